@@ -1,0 +1,32 @@
+// The quenzar program.
+
+#include "core/QtMessageService.h"
+#include "platform/runtime/Currency.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QStatusBar>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("VessamarConsulting"));
+    QApplication::setApplicationName(QStringLiteral("Quenzar"));
+    registerCurrencyMetaType();
+
+    QtMessageService messages;
+    setMessageService(&messages);
+
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Rozuzorev Quenzar - POS"));
+    auto* area = new QMdiArea(&window);
+    window.setCentralWidget(area);
+    window.statusBar();
+    window.resize(1024, 720);
+    window.show();
+
+    const int rc = app.exec();
+    setMessageService(nullptr);
+    return rc;
+}

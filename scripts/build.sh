@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Configures and builds Quenzar into build/ (or $QUENZAR_BUILD_DIR).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${QUENZAR_BUILD_DIR:-$root/build}
+
+"$root/scripts/install-deps.sh"
+
+jobs=$(nproc)
+# The Qt headers make each compiler process large; keep a margin on small machines.
+if [ "$jobs" -gt 2 ]; then jobs=$((jobs - 1)); fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake --build "$build" --parallel "$jobs"

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds Quenzar with its tests and runs every test through CTest.
+set -euo pipefail
+root=$(cd "$(dirname "$0")" && pwd)
+"$root/scripts/build.sh" -DQUENZAR_BUILD_TESTS=ON -DQUENZAR_BUILD_BENCH=ON
+build=${QUENZAR_BUILD_DIR:-$root/build}
+cd "$build"
+ctest --output-on-failure --parallel "$(nproc)" --timeout 300 "$@"

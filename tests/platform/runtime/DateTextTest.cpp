@@ -1,0 +1,42 @@
+#include "platform/runtime/DateText.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace DateText;
+
+TEST(DateText, CanonicalFormsRoundTrip)
+{
+    struct Case { QDateTime value; const char* text; };
+    const Case cases[] = {
+        {makeDateTime(QDate(2026, 12, 13)), "2026-12-13"},
+        {makeDateTime(QDate(2026, 3, 8), QTime(2, 30, 0)), "2026-03-08 02:30:00"},  // a DST gap locally
+        {makeDateTime(zeroDate(), QTime(13, 5, 9)), "1899-12-30 13:05:09"},
+        {makeDateTime(QDate(1999, 1, 1), QTime(0, 0, 1)), "1999-01-01 00:00:01"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(toCanonical(c.value), QString::fromLatin1(c.text));
+        auto back = fromCanonical(QString::fromLatin1(c.text));
+        ASSERT_TRUE(back.has_value()) << c.text;
+        EXPECT_EQ(*back, c.value) << c.text;
+    }
+    EXPECT_EQ(fromCanonical(u"2026-12-13T08:00:00")->time(), QTime(8, 0));
+    for (const char* bad : {"", "2026-13-01", "12/13/2026", "2026-12-13 25:00:00", "2026-12-13 08"}) {
+        EXPECT_FALSE(fromCanonical(QString::fromLatin1(bad)).has_value()) << bad;
+    }
+    EXPECT_EQ(toCanonical(QDateTime()), QString());
+}
+
+TEST(DateText, SerialDayNumbers)
+{
+    EXPECT_DOUBLE_EQ(toSerial(makeDateTime(QDate(1899, 12, 30))), 0.0);
+    EXPECT_DOUBLE_EQ(toSerial(makeDateTime(QDate(1900, 1, 1), QTime(12, 0))), 2.5);
+    EXPECT_DOUBLE_EQ(toSerial(makeDateTime(QDate(1899, 12, 29), QTime(6, 0))), -1.25);
+    EXPECT_EQ(fromSerial(46004.75), makeDateTime(QDate(2025, 12, 13), QTime(18, 0)));
+    EXPECT_EQ(fromSerial(-1.25), makeDateTime(QDate(1899, 12, 29), QTime(6, 0)));
+    EXPECT_EQ(fromSerial(0.99999999), makeDateTime(QDate(1899, 12, 31)));
+}
+
+} // namespace
