@@ -5,4 +5,4 @@ root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/build.sh" -DQUENZAR_BUILD_TESTS=ON -DQUENZAR_BUILD_BENCH=ON
 build=${QUENZAR_BUILD_DIR:-$root/build}
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300 "$@"
+ctest --output-on-failure --parallel "${QUENZAR_JOBS:-$(nproc)}" --timeout 300 "$@"

@@ -6,7 +6,7 @@ build=${QUENZAR_BUILD_DIR:-$root/build}
 
 "$root/scripts/install-deps.sh"
 
-jobs=$(nproc)
+jobs=${QUENZAR_JOBS:-$(nproc)}
 # The Qt headers make each compiler process large; keep a margin on small machines.
 if [ "$jobs" -gt 2 ]; then jobs=$((jobs - 1)); fi
 

@@ -1,0 +1,12 @@
+#include "platform/dao/Metadata.h"
+
+#include <QtSql/QSqlDatabase>
+
+namespace dao {
+
+std::optional<FieldMeta> readFieldMeta(const QSqlDatabase&, const QString&, const QString&)
+{
+    return std::nullopt;
+}
+
+} // namespace dao
