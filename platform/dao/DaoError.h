@@ -1,0 +1,51 @@
+#pragma once
+// The database engine's errors: each keeps the engine's number and description
+// so that callers (and the messages they show) can tell them apart.
+
+#include "platform/runtime/AppError.h"
+
+namespace dao {
+
+namespace Err {
+constexpr long ReservedError = 3000;
+constexpr long CannotOpenFile = 3004;       // the engine names "file not found" 3024
+constexpr long NoCurrentRecord = 3021;
+constexpr long DuplicateKey = 3022;
+constexpr long FileNotFound = 3024;
+constexpr long WorkgroupLogon = 3029;        // not a valid account name or password
+constexpr long DamagedFile = 3049;
+constexpr long RecordLocked = 3260;
+constexpr long NotUpdatable = 3027;
+constexpr long UpdateWithoutEdit = 3020;
+constexpr long ObjectExists = 3010;           // table already exists
+constexpr long NoSuchObject = 3078;           // cannot find the input table or query
+constexpr long ItemNotFound = 3265;
+constexpr long PropertyNotFound = 3270;
+constexpr long PropertyExists = 3367;
+constexpr long FieldRequired = 3314;
+constexpr long ValidationRule = 3317;
+constexpr long DataTypeConversion = 3421;
+constexpr long SyntaxError = 3075;
+constexpr long TooFewParameters = 3061;
+constexpr long FieldTooSmall = 3163;
+constexpr long NoTransaction = 3034;
+constexpr long OperationNotSupported = 3251;
+constexpr long IndexExists = 3284;
+constexpr long FieldInRelation = 3280;
+constexpr long CannotDeleteFieldInIndex = 3280;
+constexpr long RelationshipExists = 3012;
+constexpr long InvalidArgument = 3001;
+constexpr long ObjectClosed = 3420;
+}
+
+// The engine's description of an error number ("Item not found in this collection.", ...).
+QString engineDescription(long number);
+
+// Raises an engine error with its own description, with %1 in the description
+// filled by `arg` where the engine names an object.
+[[noreturn]] void raise(long number, const QString& arg = QString());
+// Raises an engine error with a description of the caller's (for SQLite errors
+// the engine has no number of its own for).
+[[noreturn]] void raiseWith(long number, const QString& description);
+
+} // namespace dao
