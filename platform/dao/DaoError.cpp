@@ -28,9 +28,8 @@ QString engineDescription(long number)
     case Err::TooFewParameters: return QStringLiteral("Too few parameters. Expected %1.");
     case Err::SyntaxError: return QStringLiteral("Syntax error in query expression '%1'.");
     case Err::NoSuchObject:
-        return QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'.  Make "
-                              "sure it exists and that its name is spelled correctly.")
-            .replace(QStringLiteral("Microsoft Jet "), QString());
+        return QStringLiteral("The database engine cannot find the input table or query '%1'.  Make "
+                              "sure it exists and that its name is spelled correctly.");
     case Err::FieldTooSmall: return QStringLiteral("The field is too small to accept the amount of data you "
                                                    "attempted to add.  Try inserting or pasting less data.");
     case Err::OperationNotSupported: return QStringLiteral("Operation is not supported for this type of object.");
