@@ -11,29 +11,9 @@
 
 namespace {
 
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void expectFormatFileError(const std::function<void()>& action, long code, const QString& description)
 {
-    try {
-        action();
-        ADD_FAILURE() << "no error raised, expected " << code;
-    } catch (const AppError& error) {
-        EXPECT_EQ(error.number(), AppError::objectError(code));
-        EXPECT_EQ(error.source(), "FormatFile Object");
-        EXPECT_EQ(error.description(), description);
-    }
+    expectAppError(action, AppError::objectError(code), QStringLiteral("FormatFile Object"), description);
 }
 
 QStringList columnTexts(const clsFormatFile& file)

@@ -11,30 +11,9 @@
 
 namespace {
 
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Runs `action` and checks that it raised the class error `code` with `description`.
 void expectTextFileError(const std::function<void()>& action, long code, const QString& description)
 {
-    try {
-        action();
-        ADD_FAILURE() << "no error raised, expected " << code;
-    } catch (const AppError& error) {
-        EXPECT_EQ(error.number(), AppError::objectError(code));
-        EXPECT_EQ(error.source(), "TextFile Object");
-        EXPECT_EQ(error.description(), description);
-    }
+    expectAppError(action, AppError::objectError(code), QStringLiteral("TextFile Object"), description);
 }
 
 std::unique_ptr<clsTextFile> openFile(const QString& path, int mode, bool overwrite = false)

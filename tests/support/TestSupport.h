@@ -5,6 +5,9 @@
 #include <QtCore/QTemporaryDir>
 #include <ostream>
 
+#include <functional>
+
+class QByteArray;
 class QVariant;
 
 // Lets GoogleTest print Qt strings and values in failure messages.
@@ -21,3 +24,12 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// Writes and reads a whole file as bytes (a failed write fails the test).
+void writeBytes(const QString& path, const QByteArray& bytes);
+QByteArray readBytes(const QString& path);
+
+// Runs `action` and checks that it raised an AppError with this number, source
+// and description.
+void expectAppError(const std::function<void()>& action, long number, const QString& source,
+                    const QString& description);
