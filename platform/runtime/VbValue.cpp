@@ -387,6 +387,8 @@ std::optional<QDateTime> parseDate(QStringView text)
     const QStringView t = trimBlanks(text);
     if (t.isEmpty()) { return std::nullopt; }
     if (auto canonical = DateText::fromCanonical(t)) { return canonical; }
+    // "12.5" or "1,5" are numbers, not December 5 or January 5.
+    if (parseNumber(t)) { return std::nullopt; }
 
     struct Token { enum Type { Number, Word, Colon } type; QString text; };
     QList<Token> tokens;
