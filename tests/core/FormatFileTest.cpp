@@ -308,8 +308,9 @@ TEST(FormatFile, ColumnSettersCheckTheirValues)
     expectFormatFileError([&] { file.setColumnWidth(0, -1); }, clsFormatFile::ErrColumnWidth,
                           "Out of Range Column Width '-1'");
     EXPECT_EQ(file.ColumnWidth(0), 5);
-    expectFormatFileError([&] { file.setColumnFormat(0, QStringLiteral("zz!")); }, clsFormatFile::ErrColumnFormat,
-                          "Invalid Column Format 'zz!'");
+    // The runtime's formatting takes any text (unknown characters are literals).
+    file.setColumnFormat(0, QStringLiteral("zz!"));
+    EXPECT_EQ(file.ColumnFormat(0), "zz!");
     expectFormatFileError([&] { file.setColumnJust(0, QStringLiteral("X")); }, clsFormatFile::ErrColumnJust,
                           "Invalid Column Justification 'X'");
     expectFormatFileError([&] { file.setColumnJust(0, QString()); }, clsFormatFile::ErrColumnJust,
@@ -350,14 +351,12 @@ TEST(FormatFile, AddColumnNeverRaisesAndKeepsTheStepsDone)
     file.AddColumn(-1, QString(), QStringLiteral("L"));
     EXPECT_EQ(file.ColumnCount(), -1);  // a negative width adds no column
 
-    file.AddColumn(4, QStringLiteral("zz!"), QStringLiteral("L"), QStringLiteral("v"));
-    ASSERT_EQ(file.ColumnCount(), 1);  // the width was set before the format failed
-    EXPECT_EQ(file.ColumnWidth(0), 4);
-    EXPECT_EQ(file.ColumnFormat(0), QString());
-    EXPECT_FALSE(file.ColumnData(0).isValid());
+    file.AddColumn(4, QStringLiteral("0"), QStringLiteral("L"), QStringLiteral("v"));
+    ASSERT_EQ(file.ColumnCount(), 1);
 
     file.AddColumn(2, QString(), QStringLiteral("Q"), QStringLiteral("v"));
-    ASSERT_EQ(file.ColumnCount(), 2);
+    ASSERT_EQ(file.ColumnCount(), 2);  // the width was set before the justification failed
+    EXPECT_EQ(file.ColumnWidth(1), 2);
     EXPECT_EQ(file.ColumnJust(1), QString());
     EXPECT_FALSE(file.ColumnData(1).isValid());
 
