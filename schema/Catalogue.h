@@ -37,7 +37,10 @@ struct CatalogueField {
 
 struct CatalogueIndex {
     QString name;
-    QStringList fields;           // in key order; "-Field" for a descending field
+    // In key order; "-Field" for a descending field. Empty for an index of the
+    // base files known only by the name a step removes it by: what it covered
+    // is not known, and a builder of the base files leaves it out.
+    QStringList fields;
     bool primary = false;
     bool unique = false;
     bool ignoreNulls = false;

@@ -212,6 +212,7 @@ void addPayoutTables(QList<CatalogueTable>& out)
                    .field("SalesManTypeID", dbLong)
                    .text("SALESMANTYPE")
                    .primary("PrimaryKey", "SalesManTypeID")
+                   // Step 18 spells it `SalesmanTypeID`; names compare without regard to case.
                    .index("SalesmanTypeID", "SalesManTypeID", 0, 18)
                    .build());
 

@@ -184,7 +184,12 @@ void addSystemTables(QList<CatalogueTable>& out)
     out.append(TableBuilder(S, "Users", 0, "The program's users, their rights and printers.")
                    .step(14).field("LocationNum", dbInteger)
                    .step(0)
-                   .texts({"UserID", "Password", "FirstName", "LastName"})
+                   .text("UserID")
+                   // Holds the salted hash of the login password, never the password
+                   // itself: wide enough for the longest hash string of libsodium's
+                   // password hashing (crypto_pwhash_STRBYTES).
+                   .text("Password", 128)
+                   .texts({"FirstName", "LastName"})
                    .fields(dbBoolean, {"modSales", "modInventory", "modCommissions", "modReporting",
                                        "modUtilities", "modSystemAccess", "modUserSetup", "modDeleteAuthority",
                                        "modIncomePayout"})
