@@ -755,13 +755,14 @@ void Recordset::setBookmark(const QByteArray& bookmark)
         d->goTo(static_cast<long>(value));
         return;
     }
-    for (;;) {
+    for (bool more = true;; more = d->stepStream()) {
+        // The rows added here join the list once the last row was read.
         const auto it = std::find(d->keys.begin(), d->keys.end(), value);
         if (it != d->keys.end()) {
             d->goTo(static_cast<long>(it - d->keys.begin()));
             return;
         }
-        if (!d->stepStream()) { break; }
+        if (!more) { break; }
     }
     raise(Err::InvalidBookmark);
 }

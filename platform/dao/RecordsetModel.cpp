@@ -17,10 +17,8 @@ RecordsetModel::~RecordsetModel() = default;
 
 void RecordsetModel::setRecordset(std::shared_ptr<Recordset> recordset)
 {
-    beginResetModel();
     m_rs = std::move(recordset);
-    m_rows = m_rs && m_rs->isOpen() ? static_cast<int>(m_rs->fetchedCount()) : 0;
-    endResetModel();
+    refresh();
 }
 
 int RecordsetModel::rowCount(const QModelIndex& parent) const
@@ -62,13 +60,14 @@ QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, in
 
 bool RecordsetModel::canFetchMore(const QModelIndex& parent) const
 {
-    if (parent.isValid() || !m_rs || !m_rs->isOpen()) { return false; }
+    if (parent.isValid() || !m_rs || !m_rs->isOpen() || m_changing) { return false; }
     return m_rs->canFetchMore() || m_rs->fetchedCount() > m_rows;
 }
 
 void RecordsetModel::fetchMore(const QModelIndex& parent)
 {
-    if (parent.isValid() || !m_rs || !m_rs->isOpen()) { return; }
+    // Views may ask for more while they hear of the rows just added.
+    if (parent.isValid() || !m_rs || !m_rs->isOpen() || m_changing) { return; }
     try {
         m_rs->fetchMore(BatchSize);
     } catch (const AppError&) {
@@ -82,9 +81,11 @@ void RecordsetModel::syncRows()
     if (!m_rs || !m_rs->isOpen()) { return; }
     const int known = static_cast<int>(m_rs->fetchedCount());
     if (known > m_rows) {
+        m_changing = true;
         beginInsertRows(QModelIndex(), m_rows, known - 1);
         m_rows = known;
         endInsertRows();
+        m_changing = false;
     } else if (known < m_rows) {
         refresh();
     }
@@ -92,9 +93,11 @@ void RecordsetModel::syncRows()
 
 void RecordsetModel::refresh()
 {
+    m_changing = true;
     beginResetModel();
     m_rows = m_rs && m_rs->isOpen() ? static_cast<int>(m_rs->fetchedCount()) : 0;
     endResetModel();
+    m_changing = false;
 }
 
 int RecordsetModel::currentRow() const

@@ -43,6 +43,7 @@ Q_SIGNALS:
 private:
     std::shared_ptr<Recordset> m_rs;
     int m_rows = 0;
+    bool m_changing = false;
 };
 
 } // namespace dao
