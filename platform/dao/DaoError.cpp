@@ -48,6 +48,11 @@ QString engineDescription(long number)
                                                     "the collection.");
     case Err::ObjectClosed: return QStringLiteral("Object is invalid or no longer set.");
     case Err::DataTypeConversion: return QStringLiteral("Data type conversion error.");
+    case Err::InvalidBookmark: return QStringLiteral("Not a valid bookmark.");
+    case Err::FieldNotUpdatable: return QStringLiteral("Field cannot be updated.");
+    case Err::RecordDeleted: return QStringLiteral("Record is deleted.");
+    case Err::DatabaseExists: return QStringLiteral("Database already exists.");
+    case Err::InvalidOperation: return QStringLiteral("Invalid operation.");
     default: return QStringLiteral("Reserved error (%1); there is no message for this error.").arg(number);
     }
 }

@@ -36,6 +36,11 @@ constexpr long CannotDeleteFieldInIndex = 3280;
 constexpr long RelationshipExists = 3012;
 constexpr long InvalidArgument = 3001;
 constexpr long ObjectClosed = 3420;
+constexpr long InvalidBookmark = 3159;
+constexpr long FieldNotUpdatable = 3164;
+constexpr long RecordDeleted = 3167;
+constexpr long DatabaseExists = 3204;
+constexpr long InvalidOperation = 3219;
 }
 
 // The engine's description of an error number ("Item not found in this collection.", ...).

@@ -9,4 +9,9 @@ std::optional<FieldMeta> readFieldMeta(const QSqlDatabase&, const QString&, cons
     return std::nullopt;
 }
 
+std::optional<QString> readQueryDefSql(const QSqlDatabase&, const QString&)
+{
+    return std::nullopt;
+}
+
 } // namespace dao

@@ -26,4 +26,9 @@ struct FieldMeta {
 // none (a table this layer did not create). Names compare without regard to case.
 std::optional<FieldMeta> readFieldMeta(const QSqlDatabase& db, const QString& table, const QString& field);
 
+// The SQL of a stored query definition (SQLite SQL whose parameters are named
+// ":name"), or nothing when the database has no query of that name. Names
+// compare without regard to case.
+std::optional<QString> readQueryDefSql(const QSqlDatabase& db, const QString& name);
+
 } // namespace dao

@@ -1,0 +1,245 @@
+#include "platform/dao/Database.h"
+
+#include "platform/dao/DaoError.h"
+#include "platform/dao/Engine.h"
+#include "platform/dao/EngineFunctions.h"
+#include "platform/dao/Metadata.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/SqlText.h"
+#include "platform/dao/SqliteError.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtSql/QSqlDriver>
+#include <QtSql/QSqlError>
+#include <algorithm>
+#include <atomic>
+#include <sqlite3.h>
+
+namespace dao {
+
+namespace {
+
+// The file with this name in its folder, found without regard to case as the
+// data folder's files are.
+QString resolveFileName(const QString& path)
+{
+    if (QFileInfo::exists(path)) { return path; }
+    const QFileInfo info(path);
+    const QDir dir = info.dir();
+    if (!dir.exists()) { return path; }
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries) {
+        if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0) { return dir.filePath(entry); }
+    }
+    return path;
+}
+
+QString nextConnectionName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("dao-%1").arg(++counter);
+}
+
+bool isSchemaStatement(const QString& keyword)
+{
+    return keyword == QLatin1String("CREATE") || keyword == QLatin1String("DROP") || keyword == QLatin1String("ALTER")
+           || keyword == QLatin1String("VACUUM") || keyword == QLatin1String("REINDEX");
+}
+
+} // namespace
+
+std::shared_ptr<Database> Database::open(const QString& pathIn, bool readOnly, bool create)
+{
+    const QString path = resolveFileName(pathIn);
+    if (!create && !QFileInfo(path).isFile()) { raise(Err::FileNotFound, pathIn); }
+
+    std::shared_ptr<Database> db(new Database);
+    db->m_name = pathIn;
+    db->m_readOnly = readOnly;
+    db->m_connectionName = nextConnectionName();
+    {
+        QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), db->m_connectionName);
+        connection.setDatabaseName(path);
+        if (readOnly) { connection.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY")); }
+        db->m_connection = connection;
+    }
+    // From here on a failure closes what was opened before the error is raised.
+    try {
+        if (!db->m_connection.open()) { raiseSqlError(db->m_connection.lastError(), pathIn); }
+        const QVariant handle = db->m_connection.driver()->handle();
+        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+            raiseWith(Err::ReservedError, QStringLiteral("The SQLite driver gave no connection handle."));
+        }
+        db->m_handle = *static_cast<sqlite3* const*>(handle.constData());
+        sqlite3_busy_timeout(db->m_handle, engine().busyTimeout());
+        sqlite3_extended_result_codes(db->m_handle, 1);
+        if (!readOnly) { db->exec("PRAGMA journal_mode=WAL"); }
+        db->exec("SELECT count(*) FROM sqlite_master");
+        db->exec("PRAGMA foreign_keys=OFF");
+        db->exec("PRAGMA case_sensitive_like=OFF");
+        registerEngineFunctions(db->m_handle);
+    } catch (...) {
+        db->Close();
+        throw;
+    }
+    return db;
+}
+
+Database::~Database()
+{
+    Close();
+}
+
+void Database::Close()
+{
+    const auto recordsets = m_recordsets;
+    for (Recordset* rs : recordsets) { rs->Close(); }
+    m_recordsets.clear();
+    m_handle = nullptr;
+    m_savepoints = 0;
+    if (!m_connectionName.isEmpty()) {
+        m_connection.close();
+        m_connection = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        m_connectionName.clear();
+    }
+}
+
+void Database::detach(Recordset* rs)
+{
+    m_recordsets.erase(std::remove(m_recordsets.begin(), m_recordsets.end(), rs), m_recordsets.end());
+}
+
+void Database::exec(const char* sql)
+{
+    if (!m_handle) { raise(Err::ObjectClosed); }
+    char* message = nullptr;
+    const int rc = sqlite3_exec(m_handle, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(message);
+        raiseSqliteError(sqlite3_extended_errcode(m_handle), text, m_name);
+    }
+}
+
+void Database::releaseReadStatements()
+{
+    for (Recordset* rs : m_recordsets) { rs->suspendReading(); }
+}
+
+std::optional<QString> Database::objectName(const QString& name, bool* isView) const
+{
+    if (!m_handle) { raise(Err::ObjectClosed); }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_handle,
+                           "SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') AND name = ?1 "
+                           "COLLATE NOCASE ORDER BY name = ?1 DESC LIMIT 1",
+                           -1, &stmt, nullptr) != SQLITE_OK) {
+        raiseSqliteError(m_handle, m_name);
+    }
+    const QByteArray utf8 = name.toUtf8();
+    sqlite3_bind_text(stmt, 1, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    std::optional<QString> found;
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        found = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        if (isView) { *isView = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)), "view") == 0; }
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) { raiseSqliteError(m_handle, m_name); }
+    return found;
+}
+
+void Database::Execute(const QString& sqlIn, int options)
+{
+    if (!m_handle) { raise(Err::ObjectClosed); }
+    QString sql = sqlIn;
+    if (const auto name = sqltext::singleIdentifier(sqlIn)) {
+        if (const auto stored = readQueryDefSql(m_connection, *name)) { sql = *stored; }
+    }
+    runStatements(sql, (options & dbFailOnError) != 0);
+}
+
+void Database::runStatements(const QString& sql, bool failOnError)
+{
+    m_recordsAffected = 0;
+    const QByteArray utf8 = sql.toUtf8();
+    const char* p = utf8.constData();
+    const char* const end = p + utf8.size();
+    // Several statements with the fail-on-error option stand or fall together.
+    if (failOnError) { exec("SAVEPOINT qz_execute"); }
+    auto fail = [&](int code, const QString& message) {
+        if (failOnError) { sqlite3_exec(m_handle, "ROLLBACK TO qz_execute; RELEASE qz_execute", nullptr, nullptr, nullptr); }
+        m_recordsAffected = 0;
+        raiseSqliteError(code, message, m_name);
+    };
+    while (p < end) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(m_handle, p, static_cast<int>(end - p), &stmt, &tail) != SQLITE_OK) {
+            fail(sqlite3_extended_errcode(m_handle), QString::fromUtf8(sqlite3_errmsg(m_handle)));
+        }
+        const QString text = QString::fromUtf8(p, static_cast<int>(tail - p));
+        p = tail;
+        if (!stmt) { continue; }
+        const QString keyword = sqltext::leadingKeyword(text);
+        if (!failOnError) {
+            if (const auto ignoring = sqltext::ignoringConflicts(text)) {
+                sqlite3_finalize(stmt);
+                stmt = nullptr;
+                const QByteArray rewritten = ignoring->toUtf8();
+                if (sqlite3_prepare_v2(m_handle, rewritten.constData(), static_cast<int>(rewritten.size()), &stmt,
+                                       nullptr) != SQLITE_OK) {
+                    fail(sqlite3_extended_errcode(m_handle), QString::fromUtf8(sqlite3_errmsg(m_handle)));
+                }
+            }
+        }
+        if (isSchemaStatement(keyword)) { releaseReadStatements(); }
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {}
+        const bool changesRows = !sqlite3_stmt_readonly(stmt) && !isSchemaStatement(keyword);
+        if (rc != SQLITE_DONE) {
+            const int code = sqlite3_extended_errcode(m_handle);
+            const QString message = QString::fromUtf8(sqlite3_errmsg(m_handle));
+            sqlite3_finalize(stmt);
+            if (!failOnError && isConstraintError(code)) { continue; }
+            fail(code, message);
+        }
+        sqlite3_finalize(stmt);
+        if (changesRows) { m_recordsAffected += sqlite3_changes(m_handle); }
+    }
+    if (failOnError) { exec("RELEASE qz_execute"); }
+}
+
+std::shared_ptr<Recordset> Database::OpenRecordset(const QString& source, int type, int options,
+                                                   const QVariantMap& params)
+{
+    if (!m_handle) { raise(Err::ObjectClosed); }
+    return std::shared_ptr<Recordset>(new Recordset(shared_from_this(), source, type, options, params));
+}
+
+void Database::beginSavepoint()
+{
+    exec("SAVEPOINT qz_trans");
+    ++m_savepoints;
+}
+
+void Database::releaseSavepoint()
+{
+    if (m_savepoints == 0) { raise(Err::NoTransaction); }
+    exec("RELEASE qz_trans");
+    --m_savepoints;
+}
+
+void Database::rollbackSavepoint()
+{
+    if (m_savepoints == 0) { raise(Err::NoTransaction); }
+    exec("ROLLBACK TO qz_trans; RELEASE qz_trans");
+    --m_savepoints;
+}
+
+void Database::CommitTrans() { releaseSavepoint(); }
+void Database::Rollback() { rollbackSavepoint(); }
+
+} // namespace dao

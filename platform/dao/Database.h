@@ -1,0 +1,88 @@
+#pragma once
+// One database file: a SQLite connection through Qt SQL with the SQLite C API
+// on the same handle. Statements run with the engine's options; recordsets read
+// tables, views, stored queries and SQL text.
+
+#include "platform/dao/DaoConstants.h"
+
+#include <QtCore/QString>
+#include <QtCore/QVariantMap>
+#include <QtSql/QSqlDatabase>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+namespace dao {
+
+class Recordset;
+
+class Database : public std::enable_shared_from_this<Database> {
+public:
+    // Opens (or with `create`, makes) a database file: 3024 when it is missing,
+    // 3049 when it is not a database. Workspace::OpenDatabase is the usual way in.
+    static std::shared_ptr<Database> open(const QString& path, bool readOnly = false, bool create = false);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // The path the database was opened with.
+    QString Name() const { return m_name; }
+    QSqlDatabase connection() const { return m_connection; }
+    sqlite3* handle() const { return m_handle; }
+    bool isOpen() const { return m_handle != nullptr; }
+    bool Updatable() const { return !m_readOnly; }
+    // Closes the recordsets on this database and the connection; later use of
+    // them raises 3420.
+    void Close();
+
+    // Runs an action statement (or several, or a stored query by name).
+    // With dbFailOnError (128) it is all or nothing and raises the engine's error;
+    // without it, rows that break a key or rule are skipped and nothing is raised.
+    // dbSeeChanges (512) is accepted. Syntax and other errors always raise.
+    void Execute(const QString& sql, int options = 0);
+    long RecordsAffected() const { return m_recordsAffected; }
+
+    // A recordset of a table, a view or query definition (by name, any case), or
+    // SQL text. Named parameters (":name") are bound from `params`.
+    std::shared_ptr<Recordset> OpenRecordset(const QString& source, int type = dbOpenDynaset, int options = 0,
+                                             const QVariantMap& params = {});
+
+    // A transaction on this database alone (nested levels are savepoints).
+    void BeginTrans() { beginSavepoint(); }
+    void CommitTrans();
+    void Rollback();
+    int transactionLevel() const { return m_savepoints; }
+
+    // The stored name of a table or view, looked up without regard to case.
+    std::optional<QString> objectName(const QString& name, bool* isView = nullptr) const;
+
+    // Lets schema changes run: recordsets that are part-way through their rows
+    // let go of the connection and pick up where they were when next moved.
+    void releaseReadStatements();
+
+    // Used by Workspace: one savepoint level on this connection.
+    void beginSavepoint();
+    void releaseSavepoint();
+    void rollbackSavepoint();
+
+private:
+    Database() = default;
+    friend class Recordset;
+    void attach(Recordset* rs) { m_recordsets.push_back(rs); }
+    void detach(Recordset* rs);
+    void exec(const char* sql);
+    void runStatements(const QString& sql, bool failOnError);
+
+    QString m_name;
+    QString m_connectionName;
+    QSqlDatabase m_connection;
+    sqlite3* m_handle = nullptr;
+    bool m_readOnly = false;
+    long m_recordsAffected = 0;
+    int m_savepoints = 0;
+    std::vector<Recordset*> m_recordsets;
+};
+
+} // namespace dao

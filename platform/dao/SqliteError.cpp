@@ -1,0 +1,76 @@
+#include "platform/dao/SqliteError.h"
+
+#include "platform/dao/DaoError.h"
+
+#include <QtSql/QSqlError>
+#include <sqlite3.h>
+
+namespace dao {
+
+bool isConstraintError(int code)
+{
+    return (code & 0xff) == SQLITE_CONSTRAINT;
+}
+
+namespace {
+
+// The name after "constraint failed: " ("T.Field" -> "Field").
+QString constraintSubject(const QString& message)
+{
+    const int colon = message.lastIndexOf(QLatin1String(": "));
+    if (colon < 0) { return QString(); }
+    QString subject = message.mid(colon + 2).trimmed();
+    const int comma = subject.indexOf(u',');
+    if (comma >= 0) { subject = subject.left(comma); }
+    const int dot = subject.lastIndexOf(u'.');
+    return dot >= 0 ? subject.mid(dot + 1) : subject;
+}
+
+} // namespace
+
+void raiseSqliteError(int code, const QString& message, const QString& fileName)
+{
+    const int primary = code & 0xff;
+    if (primary == SQLITE_CONSTRAINT) {
+        if (message.contains(QLatin1String("UNIQUE constraint"), Qt::CaseInsensitive)
+            || message.contains(QLatin1String("PRIMARY KEY"), Qt::CaseInsensitive)
+            || code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY
+            || code == SQLITE_CONSTRAINT_ROWID) {
+            raise(Err::DuplicateKey);
+        }
+        if (code == SQLITE_CONSTRAINT_NOTNULL || message.contains(QLatin1String("NOT NULL"), Qt::CaseInsensitive)) {
+            raise(Err::FieldRequired, constraintSubject(message));
+        }
+        if (code == SQLITE_CONSTRAINT_CHECK || message.contains(QLatin1String("CHECK constraint"), Qt::CaseInsensitive)) {
+            raise(Err::ValidationRule, constraintSubject(message));
+        }
+        raiseWith(Err::ReservedError, message);
+    }
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) { raise(Err::DamagedFile, fileName); }
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) { raise(Err::RecordLocked); }
+    if (primary == SQLITE_READONLY) { raise(Err::NotUpdatable); }
+    static const QLatin1String noSuchTable("no such table: ");
+    const int at = message.indexOf(noSuchTable);
+    if (at >= 0) {
+        QString name = message.mid(at + noSuchTable.size()).trimmed();
+        const int dot = name.indexOf(u'.');
+        if (name.startsWith(QLatin1String("main.")) && dot >= 0) { name = name.mid(dot + 1); }
+        raise(Err::NoSuchObject, name);
+    }
+    raiseWith(Err::ReservedError, message);
+}
+
+void raiseSqliteError(sqlite3* db, const QString& fileName)
+{
+    raiseSqliteError(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), fileName);
+}
+
+void raiseSqlError(const QSqlError& error, const QString& fileName)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    raiseSqliteError(ok ? code : SQLITE_ERROR, error.databaseText().isEmpty() ? error.text() : error.databaseText(),
+                     fileName);
+}
+
+} // namespace dao

@@ -1,0 +1,238 @@
+#include "platform/dao/ValueConvert.h"
+
+#include "platform/dao/DaoError.h"
+#include "platform/dao/FieldTypes.h"
+#include "platform/runtime/Currency.h"
+#include "platform/runtime/DateText.h"
+
+#include <cmath>
+#include <sqlite3.h>
+
+namespace dao {
+
+namespace {
+
+bool isDateType(int type) { return type == dbDate || type == dbTime || type == dbTimeStamp; }
+bool isWholeType(int type) { return type == dbByte || type == dbInteger || type == dbLong; }
+bool isRealType(int type)
+{
+    return type == dbSingle || type == dbDouble || type == dbFloat || type == dbNumeric || type == dbDecimal;
+}
+bool isBinaryType(int type) { return type == dbBinary || type == dbLongBinary || type == dbVarBinary; }
+
+QString columnText(sqlite3_stmt* stmt, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
+}
+
+QVariant byStorage(sqlite3_stmt* stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(stmt, column);
+        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
+            return QVariant(static_cast<int>(v));
+        }
+        return QVariant(static_cast<qlonglong>(v));
+    }
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
+                                   sqlite3_column_bytes(stmt, column)));
+    case SQLITE_NULL: return QVariant();
+    default: return QVariant(columnText(stmt, column));
+    }
+}
+
+[[noreturn]] void conversionError() { raise(Err::DataTypeConversion); }
+
+bool isNumericVariant(const QVariant& v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Bool:
+        return true;
+    default:
+        return v.metaType() == QMetaType::fromType<Currency>();
+    }
+}
+
+double toDouble(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<Currency>()) { return v.value<Currency>().toDouble(); }
+    if (v.metaType().id() == QMetaType::Bool) { return v.toBool() ? -1.0 : 0.0; }
+    bool ok = false;
+    const double d = v.metaType().id() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+    if (!ok) { conversionError(); }
+    return d;
+}
+
+} // namespace
+
+QVariant readColumn(sqlite3_stmt* stmt, int column, int type)
+{
+    const int storage = sqlite3_column_type(stmt, column);
+    if (storage == SQLITE_NULL) { return QVariant(); }
+    if (type == dbBoolean) {
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) { return QVariant(sqlite3_column_double(stmt, column) != 0); }
+        return byStorage(stmt, column);
+    }
+    if (isWholeType(type)) {
+        if (storage == SQLITE_INTEGER) {
+            const qint64 v = sqlite3_column_int64(stmt, column);
+            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
+                return QVariant(static_cast<int>(v));
+            }
+            return QVariant(static_cast<qlonglong>(v));
+        }
+        return byStorage(stmt, column);
+    }
+    if (type == dbBigInt) {
+        if (storage == SQLITE_INTEGER) { return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, column))); }
+        return byStorage(stmt, column);
+    }
+    if (type == dbCurrency) {
+        if (storage == SQLITE_INTEGER) { return QVariant::fromValue(Currency::fromInteger(sqlite3_column_int64(stmt, column))); }
+        if (storage == SQLITE_FLOAT) { return QVariant::fromValue(Currency::fromDouble(sqlite3_column_double(stmt, column))); }
+        if (auto c = Currency::parse(columnText(stmt, column))) { return QVariant::fromValue(*c); }
+        return byStorage(stmt, column);
+    }
+    if (isRealType(type)) {
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) { return QVariant(sqlite3_column_double(stmt, column)); }
+        return byStorage(stmt, column);
+    }
+    if (isDateType(type)) {
+        if (storage == SQLITE_TEXT) {
+            const QString text = columnText(stmt, column);
+            if (auto d = DateText::fromCanonical(text)) { return QVariant(*d); }
+            return QVariant(text);
+        }
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
+            return QVariant(DateText::fromSerial(sqlite3_column_double(stmt, column)));
+        }
+        return byStorage(stmt, column);
+    }
+    if (isTextType(type) || type == dbGUID) {
+        if (storage == SQLITE_BLOB) { return byStorage(stmt, column); }
+        return QVariant(columnText(stmt, column));
+    }
+    return byStorage(stmt, column);
+}
+
+QVariant normalizeForField(int type, int size, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull()) { return QVariant(); }
+    const int id = value.metaType().id();
+    if (type == dbBoolean) {
+        if (id == QMetaType::QString) {
+            const QString s = value.toString().trimmed();
+            if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) { return QVariant(true); }
+            if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) { return QVariant(false); }
+        }
+        return QVariant(toDouble(value) != 0);
+    }
+    if (isWholeType(type) || type == dbBigInt) {
+        qint64 whole = 0;
+        if (id == QMetaType::Double || id == QMetaType::Float || id == QMetaType::QString
+            || value.metaType() == QMetaType::fromType<Currency>()) {
+            // The engine rounds a fraction to the nearest whole number, halves to even.
+            whole = static_cast<qint64>(std::nearbyint(toDouble(value)));
+        } else if (id == QMetaType::Bool) {
+            whole = value.toBool() ? -1 : 0;
+        } else {
+            bool ok = false;
+            whole = value.toLongLong(&ok);
+            if (!ok) { conversionError(); }
+        }
+        if (type == dbBigInt) { return QVariant(static_cast<qlonglong>(whole)); }
+        const qint64 lo = type == dbByte ? 0 : type == dbInteger ? -32768 : std::numeric_limits<int>::min();
+        const qint64 hi = type == dbByte ? 255 : type == dbInteger ? 32767 : std::numeric_limits<int>::max();
+        if (whole < lo || whole > hi) { conversionError(); }
+        return QVariant(static_cast<int>(whole));
+    }
+    if (type == dbCurrency) {
+        try {
+            return QVariant::fromValue(Currency::fromVariant(value));
+        } catch (const AppError&) {
+            conversionError();
+        }
+    }
+    if (isRealType(type)) { return QVariant(toDouble(value)); }
+    if (isDateType(type)) {
+        if (id == QMetaType::QDateTime) {
+            const QDateTime dt = value.toDateTime();
+            return QVariant(DateText::makeDateTime(dt.date(), QTime(dt.time().hour(), dt.time().minute(), dt.time().second())));
+        }
+        if (id == QMetaType::QDate) { return QVariant(DateText::makeDateTime(value.toDate())); }
+        if (id == QMetaType::QTime) { return QVariant(DateText::makeDateTime(DateText::zeroDate(), value.toTime())); }
+        if (id == QMetaType::QString) {
+            if (auto d = DateText::fromCanonical(value.toString())) { return QVariant(*d); }
+            conversionError();
+        }
+        if (isNumericVariant(value)) { return QVariant(DateText::fromSerial(toDouble(value))); }
+        conversionError();
+    }
+    if (isTextType(type) || type == dbGUID) {
+        QString text;
+        if (value.metaType() == QMetaType::fromType<Currency>()) { text = value.value<Currency>().toString(); }
+        else if (id == QMetaType::Bool) { text = value.toBool() ? QStringLiteral("True") : QStringLiteral("False"); }
+        else if (id == QMetaType::QDateTime) { text = DateText::toCanonical(value.toDateTime()); }
+        else if (id == QMetaType::QDate) { text = DateText::toCanonical(value.toDate()); }
+        else if (value.canConvert<QString>()) { text = value.toString(); }
+        else { conversionError(); }
+        if (type != dbMemo && size > 0 && text.size() > size) { raise(Err::FieldTooSmall); }
+        return QVariant(text);
+    }
+    if (isBinaryType(type)) { return QVariant(value.toByteArray()); }
+    return value;
+}
+
+void bindValue(sqlite3_stmt* stmt, int index, int type, const QVariant& value)
+{
+    // The value is already in the field's form; the type only matters to normalizeForField.
+    Q_UNUSED(type);
+    if (!value.isValid() || value.isNull()) { sqlite3_bind_null(stmt, index); return; }
+    const int id = value.metaType().id();
+    if (value.metaType() == QMetaType::fromType<Currency>()) {
+        sqlite3_bind_double(stmt, index, value.value<Currency>().rounded(4).toDouble());
+        return;
+    }
+    switch (id) {
+    case QMetaType::Bool:
+        sqlite3_bind_int(stmt, index, value.toBool() ? -1 : 0);
+        return;
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
+        sqlite3_bind_int64(stmt, index, value.toLongLong());
+        return;
+    case QMetaType::Double: case QMetaType::Float:
+        sqlite3_bind_double(stmt, index, value.toDouble());
+        return;
+    case QMetaType::QDateTime:
+        sqlite3_bind_text16(stmt, index, DateText::toCanonical(value.toDateTime()).utf16(), -1, SQLITE_TRANSIENT);
+        return;
+    case QMetaType::QDate:
+        sqlite3_bind_text16(stmt, index, DateText::toCanonical(value.toDate()).utf16(), -1, SQLITE_TRANSIENT);
+        return;
+    case QMetaType::QTime:
+        sqlite3_bind_text16(stmt, index,
+                            DateText::toCanonical(DateText::makeDateTime(DateText::zeroDate(), value.toTime())).utf16(),
+                            -1, SQLITE_TRANSIENT);
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob(stmt, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: {
+        const QString text = value.toString();
+        sqlite3_bind_text16(stmt, index, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
+        return;
+    }
+    }
+}
+
+} // namespace dao

@@ -1,0 +1,24 @@
+#pragma once
+// Values between SQLite's storage and the engine's field types: Boolean -1/0,
+// Currency as REAL rounded to 4 decimals, dates as canonical text.
+
+#include <QtCore/QVariant>
+
+struct sqlite3_stmt;
+
+namespace dao {
+
+// The value of a result column as a field of `type` shows it (a null QVariant
+// for Null). Type 0 takes the value by its storage class.
+QVariant readColumn(sqlite3_stmt* stmt, int column, int type);
+
+// The value a field of `type` (and `size`, for text) keeps when it is assigned
+// `value`: bool, int, Currency, QDateTime, double, QString, QByteArray, or null.
+// Raises 3421 when the value does not convert and 3163 when text is too long.
+QVariant normalizeForField(int type, int size, const QVariant& value);
+
+// Binds a value (already normalized for `type`, or any value when type is 0)
+// to parameter `index`, in the stored form.
+void bindValue(sqlite3_stmt* stmt, int index, int type, const QVariant& value);
+
+} // namespace dao

@@ -1,0 +1,95 @@
+#pragma once
+// The workgroup file ("SECURE.MDW"): the accounts that may open a workspace,
+// their groups and memberships, in a SQLite file of its own. Passwords are kept
+// only as salted hashes (libsodium's crypto_pwhash_str), never in clear.
+// Account and group names compare without regard to case.
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+namespace dao {
+
+// Makes a new workgroup file with the groups "Admins" and "Users" and one
+// account, a member of both. Raises 3204 when the file exists already.
+void createWorkgroupFile(const QString& path, const QString& adminUser, const QString& adminPassword);
+
+// True when the workgroup file has this account with this password. Raises
+// 3024 when the file is missing and 3049 when it is not a workgroup file.
+bool checkWorkgroupAccount(const QString& path, const QString& user, const QString& password);
+
+// An account (or a member of a group): made by Workspace::CreateUser or
+// Group::CreateUser and written by the collection's Append.
+class User {
+public:
+    User() = default;
+    User(QString name, QString pid = QString(), QString password = QString())
+        : m_name(std::move(name)), m_pid(std::move(pid)), m_password(std::move(password)) {}
+    QString Name() const { return m_name; }
+    QString PID() const { return m_pid; }
+
+private:
+    friend class UserCollection;
+    QString m_name;
+    QString m_pid;
+    QString m_password;  // only on its way to Append, never read back
+};
+
+// The accounts of a workgroup file, or the members of one of its groups.
+class UserCollection {
+public:
+    UserCollection(QString workgroupPath, QString group = QString())
+        : m_path(std::move(workgroupPath)), m_group(std::move(group)) {}
+
+    int Count() const;
+    QStringList names() const;
+    bool contains(const QString& name) const;
+    // Raises 3265 when there is no such account or member.
+    User Item(const QString& name) const;
+    // Accounts: adds the account (3367 when the name is taken). Group members:
+    // makes an existing account a member (3265 for an unknown account, 3367 when
+    // it is a member already).
+    void Append(const User& user);
+    // Accounts: removes the account and its memberships. Group members: removes
+    // the membership. Raises 3265 when there is none.
+    void Delete(const QString& name);
+    // The collection reads the file at every call; kept for callers that refresh.
+    void Refresh() {}
+
+private:
+    QString m_path;
+    QString m_group;
+};
+
+class Group {
+public:
+    Group() = default;
+    Group(QString workgroupPath, QString name, QString pid = QString())
+        : m_path(std::move(workgroupPath)), m_name(std::move(name)), m_pid(std::move(pid)) {}
+    QString Name() const { return m_name; }
+    QString PID() const { return m_pid; }
+    // A member to append to Users().
+    User CreateUser(const QString& name) const { return User(name); }
+    UserCollection Users() const { return UserCollection(m_path, m_name); }
+
+private:
+    QString m_path;
+    QString m_name;
+    QString m_pid;
+};
+
+class GroupCollection {
+public:
+    explicit GroupCollection(QString workgroupPath) : m_path(std::move(workgroupPath)) {}
+    int Count() const;
+    QStringList names() const;
+    bool contains(const QString& name) const;
+    Group Item(const QString& name) const;   // 3265 when missing
+    void Append(const Group& group);          // 3367 when the name is taken
+    void Delete(const QString& name);         // 3265 when missing
+    void Refresh() {}
+
+private:
+    QString m_path;
+};
+
+} // namespace dao

@@ -1,0 +1,220 @@
+// Statements, errors and the stored form of values.
+
+#include "DaoTestSupport.h"
+
+#include "platform/dao/DaoError.h"
+#include "platform/runtime/Currency.h"
+#include "platform/runtime/DateText.h"
+
+#include <QtCore/QFile>
+#include <sqlite3.h>
+
+using namespace dao;
+
+TEST_F(DaoFixture, InsertSelectWithDuplicatesSkipsThemWithoutFailOnError)
+{
+    addCustomers(3);
+    db->Execute(QStringLiteral("CREATE TABLE Incoming (CustNum INTEGER, LastName TEXT(20) COLLATE NOCASE)"));
+    db->Execute(QStringLiteral("INSERT INTO Incoming VALUES (2, 'name2'), (4, 'Four'), (5, NULL), (6, 'Six'), (1, 'x')"));
+
+    db->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) SELECT CustNum, LastName FROM Incoming"));
+    EXPECT_EQ(db->RecordsAffected(), 2);   // 4 and 6; 2 and 1 are duplicate keys, 5 has no name
+    EXPECT_EQ(count(), 5);
+
+    // The same with the option: nothing is written and the key error is raised.
+    db->Execute(QStringLiteral("DELETE FROM Customers WHERE CustNum > 3"));
+    EXPECT_EQ(errorNumberOf([&] {
+                  db->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) "
+                                             "SELECT CustNum, LastName FROM Incoming WHERE CustNum <> 5"),
+                              dbFailOnError);
+              }),
+              Err::DuplicateKey);
+    EXPECT_EQ(count(), 3);
+}
+
+TEST_F(DaoFixture, UpdateHittingAUniqueKeySkipsOrFailsWhole)
+{
+    addCustomers(3);
+    // Every row would get the same name: without the option the first one takes it.
+    db->Execute(QStringLiteral("UPDATE Customers SET LastName = 'Same'"), dbSeeChanges);
+    EXPECT_EQ(db->RecordsAffected(), 1);
+    EXPECT_EQ(count(QStringLiteral("LastName = 'same'")), 1);
+
+    EXPECT_EQ(errorNumberOf([&] { db->Execute(QStringLiteral("UPDATE Customers SET LastName = 'Other'"), dbFailOnError); }),
+              Err::DuplicateKey);
+    EXPECT_EQ(count(QStringLiteral("LastName = 'Other'")), 0);
+}
+
+TEST_F(DaoFixture, FailOnErrorRunsSeveralStatementsAllOrNothing)
+{
+    EXPECT_EQ(errorNumberOf([&] {
+                  db->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (1, 'A');"
+                                             "INSERT INTO Customers (CustNum, LastName) VALUES (2, 'a')"),
+                              dbFailOnError);
+              }),
+              Err::DuplicateKey);
+    EXPECT_EQ(count(), 0);
+}
+
+TEST_F(DaoFixture, StatementErrorsCarryTheEngineNumbers)
+{
+    addCustomers(1);
+    struct Case { const char* sql; int options; long number; const char* inDescription; };
+    const Case cases[] = {
+        {"INSERT INTO Customers (CustNum, LastName) VALUES (1, 'Z')", dbFailOnError, Err::DuplicateKey, ""},
+        {"INSERT INTO Customers (CustNum) VALUES (7)", dbFailOnError, Err::FieldRequired, "LastName"},
+        {"INSERT INTO Customers (CustNum, LastName) VALUES (-3, 'Neg')", dbFailOnError, Err::ValidationRule, ""},
+        {"DELETE FROM NoSuchTable", 0, Err::NoSuchObject, "NoSuchTable"},
+        {"INSERT INTO Nowhere VALUES (1)", dbFailOnError, Err::NoSuchObject, "Nowhere"},
+        {"SELEKT nonsense", 0, Err::ReservedError, "syntax error"},
+        {"UPDATE Customers SET NoColumn = 1", 0, Err::ReservedError, "no such column"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            db->Execute(QString::fromUtf8(c.sql), c.options);
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), c.number);
+            EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.inDescription))) << e.description().toStdString();
+        }
+    }
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(DaoFixture, OpeningMissingAndDamagedFiles)
+{
+    auto ws = engine().CreateWorkspace(QStringLiteral("New"), QStringLiteral("Admin"), QString(), dbUseODBC);
+    EXPECT_EQ(errorNumberOf([&] { ws->OpenDatabase(folder.file(QStringLiteral("Missing.MDB"))); }), Err::FileNotFound);
+
+    const QString garbage = folder.file(QStringLiteral("System.MDB"));
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    try {
+        ws->OpenDatabase(garbage);
+        ADD_FAILURE() << "opened a damaged file";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), Err::DamagedFile);
+        EXPECT_TRUE(e.description().contains(garbage));
+    }
+    // The data folder's file names are found without regard to case.
+    auto again = ws->OpenDatabase(folder.file(QStringLiteral("data.mdb")));
+    EXPECT_TRUE(again->isOpen());
+}
+
+TEST_F(DaoFixture, TextComparisonsAndNamesIgnoreCase)
+{
+    addCustomers(3);
+    EXPECT_EQ(count(QStringLiteral("LastName = 'NAME2'")), 1);
+    EXPECT_EQ(count(QStringLiteral("LastName LIKE 'name%'")), 3);
+    // A unique index on a text column refuses a name that differs only in case.
+    EXPECT_EQ(errorNumberOf([&] {
+                  db->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (9, 'NAME1')"),
+                              dbFailOnError);
+              }),
+              Err::DuplicateKey);
+    auto rs = db->OpenRecordset(QStringLiteral("customers"));
+    EXPECT_EQ(rs->Name(), QStringLiteral("Customers"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("lastname")).Name(), QStringLiteral("LastName"));
+    EXPECT_EQ(errorNumberOf([&] { rs->Fields(QStringLiteral("NoSuchField")); }), Err::ItemNotFound);
+    EXPECT_EQ(errorNumberOf([&] { db->OpenRecordset(QStringLiteral("NoSuchTable")); }), Err::NoSuchObject);
+}
+
+TEST_F(DaoFixture, ValuesKeepTheirStoredForms)
+{
+    auto rs = db->OpenRecordset(QStringLiteral("Customers"));
+    rs->AddNew();
+    rs->Fields(QStringLiteral("CustNum")).setValue(1);
+    rs->Fields(QStringLiteral("LastName")).setValue(QStringLiteral("O'Brien"));
+    rs->Fields(QStringLiteral("Active")).setValue(true);
+    rs->Fields(QStringLiteral("Balance")).setValue(QVariant::fromValue(*Currency::parse(u"1234.56785")));
+    rs->Fields(QStringLiteral("Since")).setValue(QDate(2004, 2, 29));
+    rs->Update();
+    rs->AddNew();
+    rs->Fields(QStringLiteral("CustNum")).setValue(2);
+    rs->Fields(QStringLiteral("LastName")).setValue(QStringLiteral("Two"));
+    rs->Fields(QStringLiteral("Active")).setValue(7);   // any non-zero is true
+    rs->Fields(QStringLiteral("Since")).setValue(QStringLiteral("2004-03-01 13:05:09"));
+    rs->Update();
+
+    // As SQL sees them: -1/0 flags, canonical date text, money as REAL to 4 decimals.
+    auto raw = db->OpenRecordset(QStringLiteral("SELECT CustNum, Active + 0 AS Flag, Since || '' AS SinceText, "
+                                                "Balance + 0 AS Money FROM Customers ORDER BY CustNum"),
+                                 dbOpenSnapshot);
+    EXPECT_EQ(raw->Fields(QStringLiteral("Flag")).Value(), QVariant(-1));
+    EXPECT_EQ(raw->Fields(QStringLiteral("SinceText")).Value(), QVariant(QStringLiteral("2004-02-29")));
+    EXPECT_DOUBLE_EQ(raw->Fields(QStringLiteral("Money")).Value().toDouble(), 1234.5678);
+    raw->MoveNext();
+    EXPECT_EQ(raw->Fields(QStringLiteral("Flag")).Value(), QVariant(-1));
+    EXPECT_EQ(raw->Fields(QStringLiteral("SinceText")).Value(), QVariant(QStringLiteral("2004-03-01 13:05:09")));
+    EXPECT_TRUE(raw->Fields(QStringLiteral("Money")).Value().isNull());
+
+    // As the fields read them back.
+    rs->Requery();
+    EXPECT_EQ(rs->Fields(QStringLiteral("Active")).Value(), QVariant(true));
+    EXPECT_EQ(rs->Fields(QStringLiteral("Active")).Type(), dbBoolean);
+    const QVariant money = rs->Fields(QStringLiteral("Balance")).Value();
+    ASSERT_EQ(money.metaType(), QMetaType::fromType<Currency>());
+    EXPECT_EQ(money.value<Currency>(), *Currency::parse(u"1234.5678"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("Since")).Value(), QVariant(DateText::makeDateTime(QDate(2004, 2, 29))));
+    EXPECT_EQ(rs->Fields(QStringLiteral("Since")).Value().toDateTime().timeSpec(), Qt::UTC);
+    EXPECT_EQ(rs->Fields(QStringLiteral("CustNum")).Value().metaType().id(), QMetaType::Int);
+    EXPECT_EQ(rs->Fields(QStringLiteral("Notes")).Value(), QVariant());
+    EXPECT_EQ(rs->Fields(QStringLiteral("LastName")).Size(), 20);
+    EXPECT_EQ(rs->Fields(QStringLiteral("Notes")).Type(), dbMemo);
+    // Flags tested as the system tests them.
+    EXPECT_EQ(count(QStringLiteral("Active <> 0")), 2);
+    EXPECT_EQ(count(QStringLiteral("Active = -1")), 2);
+}
+
+TEST_F(DaoFixture, AssignmentsThatDoNotFitRaise)
+{
+    auto rs = db->OpenRecordset(QStringLiteral("Customers"));
+    rs->AddNew();
+    EXPECT_EQ(errorNumberOf([&] { rs->Fields(QStringLiteral("LastName")).setValue(QString(21, u'x')); }),
+              Err::FieldTooSmall);
+    EXPECT_EQ(errorNumberOf([&] { rs->Fields(QStringLiteral("Since")).setValue(QStringLiteral("31/02/2004")); }),
+              Err::DataTypeConversion);
+    EXPECT_EQ(errorNumberOf([&] { rs->Fields(QStringLiteral("CustNum")).setValue(QStringLiteral("abc")); }),
+              Err::DataTypeConversion);
+    rs->Fields(QStringLiteral("CustNum")).setValue(2.5);   // rounds half to even
+    EXPECT_EQ(rs->Fields(QStringLiteral("CustNum")).Value(), QVariant(2));
+}
+
+TEST_F(DaoFixture, ConnectionsAreSetUpForSharing)
+{
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db->handle(), "PRAGMA journal_mode", -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal");
+    sqlite3_finalize(stmt);
+    EXPECT_TRUE(db->connection().isOpen());
+}
+
+TEST_F(DaoFixture, ALockHeldByAnotherSessionIsRecordLocked)
+{
+    addCustomers(1);
+    engine().setBusyTimeout(100);
+    auto other = Database::open(db->Name());
+    engine().setBusyTimeout(10000);
+    sqlite3_busy_timeout(db->handle(), 100);
+    other->BeginTrans();
+    other->Execute(QStringLiteral("UPDATE Customers SET Notes = 'held'"));
+    EXPECT_EQ(errorNumberOf([&] { db->Execute(QStringLiteral("UPDATE Customers SET Notes = 'mine'"), dbFailOnError); }),
+              Err::RecordLocked);
+    other->Rollback();
+}
+
+TEST_F(DaoFixture, SchemaChangesRunWhileARecordsetIsPartWayThrough)
+{
+    addCustomers(50);
+    auto rs = db->OpenRecordset(QStringLiteral("Customers"));
+    rs->MoveNext();
+    db->Execute(QStringLiteral("CREATE TABLE Scratch (X INTEGER)"));
+    db->Execute(QStringLiteral("DROP TABLE Scratch"), dbFailOnError);
+    long seen = 2;
+    for (rs->MoveNext(); !rs->EOF_(); rs->MoveNext()) { ++seen; }
+    EXPECT_EQ(seen, 50);
+}

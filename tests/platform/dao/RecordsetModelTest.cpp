@@ -1,0 +1,39 @@
+// The grid model over a recordset.
+
+#include "DaoTestSupport.h"
+
+#include "platform/dao/RecordsetModel.h"
+
+#include <QtTest/QAbstractItemModelTester>
+
+using namespace dao;
+
+TEST_F(DaoFixture, ModelReadsRowsInBatchesAndFollowsTheCurrentRow)
+{
+    addCustomers(1000);
+    RecordsetModel model(db->OpenRecordset(QStringLiteral("SELECT CustNum, LastName, Balance FROM Customers ORDER BY CustNum")));
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+    EXPECT_EQ(model.columnCount(), 3);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal), QVariant(QStringLiteral("LastName")));
+    EXPECT_LT(model.rowCount(), 1000);
+    while (model.canFetchMore(QModelIndex())) { model.fetchMore(QModelIndex()); }
+    EXPECT_EQ(model.rowCount(), 1000);
+    EXPECT_EQ(model.data(model.index(499, 1)), QVariant(QStringLiteral("Name500")));
+    EXPECT_EQ(model.data(model.index(3, 2)), QVariant(QStringLiteral("5.00")));
+
+    int signalled = -2;
+    QObject::connect(&model, &RecordsetModel::currentRowChanged, [&](int row) { signalled = row; });
+    model.setCurrentRow(41);
+    EXPECT_EQ(signalled, 41);
+    EXPECT_EQ(model.recordset()->Fields(QStringLiteral("CustNum")).Value(), QVariant(42));
+    model.recordset()->MoveNext();
+    EXPECT_EQ(model.currentRow(), 42);
+
+    model.recordset()->Delete();
+    model.syncRows();
+    EXPECT_EQ(model.rowCount(), 999);
+    model.recordset()->Requery();
+    model.refresh();
+    EXPECT_GE(model.rowCount(), 1);
+}

@@ -1,0 +1,274 @@
+// Moving through, finding, editing and narrowing recordsets.
+
+#include "DaoTestSupport.h"
+
+#include "platform/dao/DaoError.h"
+
+using namespace dao;
+
+namespace {
+int custNum(Recordset& rs) { return rs.Fields(QStringLiteral("CustNum")).Value().toInt(); }
+}
+
+TEST_F(DaoFixture, NavigationOverEveryKindOfRecordset)
+{
+    addCustomers(5);
+    struct Case { const char* source; int type; bool updatable; };
+    const Case cases[] = {
+        {"Customers", dbOpenTable, true},
+        {"Customers", dbOpenDynaset, true},
+        {"SELECT * FROM Customers c ORDER BY c.CustNum", dbOpenDynaset, true},
+        {"SELECT CustNum, LastName FROM [Customers] WHERE CustNum > 0 ORDER BY CustNum;", dbOpenDynaset, true},
+        {"Customers", dbOpenSnapshot, false},
+        {"SELECT CustNum, count(*) AS n FROM Customers GROUP BY CustNum", dbOpenDynaset, false},
+        {"SELECT DISTINCT CustNum FROM Customers ORDER BY 1", dbOpenDynaset, false},
+        {"SELECT a.CustNum FROM Customers a JOIN Customers b ON a.CustNum = b.CustNum ORDER BY 1", dbOpenDynaset,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        auto rs = db->OpenRecordset(QString::fromUtf8(c.source), c.type);
+        EXPECT_EQ(rs->Updatable(), c.updatable);
+        EXPECT_FALSE(rs->BOF());
+        EXPECT_EQ(custNum(*rs), 1);
+        EXPECT_EQ(rs->AbsolutePosition(), 0);
+        rs->MoveNext();
+        rs->MoveNext();
+        EXPECT_EQ(custNum(*rs), 3);
+        rs->MovePrevious();
+        EXPECT_EQ(custNum(*rs), 2);
+        rs->Move(2);
+        EXPECT_EQ(custNum(*rs), 4);
+        rs->MoveLast();
+        EXPECT_EQ(custNum(*rs), 5);
+        EXPECT_EQ(rs->RecordCount(), 5);
+        rs->MoveNext();
+        EXPECT_TRUE(rs->EOF_());
+        EXPECT_EQ(errorNumberOf([&] { rs->Fields(0).Value(); }), Err::NoCurrentRecord);
+        EXPECT_EQ(errorNumberOf([&] { rs->MoveNext(); }), Err::NoCurrentRecord);
+        rs->MovePrevious();
+        EXPECT_EQ(custNum(*rs), 5);
+        rs->MoveFirst();
+        rs->MovePrevious();
+        EXPECT_TRUE(rs->BOF());
+        EXPECT_FALSE(rs->EOF_());
+        rs->setAbsolutePosition(2);
+        EXPECT_EQ(custNum(*rs), 3);
+        if (!c.updatable) {
+            EXPECT_EQ(errorNumberOf([&] { rs->Edit(); }), Err::NotUpdatable);
+            EXPECT_EQ(errorNumberOf([&] { rs->AddNew(); }), Err::NotUpdatable);
+        }
+    }
+}
+
+TEST_F(DaoFixture, EmptyRecordsetIsAtBothEnds)
+{
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Customers WHERE CustNum = 99"));
+    EXPECT_TRUE(rs->BOF());
+    EXPECT_TRUE(rs->EOF_());
+    EXPECT_EQ(rs->RecordCount(), 0);
+    EXPECT_EQ(errorNumberOf([&] { rs->MoveFirst(); }), Err::NoCurrentRecord);
+    EXPECT_EQ(errorNumberOf([&] { rs->Fields(QStringLiteral("LastName")).Value(); }), Err::NoCurrentRecord);
+    EXPECT_EQ(errorNumberOf([&] { rs->Edit(); }), Err::NoCurrentRecord);
+    EXPECT_EQ(errorNumberOf([&] { rs->Update(); }), Err::UpdateWithoutEdit);
+    EXPECT_EQ(errorNumberOf([&] { rs->Fields(QStringLiteral("LastName")).setValue(QStringLiteral("x")); }),
+              Err::UpdateWithoutEdit);
+}
+
+TEST_F(DaoFixture, EditAddNewDeleteWriteByRowid)
+{
+    addCustomers(3);
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT CustNum, LastName, Balance * 2 AS Twice FROM Customers "
+                                               "ORDER BY CustNum"));
+    rs->MoveNext();
+    rs->Edit();
+    EXPECT_EQ(rs->EditMode(), dbEditInProgress);
+    rs->Fields(QStringLiteral("LastName")).setValue(QStringLiteral("Changed"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("LastName")).Value(), QVariant(QStringLiteral("Changed")));
+    EXPECT_EQ(errorNumberOf([&] { rs->Fields(QStringLiteral("Twice")).setValue(1); }), Err::FieldNotUpdatable);
+    rs->Update();
+    EXPECT_EQ(rs->EditMode(), dbEditNone);
+    EXPECT_EQ(rs->Fields(QStringLiteral("LastName")).Value(), QVariant(QStringLiteral("Changed")));
+    EXPECT_EQ(count(QStringLiteral("CustNum = 2 AND LastName = 'Changed'")), 1);
+
+    rs->Edit();
+    rs->Fields(QStringLiteral("LastName")).setValue(QStringLiteral("Dropped"));
+    rs->CancelUpdate();
+    EXPECT_EQ(rs->Fields(QStringLiteral("LastName")).Value(), QVariant(QStringLiteral("Changed")));
+
+    // A failed save keeps the edit so it can be corrected.
+    rs->Edit();
+    rs->Fields(QStringLiteral("LastName")).setValue(QStringLiteral("NAME3"));
+    EXPECT_EQ(errorNumberOf([&] { rs->Update(); }), Err::DuplicateKey);
+    EXPECT_EQ(rs->EditMode(), dbEditInProgress);
+    rs->CancelUpdate();
+
+    rs->AddNew();
+    EXPECT_EQ(rs->EditMode(), dbEditAdd);
+    rs->Fields(QStringLiteral("CustNum")).setValue(10);
+    rs->Fields(QStringLiteral("LastName")).setValue(QStringLiteral("Added"));
+    rs->Update();
+    EXPECT_EQ(custNum(*rs), 2);   // the current row stays where it was
+    rs->setBookmark(rs->LastModified());
+    EXPECT_EQ(custNum(*rs), 10);
+    rs->MoveFirst();
+    long rows = 0;
+    for (; !rs->EOF_(); rs->MoveNext()) { ++rows; }
+    EXPECT_EQ(rows, 4);           // the added row is listed once, after the others
+
+    rs->MoveFirst();
+    rs->MoveNext();
+    rs->Delete();
+    EXPECT_EQ(errorNumberOf([&] { rs->Fields(0).Value(); }), Err::RecordDeleted);
+    rs->MoveNext();
+    EXPECT_EQ(custNum(*rs), 3);
+    rs->MovePrevious();
+    EXPECT_EQ(custNum(*rs), 1);
+    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(rs->RecordCount(), 3);
+}
+
+TEST_F(DaoFixture, UpdateRaisesForRequiredAndWithoutEdit)
+{
+    addCustomers(1);
+    auto rs = db->OpenRecordset(QStringLiteral("Customers"));
+    EXPECT_EQ(errorNumberOf([&] { rs->Update(); }), Err::UpdateWithoutEdit);
+    EXPECT_EQ(errorNumberOf([&] { rs->CancelUpdate(); }), Err::UpdateWithoutEdit);
+    rs->AddNew();
+    rs->Fields(QStringLiteral("CustNum")).setValue(5);
+    try {
+        rs->Update();
+        ADD_FAILURE() << "saved a row without a name";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), Err::FieldRequired);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("LastName")));
+    }
+}
+
+TEST_F(DaoFixture, FindMovesToMatchingRowsInOrder)
+{
+    addCustomers(20);
+    db->Execute(QStringLiteral("UPDATE Customers SET LastName = 'O''Brien' WHERE CustNum = 14"));
+    db->Execute(QStringLiteral("CREATE INDEX Customers_Active ON Customers (Active)"));
+    for (const char* source : {"SELECT * FROM Customers ORDER BY CustNum DESC",
+                               "SELECT CustNum, Active, LastName FROM Customers GROUP BY CustNum ORDER BY CustNum DESC"}) {
+        SCOPED_TRACE(source);
+        auto rs = db->OpenRecordset(QString::fromUtf8(source));
+        const QString even = QStringLiteral("Active <> 0 AND CustNum < 15");
+        rs->FindFirst(even);
+        ASSERT_FALSE(rs->NoMatch());
+        EXPECT_EQ(custNum(*rs), 14);
+        rs->FindNext(even);
+        EXPECT_EQ(custNum(*rs), 12);
+        rs->FindPrevious(even);
+        EXPECT_EQ(custNum(*rs), 14);
+        rs->FindLast(even);
+        EXPECT_EQ(custNum(*rs), 2);
+        rs->FindNext(even);
+        EXPECT_TRUE(rs->NoMatch());
+        EXPECT_EQ(custNum(*rs), 2);   // unchanged when nothing matches
+        rs->FindFirst(QStringLiteral("CustNum = 14 AND LastName = 'o''brien'"));
+        EXPECT_FALSE(rs->NoMatch());
+        EXPECT_EQ(custNum(*rs), 14);
+        rs->FindFirst(QStringLiteral("CustNum = 99"));
+        EXPECT_TRUE(rs->NoMatch());
+    }
+}
+
+TEST_F(DaoFixture, BookmarksReturnToTheirRow)
+{
+    addCustomers(10);
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Customers ORDER BY LastName"));
+    rs->Move(3);
+    const QByteArray mark = rs->Bookmark();
+    const int at = custNum(*rs);
+    rs->MoveLast();
+    rs->setBookmark(mark);
+    EXPECT_EQ(custNum(*rs), at);
+    EXPECT_EQ(errorNumberOf([&] { rs->setBookmark(QByteArray("junk")); }), Err::InvalidBookmark);
+
+    auto snapshot = db->OpenRecordset(QStringLiteral("SELECT CustNum FROM Customers GROUP BY CustNum"), dbOpenSnapshot);
+    snapshot->Move(4);
+    const QByteArray snapMark = snapshot->Bookmark();
+    snapshot->MoveFirst();
+    snapshot->setBookmark(snapMark);
+    EXPECT_EQ(custNum(*snapshot), 5);
+}
+
+TEST_F(DaoFixture, FilterAndSortMakeANewRecordset)
+{
+    addCustomers(10);
+    for (const char* source : {"Customers", "SELECT CustNum, Active FROM Customers GROUP BY CustNum"}) {
+        SCOPED_TRACE(source);
+        auto rs = db->OpenRecordset(QString::fromUtf8(source));
+        rs->setFilter(QStringLiteral("Active <> 0"));
+        rs->setSort(QStringLiteral("CustNum DESC"));
+        auto narrowed = rs->OpenRecordset();
+        EXPECT_EQ(narrowed->Type(), rs->Type());
+        EXPECT_EQ(custNum(*narrowed), 10);
+        narrowed->MoveLast();
+        EXPECT_EQ(narrowed->RecordCount(), 5);
+        EXPECT_EQ(custNum(*narrowed), 2);
+        EXPECT_EQ(custNum(*rs), 1);   // the original is unchanged
+    }
+}
+
+TEST_F(DaoFixture, RequeryShowsRowsWrittenSinceAndCloseEndsUse)
+{
+    addCustomers(2);
+    auto rs = db->OpenRecordset(QStringLiteral("Customers"), dbOpenSnapshot);
+    db->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (3, 'Three')"));
+    rs->Requery();
+    rs->MoveLast();
+    EXPECT_EQ(rs->RecordCount(), 3);
+    rs->Close();
+    EXPECT_EQ(errorNumberOf([&] { rs->MoveFirst(); }), Err::ObjectClosed);
+
+    auto open = db->OpenRecordset(QStringLiteral("Customers"));
+    db->Close();
+    EXPECT_EQ(errorNumberOf([&] { open->MoveNext(); }), Err::ObjectClosed);
+}
+
+TEST_F(DaoFixture, PropertiesOfFields)
+{
+    addCustomers(1);
+    auto rs = db->OpenRecordset(QStringLiteral("Customers"));
+    Field& name = rs->Fields(QStringLiteral("LastName"));
+    EXPECT_EQ(name.Properties(QStringLiteral("Name")), QVariant(QStringLiteral("LastName")));
+    EXPECT_EQ(name.Properties(QStringLiteral("type")).toInt(), dbText);
+    EXPECT_EQ(name.SourceTable(), QStringLiteral("Customers"));
+    EXPECT_FALSE(name.Required());   // no metadata for this table
+    EXPECT_EQ(errorNumberOf([&] { name.Properties(QStringLiteral("Format")); }), Err::PropertyNotFound);
+}
+
+TEST_F(DaoFixture, ParametersAreBoundByName)
+{
+    addCustomers(5);
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Customers WHERE CustNum >= :FromNum ORDER BY CustNum"),
+                                dbOpenDynaset, 0, {{QStringLiteral("fromnum"), 4}});
+    EXPECT_EQ(custNum(*rs), 4);
+    rs->MoveNext();
+    rs->Edit();
+    rs->Fields(QStringLiteral("Notes")).setValue(QStringLiteral("seen"));
+    rs->Update();
+    EXPECT_EQ(rs->Fields(QStringLiteral("Notes")).Value(), QVariant(QStringLiteral("seen")));
+    EXPECT_EQ(errorNumberOf([&] { db->OpenRecordset(QStringLiteral("SELECT * FROM Customers WHERE CustNum = :n")); }),
+              Err::TooFewParameters);
+}
+
+TEST_F(DaoFixture, LargeTableIsWalkedWithoutReadingAheadAndEditedAnywhere)
+{
+    addCustomers(100000);
+    auto rs = db->OpenRecordset(QStringLiteral("Customers"));
+    EXPECT_EQ(rs->RecordCount(), 1);   // only the first row has been read
+    rs->FindFirst(QStringLiteral("LastName = 'Name99999'"));
+    EXPECT_EQ(custNum(*rs), 99999);
+    rs->MovePrevious();
+    rs->Edit();
+    rs->Fields(QStringLiteral("Notes")).setValue(QStringLiteral("near the end"));
+    rs->Update();
+    long rows = 0;
+    for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) { ++rows; }
+    EXPECT_EQ(rows, 100000);
+    EXPECT_EQ(count(QStringLiteral("Notes = 'near the end' AND CustNum = 99998")), 1);
+}
