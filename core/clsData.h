@@ -1,0 +1,123 @@
+#pragma once
+// The global data object: the workgroup account and workspace, the three open
+// databases of a store ("DATA.MDB", "System.MDB", "Contracts.MDB") and the
+// location's settings read from the first DEFAULTS row. The program keeps one
+// in gclsData; opening the databases runs the schema check and upgrade, which
+// reads through gclsData, so the opener sets gclsData before calling
+// dbOpenAccess.
+
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <functional>
+#include <memory>
+
+namespace dao {
+class Database;
+class Recordset;
+class Workspace;
+}
+
+class clsData {
+public:
+    clsData();
+    ~clsData();
+    clsData(const clsData&) = delete;
+    clsData& operator=(const clsData&) = delete;
+
+    // Opens the three databases in the workspace, brings the schema to the
+    // current version and reads the location's settings. A failure shows its
+    // message, releases gclsData and ends the program.
+    void dbOpenAccess();
+    // "ODBC" mode opens nothing.
+    void dbOpenODBC();
+
+    QString DBType() const { return m_dbType; }
+    // "ACCESS" makes a workspace for DBUserID/DBPassword checked against the
+    // workgroup file DBPath + "SECURE.MDW"; "ODBC" an unchecked one; any other
+    // text keeps the old workspace.
+    void setDBType(const QString& vNewValue);
+    QString DBPath() const { return m_dbPath; }
+    void setDBPath(const QString& vNewValue) { m_dbPath = vNewValue; }
+    QString DBUserID() const { return m_dbUserID; }
+    QString DBPassword() const { return m_dbPassword; }
+
+    int CheckOutInInvScan() const { return m_checkOutInInvScan; }
+    int DefaultProvider() const { return m_defaultProvider; }
+    bool GeneratePayoutsAfterIncomeIn() const { return m_generatePayoutsAfterIncomeIn; }
+    int PrintInvoicesToScreen() const { return m_printInvoicesToScreen; }
+    bool PrintErrorReportsToScreen() const { return m_printErrorReportsToScreen; }
+    bool UseShipToAddress() const { return m_useShipToAddress; }
+    QString SerialNumberCaption() const { return m_serialNumberCaption; }
+    QString CardNumberCaption() const { return m_cardNumberCaption; }
+    QString ReceiverNumberCaption() const { return m_receiverNumberCaption; }
+
+    int AccountingSystem() const { return m_accountingSystem; }
+    void setAccountingSystem(int iAccountingSystem) { m_accountingSystem = iAccountingSystem; }
+    int LocationNum() const { return m_locationNum; }
+    void setLocationNum(int iLocationNum) { m_locationNum = iLocationNum; }
+    int MatchOnID() const { return m_matchOnID; }
+    void setMatchOnID(int iMatchOnID) { m_matchOnID = iMatchOnID; }
+    bool DeleteAccess() const { return m_deleteAccess; }
+    void setDeleteAccess(bool bDeleteAccess) { m_deleteAccess = bDeleteAccess; }
+    bool UseSameNameonBackup() const { return m_useSameNameonBackup; }
+    void setUseSameNameonBackup(bool bUseSameNameonBackup) { m_useSameNameonBackup = bUseSameNameonBackup; }
+
+    // "ACCESS": System.MDB; "ODBC": the (empty) data database; otherwise none.
+    std::shared_ptr<dao::Database> dbSystem() const;
+    std::shared_ptr<dao::Database> dbData() const { return m_dbData; }
+    std::shared_ptr<dao::Database> dbContracts() const { return m_dbContracts; }
+    std::shared_ptr<dao::Workspace> wsKVR() const { return m_wsKVR; }
+
+    // Workgroup user maintenance.
+    bool sCreateUser(const QString& strUser, const QString& strPID, const QVariant& varPwd = QVariant());
+    bool sDeteleUser(const QString& strUser);
+
+    // Writes the mail-merge data file of an invoice recordset (tab-separated,
+    // field names first); false for an empty recordset.
+    bool CreateWordInvoiceFile(dao::Recordset& rsInvoiceFile, const QString& sFileName);
+
+    // Runs the schema check and upgrade of the database subsystem on this object.
+    void CheckDatabaseVersion();
+
+    // The file label of the open in progress ("DATA.MDB", "SYSTEM.MDB", "CONTRACTS.MDB").
+    QString openLabel() const { return m_label; }
+
+private:
+    std::shared_ptr<dao::Workspace> m_wsKVR;
+    std::shared_ptr<dao::Database> m_dbData;
+    std::shared_ptr<dao::Database> m_dbSystem;
+    std::shared_ptr<dao::Database> m_dbContracts;
+    QString m_dbUserID;
+    QString m_dbPassword;
+    QString m_dbPath;
+    QString m_dbType;
+    QString m_label;
+    int m_accountingSystem = 0;
+    int m_checkOutInInvScan = 0;
+    int m_defaultProvider = 0;
+    bool m_generatePayoutsAfterIncomeIn = false;
+    int m_printInvoicesToScreen = 0;
+    bool m_printErrorReportsToScreen = false;
+    bool m_useShipToAddress = false;
+    QString m_serialNumberCaption;
+    QString m_cardNumberCaption;
+    QString m_receiverNumberCaption;
+    bool m_deleteAccess = false;
+    bool m_useSameNameonBackup = false;
+    int m_locationNum = 0;
+    int m_matchOnID = 0;
+};
+
+// The one global data object of the program.
+extern std::shared_ptr<clsData> gclsData;
+
+// The schema check that dbOpenAccess runs (the database subsystem installs
+// it at start-up). Without one, no check runs.
+using SchemaCheck = std::function<void(clsData&)>;
+void setSchemaCheck(SchemaCheck check);
+
+// The repair window shown when a database file is damaged (error 3049): it is
+// given the failing file's label and the data folder and returns when the user
+// has closed it (the maintenance subsystem installs it).
+using RepairWindow = std::function<void(const QString& database, const QString& dataPath)>;
+void setRepairWindow(RepairWindow window);

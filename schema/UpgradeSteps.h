@@ -1,0 +1,34 @@
+#pragma once
+// The ordered upgrade steps DBVersion1 .. DBVersion22. Each moves the three
+// databases from version n-1 to n and returns False when it gives up; each can
+// run again over its own changes. The steps are written in three files, each
+// registering its range.
+
+#include <array>
+#include <functional>
+
+class clsData;
+
+namespace schema {
+
+// The version this program requires; the last step the driver runs.
+constexpr int kSystemDBVersion = 21;
+// DBVersion22 exists but no version leads to it.
+constexpr int kLastStepNumber = 22;
+
+using UpgradeStep = std::function<bool(clsData&)>;
+
+struct StepTable {
+    std::array<UpgradeStep, kLastStepNumber + 1> steps;  // index = step number; [0] unused
+};
+
+void registerSteps01to09(StepTable& table);
+void registerSteps10to16(StepTable& table);
+void registerSteps17to22(StepTable& table);
+
+// Every registered step, built once.
+const StepTable& upgradeSteps();
+// The highest n such that steps 1..n are all registered (at most kSystemDBVersion).
+int highestContiguousStep();
+
+} // namespace schema
