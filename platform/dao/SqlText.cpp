@@ -99,6 +99,61 @@ QString quoteIdentifier(const QString& name)
     return u'"' + escaped + u'"';
 }
 
+QString quoteFunctionKeywords(const QString& sql)
+{
+    QString out;
+    out.reserve(sql.size() + 8);
+    const int n = static_cast<int>(sql.size());
+    int i = 0;
+    auto copyUntil = [&](int stop) { out += sql.mid(i, stop - i); i = stop; };
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            int j = i + 1;
+            while (j < n) {
+                if (sql[j] == close) {
+                    if (close != u']' && j + 1 < n && sql[j + 1] == close) { j += 2; continue; }
+                    break;
+                }
+                ++j;
+            }
+            copyUntil(std::min(j + 1, n));
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            const int nl = static_cast<int>(sql.indexOf(u'\n', i));
+            copyUntil(nl < 0 ? n : nl);
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const int e = static_cast<int>(sql.indexOf(QLatin1String("*/"), i + 2));
+            copyUntil(e < 0 ? n : e + 2);
+        } else if (c.isLetter() || c == u'_') {
+            int j = i;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_' || sql[j] == u'$')) { ++j; }
+            const QString word = sql.mid(i, j - i);
+            int k = j;
+            while (k < n && sql[k].isSpace()) { ++k; }
+            const bool qualified = i > 0 && sql[i - 1] == u'.';
+            const bool isCall = k < n && sql[k] == u'(';
+            const QString upper = word.toUpper();
+            if (isCall && !qualified
+                && (upper == QLatin1String("LEFT") || upper == QLatin1String("RIGHT")
+                    || upper == QLatin1String("ISNULL"))) {
+                out += u'"' + word + u'"';
+                i = j;
+            } else {
+                copyUntil(j);
+            }
+        } else if (c.isDigit()) {
+            int j = i;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'.' || sql[j] == u'_')) { ++j; }
+            copyUntil(j);
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
 QString withoutTrailingSemicolons(const QString& sql)
 {
     QString s = sql.trimmed();

@@ -218,3 +218,19 @@ TEST_F(DaoFixture, SchemaChangesRunWhileARecordsetIsPartWayThrough)
     for (rs->MoveNext(); !rs->EOF_(); rs->MoveNext()) { ++seen; }
     EXPECT_EQ(seen, 50);
 }
+
+TEST_F(DaoFixture, EngineFunctionsNamedLikeSqlKeywordsAreCalled)
+{
+    db->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (1, 'Left Right')"));
+    db->Execute(QStringLiteral("UPDATE Customers SET Notes = Left(LastName, 4) || '|' || Right (LastName, 5)"
+                               " WHERE IsNull(Notes) <> 0"));
+    auto rs = db->OpenRecordset(QStringLiteral(
+        "SELECT Notes, Left(LastName, 1) AS L, 'Left(x)' AS Literal, c.LastName FROM Customers c"
+        " LEFT JOIN (SELECT 1 AS k) s ON s.k = c.CustNum WHERE IsNull(Since)"));
+    ASSERT_FALSE(rs->EOF_());
+    EXPECT_EQ(rs->Fields(QStringLiteral("Notes")).Value().toString(), "Left|Right");
+    EXPECT_EQ(rs->Fields(QStringLiteral("L")).Value().toString(), "L");
+    EXPECT_EQ(rs->Fields(QStringLiteral("Literal")).Value().toString(), "Left(x)");
+    rs->FindFirst(QStringLiteral("Right(LastName, 1) = 't'"));
+    EXPECT_FALSE(rs->NoMatch());
+}
