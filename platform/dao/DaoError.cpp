@@ -48,6 +48,14 @@ QString engineDescription(long number)
                                                     "the collection.");
     case Err::ObjectClosed: return QStringLiteral("Object is invalid or no longer set.");
     case Err::DataTypeConversion: return QStringLiteral("Data type conversion error.");
+    case Err::FieldDefinedTwice: return QStringLiteral("Cannot define field more than once.");
+    case Err::InvalidOperation: return QStringLiteral("Invalid operation.");
+    case Err::InvalidFieldType: return QStringLiteral("Invalid field data type.");
+    case Err::NoFieldDefined: return QStringLiteral("No field defined--cannot append TableDef or Index.");
+    case Err::PrimaryKeyExists: return QStringLiteral("Primary key already exists.");
+    case Err::InRelationship: return QStringLiteral("Cannot delete or change '%1'. It is part of one or more "
+                                                    "relationships.");
+    case Err::ZeroLengthString: return QStringLiteral("Field '%1' cannot be a zero-length string.");
     default: return QStringLiteral("Reserved error (%1); there is no message for this error.").arg(number);
     }
 }

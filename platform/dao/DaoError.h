@@ -36,6 +36,14 @@ constexpr long CannotDeleteFieldInIndex = 3280;
 constexpr long RelationshipExists = 3012;
 constexpr long InvalidArgument = 3001;
 constexpr long ObjectClosed = 3420;
+// Schema definitions.
+constexpr long FieldDefinedTwice = 3191;     // a field of that name is already there
+constexpr long InvalidOperation = 3219;      // e.g. a property that cannot change once appended
+constexpr long InvalidFieldType = 3259;
+constexpr long NoFieldDefined = 3264;
+constexpr long PrimaryKeyExists = 3283;
+constexpr long InRelationship = 3303;
+constexpr long ZeroLengthString = 3315;
 }
 
 // The engine's description of an error number ("Item not found in this collection.", ...).
