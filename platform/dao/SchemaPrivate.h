@@ -55,6 +55,9 @@ struct FieldDefData : PropertyHost {
     int ordinal = -1;            // -1: at the end
     QString defaultValue;
     bool appended = false;
+    // A column of a table made by plain SQL: its data never obeyed the
+    // engine's rules, so a rebuilt table does not impose them either.
+    bool unchecked = false;
 
     std::shared_ptr<SchemaData> propertyStore() const override;
     QString propertyKind() const override { return QStringLiteral("field"); }

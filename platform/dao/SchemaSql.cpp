@@ -339,6 +339,7 @@ QString columnSql(const FieldDefData& f, bool forAddColumn)
     if (!def.isEmpty()) { sql += QLatin1String(" DEFAULT ") + def; }
     // The CHECK texts are what SQLite reports when one fails; constraintFailure()
     // reads the engine's error and the field back from them.
+    if (f.unchecked) { return sql; }
     if (isTextType(f.type) && !f.allowZeroLength) {
         sql += QStringLiteral(" CHECK (length(%1) > 0)").arg(col);
     }
@@ -410,6 +411,7 @@ void loadFields(TableDefData& table)
         f->userPropertiesLoaded = false;
         f->userProperties.clear();
         const auto m = meta.constFind(name.toLower());
+        f->unchecked = m == meta.constEnd();
         if (m != meta.constEnd()) {
             f->required = m->required;
             f->allowZeroLength = m->allowZeroLength;

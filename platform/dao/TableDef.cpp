@@ -121,6 +121,7 @@ void alterField(FieldDefData& f, Change change)
     changed.attributes = f.attributes;
     changed.ordinal = -1;
     changed.defaultValue = f.defaultValue;
+    changed.unchecked = false;   // the changed column gets metadata, and with it the rules
     change(changed);
     rebuildWithColumn(*t, f, changed);
     change(f);

@@ -442,8 +442,11 @@ TEST_F(SchemaTest, SchemaChangesRollBackWithTheCallersTransaction)
 
 TEST_F(SchemaTest, TableMadeByPlainSqlKeepsItsKeyAsAnIndex)
 {
-    ASSERT_EQ(sql(QStringLiteral("CREATE TABLE Users (UserID TEXT(20), Name TEXT, PRIMARY KEY (UserID))")), QString());
-    ASSERT_EQ(sql(QStringLiteral("INSERT INTO Users VALUES ('a', 'Ann'), ('b', 'Bob')")), QString());
+    ASSERT_EQ(sql(QStringLiteral("CREATE TABLE Users (UserID TEXT(5), Name TEXT, Level INTEGER, "
+                                 "PRIMARY KEY (UserID))")), QString());
+    // Rows that SQLite let in although they break the declared size and type.
+    ASSERT_EQ(sql(QStringLiteral("INSERT INTO Users VALUES ('a', 'Ann', 1), ('b', 'Bob', 'high'), "
+                                 "('a-much-longer-id', '', 2)")), QString());
     TableDef users = schema->TableDefs().Item(QStringLiteral("Users"));
     ASSERT_TRUE(users.Indexes().Contains(QStringLiteral("PrimaryKey")));
     EXPECT_TRUE(users.Indexes().Item(QStringLiteral("PrimaryKey")).Primary());
@@ -458,7 +461,8 @@ TEST_F(SchemaTest, TableMadeByPlainSqlKeepsItsKeyAsAnIndex)
     users.Indexes().Append(key);
     EXPECT_EQ(users.Indexes().Count(), 1);
     EXPECT_EQ(users.Indexes().Item(0).FieldsText(), QStringLiteral("+LocationNum;+UserID"));
-    EXPECT_EQ(users.RecordCount(), 2);
+    EXPECT_EQ(users.RecordCount(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Level FROM Users WHERE UserID = 'B'")).toString(), QStringLiteral("high"));
 }
 
 TEST_F(SchemaTest, PropertiesNotFoundExistsAndBuiltIns)
