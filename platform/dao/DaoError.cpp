@@ -53,6 +53,13 @@ QString engineDescription(long number)
     case Err::RecordDeleted: return QStringLiteral("Record is deleted.");
     case Err::DatabaseExists: return QStringLiteral("Database already exists.");
     case Err::InvalidOperation: return QStringLiteral("Invalid operation.");
+    case Err::FieldDefinedTwice: return QStringLiteral("Cannot define field more than once.");
+    case Err::InvalidFieldType: return QStringLiteral("Invalid field data type.");
+    case Err::NoFieldDefined: return QStringLiteral("No field defined--cannot append TableDef or Index.");
+    case Err::PrimaryKeyExists: return QStringLiteral("Primary key already exists.");
+    case Err::InRelationship: return QStringLiteral("Cannot delete or change '%1'. It is part of one or more "
+                                                    "relationships.");
+    case Err::ZeroLengthString: return QStringLiteral("Field '%1' cannot be a zero-length string.");
     default: return QStringLiteral("Reserved error (%1); there is no message for this error.").arg(number);
     }
 }

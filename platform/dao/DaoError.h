@@ -41,6 +41,13 @@ constexpr long FieldNotUpdatable = 3164;
 constexpr long RecordDeleted = 3167;
 constexpr long DatabaseExists = 3204;
 constexpr long InvalidOperation = 3219;
+// Schema definitions.
+constexpr long FieldDefinedTwice = 3191;     // a field of that name is already there
+constexpr long InvalidFieldType = 3259;
+constexpr long NoFieldDefined = 3264;
+constexpr long PrimaryKeyExists = 3283;
+constexpr long InRelationship = 3303;
+constexpr long ZeroLengthString = 3315;
 }
 
 // The engine's description of an error number ("Item not found in this collection.", ...).

@@ -4,6 +4,7 @@
 // lives in metadata tables of each database. This is the read side that
 // recordsets use; the table and query definitions write it.
 
+#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
 #include <optional>
@@ -26,9 +27,23 @@ struct FieldMeta {
 // none (a table this layer did not create). Names compare without regard to case.
 std::optional<FieldMeta> readFieldMeta(const QSqlDatabase& db, const QString& table, const QString& field);
 
-// The SQL of a stored query definition (SQLite SQL whose parameters are named
-// ":name"), or nothing when the database has no query of that name. Names
-// compare without regard to case.
+// The metadata of every field of a table that has some, keyed by the field's
+// name in lower case (one read for a recordset's columns).
+QHash<QString, FieldMeta> readTableFieldMeta(const QSqlDatabase& db, const QString& table);
+
+// The SQL text of a stored query definition (name without regard to case), or
+// nothing when the database has none of that name.
 std::optional<QString> readQueryDefSql(const QSqlDatabase& db, const QString& name);
+
+// The engine error that stands for a SQLite constraint failure, told from
+// SQLite's message: 3314 (Required), 3315 (zero-length string), 3163 (text
+// longer than the field's size), 3421 (a value that is not a number in a
+// number field), 3022 (duplicate in a unique index), 3317 (other checks), with
+// the field (or rule) it names. Nothing for other messages.
+struct ConstraintFailure {
+    long number = 0;
+    QString field;
+};
+std::optional<ConstraintFailure> constraintFailure(const QString& sqliteMessage);
 
 } // namespace dao

@@ -1,0 +1,63 @@
+#pragma once
+// The schema side of one database: its table definitions, query definitions,
+// relations and properties, on one open SQLite connection. One Schema per open
+// database; the Database object hands out its collections.
+//
+// What SQLite has no place for is kept in metadata tables of the file (qz_*),
+// created on first need and never listed as table definitions.
+
+#include "platform/dao/Properties.h"
+#include "platform/dao/QueryDef.h"
+#include "platform/dao/Relation.h"
+#include "platform/dao/TableDef.h"
+
+#include <memory>
+
+class QSqlDatabase;
+
+namespace dao {
+
+struct SchemaData;
+
+class Schema {
+public:
+    // `db` is an open QSQLITE connection; the schema keeps a copy of the handle.
+    explicit Schema(const QSqlDatabase& db);
+    ~Schema();
+    Schema(const Schema&) = delete;
+    Schema& operator=(const Schema&) = delete;
+
+    dao::TableDefs TableDefs() const;
+    dao::QueryDefs QueryDefs() const;
+    dao::Relations Relations() const;
+    // The database's own properties (built-in: Name, Updatable).
+    dao::Properties Properties() const;
+
+    // A new table definition, kept in memory until TableDefs().Append.
+    TableDef CreateTableDef(const QString& name = QString(), int attributes = 0) const;
+    // A query definition; with a name it is stored at once (3012 when taken),
+    // without one it is a temporary definition that can be named and appended.
+    QueryDef CreateQueryDef(const QString& name = QString(), const QString& sql = QString()) const;
+    Relation CreateRelation(const QString& name = QString(), const QString& table = QString(),
+                            const QString& foreignTable = QString(), int attributes = 0) const;
+    Property CreateProperty(const QString& name = QString(), int type = 10, const QVariant& value = QVariant()) const;
+
+    // While deferred, query definitions are text only (their views are dropped
+    // now), so that columns can be renamed, dropped and rebuilt; undeferring
+    // creates the views again.
+    void setViewsDeferred(bool deferred);
+    bool viewsDeferred() const;
+    // Creates the view of every definition that can have one (and ends a deferral).
+    void materializeViews();
+
+    // Forgets every definition read so far (after a rollback undid schema
+    // changes); the collections read the file again on next use.
+    void invalidate();
+
+    QSqlDatabase database() const;
+
+private:
+    std::shared_ptr<SchemaData> d;
+};
+
+} // namespace dao

@@ -1,0 +1,694 @@
+#include "platform/dao/DaoError.h"
+#include "platform/dao/FieldTypes.h"
+#include "platform/dao/Metadata.h"
+#include "platform/dao/Schema.h"
+#include "platform/runtime/AppError.h"
+#include "tests/support/TestSupport.h"
+
+#include <QtCore/QUuid>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
+#include <gtest/gtest.h>
+#include <functional>
+
+using namespace dao;
+
+namespace {
+
+// One database file, opened on its own connection, that a test can close and
+// open again to see what was really stored.
+class SchemaTest : public ::testing::Test {
+protected:
+    void SetUp() override { open(); }
+    void TearDown() override { close(); }
+
+    void open()
+    {
+        m_connection = QUuid::createUuid().toString();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+        db.setDatabaseName(m_folder.file(QStringLiteral("DATA.MDB")));
+        ASSERT_TRUE(db.open());
+        schema = std::make_unique<Schema>(db);
+    }
+
+    void close()
+    {
+        schema.reset();
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+
+    void reopen()
+    {
+        close();
+        open();
+    }
+
+    QSqlDatabase db() const { return QSqlDatabase::database(m_connection, false); }
+
+    // Runs SQL on the test's connection; returns SQLite's message on failure, "" on success.
+    QString sql(const QString& text)
+    {
+        QSqlQuery q(db());
+        return q.exec(text) ? QString() : q.lastError().databaseText();
+    }
+
+    QVariant scalar(const QString& text)
+    {
+        QSqlQuery q(db());
+        if (!q.exec(text)) {
+            ADD_FAILURE() << text.toStdString() << ": " << q.lastError().databaseText().toStdString();
+            return {};
+        }
+        return q.next() ? q.value(0) : QVariant();
+    }
+
+    static long errorOf(const std::function<void()>& action)
+    {
+        try {
+            action();
+        } catch (const AppError& e) {
+            return e.number();
+        }
+        return 0;
+    }
+
+    static FieldDef field(const TableDef& t, const char* name, int type, int size = 0, bool azl = false)
+    {
+        FieldDef f = t.CreateField(QLatin1String(name), type, size);
+        f.setAllowZeroLength(azl);
+        return f;
+    }
+
+    // A customers table as the upgrade steps find it: a key on CustNum and a few rows.
+    TableDef makeCustomers(const QString& name = QStringLiteral("tblCustomers"))
+    {
+        TableDef t = schema->CreateTableDef(name);
+        t.Fields().Append(field(t, "CustNum", dbLong));
+        t.Fields().Append(field(t, "LastName", dbText, 30));
+        t.Fields().Append(field(t, "Amount", dbCurrency));
+        schema->TableDefs().Append(t);
+        Index key = t.CreateIndex(QStringLiteral("PrimaryKey"));
+        key.setFields(QStringLiteral("CustNum"));
+        key.setPrimary(true);
+        key.setUnique(true);
+        t.Indexes().Append(key);
+        EXPECT_EQ(sql(QStringLiteral("INSERT INTO %1 (CustNum, LastName, Amount) VALUES "
+                                     "(1, 'Adams', 10.5), (2, 'Baker', 20), (3, 'Clark', NULL)").arg(name)), QString());
+        return t;
+    }
+
+    QStringList columnNames(const QString& table)
+    {
+        QStringList names;
+        QSqlQuery q(db());
+        q.exec(QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table));
+        while (q.next()) { names << q.value(0).toString(); }
+        return names;
+    }
+
+    std::unique_ptr<Schema> schema;
+
+private:
+    TempFolder m_folder;
+    QString m_connection;
+};
+
+TEST_F(SchemaTest, TableDefinitionReadsBackAfterReopeningTheFile)
+{
+    struct Case { const char* name; int type; int size; bool required; bool azl; int expectedSize; };
+    const Case cases[] = {
+        {"Flag", dbBoolean, 0, false, false, 1},   {"Small", dbInteger, 0, true, false, 2},
+        {"Number", dbLong, 0, false, false, 4},    {"Money", dbCurrency, 0, false, false, 8},
+        {"Ratio", dbDouble, 0, false, false, 8},   {"When", dbDate, 0, false, false, 8},
+        {"Code", dbText, 20, true, false, 20},     {"Note", dbText, 255, false, true, 255},
+        {"Memo", dbMemo, 0, false, true, 0},       {"Tiny", dbByte, 0, false, false, 1},
+    };
+    TableDef t = schema->CreateTableDef(QStringLiteral("tblMixed"));
+    for (const Case& c : cases) {
+        FieldDef f = t.CreateField(QLatin1String(c.name), c.type, c.size);
+        f.setRequired(c.required);
+        f.setAllowZeroLength(c.azl);
+        t.Fields().Append(f);
+    }
+    FieldDef when = t.Fields().Item(QStringLiteral("When"));
+    Property format = when.CreateProperty(QStringLiteral("Format"), dbText, QStringLiteral("mm/dd/yyyy hh:nn:ss"));
+    when.Properties().Append(format);
+    t.Properties().Append(t.CreateProperty(QStringLiteral("Description"), dbText, QStringLiteral("All kinds")));
+    schema->TableDefs().Append(t);
+    t.Fields().Item(QStringLiteral("Code")).Properties().Append(
+        t.CreateProperty(QStringLiteral("Caption"), dbText, QStringLiteral("Item code")));
+
+    reopen();
+    TableDef back = schema->TableDefs().Item(QStringLiteral("TBLMIXED"));
+    EXPECT_EQ(back.Name(), QStringLiteral("tblMixed"));
+    EXPECT_TRUE(back.Updatable());
+    ASSERT_EQ(back.Fields().Count(), int(std::size(cases)));
+    int position = 0;
+    for (const Case& c : cases) {
+        FieldDef f = back.Fields().Item(QLatin1String(c.name));
+        EXPECT_EQ(f.Type(), c.type) << c.name;
+        EXPECT_EQ(f.Size(), c.expectedSize) << c.name;
+        EXPECT_EQ(f.Required(), c.required) << c.name;
+        EXPECT_EQ(f.AllowZeroLength(), c.azl) << c.name;
+        EXPECT_EQ(f.OrdinalPosition(), position++) << c.name;
+    }
+    EXPECT_EQ(back.Fields().Item(QStringLiteral("when")).Properties().Item(QStringLiteral("format")).Value(),
+              QVariant(QStringLiteral("mm/dd/yyyy hh:nn:ss")));
+    EXPECT_EQ(back.Fields().Item(QStringLiteral("Code")).Properties().Item(QStringLiteral("Caption")).Value(),
+              QVariant(QStringLiteral("Item code")));
+    EXPECT_EQ(back.Properties().Item(QStringLiteral("Description")).Value(), QVariant(QStringLiteral("All kinds")));
+
+    // The recordset side reads the same through the metadata interface.
+    const auto meta = readFieldMeta(schema->database(), QStringLiteral("TBLMIXED"), QStringLiteral("code"));
+    ASSERT_TRUE(meta.has_value());
+    EXPECT_EQ(meta->type, dbText);
+    EXPECT_EQ(meta->size, 20);
+    EXPECT_TRUE(meta->required);
+    EXPECT_FALSE(meta->allowZeroLength);
+    EXPECT_EQ(meta->ordinalPosition, 6);
+    EXPECT_EQ(meta->properties.value(QStringLiteral("Caption")), QVariant(QStringLiteral("Item code")));
+    EXPECT_EQ(readFieldMeta(schema->database(), QStringLiteral("tblMixed"), QStringLiteral("When"))
+                  ->properties.value(QStringLiteral("Format")),
+              QVariant(QStringLiteral("mm/dd/yyyy hh:nn:ss")));
+
+    // Text compares without regard to case, as the engine did.
+    ASSERT_EQ(sql(QStringLiteral("INSERT INTO tblMixed (Small, Code) VALUES (1, 'AbC')")), QString());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tblMixed WHERE Code = 'abc'")).toInt(), 1);
+}
+
+TEST_F(SchemaTest, TableNamesAreUniqueWithoutRegardToCaseAndMetadataStaysHidden)
+{
+    makeCustomers();
+    TableDef again = schema->CreateTableDef(QStringLiteral("TBLCUSTOMERS"));
+    again.Fields().Append(field(again, "X", dbLong));
+    EXPECT_EQ(errorOf([&] { schema->TableDefs().Append(again); }), Err::ObjectExists);
+    EXPECT_EQ(errorOf([&] { schema->TableDefs().Item(QStringLiteral("tblNothing")); }), Err::ItemNotFound);
+    TableDef empty = schema->CreateTableDef(QStringLiteral("tblEmpty"));
+    EXPECT_EQ(errorOf([&] { schema->TableDefs().Append(empty); }), Err::NoFieldDefined);
+
+    QStringList names;
+    for (const TableDef& t : schema->TableDefs()) { names << t.Name(); }
+    EXPECT_EQ(names, QStringList{QStringLiteral("tblCustomers")});
+
+    // A table made by plain SQL shows up without an explicit Refresh.
+    ASSERT_EQ(sql(QStringLiteral("CREATE TABLE tblLater (a INTEGER PRIMARY KEY, b TEXT)")), QString());
+    EXPECT_TRUE(schema->TableDefs().Contains(QStringLiteral("TBLLATER")));
+    EXPECT_EQ(schema->TableDefs().Count(), 2);
+}
+
+TEST_F(SchemaTest, RequiredAllowZeroLengthSizeAndNumbersAreEnforced)
+{
+    TableDef t = schema->CreateTableDef(QStringLiteral("tblRules"));
+    FieldDef code = field(t, "Code", dbText, 5);
+    code.setRequired(true);
+    t.Fields().Append(code);
+    t.Fields().Append(field(t, "Loose", dbText, 10, true));
+    t.Fields().Append(field(t, "Qty", dbInteger));
+    schema->TableDefs().Append(t);
+
+    struct Case { const char* values; long error; const char* field; };
+    const Case cases[] = {
+        {"('AB', '', 1)", 0, ""},
+        {"(NULL, 'x', 1)", Err::FieldRequired, "Code"},
+        {"('', 'x', 1)", Err::ZeroLengthString, "Code"},
+        {"('ABCDEF', 'x', 1)", Err::FieldTooSmall, "Code"},
+        {"('AB', 'x', 'many')", Err::DataTypeConversion, "Qty"},
+        {"('AB', 'x', '12')", 0, ""},
+    };
+    for (const Case& c : cases) {
+        const QString message = sql(QStringLiteral("INSERT INTO tblRules (Code, Loose, Qty) VALUES %1")
+                                        .arg(QLatin1String(c.values)));
+        if (c.error == 0) {
+            EXPECT_EQ(message, QString()) << c.values;
+            continue;
+        }
+        const auto failure = constraintFailure(message);
+        ASSERT_TRUE(failure.has_value()) << c.values << " " << message.toStdString();
+        EXPECT_EQ(failure->number, c.error) << c.values;
+        EXPECT_EQ(failure->field, QLatin1String(c.field)) << c.values;
+    }
+    // Without the fail-on-error option a statement skips the rows that break a rule.
+    EXPECT_EQ(sql(QStringLiteral("INSERT OR IGNORE INTO tblRules (Code) VALUES ('OK'), (''), (NULL), ('FINE')")),
+              QString());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tblRules")).toInt(), 4);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT typeof(Qty) FROM tblRules WHERE Qty = 12")).toString(),
+              QStringLiteral("integer"));
+}
+
+TEST_F(SchemaTest, IndexNamesRepeatAcrossTablesAndReadBack)
+{
+    makeCustomers();
+    TableDef orders = schema->CreateTableDef(QStringLiteral("tblOrderHeader"));
+    orders.Fields().Append(field(orders, "CustNum", dbLong));
+    orders.Fields().Append(field(orders, "OrderNum", dbLong));
+    Index key = orders.CreateIndex(QStringLiteral("PrimaryKey"));
+    key.setFields(QStringLiteral("+CustNum;-OrderNum"));
+    key.setPrimary(true);
+    orders.Indexes().Append(key);   // appended with the table
+    schema->TableDefs().Append(orders);
+    Index byOrder = orders.CreateIndex(QStringLiteral("OrderNum"));
+    IndexField f = byOrder.CreateField(QStringLiteral("OrderNum"));
+    byOrder.Fields().Append(f);
+    byOrder.setIgnoreNulls(true);
+    orders.Indexes().Append(byOrder);
+
+    reopen();
+    Index customersKey = schema->TableDefs().Item(QStringLiteral("tblCustomers")).Indexes().Item(QStringLiteral("primarykey"));
+    Index ordersKey = schema->TableDefs().Item(QStringLiteral("tblOrderHeader")).Indexes().Item(QStringLiteral("PrimaryKey"));
+    EXPECT_EQ(customersKey.Name(), QStringLiteral("PrimaryKey"));
+    EXPECT_EQ(ordersKey.Name(), QStringLiteral("PrimaryKey"));
+    EXPECT_NE(customersKey.sqlName(), ordersKey.sqlName());
+    EXPECT_EQ(ordersKey.sqlName(), QStringLiteral("tblOrderHeader__PrimaryKey"));
+    EXPECT_TRUE(ordersKey.Primary());
+    EXPECT_TRUE(ordersKey.Unique());
+    EXPECT_FALSE(ordersKey.Foreign());
+    EXPECT_EQ(ordersKey.FieldsText(), QStringLiteral("+CustNum;-OrderNum"));
+    ASSERT_EQ(ordersKey.Fields().Count(), 2);
+    EXPECT_EQ(ordersKey.Fields().Item(1).Attributes(), dbDescending);
+    Index other = schema->TableDefs().Item(QStringLiteral("tblOrderHeader")).Indexes().Item(QStringLiteral("OrderNum"));
+    EXPECT_FALSE(other.Unique());
+    EXPECT_TRUE(other.IgnoreNulls());
+    EXPECT_EQ(other.Properties().Item(QStringLiteral("Fields")).Value(), QVariant(QStringLiteral("+OrderNum")));
+}
+
+TEST_F(SchemaTest, PrimaryIndexIsRebuiltByDroppingAndCreatingIt)
+{
+    TableDef t = makeCustomers();
+    // What the location step does: a new key field, a value for every row, a new key.
+    t.Fields().Append(t.CreateField(QStringLiteral("LocationNum"), dbInteger));
+    ASSERT_EQ(sql(QStringLiteral("UPDATE tblCustomers SET LocationNum = 1")), QString());
+    ASSERT_TRUE(t.Indexes().Contains(QStringLiteral("PrimaryKey")));
+    t.Indexes().Delete(QStringLiteral("PrimaryKey"));
+    EXPECT_FALSE(t.Indexes().Contains(QStringLiteral("PrimaryKey")));
+    Index key = t.CreateIndex(QStringLiteral("PrimaryKey"));
+    key.setFields(QStringLiteral("LocationNum;CustNum"));
+    key.setUnique(true);
+    key.setPrimary(true);
+    key.setIgnoreNulls(false);
+    t.Indexes().Append(key);
+
+    reopen();
+    TableDef back = schema->TableDefs().Item(QStringLiteral("tblCustomers"));
+    EXPECT_EQ(back.RecordCount(), 3);
+    EXPECT_EQ(back.Indexes().Count(), 1);
+    EXPECT_EQ(back.Indexes().Item(QStringLiteral("PrimaryKey")).FieldsText(), QStringLiteral("+LocationNum;+CustNum"));
+    // The same customer number may now exist once per location.
+    EXPECT_EQ(sql(QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum) VALUES (2, 1)")), QString());
+    EXPECT_EQ(constraintFailure(sql(QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum) VALUES (2, 1)")))
+                  ->number, Err::DuplicateKey);
+}
+
+TEST_F(SchemaTest, IndexCreationRefusals)
+{
+    TableDef t = makeCustomers();
+    ASSERT_EQ(sql(QStringLiteral("INSERT INTO tblCustomers (CustNum, LastName) VALUES (4, 'adams')")), QString());
+    auto index = [&](const char* name, const char* fields, bool unique, bool primary) {
+        Index idx = t.CreateIndex(QLatin1String(name));
+        idx.setFields(QLatin1String(fields));
+        idx.setUnique(unique);
+        idx.setPrimary(primary);
+        return errorOf([&] { t.Indexes().Append(idx); });
+    };
+    EXPECT_EQ(index("LastName", "LastName", true, false), Err::DuplicateKey);   // Adams and adams
+    EXPECT_FALSE(t.Indexes().Contains(QStringLiteral("LastName")));
+    EXPECT_EQ(index("primarykey", "LastName", false, false), Err::IndexExists);
+    EXPECT_EQ(index("Second", "LastName", true, true), Err::PrimaryKeyExists);
+    EXPECT_EQ(index("Nothing", "", false, false), Err::NoFieldDefined);
+    EXPECT_EQ(index("Missing", "NoSuchField", false, false), Err::ItemNotFound);
+    EXPECT_EQ(index("LastName", "LastName", false, false), 0);
+    Index appended = t.Indexes().Item(QStringLiteral("LastName"));
+    EXPECT_EQ(errorOf([&] { appended.setUnique(true); }), Err::InvalidOperation);
+    EXPECT_EQ(errorOf([&] { t.Indexes().Delete(QStringLiteral("NoSuchIndex")); }), Err::ItemNotFound);
+}
+
+TEST_F(SchemaTest, FieldRenameAddAtPositionAndDelete)
+{
+    TableDef t = makeCustomers();
+    Index byName = t.CreateIndex(QStringLiteral("LastName"));
+    byName.setFields(QStringLiteral("LastName"));
+    t.Indexes().Append(byName);
+    FieldDef amount = t.Fields().Item(QStringLiteral("Amount"));
+    amount.Properties().Append(amount.CreateProperty(QStringLiteral("Format"), dbText, QStringLiteral("Currency")));
+
+    // Rename: the data, the index and the properties follow the field.
+    t.Fields().Item(QStringLiteral("LastName")).setName(QStringLiteral("Surname"));
+    EXPECT_EQ(t.Indexes().Item(QStringLiteral("LastName")).FieldsText(), QStringLiteral("+Surname"));
+    EXPECT_EQ(errorOf([&] { t.Fields().Item(QStringLiteral("Surname")).setName(QStringLiteral("CUSTNUM")); }),
+              Err::FieldDefinedTwice);
+
+    // A field at position 1 rebuilds the table, keeping rows, indexes and metadata.
+    FieldDef region = field(t, "Region", dbText, 10);
+    region.setRequired(true);
+    region.setDefaultValue(QStringLiteral("\"North\""));
+    region.setOrdinalPosition(1);
+    t.Fields().Append(region);
+    EXPECT_EQ(columnNames(QStringLiteral("tblCustomers")),
+              (QStringList{"CustNum", "Region", "Surname", "Amount"}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(Region || ':' || Surname, ',') FROM tblCustomers")).toString(),
+              QStringLiteral("North:Adams,North:Baker,North:Clark"));
+    EXPECT_EQ(t.Fields().Item(QStringLiteral("Region")).OrdinalPosition(), 1);
+    EXPECT_EQ(t.Fields().Item(QStringLiteral("Amount")).OrdinalPosition(), 3);
+
+    // A Required field without a default cannot be added to rows that have none.
+    FieldDef strict = field(t, "Strict", dbLong);
+    strict.setRequired(true);
+    EXPECT_EQ(errorOf([&] { t.Fields().Append(strict); }), Err::FieldRequired);
+    EXPECT_FALSE(t.Fields().Contains(QStringLiteral("Strict")));
+
+    // An indexed field cannot be deleted; an unindexed one can.
+    EXPECT_EQ(errorOf([&] { t.Fields().Delete(QStringLiteral("surname")); }), Err::CannotDeleteFieldInIndex);
+    t.Fields().Delete(QStringLiteral("Region"));
+    EXPECT_EQ(errorOf([&] { t.Fields().Delete(QStringLiteral("Region")); }), Err::ItemNotFound);
+    EXPECT_EQ(errorOf([&] { t.Fields().Append(field(t, "amount", dbLong)); }), Err::FieldDefinedTwice);
+
+    reopen();
+    TableDef back = schema->TableDefs().Item(QStringLiteral("tblCustomers"));
+    EXPECT_EQ(columnNames(QStringLiteral("tblCustomers")), (QStringList{"CustNum", "Surname", "Amount"}));
+    EXPECT_EQ(back.Indexes().Count(), 2);
+    EXPECT_EQ(back.Fields().Item(QStringLiteral("Surname")).Size(), 30);
+    EXPECT_EQ(back.Fields().Item(QStringLiteral("Amount")).Properties().Item(QStringLiteral("Format")).Value(),
+              QVariant(QStringLiteral("Currency")));
+    EXPECT_EQ(back.RecordCount(), 3);
+}
+
+TEST_F(SchemaTest, FieldTypeChangeInPlace)
+{
+    // The steps of an in-place type change, as the upgrade uses this layer:
+    // rename out of the way, add the new field at the old position, copy, drop.
+    TableDef t = makeCustomers();
+    FieldDef old = t.Fields().Item(QStringLiteral("LastName"));
+    const int position = old.OrdinalPosition();
+    old.setName(QStringLiteral("XXX1"));
+    FieldDef wider = t.CreateField(QStringLiteral("LastName"), dbText, 50);
+    wider.setAllowZeroLength(true);
+    wider.setOrdinalPosition(position);
+    t.Fields().Append(wider);
+    ASSERT_EQ(sql(QStringLiteral("UPDATE tblCustomers SET LastName = XXX1")), QString());
+    t.Fields().Delete(QStringLiteral("XXX1"));
+    EXPECT_EQ(columnNames(QStringLiteral("tblCustomers")), (QStringList{"CustNum", "LastName", "Amount"}));
+    EXPECT_EQ(t.Fields().Item(QStringLiteral("LastName")).Size(), 50);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LastName FROM tblCustomers WHERE CustNum = 2")).toString(),
+              QStringLiteral("Baker"));
+
+    // Narrowing below the data: the copy fails on the long value.
+    t.Fields().Item(QStringLiteral("LastName")).setName(QStringLiteral("XXX1"));
+    t.Fields().Append(t.CreateField(QStringLiteral("LastName"), dbText, 3));
+    EXPECT_EQ(constraintFailure(sql(QStringLiteral("UPDATE tblCustomers SET LastName = XXX1")))->number,
+              Err::FieldTooSmall);
+}
+
+TEST_F(SchemaTest, ChangingARuleOfAStoredFieldRebuildsTheTable)
+{
+    TableDef t = makeCustomers();
+    FieldDef amount = t.Fields().Item(QStringLiteral("Amount"));
+    EXPECT_EQ(errorOf([&] { amount.setRequired(true); }), Err::FieldRequired);   // Clark has none
+    EXPECT_FALSE(amount.Required());
+    EXPECT_EQ(t.Indexes().Count(), 1);
+    ASSERT_EQ(sql(QStringLiteral("UPDATE tblCustomers SET Amount = 0 WHERE Amount IS NULL")), QString());
+    amount.setRequired(true);
+    EXPECT_TRUE(amount.Required());
+    EXPECT_EQ(constraintFailure(sql(QStringLiteral("INSERT INTO tblCustomers (CustNum) VALUES (9)")))->number,
+              Err::FieldRequired);
+    EXPECT_EQ(t.Indexes().Item(QStringLiteral("PrimaryKey")).FieldsText(), QStringLiteral("+CustNum"));
+    EXPECT_EQ(errorOf([&] { amount.setType(dbDouble); }), Err::InvalidOperation);
+    EXPECT_EQ(errorOf([&] { amount.setSize(4); }), Err::InvalidOperation);
+
+    FieldDef name = t.Fields().Item(QStringLiteral("LastName"));
+    name.setAllowZeroLength(true);
+    EXPECT_EQ(sql(QStringLiteral("INSERT INTO tblCustomers (CustNum, LastName, Amount) VALUES (5, '', 1)")), QString());
+}
+
+TEST_F(SchemaTest, SchemaChangesRollBackWithTheCallersTransaction)
+{
+    TableDef t = makeCustomers();
+    ASSERT_TRUE(db().transaction());
+    FieldDef first = field(t, "First", dbLong);
+    first.setOrdinalPosition(0);
+    t.Fields().Append(first);
+    t.Fields().Item(QStringLiteral("Amount")).setName(QStringLiteral("Total"));
+    ASSERT_TRUE(db().rollback());
+    schema->invalidate();
+    EXPECT_EQ(columnNames(QStringLiteral("tblCustomers")), (QStringList{"CustNum", "LastName", "Amount"}));
+    TableDef back = schema->TableDefs().Item(QStringLiteral("tblCustomers"));
+    EXPECT_FALSE(back.Fields().Contains(QStringLiteral("First")));
+    EXPECT_TRUE(back.Fields().Contains(QStringLiteral("Amount")));
+    EXPECT_EQ(back.Indexes().Count(), 1);
+}
+
+TEST_F(SchemaTest, TableMadeByPlainSqlKeepsItsKeyAsAnIndex)
+{
+    ASSERT_EQ(sql(QStringLiteral("CREATE TABLE Users (UserID TEXT(5), Name TEXT, Level INTEGER, "
+                                 "PRIMARY KEY (UserID))")), QString());
+    // Rows that SQLite let in although they break the declared size and type.
+    ASSERT_EQ(sql(QStringLiteral("INSERT INTO Users VALUES ('a', 'Ann', 1), ('b', 'Bob', 'high'), "
+                                 "('a-much-longer-id', '', 2)")), QString());
+    TableDef users = schema->TableDefs().Item(QStringLiteral("Users"));
+    ASSERT_TRUE(users.Indexes().Contains(QStringLiteral("PrimaryKey")));
+    EXPECT_TRUE(users.Indexes().Item(QStringLiteral("PrimaryKey")).Primary());
+    EXPECT_FALSE(readFieldMeta(schema->database(), QStringLiteral("Users"), QStringLiteral("UserID")).has_value());
+
+    users.Fields().Append(users.CreateField(QStringLiteral("LocationNum"), dbInteger));
+    ASSERT_EQ(sql(QStringLiteral("UPDATE Users SET LocationNum = 1")), QString());
+    users.Indexes().Delete(QStringLiteral("PrimaryKey"));
+    Index key = users.CreateIndex(QStringLiteral("PrimaryKey"));
+    key.setFields(QStringLiteral("LocationNum;UserID"));
+    key.setPrimary(true);
+    users.Indexes().Append(key);
+    EXPECT_EQ(users.Indexes().Count(), 1);
+    EXPECT_EQ(users.Indexes().Item(0).FieldsText(), QStringLiteral("+LocationNum;+UserID"));
+    EXPECT_EQ(users.RecordCount(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Level FROM Users WHERE UserID = 'B'")).toString(), QStringLiteral("high"));
+}
+
+TEST_F(SchemaTest, PropertiesNotFoundExistsAndBuiltIns)
+{
+    TableDef t = makeCustomers();
+    FieldDef amount = t.Fields().Item(QStringLiteral("Amount"));
+    // The set-or-create idiom of the upgrade steps.
+    auto setProperty = [](auto object, const QString& name, int type, const QVariant& value) {
+        try {
+            object.Properties().Item(name).setValue(value);
+        } catch (const AppError& e) {
+            ASSERT_EQ(e.number(), Err::PropertyNotFound);
+            object.Properties().Append(object.CreateProperty(name, type, value));
+        }
+    };
+    setProperty(amount, QStringLiteral("Format"), dbText, QStringLiteral("h:nn:ss ampm"));
+    setProperty(amount, QStringLiteral("format"), dbText, QStringLiteral("mm/dd/yyyy hh:nn:ss"));
+    EXPECT_EQ(errorOf([&] { amount.Properties().Item(QStringLiteral("Caption")); }), Err::PropertyNotFound);
+    EXPECT_EQ(errorOf([&] {
+                  amount.Properties().Append(amount.CreateProperty(QStringLiteral("FORMAT"), dbText, QStringLiteral("x")));
+              }), Err::PropertyExists);
+    EXPECT_EQ(errorOf([&] {
+                  amount.Properties().Append(amount.CreateProperty(QStringLiteral("Size"), dbLong, 4));
+              }), Err::PropertyExists);
+
+    // Built-in properties read and set through the collection.
+    Properties props = t.Fields().Item(QStringLiteral("LastName")).Properties();
+    EXPECT_EQ(props.Item(QStringLiteral("Size")).Value().toInt(), 30);
+    EXPECT_EQ(props.Item(QStringLiteral("Type")).Value().toInt(), dbText);
+    EXPECT_TRUE(props.Item(QStringLiteral("Required")).isBuiltIn());
+    props.Item(QStringLiteral("AllowZeroLength")).setValue(true);
+    EXPECT_TRUE(t.Fields().Item(QStringLiteral("LastName")).AllowZeroLength());
+    EXPECT_EQ(t.Properties().Item(QStringLiteral("RecordCount")).Value().toInt(), 3);
+
+    // Database properties, typed values.
+    schema->Properties().Append(schema->CreateProperty(QStringLiteral("StartupDone"), dbBoolean, true));
+    schema->Properties().Append(schema->CreateProperty(QStringLiteral("Seats"), dbLong, 12));
+
+    reopen();
+    TableDef back = schema->TableDefs().Item(QStringLiteral("tblCustomers"));
+    EXPECT_EQ(back.Fields().Item(QStringLiteral("Amount")).Properties().Item(QStringLiteral("Format")).Value(),
+              QVariant(QStringLiteral("mm/dd/yyyy hh:nn:ss")));
+    EXPECT_TRUE(back.Fields().Item(QStringLiteral("LastName")).AllowZeroLength());
+    EXPECT_EQ(schema->Properties().Item(QStringLiteral("startupdone")).Value(), QVariant(true));
+    EXPECT_EQ(schema->Properties().Item(QStringLiteral("Seats")).Value(), QVariant(12));
+    schema->Properties().Delete(QStringLiteral("Seats"));
+    EXPECT_EQ(errorOf([&] { schema->Properties().Item(QStringLiteral("Seats")); }), Err::PropertyNotFound);
+    EXPECT_EQ(errorOf([&] { schema->Properties().Delete(QStringLiteral("Name")); }), Err::InvalidOperation);
+}
+
+TEST_F(SchemaTest, QueryDefinitionsWithAndWithoutViews)
+{
+    makeCustomers();
+    schema->CreateQueryDef(QStringLiteral("qryAll"), QStringLiteral("SELECT CustNum, LastName FROM tblCustomers"));
+    QueryDef byNum = schema->CreateQueryDef(QStringLiteral("qryByNum"),
+                                            QStringLiteral("SELECT * FROM tblCustomers WHERE CustNum = :pNum "
+                                                           "AND LastName <> ':notAParameter'"));
+    QueryDef broken = schema->CreateQueryDef(QStringLiteral("qryBroken"),
+                                             QStringLiteral("SELECT Nonsense FROM tblNowhere"));
+    QueryDef update = schema->CreateQueryDef(QStringLiteral("qryBump"),
+                                             QStringLiteral("UPDATE tblCustomers SET Amount = Amount + 1"));
+
+    EXPECT_TRUE(schema->QueryDefs().Item(QStringLiteral("QRYALL")).hasView());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qryAll")).toInt(), 3);
+    EXPECT_FALSE(byNum.hasView());
+    ASSERT_EQ(byNum.Parameters().Count(), 1);
+    EXPECT_EQ(byNum.Parameters().Item(0).Name(), QStringLiteral("pNum"));
+    byNum.Parameters().Item(QStringLiteral("pnum")).setType(dbLong);
+    byNum.Parameters().Item(QStringLiteral("pNum")).setValue(2);
+    EXPECT_EQ(byNum.parameterValues().value(QStringLiteral("pNum")), QVariant(2));
+    EXPECT_FALSE(broken.hasView());
+    EXPECT_EQ(broken.SQL(), QStringLiteral("SELECT Nonsense FROM tblNowhere"));
+    EXPECT_FALSE(update.hasView());
+    EXPECT_EQ(update.Type(), dbQUpdate);
+    EXPECT_EQ(schema->QueryDefs().Item(QStringLiteral("qryAll")).Type(), dbQSelect);
+    EXPECT_TRUE(update.Updatable());
+    EXPECT_EQ(errorOf([&] { schema->CreateQueryDef(QStringLiteral("QRYALL"), QStringLiteral("SELECT 1")); }),
+              Err::RelationshipExists);
+    EXPECT_EQ(errorOf([&] { schema->CreateQueryDef(QStringLiteral("tblCustomers"), QStringLiteral("SELECT 1")); }),
+              Err::RelationshipExists);
+
+    // Setting the text replaces the view; a text that becomes valid gets one.
+    schema->QueryDefs().Item(QStringLiteral("qryAll")).setSQL(
+        QStringLiteral("SELECT CustNum FROM tblCustomers WHERE CustNum > 1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qryAll")).toInt(), 2);
+    broken.setSQL(QStringLiteral("SELECT count(*) AS n FROM qryAll"));
+    EXPECT_TRUE(broken.hasView());
+
+    // A temporary definition named and appended afterwards.
+    QueryDef later = schema->CreateQueryDef(QString(), QStringLiteral("SELECT LastName FROM tblCustomers"));
+    EXPECT_FALSE(later.isAppended());
+    later.setName(QStringLiteral("qryNames"));
+    schema->QueryDefs().Append(later);
+    EXPECT_TRUE(later.hasView());
+
+    reopen();
+    QueryDefs queries = schema->QueryDefs();
+    EXPECT_EQ(queries.Count(), 5);
+    EXPECT_EQ(queries.Item(QStringLiteral("qryByNum")).Parameters().Item(QStringLiteral("pNum")).Type(), dbLong);
+    EXPECT_EQ(readQueryDefSql(schema->database(), QStringLiteral("QRYBROKEN")),
+              std::optional<QString>(QStringLiteral("SELECT count(*) AS n FROM qryAll")));
+    EXPECT_EQ(readQueryDefSql(schema->database(), QStringLiteral("qryNone")), std::nullopt);
+    queries.Delete(QStringLiteral("qryNames"));
+    EXPECT_FALSE(queries.Contains(QStringLiteral("qryNames")));
+    EXPECT_NE(sql(QStringLiteral("SELECT * FROM qryNames")), QString());
+    EXPECT_EQ(errorOf([&] { queries.Delete(QStringLiteral("qryNames")); }), Err::ItemNotFound);
+}
+
+TEST_F(SchemaTest, ViewsDeferredWhileColumnsChangeThenMaterialised)
+{
+    TableDef t = makeCustomers();
+    schema->CreateQueryDef(QStringLiteral("qryAmounts"), QStringLiteral("SELECT CustNum, Amount FROM tblCustomers"));
+    schema->CreateQueryDef(QStringLiteral("qryTotal"), QStringLiteral("SELECT sum(Amount) AS s FROM qryAmounts"));
+    ASSERT_TRUE(schema->QueryDefs().Item(QStringLiteral("qryTotal")).hasView());
+
+    schema->setViewsDeferred(true);
+    EXPECT_FALSE(schema->QueryDefs().Item(QStringLiteral("qryAmounts")).hasView());
+    t.Fields().Item(QStringLiteral("Amount")).setName(QStringLiteral("Total"));
+    schema->QueryDefs().Item(QStringLiteral("qryTotal")).setSQL(QStringLiteral("SELECT sum(Total) AS s FROM qryAmounts"));
+    EXPECT_FALSE(schema->QueryDefs().Item(QStringLiteral("qryTotal")).hasView());
+    schema->QueryDefs().Item(QStringLiteral("qryAmounts")).setSQL(
+        QStringLiteral("SELECT CustNum, Total FROM tblCustomers"));
+    schema->materializeViews();
+    EXPECT_FALSE(schema->viewsDeferred());
+    EXPECT_TRUE(schema->QueryDefs().Item(QStringLiteral("qryAmounts")).hasView());
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT s FROM qryTotal")).toDouble(), 30.5);
+
+    // Without deferral a change under a view still goes through; the view
+    // that no longer compiles is dropped and its text kept.
+    t.Fields().Item(QStringLiteral("Total")).setName(QStringLiteral("Amount"));
+    EXPECT_FALSE(schema->QueryDefs().Item(QStringLiteral("qryTotal")).hasView());
+    EXPECT_EQ(schema->QueryDefs().Item(QStringLiteral("qryTotal")).SQL(),
+              QStringLiteral("SELECT sum(Total) AS s FROM qryAmounts"));
+    t.Fields().Delete(QStringLiteral("Amount"));
+    EXPECT_EQ(columnNames(QStringLiteral("tblCustomers")), (QStringList{"CustNum", "LastName"}));
+}
+
+TEST_F(SchemaTest, ViewMadeByPlainSqlIsAQueryDefinition)
+{
+    makeCustomers();
+    ASSERT_EQ(sql(QStringLiteral("CREATE VIEW qryPlain AS SELECT LastName FROM tblCustomers")), QString());
+    QueryDef plain = schema->QueryDefs().Item(QStringLiteral("QRYPLAIN"));
+    EXPECT_EQ(plain.SQL(), QStringLiteral("SELECT LastName FROM tblCustomers"));
+    EXPECT_EQ(readQueryDefSql(schema->database(), QStringLiteral("qryplain")),
+              std::optional<QString>(QStringLiteral("SELECT LastName FROM tblCustomers")));
+    // It survives a change of the table it reads.
+    schema->TableDefs().Item(QStringLiteral("tblCustomers")).Fields().Append(
+        schema->TableDefs().Item(QStringLiteral("tblCustomers")).CreateField(QStringLiteral("Extra"), dbLong));
+    EXPECT_TRUE(plain.hasView());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qryPlain")).toInt(), 3);
+}
+
+TEST_F(SchemaTest, RelationsAreSavedAndReadBack)
+{
+    makeCustomers();
+    TableDef orders = schema->CreateTableDef(QStringLiteral("tblOrderHeader"));
+    orders.Fields().Append(field(orders, "OrderNum", dbLong));
+    orders.Fields().Append(field(orders, "CustNum", dbLong));
+    schema->TableDefs().Append(orders);
+
+    Relation r = schema->CreateRelation(QStringLiteral("tblCustomerstblOrderHeader"), QStringLiteral("tblCustomers"),
+                                        QStringLiteral("tblOrderHeader"), dbRelationUpdateCascade);
+    r.Fields().Append(r.CreateField(QStringLiteral("CustNum"), QStringLiteral("CustNum")));
+    schema->Relations().Append(r);
+    EXPECT_EQ(errorOf([&] { r.setAttributes(0); }), Err::InvalidOperation);
+
+    Relation dup = schema->CreateRelation(QStringLiteral("TBLCUSTOMERSTBLORDERHEADER"), QStringLiteral("tblCustomers"),
+                                          QStringLiteral("tblOrderHeader"));
+    dup.Fields().Append(dup.CreateField(QStringLiteral("CustNum"), QStringLiteral("CustNum")));
+    EXPECT_EQ(errorOf([&] { schema->Relations().Append(dup); }), Err::RelationshipExists);
+    Relation nowhere = schema->CreateRelation(QStringLiteral("rel2"), QStringLiteral("tblCustomers"),
+                                              QStringLiteral("tblNowhere"));
+    nowhere.Fields().Append(nowhere.CreateField(QStringLiteral("CustNum"), QStringLiteral("CustNum")));
+    EXPECT_EQ(errorOf([&] { schema->Relations().Append(nowhere); }), Err::ItemNotFound);
+
+    reopen();
+    ASSERT_EQ(schema->Relations().Count(), 1);
+    Relation back = schema->Relations().Item(0);
+    EXPECT_EQ(back.Name(), QStringLiteral("tblCustomerstblOrderHeader"));
+    EXPECT_EQ(back.Table(), QStringLiteral("tblCustomers"));
+    EXPECT_EQ(back.ForeignTable(), QStringLiteral("tblOrderHeader"));
+    EXPECT_EQ(back.Attributes(), int(dbRelationUpdateCascade));
+    ASSERT_EQ(back.Fields().Count(), 1);
+    EXPECT_EQ(back.Fields().Item(0).ForeignName(), QStringLiteral("CustNum"));
+
+    // A relation keeps its fields and tables from being dropped.
+    TableDef foreign = schema->TableDefs().Item(QStringLiteral("tblOrderHeader"));
+    EXPECT_EQ(errorOf([&] { foreign.Fields().Delete(QStringLiteral("CustNum")); }), Err::CannotDeleteFieldInIndex);
+    EXPECT_EQ(errorOf([&] { schema->TableDefs().Delete(QStringLiteral("tblOrderHeader")); }), Err::InRelationship);
+    // Renaming a field carries the relation along.
+    foreign.Fields().Item(QStringLiteral("CustNum")).setName(QStringLiteral("CustomerNum"));
+    EXPECT_EQ(schema->Relations().Item(0).Fields().Item(0).ForeignName(), QStringLiteral("CustomerNum"));
+
+    schema->Relations().Delete(QStringLiteral("tblcustomerstblorderheader"));
+    EXPECT_EQ(schema->Relations().Count(), 0);
+    schema->TableDefs().Delete(QStringLiteral("tblOrderHeader"));
+    EXPECT_FALSE(schema->TableDefs().Contains(QStringLiteral("tblOrderHeader")));
+    EXPECT_EQ(errorOf([&] { schema->TableDefs().Delete(QStringLiteral("tblOrderHeader")); }), Err::ItemNotFound);
+}
+
+TEST_F(SchemaTest, CollectionsLookUpWithoutRegardToCase)
+{
+    TableDef t = makeCustomers();
+    schema->CreateQueryDef(QStringLiteral("qryAll"), QStringLiteral("SELECT * FROM tblCustomers"));
+    EXPECT_TRUE(schema->TableDefs().Contains(QStringLiteral("TBLCUSTOMERS")));
+    EXPECT_TRUE(t.Fields().Contains(QStringLiteral("lastname")));
+    EXPECT_TRUE(t.Indexes().Contains(QStringLiteral("PRIMARYKEY")));
+    EXPECT_TRUE(schema->QueryDefs().Contains(QStringLiteral("QRYALL")));
+    EXPECT_TRUE(t.Properties().Contains(QStringLiteral("name")));
+    EXPECT_FALSE(schema->Relations().Contains(QStringLiteral("anything")));
+    EXPECT_EQ(schema->Relations().Count(), 0);
+    EXPECT_EQ(errorOf([&] { schema->Relations().Item(QStringLiteral("anything")); }), Err::ItemNotFound);
+    EXPECT_EQ(errorOf([&] { t.Fields().Item(3); }), Err::ItemNotFound);
+    EXPECT_EQ(t.Fields()(QStringLiteral("CUSTNUM")).Name(), QStringLiteral("CustNum"));
+    QStringList names;
+    for (const FieldDef& f : t.Fields()) { names << f.Name(); }
+    EXPECT_EQ(names, (QStringList{"CustNum", "LastName", "Amount"}));
+}
+
+TEST_F(SchemaTest, HandlesOutlivingTheSchemaReportAClosedObject)
+{
+    TableDef t = makeCustomers();
+    FieldDef f = t.Fields().Item(QStringLiteral("Amount"));
+    schema.reset();
+    EXPECT_EQ(errorOf([&] { f.setName(QStringLiteral("Other")); }), Err::ObjectClosed);
+    EXPECT_EQ(errorOf([&] { t.Fields().Refresh(); t.Fields().Count(); }), Err::ObjectClosed);
+}
+
+} // namespace
