@@ -5,6 +5,7 @@
 #include "platform/dao/EngineFunctions.h"
 #include "platform/dao/Metadata.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/Schema.h"
 #include "platform/dao/SqlText.h"
 #include "platform/dao/SqliteError.h"
 
@@ -96,6 +97,7 @@ void Database::Close()
     const auto recordsets = m_recordsets;
     for (Recordset* rs : recordsets) { rs->Close(); }
     m_recordsets.clear();
+    m_schema.reset();
     m_handle = nullptr;
     m_savepoints = 0;
     if (!m_connectionName.isEmpty()) {
@@ -237,9 +239,44 @@ void Database::rollbackSavepoint()
     if (m_savepoints == 0) { raise(Err::NoTransaction); }
     exec("ROLLBACK TO qz_trans; RELEASE qz_trans");
     --m_savepoints;
+    // Definitions read inside the rolled-back work may no longer be there.
+    if (m_schema) { m_schema->invalidate(); }
 }
 
 void Database::CommitTrans() { releaseSavepoint(); }
+
+dao::Schema& Database::schema()
+{
+    if (!m_handle) { raise(Err::ObjectClosed); }
+    if (!m_schema) { m_schema = std::make_unique<dao::Schema>(m_connection); }
+    return *m_schema;
+}
+
+dao::TableDefs Database::TableDefs() { return schema().TableDefs(); }
+dao::QueryDefs Database::QueryDefs() { return schema().QueryDefs(); }
+dao::Relations Database::Relations() { return schema().Relations(); }
+dao::Properties Database::Properties() { return schema().Properties(); }
+
+dao::TableDef Database::CreateTableDef(const QString& name, int attributes)
+{
+    return schema().CreateTableDef(name, attributes);
+}
+
+dao::QueryDef Database::CreateQueryDef(const QString& name, const QString& sql)
+{
+    return schema().CreateQueryDef(name, sql);
+}
+
+dao::Relation Database::CreateRelation(const QString& name, const QString& table, const QString& foreignTable,
+                                  int attributes)
+{
+    return schema().CreateRelation(name, table, foreignTable, attributes);
+}
+
+dao::Property Database::CreateProperty(const QString& name, int type, const QVariant& value)
+{
+    return schema().CreateProperty(name, type, value);
+}
 void Database::Rollback() { rollbackSavepoint(); }
 
 } // namespace dao

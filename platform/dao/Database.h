@@ -17,6 +17,15 @@ struct sqlite3;
 namespace dao {
 
 class Recordset;
+class Schema;
+class TableDefs;
+class TableDef;
+class QueryDefs;
+class QueryDef;
+class Relations;
+class Relation;
+class Properties;
+class Property;
 
 class Database : public std::enable_shared_from_this<Database> {
 public:
@@ -55,6 +64,19 @@ public:
     void Rollback();
     int transactionLevel() const { return m_savepoints; }
 
+    // Table, query and relation definitions and the database's properties
+    // (one Schema per open database, made on first use).
+    dao::Schema& schema();
+    dao::TableDefs TableDefs();
+    dao::QueryDefs QueryDefs();
+    dao::Relations Relations();
+    dao::Properties Properties();
+    dao::TableDef CreateTableDef(const QString& name = QString(), int attributes = 0);
+    dao::QueryDef CreateQueryDef(const QString& name = QString(), const QString& sql = QString());
+    dao::Relation CreateRelation(const QString& name = QString(), const QString& table = QString(),
+                            const QString& foreignTable = QString(), int attributes = 0);
+    dao::Property CreateProperty(const QString& name = QString(), int type = 10, const QVariant& value = QVariant());
+
     // The stored name of a table or view, looked up without regard to case.
     std::optional<QString> objectName(const QString& name, bool* isView = nullptr) const;
 
@@ -70,6 +92,15 @@ public:
 private:
     Database() = default;
     friend class Recordset;
+class Schema;
+class TableDefs;
+class TableDef;
+class QueryDefs;
+class QueryDef;
+class Relations;
+class Relation;
+class Properties;
+class Property;
     void attach(Recordset* rs) { m_recordsets.push_back(rs); }
     void detach(Recordset* rs);
     void exec(const char* sql);
@@ -83,6 +114,7 @@ private:
     long m_recordsAffected = 0;
     int m_savepoints = 0;
     std::vector<Recordset*> m_recordsets;
+    std::unique_ptr<dao::Schema> m_schema;
 };
 
 } // namespace dao

@@ -1,6 +1,7 @@
 #include "platform/dao/SqliteError.h"
 
 #include "platform/dao/DaoError.h"
+#include "platform/dao/Metadata.h"
 
 #include <QtSql/QSqlError>
 #include <sqlite3.h>
@@ -32,6 +33,12 @@ void raiseSqliteError(int code, const QString& message, const QString& fileName)
 {
     const int primary = code & 0xff;
     if (primary == SQLITE_CONSTRAINT) {
+        // The rules a table definition writes (Required, zero-length, size,
+        // number columns) are told apart by their constraint text.
+        if (const auto failure = constraintFailure(message)) {
+            if (failure->number == Err::DuplicateKey) { raise(Err::DuplicateKey); }
+            raise(failure->number, failure->field);
+        }
         if (message.contains(QLatin1String("UNIQUE constraint"), Qt::CaseInsensitive)
             || message.contains(QLatin1String("PRIMARY KEY"), Qt::CaseInsensitive)
             || code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY

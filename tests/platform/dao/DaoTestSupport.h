@@ -5,6 +5,7 @@
 #include "platform/dao/Engine.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/Schema.h"
 #include "platform/dao/Workspace.h"
 #include "platform/runtime/AppError.h"
 #include "tests/support/TestSupport.h"

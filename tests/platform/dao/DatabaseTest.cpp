@@ -234,3 +234,39 @@ TEST_F(DaoFixture, EngineFunctionsNamedLikeSqlKeywordsAreCalled)
     rs->FindFirst(QStringLiteral("Right(LastName, 1) = 't'"));
     EXPECT_FALSE(rs->NoMatch());
 }
+
+TEST_F(DaoFixture, DefinitionsMadeThroughTheDatabaseAreSeenByItsRecordsetsAndUndoneByRollback)
+{
+    dao::TableDef table = db->CreateTableDef(QStringLiteral("tblUniqueID"));
+    dao::FieldDef code = table.CreateField(QStringLiteral("UniqueIDCode"), dao::dbText, 30);
+    code.setRequired(true);
+    table.Fields().Append(code);
+    table.Fields().Append(table.CreateField(QStringLiteral("LastID"), dao::dbLong, 0));
+    db->TableDefs().Append(table);
+    dao::Index key = table.CreateIndex(QStringLiteral("PrimaryKey"));
+    key.setFields(QStringLiteral("UniqueIDCode"));
+    key.setPrimary(true);
+    key.setUnique(true);
+    table.Indexes().Append(key);
+
+    db->Execute(QStringLiteral("INSERT INTO tblUniqueID (UniqueIDCode, LastID) VALUES ('CustNum', 41)"));
+    EXPECT_EQ(errorNumberOf([&] {
+        db->Execute(QStringLiteral("INSERT INTO tblUniqueID (UniqueIDCode, LastID) VALUES ('custnum', 1)"),
+                    dao::dbFailOnError);
+    }), dao::Err::DuplicateKey);
+    EXPECT_EQ(errorNumberOf([&] {
+        db->Execute(QStringLiteral("INSERT INTO tblUniqueID (LastID) VALUES (1)"), dao::dbFailOnError);
+    }), dao::Err::FieldRequired);
+
+    auto rs = db->OpenRecordset(QStringLiteral("tblUniqueID"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("uniqueidcode")).Type(), dao::dbText);
+    EXPECT_EQ(rs->Fields(QStringLiteral("UniqueIDCode")).Size(), 30);
+    EXPECT_TRUE(rs->Fields(QStringLiteral("UniqueIDCode")).Required());
+    rs->Close();
+
+    db->BeginTrans();
+    db->TableDefs().Delete(QStringLiteral("tblUniqueID"));
+    EXPECT_FALSE(db->TableDefs().Contains(QStringLiteral("tblUniqueID")));
+    db->Rollback();
+    EXPECT_TRUE(db->TableDefs().Contains(QStringLiteral("TBLUNIQUEID")));
+}
