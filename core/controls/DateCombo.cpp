@@ -4,6 +4,7 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/DateText.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
@@ -98,11 +99,16 @@ void DateCombo::onTextEdited(const QString& text)
         if (m_allowNull) { commit(QDate()); }
         return;
     }
+    // A two-digit year is only taken when the box is left: while the user
+    // types a four-digit year, its first two digits are no year of their own.
+    static const QRegularExpression fourDigitYear(QStringLiteral("[/-]\\d{4}\\s*$"));
+    if (!fourDigitYear.match(text).hasMatch()) { return; }
     if (auto d = ValueFormat::parseUsDate(text)) { commit(*d); }
 }
 
 void DateCombo::onEditingFinished()
 {
+    if (auto d = ValueFormat::parseUsDate(m_edit->text())) { commit(*d); }
     const QString shown = m_date.isValid() ? m_date.toString(UsDatePattern) : QString();
     if (m_edit->text() != shown) { m_edit->setText(shown); }
 }

@@ -9,7 +9,8 @@
 // a serial day number; empty text or Null empties the combo when `AllowNullDate`
 // is True and is refused (the date stays) when it is False. Text that is no
 // date raises AppError 380. Typed text becomes the value as soon as it reads as
-// a date; text that never does is put back to the value when the box is left.
+// a date with a four-digit year, and a date with a two-digit year when the box
+// is left; text that never reads as a date is put back to the value then.
 
 #include <QtCore/QDate>
 #include <QtCore/QVariant>

@@ -66,6 +66,7 @@ int GridCombo::Rows() const { return m_model->rowCount(); }
 int GridCombo::selectedRow() const
 {
     const QString text = currentText();
+    if (text.isEmpty()) { return -1; }
     const int column = modelColumn();
     auto matches = [&](int row) {
         const QStandardItem* item = m_model->item(row, column);
