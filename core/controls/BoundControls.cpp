@@ -24,6 +24,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTextEdit>
 #include <cmath>
 #include <limits>
@@ -150,9 +151,26 @@ void restoreForeColor(QWidget* control)
     control->setPalette(p);
 }
 
+// The children of a widget in walk order. A stacked widget (the pages of a tab
+// widget) raises the page it shows, which moves that page to the end of its
+// children; its pages are taken in page order instead, so the order does not
+// depend on the page last shown.
+QObjectList walkChildren(const QObject* parent)
+{
+    const auto* stack = qobject_cast<const QStackedWidget*>(parent);
+    if (!stack) { return parent->children(); }
+    QObjectList out;
+    for (int i = 0; i < stack->count(); ++i) { out.append(stack->widget(i)); }
+    const QObjectList& children = parent->children();
+    for (QObject* child : children) {
+        if (!out.contains(child)) { out.append(child); }
+    }
+    return out;
+}
+
 void collect(const QObject* parent, QList<QWidget*>& out)
 {
-    const QObjectList& children = parent->children();
+    const QObjectList children = walkChildren(parent);
     for (QObject* child : children) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (!widget || widget->isWindow()) { continue; }

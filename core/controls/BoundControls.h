@@ -10,7 +10,10 @@
 // Walk order. Every pass visits the bound controls of a window depth-first in
 // child order: a widget comes before its children, and siblings come in the
 // order in which they were given their parent (the order of construction for a
-// window built in code, of addWidget for widgets put into a layout later).
+// window built in code, of addWidget for widgets put into a layout later), except
+// that the pages of a stacked or tab widget come in page order whichever page
+// is shown (raise() and lower() reorder a widget's children; nothing else here
+// relies on them).
 // Hidden and disabled controls are visited like any other; the window itself
 // is not, nor are other windows inside it (pop-ups, dialogs) or what they hold.
 // The order decides which empty required control a save marks.
