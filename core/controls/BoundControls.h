@@ -29,7 +29,9 @@
 //   date combo    DateCombo                         Date
 //   time edit     TimeEdit                          Text
 //   numeric edit  NumericEdit                       Value
-//   other         LongEdit and any other widget     its user property (LongEdit: Value)
+//   other         LongEdit and any other widget     its user property (LongEdit: Value);
+//                                                   read back: the text of a line box
+//                                                   (LongEdit), else the user property
 // The "default value property" of the rules is Text for text boxes and for
 // combo and list boxes (the text of the chosen entry), Value for check boxes,
 // Caption for labels, and the value property above for the rest.

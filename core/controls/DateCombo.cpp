@@ -4,6 +4,7 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/DateText.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QFrame>
@@ -120,6 +121,8 @@ void DateCombo::showPopup()
         m_popup->setFrameShape(QFrame::StyledPanel);
         auto* layout = new QHBoxLayout(m_popup);
         layout->setContentsMargins(0, 0, 0, 0);
+        // The pop-up also closes by a click outside it; every way of closing reports.
+        m_popup->installEventFilter(this);
         m_calendar = new QCalendarWidget(m_popup);
         m_calendar->setGridVisible(true);
         layout->addWidget(m_calendar);
@@ -144,8 +147,11 @@ void DateCombo::showPopup()
 
 void DateCombo::hidePopup()
 {
-    if (m_popup && m_popup->isVisible()) {
-        m_popup->hide();
-        Q_EMIT closeUp();
-    }
+    if (m_popup && m_popup->isVisible()) { m_popup->hide(); }
+}
+
+bool DateCombo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_popup && event->type() == QEvent::Hide) { Q_EMIT closeUp(); }
+    return QWidget::eventFilter(watched, event);
 }

@@ -58,6 +58,9 @@ Q_SIGNALS:
     void dropDown();
     void closeUp();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void commit(const QDate& date);
     void showValue();

@@ -168,6 +168,10 @@ TEST(DateCombo, TypedDatesAndTheCalendar)
     EXPECT_EQ(combo.date(), QDate(2005, 1, 31));
     EXPECT_EQ(combo.Text(), "01/31/2005");
     EXPECT_EQ(closed.count(), 1);
+    combo.showPopup();
+    combo.calendar()->window()->close();  // as a click outside does
+    EXPECT_EQ(closed.count(), 2);
+    EXPECT_EQ(combo.date(), QDate(2005, 1, 31));
 }
 
 TEST(NumericEdit, ValueRoundTrip)
