@@ -1,0 +1,742 @@
+#include "core/controls/BoundControls.h"
+
+#include "core/MessageBoxes.h"
+#include "core/controls/DataChangedTracker.h"
+#include "core/controls/DateCombo.h"
+#include "core/controls/GridCombo.h"
+#include "core/controls/LongEdit.h"
+#include "core/controls/NumericEdit.h"
+#include "core/controls/TimeEdit.h"
+#include "core/controls/ValueFormat.h"
+#include "platform/dao/DaoError.h"
+#include "platform/dao/FieldTypes.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/Currency.h"
+#include "platform/runtime/MessageService.h"
+
+#include <QtCore/QMetaProperty>
+#include <QtGui/QColor>
+#include <QtGui/QPalette>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTextEdit>
+#include <cmath>
+#include <limits>
+
+namespace BoundControls {
+
+namespace {
+
+const QString MoveRecordMessage = QStringLiteral("Unable to Move Record to Form");
+const QString UpdateRecordMessage = QStringLiteral("Unable to Update Record");
+
+bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+bool isText(const QVariant& v) { return v.metaType().id() == QMetaType::QString; }
+
+[[noreturn]] void invalidPropertyValue(const QObject* control)
+{
+    throw AppError(380, control->metaObject()->className(), QStringLiteral("Invalid property value"));
+}
+
+// The text a text box or label shows for a value written into it.
+QString asText(const QVariant& v)
+{
+    if (isNullValue(v)) { return QString(); }
+    if (v.metaType() == QMetaType::fromType<Currency>()) { return v.value<Currency>().toString(); }
+    switch (v.metaType().id()) {
+    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::Float: return QString::number(v.toDouble(), 'g', 7);
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default: return v.toString();
+    }
+}
+
+bool isLocked(const QWidget* control)
+{
+    if (const auto* e = qobject_cast<const QLineEdit*>(control)) { return e->isReadOnly(); }
+    if (const auto* e = qobject_cast<const QPlainTextEdit*>(control)) { return e->isReadOnly(); }
+    if (const auto* e = qobject_cast<const QTextEdit*>(control)) { return e->isReadOnly(); }
+    return false;
+}
+
+QVariant readUserProperty(const QWidget* control)
+{
+    const QMetaProperty user = control->metaObject()->userProperty();
+    if (user.isValid()) { return user.read(control); }
+    return control->property("text");
+}
+
+void writeUserProperty(QWidget* control, const QVariant& value)
+{
+    QMetaProperty user = control->metaObject()->userProperty();
+    if (!user.isValid()) {
+        const int index = control->metaObject()->indexOfProperty("text");
+        if (index < 0) {
+            throw AppError(438, control->metaObject()->className(),
+                           QStringLiteral("Object doesn't support this property or method"));
+        }
+        user = control->metaObject()->property(index);
+    }
+    if (!user.write(control, value)) { invalidPropertyValue(control); }
+}
+
+void setCheckState(QCheckBox* box, const QVariant& value)
+{
+    if (isNullValue(value) || (isText(value) && value.toString().isEmpty())) {
+        box->setCheckState(Qt::Unchecked);
+        return;
+    }
+    const auto number = ValueFormat::toNumber(value);
+    if (!number) { invalidPropertyValue(box); }
+    if (*number == 0) { box->setCheckState(Qt::Unchecked); }
+    else if (*number == 1) { box->setCheckState(Qt::Checked); }
+    else if (*number == 2) { box->setTristate(true); box->setCheckState(Qt::PartiallyChecked); }
+    else { invalidPropertyValue(box); }
+}
+
+int checkValue(const QCheckBox* box)
+{
+    switch (box->checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+    }
+}
+
+bool isDateType(int type) { return type == dao::dbDate || type == dao::dbTimeStamp; }
+
+void missingField(const QWidget* control, const QString& field)
+{
+    MsgBox(QStringLiteral("Control '") + control->objectName() + QStringLiteral("' references field '") + field
+               + QStringLiteral("', which does not exist in the recordset"),
+           MsgButtons::OKOnly);
+}
+
+void prompt(const QString& message, const QString& step, const std::exception* error)
+{
+    long number = 0;
+    QString description;
+    if (const auto* app = dynamic_cast<const AppError*>(error)) {
+        number = app->number();
+        description = app->description();
+    } else if (error) {
+        description = QString::fromLocal8Bit(error->what());
+    }
+    ShowFieldProblem(number, description, message, step);
+}
+
+void restoreBackColor(QWidget* control)
+{
+    const QPalette normal = QApplication::palette(control);
+    QPalette p = control->palette();
+    p.setColor(QPalette::Base, normal.color(QPalette::Base));
+    p.setColor(QPalette::Button, normal.color(QPalette::Button));
+    control->setPalette(p);
+}
+
+void restoreForeColor(QWidget* control)
+{
+    const QPalette normal = QApplication::palette(control);
+    QPalette p = control->palette();
+    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+        p.setColor(role, normal.color(role));
+    }
+    control->setPalette(p);
+}
+
+// The children of a widget in walk order. A stacked widget (the pages of a tab
+// widget) raises the page it shows, which moves that page to the end of its
+// children; its pages are taken in page order instead, so the order does not
+// depend on the page last shown.
+QObjectList walkChildren(const QObject* parent)
+{
+    const auto* stack = qobject_cast<const QStackedWidget*>(parent);
+    if (!stack) { return parent->children(); }
+    QObjectList out;
+    for (int i = 0; i < stack->count(); ++i) { out.append(stack->widget(i)); }
+    const QObjectList& children = parent->children();
+    for (QObject* child : children) {
+        if (!out.contains(child)) { out.append(child); }
+    }
+    return out;
+}
+
+void collect(const QObject* parent, QList<QWidget*>& out)
+{
+    const QObjectList children = walkChildren(parent);
+    for (QObject* child : children) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || widget->isWindow()) { continue; }
+        if (!GetDataField(widget).isEmpty()) { out.append(widget); }
+        collect(widget, out);
+    }
+}
+
+} // namespace
+
+ControlKind kindOf(const QObject* control)
+{
+    // Our own controls derive from the standard ones they look like; they are
+    // told apart first so that a grid combo is never taken for a combo box.
+    if (qobject_cast<const GridCombo*>(control)) { return ControlKind::GridCombo; }
+    if (qobject_cast<const DateCombo*>(control)) { return ControlKind::DateCombo; }
+    if (qobject_cast<const TimeEdit*>(control)) { return ControlKind::TimeEdit; }
+    if (qobject_cast<const NumericEdit*>(control)) { return ControlKind::NumericEdit; }
+    if (qobject_cast<const LongEdit*>(control)) { return ControlKind::Other; }
+    if (qobject_cast<const QComboBox*>(control)) { return ControlKind::ComboBox; }
+    if (qobject_cast<const QListWidget*>(control)) { return ControlKind::ListBox; }
+    if (qobject_cast<const QCheckBox*>(control)) { return ControlKind::CheckBox; }
+    if (qobject_cast<const QLabel*>(control)) { return ControlKind::Label; }
+    if (qobject_cast<const QLineEdit*>(control) || qobject_cast<const QPlainTextEdit*>(control)
+        || qobject_cast<const QTextEdit*>(control)) {
+        return ControlKind::TextBox;
+    }
+    return ControlKind::Other;
+}
+
+bool isListControl(ControlKind kind) { return kind == ControlKind::ComboBox || kind == ControlKind::ListBox; }
+
+bool isMarkedKind(ControlKind kind)
+{
+    return kind == ControlKind::GridCombo || kind == ControlKind::TextBox || isListControl(kind);
+}
+
+bool isValueControl(const QObject* control)
+{
+    const ControlKind kind = kindOf(control);
+    return kind == ControlKind::GridCombo || kind == ControlKind::DateCombo || kind == ControlKind::NumericEdit;
+}
+
+QVariant snapshotValue(const QWidget* control)
+{
+    if (const auto* c = qobject_cast<const GridCombo*>(control)) { return c->Value(); }
+    if (const auto* c = qobject_cast<const DateCombo*>(control)) { return c->Date(); }
+    if (const auto* c = qobject_cast<const NumericEdit*>(control)) { return c->Value(); }
+    return QVariant();
+}
+
+QString GetDataField(const QObject* control)
+{
+    if (!control) { return QString(); }
+    const QVariant dataField = control->property("DataField");
+    if (!dataField.isValid()) { return QString(); }
+    const QString text = dataField.toString().toUpper();
+    const qsizetype semicolon = text.indexOf(u';');
+    return semicolon < 0 ? text : text.left(semicolon);
+}
+
+QList<QWidget*> boundControls(const QWidget* window)
+{
+    QList<QWidget*> out;
+    if (window) { collect(window, out); }
+    return out;
+}
+
+QVariant defaultValue(const QWidget* control)
+{
+    switch (kindOf(control)) {
+    case ControlKind::ComboBox: return static_cast<const QComboBox*>(control)->currentText();
+    case ControlKind::ListBox: {
+        const QListWidgetItem* item = static_cast<const QListWidget*>(control)->currentItem();
+        return item ? item->text() : QString();
+    }
+    case ControlKind::CheckBox: return checkValue(static_cast<const QCheckBox*>(control));
+    case ControlKind::Label: return static_cast<const QLabel*>(control)->text();
+    case ControlKind::TextBox:
+        if (const auto* e = qobject_cast<const QLineEdit*>(control)) { return e->text(); }
+        if (const auto* e = qobject_cast<const QPlainTextEdit*>(control)) { return e->toPlainText(); }
+        return static_cast<const QTextEdit*>(control)->toPlainText();
+    case ControlKind::GridCombo: return static_cast<const GridCombo*>(control)->Value();
+    case ControlKind::DateCombo: return static_cast<const DateCombo*>(control)->Date();
+    case ControlKind::TimeEdit: return static_cast<const TimeEdit*>(control)->Text();
+    case ControlKind::NumericEdit: return static_cast<const NumericEdit*>(control)->Value();
+    case ControlKind::Other: return readUserProperty(control);
+    }
+    return QVariant();
+}
+
+void setDefaultValue(QWidget* control, const QVariant& value)
+{
+    switch (kindOf(control)) {
+    case ControlKind::ComboBox:
+    case ControlKind::ListBox: {
+        const QString text = asText(value);
+        if (text.isEmpty()) {
+            setListIndex(control, -1);
+            return;
+        }
+        if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            const int index = combo->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+            if (index >= 0) { combo->setCurrentIndex(index); }
+            else if (combo->isEditable()) { combo->setEditText(text); }
+            else { invalidPropertyValue(control); }
+            return;
+        }
+        auto* list = static_cast<QListWidget*>(control);
+        const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        if (found.isEmpty()) { invalidPropertyValue(control); }
+        list->setCurrentItem(found.first());
+        return;
+    }
+    case ControlKind::CheckBox: setCheckState(static_cast<QCheckBox*>(control), value); return;
+    case ControlKind::Label: static_cast<QLabel*>(control)->setText(asText(value)); return;
+    case ControlKind::TextBox:
+        if (auto* e = qobject_cast<QLineEdit*>(control)) { e->setText(asText(value)); }
+        else if (auto* e = qobject_cast<QPlainTextEdit*>(control)) { e->setPlainText(asText(value)); }
+        else { static_cast<QTextEdit*>(control)->setPlainText(asText(value)); }
+        return;
+    case ControlKind::GridCombo: static_cast<GridCombo*>(control)->setValue(value); return;
+    case ControlKind::DateCombo: static_cast<DateCombo*>(control)->setDate(value); return;
+    case ControlKind::TimeEdit: static_cast<TimeEdit*>(control)->setText(asText(value)); return;
+    case ControlKind::NumericEdit: static_cast<NumericEdit*>(control)->setValue(value); return;
+    case ControlKind::Other:
+        if (auto* e = qobject_cast<LongEdit*>(control)) { e->setValue(value); }
+        else { writeUserProperty(control, value); }
+        return;
+    }
+}
+
+bool isEmpty(const QWidget* control)
+{
+    const QVariant v = defaultValue(control);
+    return v.isValid() && !v.isNull() && isText(v) && v.toString().isEmpty();
+}
+
+void setNullDateLook(DateCombo* combo)
+{
+    combo->setAllowNullDate(true);
+    combo->setNullDateLabel(QStringLiteral("__/__/____"));
+    combo->setDate(QString());
+}
+
+int listCount(const QWidget* list)
+{
+    if (const auto* c = qobject_cast<const QComboBox*>(list)) { return c->count(); }
+    if (const auto* l = qobject_cast<const QListWidget*>(list)) { return l->count(); }
+    return 0;
+}
+
+int listIndex(const QWidget* list)
+{
+    if (const auto* c = qobject_cast<const QComboBox*>(list)) { return c->currentIndex(); }
+    if (const auto* l = qobject_cast<const QListWidget*>(list)) { return l->currentRow(); }
+    return -1;
+}
+
+void setListIndex(QWidget* list, int index)
+{
+    if (auto* c = qobject_cast<QComboBox*>(list)) {
+        c->setCurrentIndex(index);
+    } else if (auto* l = qobject_cast<QListWidget*>(list)) {
+        l->setCurrentRow(index);
+        if (index < 0) { l->clearSelection(); }
+    }
+}
+
+namespace {
+
+QVariant itemDataAt(const QWidget* list, int index)
+{
+    if (const auto* c = qobject_cast<const QComboBox*>(list)) { return c->itemData(index, Qt::UserRole); }
+    if (const auto* l = qobject_cast<const QListWidget*>(list)) {
+        const QListWidgetItem* item = l->item(index);
+        return item ? item->data(Qt::UserRole) : QVariant();
+    }
+    return QVariant();
+}
+
+} // namespace
+
+void selectByItemData(QWidget* list, const QVariant& value)
+{
+    if (isNullValue(value)) { return; }
+    const auto wanted = ValueFormat::toNumber(value);
+    const int count = listCount(list);
+    for (int i = 0; i < count; ++i) {
+        const QVariant data = itemDataAt(list, i);
+        // A number equals a number of the same value, a text an identical text,
+        // and a number never a text.
+        bool equal = false;
+        if (isText(data) || isText(value)) {
+            equal = isText(data) && isText(value) && data.toString() == value.toString();
+        } else if (wanted) {
+            const auto have = isNullValue(data) ? std::optional<double>(0.0) : ValueFormat::toNumber(data);
+            equal = have && *have == *wanted;
+        }
+        if (equal) {
+            setListIndex(list, i);
+            return;
+        }
+    }
+}
+
+int chosenItemData(const QWidget* list)
+{
+    const int index = listIndex(list);
+    if (index < 0) { return -1; }
+    const QVariant data = itemDataAt(list, index);
+    if (isNullValue(data)) { return 0; }
+    bool ok = false;
+    const int n = data.toInt(&ok);
+    return ok ? n : -1;
+}
+
+void setCheckBox(QWidget* checkBox, const QVariant& flag)
+{
+    auto* box = qobject_cast<QCheckBox*>(checkBox);
+    if (!box) { return; }
+    const auto number = ValueFormat::toNumber(flag);
+    box->setCheckState(number && *number == -1 ? Qt::Checked : Qt::Unchecked);
+}
+
+void blankControl(QWidget* control, int fieldType)
+{
+    const TransferGuard guard(control);
+    const ControlKind kind = kindOf(control);
+    if (isListControl(kind)) {
+        setListIndex(control, -1);
+        return;
+    }
+    switch (fieldType) {
+    case dao::dbBoolean:
+    case dao::dbByte:
+    case dao::dbBinary:
+        if (kind == ControlKind::CheckBox) { setCheckBox(control, false); }
+        else { setDefaultValue(control, 0); }
+        return;
+    case dao::dbInteger:
+    case dao::dbLong:
+    case dao::dbDouble:
+    case dao::dbBigInt:
+    case dao::dbDecimal:
+        setDefaultValue(control, 0);
+        return;
+    case dao::dbDate:
+        if (kind == ControlKind::DateCombo) { setNullDateLook(static_cast<DateCombo*>(control)); }
+        return;
+    default:
+        if (kind != ControlKind::GridCombo) { setDefaultValue(control, QString()); }
+        return;
+    }
+}
+
+void showValue(QWidget* control, int fieldType, const QVariant& value, const QVariant& format)
+{
+    const TransferGuard guard(control);
+    const ControlKind kind = kindOf(control);
+    if (isNullValue(value)) {
+        if (isDateType(fieldType) && kind == ControlKind::DateCombo) {
+            setNullDateLook(static_cast<DateCombo*>(control));
+        } else {
+            setDefaultValue(control, QString());
+        }
+        return;
+    }
+    if (isListControl(kind)) {
+        if (listCount(control) > 0) { selectByItemData(control, ValueFormat::toLong(value)); }
+        return;
+    }
+    if (kind == ControlKind::CheckBox) {
+        const qint32 flag = ValueFormat::toLong(value);
+        if (flag < std::numeric_limits<qint16>::min() || flag > std::numeric_limits<qint16>::max()) {
+            raiseRuntimeError(RuntimeError::Overflow);
+        }
+        setCheckBox(control, flag);
+        return;
+    }
+    switch (fieldType) {
+    case dao::dbInteger:
+    case dao::dbLong:
+        setDefaultValue(control, value);
+        return;
+    case dao::dbCurrency:
+    case dao::dbDouble:
+    case dao::dbDecimal:
+        if (kind == ControlKind::NumericEdit) { setDefaultValue(control, value); }
+        else { setDefaultValue(control, ValueFormat::fixedTwo(value)); }
+        return;
+    case dao::dbDate:
+    case dao::dbTimeStamp: {
+        const auto date = ValueFormat::toDate(value);
+        if (kind == ControlKind::TimeEdit) {
+            if (isNullValue(format)) { dao::raise(dao::Err::PropertyNotFound); }
+            static_cast<TimeEdit*>(control)->setText(date ? ValueFormat::formatDate(*date, format.toString())
+                                                          : asText(value));
+        } else if (kind == ControlKind::DateCombo) {
+            if (date) { setDefaultValue(control, date->date().toString(QStringLiteral("MM/dd/yyyy"))); }
+            else { setNullDateLook(static_cast<DateCombo*>(control)); }
+        } else {
+            setDefaultValue(control, date ? date->date().toString(QStringLiteral("MM/dd/yyyy")) : asText(value));
+        }
+        return;
+    }
+    case dao::dbText:
+    case dao::dbMemo:
+    case dao::dbChar:
+        setDefaultValue(control, value);
+        return;
+    default:
+        setDefaultValue(control, ValueFormat::withSignPosition(value));
+        return;
+    }
+}
+
+QVariant controlValue(const QWidget* control)
+{
+    switch (kindOf(control)) {
+    case ControlKind::ComboBox: {
+        const int data = chosenItemData(control);
+        return data == -1 ? QVariant(QString()) : QVariant(data);
+    }
+    case ControlKind::ListBox: return defaultValue(control);
+    case ControlKind::CheckBox: return checkValue(static_cast<const QCheckBox*>(control)) == 1;
+    case ControlKind::Label:
+    case ControlKind::TextBox:
+    case ControlKind::GridCombo:
+    case ControlKind::DateCombo:
+    case ControlKind::NumericEdit:
+        return defaultValue(control);
+    case ControlKind::TimeEdit: return static_cast<const TimeEdit*>(control)->Text().trimmed();
+    case ControlKind::Other:
+        if (const auto* e = qobject_cast<const QLineEdit*>(control)) { return e->text(); }
+        return readUserProperty(control);
+    }
+    return QVariant();
+}
+
+QVariant readBack(const QWidget* control, int fieldType)
+{
+    QVariant raw = controlValue(control);
+    // Money is taken from the digits shown, never through the double a numeric
+    // edit also answers.
+    if (fieldType == dao::dbCurrency) {
+        if (const auto* edit = qobject_cast<const NumericEdit*>(control)) { raw = edit->text().trimmed(); }
+    }
+    if (isNullValue(raw) || (isText(raw) && raw.toString().isEmpty())) { return QVariant(); }
+
+    auto mismatch = [] { raiseRuntimeError(RuntimeError::TypeMismatch); };
+    switch (fieldType) {
+    case dao::dbBoolean: {
+        if (isText(raw)) {
+            const QString t = raw.toString().trimmed();
+            if (t.compare(u"True", Qt::CaseInsensitive) == 0) { return -1; }
+            if (t.compare(u"False", Qt::CaseInsensitive) == 0) { return 0; }
+        }
+        const auto number = ValueFormat::toNumber(raw);
+        if (!number) { mismatch(); }
+        return *number != 0 ? -1 : 0;
+    }
+    case dao::dbByte:
+    case dao::dbInteger:
+    case dao::dbLong: {
+        const qint32 n = ValueFormat::toLong(raw);
+        const bool fits = fieldType == dao::dbLong
+            || (fieldType == dao::dbByte ? (n >= 0 && n <= 255)
+                                         : (n >= std::numeric_limits<qint16>::min()
+                                            && n <= std::numeric_limits<qint16>::max()));
+        if (!fits) { raiseRuntimeError(RuntimeError::Overflow); }
+        return n;
+    }
+    case dao::dbBigInt: {
+        bool ok = false;
+        const qlonglong n = raw.toString().trimmed().toLongLong(&ok);
+        if (ok) { return n; }
+        const auto number = ValueFormat::toNumber(raw);
+        if (!number) { mismatch(); }
+        const double r = std::nearbyint(*number);
+        if (!(std::fabs(r) < 9.2e18)) { raiseRuntimeError(RuntimeError::Overflow); }
+        return static_cast<qlonglong>(r);
+    }
+    case dao::dbCurrency:
+        return QVariant::fromValue(Currency::fromVariant(raw));
+    case dao::dbSingle:
+    case dao::dbDouble:
+    case dao::dbDecimal:
+    case dao::dbNumeric:
+    case dao::dbFloat: {
+        const auto number = ValueFormat::toNumber(raw);
+        if (!number) { mismatch(); }
+        return *number;
+    }
+    case dao::dbDate:
+    case dao::dbTime:
+    case dao::dbTimeStamp: {
+        const auto date = ValueFormat::toDate(raw);
+        if (!date) { mismatch(); }
+        return *date;
+    }
+    case dao::dbText:
+    case dao::dbMemo:
+    case dao::dbChar:
+        return asText(raw);
+    default:
+        return raw;
+    }
+}
+
+QColor BackColor(const QWidget* control) { return control->palette().color(QPalette::Base); }
+
+QColor ForeColor(const QWidget* control) { return control->palette().color(QPalette::Text); }
+
+void setBackColor(QWidget* control, const QColor& color)
+{
+    QPalette p = control->palette();
+    p.setColor(QPalette::Base, color);
+    p.setColor(QPalette::Button, color);
+    control->setPalette(p);
+}
+
+void setForeColor(QWidget* control, const QColor& color)
+{
+    QPalette p = control->palette();
+    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) { p.setColor(role, color); }
+    control->setPalette(p);
+}
+
+QColor normalBackColor(const QWidget* control) { return QApplication::palette(control).color(QPalette::Base); }
+
+QColor normalForeColor(const QWidget* control) { return QApplication::palette(control).color(QPalette::Text); }
+
+QColor markRed() { return QColor(255, 0, 0); }
+
+QColor markWhite() { return QColor(255, 255, 255); }
+
+void markMissing(QWidget* control, bool giveFocus)
+{
+    if (isMarkedKind(kindOf(control))) {
+        setBackColor(control, markRed());
+        setForeColor(control, markWhite());
+        if (giveFocus) { control->setFocus(Qt::OtherFocusReason); }
+    } else {
+        setForeColor(control, markRed());
+    }
+}
+
+void markPassed(QWidget* control, bool required)
+{
+    const ControlKind kind = kindOf(control);
+    if (isMarkedKind(kind)) {
+        const bool keepsOwn = required && kind == ControlKind::TextBox && isLocked(control);
+        if (!keepsOwn) { restoreBackColor(control); }
+    }
+    restoreForeColor(control);
+}
+
+bool PreSaveValue(QWidget* ctrl)
+{
+    if (isEmpty(ctrl)) {
+        markMissing(ctrl, false);
+        prompt(UpdateRecordMessage, QStringLiteral("Col = '") + GetDataField(ctrl) + u'\'', nullptr);
+        return false;
+    }
+    markPassed(ctrl, true);
+    return true;
+}
+
+void MoveBlankToCtrl(BoundRow& row, const QString& field, QWidget* control)
+{
+    try {
+        const auto info = row.field(field);
+        if (!info) {
+            missingField(control, field);
+            return;
+        }
+        row.addColumn(field, QVariant(), info->type, info->required);
+        blankControl(control, info->type);
+    } catch (const std::exception& e) {
+        ShowErrorBox(QStringLiteral("MoveBlankToCtrl"), e);
+    }
+}
+
+void MoveBlankToForm(BoundRow& row, const QWidget* window)
+{
+    try {
+        const QList<QWidget*> controls = boundControls(window);
+        for (QWidget* control : controls) { MoveBlankToCtrl(row, GetDataField(control), control); }
+    } catch (const std::exception&) {
+        // The pass ends without a word, as the window then shows what it has.
+    }
+}
+
+void MoveColToCtrl(BoundRow& row, const QString& field, QWidget* control)
+{
+    try {
+        const auto info = row.field(field);
+        if (!info) {
+            missingField(control, field);
+            return;
+        }
+        const QVariant value = row.value(field);
+        row.addColumn(field, value, info->type, info->required);
+        showValue(control, info->type, value, info->format);
+    } catch (const std::exception& e) {
+        prompt(MoveRecordMessage, QStringLiteral("Col = ") + field, &e);
+    }
+}
+
+bool MoveDBRowToForm(BoundRow& row, const QWidget* window)
+{
+    QString field;
+    try {
+        const QList<QWidget*> controls = boundControls(window);
+        for (QWidget* control : controls) {
+            field = GetDataField(control);
+            MoveColToCtrl(row, field, control);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        prompt(MoveRecordMessage, QStringLiteral("Col = ") + field, &e);
+        return false;
+    }
+}
+
+bool MoveCtrlToColumn(BoundRow& row, const QString& field, QWidget* control)
+{
+    try {
+        const auto column = row.column(field);
+        if (!column) { return true; }
+        row.updateColumn(field, readBack(control, column->type));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool MoveFormToDBRow(BoundRow& row, const QWidget* window)
+{
+    QString field;
+    try {
+        const QList<QWidget*> controls = boundControls(window);
+        bool failed = false;
+        for (QWidget* control : controls) {
+            field = GetDataField(control);
+            if (const auto column = row.column(field)) {
+                if (column->required && isEmpty(control)) {
+                    markMissing(control, true);
+                    failed = true;
+                    break;
+                }
+                markPassed(control, column->required);
+            }
+            if (!MoveCtrlToColumn(row, field, control)) {
+                failed = true;
+                break;
+            }
+        }
+        if (!failed) { return true; }
+        prompt(UpdateRecordMessage, QStringLiteral("Col = '") + field + u'\'', nullptr);
+    } catch (const std::exception& e) {
+        prompt(UpdateRecordMessage, QStringLiteral("Col = '") + field + u'\'', &e);
+    }
+    row.cancelEdit();
+    return false;
+}
+
+} // namespace BoundControls

@@ -1,0 +1,104 @@
+#include "core/controls/DataChangedTracker.h"
+
+#include "core/controls/BoundControls.h"
+#include "core/controls/DateCombo.h"
+#include "core/controls/GridCombo.h"
+#include "core/controls/LongEdit.h"
+#include "core/controls/NumericEdit.h"
+
+#include <QtCore/QMetaMethod>
+#include <QtCore/QMetaProperty>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTextEdit>
+
+namespace {
+
+const char* const DataChangedProperty = "DataChanged";
+// How many transfers are writing into a control right now.
+const char* const TransferDepthProperty = "_qz_transferDepth";
+
+QMetaMethod signalOf(const QObject* object, const char* signature)
+{
+    const QMetaObject* meta = object->metaObject();
+    const int index = meta->indexOfSignal(QMetaObject::normalizedSignature(signature).constData());
+    return index < 0 ? QMetaMethod() : meta->method(index);
+}
+
+QList<QMetaMethod> changeSignals(const QWidget* control)
+{
+    if (qobject_cast<const GridCombo*>(control) || qobject_cast<const DateCombo*>(control)
+        || qobject_cast<const NumericEdit*>(control) || qobject_cast<const LongEdit*>(control)) {
+        return {signalOf(control, "valueChanged(QVariant)")};
+    }
+    if (qobject_cast<const QLineEdit*>(control) || qobject_cast<const QPlainTextEdit*>(control)
+        || qobject_cast<const QTextEdit*>(control)) {
+        return {signalOf(control, "textChanged()"), signalOf(control, "textChanged(QString)")};
+    }
+    if (qobject_cast<const QCheckBox*>(control)) { return {signalOf(control, "stateChanged(int)")}; }
+    if (qobject_cast<const QAbstractButton*>(control)) { return {signalOf(control, "toggled(bool)")}; }
+    if (const auto* combo = qobject_cast<const QComboBox*>(control)) {
+        QList<QMetaMethod> out{signalOf(control, "currentIndexChanged(int)")};
+        if (combo->isEditable()) { out.append(signalOf(control, "editTextChanged(QString)")); }
+        return out;
+    }
+    if (qobject_cast<const QListWidget*>(control)) { return {signalOf(control, "currentRowChanged(int)")}; }
+    const QMetaProperty user = control->metaObject()->userProperty();
+    if (user.isValid() && user.hasNotifySignal()) { return {user.notifySignal()}; }
+    return {};
+}
+
+} // namespace
+
+bool DataChanged(const QObject* control) { return control->property(DataChangedProperty).toBool(); }
+
+void setDataChanged(QObject* control, bool changed) { control->setProperty(DataChangedProperty, changed); }
+
+DataChangedTracker::DataChangedTracker(QObject* parent) : QObject(parent) {}
+
+void DataChangedTracker::trackWindow(const QWidget* window)
+{
+    const QList<QWidget*> controls = BoundControls::boundControls(window);
+    for (QWidget* control : controls) { track(control); }
+}
+
+bool DataChangedTracker::track(QWidget* control)
+{
+    setDataChanged(control, false);
+    const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("controlChanged()"));
+    bool connected = false;
+    const QList<QMetaMethod> signalList = changeSignals(control);
+    for (const QMetaMethod& signal : signalList) {
+        if (!signal.isValid()) { continue; }
+        connect(control, signal, this, slot, Qt::UniqueConnection);
+        connected = true;
+    }
+    return connected;
+}
+
+void DataChangedTracker::controlChanged()
+{
+    QObject* control = sender();
+    if (control && !TransferGuard::isTransferring(control)) { setDataChanged(control, true); }
+}
+
+TransferGuard::TransferGuard(QObject* control) : m_control(control)
+{
+    m_control->setProperty(TransferDepthProperty, m_control->property(TransferDepthProperty).toInt() + 1);
+}
+
+TransferGuard::~TransferGuard()
+{
+    const int depth = m_control->property(TransferDepthProperty).toInt() - 1;
+    m_control->setProperty(TransferDepthProperty, depth > 0 ? QVariant(depth) : QVariant());
+    setDataChanged(m_control, false);
+}
+
+bool TransferGuard::isTransferring(const QObject* control)
+{
+    return control->property(TransferDepthProperty).toInt() > 0;
+}

@@ -1,0 +1,28 @@
+#include "core/controls/TimeEdit.h"
+
+#include "core/controls/ValueFormat.h"
+#include "platform/runtime/DateText.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtGui/QRegularExpressionValidator>
+
+TimeEdit::TimeEdit(QWidget* parent) : QLineEdit(parent)
+{
+    // Every stage of a time being typed is acceptable; whether it reads as a
+    // time is decided when it is used.
+    setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("\\s*\\d{0,2}(:\\d{0,2}(:\\d{0,2})?)?\\s*([AaPp][Mm]?)?\\s*")), this));
+    connect(this, &QLineEdit::editingFinished, this, &TimeEdit::normalize);
+}
+
+std::optional<QTime> TimeEdit::time() const { return ValueFormat::parseTime(text()); }
+
+void TimeEdit::normalize()
+{
+    if (!isModified()) { return; }
+    setModified(false);
+    if (const auto t = time()) {
+        const QString shown = ValueFormat::formatDate(DateText::makeDateTime(DateText::zeroDate(), *t), m_format);
+        if (shown != text()) { setText(shown); }
+    }
+}

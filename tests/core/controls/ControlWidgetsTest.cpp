@@ -1,0 +1,244 @@
+#include "core/controls/DateCombo.h"
+#include "core/controls/GridCombo.h"
+#include "core/controls/LongEdit.h"
+#include "core/controls/NumericEdit.h"
+#include "core/controls/TimeEdit.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/Currency.h"
+#include "platform/runtime/DateText.h"
+#include "tests/support/TestSupport.h"
+
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QCalendarWidget>
+#include <QtWidgets/QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+long errorNumberOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const AppError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+TEST(GridCombo, RowsColumnsAndValue)
+{
+    GridCombo combo;
+    combo.AddItem(QStringLiteral("ACME\tAcme Satellite\t12"));
+    combo.AddItem(QStringLiteral("BETA\tBeta Dish"));
+    combo.AddItem(QStringLiteral("\tNo code"));  // a Null first field leaves the first column empty
+    EXPECT_EQ(combo.Rows(), 3);
+    EXPECT_EQ(combo.Value(), QVariant(QString())) << "adding rows does not choose one";
+    EXPECT_TRUE(combo.Columns(1).Value.isNull()) << "no row is selected";
+
+    combo.setValue(QStringLiteral("beta"));  // rows are found without regard to case
+    EXPECT_EQ(combo.Value(), QVariant(QStringLiteral("beta")));
+    EXPECT_EQ(combo.selectedRow(), 1);
+    EXPECT_EQ(combo.Columns(1).Value, QVariant(QStringLiteral("Beta Dish")));
+    EXPECT_EQ(combo.Columns(2).Value, QVariant(QString())) << "a short row has empty further columns";
+    EXPECT_TRUE(combo.Columns(3).Value.isNull()) << "beyond the last column";
+
+    combo.setValue(0);
+    EXPECT_EQ(combo.Value(), QVariant(QStringLiteral("0")));
+    EXPECT_EQ(combo.selectedRow(), -1);
+    combo.setValue(QVariant());
+    EXPECT_EQ(combo.Value(), QVariant(QString()));
+
+    combo.setBoundColumn(1);
+    combo.setCurrentIndex(0);  // choosing a row shows its bound column
+    EXPECT_EQ(combo.Value(), QVariant(QStringLiteral("Acme Satellite")));
+    EXPECT_EQ(combo.Columns(2).Value, QVariant(QStringLiteral("12")));
+}
+
+TEST(GridCombo, RemoveAllKeepsTheValueAndTellsNobody)
+{
+    GridCombo combo;
+    combo.AddItem(QStringLiteral("A\tAlpha"));
+    combo.setValue(QStringLiteral("A"));
+    QSignalSpy changed(&combo, &GridCombo::valueChanged);
+    combo.RemoveAll();
+    combo.AddItem(QStringLiteral("B\tBravo"));
+    EXPECT_EQ(combo.Rows(), 1);
+    EXPECT_EQ(combo.Value(), QVariant(QStringLiteral("A")));
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST(GridCombo, TypingDropDownAndKeys)
+{
+    GridCombo combo;
+    combo.AddItem(QStringLiteral("ACME\tAcme"));
+    QSignalSpy changed(&combo, &GridCombo::valueChanged);
+    QSignalSpy keys(&combo, &GridCombo::keyDown);
+    QSignalSpy presses(&combo, &GridCombo::keyPress);
+    QTest::keyClicks(&combo, QStringLiteral("XY"));
+    EXPECT_EQ(combo.Value(), QVariant(QStringLiteral("XY")));
+    EXPECT_GE(changed.count(), 1);
+    ASSERT_EQ(keys.count(), 2);
+    EXPECT_EQ(keys.at(0).at(0).toInt(), int(Qt::Key_X));
+    EXPECT_EQ(presses.at(1).at(0).toString(), "Y");
+
+    QSignalSpy dropped(&combo, &GridCombo::dropDown);
+    QSignalSpy closed(&combo, &GridCombo::closeUp);
+    combo.show();
+    combo.showPopup();
+    combo.hidePopup();
+    EXPECT_EQ(dropped.count(), 1);
+    EXPECT_EQ(closed.count(), 1);
+}
+
+TEST(DateCombo, NullDateAndDates)
+{
+    DateCombo combo;
+    EXPECT_TRUE(combo.isNull());
+    EXPECT_EQ(combo.NullDateLabel(), "__/__/____");
+    EXPECT_EQ(combo.Text(), "__/__/____");
+    EXPECT_EQ(combo.Date(), QVariant(QString())) << "an empty combo's Date is empty text, not Null";
+
+    combo.setDate(QDate(2004, 3, 7));
+    EXPECT_EQ(combo.Date(), QVariant(DateText::makeDateTime(QDate(2004, 3, 7))));
+    EXPECT_EQ(combo.Date().toDateTime().timeSpec(), Qt::UTC);
+    EXPECT_EQ(combo.Text(), "03/07/2004");
+
+    // Without AllowNullDate the combo cannot be emptied.
+    combo.setDate(QString());
+    EXPECT_EQ(combo.Text(), "03/07/2004");
+    combo.setAllowNullDate(true);
+    combo.setDate(QString());
+    EXPECT_TRUE(combo.isNull());
+    EXPECT_EQ(combo.Text(), "__/__/____");
+
+    struct Case { QVariant value; QDate expected; };
+    const Case cases[] = {
+        {QStringLiteral("12/25/2003"), QDate(2003, 12, 25)},
+        {QStringLiteral("2003-12-25"), QDate(2003, 12, 25)},
+        {QDateTime(QDate(2003, 12, 25), QTime(18, 0), Qt::UTC), QDate(2003, 12, 25)},
+        {0, QDate(1899, 12, 30)},
+    };
+    for (const Case& c : cases) {
+        combo.setDate(c.value);
+        EXPECT_EQ(combo.date(), c.expected) << c.value.toString().toStdString();
+    }
+    EXPECT_EQ(errorNumberOf([&] { combo.setDate(QStringLiteral("someday")); }), 380);
+    EXPECT_EQ(combo.date(), QDate(1899, 12, 30));
+}
+
+TEST(DateCombo, TypedDatesAndTheCalendar)
+{
+    DateCombo combo;
+    combo.setAllowNullDate(true);
+    QSignalSpy changed(&combo, &DateCombo::valueChanged);
+    QTest::keyClicks(combo.lineEdit(), QStringLiteral("3/7/200"));
+    EXPECT_TRUE(combo.isNull()) << "not yet a date";
+    QTest::keyClicks(combo.lineEdit(), QStringLiteral("4"));
+    EXPECT_EQ(combo.date(), QDate(2004, 3, 7));
+    EXPECT_EQ(changed.count(), 1);
+    Q_EMIT combo.lineEdit()->editingFinished();
+    EXPECT_EQ(combo.Text(), "03/07/2004") << "shown in the US form once left";
+
+    // Text that never reads as a date is put back when the box is left.
+    combo.lineEdit()->selectAll();
+    QTest::keyClicks(combo.lineEdit(), QStringLiteral("13/45"));
+    Q_EMIT combo.lineEdit()->editingFinished();
+    EXPECT_EQ(combo.Text(), "03/07/2004");
+
+    // A two-digit year is taken when the box is left.
+    combo.lineEdit()->selectAll();
+    QTest::keyClicks(combo.lineEdit(), QStringLiteral("12/1/05"));
+    EXPECT_EQ(combo.date(), QDate(2004, 3, 7));
+    Q_EMIT combo.lineEdit()->editingFinished();
+    EXPECT_EQ(combo.date(), QDate(2005, 12, 1));
+    EXPECT_EQ(combo.Text(), "12/01/2005");
+
+    // Clearing the box empties the combo.
+    combo.lineEdit()->selectAll();
+    QTest::keyClick(combo.lineEdit(), Qt::Key_Backspace);
+    EXPECT_TRUE(combo.isNull());
+
+    QSignalSpy closed(&combo, &DateCombo::closeUp);
+    combo.show();
+    combo.showPopup();
+    ASSERT_NE(combo.calendar(), nullptr);
+    combo.calendar()->setSelectedDate(QDate(2005, 1, 31));
+    Q_EMIT combo.calendar()->clicked(QDate(2005, 1, 31));
+    EXPECT_EQ(combo.date(), QDate(2005, 1, 31));
+    EXPECT_EQ(combo.Text(), "01/31/2005");
+    EXPECT_EQ(closed.count(), 1);
+    combo.showPopup();
+    combo.calendar()->window()->close();  // as a click outside does
+    EXPECT_EQ(closed.count(), 2);
+    EXPECT_EQ(combo.date(), QDate(2005, 1, 31));
+}
+
+TEST(NumericEdit, ValueRoundTrip)
+{
+    NumericEdit edit;
+    EXPECT_TRUE(edit.Value().isNull());
+    struct Case { QVariant set; const char* text; QVariant value; };
+    const Case cases[] = {
+        {12.5, "12.50", 12.5},
+        {QVariant::fromValue(Currency::fromRaw(123456)), "12.35", 12.35},
+        {QStringLiteral("7"), "7.00", 7.0},
+        {-3, "-3.00", -3.0},
+        {QString(), "", QVariant()},
+        {QVariant(), "", QVariant()},
+    };
+    for (const Case& c : cases) {
+        edit.setValue(c.set);
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.text)) << c.set.toString().toStdString();
+        EXPECT_EQ(edit.Value(), c.value) << c.set.toString().toStdString();
+        EXPECT_EQ(edit.Value().isNull(), c.value.isNull());
+    }
+    EXPECT_EQ(errorNumberOf([&] { edit.setValue(QStringLiteral("twelve")); }), 380);
+
+    edit.setDecimalPlaces(0);
+    edit.setValue(41);
+    EXPECT_EQ(edit.Value(), QVariant(qlonglong(41)));
+}
+
+TEST(NumericEdit, TypingTakesNumbersOnly)
+{
+    NumericEdit edit;
+    QSignalSpy changed(&edit, &NumericEdit::valueChanged);
+    QTest::keyClicks(&edit, QStringLiteral("-1a2.345"));
+    EXPECT_EQ(edit.text(), "-12.34") << "letters and a third decimal are refused";
+    EXPECT_EQ(edit.Value(), QVariant(-12.34));
+    EXPECT_GE(changed.count(), 1);
+}
+
+TEST(TimeEdit, TextRoundTripAndTyping)
+{
+    TimeEdit edit;
+    edit.setText(QStringLiteral("07:30 PM"));
+    EXPECT_EQ(edit.Text(), "07:30 PM") << "text set by code is kept as it is";
+    EXPECT_EQ(edit.time(), QTime(19, 30));
+
+    edit.clear();
+    QTest::keyClicks(&edit, QStringLiteral("9:05a"));
+    Q_EMIT edit.editingFinished();
+    EXPECT_EQ(edit.Text(), "9:05 AM");
+    edit.setText(QStringLiteral("lunch"));
+    EXPECT_FALSE(edit.time().has_value());
+}
+
+TEST(LongEdit, ValueRoundTrip)
+{
+    LongEdit edit;
+    EXPECT_TRUE(edit.Value().isNull());
+    edit.setValue(42);
+    EXPECT_EQ(edit.Value(), QVariant(42));
+    edit.setValue(QStringLiteral("2.5"));
+    EXPECT_EQ(edit.Value(), QVariant(2));
+    edit.setValue(QString());
+    EXPECT_TRUE(edit.Value().isNull());
+    EXPECT_EQ(errorNumberOf([&] { edit.setValue(QStringLiteral("x")); }), 380);
+    EXPECT_EQ(errorNumberOf([&] { edit.setValue(5e9); }), RuntimeError::Overflow);
+    QTest::keyClicks(&edit, QStringLiteral("1x2"));
+    EXPECT_EQ(edit.Value(), QVariant(12));
+}
+
+} // namespace
