@@ -1,5 +1,7 @@
 #include "platform/dao/ValueConvert.h"
 
+#include "platform/runtime/VbValue.h"
+
 #include "platform/dao/DaoError.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/runtime/Currency.h"
@@ -40,7 +42,7 @@ QVariant byStorage(sqlite3_stmt* stmt, int column)
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
                                    sqlite3_column_bytes(stmt, column)));
-    case SQLITE_NULL: return QVariant();
+    case SQLITE_NULL: return vb::Null();
     default: return QVariant(columnText(stmt, column));
     }
 }
@@ -74,7 +76,7 @@ double toDouble(const QVariant& v)
 QVariant readColumn(sqlite3_stmt* stmt, int column, int type)
 {
     const int storage = sqlite3_column_type(stmt, column);
-    if (storage == SQLITE_NULL) { return QVariant(); }
+    if (storage == SQLITE_NULL) { return vb::Null(); }
     if (type == dbBoolean) {
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) { return QVariant(sqlite3_column_double(stmt, column) != 0); }
         return byStorage(stmt, column);
@@ -123,7 +125,7 @@ QVariant readColumn(sqlite3_stmt* stmt, int column, int type)
 
 QVariant normalizeForField(int type, int size, const QVariant& value)
 {
-    if (!value.isValid() || value.isNull()) { return QVariant(); }
+    if (!value.isValid() || value.isNull()) { return vb::Null(); }
     const int id = value.metaType().id();
     if (type == dbBoolean) {
         if (id == QMetaType::QString) {

@@ -295,6 +295,7 @@ std::optional<double> parseRadix(QStringView digits, int radix)
 
 // ---- tests -----------------------------------------------------------------
 
+QVariant Null() { return QVariant(QMetaType::fromType<std::nullptr_t>()); }
 bool IsNull(const QVariant& value) { return value.isValid() && value.isNull(); }
 bool IsEmpty(const QVariant& value) { return !value.isValid(); }
 

@@ -17,6 +17,8 @@ class Currency;
 namespace vb {
 
 // ---- tests -----------------------------------------------------------------
+// The database Null: a valid QVariant that holds nothing (Empty is an invalid one).
+QVariant Null();
 bool IsNull(const QVariant& value);
 bool IsEmpty(const QVariant& value);
 // True for date values and for text that reads as a date or a time

@@ -1,4 +1,5 @@
 // Statements, errors and the stored form of values.
+#include "platform/runtime/VbValue.h"
 
 #include "DaoTestSupport.h"
 
@@ -161,7 +162,7 @@ TEST_F(DaoFixture, ValuesKeepTheirStoredForms)
     EXPECT_EQ(rs->Fields(QStringLiteral("Since")).Value(), QVariant(DateText::makeDateTime(QDate(2004, 2, 29))));
     EXPECT_EQ(rs->Fields(QStringLiteral("Since")).Value().toDateTime().timeSpec(), Qt::UTC);
     EXPECT_EQ(rs->Fields(QStringLiteral("CustNum")).Value().metaType().id(), QMetaType::Int);
-    EXPECT_EQ(rs->Fields(QStringLiteral("Notes")).Value(), QVariant());
+    EXPECT_TRUE(vb::IsNull(rs->Fields(QStringLiteral("Notes")).Value()));
     EXPECT_EQ(rs->Fields(QStringLiteral("LastName")).Size(), 20);
     EXPECT_EQ(rs->Fields(QStringLiteral("Notes")).Type(), dbMemo);
     // Flags tested as the system tests them.

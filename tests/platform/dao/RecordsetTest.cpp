@@ -272,3 +272,16 @@ TEST_F(DaoFixture, LargeTableIsWalkedWithoutReadingAheadAndEditedAnywhere)
     EXPECT_EQ(rows, 100000);
     EXPECT_EQ(count(QStringLiteral("Notes = 'near the end' AND CustNum = 99998")), 1);
 }
+
+TEST_F(DaoFixture, ADatabaseNullIsNullNotEmpty)
+{
+    db->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (1, 'Nobody')"));
+    for (int type : {dao::dbOpenDynaset, dao::dbOpenSnapshot}) {
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT Balance, Since, Notes, NULL AS Absent FROM Customers"),
+                                    type);
+        for (int i = 0; i < rs->FieldCount(); ++i) {
+            const QVariant v = rs->Fields(i).Value();
+            EXPECT_TRUE(v.isValid() && v.isNull()) << rs->Fields(i).Name().toStdString();
+        }
+    }
+}
