@@ -1,6 +1,7 @@
 #include "maintenance/frmRprDB.h"
 
 #include "core/MessageBoxes.h"
+#include "core/ProgramEnd.h"
 #include "core/clsData.h"
 #include "maintenance/Reindex.h"
 #include "maintenance/WaitCursor.h"
@@ -108,8 +109,10 @@ void frmRprDB::Form_Load()
 
 void frmRprDB::cmdRepairCompact_Click()
 {
+    const QString procedure = QStringLiteral("frmRprDB.cmdRepairCompact_Click");
     WaitCursor wait;
     m_cmdRepairCompact->setEnabled(false);
+    bool reopening = false;
     try {
         const QString selected = vb::Trim(m_fldDatabase->currentText());
         if (selected.isEmpty()) {
@@ -121,21 +124,31 @@ void frmRprDB::cmdRepairCompact_Click()
                    == MsgAnswer::Yes) {
             // Releasing the global object closes every connection on the files.
             gclsData.reset();
-            auto* repair = new Reindex;
-            repair->setAttribute(Qt::WA_DeleteOnClose);
-            repair->setDataPath(m_dataPath);
-            repair->setDatabase(selected + QStringLiteral(".MDB"));
-            m_repairWindow = repair;
-            repair->show();
-            repair->OkButton_Click();
-
+            try {
+                auto* repair = new Reindex;
+                repair->setAttribute(Qt::WA_DeleteOnClose);
+                repair->setDataPath(m_dataPath);
+                repair->setDatabase(selected + QStringLiteral(".MDB"));
+                m_repairWindow = repair;
+                repair->show();
+                repair->OkButton_Click();
+            } catch (const std::exception& error) {
+                // The program cannot go on without its databases: report, then open them again.
+                ShowErrorBox(procedure, error);
+            }
+            reopening = true;
             reopenGlobalData(m_dataPath);
         }
+    } catch (const ProgramEnded&) {
+        throw;
     } catch (const std::exception& error) {
-        ShowErrorBox(QStringLiteral("frmRprDB.cmdRepairCompact_Click"), error);
-        // Nothing of the program works without its databases: open them again
-        // (a failure there reports itself and ends the program).
-        if (!gclsData || !gclsData->dbData()) { reopenGlobalData(m_dataPath); }
+        ShowErrorBox(procedure, error);
+        // The open reports its own failures and ends the program; one before it
+        // (the workgroup logon) leaves no databases, and ends it here.
+        if (reopening) {
+            gclsData.reset();
+            EndProgram();
+        }
     }
     m_cmdRepairCompact->setEnabled(true);
 }

@@ -16,6 +16,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -300,6 +301,28 @@ TEST_F(SelectionTest, AFailedRepairStillOpensTheDatabasesAgain)
     EXPECT_EQ(lines(), 100);
     ASSERT_NE(form.repairWindow(), nullptr);
     EXPECT_EQ(form.repairWindow()->labStatus()->text(), kRunning);
+    form.repairWindow()->close();
+}
+
+TEST_F(SelectionTest, AReopenThatCannotLogOnEndsTheProgram)
+{
+    makeWorkFolder();
+    ScopedEndProgramThrows endThrows;
+    maintenance::frmRprDB form;
+    form.setDataPath(folder.path());
+    form.show();
+    form.fldDatabase()->setCurrentIndex(0);
+    QSettings().setValue(QStringLiteral("Database/DBPassword"), QStringLiteral("0000WRONG0"));
+    messages.queueAnswer(MsgAnswer::Yes);
+
+    EXPECT_THROW(form.cmdRepairCompact_Click(), ProgramEnded);
+    ASSERT_EQ(messages.shown().size(), 2);
+    EXPECT_TRUE(messages.last().text.startsWith(
+        QStringLiteral("Error Occurred in Procedure:  frmRprDB.cmdRepairCompact_Click\rError Number:  3029\r")))
+        << messages.last().text.toStdString();
+    EXPECT_EQ(gclsData, nullptr);
+    // The repair itself was done.
+    EXPECT_EQ(form.repairWindow()->labStatus()->text(), kComplete);
     form.repairWindow()->close();
 }
 
