@@ -1,0 +1,235 @@
+#include "core/WindowOpeners.h"
+
+#include "platform/runtime/AppError.h"
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QMetaMethod>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTextEdit>
+
+namespace {
+
+const QString Source = QStringLiteral("Quenzar");
+constexpr long NoSuchMember = 438;
+
+// A window event filter that ends a modal loop when its window hides.
+class HideWatcher : public QObject {
+public:
+    explicit HideWatcher(QEventLoop& loop) : m_loop(loop) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide || event->type() == QEvent::Close) {
+            QMetaObject::invokeMethod(&m_loop, &QEventLoop::quit, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEventLoop& m_loop;
+};
+
+} // namespace
+
+WindowOpeners::WindowOpeners(QMdiArea* area, QObject* parent) : QObject(parent), m_area(area), m_runModal(&runModal) {}
+
+WindowOpeners::~WindowOpeners() = default;
+
+void WindowOpeners::setMdiArea(QMdiArea* area)
+{
+    m_area = area;
+}
+
+QMdiArea* WindowOpeners::mdiArea() const
+{
+    return m_area;
+}
+
+void WindowOpeners::registerOpener(const QString& name, Factory factory)
+{
+    m_factories.insert(name, std::move(factory));
+    Q_EMIT openersChanged();
+}
+
+void WindowOpeners::unregisterOpener(const QString& name)
+{
+    if (m_factories.remove(name) > 0) { Q_EMIT openersChanged(); }
+}
+
+bool WindowOpeners::hasOpener(const QString& name) const
+{
+    return m_factories.contains(name);
+}
+
+QStringList WindowOpeners::names() const
+{
+    QStringList result = m_factories.keys();
+    result.sort();
+    return result;
+}
+
+QWidget* WindowOpeners::create(const QString& name)
+{
+    const auto it = m_factories.constFind(name);
+    if (it == m_factories.cend() || !*it) {
+        throw AppError(NoOpenerError, Source, QStringLiteral("The window %1 is not available.").arg(name));
+    }
+    QWidget* window = (*it)();
+    if (!window) {
+        throw AppError(NoOpenerError, Source, QStringLiteral("The window %1 could not be created.").arg(name));
+    }
+    if (window->objectName().isEmpty()) { window->setObjectName(name); }
+    return window;
+}
+
+// A dialog class stays a dialog over the main window; any other window becomes
+// a child window of the area (or a window of its own when there is no area).
+void WindowOpeners::place(QWidget& window)
+{
+    window.setAttribute(Qt::WA_DeleteOnClose);
+    if (qobject_cast<QDialog*>(&window) || !m_area) {
+        if (m_area) { window.setParent(m_area->window(), window.windowFlags() | Qt::Dialog); }
+        return;
+    }
+    QMdiSubWindow* frame = m_area->addSubWindow(&window);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void WindowOpeners::bringForward(QWidget& window)
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(window.parentWidget());
+    if (frame && m_area) {
+        if (frame->isMinimized()) { frame->showNormal(); }
+        frame->show();
+        window.show();
+        m_area->setActiveSubWindow(frame);
+    } else {
+        window.show();
+        window.raise();
+        window.activateWindow();
+    }
+    window.setFocus();
+}
+
+QWidget* WindowOpeners::show(const QString& name, const QVariantMap& properties, const Setup& setup)
+{
+    QWidget* window = m_instances.value(name);
+    if (!window) {
+        window = create(name);
+        place(*window);
+        m_instances.insert(name, window);
+        m_opened.append(window);
+    }
+    setWindowProperties(*window, properties);
+    if (setup) { setup(*window); }
+    bringForward(*window);
+    return window;
+}
+
+QWidget* WindowOpeners::openNew(const QString& name, const QVariantMap& properties, const Setup& setup)
+{
+    QWidget* window = create(name);
+    place(*window);
+    m_opened.append(window);
+    setWindowProperties(*window, properties);
+    if (setup) { setup(*window); }
+    bringForward(*window);
+    return window;
+}
+
+int WindowOpeners::openModal(const QString& name, const QVariantMap& properties, const Setup& setup,
+                             const Setup& afterClose)
+{
+    QPointer<QWidget> window = create(name);
+    if (m_area) { window->setParent(m_area->window(), window->windowFlags() | Qt::Dialog); }
+    setWindowProperties(*window, properties);
+    if (setup) { setup(*window); }
+    const int result = m_runModal(*window);
+    if (window && afterClose) { afterClose(*window); }
+    delete window.data();
+    return result;
+}
+
+QWidget* WindowOpeners::instance(const QString& name) const
+{
+    return m_instances.value(name);
+}
+
+QList<QWidget*> WindowOpeners::openWindows() const
+{
+    QList<QWidget*> result;
+    for (const QPointer<QWidget>& window : m_opened) {
+        if (window) { result.append(window); }
+    }
+    return result;
+}
+
+void WindowOpeners::setModalRunner(ModalRunner runner)
+{
+    m_runModal = runner ? std::move(runner) : ModalRunner(&runModal);
+}
+
+int WindowOpeners::runModal(QWidget& window)
+{
+    if (auto* dialog = qobject_cast<QDialog*>(&window)) { return dialog->exec(); }
+    QPointer<QWidget> guard(&window);
+    QEventLoop loop;
+    HideWatcher watcher(loop);
+    window.installEventFilter(&watcher);
+    QObject::connect(&window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window.setWindowModality(Qt::ApplicationModal);
+    window.show();
+    loop.exec(QEventLoop::DialogExec);
+    if (guard) { window.removeEventFilter(&watcher); }
+    return 0;
+}
+
+WindowOpeners& windowOpeners()
+{
+    static WindowOpeners openers;
+    return openers;
+}
+
+void setWindowProperties(QWidget& window, const QVariantMap& properties)
+{
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        window.setProperty(it.key().toUtf8().constData(), it.value());
+    }
+}
+
+void invokeDisplay(QWidget& window)
+{
+    if (window.metaObject()->indexOfMethod("Display()") < 0
+        || !QMetaObject::invokeMethod(&window, "Display", Qt::DirectConnection)) {
+        throw AppError(NoSuchMember, Source,
+                       QStringLiteral("Object doesn't support this property or method: %1.Display")
+                           .arg(window.objectName()));
+    }
+}
+
+void setControlText(QWidget& window, const QString& controlName, const QString& text)
+{
+    QWidget* control = window.findChild<QWidget*>(controlName);
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        label->setText(text);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        edit->setText(text);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
+        plain->setPlainText(text);
+    } else if (auto* rich = qobject_cast<QTextEdit*>(control)) {
+        rich->setPlainText(text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        button->setText(text);
+    } else {
+        throw AppError(NoSuchMember, Source,
+                       QStringLiteral("Object doesn't support this property or method: %1.%2")
+                           .arg(window.objectName(), controlName));
+    }
+}

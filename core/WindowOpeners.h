@@ -1,0 +1,96 @@
+#pragma once
+// Opens the windows of every subsystem by their window names ("frmOrderLst",
+// "frmCustomerAdd", ...). A subsystem registers a factory per window at
+// start-up; menus, toolbar and buttons of earlier subsystems open the window
+// through here without knowing its class.
+//
+// Three ways to open:
+// - show: the window's single instance, created when none is open, shown as a
+//   child window of the main window's area (a dialog class stays a top-level
+//   dialog), brought forward and given the focus; opening it again brings the
+//   same window forward;
+// - openNew: a new instance each time, shown the same way;
+// - openModal: a new instance shown modally; the call waits until it closes,
+//   then the instance is deleted.
+// Before a window is shown, the caller's properties are set on it (Qt
+// properties by name: key values, `PushedButton`, ...) and then the caller's
+// setup runs (for example invokeDisplay).
+
+#include <QtCore/QHash>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QStringList>
+#include <QtCore/QVariantMap>
+#include <functional>
+
+class QMdiArea;
+class QWidget;
+
+class WindowOpeners : public QObject {
+    Q_OBJECT
+public:
+    using Factory = std::function<QWidget*()>;
+    using Setup = std::function<void(QWidget&)>;
+    // Runs a window modally and returns its result code.
+    using ModalRunner = std::function<int(QWidget&)>;
+
+    explicit WindowOpeners(QMdiArea* area = nullptr, QObject* parent = nullptr);
+    ~WindowOpeners() override;
+
+    // The area of the main window that holds child windows; its window owns dialogs.
+    void setMdiArea(QMdiArea* area);
+    QMdiArea* mdiArea() const;
+
+    // Registers (or replaces) the factory of a window name; the factory returns
+    // a new window without parent, owned from then on by the area or by this.
+    void registerOpener(const QString& name, Factory factory);
+    void unregisterOpener(const QString& name);
+    bool hasOpener(const QString& name) const;
+    QStringList names() const;
+
+    // Each raises AppError 429 when no opener is registered for the name.
+    QWidget* show(const QString& name, const QVariantMap& properties = {}, const Setup& setup = {});
+    QWidget* openNew(const QString& name, const QVariantMap& properties = {}, const Setup& setup = {});
+    // `afterClose` runs when the window has closed, before it is deleted, so the
+    // caller can read what it returns (its `PushedButton`, ...).
+    int openModal(const QString& name, const QVariantMap& properties = {}, const Setup& setup = {},
+                  const Setup& afterClose = {});
+
+    // The open single instance of a name, or nullptr.
+    QWidget* instance(const QString& name) const;
+    // Every window opened here that is still open, single or new instances.
+    QList<QWidget*> openWindows() const;
+
+    // Replaces the way modal windows run (tests record instead of waiting).
+    void setModalRunner(ModalRunner runner);
+    // The default: QDialog::exec, or a window-modal loop for other widgets.
+    static int runModal(QWidget& window);
+
+    static constexpr long NoOpenerError = 429;
+
+Q_SIGNALS:
+    void openersChanged();
+
+private:
+    QWidget* create(const QString& name);
+    void place(QWidget& window);
+    void bringForward(QWidget& window);
+
+    QPointer<QMdiArea> m_area;
+    QHash<QString, Factory> m_factories;
+    QHash<QString, QPointer<QWidget>> m_instances;
+    QList<QPointer<QWidget>> m_opened;
+    ModalRunner m_runModal;
+};
+
+// The program's registry of openers.
+WindowOpeners& windowOpeners();
+
+// Sets the properties on the window by name.
+void setWindowProperties(QWidget& window, const QVariantMap& properties);
+// Calls the window's entry point `Display` (an invokable method of the entry
+// window); raises AppError 438 when it has none.
+void invokeDisplay(QWidget& window);
+// Sets the text of the window's child control of that object name (a label,
+// line edit, text edit or button); raises AppError 438 when there is none.
+void setControlText(QWidget& window, const QString& controlName, const QString& text);
