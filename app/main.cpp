@@ -1,13 +1,13 @@
 // The quenzar program.
 
+#include "core/ListingWindows.h"
 #include "core/QtMessageService.h"
 #include "maintenance/RepairWindow.h"
+#include "core/WindowOpeners.h"
 #include "platform/runtime/Currency.h"
+#include "shell/MDIForm.h"
 
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QMainWindow>
-#include <QtWidgets/QMdiArea>
-#include <QtWidgets/QStatusBar>
 
 int main(int argc, char* argv[])
 {
@@ -20,15 +20,13 @@ int main(int argc, char* argv[])
     setMessageService(&messages);
     maintenance::installRepairWindow();
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Rozuzorev Quenzar - POS"));
-    auto* area = new QMdiArea(&window);
-    window.setCentralWidget(area);
-    window.statusBar();
-    window.resize(1024, 720);
-    window.show();
-
-    const int rc = app.exec();
+    int rc = 0;
+    {
+        MDIForm window(windowOpeners(), listingWindows());
+        window.show();
+        window.showDesktop();
+        rc = app.exec();
+    }
     setMessageService(nullptr);
     return rc;
 }

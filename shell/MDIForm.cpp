@@ -1,0 +1,143 @@
+#include "shell/MDIForm.h"
+
+#include "core/Globals.h"
+#include "core/ListingWindows.h"
+#include "core/WindowOpeners.h"
+#include "shell/MainToolbar.h"
+#include "shell/RightsPolicy.h"
+#include "shell/frmDesktop.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QStatusBar>
+
+MDIForm::MDIForm(WindowOpeners& openers, ListingWindows& listings, QWidget* parent)
+    : QMainWindow(parent), m_openers(openers), m_listings(listings), m_area(new QMdiArea(this))
+{
+    setObjectName(QStringLiteral("MainMenu"));
+    setWindowTitle(mainCaption());
+    m_area->setObjectName(QStringLiteral("MDIClient"));
+    m_area->setBackground(QColor(128, 128, 128));
+    setCentralWidget(m_area);
+    m_openers.setMdiArea(m_area);
+
+    m_menu = new MainMenu(*this, m_openers, m_area);
+    m_toolbar = new MainToolbar(*this, [this](const QString& item) { m_menu->run(item); });
+    m_menu->setCommand(QStringLiteral("mnuUtilToolBarNone"), [this] { m_toolbar->placeNone(); });
+    m_menu->setCommand(QStringLiteral("mnuUtilToolBarLockTop"), [this] { m_toolbar->placeTop(); });
+    m_menu->setCommand(QStringLiteral("mnuUtilToolBarLockRight"), [this] { m_toolbar->placeRight(); });
+    const auto availability = [this] {
+        m_toolbar->updateAvailability([this](const QString& item) { return m_menu->isAvailable(item); });
+    };
+    connect(m_menu, &MainMenu::availabilityChanged, this, availability);
+    availability();
+
+    buildStatusBar();
+    setFilterStatusHandler([this](bool show, const QString& caption) {
+        if (m_desktop) { m_desktop->ShowFilterStatus(show, caption); }
+    });
+    setRowCountHandler([this](const QString& text) { setRowCountText(text); });
+    resize(1024, 760);
+}
+
+MDIForm::~MDIForm()
+{
+    setFilterStatusHandler({});
+    setRowCountHandler({});
+    if (m_openers.mdiArea() == m_area) { m_openers.setMdiArea(nullptr); }
+}
+
+void MDIForm::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("msStatusBar"));
+    bar->setSizeGripEnabled(true);
+    const int widths[] = {260, 160, 180};
+    for (int i = 0; i < 3; ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("msStatusBarPanel%1").arg(i + 1));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setMinimumWidth(widths[i]);
+        panel->setContentsMargins(4, 0, 4, 0);
+        bar->addWidget(panel, i == 0 ? 1 : 0);
+        m_panels.append(panel);
+    }
+    setRowCountText(QStringLiteral("Row Count: "));
+    setUserPanel(gsUserID);
+}
+
+frmDesktop* MDIForm::desktop() const
+{
+    return m_desktop;
+}
+
+QLabel* MDIForm::statusPanel(int index) const
+{
+    return index >= 1 && index <= m_panels.size() ? m_panels.at(index - 1) : nullptr;
+}
+
+void MDIForm::setUserPanel(const QString& userId)
+{
+    m_panels.at(2)->setText(QStringLiteral("USER:  ") + userId);
+}
+
+void MDIForm::setRowCount(qint64 rows)
+{
+    setRowCountText(rowCountText(rows));
+}
+
+void MDIForm::setRowCountText(const QString& text)
+{
+    m_panels.at(1)->setText(text);
+}
+
+void MDIForm::applyRights(const RightsPolicy& policy)
+{
+    m_rights = std::make_unique<RightsPolicy>(policy);
+    m_menu->applyRights(policy);
+    m_toolbar->applyRights(policy);
+    if (m_desktop) { m_desktop->applyRights(policy); }
+}
+
+frmDesktop* MDIForm::showDesktop()
+{
+    if (!m_desktop) {
+        const auto locationNum = [this] { return m_data.locationNum ? m_data.locationNum() : qint16(0); };
+        auto* desktop = new frmDesktop(m_openers, m_listings, m_panels.at(0), locationNum);
+        // A desktop opened again (after a cancelled exit) gets the user's
+        // rights as the first one did.
+        if (m_rights) { desktop->applyRights(*m_rights); }
+        connect(desktop, &frmDesktop::exitRequested, this, &QWidget::close);
+        QMdiSubWindow* frame = m_area->addSubWindow(desktop, Qt::FramelessWindowHint);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        frame->setWindowTitle(desktop->windowTitle());
+        frame->resize(desktop->size());
+        m_desktop = desktop;
+        frame->show();
+        desktop->placeOnLoad();
+    }
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(m_desktop->parentWidget())) {
+        frame->show();
+        m_area->setActiveSubWindow(frame);
+    }
+    return m_desktop;
+}
+
+void MDIForm::setDataAccess(MainMenu::DataAccess access)
+{
+    m_data = access;
+    m_menu->setDataAccess(std::move(access));
+}
+
+void MDIForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    // The banner is laid again over the first panel, which moved with the
+    // window; it keeps the caption its listing gave it.
+    if (m_desktop && m_desktop->filterBanner()) {
+        const QString caption = m_desktop->filterBanner()->text();
+        m_desktop->ShowFilterStatus(false, QString());
+        if (gbFilterActive) { m_desktop->ShowFilterStatus(true, caption); }
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The main window (MainMenu): the frame of every other window, with the menu
+// bar, the toolbar, the status bar and the desktop. Start-up and shutdown
+// build on the members here.
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QMainWindow>
+#include <memory>
+
+#include "shell/MainMenu.h"
+
+class frmDesktop;
+class ListingWindows;
+class MainToolbar;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class RightsPolicy;
+class WindowOpeners;
+
+class MDIForm : public QMainWindow {
+    Q_OBJECT
+public:
+    static QString mainCaption() { return QStringLiteral("Rozuzorev Quenzar - POS"); }
+
+    // Builds the window on the openers' area and installs the filter banner and
+    // the row-count panel for the listing windows.
+    explicit MDIForm(WindowOpeners& openers, ListingWindows& listings, QWidget* parent = nullptr);
+    ~MDIForm() override;
+
+    QMdiArea* mdiArea() const { return m_area; }
+    MainMenu& mainMenu() const { return *m_menu; }
+    MainToolbar& toolbar() const { return *m_toolbar; }
+    // The desktop while it is open, else nullptr.
+    frmDesktop* desktop() const;
+
+    // Status bar panels 1 (under the filter banner), 2 (row count), 3 (user).
+    QLabel* statusPanel(int index) const;
+    // Panel 3: "USER:  " and the user's identifier.
+    void setUserPanel(const QString& userId);
+    // Panel 2: "Row Count: " and the number.
+    void setRowCount(qint64 rows);
+    void setRowCountText(const QString& text);
+
+    // Applies the user's rights to the menus, the toolbar and the desktop, and
+    // keeps them for every desktop opened later.
+    void applyRights(const RightsPolicy& policy);
+
+    // Shows the desktop as a child window, creating it (with the kept rights)
+    // when it is not open.
+    frmDesktop* showDesktop();
+
+    // What the commands read of the global data object.
+    void setDataAccess(MainMenu::DataAccess access);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildStatusBar();
+
+    WindowOpeners& m_openers;
+    ListingWindows& m_listings;
+    QMdiArea* m_area;
+    MainMenu* m_menu;
+    MainToolbar* m_toolbar;
+    QList<QLabel*> m_panels;
+    QPointer<frmDesktop> m_desktop;
+    std::unique_ptr<RightsPolicy> m_rights;
+    MainMenu::DataAccess m_data;
+};
