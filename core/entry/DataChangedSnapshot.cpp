@@ -66,7 +66,7 @@ bool isNumber(const QVariant& v)
 
 bool snapshotValueDiffers(const QVariant& remembered, const QVariant& current)
 {
-    if (vb::IsNull(remembered) || vb::IsNull(current)) { return false; }
+    if (!remembered.isValid() || remembered.isNull() || !current.isValid() || current.isNull()) { return false; }
     const auto d1 = vb::asDate(remembered);
     const auto d2 = vb::asDate(current);
     if (d1 && d2) { return *d1 != *d2; }

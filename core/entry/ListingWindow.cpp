@@ -99,6 +99,9 @@ ListingWindow::ListingWindow(Settings settings, QWidget* parent) : QWidget(paren
     connect(m_cmdPrint, &QPushButton::clicked, this, &ListingWindow::cmdPrint_Click);
     connect(m_cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(m_model, &dao::RecordsetModel::currentRowChanged, this, [this](int) { reportRowCount(); });
+    // The recordset's current row follows the grid's.
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { gridRowChanged(current.row()); });
 }
 
 ListingWindow::~ListingWindow() = default;
@@ -118,9 +121,7 @@ std::shared_ptr<dao::Recordset> ListingWindow::recordset() const { return m_mode
 void ListingWindow::setRecordset(std::shared_ptr<dao::Recordset> rs)
 {
     m_model->setRecordset(std::move(rs));
-    // The selection model is replaced with the model's rows; follow it again.
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { gridRowChanged(current.row()); }, Qt::UniqueConnection);
+    reportRowCount();
     if (m_model->rowCount() > 0) {
         m_model->setCurrentRow(0);
         m_grid->setCurrentIndex(m_model->index(0, 0));
@@ -163,8 +164,10 @@ void ListingWindow::reportRowCount()
         ShowRowCount(0);
         return;
     }
-    // The count of every row, not only of those the grid has read so far.
+    // The count of every row, not only of those the grid has shown so far.
+    // Only the rows' keys are read; the grid reads their values as it shows them.
     while (rs->canFetchMore()) { rs->fetchMore(100000); }
+    if (m_model->rowCount() != rs->fetchedCount()) { m_model->syncRows(); }
     ShowRowCount(rs->fetchedCount());
 }
 
