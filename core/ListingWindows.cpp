@@ -78,6 +78,11 @@ void ShowRowCount(qint64 rows)
     if (rowCountHandler()) { rowCountHandler()(rowCountText(rows)); }
 }
 
+void ClearRowCount()
+{
+    if (rowCountHandler()) { rowCountHandler()(QString()); }
+}
+
 void setRowCountHandler(RowCountHandler handler)
 {
     rowCountHandler() = std::move(handler);

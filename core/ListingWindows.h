@@ -52,6 +52,8 @@ void setFilterStatusHandler(FilterStatusHandler handler);
 
 // Writes "Row Count: " and the number into the second panel of the status bar.
 void ShowRowCount(qint64 rows);
+// Empties that panel (a listing that closes).
+void ClearRowCount();
 using RowCountHandler = std::function<void(const QString& text)>;
 void setRowCountHandler(RowCountHandler handler);
 // The panel's text for a number of rows.

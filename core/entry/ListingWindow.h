@@ -1,0 +1,119 @@
+#pragma once
+// The listing window template: a child window that shows every row of one
+// table in a grid (read in batches as it scrolls), with Add, Edit (also a
+// double-click), Delete ("Do you want to DELETE this <kind>?", enabled for
+// users with the delete right), Print and Close; the SEARCH variant adds
+// Search/Filter and clearFilter. The row count goes to the main window's
+// status bar ("Row Count: " and the number) through ShowRowCount.
+//
+// Add and Edit open the table's entry window through the window openers:
+// a new instance with its key property and PushedButton set, then Display.
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <QtWidgets/QWidget>
+#include <functional>
+#include <memory>
+
+class frmSearch;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace dao {
+class Database;
+class Recordset;
+class RecordsetModel;
+}
+
+class ListingWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Variant { Standard, Plain, Search };
+
+    struct KeyField {
+        QString name;
+        bool numeric = true;
+    };
+
+    struct Settings {
+        QString windowName;    // "frmAdTrackerLst": object name, filter owner
+        QString caption;       // window caption and heading
+        QString listingSql;    // "SELECT * FROM [tlkpAdTracker]"
+        QList<KeyField> keys;  // read from the current row for Edit
+        QString recordKind;    // "Ad Tracker": "Do you want to DELETE this Ad Tracker?"
+        QString entryWindow;   // the window opener's name of the entry window
+        Variant variant = Variant::Standard;
+        QString searchSql;     // SEARCH: the listing's rows of tlkpSearchBy
+        QString searchTag;     // SEARCH: frmSearch's InputTable (may be empty)
+        QString filterBanner;  // SEARCH: "... Filter On - Click Here to Clear"
+    };
+
+    explicit ListingWindow(Settings settings, QWidget* parent = nullptr);
+    ~ListingWindow() override;
+
+    // The database listed; the data database of the global data object when
+    // none is set. Entry windows opened from here get the same.
+    void setDataDatabase(std::shared_ptr<dao::Database> db);
+    std::shared_ptr<dao::Database> dataDatabase() const;
+
+    // Window load: opens the listing and applies the delete right. Called by
+    // the first show; a test may call it before.
+    void Load();
+
+    int LastPushedButton() const { return m_lastPushedButton; }
+    std::shared_ptr<dao::Recordset> recordset() const;
+    dao::RecordsetModel* model() const { return m_model; }
+    QTableView* gridTable() const { return m_grid; }
+    QPushButton* cmdAdd() const { return m_cmdAdd; }
+    QPushButton* cmdEdit() const { return m_cmdEdit; }
+    QPushButton* cmdDelete() const { return m_cmdDelete; }
+    QPushButton* cmdPrint() const { return m_cmdPrint; }
+    QPushButton* cmdSearch() const { return m_cmdSearch; }
+    QPushButton* cmdClose() const { return m_cmdClose; }
+    const Settings& settings() const { return m_settings; }
+
+    // How the search dialog is shown: exec by default; tests drive it instead.
+    using SearchRunner = std::function<void(frmSearch&)>;
+    static void setSearchRunner(SearchRunner runner);
+
+public Q_SLOTS:
+    void cmdAdd_Click();
+    void cmdEdit_Click();
+    void cmdDelete_Click();
+    void cmdPrint_Click();
+    void cmdSearch_Click();
+    // SEARCH: the listing on all its rows again.
+    void clearFilter();
+    // The listing SQL run again (activation after Add).
+    void refresh();
+
+protected:
+    // Print does nothing in the template.
+    virtual void printListing() {}
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void setRecordset(std::shared_ptr<dao::Recordset> rs);
+    void openListing();
+    void reportRowCount();
+    void gridRowChanged(int row);
+
+    Settings m_settings;
+    std::shared_ptr<dao::Database> m_db;
+    dao::RecordsetModel* m_model = nullptr;
+    QTableView* m_grid = nullptr;
+    QLabel* m_heading = nullptr;
+    QPushButton* m_cmdAdd = nullptr;
+    QPushButton* m_cmdEdit = nullptr;
+    QPushButton* m_cmdDelete = nullptr;
+    QPushButton* m_cmdSearch = nullptr;
+    QPushButton* m_cmdPrint = nullptr;
+    QPushButton* m_cmdClose = nullptr;
+    int m_lastPushedButton = 1;
+    bool m_loaded = false;
+};

@@ -1,0 +1,228 @@
+#include "core/entry/RowWriter.h"
+
+#include "core/Globals.h"
+#include "core/MessageBoxes.h"
+#include "core/SqlLiterals.h"
+#include "core/clsData.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/FieldTypes.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/Currency.h"
+#include "platform/runtime/DateText.h"
+#include "platform/runtime/VbValue.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QRegularExpression>
+
+namespace RowWriter {
+
+namespace {
+
+bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+bool isTextType(int type) { return type == dao::dbText || type == dao::dbMemo || type == dao::dbChar; }
+bool isDateType(int type) { return type == dao::dbDate || type == dao::dbTimeStamp; }
+
+// The change log's type numbers of the other data-access layer, by engine type.
+int adoTypeOf(int daoType)
+{
+    switch (daoType) {
+    case dao::dbBoolean: return 11;
+    case dao::dbByte: return 16;
+    case dao::dbLong: return 3;
+    case dao::dbCurrency: return 6;
+    case dao::dbDouble:
+    case dao::dbDecimal: return 5;
+    case dao::dbDate: return 7;
+    case dao::dbBinary: return 128;
+    case dao::dbLongBinary: return 205;
+    case dao::dbText: return 200;
+    case dao::dbMemo: return 202;
+    case dao::dbChar: return 130;
+    case dao::dbTimeStamp: return 135;
+    default: return 0;
+    }
+}
+
+// The literal of a logged value: the change log keeps values as text.
+QString logLiteral(const QVariant& value, int daoType)
+{
+    if (isNull(value)) { return QStringLiteral("NULL"); }
+    if (isDateType(daoType)) { return SQLDate(value); }
+    if (isTextType(daoType)) { return SQLText(value); }
+    if (value.metaType() == QMetaType::fromType<Currency>()) { return value.value<Currency>().toString(); }
+    return vb::IsNumeric(value) ? SQLNumber(value) : QStringLiteral("NULL");
+}
+
+QString logStatement(const QString& table, const ColumnDescriptor& column, const QString& uniqueGUID,
+                     const QDateTime& now)
+{
+    const int location = gclsData ? gclsData->LocationNum() : 0;
+    return QStringLiteral("INSERT INTO tblChanges (TableName, FieldName, FieldType, OldValue, NewValue, ChangedBy, "
+                          "DateLastChanged, LocationNum, UniqueGUID) VALUES (")
+        + SQLText(table) + QStringLiteral(", ") + SQLText(column.ColName) + QStringLiteral(", ")
+        + QString::number(adoTypeOf(column.ColType)) + QStringLiteral(", ") + logLiteral(column.BaseValue, column.ColType)
+        + QStringLiteral(", ") + logLiteral(column.CurrentValue, column.ColType) + QStringLiteral(", ")
+        + SQLText(gsUserID) + QStringLiteral(", ") + SQLDate(now) + QStringLiteral(", ") + QString::number(location)
+        + QStringLiteral(", ") + SQLText(uniqueGUID) + u')';
+}
+
+// The text of a value for the change test.
+QString comparisonText(const QVariant& v)
+{
+    if (isNull(v)) { return QString(); }
+    if (v.metaType() == QMetaType::fromType<Currency>()) { return v.value<Currency>().toString(); }
+    switch (v.metaType().id()) {
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+    case QMetaType::Double:
+    case QMetaType::Float: return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::QDateTime: return DateText::toCanonical(v.toDateTime());
+    case QMetaType::QDate: return DateText::toCanonical(v.toDate());
+    default: return v.toString();
+    }
+}
+
+} // namespace
+
+QString FormatSQLValue(const QVariant& value, int type)
+{
+    if (type == dao::dbCurrency) {
+        if (isNull(value) || (value.metaType().id() == QMetaType::QString && value.toString().trimmed().isEmpty())) {
+            return QStringLiteral("NULL");
+        }
+        return Currency::fromVariant(value).toString();
+    }
+    if (isDateType(type)) { return SQLDate(value); }
+    if (isTextType(type)) { return SQLText(value); }
+    return SQLNumber(value);
+}
+
+QString sqlName(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (plain.match(name).hasMatch()) { return name; }
+    QString escaped = name;
+    escaped.remove(u']');
+    return u'[' + escaped + u']';
+}
+
+QString BuildWhereClause(const ColumnList& columns)
+{
+    QStringList terms;
+    for (const ColumnDescriptor& column : columns) {
+        if (!column.PrimaryKey) { continue; }
+        terms.append(u' ' + sqlName(column.ColName) + QStringLiteral(" = ")
+                     + FormatSQLValue(column.BaseValue, column.ColType));
+    }
+    return terms.isEmpty() ? QString() : QStringLiteral("WHERE ") + terms.join(QStringLiteral(" AND "));
+}
+
+bool columnChanged(const ColumnDescriptor& column)
+{
+    return comparisonText(column.BaseValue) != comparisonText(column.CurrentValue);
+}
+
+std::optional<QString> insertStatement(const QString& table, const ColumnList& columns)
+{
+    if (columns.isEmpty()) { return std::nullopt; }
+    QStringList names;
+    QStringList values;
+    for (const ColumnDescriptor& column : columns) {
+        names.append(sqlName(column.ColName));
+        values.append(FormatSQLValue(column.CurrentValue, column.ColType));
+    }
+    return QStringLiteral("INSERT INTO ") + sqlName(table) + QStringLiteral(" (") + names.join(QStringLiteral(", "))
+        + QStringLiteral(") VALUES (") + values.join(QStringLiteral(", ")) + u')';
+}
+
+std::optional<UpdatePlan> updateStatement(const QString& table, const ColumnList& columns, const QString& uniqueGUID,
+                                          bool logChanges)
+{
+    const QDateTime now = DateText::now();
+    QStringList assignments;
+    UpdatePlan plan;
+    for (const ColumnDescriptor& column : columns) {
+        if (column.PrimaryKey || !columnChanged(column)) { continue; }
+        assignments.append(sqlName(column.ColName) + QStringLiteral(" = ")
+                           + FormatSQLValue(column.CurrentValue, column.ColType));
+        if (logChanges) { plan.logRows.append(logStatement(table, column, uniqueGUID, now)); }
+    }
+    if (assignments.isEmpty()) { return std::nullopt; }
+    if (logChanges) { assignments.prepend(QStringLiteral("DateLastChanged = ") + SQLDate(now)); }
+    plan.statement = QStringLiteral("UPDATE ") + sqlName(table) + QStringLiteral(" SET ")
+        + assignments.join(QStringLiteral(", ")) + u' ' + BuildWhereClause(columns);
+    return plan;
+}
+
+bool SQLInsertRow(dao::Database& db, const QString& table, const ColumnList& columns)
+{
+    try {
+        const std::optional<QString> statement = insertStatement(table, columns);
+        if (!statement) { return true; }
+        db.Execute(*statement, dao::dbFailOnError);
+        return true;
+    } catch (const AppError& e) {
+        ShowErrorBox(QStringLiteral("SQLInsertRow"), e, QStringLiteral("Error Info: SQL Error Inserting Record"));
+    } catch (const std::exception& e) {
+        ShowErrorBox(QStringLiteral("SQLInsertRow"), AppError(0, QStringLiteral("Quenzar"), QString::fromLocal8Bit(e.what())),
+                     QStringLiteral("Error Info: SQL Error Inserting Record"));
+    }
+    return false;
+}
+
+bool SQLUpdateRow(dao::Database& db, const QString& table, const ColumnList& columns, const QString& uniqueGUID)
+{
+    const QString procedure = QStringLiteral("SQLUpdateRow");
+    const QString info = QStringLiteral("Error Info: SQL Error Updating Record");
+    try {
+        const std::optional<UpdatePlan> plan = updateStatement(table, columns, uniqueGUID, gbLogFieldChanges);
+        if (!plan) { return true; }
+        long number = 0;
+        QString description;
+        if (BuildWhereClause(columns).isEmpty()) {
+            number = 50001;
+            description = QStringLiteral("Error in SQL Statement - Missing WHERE Clause");
+        } else if (table.isEmpty()) {
+            number = 50002;
+            description = QStringLiteral("Error in SQL Statement - Missing Table Name");
+        }
+        if (number != 0) {
+            ShowFieldProblem(number, QStringLiteral("Updating Record"), plan->statement,
+                             QStringLiteral("clsDAOEntry:SQLUpdateRow"));
+            ShowErrorBox(procedure, AppError(number, QStringLiteral("clsDAOEntry"), description), info);
+            return false;
+        }
+        // The row and its log rows are one change: all of it or none.
+        db.BeginTrans();
+        try {
+            db.Execute(plan->statement, dao::dbFailOnError);
+            for (const QString& log : plan->logRows) { db.Execute(log, dao::dbFailOnError); }
+            db.CommitTrans();
+        } catch (...) {
+            db.Rollback();
+            throw;
+        }
+        return true;
+    } catch (const AppError& e) {
+        ShowErrorBox(procedure, e, info);
+    } catch (const std::exception& e) {
+        ShowErrorBox(procedure, AppError(0, QStringLiteral("Quenzar"), QString::fromLocal8Bit(e.what())), info);
+    }
+    return false;
+}
+
+bool SQLDeleteRow(dao::Database& db, const QString& table, const ColumnList& columns)
+{
+    const QString where = BuildWhereClause(columns);
+    if (where.isEmpty()) { return false; }
+    try {
+        // Fail on error: a delete that a relation refuses must not pass as done.
+        db.Execute(QStringLiteral("DELETE FROM ") + sqlName(table) + u' ' + where, dao::dbFailOnError);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace RowWriter

@@ -1,0 +1,384 @@
+#include "core/entry/clsDAOEntry.h"
+
+#include "core/MessageBoxes.h"
+#include "core/controls/BoundControls.h"
+#include "core/controls/DataChangedTracker.h"
+#include "core/entry/IDAOEntryForm.h"
+#include "core/entry/RowWriter.h"
+#include "core/funcDAOResultset.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Field.h"
+#include "platform/dao/Recordset.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/MessageService.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+// What the bound-control passes see of the controller: the bound recordset's
+// fields and current row, and the column list.
+class clsDAOEntry::Row : public BoundControls::BoundRow {
+public:
+    explicit Row(clsDAOEntry& owner) : m_owner(owner) {}
+
+    std::optional<BoundControls::FieldInfo> field(const QString& name) const override
+    {
+        if (!m_owner.m_rs || !funcDAOResultset::FieldExists(*m_owner.m_rs, name)) { return std::nullopt; }
+        const dao::Field& f = m_owner.m_rs->Fields(name);
+        BoundControls::FieldInfo info;
+        info.type = f.Type();
+        info.size = f.Size();
+        info.required = f.Required();
+        try {
+            info.format = f.Properties(QStringLiteral("Format"));
+        } catch (const AppError&) {
+            // A field without a Format property: only a time edit needs one.
+        }
+        return info;
+    }
+
+    QVariant value(const QString& name) const override { return m_owner.m_rs->Fields(name).Value(); }
+
+    void addColumn(const QString& name, const QVariant& value, int type, bool required) override
+    {
+        m_owner.AddColumn(name, value, type, required, false);
+    }
+
+    std::optional<BoundControls::ColumnInfo> column(const QString& name) const override
+    {
+        const qsizetype i = m_owner.columnIndex(name);
+        if (i < 0) { return std::nullopt; }
+        return BoundControls::ColumnInfo{m_owner.m_columns[i].ColType, m_owner.m_columns[i].Required};
+    }
+
+    bool updateColumn(const QString& name, const QVariant& value) override { return m_owner.UpdateColumn(name, value); }
+
+    void cancelEdit() override
+    {
+        if (m_owner.m_rs && m_owner.m_rs->isOpen() && m_owner.m_rs->EditMode() != 0) { m_owner.m_rs->CancelUpdate(); }
+    }
+
+private:
+    clsDAOEntry& m_owner;
+};
+
+namespace {
+
+const QString AddNewMessage = QStringLiteral("Unable to Add New Record");
+const QString ShowMessageText = QStringLiteral("Unable to Show Current Record");
+const QString DeleteMessage = QStringLiteral("Unable to Delete Record");
+const QString MoveMessage = QStringLiteral("Unable to Move to New Record");
+
+// The hourglass for the length of a save.
+class WaitPointer {
+public:
+    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
+    WaitPointer(const WaitPointer&) = delete;
+    WaitPointer& operator=(const WaitPointer&) = delete;
+};
+
+// The image hook of the navigation images: it has no effect.
+void imageHook(int, bool) {}
+
+} // namespace
+
+clsDAOEntry::clsDAOEntry() : m_tracker(std::make_unique<DataChangedTracker>()), m_row(std::make_unique<Row>(*this)) {}
+
+clsDAOEntry::~clsDAOEntry() = default;
+
+void clsDAOEntry::setDBEntryForm(IDAOEntryForm* frmIn) { m_form = frmIn; }
+
+QWidget* clsDAOEntry::window() const { return m_form ? m_form->entryWindow() : nullptr; }
+
+void clsDAOEntry::HandleError(const QString& message, const QString& step, const std::exception* error)
+{
+    long number = 0;
+    QString description;
+    if (const auto* app = dynamic_cast<const AppError*>(error)) {
+        number = app->number();
+        description = app->description();
+    } else if (error) {
+        description = QString::fromLocal8Bit(error->what());
+    }
+    ShowFieldProblem(number, description, message, step);
+}
+
+bool clsDAOEntry::CancelUnload() { return !ConfirmExit(m_dirty); }
+
+qsizetype clsDAOEntry::columnIndex(const QString& name) const
+{
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].ColName.compare(name, Qt::CaseInsensitive) == 0) { return i; }
+    }
+    return -1;
+}
+
+void clsDAOEntry::AddColumn(const QString& sColName, const QVariant& vColData, qint32 eColType, bool bRequired,
+                            bool bPrimaryKey)
+{
+    qsizetype i = columnIndex(sColName);
+    if (i < 0) {
+        m_columns.append(ColumnDescriptor());
+        i = m_columns.size() - 1;
+    }
+    ColumnDescriptor& column = m_columns[i];
+    column.ColName = sColName;
+    column.ColType = eColType;
+    column.PrimaryKey = bPrimaryKey;
+    column.Required = bRequired;
+    column.BaseValue = vColData;
+    column.CurrentValue = vColData;
+}
+
+void clsDAOEntry::AddColumn(const QString& sColName, const dao::Field& field, qint32 eColType, bool bRequired,
+                            bool bPrimaryKey)
+{
+    AddColumn(sColName, field.Value(), eColType, bRequired, bPrimaryKey);
+}
+
+bool clsDAOEntry::GetColumn(const QString& sColName, QVariant& vColData) const
+{
+    const qsizetype i = columnIndex(sColName);
+    if (i < 0) { return false; }
+    vColData = m_columns[i].CurrentValue;
+    return true;
+}
+
+bool clsDAOEntry::UpdateColumn(const QString& sColName, const QVariant& vColData)
+{
+    const qsizetype i = columnIndex(sColName);
+    if (i < 0) { return false; }
+    m_columns[i].CurrentValue = vColData;
+    return true;
+}
+
+void clsDAOEntry::Bind(const QString& sTableName, const QString& sSql, IDAOEntryForm* frmDB, const QString& sRecType,
+                       const QString&)
+{
+    m_tableName = sTableName;
+    setDBEntryForm(frmDB);
+    m_recType = sRecType;
+    if (QWidget* w = window()) { m_tracker->trackWindow(w); }
+    if (sSql.isEmpty()) { return; }
+    if (!m_db) {
+        throw AppError(91, QStringLiteral("clsDAOEntry"), QStringLiteral("Object variable or With block variable not set"));
+    }
+    funcDAOResultset::OpenResultset(*m_db, m_rs, sSql, true);
+    if (m_rs && funcDAOResultset::FieldExists(*m_rs, QStringLiteral("UniqueGUID")) && !(m_rs->BOF() && m_rs->EOF_())) {
+        const QVariant guid = m_rs->Fields(QStringLiteral("UniqueGUID")).Value();
+        m_uniqueGUID = guid.isNull() ? QString() : guid.toString();
+    }
+}
+
+void clsDAOEntry::AddNew()
+{
+    try {
+        m_columns.clear();
+        m_loaded = false;
+        m_addMode = true;
+        BoundControls::MoveBlankToForm(*m_row, window());
+        m_dirty = false;
+        if (m_form && m_form->PostLoad(m_rs)) {
+            if (m_toolbars) {
+                imageHook(0, false);
+                refreshNavigation();
+            }
+            m_dirty = true;
+            m_loaded = true;
+        } else {
+            HandleError(AddNewMessage, QStringLiteral("PostLoad"));
+        }
+    } catch (const std::exception& e) {
+        HandleError(AddNewMessage, QStringLiteral("AddNew"), &e);
+    }
+}
+
+void clsDAOEntry::ShowCurrentRecord()
+{
+    try {
+        m_loaded = false;
+        m_addMode = false;
+        if (!BoundControls::MoveDBRowToForm(*m_row, window())) {
+            HandleError(ShowMessageText, QStringLiteral("daoRecordset Move"));
+            return;
+        }
+        if (!m_form || !m_form->PostLoad(m_rs)) {
+            HandleError(ShowMessageText, QStringLiteral("dbePostLoad"));
+            return;
+        }
+        if (m_toolbars) { refreshNavigation(); }
+        m_dirty = false;
+        m_loaded = true;
+    } catch (const std::exception& e) {
+        HandleError(ShowMessageText, QStringLiteral("ShowCurrentRecord"), &e);
+    }
+}
+
+void clsDAOEntry::Update()
+{
+    const WaitPointer hourglass;
+    try {
+        if (!m_form || !m_form->PreSave()) { return; }
+        if (!BoundControls::MoveFormToDBRow(*m_row, window())) { return; }
+        const bool inserting = m_addMode;
+        if (!(inserting ? SQLInsertRow() : SQLUpdateRow())) { return; }
+        // The stored row now holds the current values. Its keys changed only
+        // when it was inserted: an update never writes a key, and its WHERE
+        // clause must keep naming the row as it was shown.
+        for (ColumnDescriptor& column : m_columns) {
+            if (column.PrimaryKey && !inserting) { continue; }
+            column.BaseValue = column.CurrentValue;
+        }
+        m_form->PostSave();
+        m_dirty = false;
+    } catch (const std::exception&) {
+        // The save ends; what failed has reported itself.
+    }
+}
+
+void clsDAOEntry::Delete()
+{
+    try {
+        if (m_addMode) {
+            m_addMode = false;
+            BoundControls::MoveBlankToForm(*m_row, window());
+            m_dirty = false;
+            return;
+        }
+        if (!m_form || !m_form->PreDelete()) {
+            HandleError(DeleteMessage, QStringLiteral("PreDelete"));
+            return;
+        }
+        const bool deleted = SQLDeleteRow();
+        m_form->PostDelete();
+        if (deleted) {
+            BoundControls::MoveBlankToForm(*m_row, window());
+            m_dirty = false;
+        } else {
+            HandleError(DeleteMessage, QStringLiteral("Delete"));
+        }
+    } catch (const std::exception& e) {
+        HandleError(DeleteMessage, QStringLiteral("Delete"), &e);
+    }
+}
+
+void clsDAOEntry::Move(int Where)
+{
+    try {
+        if (ConfirmExit(m_dirty) && m_rs) {
+            switch (Where) {
+            case 1: m_rs->MoveFirst(); break;
+            case 2:
+                if (!funcDAOResultset::IsFirstRecord(*m_rs)) { m_rs->MovePrevious(); }
+                break;
+            case 3:
+                if (!funcDAOResultset::IsLastRecord(*m_rs)) { m_rs->MoveNext(); }
+                break;
+            default: break;
+            }
+        }
+        ShowCurrentRecord();
+    } catch (const std::exception& e) {
+        HandleError(MoveMessage, QString(), &e);
+    }
+}
+
+void clsDAOEntry::On_Toolbar_Click(int Index)
+{
+    switch (Index) {
+    case 0:
+        if (m_form) { m_form->AddNew(); }
+        return;
+    case 1:
+        if (m_form && m_form->ValidateFields()) { Update(); }
+        return;
+    case 2:
+        if (!CancelUnload() && ConfirmDelete(m_recType)) { Delete(); }
+        return;
+    case 8: Move(1); return;
+    case 9: Move(2); return;
+    case 10:
+    case 11: Move(3); return;
+    case 14:
+        if (QWidget* w = window()) { w->close(); }
+        return;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 12:
+    case 13: NotImplemented(); return;
+    default: return;
+    }
+}
+
+void clsDAOEntry::refreshNavigation()
+{
+    if (!m_rs) { return; }
+    try {
+        const bool notFirst = !funcDAOResultset::IsFirstRecord(*m_rs);
+        const bool notLast = !funcDAOResultset::IsLastRecord(*m_rs);
+        imageHook(8, notFirst);
+        imageHook(9, notFirst);
+        imageHook(10, notLast);
+        imageHook(11, notLast);
+    } catch (const std::exception&) {
+    }
+}
+
+void clsDAOEntry::ResetDataChanged()
+{
+    m_snapshot.Clear();
+    const QList<QWidget*> controls = BoundControls::boundControls(window());
+    for (QWidget* control : controls) {
+        m_tracker->track(control);
+        if (BoundControls::isValueControl(control)) {
+            m_snapshot.Add(control->objectName(), BoundControls::snapshotValue(control));
+        } else {
+            setDataChanged(control, false);
+        }
+    }
+}
+
+bool clsDAOEntry::CheckDataChanged()
+{
+    const QList<QWidget*> controls = BoundControls::boundControls(window());
+    for (QWidget* control : controls) {
+        if (BoundControls::isValueControl(control)) {
+            const clsDataChanged& entry = m_snapshot.Item(control->objectName());
+            if (snapshotValueDiffers(entry.ControlValue(), BoundControls::snapshotValue(control))) { return true; }
+        } else if (DataChanged(control)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int clsDAOEntry::SaveRecord(bool)
+{
+    return MsgBox(QStringLiteral("Do you want to Save this Record First?"),
+                  MsgButtons::YesNoCancel | MsgButtons::Information | MsgButtons::DefaultButton2,
+                  QStringLiteral("Save Option"));
+}
+
+bool clsDAOEntry::PreSaveValue(QWidget* ctrl) { return BoundControls::PreSaveValue(ctrl); }
+
+bool clsDAOEntry::SQLInsertRow()
+{
+    if (!m_db) { return false; }
+    return RowWriter::SQLInsertRow(*m_db, m_tableName, m_columns);
+}
+
+bool clsDAOEntry::SQLUpdateRow()
+{
+    if (!m_db) { return false; }
+    return RowWriter::SQLUpdateRow(*m_db, m_tableName, m_columns, m_uniqueGUID);
+}
+
+bool clsDAOEntry::SQLDeleteRow()
+{
+    if (!m_db) { return false; }
+    return RowWriter::SQLDeleteRow(*m_db, m_tableName, m_columns);
+}

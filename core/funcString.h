@@ -1,0 +1,30 @@
+#pragma once
+// Text helpers shared by the whole program: delimited fields, counting, finding
+// and replacing, quoting for comma-separated files. Comparisons are exact
+// (case-sensitive); positions are 1-based, -1 meaning "not there".
+
+#include <QtCore/QString>
+
+namespace funcString {
+
+// Field `index` (from 0; negative counts from the end, -1 the last) of a text
+// cut at `delimiter`; empty text when there is no such field. With
+// `collapseFirst` the text's runs of spaces are collapsed first.
+QString GetField(const QString& text, const QString& delimiter, int index, bool collapseFirst);
+// Occurrences of `find`, overlapping ones included ("aaa" holds "aa" twice).
+qint32 CountOccurrences(const QString& text, const QString& find);
+// Replaces every match (occurrence 0) or only the match counted `occurrence`
+// from 0 (occurrence 1 is the second match); matches do not overlap.
+QString ReplaceText(const QString& text, const QString& find, const QString& replacement, int occurrence);
+// The position of the n-th non-overlapping occurrence, or -1.
+qint32 FindNth(const QString& text, const QString& find, int n);
+// quote + text with each quote doubled + quote: it's -> 'it''s'.
+QString QuoteText(const QString& text, QChar quote);
+// The reverse of QuoteText for a text that begins and ends with the quote;
+// any other text comes back unchanged.
+QString UnquoteText(const QString& text, QChar quote);
+// Trims spaces at both ends and reduces each inner run of spaces to one.
+// Only the space counts; tabs stay.
+QString CollapseSpaces(const QString& text);
+
+} // namespace funcString

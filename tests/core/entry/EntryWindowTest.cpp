@@ -1,0 +1,302 @@
+#include "core/controls/DateCombo.h"
+#include "core/controls/GridCombo.h"
+#include "core/controls/NumericEdit.h"
+#include "core/entry/clsDAOEntry.h"
+#include "platform/dao/FieldTypes.h"
+#include "platform/runtime/Currency.h"
+#include "tests/core/entry/EntryTestSupport.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+
+namespace {
+
+using Fixture = EntryFixture;
+
+// A window that declares no key column: its row cannot be named.
+class NoKeyContact : public frmRefContactAdd {
+public:
+    bool PostLoad(std::shared_ptr<dao::Recordset>&) override { return true; }
+};
+
+TEST_F(Fixture, NewContactIsSavedWithACounterNumberAndShownAgainForEditing)
+{
+    auto w = open(-1, 0);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Enter New Contact"));
+    EXPECT_TRUE(w->entry().AddMode());
+    EXPECT_TRUE(w->entry().Dirty());
+    EXPECT_TRUE(w->txtContactID->isReadOnly());
+
+    // Texts with quotes, a text equal to a column name and one of only pattern
+    // characters are stored exactly as typed.
+    const QString name = QStringLiteral("O'Brien \"Bud\"");
+    QTest::keyClicks(w->txtContactName, name);
+    w->cboKind->setValue(QStringLiteral("DEALER"));
+    w->numAmount->setValue(12.5);
+    w->dtcStartDate->setDate(QStringLiteral("03/07/2004"));
+    w->chkActive->setChecked(true);
+    w->txtNotes->setPlainText(QStringLiteral("%_\\'"));
+    w->Save();
+
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'ContactID'")), 1);
+    EXPECT_EQ(value(1, QStringLiteral("ContactName")), QVariant(name));
+    EXPECT_EQ(value(1, QStringLiteral("Kind")), QVariant(QStringLiteral("DEALER")));
+    EXPECT_EQ(value(1, QStringLiteral("Amount")).value<Currency>(), Currency::fromRaw(125000));
+    EXPECT_EQ(value(1, QStringLiteral("StartDate")).toDateTime().date(), QDate(2004, 3, 7));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tblRefContact WHERE ContactID = 1 AND Active = -1")), 1);
+    EXPECT_EQ(value(1, QStringLiteral("Notes")), QVariant(QStringLiteral("%_\\'")));
+
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit ContactID: 1"));
+    EXPECT_EQ(w->PushedButton(), 1);
+    EXPECT_FALSE(w->entry().AddMode());
+    EXPECT_FALSE(w->entry().Dirty());
+    EXPECT_EQ(w->txtContactID->text(), QStringLiteral("1"));
+    EXPECT_FALSE(w->entry().CheckDataChanged());
+
+    // A second save updates the same row and draws no number.
+    w->txtContactName->setText(QStringLiteral("ContactName"));
+    w->Save();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LastID FROM tblUniqueID")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tblRefContact")), 1);
+    EXPECT_EQ(value(1, QStringLiteral("ContactName")), QVariant(QStringLiteral("ContactName")));
+}
+
+TEST_F(Fixture, ClosingAChangedContactAsksToSaveFirst)
+{
+    insert(7, QStringLiteral("Adams"));
+    auto w = open(7, 1);
+    w->show();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit ContactID: 7"));
+    EXPECT_EQ(w->txtContactName->text(), QStringLiteral("Adams"));
+
+    QTest::keyClicks(w->txtContactName, QStringLiteral("on"));
+    messages.queueAnswer(MsgAnswer::Cancel);
+    EXPECT_FALSE(w->close());
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.last().text, QStringLiteral("Do you want to Save this Record First?"));
+    EXPECT_EQ(messages.last().buttons, 323);
+    EXPECT_EQ(messages.last().title, QStringLiteral("Save Option"));
+    EXPECT_EQ(w->txtContactName->text(), QStringLiteral("Adamson"));
+
+    messages.queueAnswer(MsgAnswer::No);
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(value(7, QStringLiteral("ContactName")), QVariant(QStringLiteral("Adams")));
+
+    auto again = open(7, 1);
+    again->show();
+    again->txtContactName->setText(QStringLiteral("Baker"));
+    messages.clear();
+    messages.queueAnswer(MsgAnswer::Yes);
+    EXPECT_TRUE(again->close());
+    EXPECT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(value(7, QStringLiteral("ContactName")), QVariant(QStringLiteral("Baker")));
+
+    // Unchanged, or a new row never saved: no question.
+    auto unchanged = open(7, 1);
+    unchanged->show();
+    auto fresh = open(-1, 0);
+    fresh->show();
+    fresh->txtContactName->setText(QStringLiteral("Never saved"));
+    messages.clear();
+    EXPECT_TRUE(unchanged->close());
+    EXPECT_TRUE(fresh->close());
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LastID FROM tblUniqueID")), 0);
+}
+
+TEST_F(Fixture, ChangeSnapshotComparesValueControlsByValueAndOthersByTheirFlag)
+{
+    insert(3, QStringLiteral("Clark"), QStringLiteral("5"));
+    db->Execute(QStringLiteral("UPDATE tblRefContact SET Kind = 'RETAIL' WHERE ContactID = 3"));
+    auto w = open(3, 1);
+    EXPECT_FALSE(w->entry().CheckDataChanged());
+
+    w->cboKind->setValue(QStringLiteral("DEALER"));
+    EXPECT_TRUE(w->entry().CheckDataChanged());
+    w->cboKind->setValue(QStringLiteral("RETAIL"));
+    EXPECT_FALSE(w->entry().CheckDataChanged());
+
+    w->numAmount->setValue(6);
+    EXPECT_TRUE(w->entry().CheckDataChanged());
+    w->numAmount->setValue(5);
+    EXPECT_FALSE(w->entry().CheckDataChanged());
+
+    // A text box keeps its flag even when its old text is typed back.
+    w->txtContactName->setText(QStringLiteral("X"));
+    w->txtContactName->setText(QStringLiteral("Clark"));
+    EXPECT_TRUE(w->entry().CheckDataChanged());
+    w->entry().ResetDataChanged();
+    EXPECT_FALSE(w->entry().CheckDataChanged());
+    w->chkActive->setChecked(true);
+    EXPECT_TRUE(w->entry().CheckDataChanged());
+}
+
+TEST_F(Fixture, AnEditedKeyBoxNeverMakesTheSaveWriteOverAnotherRow)
+{
+    insert(1, QStringLiteral("First"));
+    insert(2, QStringLiteral("Second"));
+    auto w = open(1, 1);
+    w->txtContactID->setText(QStringLiteral("2"));
+    w->txtContactName->setText(QStringLiteral("Changed"));
+    w->Save();
+    EXPECT_EQ(value(1, QStringLiteral("ContactName")), QVariant(QStringLiteral("Changed")));
+    EXPECT_EQ(value(2, QStringLiteral("ContactName")), QVariant(QStringLiteral("Second")));
+    EXPECT_EQ(w->txtContactID->text(), QStringLiteral("1"));
+}
+
+TEST_F(Fixture, AnEmptiedAmountIsWrittenAsNull)
+{
+    insert(4, QStringLiteral("Dunn"), QStringLiteral("12.5"));
+    auto w = open(4, 1);
+    EXPECT_EQ(w->numAmount->Value().toDouble(), 12.5);
+    w->numAmount->setValue(QVariant());
+    w->Save();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(value(4, QStringLiteral("Amount")).isNull());
+}
+
+TEST_F(Fixture, AnEmptyRequiredFieldStopsTheSave)
+{
+    insert(5, QStringLiteral("Evans"));
+    auto w = open(5, 1);
+    w->txtContactName->clear();
+    w->txtNotes->setPlainText(QStringLiteral("note"));
+    w->Save();
+    EXPECT_EQ(texts(), QStringList{prompt(QStringLiteral("Unable to Update Record"), QStringLiteral("Col = 'CONTACTNAME'"))});
+    EXPECT_EQ(value(5, QStringLiteral("ContactName")), QVariant(QStringLiteral("Evans")));
+    EXPECT_TRUE(value(5, QStringLiteral("Notes")).isNull());
+}
+
+TEST_F(Fixture, AKeyThatNamesNoRowCannotBeShown)
+{
+    auto w = open(99, 1);
+    ASSERT_FALSE(messages.shown().isEmpty());
+    EXPECT_EQ(messages.last().text, prompt(QStringLiteral("Unable to Show Current Record"), QStringLiteral("dbePostLoad")));
+    EXPECT_FALSE(w->entry().Loaded());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit ContactID: 99"));
+}
+
+TEST_F(Fixture, AnUpdateWithoutKeyColumnsWritesNothing)
+{
+    insert(6, QStringLiteral("Frank"));
+    NoKeyContact w;
+    w.setDataDatabase(db);
+    w.setKeyValue(6);
+    w.setPushedButton(1);
+    w.Display();
+    w.txtContactName->setText(QStringLiteral("Changed"));
+    w.Save();
+    ASSERT_EQ(messages.shown().size(), 2) << texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.shown()[0].text,
+              prompt(QStringLiteral("UPDATE tblRefContact SET CONTACTNAME = 'Changed' "), QStringLiteral("clsDAOEntry:SQLUpdateRow")));
+    EXPECT_EQ(messages.shown()[1].text,
+              QStringLiteral("Error Occurred in Procedure:  SQLUpdateRow\rError Number:  50001\rError Source:  clsDAOEntry\r"
+                             "Error Description:  Error in SQL Statement - Missing WHERE Clause\r"
+                             "Error Info: SQL Error Updating Record"));
+    EXPECT_EQ(value(6, QStringLiteral("ContactName")), QVariant(QStringLiteral("Frank")));
+
+    // Nor can such a row be deleted: the controller reports it.
+    messages.clear();
+    w.entry().Delete();
+    EXPECT_EQ(texts(), QStringList{prompt(QStringLiteral("Unable to Delete Record"), QStringLiteral("Delete"))});
+    EXPECT_EQ(value(6, QStringLiteral("ContactName")), QVariant(QStringLiteral("Frank")));
+}
+
+TEST_F(Fixture, DeleteCommandRemovesTheRowAfterTheQuestion)
+{
+    insert(8, QStringLiteral("Grant"));
+    auto w = open(8, 1);
+    messages.queueAnswer(MsgAnswer::No);
+    w->entry().On_Toolbar_Click(2);
+    EXPECT_EQ(value(8, QStringLiteral("ContactName")), QVariant(QStringLiteral("Grant")));
+    messages.queueAnswer(MsgAnswer::Yes);
+    w->entry().On_Toolbar_Click(2);
+    EXPECT_EQ(value(8, QStringLiteral("ContactName")), QVariant(QStringLiteral("<no row>")));
+    EXPECT_EQ(w->txtContactName->text(), QString());
+    EXPECT_EQ(messages.shown().size(), 2);
+
+    // A new row that was never inserted is only blanked.
+    auto fresh = open(-1, 0);
+    fresh->txtContactName->setText(QStringLiteral("Temp"));
+    fresh->entry().Delete();
+    EXPECT_FALSE(fresh->entry().AddMode());
+    EXPECT_EQ(fresh->txtContactName->text(), QString());
+}
+
+TEST_F(Fixture, ControllerStateAndCommandCodes)
+{
+    insert(1, QStringLiteral("A"));
+    insert(2, QStringLiteral("B"));
+    auto w = std::make_unique<frmRefContactAdd>();
+    clsDAOEntry& entry = w->entry();
+    entry.setDBConnection(db);
+    entry.Bind(QStringLiteral("tblRefContact"), QStringLiteral("SELECT * FROM tblRefContact ORDER BY ContactID"), w.get(),
+               QStringLiteral("Contact"));
+    w->setPushedButton(1);
+    entry.ShowCurrentRecord();
+    EXPECT_TRUE(entry.Loaded());
+    EXPECT_FALSE(entry.Dirty());
+    EXPECT_EQ(w->txtContactName->text(), QStringLiteral("A"));
+
+    entry.On_Toolbar_Click(9);  // previous, on the first row: stays
+    EXPECT_EQ(w->txtContactName->text(), QStringLiteral("A"));
+    entry.On_Toolbar_Click(11);  // next, as 10
+    EXPECT_EQ(w->txtContactName->text(), QStringLiteral("B"));
+    entry.On_Toolbar_Click(15);
+    entry.On_Toolbar_Click(-1);
+    EXPECT_TRUE(messages.shown().isEmpty());
+    entry.On_Toolbar_Click(5);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.last().text, QStringLiteral("This feature is not implemented in the current version."));
+
+    // Column list: a name in another case replaces the column in place.
+    const qsizetype n = entry.columns().size();
+    entry.AddColumn(QStringLiteral("contactname"), QStringLiteral("x"), dao::dbText, false, false);
+    EXPECT_EQ(entry.columns().size(), n);
+    QVariant v;
+    EXPECT_FALSE(entry.GetColumn(QStringLiteral("Nope"), v));
+    EXPECT_FALSE(entry.UpdateColumn(QStringLiteral("Nope"), 1));
+    EXPECT_TRUE(entry.GetColumn(QStringLiteral("CONTACTNAME"), v));
+    EXPECT_EQ(v, QVariant(QStringLiteral("x")));
+
+    entry.AddNew();
+    EXPECT_TRUE(entry.Dirty());
+    EXPECT_TRUE(entry.AddMode());
+}
+
+// The change log, which the program keeps off, writes its rows in the same
+// transaction as the update, with the values exactly as they were.
+TEST_F(Fixture, ChangeLogRowsGoWithTheirUpdate)
+{
+    db->Execute(QStringLiteral("ALTER TABLE tblRefContact ADD COLUMN DateLastChanged %1").arg(dao::declaredType(dao::dbDate)));
+    insert(1, QStringLiteral("O'Neil"));
+    gbLogFieldChanges = true;
+    gsUserID = QStringLiteral("clerk");
+
+    // No log table: the update fails and is undone with it.
+    auto w = open(1, 1);
+    w->txtContactName->setText(QStringLiteral("Name'); DROP TABLE tblRefContact; --"));
+    w->Save();
+    EXPECT_EQ(value(1, QStringLiteral("ContactName")), QVariant(QStringLiteral("O'Neil")));
+    ASSERT_FALSE(messages.shown().isEmpty());
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("Error Info: SQL Error Updating Record")));
+
+    db->Execute(QStringLiteral("CREATE TABLE tblChanges (TableName TEXT, FieldName TEXT, FieldType INTEGER, OldValue TEXT, "
+                               "NewValue TEXT, ChangedBy TEXT, DateLastChanged TEXT, LocationNum INTEGER, UniqueGUID TEXT)"));
+    messages.clear();
+    w->Save();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(value(1, QStringLiteral("ContactName")), QVariant(QStringLiteral("Name'); DROP TABLE tblRefContact; --")));
+    auto log = db->OpenRecordset(QStringLiteral("SELECT * FROM tblChanges"), dao::dbOpenSnapshot);
+    ASSERT_FALSE(log->EOF_());
+    EXPECT_EQ(log->Fields(QStringLiteral("OldValue")).Value(), QVariant(QStringLiteral("O'Neil")));
+    EXPECT_EQ(log->Fields(QStringLiteral("NewValue")).Value(), QVariant(QStringLiteral("Name'); DROP TABLE tblRefContact; --")));
+    EXPECT_EQ(log->Fields(QStringLiteral("FieldType")).Value().toInt(), 200);
+    EXPECT_EQ(log->Fields(QStringLiteral("ChangedBy")).Value(), QVariant(QStringLiteral("clerk")));
+    EXPECT_FALSE(value(1, QStringLiteral("DateLastChanged")).isNull());
+}
+
+} // namespace

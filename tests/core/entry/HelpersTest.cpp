@@ -1,0 +1,245 @@
+#include "core/controls/GridCombo.h"
+#include "core/entry/DataChangedSnapshot.h"
+#include "core/entry/RowWriter.h"
+#include "core/funcControl.h"
+#include "core/funcDAOResultset.h"
+#include "core/funcString.h"
+#include "core/funcValidate.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/FieldTypes.h"
+#include "platform/dao/Recordset.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/Currency.h"
+#include "platform/runtime/DateText.h"
+#include "platform/runtime/MessageService.h"
+#include "tests/support/TestSupport.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace funcString;
+
+TEST(funcString, GetField)
+{
+    struct Case {
+        const char* text;
+        int index;
+        bool collapse;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a,b,c", 0, false, "a"},  {"a,b,c", 2, false, "c"},   {"a,b,c", -1, false, "c"},
+        {"a,b,c", -3, false, "a"}, {"a,b,c", 3, false, ""},    {"a,b,c", -4, false, ""},
+        {"a,,c", 1, false, ""},    {"a,  b", 1, true, " b"},   {"abc", 0, false, "abc"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetField(QLatin1String(c.text), QStringLiteral(","), c.index, c.collapse), QLatin1String(c.expected))
+            << c.text << " " << c.index;
+    }
+}
+
+TEST(funcString, CountFindReplaceQuote)
+{
+    EXPECT_EQ(CountOccurrences(QStringLiteral("aaa"), QStringLiteral("aa")), 2);
+    EXPECT_EQ(FindNth(QStringLiteral("aaa"), QStringLiteral("aa"), 2), -1);
+    EXPECT_EQ(FindNth(QStringLiteral("a,b,c"), QStringLiteral(","), 2), 4);
+    EXPECT_EQ(FindNth(QStringLiteral("a,b"), QStringLiteral(","), 0), -1);
+    EXPECT_EQ(ReplaceText(QStringLiteral("aXbXc"), QStringLiteral("X"), QStringLiteral("Y"), 0), QStringLiteral("aYbYc"));
+    EXPECT_EQ(ReplaceText(QStringLiteral("aXbXc"), QStringLiteral("X"), QStringLiteral("Y"), 1), QStringLiteral("aXbYc"));
+    EXPECT_EQ(QuoteText(QStringLiteral("it's"), u'\''), QStringLiteral("'it''s'"));
+    EXPECT_EQ(UnquoteText(QStringLiteral("'it''s'"), u'\''), QStringLiteral("it's"));
+    EXPECT_EQ(UnquoteText(QStringLiteral("'open"), u'\''), QStringLiteral("'open"));
+    EXPECT_EQ(CollapseSpaces(QStringLiteral("  a   b\t  c ")), QStringLiteral("a b\t c"));
+}
+
+TEST(funcValidate, IsWholeNumberInRange)
+{
+    struct Case {
+        QVariant value;
+        bool expected;
+    };
+    const Case cases[] = {
+        {5, true}, {2.3, true}, {2.5, false}, {2.7, false}, {11, false}, {-1, false},
+        {QStringLiteral("7"), true}, {QStringLiteral("seven"), false}, {QVariant(QMetaType(QMetaType::Int)), false},
+        {1e12, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(funcValidate::IsWholeNumberInRange(c.value, 0, 10), c.expected) << c.value.toString().toStdString();
+    }
+}
+
+TEST(funcControl, ComboAndCheckBox)
+{
+    QComboBox combo;
+    combo.addItem(QStringLiteral("One"), 1);
+    combo.addItem(QStringLiteral("Two"), 2);
+    combo.setCurrentIndex(-1);
+    EXPECT_EQ(funcControl::GetComboItemData(&combo), -1);
+    funcControl::SelectComboByValue(&combo, 2, true);
+    EXPECT_EQ(combo.currentIndex(), 1);
+    funcControl::SelectComboByValue(&combo, QStringLiteral("One"), false);
+    EXPECT_EQ(combo.currentIndex(), 0);
+    funcControl::SelectComboByValue(&combo, QVariant(), true);
+    funcControl::SelectComboByValue(&combo, QStringLiteral("Three"), false);
+    EXPECT_EQ(combo.currentIndex(), 0);
+    EXPECT_EQ(funcControl::GetComboItemData(&combo), 1);
+    EXPECT_TRUE(funcControl::IsListControl(&combo));
+
+    QCheckBox box;
+    funcControl::SetCheckBox(&box, -1);
+    EXPECT_TRUE(box.isChecked());
+    funcControl::SetCheckBox(&box, 1);
+    EXPECT_FALSE(box.isChecked());
+    EXPECT_FALSE(funcControl::IsDataBoundControl(&box));
+    box.setProperty("DataField", QString());
+    EXPECT_TRUE(funcControl::IsDataBoundControl(&box));
+}
+
+class Recordsets : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
+        db->Execute(QStringLiteral("CREATE TABLE t (a %1, b %2)").arg(dao::declaredType(dao::dbText, 10),
+                                                                     dao::declaredType(dao::dbLong)));
+        db->Execute(QStringLiteral("INSERT INTO t VALUES (NULL, 1), ('x', 2), ('y', 3)"));
+    }
+    TempFolder folder;
+    std::shared_ptr<dao::Database> db;
+    ScopedScriptedMessages messages;
+};
+
+TEST_F(Recordsets, FillListFromRecordsetWritesTabbedLines)
+{
+    GridCombo combo;
+    combo.AddItem(QStringLiteral("old"));
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT a, b FROM t ORDER BY b"));
+    EXPECT_TRUE(funcDAOResultset::FillListFromRecordset(&combo, *rs, false));
+    EXPECT_TRUE(combo.isEnabled());
+    ASSERT_EQ(combo.Rows(), 3);
+    combo.setValue(QString());
+    EXPECT_TRUE(rs->EOF_());
+
+    QComboBox plain;
+    auto again = db->OpenRecordset(QStringLiteral("SELECT a, b FROM t ORDER BY b"));
+    EXPECT_TRUE(funcDAOResultset::FillListFromRecordset(&plain, *again, false));
+    EXPECT_EQ(plain.itemText(0), QStringLiteral("\t1"));
+    auto skip = db->OpenRecordset(QStringLiteral("SELECT a, b FROM t ORDER BY b"));
+    EXPECT_TRUE(funcDAOResultset::FillListFromRecordset(&plain, *skip, true, std::nullopt, true));
+    EXPECT_EQ(plain.count(), 6);
+    EXPECT_EQ(plain.itemText(5), QStringLiteral("3"));
+
+    auto empty = db->OpenRecordset(QStringLiteral("SELECT a FROM t WHERE 0"));
+    EXPECT_TRUE(funcDAOResultset::FillListFromRecordset(&plain, *empty, false));
+    EXPECT_EQ(plain.count(), 0);
+}
+
+TEST_F(Recordsets, PositionTestsLeaveTheRowWhereItWas)
+{
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM t ORDER BY b"));
+    EXPECT_TRUE(funcDAOResultset::IsFirstRecord(*rs));
+    EXPECT_FALSE(funcDAOResultset::IsLastRecord(*rs));
+    rs->MoveNext();
+    EXPECT_FALSE(funcDAOResultset::IsFirstRecord(*rs));
+    EXPECT_EQ(rs->Fields(QStringLiteral("b")).Value().toInt(), 2);
+    rs->MoveLast();
+    EXPECT_TRUE(funcDAOResultset::IsLastRecord(*rs));
+    EXPECT_EQ(rs->Fields(QStringLiteral("b")).Value().toInt(), 3);
+    EXPECT_TRUE(funcDAOResultset::FieldExists(*rs, QStringLiteral("B")));
+    EXPECT_FALSE(funcDAOResultset::FieldExists(*rs, QStringLiteral("c")));
+}
+
+TEST_F(Recordsets, OpenResultsetShowsTheSqlThatFailed)
+{
+    std::shared_ptr<dao::Recordset> rs = db->OpenRecordset(QStringLiteral("SELECT * FROM t"));
+    const auto before = rs;
+    EXPECT_FALSE(funcDAOResultset::OpenResultset(*db, rs, QStringLiteral("SELECT * FROM nowhere")));
+    EXPECT_EQ(rs, before);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("SQL ERROR - ")));
+    EXPECT_TRUE(messages.last().text.endsWith(QStringLiteral("\r\nSQL=SELECT * FROM nowhere")));
+    EXPECT_TRUE(funcDAOResultset::OpenResultset(*db, rs, QStringLiteral("SELECT b FROM t")));
+    EXPECT_NE(rs, before);
+}
+
+TEST(RowWriter, LiteralsByFieldType)
+{
+    struct Case {
+        QVariant value;
+        int type;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {QVariant::fromValue(Currency::fromRaw(125000)), dao::dbCurrency, "12.5"},
+        {QStringLiteral("7.25"), dao::dbCurrency, "7.25"},
+        {QVariant(), dao::dbCurrency, "NULL"},
+        {QString(), dao::dbCurrency, "NULL"},
+        {QStringLiteral("O'Brien"), dao::dbText, "'O''Brien'"},
+        {QStringLiteral("memo"), dao::dbMemo, "'memo'"},
+        {QVariant(), dao::dbText, "NULL"},
+        {QVariant(DateText::makeDateTime(QDate(2004, 3, 7))), dao::dbDate, "'2004-03-07'"},
+        {QStringLiteral("abc"), dao::dbLong, "0"},
+        {-1, dao::dbBoolean, "-1"},
+        {QVariant(true), dao::dbBoolean, "-1"},
+        {5, dao::dbLong, "5"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RowWriter::FormatSQLValue(c.value, c.type), QLatin1String(c.expected)) << c.expected;
+    }
+    expectAppError([] { RowWriter::FormatSQLValue(QStringLiteral("abc"), dao::dbCurrency); }, 13,
+                   QStringLiteral("Quenzar"), QStringLiteral("Type mismatch"));
+}
+
+TEST(RowWriter, StatementsFromTheColumnList)
+{
+    ColumnList columns = {
+        {QStringLiteral("LocationNum"), dao::dbLong, true, true, 1, 1},
+        {QStringLiteral("CustNum"), dao::dbLong, true, true, 25, 26},
+        {QStringLiteral("NAME"), dao::dbText, false, false, QStringLiteral("A"), QStringLiteral("B")},
+        {QStringLiteral("NOTES"), dao::dbMemo, false, false, QVariant(), QString()},
+        {QStringLiteral("QTY"), dao::dbLong, false, false, 5, QStringLiteral("5")},
+    };
+    EXPECT_EQ(RowWriter::BuildWhereClause(columns), QStringLiteral("WHERE  LocationNum = 1 AND  CustNum = 25"));
+    const auto plan = RowWriter::updateStatement(QStringLiteral("tblCustomers"), columns, QString(), false);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->statement,
+              QStringLiteral("UPDATE tblCustomers SET NAME = 'B' WHERE  LocationNum = 1 AND  CustNum = 25"));
+    EXPECT_TRUE(plan->logRows.isEmpty());
+    EXPECT_EQ(RowWriter::insertStatement(QStringLiteral("tblCustomers"), columns),
+              QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, NAME, NOTES, QTY) VALUES (1, 26, 'B', NULL, 5)"));
+
+    columns[2].CurrentValue = QStringLiteral("A");
+    EXPECT_FALSE(RowWriter::updateStatement(QStringLiteral("tblCustomers"), columns, QString(), false));
+    EXPECT_FALSE(RowWriter::insertStatement(QStringLiteral("t"), ColumnList{}));
+    EXPECT_EQ(RowWriter::sqlName(QStringLiteral("Table")), QStringLiteral("Table"));
+    EXPECT_EQ(RowWriter::sqlName(QStringLiteral("My Field")), QStringLiteral("[My Field]"));
+}
+
+TEST(DataChangedSnapshot, KeyedCollectionAndComparison)
+{
+    ScopedScriptedMessages messages;
+    colcDataChanged snapshot;
+    ASSERT_NE(snapshot.Add(QStringLiteral("cboKind"), QStringLiteral("A")), nullptr);
+    EXPECT_EQ(snapshot.Add(QStringLiteral("CBOKIND"), QStringLiteral("B")), nullptr);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.last().text, QStringLiteral("457"));
+    EXPECT_EQ(snapshot.Count(), 1);
+    EXPECT_EQ(snapshot.Item(QStringLiteral("cbokind")).ControlValue(), QVariant(QStringLiteral("A")));
+    EXPECT_TRUE(snapshot.KeyExists(QStringLiteral("CboKind")));
+    EXPECT_FALSE(snapshot.KeyExists(QStringLiteral("other")));
+    EXPECT_THROW(snapshot.Item(QStringLiteral("other")), AppError);
+    snapshot.Delete(QStringLiteral("cboKind"));
+    EXPECT_EQ(snapshot.Count(), 0);
+
+    EXPECT_FALSE(snapshotValueDiffers(QVariant(), 5));
+    EXPECT_FALSE(snapshotValueDiffers(5, QStringLiteral("5")));
+    EXPECT_TRUE(snapshotValueDiffers(QStringLiteral("abc"), QStringLiteral("ABC")));
+    EXPECT_TRUE(snapshotValueDiffers(5.0, 6));
+    EXPECT_FALSE(snapshotValueDiffers(QVariant(DateText::makeDateTime(QDate(2004, 3, 7))),
+                                      QVariant(DateText::makeDateTime(QDate(2004, 3, 7)))));
+}
+
+} // namespace
