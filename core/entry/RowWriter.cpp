@@ -5,6 +5,7 @@
 #include "core/SqlLiterals.h"
 #include "core/clsData.h"
 #include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/runtime/AppError.h"
@@ -197,6 +198,9 @@ bool SQLUpdateRow(dao::Database& db, const QString& table, const ColumnList& col
         db.BeginTrans();
         try {
             db.Execute(plan->statement, dao::dbFailOnError);
+            // A row that another workstation deleted meanwhile is not saved:
+            // say so instead of reporting the save as done.
+            if (db.RecordsAffected() == 0) { dao::raise(dao::Err::NoCurrentRecord); }
             for (const QString& log : plan->logRows) { db.Execute(log, dao::dbFailOnError); }
             db.CommitTrans();
         } catch (...) {

@@ -147,6 +147,20 @@ TEST_F(Fixture, AnEditedKeyBoxNeverMakesTheSaveWriteOverAnotherRow)
     EXPECT_EQ(w->txtContactID->text(), QStringLiteral("1"));
 }
 
+TEST_F(Fixture, SavingARowDeletedMeanwhileIsReportedNotPassedOff)
+{
+    insert(3, QStringLiteral("Gone"));
+    auto w = open(3, 1);
+    db->Execute(QStringLiteral("DELETE FROM tblRefContact WHERE ContactID = 3"), dao::dbFailOnError);
+    w->txtContactName->setText(QStringLiteral("Changed"));
+    w->Save();
+    ASSERT_FALSE(messages.shown().isEmpty());
+    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("Error Occurred in Procedure:  SQLUpdateRow")))
+        << texts().join(u'|').toStdString();
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("No current record.")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblRefContact WHERE ContactID = 3")), 0);
+}
+
 TEST_F(Fixture, AnEmptiedAmountIsWrittenAsNull)
 {
     insert(4, QStringLiteral("Dunn"), QStringLiteral("12.5"));
