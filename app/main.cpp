@@ -6,6 +6,7 @@
 #include "core/WindowOpeners.h"
 #include "platform/runtime/Currency.h"
 #include "shell/MDIForm.h"
+#include "schema/SchemaTools.h"
 
 #include <QtWidgets/QApplication>
 
@@ -19,6 +20,7 @@ int main(int argc, char* argv[])
     QtMessageService messages;
     setMessageService(&messages);
     maintenance::installRepairWindow();
+    schema::installSchemaCheck();
 
     int rc = 0;
     {
