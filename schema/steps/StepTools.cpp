@@ -1,6 +1,7 @@
 #include "schema/steps/StepTools.h"
 
 #include "core/ItemExists.h"
+#include "core/SqlLiterals.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/QueryDef.h"
 #include "platform/dao/Recordset.h"
@@ -8,7 +9,6 @@
 #include "schema/SchemaTools.h"
 #include "schema/StoredQueries.h"
 
-#include <QtCore/QLocale>
 
 namespace schema::steps {
 
@@ -90,24 +90,8 @@ bool rowAbsent(dao::Database& db, const QString& selectSql)
 QString sqlValue(const QVariant& value)
 {
     if (!value.isValid() || value.isNull()) { return QStringLiteral("Null"); }
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return QString::number(value.toLongLong());
-    case QMetaType::Double:
-        // Shortest text that reads back as the same double, never in the
-        // locale's notation.
-        return QLocale::c().toString(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    default: {
-        QString text = value.toString();
-        text.replace(QLatin1Char('\''), QLatin1String("''"));
-        return QLatin1Char('\'') + text + QLatin1Char('\'');
-    }
-    }
+    if (value.typeId() == QMetaType::QString) { return SQLText(value); }
+    return SQLNumber(value);
 }
 
 QString insertStatement(const QString& table, const QStringList& columns, const QVariantList& values)

@@ -57,8 +57,8 @@ QuerySetResult setQueryText(dao::Database& db, const QString& name, int step, bo
 // True when `selectSql` (a SELECT of one row by its key) returns no row.
 bool rowAbsent(dao::Database& db, const QString& selectSql);
 
-// A value as SQL text: text quoted with its quotes doubled, a null QVariant as
-// Null, a bool as the engine's -1/0, numbers bare.
+// A seed value as SQL text (the shared literals): text quoted with its quotes
+// doubled, a null QVariant as Null, a bool as the engine's -1/0, numbers bare.
 QString sqlValue(const QVariant& value);
 // "INSERT INTO [table] ([a],[b]) VALUES (x,y)".
 QString insertStatement(const QString& table, const QStringList& columns, const QVariantList& values);
