@@ -1,6 +1,7 @@
 // The quenzar program.
 
 #include "core/QtMessageService.h"
+#include "maintenance/RepairWindow.h"
 #include "platform/runtime/Currency.h"
 
 #include <QtWidgets/QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
 
     QtMessageService messages;
     setMessageService(&messages);
+    maintenance::installRepairWindow();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Rozuzorev Quenzar - POS"));
