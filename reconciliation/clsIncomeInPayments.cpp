@@ -244,7 +244,7 @@ void clsIncomeInPayments::SetIncomeFromPromotion(Recordset& rsHeader)
     }
     // The once-per-order amounts follow the promotion only on a one-receiver
     // order; orders of two to four receivers keep what they hold.
-    for (const QString column : {QStringLiteral("IncomeQuadLBReinbursement"), QStringLiteral("IncomeBestFlex")}) {
+    for (const QString& column : {QStringLiteral("IncomeQuadLBReinbursement"), QStringLiteral("IncomeBestFlex")}) {
         if (m_receivers == 1) {
             rsHeader.Fields(column).setValue(promotion->Fields(column).Value());
         } else if (!knownCount) {
