@@ -3,6 +3,7 @@
 #include "core/QtMessageService.h"
 #include "maintenance/RepairWindow.h"
 #include "platform/runtime/Currency.h"
+#include "schema/SchemaTools.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
@@ -19,6 +20,7 @@ int main(int argc, char* argv[])
     QtMessageService messages;
     setMessageService(&messages);
     maintenance::installRepairWindow();
+    schema::installSchemaCheck();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Rozuzorev Quenzar - POS"));

@@ -12,7 +12,7 @@
 #include "schema/Catalogue.h"
 #include "schema/StoredQueries.h"
 #include "schema/UpgradeSteps.h"
-#include "tests/schema/CatalogueFolder.h"
+#include "tests/schema/UpgradeFolder.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QSettings>
@@ -22,14 +22,17 @@ using namespace schema;
 
 namespace {
 
+// The data object of the folder under test.
+clsData* g_data = nullptr;
+
 dao::Database& database(Db which)
 {
     switch (which) {
-    case Db::System: return *gclsData->dbSystem();
-    case Db::Contracts: return *gclsData->dbContracts();
+    case Db::System: return *g_data->dbSystem();
+    case Db::Contracts: return *g_data->dbContracts();
     case Db::Data: break;
     }
-    return *gclsData->dbData();
+    return *g_data->dbData();
 }
 
 QString formatOf(const dao::FieldDef& field)
@@ -88,21 +91,18 @@ QStringList describeAll()
 
 class Steps10to16Test : public ::testing::Test {
 protected:
+    // A new data folder brought to version 9 by the steps before these.
     void SetUp() override
     {
-        buildFolderAtVersion(folder.path(), 9);
-        openWithoutUpgrade(folder.path());
-        ASSERT_TRUE(gclsData && gclsData->dbData() && gclsData->dbSystem() && gclsData->dbContracts());
+        g_data = &folder.data();
+        for (int n = 1; n <= 9; ++n) { ASSERT_TRUE(step(n)) << "step " << n; }
     }
-    void TearDown() override
-    {
-        gclsData.reset();
-        QSettings().remove(QStringLiteral("Database"));
-    }
+    void TearDown() override { g_data = nullptr; }
 
-    static bool step(int n) { return upgradeSteps().steps[static_cast<std::size_t>(n)](*gclsData); }
+    // Runs a step as the driver does: in one transaction, kept when it succeeds.
+    bool step(int n) { return folder.runStep(n); }
     // Brings the databases from version 9 to `version`.
-    static void runStepsTo(int version)
+    void runStepsTo(int version)
     {
         for (int n = 10; n <= version; ++n) { ASSERT_TRUE(step(n)) << "step " << n; }
     }
@@ -138,9 +138,9 @@ protected:
     // Rows of version 9 that the steps read or rewrite.
     static void seedVersion9()
     {
-        exec(Db::System, QStringLiteral("INSERT INTO DEFAULTS (DefaultModule, PrintInvoicesToScreen) VALUES (1, -1)"));
+        exec(Db::System, QStringLiteral("UPDATE DEFAULTS SET PrintInvoicesToScreen = -1 WHERE DefaultModule = 1"));
         exec(Db::System, QStringLiteral("INSERT INTO DEFAULTS (DefaultModule, PrintInvoicesToScreen) VALUES (2, 0)"));
-        exec(Db::System, QStringLiteral("INSERT INTO Users (UserID) VALUES ('admin')"));
+        exec(Db::System, QStringLiteral("INSERT INTO Users (UserID) VALUES ('tester')"));
         exec(Db::Data, QStringLiteral("INSERT INTO tlkpProgrammingProviders (ProgrammingProviderID, IncomeInPaymentType)"
                                       " VALUES (3, 2)"));
         exec(Db::Data, QStringLiteral("INSERT INTO tlkpProgrammingProviders (ProgrammingProviderID, IncomeInPaymentType)"
@@ -165,7 +165,6 @@ protected:
         exec(Db::Data, QStringLiteral("INSERT INTO tblInventory (LocationNum, ItemNum, ModelNumber) VALUES (1, 1, 'DP301')"));
         exec(Db::Data, QStringLiteral("INSERT INTO tlkpModel (ModelID, ModelNumber) VALUES (1, 'DP301')"));
         exec(Db::Data, QStringLiteral("INSERT INTO tblLoginLog (SessionNum, UserName) VALUES (1, 'admin')"));
-        exec(Db::Data, QStringLiteral("INSERT INTO tblUniqueID (UniqueIDCode, LastID) VALUES ('CustNum', 27)"));
         exec(Db::Data, QStringLiteral("INSERT INTO tblFileStructureHeader (TAG_TYPE, FILE_PREFIX, FILE_COUNTER)"
                                       " VALUES ('DIRECTPAY', 'DTV', 8)"));
         exec(Db::Data, QStringLiteral("INSERT INTO tblFileStructureHeader (TAG_TYPE, FILE_PREFIX, FILE_COUNTER)"
@@ -181,7 +180,7 @@ protected:
         exec(Db::Contracts, QStringLiteral("INSERT INTO tblContracts (OrderNum, DocNum) VALUES (5, 2)"));
     }
 
-    TempFolder folder;
+    UpgradeFolder folder;
 };
 
 // The tables, fields and keys of the catalogue at `version` are in the files.
@@ -309,13 +308,15 @@ TEST_F(Steps10to16Test, StepTenAddsTheReportRowsOnceAndSetsOnlyQueriesThatExist)
     EXPECT_EQ(database(Db::Data).QueryDefs().Item(QStringLiteral("qryReport_PayInstaller")).SQL(),
               storedQuerySql(QStringLiteral("qryReport_PayInstaller"), 10));
     EXPECT_FALSE(database(Db::Data).QueryDefs().Contains(QStringLiteral("qryReport_PaySalesRep")));
-    EXPECT_EQ(column(Db::System, QStringLiteral("SELECT Modules FROM Modules ORDER BY Modules")),
+    EXPECT_EQ(column(Db::System, QStringLiteral("SELECT Modules FROM Modules WHERE Modules IN ('Installer', 'SalesRep')"
+                                                " ORDER BY Modules")),
               (QStringList{QStringLiteral("Installer"), QStringLiteral("SalesRep")}));
     EXPECT_EQ(column(Db::System, QStringLiteral("SELECT RptName, Report_Description, Database, ReportType, ReportUsage,"
-                                                " Module, DateRange, DateField FROM Reports")),
+                                                " Module, DateRange, DateField FROM Reports WHERE RptName LIKE 'payout%'")),
               QStringList{QStringLiteral("payoutinstallersummary.rpt|Payout Installer Summary|Data|Report|User|Installer|3|"
                                          "{tblPayoutInstaller.DatePaid}")});
-    EXPECT_EQ(column(Db::Data, QStringLiteral("SELECT PromotionTypeID, Description FROM tlkpPromotionType")),
+    EXPECT_EQ(column(Db::Data, QStringLiteral("SELECT PromotionTypeID, Description FROM tlkpPromotionType"
+                                              " WHERE PromotionTypeID = 3")),
               QStringList{QStringLiteral("3|Service Call - Pay Installation Mgr via Sale Rep Module")});
 }
 
@@ -398,7 +399,7 @@ TEST_F(Steps10to16Test, StepFourteenPutsEveryRowAtLocationOneUnderANewKey)
                   QStringList{QStringLiteral("1")})
             << name;
     }
-    EXPECT_EQ(column(Db::System, QStringLiteral("SELECT UserID, LocationNum FROM Users")), QStringList{QStringLiteral("admin|1")});
+    EXPECT_EQ(column(Db::System, QStringLiteral("SELECT UserID, LocationNum FROM Users WHERE UserID = 'tester'")), QStringList{QStringLiteral("tester|1")});
     EXPECT_EQ(scalar(Db::Data, QStringLiteral("SELECT COUNT(*) FROM tblLoginLog")), QVariant(0));
     QStringList relations;
     for (const dao::Relation& r : data.Relations()) { relations << r.Name(); }
