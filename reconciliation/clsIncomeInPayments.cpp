@@ -5,6 +5,7 @@
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
+#include "platform/runtime/VbValue.h"
 
 #include <QtCore/QStringList>
 #include <initializer_list>
@@ -57,7 +58,7 @@ QVariant sumOrNull(std::initializer_list<QVariant> amounts)
 {
     Currency total;
     for (const QVariant& amount : amounts) {
-        if (amount.isNull()) { return QVariant(); }
+        if (amount.isNull()) { return vb::Null(); }
         total += Currency::fromVariant(amount);
     }
     return money(total);

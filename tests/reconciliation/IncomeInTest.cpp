@@ -10,6 +10,7 @@
 #include "platform/dao/TableDef.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
+#include "platform/runtime/VbValue.h"
 #include "schema/Catalogue.h"
 #include "tests/support/TestSupport.h"
 
@@ -54,7 +55,7 @@ Currency money(const char* text)
 // The expected value of an amount column: "" for Null.
 QVariant amount(const char* text)
 {
-    return *text ? QVariant::fromValue(money(text)) : QVariant();
+    return *text ? QVariant::fromValue(money(text)) : vb::Null();
 }
 
 class IncomeInTest : public ::testing::Test {
@@ -386,8 +387,8 @@ TEST_F(IncomePaidTest, AnOrderAlreadyPaidOrWithoutTheFlagIsLeftAlone)
         exec(QStringLiteral("DELETE FROM tblOrderHeader"));
         addOrder(QStringLiteral("ProgrammingProviderID, IncomePaymentPaid"), QStringLiteral("2, %1").arg(QLatin1String(flag)));
         check();
-        EXPECT_EQ(header(QStringLiteral("IncomeTotalPayment")), QVariant());
-        EXPECT_EQ(header(QStringLiteral("IncomeInstallationPaid")), QVariant());
+        EXPECT_TRUE(vb::IsNull(header(QStringLiteral("IncomeTotalPayment"))));
+        EXPECT_TRUE(vb::IsNull(header(QStringLiteral("IncomeInstallationPaid"))));
     }
 }
 
@@ -402,7 +403,7 @@ TEST_F(IncomePaidTest, ProvidersWithoutATestSaveTheOrderUnchanged)
         addPaidLine(1, 1, "PPPPP", "PPPPP", "5");
         check();
         EXPECT_FALSE(paid(QStringLiteral("IncomePaymentPaid")));
-        EXPECT_EQ(header(QStringLiteral("IncomeTotalPayment")), QVariant());
+        EXPECT_TRUE(vb::IsNull(header(QStringLiteral("IncomeTotalPayment"))));
         expectHeaderSlots("Installation", {"55.55", "55.55", "55.55", "55.55"});
     }
 }
@@ -463,7 +464,7 @@ TEST_F(IncomePaidTest, OrderCategoryWithoutItsPromotionIsSavedUnchanged)
         exec(QStringLiteral("UPDATE tblOrderHeader SET PromoID = %1").arg(QLatin1String(promoId)));
         check();
         EXPECT_FALSE(paid(QStringLiteral("IncomePaymentPaid")));
-        EXPECT_EQ(header(QStringLiteral("IncomeTotalPayment")), QVariant());
+        EXPECT_TRUE(vb::IsNull(header(QStringLiteral("IncomeTotalPayment"))));
     }
 }
 
@@ -480,7 +481,7 @@ TEST_F(IncomePaidTest, ReceiverActivationCopiesPaidLinesIntoTheirSlots)
     EXPECT_EQ(header(QStringLiteral("IncomeActivationCommissionTotal")), amount("65"));
     EXPECT_EQ(header(QStringLiteral("IncomeTotalPayment")), amount("65"));
     // Only the activation commission is this type's business.
-    EXPECT_EQ(header(QStringLiteral("IncomeInstallationPaid")), QVariant());
+    EXPECT_TRUE(vb::IsNull(header(QStringLiteral("IncomeInstallationPaid"))));
 }
 
 TEST_F(IncomePaidTest, ReceiverActivationStaysOpenWhileALineIsUnpaidButKeepsTheCopies)
@@ -491,7 +492,7 @@ TEST_F(IncomePaidTest, ReceiverActivationStaysOpenWhileALineIsUnpaidButKeepsTheC
     check();
     expectHeaderSlots("ActivationCommission", {"40", "55.55", "55.55", "55.55"});
     EXPECT_FALSE(paid(QStringLiteral("IncomePaymentPaid")));
-    EXPECT_EQ(header(QStringLiteral("IncomeTotalPayment")), QVariant());
+    EXPECT_TRUE(vb::IsNull(header(QStringLiteral("IncomeTotalPayment"))));
 }
 
 TEST_F(IncomePaidTest, ReceiverLevelOrdersWithoutLinesStayOpen)
