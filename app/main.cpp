@@ -1,7 +1,9 @@
 // The quenzar program.
 
 #include "core/QtMessageService.h"
+#include "maintenance/RepairWindow.h"
 #include "platform/runtime/Currency.h"
+#include "schema/SchemaTools.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
@@ -17,6 +19,8 @@ int main(int argc, char* argv[])
 
     QtMessageService messages;
     setMessageService(&messages);
+    maintenance::installRepairWindow();
+    schema::installSchemaCheck();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Rozuzorev Quenzar - POS"));

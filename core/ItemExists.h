@@ -8,6 +8,10 @@
 
 #include <QtCore/QString>
 
+namespace dao {
+class Recordset;
+}
+
 template <class Collection>
 bool ItemExists(const Collection& collection, const QString& key)
 {
@@ -20,3 +24,6 @@ bool ItemExists(const Collection& collection, const QString& key)
         return false;
     }
 }
+
+// A recordset's fields: whether it has a column of this name (any case).
+bool ItemExists(const dao::Recordset& recordset, const QString& key);

@@ -1,0 +1,158 @@
+#include "core/SqlLiterals.h"
+
+#include "platform/dao/DaoError.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Field.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/SqliteError.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/Currency.h"
+#include "platform/runtime/DateText.h"
+#include "platform/runtime/VbValue.h"
+
+#include <QtCore/QLocale>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace {
+
+QString quotedIdentifier(const QString& name)
+{
+    QString out = name;
+    out.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
+// A double as SQLite reads it back: whole numbers without a fraction or an
+// exponent, others in their shortest exact form.
+QString numberText(double value)
+{
+    if (!std::isfinite(value)) { return QStringLiteral("0"); }
+    if (value == std::trunc(value) && std::fabs(value) < 9007199254740992.0) {
+        return QString::number(static_cast<qlonglong>(value));
+    }
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+bool isWholeNumberType(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString SQLDate(const QVariant& value)
+{
+    try {
+        std::optional<QDateTime> date = vb::asDate(value);
+        if (!date && value.typeId() == QMetaType::QString) { date = vb::parseDate(value.toString()); }
+        if (!date || !date->isValid()) { return QStringLiteral("NULL"); }
+        return QLatin1Char('\'') + DateText::toCanonical(*date) + QLatin1Char('\'');
+    } catch (const std::exception&) {
+        return QStringLiteral("NULL");
+    }
+}
+
+QString SQLNumber(const QVariant& value)
+{
+    try {
+        if (vb::IsNull(value) || vb::IsEmpty(value)) { return QStringLiteral("0"); }
+        if (value.typeId() == QMetaType::Bool) { return value.toBool() ? QStringLiteral("-1") : QStringLiteral("0"); }
+        if (value.metaType() == QMetaType::fromType<Currency>()) { return value.value<Currency>().toString(); }
+        if (isWholeNumberType(value)) { return QString::number(value.toLongLong()); }
+        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+            return numberText(value.toDouble());
+        }
+        if (value.typeId() == QMetaType::QString) {
+            // Written as one plain number: the text "1,000" left as it is would
+            // be two values in a VALUES list.
+            if (const auto number = vb::parseNumber(value.toString())) { return numberText(*number); }
+        }
+        return QStringLiteral("0");
+    } catch (const std::exception&) {
+        return QStringLiteral("0");
+    }
+}
+
+QString SQLText(const QVariant& value)
+{
+    try {
+        if (vb::IsNull(value) || vb::IsEmpty(value)) { return QStringLiteral("NULL"); }
+        QString text = vb::CStr(value);
+        if (text.isEmpty()) { return QStringLiteral("NULL"); }
+        text.replace(QLatin1Char('\''), QLatin1String("''"));
+        return QLatin1Char('\'') + text + QLatin1Char('\'');
+    } catch (const std::exception&) {
+        return QStringLiteral("NULL");
+    }
+}
+
+QVariant GetMaxPlusOne(dao::Database& db, const QString& TableName, const QString& FieldName,
+                       const QString& Criteria)
+{
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT Max(") + FieldName + QStringLiteral(") FROM ") + TableName
+                                   + QLatin1Char(' ') + Criteria,
+                               dao::dbOpenSnapshot);
+    const QVariant highest = rs->EOF_() ? QVariant() : rs->Fields(0).Value();
+    rs->Close();
+    if (vb::IsNull(highest) || vb::IsEmpty(highest)) { return QVariant(1); }
+    if (isWholeNumberType(highest)) { return QVariant(highest.toLongLong() + 1); }
+    if (highest.metaType() == QMetaType::fromType<Currency>()) {
+        return QVariant::fromValue(highest.value<Currency>() + Currency::fromInteger(1));
+    }
+    return QVariant(vb::CDbl(highest) + 1);
+}
+
+long GetNextID(dao::Database& db, const QString& TableName, const QString& Code)
+{
+    sqlite3* handle = db.handle();
+    if (!handle) { dao::raise(dao::Err::ObjectClosed); }
+    // A recordset part-way through its rows holds a read snapshot on this
+    // connection; outside a transaction it lets go, so that the update below
+    // waits for another session's write instead of failing on a stale snapshot.
+    if (db.transactionLevel() == 0) { db.releaseReadStatements(); }
+
+    const QByteArray sql = (QStringLiteral("UPDATE ") + quotedIdentifier(TableName)
+                            + QStringLiteral(" SET LastID = LastID + 1 WHERE UniqueIDCode = ?1"
+                                             " AND LastID IS NOT NULL RETURNING LastID"))
+                               .toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        dao::raiseSqliteError(handle, db.Name());
+    }
+    const QByteArray code = Code.toUtf8();
+    sqlite3_bind_text(stmt, 1, code.constData(), static_cast<int>(code.size()), SQLITE_TRANSIENT);
+
+    int rc = sqlite3_step(stmt);
+    const bool drawn = rc == SQLITE_ROW;
+    const qint64 number = drawn ? sqlite3_column_int64(stmt, 0) : 0;
+    if (drawn) { rc = sqlite3_step(stmt); }
+    if (rc != SQLITE_DONE) {
+        const int code = sqlite3_extended_errcode(handle);
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(stmt);
+        dao::raiseSqliteError(code, message, db.Name());
+    }
+    sqlite3_finalize(stmt);
+    if (!drawn) {
+        // Handing out 0 would give every new record of the kind the same key.
+        throw AppError(dao::Err::NoCurrentRecord, QStringLiteral("GetNextID"),
+                       QStringLiteral("The counter '%1' of %2 has no row or no last number.").arg(Code, TableName));
+    }
+    return static_cast<long>(number);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The SQL literals of values, by kind, and the next numbers of new records.
+// Literals are SQLite's: texts single-quoted with their quotes doubled, dates
+// as their canonical text, numbers as one number SQLite reads back.
+
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+namespace dao {
+class Database;
+}
+
+// 'YYYY-MM-DD' or 'YYYY-MM-DD HH:MM:SS' for a date or a text that reads as one;
+// "NULL" for anything else (Null and Empty too).
+QString SQLDate(const QVariant& value);
+// The number of a numeric value or of a text that reads as a number ("1,000"
+// gives 1000, "$3" gives 3, True gives -1); "0" for anything else.
+QString SQLNumber(const QVariant& value);
+// A single-quoted text literal with its single quotes doubled; "NULL" for Null,
+// Empty and an empty text.
+QString SQLText(const QVariant& value);
+
+// The table's greatest value of the field (under the criteria, which carry
+// their own WHERE) plus one; 1 when no row matches. The names and criteria are
+// the caller's own SQL text. A database error is raised.
+QVariant GetMaxPlusOne(dao::Database& db, const QString& TableName, const QString& FieldName,
+                       const QString& Criteria);
+
+// Draws the next number of the counter `Code` of the counter table: one
+// statement that raises LastID by one and reads it back, so that two sessions
+// drawing at once never get the same number. A counter without a row (or with
+// a Null LastID) raises an error and changes nothing.
+long GetNextID(dao::Database& db, const QString& TableName, const QString& Code);

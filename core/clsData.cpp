@@ -1,0 +1,334 @@
+#include "core/clsData.h"
+
+#include "core/MessageBoxes.h"
+#include "core/ProgramEnd.h"
+#include "platform/dao/DaoError.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Engine.h"
+#include "platform/dao/Field.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/Workspace.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/Currency.h"
+#include "platform/runtime/MessageService.h"
+#include "platform/runtime/VbValue.h"
+#include "platform/runtime/Windows1252.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSettings>
+
+std::shared_ptr<clsData> gclsData;
+
+namespace {
+
+SchemaCheck g_schemaCheck;
+RepairWindow g_repairWindow;
+
+const QString kAccess = QStringLiteral("ACCESS");
+const QString kOdbc = QStringLiteral("ODBC");
+
+// The workgroup account is a setting of the installation: the user name has
+// the delivered default, the password none (it is never built into the program).
+const QString kUserIdKey = QStringLiteral("Database/DBUserID");
+const QString kPasswordKey = QStringLiteral("Database/DBPassword");
+const QString kDefaultUserId = QStringLiteral("QuenzarAdmin");
+
+const QString kSysUsersGroup = QStringLiteral("sysUsers");
+
+// The three files and the labels their failures are reported by.
+struct DataFile {
+    const char* fileName;
+    const char* label;
+};
+constexpr DataFile kDataFile{"DATA.MDB", "DATA.MDB"};
+constexpr DataFile kSystemFile{"System.MDB", "SYSTEM.MDB"};
+constexpr DataFile kContractsFile{"Contracts.MDB", "CONTRACTS.MDB"};
+
+struct Captions {
+    const char* serialNumber;
+    const char* cardNumber;
+    const char* receiverNumber;
+};
+
+const Captions* captionsFor(int defaultProvider)
+{
+    static constexpr Captions table[] = {
+        {"Rcvr Serial Number", "R00/CAID Number", "Smart Card Number"},
+        {"Serial Number", "Card Number", "Not Used"},
+        {"Rcvr/Serial Num", "R00/Card Num", "Dish Smart Card"},
+        {"Serial/Rcvr Num", "Card/R00 Num", "Dish Smart Card"},
+    };
+    if (defaultProvider < 1 || defaultProvider > 4) { return nullptr; }
+    return &table[defaultProvider - 1];
+}
+
+// A field's value with Null as a Null: the engine layer gives a database Null
+// as an invalid QVariant (Empty), which the runtime's conversions would read
+// as 0 instead of failing on it.
+QVariant valueOf(dao::Field& field)
+{
+    const QVariant value = field.Value();
+    return value.isValid() ? value : QVariant(QMetaType::fromType<QString>());
+}
+
+int integerOrZero(const QVariant& value)
+{
+    return vb::IsNull(value) ? 0 : vb::CInt(value);
+}
+
+// The engine names a damaged file by the path it was opened with; a damaged
+// file found after the three opens (by the schema check, say) is reported by
+// its own label rather than by the label of the last open.
+QString damagedFileLabel(const AppError& error, const QString& dbPath, const QString& openLabel)
+{
+    for (const DataFile& file : {kDataFile, kSystemFile, kContractsFile}) {
+        const QString quoted = QLatin1Char('\'') + dbPath + QLatin1String(file.fileName) + QLatin1Char('\'');
+        if (error.description().contains(quoted, Qt::CaseInsensitive)) { return QLatin1String(file.label); }
+    }
+    return openLabel;
+}
+
+void closeDatabase(std::shared_ptr<dao::Database>& db)
+{
+    if (db && db->isOpen()) { db->Close(); }
+    db.reset();
+}
+
+// The mail-merge file quotes its texts in double quotes; a quote inside a
+// value is doubled so that a reader of the file still finds where it ends.
+QString quoted(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
+[[noreturn]] void raiseNoWorkspace()
+{
+    throw AppError(91, QStringLiteral("Quenzar"), QStringLiteral("Object variable or With block variable not set"));
+}
+
+bool isNumberValue(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return value.metaType() == QMetaType::fromType<Currency>();
+    }
+}
+
+} // namespace
+
+void setSchemaCheck(SchemaCheck check)
+{
+    g_schemaCheck = std::move(check);
+}
+
+void setRepairWindow(RepairWindow window)
+{
+    g_repairWindow = std::move(window);
+}
+
+clsData::clsData()
+{
+    QSettings settings;
+    m_dbUserID = settings.value(kUserIdKey, kDefaultUserId).toString();
+    m_dbPassword = settings.value(kPasswordKey).toString();
+}
+
+clsData::~clsData()
+{
+    if (m_dbType == kAccess) {
+        closeDatabase(m_dbData);
+        closeDatabase(m_dbSystem);
+        closeDatabase(m_dbContracts);
+    }
+    m_wsKVR.reset();
+}
+
+void clsData::setDBType(const QString& vNewValue)
+{
+    m_dbType = vNewValue;
+    if (m_dbType == kAccess) {
+        dao::engine().setSystemDB(m_dbPath + QStringLiteral("SECURE.MDW"));
+        m_wsKVR = dao::engine().CreateWorkspace(QStringLiteral("New"), m_dbUserID, m_dbPassword, dao::dbUseJet);
+    } else if (m_dbType == kOdbc) {
+        m_wsKVR = dao::engine().CreateWorkspace(QStringLiteral("New"), QStringLiteral("Admin"), QString());
+    }
+}
+
+std::shared_ptr<dao::Database> clsData::dbSystem() const
+{
+    if (m_dbType == kAccess) { return m_dbSystem; }
+    if (m_dbType == kOdbc) { return m_dbData; }
+    return nullptr;
+}
+
+void clsData::CheckDatabaseVersion()
+{
+    if (g_schemaCheck) { g_schemaCheck(*this); }
+}
+
+void clsData::dbOpenAccess()
+{
+    try {
+        if (!m_wsKVR) { raiseNoWorkspace(); }
+        m_label = QLatin1String(kDataFile.label);
+        m_dbData = m_wsKVR->OpenDatabase(m_dbPath + QLatin1String(kDataFile.fileName));
+        m_label = QLatin1String(kSystemFile.label);
+        m_dbSystem = m_wsKVR->OpenDatabase(m_dbPath + QLatin1String(kSystemFile.fileName));
+        m_label = QLatin1String(kContractsFile.label);
+        m_dbContracts = m_wsKVR->OpenDatabase(m_dbPath + QLatin1String(kContractsFile.fileName));
+
+        CheckDatabaseVersion();
+
+        auto rs = dbSystem()->OpenRecordset(
+            QStringLiteral("SELECT GeneratePayoutsAfterIncomeIn, CheckOutInInvScan, DefaultProvider, "
+                           "PrintInvoicesToScreen, PrintErrorReportsToScreen, UseShipToAddress, AccountingSystem, "
+                           "UseSameNameonBackup, DefaultModule, ReplicationServer, MatchOnID FROM DEFAULTS"),
+            dao::dbOpenDynaset);
+        if (!rs->EOF_()) {
+            auto value = [&rs](const char* name) { return valueOf(rs->Fields(QLatin1String(name))); };
+            m_accountingSystem = integerOrZero(value("AccountingSystem"));
+            m_checkOutInInvScan = integerOrZero(value("CheckOutInInvScan"));
+            m_defaultProvider = integerOrZero(value("DefaultProvider"));
+            m_printInvoicesToScreen = integerOrZero(value("PrintInvoicesToScreen"));
+            m_generatePayoutsAfterIncomeIn = vb::CBool(value("GeneratePayoutsAfterIncomeIn"));
+            m_printErrorReportsToScreen = vb::CBool(value("PrintErrorReportsToScreen"));
+            m_useShipToAddress = vb::CBool(value("UseShipToAddress"));
+            m_useSameNameonBackup = vb::CBool(value("UseSameNameonBackup"));
+            m_locationNum = vb::CInt(value("DefaultModule"));
+            m_matchOnID = vb::CInt(value("MatchOnID"));
+        }
+        rs->Close();
+
+        if (const Captions* captions = captionsFor(m_defaultProvider)) {
+            m_serialNumberCaption = QLatin1String(captions->serialNumber);
+            m_cardNumberCaption = QLatin1String(captions->cardNumber);
+            m_receiverNumberCaption = QLatin1String(captions->receiverNumber);
+        }
+        return;
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const AppError& error) {
+        if (error.number() == dao::Err::DamagedFile) {
+            const QString label = damagedFileLabel(error, m_dbPath, m_label);
+            MsgBox(QStringLiteral("Database ") + label + QStringLiteral(" is Corrupted.\n")
+                       + QStringLiteral("Please have all users to exit program.\n")
+                       + QStringLiteral("System will repair database"),
+                   MsgButtons::OKOnly);
+            // The repair replaces the file: no connection of ours may stay open on it.
+            closeDatabase(m_dbData);
+            closeDatabase(m_dbSystem);
+            closeDatabase(m_dbContracts);
+            if (g_repairWindow) { g_repairWindow(label, m_dbPath); }
+        } else {
+            ShowErrorBox(QStringLiteral("clsData.dbOpenAccess"), error);
+        }
+    } catch (const std::exception& error) {
+        ShowErrorBox(QStringLiteral("clsData.dbOpenAccess"), error);
+    }
+    // Releasing the global object closes what was opened; when this object is
+    // the global one it is gone from here on, so nothing of it is touched.
+    gclsData.reset();
+    EndProgram();
+}
+
+void clsData::dbOpenODBC()
+{
+}
+
+bool clsData::sCreateUser(const QString& strUser, const QString& strPID, const QVariant& varPwd)
+{
+    if (!m_wsKVR) { raiseNoWorkspace(); }
+    if (m_wsKVR->Users().contains(strUser)) { return false; }
+    try {
+        const QString password = vb::IsNull(varPwd) ? QString() : varPwd.toString();
+        m_wsKVR->Users().Append(m_wsKVR->CreateUser(strUser, strPID, password));
+        m_wsKVR->Users().Refresh();
+        dao::Group group = m_wsKVR->Groups().Item(kSysUsersGroup);
+        group.Users().Append(group.CreateUser(strUser));
+    } catch (const AppError&) {
+        // The account is what matters; a failed membership is left for the
+        // administrator, as it always was.
+    }
+    return true;
+}
+
+bool clsData::sDeteleUser(const QString& strUser)
+{
+    if (!m_wsKVR) { raiseNoWorkspace(); }
+    if (!m_wsKVR->Users().contains(strUser)) { return false; }
+    try {
+        m_wsKVR->Groups().Item(kSysUsersGroup).Users().Delete(strUser);
+    } catch (const AppError&) {
+    }
+    try {
+        m_wsKVR->Users().Delete(strUser);
+    } catch (const AppError&) {
+    }
+    return false;
+}
+
+bool clsData::CreateWordInvoiceFile(dao::Recordset& rsInvoiceFile, const QString& sFileName)
+{
+    try {
+        if (rsInvoiceFile.EOF_() && rsInvoiceFile.BOF()) { return false; }
+
+        const QString lineEnd = QStringLiteral("\r\n");
+        const QChar tab = QLatin1Char('\t');
+        QString text;
+        const int fieldCount = rsInvoiceFile.FieldCount();
+        for (int i = 0; i < fieldCount; ++i) { text += quoted(rsInvoiceFile.Fields(i).Name()) + tab; }
+        text += quoted(QStringLiteral("End")) + lineEnd;
+
+        while (!rsInvoiceFile.EOF_()) {
+            for (int i = 0; i < fieldCount; ++i) {
+                const QVariant value = valueOf(rsInvoiceFile.Fields(i));
+                if (vb::IsNull(value)) {
+                    // Null writes nothing before its tab.
+                } else if (isNumberValue(value)) {
+                    text += vb::Format(value, QStringLiteral("0"));
+                } else {
+                    text += quoted(vb::Trim(vb::CStr(value)));
+                }
+                text += tab;
+            }
+            text += lineEnd;
+            rsInvoiceFile.MoveNext();
+        }
+
+        QFile file(sFileName);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            const bool folderExists = QFileInfo(QFileInfo(sFileName).absolutePath()).isDir();
+            raiseRuntimeError(folderExists ? RuntimeError::PermissionDenied : RuntimeError::PathNotFound,
+                              QStringLiteral("Quenzar"));
+        }
+        const QByteArray bytes = Windows1252::encode(text);
+        if (file.write(bytes) != bytes.size()) {
+            file.close();
+            raiseRuntimeError(RuntimeError::PermissionDenied, QStringLiteral("Quenzar"));
+        }
+        return true;
+    } catch (const AppError& error) {
+        ShowErrorBox(QStringLiteral("clsData.CreateWordInvoiceFile"), error);
+    } catch (const std::exception& error) {
+        ShowErrorBox(QStringLiteral("clsData.CreateWordInvoiceFile"), error);
+    }
+    return false;
+}

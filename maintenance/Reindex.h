@@ -1,0 +1,51 @@
+#pragma once
+// The repair window "ReBuilding Database": compacts one database file of the
+// data folder when Ok is pressed (or OkButton_Click is called), and shows how
+// it went. Before the repair its status reads "Select [Ok] to Repair
+// Database.."; any other status means it has run.
+
+#include <QtWidgets/QDialog>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace maintenance {
+
+class Reindex : public QDialog {
+    Q_OBJECT
+public:
+    explicit Reindex(QWidget* parent = nullptr);
+
+    // The file name of the database to repair, such as "DATA.MDB".
+    QString Database() const { return m_database; }
+    void setDatabase(const QString& vNewValue) { m_database = vNewValue; }
+    // The folder of that file, ending in "/".
+    QString DataPath() const { return m_dataPath; }
+    void setDataPath(const QString& sNewValue) { m_dataPath = sNewValue; }
+
+    QPushButton* OkButton() const { return m_okButton; }
+    QPushButton* cmdClose() const { return m_cmdClose; }
+    QLabel* labStatus() const { return m_labStatus; }
+
+public Q_SLOTS:
+    // Repairs while the status still reads its initial text; closes the window otherwise.
+    void OkButton_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createControls();
+    void compactDatabase();
+
+    QString m_database;
+    QString m_dataPath;
+    bool m_loaded = false;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cmdClose = nullptr;
+    QGroupBox* m_frame1 = nullptr;
+    QLabel* m_labStatus = nullptr;
+};
+
+} // namespace maintenance

@@ -1,0 +1,165 @@
+#include "maintenance/frmRprDB.h"
+
+#include "core/MessageBoxes.h"
+#include "core/ProgramEnd.h"
+#include "core/clsData.h"
+#include "maintenance/Reindex.h"
+#include "maintenance/WaitCursor.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Field.h"
+#include "platform/dao/Recordset.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/MessageService.h"
+#include "platform/runtime/VbValue.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace maintenance {
+
+namespace {
+
+// The global data object made again, in the order every re-opener keeps.
+void reopenGlobalData(const QString& dataPath)
+{
+    gclsData = std::make_shared<clsData>();
+    gclsData->setDBPath(dataPath);
+    gclsData->setDBType(QStringLiteral("ACCESS"));
+    gclsData->dbOpenAccess();
+}
+
+} // namespace
+
+frmRprDB::frmRprDB(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmRprDB"));
+    setWindowTitle(QStringLiteral("Repair and Compact Database"));
+    createControls();
+}
+
+frmRprDB::~frmRprDB() = default;
+
+void frmRprDB::createControls()
+{
+    m_fraSelection = new QGroupBox(this);
+    m_fraSelection->setObjectName(QStringLiteral("fraSelection"));
+    m_label1 = new QLabel(QStringLiteral("Please Select Database to Repair and Compact"), m_fraSelection);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_fldDatabase = new QComboBox(m_fraSelection);
+    m_fldDatabase->setObjectName(QStringLiteral("fldDatabase"));
+    m_fldDatabase->setEditable(true);
+    m_fldDatabase->setInsertPolicy(QComboBox::NoInsert);
+    m_fldDatabase->setCurrentIndex(-1);
+    auto* selection = new QVBoxLayout(m_fraSelection);
+    selection->addWidget(m_label1);
+    selection->addWidget(m_fldDatabase);
+
+    m_cmdRepairCompact = new QPushButton(QStringLiteral("&Repair &&Compact"), this);
+    m_cmdRepairCompact->setObjectName(QStringLiteral("cmdRepairCompact"));
+    m_cmdClose = new QPushButton(QStringLiteral("C&lose"), this);
+    m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_cmdRepairCompact);
+    buttons->addWidget(m_cmdClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_fraSelection);
+    layout->addLayout(buttons);
+
+    connect(m_cmdRepairCompact, &QPushButton::clicked, this, &frmRprDB::cmdRepairCompact_Click);
+    connect(m_cmdClose, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void frmRprDB::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    Form_Load();
+}
+
+void frmRprDB::Form_Load()
+{
+    if (m_loaded) { return; }
+    m_loaded = true;
+    WaitCursor wait;
+    try {
+        if (!gclsData || !gclsData->dbSystem()) {
+            throw AppError(91, QStringLiteral("Quenzar"),
+                           QStringLiteral("Object variable or With block variable not set"));
+        }
+        auto rs = gclsData->dbSystem()->OpenRecordset(QStringLiteral("SELECT * FROM Databases"), dao::dbOpenSnapshot);
+        const QString column = m_databaseNameNoSpace ? QStringLiteral("DatabaseName") : QStringLiteral("Database_NAME");
+        while (!rs->EOF_()) {
+            const QVariant name = rs->Fields(column).Value();
+            m_fldDatabase->addItem(vb::IsNull(name) ? QString() : vb::CStr(name));
+            rs->MoveNext();
+        }
+        rs->Close();
+        m_fldDatabase->setCurrentIndex(-1);
+        m_fldDatabase->setEditText(QString());
+    } catch (const std::exception& error) {
+        ShowErrorBox(QStringLiteral("frmRprDB.Form_Load"), error);
+    }
+}
+
+void frmRprDB::cmdRepairCompact_Click()
+{
+    const QString procedure = QStringLiteral("frmRprDB.cmdRepairCompact_Click");
+    WaitCursor wait;
+    m_cmdRepairCompact->setEnabled(false);
+    bool reopening = false;
+    try {
+        const QString selected = vb::Trim(m_fldDatabase->currentText());
+        if (selected.isEmpty()) {
+            MsgBox(QStringLiteral("Please Select a Database to Repair"), MsgButtons::Information,
+                   QStringLiteral("Database Selection Required:"));
+        } else if (MsgBox(QStringLiteral("Have you made a backup of the Database?"),
+                          MsgButtons::YesNo | MsgButtons::Critical | MsgButtons::DefaultButton2,
+                          QStringLiteral("Repair Database:"))
+                   == MsgAnswer::Yes) {
+            // Releasing the global object closes every connection on the files.
+            gclsData.reset();
+            try {
+                auto* repair = new Reindex;
+                repair->setAttribute(Qt::WA_DeleteOnClose);
+                repair->setDataPath(m_dataPath);
+                repair->setDatabase(selected + QStringLiteral(".MDB"));
+                m_repairWindow = repair;
+                repair->show();
+                repair->OkButton_Click();
+            } catch (const std::exception& error) {
+                // The program cannot go on without its databases: report, then open them again.
+                ShowErrorBox(procedure, error);
+            }
+            reopening = true;
+            reopenGlobalData(m_dataPath);
+        }
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const std::exception& error) {
+        ShowErrorBox(procedure, error);
+        // The open reports its own failures and ends the program; one before it
+        // (the workgroup logon) leaves no databases, and ends it here.
+        if (reopening) {
+            gclsData.reset();
+            EndProgram();
+        }
+    }
+    m_cmdRepairCompact->setEnabled(true);
+}
+
+frmRprDB* showRepairCompactWindow(QWidget* parent)
+{
+    auto* form = new frmRprDB(parent);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setDataPath(gclsData ? gclsData->DBPath() : QString());
+    form->show();
+    return form;
+}
+
+} // namespace maintenance

@@ -1,0 +1,405 @@
+// The global data object: opening a store's folder, the settings of DEFAULTS,
+// the failures of the open path, the modes, and the workgroup and mail-merge services.
+
+#include "core/ProgramEnd.h"
+#include "core/clsData.h"
+#include "platform/dao/DaoError.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Engine.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/Workspace.h"
+#include "platform/runtime/MessageService.h"
+#include "platform/runtime/Windows1252.h"
+#include "tests/core/DataFolder.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QSettings>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kOpenProcedure = QStringLiteral("Error Occurred in Procedure:  clsData.dbOpenAccess");
+
+class ClsDataTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        gclsData.reset();
+        setSchemaCheck({});
+        setRepairWindow({});
+        dao::engine().setSystemDB(QString());
+    }
+
+    // Opens the folder and expects the program to end.
+    void openExpectingEnd(const QString& folder)
+    {
+        EXPECT_THROW(openGlobalData(folder), ProgramEnded);
+        EXPECT_EQ(gclsData, nullptr);
+    }
+
+    ScopedScriptedMessages messages;
+    ScopedEndProgramThrows endThrows;
+};
+
+TEST_F(ClsDataTest, OpensTheThreeFilesAndReadsTheFirstDefaultsRow)
+{
+    DataFolder folder;
+    folder.execute(QStringLiteral("System.MDB"),
+                   QStringLiteral("UPDATE DEFAULTS SET GeneratePayoutsAfterIncomeIn = -1, CheckOutInInvScan = 2, "
+                                  "DefaultProvider = 3, PrintInvoicesToScreen = 1, PrintErrorReportsToScreen = -1, "
+                                  "UseShipToAddress = -1, AccountingSystem = 2, UseSameNameonBackup = -1, "
+                                  "DefaultModule = 7, MatchOnID = 1"));
+    // A second row is never read.
+    folder.execute(QStringLiteral("System.MDB"),
+                   QStringLiteral("INSERT INTO DEFAULTS (DefaultModule, MatchOnID, DefaultProvider) VALUES (9, 0, 1)"));
+
+    openGlobalData(folder.path());
+    ASSERT_NE(gclsData, nullptr);
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_TRUE(gclsData->dbData()->isOpen());
+    EXPECT_TRUE(gclsData->dbSystem()->isOpen());
+    EXPECT_TRUE(gclsData->dbContracts()->isOpen());
+    EXPECT_EQ(gclsData->dbData()->Name(), folder.path() + QStringLiteral("DATA.MDB"));
+    EXPECT_EQ(gclsData->dbSystem()->Name(), folder.path() + QStringLiteral("System.MDB"));
+    EXPECT_EQ(gclsData->dbContracts()->Name(), folder.path() + QStringLiteral("Contracts.MDB"));
+    EXPECT_EQ(gclsData->wsKVR()->UserName(), DataFolder::UserID);
+    EXPECT_EQ(gclsData->wsKVR()->Name(), QStringLiteral("New"));
+    EXPECT_EQ(dao::engine().SystemDB(), folder.path() + QStringLiteral("SECURE.MDW"));
+
+    EXPECT_TRUE(gclsData->GeneratePayoutsAfterIncomeIn());
+    EXPECT_EQ(gclsData->CheckOutInInvScan(), 2);
+    EXPECT_EQ(gclsData->DefaultProvider(), 3);
+    EXPECT_EQ(gclsData->PrintInvoicesToScreen(), 1);
+    EXPECT_TRUE(gclsData->PrintErrorReportsToScreen());
+    EXPECT_TRUE(gclsData->UseShipToAddress());
+    EXPECT_EQ(gclsData->AccountingSystem(), 2);
+    EXPECT_TRUE(gclsData->UseSameNameonBackup());
+    EXPECT_EQ(gclsData->LocationNum(), 7);
+    EXPECT_EQ(gclsData->MatchOnID(), 1);
+    EXPECT_EQ(gclsData->openLabel(), QStringLiteral("CONTRACTS.MDB"));
+    EXPECT_FALSE(gclsData->DeleteAccess());
+}
+
+TEST_F(ClsDataTest, CaptionsFollowTheDefaultProvider)
+{
+    struct Case {
+        QVariant provider;
+        const char* serial;
+        const char* card;
+        const char* receiver;
+    };
+    const Case cases[] = {
+        {1, "Rcvr Serial Number", "R00/CAID Number", "Smart Card Number"},
+        {2, "Serial Number", "Card Number", "Not Used"},
+        {3, "Rcvr/Serial Num", "R00/Card Num", "Dish Smart Card"},
+        {4, "Serial/Rcvr Num", "Card/R00 Num", "Dish Smart Card"},
+        {0, "", "", ""},
+        {5, "", "", ""},
+        {QVariant(QMetaType::fromType<int>()), "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.provider.toString().toStdString());
+        DataFolder folder;
+        folder.setDefault(QStringLiteral("DefaultProvider"), c.provider);
+        openGlobalData(folder.path());
+        ASSERT_NE(gclsData, nullptr);
+        EXPECT_EQ(gclsData->DefaultProvider(), c.provider.isNull() ? 0 : c.provider.toInt());
+        EXPECT_EQ(gclsData->SerialNumberCaption(), QLatin1String(c.serial));
+        EXPECT_EQ(gclsData->CardNumberCaption(), QLatin1String(c.card));
+        EXPECT_EQ(gclsData->ReceiverNumberCaption(), QLatin1String(c.receiver));
+        gclsData.reset();
+    }
+}
+
+TEST_F(ClsDataTest, EmptyDefaultsKeepTheInitialSettings)
+{
+    DataFolder folder(false);
+    openGlobalData(folder.path());
+    ASSERT_NE(gclsData, nullptr);
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_EQ(gclsData->LocationNum(), 0);
+    EXPECT_EQ(gclsData->MatchOnID(), 0);
+    EXPECT_EQ(gclsData->DefaultProvider(), 0);
+    EXPECT_EQ(gclsData->AccountingSystem(), 0);
+    EXPECT_FALSE(gclsData->UseShipToAddress());
+    EXPECT_TRUE(gclsData->SerialNumberCaption().isEmpty());
+    EXPECT_TRUE(gclsData->CardNumberCaption().isEmpty());
+    EXPECT_TRUE(gclsData->ReceiverNumberCaption().isEmpty());
+}
+
+TEST_F(ClsDataTest, NullCountsAsZeroOnlyWhereTheReadTestsForIt)
+{
+    DataFolder folder;
+    const QVariant null(QMetaType::fromType<int>());
+    for (const char* column : {"AccountingSystem", "CheckOutInInvScan", "PrintInvoicesToScreen"}) {
+        folder.setDefault(QLatin1String(column), null);
+    }
+    openGlobalData(folder.path());
+    ASSERT_NE(gclsData, nullptr);
+    EXPECT_EQ(gclsData->AccountingSystem(), 0);
+    EXPECT_EQ(gclsData->CheckOutInInvScan(), 0);
+    EXPECT_EQ(gclsData->PrintInvoicesToScreen(), 0);
+    gclsData.reset();
+
+    for (const char* column : {"MatchOnID", "DefaultModule"}) {
+        SCOPED_TRACE(column);
+        DataFolder nullFolder;
+        nullFolder.setDefault(QLatin1String(column), null);
+        messages.clear();
+        openExpectingEnd(nullFolder.path());
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_TRUE(messages.last().text.startsWith(kOpenProcedure + QLatin1Char('\r') + QStringLiteral("Error Number:  94\r")))
+            << messages.last().text.toStdString();
+        EXPECT_TRUE(messages.last().text.endsWith(QStringLiteral("Invalid use of Null")));
+        EXPECT_EQ(messages.last().buttons, 0);
+    }
+}
+
+TEST_F(ClsDataTest, AMissingDataFileEndsTheProgramThroughTheErrorBox)
+{
+    DataFolder folder;
+    QFile::remove(folder.file(QStringLiteral("DATA.MDB")));
+    bool repairShown = false;
+    setRepairWindow([&](const QString&, const QString&) { repairShown = true; });
+
+    openExpectingEnd(folder.path());
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.last().text.startsWith(kOpenProcedure + QStringLiteral("\rError Number:  3024\r")))
+        << messages.last().text.toStdString();
+    EXPECT_FALSE(repairShown);
+}
+
+TEST_F(ClsDataTest, ADamagedFileIsNamedAndHandedToTheRepairWindow)
+{
+    struct Case {
+        const char* fileName;
+        const char* label;
+    };
+    for (const Case c : {Case{"DATA.MDB", "DATA.MDB"}, Case{"System.MDB", "SYSTEM.MDB"},
+                         Case{"Contracts.MDB", "CONTRACTS.MDB"}}) {
+        SCOPED_TRACE(c.fileName);
+        DataFolder folder;
+        writeBytes(folder.file(QLatin1String(c.fileName)), QByteArray(4096, 'x'));
+        QStringList repairs;
+        bool filesClosed = false;
+        setRepairWindow([&](const QString& database, const QString& dataPath) {
+            repairs << database << dataPath;
+            // The global object is still there, but lets go of the files the repair replaces.
+            filesClosed = gclsData && !gclsData->dbData() && !gclsData->dbSystem() && !gclsData->dbContracts();
+        });
+        messages.clear();
+
+        openExpectingEnd(folder.path());
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.last().text, QStringLiteral("Database ") + QLatin1String(c.label)
+                                            + QStringLiteral(" is Corrupted.\nPlease have all users to exit program.\n"
+                                                             "System will repair database"));
+        EXPECT_EQ(messages.last().buttons, 0);
+        EXPECT_EQ(messages.last().title, applicationTitle());
+        EXPECT_EQ(repairs, (QStringList{QLatin1String(c.label), folder.path()}));
+        EXPECT_TRUE(filesClosed);
+    }
+}
+
+TEST_F(ClsDataTest, ADamagedFileFoundAfterTheOpensIsNamedByItsOwnLabel)
+{
+    DataFolder folder;
+    QString repaired;
+    setRepairWindow([&](const QString& database, const QString&) { repaired = database; });
+    setSchemaCheck([](clsData& data) { dao::raise(dao::Err::DamagedFile, data.dbData()->Name()); });
+
+    openExpectingEnd(folder.path());
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("Database DATA.MDB is Corrupted.")));
+    EXPECT_EQ(repaired, QStringLiteral("DATA.MDB"));
+}
+
+TEST_F(ClsDataTest, TheSchemaCheckRunsOnTheGlobalObjectBeforeTheSettingsAreRead)
+{
+    DataFolder folder;
+    clsData* checked = nullptr;
+    setSchemaCheck([&](clsData& data) {
+        checked = &data;
+        EXPECT_EQ(gclsData.get(), &data);
+        EXPECT_TRUE(data.dbContracts()->isOpen());
+        // What the check writes is what the settings read sees.
+        data.dbSystem()->Execute(QStringLiteral("UPDATE DEFAULTS SET DefaultModule = 12"), dao::dbFailOnError);
+    });
+    openGlobalData(folder.path());
+    ASSERT_NE(gclsData, nullptr);
+    EXPECT_EQ(checked, gclsData.get());
+    EXPECT_EQ(gclsData->LocationNum(), 12);
+}
+
+TEST_F(ClsDataTest, AnErrorOfTheSchemaCheckEndsTheProgramThroughTheErrorBox)
+{
+    DataFolder folder;
+    setSchemaCheck([](clsData&) { throw AppError(3022, QStringLiteral("DAO.Database"), QStringLiteral("dup")); });
+    openExpectingEnd(folder.path());
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.last().text, kOpenProcedure + QStringLiteral("\rError Number:  3022\rError Source:  "
+                                                                     "DAO.Database\rError Description:  dup"));
+
+    // A check that ends the program itself shows nothing more.
+    messages.clear();
+    setSchemaCheck([](clsData&) { EndProgram(3); });
+    EXPECT_THROW(openGlobalData(folder.path()), ProgramEnded);
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(ClsDataTest, TheWorkgroupAccountComesFromTheSettings)
+{
+    DataFolder folder;
+    {
+        clsData data;
+        EXPECT_EQ(data.DBUserID(), QStringLiteral("QuenzarAdmin"));
+        EXPECT_EQ(data.DBPassword(), DataFolder::Password);
+    }
+    QSettings settings;
+    settings.remove(QStringLiteral("Database/DBPassword"));
+    {
+        // No password is built in.
+        clsData data;
+        EXPECT_TRUE(data.DBPassword().isEmpty());
+        data.setDBPath(folder.path());
+        try {
+            data.setDBType(QStringLiteral("ACCESS"));
+            ADD_FAILURE() << "logged on without a password";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), dao::Err::WorkgroupLogon);
+        }
+        EXPECT_EQ(data.wsKVR(), nullptr);
+    }
+    settings.setValue(QStringLiteral("Database/DBUserID"), QStringLiteral("Clerk"));
+    EXPECT_EQ(clsData().DBUserID(), QStringLiteral("Clerk"));
+}
+
+TEST_F(ClsDataTest, TypeOrderAndModes)
+{
+    // The type taken before the folder looks for the workgroup file without one.
+    {
+        clsData data;
+        EXPECT_THROW(data.setDBType(QStringLiteral("ACCESS")), AppError);
+        EXPECT_EQ(dao::engine().SystemDB(), QStringLiteral("SECURE.MDW"));
+        EXPECT_EQ(data.DBType(), QStringLiteral("ACCESS"));
+    }
+
+    DataFolder folder;
+    dao::engine().setSystemDB(QStringLiteral("unchanged"));
+    std::weak_ptr<dao::Workspace> workspace;
+    {
+        clsData data;
+        data.setDBPath(folder.path());
+        data.setDBType(QStringLiteral("ODBC"));
+        EXPECT_EQ(dao::engine().SystemDB(), QStringLiteral("unchanged"));
+        ASSERT_NE(data.wsKVR(), nullptr);
+        EXPECT_EQ(data.wsKVR()->UserName(), QStringLiteral("Admin"));
+        data.dbOpenODBC();
+        EXPECT_EQ(data.dbData(), nullptr);
+        EXPECT_EQ(data.dbSystem(), nullptr);
+        EXPECT_EQ(data.dbContracts(), nullptr);
+        workspace = data.wsKVR();
+
+        // Any other type keeps the workspace and gives no system database.
+        data.setDBType(QStringLiteral("ODBCSocket"));
+        EXPECT_EQ(data.wsKVR(), workspace.lock());
+        EXPECT_EQ(data.dbSystem(), nullptr);
+        EXPECT_TRUE(messages.shown().isEmpty());
+    }
+    EXPECT_TRUE(workspace.expired());
+
+    // The comparison is exact.
+    clsData lower;
+    lower.setDBPath(folder.path());
+    lower.setDBType(QStringLiteral("access"));
+    EXPECT_EQ(lower.wsKVR(), nullptr);
+}
+
+TEST_F(ClsDataTest, ReleasingTheObjectClosesItsDatabasesInAccessModeOnly)
+{
+    DataFolder folder;
+    openGlobalData(folder.path());
+    ASSERT_NE(gclsData, nullptr);
+    // A caller's reference does not keep a file open past the release.
+    const auto data = gclsData->dbData();
+    const auto system = gclsData->dbSystem();
+    std::weak_ptr<dao::Workspace> workspace = gclsData->wsKVR();
+    gclsData.reset();
+    EXPECT_FALSE(data->isOpen());
+    EXPECT_FALSE(system->isOpen());
+    EXPECT_TRUE(workspace.expired());
+
+    // Never opened: nothing to close, the workspace goes.
+    auto unopened = std::make_unique<clsData>();
+    unopened->setDBPath(folder.path());
+    unopened->setDBType(QStringLiteral("ACCESS"));
+    workspace = unopened->wsKVR();
+    unopened.reset();
+    EXPECT_TRUE(workspace.expired());
+}
+
+TEST_F(ClsDataTest, WorkgroupUsersAreCreatedOnceAndDeleted)
+{
+    DataFolder folder;
+    openGlobalData(folder.path());
+    ASSERT_NE(gclsData, nullptr);
+    auto ws = gclsData->wsKVR();
+
+    EXPECT_TRUE(gclsData->sCreateUser(QStringLiteral("Clerk"), QStringLiteral("ClerkPID"), QStringLiteral("s3cret")));
+    EXPECT_TRUE(ws->Users().contains(QStringLiteral("Clerk")));
+    EXPECT_EQ(ws->Users().Item(QStringLiteral("Clerk")).PID(), QStringLiteral("ClerkPID"));
+    EXPECT_TRUE(ws->Groups().Item(QStringLiteral("sysUsers")).Users().contains(QStringLiteral("Clerk")));
+    EXPECT_TRUE(dao::checkWorkgroupAccount(folder.file(QStringLiteral("SECURE.MDW")), QStringLiteral("Clerk"),
+                                           QStringLiteral("s3cret")));
+    // An existing account (any case) is left as it is.
+    EXPECT_FALSE(gclsData->sCreateUser(QStringLiteral("CLERK"), QStringLiteral("Other"), QStringLiteral("x")));
+    EXPECT_EQ(ws->Users().Item(QStringLiteral("Clerk")).PID(), QStringLiteral("ClerkPID"));
+
+    // Without a password argument the account has an empty one.
+    EXPECT_TRUE(gclsData->sCreateUser(QStringLiteral("Temp"), QStringLiteral("TempPID")));
+    EXPECT_TRUE(dao::checkWorkgroupAccount(folder.file(QStringLiteral("SECURE.MDW")), QStringLiteral("Temp"), QString()));
+
+    EXPECT_FALSE(gclsData->sDeteleUser(QStringLiteral("clerk")));
+    EXPECT_FALSE(ws->Users().contains(QStringLiteral("Clerk")));
+    EXPECT_FALSE(ws->Groups().Item(QStringLiteral("sysUsers")).Users().contains(QStringLiteral("Clerk")));
+    EXPECT_FALSE(gclsData->sDeteleUser(QStringLiteral("Ghost")));
+    EXPECT_TRUE(ws->Users().contains(QStringLiteral("Temp")));
+}
+
+TEST_F(ClsDataTest, TheMailMergeFileIsTabSeparatedWindows1252)
+{
+    DataFolder folder;
+    openGlobalData(folder.path());
+    ASSERT_NE(gclsData, nullptr);
+    auto db = gclsData->dbData();
+    db->Execute(QStringLiteral("INSERT INTO tblOrderDetail VALUES (1, 1001, 7, 3, '  Dish \"Pro\" Café  ')"),
+                dao::dbFailOnError);
+    db->Execute(QStringLiteral("INSERT INTO tblOrderDetail VALUES (1, 1002, NULL, 2, NULL)"), dao::dbFailOnError);
+
+    const QString fileName = folder.file(QStringLiteral("invoice.txt"));
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT CustNum, OrderNum, Description FROM tblOrderDetail ORDER BY CustNum"),
+                                dao::dbOpenSnapshot);
+    EXPECT_TRUE(gclsData->CreateWordInvoiceFile(*rs, fileName));
+    const QByteArray expected = Windows1252::encode(
+        QStringLiteral("\"CustNum\"\t\"OrderNum\"\t\"Description\"\t\"End\"\r\n"
+                       "1001\t7\t\"Dish \"\"Pro\"\" Café\"\t\r\n"
+                       "1002\t\t\t\r\n"));
+    EXPECT_EQ(readBytes(fileName), expected);
+
+    auto none = db->OpenRecordset(QStringLiteral("SELECT * FROM tblOrderDetail WHERE CustNum = 0"), dao::dbOpenSnapshot);
+    const QString noFile = folder.file(QStringLiteral("none.txt"));
+    EXPECT_FALSE(gclsData->CreateWordInvoiceFile(*none, noFile));
+    EXPECT_FALSE(QFile::exists(noFile));
+    EXPECT_TRUE(messages.shown().isEmpty());
+
+    // A file that cannot be written shows the error box and answers False.
+    rs->MoveFirst();
+    EXPECT_FALSE(gclsData->CreateWordInvoiceFile(*rs, folder.file(QStringLiteral("missing/invoice.txt"))));
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.last().text.startsWith(
+        QStringLiteral("Error Occurred in Procedure:  clsData.CreateWordInvoiceFile\rError Number:  76\r")))
+        << messages.last().text.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,354 @@
+// Repair and compact: the compaction of one file, the repair window's states
+// and the selection window's repair with the databases closed and re-opened.
+
+#include "core/ProgramEnd.h"
+#include "core/clsData.h"
+#include "maintenance/CompactDatabase.h"
+#include "maintenance/Reindex.h"
+#include "maintenance/RepairWindow.h"
+#include "maintenance/frmRprDB.h"
+#include "platform/dao/DaoError.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include "platform/runtime/MessageService.h"
+#include "tests/core/DataFolder.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSettings>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <gtest/gtest.h>
+
+using maintenance::CompactDatabaseFile;
+
+namespace {
+
+const QString kNotRun = QStringLiteral("Select [Ok] to Repair Database..");
+const QString kRunning = QStringLiteral("Rebuilding Database, Please Wait..");
+const QString kComplete = QStringLiteral("Database Repair Complete.");
+
+class RepairTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Rows written and most of them deleted leave free pages to compact away.
+        folder.execute(QStringLiteral("DATA.MDB"),
+                       QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                                      "INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem, "
+                                      "Description) SELECT 1, i, i, 1, printf('line %05d of a long description', i) "
+                                      "FROM n"));
+        folder.execute(QStringLiteral("DATA.MDB"), QStringLiteral("DELETE FROM tblOrderDetail WHERE CustNum > 100"));
+        folder.addCounter(QStringLiteral("OrderNum"), 100);
+    }
+    void TearDown() override
+    {
+        gclsData.reset();
+        setRepairWindow({});
+    }
+
+    QString dataFile() const { return folder.file(QStringLiteral("DATA.MDB")); }
+    QString workFolder() const { return folder.file(QStringLiteral("compact/")); }
+    void makeWorkFolder() const { ASSERT_TRUE(QDir().mkpath(workFolder())); }
+    long lines() const
+    {
+        return folder.scalar(QStringLiteral("DATA.MDB"), QStringLiteral("SELECT count(*) FROM tblOrderDetail"))
+            .toLongLong();
+    }
+
+    DataFolder folder;
+    ScopedScriptedMessages messages;
+};
+
+TEST_F(RepairTest, CompactionKeepsTheDataAndLeavesNoCopyBehind)
+{
+    makeWorkFolder();
+    const qint64 before = QFileInfo(dataFile()).size();
+    CompactDatabaseFile(folder.path(), QStringLiteral("data.mdb"));
+
+    EXPECT_LT(QFileInfo(dataFile()).size(), before);
+    EXPECT_EQ(lines(), 100);
+    EXPECT_EQ(folder.scalar(QStringLiteral("DATA.MDB"), QStringLiteral("SELECT LastID FROM tblUniqueID")).toInt(), 100);
+    EXPECT_EQ(folder.scalar(QStringLiteral("DATA.MDB"), QStringLiteral("PRAGMA integrity_check")).toString(),
+              QStringLiteral("ok"));
+    EXPECT_TRUE(QDir(workFolder()).isEmpty());
+    // The file keeps its own name.
+    EXPECT_TRUE(QFileInfo::exists(dataFile()));
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("data.mdb"))));
+}
+
+TEST_F(RepairTest, TheFileStaysWhenNoWholeCopyCanBeMade)
+{
+    const QByteArray original = readBytes(dataFile());
+    auto expectFailure = [&](const char* what, long number) {
+        SCOPED_TRACE(what);
+        try {
+            CompactDatabaseFile(folder.path(), QStringLiteral("DATA.MDB"));
+            ADD_FAILURE() << "compacted";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), number) << e.description().toStdString();
+        }
+        EXPECT_EQ(readBytes(dataFile()), original);
+    };
+
+    // No work folder: it is never made here.
+    expectFailure("no work folder", 3044);
+    EXPECT_FALSE(QFileInfo::exists(workFolder()));
+
+    // A copy left by an earlier run blocks the next one until it is removed.
+    makeWorkFolder();
+    writeBytes(workFolder() + QStringLiteral("Data.mdb"), "left over");
+    expectFailure("copy left over", dao::Err::DatabaseExists);
+    EXPECT_EQ(readBytes(workFolder() + QStringLiteral("Data.mdb")), QByteArray("left over"));
+    QFile::remove(workFolder() + QStringLiteral("Data.mdb"));
+
+    // Another session with the file open keeps it.
+    {
+        auto other = dao::Database::open(dataFile());
+        other->Execute(QStringLiteral("UPDATE tblUniqueID SET LastID = 101"), dao::dbFailOnError);
+        const QByteArray inUse = readBytes(dataFile());
+        try {
+            CompactDatabaseFile(folder.path(), QStringLiteral("DATA.MDB"));
+            ADD_FAILURE() << "compacted a file in use";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), 3045);
+        }
+        EXPECT_EQ(readBytes(dataFile()), inUse);
+        EXPECT_TRUE(QDir(workFolder()).isEmpty());
+    }
+    EXPECT_EQ(folder.scalar(QStringLiteral("DATA.MDB"), QStringLiteral("SELECT LastID FROM tblUniqueID")).toInt(), 101);
+
+    // A file that is not a database is left as it is, without a copy.
+    const QByteArray garbage(8192, 'x');
+    writeBytes(folder.file(QStringLiteral("System.MDB")), garbage);
+    try {
+        CompactDatabaseFile(folder.path(), QStringLiteral("SYSTEM.MDB"));
+        ADD_FAILURE() << "compacted garbage";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), dao::Err::DamagedFile);
+    }
+    EXPECT_EQ(readBytes(folder.file(QStringLiteral("System.MDB"))), garbage);
+    EXPECT_TRUE(QDir(workFolder()).isEmpty());
+
+    // A missing file.
+    EXPECT_THROW(CompactDatabaseFile(folder.path(), QStringLiteral("NONE.MDB")), AppError);
+}
+
+TEST_F(RepairTest, TheRepairWindowRunsOnceAndThenCloses)
+{
+    makeWorkFolder();
+    maintenance::Reindex window;
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("ReBuilding Database"));
+    EXPECT_EQ(window.labStatus()->text(), kNotRun);
+    EXPECT_EQ(window.OkButton()->text(), QStringLiteral("&Ok"));
+    EXPECT_EQ(window.cmdClose()->text(), QStringLiteral("&Cancel"));
+    window.setDataPath(folder.path());
+    window.setDatabase(QStringLiteral("DATA.MDB"));
+    window.show();
+
+    window.OkButton()->click();
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_EQ(window.labStatus()->text(), kComplete);
+    EXPECT_EQ(window.labStatus()->palette().color(QPalette::Window), QColor(128, 255, 255));
+    EXPECT_TRUE(window.OkButton()->isHidden());
+    EXPECT_TRUE(window.OkButton()->isEnabled());
+    EXPECT_EQ(window.cmdClose()->text(), QStringLiteral("&Close"));
+    EXPECT_EQ(lines(), 100);
+
+    // Once run, Ok only closes the window.
+    const QByteArray compacted = readBytes(dataFile());
+    window.OkButton_Click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(readBytes(dataFile()), compacted);
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(RepairTest, AFailedCompactionIsShownAndTheWindowCanOnlyBeClosed)
+{
+    maintenance::Reindex window;
+    window.setDataPath(folder.path());
+    window.setDatabase(QStringLiteral("DATA.MDB"));
+    window.show();
+    const QByteArray original = readBytes(dataFile());
+
+    window.OkButton_Click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("RepairCompactDatabase:  '") + workFolder()))
+        << messages.last().text.toStdString();
+    EXPECT_EQ(messages.last().buttons, 0);
+    EXPECT_EQ(window.labStatus()->text(), kRunning);
+    EXPECT_TRUE(window.OkButton()->isHidden());
+    EXPECT_EQ(window.cmdClose()->text(), QStringLiteral("&Close"));
+    EXPECT_EQ(readBytes(dataFile()), original);
+
+    window.cmdClose()->click();
+    EXPECT_FALSE(window.isVisible());
+}
+
+class SelectionTest : public RepairTest {
+protected:
+    void SetUp() override
+    {
+        RepairTest::SetUp();
+        folder.addDatabaseName(QStringLiteral("Data"));
+        folder.addDatabaseName(QStringLiteral("Contract s"));
+        openGlobalData(folder.path());
+        ASSERT_NE(gclsData, nullptr);
+    }
+};
+
+TEST_F(SelectionTest, TheListReadsTheChosenColumnOfDatabases)
+{
+    maintenance::frmRprDB form;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Repair and Compact Database"));
+    EXPECT_EQ(form.cmdRepairCompact()->text(), QStringLiteral("&Repair &&Compact"));
+    EXPECT_EQ(form.cmdClose()->text(), QStringLiteral("C&lose"));
+    EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+              QStringLiteral("Please Select Database to Repair and Compact"));
+    form.show();
+    ASSERT_EQ(form.fldDatabase()->count(), 2);
+    EXPECT_EQ(form.fldDatabase()->itemText(0), QStringLiteral("Data"));
+    EXPECT_EQ(form.fldDatabase()->itemText(1), QStringLiteral("Contract s"));
+    EXPECT_TRUE(form.fldDatabase()->currentText().isEmpty());
+
+    maintenance::frmRprDB noSpace;
+    noSpace.setDatabaseNameNoSpace(true);
+    noSpace.show();
+    EXPECT_EQ(noSpace.fldDatabase()->itemText(1), QStringLiteral("Contracts"));
+
+    // A missing table shows the load's error box and leaves the list empty.
+    gclsData->dbSystem()->Execute(QStringLiteral("DROP TABLE Databases"));
+    maintenance::frmRprDB failing;
+    failing.show();
+    EXPECT_EQ(failing.fldDatabase()->count(), 0);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("Error Occurred in Procedure:  frmRprDB.Form_Load")));
+}
+
+TEST_F(SelectionTest, NothingIsClosedWithoutAChoiceAndABackup)
+{
+    maintenance::frmRprDB form;
+    form.setDataPath(folder.path());
+    form.show();
+    const clsData* opened = gclsData.get();
+
+    form.fldDatabase()->setEditText(QStringLiteral("   "));
+    form.cmdRepairCompact()->click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.last().text, QStringLiteral("Please Select a Database to Repair"));
+    EXPECT_EQ(messages.last().title, QStringLiteral("Database Selection Required:"));
+    EXPECT_EQ(messages.last().buttons, 64);
+
+    form.fldDatabase()->setCurrentIndex(0);
+    messages.queueAnswer(MsgAnswer::No);
+    form.cmdRepairCompact()->click();
+    ASSERT_EQ(messages.shown().size(), 2);
+    EXPECT_EQ(messages.last().text, QStringLiteral("Have you made a backup of the Database?"));
+    EXPECT_EQ(messages.last().title, QStringLiteral("Repair Database:"));
+    EXPECT_EQ(messages.last().buttons, 276);
+    EXPECT_EQ(gclsData.get(), opened);
+    EXPECT_EQ(form.repairWindow(), nullptr);
+    EXPECT_TRUE(form.cmdRepairCompact()->isEnabled());
+}
+
+TEST_F(SelectionTest, TheRepairRunsWithTheDatabasesClosedAndOpensThemAgain)
+{
+    makeWorkFolder();
+    maintenance::frmRprDB form;
+    form.setDataPath(folder.path());
+    form.show();
+    const auto oldData = gclsData->dbData();
+    const qint64 before = QFileInfo(dataFile()).size();
+
+    form.fldDatabase()->setEditText(QStringLiteral("  Data "));
+    messages.queueAnswer(MsgAnswer::Yes);
+    form.cmdRepairCompact()->click();
+    ASSERT_EQ(messages.shown().size(), 1);
+
+    EXPECT_FALSE(oldData->isOpen());
+    ASSERT_NE(gclsData, nullptr);
+    EXPECT_TRUE(gclsData->dbData()->isOpen());
+    EXPECT_EQ(gclsData->DBType(), QStringLiteral("ACCESS"));
+    EXPECT_EQ(gclsData->DBPath(), folder.path());
+    EXPECT_LT(QFileInfo(dataFile()).size(), before);
+
+    maintenance::Reindex* repair = form.repairWindow();
+    ASSERT_NE(repair, nullptr);
+    EXPECT_EQ(repair->Database(), QStringLiteral("Data.MDB"));
+    EXPECT_TRUE(repair->isVisible());
+    EXPECT_EQ(repair->labStatus()->text(), kComplete);
+    EXPECT_TRUE(form.cmdRepairCompact()->isEnabled());
+    repair->close();
+}
+
+TEST_F(SelectionTest, AFailedRepairStillOpensTheDatabasesAgain)
+{
+    maintenance::frmRprDB form;
+    form.setDataPath(folder.path());
+    form.show();
+    form.fldDatabase()->setCurrentIndex(0);
+    messages.queueAnswer(MsgAnswer::Yes);
+    form.cmdRepairCompact()->click();
+
+    ASSERT_EQ(messages.shown().size(), 2);
+    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("RepairCompactDatabase:  ")));
+    ASSERT_NE(gclsData, nullptr);
+    EXPECT_TRUE(gclsData->dbData()->isOpen());
+    EXPECT_EQ(lines(), 100);
+    ASSERT_NE(form.repairWindow(), nullptr);
+    EXPECT_EQ(form.repairWindow()->labStatus()->text(), kRunning);
+    form.repairWindow()->close();
+}
+
+TEST_F(SelectionTest, AReopenThatCannotLogOnEndsTheProgram)
+{
+    makeWorkFolder();
+    ScopedEndProgramThrows endThrows;
+    maintenance::frmRprDB form;
+    form.setDataPath(folder.path());
+    form.show();
+    form.fldDatabase()->setCurrentIndex(0);
+    QSettings().setValue(QStringLiteral("Database/DBPassword"), QStringLiteral("0000WRONG0"));
+    messages.queueAnswer(MsgAnswer::Yes);
+
+    EXPECT_THROW(form.cmdRepairCompact_Click(), ProgramEnded);
+    ASSERT_EQ(messages.shown().size(), 2);
+    EXPECT_TRUE(messages.last().text.startsWith(
+        QStringLiteral("Error Occurred in Procedure:  frmRprDB.cmdRepairCompact_Click\rError Number:  3029\r")))
+        << messages.last().text.toStdString();
+    EXPECT_EQ(gclsData, nullptr);
+    // The repair itself was done.
+    EXPECT_EQ(form.repairWindow()->labStatus()->text(), kComplete);
+    form.repairWindow()->close();
+}
+
+TEST_F(RepairTest, ADamagedFileAtStartUpOpensTheRepairWindowModally)
+{
+    makeWorkFolder();
+    ScopedEndProgramThrows endThrows;
+    maintenance::installRepairWindow();
+    writeBytes(folder.file(QStringLiteral("Contracts.MDB")), QByteArray(4096, 'x'));
+
+    QString shownDatabase;
+    QString shownPath;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<maintenance::Reindex*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        modal = window->isModal();
+        shownDatabase = window->Database();
+        shownPath = window->DataPath();
+        window->cmdClose()->click();
+    });
+    EXPECT_THROW(openGlobalData(folder.path()), ProgramEnded);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(shownDatabase, QStringLiteral("CONTRACTS.MDB"));
+    EXPECT_EQ(shownPath, folder.path());
+    EXPECT_EQ(gclsData, nullptr);
+}
+
+} // namespace
