@@ -47,21 +47,20 @@ void addIndexWhenMissing(dao::TableDef& table, const QString& name, const QStrin
     indexes.Append(index);
 }
 
-// The query of that name, created under it (and stored at once) when missing.
-dao::QueryDef queryFoundOrCreated(Database& db, const QString& name)
+// Gives a query the text the step sets: the existing definition of that name,
+// or a new one created under it (and stored at once). False when an existing
+// definition cannot be changed, which ends the step.
+bool setQueryText(Database& db, const QString& name, int step, bool createWhenMissing)
 {
-    dao::QueryDefs queries = db.QueryDefs();
-    if (ItemExists(queries, name)) { return queries.Item(name); }
-    return db.CreateQueryDef(name);
-}
-
-// Writes the text the step gives a query; false when the definition cannot be
-// changed, which ends the step.
-bool setQueryText(dao::QueryDef query, int step)
-{
-    if (!query.Updatable()) { return false; }
-    const QString sql = storedQuerySql(query.Name(), step);
+    const QString sql = storedQuerySql(name, step);
     Q_ASSERT(!sql.isNull());
+    dao::QueryDefs queries = db.QueryDefs();
+    if (!ItemExists(queries, name)) {
+        if (createWhenMissing) { db.CreateQueryDef(name, sql); }
+        return true;
+    }
+    dao::QueryDef query = queries.Item(name);
+    if (!query.Updatable()) { return false; }
     query.setSQL(sql);
     return true;
 }
@@ -280,7 +279,7 @@ bool step17(StepDatabases db)
     }
 
     for (const char* name : {"qryReport_WordInvoice3", "qryReport_WordInvoice3ForEditing"}) {
-        if (!setQueryText(queryFoundOrCreated(db.data, QLatin1String(name)), 17)) { return false; }
+        if (!setQueryText(db.data, QLatin1String(name), 17, true)) { return false; }
     }
     return true;
 }
@@ -307,7 +306,7 @@ bool step19(StepDatabases db)
         CreateTableField(*header, QStringLiteral("InvoiceNotes"), dao::dbText, 255, true);
         CreateTableField(*header, QStringLiteral("DeActivationDate"), dao::dbDate, 0, false);
     }
-    return setQueryText(queryFoundOrCreated(db.data, QStringLiteral("qryReport_Commissions_DishNetwork_All")), 19);
+    return setQueryText(db.data, QStringLiteral("qryReport_Commissions_DishNetwork_All"), 19, true);
 }
 
 bool step20(StepDatabases db)
@@ -331,11 +330,7 @@ bool step20(StepDatabases db)
     }
 
     // Only rewritten when the file has it; this step never creates it.
-    dao::QueryDefs queries = db.data.QueryDefs();
-    if (ItemExists(queries, QStringLiteral("qryReport_Invoice"))) {
-        return setQueryText(queries.Item(QStringLiteral("qryReport_Invoice")), 20);
-    }
-    return true;
+    return setQueryText(db.data, QStringLiteral("qryReport_Invoice"), 20, false);
 }
 
 bool step21(StepDatabases db)
