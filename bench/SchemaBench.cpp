@@ -37,6 +37,9 @@ void addStartupColumnsWhileStepsAreMissing(const QString& folder)
             // Present already.
         }
     }
+    system->Execute(QStringLiteral("UPDATE DEFAULTS SET GeneratePayoutsAfterIncomeIn = 0, CheckOutInInvScan = 0, "
+                                   "DefaultProvider = 0, PrintInvoicesToScreen = 0, PrintErrorReportsToScreen = 0, "
+                                   "UseShipToAddress = 0, AccountingSystem = 0, UseSameNameonBackup = 0, MatchOnID = 0"));
     system->Close();
 }
 

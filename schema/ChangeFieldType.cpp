@@ -138,12 +138,15 @@ void ChangeFieldType(dao::Database& db, const QString& tableName, const QString&
         }
         beginStage(QStringLiteral("Renaming field"));
         QString temporaryName;
+        // The new field takes the stored name's letter case, not the caller's.
+        QString storedName = fieldName;
         int position = 0;
         {
             dao::TableDef table = db.TableDefs().Item(tableName);
             table.Fields().Refresh();
             dao::FieldDef field = table.Fields().Item(fieldName);
             position = field.OrdinalPosition();
+            storedName = field.Name();
             for (int n = 1;; ++n) {
                 temporaryName = QStringLiteral("XXX") + QString::number(n);
                 if (!TableFieldExists(table, temporaryName)) { break; }
@@ -156,7 +159,7 @@ void ChangeFieldType(dao::Database& db, const QString& tableName, const QString&
         {
             dao::TableDef table = db.TableDefs().Item(tableName);
             table.Fields().Refresh();
-            dao::FieldDef field = table.CreateField(fieldName, newType);
+            dao::FieldDef field = table.CreateField(storedName, newType);
             if (size != 0) { field.setSize(static_cast<int>(size)); }
             if (newType == dao::dbText) { field.setAllowZeroLength(allowZeroLength); }
             field.setRequired(!allowNull);

@@ -196,8 +196,9 @@ void createBaseSchema(dao::Database& db, Db which)
         if (table.db == which) { createTable(db, table); }
     }
     for (const CatalogueQuery& query : queriesAtVersion(0)) {
-        if (query.db != which || query.sqlSetInSteps.isEmpty()) { continue; }
-        const QString sql = storedQuerySql(query.name, query.sqlSetInSteps.first());
+        const CatalogueQuery* full = findQuery(query.db, query.name);
+        if (query.db != which || !full || full->sqlSetInSteps.isEmpty()) { continue; }
+        const QString sql = storedQuerySql(query.name, full->sqlSetInSteps.first());
         if (!sql.isEmpty()) { db.CreateQueryDef(query.name, sql); }
     }
 }

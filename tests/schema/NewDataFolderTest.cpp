@@ -110,9 +110,7 @@ TEST_F(NewDataFolderTest, SchemaReadBackIsTheCatalogueAtVersionZero)
         for (const CatalogueQuery& query : queriesAtVersion(0)) {
             if (query.db != which) { continue; }
             EXPECT_TRUE(db->QueryDefs().Contains(query.name)) << query.name.toStdString();
-            bool isView = true;
-            db->objectName(query.name, &isView);
-            EXPECT_FALSE(isView) << query.name.toStdString();
+            EXPECT_FALSE(db->objectName(query.name)) << query.name.toStdString();
         }
         db->Close();
     }
@@ -126,9 +124,9 @@ TEST_F(NewDataFolderTest, BaseRowsAreThoseAWorkingSystemStartsFrom)
               QStringList{QStringLiteral("1/0")});
     EXPECT_EQ(column(*system, QStringLiteral("SELECT DefaultModule FROM DEFAULTS")), QStringList{QStringLiteral("1")});
     EXPECT_EQ(column(*system, QStringLiteral("SELECT RecordNum FROM Company_Info")), QStringList{QStringLiteral("1")});
-    EXPECT_EQ(column(*system, QStringLiteral("SELECT Database_Name FROM Databases ORDER BY 1")),
+    EXPECT_EQ(column(*system, QStringLiteral("SELECT Database_Name FROM Databases ORDER BY Database_Name")),
               (QStringList{"Contracts", "Data", "System"}));
-    EXPECT_EQ(column(*system, QStringLiteral("SELECT Modules FROM Modules ORDER BY 1")),
+    EXPECT_EQ(column(*system, QStringLiteral("SELECT Modules FROM Modules ORDER BY Modules")),
               (QStringList{"DailyReports", "Sales"}));
     EXPECT_EQ(column(*system, QStringLiteral("SELECT COUNT(*) FROM Users")), QStringList{QStringLiteral("0")});
 
@@ -152,7 +150,7 @@ TEST_F(NewDataFolderTest, BaseRowsAreThoseAWorkingSystemStartsFrom)
     }
     EXPECT_EQ(column(*data, QStringLiteral("SELECT COUNT(*) FROM tblUniqueID WHERE LastID <> 0")),
               QStringList{QStringLiteral("0")});
-    EXPECT_EQ(column(*data, QStringLiteral("SELECT IncomeInPaymentTypeID FROM tlkpIncomeInPaymentType ORDER BY 1")),
+    EXPECT_EQ(column(*data, QStringLiteral("SELECT IncomeInPaymentTypeID FROM tlkpIncomeInPaymentType ORDER BY IncomeInPaymentTypeID")),
               (QStringList{"1", "2", "3", "5"}));
     EXPECT_EQ(column(*data, QStringLiteral("SELECT ProgrammingProviderID FROM tlkpScreenTranslation")),
               QStringList{QStringLiteral("1")});
@@ -170,6 +168,7 @@ TEST_F(NewDataFolderTest, BaseSearchFieldsNameColumnsOfTheirListings)
         {QStringLiteral("Inventory"), QStringLiteral("tblInventory")},
         {QStringLiteral("ZipCode"), QStringLiteral("tblZipCode")},
     };
+    const QList<CatalogueTable> current = schemaAtVersion(kCurrentSchemaVersion);
     auto data = open(Db::Data);
     auto rs = data->OpenRecordset(QStringLiteral("SELECT [Table], [SearchBy] FROM tlkpSearchBy"), dao::dbOpenSnapshot);
     int rows = 0;
@@ -178,7 +177,7 @@ TEST_F(NewDataFolderTest, BaseSearchFieldsNameColumnsOfTheirListings)
         const QString field = rs->Fields(1).Value().toString();
         ASSERT_TRUE(listingTable.contains(listing)) << listing.toStdString();
         const CatalogueTable* table = nullptr;
-        for (const CatalogueTable& t : schemaAtVersion(kCurrentSchemaVersion)) {
+        for (const CatalogueTable& t : current) {
             if (t.db == Db::Data && t.name == listingTable.value(listing)) { table = &t; }
         }
         ASSERT_NE(table, nullptr);

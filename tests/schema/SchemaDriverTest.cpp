@@ -6,7 +6,9 @@
 #include "core/clsData.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/QueryDef.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/Workspace.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "schema/DataFolder.h"
@@ -54,6 +56,11 @@ protected:
                 system->Execute(QStringLiteral("ALTER TABLE DEFAULTS ADD COLUMN ") + QLatin1String(column),
                                 dao::dbFailOnError);
             }
+            system->Execute(QStringLiteral("UPDATE DEFAULTS SET GeneratePayoutsAfterIncomeIn = 0, CheckOutInInvScan = 0, "
+                                           "DefaultProvider = 0, PrintInvoicesToScreen = 0, "
+                                           "PrintErrorReportsToScreen = 0, UseShipToAddress = 0, AccountingSystem = 0, "
+                                           "UseSameNameonBackup = 0, MatchOnID = 0"),
+                            dao::dbFailOnError);
             system->Execute(QStringLiteral("CREATE TABLE StepLog (Step SMALLINT)"), dao::dbFailOnError);
             system->Close();
             auto data = dao::Database::open(m_folder.file(QStringLiteral("DATA.MDB")));
@@ -272,7 +279,7 @@ TEST_F(SchemaDriverTest, UpdateDatabaseRunsEachStepOnceInOrderAndAdvancesTheVers
 // retype a column it reads) and a view again after the last one.
 TEST_F(SchemaDriverTest, StoredQueriesAreTextWhileStepsRunAndViewsAfterwards)
 {
-    data().Execute(QStringLiteral("CREATE TABLE tblProbe (Amount TEXT(10))"), dao::dbFailOnError);
+    data().Execute(QStringLiteral("CREATE TABLE tblProbe (ProbeID INTEGER, Amount TEXT(10))"), dao::dbFailOnError);
     data().CreateQueryDef(QStringLiteral("qryProbe"), QStringLiteral("SELECT Amount FROM tblProbe"));
     ASSERT_TRUE(data().objectName(QStringLiteral("qryProbe")));
 
