@@ -12,6 +12,7 @@
 #include "platform/dao/Workspace.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
+#include "schema/QueryViews.h"
 
 #include <vector>
 
@@ -182,7 +183,12 @@ bool UpdateDatabase(clsData& data, int& currentVersion, int targetVersion, const
 
 void installSchemaCheck()
 {
-    setSchemaCheck([](clsData& data) { CheckDatabaseVersion(data); });
+    setSchemaCheck([](clsData& data) {
+        CheckDatabaseVersion(data);
+        // The views are made by now; the ones that windows write through get
+        // their write triggers (a view made again has lost its trigger).
+        if (const auto dataDb = data.dbData()) { makeQueryViewsWritable(*dataDb); }
+    });
 }
 
 void CreateTableField(dao::TableDef& table, const QString& name, int fieldType, int fieldSize,
