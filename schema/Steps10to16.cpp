@@ -290,10 +290,12 @@ bool DBVersion11(clsData& data)
         dbSystem.Execute(QStringLiteral("INSERT INTO [SetupCheckList] ([RecordNum]) VALUES (1)"));
     }
 
+    // A definition is stored with its text: the engine layer keeps no query without one.
     if (!ItemExists(dbData.QueryDefs(), QStringLiteral("sysQuery_PromotionLink"))) {
-        QueryDef query = dbData.CreateQueryDef(QStringLiteral("sysQuery_PromotionLink"));
+        const QString sql = storedQuerySql(QStringLiteral("sysQuery_PromotionLink"), 11);
+        QueryDef query = dbData.CreateQueryDef(QStringLiteral("sysQuery_PromotionLink"), sql);
         if (!query.Updatable()) { return false; }
-        query.setSQL(storedQuerySql(QStringLiteral("sysQuery_PromotionLink"), 11));
+        query.setSQL(sql);
     }
     return true;
 }

@@ -274,12 +274,13 @@ bool DBVersion16(clsData& data)
         dbData.Execute(QStringLiteral("UPDATE [tlkpModel] Set ProductLineID = 1"));
     }
 
+    const QString unionSql = storedQuerySql(QStringLiteral("qryReport_InventoryUnion"), 16);
     dao::QueryDefs queries = dbData.QueryDefs();
     QueryDef inventoryUnion = ItemExists(queries, QStringLiteral("qryReport_InventoryUnion"))
         ? queries.Item(QStringLiteral("qryReport_InventoryUnion"))
-        : dbData.CreateQueryDef(QStringLiteral("qryReport_InventoryUnion"));
+        : dbData.CreateQueryDef(QStringLiteral("qryReport_InventoryUnion"), unionSql);
     if (!inventoryUnion.Updatable()) { return false; }
-    inventoryUnion.setSQL(storedQuerySql(QStringLiteral("qryReport_InventoryUnion"), 16));
+    inventoryUnion.setSQL(unionSql);
     return true;
 }
 

@@ -386,7 +386,8 @@ TEST_F(Steps10to16Test, StepFourteenPutsEveryRowAtLocationOneUnderANewKey)
         data.Relations().Append(r);
     };
     relate("CustomersOrders", "tblCustomers", "tblOrderHeader", "CustNum");
-    relate("ProvidersCustomers", "tlkpProgrammingProviders", "tblCustomers", "CustNum");
+    relate("ZipCodesCustomers", "tblZipCode", "tblCustomers", "ZipCode");
+    relate("PromotionsOrders", "tblPromotion", "tblOrderHeader", "PromoID");
     relate("ProvidersPromotions", "tlkpProgrammingProviders", "tblPromotion", "ProgrammingProviderID");
     exec(Db::Data, QStringLiteral("INSERT INTO tlkpTaxGroup (TaxGroupCode) VALUES ('NY')"));
     table(Db::Data, QStringLiteral("tlkpTaxGroup")).Indexes().Delete(QStringLiteral("Primary"));
@@ -431,7 +432,7 @@ TEST_F(Steps10to16Test, StepSixteenAddsReplicationBulkInventoryAndDepartments)
 {
     seedVersion9();
     runStepsTo(15);
-    database(Db::Data).QueryDefs().Delete(QStringLiteral("qryReport_InventoryUnion"));
+    ASSERT_FALSE(database(Db::Data).QueryDefs().Contains(QStringLiteral("qryReport_InventoryUnion")));
     ASSERT_TRUE(step(16));
     ASSERT_TRUE(step(16));
 
