@@ -267,6 +267,9 @@ protected:
 TEST_F(Steps01to09Test, EachStepBringsTheCatalogueOfItsVersionAndChangesNothingWhenRunAgain)
 {
     EXPECT_EQ(differencesFromCatalogue(data(), 0), QStringList());
+    // The base files hold the texts the steps write; a placeholder shows that
+    // each step does write them.
+    for (dao::QueryDef query : db().QueryDefs()) { query.setSQL(QStringLiteral("SELECT 1 AS Placeholder")); }
     for (int step = 1; step <= 9; ++step) {
         SCOPED_TRACE(step);
         ASSERT_TRUE(run(step));
