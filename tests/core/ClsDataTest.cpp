@@ -98,9 +98,9 @@ TEST_F(ClsDataTest, CaptionsFollowTheDefaultProvider)
         {5, "", "", ""},
         {QVariant(QMetaType::fromType<int>()), "", "", ""},
     };
+    DataFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.provider.toString().toStdString());
-        DataFolder folder;
         folder.setDefault(QStringLiteral("DefaultProvider"), c.provider);
         openGlobalData(folder.path());
         ASSERT_NE(gclsData, nullptr);
@@ -144,10 +144,11 @@ TEST_F(ClsDataTest, NullCountsAsZeroOnlyWhereTheReadTestsForIt)
 
     for (const char* column : {"MatchOnID", "DefaultModule"}) {
         SCOPED_TRACE(column);
-        DataFolder nullFolder;
-        nullFolder.setDefault(QLatin1String(column), null);
+        folder.setDefault(QStringLiteral("MatchOnID"), 0);
+        folder.setDefault(QStringLiteral("DefaultModule"), 1);
+        folder.setDefault(QLatin1String(column), null);
         messages.clear();
-        openExpectingEnd(nullFolder.path());
+        openExpectingEnd(folder.path());
         ASSERT_EQ(messages.shown().size(), 1);
         EXPECT_TRUE(messages.last().text.startsWith(kOpenProcedure + QLatin1Char('\r') + QStringLiteral("Error Number:  94\r")))
             << messages.last().text.toStdString();
