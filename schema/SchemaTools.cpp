@@ -225,6 +225,10 @@ void CreateTableField(dao::TableDef& table, const QString& name, int fieldType, 
     dao::FieldDef field = table.CreateField(name);
     if (fieldType == dao::dbBoolean) {
         field.setType(dao::dbBoolean);
+        // A Yes/No field of the original engine is never Null: the rows already
+        // in the table read False, as do rows added without a value. Start-up
+        // and the windows read these flags with CBool, which refuses a Null.
+        field.setDefaultValue(QStringLiteral("0"));
     } else if (fieldType == dao::dbText) {
         field.setType(dao::dbText);
         field.setSize(fieldSize);

@@ -168,7 +168,10 @@ QStringList differencesFromCatalogue(dao::Database& db, Db which, int version)
             out << where + QStringLiteral(": query missing");
             continue;
         }
-        if (query->SQL() != queryTextAt(q, version)) {
+        // Before the first step that sets a text, the query holds the text the
+        // delivered file came with.
+        const QString text = queryTextAt(q, version);
+        if (!text.isNull() && query->SQL() != text) {
             out << where + QStringLiteral(": text differs from the one its last step sets");
         }
         QStringList expectedParams;

@@ -21,7 +21,8 @@ void buildFromCatalogue(dao::Database& db, schema::Db which, int version);
 // Every way in which the file differs from the catalogue after `version`:
 // tables, fields (type code, size, Format), indexes (fields, primary, unique)
 // and stored queries (text, parameters, view) missing, extra or different.
-// An index known only by a name may be there or not.
+// An index known only by a name may be there or not; a query that no step
+// up to `version` gives a text keeps the one it came with.
 // Empty when they agree.
 QStringList differencesFromCatalogue(dao::Database& db, schema::Db which, int version);
 
