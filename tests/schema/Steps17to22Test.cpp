@@ -233,7 +233,7 @@ TEST_F(StepFiles, Step19ListsEveryPayingReceiverLineOfProviderOnePaidOrNot)
 // ---------------------------------------------------------------------------
 // Step 20
 
-TEST_F(StepFiles, Step20SetsLandscapeByNameAndPatternAndTheLaserPrinterEverywhere)
+TEST_F(StepFiles, Step20SetsLandscapeByNameAndPatternTheLaserPrinterEverywhereAndTheUsersFlagFalse)
 {
     buildAt(19);
     system->Execute(QStringLiteral(
@@ -243,7 +243,10 @@ TEST_F(StepFiles, Step20SetsLandscapeByNameAndPatternAndTheLaserPrinterEverywher
                         " ('SalesListingWithDetailAll.rpt', NULL, NULL), ('SchInst2.rpt', NULL, NULL),"
                         " ('Other.rpt', 'Portrait', NULL)"),
                     dao::dbFailOnError);
+    system->Execute(QStringLiteral("INSERT INTO Users (LocationNum, UserID) VALUES (1, 'ann')"), dao::dbFailOnError);
     ASSERT_TRUE(run(20));
+    // The user's new flag reads False, not Null, as a Yes/No field of the original engine does.
+    EXPECT_EQ(column(*system, QStringLiteral("SELECT DefaultPrinterActive FROM Users")), QVariantList{false});
 
     EXPECT_EQ(column(*system, QStringLiteral("SELECT RptName FROM Reports WHERE Orientation = 'Landscape'"
                                              " ORDER BY RptName")),
