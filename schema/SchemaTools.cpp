@@ -12,6 +12,7 @@
 #include "platform/dao/Workspace.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
+#include "schema/QueryViews.h"
 
 #include <optional>
 #include <sqlite3.h>
@@ -210,7 +211,12 @@ bool UpdateDatabase(clsData& data, int& currentVersion, int targetVersion, const
 
 void installSchemaCheck()
 {
-    setSchemaCheck([](clsData& data) { CheckDatabaseVersion(data); });
+    setSchemaCheck([](clsData& data) {
+        CheckDatabaseVersion(data);
+        // The views are made by now; the ones that windows write through get
+        // their write triggers (a view made again has lost its trigger).
+        if (const auto dataDb = data.dbData()) { makeQueryViewsWritable(*dataDb); }
+    });
 }
 
 void CreateTableField(dao::TableDef& table, const QString& name, int fieldType, int fieldSize,
@@ -219,6 +225,10 @@ void CreateTableField(dao::TableDef& table, const QString& name, int fieldType, 
     dao::FieldDef field = table.CreateField(name);
     if (fieldType == dao::dbBoolean) {
         field.setType(dao::dbBoolean);
+        // A Yes/No field of the original engine is never Null: the rows already
+        // in the table read False, as do rows added without a value. Start-up
+        // and the windows read these flags with CBool, which refuses a Null.
+        field.setDefaultValue(QStringLiteral("0"));
     } else if (fieldType == dao::dbText) {
         field.setType(dao::dbText);
         field.setSize(fieldSize);

@@ -351,8 +351,9 @@ TEST_F(Steps01to09Test, Step1ReplacesCategoryCodesAndTaxRowsWithTheirExactValues
                            "Tarrant County Sales Tax|Texas Sales Tax, Tarrant County|8.25|-1"}));
     EXPECT_EQ(rowsOf(db(), QStringLiteral("tlkpTaxItem"),
                      QStringLiteral("TaxItemCode, Description, TaxRate, TaxAgency, Status")),
-              QStringList({"Assessment|City Tax|1.7|Comptroller of the Account|<null>",
-                           "Tarrant County|Texas Sales Tax, Tarrant County|6.5|Comptroller of the Account|<null>"}));
+              // A Yes/No field that a row gives no value reads False, as in the original engine.
+              QStringList({"Assessment|City Tax|1.7|Comptroller of the Account|0",
+                           "Tarrant County|Texas Sales Tax, Tarrant County|6.5|Comptroller of the Account|0"}));
     EXPECT_EQ(rowsOf(db(), QStringLiteral("tlkpTaxGroupItems"), QStringLiteral("TaxGroupCode, TaxItemCode")),
               QStringList({"Tarrant County Sales Tax|Assessment", "Tarrant County Sales Tax|Tarrant County"}));
 }
@@ -494,7 +495,7 @@ TEST_F(Steps01to09Test, Step7AddsLabelRowsOnceAndReplacesTheInvoicingGroup)
     EXPECT_EQ(rowsOf(system(), QStringLiteral("Modules"),
                      QStringLiteral("Modules, MailMergeSQLselect, MailMergeSQLedit, MailMergeModule"),
                      QStringLiteral("Modules IN ('BarCodeLabel', 'Invoicing')")),
-              QStringList({"BarCodeLabel|<null>|<null>|<null>",
+              QStringList({"BarCodeLabel|<null>|<null>|0",
                            "Invoicing|qryReport_WordInvoice1|qryReport_WordInvoice1ForEditing|-1"}));
     EXPECT_EQ(rowsOf(system(), QStringLiteral("tlkpBarcodeLabel")),
               QStringList({"1|Test 5160|ABC|150|X|BARCODE5160.Rpt", "2|Test 5161|ABC|100|A|BARCODE5161.Rpt"}));

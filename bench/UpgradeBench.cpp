@@ -1,0 +1,130 @@
+// What opening a data folder costs at start-up once the schema is current (the
+// global data object's whole open, with the check finding nothing to do), and
+// what the last steps of the upgrade, 17 to 21, cost on a folder that stands at
+// version 16. The whole road from a new folder is measured beside the check
+// alone in SchemaBench.cpp.
+
+#include "core/ProgramEnd.h"
+#include "core/clsData.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include "platform/runtime/MessageService.h"
+#include "schema/DataFolder.h"
+#include "schema/SchemaTools.h"
+#include "schema/UpgradeSteps.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const char* const kFiles[] = {"DATA.MDB", "System.MDB", "Contracts.MDB", "SECURE.MDW"};
+
+class QuietStart {
+public:
+    QuietStart()
+    {
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+    }
+    ~QuietStart()
+    {
+        setSchemaCheck({});
+        QSettings().remove(QStringLiteral("Database"));
+    }
+
+private:
+    QTemporaryDir m_settings;
+    ScopedScriptedMessages m_messages;
+    ScopedEndProgramThrows m_ends;
+};
+
+// Opens the folder as start-up does; the object is released at once.
+bool openOnce(const QString& folder)
+{
+    auto data = std::make_shared<clsData>();
+    gclsData = data;
+    data->setDBPath(folder);
+    data->setDBType(QStringLiteral("ACCESS"));
+    try {
+        data->dbOpenAccess();
+    } catch (const ProgramEnded&) {
+        gclsData.reset();
+        return false;
+    }
+    benchmark::DoNotOptimize(data->MatchOnID());
+    gclsData.reset();
+    return true;
+}
+
+// A new folder brought up to `version` by the program's own steps. Below the
+// version whose settings start-up reads, the open ends after the check has
+// stored the version; what counts is the version stored.
+bool folderAt(const QString& folder, int version)
+{
+    schema::createNewDataFolder(folder, QStringLiteral("bench"));
+    static schema::StepTable steps;
+    steps = schema::StepTable{};
+    for (int n = 1; n <= version; ++n) { steps.steps[std::size_t(n)] = schema::upgradeSteps().steps[std::size_t(n)]; }
+    setSchemaCheck([](clsData& data) { schema::CheckDatabaseVersion(data, steps); });
+    openOnce(folder);
+    setSchemaCheck({});
+    auto system = dao::Database::open(folder + QStringLiteral("System.MDB"));
+    auto rs = system->OpenRecordset(QStringLiteral("SELECT DBVersion FROM DBVersion"), dao::dbOpenSnapshot);
+    const bool reached = !rs->EOF_() && rs->Fields(0).Value().toInt() == version;
+    rs->Close();
+    system->Close();
+    return reached;
+}
+
+// The whole open with the installed check (argument 1) and without any (0):
+// the difference is what the check and the view triggers add to a start-up.
+void BM_OpenCurrentFolder(benchmark::State& state)
+{
+    QuietStart quiet;
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    if (!folderAt(folder, schema::kSystemDBVersion)) {
+        state.SkipWithError("the upgrade did not finish");
+        return;
+    }
+    if (state.range(0) != 0) { schema::installSchemaCheck(); }
+    for (auto _ : state) {
+        if (!openOnce(folder)) {
+            state.SkipWithError("the open failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_OpenCurrentFolder)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_Steps17To21FromVersion16(benchmark::State& state)
+{
+    QuietStart quiet;
+    QTemporaryDir dir;
+    const QString at16 = dir.path() + QStringLiteral("/at16/");
+    if (!folderAt(at16, 16)) {
+        state.SkipWithError("the upgrade to version 16 did not finish");
+        return;
+    }
+    schema::installSchemaCheck();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString folder = dir.path() + QStringLiteral("/run%1/").arg(++round);
+        QDir().mkpath(folder);
+        for (const char* name : kFiles) { QFile::copy(at16 + QLatin1String(name), folder + QLatin1String(name)); }
+        state.ResumeTiming();
+        if (!openOnce(folder)) {
+            state.SkipWithError("steps 17 to 21 did not finish");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_Steps17To21FromVersion16)->Unit(benchmark::kMillisecond);
+
+} // namespace
