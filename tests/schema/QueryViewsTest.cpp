@@ -4,6 +4,7 @@
 // invoice opens with its parameters bound, and the promotion link can be
 // written through.
 
+#include "platform/runtime/VbValue.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/QueryDef.h"
 #include "platform/dao/Recordset.h"
@@ -295,7 +296,7 @@ TEST_F(TwoLocations, ThirdWordInvoiceGivesOneRowPerLineAndCountsTrimmedReceiverM
     exec(QStringLiteral("DELETE FROM tblOrderDetail WHERE LocationNum = 2"));
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM qryReport_WordInvoice3 WHERE LocationNum = 2"),
                    {"LastName", "OrderLineItem", "SerialNumber"}),
-              (QList<QVariantList>{{QStringLiteral("South"), QVariant(), QVariant()}}));
+              (QList<QVariantList>{{QStringLiteral("South"), vb::Null(), vb::Null()}}));
     EXPECT_EQ(rows(QStringLiteral("qryReport_WordInvoice3ForEditing"), {"LocationNum"}).size(), 1);
 }
 
@@ -323,7 +324,7 @@ TEST_F(TwoLocations, InventoryStatusNamesOnlyTheCustomerOfTheUnitsOwnLocation)
     exec(QStringLiteral("INSERT INTO tblInventoryBulk (LocationNum, ItemNum, ModelNumber, Quantity) VALUES"
                         " (1, 1, 'Cable', 40)"));
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM sysQuery_InventoryStatus ORDER BY ItemNum"), {"ItemNum", "LastName"}),
-              (QList<QVariantList>{{1, QStringLiteral("North")}, {2, QVariant()}}));
+              (QList<QVariantList>{{1, QStringLiteral("North")}, {2, vb::Null()}}));
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM qryReport_InventoryUnion WHERE ItemType = 'Bulk'"),
                    {"ModelNumber", "SerialNumber", "CardNumber", "Quantity"}),
               (QList<QVariantList>{{QStringLiteral("Cable"), QString(), QString(), 40}}));
@@ -357,7 +358,7 @@ TEST_F(PromotionLink, PaysFlagsWrittenThroughTheJoinReachTheirPosition)
                                      " WHERE PromoID = 10 AND ReceiverNum = 2"),
                       options);
         EXPECT_EQ(flags(),
-                  (QList<QVariantList>{{10, 1, false, QVariant()}, {10, 2, true, true}, {11, 1, false, QVariant()}}));
+                  (QList<QVariantList>{{10, 1, false, vb::Null()}, {10, 2, true, true}, {11, 1, false, vb::Null()}}));
     }
 }
 
@@ -389,7 +390,7 @@ TEST_F(PromotionLink, ComesBackAfterTheViewIsMadeAgain)
     EXPECT_TRUE(makeQueryViewsWritable(*data));
     EXPECT_TRUE(makeQueryViewsWritable(*data));
     data->Execute(QStringLiteral("UPDATE sysQuery_PromotionLink SET PaysInstallation = -1 WHERE PromoID = 11"));
-    EXPECT_EQ(flags().last(), (QVariantList{11, 1, true, QVariant()}));
+    EXPECT_EQ(flags().last(), (QVariantList{11, 1, true, vb::Null()}));
 }
 
 TEST_F(PromotionLink, WithoutItsViewNothingIsMade)
