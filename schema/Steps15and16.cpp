@@ -4,10 +4,12 @@
 
 #include "schema/Steps10to16.h"
 
+#include "core/ItemExists.h"
 #include "core/clsData.h"
 #include "platform/dao/FieldTypes.h"
 #include "schema/SchemaTools.h"
 #include "schema/Steps10to16Common.h"
+#include "schema/steps/StepTools.h"
 
 using namespace dao;
 
@@ -243,6 +245,12 @@ bool DBVersion16(clsData& data)
                              "qryReport_PaySalesRep", "qryReport_WordInvoice1", "sysQuery_InventoryStatus",
                              "sysQuery_InventoryStatus_Installer"}) {
         if (!steps10to16::setQueryTextWhenPresent(dbData, QLatin1String(name), 16)) { return false; }
+    }
+    if (ItemExists(dbData.QueryDefs(), QStringLiteral("qryReport_WordInvoice1"))) {
+        steps::setQueryParameterTypes(dbData, QStringLiteral("qryReport_WordInvoice1"),
+                                      {QStringLiteral("parmCustNum"), QStringLiteral("parmOrderNum"),
+                                       QStringLiteral("parmLocationNum")},
+                                      dao::dbLong);
     }
 
     addFieldsWhenUpdatable(*data.dbSystem(), "Users", {{"modCanChangeLocations", dbBoolean, 0, false}});

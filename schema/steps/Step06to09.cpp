@@ -62,10 +62,7 @@ bool DBVersion6(clsData& data)
     if (setQueryText(db, invoice, 6, true) == QuerySetResult::NotUpdatable) { return false; }
     // The parameters were declared Long in the original's PARAMETERS clause,
     // which SQLite text has no place for.
-    dao::Parameters parameters = db.QueryDefs().Item(invoice).Parameters();
-    for (const QString& name : {QStringLiteral("parmCustNum"), QStringLiteral("parmOrderNum")}) {
-        if (ItemExists(parameters, name)) { parameters.Item(name).setType(dao::dbLong); }
-    }
+    setQueryParameterTypes(db, invoice, {QStringLiteral("parmCustNum"), QStringLiteral("parmOrderNum")}, dao::dbLong);
     if (setQueryText(db, QStringLiteral("qryReport_WordInvoice1ForEditing"), 6, true) == QuerySetResult::NotUpdatable) {
         return false;
     }

@@ -104,4 +104,12 @@ QString insertStatement(const QString& table, const QStringList& columns, const 
         .arg(table, quotedColumns.join(QLatin1Char(',')), texts.join(QLatin1Char(',')));
 }
 
+void setQueryParameterTypes(dao::Database& db, const QString& query, const QStringList& names, int type)
+{
+    dao::Parameters parameters = db.QueryDefs().Item(query).Parameters();
+    for (const QString& name : names) {
+        if (ItemExists(parameters, name)) { parameters.Item(name).setType(type); }
+    }
+}
+
 } // namespace schema::steps

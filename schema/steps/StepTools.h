@@ -57,6 +57,11 @@ QuerySetResult setQueryText(dao::Database& db, const QString& name, int step, bo
 // True when `selectSql` (a SELECT of one row by its key) returns no row.
 bool rowAbsent(dao::Database& db, const QString& selectSql);
 
+// Declares the type of a stored query's parameters (the original declared them
+// in a PARAMETERS clause, which SQLite text has no place for); names the query
+// does not have are passed over.
+void setQueryParameterTypes(dao::Database& db, const QString& query, const QStringList& names, int type);
+
 // A seed value as SQL text (the shared literals): text quoted with its quotes
 // doubled, a null QVariant as Null, a bool as the engine's -1/0, numbers bare.
 QString sqlValue(const QVariant& value);

@@ -73,19 +73,6 @@ QByteArray contentOf(const QString& path)
     return hash.result();
 }
 
-// Differences that steps written elsewhere leave and whose fix belongs there:
-// step 16 writes the Word invoice's text with a third parameter and keeps the
-// default type of a new parameter (Text) where the query declares Long. The
-// value a caller binds is used as it is, so only the declared type differs.
-QStringList withoutKnownGaps(QStringList differences)
-{
-    static const QString step16ParameterType = QStringLiteral(
-        "DATA.MDB!qryReport_WordInvoice1: parameters (parmcustnum 4, parmlocationnum 10, parmordernum 4),"
-        " catalogue (parmcustnum 4, parmlocationnum 4, parmordernum 4)");
-    differences.removeAll(step16ParameterType);
-    return differences;
-}
-
 QVariant storedVersionIn(dao::Database& system)
 {
     auto rs = system.OpenRecordset(QStringLiteral("SELECT DBVersion FROM DBVersion"), dao::dbOpenSnapshot);
@@ -119,7 +106,7 @@ public:
                 if (withViews || !d.endsWith(QLatin1String(": no view"))) { out << d; }
             }
         }
-        return withoutKnownGaps(out);
+        return out;
     }
 
 private:
@@ -197,7 +184,7 @@ protected:
     {
         QStringList out;
         for (Db which : kFiles) { out << differencesFromCatalogue(file(which), which, version); }
-        return withoutKnownGaps(out);
+        return out;
     }
 
     QList<QByteArray> contents()
