@@ -335,7 +335,10 @@ QString columnSql(const FieldDefData& f, bool forAddColumn)
     if (counter) { sql += QLatin1String(" PRIMARY KEY AUTOINCREMENT"); }
     if (isTextType(f.type)) { sql += QLatin1String(" COLLATE NOCASE"); }
     if (f.required && !counter) { sql += QLatin1String(" NOT NULL"); }
-    const QString def = defaultLiteral(f.defaultValue, f.type);
+    QString def = defaultLiteral(f.defaultValue, f.type);
+    // A Yes/No field of the engine is never Null: rows written without it, and
+    // the rows already there when it is added, hold No.
+    if (def.isEmpty() && f.type == dbBoolean) { def = QStringLiteral("0"); }
     if (!def.isEmpty()) { sql += QLatin1String(" DEFAULT ") + def; }
     // The CHECK texts are what SQLite reports when one fails; constraintFailure()
     // reads the engine's error and the field back from them.

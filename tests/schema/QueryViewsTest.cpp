@@ -358,7 +358,7 @@ TEST_F(PromotionLink, PaysFlagsWrittenThroughTheJoinReachTheirPosition)
                                      " WHERE PromoID = 10 AND ReceiverNum = 2"),
                       options);
         EXPECT_EQ(flags(),
-                  (QList<QVariantList>{{10, 1, false, vb::Null()}, {10, 2, true, true}, {11, 1, false, vb::Null()}}));
+                  (QList<QVariantList>{{10, 1, false, false}, {10, 2, true, true}, {11, 1, false, false}}));
     }
 }
 
@@ -390,7 +390,7 @@ TEST_F(PromotionLink, ComesBackAfterTheViewIsMadeAgain)
     EXPECT_TRUE(makeQueryViewsWritable(*data));
     EXPECT_TRUE(makeQueryViewsWritable(*data));
     data->Execute(QStringLiteral("UPDATE sysQuery_PromotionLink SET PaysInstallation = -1 WHERE PromoID = 11"));
-    EXPECT_EQ(flags().last(), (QVariantList{11, 1, true, vb::Null()}));
+    EXPECT_EQ(flags().last(), (QVariantList{11, 1, true, false}));
 }
 
 TEST_F(PromotionLink, WithoutItsViewNothingIsMade)

@@ -239,10 +239,10 @@ TEST_F(Steps10to16Test, TheTwoDishNetworkTemplatesAreWrittenExactly)
     EXPECT_EQ(column(Db::Data, QStringLiteral("SELECT TAG_TYPE, FILE_PREFIX, FILE_COUNTER, UPDATE_TABLE, FIXED_FILE,"
                                               " DISCARD_HEADER, PREPROCESS, InputEndingPeriod, FileType, DELIMITER,"
                                               " PREPROCESS_START, PREPROCESS_END FROM tblFileStructureHeader ORDER BY TAG_TYPE")),
-              (QStringList{QStringLiteral("DIRECTPAY|DTV|8|<Null>|<Null>|<Null>|<Null>|<Null>|1|<Null>|<Null>|<Null>"),
+              (QStringList{QStringLiteral("DIRECTPAY|DTV|8|<Null>|false|false|false|false|1|<Null>|<Null>|<Null>"),
                            QStringLiteral("DOWPAY|DOW|3|tblPaymentsDishNetwork|false|true|false|false|0|,|<Null>|<Null>"),
                            QStringLiteral("MIDSTATE|MDS|3|tblPaymentsDishNetwork|false|true|false|false|0|,|<Null>|<Null>"),
-                           QStringLiteral("PEGPAY|PEG|2|<Null>|<Null>|<Null>|<Null>|<Null>|0|<Null>|<Null>|<Null>")}));
+                           QStringLiteral("PEGPAY|PEG|2|<Null>|false|false|false|false|0|<Null>|<Null>|<Null>")}));
 
     const QString details = QStringLiteral(
         "SELECT TAG_GROUP_NUM, TAG_GROUP, TAG_DESC_NUM, TAG_DESC, TAG_FIELD_NUM, TAG_FIELD_NAME, TAG_FIELD_POSITION,"
@@ -250,20 +250,20 @@ TEST_F(Steps10to16Test, TheTwoDishNetworkTemplatesAreWrittenExactly)
         " FROM tblFileStructureDetail WHERE TAG_TYPE = '%1' ORDER BY TAG_FIELD_NUM");
     EXPECT_EQ(column(Db::Data, details.arg(QStringLiteral("DOWPAY"))),
               (QStringList{
-                  QStringLiteral("1|DET|1|DET|1|REFERENCENUMBER|1|25|<Null>|<Null>|true|0"),
-                  QStringLiteral("1|DET|1|DET|2|PAYMENTMETHOD|26|25|<Null>|<Null>|true|1"),
-                  QStringLiteral("1|DET|1|DET|3|FORPERIODENDING|51|10|CDATE|<Null>|true|2"),
-                  QStringLiteral("1|DET|1|DET|4|DATEACTIVATED|61|10|CDATE|<Null>|true|3"),
-                  QStringLiteral("1|DET|1|DET|5|REFERENCENUMBER2|71|80|<Null>|<Null>|true|4"),
-                  QStringLiteral("1|DET|1|DET|6|RECEIVERSERIALNUM|151|50|<Null>|<Null>|true|5"),
-                  QStringLiteral("1|DET|1|DET|7|CANUM|201|50|<Null>|<Null>|true|6"),
-                  QStringLiteral("1|DET|1|DET|8|DATEQUALIFIED|251|10|CDATE|<Null>|false|7"),
-                  QStringLiteral("1|DET|1|DET|9|DATEDISQUALIFIED|261|10|CDATE|<Null>|false|8"),
-                  QStringLiteral("1|DET|1|DET|10|TOTALPAID|271|15|NUMBER|<Null>|false|9"),
-                  QStringLiteral("1|DET|1|DET|11|DESCRIPTION|286|80|<Null>|<Null>|false|10"),
-                  QStringLiteral("1|DET|1|DET|12|PAYMENTTYPE|366|50|<Null>|<Null>|false|11"),
-                  QStringLiteral("1|DET|1|DET|13|STATE|416|4|<Null>|<Null>|false|12"),
-                  QStringLiteral("1|DET|1|DET|14|ZIPCODE|420|10|<Null>|<Null>|false|13"),
+                  QStringLiteral("1|DET|1|DET|1|REFERENCENUMBER|1|25|<Null>|false|true|0"),
+                  QStringLiteral("1|DET|1|DET|2|PAYMENTMETHOD|26|25|<Null>|false|true|1"),
+                  QStringLiteral("1|DET|1|DET|3|FORPERIODENDING|51|10|CDATE|false|true|2"),
+                  QStringLiteral("1|DET|1|DET|4|DATEACTIVATED|61|10|CDATE|false|true|3"),
+                  QStringLiteral("1|DET|1|DET|5|REFERENCENUMBER2|71|80|<Null>|false|true|4"),
+                  QStringLiteral("1|DET|1|DET|6|RECEIVERSERIALNUM|151|50|<Null>|false|true|5"),
+                  QStringLiteral("1|DET|1|DET|7|CANUM|201|50|<Null>|false|true|6"),
+                  QStringLiteral("1|DET|1|DET|8|DATEQUALIFIED|251|10|CDATE|false|false|7"),
+                  QStringLiteral("1|DET|1|DET|9|DATEDISQUALIFIED|261|10|CDATE|false|false|8"),
+                  QStringLiteral("1|DET|1|DET|10|TOTALPAID|271|15|NUMBER|false|false|9"),
+                  QStringLiteral("1|DET|1|DET|11|DESCRIPTION|286|80|<Null>|false|false|10"),
+                  QStringLiteral("1|DET|1|DET|12|PAYMENTTYPE|366|50|<Null>|false|false|11"),
+                  QStringLiteral("1|DET|1|DET|13|STATE|416|4|<Null>|false|false|12"),
+                  QStringLiteral("1|DET|1|DET|14|ZIPCODE|420|10|<Null>|false|false|13"),
               }));
     EXPECT_EQ(column(Db::Data, details.arg(QStringLiteral("MIDSTATE"))),
               (QStringList{

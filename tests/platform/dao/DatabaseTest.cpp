@@ -271,3 +271,21 @@ TEST_F(DaoFixture, DefinitionsMadeThroughTheDatabaseAreSeenByItsRecordsetsAndUnd
     db->Rollback();
     EXPECT_TRUE(db->TableDefs().Contains(QStringLiteral("TBLUNIQUEID")));
 }
+
+TEST_F(DaoFixture, YesNoFieldsHoldNoWhereNothingWasWritten)
+{
+    dao::TableDef table = db->CreateTableDef(QStringLiteral("tblFlags"));
+    table.Fields().Append(table.CreateField(QStringLiteral("ID"), dao::dbLong, 0));
+    table.Fields().Append(table.CreateField(QStringLiteral("Paid"), dao::dbBoolean, 0));
+    db->TableDefs().Append(table);
+    db->Execute(QStringLiteral("INSERT INTO tblFlags (ID) VALUES (1)"), dao::dbFailOnError);
+    dao::TableDef stored = db->TableDefs().Item(QStringLiteral("tblFlags"));
+    stored.Fields().Append(stored.CreateField(QStringLiteral("Posted"), dao::dbBoolean, 0));
+    db->Execute(QStringLiteral("INSERT INTO tblFlags (ID) VALUES (2)"), dao::dbFailOnError);
+
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT Paid, Posted FROM tblFlags ORDER BY ID"), dao::dbOpenSnapshot);
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        EXPECT_EQ(rs->Fields(QStringLiteral("Paid")).Value(), QVariant(false));
+        EXPECT_EQ(rs->Fields(QStringLiteral("Posted")).Value(), QVariant(false));
+    }
+}
