@@ -3,6 +3,7 @@
 #include "core/ListingWindows.h"
 #include "core/QtMessageService.h"
 #include "maintenance/RepairWindow.h"
+#include "orders/OrdersWindows.h"
 #include "core/WindowOpeners.h"
 #include "platform/runtime/Currency.h"
 #include "shell/MDIForm.h"
@@ -19,6 +20,7 @@ int main(int argc, char* argv[])
     QtMessageService messages;
     setMessageService(&messages);
     maintenance::installRepairWindow();
+    orders::registerWindows();
 
     int rc = 0;
     {
