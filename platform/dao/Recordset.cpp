@@ -831,7 +831,14 @@ long Recordset::countRows()
         d->readAll();
         return d->known() + static_cast<long>(d->pendingAdded.size());
     }
-    sqlite3_stmt* st = d->prepare(QStringLiteral("SELECT count(*) FROM (%1)").arg(d->streamSql));
+    QString text = QStringLiteral("SELECT count(*) FROM (%1)").arg(d->streamSql);
+    if (d->keyed && d->parts && d->parts->tail.isEmpty()) {
+        // Counted straight from the table: the engine keeps a subquery's ORDER
+        // BY, and sorting every row only to count them doubles the cost.
+        text = QStringLiteral("SELECT count(*) FROM ") + d->parts->fromClause;
+        if (!d->parts->where.isEmpty()) { text += QStringLiteral(" WHERE ") + d->parts->where; }
+    }
+    sqlite3_stmt* st = d->prepare(text);
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW) {
         const int code = sqlite3_extended_errcode(d->h);
