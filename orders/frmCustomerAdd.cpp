@@ -156,8 +156,9 @@ QWidget* frmCustomerAdd::buildCustomerTab()
     pair(QStringLiteral("Entered By:"), txtEnteredBy, 0);
     pair(QStringLiteral("Sales Person:"), cboSalesmanCode, 2, 3);
     ++row;
-    pair(QStringLiteral("How did the customer hear about us?"), cboAdTracker, 0, 2);
-    pair(QStringLiteral("Department:"), cboDepartment, 3, 2);
+    grid->addWidget(new QLabel(QStringLiteral("How did the customer hear about us?"), page), row, 0, 1, 2);
+    grid->addWidget(cboAdTracker, row, 2, 1, 2);
+    pair(QStringLiteral("Department:"), cboDepartment, 4);
     ++row;
     pair(QStringLiteral("Last Name:"), txtLastName, 0);
     pair(QStringLiteral("First Name:"), txtFirstName, 2);
@@ -215,6 +216,7 @@ QWidget* frmCustomerAdd::buildCustomerTab()
     notes->addWidget(txtDirections);
     notes->addWidget(txtComments);
     grid->addLayout(notes, row, 1, 1, 5);
+    for (int column : {1, 3, 5}) { grid->setColumnStretch(column, 1); }
 
     // Bound but never shown: filled by Save for a new customer.
     txtUniqueGUID = textBox(page, "UniqueGUID", "txtUniqueGUID", 50);

@@ -14,6 +14,8 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QTabWidget>
 
 namespace {
@@ -49,10 +51,14 @@ TEST_F(Screens, DISABLED_Screenshots)
     orders.setDataDatabase(db);
     orders.resize(1000, 520);
     save(orders, "frmOrderLst.png");
+    orders.gridTable()->horizontalScrollBar()->setValue(orders.gridTable()->horizontalScrollBar()->maximum());
+    save(orders, "frmOrderLst-right.png");
     frmCustomerLst customers;
     customers.setDataDatabase(db);
     customers.resize(1000, 520);
     save(customers, "frmCustomerLst.png");
+    customers.gridTable()->horizontalScrollBar()->setValue(customers.gridTable()->horizontalScrollBar()->maximum());
+    save(customers, "frmCustomerLst-right.png");
     frmCustomerAdd customer;
     customer.setDataDatabase(db);
     customer.setLocationNum(1);
