@@ -3,6 +3,7 @@
 #include "core/ListingWindows.h"
 #include "core/QtMessageService.h"
 #include "maintenance/RepairWindow.h"
+#include "orders/OrdersWindows.h"
 #include "core/WindowOpeners.h"
 #include "platform/runtime/Currency.h"
 #include "shell/MDIForm.h"
@@ -21,6 +22,7 @@ int main(int argc, char* argv[])
     setMessageService(&messages);
     maintenance::installRepairWindow();
     schema::installSchemaCheck();
+    orders::registerWindows();
 
     int rc = 0;
     {

@@ -79,7 +79,8 @@ bool usesNumberLineWithoutColon(const QString& procedure)
         QStringLiteral("RptLst.AddRecordClick"), QStringLiteral("RptLst.CloseForm"),
         QStringLiteral("RptLst.DeleteRecordClick"), QStringLiteral("RptLst.FormLoad"),
         QStringLiteral("RptLst.ModifyButtonClick"), QStringLiteral("RptLst.cmdReportClick"),
-        QStringLiteral("frmCustomerAdd.cmdOrderEdit_Click"), QStringLiteral("frmCustomerAdd.cmdOrderNew_Click"),
+        QStringLiteral("frmCustomerAdd.cmdOrderDelete_Click"), QStringLiteral("frmCustomerAdd.cmdOrderEdit_Click"),
+        QStringLiteral("frmCustomerAdd.cmdOrderNew_Click"),
     };
     return procedure.startsWith(QLatin1String("tplLst.")) || listed.contains(procedure);
 }

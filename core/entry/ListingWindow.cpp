@@ -86,8 +86,10 @@ ListingWindow::ListingWindow(Settings settings, QWidget* parent) : QWidget(paren
     band->addWidget(m_cmdPrint);
     band->addWidget(m_cmdClose);
 
+    m_headingBand = new QHBoxLayout;
+    m_headingBand->addWidget(m_heading, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_heading);
+    layout->addLayout(m_headingBand);
     layout->addWidget(m_grid, 1);
     layout->addLayout(band);
     resize(640, 470);
@@ -121,7 +123,9 @@ std::shared_ptr<dao::Recordset> ListingWindow::recordset() const { return m_mode
 void ListingWindow::setRecordset(std::shared_ptr<dao::Recordset> rs)
 {
     m_model->setRecordset(std::move(rs));
-    reportRowCount();
+    // The first batch of rows, as a shown grid would ask for it.
+    if (m_model->canFetchMore(QModelIndex())) { m_model->fetchMore(QModelIndex()); }
+    reportRowCount(true);
     if (m_model->rowCount() > 0) {
         m_model->setCurrentRow(0);
         m_grid->setCurrentIndex(m_model->index(0, 0));
@@ -129,12 +133,14 @@ void ListingWindow::setRecordset(std::shared_ptr<dao::Recordset> rs)
     reportRowCount();
 }
 
-void ListingWindow::openListing()
+void ListingWindow::showRows(const QString& sql)
 {
     const std::shared_ptr<dao::Database> db = dataDatabase();
     if (!db) { throw AppError(91, m_settings.windowName, QStringLiteral("Object variable or With block variable not set")); }
-    setRecordset(db->OpenRecordset(m_settings.listingSql, dao::dbOpenDynaset, dao::dbSeeChanges));
+    setRecordset(db->OpenRecordset(sql, dao::dbOpenDynaset, dao::dbSeeChanges));
 }
+
+void ListingWindow::openListing() { showRows(m_settings.listingSql); }
 
 void ListingWindow::Load()
 {
@@ -153,23 +159,46 @@ void ListingWindow::Load()
 
 void ListingWindow::refresh()
 {
-    openListing();
+    const std::shared_ptr<dao::Recordset> rs = m_model->recordset();
+    if (!rs || !rs->isOpen()) {
+        openListing();
+        return;
+    }
+    rs->Requery();
+    m_model->refresh();
+    if (m_model->canFetchMore(QModelIndex())) { m_model->fetchMore(QModelIndex()); }
+    reportRowCount(true);
+    if (m_model->rowCount() > 0) {
+        m_model->setCurrentRow(0);
+        m_grid->setCurrentIndex(m_model->index(0, 0));
+    }
 }
 
-void ListingWindow::reportRowCount()
+void ListingWindow::reportRowCount(bool recount)
 {
     if (m_settings.variant == Variant::Plain) { return; }
     const std::shared_ptr<dao::Recordset> rs = m_model->recordset();
-    if (!rs) {
-        ShowRowCount(0);
-        return;
+    if (recount) {
+        // The count of every row, not only of those the grid has read so far;
+        // the engine counts them without handing them over.
+        m_rowCount = rs && rs->isOpen() ? rs->countRows() : 0;
     }
-    // The count of every row, not only of those the grid has shown so far.
-    // Only the rows' keys are read; the grid reads their values as it shows them.
-    while (rs->canFetchMore()) { rs->fetchMore(100000); }
-    if (m_model->rowCount() != rs->fetchedCount()) { m_model->syncRows(); }
-    ShowRowCount(rs->fetchedCount());
+    ShowRowCount(m_rowCount);
 }
+
+QVariantMap ListingWindow::newRowProperties() const
+{
+    QVariantMap properties;
+    for (const KeyField& key : m_settings.keys) {
+        properties.insert(key.name, key.numeric ? QVariant(-1) : QVariant(QString()));
+    }
+    properties.insert(QStringLiteral("PushedButton"), 0);
+    return properties;
+}
+
+void ListingWindow::displayEntryWindow(QWidget& window, bool) { invokeDisplay(window); }
+
+void ListingWindow::deleteCurrentRow(dao::Recordset& rs) { rs.Delete(); }
 
 void ListingWindow::gridRowChanged(int row)
 {
@@ -208,16 +237,12 @@ void ListingWindow::closeEvent(QCloseEvent* event)
 void ListingWindow::cmdAdd_Click()
 {
     try {
-        QVariantMap properties;
-        for (const KeyField& key : m_settings.keys) {
-            properties.insert(key.name, key.numeric ? QVariant(-1) : QVariant(QString()));
-        }
-        properties.insert(QStringLiteral("PushedButton"), 0);
+        const QVariantMap properties = newRowProperties();
         m_lastPushedButton = 0;
         const std::shared_ptr<dao::Database> db = m_db;
-        windowOpeners().openNew(m_settings.entryWindow, properties, [db](QWidget& window) {
+        windowOpeners().openNew(m_settings.entryWindow, properties, [this, db](QWidget& window) {
             if (auto* entry = qobject_cast<EntryWindow*>(&window); entry && db) { entry->setDataDatabase(db); }
-            invokeDisplay(window);
+            displayEntryWindow(window, true);
         });
     } catch (const std::exception& e) {
         ShowErrorBox(procedure("cmdAdd_Click"), e);
@@ -239,9 +264,9 @@ void ListingWindow::cmdEdit_Click()
         properties.insert(QStringLiteral("PushedButton"), 1);
         m_lastPushedButton = 1;
         const std::shared_ptr<dao::Database> db = m_db;
-        windowOpeners().openNew(m_settings.entryWindow, properties, [db](QWidget& window) {
+        windowOpeners().openNew(m_settings.entryWindow, properties, [this, db](QWidget& window) {
             if (auto* entry = qobject_cast<EntryWindow*>(&window); entry && db) { entry->setDataDatabase(db); }
-            invokeDisplay(window);
+            displayEntryWindow(window, false);
         });
     } catch (const std::exception& e) {
         ShowErrorBox(procedure("cmdEdit_Click"), e);
@@ -259,7 +284,7 @@ void ListingWindow::cmdDelete_Click()
                                       QStringLiteral("Delete Option"));
             if (answer == MsgAnswer::Yes) {
                 const int row = m_model->currentRow();
-                rs->Delete();
+                deleteCurrentRow(*rs);
                 m_model->refresh();
                 const int rows = m_model->rowCount();
                 if (rows > 0) {
@@ -267,7 +292,7 @@ void ListingWindow::cmdDelete_Click()
                     m_model->setCurrentRow(next);
                     m_grid->setCurrentIndex(m_model->index(next, 0));
                 }
-                reportRowCount();
+                reportRowCount(true);
             }
         }
     } catch (const std::exception& e) {
@@ -319,7 +344,7 @@ void ListingWindow::cmdSearch_Click()
 void ListingWindow::clearFilter()
 {
     try {
-        openListing();
+        showRows(clearFilterSql());
     } catch (const std::exception& e) {
         ShowErrorBox(procedure("clearFilter"), e);
     }

@@ -8,6 +8,8 @@
 //
 // Add and Edit open the table's entry window through the window openers:
 // a new instance with its key property and PushedButton set, then Display.
+// The grid reads rows as it scrolls; the row count is counted by the engine,
+// so a large table opens without reading every row.
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -17,6 +19,7 @@
 #include <memory>
 
 class frmSearch;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -87,12 +90,26 @@ public Q_SLOTS:
     void cmdSearch_Click();
     // SEARCH: the listing on all its rows again.
     void clearFilter();
-    // The listing SQL run again (activation after Add).
+    // The current rows read again (activation after Add): a filter or choice
+    // in force stays in force.
     void refresh();
 
 protected:
     // Print does nothing in the template.
     virtual void printListing() {}
+    // The properties of the entry window that Add opens: every key -1 (or
+    // empty text) and PushedButton 0.
+    virtual QVariantMap newRowProperties() const;
+    // Shows the entry window that Add or Edit opened, its properties set: Display.
+    virtual void displayEntryWindow(QWidget& window, bool adding);
+    // SEARCH: the rows clearFilter shows: the listing SQL.
+    virtual QString clearFilterSql() const { return m_settings.listingSql; }
+    // Deletes the current row after the user agreed: the recordset's Delete.
+    virtual void deleteCurrentRow(dao::Recordset& rs);
+    // Opens `sql` on the listed database and shows its rows. Errors go to the caller.
+    void showRows(const QString& sql);
+    // The row above the grid that holds the heading; a listing may add to it.
+    QHBoxLayout* headingBand() const { return m_headingBand; }
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -100,7 +117,8 @@ protected:
 private:
     void setRecordset(std::shared_ptr<dao::Recordset> rs);
     void openListing();
-    void reportRowCount();
+    // Shows the row count; `recount` counts the rows again (new rows, a delete).
+    void reportRowCount(bool recount = false);
     void gridRowChanged(int row);
 
     Settings m_settings;
@@ -108,6 +126,8 @@ private:
     dao::RecordsetModel* m_model = nullptr;
     QTableView* m_grid = nullptr;
     QLabel* m_heading = nullptr;
+    QHBoxLayout* m_headingBand = nullptr;
+    qint64 m_rowCount = 0;
     QPushButton* m_cmdAdd = nullptr;
     QPushButton* m_cmdEdit = nullptr;
     QPushButton* m_cmdDelete = nullptr;

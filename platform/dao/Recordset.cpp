@@ -822,6 +822,35 @@ long Recordset::fetchMore(long rows)
     return fetched;
 }
 
+long Recordset::countRows()
+{
+    d->checkOpen();
+    // Rows added here are listed after the others whether the query selects
+    // them or not, so the count has to come from the rows themselves.
+    if (d->streamDone || !d->added.empty() || d->type == dbOpenTable) {
+        d->readAll();
+        return d->known() + static_cast<long>(d->pendingAdded.size());
+    }
+    QString text = QStringLiteral("SELECT count(*) FROM (%1)").arg(d->streamSql);
+    if (d->keyed && d->parts && d->parts->tail.isEmpty()) {
+        // Counted straight from the table: the engine keeps a subquery's ORDER
+        // BY, and sorting every row only to count them doubles the cost.
+        text = QStringLiteral("SELECT count(*) FROM ") + d->parts->fromClause;
+        if (!d->parts->where.isEmpty()) { text += QStringLiteral(" WHERE ") + d->parts->where; }
+    }
+    sqlite3_stmt* st = d->prepare(text);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW) {
+        const int code = sqlite3_extended_errcode(d->h);
+        const QString message = QString::fromUtf8(sqlite3_errmsg(d->h));
+        sqlite3_finalize(st);
+        raiseSqliteError(code, message, d->db->Name());
+    }
+    const long count = static_cast<long>(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    return count;
+}
+
 QVariant Recordset::rowValue(long row, int column)
 {
     d->checkOpen();

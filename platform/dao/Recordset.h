@@ -87,6 +87,9 @@ public:
     long fetchedCount() const;
     bool canFetchMore() const;
     long fetchMore(long rows);
+    // The number of rows of the recordset, counted by the engine without reading
+    // them when not all were read yet (a listing's row count over a large table).
+    long countRows();
     QVariant rowValue(long row, int column);
 
 private:

@@ -1,0 +1,257 @@
+// The order and customer listings over a store of 200,000 customers with
+// 300,000 orders: opening each listing (its first screen of rows and its row
+// count), a search and a filter, each beside the bare SQLite statements that
+// give the same rows through the C API on the same connection.
+//
+// Run: build/bench/quenzar_orders_bench
+
+#include "core/ListingWindows.h"
+#include "core/controls/GridCombo.h"
+#include "core/search/frmSearch.h"
+#include "orders/frmCustomerLst.h"
+#include "orders/frmOrderLst.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/RecordsetModel.h"
+#include "platform/runtime/Currency.h"
+#include "platform/runtime/MessageService.h"
+#include "tests/orders/CatalogueTables.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableView>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kCustomers = 200000;
+constexpr int kOrders = 300000;
+// The rows a listing shows on its first screen.
+constexpr int kScreenRows = 30;
+
+std::shared_ptr<dao::Database> store()
+{
+    static QTemporaryDir dir;
+    static std::shared_ptr<dao::Database> db = [] {
+        auto made = dao::Database::open(dir.filePath(QStringLiteral("DATA.MDB")), false, true);
+        createCatalogueTables(*made, {QStringLiteral("tblCustomers"), QStringLiteral("tblOrderHeader"),
+                                      QStringLiteral("tlkpSearchBy")});
+        made->Execute(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO tblCustomers (LocationNum, CustNum, LastName, FirstName, Address1, City, StateCode, ZipCode, "
+            "HomePhoneNumber, SalesmanCode, EnteredBy, SocialSecurityNumber, DriversLicenseNumber) "
+            "SELECT 1 + i % 3, i, 'LAST' || (i * 7919 % 5000), 'FIRST' || (i % 300), i || ' MAIN ST', "
+            "'CITY' || (i % 60), 'NY', substr('00000' || (i % 99999), -5), '(212) 555-' || substr('0000' || (i % 10000), -4), "
+            "'S' || (i % 40), 'CLERK', substr('000000000' || i, -9), 'D' || i FROM n").arg(kCustomers),
+            dao::dbFailOnError);
+        made->Execute(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum, LastName, FirstName, Address1, City, "
+            "StateCode, ZipCode, HomePhoneNumber, SalesmanCode, EnteredBy, PromoName, OrderStatusID, OrderDate, "
+            "CreditCardNumber, PrimaryReceiverCardNumber, Comments) "
+            "SELECT 1 + i % 3, 1 + i % %2, i, 'LAST' || (i * 7919 % 5000), 'FIRST' || (i % 300), i || ' MAIN ST', "
+            "'CITY' || (i % 60), 'NY', substr('00000' || (i % 99999), -5), '(212) 555-' || substr('0000' || (i % 10000), -4), "
+            "'S' || (i % 40), 'CLERK', 'PROMO' || (i % 25), (i * 37) % 100, date('2019-01-01', '+' || (i % 2000) || "
+            "' days'), '4111' || substr('000000000000' || i, -12), 'R' || i, 'Order comment ' || i FROM n")
+                          .arg(kOrders)
+                          .arg(kCustomers),
+                      dao::dbFailOnError);
+        made->Execute(QStringLiteral("INSERT INTO tlkpSearchBy ([Table], SearchBy, SearchTypeID, OrderBy) VALUES "
+                                     "('Customer', 'LastName', 1, 1), ('Customer', 'City', 1, 2), "
+                                     "('OrderHeader', 'LastName', 1, 1), ('OrderHeader', 'City', 1, 2)"),
+                      dao::dbFailOnError);
+        made->Execute(QStringLiteral("ANALYZE"));
+        return made;
+    }();
+    return db;
+}
+
+// What a listing shows first: every column of the first screen of rows.
+void readScreen(ListingWindow& w)
+{
+    dao::RecordsetModel* model = w.model();
+    for (int r = 0; r < std::min(kScreenRows, model->rowCount()); ++r) {
+        for (int c = 0; c < model->columnCount(); ++c) { benchmark::DoNotOptimize(model->index(r, c).data()); }
+    }
+}
+
+template <class W>
+std::unique_ptr<W> openListing()
+{
+    auto w = std::make_unique<W>();
+    w->setDataDatabase(store());
+    w->Load();
+    readScreen(*w);
+    return w;
+}
+
+void search(ListingWindow& w, const QString& field, const QString& value, const char* button)
+{
+    ListingWindow::setSearchRunner([&](frmSearch& dialog) {
+        dialog.cboSearchBy()->setValue(field);
+        dialog.txtSearchValue()->setText(value);
+        dialog.findChild<QPushButton*>(QLatin1String(button))->click();
+    });
+    w.cmdSearch_Click();
+    ListingWindow::setSearchRunner({});
+    readScreen(w);
+}
+
+// The bare statements: the first screen of a query, then the count of its rows.
+void bareScreen(sqlite3* h, const char* sql, const char* count)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+    for (int r = 0; r < kScreenRows && sqlite3_step(st) == SQLITE_ROW; ++r) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c) { benchmark::DoNotOptimize(sqlite3_column_text(st, c)); }
+    }
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(h, count, -1, &st, nullptr);
+    sqlite3_step(st);
+    benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+}
+
+const char* const kCustomerColumns =
+    "LocationNum, CustNum, LastName, FirstName, MiddleInitial, Address1, Address2, City, StateCode, ZipCode, "
+    "HomePhoneNumber, WorkPhoneNumber, SalesManCode, EnteredBy, '****' || substr(DriversLicenseNumber, -4), "
+    "'****' || substr(SocialSecurityNumber, -4)";
+const char* const kOrderColumns =
+    "LocationNum, CustNum, OrderNum, LastName, FirstName, MiddleInitial, Address1, Address2, City, StateCode, "
+    "ZipCode, HomePhoneNumber, WorkPhoneNumber, SalesManCode, EnteredBy, PromoName, ActivationDate, ClaimIDNum, "
+    "PrimaryReceiverCardNumber, PrimaryReceiverSerialNumber, '****' || substr(CreditCardNumber, -4), Comments";
+
+void BM_OpenCustomerListing(benchmark::State& state)
+{
+    store();
+    for (auto _ : state) { benchmark::DoNotOptimize(openListing<frmCustomerLst>()); }
+}
+BENCHMARK(BM_OpenCustomerListing)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_BareCustomerListing(benchmark::State& state)
+{
+    sqlite3* h = store()->handle();
+    const QByteArray sql = QByteArray("SELECT rowid, ") + kCustomerColumns + " FROM tblCustomers";
+    for (auto _ : state) { bareScreen(h, sql.constData(), "SELECT count(*) FROM tblCustomers"); }
+}
+BENCHMARK(BM_BareCustomerListing)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_OpenOrderListing(benchmark::State& state)
+{
+    store();
+    for (auto _ : state) { benchmark::DoNotOptimize(openListing<frmOrderLst>()); }
+}
+BENCHMARK(BM_OpenOrderListing)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_BareOrderListing(benchmark::State& state)
+{
+    sqlite3* h = store()->handle();
+    const QByteArray sql = QByteArray("SELECT rowid, ") + kOrderColumns
+        + " FROM tblOrderHeader WHERE OrderStatusID < 90 ORDER BY OrderDate DESC";
+    for (auto _ : state) {
+        bareScreen(h, sql.constData(), "SELECT count(*) FROM tblOrderHeader WHERE OrderStatusID < 90");
+    }
+}
+BENCHMARK(BM_BareOrderListing)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Search: the listing moves to the first customer of that name.
+void BM_SearchCustomerListing(benchmark::State& state)
+{
+    auto w = openListing<frmCustomerLst>();
+    for (auto _ : state) { search(*w, QStringLiteral("LastName"), QStringLiteral("LAST4321"), "cmdSearch"); }
+}
+BENCHMARK(BM_SearchCustomerListing)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_BareCustomerSearch(benchmark::State& state)
+{
+    sqlite3* h = store()->handle();
+    for (auto _ : state) {
+        bareScreen(h, "SELECT rowid FROM tblCustomers WHERE LastName LIKE 'LAST4321%' LIMIT 1",
+                   "SELECT count(*) FROM tblCustomers WHERE rowid <= (SELECT rowid FROM tblCustomers "
+                   "WHERE LastName LIKE 'LAST4321%' LIMIT 1)");
+    }
+}
+BENCHMARK(BM_BareCustomerSearch)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Filter: the customers of one city, sorted by name.
+void BM_FilterCustomerListing(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto w = openListing<frmCustomerLst>();
+        search(*w, QStringLiteral("City"), QStringLiteral("CITY17"), "cmdFilter");
+    }
+}
+BENCHMARK(BM_FilterCustomerListing)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_BareCustomerFilter(benchmark::State& state)
+{
+    sqlite3* h = store()->handle();
+    const QByteArray sql = QByteArray("SELECT rowid, ") + kCustomerColumns
+        + " FROM tblCustomers WHERE City LIKE 'CITY17%' ORDER BY LastName, FirstName";
+    for (auto _ : state) {
+        bareScreen(h, QByteArray("SELECT rowid, ") + kCustomerColumns + " FROM tblCustomers", "SELECT 1");
+        bareScreen(h, sql.constData(), "SELECT count(*) FROM tblCustomers WHERE City LIKE 'CITY17%'");
+    }
+}
+BENCHMARK(BM_BareCustomerFilter)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SearchOrderListing(benchmark::State& state)
+{
+    auto w = openListing<frmOrderLst>();
+    for (auto _ : state) { search(*w, QStringLiteral("LastName"), QStringLiteral("LAST4321"), "cmdSearch"); }
+}
+BENCHMARK(BM_SearchOrderListing)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_BareOrderSearch(benchmark::State& state)
+{
+    sqlite3* h = store()->handle();
+    for (auto _ : state) {
+        bareScreen(h,
+                   "SELECT rowid FROM tblOrderHeader WHERE OrderStatusID < 90 AND LastName LIKE 'LAST4321%' "
+                   "ORDER BY OrderDate DESC LIMIT 1",
+                   "SELECT 1");
+    }
+}
+BENCHMARK(BM_BareOrderSearch)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_FilterOrderListing(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto w = openListing<frmOrderLst>();
+        search(*w, QStringLiteral("City"), QStringLiteral("CITY17"), "cmdFilter");
+    }
+}
+BENCHMARK(BM_FilterOrderListing)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_BareOrderFilter(benchmark::State& state)
+{
+    sqlite3* h = store()->handle();
+    const QByteArray open = QByteArray("SELECT rowid, ") + kOrderColumns
+        + " FROM tblOrderHeader WHERE OrderStatusID < 90 ORDER BY OrderDate DESC";
+    const QByteArray filter = QByteArray("SELECT rowid, ") + kOrderColumns
+        + " FROM tblOrderHeader WHERE OrderStatusID < 90 AND City LIKE 'CITY17%' ORDER BY LastName, FirstName";
+    for (auto _ : state) {
+        bareScreen(h, open.constData(), "SELECT count(*) FROM tblOrderHeader WHERE OrderStatusID < 90");
+        bareScreen(h, filter.constData(),
+                   "SELECT count(*) FROM tblOrderHeader WHERE OrderStatusID < 90 AND City LIKE 'CITY17%'");
+    }
+}
+BENCHMARK(BM_BareOrderFilter)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    registerCurrencyMetaType();
+    ScopedScriptedMessages messages;
+    ::benchmark::Initialize(&argc, argv);
+    if (::benchmark::ReportUnrecognizedArguments(argc, argv)) { return 1; }
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
+}

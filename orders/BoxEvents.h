@@ -1,0 +1,27 @@
+#pragma once
+// The keyboard and mouse events of the entry boxes that the order windows act
+// on: keys a box takes, Enter, leaving a box and a double-click.
+
+#include <QtCore/QString>
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+
+namespace orders {
+
+// Only the listed characters can be typed into the box (control keys such as
+// Backspace, Delete, the arrows and Enter always pass); with maxTyped above 0,
+// typing stops at that many characters. Text set by the program is not checked.
+void restrictKeys(QLineEdit* box, const QString& allowed, int maxTyped = 0);
+// Runs `action` when Enter or Return is pressed in the widget.
+void onEnter(QWidget* widget, std::function<void()> action);
+// Runs `action` when the focus leaves the widget for another control of its
+// window (not when the window itself loses the focus to a dialog or another window).
+void onLeave(QWidget* widget, std::function<void()> action);
+// Runs `action` when a key is released in the widget.
+void onKeyRelease(QWidget* widget, std::function<void()> action);
+// Runs `action` on a double-click in the widget.
+void onDoubleClick(QWidget* widget, std::function<void()> action);
+
+} // namespace orders

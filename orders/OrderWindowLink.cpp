@@ -1,0 +1,45 @@
+#include "orders/OrderWindowLink.h"
+
+#include "core/WindowOpeners.h"
+#include "core/clsData.h"
+#include "core/controls/GridCombo.h"
+#include "platform/runtime/AppError.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QTabWidget>
+
+namespace orders {
+
+namespace {
+
+[[noreturn]] void noSuchMember(const QWidget& window, const QString& name)
+{
+    throw AppError(438, QStringLiteral("Quenzar"),
+                   QStringLiteral("Object doesn't support this property or method: %1.%2").arg(window.objectName(), name));
+}
+
+} // namespace
+
+qint32 workstationLocation() { return gclsData ? gclsData->LocationNum() : 0; }
+
+void setCurrentTab(QWidget& window, const QString& tabName, int index)
+{
+    auto* tabs = window.findChild<QTabWidget*>(tabName);
+    if (!tabs) { noSuchMember(window, tabName); }
+    tabs->setCurrentIndex(index);
+}
+
+void setControlValue(QWidget& window, const QString& controlName, const QVariant& value)
+{
+    QWidget* control = window.findChild<QWidget*>(controlName);
+    if (!control) { noSuchMember(window, controlName); }
+    if (auto* grid = qobject_cast<GridCombo*>(control)) {
+        grid->setValue(value);
+    } else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->isEditable()) {
+        combo->setEditText(value.toString());
+    } else {
+        setControlText(window, controlName, value.isNull() ? QString() : value.toString());
+    }
+}
+
+} // namespace orders

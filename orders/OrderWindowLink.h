@@ -1,0 +1,26 @@
+#pragma once
+// What the order and customer windows do to the order window (frmOrderNew),
+// which they open through the window openers by its name: choosing its tab
+// and writing values into its controls.
+
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+class QWidget;
+
+namespace orders {
+
+// The order window's name with the window openers.
+inline const QString kOrderWindow = QStringLiteral("frmOrderNew");
+
+// The workstation's location number (the global data object's; 0 without one).
+qint32 workstationLocation();
+
+// Makes the tab of that index current in the window's tab control `tabName`;
+// AppError 438 when the window has no such control.
+void setCurrentTab(QWidget& window, const QString& tabName, int index);
+// Writes a value into the window's control of that name: a grid combo by its
+// value, a box by its text; AppError 438 when there is no such control.
+void setControlValue(QWidget& window, const QString& controlName, const QVariant& value);
+
+} // namespace orders

@@ -1,0 +1,17 @@
+#include "orders/OrdersWindows.h"
+
+#include "core/WindowOpeners.h"
+#include "orders/frmCustomerAdd.h"
+#include "orders/frmCustomerLst.h"
+#include "orders/frmOrderLst.h"
+
+namespace orders {
+
+void registerWindows()
+{
+    windowOpeners().registerOpener(QStringLiteral("frmOrderLst"), [] { return new frmOrderLst; });
+    windowOpeners().registerOpener(QStringLiteral("frmCustomerLst"), [] { return new frmCustomerLst; });
+    windowOpeners().registerOpener(QStringLiteral("frmCustomerAdd"), [] { return new frmCustomerAdd; });
+}
+
+} // namespace orders

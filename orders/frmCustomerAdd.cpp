@@ -1,0 +1,580 @@
+#include "orders/frmCustomerAdd.h"
+
+#include "core/FileVersion.h"
+#include "core/Globals.h"
+#include "core/MessageBoxes.h"
+#include "core/SqlLiterals.h"
+#include "core/WindowOpeners.h"
+#include "core/clsData.h"
+#include "core/controls/DateCombo.h"
+#include "core/controls/GridCombo.h"
+#include "core/controls/TimeEdit.h"
+#include "core/entry/clsDAOEntry.h"
+#include "core/funcDAOResultset.h"
+#include "orders/BoxEvents.h"
+#include "orders/ListingColumns.h"
+#include "orders/OrderDelete.h"
+#include "orders/OrderWindowLink.h"
+#include "orders/modPhoneCheck.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/FieldTypes.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/RecordsetModel.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/MessageService.h"
+#include "platform/runtime/VbValue.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QTime>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+EntryWindow::Settings customerSettings()
+{
+    EntryWindow::Settings s;
+    s.windowName = QStringLiteral("frmCustomerAdd");
+    s.table = QStringLiteral("tblCustomers");
+    s.keyField = QStringLiteral("CustNum");
+    s.keyKind = EntryWindow::KeyKind::Number;
+    s.recordKind = QStringLiteral("Customers");
+    s.counterCode = QStringLiteral("CustNum");
+    s.promptOnClose = true;
+    return s;
+}
+
+template <class W>
+W* named(W* control, const char* name)
+{
+    control->setObjectName(QLatin1String(name));
+    return control;
+}
+
+template <class W>
+W* bound(W* control, const char* field, const char* name)
+{
+    control->setProperty("DataField", QString::fromLatin1(field));
+    return named(control, name);
+}
+
+QLineEdit* textBox(QWidget* parent, const char* field, const char* name, int length)
+{
+    auto* box = bound(new QLineEdit(parent), field, name);
+    box->setMaxLength(length);
+    return box;
+}
+
+// The order window's customer controls that New Order fills, in this order.
+const char* const kOrderCustomerControls[] = {
+    "txtCustNum", "txtFirstName", "txtLastName", "txtMiddleName", "txtAddr1", "txtAddr2", "txtCity", "cboState",
+    "txtZip", "cboCounty", "cboDwellingType", "txtHomePhone", "txtWorkPhoneNumber", "txtAltPhone",
+    "cboSalesmanCode", "txtDirections", "txtComments", "txtShipAddress1", "txtShipAddress2", "txtShipCity",
+    "cboShipStateCode", "txtShipZipCode", "txtLocationNum"};
+
+const QString kZipKeys = QStringLiteral("-.0123456789");
+const QString kPhoneKeys = QStringLiteral("()-. Xx/0123456789");
+
+} // namespace
+
+frmCustomerAdd::frmCustomerAdd(QWidget* parent) : EntryWindow(customerSettings(), parent)
+{
+    setWindowTitle(QStringLiteral("Customer Add/Edit"));
+
+    vseEditStatus = named(new QLabel(QStringLiteral("New Customer"), body()), "vseEditStatus");
+    QFont bold = vseEditStatus->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    vseEditStatus->setFont(bold);
+    cmdPrint = named(new QPushButton(QStringLiteral("&Print"), body()), "cmdPrint");
+    auto* top = new QHBoxLayout;
+    top->addWidget(vseEditStatus, 1);
+    top->addWidget(cmdPrint);
+
+    vsTab = named(new QTabWidget(body()), "vsTab");
+    vsTab->addTab(buildCustomerTab(), QStringLiteral("Custo&mer Info"));
+    vsTab->addTab(buildOrdersTab(), QStringLiteral("Order &Listing"));
+
+    auto* layout = new QVBoxLayout(body());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(top);
+    layout->addWidget(vsTab, 1);
+
+    setKeyBox(txtCustNum);
+    connectEvents();
+    resize(720, 600);
+}
+
+frmCustomerAdd::~frmCustomerAdd() = default;
+
+QWidget* frmCustomerAdd::buildCustomerTab()
+{
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+
+    txtCustNum = bound(new QLineEdit(page), "CustNum", "txtCustNum");
+    txtCallDate = bound(new DateCombo(page), "CallDate", "txtCallDate");
+    txtCallDate->setAllowNullDate(true);
+    txtCallTime = bound(new TimeEdit(page), "CallTime", "txtCallTime");
+    txtEnteredBy = textBox(page, "EnteredBy", "txtEnteredBy", 50);
+    cboSalesmanCode = bound(new GridCombo(page), "SalesmanCode", "cboSalesmanCode");
+    cboAdTracker = bound(new GridCombo(page), "AdTrackerID", "cboAdTracker");
+    cboDepartment = bound(new GridCombo(page), "DepartmentID", "cboDepartment");
+    txtLastName = textBox(page, "LastName", "txtLastName", 100);
+    txtFirstName = textBox(page, "FirstName", "txtFirstName", 100);
+    txtMiddleName = textBox(page, "MiddleInitial", "txtMiddleName", 50);
+    txtNameSuffix = textBox(page, "NameSuffix", "txtNameSuffix", 50);
+    txtHomePhone = textBox(page, "HomePhoneNumber", "txtHomePhone", 25);
+    txtWorkPhoneNumber = textBox(page, "WorkPhoneNumber", "txtWorkPhoneNumber", 25);
+    txtAltPhone = textBox(page, "AlternativePhoneNumber", "txtAltPhone", 25);
+    txtEmailAddress = textBox(page, "EmailAddress", "txtEmailAddress", 100);
+    cboDwellingType = bound(new GridCombo(page), "TypeofDwellingID", "cboDwellingType");
+    txtDirections = bound(new QPlainTextEdit(page), "Directions", "txtDirections");
+    txtComments = bound(new QPlainTextEdit(page), "Comments", "txtComments");
+    lblComments = named(new QLabel(QStringLiteral("Directions:"), page), "lblComments");
+    lblComments->setBuddy(txtDirections);
+
+    int row = 0;
+    auto pair = [&](const QString& caption, QWidget* control, int column, int span = 1) {
+        grid->addWidget(new QLabel(caption, page), row, column);
+        grid->addWidget(control, row, column + 1, 1, span);
+    };
+    pair(QStringLiteral("CustNum:"), txtCustNum, 0);
+    pair(QStringLiteral("Date of Call:"), txtCallDate, 2);
+    pair(QStringLiteral("Time:"), txtCallTime, 4);
+    ++row;
+    pair(QStringLiteral("Entered By:"), txtEnteredBy, 0);
+    pair(QStringLiteral("Sales Person:"), cboSalesmanCode, 2, 3);
+    ++row;
+    grid->addWidget(new QLabel(QStringLiteral("How did the customer hear about us?"), page), row, 0, 1, 2);
+    grid->addWidget(cboAdTracker, row, 2, 1, 2);
+    pair(QStringLiteral("Department:"), cboDepartment, 4);
+    ++row;
+    pair(QStringLiteral("Last Name:"), txtLastName, 0);
+    pair(QStringLiteral("First Name:"), txtFirstName, 2);
+    ++row;
+    pair(QStringLiteral("Middle:"), txtMiddleName, 0);
+    pair(QStringLiteral("Suffix:"), txtNameSuffix, 2);
+    ++row;
+    pair(QStringLiteral("Home Phone:"), txtHomePhone, 0);
+    pair(QStringLiteral("Work Phone:"), txtWorkPhoneNumber, 2);
+    pair(QStringLiteral("Alt Phone:"), txtAltPhone, 4);
+    ++row;
+    pair(QStringLiteral("Email Address:"), txtEmailAddress, 0, 3);
+    ++row;
+    pair(QStringLiteral("Dwelling Type:"), cboDwellingType, 0);
+    ++row;
+
+    // The addresses: bill-to and ship-to tabs.
+    vseTabShippingInfo = named(new QTabWidget(page), "vseTabShippingInfo");
+    auto* billTo = new QWidget;
+    txtAddr1 = textBox(billTo, "Address1", "txtAddr1", 100);
+    txtAddr2 = textBox(billTo, "Address2", "txtAddr2", 100);
+    txtCity = textBox(billTo, "City", "txtCity", 50);
+    cboState = bound(new GridCombo(billTo), "StateCode", "cboState");
+    txtZip = textBox(billTo, "ZipCode", "txtZip", 15);
+    cboCounty = bound(new GridCombo(billTo), "CountyID", "cboCounty");
+    auto* billForm = new QFormLayout(billTo);
+    billForm->addRow(QStringLiteral("Address:"), txtAddr1);
+    billForm->addRow(QString(), txtAddr2);
+    billForm->addRow(QStringLiteral("City:"), txtCity);
+    billForm->addRow(QStringLiteral("State:"), cboState);
+    billForm->addRow(QStringLiteral("Zip:"), txtZip);
+    billForm->addRow(QStringLiteral("County:"), cboCounty);
+
+    auto* shipTo = new QWidget;
+    txtShipAddress1 = textBox(shipTo, "ShipAddress1", "txtShipAddress1", 100);
+    txtShipAddress2 = textBox(shipTo, "ShipAddress2", "txtShipAddress2", 100);
+    txtShipCity = textBox(shipTo, "ShipCity", "txtShipCity", 50);
+    cboShipStateCode = bound(new GridCombo(shipTo), "ShipStateCode", "cboShipStateCode");
+    txtShipZipCode = textBox(shipTo, "ShipZipCode", "txtShipZipCode", 15);
+    chkSameAsBillTo = named(new QCheckBox(QStringLiteral("Same as Bill To Address"), shipTo), "chkSameAsBillTo");
+    auto* shipForm = new QFormLayout(shipTo);
+    shipForm->addRow(QString(), chkSameAsBillTo);
+    shipForm->addRow(QStringLiteral("Address:"), txtShipAddress1);
+    shipForm->addRow(QString(), txtShipAddress2);
+    shipForm->addRow(QStringLiteral("City:"), txtShipCity);
+    shipForm->addRow(QStringLiteral("State:"), cboShipStateCode);
+    shipForm->addRow(QStringLiteral("Zip:"), txtShipZipCode);
+
+    vseTabShippingInfo->addTab(billTo, QStringLiteral("&Bill To Address"));
+    vseTabShippingInfo->addTab(shipTo, QStringLiteral("&Ship To Address"));
+    grid->addWidget(vseTabShippingInfo, row, 0, 1, 6);
+    ++row;
+    grid->addWidget(lblComments, row, 0, Qt::AlignTop);
+    auto* notes = new QHBoxLayout;
+    notes->addWidget(txtDirections);
+    notes->addWidget(txtComments);
+    grid->addLayout(notes, row, 1, 1, 5);
+    for (int column : {1, 3, 5}) { grid->setColumnStretch(column, 1); }
+
+    // Bound but never shown: filled by Save for a new customer.
+    txtUniqueGUID = textBox(page, "UniqueGUID", "txtUniqueGUID", 50);
+    txtUniqueGUID->hide();
+    txtLocationNum = textBox(page, "LocationNum", "txtLocationNum", 8);
+    txtLocationNum->hide();
+
+    for (GridCombo* combo : {cboSalesmanCode, cboAdTracker, cboDepartment, cboDwellingType, cboState, cboCounty,
+                             cboShipStateCode}) {
+        combo->setMinimumContentsLength(8);
+    }
+    return page;
+}
+
+QWidget* frmCustomerAdd::buildOrdersTab()
+{
+    auto* page = new QWidget;
+    m_ordersModel = new dao::RecordsetModel(this);
+    gridTable = named(new QTableView(page), "gridTable");
+    gridTable->setModel(m_ordersModel);
+    gridTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gridTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    gridTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridTable->verticalHeader()->setDefaultSectionSize(gridTable->fontMetrics().height() + 6);
+    cmdOrderNew = named(new QPushButton(QStringLiteral("&New Order"), page), "cmdOrderNew");
+    cmdOrderEdit = named(new QPushButton(QStringLiteral("&Edit Order"), page), "cmdOrderEdit");
+    cmdOrderDelete = named(new QPushButton(QStringLiteral("&Delete"), page), "cmdOrderDelete");
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdOrderNew);
+    buttons->addWidget(cmdOrderEdit);
+    buttons->addWidget(cmdOrderDelete);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(gridTable, 1);
+    layout->addLayout(buttons);
+    return page;
+}
+
+void frmCustomerAdd::connectEvents()
+{
+    using namespace orders;
+    restrictKeys(txtZip, kZipKeys);
+    onEnter(txtZip, [this] {
+        guarded("txtZip_KeyPress", [this] {
+            if (txtZip->text().trimmed().size() == 5) { LookupBillToZip(); }
+        });
+    });
+    onLeave(txtZip, [this] {
+        guarded("txtZip_LostFocus", [this] {
+            if (PushedButton() == 0 && !m_zipLookedUp) { LookupBillToZip(); }
+        });
+    });
+    // City, state and county follow from the zip.
+    onLeave(txtAddr1, [this] { txtZip->setFocus(Qt::OtherFocusReason); });
+    restrictKeys(txtShipZipCode, kZipKeys);
+    onEnter(txtShipZipCode, [this] {
+        guarded("txtShipZipCode_KeyPress", [this] {
+            if (txtShipZipCode->text().trimmed().size() == 5) { LookupShipToZip(); }
+        });
+    });
+    connect(cboState, &GridCombo::closeUp, this, [this] { guarded("cboState_CloseUp", [this] { LoadCounties(); }); });
+    connect(cboState->lineEdit(), &QLineEdit::textEdited, this,
+            [this] { guarded("cboState_KeyUp", [this] { LoadCounties(); }); });
+    connect(chkSameAsBillTo, &QCheckBox::toggled, this, [this](bool checked) {
+        if (checked) { guarded("chkSameAsBillTo_Click", [this] { sameAsBillTo(); }); }
+    });
+    for (QLineEdit* box : {txtHomePhone, txtWorkPhoneNumber, txtAltPhone}) { phoneBox(box); }
+    connect(cmdOrderNew, &QPushButton::clicked, this, &frmCustomerAdd::cmdOrderNew_Click);
+    connect(cmdOrderEdit, &QPushButton::clicked, this, &frmCustomerAdd::cmdOrderEdit_Click);
+    connect(gridTable, &QTableView::doubleClicked, this, &frmCustomerAdd::cmdOrderEdit_Click);
+    connect(cmdOrderDelete, &QPushButton::clicked, this, &frmCustomerAdd::cmdOrderDelete_Click);
+    connect(gridTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.row() >= 0 && current.row() != m_ordersModel->currentRow()) {
+                    m_ordersModel->setCurrentRow(current.row());
+                }
+            });
+}
+
+void frmCustomerAdd::phoneBox(QLineEdit* box)
+{
+    orders::restrictKeys(box, kPhoneKeys);
+    orders::onLeave(box, [box] {
+        if (!box->text().trimmed().isEmpty()) { checkPhoneNumber(box, gsDefaultAreaCode, false); }
+    });
+    orders::onDoubleClick(box, [box] {
+        if (!box->text().trimmed().isEmpty()) { checkPhoneNumber(box, gsDefaultAreaCode, true); }
+    });
+}
+
+void frmCustomerAdd::guarded(const char* procedure, const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const std::exception& e) {
+        ShowErrorBox(QStringLiteral("frmCustomerAdd.") + QLatin1String(procedure), e);
+    }
+}
+
+qint32 frmCustomerAdd::CustNum() const { return keyValue().toInt(); }
+
+void frmCustomerAdd::setCustNum(qint32 customer) { setKeyValue(customer); }
+
+std::shared_ptr<dao::Database> frmCustomerAdd::database() const
+{
+    std::shared_ptr<dao::Database> db = dataDatabase();
+    if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+    return db;
+}
+
+std::shared_ptr<dao::Recordset> frmCustomerAdd::orders() const { return m_ordersModel->recordset(); }
+
+QString frmCustomerAdd::rowSql() const
+{
+    return QStringLiteral("SELECT * FROM tblCustomers WHERE LocationNum = ") + SQLNumber(m_locationNum)
+        + QStringLiteral(" AND CustNum = ") + SQLNumber(keyValue());
+}
+
+void frmCustomerAdd::Load()
+{
+    if (m_loaded) { return; }
+    m_loaded = true;
+    using funcDAOResultset::FillListFromRecordset;
+    cmdOrderDelete->setEnabled(gbDeleteAuthority);
+    lblComments->setText(QStringLiteral("Directions &&\nComments:"));
+    // A failure ends the load where it happened; the window stays usable.
+    try {
+        const std::shared_ptr<dao::Database> db = database();
+        auto fill = [&db](GridCombo* list, const QString& sql) {
+            auto rs = db->OpenRecordset(sql, dao::dbOpenSnapshot);
+            FillListFromRecordset(list, *rs, false);
+        };
+        fill(cboSalesmanCode, QStringLiteral("SELECT SALESMANCODE, SALESMANFULLNAME FROM [tlkpSalesman] "
+                                             "WHERE [ACTIVE] <> 0 ORDER BY SALESMANFULLNAME"));
+        fill(cboDepartment, QStringLiteral("SELECT DepartmentID, Description FROM [tlkpDepartments]"));
+        const QString states = QStringLiteral("SELECT StateCode, Name FROM [tlkpState] ORDER BY [Name]");
+        fill(cboState, states);
+        const bool shipTo = m_useShipTo.value_or(gclsData && gclsData->UseShipToAddress());
+        vseTabShippingInfo->setTabEnabled(1, shipTo);
+        if (shipTo) { fill(cboShipStateCode, states); }
+        fill(cboDwellingType, QStringLiteral("SELECT TypeofDwellingID, Description FROM [tlkpTypeOfDwelling] "
+                                             "ORDER BY [Description]"));
+        fill(cboAdTracker, QStringLiteral("SELECT ADTRACKERID, ADTRACKERDESCRIPTION FROM [tlkpAdTracker]"));
+    } catch (const std::exception&) {
+    }
+}
+
+void frmCustomerAdd::Display()
+{
+    Load();
+    EntryWindow::Display();
+}
+
+bool frmCustomerAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
+{
+    const bool stored = PushedButton() != 0;
+    if (stored) {
+        // A key that names no row: there is no stored customer to edit.
+        if (!rsIn || (rsIn->BOF() && rsIn->EOF_())) { return false; }
+        entry().AddColumn(QStringLiteral("LocationNum"), rsIn->Fields(QStringLiteral("LocationNum")), dao::dbLong,
+                          true, true);
+        entry().AddColumn(QStringLiteral("CustNum"), rsIn->Fields(QStringLiteral("CustNum")), dao::dbLong, true, true);
+        LoadCounties();
+        cboCounty->setValue(rsIn->Fields(QStringLiteral("CountyID")).Value());
+    }
+    openOrders();
+    if (txtEnteredBy->text().trimmed().isEmpty()) { txtEnteredBy->setText(gsUserID); }
+    if (txtCallDate->isNull()) { txtCallDate->setDate(QDate::currentDate()); }
+    if (!txtCallTime->time()) { txtCallTime->setText(QTime::currentTime().toString(QStringLiteral("h:mm AP"))); }
+    if (cboState->Value().toString().trimmed().isEmpty()) {
+        cboState->setValue(gsDefaultStateCode);
+        LoadCounties();
+    }
+    // The list holds the active sales reps; a customer's former rep is added to it.
+    const QString rep = cboSalesmanCode->Value().toString();
+    if (stored && !rep.isEmpty() && cboSalesmanCode->selectedRow() < 0) {
+        auto rs = database()->OpenRecordset(
+            QStringLiteral("SELECT SALESMANCODE, SALESMANFULLNAME FROM [tlkpSalesman] WHERE [SALESMANCODE] = :code"),
+            dao::dbOpenSnapshot, 0, {{QStringLiteral("code"), rep}});
+        if (!rs->EOF_()) {
+            const QVariant code = rs->Fields(QStringLiteral("SALESMANCODE")).Value();
+            funcDAOResultset::FillListFromRecordset(cboSalesmanCode, *rs, false, std::nullopt, true);
+            cboSalesmanCode->setValue(code);
+        }
+    }
+    return true;
+}
+
+void frmCustomerAdd::openOrders()
+{
+    const std::shared_ptr<dao::Database> db = database();
+    const QString sql = orders::selectEveryField(*db, QStringLiteral("tblOrderHeader"),
+                                                 QStringLiteral("WHERE [LocationNum] = ") + SQLNumber(m_locationNum)
+                                                     + QStringLiteral(" AND [CUSTNUM] = ") + SQLNumber(keyValue()));
+    m_ordersModel->setRecordset(db->OpenRecordset(sql, dao::dbOpenDynaset, dao::dbSeeChanges));
+    if (m_ordersModel->canFetchMore(QModelIndex())) { m_ordersModel->fetchMore(QModelIndex()); }
+    if (m_ordersModel->rowCount() > 0) { gridTable->setCurrentIndex(m_ordersModel->index(0, 0)); }
+}
+
+bool frmCustomerAdd::PreSave()
+{
+    // A new customer's GUID and location go with the number that Save drew;
+    // a save the framework refused keeps them for the next try.
+    if (entry().AddMode()) {
+        if (txtUniqueGUID->text().isEmpty()) { txtUniqueGUID->setText(clsGUID().CreateGUID()); }
+        txtLocationNum->setText(QString::number(m_locationNum));
+    }
+    return true;
+}
+
+bool frmCustomerAdd::PostSave()
+{
+    EntryWindow::PostSave();
+    vseEditStatus->setText(QStringLiteral("Edit Customer"));
+    return true;
+}
+
+void frmCustomerAdd::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_refreshSwitch) {
+        // An order window opened by New Order may have saved an order.
+        guarded("Form_Activate", [this] {
+            if (const auto rs = orders(); rs && rs->isOpen()) {
+                rs->Requery();
+                m_ordersModel->refresh();
+                if (m_ordersModel->canFetchMore(QModelIndex())) { m_ordersModel->fetchMore(QModelIndex()); }
+            }
+        });
+    }
+    EntryWindow::changeEvent(event);
+}
+
+void frmCustomerAdd::LoadCounties()
+{
+    const QString state = cboState->Value().toString();
+    auto rs = database()->OpenRecordset(QStringLiteral("SELECT CountyID, CountyDesc, StateCode FROM [tlkpCounty] "
+                                                       "WHERE [StateCode] = :state ORDER BY [COUNTYDESC]"),
+                                        dao::dbOpenSnapshot, 0,
+                                        {{QStringLiteral("state"), state.trimmed().isEmpty() ? QStringLiteral("") : state}});
+    funcDAOResultset::FillListFromRecordset(cboCounty, *rs, false);
+}
+
+void frmCustomerAdd::lookupZip(QLineEdit* zipBox, QLineEdit* cityBox, GridCombo* stateCombo, bool billTo)
+{
+    auto rs = database()->OpenRecordset(QStringLiteral("SELECT * FROM [tblZipCode] WHERE ZipCode = :zip"),
+                                        dao::dbOpenSnapshot, 0, {{QStringLiteral("zip"), zipBox->text()}});
+    if (rs->EOF_()) {
+        MsgBox(QStringLiteral("Invalid ZipCode"), MsgButtons::OKOnly);
+        return;
+    }
+    cityBox->setText(vb::CStr(rs->Fields(QStringLiteral("City")).Value()));
+    stateCombo->setValue(rs->Fields(QStringLiteral("StateCode")).Value());
+    if (billTo) {
+        LoadCounties();
+        cboCounty->setValue(rs->Fields(QStringLiteral("CountyID")).Value());
+        m_zipLookedUp = true;
+    }
+}
+
+void frmCustomerAdd::LookupBillToZip() { lookupZip(txtZip, txtCity, cboState, true); }
+
+void frmCustomerAdd::LookupShipToZip() { lookupZip(txtShipZipCode, txtShipCity, cboShipStateCode, false); }
+
+void frmCustomerAdd::sameAsBillTo()
+{
+    if (!txtShipAddress1->text().trimmed().isEmpty()) { return; }
+    txtShipAddress1->setText(txtAddr1->text());
+    txtShipAddress2->setText(txtAddr2->text());
+    txtShipCity->setText(txtCity->text());
+    cboShipStateCode->setValue(cboState->Value());
+    txtShipZipCode->setText(txtZip->text());
+}
+
+QWidget* frmCustomerAdd::openOrderWindow(const QVariantMap& properties, const std::function<void(QWidget&)>& after)
+{
+    // The order window works on this window's database when it was given one.
+    std::shared_ptr<dao::Database> db = dataDatabase();
+    if (gclsData && db == gclsData->dbData()) { db.reset(); }
+    return windowOpeners().openNew(orders::kOrderWindow, properties, [db, &after](QWidget& window) {
+        if (auto* entry = qobject_cast<EntryWindow*>(&window); entry && db) { entry->setDataDatabase(db); }
+        invokeDisplay(window);
+        after(window);
+    });
+}
+
+void frmCustomerAdd::cmdOrderNew_Click()
+{
+    try {
+        if (vb::Val(txtCustNum->text()) <= 0) {
+            MsgBox(QStringLiteral("Please Save Customer Record First"), MsgButtons::Information,
+                   QStringLiteral("Save Customer Record:"));
+            return;
+        }
+        const QVariantMap properties = {{QStringLiteral("LocationNum"), orders::workstationLocation()},
+                                        {QStringLiteral("OrderNum"), -1},
+                                        {QStringLiteral("CustomerType"), 1},
+                                        {QStringLiteral("CurrentState"), cboState->Value().toString()},
+                                        {QStringLiteral("PushedButton"), 0}};
+        m_refreshSwitch = false;
+        openOrderWindow(properties, [this](QWidget& order) {
+            // What is on the screen, saved or not.
+            for (const char* name : kOrderCustomerControls) {
+                const QString control = QLatin1String(name);
+                QWidget* mine = findChild<QWidget*>(control);
+                QVariant value;
+                if (auto* combo = qobject_cast<GridCombo*>(mine)) {
+                    value = combo->Value();
+                } else if (auto* plain = qobject_cast<QPlainTextEdit*>(mine)) {
+                    value = plain->toPlainText();
+                } else if (auto* box = qobject_cast<QLineEdit*>(mine)) {
+                    value = box->text();
+                }
+                orders::setControlValue(order, control, value);
+            }
+            orders::setCurrentTab(order, QStringLiteral("vsTab"), 0);
+        });
+    } catch (const std::exception& e) {
+        ShowErrorBox(QStringLiteral("frmCustomerAdd.cmdOrderNew_Click"), e);
+    }
+}
+
+void frmCustomerAdd::cmdOrderEdit_Click()
+{
+    try {
+        const std::shared_ptr<dao::Recordset> rs = orders();
+        if (!rs || (rs->BOF() && rs->EOF_())) { return; }
+        if (gridTable->currentIndex().isValid()) { m_ordersModel->setCurrentRow(gridTable->currentIndex().row()); }
+        const QVariantMap properties = {
+            {QStringLiteral("LocationNum"), vb::CLng(rs->Fields(QStringLiteral("LocationNum")).Value())},
+            {QStringLiteral("OrderNum"), vb::CLng(rs->Fields(QStringLiteral("OrderNum")).Value())},
+            {QStringLiteral("CustomerType"), 1},
+            {QStringLiteral("PushedButton"), 1}};
+        m_refreshSwitch = true;
+        openOrderWindow(properties, [](QWidget& order) { orders::setCurrentTab(order, QStringLiteral("vsTab"), 1); });
+    } catch (const std::exception& e) {
+        ShowErrorBox(QStringLiteral("frmCustomerAdd.cmdOrderEdit_Click"), e);
+    }
+}
+
+void frmCustomerAdd::cmdOrderDelete_Click()
+{
+    try {
+        const std::shared_ptr<dao::Recordset> rs = orders();
+        if (!rs || (rs->BOF() && rs->EOF_())) { return; }
+        if (gridTable->currentIndex().isValid()) { m_ordersModel->setCurrentRow(gridTable->currentIndex().row()); }
+        const int answer = MsgBox(QStringLiteral("Do you want to DELETE this Order?"),
+                                  MsgButtons::YesNo | MsgButtons::Critical | MsgButtons::DefaultButton2,
+                                  QStringLiteral("Delete Option"));
+        if (answer != MsgAnswer::Yes) { return; }
+        const int row = m_ordersModel->currentRow();
+        orders::DeleteOrder(*database(), orders::orderKeyOf(*rs), rs.get());
+        m_ordersModel->refresh();
+        if (const int rows = m_ordersModel->rowCount(); rows > 0) {
+            const int next = std::min(row, rows - 1);
+            m_ordersModel->setCurrentRow(next);
+            gridTable->setCurrentIndex(m_ordersModel->index(next, 0));
+        }
+    } catch (const std::exception& e) {
+        ShowErrorBox(QStringLiteral("frmCustomerAdd.cmdOrderDelete_Click"), e);
+    }
+}

@@ -1,0 +1,136 @@
+#pragma once
+// The customer entry window: one row of tblCustomers, keyed by location and
+// customer number, with the customer's orders on a second tab. Save draws the
+// customer number from the counter "CustNum" for a new customer; New Order and
+// Edit Order open the order window (the new order filled with the customer's
+// data); Delete deletes an order with its lines and releases its units.
+//
+// Opening (the customer listing): set LocationNum and CustNum (-1 for a new
+// customer), the status caption, PushedButton (0 new, 1 stored), then Display.
+
+#include "core/entry/EntryWindow.h"
+
+#include <functional>
+#include <optional>
+
+class DateCombo;
+class GridCombo;
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class TimeEdit;
+
+namespace dao {
+class RecordsetModel;
+}
+
+class frmCustomerAdd : public EntryWindow {
+    Q_OBJECT
+    Q_PROPERTY(qint32 LocationNum READ LocationNum WRITE setLocationNum)
+
+public:
+    explicit frmCustomerAdd(QWidget* parent = nullptr);
+    ~frmCustomerAdd() override;
+
+    qint32 LocationNum() const { return m_locationNum; }
+    void setLocationNum(qint32 location) { m_locationNum = location; }
+    qint32 CustNum() const;
+    void setCustNum(qint32 customer);
+
+    // Whether the location keeps ship-to addresses; the global data object's
+    // setting unless set here before the first Display.
+    void setUseShipToAddress(bool use) { m_useShipTo = use; }
+
+    // IDAOEntryForm, where this window does more than the template.
+    bool PostLoad(std::shared_ptr<dao::Recordset>& rsIn) override;
+    bool PreSave() override;
+    bool PostSave() override;
+    Q_INVOKABLE void Display() override;
+
+    // The orders of the customer shown in the orders grid.
+    std::shared_ptr<dao::Recordset> orders() const;
+    dao::RecordsetModel* ordersModel() const { return m_ordersModel; }
+
+    // The zip look-ups and the county list.
+    void LookupBillToZip();
+    void LookupShipToZip();
+    void LoadCounties();
+
+public Q_SLOTS:
+    void cmdOrderNew_Click();
+    void cmdOrderEdit_Click();
+    void cmdOrderDelete_Click();
+
+public:
+    QLabel* vseEditStatus = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QTabWidget* vsTab = nullptr;
+    QTabWidget* vseTabShippingInfo = nullptr;
+    QLineEdit* txtCustNum = nullptr;
+    DateCombo* txtCallDate = nullptr;
+    TimeEdit* txtCallTime = nullptr;
+    QLineEdit* txtEnteredBy = nullptr;
+    GridCombo* cboSalesmanCode = nullptr;
+    GridCombo* cboAdTracker = nullptr;
+    GridCombo* cboDepartment = nullptr;
+    QLineEdit* txtLastName = nullptr;
+    QLineEdit* txtFirstName = nullptr;
+    QLineEdit* txtMiddleName = nullptr;
+    QLineEdit* txtNameSuffix = nullptr;
+    QLineEdit* txtHomePhone = nullptr;
+    QLineEdit* txtWorkPhoneNumber = nullptr;
+    QLineEdit* txtAltPhone = nullptr;
+    QLineEdit* txtEmailAddress = nullptr;
+    GridCombo* cboDwellingType = nullptr;
+    QLabel* lblComments = nullptr;
+    QPlainTextEdit* txtDirections = nullptr;
+    QPlainTextEdit* txtComments = nullptr;
+    QLineEdit* txtAddr1 = nullptr;
+    QLineEdit* txtAddr2 = nullptr;
+    QLineEdit* txtCity = nullptr;
+    GridCombo* cboState = nullptr;
+    QLineEdit* txtZip = nullptr;
+    GridCombo* cboCounty = nullptr;
+    QLineEdit* txtShipAddress1 = nullptr;
+    QLineEdit* txtShipAddress2 = nullptr;
+    QLineEdit* txtShipCity = nullptr;
+    GridCombo* cboShipStateCode = nullptr;
+    QLineEdit* txtShipZipCode = nullptr;
+    QCheckBox* chkSameAsBillTo = nullptr;
+    QLineEdit* txtUniqueGUID = nullptr;
+    QLineEdit* txtLocationNum = nullptr;
+    QTableView* gridTable = nullptr;
+    QPushButton* cmdOrderNew = nullptr;
+    QPushButton* cmdOrderEdit = nullptr;
+    QPushButton* cmdOrderDelete = nullptr;
+
+protected:
+    QString rowSql() const override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QWidget* buildCustomerTab();
+    QWidget* buildOrdersTab();
+    void connectEvents();
+    void Load();
+    std::shared_ptr<dao::Database> database() const;
+    void openOrders();
+    void sameAsBillTo();
+    void lookupZip(QLineEdit* zipBox, QLineEdit* cityBox, GridCombo* stateCombo, bool billTo);
+    void phoneBox(QLineEdit* box);
+    // Handlers of events that have no error box of their own report a failure
+    // here instead of ending the program.
+    void guarded(const char* procedure, const std::function<void()>& action);
+    // The order window opened by New Order and Edit Order, with its database.
+    QWidget* openOrderWindow(const QVariantMap& properties, const std::function<void(QWidget&)>& after);
+
+    qint32 m_locationNum = -1;
+    bool m_loaded = false;
+    bool m_refreshSwitch = true;
+    bool m_zipLookedUp = false;
+    std::optional<bool> m_useShipTo;
+    dao::RecordsetModel* m_ordersModel = nullptr;
+};
