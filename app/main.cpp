@@ -5,6 +5,7 @@
 #include "maintenance/RepairWindow.h"
 #include "core/WindowOpeners.h"
 #include "platform/runtime/Currency.h"
+#include "schema/SchemaTools.h"
 #include "shell/MDIForm.h"
 
 #include <QtWidgets/QApplication>
@@ -19,6 +20,7 @@ int main(int argc, char* argv[])
     QtMessageService messages;
     setMessageService(&messages);
     maintenance::installRepairWindow();
+    schema::installSchemaCheck();
 
     int rc = 0;
     {

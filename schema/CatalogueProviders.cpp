@@ -71,6 +71,9 @@ void addProviderTables(QList<CatalogueTable>& out)
     out.append(TableBuilder(D, "tlkpIncomeInPaymentType", 0, "How a provider's income payments are matched.")
                    .field("IncomeInPaymentTypeID", dbLong)
                    .text("Description")
+                   // True (or Null): the reconciliation window shows the provider's
+                   // payment category list for providers of this type.
+                   .field("DisplayPaymentTypeCBO", dbBoolean)
                    .primary("PrimaryKey", "IncomeInPaymentTypeID")
                    .index("PaymentTypeID", "IncomeInPaymentTypeID", 0, 18) // named before a rename
                    .build());

@@ -2,6 +2,8 @@
 // What the upgrade steps share: the version check and driver, and the two
 // helpers that add a field and set an engine property.
 
+#include "schema/UpgradeSteps.h"
+
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
@@ -14,11 +16,21 @@ class FieldDef;
 namespace schema {
 
 // Compares the stored version with the required one and upgrades older files
-// (installed as the global data object's schema check).
-void CheckDatabaseVersion(clsData& data);
+// (installed as the global data object's schema check). Each step runs in one
+// transaction over every open database and is committed before the next one
+// starts; the stored version is written once, after the last step. Runs the
+// steps of `steps` registered without a gap from step 1 and never writes a
+// version whose steps did not run. A step that gives up shows "Update Attempt
+// Failed!" and ends the program; an engine error leaves for the caller.
+void CheckDatabaseVersion(clsData& data, const StepTable& steps = upgradeSteps());
 // Runs the steps after `currentVersion` up to `targetVersion`, advancing
-// `currentVersion`; false at the first step that returns false.
-bool UpdateDatabase(clsData& data, int& currentVersion, int targetVersion);
+// `currentVersion`; false at the first step that returns false (that step's
+// changes are rolled back, those of the steps before it stay).
+bool UpdateDatabase(clsData& data, int& currentVersion, int targetVersion,
+                    const StepTable& steps = upgradeSteps());
+
+// Installs CheckDatabaseVersion as the global data object's schema check.
+void installSchemaCheck();
 
 // Adds a field to a table definition unless one of that name is there.
 void CreateTableField(dao::TableDef& table, const QString& name, int fieldType, int fieldSize,

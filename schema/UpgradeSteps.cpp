@@ -16,7 +16,11 @@ const StepTable& upgradeSteps()
 
 int highestContiguousStep()
 {
-    const StepTable& table = upgradeSteps();
+    return highestContiguousStep(upgradeSteps());
+}
+
+int highestContiguousStep(const StepTable& table)
+{
     int n = 0;
     while (n < kSystemDBVersion && table.steps[static_cast<std::size_t>(n + 1)]) { ++n; }
     return n;

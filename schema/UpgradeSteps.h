@@ -30,5 +30,6 @@ void registerSteps17to22(StepTable& table);
 const StepTable& upgradeSteps();
 // The highest n such that steps 1..n are all registered (at most kSystemDBVersion).
 int highestContiguousStep();
+int highestContiguousStep(const StepTable& table);
 
 } // namespace schema

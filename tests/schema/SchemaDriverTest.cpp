@@ -1,0 +1,301 @@
+// The version check and upgrade driver over a new data folder, with test steps
+// in place of the real ones: which steps run for each stored version, what is
+// written, and what a failing step leaves behind.
+
+#include "core/ProgramEnd.h"
+#include "core/clsData.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/QueryDef.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/Workspace.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/MessageService.h"
+#include "schema/DataFolder.h"
+#include "schema/SchemaTools.h"
+#include "schema/UpgradeSteps.h"
+#include "tests/support/TestSupport.h"
+
+#include <QtCore/QSettings>
+#include <gtest/gtest.h>
+
+using namespace schema;
+
+namespace {
+
+const QString kFailedText = QStringLiteral(
+    "A New Executable has been installed, the Database needs to be updated.\n\n"
+    "Please have all users exit the system, then Retype your login attempt\n\n"
+    "Once you have successfully logged in, the Database will be updated.");
+
+QVariant scalar(dao::Database& db, const QString& sql)
+{
+    auto rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+    const QVariant value = rs->EOF_() ? QVariant() : rs->Fields(0).Value();
+    rs->Close();
+    return value;
+}
+
+// A new data folder opened by a global data object, without the schema check,
+// so that each test calls the check itself with its own steps. The location
+// settings that start-up reads come with later versions; they are added here
+// so that the base files can be opened as they are.
+class SchemaDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setSchemaCheck({});
+        createNewDataFolder(m_folder.path(), QStringLiteral("driver-test"));
+        {
+            auto system = dao::Database::open(m_folder.file(QStringLiteral("System.MDB")));
+            for (const char* column : {"GeneratePayoutsAfterIncomeIn BOOLEAN", "CheckOutInInvScan SMALLINT",
+                                       "DefaultProvider SMALLINT", "PrintInvoicesToScreen SMALLINT",
+                                       "PrintErrorReportsToScreen BOOLEAN", "UseShipToAddress BOOLEAN",
+                                       "AccountingSystem SMALLINT", "UseSameNameonBackup BOOLEAN",
+                                       "ReplicationServer TEXT(100)", "MatchOnID SMALLINT"}) {
+                system->Execute(QStringLiteral("ALTER TABLE DEFAULTS ADD COLUMN ") + QLatin1String(column),
+                                dao::dbFailOnError);
+            }
+            system->Execute(QStringLiteral("UPDATE DEFAULTS SET GeneratePayoutsAfterIncomeIn = 0, CheckOutInInvScan = 0, "
+                                           "DefaultProvider = 0, PrintInvoicesToScreen = 0, "
+                                           "PrintErrorReportsToScreen = 0, UseShipToAddress = 0, AccountingSystem = 0, "
+                                           "UseSameNameonBackup = 0, MatchOnID = 0"),
+                            dao::dbFailOnError);
+            system->Execute(QStringLiteral("CREATE TABLE StepLog (Step SMALLINT)"), dao::dbFailOnError);
+            system->Close();
+            auto data = dao::Database::open(m_folder.file(QStringLiteral("DATA.MDB")));
+            data->Execute(QStringLiteral("CREATE TABLE StepLog (Step SMALLINT)"), dao::dbFailOnError);
+            data->Close();
+        }
+        m_data = std::make_shared<clsData>();
+        m_data->setDBPath(m_folder.path());
+        m_data->setDBType(QStringLiteral("ACCESS"));
+        m_data->dbOpenAccess();
+        ASSERT_TRUE(m_data->dbSystem());
+
+        // Every step records that it ran, in memory and in both files (so a
+        // rollback shows), and returns what the test asks of it.
+        for (int n = 1; n <= kLastStepNumber; ++n) {
+            m_steps.steps[static_cast<std::size_t>(n)] = [this, n](clsData& data) {
+                m_ran.append(n);
+                const QString sql = QStringLiteral("INSERT INTO StepLog (Step) VALUES (%1)").arg(n);
+                data.dbData()->Execute(sql, dao::dbFailOnError);
+                data.dbSystem()->Execute(sql, dao::dbFailOnError);
+                if (n == m_throwingStep) { throw AppError(3265, QStringLiteral("DAO.Fields"), QStringLiteral("Item not found in this collection.")); }
+                return n != m_failingStep;
+            };
+        }
+    }
+
+    void TearDown() override
+    {
+        m_data.reset();
+        QSettings().remove(QStringLiteral("Database"));
+    }
+
+    dao::Database& system() { return *m_data->dbSystem(); }
+    dao::Database& data() { return *m_data->dbData(); }
+
+    void setStoredVersion(const QVariant& version)
+    {
+        system().Execute(QStringLiteral("UPDATE DBVersion SET DBVersion = ") +
+                             (version.isNull() ? QStringLiteral("NULL") : version.toString()),
+                         dao::dbFailOnError);
+    }
+    QVariant storedVersion() { return scalar(system(), QStringLiteral("SELECT DBVersion FROM DBVersion")); }
+    int loggedSteps(dao::Database& db, const QString& where = QString())
+    {
+        return scalar(db, QStringLiteral("SELECT COUNT(*) FROM StepLog ") + where).toInt();
+    }
+
+    static QList<int> range(int from, int to)
+    {
+        QList<int> list;
+        for (int n = from; n <= to; ++n) { list.append(n); }
+        return list;
+    }
+
+    TempFolder m_folder;
+    std::shared_ptr<clsData> m_data;
+    StepTable m_steps;
+    QList<int> m_ran;
+    int m_failingStep = 0;
+    int m_throwingStep = 0;
+};
+
+TEST_F(SchemaDriverTest, StoredVersionDecidesWhichStepsRunAndWhatIsWritten)
+{
+    struct Case {
+        const char* name;
+        QVariant stored;
+        QList<int> expectedSteps;
+        QVariant expectedVersion;
+    };
+    const Case cases[] = {
+        {"base files", 0, range(1, 21), 21},
+        {"five", 5, range(6, 21), 21},
+        {"one behind", 20, {21}, 21},
+        {"current", 21, {}, 21},
+        {"null", QVariant(), {}, QVariant()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setStoredVersion(c.stored);
+        m_ran.clear();
+        ScopedScriptedMessages messages;
+        CheckDatabaseVersion(*m_data, m_steps);
+        EXPECT_EQ(m_ran, c.expectedSteps);
+        EXPECT_EQ(storedVersion().isNull(), c.expectedVersion.isNull());
+        if (!c.expectedVersion.isNull()) { EXPECT_EQ(storedVersion().toInt(), c.expectedVersion.toInt()); }
+        EXPECT_TRUE(messages.shown().isEmpty());
+    }
+}
+
+TEST_F(SchemaDriverTest, MissingVersionTableIsCreatedWithTheBaseRowAndEveryStepRuns)
+{
+    system().Execute(QStringLiteral("DROP TABLE DBVersion"), dao::dbFailOnError);
+    CheckDatabaseVersion(*m_data, m_steps);
+    EXPECT_EQ(m_ran, range(1, 21));
+    EXPECT_EQ(scalar(system(), QStringLiteral("SELECT COUNT(*) FROM DBVersion")).toInt(), 1);
+    EXPECT_EQ(scalar(system(), QStringLiteral("SELECT RecordNum FROM DBVersion")).toInt(), 1);
+    EXPECT_EQ(storedVersion().toInt(), 21);
+}
+
+TEST_F(SchemaDriverTest, EmptyVersionTableGetsTheBaseRowAndEveryStepRuns)
+{
+    system().Execute(QStringLiteral("DELETE FROM DBVersion"), dao::dbFailOnError);
+    CheckDatabaseVersion(*m_data, m_steps);
+    EXPECT_EQ(m_ran, range(1, 21));
+    EXPECT_EQ(scalar(system(), QStringLiteral("SELECT COUNT(*) FROM DBVersion")).toInt(), 1);
+    EXPECT_EQ(storedVersion().toInt(), 21);
+}
+
+// Regression: a version table whose name differs only in letter case was not
+// recognised, and creating it again failed at every start-up.
+TEST_F(SchemaDriverTest, VersionTableIsFoundWhateverTheLetterCaseOfItsName)
+{
+    system().Execute(QStringLiteral("DROP TABLE DBVersion"), dao::dbFailOnError);
+    system().Execute(QStringLiteral("CREATE TABLE dbversion (RecordNum SMALLINT, DBVersion SMALLINT)"),
+                     dao::dbFailOnError);
+    system().Execute(QStringLiteral("INSERT INTO dbversion VALUES (1, 20)"), dao::dbFailOnError);
+    CheckDatabaseVersion(*m_data, m_steps);
+    EXPECT_EQ(m_ran, QList<int>{21});
+    EXPECT_EQ(storedVersion().toInt(), 21);
+    EXPECT_EQ(system().objectName(QStringLiteral("DBVersion")).value_or(QString()), QStringLiteral("dbversion"));
+}
+
+TEST_F(SchemaDriverTest, NewerFilesShowTheNewExecutableBoxAndRunOn)
+{
+    setStoredVersion(22);
+    ScopedScriptedMessages messages;
+    CheckDatabaseVersion(*m_data, m_steps);
+    EXPECT_TRUE(m_ran.isEmpty());
+    EXPECT_EQ(storedVersion().toInt(), 22);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.last().text,
+              QStringLiteral("A New Executable has been released.\n\nPlease update this workstation with the New Executable"));
+    EXPECT_EQ(messages.last().buttons, MsgButtons::Information);
+    EXPECT_EQ(messages.last().title, QStringLiteral("New Executable Exists\""));
+    EXPECT_EQ(messages.last().title.size(), 22);
+}
+
+TEST_F(SchemaDriverTest, StepThatGivesUpKeepsTheStepsBeforeItEndsTheProgramAndRunsAgainNextTime)
+{
+    setStoredVersion(5);
+    m_failingStep = 9;
+    {
+        ScopedScriptedMessages messages;
+        ScopedEndProgramThrows ends;
+        EXPECT_THROW(CheckDatabaseVersion(*m_data, m_steps), ProgramEnded);
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.last().text, kFailedText);
+        EXPECT_EQ(messages.last().buttons, MsgButtons::Information);
+        EXPECT_EQ(messages.last().title, QStringLiteral("Update Attempt Failed!"));
+    }
+    EXPECT_EQ(m_ran, range(6, 9));
+    EXPECT_EQ(storedVersion().toInt(), 5);
+    // Steps 6 to 8 stay in both files; step 9 is gone from both.
+    EXPECT_EQ(loggedSteps(data()), 3);
+    EXPECT_EQ(loggedSteps(system()), 3);
+    EXPECT_EQ(loggedSteps(data(), QStringLiteral("WHERE Step = 9")), 0);
+    EXPECT_EQ(loggedSteps(system(), QStringLiteral("WHERE Step = 9")), 0);
+
+    m_failingStep = 0;
+    m_ran.clear();
+    CheckDatabaseVersion(*m_data, m_steps);
+    EXPECT_EQ(m_ran, range(6, 21));
+    EXPECT_EQ(storedVersion().toInt(), 21);
+}
+
+TEST_F(SchemaDriverTest, EngineErrorInAStepUndoesThatStepAndLeavesTheVersion)
+{
+    setStoredVersion(10);
+    m_throwingStep = 12;
+    expectAppError([&] { CheckDatabaseVersion(*m_data, m_steps); }, 3265, QStringLiteral("DAO.Fields"),
+                   QStringLiteral("Item not found in this collection."));
+    EXPECT_EQ(m_ran, range(11, 12));
+    EXPECT_EQ(storedVersion().toInt(), 10);
+    EXPECT_EQ(loggedSteps(data()), 1);
+    EXPECT_EQ(loggedSteps(system()), 1);
+    EXPECT_EQ(m_data->wsKVR()->transactionLevel(), 0);
+}
+
+TEST_F(SchemaDriverTest, OnlyStepsRegisteredWithoutAGapRunAndTheirVersionIsWritten)
+{
+    m_steps.steps[6] = nullptr;
+    EXPECT_EQ(highestContiguousStep(m_steps), 5);
+    CheckDatabaseVersion(*m_data, m_steps);
+    EXPECT_EQ(m_ran, range(1, 5));
+    EXPECT_EQ(storedVersion().toInt(), 5);
+
+    // Files already past the steps that exist are left alone, without a box.
+    setStoredVersion(12);
+    m_ran.clear();
+    ScopedScriptedMessages messages;
+    CheckDatabaseVersion(*m_data, m_steps);
+    EXPECT_TRUE(m_ran.isEmpty());
+    EXPECT_EQ(storedVersion().toInt(), 12);
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(SchemaDriverTest, UpdateDatabaseRunsEachStepOnceInOrderAndAdvancesTheVersion)
+{
+    int version = 3;
+    EXPECT_TRUE(UpdateDatabase(*m_data, version, 7, m_steps));
+    EXPECT_EQ(m_ran, range(4, 7));
+    EXPECT_EQ(version, 7);
+
+    m_ran.clear();
+    EXPECT_TRUE(UpdateDatabase(*m_data, version, 7, m_steps));
+    EXPECT_TRUE(m_ran.isEmpty());
+
+    m_failingStep = 9;
+    EXPECT_FALSE(UpdateDatabase(*m_data, version, 12, m_steps));
+    EXPECT_EQ(m_ran, range(8, 9));
+    EXPECT_EQ(version, 8);
+}
+
+// A stored query is text only while the steps run (so a step may drop or
+// retype a column it reads) and a view again after the last one.
+TEST_F(SchemaDriverTest, StoredQueriesAreTextWhileStepsRunAndViewsAfterwards)
+{
+    data().Execute(QStringLiteral("CREATE TABLE tblProbe (ProbeID INTEGER, Amount TEXT(10))"), dao::dbFailOnError);
+    data().CreateQueryDef(QStringLiteral("qryProbe"), QStringLiteral("SELECT Amount FROM tblProbe"));
+    ASSERT_TRUE(data().objectName(QStringLiteral("qryProbe")));
+
+    setStoredVersion(20);
+    bool viewDuringStep = true;
+    m_steps.steps[21] = [&](clsData& d) {
+        viewDuringStep = d.dbData()->objectName(QStringLiteral("qryProbe")).has_value();
+        d.dbData()->Execute(QStringLiteral("ALTER TABLE tblProbe DROP COLUMN Amount"), dao::dbFailOnError);
+        d.dbData()->Execute(QStringLiteral("ALTER TABLE tblProbe ADD COLUMN Amount CURRENCY"), dao::dbFailOnError);
+        return true;
+    };
+    CheckDatabaseVersion(*m_data, m_steps);
+    EXPECT_FALSE(viewDuringStep);
+    bool isView = false;
+    EXPECT_TRUE(data().objectName(QStringLiteral("qryProbe"), &isView));
+    EXPECT_TRUE(isView);
+}
+
+} // namespace
