@@ -82,3 +82,8 @@ void setRowCountHandler(RowCountHandler handler)
 {
     rowCountHandler() = std::move(handler);
 }
+
+void ClearRowCount()
+{
+    if (rowCountHandler()) { rowCountHandler()(QString()); }
+}

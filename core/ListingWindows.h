@@ -54,5 +54,7 @@ void setFilterStatusHandler(FilterStatusHandler handler);
 void ShowRowCount(qint64 rows);
 using RowCountHandler = std::function<void(const QString& text)>;
 void setRowCountHandler(RowCountHandler handler);
+// Empties the second panel (a listing that closes).
+void ClearRowCount();
 // The panel's text for a number of rows.
 QString rowCountText(qint64 rows);
