@@ -12,7 +12,10 @@
 #include "platform/dao/Workspace.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
+#include "schema/QueryViews.h"
 
+#include <optional>
+#include <sqlite3.h>
 #include <vector>
 
 namespace schema {
@@ -118,14 +121,29 @@ bool isNull(const QVariant& value)
     return !value.isValid() || value.isNull();
 }
 
-} // namespace
-
-void CheckDatabaseVersion(clsData& data, const StepTable& steps)
+// The check runs at every opening of the files, and on files that are current
+// it is this one statement. Nothing when the table is missing or empty (or
+// cannot be read now): the full path then makes, fills or reports it.
+std::optional<QVariant> quickStoredVersion(dao::Database& system)
 {
-    const auto system = data.dbSystem();
-    if (!system) { dao::raise(dao::Err::ObjectClosed); }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(system.handle(), "SELECT DBVersion FROM DBVersion LIMIT 1", -1, &stmt, nullptr)
+        != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return std::nullopt;
+    }
+    std::optional<QVariant> version;
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        version = sqlite3_column_type(stmt, 0) == SQLITE_NULL ? QVariant() : QVariant(sqlite3_column_int(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    return version;
+}
 
-    auto rs = openVersionTable(*system);
+QVariant storedVersion(dao::Database& system)
+{
+    if (auto quick = quickStoredVersion(system)) { return *quick; }
+    auto rs = openVersionTable(system);
     if (rs->EOF_()) {
         rs->AddNew();
         rs->Fields(QStringLiteral("RecordNum")).setValue(1);
@@ -135,6 +153,17 @@ void CheckDatabaseVersion(clsData& data, const StepTable& steps)
     rs->MoveFirst();
     const QVariant stored = rs->Fields(kVersionField).Value();
     rs->Close();
+    return stored;
+}
+
+} // namespace
+
+void CheckDatabaseVersion(clsData& data, const StepTable& steps)
+{
+    const auto system = data.dbSystem();
+    if (!system) { dao::raise(dao::Err::ObjectClosed); }
+
+    const QVariant stored = storedVersion(*system);
     if (isNull(stored)) { return; }
     int version = stored.toInt();
 
@@ -182,7 +211,12 @@ bool UpdateDatabase(clsData& data, int& currentVersion, int targetVersion, const
 
 void installSchemaCheck()
 {
-    setSchemaCheck([](clsData& data) { CheckDatabaseVersion(data); });
+    setSchemaCheck([](clsData& data) {
+        CheckDatabaseVersion(data);
+        // The views are made by now; the ones that windows write through get
+        // their write triggers (a view made again has lost its trigger).
+        if (const auto dataDb = data.dbData()) { makeQueryViewsWritable(*dataDb); }
+    });
 }
 
 void CreateTableField(dao::TableDef& table, const QString& name, int fieldType, int fieldSize,

@@ -237,6 +237,52 @@ TEST_F(NewDataFolderTest, DefaultFolderIsTheApplicationDataFolder)
     EXPECT_TRUE(folder.startsWith(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
 }
 
+// Opening a new folder through the global data object runs the check before
+// the location's settings are read: steps that bring in the settings columns
+// let the open finish; a step that gives up ends the program on the way.
+TEST_F(NewDataFolderTest, DataObjectRunsTheCheckBeforeReadingTheLocationSettings)
+{
+    createNewDataFolder(m_folder.path());
+    StepTable steps;
+    bool giveUp = true;
+    steps.steps[1] = [&giveUp](clsData& data) {
+        for (const char* column : {"GeneratePayoutsAfterIncomeIn BOOLEAN DEFAULT 0", "CheckOutInInvScan SMALLINT DEFAULT 0",
+                                   "DefaultProvider SMALLINT DEFAULT 0", "PrintInvoicesToScreen SMALLINT DEFAULT 0",
+                                   "PrintErrorReportsToScreen BOOLEAN DEFAULT 0", "UseShipToAddress BOOLEAN DEFAULT 0",
+                                   "AccountingSystem SMALLINT DEFAULT 0", "UseSameNameonBackup BOOLEAN DEFAULT 0",
+                                   "ReplicationServer TEXT(100)", "MatchOnID SMALLINT DEFAULT 0"}) {
+            data.dbSystem()->Execute(QStringLiteral("ALTER TABLE DEFAULTS ADD COLUMN ") + QLatin1String(column),
+                                     dao::dbFailOnError);
+        }
+        return !giveUp;
+    };
+    setSchemaCheck([&steps](clsData& data) { CheckDatabaseVersion(data, steps); });
+    ScopedScriptedMessages messages;
+    ScopedEndProgramThrows ends;
+
+    gclsData = std::make_shared<clsData>();
+    gclsData->setDBPath(m_folder.path());
+    gclsData->setDBType(QStringLiteral("ACCESS"));
+    EXPECT_THROW(gclsData->dbOpenAccess(), ProgramEnded);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.last().title, QStringLiteral("Update Attempt Failed!"));
+    gclsData.reset();
+
+    giveUp = false;
+    messages.clear();
+    gclsData = std::make_shared<clsData>();
+    gclsData->setDBPath(m_folder.path());
+    gclsData->setDBType(QStringLiteral("ACCESS"));
+    gclsData->dbOpenAccess();
+    setSchemaCheck({});
+    EXPECT_TRUE(messages.shown().isEmpty());
+    ASSERT_TRUE(gclsData);
+    EXPECT_EQ(gclsData->LocationNum(), 1);
+    EXPECT_EQ(column(*gclsData->dbSystem(), QStringLiteral("SELECT DBVersion FROM DBVersion")),
+              QStringList{QStringLiteral("1")});
+    gclsData.reset();
+}
+
 // The program's path: a new folder opened by the global data object with the
 // installed check comes up at the highest version whose steps all exist.
 TEST_F(NewDataFolderTest, NewFolderOpensThroughTheDataObjectAndIsUpgraded)

@@ -6,8 +6,10 @@
 #include "core/clsData.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/FieldTypes.h"
 #include "platform/dao/QueryDef.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/TableDef.h"
 #include "platform/dao/Workspace.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
@@ -18,6 +20,7 @@
 
 #include <QtCore/QSettings>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace schema;
 
@@ -149,6 +152,27 @@ TEST_F(SchemaDriverTest, StoredVersionDecidesWhichStepsRunAndWhatIsWritten)
         if (!c.expectedVersion.isNull()) { EXPECT_EQ(storedVersion().toInt(), c.expectedVersion.toInt()); }
         EXPECT_TRUE(messages.shown().isEmpty());
     }
+}
+
+// The check runs at every opening: on current files it reads the version row
+// and does nothing else.
+TEST_F(SchemaDriverTest, CurrentFilesCostOneStatement)
+{
+    setStoredVersion(21);
+    int statements = 0;
+    const auto count = [](unsigned, void* counter, void*, void*) {
+        ++*static_cast<int*>(counter);
+        return 0;
+    };
+    for (const auto& db : {m_data->dbData(), m_data->dbSystem(), m_data->dbContracts()}) {
+        sqlite3_trace_v2(db->handle(), SQLITE_TRACE_STMT, count, &statements);
+    }
+    CheckDatabaseVersion(*m_data, m_steps);
+    for (const auto& db : {m_data->dbData(), m_data->dbSystem(), m_data->dbContracts()}) {
+        sqlite3_trace_v2(db->handle(), 0, nullptr, nullptr);
+    }
+    EXPECT_EQ(statements, 1);
+    EXPECT_TRUE(m_ran.isEmpty());
 }
 
 TEST_F(SchemaDriverTest, MissingVersionTableIsCreatedWithTheBaseRowAndEveryStepRuns)
@@ -296,6 +320,44 @@ TEST_F(SchemaDriverTest, StoredQueriesAreTextWhileStepsRunAndViewsAfterwards)
     bool isView = false;
     EXPECT_TRUE(data().objectName(QStringLiteral("qryProbe"), &isView));
     EXPECT_TRUE(isView);
+}
+
+TEST_F(SchemaDriverTest, CreateTableFieldAddsMissingFieldsAndLeavesPresentOnesAsTheyAre)
+{
+    dao::TableDef table = data().TableDefs().Item(QStringLiteral("tblUniqueID"));
+    // Present under another letter case and another type: left unchanged, nothing raised.
+    CreateTableField(table, QStringLiteral("lastid"), dao::dbText, 20, true);
+    CreateTableField(table, QStringLiteral("Note"), dao::dbText, 30, false);
+    CreateTableField(table, QStringLiteral("Active"), dao::dbBoolean, 0, false);
+    CreateTableField(table, QStringLiteral("Amount"), dao::dbCurrency, 0, false);
+
+    data().TableDefs().Refresh();
+    const dao::FieldDefs fields = data().TableDefs().Item(QStringLiteral("tblUniqueID")).Fields();
+    EXPECT_EQ(fields.Item(QStringLiteral("LastID")).Type(), dao::dbLong);
+    EXPECT_EQ(fields.Item(QStringLiteral("LastID")).Name(), QStringLiteral("LastID"));
+    EXPECT_EQ(fields.Item(QStringLiteral("Note")).Type(), dao::dbText);
+    EXPECT_EQ(fields.Item(QStringLiteral("Note")).Size(), 30);
+    EXPECT_FALSE(fields.Item(QStringLiteral("Note")).AllowZeroLength());
+    EXPECT_EQ(fields.Item(QStringLiteral("Active")).Type(), dao::dbBoolean);
+    EXPECT_EQ(fields.Item(QStringLiteral("Amount")).Type(), dao::dbCurrency);
+}
+
+TEST_F(SchemaDriverTest, SetAccessPropertyCreatesAMissingPropertyAndReplacesAPresentOne)
+{
+    dao::TableDef table = data().TableDefs().Item(QStringLiteral("tblUniqueID"));
+    CreateTableField(table, QStringLiteral("Stamp"), dao::dbDate, 0, false);
+    data().TableDefs().Refresh();
+    dao::FieldDef stamp = data().TableDefs().Item(QStringLiteral("tblUniqueID")).Fields().Item(QStringLiteral("Stamp"));
+    ScopedScriptedMessages messages;
+    EXPECT_TRUE(SetAccessProperty(stamp, QStringLiteral("Format"), dao::dbText, QStringLiteral("h:nn:ss ampm")));
+    EXPECT_TRUE(SetAccessProperty(stamp, QStringLiteral("Format"), dao::dbText, QStringLiteral("mm/dd/yyyy hh:nn:ss")));
+    EXPECT_TRUE(messages.shown().isEmpty());
+
+    // Read back from the file by a second connection.
+    auto again = dao::Database::open(m_folder.file(QStringLiteral("DATA.MDB")));
+    const dao::FieldDef stored = again->TableDefs().Item(QStringLiteral("tblUniqueID")).Fields().Item(QStringLiteral("Stamp"));
+    EXPECT_EQ(stored.Properties().Item(QStringLiteral("Format")).Value().toString(), QStringLiteral("mm/dd/yyyy hh:nn:ss"));
+    again->Close();
 }
 
 } // namespace

@@ -1,0 +1,327 @@
+// Upgrade steps 17 to 22 on files built from the catalogue at the version before
+// each step: every step must leave exactly the catalogue of its own version,
+// again when it runs a second time, and keep to its guards and exits.
+
+#include "platform/dao/Database.h"
+#include "platform/dao/FieldTypes.h"
+#include "platform/dao/QueryDef.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/Schema.h"
+#include "platform/dao/TableDef.h"
+#include "platform/runtime/AppError.h"
+#include "schema/Catalogue.h"
+#include "schema/Steps17to22.h"
+#include "schema/StoredQueries.h"
+#include "schema/UpgradeSteps.h"
+#include "tests/schema/CatalogueFiles.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace schema;
+using schematest::buildFromCatalogue;
+using schematest::differencesFromCatalogue;
+
+namespace {
+
+using StepBody = bool (*)(StepDatabases);
+
+StepBody stepBody(int n)
+{
+    switch (n) {
+    case 17: return steps17to22::step17;
+    case 18: return steps17to22::step18;
+    case 19: return steps17to22::step19;
+    case 20: return steps17to22::step20;
+    case 21: return steps17to22::step21;
+    case 22: return steps17to22::step22;
+    }
+    return nullptr;
+}
+
+class StepFiles : public ::testing::Test {
+protected:
+    // System.MDB and DATA.MDB as the catalogue has them after `version`.
+    void buildAt(int version)
+    {
+        system = dao::Database::open(folder.file(QStringLiteral("System.MDB")), false, true);
+        data = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
+        buildFromCatalogue(*system, Db::System, version);
+        buildFromCatalogue(*data, Db::Data, version);
+    }
+
+    // Runs a step as the upgrade runs it: query definitions kept as text while
+    // it runs, views made afterwards.
+    bool run(int n)
+    {
+        system->schema().setViewsDeferred(true);
+        data->schema().setViewsDeferred(true);
+        const bool result = stepBody(n)(StepDatabases{*system, *data});
+        system->schema().materializeViews();
+        data->schema().materializeViews();
+        return result;
+    }
+
+    QStringList differences(int version)
+    {
+        return differencesFromCatalogue(*system, Db::System, version)
+            + differencesFromCatalogue(*data, Db::Data, version);
+    }
+
+    void reopenDataReadOnly()
+    {
+        data->Close();
+        data = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), true);
+    }
+
+    QVariantList column(dao::Database& db, const QString& sql)
+    {
+        QVariantList values;
+        auto rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+        while (!rs->EOF_()) {
+            values << rs->Fields(0).Value();
+            rs->MoveNext();
+        }
+        return values;
+    }
+
+    long count(dao::Database& db, const QString& sql) { return long(column(db, sql).size()); }
+
+    bool hasIndex(dao::Database& db, const QString& table, const QString& index)
+    {
+        db.TableDefs().Refresh();
+        return db.TableDefs().Item(table).Indexes().Contains(index);
+    }
+
+    TempFolder folder;
+    std::shared_ptr<dao::Database> system;
+    std::shared_ptr<dao::Database> data;
+};
+
+// ---------------------------------------------------------------------------
+// Each step from the catalogue of the version before it to that of its own.
+
+class EachStep : public StepFiles, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EachStep, LeavesTheCatalogueOfItsVersionAndChangesNothingWhenRunAgain)
+{
+    const int n = GetParam();
+    buildAt(n - 1);
+    ASSERT_TRUE(run(n));
+    EXPECT_EQ(differences(n), QStringList()) << "after step " << n;
+    ASSERT_TRUE(run(n));
+    EXPECT_EQ(differences(n), QStringList()) << "after step " << n << " ran again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps17to21, EachStep, ::testing::Range(17, 22),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Step" + std::to_string(info.param);
+                         });
+
+TEST(StepTable, RegistersSteps17To22)
+{
+    const StepTable& table = upgradeSteps();
+    for (int n = 17; n <= 22; ++n) { EXPECT_TRUE(bool(table.steps[std::size_t(n)])) << "step " << n; }
+}
+
+// ---------------------------------------------------------------------------
+// Step 17
+
+TEST_F(StepFiles, Step17GivesEveryLocationMatchOnIdOneOnEveryRun)
+{
+    buildAt(16);
+    system->Execute(QStringLiteral("INSERT INTO DEFAULTS (DefaultModule) VALUES (1), (2)"), dao::dbFailOnError);
+    ASSERT_TRUE(run(17));
+    const dao::FieldDef field = system->TableDefs().Item(QStringLiteral("DEFAULTS")).Fields().Item(QStringLiteral("MatchOnID"));
+    EXPECT_EQ(field.Type(), dao::dbInteger);
+    EXPECT_EQ(column(*system, QStringLiteral("SELECT MatchOnID FROM DEFAULTS ORDER BY DefaultModule")),
+              (QVariantList{1, 1}));
+
+    // A value chosen since is set back to 1 by a repeated run.
+    system->Execute(QStringLiteral("UPDATE DEFAULTS SET MatchOnID = 0 WHERE DefaultModule = 2"), dao::dbFailOnError);
+    ASSERT_TRUE(run(17));
+    EXPECT_EQ(column(*system, QStringLiteral("SELECT MatchOnID FROM DEFAULTS ORDER BY DefaultModule")),
+              (QVariantList{1, 1}));
+}
+
+TEST_F(StepFiles, Step17WithoutSettingsTableStillDefinesTheQueries)
+{
+    buildAt(16);
+    system->TableDefs().Delete(QStringLiteral("DEFAULTS"));
+    ASSERT_TRUE(run(17));
+    EXPECT_EQ(data->QueryDefs().Item(QStringLiteral("qryReport_WordInvoice3ForEditing")).SQL(),
+              storedQuerySql(QStringLiteral("qryReport_WordInvoice3ForEditing"), 17));
+}
+
+TEST_F(StepFiles, Step17EndsWithFalseWhenTheInvoiceQueryCannotBeChanged)
+{
+    buildAt(16);
+    data->CreateQueryDef(QStringLiteral("qryReport_WordInvoice3"), QStringLiteral("SELECT 1 AS Old"));
+    reopenDataReadOnly();
+
+    EXPECT_FALSE(steps17to22::step17(StepDatabases{*system, *data}));
+    // What came before the failing query stays; the second query is not made.
+    EXPECT_TRUE(system->TableDefs().Item(QStringLiteral("DEFAULTS")).Fields().Contains(QStringLiteral("MatchOnID")));
+    EXPECT_EQ(data->QueryDefs().Item(QStringLiteral("qryReport_WordInvoice3")).SQL(), QStringLiteral("SELECT 1 AS Old"));
+    EXPECT_FALSE(data->QueryDefs().Contains(QStringLiteral("qryReport_WordInvoice3ForEditing")));
+}
+
+// ---------------------------------------------------------------------------
+// Step 18
+
+TEST_F(StepFiles, Step18DeletesIndexesByNameWhateverTheyCoverAndKeepsAnAddedNameThatIsTaken)
+{
+    buildAt(17);
+    dao::TableDef customers = data->TableDefs().Item(QStringLiteral("tblCustomers"));
+    dao::Index territory = customers.CreateIndex(QStringLiteral("TerritoryID"));
+    territory.setFields(QStringLiteral("LastName"));
+    customers.Indexes().Append(territory);
+    dao::TableDef inventory = data->TableDefs().Item(QStringLiteral("tblInventory"));
+    dao::Index serial = inventory.CreateIndex(QStringLiteral("SerialNumber"));
+    serial.setFields(QStringLiteral("ItemNum"));
+    inventory.Indexes().Append(serial);
+
+    ASSERT_TRUE(run(18));
+    EXPECT_FALSE(hasIndex(*data, QStringLiteral("tblCustomers"), QStringLiteral("TerritoryID")));
+    data->TableDefs().Refresh();
+    EXPECT_EQ(data->TableDefs().Item(QStringLiteral("tblInventory")).Indexes().Item(QStringLiteral("SerialNumber")).FieldsText(),
+              QStringLiteral("+ItemNum"));
+    EXPECT_TRUE(hasIndex(*data, QStringLiteral("tblInventory"), QStringLiteral("CardNumber")));
+}
+
+TEST_F(StepFiles, Step18SkipsAMissingTableAndTidiesTheOthers)
+{
+    buildAt(17);
+    data->TableDefs().Delete(QStringLiteral("tblCustomers"));
+    system->TableDefs().Delete(QStringLiteral("Company_Info"));
+    ASSERT_TRUE(run(18));
+
+    EXPECT_EQ(differences(18), (QStringList{QStringLiteral("System.MDB!Company_Info: table missing"),
+                                            QStringLiteral("DATA.MDB!tblCustomers: table missing")}));
+}
+
+// ---------------------------------------------------------------------------
+// Step 19
+
+TEST_F(StepFiles, Step19ListsEveryPayingReceiverLineOfProviderOnePaidOrNot)
+{
+    buildAt(18);
+    ASSERT_TRUE(run(19));
+    const dao::FieldDef notes =
+        data->TableDefs().Item(QStringLiteral("tblOrderHeader")).Fields().Item(QStringLiteral("InvoiceNotes"));
+    EXPECT_EQ(notes.Type(), dao::dbText);
+    EXPECT_EQ(notes.Size(), 255);
+    EXPECT_TRUE(notes.AllowZeroLength());
+
+    data->Execute(QStringLiteral(
+                      "INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum, ProgrammingProviderID,"
+                      " CommissionPayingOrder, ActivationCompleted) VALUES"
+                      " (1, 7, 100, 1, -1, 0), (1, 7, 101, 1, -1, -1), (1, 8, 102, 5, -1, -1)"),
+                  dao::dbFailOnError);
+    data->Execute(QStringLiteral(
+                      "INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem, ProductTypeCode,"
+                      " PaysInstallation, PaysActivation, dIncomeInstallationPaid, dIncomeInstallationNum) VALUES"
+                      " (1, 7, 100, 1, 'REC', -1, -1, -1, 4),"   // paid already: still listed
+                      " (1, 7, 100, 2, 'DISH', -1, -1, 0, NULL),"  // not a receiver
+                      " (1, 8, 102, 1, 'REC', -1, -1, 0, NULL)"),  // another provider
+                  dao::dbFailOnError);
+    EXPECT_EQ(column(*data, QStringLiteral("SELECT PayType FROM qryReport_Commissions_DishNetwork_All"
+                                           " ORDER BY OrderNum, PayType")),
+              (QVariantList{QStringLiteral("Activation Commission"), QStringLiteral("Installation")}));
+}
+
+// ---------------------------------------------------------------------------
+// Step 20
+
+TEST_F(StepFiles, Step20SetsLandscapeByNameAndPatternAndTheLaserPrinterEverywhere)
+{
+    buildAt(19);
+    system->Execute(QStringLiteral(
+                        "INSERT INTO Reports (RptName, Orientation, PrinterType) VALUES"
+                        " ('MCR100.rpt', 'Portrait', 'LabelPrinter'), ('mcrWeekly.RPT', 'Portrait', NULL),"
+                        " ('MCR100.txt', 'Portrait', NULL), ('installerlisting.rpt', 'Portrait', NULL),"
+                        " ('SalesListingWithDetailAll.rpt', NULL, NULL), ('SchInst2.rpt', NULL, NULL),"
+                        " ('Other.rpt', 'Portrait', NULL)"),
+                    dao::dbFailOnError);
+    ASSERT_TRUE(run(20));
+
+    EXPECT_EQ(column(*system, QStringLiteral("SELECT RptName FROM Reports WHERE Orientation = 'Landscape'"
+                                             " ORDER BY RptName")),
+              (QVariantList{QStringLiteral("installerlisting.rpt"), QStringLiteral("MCR100.rpt"),
+                            QStringLiteral("mcrWeekly.RPT"), QStringLiteral("SalesListingWithDetailAll.rpt"),
+                            QStringLiteral("SchInst2.rpt")}));
+    EXPECT_EQ(count(*system, QStringLiteral("SELECT RptName FROM Reports WHERE PrinterType IS NOT 'LaserPrinter'")),
+              0);
+}
+
+TEST_F(StepFiles, Step20CreatesNoInvoiceQueryWhenTheFileHasNone)
+{
+    buildAt(19);
+    data->QueryDefs().Delete(QStringLiteral("qryReport_Invoice"));
+    ASSERT_TRUE(run(20));
+    EXPECT_FALSE(data->QueryDefs().Contains(QStringLiteral("qryReport_Invoice")));
+    EXPECT_TRUE(hasIndex(*data, QStringLiteral("tblOrderDetail"), QStringLiteral("IncomeBestFlexNum")));
+}
+
+TEST_F(StepFiles, Step20EndsWithFalseWhenTheInvoiceQueryCannotBeChanged)
+{
+    // The indexes are there from an earlier run that failed at the query, so
+    // the read-only file is only asked for the query.
+    buildAt(20);
+    reopenDataReadOnly();
+    EXPECT_FALSE(steps17to22::step20(StepDatabases{*system, *data}));
+    EXPECT_TRUE(system->TableDefs().Item(QStringLiteral("Users")).Fields().Contains(QStringLiteral("DefaultPrinterActive")));
+}
+
+// ---------------------------------------------------------------------------
+// Step 21
+
+TEST_F(StepFiles, Step21AddsOnlyTheReportEntriesThatAreMissingWhateverTheirCase)
+{
+    buildAt(20);
+    system->Execute(QStringLiteral("INSERT INTO Reports (RptName, Orientation) VALUES ('SalesComm.rpt', 'Portrait')"),
+                    dao::dbFailOnError);
+    ASSERT_TRUE(run(21));
+    EXPECT_EQ(count(*system, QStringLiteral("SELECT RptName FROM Reports")), 11);
+    EXPECT_EQ(column(*system, QStringLiteral("SELECT Orientation FROM Reports WHERE RptName = 'salescomm.rpt'")),
+              (QVariantList{QStringLiteral("Portrait")}));
+
+    auto listing = system->OpenRecordset(
+        QStringLiteral("SELECT * FROM Reports WHERE RptName = 'InstallerListing.rpt'"), dao::dbOpenSnapshot);
+    ASSERT_FALSE(listing->EOF_());
+    EXPECT_EQ(listing->Fields(QStringLiteral("Report_Description")).Value(), QVariant(QStringLiteral("Installer Listing")));
+    EXPECT_EQ(listing->Fields(QStringLiteral("DateRange")).Value().toInt(), 0);
+    EXPECT_TRUE(listing->Fields(QStringLiteral("DateField")).Value().isNull());
+    EXPECT_TRUE(listing->Fields(QStringLiteral("Orientation")).Value().isNull());
+    EXPECT_EQ(listing->Fields(QStringLiteral("PrinterType")).Value(), QVariant(QStringLiteral("LaserPrinter")));
+    EXPECT_EQ(listing->Fields(QStringLiteral("Report_Path")).Value(), QVariant(QStringLiteral("t")));
+    listing->Close();
+
+    ASSERT_TRUE(run(21));
+    EXPECT_EQ(count(*system, QStringLiteral("SELECT RptName FROM Reports")), 11);
+}
+
+TEST_F(StepFiles, Step21WithoutPaymentBatchesStillAddsTheReports)
+{
+    buildAt(20);
+    data->TableDefs().Delete(QStringLiteral("tblPayments"));
+    ASSERT_TRUE(run(21));
+    EXPECT_EQ(count(*system, QStringLiteral("SELECT RptName FROM Reports")), 11);
+}
+
+// ---------------------------------------------------------------------------
+// Step 22
+
+TEST_F(StepFiles, Step22AddsTheModelNumberIndexAndNothingElse)
+{
+    buildAt(21);
+    ASSERT_TRUE(run(22));
+    EXPECT_EQ(differences(21), QStringList{QStringLiteral("DATA.MDB!tlkpModel index ModelNumber: not in the catalogue")});
+    EXPECT_EQ(data->TableDefs().Item(QStringLiteral("tlkpModel")).Indexes().Item(QStringLiteral("ModelNumber")).FieldsText(),
+              QStringLiteral("+ModelNumber"));
+
+    data->TableDefs().Delete(QStringLiteral("tlkpModel"));
+    EXPECT_TRUE(run(22));
+}
+
+} // namespace

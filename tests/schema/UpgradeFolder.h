@@ -1,0 +1,29 @@
+#pragma once
+// A new data folder at version 0, opened by a global data object whose schema
+// check is stopped before it runs, so that a test runs the upgrade steps one by
+// one as the driver would: each in one workspace transaction, with the stored
+// queries kept as text while steps run.
+
+#include "tests/support/TestSupport.h"
+
+#include <memory>
+
+class clsData;
+
+class UpgradeFolder {
+public:
+    UpgradeFolder();
+    ~UpgradeFolder();
+
+    clsData& data() { return *m_data; }
+    QString path() const { return m_folder.path(); }
+
+    // Runs step `step` of the registered steps in a workspace transaction:
+    // committed when it returns true, rolled back otherwise (and on an error,
+    // which is raised again).
+    bool runStep(int step);
+
+private:
+    TempFolder m_folder;
+    std::shared_ptr<clsData> m_data;
+};
