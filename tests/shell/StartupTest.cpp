@@ -7,6 +7,7 @@
 #include "core/Registry.h"
 #include "core/clsData.h"
 #include "platform/dao/Database.h"
+#include "platform/runtime/DateText.h"
 #include "platform/runtime/MessageService.h"
 #include "shell/LoginSession.h"
 #include "shell/PasswordHash.h"
@@ -291,6 +292,7 @@ TEST_F(StartupTest, ASecondInstanceReadsAndOpensNothing)
 
 TEST_F(StartupTest, AFreshMachineGetsADataFolderAFirstUserAndTheMainWindow)
 {
+    clearSettings();
     messages.queueAnswer(MsgAnswer::Yes);
     firstUserPassword = QStringLiteral("MY'PASS");
     attempts = {{QStringLiteral("MANAGER"), QStringLiteral("WRONG")}, {QStringLiteral("MANAGER"), QStringLiteral("MY'PASS")}};
@@ -403,8 +405,8 @@ TEST_F(StartupTest, ExitWritesTheLogoutTimeOfTheSessionOnly)
     messages.queueAnswer(MsgAnswer::Yes);
     EXPECT_TRUE(startup::MDIForm_Unload(false));
     EXPECT_FALSE(gclsData);
-    const QString written = store.scalar(Data, outTime.arg(1)).toString();
-    EXPECT_EQ(written.size(), 19) << written.toStdString();
+    const QDateTime written = store.scalar(Data, outTime.arg(1)).toDateTime();
+    EXPECT_LE(qAbs(written.secsTo(DateText::now())), 5) << written.toString().toStdString();
     EXPECT_TRUE(store.scalar(Data, outTime.arg(2)).isNull());
 
     // Without the data object the exit reports the error and still closes.

@@ -1,6 +1,8 @@
 #include "tests/shell/StoreFolder.h"
 
+#include "core/ProgramEnd.h"
 #include "core/clsData.h"
+#include "platform/runtime/MessageService.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "schema/DataFolder.h"
@@ -24,11 +26,18 @@ const QString& templateFolder()
         QSettings().setValue(QStringLiteral("Database/DBPassword"), Password);
         schema::createNewDataFolder(folder.path(), Password);
         schema::installSchemaCheck();
-        auto data = std::make_shared<clsData>();
-        gclsData = data;
-        data->setDBPath(folder.path());
-        data->setDBType(QStringLiteral("ACCESS"));
-        data->dbOpenAccess();
+        ScopedScriptedMessages messages;
+        ScopedEndProgramThrows ends;
+        try {
+            auto data = std::make_shared<clsData>();
+            gclsData = data;
+            data->setDBPath(folder.path());
+            data->setDBType(QStringLiteral("ACCESS"));
+            data->dbOpenAccess();
+        } catch (const ProgramEnded&) {
+            ADD_FAILURE() << "the new folder did not open: "
+                          << (messages.shown().isEmpty() ? std::string() : messages.last().text.toStdString());
+        }
         gclsData.reset();
         return true;
     }();
@@ -72,11 +81,19 @@ void StoreFolder::open() const
 {
     setWorkgroupPassword();
     schema::installSchemaCheck();
-    auto data = std::make_shared<clsData>();
-    gclsData = data;
-    data->setDBPath(path());
-    data->setDBType(QStringLiteral("ACCESS"));
-    data->dbOpenAccess();
+    // A failing open ends the program: here it fails the test with its message.
+    ScopedScriptedMessages messages;
+    ScopedEndProgramThrows ends;
+    try {
+        auto data = std::make_shared<clsData>();
+        gclsData = data;
+        data->setDBPath(path());
+        data->setDBType(QStringLiteral("ACCESS"));
+        data->dbOpenAccess();
+    } catch (const ProgramEnded&) {
+        ADD_FAILURE() << "the folder did not open: "
+                      << (messages.shown().isEmpty() ? std::string() : messages.last().text.toStdString());
+    }
 }
 
 void StoreFolder::execute(const QString& fileName, const QString& sql) const

@@ -230,8 +230,8 @@ TEST_F(AccessLogTest, ClearKeepsTheLastDayAndTheRunningSession)
     EXPECT_EQ(sessions(), (QStringList{QStringLiteral("3@1"), QStringLiteral("4@1"), QStringLiteral("5@1")}));
 
     accessLog::writeLogoutTime(*gclsData->dbData(), 5, 1, now);
-    EXPECT_EQ(store.scalar(Data, QStringLiteral("SELECT OutTime FROM tblLoginLog WHERE SessionNum = 5")).toString(),
-              DateText::toCanonical(now));
+    EXPECT_EQ(store.scalar(Data, QStringLiteral("SELECT OutTime FROM tblLoginLog WHERE SessionNum = 5")).toDateTime(),
+              now);
     EXPECT_TRUE(store.scalar(Data, QStringLiteral("SELECT OutTime FROM tblLoginLog WHERE SessionNum = 4")).isNull());
 }
 
