@@ -175,7 +175,10 @@ QString GetSystemRegistryInformation()
             return QStringLiteral("OK");
         }
 
-        // No key yet: on the per-user systems the machine-wide key may seed it.
+        // No key yet, so no toolbar value: the toolbar starts at the top, as a
+        // missing value gives on the runs after this one.
+        giToolbarPosition = ToolbarPosition::Top;
+        // On the per-user systems the machine-wide key may seed the new key.
         if (GetOSVersion() == QLatin1String("NT")) {
             cRegistry machine;
             if (machine.OpenKeyReadOnly(settingsKeyName(), HKEY_LOCAL_MACHINE)) {

@@ -132,7 +132,11 @@ Services programServices(MDIForm& window, SingleInstance& instance)
         return dialog.session().rights();
     };
     services.applyRights = [&window](const RightsPolicy& rights) { window.applyRights(rights); };
-    services.showDesktop = [&window] { window.showDesktop(); };
+    // The desktop is placed in the area of the shown window.
+    services.showDesktop = [&window] {
+        window.show();
+        window.showDesktop();
+    };
     return services;
 }
 

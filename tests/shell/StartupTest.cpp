@@ -300,7 +300,7 @@ TEST_F(StartupTest, AFreshMachineGetsADataFolderAFirstUserAndTheMainWindow)
 
     EXPECT_EQ(settings.created, QStringList{settings.proposed});
     EXPECT_EQ(caption, QStringLiteral("Rozuzorev Quenzar - POS"));
-    EXPECT_EQ(toolbar, 0) << "a run that made the settings key has no toolbar position";
+    EXPECT_EQ(toolbar, 1) << "a run that made the settings key starts with the toolbar at the top";
     EXPECT_EQ(firstUserDialogs, 1);
     EXPECT_EQ(loginDialogs, 1);
     EXPECT_EQ(userPanel, (QStringList{QString(), QStringLiteral("MANAGER")}));
