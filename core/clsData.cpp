@@ -77,8 +77,9 @@ int integerOrZero(const QVariant& value)
     return vb::IsNull(value) ? 0 : vb::CInt(value);
 }
 
-// A Yes/No setting: a field that a schema step added holds Null in the rows
-// that were there before, which reads as No.
+// A Yes/No setting: the engine's Yes/No fields are never Null, but a field
+// that a schema step added holds Null in the rows that were there before;
+// it reads as No.
 bool flagOrFalse(const QVariant& value)
 {
     return !vb::IsNull(value) && vb::CBool(value);
@@ -220,8 +221,7 @@ void clsData::dbOpenAccess()
             m_useShipToAddress = flagOrFalse(value("UseShipToAddress"));
             m_useSameNameonBackup = flagOrFalse(value("UseSameNameonBackup"));
             m_locationNum = vb::CInt(value("DefaultModule"));
-            // A new data folder leaves it Null, which reads as 0 as the other settings do.
-            m_matchOnID = integerOrZero(value("MatchOnID"));
+            m_matchOnID = vb::CInt(value("MatchOnID"));
         }
         rs->Close();
 
