@@ -1,13 +1,19 @@
 // The quenzar program.
 
 #include "core/ListingWindows.h"
+#include "core/ProgramEnd.h"
 #include "core/QtMessageService.h"
-#include "maintenance/RepairWindow.h"
-#include "orders/OrdersWindows.h"
 #include "core/WindowOpeners.h"
+#include "maintenance/RepairWindow.h"
+#include "maintenance/Reindex.h"
+#include "maintenance/frmRprDB.h"
+#include "orders/OrdersWindows.h"
 #include "platform/runtime/Currency.h"
-#include "shell/MDIForm.h"
+#include "platform/runtime/MessageService.h"
 #include "schema/SchemaTools.h"
+#include "shell/MDIForm.h"
+#include "shell/SingleInstance.h"
+#include "shell/Startup.h"
 
 #include <QtWidgets/QApplication>
 
@@ -17,6 +23,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("VessamarConsulting"));
     QApplication::setApplicationName(QStringLiteral("Quenzar"));
     registerCurrencyMetaType();
+    setProductName(QStringLiteral("Quenzar"));
 
     QtMessageService messages;
     setMessageService(&messages);
@@ -27,9 +34,34 @@ int main(int argc, char* argv[])
     int rc = 0;
     {
         MDIForm window(windowOpeners(), listingWindows());
-        window.show();
-        window.showDesktop();
-        rc = app.exec();
+        window.setWindowTitle(QStringLiteral("Quenzar"));
+        startup::installMainWindowCommands(window);
+        // The repair window belongs to a later subsystem than the main window.
+        window.mainMenu().setCommand(QStringLiteral("mnuSysMainCompact"),
+                                     [] { maintenance::showRepairCompactWindow(nullptr); });
+
+        SingleInstance instance(SingleInstance::programKey());
+        QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] {
+            window.showNormal();
+            window.raise();
+            window.activateWindow();
+        });
+
+        // The start-up runs before the event loop: a way out of it ends the
+        // program here, with every object released in order.
+        bool started = false;
+        setEndProgramHandler([](int code) { throw ProgramEnded(code); });
+        try {
+            started = startup::MDIForm_Load(startup::programServices(window, instance));
+        } catch (const ProgramEnded& ended) {
+            rc = ended.exitCode;
+        }
+        setEndProgramHandler({});
+
+        if (started) {
+            window.show();
+            rc = app.exec();
+        }
     }
     setMessageService(nullptr);
     return rc;

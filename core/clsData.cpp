@@ -77,6 +77,14 @@ int integerOrZero(const QVariant& value)
     return vb::IsNull(value) ? 0 : vb::CInt(value);
 }
 
+// A Yes/No setting: the engine's Yes/No fields are never Null, but a field
+// that a schema step added holds Null in the rows that were there before;
+// it reads as No.
+bool flagOrFalse(const QVariant& value)
+{
+    return !vb::IsNull(value) && vb::CBool(value);
+}
+
 // The engine names a damaged file by the path it was opened with; a damaged
 // file found after the three opens (by the schema check, say) is reported by
 // its own label rather than by the label of the last open.
@@ -208,10 +216,10 @@ void clsData::dbOpenAccess()
             m_checkOutInInvScan = integerOrZero(value("CheckOutInInvScan"));
             m_defaultProvider = integerOrZero(value("DefaultProvider"));
             m_printInvoicesToScreen = integerOrZero(value("PrintInvoicesToScreen"));
-            m_generatePayoutsAfterIncomeIn = vb::CBool(value("GeneratePayoutsAfterIncomeIn"));
-            m_printErrorReportsToScreen = vb::CBool(value("PrintErrorReportsToScreen"));
-            m_useShipToAddress = vb::CBool(value("UseShipToAddress"));
-            m_useSameNameonBackup = vb::CBool(value("UseSameNameonBackup"));
+            m_generatePayoutsAfterIncomeIn = flagOrFalse(value("GeneratePayoutsAfterIncomeIn"));
+            m_printErrorReportsToScreen = flagOrFalse(value("PrintErrorReportsToScreen"));
+            m_useShipToAddress = flagOrFalse(value("UseShipToAddress"));
+            m_useSameNameonBackup = flagOrFalse(value("UseSameNameonBackup"));
             m_locationNum = vb::CInt(value("DefaultModule"));
             m_matchOnID = vb::CInt(value("MatchOnID"));
         }

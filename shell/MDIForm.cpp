@@ -4,9 +4,11 @@
 #include "core/ListingWindows.h"
 #include "core/WindowOpeners.h"
 #include "shell/MainToolbar.h"
+#include "shell/ShellCommands.h"
 #include "shell/RightsPolicy.h"
 #include "shell/frmDesktop.h"
 
+#include <QtGui/QCloseEvent>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -140,4 +142,32 @@ void MDIForm::resizeEvent(QResizeEvent* event)
         m_desktop->ShowFilterStatus(false, QString());
         if (gbFilterActive) { m_desktop->ShowFilterStatus(true, caption); }
     }
+}
+
+void MDIForm::setCloseHandler(CloseHandler handler)
+{
+    m_closeHandler = std::move(handler);
+}
+
+void MDIForm::closeEvent(QCloseEvent* event)
+{
+    // The child windows close first; one that refuses (a save question
+    // answered Cancel) keeps the program open.
+    closeAllWindows(m_area, m_openers);
+    m_area->closeAllSubWindows();
+    const QList<QMdiSubWindow*> children = m_area->subWindowList();
+    for (QMdiSubWindow* child : children) {
+        if (child->isVisible()) {
+            event->ignore();
+            return;
+        }
+    }
+    if (m_closeHandler && !m_closeHandler()) {
+        event->ignore();
+        // The desktop closed with the others and waits for its deletion: a new one is shown.
+        if (m_desktop && !m_desktop->isVisible()) { delete m_desktop->parentWidget(); }
+        showDesktop();
+        return;
+    }
+    event->accept();
 }

@@ -5,6 +5,7 @@
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QMainWindow>
+#include <functional>
 #include <memory>
 
 #include "shell/MainMenu.h"
@@ -53,8 +54,17 @@ public:
     // What the commands read of the global data object.
     void setDataAccess(MainMenu::DataAccess access);
 
+    // The shutdown, asked when the window is to close after its child windows
+    // closed; false keeps the window, which then shows the desktop again.
+    using CloseHandler = std::function<bool()>;
+    void setCloseHandler(CloseHandler handler);
+    // Set by a command that closes the window without the exit question.
+    bool SkipExitPrompt() const { return m_skipExitPrompt; }
+    void setSkipExitPrompt(bool skip) { m_skipExitPrompt = skip; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildStatusBar();
@@ -68,4 +78,6 @@ private:
     QPointer<frmDesktop> m_desktop;
     std::unique_ptr<RightsPolicy> m_rights;
     MainMenu::DataAccess m_data;
+    CloseHandler m_closeHandler;
+    bool m_skipExitPrompt = false;
 };

@@ -1,0 +1,210 @@
+#include "shell/RegistrySettings.h"
+
+#include "core/FileFunctions.h"
+#include "core/Globals.h"
+#include "core/MessageBoxes.h"
+#include "core/ProgramEnd.h"
+#include "core/Registry.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/MessageService.h"
+#include "platform/runtime/VbValue.h"
+#include "schema/DataFolder.h"
+#include "shell/frmDatabaseLocation.h"
+
+#include <QtGui/QGuiApplication>
+
+namespace {
+
+const QString Procedure = QStringLiteral("modSTANDARD.GetSystemRegistryInformation");
+
+PreferencesDialogRunner g_dialog;
+FirstRunFolder g_firstRun;
+
+PreferencesAnswer showDatabaseLocation(const PreferencesValues& values)
+{
+    frmDatabaseLocation dialog;
+    dialog.setDBType(values.DBType);
+    dialog.setSystemDatabaseLocation(values.SystemDatabaseLocation);
+    dialog.setImportLocation(values.ImportLocation);
+    dialog.setMailMergeDocumentsLocation(values.MailMergeDocumentsLocation);
+    dialog.setCrystalReportsLocation(values.CrystalReportsLocation);
+    dialog.setQuickBooksLocation(values.QuickBooksLocation);
+    dialog.exec();
+    PreferencesAnswer answer;
+    answer.PushedButton = dialog.PushedButton();
+    answer.values = {dialog.DBType(),
+                     dialog.SystemDatabaseLocation(),
+                     dialog.ImportLocation(),
+                     dialog.MailMergeDocumentsLocation(),
+                     dialog.CrystalReportsLocation(),
+                     dialog.QuickBooksLocation()};
+    return answer;
+}
+
+PreferencesValues currentValues()
+{
+    return {gsDBType, gsSystemDBPath, gsImportLocation, gsMailMergeFolder, gsReportWriterPath, gsQuickBooksFile};
+}
+
+// Each value is written to the key, then taken over into its variable.
+void writeValues(cRegistry& registry, const PreferencesValues& values)
+{
+    registry.SetStringValue(QStringLiteral("DBType"), values.DBType);
+    gsDBType = values.DBType;
+    registry.SetStringValue(QStringLiteral("SystemDB"), values.SystemDatabaseLocation);
+    gsSystemDBPath = values.SystemDatabaseLocation;
+    registry.SetStringValue(QStringLiteral("ImportLocation"), values.ImportLocation);
+    gsImportLocation = values.ImportLocation;
+    registry.SetStringValue(QStringLiteral("WordMailMergeDocuments"), values.MailMergeDocumentsLocation);
+    gsMailMergeFolder = values.MailMergeDocumentsLocation;
+    registry.SetStringValue(QStringLiteral("ReportWriter"), values.CrystalReportsLocation);
+    gsReportWriterPath = values.CrystalReportsLocation;
+    registry.SetStringValue(QStringLiteral("QuickBooksFile"), values.QuickBooksLocation);
+    gsQuickBooksFile = values.QuickBooksLocation;
+}
+
+[[noreturn]] void settingsNotSet()
+{
+    MsgBox(QStringLiteral("Database Locations where not set, the System will now exit."),
+           MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("Invalid Settings:"));
+    EndProgram();
+}
+
+bool nothingConfigured()
+{
+    return gsDBType.trimmed().isEmpty() && gsSystemDBPath.trimmed().isEmpty();
+}
+
+// The first run's offer of a data folder. True when the person took it and
+// the folder holds the databases; the caller then stores it.
+bool offerDataFolder(QString& folder)
+{
+    folder = g_firstRun.proposedFolder ? g_firstRun.proposedFolder() : schema::defaultDataFolder();
+    if (!folder.endsWith(QLatin1Char('/'))) { folder += QLatin1Char('/'); }
+    const bool exists = funcFile::FileExists(folder + QStringLiteral("System.MDB"));
+    const QString question = exists ? QStringLiteral("Use the data folder in ") : QStringLiteral("Create a new data folder in ");
+    const int answer = MsgBox(QStringLiteral("No data folder is set up for Quenzar on this computer.\n\n") + question
+                                  + folder + QStringLiteral(" ?"),
+                              MsgButtons::YesNo | MsgButtons::Question, QStringLiteral("Data Folder:"));
+    if (answer != MsgAnswer::Yes) { return false; }
+    if (exists) { return true; }
+    try {
+        if (g_firstRun.create) {
+            g_firstRun.create(folder);
+        } else {
+            schema::createNewDataFolder(folder);
+        }
+        return true;
+    } catch (const AppError& error) {
+        ShowErrorBox(Procedure, error);
+    }
+    return false;
+}
+
+// The first run's path: the offered folder, or the dialog when it was declined.
+PreferencesAnswer firstRunAnswer(const PreferencesValues& values)
+{
+    if (nothingConfigured()) {
+        QString folder;
+        if (offerDataFolder(folder)) {
+            PreferencesValues chosen = values;
+            chosen.DBType = QStringLiteral("ACCESS");
+            chosen.SystemDatabaseLocation = folder;
+            return {QStringLiteral("OK"), chosen};
+        }
+    }
+    QGuiApplication::restoreOverrideCursor();
+    return runPreferencesDialog(values);
+}
+
+} // namespace
+
+void setPreferencesDialogRunner(PreferencesDialogRunner runner)
+{
+    g_dialog = std::move(runner);
+}
+
+PreferencesAnswer runPreferencesDialog(const PreferencesValues& values)
+{
+    return g_dialog ? g_dialog(values) : showDatabaseLocation(values);
+}
+
+void setFirstRunFolder(FirstRunFolder service)
+{
+    g_firstRun = std::move(service);
+}
+
+QString GetOSVersion()
+{
+    return QStringLiteral("NT");
+}
+
+QString settingsKeyName()
+{
+    return QStringLiteral("Software\\VessamarConsulting\\Quenzar");
+}
+
+QString GetSystemRegistryInformation()
+{
+    try {
+        glRegistryRoot = GetOSVersion() == QLatin1String("NT") ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+        cRegistry registry;
+        if (registry.OpenKey(settingsKeyName(), glRegistryRoot)) {
+            gsDBType = registry.GetStringValue(QStringLiteral("DBType"), QString());
+            gsSystemDBPath = registry.GetStringValue(QStringLiteral("SystemDB"), QString());
+            gsImportLocation = registry.GetStringValue(QStringLiteral("ImportLocation"), QString());
+            gsMailMergeFolder = registry.GetStringValue(QStringLiteral("WordMailMergeDocuments"), QString());
+            gsReportWriterPath = registry.GetStringValue(QStringLiteral("ReportWriter"), QString());
+            gsQuickBooksFile = registry.GetStringValue(QStringLiteral("QuickBooksFile"), QString());
+
+            const QString toolbar = registry.GetStringValue(QStringLiteral("Toolbar"), QStringLiteral("None"));
+            giToolbarPosition = toolbar == QLatin1String("None") ? ToolbarPosition::Top
+                                                                 : qint16(vb::CInt(QVariant(toolbar)));
+
+            const bool needed = gbForceLocationDialog || gsSystemDBPath.trimmed().isEmpty()
+                || gsDBType.trimmed().isEmpty();
+            if (!needed) { return QString(); }
+
+            const PreferencesAnswer answer = gbForceLocationDialog ? runPreferencesDialog(currentValues())
+                                                                   : firstRunAnswer(currentValues());
+            if (answer.PushedButton != QLatin1String("OK")) {
+                if (!gbForceLocationDialog) { settingsNotSet(); }
+                return QStringLiteral("CANCEL");
+            }
+            writeValues(registry, answer.values);
+            return QStringLiteral("OK");
+        }
+
+        // No key yet, so no toolbar value: the toolbar starts at the top, as a
+        // missing value gives on the runs after this one.
+        giToolbarPosition = ToolbarPosition::Top;
+        // On the per-user systems the machine-wide key may seed the new key.
+        if (GetOSVersion() == QLatin1String("NT")) {
+            cRegistry machine;
+            if (machine.OpenKeyReadOnly(settingsKeyName(), HKEY_LOCAL_MACHINE)) {
+                gsDBType = machine.GetStringValue(QStringLiteral("DBType"), QString());
+                gsSystemDBPath = machine.GetStringValue(QStringLiteral("SystemDB"), QString());
+            }
+        }
+        if (!registry.CreateKeyNew(settingsKeyName(), glRegistryRoot)) {
+            MsgBox(QStringLiteral("Cannot Create Quenzar Database Registry Settings.\n\n")
+                       + QStringLiteral("Cannot create Registry Key for Current User"),
+                   MsgButtons::OKOnly | MsgButtons::Critical, QStringLiteral("Cannot Open Registry Settings:"));
+            EndProgram();
+        }
+        if (!gsDBType.trimmed().isEmpty() && !gsSystemDBPath.trimmed().isEmpty()) {
+            registry.SetStringValue(QStringLiteral("DBType"), gsDBType);
+            registry.SetStringValue(QStringLiteral("SystemDB"), gsSystemDBPath);
+            return QStringLiteral("OK");
+        }
+        const PreferencesAnswer answer = firstRunAnswer(PreferencesValues());
+        if (answer.PushedButton != QLatin1String("OK")) { settingsNotSet(); }
+        writeValues(registry, answer.values);
+        return QStringLiteral("OK");
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const std::exception& error) {
+        ShowErrorBox(Procedure, error);
+    }
+    return QString();
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The main window's load and unload: the start-up of the whole program and
+// its shutdown, as a plain sequence over the services it needs, so that each
+// branch can run without windows.
+
+#include "shell/RightsPolicy.h"
+
+#include <QtCore/QString>
+#include <functional>
+#include <optional>
+
+class MDIForm;
+class SingleInstance;
+class clsData;
+namespace dao {
+class Database;
+}
+
+namespace startup {
+
+struct Services {
+    // False when another instance of the user's session runs.
+    std::function<bool()> checkUnique;
+    // Status bar panel 3.
+    std::function<void(const QString& userId)> showUser;
+    std::function<void(const QString& caption)> setCaption;
+    // Applies a stored toolbar placement without writing it back.
+    std::function<void(qint16 position)> placeToolbar;
+    // The first-user dialog of a location without users, modal; false when cancelled.
+    std::function<bool(dao::Database& system, qint16 locationNum)> createFirstUser;
+    // The login, modal; the user's rights, or nothing after Cancel or the
+    // last failed attempt.
+    std::function<std::optional<RightsPolicy>(clsData& data)> login;
+    std::function<void(const RightsPolicy& rights)> applyRights;
+    std::function<void()> showDesktop;
+};
+
+// MDIForm_Load. False when another instance runs: nothing was read or
+// opened and the program is to end without a window. Every other way out
+// ends the program through EndProgram (settings refused, login cancelled,
+// an error shown).
+bool MDIForm_Load(const Services& services);
+
+// MDIForm_Unload: the exit question (unless skipped), the session's logout
+// time, the release of the global data object. False when the user answered
+// No: the program goes on.
+bool MDIForm_Unload(bool skipExitPrompt);
+
+// The services of the program's own main window.
+Services programServices(MDIForm& window, SingleInstance& instance);
+
+// Installs what the main window needs of the start-up's objects: the global
+// data object for its commands, the access log window, and the shutdown.
+void installMainWindowCommands(MDIForm& window);
+
+} // namespace startup

@@ -1,0 +1,363 @@
+#include "shell/frmDatabaseLocation.h"
+
+#include "core/CommonDialog.h"
+#include "core/FileFunctions.h"
+#include "core/ListingWindows.h"
+#include "core/MessageBoxes.h"
+#include "core/WindowHelpers.h"
+#include "core/clsData.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/MessageService.h"
+#include "platform/runtime/VbValue.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+const QString Access = QStringLiteral("ACCESS");
+// The name the text box shows after the folder; the file is found without
+// regard to case.
+const QString SystemFileName = QStringLiteral("SYSTEM.MDB");
+// The filter of the folder dialogs: a pattern no file matches, so only folders show.
+const QString FoldersFilter = QStringLiteral("Folders") + QChar(0) + QStringLiteral("*.~#!") + QChar(0);
+constexpr qint32 CustomFilter = 7;
+
+frmDatabaseLocation::QuickBooksAccess g_quickBooksAccess;
+
+QLineEdit* readOnlyBox(const QString& name, QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setReadOnly(true);
+    box->setMinimumWidth(380);
+    return box;
+}
+
+QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+void frmDatabaseLocation::setQuickBooksAccess(QuickBooksAccess request)
+{
+    g_quickBooksAccess = std::move(request);
+}
+
+frmDatabaseLocation::frmDatabaseLocation(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmDatabaseLocation"));
+    setWindowTitle(QStringLiteral("Set System Database Location"));
+    createControls();
+}
+
+frmDatabaseLocation::~frmDatabaseLocation() = default;
+
+void frmDatabaseLocation::createControls()
+{
+    auto* grid = new QGridLayout;
+    int row = 0;
+    const auto addRow = [&](const QString& label, QWidget* field, QPushButton* browse) {
+        grid->addWidget(new QLabel(label, this), row, 0);
+        grid->addWidget(field, row, 1);
+        if (browse) { grid->addWidget(browse, row, 2); }
+        ++row;
+    };
+
+    m_cboDBType = new QComboBox(this);
+    m_cboDBType->setObjectName(QStringLiteral("cboDBType"));
+    m_cboDBType->setEditable(true);
+    m_cboDBType->addItem(Access);
+    m_cboDBType->setCurrentIndex(-1);
+    addRow(QStringLiteral("Database Type:"), m_cboDBType, nullptr);
+    connect(m_cboDBType, &QComboBox::activated, this, [this] { m_dbType = m_cboDBType->currentText(); });
+    connect(m_cboDBType, &QComboBox::editTextChanged, this, [this](const QString& text) { m_dbType = text; });
+
+    m_txtSystemDatabaseLocation = readOnlyBox(QStringLiteral("txtSystemDatabaseLocation"), this);
+    auto* browseSystem = button(QStringLiteral("cmdBrowseSysDatabase"), QStringLiteral("Browse"), this);
+    addRow(QStringLiteral("System Database Location:"), m_txtSystemDatabaseLocation, browseSystem);
+    connect(browseSystem, &QPushButton::clicked, this, &frmDatabaseLocation::cmdBrowseSysDatabase_Click);
+
+    m_txtImportLocation = readOnlyBox(QStringLiteral("txtImportLocation"), this);
+    auto* browseImport = button(QStringLiteral("cmdImportLocation"), QStringLiteral("Browse"), this);
+    addRow(QStringLiteral("Import Documents Location:"), m_txtImportLocation, browseImport);
+    connect(browseImport, &QPushButton::clicked, this, &frmDatabaseLocation::cmdImportLocation_Click);
+
+    m_txtCrystalReportsLocation = readOnlyBox(QStringLiteral("txtCrystalReportsLocation"), this);
+    auto* browseReports = button(QStringLiteral("cmdBrowseCRWLocation"), QStringLiteral("Browse"), this);
+    addRow(QStringLiteral("Crystal Reports Executable Location:"), m_txtCrystalReportsLocation, browseReports);
+    connect(browseReports, &QPushButton::clicked, this, &frmDatabaseLocation::cmdBrowseCRWLocation_Click);
+
+    m_txtMailMergeDocumentsLocation = readOnlyBox(QStringLiteral("txtMailMergeDocumentsLocation"), this);
+    auto* browseMerge = button(QStringLiteral("cmdBroweMailMerge"), QStringLiteral("Browse"), this);
+    addRow(QStringLiteral("Word MailMerge Documents Location:"), m_txtMailMergeDocumentsLocation, browseMerge);
+    connect(browseMerge, &QPushButton::clicked, this, &frmDatabaseLocation::cmdBroweMailMerge_Click);
+
+    m_vseQuickBooks = new QGroupBox(this);
+    m_vseQuickBooks->setObjectName(QStringLiteral("vseQuickBooks"));
+    {
+        auto* layout = new QGridLayout(m_vseQuickBooks);
+        m_txtQuickBooksLocation = readOnlyBox(QStringLiteral("txtQuickBooksLocation"), m_vseQuickBooks);
+        auto* browse = button(QStringLiteral("cmdBrowerQuickBooks"), QStringLiteral("Browse"), m_vseQuickBooks);
+        auto* request = button(QStringLiteral("cmdRequestAccessQB"), QStringLiteral("Request Access to QuickBooks"),
+                               m_vseQuickBooks);
+        layout->addWidget(new QLabel(QStringLiteral("QuickBooks Database Location:"), m_vseQuickBooks), 0, 0);
+        layout->addWidget(m_txtQuickBooksLocation, 0, 1);
+        layout->addWidget(browse, 0, 2);
+        layout->addWidget(request, 1, 1, Qt::AlignLeft);
+        connect(browse, &QPushButton::clicked, this, &frmDatabaseLocation::cmdBrowerQuickBooks_Click);
+        connect(request, &QPushButton::clicked, this, &frmDatabaseLocation::cmdRequestAccessQB_Click);
+    }
+    m_vseQuickBooks->hide();
+    grid->addWidget(m_vseQuickBooks, row++, 0, 1, 3);
+
+    m_vsePeachTree = new QGroupBox(this);
+    m_vsePeachTree->setObjectName(QStringLiteral("vsePeachTree"));
+    {
+        auto* layout = new QGridLayout(m_vsePeachTree);
+        m_txtPeachTreeLocation = readOnlyBox(QStringLiteral("txtPeachTreeLocation"), m_vsePeachTree);
+        auto* browse = button(QStringLiteral("cmdBrowsePeachTree"), QStringLiteral("Browse"), m_vsePeachTree);
+        layout->addWidget(new QLabel(QStringLiteral("PeachTree Directory Location"), m_vsePeachTree), 0, 0);
+        layout->addWidget(m_txtPeachTreeLocation, 0, 1);
+        layout->addWidget(browse, 0, 2);
+        connect(browse, &QPushButton::clicked, this, &frmDatabaseLocation::cmdBrowsePeachTree_Click);
+    }
+    m_vsePeachTree->hide();
+    grid->addWidget(m_vsePeachTree, row++, 0, 1, 3);
+
+    auto* ok = button(QStringLiteral("cmdOk"), QStringLiteral("&Ok"), this);
+    auto* close = button(QStringLiteral("cmdClose"), QStringLiteral("&Close"), this);
+    connect(ok, &QPushButton::clicked, this, &frmDatabaseLocation::cmdOk_Click);
+    connect(close, &QPushButton::clicked, this, &frmDatabaseLocation::cmdClose_Click);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void frmDatabaseLocation::setSystemDatabaseLocation(const QString& value)
+{
+    m_systemDatabaseLocation = value;
+    m_txtSystemDatabaseLocation->setText(value + SystemFileName);
+}
+
+void frmDatabaseLocation::setCrystalReportsLocation(const QString& value)
+{
+    m_crystalReportsLocation = value;
+    m_txtCrystalReportsLocation->setText(value);
+}
+
+void frmDatabaseLocation::setMailMergeDocumentsLocation(const QString& value)
+{
+    m_mailMergeDocumentsLocation = value;
+    m_txtMailMergeDocumentsLocation->setText(value);
+}
+
+void frmDatabaseLocation::setDBType(const QString& value)
+{
+    m_dbType = value;
+    const QSignalBlocker blocker(m_cboDBType);
+    const int index = m_cboDBType->findText(value);
+    m_cboDBType->setCurrentIndex(index);
+    m_cboDBType->setEditText(value);
+}
+
+void frmDatabaseLocation::setImportLocation(const QString& value)
+{
+    m_importLocation = value;
+    m_txtImportLocation->setText(value);
+}
+
+void frmDatabaseLocation::setPeachTreeLocation(const QString& value)
+{
+    m_peachTreeLocation = value;
+    m_txtPeachTreeLocation->setText(value);
+}
+
+void frmDatabaseLocation::setQuickBooksLocation(const QString& value)
+{
+    m_quickBooksLocation = value;
+    m_txtQuickBooksLocation->setText(value);
+}
+
+void frmDatabaseLocation::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_loaded) {
+        m_loaded = true;
+        Form_Load();
+    }
+}
+
+void frmDatabaseLocation::Form_Load()
+{
+    run(QStringLiteral("Form_Load"), [this] {
+        CenterForm(*this);
+        CheckAccountingSystemIntegration();
+    });
+}
+
+void frmDatabaseLocation::run(const QString& handler, const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const std::exception& error) {
+        ShowErrorBox(QStringLiteral("frmDatabaseLocation.") + handler, error);
+    }
+}
+
+void frmDatabaseLocation::CheckAccountingSystemIntegration()
+{
+    run(QStringLiteral("CheckAccountingSystemIntegration"), [this] {
+        if (!gclsData || !gclsData->dbSystem()) { return; }
+        auto rs = gclsData->dbSystem()->OpenRecordset(
+            QStringLiteral("SELECT AccountingSystem FROM [DEFAULTS] WHERE DefaultModule = :location"),
+            dao::dbOpenSnapshot, 0, {{QStringLiteral("location"), gclsData->LocationNum()}});
+        int system = 0;
+        if (!rs->EOF_()) {
+            const QVariant value = rs->Fields(QStringLiteral("AccountingSystem")).Value();
+            system = vb::IsNull(value) || !value.isValid() ? 0 : vb::CInt(value);
+        }
+        rs->Close();
+        if (system == 1) {
+            m_vseQuickBooks->show();
+        } else if (system == 2) {
+            m_vsePeachTree->show();
+        } else {
+            m_vseQuickBooks->hide();
+            m_vsePeachTree->hide();
+        }
+    });
+}
+
+void frmDatabaseLocation::cmdBrowseSysDatabase_Click()
+{
+    run(QStringLiteral("cmdBrowseSysDatabase_Click"), [this] {
+        cCommonDialog dialog;
+        dialog.setTitle(QStringLiteral("Select System Database"));
+        dialog.setStartDirectory(m_systemDatabaseLocation);
+        dialog.setFilter(CustomFilter);
+        dialog.setCustomFilter(QStringLiteral("System Database") + QChar(0) + QStringLiteral("System.MDB") + QChar(0));
+        if (!dialog.ShowOpen()) { return; }
+        // Folder names of this system are case-sensitive: the path keeps its case.
+        m_systemDatabaseLocation = cCommonDialog::GetFolderOfPath(dialog.Filename());
+        m_txtSystemDatabaseLocation->setText(dialog.Filename());
+    });
+}
+
+void frmDatabaseLocation::cmdBrowseCRWLocation_Click()
+{
+    run(QStringLiteral("cmdBrowseCRWLocation_Click"), [this] {
+        cCommonDialog dialog;
+        dialog.setTitle(QStringLiteral("Select Crystal Reports (EXE)"));
+        dialog.setStartDirectory(m_crystalReportsLocation);
+        dialog.setFilter(CustomFilter);
+        dialog.setCustomFilter(QStringLiteral("Crystal Reports") + QChar(0) + QStringLiteral("CRW32.EXE") + QChar(0));
+        if (!dialog.ShowOpen()) { return; }
+        setCrystalReportsLocation(dialog.Filename());
+    });
+}
+
+void frmDatabaseLocation::cmdBrowerQuickBooks_Click()
+{
+    run(QStringLiteral("cmdBrowerQuickBooks_Click"), [this] {
+        cCommonDialog dialog;
+        dialog.setTitle(QStringLiteral("Select QuickBooks File Location QBW"));
+        dialog.setStartDirectory(m_quickBooksLocation);
+        dialog.setFilter(CustomFilter);
+        dialog.setCustomFilter(QStringLiteral("QuickBooks") + QChar(0) + QStringLiteral("*.QBW") + QChar(0));
+        if (!dialog.ShowOpen()) { return; }
+        setQuickBooksLocation(dialog.Filename());
+    });
+}
+
+QString frmDatabaseLocation::browseFolder(const QString& title, const QString& initialFolder)
+{
+    cCommonDialog dialog;
+    dialog.setTitle(title);
+    dialog.setStartDirectory(initialFolder);
+    dialog.setFilename(QStringLiteral("Select a Directory"));
+    dialog.setFilter(CustomFilter);
+    dialog.setCustomFilter(FoldersFilter);
+    if (!dialog.ShowSave() || dialog.Filename().isEmpty()) { return QString(); }
+    return cCommonDialog::GetFolderOfPath(dialog.Filename());
+}
+
+void frmDatabaseLocation::cmdImportLocation_Click()
+{
+    run(QStringLiteral("cmdImportLocation_Click"), [this] {
+        const QString folder = browseFolder(QStringLiteral("Select Import Directory"), m_importLocation);
+        if (!folder.isEmpty()) { setImportLocation(folder); }
+    });
+}
+
+void frmDatabaseLocation::cmdBroweMailMerge_Click()
+{
+    run(QStringLiteral("cmdBroweMailMerge_Click"), [this] {
+        const QString folder = browseFolder(QStringLiteral("Select Word Document Folder"), m_mailMergeDocumentsLocation);
+        if (!folder.isEmpty()) { setMailMergeDocumentsLocation(folder); }
+    });
+}
+
+void frmDatabaseLocation::cmdBrowsePeachTree_Click()
+{
+    run(QStringLiteral("cmdBrowsePeachTree_Click"), [this] {
+        const QString folder = browseFolder(QStringLiteral("Select PeachTree Directory Location"), m_peachTreeLocation);
+        if (!folder.isEmpty()) { setPeachTreeLocation(folder); }
+    });
+}
+
+void frmDatabaseLocation::cmdRequestAccessQB_Click()
+{
+    run(QStringLiteral("cmdRequestAccessQB_Click"), [] {
+        ShowFilterStatus(true, QStringLiteral("Please Wait, Requesting Access to QuickBooks ..."));
+        if (g_quickBooksAccess) { g_quickBooksAccess(); }
+        ShowFilterStatus(false, QString());
+    });
+}
+
+void frmDatabaseLocation::cmdOk_Click()
+{
+    run(QStringLiteral("cmdOk_Click"), [this] {
+        // The text box always holds a file name; what must be there is the
+        // folder chosen, and for the database files the system database in it.
+        if (m_cboDBType->currentText().trimmed().isEmpty() || m_systemDatabaseLocation.trimmed().isEmpty()) {
+            MsgBox(QStringLiteral("Database Type and System Database Location is Required!"),
+                   MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("Missing Information:"));
+            return;
+        }
+        if (m_dbType == Access && !funcFile::FileExists(m_systemDatabaseLocation + SystemFileName)) {
+            MsgBox(QStringLiteral("The System.mdb cannot by found!\n\n")
+                       + QStringLiteral("Please Check your Driver Mapping and Network Connection ..."),
+                   MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("Invalid System Directory Path:"));
+            return;
+        }
+        m_pushedButton = QStringLiteral("OK");
+        accept();
+    });
+}
+
+void frmDatabaseLocation::cmdClose_Click()
+{
+    m_pushedButton = QStringLiteral("CANCEL");
+    reject();
+}

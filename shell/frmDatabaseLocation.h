@@ -1,0 +1,94 @@
+#pragma once
+// The preferences dialog "Set System Database Location": database type, the
+// folder of the database files, the report designer, the import and mail-merge
+// folders and the accounting company file. The properties are its state; the
+// text boxes only show them and the Browse buttons change them.
+
+#include <QtWidgets/QDialog>
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+class frmDatabaseLocation : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmDatabaseLocation(QWidget* parent = nullptr);
+    ~frmDatabaseLocation() override;
+
+    QString SystemDatabaseLocation() const { return m_systemDatabaseLocation; }
+    void setSystemDatabaseLocation(const QString& value);
+    QString CrystalReportsLocation() const { return m_crystalReportsLocation; }
+    void setCrystalReportsLocation(const QString& value);
+    QString MailMergeDocumentsLocation() const { return m_mailMergeDocumentsLocation; }
+    void setMailMergeDocumentsLocation(const QString& value);
+    QString PushedButton() const { return m_pushedButton; }
+    void setPushedButton(const QString& value) { m_pushedButton = value; }
+    QString DBType() const { return m_dbType; }
+    void setDBType(const QString& value);
+    QString ImportLocation() const { return m_importLocation; }
+    void setImportLocation(const QString& value);
+    QString PeachTreeLocation() const { return m_peachTreeLocation; }
+    void setPeachTreeLocation(const QString& value);
+    QString QuickBooksLocation() const { return m_quickBooksLocation; }
+    void setQuickBooksLocation(const QString& value);
+
+    // The accounting link's request for access to the company file; the
+    // accounting subsystem installs it. Without one the button only shows the
+    // wait notice.
+    using QuickBooksAccess = std::function<void()>;
+    static void setQuickBooksAccess(QuickBooksAccess request);
+
+    QComboBox* cboDBType() const { return m_cboDBType; }
+    QLineEdit* txtSystemDatabaseLocation() const { return m_txtSystemDatabaseLocation; }
+    QGroupBox* vseQuickBooks() const { return m_vseQuickBooks; }
+    QGroupBox* vsePeachTree() const { return m_vsePeachTree; }
+
+    // Shows the panel of the location's accounting system; nothing while the
+    // global data object has no system database.
+    void CheckAccountingSystemIntegration();
+
+public Q_SLOTS:
+    void cmdBrowseSysDatabase_Click();
+    void cmdBrowseCRWLocation_Click();
+    void cmdBrowerQuickBooks_Click();
+    void cmdImportLocation_Click();
+    void cmdBroweMailMerge_Click();
+    void cmdBrowsePeachTree_Click();
+    void cmdRequestAccessQB_Click();
+    void cmdOk_Click();
+    void cmdClose_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createControls();
+    void Form_Load();
+    // A folder chosen through the Save dialog: the folder part of the name
+    // returned; empty when the dialog was cancelled.
+    QString browseFolder(const QString& title, const QString& initialFolder);
+    void run(const QString& handler, const std::function<void()>& action);
+
+    QString m_systemDatabaseLocation;
+    QString m_crystalReportsLocation;
+    QString m_mailMergeDocumentsLocation;
+    QString m_pushedButton;
+    QString m_dbType;
+    QString m_importLocation;
+    QString m_peachTreeLocation;
+    QString m_quickBooksLocation;
+    bool m_loaded = false;
+
+    QComboBox* m_cboDBType = nullptr;
+    QLineEdit* m_txtSystemDatabaseLocation = nullptr;
+    QLineEdit* m_txtImportLocation = nullptr;
+    QLineEdit* m_txtCrystalReportsLocation = nullptr;
+    QLineEdit* m_txtMailMergeDocumentsLocation = nullptr;
+    QLineEdit* m_txtQuickBooksLocation = nullptr;
+    QLineEdit* m_txtPeachTreeLocation = nullptr;
+    QGroupBox* m_vseQuickBooks = nullptr;
+    QGroupBox* m_vsePeachTree = nullptr;
+};

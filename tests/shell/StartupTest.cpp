@@ -1,0 +1,420 @@
+// The start-up and shutdown of the main window and the settings routine:
+// second instance, settings missing, folder missing, cancels, first run with
+// its data folder and first user, login, and the logout time at the exit.
+
+#include "core/Globals.h"
+#include "core/ProgramEnd.h"
+#include "core/Registry.h"
+#include "core/clsData.h"
+#include "platform/dao/Database.h"
+#include "platform/runtime/DateText.h"
+#include "platform/runtime/MessageService.h"
+#include "shell/LoginSession.h"
+#include "shell/PasswordHash.h"
+#include "shell/RegistrySettings.h"
+#include "shell/Startup.h"
+#include "tests/shell/StoreFolder.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QSettings>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Data = QStringLiteral("DATA.MDB");
+const QString System = QStringLiteral("System.MDB");
+const QString NotFound = QStringLiteral("The System.mdb cannot by found!\n\n"
+                                        "Please Check your Driver Mapping and Network Connection ...");
+const QString NotSet = QStringLiteral("Database Locations where not set, the System will now exit.");
+
+// The settings routine's services, scripted: the dialog's answers and the
+// first run's folder.
+class ScriptedSettings {
+public:
+    ScriptedSettings()
+    {
+        setPreferencesDialogRunner([this](const PreferencesValues& values) {
+            shown.append(values);
+            if (answers.isEmpty()) { return PreferencesAnswer{QStringLiteral("CANCEL"), values}; }
+            return answers.takeFirst();
+        });
+        setFirstRunFolder({[this] { return proposed; }, [this](const QString& folder) {
+                               created.append(folder);
+                               StoreFolder::copyTemplateTo(folder);
+                           }});
+    }
+    ~ScriptedSettings()
+    {
+        setPreferencesDialogRunner({});
+        setFirstRunFolder({});
+    }
+
+    QList<PreferencesValues> shown;
+    QList<PreferencesAnswer> answers;
+    QString proposed;
+    QStringList created;
+};
+
+PreferencesAnswer ok(const QString& folder)
+{
+    PreferencesValues values;
+    values.DBType = QStringLiteral("ACCESS");
+    values.SystemDatabaseLocation = folder;
+    values.ImportLocation = QStringLiteral("/imports/");
+    values.MailMergeDocumentsLocation = QStringLiteral("/merge/");
+    values.CrystalReportsLocation = QStringLiteral("/opt/designer");
+    values.QuickBooksLocation = QStringLiteral("/books/Company.QBW");
+    return {QStringLiteral("OK"), values};
+}
+
+class SettingsTest : public ::testing::Test {
+protected:
+    SettingsTest()
+    {
+        resetProgramState();
+        clearSettings();
+        settings.proposed = newFolder.path() + QStringLiteral("data/");
+    }
+    ~SettingsTest() override
+    {
+        resetProgramState();
+        clearSettings();
+    }
+
+    void configure(const QString& dbType, const QString& folder)
+    {
+        setInstallationSetting(QStringLiteral("DBType"), dbType);
+        setInstallationSetting(QStringLiteral("SystemDB"), folder);
+    }
+
+    ScopedScriptedMessages messages;
+    ScopedEndProgramThrows ends;
+    ScriptedSettings settings;
+    TempFolder newFolder;
+};
+
+TEST_F(SettingsTest, CompleteSettingsNeedNoDialogAndGiveTheToolbarPosition)
+{
+    struct Case {
+        const char* stored;  // nullptr: no value
+        qint16 position;
+    };
+    const Case cases[] = {{nullptr, 1}, {"None", 1}, {"0", 0}, {"1", 1}, {"2", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "missing");
+        clearSettings();
+        configure(QStringLiteral("ACCESS"), QStringLiteral("/srv/store/"));
+        setInstallationSetting(QStringLiteral("ImportLocation"), QStringLiteral("/imports/"));
+        if (c.stored) { setInstallationSetting(QStringLiteral("ToolBar"), QString::fromLatin1(c.stored)); }
+        giToolbarPosition = 7;
+        EXPECT_EQ(GetSystemRegistryInformation(), QString());
+        EXPECT_EQ(giToolbarPosition, c.position);
+        EXPECT_EQ(gsDBType, QStringLiteral("ACCESS"));
+        EXPECT_EQ(gsSystemDBPath, QStringLiteral("/srv/store/"));
+        EXPECT_EQ(gsImportLocation, QStringLiteral("/imports/"));
+        EXPECT_EQ(glRegistryRoot, HKEY_CURRENT_USER);
+    }
+    EXPECT_TRUE(settings.shown.isEmpty());
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(SettingsTest, AToolbarValueThatIsNoNumberIsReportedAndSkipsTheRest)
+{
+    configure(QStringLiteral(" "), QStringLiteral("/srv/store/"));
+    setInstallationSetting(QStringLiteral("ToolBar"), QStringLiteral("abc"));
+    giToolbarPosition = 2;
+    EXPECT_EQ(GetSystemRegistryInformation(), QString());
+    EXPECT_EQ(giToolbarPosition, 2);
+    EXPECT_EQ(gsSystemDBPath, QStringLiteral("/srv/store/"));
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.last().text.startsWith(
+        QLatin1String("Error Occurred in Procedure:  modSTANDARD.GetSystemRegistryInformation")));
+    // The blank type would have needed the dialog: the check did not run.
+    EXPECT_TRUE(settings.shown.isEmpty());
+}
+
+TEST_F(SettingsTest, ABlankTypeOrFolderShowsTheDialogWithTheStoredValues)
+{
+    configure(QStringLiteral("  "), QStringLiteral("/srv/store/"));
+    setInstallationSetting(QStringLiteral("QuickBooksFile"), QStringLiteral("/books/A.QBW"));
+    settings.answers.append(ok(QStringLiteral("/srv/other/")));
+    EXPECT_EQ(GetSystemRegistryInformation(), QStringLiteral("OK"));
+    ASSERT_EQ(settings.shown.size(), 1);
+    EXPECT_EQ(settings.shown.first().SystemDatabaseLocation, QStringLiteral("/srv/store/"));
+    EXPECT_EQ(settings.shown.first().QuickBooksLocation, QStringLiteral("/books/A.QBW"));
+    EXPECT_TRUE(settings.created.isEmpty()) << "a folder is set: nothing is proposed";
+
+    const PreferencesValues written = ok(QStringLiteral("/srv/other/")).values;
+    EXPECT_EQ(installationSetting(QStringLiteral("DBType")), written.DBType);
+    EXPECT_EQ(installationSetting(QStringLiteral("SystemDB")), written.SystemDatabaseLocation);
+    EXPECT_EQ(installationSetting(QStringLiteral("ImportLocation")), written.ImportLocation);
+    EXPECT_EQ(installationSetting(QStringLiteral("WordMailMergeDocuments")), written.MailMergeDocumentsLocation);
+    EXPECT_EQ(installationSetting(QStringLiteral("ReportWriter")), written.CrystalReportsLocation);
+    EXPECT_EQ(installationSetting(QStringLiteral("QuickBooksFile")), written.QuickBooksLocation);
+    EXPECT_EQ(gsQuickBooksFile, written.QuickBooksLocation);
+    EXPECT_EQ(gsMailMergeFolder, written.MailMergeDocumentsLocation);
+    EXPECT_FALSE(hasInstallationSetting(QStringLiteral("ToolBar")));
+}
+
+TEST_F(SettingsTest, CancelEndsTheProgramUnlessTheDialogWasForced)
+{
+    configure(QStringLiteral("ACCESS"), QString());
+    EXPECT_THROW(GetSystemRegistryInformation(), ProgramEnded);
+    ASSERT_EQ(messages.shown().size(), 1) << "a type is set: no folder is offered";
+    EXPECT_EQ(messages.last().text, NotSet);
+    EXPECT_EQ(messages.last().title, QStringLiteral("Invalid Settings:"));
+
+    messages.clear();
+    configure(QStringLiteral("ACCESS"), QStringLiteral("/srv/store/"));
+    gbForceLocationDialog = true;
+    EXPECT_EQ(GetSystemRegistryInformation(), QStringLiteral("CANCEL"));
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_EQ(settings.shown.size(), 2);
+    EXPECT_EQ(installationSetting(QStringLiteral("SystemDB")), QStringLiteral("/srv/store/"));
+    EXPECT_EQ(gsSystemDBPath, QStringLiteral("/srv/store/"));
+}
+
+TEST_F(SettingsTest, FirstRunOffersANewDataFolder)
+{
+    // Accepted: the folder is made and stored without the dialog.
+    messages.queueAnswer(MsgAnswer::Yes);
+    EXPECT_EQ(GetSystemRegistryInformation(), QStringLiteral("OK"));
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.last().text.contains(QLatin1String("Create a new data folder in ") + settings.proposed));
+    EXPECT_EQ(settings.created, QStringList{settings.proposed});
+    EXPECT_TRUE(settings.shown.isEmpty());
+    EXPECT_EQ(installationSetting(QStringLiteral("DBType")), QStringLiteral("ACCESS"));
+    EXPECT_EQ(installationSetting(QStringLiteral("SystemDB")), settings.proposed);
+    EXPECT_EQ(gsSystemDBPath, settings.proposed);
+
+    // Settings lost, folder kept: it is offered for use, not made again.
+    clearSettings();
+    resetProgramState();
+    messages.clear();
+    messages.queueAnswer(MsgAnswer::Yes);
+    EXPECT_EQ(GetSystemRegistryInformation(), QStringLiteral("OK"));
+    EXPECT_TRUE(messages.last().text.contains(QLatin1String("Use the data folder in ") + settings.proposed));
+    EXPECT_EQ(settings.created.size(), 1);
+
+    // Declined: the dialog, empty; its OK is stored.
+    clearSettings();
+    resetProgramState();
+    messages.clear();
+    messages.queueAnswer(MsgAnswer::No);
+    settings.answers.append(ok(QStringLiteral("/srv/chosen/")));
+    EXPECT_EQ(GetSystemRegistryInformation(), QStringLiteral("OK"));
+    ASSERT_EQ(settings.shown.size(), 1);
+    EXPECT_EQ(settings.shown.first(), PreferencesValues());
+    EXPECT_EQ(gsSystemDBPath, QStringLiteral("/srv/chosen/"));
+}
+
+TEST_F(SettingsTest, FirstRunOfAUserTakesTheMachineWideValues)
+{
+    TempFolder machine;
+    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, machine.path());
+    {
+        QSettings wide(QSettings::IniFormat, QSettings::SystemScope, QStringLiteral("VessamarConsulting"),
+                       QStringLiteral("Quenzar"));
+        wide.setValue(QStringLiteral("DBType"), QStringLiteral("ACCESS"));
+        wide.setValue(QStringLiteral("SystemDB"), QStringLiteral("/srv/shared/"));
+        wide.setValue(QStringLiteral("ImportLocation"), QStringLiteral("/not/taken/"));
+    }
+    EXPECT_EQ(GetSystemRegistryInformation(), QStringLiteral("OK"));
+    EXPECT_TRUE(settings.shown.isEmpty());
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_EQ(installationSetting(QStringLiteral("SystemDB")), QStringLiteral("/srv/shared/"));
+    EXPECT_FALSE(hasInstallationSetting(QStringLiteral("ImportLocation")));
+    EXPECT_TRUE(gsImportLocation.isEmpty());
+}
+
+// The main window's load and unload over a store's folder.
+class StartupTest : public SettingsTest {
+protected:
+    StartupTest()
+    {
+        services.checkUnique = [this] { return unique; };
+        services.showUser = [this](const QString& user) { userPanel.append(user); };
+        services.setCaption = [this](const QString& text) { caption = text; };
+        services.placeToolbar = [this](qint16 position) { toolbar = position; };
+        services.createFirstUser = [this](dao::Database& system, qint16 location) {
+            ++firstUserDialogs;
+            if (firstUserPassword.isEmpty()) { return false; }
+            users::createFirstUser(system, location, firstUserPassword);
+            return true;
+        };
+        services.login = [this](clsData& data) -> std::optional<RightsPolicy> {
+            ++loginDialogs;
+            LoginSession login(data);
+            for (const auto& [user, password] : std::as_const(attempts)) {
+                switch (login.OkButtonClick(user, password)) {
+                case LoginSession::Outcome::LoggedIn: return login.rights();
+                case LoginSession::Outcome::Ended: return std::nullopt;
+                default: break;
+                }
+            }
+            return std::nullopt;  // Cancel
+        };
+        services.applyRights = [this](const RightsPolicy& policy) { applied = policy.rights(); };
+        services.showDesktop = [this] { ++desktops; };
+    }
+
+    qint64 logRows() const
+    {
+        return store.scalar(Data, QStringLiteral("SELECT Count(*) FROM tblLoginLog")).toLongLong();
+    }
+
+    passwordHash::ScopedCheapHashing cheap;
+    StoreFolder store;
+    startup::Services services;
+    bool unique = true;
+    QStringList userPanel;
+    QString caption = QStringLiteral("Quenzar");
+    qint16 toolbar = -1;
+    int firstUserDialogs = 0;
+    QString firstUserPassword;
+    int loginDialogs = 0;
+    QList<std::pair<QString, QString>> attempts;
+    std::optional<UserRights> applied;
+    int desktops = 0;
+};
+
+TEST_F(StartupTest, ASecondInstanceReadsAndOpensNothing)
+{
+    configure(QStringLiteral("ACCESS"), store.path());
+    unique = false;
+    EXPECT_FALSE(startup::MDIForm_Load(services));
+    EXPECT_EQ(caption, QStringLiteral("Quenzar"));
+    EXPECT_TRUE(gsDBType.isEmpty());
+    EXPECT_FALSE(gclsData);
+    EXPECT_EQ(loginDialogs, 0);
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(StartupTest, AFreshMachineGetsADataFolderAFirstUserAndTheMainWindow)
+{
+    clearSettings();
+    messages.queueAnswer(MsgAnswer::Yes);
+    firstUserPassword = QStringLiteral("MY'PASS");
+    attempts = {{QStringLiteral("MANAGER"), QStringLiteral("WRONG")}, {QStringLiteral("MANAGER"), QStringLiteral("MY'PASS")}};
+    ASSERT_TRUE(startup::MDIForm_Load(services));
+
+    EXPECT_EQ(settings.created, QStringList{settings.proposed});
+    EXPECT_EQ(caption, QStringLiteral("Rozuzorev Quenzar - POS"));
+    EXPECT_EQ(toolbar, 1) << "a run that made the settings key starts with the toolbar at the top";
+    EXPECT_EQ(firstUserDialogs, 1);
+    EXPECT_EQ(loginDialogs, 1);
+    EXPECT_EQ(userPanel, (QStringList{QString(), QStringLiteral("MANAGER")}));
+    ASSERT_TRUE(applied);
+    EXPECT_TRUE(applied->systemAccess && applied->sales && applied->deleteAuthority);
+    EXPECT_EQ(desktops, 1);
+    ASSERT_TRUE(gclsData);
+    EXPECT_EQ(gclsData->DBPath(), settings.proposed);
+    EXPECT_FALSE(gbLogFieldChanges);
+
+    // A second run: the folder has its user, so only the login.
+    gclsData.reset();
+    resetProgramState();
+    firstUserDialogs = loginDialogs = 0;
+    messages.clear();
+    attempts = {{QStringLiteral("MANAGER"), QStringLiteral("MY'PASS")}};
+    ASSERT_TRUE(startup::MDIForm_Load(services));
+    EXPECT_EQ(firstUserDialogs, 0);
+    EXPECT_EQ(loginDialogs, 1);
+    EXPECT_EQ(toolbar, 1);
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_EQ(glSessionNum, 2);
+}
+
+TEST_F(StartupTest, AFolderWithoutTheSystemDatabaseAsksOnceThenForcesTheDialog)
+{
+    configure(QStringLiteral("ACCESS"), newFolder.path());
+    store.addUser(QStringLiteral("CLERK"), QStringLiteral("PW"), 1, UserRights());
+    settings.answers.append(ok(store.path()));
+    attempts = {{QStringLiteral("CLERK"), QStringLiteral("PW")}};
+    ASSERT_TRUE(startup::MDIForm_Load(services));
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.last().text, NotFound);
+    EXPECT_EQ(messages.last().title, QStringLiteral("Invalid System Directory Path:"));
+    EXPECT_EQ(messages.last().buttons, 64);
+    EXPECT_TRUE(gbForceLocationDialog);
+    ASSERT_EQ(settings.shown.size(), 1);
+    EXPECT_EQ(settings.shown.first().SystemDatabaseLocation, newFolder.path());
+    EXPECT_EQ(gclsData->DBPath(), store.path());
+    EXPECT_EQ(installationSetting(QStringLiteral("SystemDB")), store.path());
+    EXPECT_EQ(logRows(), 1);
+}
+
+TEST_F(StartupTest, CancelledForcedDialogLetsTheOpenFailAndEnd)
+{
+    configure(QStringLiteral("ACCESS"), newFolder.path());
+    EXPECT_THROW(startup::MDIForm_Load(services), ProgramEnded);
+    ASSERT_GE(messages.shown().size(), 2);
+    EXPECT_EQ(messages.shown().first().text, NotFound);
+    EXPECT_TRUE(messages.last().text.startsWith(QLatin1String("Error Occurred in Procedure:  ")))
+        << messages.last().text.toStdString();
+    EXPECT_FALSE(gclsData);
+    EXPECT_EQ(loginDialogs, 0);
+}
+
+TEST_F(StartupTest, CancelledLoginOrFirstUserEndsBeforeTheDesktop)
+{
+    configure(QStringLiteral("ACCESS"), store.path());
+    // The location has no user and the first-user dialog is cancelled.
+    EXPECT_THROW(startup::MDIForm_Load(services), ProgramEnded);
+    EXPECT_EQ(firstUserDialogs, 1);
+    EXPECT_EQ(loginDialogs, 0);
+
+    // The login is cancelled, then three failures.
+    store.addUser(QStringLiteral("CLERK"), QStringLiteral("PW"), 1, UserRights());
+    for (const auto& tries : {QList<std::pair<QString, QString>>{},
+                              QList<std::pair<QString, QString>>{{QStringLiteral("CLERK"), QStringLiteral("A")},
+                                                                 {QStringLiteral("CLERK"), QStringLiteral("B")},
+                                                                 {QStringLiteral("CLERK"), QStringLiteral("C")},
+                                                                 {QStringLiteral("CLERK"), QStringLiteral("PW")}}}) {
+        attempts = tries;
+        EXPECT_THROW(startup::MDIForm_Load(services), ProgramEnded);
+        EXPECT_FALSE(gclsData);
+        EXPECT_EQ(desktops, 0);
+        EXPECT_EQ(logRows(), 0);
+        EXPECT_EQ(userPanel.last(), QString());
+    }
+    EXPECT_EQ(loginDialogs, 2);
+}
+
+TEST_F(StartupTest, ExitWritesTheLogoutTimeOfTheSessionOnly)
+{
+    configure(QStringLiteral("ACCESS"), store.path());
+    store.addUser(QStringLiteral("CLERK"), QStringLiteral("PW"), 1, UserRights());
+    // A row of another store with the same session number.
+    store.execute(Data, QStringLiteral("INSERT INTO tblLoginLog (SessionNum, UserName, InTime, LocationNum) "
+                                       "VALUES (1, 'OTHER', '2020-01-01 08:00:00', 2)"));
+    attempts = {{QStringLiteral("CLERK"), QStringLiteral("PW")}};
+    ASSERT_TRUE(startup::MDIForm_Load(services));
+    ASSERT_EQ(glSessionNum, 1);
+    messages.clear();
+
+    const QString outTime = QStringLiteral("SELECT OutTime FROM tblLoginLog WHERE SessionNum = 1 AND LocationNum = %1");
+    messages.queueAnswer(MsgAnswer::No);
+    EXPECT_FALSE(startup::MDIForm_Unload(false));
+    EXPECT_EQ(messages.last().text, QStringLiteral("Are you sure you want to exit System!"));
+    EXPECT_EQ(messages.last().title, QStringLiteral("Close Option"));
+    EXPECT_EQ(messages.last().buttons, 532);
+    EXPECT_TRUE(store.scalar(Data, outTime.arg(1)).isNull());
+    EXPECT_TRUE(gclsData);
+
+    messages.queueAnswer(MsgAnswer::Yes);
+    EXPECT_TRUE(startup::MDIForm_Unload(false));
+    EXPECT_FALSE(gclsData);
+    const QDateTime written = store.scalar(Data, outTime.arg(1)).toDateTime();
+    EXPECT_LE(qAbs(written.secsTo(DateText::now())), 5) << written.toString().toStdString();
+    EXPECT_TRUE(store.scalar(Data, outTime.arg(2)).isNull());
+
+    // Without the data object the exit reports the error and still closes.
+    messages.clear();
+    EXPECT_TRUE(startup::MDIForm_Unload(true));
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.last().text.startsWith(QLatin1String("Error Occurred in Procedure:  MDIForm.UnLoad:\r"
+                                                              "Error Number  91")));
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+#include "tests/shell/StoreFolder.h"
+
+#include "core/ProgramEnd.h"
+#include "core/clsData.h"
+#include "platform/runtime/MessageService.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include "schema/DataFolder.h"
+#include "schema/SchemaTools.h"
+#include "shell/PasswordHash.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QSettings>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Password = QStringLiteral("Wg-Secret-4321");
+
+// The template: made once, upgraded to the current version once.
+const QString& templateFolder()
+{
+    static TempFolder folder;
+    static const bool made = [] {
+        QSettings().setValue(QStringLiteral("Database/DBPassword"), Password);
+        schema::createNewDataFolder(folder.path(), Password);
+        schema::installSchemaCheck();
+        ScopedScriptedMessages messages;
+        ScopedEndProgramThrows ends;
+        try {
+            auto data = std::make_shared<clsData>();
+            gclsData = data;
+            data->setDBPath(folder.path());
+            data->setDBType(QStringLiteral("ACCESS"));
+            data->dbOpenAccess();
+        } catch (const ProgramEnded&) {
+            ADD_FAILURE() << "the new folder did not open: "
+                          << (messages.shown().isEmpty() ? std::string() : messages.last().text.toStdString());
+        }
+        gclsData.reset();
+        return true;
+    }();
+    Q_UNUSED(made);
+    static const QString path = folder.path();
+    return path;
+}
+
+} // namespace
+
+StoreFolder::StoreFolder()
+{
+    copyTemplateTo(path());
+}
+
+StoreFolder::~StoreFolder()
+{
+    gclsData.reset();
+}
+
+void StoreFolder::copyTemplateTo(const QString& folder)
+{
+    const QString from = templateFolder();
+    QDir().mkpath(folder);
+    const QStringList files = QDir(from).entryList(QDir::Files);
+    for (const QString& name : files) {
+        QFile::remove(folder + name);
+        ASSERT_TRUE(QFile::copy(from + name, folder + name)) << name.toStdString();
+    }
+    setWorkgroupPassword();
+}
+
+void StoreFolder::setWorkgroupPassword()
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("Database/DBPassword"), Password);
+    settings.sync();
+}
+
+void StoreFolder::open() const
+{
+    setWorkgroupPassword();
+    schema::installSchemaCheck();
+    // A failing open ends the program: here it fails the test with its message.
+    ScopedScriptedMessages messages;
+    ScopedEndProgramThrows ends;
+    try {
+        auto data = std::make_shared<clsData>();
+        gclsData = data;
+        data->setDBPath(path());
+        data->setDBType(QStringLiteral("ACCESS"));
+        data->dbOpenAccess();
+    } catch (const ProgramEnded&) {
+        ADD_FAILURE() << "the folder did not open: "
+                      << (messages.shown().isEmpty() ? std::string() : messages.last().text.toStdString());
+    }
+}
+
+void StoreFolder::execute(const QString& fileName, const QString& sql) const
+{
+    auto db = dao::Database::open(file(fileName));
+    db->Execute(sql, dao::dbFailOnError);
+    db->Close();
+}
+
+QVariant StoreFolder::scalar(const QString& fileName, const QString& sql) const
+{
+    auto db = dao::Database::open(file(fileName));
+    QVariant value;
+    {
+        auto rs = db->OpenRecordset(sql, dao::dbOpenSnapshot);
+        if (!rs->EOF_()) { value = rs->Fields(0).Value(); }
+        rs->Close();
+    }
+    db->Close();
+    return value;
+}
+
+void StoreFolder::addUser(const QString& userId, const QString& password, qint16 locationNum,
+                          const UserRights& rights) const
+{
+    const auto flag = [](bool on) { return on ? QStringLiteral("-1") : QStringLiteral("0"); };
+    QString hashed = passwordHash::hash(password);
+    execute(QStringLiteral("System.MDB"),
+            QStringLiteral("INSERT INTO Users (LocationNum, UserID, Password, modSales, modInventory, modCommissions, "
+                           "modReporting, modUtilities, modSystemAccess, modUserSetup, modDeleteAuthority, "
+                           "modIncomePayout) VALUES (%1, '%2', '%3', %4, %5, %6, %7, %8, %9, 0, %10, %11)")
+                .arg(locationNum)
+                .arg(QString(userId).replace(QLatin1Char('\''), QLatin1String("''")), hashed)
+                .arg(flag(rights.sales), flag(rights.inventory), flag(rights.commissions), flag(rights.reporting),
+                     flag(rights.utilities), flag(rights.systemAccess), flag(rights.deleteAuthority),
+                     flag(rights.incomePayout)));
+}
+
+void clearSettings()
+{
+    QSettings settings;
+    settings.clear();
+    settings.sync();
+}
+
+void setInstallationSetting(const QString& name, const QString& value)
+{
+    QSettings settings;
+    settings.setValue(name, value);
+    settings.sync();
+}
+
+QString installationSetting(const QString& name)
+{
+    QSettings settings;
+    settings.setFallbacksEnabled(false);
+    return settings.value(name).toString();
+}
+
+bool hasInstallationSetting(const QString& name)
+{
+    QSettings settings;
+    settings.setFallbacksEnabled(false);
+    return settings.contains(name);
+}

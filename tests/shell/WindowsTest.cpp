@@ -1,0 +1,300 @@
+// The windows of the start-up: the preferences dialog, the login's typing
+// rules, the access log window, and the single instance of a user's session.
+
+#include "core/CommonDialog.h"
+#include "core/Globals.h"
+#include "core/ListingWindows.h"
+#include "core/clsData.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include "platform/runtime/DateText.h"
+#include "platform/runtime/MessageService.h"
+#include "shell/PasswordHash.h"
+#include "shell/SingleInstance.h"
+#include "shell/frmDatabaseLocation.h"
+#include "shell/frmLogin.h"
+#include "shell/frmLoginLog.h"
+#include "tests/shell/StoreFolder.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTableView>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Data = QStringLiteral("DATA.MDB");
+const QString System = QStringLiteral("System.MDB");
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    PreferencesTest() { resetProgramState(); }
+    ~PreferencesTest() override { gclsData.reset(); }
+
+    ScopedScriptedMessages messages;
+    ScopedScriptedFileDialogs files;
+    StoreFolder store;
+    frmDatabaseLocation dialog;
+};
+
+TEST_F(PreferencesTest, OkChecksTheChosenFolderForTheSystemDatabase)
+{
+    struct Case {
+        const char* what;
+        QString type;
+        QString folder;
+        QString title;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"first run, nothing chosen", QStringLiteral("ACCESS"), QString(), QStringLiteral("Missing Information:")},
+        {"no type", QString(), store.path(), QStringLiteral("Missing Information:")},
+        {"blank type", QStringLiteral("  "), store.path(), QStringLiteral("Missing Information:")},
+        {"folder without the system database", QStringLiteral("ACCESS"), QStringLiteral("/nowhere/"),
+         QStringLiteral("Invalid System Directory Path:")},
+        {"folder of a store", QStringLiteral("ACCESS"), store.path(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        frmDatabaseLocation form;
+        form.setDBType(c.type);
+        form.setSystemDatabaseLocation(c.folder);
+        EXPECT_EQ(form.txtSystemDatabaseLocation()->text(), c.folder + QStringLiteral("SYSTEM.MDB"));
+        form.cmdOk_Click();
+        if (c.title.isEmpty()) {
+            EXPECT_TRUE(messages.shown().isEmpty());
+            EXPECT_EQ(form.PushedButton(), QStringLiteral("OK"));
+        } else {
+            ASSERT_EQ(messages.shown().size(), 1);
+            EXPECT_EQ(messages.last().title, c.title);
+            EXPECT_EQ(form.PushedButton(), QString());
+        }
+    }
+    dialog.cmdClose_Click();
+    EXPECT_EQ(dialog.PushedButton(), QStringLiteral("CANCEL"));
+}
+
+TEST_F(PreferencesTest, BrowseChangesPropertyAndBoxTogether)
+{
+    dialog.setSystemDatabaseLocation(QStringLiteral("/old/"));
+    files.queueCancel();
+    dialog.cmdBrowseSysDatabase_Click();
+    EXPECT_EQ(dialog.SystemDatabaseLocation(), QStringLiteral("/old/"));
+    EXPECT_EQ(files.last().title, QStringLiteral("Select System Database"));
+    EXPECT_EQ(files.last().startDirectory, QStringLiteral("/old/"));
+
+    files.queueFileName(store.file(System));
+    dialog.cmdBrowseSysDatabase_Click();
+    EXPECT_EQ(dialog.SystemDatabaseLocation(), store.path());
+    EXPECT_EQ(dialog.txtSystemDatabaseLocation()->text(), store.file(System));
+
+    files.queueFileName(QStringLiteral("/data/Imports/Select a Directory"));
+    dialog.cmdImportLocation_Click();
+    EXPECT_EQ(dialog.ImportLocation(), QStringLiteral("/data/Imports/"));
+    EXPECT_EQ(files.last().kind, FileDialogRequest::Save);
+    EXPECT_EQ(files.last().title, QStringLiteral("Select Import Directory"));
+
+    files.queueFileName(QStringLiteral("/opt/Designer/crw32.exe"));
+    dialog.cmdBrowseCRWLocation_Click();
+    EXPECT_EQ(dialog.CrystalReportsLocation(), QStringLiteral("/opt/Designer/crw32.exe"));
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(PreferencesTest, TheAccountingPanelFollowsTheLocation)
+{
+    struct Case {
+        const char* value;
+        bool quickBooks;
+        bool peachTree;
+    };
+    const Case cases[] = {{"0", false, false}, {"NULL", false, false}, {"1", true, false}, {"2", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        gclsData.reset();
+        store.execute(System, QStringLiteral("UPDATE DEFAULTS SET AccountingSystem = %1").arg(QLatin1String(c.value)));
+        store.open();
+        frmDatabaseLocation form;
+        form.CheckAccountingSystemIntegration();
+        EXPECT_EQ(form.vseQuickBooks()->isVisibleTo(&form), c.quickBooks);
+        EXPECT_EQ(form.vsePeachTree()->isVisibleTo(&form), c.peachTree);
+    }
+    // During start-up there is no data object: nothing is shown, nothing fails.
+    gclsData.reset();
+    frmDatabaseLocation form;
+    form.CheckAccountingSystemIntegration();
+    EXPECT_FALSE(form.vseQuickBooks()->isVisibleTo(&form));
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST(LoginWindow, TypingIsUpperCaseAndThePasswordRefusesDoubleQuotes)
+{
+    StoreFolder store;
+    store.open();
+    frmLogin login(*gclsData);
+    QTest::keyClicks(login.txtUserID(), QStringLiteral("ab\"c'd"));
+    QTest::keyClicks(login.txtPassword(), QStringLiteral("pa\"ss'w"));
+    EXPECT_EQ(login.txtUserID()->text(), QStringLiteral("AB\"C'D"));
+    EXPECT_EQ(login.txtPassword()->text(), QStringLiteral("PASS'W"));
+    EXPECT_EQ(login.txtPassword()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(login.windowTitle(), QStringLiteral("Quenzar -- Login Screen"));
+    gclsData.reset();
+}
+
+TEST(LoginWindow, TheFirstUserNeedsThePasswordTwice)
+{
+    passwordHash::ScopedCheapHashing cheap;
+    ScopedScriptedMessages messages;
+    StoreFolder store;
+    store.open();
+    frmFirstUser first(*gclsData->dbSystem(), 1);
+    first.cmdOk_Click();
+    EXPECT_EQ(messages.last().text, QStringLiteral("Please type the password of the first user."));
+    QTest::keyClicks(first.txtPassword(), QStringLiteral("one"));
+    QTest::keyClicks(first.txtConfirm(), QStringLiteral("two"));
+    first.cmdOk_Click();
+    EXPECT_TRUE(messages.last().text.startsWith(QLatin1String("The two passwords are not the same.")));
+    EXPECT_FALSE(first.created());
+    QTest::keyClicks(first.txtPassword(), QStringLiteral("same"));
+    QTest::keyClicks(first.txtConfirm(), QStringLiteral("same"));
+    first.cmdOk_Click();
+    EXPECT_TRUE(first.created());
+    EXPECT_EQ(messages.shown().size(), 2);
+    const QString stored =
+        store.scalar(System, QStringLiteral("SELECT Password FROM Users WHERE UserID = 'MANAGER'")).toString();
+    EXPECT_TRUE(passwordHash::verify(stored, QStringLiteral("SAME")));
+    gclsData.reset();
+}
+
+class AccessLogTest : public ::testing::Test {
+protected:
+    AccessLogTest()
+    {
+        resetProgramState();
+        setRowCountHandler([this](const QString& text) { rowCount = text; });
+        store.open();
+    }
+    ~AccessLogTest() override
+    {
+        setRowCountHandler({});
+        gclsData.reset();
+        resetProgramState();
+    }
+
+    void addSession(int session, int location, const QDateTime& in, const std::optional<QDateTime>& out) const
+    {
+        store.execute(Data, QStringLiteral("INSERT INTO tblLoginLog (SessionNum, UserName, InTime, OutTime, LocationNum) "
+                                           "VALUES (%1, 'U', '%2', %3, %4)")
+                                .arg(session)
+                                .arg(DateText::toCanonical(in),
+                                     out ? QLatin1Char('\'') + DateText::toCanonical(*out) + QLatin1Char('\'')
+                                         : QStringLiteral("NULL"))
+                                .arg(location));
+    }
+    QStringList sessions() const
+    {
+        QStringList out;
+        auto db = dao::Database::open(store.file(Data));
+        {
+            auto rs = db->OpenRecordset(QStringLiteral("SELECT SessionNum, LocationNum FROM tblLoginLog ORDER BY 2, 1"),
+                                        dao::dbOpenSnapshot);
+            for (; !rs->EOF_(); rs->MoveNext()) {
+                out << rs->Fields(0).Value().toString() + QLatin1Char('@') + rs->Fields(1).Value().toString();
+            }
+            rs->Close();
+        }
+        db->Close();
+        return out;
+    }
+
+    ScopedScriptedMessages messages;
+    StoreFolder store;
+    QString rowCount;
+};
+
+TEST_F(AccessLogTest, ClearKeepsTheLastDayAndTheRunningSession)
+{
+    const QDateTime now = DateText::now();
+    const QDateTime old = now.addDays(-3);
+    addSession(1, 1, old, old.addSecs(3600));              // ended long ago: cleared
+    addSession(2, 1, old, std::nullopt);                   // never ended, long ago: cleared
+    addSession(3, 1, old, now.addSecs(-3600));              // ended within the day: kept
+    addSession(4, 1, now.addSecs(-600), std::nullopt);      // running: kept
+    addSession(5, 1, old, std::nullopt);                   // this run, logged in long ago: kept
+    addSession(5, 2, old, std::nullopt);                   // the same number at another store: cleared
+    const long deleted = accessLog::clearBefore(*gclsData->dbData(), now.addSecs(-24 * 3600), 5, 1);
+    EXPECT_EQ(deleted, 3);
+    EXPECT_EQ(sessions(), (QStringList{QStringLiteral("3@1"), QStringLiteral("4@1"), QStringLiteral("5@1")}));
+
+    accessLog::writeLogoutTime(*gclsData->dbData(), 5, 1, now);
+    EXPECT_EQ(store.scalar(Data, QStringLiteral("SELECT OutTime FROM tblLoginLog WHERE SessionNum = 5")).toDateTime(),
+              now);
+    EXPECT_TRUE(store.scalar(Data, QStringLiteral("SELECT OutTime FROM tblLoginLog WHERE SessionNum = 4")).isNull());
+}
+
+TEST_F(AccessLogTest, TheWindowListsNewestFirstAndClearsOnYes)
+{
+    frmLoginLog empty;
+    empty.show();
+    EXPECT_EQ(rowCount, QStringLiteral("Row Count: 0"));
+    empty.cmdClear_Click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << "an empty log asks nothing";
+    empty.close();
+    EXPECT_EQ(rowCount, QString());
+
+    const QDateTime now = DateText::now();
+    addSession(1, 1, now.addDays(-2), now.addDays(-2));
+    addSession(2, 1, now.addSecs(-60), std::nullopt);
+    glSessionNum = 2;
+    frmLoginLog log;
+    log.show();
+    EXPECT_EQ(log.windowTitle(), QStringLiteral("Login Log"));
+    EXPECT_EQ(rowCount, QStringLiteral("Row Count: 2"));
+    // Newest first: the first line is session 2.
+    EXPECT_EQ(log.gridTable()->model()->index(0, 0).data().toInt(), 2);
+
+    messages.queueAnswer(MsgAnswer::No);
+    log.cmdClear_Click();
+    EXPECT_EQ(messages.last().text,
+              QStringLiteral("Do you want to Clear the Access Log for activity prior to the last 24 hours?"));
+    EXPECT_EQ(messages.last().title, QStringLiteral("Delete Option"));
+    EXPECT_EQ(messages.last().buttons, 276);
+    EXPECT_EQ(log.rowCount(), 2);
+
+    messages.queueAnswer(MsgAnswer::Yes);
+    log.cmdClear_Click();
+    EXPECT_EQ(log.rowCount(), 1);
+    EXPECT_EQ(rowCount, QStringLiteral("Row Count: 1"));
+
+    // A session written meanwhile appears when the window is activated again.
+    addSession(3, 1, now, std::nullopt);
+    log.Form_Activate();
+    EXPECT_EQ(rowCount, QStringLiteral("Row Count: 2"));
+    EXPECT_EQ(log.gridTable()->model()->rowCount(), 2);
+}
+
+TEST(SingleInstanceTest, ASecondStartAsksTheFirstToComeForward)
+{
+    const QString key = QStringLiteral("QuenzarTest-%1").arg(QCoreApplication::applicationPid());
+    SingleInstance first(key);
+    int raised = 0;
+    QObject::connect(&first, &SingleInstance::raiseRequested, [&raised] { ++raised; });
+    ASSERT_TRUE(first.CheckUnique());
+    EXPECT_TRUE(first.CheckUnique()) << "asking again changes nothing";
+
+    SingleInstance second(key);
+    EXPECT_FALSE(second.CheckUnique());
+    QElapsedTimer timer;
+    timer.start();
+    while (raised == 0 && timer.elapsed() < 5000) { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); }
+    EXPECT_EQ(raised, 1);
+
+    // Another key is another session.
+    SingleInstance other(key + QStringLiteral("-other"));
+    EXPECT_TRUE(other.CheckUnique());
+}
+
+} // namespace
