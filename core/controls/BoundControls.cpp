@@ -121,15 +121,7 @@ void missingField(const QWidget* control, const QString& field)
 
 void prompt(const QString& message, const QString& step, const std::exception* error)
 {
-    long number = 0;
-    QString description;
-    if (const auto* app = dynamic_cast<const AppError*>(error)) {
-        number = app->number();
-        description = app->description();
-    } else if (error) {
-        description = QString::fromLocal8Bit(error->what());
-    }
-    ShowFieldProblem(number, description, message, step);
+    promptFieldProblem(message, step, error);
 }
 
 void restoreBackColor(QWidget* control)
@@ -737,6 +729,19 @@ bool MoveFormToDBRow(BoundRow& row, const QWidget* window)
     }
     row.cancelEdit();
     return false;
+}
+
+void promptFieldProblem(const QString& message, const QString& step, const std::exception* error)
+{
+    long number = 0;
+    QString description;
+    if (const auto* app = dynamic_cast<const AppError*>(error)) {
+        number = app->number();
+        description = app->description();
+    } else if (error) {
+        description = QString::fromLocal8Bit(error->what());
+    }
+    ShowFieldProblem(number, description, message, step);
 }
 
 } // namespace BoundControls

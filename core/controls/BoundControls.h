@@ -179,4 +179,8 @@ bool MoveCtrlToColumn(BoundRow& row, const QString& field, QWidget* control);
 // that is required and empty (marked, with the focus) or cannot be read.
 bool MoveFormToDBRow(BoundRow& row, const QWidget* window);
 
+// The framework prompt for a failed step, with the error's number and
+// description when there is one.
+void promptFieldProblem(const QString& message, const QString& step, const std::exception* error);
+
 } // namespace BoundControls

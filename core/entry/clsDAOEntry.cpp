@@ -93,15 +93,7 @@ QWidget* clsDAOEntry::window() const { return m_form ? m_form->entryWindow() : n
 
 void clsDAOEntry::HandleError(const QString& message, const QString& step, const std::exception* error)
 {
-    long number = 0;
-    QString description;
-    if (const auto* app = dynamic_cast<const AppError*>(error)) {
-        number = app->number();
-        description = app->description();
-    } else if (error) {
-        description = QString::fromLocal8Bit(error->what());
-    }
-    ShowFieldProblem(number, description, message, step);
+    BoundControls::promptFieldProblem(message, step, error);
 }
 
 bool clsDAOEntry::CancelUnload() { return !ConfirmExit(m_dirty); }
