@@ -1,5 +1,7 @@
 #include "core/controls/ValueFormat.h"
 
+#include "platform/runtime/VbValue.h"
+
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateText.h"
@@ -257,23 +259,13 @@ std::optional<double> toNumber(const QVariant& value)
 {
     if (!value.isValid() || value.isNull()) { return std::nullopt; }
     if (isCurrency(value)) { return value.value<Currency>().toDouble(); }
-    switch (value.metaType().id()) {
-    case QMetaType::Bool: return value.toBool() ? -1.0 : 0.0;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Double:
-    case QMetaType::Float:
+    switch (vb::kindOf(value)) {
+    case vb::ValueKind::Boolean: return value.toBool() ? -1.0 : 0.0;
+    case vb::ValueKind::Integer:
+    case vb::ValueKind::Single:
+    case vb::ValueKind::Double:
         return value.toDouble();
-    case QMetaType::QString: {
+    case vb::ValueKind::Text: {
         bool ok = false;
         const double d = QLocale::c().toDouble(value.toString().trimmed(), &ok);
         if (ok) { return d; }

@@ -13,30 +13,39 @@
 
 namespace vb {
 
-namespace {
-
-// ---- value kinds -----------------------------------------------------------
-
-enum class Kind { Empty, Null, Boolean, Integer, Single, Double, Money, Date, Text, Other };
-
-Kind kindOf(const QVariant& v)
+ValueKind kindOf(const QVariant& v)
 {
-    if (!v.isValid()) { return Kind::Empty; }
-    if (v.isNull()) { return Kind::Null; }
-    if (v.metaType() == QMetaType::fromType<Currency>()) { return Kind::Money; }
+    if (!v.isValid()) { return ValueKind::Empty; }
+    if (v.isNull()) { return ValueKind::Null; }
+    if (v.metaType() == QMetaType::fromType<Currency>()) { return ValueKind::Money; }
     switch (v.metaType().id()) {
-    case QMetaType::Bool: return Kind::Boolean;
+    case QMetaType::Bool: return ValueKind::Boolean;
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short: case QMetaType::UShort:
     case QMetaType::Long: case QMetaType::ULong: case QMetaType::LongLong: case QMetaType::ULongLong:
     case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
-        return Kind::Integer;
-    case QMetaType::Float: return Kind::Single;
-    case QMetaType::Double: return Kind::Double;
-    case QMetaType::QDateTime: case QMetaType::QDate: case QMetaType::QTime: return Kind::Date;
-    case QMetaType::QString: case QMetaType::QChar: case QMetaType::QByteArray: return Kind::Text;
-    default: return Kind::Other;
+        return ValueKind::Integer;
+    case QMetaType::Float: return ValueKind::Single;
+    case QMetaType::Double: return ValueKind::Double;
+    case QMetaType::QDateTime: case QMetaType::QDate: case QMetaType::QTime: return ValueKind::Date;
+    case QMetaType::QString: case QMetaType::QChar: case QMetaType::QByteArray: return ValueKind::Text;
+    default: return ValueKind::Other;
     }
 }
+
+bool holdsNumber(const QVariant& v)
+{
+    switch (kindOf(v)) {
+    case ValueKind::Boolean: case ValueKind::Integer: case ValueKind::Single: case ValueKind::Double:
+    case ValueKind::Money:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+using Kind = ValueKind;
 
 [[noreturn]] void fail(long number) { raiseRuntimeError(number); }
 

@@ -17,6 +17,12 @@ class Currency;
 namespace vb {
 
 // ---- tests -----------------------------------------------------------------
+// What a value holds, by its stored type (not by what its text reads as).
+enum class ValueKind { Empty, Null, Boolean, Integer, Single, Double, Money, Date, Text, Other };
+ValueKind kindOf(const QVariant& value);
+// True for a value stored as a number: Boolean, whole, floating or Currency.
+bool holdsNumber(const QVariant& value);
+
 // The database Null: a valid QVariant that holds nothing (Empty is an invalid one).
 QVariant Null();
 bool IsNull(const QVariant& value);
