@@ -39,7 +39,7 @@
 // Values read back are typed by the field: empty text and Null become Null;
 // Boolean fields -1/0; whole-number fields a qint32 (Big integer qint64);
 // Currency a Currency parsed from the text shown; other numbers a double; Date,
-// Time and Time stamp a wall-clock QDateTime (Qt::UTC spec, a time of day on
+// Time and Time stamp a wall-clock QDateTime (Qt::UTC as its timeSpec, a time of day on
 // 1899-12-30); text fields the text as shown. A value the field cannot take
 // raises AppError 13, which makes the read fail.
 

@@ -3,7 +3,7 @@
 // Dates are typed in the US form mm/dd/yyyy (m/d/yyyy and m/d/yy are taken too);
 // an empty combo shows `NullDateLabel`, "__/__/____" unless changed.
 //
-// `Date` is a wall-clock QDateTime at midnight (Qt::UTC spec), or empty text
+// `Date` is a wall-clock QDateTime at midnight (Qt::UTC as its timeSpec), or empty text
 // when the combo is empty, so that an empty combo and a date compare as
 // different values. `Date` takes a date, the canonical stored text, US text or
 // a serial day number; empty text or Null empties the combo when `AllowNullDate`

@@ -21,7 +21,7 @@ QString formatDate(const QDateTime& value, const QString& picture);
 
 // The value as a date, as the runtime's IsDate/CDate see one: a QDateTime, a
 // QDate, the canonical stored text, or US text ("3/7/2004", "03/07/2004 7:30 PM").
-// The result is a wall-clock value (Qt::UTC spec); nothing for anything else.
+// The result is a wall-clock value (Qt::UTC as its timeSpec); nothing for anything else.
 std::optional<QDateTime> toDate(const QVariant& value);
 
 // Typed US dates: m/d/yyyy or mm/dd/yyyy (also with "-"), and m/d/yy, whose

@@ -1,6 +1,6 @@
 #pragma once
 // Dates as the system keeps them. A date value is a QDateTime with the wall-clock
-// fields and Qt::UTC as its time spec, so daylight-saving gaps never shift a value.
+// fields and Qt::UTC as its timeSpec, so daylight-saving gaps never shift a value.
 // In the database a value has one canonical text form, so "=" and ordering work:
 //   "YYYY-MM-DD"            a date at midnight
 //   "YYYY-MM-DD HH:MM:SS"   a date with a time
@@ -17,7 +17,7 @@ namespace DateText {
 // Day zero of the serial calendar: a time of day alone lies on this date.
 QDate zeroDate();
 
-// A wall-clock date value (Qt::UTC spec) from a date and a time.
+// A wall-clock date value (Qt::UTC as its timeSpec) from a date and a time.
 QDateTime makeDateTime(const QDate& date, const QTime& time = QTime(0, 0));
 // The wall-clock time of this machine, to the second.
 QDateTime now();

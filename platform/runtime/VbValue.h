@@ -2,7 +2,7 @@
 // The runtime's value rules over QVariant: tests, conversions, text functions,
 // rounding, date arithmetic and Format, with the original runtime's results and
 // error numbers. Null is a null QVariant (valid type, no value), Empty an invalid
-// QVariant. Dates are QDateTime values with Qt::UTC spec holding wall-clock
+// QVariant. Dates are QDateTime values with Qt::UTC as its timeSpec holding wall-clock
 // fields (see DateText.h); QDate and QTime values are accepted as dates too.
 // Everything follows US conventions whatever the machine's locale.
 
