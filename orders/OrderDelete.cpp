@@ -4,39 +4,12 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/Transaction.h"
 #include "platform/runtime/VbValue.h"
 
 namespace orders {
 
 namespace {
-
-// Rolls the database back unless the action got to its commit.
-class Transaction {
-public:
-    explicit Transaction(dao::Database& db) : m_db(db) { m_db.BeginTrans(); }
-    ~Transaction()
-    {
-        if (!m_done) {
-            try {
-                m_db.Rollback();
-            } catch (...) {
-                // The error that ended the action is the one to report.
-            }
-        }
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-
-    void commit()
-    {
-        m_db.CommitTrans();
-        m_done = true;
-    }
-
-private:
-    dao::Database& m_db;
-    bool m_done = false;
-};
 
 QString condition(const char* field, const QVariant& value)
 {
@@ -61,7 +34,7 @@ void DeleteOrder(dao::Database& db, const OrderKey& key, dao::Recordset* header)
         + QStringLiteral(" AND ") + order;
     constexpr int options = dao::dbFailOnError | dao::dbSeeChanges;
 
-    Transaction transaction(db);
+    dao::Transaction transaction(db);
     const bool numbered = !key.orderNum.isNull() && key.orderNum.isValid() && vb::CLng(key.orderNum) > 0;
     if (numbered) {
         // The unit stays where it is: its location is part of its key.

@@ -4,6 +4,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Metadata.h"
+#include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqlText.h"
 #include "platform/dao/SqliteError.h"
 #include "platform/dao/ValueConvert.h"
@@ -139,7 +140,7 @@ struct Recordset::Impl {
 
     sqlite3_stmt* prepare(const QString& text) const
     {
-        const QByteArray utf8 = sqltext::quoteFunctionKeywords(text).toUtf8();
+        const QByteArray utf8 = dialect::toSqlite(text).toUtf8();
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &st, nullptr) != SQLITE_OK) {
             fail();
@@ -191,7 +192,7 @@ struct Recordset::Impl {
             pointSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3.rowid = %4")
                            .arg(p.selectList, p.fromClause, p.qualifier, QLatin1String(kKeyParameter));
             // A table without rowids reads as any other query.
-            const QByteArray utf8 = sqltext::quoteFunctionKeywords(streamSql).toUtf8();
+            const QByteArray utf8 = dialect::toSqlite(streamSql).toUtf8();
             sqlite3_stmt* probe = nullptr;
             if (sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &probe, nullptr) != SQLITE_OK) {
                 keyed = false;
