@@ -193,8 +193,7 @@ QString GetWorkstationName()
 
 AppError GShellError(int result)
 {
-    constexpr long UserBase = -2147220456L;  // the base of user-defined error numbers plus 1048
-    long number = UserBase + result;
+    long number = AppError::objectError(1048) + result;
     QString text = QStringLiteral("An error occurred occurred whilst trying to open or print the selected file.");
     switch (result) {
     case 0: number = 7; text = QStringLiteral("Out of memory"); break;

@@ -343,8 +343,12 @@ void MainMenu::installCommands()
                             });
     });
     set("mnuFileCheckList", [this] {
-        m_openers.show(QStringLiteral("frmSetupCheckList"), {},
-                       [](QWidget& checklist) { setWindowTop(checklist, twipsToPixels(100)); });
+        // The checklist centres itself when it loads; a second command only moves it back up.
+        const bool loaded = m_openers.instance(QStringLiteral("frmSetupCheckList")) != nullptr;
+        m_openers.show(QStringLiteral("frmSetupCheckList"), {}, [loaded](QWidget& checklist) {
+            if (!loaded) { CenterForm(checklist); }
+            setWindowTop(checklist, twipsToPixels(100));
+        });
     });
     set("mnuGetUpdates", Command());
     set("mnuReplicate", Command());

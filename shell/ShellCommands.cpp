@@ -9,6 +9,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QMetaMethod>
 #include <QtCore/QPointer>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 
@@ -41,6 +42,20 @@ int twipsToPixels(int twips)
     return qRound(double(twips) / TwipsPerPixel);
 }
 
+QLabel* headingBand(const QString& caption, QWidget* parent)
+{
+    auto* band = new QLabel(caption, parent);
+    band->setObjectName(QStringLiteral("vseTop"));
+    band->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    band->setAlignment(Qt::AlignCenter);
+    band->setMargin(6);
+    QFont bold = band->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    band->setFont(bold);
+    return band;
+}
+
 void openNewOrder(WindowOpeners& openers, qint16 locationNum)
 {
     const QVariantMap properties = {
@@ -69,6 +84,11 @@ void invokeWindowMethod(QWidget& window, const char* method, const QString& argu
         ? QMetaObject::invokeMethod(&window, method, Qt::DirectConnection)
         : QMetaObject::invokeMethod(&window, method, Qt::DirectConnection, Q_ARG(QString, argument));
     if (!invoked) { raiseNoSuchMember(window, QString::fromLatin1(method)); }
+}
+
+void closeWindow(QWidget& window)
+{
+    frameOf(window).close();
 }
 
 void setWindowTop(QWidget& window, int top)

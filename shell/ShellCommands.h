@@ -7,12 +7,16 @@
 #include <QtCore/QRect>
 #include <QtCore/QString>
 
+class QLabel;
 class QMdiArea;
 class QWidget;
 class WindowOpeners;
 
 // Sizes in the window layouts of the system are in twips: 15 to a pixel.
 int twipsToPixels(int twips);
+
+// The raised band with the window's heading in large bold letters ("vseTop").
+QLabel* headingBand(const QString& caption, QWidget* parent);
 
 // A new order window for a new customer of the location, showing its first
 // page: a new instance on every call.
@@ -21,6 +25,8 @@ void openNewOrder(WindowOpeners& openers, qint16 locationNum);
 // Calls a method of a window by name with one text argument (or none when the
 // argument is null); raises AppError 438 when the window has no such method.
 void invokeWindowMethod(QWidget& window, const char* method, const QString& argument = QString());
+// Closes the window: its frame in the main window's area, or the window itself.
+void closeWindow(QWidget& window);
 // Moves the window (its frame in the main window's area) to a top edge in pixels.
 void setWindowTop(QWidget& window, int top);
 

@@ -13,6 +13,7 @@
 #include "shell/MDIForm.h"
 #include "shell/MainToolbar.h"
 #include "shell/RegistrySettings.h"
+#include "shell/ShellWindows.h"
 #include "shell/SingleInstance.h"
 #include "shell/frmLogin.h"
 #include "shell/frmLoginLog.h"
@@ -148,6 +149,7 @@ void installMainWindowCommands(MDIForm& window)
     access.useSameNameOnBackup = [] { return gclsData && gclsData->UseSameNameonBackup(); };
     window.setDataAccess(access);
     registerAccessLogWindow();
+    shellWindows::registerWindows();
     window.setCloseHandler([&window] {
         if (!MDIForm_Unload(window.SkipExitPrompt())) { return false; }
         // The process ends with the main window, whatever other window stands open.

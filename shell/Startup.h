@@ -50,7 +50,8 @@ bool MDIForm_Unload(bool skipExitPrompt);
 Services programServices(MDIForm& window, SingleInstance& instance);
 
 // Installs what the main window needs of the start-up's objects: the global
-// data object for its commands, the access log window, and the shutdown.
+// data object for its commands, the access log and the shell's tool windows,
+// and the shutdown.
 void installMainWindowCommands(MDIForm& window);
 
 } // namespace startup

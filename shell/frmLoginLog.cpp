@@ -12,6 +12,7 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/MessageService.h"
+#include "shell/ShellCommands.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QCloseEvent>
@@ -63,15 +64,7 @@ frmLoginLog::frmLoginLog(QWidget* parent)
     setObjectName(QStringLiteral("frmLoginLog"));
     setWindowTitle(QStringLiteral("Login Log"));
 
-    auto* heading = new QLabel(QStringLiteral("System Access Listing"), this);
-    heading->setObjectName(QStringLiteral("vseTop"));
-    heading->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    heading->setAlignment(Qt::AlignCenter);
-    heading->setMargin(6);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.3);
-    heading->setFont(bold);
+    QLabel* heading = headingBand(QStringLiteral("System Access Listing"), this);
 
     m_grid->setObjectName(QStringLiteral("gridTable"));
     m_grid->setModel(m_model);
@@ -206,11 +199,7 @@ void frmLoginLog::cmdPrint_Click()
 void frmLoginLog::cmdClose_Click()
 {
     run(QStringLiteral("cmdClose_Click"), [this] {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            frame->close();
-        } else {
-            close();
-        }
+        closeWindow(*this);
     });
 }
 

@@ -4,6 +4,8 @@
 // value the user typed is always a literal: in a text search its pattern
 // characters (%, _) match themselves, and a date is read as a date before use.
 
+#include "platform/runtime/AppError.h"
+
 #include <QtCore/QString>
 
 namespace SearchCriterion {
@@ -21,7 +23,7 @@ QString build(const QString& field, int searchType, const QString& value);
 // "Phone.Prefix" ("Invalid Prefix").
 QString BuildPhoneSearchValue(const QString& areaCode, const QString& prefix, const QString& number);
 
-constexpr long InvalidPhoneError = -2147121504L;
+constexpr long InvalidPhoneError = AppError::objectError(100000);
 constexpr long DateSyntaxError = 3075;
 
 } // namespace SearchCriterion

@@ -3,6 +3,7 @@
 // C++ exception by every failing operation and caught where the error box shows.
 
 #include <QtCore/QString>
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -16,8 +17,10 @@ public:
     const char* what() const noexcept override { return m_what.c_str(); }
 
     // Errors that classes raise themselves: &H80040000 plus the class's own code.
-    static constexpr long ObjectErrorBase = static_cast<long>(0x80040000L);
-    static long objectError(long code) { return ObjectErrorBase + code; }
+    // Error numbers are 32-bit, so the base reads as the negative -2147221504 and a
+    // class error shows as, say, -2147220499, never as a large positive number.
+    static constexpr long ObjectErrorBase = static_cast<std::int32_t>(0x80040000U);
+    static constexpr long objectError(long code) { return ObjectErrorBase + code; }
 
 private:
     long m_number;

@@ -27,10 +27,16 @@ std::int64_t divideHalfEven(__int128 numerator, __int128 divisor)
 
 } // namespace
 
+void Currency::raiseOverflow() { raiseRuntimeError(RuntimeError::Overflow); }
+
+Currency Currency::fromInteger(std::int64_t whole) { return fromRaw(checkedMul(whole, Scale)); }
+
 Currency Currency::fromDouble(double value)
 {
     const double scaled = value * static_cast<double>(Scale);
-    if (!std::isfinite(scaled) || std::fabs(scaled) > 9.2e18) {
+    // 2^63 is the first value past the range; every double below it converts exactly.
+    constexpr double limit = 9223372036854775808.0;
+    if (!std::isfinite(scaled) || scaled >= limit || scaled < -limit) {
         raiseRuntimeError(RuntimeError::Overflow);
     }
     // The default rounding mode rounds halves to even.
@@ -119,7 +125,7 @@ Currency Currency::rounded(int decimals) const
     if (decimals < 0) { raiseRuntimeError(RuntimeError::InvalidProcedureCall); }
     std::int64_t step = 1;
     for (int i = decimals; i < 4; ++i) { step *= 10; }
-    return fromRaw(divideHalfEven(m_units, step) * step);
+    return fromRaw(checkedMul(divideHalfEven(m_units, step), step));
 }
 
 QString Currency::toString() const

@@ -17,7 +17,8 @@ public:
 
     constexpr Currency() = default;
     static constexpr Currency fromRaw(std::int64_t units) { Currency c; c.m_units = units; return c; }
-    static constexpr Currency fromInteger(std::int64_t whole) { return fromRaw(whole * Scale); }
+    // Raises AppError 6 "Overflow" for a whole number beyond the range.
+    static Currency fromInteger(std::int64_t whole);
     // Rounds to the nearest 1/10000, halves to even (as the runtime's CCur).
     static Currency fromDouble(double value);
     // Parses "1234.5", "-1,234.56", "$12", "(12.00)" (negative), with blanks around.
@@ -40,13 +41,15 @@ public:
     // Text with exactly `decimals` decimals and no grouping: "12.50".
     QString toFixed(int decimals = 2) const;
 
-    constexpr Currency operator-() const { return fromRaw(-m_units); }
-    constexpr Currency& operator+=(Currency o) { m_units += o.m_units; return *this; }
-    constexpr Currency& operator-=(Currency o) { m_units -= o.m_units; return *this; }
-    friend constexpr Currency operator+(Currency a, Currency b) { return fromRaw(a.m_units + b.m_units); }
-    friend constexpr Currency operator-(Currency a, Currency b) { return fromRaw(a.m_units - b.m_units); }
-    friend constexpr Currency operator*(Currency a, std::int64_t n) { return fromRaw(a.m_units * n); }
-    friend constexpr Currency operator*(std::int64_t n, Currency a) { return fromRaw(a.m_units * n); }
+    // Sums, differences, negation and multiples raise AppError 6 "Overflow" beyond the
+    // range instead of wrapping round, as the runtime did.
+    Currency operator-() const { return fromRaw(checkedSub(0, m_units)); }
+    Currency& operator+=(Currency o) { m_units = checkedAdd(m_units, o.m_units); return *this; }
+    Currency& operator-=(Currency o) { m_units = checkedSub(m_units, o.m_units); return *this; }
+    friend Currency operator+(Currency a, Currency b) { return fromRaw(checkedAdd(a.m_units, b.m_units)); }
+    friend Currency operator-(Currency a, Currency b) { return fromRaw(checkedSub(a.m_units, b.m_units)); }
+    friend Currency operator*(Currency a, std::int64_t n) { return fromRaw(checkedMul(a.m_units, n)); }
+    friend Currency operator*(std::int64_t n, Currency a) { return fromRaw(checkedMul(a.m_units, n)); }
     // Product of two amounts, rounded half to even to 1/10000.
     friend Currency operator*(Currency a, Currency b);
     // Division by a count, rounded half to even to 1/10000. Throws AppError 11 on zero.
@@ -60,6 +63,26 @@ public:
     constexpr bool isZero() const { return m_units == 0; }
 
 private:
+    [[noreturn]] static void raiseOverflow();
+    static std::int64_t checkedAdd(std::int64_t a, std::int64_t b)
+    {
+        std::int64_t r;
+        if (__builtin_add_overflow(a, b, &r)) { raiseOverflow(); }
+        return r;
+    }
+    static std::int64_t checkedSub(std::int64_t a, std::int64_t b)
+    {
+        std::int64_t r;
+        if (__builtin_sub_overflow(a, b, &r)) { raiseOverflow(); }
+        return r;
+    }
+    static std::int64_t checkedMul(std::int64_t a, std::int64_t b)
+    {
+        std::int64_t r;
+        if (__builtin_mul_overflow(a, b, &r)) { raiseOverflow(); }
+        return r;
+    }
+
     std::int64_t m_units = 0;
 };
 

@@ -42,7 +42,9 @@ std::optional<QDateTime> fromCanonical(QStringView text)
     const QDate d = QDate::fromString(t.left(10).toString(), QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid()) { return std::nullopt; }
     if (t.size() == 10) { return makeDateTime(d); }
-    if (t.size() < 19 || (t[10] != u' ' && t[10] != u'T')) { return std::nullopt; }
+    // The text is read whole: "2024-09-16 05:03:30 PM" is not 5 in the morning, and
+    // a canonical date with anything after it is no date in this form.
+    if (t.size() != 19 || (t[10] != u' ' && t[10] != u'T')) { return std::nullopt; }
     QTime tm = QTime::fromString(t.mid(11, 8).toString(), QStringLiteral("HH:mm:ss"));
     if (!tm.isValid()) { return std::nullopt; }
     return makeDateTime(d, tm);

@@ -25,7 +25,8 @@ QDate today();
 
 QString toCanonical(const QDateTime& value);
 QString toCanonical(const QDate& value);
-// Parses the canonical form (and "YYYY-MM-DDTHH:MM:SS", which older writers used).
+// Parses the canonical form (and "YYYY-MM-DDTHH:MM:SS", which older writers used);
+// nothing for text that holds anything more.
 std::optional<QDateTime> fromCanonical(QStringView text);
 
 // Serial day numbers: whole days since 1899-12-30, the fraction the time of day.

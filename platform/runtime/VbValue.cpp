@@ -579,8 +579,11 @@ QString Str(const QVariant& value)
         return Str(*n);
     }
     default: {
-        const QString s = CStr(value);
-        return s.startsWith(u'-') ? s : u' ' + s;
+        // A fraction has no leading zero: " .24", "-.5".
+        QString s = CStr(value);
+        const bool negative = s.startsWith(u'-');
+        if (s.mid(negative ? 1 : 0, 2) == QLatin1String("0.")) { s.remove(negative ? 1 : 0, 1); }
+        return negative ? s : u' ' + s;
     }
     }
 }

@@ -39,7 +39,8 @@ bool IsNumeric(const QVariant& value);
 // "m/d/yyyy h:nn:ss AM" or "h:nn:ss AM", numbers in their shortest form.
 // Empty gives "", Null raises 94.
 QString CStr(const QVariant& value);
-// CStr with a leading blank for non-negative numbers. Null raises 94.
+// CStr with a leading blank for non-negative numbers and no zero before the point
+// of a fraction (" .24", "-.5"). Null raises 94.
 QString Str(const QVariant& value);
 // The number at the start of a text: blanks anywhere are skipped, "&H"/"&O"
 // prefixes read hex/octal, reading stops at the first character that does not fit.

@@ -321,7 +321,7 @@ TEST(FormatFile, ColumnSettersCheckTheirValues)
 
     file.setColumnJust(0, QStringLiteral("right"));
     EXPECT_EQ(file.ColumnJust(0), "right");  // kept as given
-    EXPECT_EQ(AppError::objectError(clsFormatFile::ErrColumnNumber), static_cast<long>(0x8004041DL));
+    EXPECT_EQ(AppError::objectError(clsFormatFile::ErrColumnNumber), -2147220451L);
 }
 
 TEST(FormatFile, ColumnGettersRejectColumnsOutOfRange)

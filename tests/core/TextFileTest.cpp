@@ -1,5 +1,7 @@
+#include "core/MessageBoxes.h"
 #include "core/TextFile.h"
 #include "platform/runtime/AppError.h"
+#include "platform/runtime/MessageService.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QFile>
@@ -26,10 +28,11 @@ std::unique_ptr<clsTextFile> openFile(const QString& path, int mode, bool overwr
     return file;
 }
 
-TEST(TextFile, ErrorNumbersAreTheObjectBasePlusTheCode)
+TEST(TextFile, ErrorNumbersAreTheNegative32BitObjectBasePlusTheCode)
 {
-    EXPECT_EQ(AppError::objectError(clsTextFile::ErrNoFreeHandle), static_cast<long>(0x800403E9L));
-    EXPECT_EQ(AppError::objectError(clsTextFile::ErrClose), static_cast<long>(0x80040410L));
+    EXPECT_EQ(AppError::objectError(clsTextFile::ErrNoFreeHandle), -2147220503L);
+    EXPECT_EQ(AppError::objectError(clsTextFile::ErrInvalidAccessMode), -2147220499L);
+    EXPECT_EQ(AppError::objectError(clsTextFile::ErrClose), -2147220464L);
 }
 
 TEST(TextFile, ReadLineSplitsAtCrLfLfAndCrAndKeepsBlankLines)
@@ -164,6 +167,19 @@ TEST(TextFile, AccessModeRejectsUnknownModesAndKeepsThePrevious)
     EXPECT_EQ(file.AccessMode(), clsTextFile::ModeAppend);
     expectTextFileError([&] { file.setAccessMode(-1); }, clsTextFile::ErrInvalidAccessMode,
                         "Unable to Open File '/data/x.txt' - Invalid File Acess Mode '-1'");
+}
+
+TEST(TextFile, ErrorBoxShowsTheClassErrorAsItsNegativeNumber)
+{
+    ScopedScriptedMessages script;
+    clsTextFile file;
+    try {
+        file.setAccessMode(3);
+        FAIL() << "no error";
+    } catch (const AppError& error) {
+        ShowErrorBox(QStringLiteral("frmX.cmdOpen_Click"), error);
+    }
+    EXPECT_TRUE(script.last().text.contains(QStringLiteral("Error Number:  -2147220499\r"))) << script.last().text.toStdString();
 }
 
 TEST(TextFile, ReadsAndWritesNeedTheRightMode)

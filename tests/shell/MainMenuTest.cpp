@@ -484,6 +484,29 @@ TEST_F(MenuTest, ModalCommandsPassTheirValues)
     EXPECT_TRUE(openers.openWindows().isEmpty()) << "modal windows are gone after they closed";
 }
 
+TEST_F(MenuTest, TheChecklistIsCentredWhenItLoadsAndMovedBackToItsTopAfterwards)
+{
+    openers.registerOpener(QStringLiteral("frmSetupCheckList"), [] {
+        auto* w = new QWidget;
+        w->resize(300, 200);
+        return w;
+    });
+    menu.run(QStringLiteral("mnuFileCheckList"));
+    QWidget* checklist = openers.instance(QStringLiteral("frmSetupCheckList"));
+    ASSERT_NE(checklist, nullptr);
+    QWidget* frame = checklist->parentWidget();
+    ASSERT_TRUE(qobject_cast<QMdiSubWindow*>(frame));
+    const int centredLeft = (frame->parentWidget()->width() - frame->frameGeometry().width()) / 2;
+    EXPECT_EQ(frame->x(), centredLeft);
+    EXPECT_EQ(frame->y(), twipsToPixels(100));
+
+    // A second command reuses the window: back to the top, left where the user put it.
+    frame->move(5, 150);
+    menu.run(QStringLiteral("mnuFileCheckList"));
+    EXPECT_EQ(openers.instance(QStringLiteral("frmSetupCheckList")), checklist);
+    EXPECT_EQ(frame->pos(), QPoint(5, twipsToPixels(100)));
+}
+
 TEST(BackupName, SameNameOrTheDate)
 {
     EXPECT_EQ(backupFileName(true, QDate(2024, 3, 9)), QStringLiteral("QUENZAR.RXB"));

@@ -3,6 +3,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QVariant>
+#include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +42,48 @@ TEST(Currency, ArithmeticRoundsHalfToEven)
     EXPECT_DOUBLE_EQ(cur("1") / cur("4"), 0.25);
     EXPECT_THROW(cur("1") / 0, AppError);
     EXPECT_LT(cur("-1"), cur("0.0001"));
+}
+
+TEST(Currency, ArithmeticRaisesOverflowAtTheLimitsInsteadOfWrapping)
+{
+    const Currency max = Currency::fromRaw(INT64_MAX);
+    const Currency min = Currency::fromRaw(INT64_MIN);
+    const Currency unit = Currency::fromRaw(1);
+    struct Case { const char* what; std::function<Currency()> operation; std::optional<std::int64_t> raw; };
+    const Case cases[] = {
+        {"max + 0.0001", [&] { return max + unit; }, std::nullopt},
+        {"min - 0.0001", [&] { return min - unit; }, std::nullopt},
+        {"-min", [&] { return -min; }, std::nullopt},
+        {"max * 2", [&] { return max * 2; }, std::nullopt},
+        {"2 * min", [&] { return 2 * min; }, std::nullopt},
+        {"min * -1", [&] { return min * -1; }, std::nullopt},
+        {"max * max", [&] { return max * max; }, std::nullopt},
+        {"max += 0.0001", [&] { Currency c = max; c += unit; return c; }, std::nullopt},
+        {"min -= 0.0001", [&] { Currency c = min; c -= unit; return c; }, std::nullopt},
+        {"min / -1", [&] { return min / -1; }, std::nullopt},
+        {"max rounded to whole units", [&] { return max.rounded(0); }, std::nullopt},
+        {"whole 922337203685478", [] { return Currency::fromInteger(922337203685478LL); }, std::nullopt},
+        {"from 1E15", [] { return Currency::fromDouble(1e15); }, std::nullopt},
+        // The limits themselves are reached without an error.
+        {"max - 0.0001 + 0.0001", [&] { return (max - unit) + unit; }, INT64_MAX},
+        {"min + 0.0001 - 0.0001", [&] { return (min + unit) - unit; }, INT64_MIN},
+        {"-max", [&] { return -max; }, -INT64_MAX},
+        {"min + max", [&] { return min + max; }, -1},
+        {"max * -1", [&] { return max * -1; }, -INT64_MAX},
+        {"max rounded to cents", [&] { return max.rounded(2); }, 9223372036854775800LL},
+        {"whole 922337203685477", [] { return Currency::fromInteger(922337203685477LL); }, 9223372036854770000LL},
+        {"from 9E14", [] { return Currency::fromDouble(9e14); }, 9000000000000000000LL},
+    };
+    for (const Case& c : cases) {
+        try {
+            const Currency result = c.operation();
+            ASSERT_TRUE(c.raw.has_value()) << c.what << " gave " << result.raw();
+            EXPECT_EQ(result.raw(), *c.raw) << c.what;
+        } catch (const AppError& e) {
+            EXPECT_FALSE(c.raw.has_value()) << c.what << " raised " << e.number();
+            EXPECT_EQ(e.number(), RuntimeError::Overflow) << c.what;
+        }
+    }
 }
 
 TEST(Currency, RoundsToDecimalsAsTheRuntimeDoes)

@@ -23,7 +23,9 @@ TEST(DateText, CanonicalFormsRoundTrip)
         EXPECT_EQ(*back, c.value) << c.text;
     }
     EXPECT_EQ(fromCanonical(u"2026-12-13T08:00:00")->time(), QTime(8, 0));
-    for (const char* bad : {"", "2026-13-01", "12/13/2026", "2026-12-13 25:00:00", "2026-12-13 08"}) {
+    for (const char* bad : {"", "2026-13-01", "12/13/2026", "2026-12-13 25:00:00", "2026-12-13 08",
+                            "2026-12-13 08:00:00 PM", "2026-12-13 08:00:00x", "2026-12-13x",
+                            "2026-12-13T08:00:00Z"}) {
         EXPECT_FALSE(fromCanonical(QString::fromLatin1(bad)).has_value()) << bad;
     }
     EXPECT_EQ(toCanonical(QDateTime()), QString());

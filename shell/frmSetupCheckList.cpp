@@ -1,0 +1,218 @@
+#include "shell/frmSetupCheckList.h"
+
+#include "core/Globals.h"
+#include "core/MessageBoxes.h"
+#include "core/WindowHelpers.h"
+#include "core/WindowOpeners.h"
+#include "core/clsData.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/MessageService.h"
+#include "shell/RegistrySettings.h"
+#include "shell/ShellCommands.h"
+
+#include <QtGui/QCloseEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+using namespace setupTasks;
+
+namespace {
+
+// Restores the normal cursor however the block is left.
+struct Hourglass {
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+};
+
+QGroupBox* taskGroup(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* group = new QGroupBox(caption, parent);
+    group->setObjectName(name);
+    return group;
+}
+
+} // namespace
+
+frmSetupCheckList::frmSetupCheckList(QWidget* parent) : frmSetupCheckList(windowOpeners(), parent) {}
+
+frmSetupCheckList::frmSetupCheckList(WindowOpeners& openers, QWidget* parent) : QWidget(parent), m_openers(openers)
+{
+    setObjectName(QStringLiteral("frmSetupCheckList"));
+    setWindowTitle(QStringLiteral("Setup Check List"));
+    createControls();
+    connect(&m_openers, &WindowOpeners::openersChanged, this, &frmSetupCheckList::updateButtons);
+    updateButtons();
+}
+
+frmSetupCheckList::~frmSetupCheckList() = default;
+
+void frmSetupCheckList::createControls()
+{
+    QLabel* band = headingBand(QStringLiteral("Setup Check List"), this);
+
+    QGroupBox* groups[2] = {
+        taskGroup(QStringLiteral("fraSystem"), QStringLiteral("Organization / System Setup"), this),
+        taskGroup(QStringLiteral("fraProgramming"), QStringLiteral("&Programming Provider / Promotion Setup"), this),
+    };
+    QGridLayout* grids[2] = {new QGridLayout(groups[0]), new QGridLayout(groups[1])};
+    for (int task = 0; task < TaskCount; ++task) {
+        const TaskInfo& t = info(Task(task));
+        const int group = task < ProgrammingProvider ? 0 : 1;
+        auto* check = new QCheckBox(QString::fromLatin1(t.checkCaption), groups[group]);
+        check->setObjectName(QString::fromLatin1(t.checkBox));
+        check->setProperty("DataField", QString::fromLatin1(t.field));
+        auto* button = new QPushButton(QString::fromLatin1(t.buttonCaption), groups[group]);
+        button->setObjectName(QString::fromLatin1(t.button));
+        connect(button, &QPushButton::clicked, this, [this, task] { openTask(task); });
+        const int row = grids[group]->rowCount();
+        grids[group]->addWidget(check, row, 0);
+        grids[group]->addWidget(button, row, 1);
+        grids[group]->setColumnStretch(0, 1);
+        m_checks[size_t(task)] = check;
+        m_buttons[size_t(task)] = button;
+    }
+
+    auto* help = new QPushButton(QStringLiteral("&Help"), this);
+    help->setObjectName(QStringLiteral("cmdHelp"));
+    connect(help, &QPushButton::clicked, this, &frmSetupCheckList::cmdHelp_Click);
+    auto* close = new QPushButton(QStringLiteral("&Close"), this);
+    close->setObjectName(QStringLiteral("cmdClose"));
+    connect(close, &QPushButton::clicked, this, &frmSetupCheckList::cmdClose_Click);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(help);
+    bottom->addStretch();
+    bottom->addWidget(close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(band);
+    layout->addWidget(groups[0]);
+    layout->addWidget(groups[1]);
+    layout->addStretch();
+    layout->addLayout(bottom);
+}
+
+void frmSetupCheckList::updateButtons()
+{
+    for (int task = 0; task < TaskCount; ++task) {
+        const TaskInfo& t = info(Task(task));
+        const bool available = t.opening == Opening::PreferencesDialog
+            || m_openers.hasOpener(QString::fromLatin1(t.window));
+        m_buttons[size_t(task)]->setEnabled(available);
+    }
+}
+
+void frmSetupCheckList::run(const QString& handler, const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const std::exception& error) {
+        ShowErrorBox(QStringLiteral("frmSetupCheckList.") + handler, error);
+    }
+}
+
+void frmSetupCheckList::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_loaded) { return; }
+    m_loaded = true;
+    Form_Load();
+}
+
+void frmSetupCheckList::Form_Load()
+{
+    Hourglass hourglass;
+    run(QStringLiteral("Form_Load"), [this] {
+        if (!gclsData || !gclsData->dbSystem()) {
+            throw AppError(91, QStringLiteral("Quenzar"), QStringLiteral("Object variable or With block variable not set"));
+        }
+        m_ticks = Ticks::read(*gclsData->dbSystem(), qint16(gclsData->LocationNum()));
+        for (int task = 0; task < TaskCount; ++task) { m_checks[size_t(task)]->setChecked(m_ticks->isDone(Task(task))); }
+    });
+}
+
+void frmSetupCheckList::Form_Unload()
+{
+    if (m_unloaded) { return; }
+    m_unloaded = true;
+    run(QStringLiteral("Form_Unload"), [this] {
+        // Without a row read (the load failed) nothing is stored.
+        if (!m_ticks || !gclsData || !gclsData->dbSystem()) { return; }
+        for (int task = 0; task < TaskCount; ++task) { m_ticks->setDone(Task(task), m_checks[size_t(task)]->isChecked()); }
+        m_ticks->write(*gclsData->dbSystem());
+    });
+}
+
+void frmSetupCheckList::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    QWidget::closeEvent(event);
+}
+
+void frmSetupCheckList::openTask(int task)
+{
+    if (task < 0 || task >= TaskCount) { return; }
+    const TaskInfo& t = info(Task(task));
+    run(QString::fromLatin1(t.button) + QStringLiteral("_Click"), [this, task, &t] {
+        switch (t.opening) {
+        case Opening::PreferencesDialog: openSetDirectories(); break;
+        case Opening::IntegrationWizard: openIntegrationWizard(); break;
+        case Opening::NewWindow: {
+            m_checks[size_t(task)]->setChecked(true);
+            const bool centred = task == Organization;
+            m_openers.openNew(QString::fromLatin1(t.window), {}, [centred](QWidget& window) {
+                if (centred) { CenterForm(window); }
+            });
+            break;
+        }
+        }
+    });
+}
+
+void frmSetupCheckList::openSetDirectories()
+{
+    m_checks[SetupDirectory]->setChecked(true);
+    gbForceLocationDialog = true;
+    if (GetSystemRegistryInformation().toUpper() == QLatin1String("OK")) {
+        MsgBox(QStringLiteral("Please Re-Start System to make the new settings current"),
+               MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("System Settings have Changes!:"));
+    }
+}
+
+void frmSetupCheckList::openIntegrationWizard()
+{
+    // The wizard shows all its pages to a store that finished it before.
+    gbQBIntegrationDone = m_checks[AccountingSystem]->isChecked();
+    m_openers.openModal(QString::fromLatin1(info(AccountingSystem).window), {}, [this](QWidget& wizard) {
+        m_wizard = &wizard;
+        connect(&wizard, SIGNAL(FinishIntegration()), this, SLOT(ofrmQBIntegrationWizard_FinishIntegration()));
+    });
+}
+
+void frmSetupCheckList::ofrmQBIntegrationWizard_FinishIntegration()
+{
+    if (gbQBIntegrationDone) { m_checks[AccountingSystem]->setChecked(true); }
+    m_wizard = nullptr;
+}
+
+void frmSetupCheckList::cmdHelp_Click()
+{
+    run(QStringLiteral("cmdHelp_Click"), [this] {
+        showHelpContents(focusWidget() ? focusWidget() : this);
+        if (const auto failure = lastGShellError()) { throw *failure; }
+    });
+}
+
+void frmSetupCheckList::cmdClose_Click()
+{
+    run(QStringLiteral("cmdClose_Click"), [this] {
+        closeWindow(*this);
+    });
+}

@@ -1,0 +1,55 @@
+// Pictures of the shell's tool windows for a person to look at, written as PNG
+// files into the folder named by QUENZAR_SCREENSHOTS. Run by hand:
+//   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/shell/test_shell_startup
+//     --gtest_also_run_disabled_tests --gtest_filter='*Screenshots*'
+
+#include "core/Globals.h"
+#include "core/clsData.h"
+#include "platform/runtime/MessageService.h"
+#include "shell/frmCalculator.h"
+#include "shell/frmSetupCheckList.h"
+#include "shell/frmSystemInfo.h"
+#include "tests/shell/StoreFolder.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtGui/QPixmap>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ShellScreens, DISABLED_Screenshots)
+{
+    const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
+    ASSERT_FALSE(out.isEmpty());
+    QDir().mkpath(out);
+    ScopedScriptedMessages messages;
+    StoreFolder store;
+    store.open();
+    store.execute(QStringLiteral("System.MDB"),
+                  QStringLiteral("UPDATE SetupCheckList SET Organization = -1, SetupDirectory = -1"));
+
+    auto save = [&out](QWidget& w, const char* name) {
+        w.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.grab().save(out + u'/' + QLatin1String(name)));
+    };
+    frmSetupCheckList checklist;
+    save(checklist, "frmSetupCheckList.png");
+
+    frmCalculator calculator;
+    for (auto key : {Calculator::Key::Digit1, Calculator::Key::Digit2, Calculator::Key::Plus, Calculator::Key::Digit3,
+                     Calculator::Key::Equals, Calculator::Key::MemoryStore, Calculator::Key::Divide,
+                     Calculator::Key::Digit7, Calculator::Key::Equals}) {
+        calculator.press(key);
+    }
+    save(calculator, "frmCalculator.png");
+
+    frmSystemInfo info;
+    info.setPeachTreeSDK(QStringLiteral("N/A - Not Used"));
+    save(info, "frmSystemInfo.png");
+    EXPECT_TRUE(messages.shown().isEmpty());
+    gclsData.reset();
+}
+
+} // namespace
