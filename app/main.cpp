@@ -10,6 +10,8 @@
 #include "orders/OrdersWindows.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/MessageService.h"
+#include "reference/ReferenceRows.h"
+#include "reference/ReferenceWindows.h"
 #include "schema/SchemaTools.h"
 #include "shell/MDIForm.h"
 #include "shell/SingleInstance.h"
@@ -30,6 +32,9 @@ int main(int argc, char* argv[])
     maintenance::installRepairWindow();
     schema::installSchemaCheck();
     orders::registerWindows();
+    reference::registerWindows();
+    // A first run's new data folder gets the states, counties and zip codes.
+    reference::installReferenceRows();
 
     int rc = 0;
     {

@@ -1,5 +1,6 @@
 #include "schema/DataFolder.h"
 
+#include "core/NewFolderRows.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
@@ -234,6 +235,7 @@ void createNewDataFolder(const QString& folder, const QString& password)
             db->BeginTrans();
             createBaseSchema(*db, which);
             insertBaseRows(*db, which);
+            if (which == Db::Data) { insertNewFolderRows(*db); }
             db->CommitTrans();
             db->Close();
         }

@@ -1,0 +1,143 @@
+#include "reference/ReferenceRows.h"
+
+#include "core/NewFolderRows.h"
+#include "platform/dao/DaoError.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/SqliteError.h"
+#include "platform/dao/TableDef.h"
+#include "platform/dao/Transaction.h"
+#include "platform/dao/ValueConvert.h"
+#include "platform/runtime/VbValue.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QFile>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <memory>
+#include <sqlite3.h>
+#include <zlib.h>
+
+namespace reference {
+
+namespace {
+
+const QString kResourceFolder = QStringLiteral(":/reference/data/");
+
+[[noreturn]] void damaged(const QString& name, const QString& what)
+{
+    dao::raiseWith(dao::Err::ReservedError, QStringLiteral("The reference data file %1 %2.").arg(name, what));
+}
+
+QByteArray gunzip(const QByteArray& packed, const QString& name)
+{
+    z_stream stream{};
+    // 16 + window bits: a gzip header and trailer around the deflate data.
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) { damaged(name, QStringLiteral("cannot be unpacked")); }
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
+    stream.avail_in = static_cast<uInt>(packed.size());
+    QByteArray out;
+    char buffer[1 << 16];
+    int rc = Z_OK;
+    do {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        rc = inflate(&stream, Z_NO_FLUSH);
+        out.append(buffer, static_cast<qsizetype>(sizeof buffer - stream.avail_out));
+    } while (rc == Z_OK);
+    inflateEnd(&stream);
+    if (rc != Z_STREAM_END) { damaged(name, QStringLiteral("is damaged")); }
+    return out;
+}
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+struct Column {
+    QString name;
+    int type = 0;
+    int size = 0;
+};
+
+QList<Column> columnsOf(dao::Database& db, const QString& table, const QByteArray& header)
+{
+    const dao::FieldDefs fields = db.TableDefs().Item(table).Fields();
+    QList<Column> columns;
+    for (const QByteArray& name : header.split('\t')) {
+        const dao::FieldDef field = fields.Item(QString::fromUtf8(name));
+        columns.append({field.Name(), field.Type(), field.Size()});
+    }
+    return columns;
+}
+
+Statement prepareInsert(dao::Database& db, const QString& table, const QList<Column>& columns)
+{
+    QStringList names;
+    QStringList marks;
+    for (const Column& column : columns) {
+        names << QLatin1Char('[') + column.name + QLatin1Char(']');
+        marks << QStringLiteral("?");
+    }
+    const QByteArray sql = QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
+                               .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))
+                               .toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        dao::raiseSqliteError(db.handle(), db.Name());
+    }
+    return Statement(stmt);
+}
+
+} // namespace
+
+void insertTabSeparatedRows(dao::Database& db, const QString& table, const QByteArray& text)
+{
+    QList<QByteArray> lines = text.split('\n');
+    while (!lines.isEmpty() && lines.last().isEmpty()) { lines.removeLast(); }
+    if (lines.isEmpty()) { return; }
+    const QList<Column> columns = columnsOf(db, table, lines.first());
+    const Statement insert = prepareInsert(db, table, columns);
+
+    for (qsizetype line = 1; line < lines.size(); ++line) {
+        const QList<QByteArray> values = lines[line].split('\t');
+        if (values.size() != columns.size()) {
+            dao::raiseWith(dao::Err::ReservedError,
+                           QStringLiteral("Line %1 of the rows of %2 has %3 values for %4 columns.")
+                               .arg(line + 1)
+                               .arg(table)
+                               .arg(values.size())
+                               .arg(columns.size()));
+        }
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const Column& column = columns[i];
+            const QVariant value = values[i].isEmpty() ? vb::Null() : QVariant(QString::fromUtf8(values[i]));
+            dao::bindValue(insert.get(), static_cast<int>(i + 1), column.type,
+                           dao::normalizeForField(column.type, column.size, value));
+        }
+        if (sqlite3_step(insert.get()) != SQLITE_DONE) { dao::raiseSqliteError(db.handle(), db.Name()); }
+        sqlite3_reset(insert.get());
+    }
+}
+
+QByteArray referenceDataFile(const QString& name)
+{
+    const bool packed = name.endsWith(QLatin1String(".tsv")) && !QFile::exists(kResourceFolder + name);
+    QFile file(kResourceFolder + name + (packed ? QStringLiteral(".gz") : QString()));
+    if (!file.open(QIODevice::ReadOnly)) { damaged(name, QStringLiteral("is missing")); }
+    const QByteArray bytes = file.readAll();
+    return packed ? gunzip(bytes, name) : bytes;
+}
+
+void loadReferenceRows(dao::Database& data)
+{
+    dao::Transaction transaction(data);
+    insertTabSeparatedRows(data, QStringLiteral("tlkpState"), referenceDataFile(QStringLiteral("states.tsv")));
+    insertTabSeparatedRows(data, QStringLiteral("tlkpCounty"), referenceDataFile(QStringLiteral("counties.tsv")));
+    insertTabSeparatedRows(data, QStringLiteral("tblZipCode"), referenceDataFile(QStringLiteral("zipcodes.tsv")));
+    transaction.commit();
+}
+
+void installReferenceRows() { registerNewFolderRows(QStringLiteral("reference"), loadReferenceRows); }
+
+} // namespace reference

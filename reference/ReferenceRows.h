@@ -1,0 +1,35 @@
+#pragma once
+// The national reference rows of a new data folder: the states (and the
+// territories that have zip codes) in tlkpState, their counties with the
+// five-digit county codes in tlkpCounty, and the zip code list in tblZipCode.
+// They come from the data files of reference/data, built into the program;
+// reference/data/README.md names the package they are derived from.
+
+class QByteArray;
+class QString;
+
+namespace dao {
+class Database;
+}
+
+namespace reference {
+
+// Writes the three tables' rows into a data database, all in one transaction.
+void loadReferenceRows(dao::Database& data);
+
+// Makes every new data folder get the reference rows (the folder's maker runs
+// what is registered; see core/NewFolderRows.h).
+void installReferenceRows();
+
+// Inserts the rows of a tab-separated text into a table with one prepared
+// statement: the first line names the columns, each further line is a row,
+// and an empty value is Null. Values are converted to the columns' types as
+// any write converts them (3421, 3163 when one does not fit). A line with
+// another number of values than the first raises 3000 naming it.
+void insertTabSeparatedRows(dao::Database& db, const QString& table, const QByteArray& text);
+
+// One data file of reference/data by name ("zipcodes.tsv" is read from its
+// compressed form); raises 3000 when it is missing or damaged.
+QByteArray referenceDataFile(const QString& name);
+
+} // namespace reference

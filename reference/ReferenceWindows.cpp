@@ -1,0 +1,13 @@
+#include "reference/ReferenceWindows.h"
+
+#include "core/WindowOpeners.h"
+#include "reference/frmDistance.h"
+
+namespace reference {
+
+void registerWindows()
+{
+    windowOpeners().registerOpener(QStringLiteral("frmDistance"), [] { return new frmDistance; });
+}
+
+} // namespace reference

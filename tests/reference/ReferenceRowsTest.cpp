@@ -1,0 +1,245 @@
+// The reference rows of a new data folder: known places give their city,
+// state and county; every zip code names a state and a county of the lists;
+// the folder opens and upgrades with them. And the tab-separated rows they
+// are read from, converted as any write converts.
+
+#include "core/NewFolderRows.h"
+#include "core/ProgramEnd.h"
+#include "core/clsData.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoError.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Field.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/TableDef.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/MessageService.h"
+#include "platform/runtime/VbValue.h"
+#include "reference/ReferenceRows.h"
+#include "schema/DataFolder.h"
+#include "schema/SchemaTools.h"
+#include "tests/orders/CatalogueTables.h"
+#include "tests/support/TestSupport.h"
+
+#include <QtCore/QSet>
+#include <QtCore/QSettings>
+#include <gtest/gtest.h>
+
+namespace {
+
+QVariant scalar(dao::Database& db, const QString& sql, const QVariantMap& params = {})
+{
+    auto rs = db.OpenRecordset(sql, dao::dbOpenSnapshot, 0, params);
+    return rs->EOF_() ? QVariant(QStringLiteral("<no row>")) : rs->Fields(0).Value();
+}
+
+class NewFolderReferenceRows : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        QSettings().remove(QStringLiteral("Database"));
+        s_folder = new TempFolder;
+        reference::installReferenceRows();
+        schema::createNewDataFolder(s_folder->path(), QStringLiteral("reference-rows"));
+        unregisterNewFolderRows(QStringLiteral("reference"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_folder;
+        s_folder = nullptr;
+        QSettings().remove(QStringLiteral("Database"));
+    }
+
+    std::shared_ptr<dao::Database> data() { return dao::Database::open(s_folder->file(QStringLiteral("DATA.MDB"))); }
+
+    static TempFolder* s_folder;
+};
+
+TempFolder* NewFolderReferenceRows::s_folder = nullptr;
+
+struct KnownPlace {
+    const char* zip;
+    const char* city;
+    const char* state;
+    const char* stateName;
+    int countyID;
+    const char* county;
+    double latitude, longitude;
+};
+
+const KnownPlace kKnownPlaces[] = {
+    {"10001", "New York", "NY", "New York", 36061, "New York", 40.75, -74.00},
+    {"63366", "O'Fallon", "MO", "Missouri", 29183, "St. Charles", 38.86, -90.72},
+    {"90210", "Beverly Hills", "CA", "California", 6037, "Los Angeles", 34.10, -118.42},
+    {"02108", "Boston", "MA", "Massachusetts", 25025, "Suffolk", 42.36, -71.07},
+    {"80202", "Denver", "CO", "Colorado", 8031, "Denver", 39.75, -105.00},
+    {"99901", "Ketchikan", "AK", "Alaska", 2130, "Ketchikan Gateway", 55.62, -131.67},
+    {"00601", "Adjuntas", "PR", "Puerto Rico", 72001, "Adjuntas", 18.18, -66.75},
+    {"96910", "Hagatna", "GU", "Guam", 66010, "Guam", 13.45, 144.75},
+};
+
+TEST_F(NewFolderReferenceRows, ZipCodeOfAKnownPlaceGivesItsCityStateAndCounty)
+{
+    auto db = data();
+    for (const KnownPlace& place : kKnownPlaces) {
+        SCOPED_TRACE(place.zip);
+        auto rs = db->OpenRecordset(
+            QStringLiteral("SELECT z.City, z.StateCode, s.Name, z.CountyID, c.CountyDesc, c.StateCode, z.Latitude, "
+                           "z.Longitude FROM (tblZipCode AS z LEFT JOIN tlkpState AS s ON s.StateCode = z.StateCode) "
+                           "LEFT JOIN tlkpCounty AS c ON c.CountyID = z.CountyID WHERE z.ZipCode = :zip"),
+            dao::dbOpenSnapshot, 0, {{QStringLiteral("zip"), QLatin1String(place.zip)}});
+        ASSERT_FALSE(rs->EOF_());
+        EXPECT_EQ(rs->Fields(0).Value().toString(), QString::fromUtf8(place.city));
+        EXPECT_EQ(rs->Fields(1).Value().toString(), QLatin1String(place.state));
+        EXPECT_EQ(rs->Fields(2).Value().toString(), QLatin1String(place.stateName));
+        EXPECT_EQ(rs->Fields(3).Value().toInt(), place.countyID);
+        EXPECT_EQ(rs->Fields(4).Value().toString(), QLatin1String(place.county));
+        EXPECT_EQ(rs->Fields(5).Value().toString(), QLatin1String(place.state));
+        EXPECT_NEAR(rs->Fields(6).Value().toDouble(), place.latitude, 0.02);
+        EXPECT_NEAR(rs->Fields(7).Value().toDouble(), place.longitude, 0.02);
+    }
+}
+
+TEST_F(NewFolderReferenceRows, StatesAreTheFiftyWithTheCapitalAndTheTerritories)
+{
+    auto db = data();
+    QSet<QString> codes;
+    for (auto rs = db->OpenRecordset(QStringLiteral("SELECT StateCode FROM tlkpState"), dao::dbOpenSnapshot);
+         !rs->EOF_(); rs->MoveNext()) {
+        codes.insert(rs->Fields(0).Value().toString());
+    }
+    const QStringList expected = QStringLiteral(
+        "AL AK AZ AR CA CO CT DE FL GA HI ID IL IN IA KS KY LA ME MD MA MI MN MS MO MT NE NV NH NJ NM NY NC ND OH OK OR "
+        "PA RI SC SD TN TX UT VT VA WA WV WI WY DC PR VI GU AS MP").split(u' ');
+    EXPECT_EQ(codes, QSet<QString>(expected.cbegin(), expected.cend()));
+}
+
+TEST_F(NewFolderReferenceRows, EveryZipCodeNamesAStateAndACountyOfTheLists)
+{
+    auto db = data();
+    EXPECT_GT(scalar(*db, QStringLiteral("SELECT Count(*) FROM tblZipCode")).toInt(), 30000);
+    const struct {
+        const char* what;
+        const char* sql;
+    } orphans[] = {
+        {"zip codes without their state",
+         "SELECT Count(*) FROM tblZipCode AS z LEFT JOIN tlkpState AS s ON s.StateCode = z.StateCode "
+         "WHERE s.StateCode Is Null"},
+        {"zip codes without their county",
+         "SELECT Count(*) FROM tblZipCode AS z LEFT JOIN tlkpCounty AS c ON c.CountyID = z.CountyID "
+         "WHERE c.CountyID Is Null"},
+        {"counties without their state",
+         "SELECT Count(*) FROM tlkpCounty AS c LEFT JOIN tlkpState AS s ON s.StateCode = c.StateCode "
+         "WHERE s.StateCode Is Null"},
+        {"zip codes without coordinates",
+         "SELECT Count(*) FROM tblZipCode WHERE Latitude Is Null Or Longitude Is Null"},
+    };
+    for (const auto& check : orphans) {
+        SCOPED_TRACE(check.what);
+        EXPECT_EQ(scalar(*db, QString::fromUtf8(check.sql)).toInt(), 0);
+    }
+}
+
+TEST_F(NewFolderReferenceRows, FolderOpensThroughTheUpgradeWithItsRows)
+{
+    ScopedScriptedMessages messages;
+    ScopedEndProgramThrows ends;
+    schema::installSchemaCheck();
+    try {
+        auto folderData = std::make_shared<clsData>();
+        gclsData = folderData;
+        folderData->setDBPath(s_folder->path());
+        folderData->setDBType(QStringLiteral("ACCESS"));
+        folderData->dbOpenAccess();
+    } catch (const ProgramEnded&) {
+        ADD_FAILURE() << (messages.shown().isEmpty() ? std::string() : messages.last().text.toStdString());
+    }
+    setSchemaCheck({});
+    ASSERT_TRUE(gclsData && gclsData->dbData());
+    dao::Database& db = *gclsData->dbData();
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT City FROM tblZipCode WHERE ZipCode = :zip"),
+                     {{QStringLiteral("zip"), QStringLiteral("63366")}}),
+              QVariant(QStringLiteral("O'Fallon")));
+    const dao::Indexes indexes = db.TableDefs().Item(QStringLiteral("tblZipCode")).Indexes();
+    for (const char* index : {"ZipCode", "Latitude", "Longitude"}) {
+        EXPECT_TRUE(indexes.Contains(QLatin1String(index))) << index;
+    }
+    gclsData.reset();
+}
+
+// ---- the rows of a tab-separated text ---------------------------------------
+
+class TabSeparatedRows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
+        createCatalogueTables(*db, {QStringLiteral("tlkpCounty")});
+    }
+
+    TempFolder folder;
+    std::shared_ptr<dao::Database> db;
+};
+
+TEST_F(TabSeparatedRows, ValuesTakeTheColumnsTypesAndEmptyIsNull)
+{
+    reference::insertTabSeparatedRows(*db, QStringLiteral("tlkpCounty"),
+                                      "CountyID\tCountyDesc\tStateCode\n"
+                                      "01001\tAutauga\tAL\n"
+                                      "19141\tO'Brien\tIA\n"
+                                      "99999\t\tZZ\n");
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT CountyID, CountyDesc, StateCode, typeof(CountyID) FROM "
+                                               "tlkpCounty ORDER BY CountyID"),
+                                dao::dbOpenSnapshot);
+    const struct {
+        int id;
+        QVariant desc;
+        const char* state;
+    } expected[] = {{1001, QStringLiteral("Autauga"), "AL"}, {19141, QStringLiteral("O'Brien"), "IA"},
+                    {99999, vb::Null(), "ZZ"}};
+    for (const auto& row : expected) {
+        ASSERT_FALSE(rs->EOF_());
+        EXPECT_EQ(rs->Fields(0).Value().toInt(), row.id);
+        EXPECT_EQ(rs->Fields(1).Value().isNull(), row.desc.isNull());
+        EXPECT_EQ(rs->Fields(1).Value().toString(), row.desc.toString());
+        EXPECT_EQ(rs->Fields(2).Value().toString(), QLatin1String(row.state));
+        EXPECT_EQ(rs->Fields(3).Value().toString(), QStringLiteral("integer"));
+        rs->MoveNext();
+    }
+    EXPECT_TRUE(rs->EOF_());
+}
+
+TEST_F(TabSeparatedRows, RowsThatDoNotFitAreRefused)
+{
+    const struct {
+        const char* what;
+        const char* text;
+        long error;
+    } cases[] = {
+        {"a line with a value too few", "CountyID\tCountyDesc\tStateCode\n1\tOne\n", dao::Err::ReservedError},
+        {"a state code longer than its column", "CountyID\tStateCode\n1\tALA\n", dao::Err::FieldTooSmall},
+        {"a column the table does not have", "CountyID\tCountyName\n1\tOne\n", dao::Err::ItemNotFound},
+        {"a key twice", "CountyID\n7\n7\n", dao::Err::DuplicateKey},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            reference::insertTabSeparatedRows(*db, QStringLiteral("tlkpCounty"), c.text);
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.number(), c.error) << error.description().toStdString();
+        }
+        db->Execute(QStringLiteral("DELETE FROM tlkpCounty"));
+    }
+}
+
+TEST_F(TabSeparatedRows, ALineOfTheWrongLengthIsNamed)
+{
+    expectAppError([this] {
+        reference::insertTabSeparatedRows(*db, QStringLiteral("tlkpCounty"),
+                                          "CountyID\tCountyDesc\n1\tOne\n2\tTwo\tAL\n");
+    }, dao::Err::ReservedError, QStringLiteral("DAO.Database"),
+                   QStringLiteral("Line 3 of the rows of tlkpCounty has 3 values for 2 columns."));
+}
+
+} // namespace
