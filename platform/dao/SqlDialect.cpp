@@ -220,6 +220,12 @@ struct TableRef {
     }
 };
 
+// A column of a table written to, with its field type.
+struct Column {
+    QString name;
+    int type = 0;
+};
+
 struct JoinSource {
     QString sql;
     std::vector<TableRef> tables;
@@ -426,15 +432,75 @@ private:
             out += take();
         }
         out += takeWord("INTO");
-        out += nameChain();
+        const QString table = nameChain();
+        out += table;
         if (cur().isWord("AS")) {
             out += take();
             out += take();
         }
         if (cur().isWord("IN")) { unsupported(QStringLiteral("INSERT INTO ... IN (another database)")); }
-        if (cur().isSymbol("(") && !startsQuery(m_i + 1)) { out += parenthesesAsWritten(); }
-        if (startsQuery(m_i)) { out += query(nullptr); }
+        const std::vector<Column> columns = columnsOf(table);
+        std::vector<int> types;
+        if (cur().isSymbol("(") && !startsQuery(m_i + 1)) {
+            out += take();
+            while (!cur().isSymbol(")")) {
+                if (atEnd()) { syntaxError(); }
+                if (cur().isName()) { types.push_back(typeOf(columns, cur().name())); }
+                out += take();
+            }
+            out += take();
+        } else {
+            for (const Column& c : columns) { types.push_back(c.type); }
+        }
+        if (startsQuery(m_i)) {
+            m_valueTypes = &types;
+            out += query(nullptr);
+            m_valueTypes = nullptr;
+        }
         return out + region({});
+    }
+
+    // The columns of a table with their field types, read through the
+    // connection; none without one.
+    std::vector<Column> columnsOf(const QString& table) const
+    {
+        std::vector<Column> columns;
+        if (!m_db) { return columns; }
+        const QByteArray sql = (QStringLiteral("SELECT * FROM ") + table.trimmed() + QStringLiteral(" LIMIT 0")).toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK && stmt) {
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                const char* declared = sqlite3_column_decltype(stmt, i);
+                columns.push_back({QString::fromUtf8(sqlite3_column_name(stmt, i)),
+                                   declared ? typeFromDeclared(QString::fromUtf8(declared)) : 0});
+            }
+        }
+        sqlite3_finalize(stmt);
+        return columns;
+    }
+
+    static int typeOf(const std::vector<Column>& columns, const QString& name)
+    {
+        for (const Column& c : columns) {
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0) { return c.type; }
+        }
+        return 0;
+    }
+
+    // A literal written into a field takes the field's stored form, as the
+    // engine converts what it writes: a date given as text its canonical text,
+    // a number other than 0 in a Yes/No field -1.
+    static QString storedForm(const Operand& value, int type)
+    {
+        if ((type == dbDate || type == dbTime || type == dbTimeStamp) && value.shape == Operand::Text) {
+            if (const auto date = vb::parseDate(value.text)) { return stringLiteral(DateText::toCanonical(*date)); }
+        }
+        if (type == dbBoolean && value.shape == Operand::Number) {
+            bool number = false;
+            const double n = value.sql.toDouble(&number);
+            if (number && n != 0) { return QStringLiteral("-1"); }
+        }
+        return valueOf(value);
     }
 
     // The names (table and alias) an UPDATE or DELETE may qualify its columns with.
@@ -563,16 +629,25 @@ private:
     }
 
     // col = value, ...: SQLite takes no table name before a column set here, so
-    // it is dropped; `target` receives the table the qualified columns name.
+    // it is dropped. The table written to is the one the qualified columns
+    // name, or the first; `target` receives its place among `tables`.
     QString setList(const std::vector<TableRef>& tables, int* target)
     {
-        QString out;
+        struct Assignment {
+            QString column;     // as written, with what precedes it
+            QString name;       // unquoted; empty for a row of columns
+            QString equals;
+            Operand value;
+        };
+        std::vector<Assignment> assignments;
+        int written = -1;
         for (;;) {
+            Assignment a;
             if (cur().isSymbol("(")) {
-                out += parenthesesAsWritten();
+                a.column = parenthesesAsWritten();
             } else {
                 if (!cur().isName()) { syntaxError(); }
-                QString space = cur().space;
+                const QString space = cur().space;
                 std::vector<const Token*> parts{&cur()};
                 ++m_i;
                 while (cur().isSymbol(".") && next().isName()) {
@@ -581,28 +656,35 @@ private:
                     ++m_i;
                 }
                 if (parts.size() > 1) {
-                    const Token& q = *parts[parts.size() - 2];
-                    const QString qualifier = q.name();
+                    const QString qualifier = parts[parts.size() - 2]->name();
                     int found = -1;
                     for (std::size_t k = 0; k < tables.size(); ++k) {
                         if (tables[k].named(qualifier)) { found = static_cast<int>(k); break; }
                     }
                     if (found < 0) { raise(Err::SyntaxError, qualifier + u'.' + parts.back()->text); }
-                    if (target) {
-                        if (*target >= 0 && *target != found) {
-                            unsupported(QStringLiteral("UPDATE ... SET of the columns of two tables at once"));
-                        }
-                        *target = found;
+                    if (written >= 0 && written != found) {
+                        unsupported(QStringLiteral("UPDATE ... SET of the columns of two tables at once"));
                     }
+                    written = found;
                 }
-                out += space + parts.back()->text;
+                a.column = space + parts.back()->text;
+                a.name = parts.back()->name();
             }
-            out += takeSymbol("=");
-            const Operand value = asText(expr(0));
-            out += value.lead + valueOf(value);
-            if (!cur().isSymbol(",")) { return out; }
-            out += take();
+            a.equals = takeSymbol("=");
+            a.value = asText(expr(0));
+            assignments.push_back(std::move(a));
+            if (!cur().isSymbol(",")) { break; }
+            ++m_i;
         }
+        if (target) { *target = written; }
+        const std::vector<Column> columns =
+            tables.empty() ? std::vector<Column>() : columnsOf(tables[static_cast<std::size_t>(std::max(written, 0))].table);
+        QString out;
+        for (const Assignment& a : assignments) {
+            if (!out.isEmpty()) { out += u','; }
+            out += a.column + a.equals + a.value.lead + storedForm(a.value, typeOf(columns, a.name));
+        }
+        return out;
     }
 
     // DELETE * FROM t, DELETE t.* FROM t, and over a join DELETE t.* FROM t
@@ -931,16 +1013,19 @@ private:
     SelectCore selectCore()
     {
         SelectCore core;
+        // The field types of an INSERT's columns, for its own VALUES or select list.
+        const std::vector<int>* types = std::exchange(m_valueTypes, nullptr);
         if (cur().isWord("VALUES")) {
             core.values = take();
             for (;;) {
                 const Token& open = cur();
                 core.values += open.space + QStringLiteral("(");
                 takeSymbol("(");
-                for (bool firstItem = true;; firstItem = false) {
-                    if (!firstItem) { core.values += takeSymbol(","); }
+                for (std::size_t k = 0;; ++k) {
+                    if (k > 0) { core.values += takeSymbol(","); }
                     const Operand e = asText(expr(0));
-                    core.values += e.lead + valueOf(e);
+                    const int type = types && k < types->size() ? (*types)[k] : 0;
+                    core.values += e.lead + storedForm(e, type);
                     if (!cur().isSymbol(",")) { break; }
                 }
                 core.values += takeSymbol(")");
@@ -976,7 +1061,8 @@ private:
         QStringList* outerQualifiers = std::exchange(m_qualifiers, &qualifiers);
         bool* outerAggregated = std::exchange(m_aggregated, &aggregated);
         for (;;) {
-            core.items.push_back(selectItem());
+            const std::size_t k = core.items.size();
+            core.items.push_back(selectItem(types && k < types->size() ? (*types)[k] : 0));
             if (!cur().isSymbol(",")) { break; }
             ++m_i;
         }
@@ -1025,7 +1111,8 @@ private:
         return core;
     }
 
-    SelectItem selectItem()
+    // An item of a select list; `type` is the field type it is written into.
+    SelectItem selectItem(int type)
     {
         SelectItem item;
         const Token& t = cur();
@@ -1037,7 +1124,7 @@ private:
         }
         const Operand e = expr(0);
         item.star = e.shape == Operand::Star;
-        QString sql = valueOf(e);
+        QString sql = storedForm(e, type);
         if (!item.star && !takesColumnCollation(e) && !isNumeric(e)) { sql = withNoCase(e, sql); }
         item.expr = sql;
         QString alias;
@@ -1583,6 +1670,7 @@ private:
     std::vector<DeclaredParameter> m_declared;
     QStringList* m_qualifiers = nullptr;          // while reading a select list
     bool* m_aggregated = nullptr;
+    const std::vector<int>* m_valueTypes = nullptr;  // an INSERT's field types for its VALUES
 };
 
 } // namespace

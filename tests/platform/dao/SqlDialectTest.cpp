@@ -189,10 +189,18 @@ TEST_F(DialectFixture, StatementsInTheEnginesDialectChangeWhatTheySay)
         {"UPDATE Customers SET Active = True WHERE CustNum = 2", "SELECT Active FROM Customers WHERE CustNum = 2", "-1"},
         {"INSERT INTO Customers (CustNum, LastName, Active) VALUES (5, 'New', True)",
          "SELECT Active FROM Customers WHERE CustNum = 5", "-1"},
-        {"INSERT INTO Customers (CustNum, LastName, Active) SELECT 6, \"Sel\", True",
-         "SELECT LastName, Active FROM Customers WHERE CustNum = 6", "Sel|-1"},
+        {"INSERT INTO Customers (CustNum, LastName, Active, Since) SELECT 6, \"Sel\", 1, '12/31/2026'",
+         "SELECT LastName, Active, Since FROM Customers WHERE CustNum = 6", "Sel|-1|2026-12-31"},
         {"UPDATE Customers SET Customers.Notes = 'x', Since = Since + 1 WHERE CustNum = 1",
          "SELECT Notes, Since FROM Customers WHERE CustNum = 1", "x|2026-11-02"},
+        // What is written takes the field's form: a date given as text, a Yes/No given as 1.
+        {"UPDATE Customers SET Since = '12/24/2026', Active = 1 WHERE CustNum = 2",
+         "SELECT Since, Active FROM Customers WHERE CustNum = 2", "2026-12-24|-1"},
+        {"INSERT INTO Customers (CustNum, LastName, Since, Active) VALUES (7, 'Dated', \"1/2/2026 3:04 PM\", 5)",
+         "SELECT Since, Active FROM Customers WHERE CustNum = 7", "2026-01-02 15:04:00|-1"},
+        {"UPDATE Orders INNER JOIN Customers ON Orders.CustNum = Customers.CustNum SET Customers.Since = '3/1/2027'"
+         " WHERE OrderNum = 13",
+         "SELECT CustNum FROM Customers WHERE Since = '2027-03-01'", "3"},
         {"DELETE * FROM Orders WHERE Amount > 1", "SELECT OrderNum FROM Orders", "10;11;12"},
         {"DELETE Orders.* FROM Orders INNER JOIN Customers ON Orders.CustNum = Customers.CustNum"
          " WHERE Customers.LastName = 'JONES'",
