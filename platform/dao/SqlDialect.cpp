@@ -708,9 +708,7 @@ private:
         const QString from = take();
         JoinSource source = joinSource();
         if (source.tables.size() <= 1) { return out + from + source.sql + region({}); }
-        if (qualifier.isEmpty()) {
-            raiseWith(3128, QStringLiteral("Specify the table containing the records you want to delete."));
-        }
+        if (qualifier.isEmpty()) { raise(Err::DeleteWithoutTable); }
         const TableRef* target = nullptr;
         for (const TableRef& r : source.tables) {
             if (r.named(qualifier)) { target = &r; break; }

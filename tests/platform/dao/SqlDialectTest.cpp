@@ -257,10 +257,12 @@ TEST_F(DialectFixture, FormsWithoutTranslationFailNamingTheFormAndRunNothing)
          " SET Customers.Notes = 'x', Orders.Status = 'y'",
          Err::SyntaxError, "two tables"},
         {"UPDATE Customers SET Notes = 'x' WHERE Since = #13/45/2026#", Err::SyntaxError, "#13/45/2026#"},
-        {"DELETE FROM Customers INNER JOIN Orders ON Customers.CustNum = Orders.CustNum", 3128, "Specify the table"},
+        {"DELETE FROM Customers INNER JOIN Orders ON Customers.CustNum = Orders.CustNum", Err::DeleteWithoutTable,
+         "Specify the table"},
         {"SELECT DISTINCTROW LastName FROM Customers INNER JOIN Orders ON Customers.CustNum = Orders.CustNum",
          Err::SyntaxError, "DISTINCTROW"},
         {"SELECT * INTO Elsewhere IN 'other.mdb' FROM Customers", Err::SyntaxError, "IN"},
+        {"SELECT * INTO Orders FROM Customers WHERE Notes = 'x'", Err::ObjectExists, "Orders"},
         {"UPDATE Customers SET Notes = 'x' WHERE LastName Like '[a-'", 93, "pattern"},
     };
     for (const Case& c : cases) {
