@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 
 // Operators of the engine's dialect that SQLite has no equal for. The engine
 // reckons + and - with dates as day counts (a date plus a number is a date, a
@@ -29,6 +30,26 @@ constexpr double kScale = 10000.0;
 constexpr double kRelativeSlack = 1.0 / static_cast<double>(1LL << 40);
 constexpr long long kLargestScaledWhole = 900000000000000LL;   // whole numbers that fit scaled
 constexpr double kExactDoubleLimit = 9007199254740992.0;        // 2^53
+
+// Money in SQL. Currency is stored as REAL rounded to four decimals, and stays
+// so: the report queries and views read the files as they are. A double that
+// lies within a few units of its last place of a whole number of
+// ten-thousandths is taken to be that number of ten-thousandths. + - * / of two
+// such values (a whole number is one) and sum, total and avg over such values
+// are reckoned on those whole numbers (128 bits for the sums), and the result
+// is the double nearest to the exact decimal, so that ten times 0.10 sums to
+// exactly 1 and Balance + 0.2 - 0.3 is 0 where Balance is 0.1. A value with more
+// decimals is reckoned in double as SQLite does. This gives a value in
+// ten-thousandths, if it is one.
+std::optional<long long> tenThousandths(double value)
+{
+    if (!std::isfinite(value)) { return std::nullopt; }
+    const double s = value * kScale;
+    if (!(std::fabs(s) < 9.0e18)) { return std::nullopt; }
+    const double r = std::nearbyint(s);
+    if (std::fabs(s - r) > std::fabs(s) * kRelativeSlack) { return std::nullopt; }
+    return static_cast<long long>(r);
+}
 
 // ---- operands --------------------------------------------------------------
 
@@ -417,16 +438,6 @@ const Aggregate aggregates[] = {
 };
 
 } // namespace
-
-std::optional<long long> tenThousandths(double value)
-{
-    if (!std::isfinite(value)) { return std::nullopt; }
-    const double s = value * kScale;
-    if (!(std::fabs(s) < 9.0e18)) { return std::nullopt; }
-    const double r = std::nearbyint(s);
-    if (std::fabs(s - r) > std::fabs(s) * kRelativeSlack) { return std::nullopt; }
-    return static_cast<long long>(r);
-}
 
 void registerDialectFunctions(sqlite3* db)
 {
