@@ -47,7 +47,7 @@ QString SQLDate(const QVariant& value)
         std::optional<QDateTime> date = vb::asDate(value);
         if (!date && value.typeId() == QMetaType::QString) { date = vb::parseDate(value.toString()); }
         if (!date || !date->isValid()) { return QStringLiteral("NULL"); }
-        return QLatin1Char('\'') + DateText::toCanonical(*date) + QLatin1Char('\'');
+        return QLatin1Char('#') + DateText::toCanonical(*date) + QLatin1Char('#');
     } catch (const std::exception&) {
         return QStringLiteral("NULL");
     }

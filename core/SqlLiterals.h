@@ -1,7 +1,9 @@
 #pragma once
 // The SQL literals of values, by kind, and the next numbers of new records.
-// Literals are SQLite's: texts single-quoted with their quotes doubled, dates
-// as their canonical text, numbers as one number SQLite reads back.
+// Literals are the engine's dialect, which the engine layer translates: texts
+// single-quoted with their quotes doubled, dates between # in their canonical
+// form (read the same whatever the machine's regional settings), numbers as
+// one plain number.
 
 #include <QtCore/QString>
 #include <QtCore/QVariant>
@@ -10,7 +12,7 @@ namespace dao {
 class Database;
 }
 
-// 'YYYY-MM-DD' or 'YYYY-MM-DD HH:MM:SS' for a date or a text that reads as one;
+// #YYYY-MM-DD# or #YYYY-MM-DD HH:MM:SS# for a date or a text that reads as one;
 // "NULL" for anything else (Null and Empty too).
 QString SQLDate(const QVariant& value);
 // The number of a numeric value or of a text that reads as a number ("1,000"

@@ -38,8 +38,8 @@ void DeleteOrder(dao::Database& db, const OrderKey& key, dao::Recordset* header)
     const bool numbered = !key.orderNum.isNull() && key.orderNum.isValid() && vb::CLng(key.orderNum) > 0;
     if (numbered) {
         // The unit stays where it is: its location is part of its key.
-        db.Execute(QStringLiteral("UPDATE tblInventory SET AssignedToCustomer = 0, OrderNum = 0, DateAssigned = NULL, "
-                                  "CheckedOutToInstaller = 0 WHERE ")
+        db.Execute(QStringLiteral("UPDATE [tblInventory] SET [AssignedToCustomer] = FALSE, [OrderNum] = 0, "
+                                  "[DateAssigned] = NULL, [CheckedOutToInstaller] = FALSE WHERE ")
                        + location + QStringLiteral(" AND ") + order,
                    options);
     }

@@ -9,16 +9,20 @@ namespace SearchCriterion {
 
 namespace {
 
-// The value as a LIKE pattern that matches it literally somewhere in the field.
+// The value as a Like pattern that matches it literally somewhere in the
+// field: a wildcard character of the pattern stands for itself in brackets.
 QString containsPattern(const QString& value)
 {
     QString escaped;
     escaped.reserve(value.size() + 2);
     for (const QChar c : value) {
-        if (c == u'\\' || c == u'%' || c == u'_') { escaped.append(u'\\'); }
-        escaped.append(c);
+        if (c == u'*' || c == u'?' || c == u'#' || c == u'[') {
+            escaped += u'[' + QString(c) + u']';
+        } else {
+            escaped += c;
+        }
     }
-    return u'%' + escaped + u'%';
+    return u'*' + escaped + u'*';
 }
 
 } // namespace
@@ -35,7 +39,7 @@ QString build(const QString& field, int searchType, const QString& value)
         }
         return name + QStringLiteral(" = ") + SQLDate(*date);
     }
-    return name + QStringLiteral(" LIKE ") + SQLText(containsPattern(value)) + QStringLiteral(" ESCAPE '\\'");
+    return name + QStringLiteral(" LIKE ") + SQLText(containsPattern(value));
 }
 
 QString BuildPhoneSearchValue(const QString& areaCode, const QString& prefix, const QString& number)

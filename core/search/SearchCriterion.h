@@ -1,8 +1,8 @@
 #pragma once
 // The criterion that the search and filter dialog runs on a listing's
 // recordset. The field comes from the listing's rows of tlkpSearchBy; the
-// value the user typed is always a literal: in a text search its pattern
-// characters (%, _) match themselves, and a date is read as a date before use.
+// value the user typed is always a literal: in a text search its wildcard
+// characters (* ? # [) match themselves, and a date is read as a date before use.
 
 #include "platform/runtime/AppError.h"
 
@@ -13,8 +13,8 @@ namespace SearchCriterion {
 // The search types of tlkpSearchBy.SearchTypeID; any other value is text.
 enum SearchType { Text = 1, Phone = 2, NoValue = 3, Date = 4 };
 
-// Type 4: "<field> = '<date>'", raising AppError 3075 when the value is no
-// date. Every other type: "<field> LIKE '%<value>%' ESCAPE '\'".
+// Type 4: "<field> = #<date>#", raising AppError 3075 when the value is no
+// date. Every other type: "<field> LIKE '*<value>*'".
 QString build(const QString& field, int searchType, const QString& value);
 
 // The value of the phone panel: "(area) prefix-number" and its shorter forms.

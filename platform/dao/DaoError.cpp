@@ -27,6 +27,7 @@ QString engineDescription(long number)
                               "recognizes, or the file may be corrupt.");
     case Err::TooFewParameters: return QStringLiteral("Too few parameters. Expected %1.");
     case Err::SyntaxError: return QStringLiteral("Syntax error in query expression '%1'.");
+    case Err::DeleteWithoutTable: return QStringLiteral("Specify the table containing the records you want to delete.");
     case Err::NoSuchObject:
         return QStringLiteral("The database engine cannot find the input table or query '%1'.  Make "
                               "sure it exists and that its name is spelled correctly.");

@@ -26,6 +26,7 @@ constexpr long FieldRequired = 3314;
 constexpr long ValidationRule = 3317;
 constexpr long DataTypeConversion = 3421;
 constexpr long SyntaxError = 3075;
+constexpr long DeleteWithoutTable = 3128;     // DELETE over a join names no table
 constexpr long TooFewParameters = 3061;
 constexpr long FieldTooSmall = 3163;
 constexpr long NoTransaction = 3034;

@@ -167,7 +167,7 @@ void Database::Execute(const QString& sqlIn, int options)
 void Database::runStatements(const QString& sql, bool failOnError)
 {
     m_recordsAffected = 0;
-    const QByteArray utf8 = dialect::toSqlite(sql).toUtf8();
+    const QByteArray utf8 = dialect::toSqlite(sql, m_handle).toUtf8();
     const char* p = utf8.constData();
     const char* const end = p + utf8.size();
     // Several statements with the fail-on-error option stand or fall together.

@@ -1,5 +1,7 @@
 #include "platform/dao/EngineFunctions.h"
 
+#include "platform/dao/DialectFunctions.h"
+#include "platform/dao/SqlFunctionSupport.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateText.h"
@@ -20,17 +22,10 @@ namespace dao {
 
 namespace {
 
+using namespace sqlfn;
 using Args = sqlite3_value**;
 
 const QVariant NullValue = QVariant(QMetaType::fromType<QString>());
-
-bool isNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
-
-QString textOf(sqlite3_value* v)
-{
-    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    return QString::fromUtf8(p, sqlite3_value_bytes(v));
-}
 
 // The value as the runtime sees it; canonical date text is a date.
 QVariant valueOf(sqlite3_value* v)
@@ -46,16 +41,6 @@ QVariant valueOf(sqlite3_value* v)
     case SQLITE_BLOB:
         return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
     default: return NullValue;
-    }
-}
-
-// Text arguments of the string functions: numbers take their runtime text form.
-QString stringOf(sqlite3_value* v)
-{
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return QString::number(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return vb::CStr(sqlite3_value_double(v));
-    default: return textOf(v);
     }
 }
 
@@ -87,40 +72,9 @@ bool truthOf(sqlite3_value* v)
     }
 }
 
-void resultText(sqlite3_context* ctx, const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_result_text(ctx, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-}
-
 void resultDate(sqlite3_context* ctx, const QDateTime& value) { resultText(ctx, DateText::toCanonical(value)); }
 
 void resultBool(sqlite3_context* ctx, bool value) { sqlite3_result_int(ctx, value ? -1 : 0); }
-
-// Whole results are integers, so that they compare, group and concatenate as the
-// engine's numbers do ("12", not "12.0").
-void resultNumber(sqlite3_context* ctx, double value)
-{
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9.0e15) {
-        sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(value));
-    } else {
-        sqlite3_result_double(ctx, value);
-    }
-}
-
-// Runs one function body; a runtime error becomes the statement's error.
-template <typename Body>
-void guarded(sqlite3_context* ctx, Body body)
-{
-    try {
-        body();
-    } catch (const AppError& e) {
-        const QByteArray text = e.description().toUtf8();
-        sqlite3_result_error(ctx, text.constData(), static_cast<int>(text.size()));
-    } catch (const std::exception& e) {
-        sqlite3_result_error(ctx, e.what(), -1);
-    }
-}
 
 // Returns Null from the callback when any of its first `count` arguments is Null.
 #define NULL_IN_NULL_OUT(count)                                            \
@@ -516,12 +470,10 @@ void registerEngineFunctions(sqlite3* db)
         // Registering with a built-in's name and argument count replaces the
         // built-in on this connection (date(), round(), trim(), instr(), ...).
         const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
-        const int rc = sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            throw AppError(RuntimeError::InvalidProcedureCall, QStringLiteral("registerEngineFunctions"),
-                           QString::fromUtf8(sqlite3_errmsg(db)));
-        }
+        checkRegistered(db, sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr,
+                                                       nullptr));
     }
+    registerDialectFunctions(db);
 }
 
 } // namespace dao

@@ -1,8 +1,9 @@
 #include "platform/dao/QueryDef.h"
 
 #include "platform/dao/SchemaPrivate.h"
+#include "platform/dao/DialectLexer.h"
+#include "platform/dao/SqlDialect.h"
 
-#include <QtCore/QRegularExpression>
 #include <algorithm>
 
 namespace dao {
@@ -18,51 +19,30 @@ const std::shared_ptr<D>& require(const std::shared_ptr<D>& d)
     return d;
 }
 
-// The text with quoted strings, quoted names and comments blanked out, so
-// that words and parameters are found only in the statement itself.
-QString blankLiterals(const QString& sql)
+// The tokens of a text, or none when it cannot be read (an unclosed quote).
+std::vector<dialect::Token> tokensOf(const QString& sql)
 {
-    QString out = sql;
-    const qsizetype n = sql.size();
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = sql[i];
-        QChar close;
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) { close = c; }
-        else if (c == QLatin1Char('[')) { close = QLatin1Char(']'); }
-        if (!close.isNull()) {
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (sql[j] == close) {
-                    if (close != QLatin1Char(']') && j + 1 < n && sql[j + 1] == close) { j += 2; continue; }
-                    break;
-                }
-                ++j;
-            }
-            for (qsizetype k = i; k <= std::min(j, n - 1); ++k) { out[k] = QLatin1Char(' '); }
-            i = j + 1;
-            continue;
-        }
-        if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            qsizetype j = i;
-            while (j < n && sql[j] != QLatin1Char('\n')) { out[j++] = QLatin1Char(' '); }
-            i = j;
-            continue;
-        }
-        if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
-            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-            const qsizetype j = end < 0 ? n : end + 2;
-            for (qsizetype k = i; k < j; ++k) { out[k] = QLatin1Char(' '); }
-            i = j;
-            continue;
-        }
-        ++i;
+    try {
+        return dialect::tokenize(sql);
+    } catch (const AppError&) {
+        return {};
     }
-    return out;
+}
+
+// The PARAMETERS clause of a text, or nothing when it has none or cannot be read.
+std::vector<dialect::DeclaredParameter> declarationsOf(const QString& sql)
+{
+    try {
+        return dialect::declaredParameters(sql);
+    } catch (const AppError&) {
+        return {};
+    }
 }
 
 void refreshParameters(QueryDefData& q)
 {
     std::vector<std::shared_ptr<ParameterData>> params;
+    const auto declared = declarationsOf(q.sql);
     for (const QString& name : queryParameterNames(q.sql)) {
         std::shared_ptr<ParameterData> p;
         for (const auto& old : q.parameters) {
@@ -71,6 +51,9 @@ void refreshParameters(QueryDefData& q)
         if (!p) {
             p = std::make_shared<ParameterData>();
             p->name = name;
+            for (const auto& d : declared) {
+                if (sameName(d.name, name)) { p->type = d.type; }
+            }
         }
         params.push_back(p);
     }
@@ -100,11 +83,13 @@ bool nameTaken(SchemaData& s, const QString& name, const QueryDefData* except)
 
 QStringList queryParameterNames(const QString& sql)
 {
-    static const QRegularExpression param(QStringLiteral("(?<![:\\w]):([A-Za-z_][A-Za-z0-9_]*)"));
     QStringList names;
-    auto it = param.globalMatch(blankLiterals(sql));
-    while (it.hasNext()) {
-        const QString name = it.next().captured(1);
+    for (const auto& d : declarationsOf(sql)) {
+        if (!names.contains(d.name, Qt::CaseInsensitive)) { names << d.name; }
+    }
+    for (const dialect::Token& t : tokensOf(sql)) {
+        if (t.kind != dialect::Token::Parameter || !t.text.startsWith(u':')) { continue; }
+        const QString name = t.text.mid(1);
         if (!names.contains(name, Qt::CaseInsensitive)) { names << name; }
     }
     return names;
@@ -112,9 +97,15 @@ QStringList queryParameterNames(const QString& sql)
 
 int queryTypeOf(const QString& sql)
 {
-    const QString text = blankLiterals(sql).trimmed();
-    static const QRegularExpression firstWord(QStringLiteral("^[\\s(]*([A-Za-z]+)"));
-    const QString word = firstWord.match(text).captured(1).toUpper();
+    const std::vector<dialect::Token> tokens = tokensOf(sql);
+    // The statement's first word, after a PARAMETERS clause and opening parentheses.
+    std::size_t first = 0;
+    if (!tokens.empty() && tokens.front().isWord("PARAMETERS")) {
+        while (first < tokens.size() && !tokens[first].isSymbol(";")) { ++first; }
+        ++first;
+    }
+    while (first < tokens.size() && tokens[first].isSymbol("(")) { ++first; }
+    const QString word = first < tokens.size() ? tokens[first].upper : QString();
     if (word == QLatin1String("INSERT") || word == QLatin1String("REPLACE")) { return dbQAppend; }
     if (word == QLatin1String("UPDATE")) { return dbQUpdate; }
     if (word == QLatin1String("DELETE")) { return dbQDelete; }
@@ -122,10 +113,16 @@ int queryTypeOf(const QString& sql)
         return dbQDDL;
     }
     if (word == QLatin1String("TRANSFORM")) { return dbQCrosstab; }
-    static const QRegularExpression setOperation(QStringLiteral("\\b(UNION|INTERSECT|EXCEPT)\\b"),
-                                                 QRegularExpression::CaseInsensitiveOption);
-    if (setOperation.match(text).hasMatch()) { return dbQSetOperation; }
-    return dbQSelect;
+    bool setOperation = false;
+    bool fromSeen = false;
+    for (std::size_t k = first; k < tokens.size(); ++k) {
+        const dialect::Token& t = tokens[k];
+        fromSeen = fromSeen || t.isWord("FROM");
+        // SELECT ... INTO makes a table.
+        if (t.isWord("INTO") && !fromSeen && word == QLatin1String("SELECT")) { return dbQMakeTable; }
+        setOperation = setOperation || t.isWord("UNION") || t.isWord("INTERSECT") || t.isWord("EXCEPT");
+    }
+    return setOperation ? dbQSetOperation : dbQSelect;
 }
 
 namespace detail {

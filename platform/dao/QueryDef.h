@@ -1,7 +1,9 @@
 #pragma once
-// Stored query definitions. The text is SQLite SQL whose parameters are named
-// ":name"; it is kept in the database's metadata, and a definition without
-// parameters whose text SQLite accepts is also a view of the same name, so that
+// Stored query definitions. The text is in the engine's dialect (translated
+// where it runs, see SqlDialect.h); its parameters are the names of a leading
+// PARAMETERS clause and ":name" parameters. It is kept in the database's
+// metadata, and a definition without parameters whose text SQLite accepts
+// (once translated) is also a view of the same name, so that
 // reports and ad-hoc SQL can select from it. Text that SQLite rejects stays a
 // definition without a view (no error), as does every definition while the
 // schema's views are deferred (Schema::setViewsDeferred).
@@ -121,8 +123,8 @@ private:
     std::shared_ptr<SchemaData> m_schema;
 };
 
-// The ":name" parameters of a SQL text, in order of first use, outside quotes
-// and comments.
+// The parameters of a SQL text: the names its PARAMETERS clause declares, then
+// the ":name" parameters in order of first use, outside quotes and comments.
 QStringList queryParameterNames(const QString& sql);
 // The query definition type of a SQL text (dbQSelect, dbQUpdate, ...).
 int queryTypeOf(const QString& sql);

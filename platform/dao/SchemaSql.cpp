@@ -1,5 +1,7 @@
 #include "platform/dao/Metadata.h"
 #include "platform/dao/SchemaPrivate.h"
+#include "platform/dao/SqlDialect.h"
+#include "platform/dao/SqlText.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QRegularExpression>
@@ -278,8 +280,12 @@ void createViews(SchemaData& schema)
         } else if (!type.isEmpty()) {
             continue;
         }
-        QString body = query.sql.trimmed();
-        while (body.endsWith(QLatin1Char(';'))) { body.chop(1); }
+        QString body;
+        try {
+            body = dialect::toSqlite(sqltext::withoutTrailingSemicolons(query.sql));
+        } catch (const AppError&) {
+            continue;   // a form with no translation stays a definition without a view
+        }
         QSqlQuery create(schema.db);
         if (create.exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(quoteId(query.name), body))) {
             created << query.name;

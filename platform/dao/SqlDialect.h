@@ -1,16 +1,44 @@
 #pragma once
 // The engine's SQL dialect, as statements, criteria and filters are written,
 // turned into the SQL that SQLite runs. Every path of this layer that takes SQL
-// text passes it through here once, just before it is prepared.
+// text passes it through here once, just before it is prepared; SQL already
+// written in SQLite's terms comes out with the same meaning, so translating a
+// translated text again changes nothing that matters.
+//
+// What changes: True/False become -1/0; #date# literals the canonical date
+// text; "text" where a value stands a 'text'; [names] stay names; & joins
+// texts with Null as an empty text; + - * / reckon dates as day counts and
+// money exactly to four decimals; \ Mod ^ as the engine does; Like with its
+// wildcards and without regard to case; TOP n (with the rows tied with the
+// last one, as the engine gives them), DISTINCTROW, DELETE * and DELETE t.*,
+// UPDATE over an INNER JOIN, SELECT ... INTO, PARAMETERS (whose names become
+// :name parameters); text compared without regard to case wherever neither
+// side is a column, and text columns of tables made here declared so. A form
+// with no translation raises the engine's syntax error 3075 naming it.
 
 #include <QtCore/QString>
+#include <vector>
+
+struct sqlite3;
 
 namespace dao::dialect {
 
 // A whole statement (or several separated by semicolons).
 QString toSqlite(const QString& sql);
+// The same for statements about to run on `connection`: a table made from a
+// query (SELECT ... INTO, CREATE TABLE ... AS SELECT) gets the query's declared
+// column types, with text compared without regard to case, and is filled by an
+// INSERT, where SQLite alone would give its columns bare affinities.
+QString toSqlite(const QString& sql, sqlite3* connection);
 
 // A condition on its own: a FindFirst criterion or a Filter text.
 QString conditionToSqlite(const QString& condition);
+
+// The parameters a PARAMETERS clause declares, with the field type of each.
+struct DeclaredParameter {
+    QString name;
+    int type = 0;
+};
+std::vector<DeclaredParameter> declaredParameters(const QString& sql);
 
 } // namespace dao::dialect

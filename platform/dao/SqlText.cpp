@@ -1,5 +1,7 @@
 #include "platform/dao/SqlText.h"
 
+#include "platform/dao/DialectLexer.h"
+
 #include <QtCore/QList>
 
 namespace dao::sqltext {
@@ -14,54 +16,26 @@ struct Token {
     QString upper;    // upper-case text of a word
 };
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
-
+// The dialect's tokens, with quoted texts and names told apart only as far as
+// this reading needs.
 QList<Token> tokenize(const QString& s)
 {
     QList<Token> tokens;
     int depth = 0;
-    int i = 0;
-    const int n = s.size();
-    while (i < n) {
-        const QChar c = s[i];
-        if (c.isSpace()) { ++i; continue; }
-        if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
-            while (i < n && s[i] != u'\n') { ++i; }
-            continue;
+    for (const dialect::Token& t : dialect::tokenize(s)) {
+        switch (t.kind) {
+        case dialect::Token::End: break;
+        case dialect::Token::String:
+        case dialect::Token::Date: tokens.append({Token::Literal, t.start, t.end, depth, QString()}); break;
+        case dialect::Token::Bracketed:
+        case dialect::Token::Quoted: tokens.append({Token::Quoted, t.start, t.end, depth, QString()}); break;
+        case dialect::Token::Symbol:
+            if (t.upper == QLatin1String(")")) { depth = qMax(0, depth - 1); }
+            tokens.append({Token::Punct, t.start, t.end, depth, t.upper});
+            if (t.upper == QLatin1String("(")) { ++depth; }
+            break;
+        default: tokens.append({Token::Word, t.start, t.end, depth, t.text.toUpper()}); break;
         }
-        if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
-            const int close = s.indexOf(QLatin1String("*/"), i + 2);
-            i = close < 0 ? n : close + 2;
-            continue;
-        }
-        const int start = i;
-        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
-            const QChar closeChar = c == u'[' ? QChar(u']') : c;
-            ++i;
-            while (i < n) {
-                if (s[i] == closeChar) {
-                    if (closeChar != u']' && i + 1 < n && s[i + 1] == closeChar) { i += 2; continue; }
-                    ++i;
-                    break;
-                }
-                ++i;
-            }
-            tokens.append({c == u'\'' ? Token::Literal : Token::Quoted, start, i, depth, QString()});
-            continue;
-        }
-        if (isWordChar(c)) {
-            while (i < n && isWordChar(s[i])) { ++i; }
-            tokens.append({Token::Word, start, i, depth, s.mid(start, i - start).toUpper()});
-            continue;
-        }
-        ++i;
-        if (c == u'(') {
-            tokens.append({Token::Punct, start, i, depth, QStringLiteral("(")});
-            ++depth;
-            continue;
-        }
-        if (c == u')') { depth = qMax(0, depth - 1); }
-        tokens.append({Token::Punct, start, i, depth, QString(c)});
     }
     return tokens;
 }
@@ -97,61 +71,6 @@ QString quoteIdentifier(const QString& name)
     QString escaped = name;
     escaped.replace(u'"', QLatin1String("\"\""));
     return u'"' + escaped + u'"';
-}
-
-QString quoteFunctionKeywords(const QString& sql)
-{
-    QString out;
-    out.reserve(sql.size() + 8);
-    const int n = static_cast<int>(sql.size());
-    int i = 0;
-    auto copyUntil = [&](int stop) { out += sql.mid(i, stop - i); i = stop; };
-    while (i < n) {
-        const QChar c = sql[i];
-        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
-            const QChar close = c == u'[' ? QChar(u']') : c;
-            int j = i + 1;
-            while (j < n) {
-                if (sql[j] == close) {
-                    if (close != u']' && j + 1 < n && sql[j + 1] == close) { j += 2; continue; }
-                    break;
-                }
-                ++j;
-            }
-            copyUntil(std::min(j + 1, n));
-        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            const int nl = static_cast<int>(sql.indexOf(u'\n', i));
-            copyUntil(nl < 0 ? n : nl);
-        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            const int e = static_cast<int>(sql.indexOf(QLatin1String("*/"), i + 2));
-            copyUntil(e < 0 ? n : e + 2);
-        } else if (c.isLetter() || c == u'_') {
-            int j = i;
-            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_' || sql[j] == u'$')) { ++j; }
-            const QString word = sql.mid(i, j - i);
-            int k = j;
-            while (k < n && sql[k].isSpace()) { ++k; }
-            const bool qualified = i > 0 && sql[i - 1] == u'.';
-            const bool isCall = k < n && sql[k] == u'(';
-            const QString upper = word.toUpper();
-            if (isCall && !qualified
-                && (upper == QLatin1String("LEFT") || upper == QLatin1String("RIGHT")
-                    || upper == QLatin1String("ISNULL"))) {
-                out += u'"' + word + u'"';
-                i = j;
-            } else {
-                copyUntil(j);
-            }
-        } else if (c.isDigit()) {
-            int j = i;
-            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'.' || sql[j] == u'_')) { ++j; }
-            copyUntil(j);
-        } else {
-            out += c;
-            ++i;
-        }
-    }
-    return out;
 }
 
 QString withoutTrailingSemicolons(const QString& sql)

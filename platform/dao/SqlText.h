@@ -36,11 +36,6 @@ std::optional<QString> singleIdentifier(const QString& source);
 
 QString quoteIdentifier(const QString& name);
 
-// SQLite reads LEFT, RIGHT and ISNULL as keywords, so the engine's functions
-// Left(), Right() and IsNull() would not parse: a call of one of them (the name
-// followed by "(", outside literals, quoted names and comments) is written with
-// the name quoted, which SQLite reads as the function.
-QString quoteFunctionKeywords(const QString& sql);
 QString withoutTrailingSemicolons(const QString& sql);
 
 } // namespace dao::sqltext

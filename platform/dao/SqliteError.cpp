@@ -3,6 +3,7 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Metadata.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtSql/QSqlError>
 #include <sqlite3.h>
 
@@ -56,6 +57,9 @@ void raiseSqliteError(int code, const QString& message, const QString& fileName)
     if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) { raise(Err::DamagedFile, fileName); }
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) { raise(Err::RecordLocked); }
     if (primary == SQLITE_READONLY) { raise(Err::NotUpdatable); }
+    // A table made by SELECT ... INTO or CREATE TABLE whose name is taken.
+    static const QRegularExpression tableExists(QStringLiteral("^table \"?(.+?)\"? already exists$"));
+    if (const auto m = tableExists.match(message); m.hasMatch()) { raise(Err::ObjectExists, m.captured(1)); }
     static const QLatin1String noSuchTable("no such table: ");
     const int at = message.indexOf(noSuchTable);
     if (at >= 0) {

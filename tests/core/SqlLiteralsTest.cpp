@@ -50,11 +50,11 @@ TEST(SqlLiteralsTest, LiteralsByKind)
         {"currency", QVariant::fromValue(Currency::fromRaw(123450)), "NULL", "12.345", "'12.345'"},
         {"True", true, "NULL", "-1", "'True'"},
         {"False", false, "NULL", "0", "'False'"},
-        {"date", QVariant(DateText::makeDateTime(QDate(2004, 2, 29))), "'2004-02-29'", "0", "'2/29/2004'"},
-        {"date and time", QVariant(noon), "'2004-02-29 12:30:05'", "0", "'2/29/2004 12:30:05 PM'"},
-        {"QDate", QDate(2024, 1, 5), "'2024-01-05'", "0", "'1/5/2024'"},
-        {"date text", QStringLiteral("1/5/2024"), "'2024-01-05'", "0", "'1/5/2024'"},
-        {"canonical text", QStringLiteral("2024-01-05 08:00:00"), "'2024-01-05 08:00:00'", "0",
+        {"date", QVariant(DateText::makeDateTime(QDate(2004, 2, 29))), "#2004-02-29#", "0", "'2/29/2004'"},
+        {"date and time", QVariant(noon), "#2004-02-29 12:30:05#", "0", "'2/29/2004 12:30:05 PM'"},
+        {"QDate", QDate(2024, 1, 5), "#2024-01-05#", "0", "'1/5/2024'"},
+        {"date text", QStringLiteral("1/5/2024"), "#2024-01-05#", "0", "'1/5/2024'"},
+        {"canonical text", QStringLiteral("2024-01-05 08:00:00"), "#2024-01-05 08:00:00#", "0",
          "'2024-01-05 08:00:00'"},
         {"not a date", QStringLiteral("31/02/2004"), "NULL", "0", "'31/02/2004'"},
         {"injection", QStringLiteral("x'); DROP TABLE t; --"), "NULL", "0", "'x''); DROP TABLE t; --'"},
@@ -67,7 +67,7 @@ TEST(SqlLiteralsTest, LiteralsByKind)
     }
 }
 
-// The literals are read back by SQLite as the values they stand for.
+// The literals are read back through the engine layer as the values they stand for.
 TEST(SqlLiteralsTest, SqliteReadsTheLiteralsBack)
 {
     DataFolder folder;

@@ -180,7 +180,7 @@ TEST(RowWriter, LiteralsByFieldType)
         {QStringLiteral("O'Brien"), dao::dbText, "'O''Brien'"},
         {QStringLiteral("memo"), dao::dbMemo, "'memo'"},
         {QVariant(), dao::dbText, "NULL"},
-        {QVariant(DateText::makeDateTime(QDate(2004, 3, 7))), dao::dbDate, "'2004-03-07'"},
+        {QVariant(DateText::makeDateTime(QDate(2004, 3, 7))), dao::dbDate, "#2004-03-07#"},
         {QStringLiteral("abc"), dao::dbLong, "0"},
         {-1, dao::dbBoolean, "-1"},
         {QVariant(true), dao::dbBoolean, "-1"},

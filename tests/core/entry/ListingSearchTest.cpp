@@ -283,11 +283,11 @@ TEST(SearchCriterion, PhoneValueForms)
 TEST(SearchCriterion, ValuesAreLiterals)
 {
     EXPECT_EQ(SearchCriterion::build(QStringLiteral("Comments"), 1, QStringLiteral("PAID")),
-              QStringLiteral("Comments LIKE '%PAID%' ESCAPE '\\'"));
-    EXPECT_EQ(SearchCriterion::build(QStringLiteral("Comments"), 7, QStringLiteral("it's 5%_\\")),
-              QStringLiteral("Comments LIKE '%it''s 5\\%\\_\\\\%' ESCAPE '\\'"));
+              QStringLiteral("Comments LIKE '*PAID*'"));
+    EXPECT_EQ(SearchCriterion::build(QStringLiteral("Comments"), 7, QStringLiteral("it's 5%_*?#[x]")),
+              QStringLiteral("Comments LIKE '*it''s 5%_[*][?][#][[]x]*'"));
     EXPECT_EQ(SearchCriterion::build(QStringLiteral("ActivationDate"), 4, QStringLiteral("1/31/04")),
-              QStringLiteral("ActivationDate = '2004-01-31'"));
+              QStringLiteral("ActivationDate = #2004-01-31#"));
 }
 
 // Set QUENZAR_SCREENSHOTS to a folder to look at the reference windows.

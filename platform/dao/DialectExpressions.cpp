@@ -1,0 +1,549 @@
+// Expressions of the engine's dialect in SQLite's terms.
+#include "platform/dao/DaoError.h"
+#include "platform/dao/DialectTranslator.h"
+#include "platform/dao/LikePattern.h"
+#include "platform/dao/SqlText.h"
+#include "platform/runtime/DateText.h"
+#include "platform/runtime/VbValue.h"
+
+#include <QtCore/QSet>
+
+namespace dao::dialect::detail {
+
+namespace {
+
+// Functions whose result is a number (or Null), so that it needs no collation.
+bool givesNumber(const QString& upper)
+{
+    return inList(upper, {"COUNT", "SUM", "TOTAL", "AVG", "LENGTH", "LEN", "INSTR", "ABS", "SGN", "INT", "FIX",
+                          "ROUND", "VAL", "CINT", "CLNG", "CDBL", "CCUR", "CBOOL", "ASC", "YEAR", "MONTH", "DAY",
+                          "HOUR", "MINUTE", "SECOND", "WEEKDAY", "DATEDIFF", "DATEPART", "ROW_NUMBER", "RANK",
+                          "DENSE_RANK", "NTILE", "RANDOM", "CHANGES", "UNICODE", "QZ_TRUTH"});
+}
+
+bool isAggregate(const QString& upper)
+{
+    return inList(upper, {"COUNT", "SUM", "AVG", "MIN", "MAX", "TOTAL", "GROUP_CONCAT", "FIRST", "LAST", "STDEV",
+                          "STDEVP", "VAR", "VARP"});
+}
+
+} // namespace
+
+bool inList(const QString& upper, std::initializer_list<const char*> words)
+{
+    for (const char* w : words) {
+        if (upper == QLatin1String(w)) { return true; }
+    }
+    return false;
+}
+
+bool isReserved(const QString& upper)
+{
+    static const QSet<QString> words = [] {
+        QSet<QString> s;
+        for (const char* w :
+             {"ADD", "AFTER", "ALL", "ALTER", "AND", "AS", "ASC", "BEFORE", "BEGIN", "BETWEEN", "BY", "CHECK",
+              "COLLATE", "COLUMN", "COMMIT", "CONFLICT", "CONSTRAINT", "CREATE", "CROSS", "CURRENT", "DEFAULT",
+              "DEFERRABLE", "DELETE", "DESC", "DISTINCT", "DISTINCTROW", "DO", "DROP", "EACH", "ELSE", "END",
+              "ESCAPE", "EXCEPT", "EXCLUDE", "FILTER", "FOLLOWING", "FOR", "FOREIGN", "FROM", "FULL", "GLOB",
+              "GROUP", "GROUPS", "HAVING", "IF", "IN", "INDEX", "INDEXED", "INNER", "INSERT", "INSTEAD",
+              "INTERSECT", "INTO", "IS", "ISNULL", "JOIN", "LEFT", "LIKE", "LIMIT", "MATCH", "MOD", "NATURAL",
+              "NOTHING", "NOTNULL", "NULLS", "OF", "OFFSET", "ON", "OR", "ORDER", "OUTER", "OVER", "PARAMETERS",
+              "PARTITION", "PIVOT", "PRAGMA", "PRECEDING", "PRIMARY", "RANGE", "RECURSIVE", "REFERENCES",
+              "REGEXP", "RELEASE", "RENAME", "REPLACE", "RETURNING", "RIGHT", "ROLLBACK", "ROWS", "SAVEPOINT",
+              "SELECT", "SET", "TABLE", "TEMP", "TEMPORARY", "THEN", "TO", "TOP", "TRANSACTION", "TRANSFORM",
+              "TRIGGER", "UNBOUNDED", "UNION", "UNIQUE", "UPDATE", "USING", "VACUUM", "VALUES", "VIEW",
+              "VIRTUAL", "WHEN", "WHERE", "WINDOW", "WITH", "WITHOUT", "XOR", "EQV", "IMP"}) {
+            s.insert(QLatin1String(w));
+        }
+        return s;
+    }();
+    return words.contains(upper);
+}
+
+[[noreturn]] void unsupported(const QString& form)
+{
+    raiseWith(Err::SyntaxError,
+              QStringLiteral("Syntax error in query expression '%1': this form of the engine's SQL cannot be run "
+                             "here.")
+                  .arg(form));
+}
+
+QString valueOf(const Operand& o) { return o.shape == Operand::Truth ? QStringLiteral("qz_truth(") + o.sql + u')' : o.sql; }
+
+Operand asText(Operand o)
+{
+    if (o.quoted) {
+        o.sql = stringLiteral(o.text);
+        o.shape = Operand::Text;
+        o.quoted = false;
+    }
+    return o;
+}
+
+bool isNumeric(const Operand& o)
+{
+    return o.shape == Operand::Number || o.shape == Operand::Null || o.shape == Operand::Truth;
+}
+
+bool takesColumnCollation(const Operand& o)
+{
+    return o.collated || o.shape == Operand::Column || o.shape == Operand::Query || o.shape == Operand::Row
+           || o.shape == Operand::Star;
+}
+
+QString withNoCase(const Operand& o, const QString& sql)
+{
+    return (o.primary ? sql : u'(' + sql + u')') + QStringLiteral(" COLLATE NOCASE");
+}
+
+int Translator::infixPower(const Token& t, const Token& after)
+{
+    if (t.kind == Token::Symbol) {
+        const QString& s = t.upper;
+        if (s == QLatin1String("=") || s == QLatin1String("==") || s == QLatin1String("<>")
+            || s == QLatin1String("!=")) { return 40; }
+        if (s == QLatin1String("<") || s == QLatin1String("<=") || s == QLatin1String(">")
+            || s == QLatin1String(">=")) { return 45; }
+        if (s == QLatin1String("&")) { return 50; }
+        if (s == QLatin1String("<<") || s == QLatin1String(">>") || s == QLatin1String("|")) { return 55; }
+        if (s == QLatin1String("+") || s == QLatin1String("-")) { return 60; }
+        if (s == QLatin1String("\\")) { return 67; }
+        if (s == QLatin1String("*") || s == QLatin1String("/") || s == QLatin1String("%")) { return 70; }
+        if (s == QLatin1String("||") || s == QLatin1String("->") || s == QLatin1String("->>")) { return 72; }
+        if (s == QLatin1String("^")) { return 80; }
+        if (s == QLatin1String("!")) { return 95; }
+        return 0;
+    }
+    if (t.kind != Token::Word) { return 0; }
+    const QString& w = t.upper;
+    if (w == QLatin1String("OR") || w == QLatin1String("XOR") || w == QLatin1String("EQV")
+        || w == QLatin1String("IMP")) { return 10; }
+    if (w == QLatin1String("AND")) { return 20; }
+    if (inList(w, {"IS", "IN", "LIKE", "GLOB", "MATCH", "REGEXP", "BETWEEN", "ISNULL", "NOTNULL"})) { return 40; }
+    if (w == QLatin1String("NOT")
+        && (inList(after.upper, {"LIKE", "IN", "BETWEEN", "GLOB", "MATCH", "REGEXP", "NULL"}))) { return 40; }
+    if (w == QLatin1String("MOD")) { return 65; }
+    if (w == QLatin1String("COLLATE")) { return 90; }
+    return 0;
+}
+
+Operand Translator::expr(int minPower)
+{
+    const int first = static_cast<int>(m_i);
+    Operand left = prefix();
+    for (;;) {
+        const int power = infixPower(cur(), next());
+        if (power <= minPower) { break; }
+        left = infix(std::move(left), power);
+    }
+    left.first = first;
+    left.last = static_cast<int>(m_i) - 1;
+    return left;
+}
+
+Operand Translator::made(const QString& lead, const QString& sql, Operand::Shape shape, bool primary)
+{
+    Operand o;
+    o.lead = lead;
+    o.sql = sql;
+    o.shape = shape;
+    o.primary = primary;
+    return o;
+}
+
+Operand Translator::call(const QString& function, const Operand& a, const Operand& b, const QString& lead)
+{
+    return made(lead, function + u'(' + valueOf(a) + QStringLiteral(", ") + valueOf(b) + u')', Operand::Other,
+                true);
+}
+
+Operand Translator::infix(Operand left, int power)
+{
+    const Token op = cur();
+    const QString& o = op.upper;
+    if (op.kind == Token::Symbol) {
+        if (o == QLatin1String("!")) { unsupported(QStringLiteral("the ! operator (a form or control reference)")); }
+        ++m_i;
+        Operand right = expr(power);
+        if (power == 40 || power == 45) { return compare(left, op.space + op.text, right); }
+        if (o == QLatin1String("&")) { return concat(left, right); }
+        if (o == QLatin1String("+")) { return call(QStringLiteral("qz_add"), left, right, left.lead); }
+        if (o == QLatin1String("-")) { return call(QStringLiteral("qz_sub"), left, right, left.lead); }
+        if (o == QLatin1String("*")) { return call(QStringLiteral("qz_mul"), left, right, left.lead); }
+        if (o == QLatin1String("/")) { return call(QStringLiteral("qz_div"), left, right, left.lead); }
+        if (o == QLatin1String("\\")) { return call(QStringLiteral("qz_idiv"), left, right, left.lead); }
+        if (o == QLatin1String("^")) { return call(QStringLiteral("qz_pow"), left, right, left.lead); }
+        // SQLite's own: % << >> | || -> ->>
+        return made(left.lead, valueOf(left) + op.space + op.text + right.lead + valueOf(right), Operand::Other,
+                    false);
+    }
+    if (o == QLatin1String("XOR") || o == QLatin1String("EQV") || o == QLatin1String("IMP")) {
+        unsupported(op.text);
+    }
+    if (o == QLatin1String("AND") || o == QLatin1String("OR")) {
+        ++m_i;
+        const Operand right = expr(power);
+        return made(left.lead, left.sql + op.space + op.text + right.lead + right.sql, Operand::Truth, false);
+    }
+    if (o == QLatin1String("MOD")) {
+        ++m_i;
+        return call(QStringLiteral("qz_mod"), left, expr(power), left.lead);
+    }
+    if (o == QLatin1String("COLLATE")) {
+        ++m_i;
+        const QString name = take();
+        left.sql += op.space + op.text + name;
+        left.collated = true;
+        return left;
+    }
+    if (o == QLatin1String("ISNULL") || o == QLatin1String("NOTNULL")) {
+        ++m_i;
+        return made(left.lead, valueOf(left) + op.space + op.text, Operand::Truth, false);
+    }
+    QString words = take();
+    bool negated = false;
+    if (o == QLatin1String("NOT")) {
+        negated = true;
+        if (cur().isWord("NULL")) { return made(left.lead, valueOf(left) + words + take(), Operand::Truth, false); }
+        words += take();
+    }
+    const QString& kind = negated ? at(m_i - 1).upper : o;
+    if (kind == QLatin1String("IS")) {
+        if (cur().isWord("NOT")) { words += take(); }
+        if (cur().isWord("TRUE") || cur().isWord("FALSE")) {
+            // SQLite's own IS TRUE: any value but zero.
+            return made(left.lead, valueOf(left) + words + take(), Operand::Truth, false);
+        }
+        if (cur().isWord("DISTINCT")) {
+            words += take();
+            words += takeWord("FROM");
+        }
+        return compare(left, words, expr(power));
+    }
+    if (kind == QLatin1String("LIKE")) { return like(left, words, negated); }
+    if (kind == QLatin1String("IN")) { return in(left, words); }
+    if (kind == QLatin1String("BETWEEN")) { return between(left, words); }
+    // GLOB, MATCH, REGEXP
+    const Operand right = expr(power);
+    return made(left.lead, valueOf(left) + words + right.lead + valueOf(right), Operand::Truth, false);
+}
+
+Operand Translator::compare(const Operand& leftIn, const QString& op, const Operand& rightIn)
+{
+    const Operand right = asText(rightIn);
+    const Operand& left = leftIn;
+    QString l = valueOf(left);
+    if (!takesColumnCollation(left) && !takesColumnCollation(right) && !isNumeric(left) && !isNumeric(right)) {
+        l = withNoCase(left, l);
+    }
+    return made(left.lead, l + op + right.lead + valueOf(right), Operand::Truth, false);
+}
+
+Operand Translator::concat(const Operand& left, const Operand& right)
+{
+    Operand o = made(left.lead, QString(), Operand::Other, true);
+    o.parts = left.parts.isEmpty() ? QStringList{valueOf(asText(left))} : left.parts;
+    o.parts << valueOf(asText(right));
+    o.sql = QStringLiteral("qz_concat(") + o.parts.join(QStringLiteral(", ")) + u')';
+    return o;
+}
+
+Operand Translator::like(const Operand& left, const QString& words, bool negated)
+{
+    const Operand pattern = asText(expr(40));
+    if (cur().isWord("ESCAPE")) {
+        // SQLite's own LIKE ... ESCAPE.
+        const QString escape = take();
+        const Operand e = expr(40);
+        return made(left.lead, valueOf(left) + words + pattern.lead + valueOf(pattern) + escape + e.lead + e.sql,
+                    Operand::Truth, false);
+    }
+    if (pattern.shape == Operand::Text) {
+        if (const auto sqlite = LikePattern(pattern.text).asSqliteLike()) {
+            return made(left.lead, valueOf(left) + words + u' ' + *sqlite, Operand::Truth, false);
+        }
+    }
+    const QString test = QStringLiteral("qz_like(") + valueOf(left) + QStringLiteral(", ") + valueOf(pattern) + u')';
+    return made(left.lead, negated ? QStringLiteral("NOT ") + test : test, Operand::Truth, !negated);
+}
+
+Operand Translator::in(const Operand& left, const QString& words)
+{
+    QString list;
+    bool numbersOnly = true;
+    bool columns = false;
+    if (cur().isSymbol("(") && !startsQuery(m_i + 1)) {
+        list = take();
+        while (!cur().isSymbol(")")) {
+            if (atEnd()) { syntaxError(); }
+            if (cur().isSymbol(",")) { list += take(); continue; }
+            const Operand item = asText(expr(0));
+            numbersOnly = numbersOnly && isNumeric(item);
+            columns = columns || takesColumnCollation(item);
+            list += item.lead + valueOf(item);
+        }
+        list += take();
+    } else {
+        const Operand set = expr(95);
+        columns = true;
+        list = set.lead + set.sql;
+    }
+    QString l = valueOf(left);
+    if (!takesColumnCollation(left) && !isNumeric(left) && !numbersOnly && !columns) { l = withNoCase(left, l); }
+    return made(left.lead, l + words + list, Operand::Truth, false);
+}
+
+Operand Translator::between(const Operand& left, const QString& words)
+{
+    const Operand low = asText(expr(45));
+    const QString andWord = takeWord("AND");
+    const Operand high = asText(expr(45));
+    QString l = valueOf(left);
+    if (!takesColumnCollation(left) && !isNumeric(left) && !takesColumnCollation(low)
+        && !takesColumnCollation(high) && !(isNumeric(low) && isNumeric(high))) {
+        l = withNoCase(left, l);
+    }
+    return made(left.lead, l + words + low.lead + valueOf(low) + andWord + high.lead + valueOf(high),
+                Operand::Truth, false);
+}
+
+Operand Translator::prefix()
+{
+    const Token& t = cur();
+    switch (t.kind) {
+    case Token::Number: return made(t.space, takeBare(), Operand::Number, true);
+    case Token::String: {
+        Operand o = made(t.space, takeBare(), Operand::Text, true);
+        o.text = at(m_i - 1).unquoted();
+        return o;
+    }
+    case Token::Date: {
+        const QString inside = t.unquoted();
+        const auto date = vb::parseDate(inside);
+        if (!date) {
+            raiseWith(Err::SyntaxError,
+                      QStringLiteral("Syntax error in date in query expression '%1'.").arg(t.text));
+        }
+        Operand o = made(t.space, stringLiteral(DateText::toCanonical(*date)), Operand::Text, true);
+        o.text = DateText::toCanonical(*date);
+        ++m_i;
+        return o;
+    }
+    case Token::Parameter: return made(t.space, takeBare(), Operand::Param, true);
+    case Token::Word: return wordOperand();
+    case Token::Bracketed:
+    case Token::Quoted: return next().isSymbol("(") ? functionCall() : columnReference();
+    case Token::Symbol:
+        if (t.isSymbol("(")) { return parenthesized(); }
+        if (t.isSymbol("*")) { return made(t.space, takeBare(), Operand::Star, true); }
+        if (t.isSymbol("-") || t.isSymbol("+") || t.isSymbol("~")) {
+            const QString lead = t.space;
+            const QString sign = takeBare();
+            const Operand operand = expr(75);
+            Operand o = made(lead, sign + operand.lead + valueOf(operand), Operand::Other, false);
+            if (operand.shape == Operand::Number) {
+                o.shape = Operand::Number;
+                o.primary = true;
+            }
+            return o;
+        }
+        syntaxError();
+    case Token::End: syntaxError();
+    }
+    syntaxError();
+}
+
+QString Translator::takeBare()
+{
+    const Token& t = cur();
+    ++m_i;
+    return t.text;
+}
+
+Operand Translator::wordOperand()
+{
+    const Token& t = cur();
+    const bool calls = next().isSymbol("(");
+    if (t.isWord("NOT")) {
+        const QString lead = t.space;
+        const QString word = takeBare();
+        const Operand operand = expr(30);
+        return made(lead, word + operand.lead + operand.sql, Operand::Truth, false);
+    }
+    if (t.isWord("EXISTS") && calls) {
+        const QString lead = t.space;
+        const QString word = takeBare();
+        const Operand sub = parenthesized();
+        return made(lead, word + sub.lead + sub.sql, Operand::Truth, true);
+    }
+    if (t.isWord("CASE")) { return caseExpression(); }
+    if (t.isWord("CAST") || t.isWord("RAISE")) {
+        const bool raises = t.isWord("RAISE");
+        const QString lead = t.space;
+        QString sql = takeBare();
+        sql += takeSymbol("(");
+        while (!cur().isSymbol(")")) {
+            if (atEnd()) { syntaxError(); }
+            if (canStartExpression(cur())) {
+                const Operand e = expr(0);
+                sql += e.lead + valueOf(e);
+            } else {
+                sql += take();
+            }
+        }
+        sql += take();
+        // A RAISE stops the statement and gives no value to compare.
+        return made(lead, sql, raises ? Operand::Null : Operand::Other, true);
+    }
+    if (t.isWord("NULL")) { return made(t.space, takeBare(), Operand::Null, true); }
+    if ((t.isWord("TRUE") || t.isWord("FALSE")) && !calls && !next().isSymbol(".")) {
+        const QString lead = t.space;
+        const bool truth = t.isWord("TRUE");
+        ++m_i;
+        return made(lead, truth ? QStringLiteral("-1") : QStringLiteral("0"), Operand::Number, true);
+    }
+    if (calls) { return functionCall(); }
+    return columnReference();
+}
+
+Operand Translator::columnReference()
+{
+    const Token& t = cur();
+    const int first = static_cast<int>(m_i);
+    const QString lead = t.space;
+    QString sql = t.text;
+    QString qualifier;
+    ++m_i;
+    bool star = false;
+    while (cur().isSymbol(".") && (next().isName() || next().isSymbol("*"))) {
+        qualifier = sql;
+        sql += take();
+        star = cur().isSymbol("*");
+        sql += take();
+    }
+    if (cur().isSymbol("!") && next().isName()) {
+        unsupported(QStringLiteral("the ! operator (a form or control reference)"));
+    }
+    Operand o = made(lead, sql, star ? Operand::Star : Operand::Column, true);
+    if (static_cast<int>(m_i) == first + 1) {
+        const QString plain = t.name();
+        if (t.kind != Token::Quoted) {
+            const auto p = m_parameters.constFind(plain.toLower());
+            if (p != m_parameters.constEnd()) { return made(lead, u':' + *p, Operand::Param, true); }
+        }
+        if (t.kind == Token::Quoted) {
+            o.quoted = true;
+            o.text = plain;
+        }
+    }
+    if (m_qualifiers) { m_qualifiers->append(qualifier); }
+    return o;
+}
+
+Operand Translator::functionCall()
+{
+    const Token& t = cur();
+    const QString lead = t.space;
+    // SQLite reads LEFT, RIGHT and ISNULL as keywords; quoted, they are
+    // the engine's functions.
+    QString sql = t.kind == Token::Word && inList(t.upper, {"LEFT", "RIGHT", "ISNULL"})
+                      ? sqltext::quoteIdentifier(t.text)
+                      : t.text;
+    const QString upper = t.kind == Token::Word ? t.upper : t.unquoted().toUpper();
+    const bool minOrMax = upper == QLatin1String("MIN") || upper == QLatin1String("MAX");
+    if (m_aggregated && isAggregate(upper)) { *m_aggregated = true; }
+    ++m_i;
+    sql += take();   // (
+    if (cur().isWord("DISTINCT") || cur().isWord("ALL")) { sql += take(); }
+    if (cur().isSymbol("*")) { sql += take(); }
+    while (!cur().isSymbol(")")) {
+        if (atEnd()) { syntaxError(); }
+        if (cur().isSymbol(",")) { sql += take(); continue; }
+        const Operand arg = expr(0);
+        // qz_truth takes a condition as it is; it makes the value itself.
+        QString value = upper == QLatin1String("QZ_TRUTH") ? arg.sql : valueOf(arg);
+        if (minOrMax && !takesColumnCollation(arg) && !isNumeric(arg)) { value = withNoCase(arg, value); }
+        sql += arg.lead + value;
+    }
+    sql += take();   // )
+    if (cur().isWord("FILTER")) {
+        sql += take();
+        sql += takeSymbol("(");
+        sql += region({});
+        sql += takeSymbol(")");
+    }
+    if (cur().isWord("OVER")) {
+        sql += take();
+        if (cur().isSymbol("(")) {
+            sql += take();
+            sql += region({});
+            sql += takeSymbol(")");
+        } else {
+            sql += take();
+        }
+    }
+    return made(lead, sql, givesNumber(upper) ? Operand::Number : Operand::Other, true);
+}
+
+Operand Translator::parenthesized()
+{
+    const QString lead = cur().space;
+    ++m_i;
+    if (startsQuery(m_i)) {
+        const QString q = query(nullptr);
+        const QString close = takeSymbol(")");
+        return made(lead, u'(' + q + close, Operand::Query, true);
+    }
+    Operand first = expr(0);
+    if (cur().isSymbol(")")) {
+        Operand o = first;
+        o.lead = lead;
+        o.sql = u'(' + first.lead + first.sql + take();
+        o.primary = true;
+        o.parts.clear();
+        o.quoted = false;
+        return o;
+    }
+    QString sql = u'(' + first.lead + valueOf(asText(first));
+    while (cur().isSymbol(",")) {
+        sql += take();
+        const Operand item = asText(expr(0));
+        sql += item.lead + valueOf(item);
+    }
+    sql += takeSymbol(")");
+    return made(lead, sql, Operand::Row, true);
+}
+
+Operand Translator::caseExpression()
+{
+    const QString lead = cur().space;
+    QString sql = takeBare();
+    std::optional<Operand> base;
+    if (!cur().isWord("WHEN")) { base = expr(0); }
+    QString whens;
+    bool numbersOnly = true;
+    while (cur().isWord("WHEN")) {
+        whens += take();
+        const Operand when = base ? asText(expr(0)) : expr(0);
+        numbersOnly = numbersOnly && isNumeric(when);
+        whens += when.lead + (base ? valueOf(when) : when.sql);
+        whens += takeWord("THEN");
+        const Operand then = expr(0);
+        whens += then.lead + valueOf(then);
+    }
+    if (cur().isWord("ELSE")) {
+        whens += take();
+        const Operand otherwise = expr(0);
+        whens += otherwise.lead + valueOf(otherwise);
+    }
+    whens += takeWord("END");
+    if (base) {
+        QString b = valueOf(*base);
+        if (!takesColumnCollation(*base) && !isNumeric(*base) && !numbersOnly) { b = withNoCase(*base, b); }
+        sql += base->lead + b;
+    }
+    return made(lead, sql + whens, Operand::Other, true);
+}
+
+} // namespace dao::dialect::detail

@@ -1,0 +1,848 @@
+// Statements and queries of the engine's dialect in SQLite's terms.
+#include "platform/dao/DaoError.h"
+#include "platform/dao/DialectTranslator.h"
+#include "platform/dao/FieldTypes.h"
+#include "platform/dao/SqlText.h"
+#include "platform/runtime/DateText.h"
+#include "platform/runtime/VbValue.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+#include <algorithm>
+#include <sqlite3.h>
+#include <utility>
+
+namespace dao::dialect::detail {
+
+namespace {
+
+struct TypeName {
+    const char* name;
+    int type;
+};
+
+// The field type a type name of the engine's SQL stands for, or 0.
+template <std::size_t N>
+int typeNamed(const TypeName (&names)[N], const QString& upper)
+{
+    for (const TypeName& k : names) {
+        if (upper == QLatin1String(k.name)) { return k.type; }
+    }
+    return 0;
+}
+
+// Field types of a PARAMETERS clause.
+int parameterType(const QString& upper)
+{
+    static const TypeName known[] = {
+        {"BIT", dbBoolean}, {"YESNO", dbBoolean}, {"BOOLEAN", dbBoolean}, {"LOGICAL", dbBoolean},
+        {"BYTE", dbByte}, {"SHORT", dbInteger}, {"SMALLINT", dbInteger}, {"INTEGER", dbLong},
+        {"LONG", dbLong}, {"INT", dbLong}, {"CURRENCY", dbCurrency}, {"MONEY", dbCurrency},
+        {"SINGLE", dbSingle}, {"IEEESINGLE", dbSingle}, {"REAL", dbSingle}, {"DOUBLE", dbDouble},
+        {"IEEEDOUBLE", dbDouble}, {"FLOAT", dbDouble}, {"NUMBER", dbDouble}, {"DATETIME", dbDate},
+        {"DATE", dbDate}, {"TIME", dbDate}, {"TEXT", dbText}, {"CHAR", dbText}, {"VARCHAR", dbText},
+        {"STRING", dbText}, {"MEMO", dbMemo}, {"LONGTEXT", dbMemo}, {"BINARY", dbBinary},
+        {"LONGBINARY", dbLongBinary}, {"GUID", dbGUID},
+    };
+    const int type = typeNamed(known, upper);
+    return type ? type : dbText;
+}
+
+// The engine's names of column types that SQLite would give another affinity,
+// as this layer declares them.
+QString declaredTypeFor(const QString& upper)
+{
+    static const TypeName known[] = {
+        {"LONG", dbLong}, {"SHORT", dbInteger}, {"YESNO", dbBoolean}, {"BIT", dbBoolean},
+        {"LOGICAL", dbBoolean}, {"MONEY", dbCurrency}, {"MEMO", dbMemo}, {"LONGCHAR", dbMemo},
+        {"NOTE", dbMemo}, {"DATE", dbDate}, {"OLEOBJECT", dbLongBinary}, {"LONGBINARY", dbLongBinary},
+    };
+    const int type = typeNamed(known, upper);
+    return type ? declaredType(type) : QString();
+}
+
+} // namespace
+
+QString Translator::statement()
+{
+    const Token& t = cur();
+    if (t.isWord("PARAMETERS")) {
+        parameters();
+        return atEnd() ? QString() : statement();
+    }
+    if (startsQuery(m_i)) { return selectStatement(); }
+    if (t.isWord("INSERT") || t.isWord("REPLACE")) { return insertStatement(); }
+    if (t.isWord("UPDATE")) { return updateStatement(); }
+    if (t.isWord("DELETE")) { return deleteStatement(); }
+    if (t.isWord("CREATE")) { return createStatement(); }
+    if (t.isWord("ALTER")) { return alterStatement(); }
+    if (t.isWord("TRANSFORM")) { unsupported(QStringLiteral("TRANSFORM ... PIVOT (a crosstab query)")); }
+    return region({});
+}
+
+void Translator::parameters()
+{
+    ++m_i;
+    for (;;) {
+        const Token& n = cur();
+        if (!(n.kind == Token::Word || n.kind == Token::Bracketed)) { syntaxError(); }
+        const QString name = n.name();
+        static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+        if (!plain.match(name).hasMatch()) {
+            unsupported(QStringLiteral("PARAMETERS [%1] (a parameter name that is not one plain word)").arg(name));
+        }
+        ++m_i;
+        int type = dbText;
+        bool typed = false;
+        while (!atEnd() && !cur().isSymbol(",") && !cur().isSymbol(";")) {
+            if (!typed && cur().kind == Token::Word) {
+                type = parameterType(cur().upper);
+                typed = true;
+            }
+            ++m_i;
+        }
+        m_parameters.insert(name.toLower(), name);
+        m_declared.push_back({name, type});
+        if (cur().isSymbol(",")) { ++m_i; continue; }
+        if (cur().isSymbol(";")) { ++m_i; }
+        return;
+    }
+}
+
+QString Translator::selectStatement()
+{
+    QString into;
+    const QString lead = cur().space;
+    const QString with = withClause();
+    if (cur().isWord("INSERT") || cur().isWord("REPLACE") || cur().isWord("UPDATE") || cur().isWord("DELETE")) {
+        return with + statement();
+    }
+    const QString q = with + queryBody(&into);
+    if (into.isEmpty()) { return q; }
+    return tableFromQuery(lead + QStringLiteral("CREATE TABLE"), into, q, false);
+}
+
+QString Translator::insertStatement()
+{
+    QString out = take();
+    if (cur().isWord("OR")) {
+        out += take();
+        out += take();
+    }
+    out += takeWord("INTO");
+    const QString table = nameChain();
+    out += table;
+    if (cur().isWord("AS")) {
+        out += take();
+        out += take();
+    }
+    if (cur().isWord("IN")) { unsupported(QStringLiteral("INSERT INTO ... IN (another database)")); }
+    const std::vector<Column> columns = columnsOf(table);
+    std::vector<int> types;
+    if (cur().isSymbol("(") && !startsQuery(m_i + 1)) {
+        out += take();
+        while (!cur().isSymbol(")")) {
+            if (atEnd()) { syntaxError(); }
+            if (cur().isName()) { types.push_back(typeOf(columns, cur().name())); }
+            out += take();
+        }
+        out += take();
+    } else {
+        for (const Column& c : columns) { types.push_back(c.type); }
+    }
+    if (startsQuery(m_i)) {
+        m_valueTypes = &types;
+        out += query(nullptr);
+        m_valueTypes = nullptr;
+    }
+    return out + region({});
+}
+
+std::vector<Column> Translator::columnsOf(const QString& table) const
+{
+    std::vector<Column> columns;
+    if (!m_db) { return columns; }
+    const QByteArray sql = (QStringLiteral("SELECT * FROM ") + table.trimmed() + QStringLiteral(" LIMIT 0")).toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK && stmt) {
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+            const char* declared = sqlite3_column_decltype(stmt, i);
+            columns.push_back({QString::fromUtf8(sqlite3_column_name(stmt, i)),
+                               declared ? typeFromDeclared(QString::fromUtf8(declared)) : 0});
+        }
+    }
+    sqlite3_finalize(stmt);
+    return columns;
+}
+
+int Translator::typeOf(const std::vector<Column>& columns, const QString& name)
+{
+    for (const Column& c : columns) {
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0) { return c.type; }
+    }
+    return 0;
+}
+
+QString Translator::storedForm(const Operand& value, int type)
+{
+    if ((type == dbDate || type == dbTime || type == dbTimeStamp) && value.shape == Operand::Text) {
+        if (const auto date = vb::parseDate(value.text)) { return stringLiteral(DateText::toCanonical(*date)); }
+    }
+    if (type == dbBoolean && value.shape == Operand::Number) {
+        bool number = false;
+        const double n = value.sql.toDouble(&number);
+        if (number && n != 0) { return QStringLiteral("-1"); }
+    }
+    return valueOf(value);
+}
+
+TableRef Translator::tableRef()
+{
+    TableRef ref;
+    ref.table = nameChain();
+    ref.sql = ref.table;
+    const Token& last = at(m_i - 1);
+    ref.name = last.name();
+    if (cur().isWord("AS")) {
+        ref.sql += take();
+        ref.alias = cur().name();
+        ref.sql += take();
+    } else if ((cur().kind == Token::Word && !isReserved(cur().upper)) || cur().kind == Token::Bracketed
+               || cur().kind == Token::Quoted) {
+        ref.alias = cur().name();
+        ref.sql += take();
+    }
+    return ref;
+}
+
+JoinSource Translator::joinSource()
+{
+    JoinSource source;
+    joinSequence(source);
+    return source;
+}
+
+void Translator::joinSequence(JoinSource& source)
+{
+    joinTerm(source);
+    for (;;) {
+        const Token& t = cur();
+        if (t.isSymbol(",")) {
+            source.innerOnly = false;
+            source.sql += take();
+        } else if (t.isWord("INNER") || t.isWord("JOIN")) {
+            if (t.isWord("INNER")) { source.sql += take(); }
+            source.sql += takeWord("JOIN");
+        } else if (t.isWord("LEFT") || t.isWord("RIGHT") || t.isWord("FULL") || t.isWord("CROSS")
+                   || t.isWord("NATURAL")) {
+            source.innerOnly = false;
+            while (!cur().isWord("JOIN") && !atEnd()) { source.sql += take(); }
+            source.sql += takeWord("JOIN");
+        } else {
+            return;
+        }
+        joinTerm(source);
+        if (cur().isWord("ON")) {
+            source.sql += take();
+            const Operand on = expr(0);
+            source.sql += on.lead + on.sql;
+            source.conditions << on.sql;
+        }
+    }
+}
+
+void Translator::joinTerm(JoinSource& source)
+{
+    if (cur().isSymbol("(")) {
+        if (startsQuery(m_i + 1)) {
+            const Operand sub = expr(0);
+            source.sql += sub.lead + sub.sql;
+            source.innerOnly = false;
+            const QString alias = region({"INNER", "JOIN", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL", "ON",
+                                          "WHERE", "SET", "GROUP", "ORDER", "HAVING"});
+            source.sql += alias;
+            return;
+        }
+        source.sql += take();
+        joinSequence(source);
+        source.sql += takeSymbol(")");
+        return;
+    }
+    if (!cur().isName()) { syntaxError(); }
+    TableRef ref = tableRef();
+    source.sql += ref.sql;
+    source.tables.push_back(ref);
+}
+
+QString Translator::updateStatement()
+{
+    QString out = take();
+    if (cur().isWord("OR")) {
+        out += take();
+        out += take();
+    }
+    JoinSource source = joinSource();
+    if (source.tables.size() > 1) { return joinedUpdate(out, source); }
+    const QString set = takeWord("SET");
+    const QString assignments = setList(source.tables, nullptr);
+    return out + source.sql + set + assignments + region({});
+}
+
+QString Translator::joinedUpdate(const QString& lead, const JoinSource& source)
+{
+    if (!source.innerOnly) {
+        unsupported(QStringLiteral("UPDATE over a LEFT, RIGHT or comma join (only INNER JOIN)"));
+    }
+    takeWord("SET");
+    int target = -1;
+    const QString assignments = setList(source.tables, &target);
+    QString where;
+    if (cur().isWord("WHERE")) {
+        ++m_i;
+        where = region({"RETURNING"});
+    }
+    const QString rest = region({});
+    const TableRef& t = source.tables[static_cast<std::size_t>(std::max(target, 0))];
+    QStringList others;
+    for (const TableRef& r : source.tables) {
+        if (&r != &t) { others << r.sql.trimmed(); }
+    }
+    QStringList conditions;
+    for (const QString& c : source.conditions) { conditions << u'(' + c.trimmed() + u')'; }
+    if (!where.trimmed().isEmpty()) { conditions << u'(' + where.trimmed() + u')'; }
+    return lead + u' ' + t.sql.trimmed() + QStringLiteral(" SET") + assignments + QStringLiteral(" FROM ")
+           + others.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "))
+           + rest;
+}
+
+QString Translator::setList(const std::vector<TableRef>& tables, int* target)
+{
+    struct Assignment {
+        QString column;     // as written, with what precedes it
+        QString name;       // unquoted; empty for a row of columns
+        QString equals;
+        Operand value;
+    };
+    std::vector<Assignment> assignments;
+    int written = -1;
+    for (;;) {
+        Assignment a;
+        if (cur().isSymbol("(")) {
+            a.column = parenthesesAsWritten();
+        } else {
+            if (!cur().isName()) { syntaxError(); }
+            const QString space = cur().space;
+            std::vector<const Token*> parts{&cur()};
+            ++m_i;
+            while (cur().isSymbol(".") && next().isName()) {
+                ++m_i;
+                parts.push_back(&cur());
+                ++m_i;
+            }
+            if (parts.size() > 1) {
+                const QString qualifier = parts[parts.size() - 2]->name();
+                int found = -1;
+                for (std::size_t k = 0; k < tables.size(); ++k) {
+                    if (tables[k].named(qualifier)) { found = static_cast<int>(k); break; }
+                }
+                if (found < 0) { raise(Err::SyntaxError, qualifier + u'.' + parts.back()->text); }
+                if (written >= 0 && written != found) {
+                    unsupported(QStringLiteral("UPDATE ... SET of the columns of two tables at once"));
+                }
+                written = found;
+            }
+            a.column = space + parts.back()->text;
+            a.name = parts.back()->name();
+        }
+        a.equals = takeSymbol("=");
+        a.value = asText(expr(0));
+        assignments.push_back(std::move(a));
+        if (!cur().isSymbol(",")) { break; }
+        ++m_i;
+    }
+    if (target) { *target = written; }
+    const std::vector<Column> columns =
+        tables.empty() ? std::vector<Column>() : columnsOf(tables[static_cast<std::size_t>(std::max(written, 0))].table);
+    QString out;
+    for (const Assignment& a : assignments) {
+        if (!out.isEmpty()) { out += u','; }
+        out += a.column + a.equals + a.value.lead + storedForm(a.value, typeOf(columns, a.name));
+    }
+    return out;
+}
+
+QString Translator::deleteStatement()
+{
+    QString out = take();
+    QString qualifier;
+    while (!cur().isWord("FROM")) {
+        if (atEnd()) { syntaxError(); }
+        const Token& t = cur();
+        if (t.isName() && next().isSymbol(".")) {
+            const QString q = t.name();
+            if (!qualifier.isEmpty() && qualifier.compare(q, Qt::CaseInsensitive) != 0) {
+                unsupported(QStringLiteral("DELETE from two tables at once"));
+            }
+            qualifier = q;
+        }
+        ++m_i;
+    }
+    const QString from = take();
+    JoinSource source = joinSource();
+    if (source.tables.size() <= 1) { return out + from + source.sql + region({}); }
+    if (qualifier.isEmpty()) { raise(Err::DeleteWithoutTable); }
+    const TableRef* target = nullptr;
+    for (const TableRef& r : source.tables) {
+        if (r.named(qualifier)) { target = &r; break; }
+    }
+    if (!target) { raise(Err::SyntaxError, qualifier + QStringLiteral(".*")); }
+    const QString rest = region({});
+    return out + QStringLiteral(" FROM ") + target->table.trimmed() + QStringLiteral(" WHERE rowid IN (SELECT ")
+           + sqltext::quoteIdentifier(qualifier) + QStringLiteral(".rowid FROM") + source.sql + rest + u')';
+}
+
+QString Translator::createStatement()
+{
+    QString out = take();
+    while (cur().isWord("TEMP") || cur().isWord("TEMPORARY") || cur().isWord("UNIQUE")
+           || cur().isWord("VIRTUAL")) {
+        out += take();
+    }
+    if (cur().isWord("TABLE")) {
+        out += take();
+        bool ifNotExists = false;
+        if (cur().isWord("IF")) {
+            ifNotExists = true;
+            out += take();
+            out += take();
+            out += take();
+        }
+        const QString name = nameChain();
+        if (cur().isWord("AS")) {
+            ++m_i;
+            return tableFromQuery(out, name, query(nullptr), ifNotExists);
+        }
+        if (cur().isSymbol("(")) {
+            out += name + columnDefinitions();
+            return out + region({});
+        }
+        return out + name + region({});
+    }
+    if (cur().isWord("VIEW")) {
+        out += take();
+        while (!cur().isWord("AS")) {
+            if (atEnd()) { syntaxError(); }
+            out += cur().isSymbol("(") ? parenthesesAsWritten() : take();
+        }
+        out += take();
+        return out + query(nullptr);
+    }
+    if (cur().isWord("TRIGGER")) {
+        out += region({"BEGIN"});
+        out += takeWord("BEGIN");
+        while (!cur().isWord("END")) {
+            if (atEnd()) { syntaxError(); }
+            if (cur().isSymbol(";")) { out += take(); continue; }
+            const std::size_t before = m_i;
+            out += statement();
+            if (m_i == before) { out += take(); }
+        }
+        return out + take();
+    }
+    return out + region({});
+}
+
+QString Translator::alterStatement()
+{
+    QString out = take();
+    out += takeWord("TABLE");
+    out += nameChain();
+    if (cur().isWord("ADD")) {
+        out += take();
+        if (cur().isWord("COLUMN")) { out += take(); }
+        return out + columnDefinition();
+    }
+    return out + region({});
+}
+
+QString Translator::columnDefinitions()
+{
+    QString out = takeSymbol("(");
+    for (;;) {
+        const Token& t = cur();
+        if (t.isWord("CONSTRAINT") || t.isWord("PRIMARY") || t.isWord("UNIQUE") || t.isWord("CHECK")
+            || t.isWord("FOREIGN")) {
+            out += region({}, true);
+        } else {
+            out += columnDefinition();
+        }
+        if (cur().isSymbol(",")) { out += take(); continue; }
+        return out + takeSymbol(")");
+    }
+}
+
+QString Translator::columnDefinition()
+{
+    if (!cur().isName()) { syntaxError(); }
+    QString out = take();
+    QString type;
+    QString typeUpper;
+    while (cur().kind == Token::Word
+           && !inList(cur().upper, {"CONSTRAINT", "PRIMARY", "NOT", "NULL", "UNIQUE", "CHECK", "DEFAULT",
+                                    "COLLATE", "REFERENCES", "GENERATED", "AS"})) {
+        typeUpper += (typeUpper.isEmpty() ? QString() : QStringLiteral(" ")) + cur().upper;
+        type += take();
+    }
+    if (!type.isEmpty() && cur().isSymbol("(")) { type += parenthesesAsWritten(); }
+    const QString engineType = type.contains(u'(') ? QString() : declaredTypeFor(typeUpper);
+    if (!engineType.isEmpty()) { type = type.left(type.size() - type.trimmed().size()) + engineType; }
+    bool collated = false;
+    int depth = 0;
+    for (std::size_t k = m_i; k < m_t.size(); ++k) {
+        const Token& t = m_t[k];
+        if (t.kind == Token::End) { break; }
+        if (t.isSymbol("(")) { ++depth; }
+        if (t.isSymbol(")")) {
+            if (depth == 0) { break; }
+            --depth;
+        }
+        if (depth == 0 && t.isSymbol(",")) { break; }
+        if (depth == 0 && t.isWord("COLLATE")) { collated = true; }
+    }
+    const QString trimmedType = type.trimmed();
+    const bool text = trimmedType.isEmpty() || isTextType(typeFromDeclared(trimmedType));
+    out += type;
+    if (text && !collated) { out += QStringLiteral(" COLLATE NOCASE"); }
+    return out + region({}, true);
+}
+
+QString Translator::tableFromQuery(const QString& create, const QString& name, const QString& querySql, bool ifNotExists)
+{
+    const QString body = u' ' + querySql.trimmed();
+    const QString plain = create + name + QStringLiteral(" AS") + body;
+    if (!m_db || ifNotExists) { return plain; }
+    const QByteArray utf8 = body.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr) != SQLITE_OK
+        || !stmt) {
+        // Left to SQLite, which reports what is wrong with the query, or
+        // runs it when it names a table made earlier in the same text.
+        sqlite3_finalize(stmt);
+        return plain;
+    }
+    QStringList columns;
+    QSet<QString> seen;
+    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+        QString column = QString::fromUtf8(sqlite3_column_name(stmt, i));
+        for (int n = 1; seen.contains(column.toLower()); ++n) {
+            column = QString::fromUtf8(sqlite3_column_name(stmt, i)) + u'_' + QString::number(n);
+        }
+        seen.insert(column.toLower());
+        const QString declared = QString::fromUtf8(sqlite3_column_decltype(stmt, i));
+        QString definition = sqltext::quoteIdentifier(column);
+        if (!declared.isEmpty()) { definition += u' ' + declared; }
+        if (declared.isEmpty() || isTextType(typeFromDeclared(declared))) {
+            definition += QStringLiteral(" COLLATE NOCASE");
+        }
+        columns << definition;
+    }
+    sqlite3_finalize(stmt);
+    return create + name + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral("); INSERT INTO ")
+           + name.trimmed() + body;
+}
+
+QString Translator::query(QString* into)
+{
+    const QString with = withClause();
+    return with + queryBody(into);
+}
+
+QString Translator::withClause()
+{
+    QString with;
+    if (cur().isWord("WITH")) {
+        with += take();
+        if (cur().isWord("RECURSIVE")) { with += take(); }
+        for (;;) {
+            with += take();
+            if (cur().isSymbol("(")) { with += parenthesesAsWritten(); }
+            with += takeWord("AS");
+            while (cur().isWord("NOT") || cur().isWord("MATERIALIZED")) { with += take(); }
+            with += takeSymbol("(");
+            with += query(nullptr);
+            with += takeSymbol(")");
+            if (!cur().isSymbol(",")) { break; }
+            with += take();
+        }
+    }
+    return with;
+}
+
+QString Translator::queryBody(QString* into)
+{
+    std::vector<SelectCore> cores;
+    QStringList operators;
+    cores.push_back(selectCore());
+    while (cur().isWord("UNION") || cur().isWord("INTERSECT") || cur().isWord("EXCEPT")) {
+        QString op = take();
+        if (cur().isWord("ALL")) { op += take(); }
+        operators << op;
+        cores.push_back(selectCore());
+    }
+    QString orderBy;
+    std::vector<OrderTerm> terms;
+    if (cur().isWord("ORDER") && next().isWord("BY")) {
+        orderBy = take();
+        orderBy += take();
+        terms = orderTerms();
+        orderBy += joinTerms(terms);
+    }
+    QString limit;
+    if (cur().isWord("LIMIT")) { limit = region({"ON", "RETURNING"}); }
+
+    if (!cores.front().into.isEmpty()) {
+        if (!into) { unsupported(QStringLiteral("SELECT ... INTO inside another statement")); }
+        *into = cores.front().into;
+    }
+    QString out;
+    for (std::size_t k = 0; k < cores.size(); ++k) {
+        if (k > 0) { out += operators[static_cast<int>(k - 1)]; }
+        QString core = coreSql(cores[k]);
+        if (cores[k].top && cores.size() > 1) {
+            core = QStringLiteral(" SELECT * FROM (") + core.trimmed() + QStringLiteral(" LIMIT ") + *cores[k].top
+                   + u')';
+        }
+        out += core;
+    }
+    out += orderBy;
+    if (cores.size() == 1 && cores.front().top) {
+        if (!limit.isEmpty()) { unsupported(QStringLiteral("TOP together with LIMIT")); }
+        limit = topLimit(cores.front(), terms);
+    }
+    return out + limit;
+}
+
+QString Translator::topLimit(const SelectCore& core, const std::vector<OrderTerm>& terms)
+{
+    const QString n = *core.top;
+    if (terms.empty()) { return QStringLiteral(" LIMIT ") + n; }
+    if (core.distinct) { unsupported(QStringLiteral("TOP with DISTINCT and ORDER BY")); }
+    QStringList keys;
+    for (const OrderTerm& t : terms) {
+        QString key = t.sql;
+        // An alias or a position of the select list stands for its expression.
+        if (t.expr.shape == Operand::Column && !t.expr.sql.contains(u'.')) {
+            const QString name = m_t[t.expr.first].name();
+            for (const SelectItem& item : core.items) {
+                if (!item.alias.isEmpty() && item.alias.compare(name, Qt::CaseInsensitive) == 0) {
+                    key = item.expr;
+                }
+            }
+        } else if (t.expr.shape == Operand::Number) {
+            const int position = t.expr.sql.trimmed().toInt();
+            if (position >= 1 && position <= static_cast<int>(core.items.size())
+                && !core.items[static_cast<std::size_t>(position - 1)].star) {
+                key = core.items[static_cast<std::size_t>(position - 1)].expr;
+            }
+        }
+        keys << key.trimmed() + t.suffix;
+    }
+    return QStringLiteral(" LIMIT (SELECT count(*) FROM (SELECT rank() OVER (ORDER BY ") + keys.join(QStringLiteral(", "))
+           + QStringLiteral(") AS qz_rank") + core.from + core.where + core.group + core.having
+           + QStringLiteral(") WHERE qz_rank <= ") + n + u')';
+}
+
+QString Translator::coreSql(const SelectCore& core)
+{
+    if (!core.values.isEmpty()) { return core.values; }
+    QString out = core.lead + core.quantifier;
+    for (std::size_t k = 0; k < core.items.size(); ++k) {
+        if (k > 0) { out += u','; }
+        out += core.items[k].sql;
+    }
+    QString group = core.group;
+    const bool allFields = std::any_of(core.items.begin(), core.items.end(),
+                                       [](const SelectItem& i) { return i.star && !i.expr.contains(u'.'); });
+    if (core.distinctRow && core.joined && !core.aggregated && group.isEmpty() && !allFields) {
+        // DISTINCTROW keeps one row per record of the tables whose fields
+        // are shown; over one table, with totals or with every field of
+        // every table it changes nothing.
+        QStringList keys;
+        for (const QString& q : core.qualifiers) {
+            if (q.isEmpty()) {
+                unsupported(QStringLiteral("DISTINCTROW over a join with a field not named by its table"));
+            }
+            const QString key = q + QStringLiteral(".rowid");
+            if (!keys.contains(key, Qt::CaseInsensitive)) { keys << key; }
+        }
+        if (keys.isEmpty()) { unsupported(QStringLiteral("DISTINCTROW over a join without fields")); }
+        group = QStringLiteral(" GROUP BY ") + keys.join(QStringLiteral(", "));
+    }
+    return out + core.from + core.where + group + core.having + core.window;
+}
+
+SelectCore Translator::selectCore()
+{
+    SelectCore core;
+    // The field types of an INSERT's columns, for its own VALUES or select list.
+    const std::vector<int>* types = std::exchange(m_valueTypes, nullptr);
+    if (cur().isWord("VALUES")) {
+        core.values = take();
+        for (;;) {
+            const Token& open = cur();
+            core.values += open.space + QStringLiteral("(");
+            takeSymbol("(");
+            for (std::size_t k = 0;; ++k) {
+                if (k > 0) { core.values += takeSymbol(","); }
+                const Operand e = asText(expr(0));
+                const int type = types && k < types->size() ? (*types)[k] : 0;
+                core.values += e.lead + storedForm(e, type);
+                if (!cur().isSymbol(",")) { break; }
+            }
+            core.values += takeSymbol(")");
+            if (!cur().isSymbol(",")) { break; }
+            core.values += take();
+        }
+        return core;
+    }
+    core.lead = takeWord("SELECT");
+    for (;;) {
+        const Token& t = cur();
+        if (t.isWord("DISTINCT") || t.isWord("ALL")) {
+            core.distinct = t.isWord("DISTINCT");
+            core.quantifier += take();
+        } else if (t.isWord("DISTINCTROW")) {
+            core.distinctRow = true;
+            ++m_i;
+        } else if (t.isWord("TOP") && next().kind == Token::Number) {
+            ++m_i;
+            const Token& n = cur();
+            bool whole = false;
+            n.text.toLongLong(&whole);
+            if (!whole) { unsupported(QStringLiteral("TOP ") + n.text); }
+            core.top = n.text;
+            ++m_i;
+            if (cur().isWord("PERCENT")) { unsupported(QStringLiteral("TOP ") + n.text + QStringLiteral(" PERCENT")); }
+        } else {
+            break;
+        }
+    }
+    QStringList qualifiers;
+    bool aggregated = false;
+    QStringList* outerQualifiers = std::exchange(m_qualifiers, &qualifiers);
+    bool* outerAggregated = std::exchange(m_aggregated, &aggregated);
+    for (;;) {
+        const std::size_t k = core.items.size();
+        core.items.push_back(selectItem(types && k < types->size() ? (*types)[k] : 0));
+        if (!cur().isSymbol(",")) { break; }
+        ++m_i;
+    }
+    m_qualifiers = outerQualifiers;
+    m_aggregated = outerAggregated;
+    core.qualifiers = qualifiers;
+    core.aggregated = aggregated;
+    if (cur().isWord("INTO")) {
+        ++m_i;
+        core.into = nameChain();
+        if (cur().isWord("IN")) { unsupported(QStringLiteral("SELECT ... INTO ... IN (another database)")); }
+    }
+    static const std::initializer_list<const char*> clauseEnds = {
+        "WHERE", "GROUP", "HAVING", "WINDOW", "ORDER", "LIMIT", "UNION", "INTERSECT", "EXCEPT", "RETURNING"};
+    if (cur().isWord("FROM")) {
+        const std::size_t start = m_i + 1;
+        core.from = take();
+        core.from += region(clauseEnds);
+        int depth = 0;
+        for (std::size_t k = start; k < m_i; ++k) {
+            if (m_t[k].isSymbol("(")) { ++depth; }
+            else if (m_t[k].isSymbol(")")) { --depth; }
+            else if (depth == 0 && (m_t[k].isWord("JOIN") || m_t[k].isSymbol(","))) { core.joined = true; }
+        }
+        if (core.from.contains(QLatin1String(" IN '"), Qt::CaseInsensitive)) {
+            unsupported(QStringLiteral("FROM ... IN (another database)"));
+        }
+    }
+    if (cur().isWord("WHERE")) {
+        core.where = take();
+        core.where += region(clauseEnds);
+    }
+    if (cur().isWord("GROUP") && next().isWord("BY")) {
+        core.group = take();
+        core.group += take();
+        core.group += joinTerms(orderTerms());
+    }
+    if (cur().isWord("HAVING")) {
+        core.having = take();
+        core.having += region(clauseEnds);
+    }
+    if (cur().isWord("WINDOW")) {
+        core.window = take();
+        core.window += region(clauseEnds);
+    }
+    return core;
+}
+
+SelectItem Translator::selectItem(int type)
+{
+    SelectItem item;
+    const Token& t = cur();
+    if (t.isSymbol("*")) {
+        item.sql = take();
+        item.expr = QStringLiteral("*");
+        item.star = true;
+        return item;
+    }
+    const Operand e = expr(0);
+    item.star = e.shape == Operand::Star;
+    QString sql = storedForm(e, type);
+    if (!item.star && !takesColumnCollation(e) && !isNumeric(e)) { sql = withNoCase(e, sql); }
+    item.expr = sql;
+    QString alias;
+    if (cur().isWord("AS")) {
+        alias = take();
+        item.alias = cur().name();
+        alias += take();
+    } else if ((cur().kind == Token::Word && !isReserved(cur().upper)) || cur().kind == Token::Bracketed
+               || cur().kind == Token::Quoted || cur().kind == Token::String) {
+        item.alias = cur().name();
+        alias = take();
+    } else if (!item.star && sql != span(e.first, e.last)) {
+        // The column keeps the name SQLite gives the expression as written.
+        item.alias = span(e.first, e.last);
+        alias = QStringLiteral(" AS ") + sqltext::quoteIdentifier(item.alias);
+    }
+    item.sql = e.lead + sql + alias;
+    return item;
+}
+
+std::vector<OrderTerm> Translator::orderTerms()
+{
+    std::vector<OrderTerm> terms;
+    for (;;) {
+        OrderTerm term;
+        term.expr = expr(0);
+        QString sql = valueOf(term.expr);
+        if (!takesColumnCollation(term.expr) && !isNumeric(term.expr)) { sql = withNoCase(term.expr, sql); }
+        term.sql = term.expr.lead + sql;
+        if (cur().isWord("ASC") || cur().isWord("DESC")) { term.suffix += take(); }
+        if (cur().isWord("NULLS")) {
+            term.suffix += take();
+            term.suffix += take();
+        }
+        terms.push_back(term);
+        if (!cur().isSymbol(",")) { return terms; }
+        ++m_i;
+    }
+}
+
+QString Translator::joinTerms(const std::vector<OrderTerm>& terms)
+{
+    QString out;
+    for (std::size_t k = 0; k < terms.size(); ++k) {
+        if (k > 0) { out += u','; }
+        out += terms[k].sql + terms[k].suffix;
+    }
+    return out;
+}
+
+} // namespace dao::dialect::detail
