@@ -258,8 +258,11 @@ void Translator::joinTerm(JoinSource& source)
             const Operand sub = expr(0);
             source.sql += sub.lead + sub.sql;
             source.innerOnly = false;
+            ++source.terms;
             const QString alias = region({"INNER", "JOIN", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL", "ON",
-                                          "WHERE", "SET", "GROUP", "ORDER", "HAVING"});
+                                          "WHERE", "SET", "GROUP", "ORDER", "HAVING", "WINDOW", "LIMIT", "UNION",
+                                          "INTERSECT", "EXCEPT"},
+                                         true);
             source.sql += alias;
             return;
         }
@@ -272,6 +275,7 @@ void Translator::joinTerm(JoinSource& source)
     TableRef ref = tableRef();
     source.sql += ref.sql;
     source.tables.push_back(ref);
+    ++source.terms;
 }
 
 QString Translator::updateStatement()
@@ -749,15 +753,12 @@ SelectCore Translator::selectCore()
     static const std::initializer_list<const char*> clauseEnds = {
         "WHERE", "GROUP", "HAVING", "WINDOW", "ORDER", "LIMIT", "UNION", "INTERSECT", "EXCEPT", "RETURNING"};
     if (cur().isWord("FROM")) {
-        const std::size_t start = m_i + 1;
         core.from = take();
+        // Joins nest in parentheses in the engine's dialect: "(a LEFT JOIN b ON ...) LEFT JOIN c ON ...".
+        const JoinSource source = joinSource();
+        core.from += source.sql;
+        core.joined = source.terms > 1;
         core.from += region(clauseEnds);
-        int depth = 0;
-        for (std::size_t k = start; k < m_i; ++k) {
-            if (m_t[k].isSymbol("(")) { ++depth; }
-            else if (m_t[k].isSymbol(")")) { --depth; }
-            else if (depth == 0 && (m_t[k].isWord("JOIN") || m_t[k].isSymbol(","))) { core.joined = true; }
-        }
         if (core.from.contains(QLatin1String(" IN '"), Qt::CaseInsensitive)) {
             unsupported(QStringLiteral("FROM ... IN (another database)"));
         }

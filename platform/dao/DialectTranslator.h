@@ -86,6 +86,7 @@ struct JoinSource {
     std::vector<TableRef> tables;
     QStringList conditions;
     bool innerOnly = true;
+    int terms = 0;                   // tables and subqueries joined
 };
 
 // A comparison's result used as a value: the engine's True is -1 where

@@ -129,6 +129,16 @@ TEST_F(DialectFixture, QueriesAndCriteriaInTheEnginesDialectGiveItsRows)
          " ON Customers.CustNum = Orders.CustNum ORDER BY Customers.CustNum",
          "1|Smith;2|jones;3|O'Brien"},
         {"SELECT DISTINCTROW LastName FROM Customers WHERE CustNum < 3 ORDER BY LastName", "jones;Smith"},
+        // Joins nest in parentheses, as the engine writes several of them.
+        {"SELECT c.CustNum, o.OrderNum FROM (Customers AS c INNER JOIN Orders AS o ON o.CustNum = c.CustNum)"
+         " LEFT JOIN Customers AS d ON d.CustNum = o.CustNum WHERE o.OrderNum = 10",
+         "1|10"},
+        {"SELECT DISTINCTROW Customers.CustNum FROM (Customers INNER JOIN Orders ON Customers.CustNum = Orders.CustNum)"
+         " ORDER BY Customers.CustNum",
+         "1;2;3"},
+        {"SELECT count(*) FROM (SELECT CustNum FROM Orders) AS x, Customers WHERE Customers.CustNum = x.CustNum"
+         " AND Customers.CustNum = 1",
+         "2"},
         // TOP n, and the rows tied with the last one.
         {"SELECT TOP 2 CustNum FROM Customers ORDER BY CustNum DESC", "4;3"},
         {"SELECT TOP 1 OrderNum FROM Orders ORDER BY CustNum, OrderNum", "10"},
