@@ -79,6 +79,8 @@ ListingWindow::ListingWindow(Settings settings, QWidget* parent) : QWidget(paren
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    // Column widths fit the rows of the first screens, not every row read.
+    m_grid->horizontalHeader()->setResizeContentsPrecision(2 * kOpeningRows);
 
     auto makeButton = [this](const QString& caption, const QString& name) {
         auto* b = new QPushButton(caption, this);
