@@ -228,6 +228,28 @@ TEST_F(Members, ATooLongTextIsRefusedWithItsFieldNamedAndSpendsNoNumber)
               QVariant(QStringLiteral("Radio")));
 }
 
+// A listing part-way through its rows while another workstation writes: the
+// new row's number and the row are still written.
+TEST_F(Members, ANewRowIsSavedWhileAListingReadsAndAnotherWorkstationWrites)
+{
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+                        "INSERT INTO tlkpAdTracker (AdTrackerID, AdTrackerDescription) SELECT i, 'Source ' || i FROM n"));
+    exec(QStringLiteral("UPDATE tblUniqueID SET LastID = 600 WHERE UniqueIDCode = 'AdTrackerID'"));
+    auto* listing = showListing<frmAdTrackerLst>(QStringLiteral("frmAdTrackerLst"));
+    ASSERT_TRUE(listing->model()->canFetchMore(QModelIndex()));
+    auto other = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")));
+    other->Execute(QStringLiteral("UPDATE tlkpDepartments SET Description = 'Changed elsewhere'"), dao::dbFailOnError);
+
+    listing->cmdAdd()->click();
+    auto* entry = lastOpened<frmAdTrackerAdd>();
+    entry->txtAdTrackerDescription->setText(QStringLiteral("Newest"));
+    entry->cmdNew()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(counter("AdTrackerID"), 601);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT AdTrackerDescription FROM tlkpAdTracker WHERE AdTrackerID = 601")),
+              QVariant(QStringLiteral("Newest")));
+}
+
 TEST_F(Members, WhenTheSaveThatClosingAskedForFailsTheWindowStaysWithItsEdits)
 {
     exec(QStringLiteral("INSERT INTO tlkpAdTracker (AdTrackerID, AdTrackerDescription) VALUES (4, 'Radio')"));
