@@ -1,6 +1,5 @@
 #include "core/controls/KeyboardOrder.h"
 
-#include "core/controls/BoundControls.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
