@@ -2,6 +2,7 @@
 
 #include "core/ListingWindows.h"
 #include "core/ProgramEnd.h"
+#include "core/ProgramIcon.h"
 #include "core/QtMessageService.h"
 #include "core/WindowOpeners.h"
 #include "maintenance/RepairWindow.h"
@@ -24,6 +25,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("VessamarConsulting"));
     QApplication::setApplicationName(QStringLiteral("Quenzar"));
+    QApplication::setWindowIcon(programIcon());
     registerCurrencyMetaType();
     setProductName(QStringLiteral("Quenzar"));
 

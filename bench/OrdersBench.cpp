@@ -1,7 +1,9 @@
 // The order and customer listings over a store of 200,000 customers with
 // 300,000 orders: opening each listing (its first screen of rows and its row
 // count), a search and a filter, each beside the bare SQLite statements that
-// give the same rows through the C API on the same connection.
+// give the same rows through the C API on the same connection. The bare
+// statements run on the same tables, so they read the order listing's index
+// once a listing has made it.
 //
 // Run: build/bench/quenzar_orders_bench
 
@@ -141,10 +143,23 @@ BENCHMARK(BM_BareCustomerListing)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_OpenOrderListing(benchmark::State& state)
 {
-    store();
+    // The first opening makes the index of the listing's order; the timing is
+    // of the openings after it (BM_FirstOpenOrderListing times that one).
+    openListing<frmOrderLst>();
     for (auto _ : state) { benchmark::DoNotOptimize(openListing<frmOrderLst>()); }
 }
 BENCHMARK(BM_OpenOrderListing)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_FirstOpenOrderListing(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        store()->Execute(QStringLiteral("DROP INDEX IF EXISTS qz_listing_tblOrderHeader_OrderDate"));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(openListing<frmOrderLst>());
+    }
+}
+BENCHMARK(BM_FirstOpenOrderListing)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_BareOrderListing(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 #include "core/QtMessageService.h"
 
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
@@ -33,6 +34,17 @@ QMessageBox::Icon iconFor(int buttons)
 
 } // namespace
 
+void keepTitleWhole(QMessageBox& box, const QString& title)
+{
+    // A box is only as wide as its text; a longer title would be cut off in
+    // its title bar. Room for the title, its icon and the title bar's buttons.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) { return; }
+    const int width = box.fontMetrics().horizontalAdvance(title) + 120;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 int QtMessageService::show(const QString& text, int buttons, const QString& title)
 {
     QString shown = text;
@@ -40,6 +52,7 @@ int QtMessageService::show(const QString& text, int buttons, const QString& titl
     shown.replace(QChar(13), QChar(10));
 
     QMessageBox box(iconFor(buttons), title, shown, QMessageBox::NoButton, QApplication::activeWindow());
+    keepTitleWhole(box, title);
     const QList<int> answers = answersOf(buttons);
     for (int answer : answers) { box.addButton(standardButtonFor(answer)); }
     box.setDefaultButton(standardButtonFor(defaultAnswer(buttons)));

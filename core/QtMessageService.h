@@ -4,6 +4,11 @@
 
 #include "platform/runtime/MessageService.h"
 
+class QMessageBox;
+
+// Makes the box wide enough to show its whole title.
+void keepTitleWhole(QMessageBox& box, const QString& title);
+
 class QtMessageService : public MessageService {
 public:
     int show(const QString& text, int buttons, const QString& title) override;

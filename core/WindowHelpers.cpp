@@ -33,14 +33,6 @@ DesktopShellService g_desktopShell;
 ShellService* g_shell = nullptr;
 std::optional<AppError> g_lastShellError;
 
-// The window that carries the form: its frame in the main window's area, or
-// the form itself.
-QWidget& frameOf(QWidget& form)
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(form.parentWidget())) { return *sub; }
-    return form;
-}
-
 // A field of the saved position: a whole number from 0 to 99999, or -1. As
 // everywhere in the program, a fraction below one half counts as the whole
 // number below it.
@@ -129,7 +121,7 @@ std::optional<int> shellOpen(const QString& file, const QString& parameters, con
 
 void CenterForm(QWidget& form)
 {
-    QWidget& frame = frameOf(form);
+    QWidget& frame = windowFrame(form);
     QRect area;
     if (frame.isWindow()) {
         const QScreen* screen = frame.screen();
@@ -144,26 +136,49 @@ void CenterForm(QWidget& form)
     frame.move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
 }
 
-void ShowFormAtSavedPosition(QWidget& form)
+QWidget& windowFrame(QWidget& form)
 {
-    QWidget& frame = frameOf(form);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form.parentWidget())) { return *sub; }
+    return form;
+}
+
+bool placeAtSavedPosition(QWidget& form)
+{
+    QWidget& frame = windowFrame(form);
     const QString name = form.objectName();
     const QString saved = name.isEmpty()
         ? QString()
         : QSettings().value(QStringLiteral("FormPositions/") + name, QString()).toString();
-    if (!saved.isEmpty()) {
-        const QStringList fields = collapseSpaces(saved).split(u',');
-        const int left = positionField(fields, 0);
-        const int top = positionField(fields, 1);
-        const int width = positionField(fields, 2);
-        const int height = positionField(fields, 3);
-        if (width > 0 && height > 0) {
-            frame.move(left, top);
-            frame.resize(width, height);
-        }
-    }
+    if (saved.isEmpty()) { return false; }
+    const QStringList fields = collapseSpaces(saved).split(u',');
+    const int left = positionField(fields, 0);
+    const int top = positionField(fields, 1);
+    const int width = positionField(fields, 2);
+    const int height = positionField(fields, 3);
+    if (width <= 0 || height <= 0) { return false; }
+    frame.move(left, top);
+    frame.resize(width, height);
+    return true;
+}
+
+void saveFormPosition(QWidget& form)
+{
+    const QString name = form.objectName();
+    if (name.isEmpty()) { return; }
+    const QWidget& frame = windowFrame(form);
+    const QRect place(frame.pos(), frame.size());
+    QSettings().setValue(QStringLiteral("FormPositions/") + name, QStringLiteral("%1,%2,%3,%4")
+                                                                      .arg(std::max(0, place.left()))
+                                                                      .arg(std::max(0, place.top()))
+                                                                      .arg(place.width())
+                                                                      .arg(place.height()));
+}
+
+void ShowFormAtSavedPosition(QWidget& form)
+{
+    placeAtSavedPosition(form);
     form.show();
-    frame.show();
+    windowFrame(form).show();
 }
 
 QString GetPathDirectory(const QString& path)

@@ -21,6 +21,14 @@ void CenterForm(QWidget& form);
 // shows it modeless. Width and height must both be above 0 for the position to
 // be used; a field that is not a whole number from 0 to 99999 counts as -1.
 void ShowFormAtSavedPosition(QWidget& form);
+// The placing alone, without showing; true when a saved position was used.
+bool placeAtSavedPosition(QWidget& form);
+// Keeps the place and size of the form's window under its object name, for
+// the next time it opens.
+void saveFormPosition(QWidget& form);
+// The window that carries the form: its frame in the main window's area, or
+// the form itself.
+QWidget& windowFrame(QWidget& form);
 
 // The text before the last ':', '\' or '/' of a path; empty when there is none
 // or it is the first character. "C:\DATA\x.mdb" gives "C:\DATA".

@@ -6,6 +6,7 @@
 #include "core/SqlLiterals.h"
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
+#include "core/controls/BoundBox.h"
 #include "core/controls/DateCombo.h"
 #include "core/controls/GridCombo.h"
 #include "core/controls/TimeEdit.h"
@@ -46,8 +47,8 @@ EntryWindow::Settings customerSettings()
     EntryWindow::Settings s;
     s.windowName = QStringLiteral("frmCustomerAdd");
     s.table = QStringLiteral("tblCustomers");
-    s.keyField = QStringLiteral("CustNum");
-    s.keyKind = EntryWindow::KeyKind::Number;
+    // The location comes from the opener; the number is drawn.
+    s.keys = {{QStringLiteral("LocationNum"), KeyKind::Long, {}, {}, false}, {QStringLiteral("CustNum"), KeyKind::Long}};
     s.recordKind = QStringLiteral("Customers");
     s.counterCode = QStringLiteral("CustNum");
     s.promptOnClose = true;
@@ -61,18 +62,10 @@ W* named(W* control, const char* name)
     return control;
 }
 
-template <class W>
-W* bound(W* control, const char* field, const char* name)
+// A text box of a field; the framework gives it the field's size.
+QLineEdit* textBox(QWidget* parent, const char* field, const char* name)
 {
-    control->setProperty("DataField", QString::fromLatin1(field));
-    return named(control, name);
-}
-
-QLineEdit* textBox(QWidget* parent, const char* field, const char* name, int length)
-{
-    auto* box = bound(new QLineEdit(parent), field, name);
-    box->setMaxLength(length);
-    return box;
+    return boundTo(new QLineEdit(parent), field, name);
 }
 
 // The order window's customer controls that New Order fills, in this order.
@@ -97,6 +90,8 @@ frmCustomerAdd::frmCustomerAdd(QWidget* parent) : EntryWindow(customerSettings()
     bold.setPointSizeF(bold.pointSizeF() * 1.3);
     vseEditStatus->setFont(bold);
     cmdPrint = named(new QPushButton(QStringLiteral("&Print"), body()), "cmdPrint");
+    // The window prints nothing yet.
+    cmdPrint->setEnabled(false);
     auto* top = new QHBoxLayout;
     top->addWidget(vseEditStatus, 1);
     top->addWidget(cmdPrint);
@@ -110,9 +105,9 @@ frmCustomerAdd::frmCustomerAdd(QWidget* parent) : EntryWindow(customerSettings()
     layout->addLayout(top);
     layout->addWidget(vsTab, 1);
 
-    setKeyBox(txtCustNum);
     connectEvents();
-    resize(720, 600);
+    connect(&windowOpeners(), &WindowOpeners::openersChanged, this, &frmCustomerAdd::updateOrderButtons);
+    updateOrderButtons();
 }
 
 frmCustomerAdd::~frmCustomerAdd() = default;
@@ -122,25 +117,25 @@ QWidget* frmCustomerAdd::buildCustomerTab()
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
 
-    txtCustNum = bound(new QLineEdit(page), "CustNum", "txtCustNum");
-    txtCallDate = bound(new DateCombo(page), "CallDate", "txtCallDate");
+    txtCustNum = boundTo(new QLineEdit(page), "CustNum", "txtCustNum");
+    txtCallDate = boundTo(new DateCombo(page), "CallDate", "txtCallDate");
     txtCallDate->setAllowNullDate(true);
-    txtCallTime = bound(new TimeEdit(page), "CallTime", "txtCallTime");
-    txtEnteredBy = textBox(page, "EnteredBy", "txtEnteredBy", 50);
-    cboSalesmanCode = bound(new GridCombo(page), "SalesmanCode", "cboSalesmanCode");
-    cboAdTracker = bound(new GridCombo(page), "AdTrackerID", "cboAdTracker");
-    cboDepartment = bound(new GridCombo(page), "DepartmentID", "cboDepartment");
-    txtLastName = textBox(page, "LastName", "txtLastName", 100);
-    txtFirstName = textBox(page, "FirstName", "txtFirstName", 100);
-    txtMiddleName = textBox(page, "MiddleInitial", "txtMiddleName", 50);
-    txtNameSuffix = textBox(page, "NameSuffix", "txtNameSuffix", 50);
-    txtHomePhone = textBox(page, "HomePhoneNumber", "txtHomePhone", 25);
-    txtWorkPhoneNumber = textBox(page, "WorkPhoneNumber", "txtWorkPhoneNumber", 25);
-    txtAltPhone = textBox(page, "AlternativePhoneNumber", "txtAltPhone", 25);
-    txtEmailAddress = textBox(page, "EmailAddress", "txtEmailAddress", 100);
-    cboDwellingType = bound(new GridCombo(page), "TypeofDwellingID", "cboDwellingType");
-    txtDirections = bound(new QPlainTextEdit(page), "Directions", "txtDirections");
-    txtComments = bound(new QPlainTextEdit(page), "Comments", "txtComments");
+    txtCallTime = boundTo(new TimeEdit(page), "CallTime", "txtCallTime");
+    txtEnteredBy = textBox(page, "EnteredBy", "txtEnteredBy");
+    cboSalesmanCode = lookupCombo(page, "SalesmanCode", "cboSalesmanCode");
+    cboAdTracker = lookupCombo(page, "AdTrackerID", "cboAdTracker");
+    cboDepartment = lookupCombo(page, "DepartmentID", "cboDepartment");
+    txtLastName = textBox(page, "LastName", "txtLastName");
+    txtFirstName = textBox(page, "FirstName", "txtFirstName");
+    txtMiddleName = textBox(page, "MiddleInitial", "txtMiddleName");
+    txtNameSuffix = textBox(page, "NameSuffix", "txtNameSuffix");
+    txtHomePhone = textBox(page, "HomePhoneNumber", "txtHomePhone");
+    txtWorkPhoneNumber = textBox(page, "WorkPhoneNumber", "txtWorkPhoneNumber");
+    txtAltPhone = textBox(page, "AlternativePhoneNumber", "txtAltPhone");
+    txtEmailAddress = textBox(page, "EmailAddress", "txtEmailAddress");
+    cboDwellingType = lookupCombo(page, "TypeofDwellingID", "cboDwellingType");
+    txtDirections = boundTo(new QPlainTextEdit(page), "Directions", "txtDirections");
+    txtComments = boundTo(new QPlainTextEdit(page), "Comments", "txtComments");
     lblComments = named(new QLabel(QStringLiteral("Directions:"), page), "lblComments");
     lblComments->setBuddy(txtDirections);
 
@@ -178,12 +173,12 @@ QWidget* frmCustomerAdd::buildCustomerTab()
     // The addresses: bill-to and ship-to tabs.
     vseTabShippingInfo = named(new QTabWidget(page), "vseTabShippingInfo");
     auto* billTo = new QWidget;
-    txtAddr1 = textBox(billTo, "Address1", "txtAddr1", 100);
-    txtAddr2 = textBox(billTo, "Address2", "txtAddr2", 100);
-    txtCity = textBox(billTo, "City", "txtCity", 50);
-    cboState = bound(new GridCombo(billTo), "StateCode", "cboState");
-    txtZip = textBox(billTo, "ZipCode", "txtZip", 15);
-    cboCounty = bound(new GridCombo(billTo), "CountyID", "cboCounty");
+    txtAddr1 = textBox(billTo, "Address1", "txtAddr1");
+    txtAddr2 = textBox(billTo, "Address2", "txtAddr2");
+    txtCity = textBox(billTo, "City", "txtCity");
+    cboState = boundTo(new GridCombo(billTo), "StateCode", "cboState");
+    txtZip = textBox(billTo, "ZipCode", "txtZip");
+    cboCounty = lookupCombo(billTo, "CountyID", "cboCounty");
     auto* billForm = new QFormLayout(billTo);
     billForm->addRow(QStringLiteral("Address:"), txtAddr1);
     billForm->addRow(QString(), txtAddr2);
@@ -193,11 +188,11 @@ QWidget* frmCustomerAdd::buildCustomerTab()
     billForm->addRow(QStringLiteral("County:"), cboCounty);
 
     auto* shipTo = new QWidget;
-    txtShipAddress1 = textBox(shipTo, "ShipAddress1", "txtShipAddress1", 100);
-    txtShipAddress2 = textBox(shipTo, "ShipAddress2", "txtShipAddress2", 100);
-    txtShipCity = textBox(shipTo, "ShipCity", "txtShipCity", 50);
-    cboShipStateCode = bound(new GridCombo(shipTo), "ShipStateCode", "cboShipStateCode");
-    txtShipZipCode = textBox(shipTo, "ShipZipCode", "txtShipZipCode", 15);
+    txtShipAddress1 = textBox(shipTo, "ShipAddress1", "txtShipAddress1");
+    txtShipAddress2 = textBox(shipTo, "ShipAddress2", "txtShipAddress2");
+    txtShipCity = textBox(shipTo, "ShipCity", "txtShipCity");
+    cboShipStateCode = boundTo(new GridCombo(shipTo), "ShipStateCode", "cboShipStateCode");
+    txtShipZipCode = textBox(shipTo, "ShipZipCode", "txtShipZipCode");
     chkSameAsBillTo = named(new QCheckBox(QStringLiteral("Same as Bill To Address"), shipTo), "chkSameAsBillTo");
     auto* shipForm = new QFormLayout(shipTo);
     shipForm->addRow(QString(), chkSameAsBillTo);
@@ -219,9 +214,9 @@ QWidget* frmCustomerAdd::buildCustomerTab()
     for (int column : {1, 3, 5}) { grid->setColumnStretch(column, 1); }
 
     // Bound but never shown: filled by Save for a new customer.
-    txtUniqueGUID = textBox(page, "UniqueGUID", "txtUniqueGUID", 50);
+    txtUniqueGUID = textBox(page, "UniqueGUID", "txtUniqueGUID");
     txtUniqueGUID->hide();
-    txtLocationNum = textBox(page, "LocationNum", "txtLocationNum", 8);
+    txtLocationNum = textBox(page, "LocationNum", "txtLocationNum");
     txtLocationNum->hide();
 
     for (GridCombo* combo : {cboSalesmanCode, cboAdTracker, cboDepartment, cboDwellingType, cboState, cboCounty,
@@ -316,7 +311,18 @@ void frmCustomerAdd::guarded(const char* procedure, const std::function<void()>&
     }
 }
 
+qint32 frmCustomerAdd::LocationNum() const { return keyValue(QStringLiteral("LocationNum")).toInt(); }
+
+void frmCustomerAdd::setLocationNum(qint32 location) { setKeyValue(QStringLiteral("LocationNum"), location); }
+
 qint32 frmCustomerAdd::CustNum() const { return keyValue().toInt(); }
+
+void frmCustomerAdd::updateOrderButtons()
+{
+    const bool opens = windowOpeners().hasOpener(orders::kOrderWindow);
+    cmdOrderNew->setEnabled(opens);
+    cmdOrderEdit->setEnabled(opens);
+}
 
 void frmCustomerAdd::setCustNum(qint32 customer) { setKeyValue(customer); }
 
@@ -328,12 +334,6 @@ std::shared_ptr<dao::Database> frmCustomerAdd::database() const
 }
 
 std::shared_ptr<dao::Recordset> frmCustomerAdd::orders() const { return m_ordersModel->recordset(); }
-
-QString frmCustomerAdd::rowSql() const
-{
-    return QStringLiteral("SELECT * FROM tblCustomers WHERE LocationNum = ") + SQLNumber(m_locationNum)
-        + QStringLiteral(" AND CustNum = ") + SQLNumber(keyValue());
-}
 
 void frmCustomerAdd::Load()
 {
@@ -373,12 +373,9 @@ void frmCustomerAdd::Display()
 bool frmCustomerAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
 {
     const bool stored = PushedButton() != 0;
+    // The key columns; a key that names no row has no stored customer to edit.
+    if (!EntryWindow::PostLoad(rsIn)) { return false; }
     if (stored) {
-        // A key that names no row: there is no stored customer to edit.
-        if (!rsIn || (rsIn->BOF() && rsIn->EOF_())) { return false; }
-        entry().AddColumn(QStringLiteral("LocationNum"), rsIn->Fields(QStringLiteral("LocationNum")), dao::dbLong,
-                          true, true);
-        entry().AddColumn(QStringLiteral("CustNum"), rsIn->Fields(QStringLiteral("CustNum")), dao::dbLong, true, true);
         LoadCounties();
         cboCounty->setValue(rsIn->Fields(QStringLiteral("CountyID")).Value());
     }
@@ -409,7 +406,7 @@ void frmCustomerAdd::openOrders()
 {
     const std::shared_ptr<dao::Database> db = database();
     const QString sql = orders::selectEveryField(*db, QStringLiteral("tblOrderHeader"),
-                                                 QStringLiteral("WHERE [LocationNum] = ") + SQLNumber(m_locationNum)
+                                                 QStringLiteral("WHERE [LocationNum] = ") + SQLNumber(LocationNum())
                                                      + QStringLiteral(" AND [CUSTNUM] = ") + SQLNumber(keyValue()));
     m_ordersModel->setRecordset(db->OpenRecordset(sql, dao::dbOpenDynaset, dao::dbSeeChanges));
     if (m_ordersModel->canFetchMore(QModelIndex())) { m_ordersModel->fetchMore(QModelIndex()); }
@@ -418,12 +415,10 @@ void frmCustomerAdd::openOrders()
 
 bool frmCustomerAdd::PreSave()
 {
-    // A new customer's GUID and location go with the number that Save drew;
-    // a save the framework refused keeps them for the next try.
-    if (entry().AddMode()) {
-        if (txtUniqueGUID->text().isEmpty()) { txtUniqueGUID->setText(clsGUID().CreateGUID()); }
-        txtLocationNum->setText(QString::number(m_locationNum));
-    }
+    // A new customer's GUID goes with the number that Save drew (the
+    // template writes the location); a save the framework refused keeps it
+    // for the next try.
+    if (entry().AddMode() && txtUniqueGUID->text().isEmpty()) { txtUniqueGUID->setText(clsGUID().CreateGUID()); }
     return true;
 }
 
@@ -434,19 +429,17 @@ bool frmCustomerAdd::PostSave()
     return true;
 }
 
-void frmCustomerAdd::changeEvent(QEvent* event)
+void frmCustomerAdd::windowActivated()
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_refreshSwitch) {
-        // An order window opened by New Order may have saved an order.
-        guarded("Form_Activate", [this] {
-            if (const auto rs = orders(); rs && rs->isOpen()) {
-                rs->Requery();
-                m_ordersModel->refresh();
-                if (m_ordersModel->canFetchMore(QModelIndex())) { m_ordersModel->fetchMore(QModelIndex()); }
-            }
-        });
-    }
-    EntryWindow::changeEvent(event);
+    if (m_refreshSwitch) { return; }
+    // An order window opened by New Order may have saved an order.
+    guarded("Form_Activate", [this] {
+        if (const auto rs = orders(); rs && rs->isOpen()) {
+            rs->Requery();
+            m_ordersModel->refresh();
+            if (m_ordersModel->canFetchMore(QModelIndex())) { m_ordersModel->fetchMore(QModelIndex()); }
+        }
+    });
 }
 
 void frmCustomerAdd::LoadCounties()

@@ -17,6 +17,7 @@ class DateCombo;
 class GridCombo;
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -29,14 +30,14 @@ class RecordsetModel;
 
 class frmCustomerAdd : public EntryWindow {
     Q_OBJECT
-    Q_PROPERTY(qint32 LocationNum READ LocationNum WRITE setLocationNum)
 
 public:
     explicit frmCustomerAdd(QWidget* parent = nullptr);
     ~frmCustomerAdd() override;
 
-    qint32 LocationNum() const { return m_locationNum; }
-    void setLocationNum(qint32 location) { m_locationNum = location; }
+    // The key properties LocationNum and CustNum.
+    qint32 LocationNum() const;
+    void setLocationNum(qint32 location);
     qint32 CustNum() const;
     void setCustNum(qint32 customer);
 
@@ -108,8 +109,7 @@ public:
     QPushButton* cmdOrderDelete = nullptr;
 
 protected:
-    QString rowSql() const override;
-    void changeEvent(QEvent* event) override;
+    void windowActivated() override;
 
 private:
     QWidget* buildCustomerTab();
@@ -118,6 +118,8 @@ private:
     void Load();
     std::shared_ptr<dao::Database> database() const;
     void openOrders();
+    // New Order and Edit Order need the order window's opener.
+    void updateOrderButtons();
     void sameAsBillTo();
     void lookupZip(QLineEdit* zipBox, QLineEdit* cityBox, GridCombo* stateCombo, bool billTo);
     void phoneBox(QLineEdit* box);
@@ -127,7 +129,6 @@ private:
     // The order window opened by New Order and Edit Order, with its database.
     QWidget* openOrderWindow(const QVariantMap& properties, const std::function<void(QWidget&)>& after);
 
-    qint32 m_locationNum = -1;
     bool m_loaded = false;
     bool m_refreshSwitch = true;
     bool m_zipLookedUp = false;

@@ -21,10 +21,11 @@ ListingWindow::Settings customerListingSettings()
                                  QStringLiteral("EnteredBy"), QStringLiteral("DriversLicenseNumber"),
                                  QStringLiteral("SocialSecurityNumber")})
         + QStringLiteral(" FROM [tblCustomers]");
-    s.keys = {{QStringLiteral("LocationNum"), true}, {QStringLiteral("CustNum"), true}};
+    s.keys = {{QStringLiteral("LocationNum"), KeyKind::Long}, {QStringLiteral("CustNum"), KeyKind::Long}};
     s.recordKind = QStringLiteral("Customer");
     s.entryWindow = QStringLiteral("frmCustomerAdd");
     s.variant = ListingWindow::Variant::Search;
+    s.showPrint = true;
     s.searchSql = QStringLiteral(
         "SELECT [SearchBy], [SearchTypeID] FROM [tlkpSearchBy] WHERE [Table] = 'Customer' ORDER BY [OrderBy]");
     s.searchTag = QStringLiteral("Customer");

@@ -36,14 +36,18 @@ ListingWindow::Settings orderListingSettings()
                                  QStringLiteral("PrimaryReceiverSerialNumber"), QStringLiteral("CreditCardNumber"),
                                  QStringLiteral("Comments")})
         + QStringLiteral(" FROM [tblOrderHeader] ") + kActive;
-    s.keys = {{QStringLiteral("LocationNum"), true}, {QStringLiteral("OrderNum"), true}};
+    s.keys = {{QStringLiteral("LocationNum"), KeyKind::Long}, {QStringLiteral("OrderNum"), KeyKind::Long}};
     s.recordKind = QStringLiteral("Order");
     s.entryWindow = orders::kOrderWindow;
     s.variant = ListingWindow::Variant::Search;
+    s.showPrint = true;
     s.searchSql = QStringLiteral(
         "SELECT [SearchBy], [SearchTypeID] FROM [tlkpSearchBy] WHERE [Table] = 'OrderHeader' ORDER BY [OrderBy]");
     s.searchTag = QStringLiteral("OrderHeader");
     s.filterBanner = QStringLiteral("Order Filter On - Click Here to Clear");
+    // Newest orders first, read from the top of an index rather than sorted.
+    s.sortTable = QStringLiteral("tblOrderHeader");
+    s.sortColumns = {QStringLiteral("OrderDate")};
     return s;
 }
 

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/ListingWindows.h"
 #include "core/WindowOpeners.h"
+#include "shell/KeyStatePanels.h"
 #include "shell/MainToolbar.h"
 #include "shell/ShellCommands.h"
 #include "shell/RightsPolicy.h"
@@ -55,8 +56,10 @@ void MDIForm::buildStatusBar()
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("msStatusBar"));
     bar->setSizeGripEnabled(true);
-    const int widths[] = {260, 160, 180};
-    for (int i = 0; i < 3; ++i) {
+    // 1 under the filter banner, 2 the row count, 3 the user, 4 left empty;
+    // then the key states.
+    const int widths[] = {260, 160, 180, 120};
+    for (int i = 0; i < 4; ++i) {
         auto* panel = new QLabel(bar);
         panel->setObjectName(QStringLiteral("msStatusBarPanel%1").arg(i + 1));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -65,6 +68,8 @@ void MDIForm::buildStatusBar()
         bar->addWidget(panel, i == 0 ? 1 : 0);
         m_panels.append(panel);
     }
+    m_keyStates = new KeyStatePanels(*bar);
+    m_panels.append({m_keyStates->capsLock(), m_keyStates->numLock(), m_keyStates->insert()});
     setRowCountText(QStringLiteral("Row Count: "));
     setUserPanel(gsUserID);
 }

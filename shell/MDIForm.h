@@ -11,6 +11,7 @@
 #include "shell/MainMenu.h"
 
 class frmDesktop;
+class KeyStatePanels;
 class ListingWindows;
 class MainToolbar;
 class QLabel;
@@ -35,8 +36,10 @@ public:
     // The desktop while it is open, else nullptr.
     frmDesktop* desktop() const;
 
-    // Status bar panels 1 (under the filter banner), 2 (row count), 3 (user).
+    // Status bar panels 1 (under the filter banner), 2 (row count), 3 (user),
+    // 4 (empty), 5 to 7 (Caps Lock, Num Lock and Insert states).
     QLabel* statusPanel(int index) const;
+    KeyStatePanels& keyStates() const { return *m_keyStates; }
     // Panel 3: "USER:  " and the user's identifier.
     void setUserPanel(const QString& userId);
     // Panel 2: "Row Count: " and the number.
@@ -75,6 +78,7 @@ private:
     MainMenu* m_menu;
     MainToolbar* m_toolbar;
     QList<QLabel*> m_panels;
+    KeyStatePanels* m_keyStates = nullptr;
     QPointer<frmDesktop> m_desktop;
     std::unique_ptr<RightsPolicy> m_rights;
     MainMenu::DataAccess m_data;

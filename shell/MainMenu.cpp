@@ -2,15 +2,15 @@
 
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
+#include "core/ProgramPrinter.h"
 #include "core/WindowHelpers.h"
 #include "core/WindowOpeners.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "shell/RightsPolicy.h"
 #include "shell/ShellCommands.h"
+#include "shell/frmPrinterSetup.h"
 
-#include <QtPrintSupport/QPrintDialog>
-#include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -317,8 +317,7 @@ void MainMenu::installCommands()
     const auto doesNothing = [] {};
 
     set("mnuPrinter", [this] {
-        QPrinter printer;
-        QPrintDialog dialog(&printer, owner());
+        frmPrinterSetup dialog(programPrinter(), owner());
         dialog.exec();
     });
     set("mnuFileExit", [this] { m_window.close(); });

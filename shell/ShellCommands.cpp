@@ -4,9 +4,11 @@
 #include "core/WindowHelpers.h"
 #include "core/WindowOpeners.h"
 #include "platform/runtime/AppError.h"
+#include "platform/runtime/MessageService.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMetaMethod>
 #include <QtCore/QPointer>
 #include <QtWidgets/QLabel>
@@ -104,7 +106,14 @@ QString helpFilePath()
 
 void showHelpContents(QWidget* owner)
 {
-    GShell(helpFilePath(), ShowDefault, QString(), QString(), QStringLiteral("open"), owner);
+    const QString file = helpFilePath();
+    // Opening a file that is not there would do nothing at all.
+    if (!QFileInfo::exists(file)) {
+        MsgBox(QStringLiteral("The help file is not installed:\n") + QDir::toNativeSeparators(file),
+               MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("Help"));
+        return;
+    }
+    GShell(file, ShowDefault, QString(), QString(), QStringLiteral("open"), owner);
 }
 
 QString backupFileName(bool useSameName, const QDate& today)

@@ -32,7 +32,8 @@ void setWindowTop(QWidget& window, int top);
 
 // The program's help file, "Quenzar.CHM" beside the program.
 QString helpFilePath();
-// Opens the help file at its default topic through the desktop.
+// Opens the help file at its default topic through the desktop; says so
+// when the help file is not there.
 void showHelpContents(QWidget* owner);
 
 // The proposed backup archive name: "QUENZAR.RXB" when the location always

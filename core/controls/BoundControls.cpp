@@ -6,6 +6,7 @@
 #include "core/controls/GridCombo.h"
 #include "core/controls/LongEdit.h"
 #include "core/controls/NumericEdit.h"
+#include "core/controls/TextLimit.h"
 #include "core/controls/TimeEdit.h"
 #include "core/controls/ValueFormat.h"
 #include "platform/dao/DaoError.h"
@@ -35,6 +36,7 @@ namespace {
 
 const QString MoveRecordMessage = QStringLiteral("Unable to Move Record to Form");
 const QString UpdateRecordMessage = QStringLiteral("Unable to Update Record");
+const QString AcceptValueMessage = QStringLiteral("Unable to Accept Value");
 
 bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
@@ -514,6 +516,9 @@ QVariant readBack(const QWidget* control, int fieldType)
     if (isNullValue(raw) || (isText(raw) && raw.toString().isEmpty())) { return QVariant(); }
 
     auto mismatch = [] { raiseRuntimeError(RuntimeError::TypeMismatch); };
+    // A date box keeps its last date under typed text that reads as none: the
+    // text is what the person means, and it cannot be stored.
+    if (const auto* date = qobject_cast<const DateCombo*>(control); date && date->hasInvalidText()) { mismatch(); }
     switch (fieldType) {
     case dao::dbBoolean: {
         if (isText(raw)) {
@@ -701,17 +706,44 @@ bool MoveCtrlToColumn(BoundRow& row, const QString& field, QWidget* control)
     }
 }
 
+namespace {
+
+QString fieldStep(const QString& field) { return QStringLiteral("Col = '") + field + u'\''; }
+
+bool isTextType(int type) { return type == dao::dbText || type == dao::dbChar; }
+
+// The size of a text field whose control holds more than it takes, or 0.
+int oversize(BoundRow& row, const QString& field, const QWidget* control, int columnType)
+{
+    if (!isTextType(columnType)) { return 0; }
+    const auto info = row.field(field);
+    if (!info || info->size <= 0) { return 0; }
+    const QVariant value = controlValue(control);
+    return value.toString().size() > info->size ? info->size : 0;
+}
+
+} // namespace
+
 bool MoveFormToDBRow(BoundRow& row, const QWidget* window)
 {
     QString field;
+    QString step;
     try {
         const QList<QWidget*> controls = boundControls(window);
         bool failed = false;
         for (QWidget* control : controls) {
             field = GetDataField(control);
+            step = fieldStep(field);
             if (const auto column = row.column(field)) {
                 if (column->required && isEmpty(control)) {
                     markMissing(control, true);
+                    failed = true;
+                    break;
+                }
+                // The engine would refuse the whole row; say which field, before it is tried.
+                if (const int size = oversize(row, field, control, column->type); size > 0) {
+                    markMissing(control, true);
+                    step += QStringLiteral(" - at most %1 characters").arg(size);
                     failed = true;
                     break;
                 }
@@ -723,12 +755,51 @@ bool MoveFormToDBRow(BoundRow& row, const QWidget* window)
             }
         }
         if (!failed) { return true; }
-        prompt(UpdateRecordMessage, QStringLiteral("Col = '") + field + u'\'', nullptr);
+        prompt(UpdateRecordMessage, step, nullptr);
     } catch (const std::exception& e) {
-        prompt(UpdateRecordMessage, QStringLiteral("Col = '") + field + u'\'', &e);
+        prompt(UpdateRecordMessage, fieldStep(field), &e);
     }
     row.cancelEdit();
     return false;
+}
+
+void limitToFieldSizes(BoundRow& row, const QWidget* window)
+{
+    const QList<QWidget*> controls = boundControls(window);
+    for (QWidget* control : controls) {
+        const auto info = row.field(GetDataField(control));
+        if (info && isTextType(info->type) && info->size > 0) { limitTextLength(control, info->size); }
+    }
+}
+
+bool isCheckedOnLeaving(const QObject* control)
+{
+    switch (kindOf(control)) {
+    case ControlKind::TextBox:
+    case ControlKind::TimeEdit:
+    case ControlKind::DateCombo:
+    case ControlKind::NumericEdit:
+    case ControlKind::Other:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool checkLeftControl(BoundRow& row, QWidget* control)
+{
+    const QString field = GetDataField(control);
+    const auto info = row.field(field);
+    if (!info) { return true; }
+    try {
+        readBack(control, info->type);
+    } catch (const std::exception&) {
+        markMissing(control, false);
+        prompt(AcceptValueMessage, fieldStep(field), nullptr);
+        return false;
+    }
+    if (BackColor(control) == markRed() || ForeColor(control) == markRed()) { markPassed(control, false); }
+    return true;
 }
 
 void promptFieldProblem(const QString& message, const QString& step, const std::exception* error)

@@ -176,8 +176,21 @@ void MoveColToCtrl(BoundRow& row, const QString& field, QWidget* control);
 bool MoveDBRowToForm(BoundRow& row, const QWidget* window);
 bool MoveCtrlToColumn(BoundRow& row, const QString& field, QWidget* control);
 // Reads the window back with the required check; stops at the first control
-// that is required and empty (marked, with the focus) or cannot be read.
+// that is required and empty, holds text longer than its field's size (both
+// marked, with the focus) or cannot be read. The prompt names the field.
 bool MoveFormToDBRow(BoundRow& row, const QWidget* window);
+
+// Every bound text box, multi-line box and editable combo of a text field
+// takes at most the field's size (core/controls/TextLimit.h).
+void limitToFieldSizes(BoundRow& row, const QWidget* window);
+// The check of a bound box that the person leaves: a value its field cannot
+// take (a time or date that reads as none, text in a number field) is marked
+// and the framework prompt "Unable to Accept Value" / "Col = '<FIELD>'" says
+// so; a value it can take clears an earlier mark. False when refused.
+bool checkLeftControl(BoundRow& row, QWidget* control);
+// Whether a control's value is checked when it is left: text, time, date,
+// numeric and long boxes.
+bool isCheckedOnLeaving(const QObject* control);
 
 // The framework prompt for a failed step, with the error's number and
 // description when there is one.

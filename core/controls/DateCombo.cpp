@@ -109,9 +109,18 @@ void DateCombo::onTextEdited(const QString& text)
 
 void DateCombo::onEditingFinished()
 {
+    // Text that reads as no date stays as typed, for the person to mend: the
+    // entry framework says so when the box is left, and a save refuses it.
+    if (hasInvalidText()) { return; }
     if (auto d = ValueFormat::parseUsDate(m_edit->text())) { commit(*d); }
     const QString shown = m_date.isValid() ? m_date.toString(UsDatePattern) : QString();
     if (m_edit->text() != shown) { m_edit->setText(shown); }
+}
+
+bool DateCombo::hasInvalidText() const
+{
+    const QString text = m_edit->text();
+    return !text.trimmed().isEmpty() && !ValueFormat::parseUsDate(text);
 }
 
 void DateCombo::showPopup()

@@ -10,7 +10,8 @@
 // is True and is refused (the date stays) when it is False. Text that is no
 // date raises AppError 380. Typed text becomes the value as soon as it reads as
 // a date with a four-digit year, and a date with a two-digit year when the box
-// is left; text that never reads as a date is put back to the value then.
+// is left. Text that never reads as a date stays in the box as typed
+// (hasInvalidText) while `Date` keeps the last date it held.
 
 #include <QtCore/QDate>
 #include <QtCore/QVariant>
@@ -37,6 +38,8 @@ public:
     // The date itself; invalid when empty.
     QDate date() const { return m_date; }
     bool isNull() const { return !m_date.isValid(); }
+    // The box holds typed text that reads as no date.
+    bool hasInvalidText() const;
 
     bool AllowNullDate() const { return m_allowNull; }
     void setAllowNullDate(bool allow) { m_allowNull = allow; }

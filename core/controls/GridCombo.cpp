@@ -22,9 +22,13 @@ GridCombo::GridCombo(QWidget* parent)
     m_table->setWordWrap(false);
     setView(m_table);
     connect(this, &QComboBox::editTextChanged, this, [this](const QString& text) {
-        if (text == m_lastValue) { return; }
+        if (isLookup() || text == m_lastValue) { return; }
         m_lastValue = text;
         Q_EMIT valueChanged(QVariant(text));
+    });
+    // A row the user chose in a look-up combo gives its code.
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int row) {
+        if (isLookup() && !m_showing && row >= 0) { chooseRow(row); }
     });
 }
 
@@ -34,13 +38,17 @@ void GridCombo::RemoveAll()
 {
     const QString text = currentText();
     {
-        // The list is refilled while the edit part keeps its value: nobody needs
-        // to hear of the row that vanished under it.
+        // The list is refilled while the value stays: nobody needs to hear of
+        // the row that vanished under it.
         const QSignalBlocker block(this);
         m_model->removeRows(0, m_model->rowCount());
-        setEditText(text);
+        if (!isLookup()) { setEditText(text); }
     }
-    m_lastValue = currentText();
+    if (isLookup()) {
+        showLookupValue();
+    } else {
+        m_lastValue = currentText();
+    }
 }
 
 void GridCombo::AddItem(const QString& line)
@@ -55,22 +63,30 @@ void GridCombo::AddItem(const QString& line)
         row.append(item);
     }
     const QString text = currentText();
-    const QSignalBlocker block(this);
-    m_model->appendRow(row);
-    // Adding the first row makes it current in a combo; the edit part stays as it was.
-    if (currentText() != text) { setEditText(text); }
+    {
+        const QSignalBlocker block(this);
+        m_model->appendRow(row);
+        // Adding the first row makes it current in a combo; what is shown stays as it was.
+        if (!isLookup() && currentText() != text) { setEditText(text); }
+    }
+    // The new row may be the one of the value.
+    if (isLookup()) { showLookupValue(); }
 }
 
 int GridCombo::Rows() const { return m_model->rowCount(); }
 
-int GridCombo::selectedRow() const
+QString GridCombo::boundText(int row) const
 {
-    const QString text = currentText();
-    if (text.isEmpty()) { return -1; }
-    const int column = modelColumn();
+    const QStandardItem* item = m_model->item(row, m_boundColumn);
+    return item ? item->text() : QString();
+}
+
+int GridCombo::rowOf(const QString& value) const
+{
+    if (value.isEmpty()) { return -1; }
     auto matches = [&](int row) {
-        const QStandardItem* item = m_model->item(row, column);
-        return item && item->text().compare(text, Qt::CaseInsensitive) == 0;
+        const QStandardItem* item = m_model->item(row, m_boundColumn);
+        return item && item->text().compare(value, Qt::CaseInsensitive) == 0;
     };
     const int current = currentIndex();
     if (current >= 0 && matches(current)) { return current; }
@@ -80,6 +96,8 @@ int GridCombo::selectedRow() const
     return -1;
 }
 
+int GridCombo::selectedRow() const { return rowOf(isLookup() ? m_lookupValue : currentText()); }
+
 GridCombo::Column GridCombo::Columns(int n) const
 {
     const int row = selectedRow();
@@ -88,7 +106,7 @@ GridCombo::Column GridCombo::Columns(int n) const
     return Column{item ? QVariant(item->text()) : QVariant(QString())};
 }
 
-QVariant GridCombo::Value() const { return QVariant(currentText()); }
+QVariant GridCombo::Value() const { return QVariant(isLookup() ? m_lookupValue : currentText()); }
 
 void GridCombo::setValue(const QVariant& value)
 {
@@ -96,6 +114,15 @@ void GridCombo::setValue(const QVariant& value)
     if (value.isValid() && !value.isNull()) {
         text = value.metaType().id() == QMetaType::Double ? QString::number(value.toDouble(), 'g', 15)
                                                           : value.toString();
+    }
+    if (isLookup()) {
+        m_lookupValue = text;
+        showLookupValue();
+        if (text != m_lastValue) {
+            m_lastValue = text;
+            Q_EMIT valueChanged(QVariant(text));
+        }
+        return;
     }
     const int row = text.isEmpty() ? -1 : findText(text, Qt::MatchFixedString);
     const int before = currentIndex();
@@ -112,12 +139,56 @@ void GridCombo::setValue(const QVariant& value)
     if (row != before) { Q_EMIT currentIndexChanged(row); }
 }
 
+void GridCombo::showLookupValue()
+{
+    const int row = rowOf(m_lookupValue);
+    // Nothing, rather than a bare 0 or a code, where no row belongs.
+    const bool nothing = m_lookupValue.isEmpty() || m_lookupValue == QLatin1String("0");
+    m_showing = true;
+    setPlaceholderText(row < 0 && !nothing ? m_lookupValue : QString());
+    setCurrentIndex(row);
+    m_showing = false;
+}
+
+void GridCombo::chooseRow(int row)
+{
+    const QString code = boundText(row);
+    m_lookupValue = code;
+    if (code != m_lastValue) {
+        m_lastValue = code;
+        Q_EMIT valueChanged(QVariant(code));
+    }
+}
+
 void GridCombo::setBoundColumn(int column)
 {
+    m_boundColumn = column;
+    if (isLookup()) {
+        showLookupValue();
+        return;
+    }
     const QString text = currentText();
     const QSignalBlocker block(this);
     setModelColumn(column);
     setEditText(text);
+}
+
+void GridCombo::setListColumn(int column)
+{
+    if (column == m_listColumn) { return; }
+    const QString value = Value().toString();
+    {
+        const QSignalBlocker block(this);
+        m_listColumn = column;
+        setEditable(column < 0);
+        setModelColumn(column < 0 ? m_boundColumn : column);
+        if (column < 0) {
+            setInsertPolicy(QComboBox::NoInsert);
+            setEditText(value);
+        }
+    }
+    m_lookupValue = value;
+    if (isLookup()) { showLookupValue(); }
 }
 
 void GridCombo::showPopup()

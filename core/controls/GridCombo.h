@@ -1,9 +1,16 @@
 #pragma once
-// The grid combo of the entry and listing windows: an editable combo whose
-// drop-down is a table of several columns. Rows are added as tab-separated
-// lines; the edit part shows the bound column of the chosen row, and `Value`
-// is the text of the edit part (what the user typed or the bound column of the
-// row chosen). The row whose bound column equals that text (without regard to
+// The grid combo of the entry and listing windows: a combo whose drop-down is
+// a table of several columns. Rows are added as tab-separated lines.
+//
+// Two ways to show the value:
+// - typed (the default): an editable combo; the edit part shows the bound
+//   column of the chosen row, and `Value` is the text of the edit part (what
+//   the user typed or the bound column of the row chosen);
+// - look-up (a `ListColumn` set): a drop-down list that shows the list column
+//   (a description) of the row whose bound column holds the value, and stores
+//   that bound column (a code) as `Value`. A value without a row shows as
+//   itself, except Null, empty text and 0, which show nothing.
+// In both the row whose bound column equals the value (without regard to
 // case) is the selected row, whose columns `Columns(n).Value` answers.
 
 #include <QtCore/QVariant>
@@ -16,6 +23,7 @@ class GridCombo : public QComboBox {
     Q_OBJECT
     Q_PROPERTY(QVariant Value READ Value WRITE setValue NOTIFY valueChanged USER true)
     Q_PROPERTY(int BoundColumn READ BoundColumn WRITE setBoundColumn)
+    Q_PROPERTY(int ListColumn READ ListColumn WRITE setListColumn)
     Q_PROPERTY(int Rows READ Rows)
 
 public:
@@ -28,7 +36,7 @@ public:
     explicit GridCombo(QWidget* parent = nullptr);
     ~GridCombo() override;
 
-    // Empties the list; the edit part keeps its text.
+    // Empties the list; the value stays.
     void RemoveAll();
     // Adds one row; its columns are the tab-separated parts of the line.
     void AddItem(const QString& line);
@@ -38,12 +46,16 @@ public:
     int selectedRow() const;
 
     QVariant Value() const;
-    // Null and empty text empty the edit part; any other value shows as its
-    // text, and the row whose bound column holds that text becomes the current one.
+    // Null and empty text empty the combo; any other value shows as its text
+    // (or its row's description), and its row becomes the current one.
     void setValue(const QVariant& value);
 
-    int BoundColumn() const { return modelColumn(); }
+    int BoundColumn() const { return m_boundColumn; }
     void setBoundColumn(int column);
+    // The column a look-up combo shows; -1 for a typed combo.
+    int ListColumn() const { return m_listColumn; }
+    void setListColumn(int column);
+    bool isLookup() const { return m_listColumn >= 0; }
 
     void showPopup() override;
     void hidePopup() override;
@@ -61,7 +73,17 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    int rowOf(const QString& value) const;
+    QString boundText(int row) const;
+    // Shows the look-up value: its row's description, itself, or nothing.
+    void showLookupValue();
+    void chooseRow(int row);
+
     QStandardItemModel* m_model;
     QTableView* m_table;
     QString m_lastValue;
+    QString m_lookupValue;
+    int m_boundColumn = 0;
+    int m_listColumn = -1;
+    bool m_showing = false;
 };

@@ -8,10 +8,11 @@
 
 TimeEdit::TimeEdit(QWidget* parent) : QLineEdit(parent)
 {
-    // Every stage of a time being typed is acceptable; whether it reads as a
-    // time is decided when it is used.
+    // Every stage of a time being typed is acceptable, and nothing else: the
+    // letters of AM and PM only after the hour. Whether it reads as a time is
+    // decided when the box is left.
     setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("\\s*\\d{0,2}(:\\d{0,2}(:\\d{0,2})?)?\\s*([AaPp][Mm]?)?\\s*")), this));
+        QRegularExpression(QStringLiteral("\\s*(\\d{1,2}(:\\d{0,2}(:\\d{0,2})?)?\\s*([AaPp][Mm]?)?)?\\s*")), this));
     connect(this, &QLineEdit::editingFinished, this, &TimeEdit::normalize);
 }
 

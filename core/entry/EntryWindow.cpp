@@ -3,15 +3,21 @@
 #include "core/MessageBoxes.h"
 #include "core/SqlLiterals.h"
 #include "core/clsData.h"
+#include "core/controls/BoundControls.h"
+#include "core/controls/KeyboardOrder.h"
 #include "core/entry/RowWriter.h"
+#include "core/entry/TemplateWindow.h"
 #include "core/entry/clsDAOEntry.h"
-#include "core/funcDAOResultset.h"
+#include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
+#include "platform/runtime/VbValue.h"
 
 #include <QtGui/QCloseEvent>
+#include <QtGui/QColor>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
@@ -28,6 +34,19 @@ public:
     WaitPointer& operator=(const WaitPointer&) = delete;
 };
 
+QVariant newKey(KeyKind kind) { return kind == KeyKind::Text ? QVariant(QString()) : QVariant(-1); }
+
+int columnType(KeyKind kind)
+{
+    switch (kind) {
+    case KeyKind::Integer: return dao::dbInteger;
+    case KeyKind::Text: return dao::dbText;
+    default: return dao::dbLong;
+    }
+}
+
+QString literal(KeyKind kind, const QVariant& value) { return kind == KeyKind::Text ? SQLText(value) : SQLNumber(value); }
+
 } // namespace
 
 EntryWindow::EntryWindow(Settings settings, QWidget* parent)
@@ -35,7 +54,7 @@ EntryWindow::EntryWindow(Settings settings, QWidget* parent)
 {
     setObjectName(m_settings.windowName);
     m_entry->setDBEntryForm(this);
-    setKeyValue(m_settings.keyKind == KeyKind::Number ? QVariant(-1) : QVariant(QString()));
+    for (const KeyField& key : m_settings.keys) { setKeyValue(key.name, newKey(key.kind)); }
 
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("vseBody"));
@@ -52,14 +71,34 @@ EntryWindow::EntryWindow(Settings settings, QWidget* parent)
     layout->addLayout(buttons);
 
     connect(m_cmdNew, &QPushButton::clicked, this, &EntryWindow::Save);
-    connect(m_cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_cmdClose, &QPushButton::clicked, this, [this] { TemplateWindow::closeWithFrame(*this); });
+    TemplateWindow::onActivated(*this, [this] { windowActivated(); });
 }
 
 EntryWindow::~EntryWindow() = default;
 
-QVariant EntryWindow::keyValue() const { return property(m_settings.keyField.toUtf8().constData()); }
+QVariant EntryWindow::keyValue(const QString& name) const { return property(name.toUtf8().constData()); }
 
-void EntryWindow::setKeyValue(const QVariant& key) { setProperty(m_settings.keyField.toUtf8().constData(), key); }
+void EntryWindow::setKeyValue(const QString& name, const QVariant& key) { setProperty(name.toUtf8().constData(), key); }
+
+QVariant EntryWindow::keyValue() const
+{
+    return m_settings.keys.isEmpty() ? QVariant() : keyValue(m_settings.keys.last().name);
+}
+
+void EntryWindow::setKeyValue(const QVariant& key)
+{
+    if (!m_settings.keys.isEmpty()) { setKeyValue(m_settings.keys.last().name, key); }
+}
+
+QWidget* EntryWindow::keyBox(const QString& name) const
+{
+    const QList<QWidget*> controls = BoundControls::boundControls(this);
+    for (QWidget* control : controls) {
+        if (BoundControls::GetDataField(control).compare(name, Qt::CaseInsensitive) == 0) { return control; }
+    }
+    return nullptr;
+}
 
 void EntryWindow::setDataDatabase(std::shared_ptr<dao::Database> db) { m_db = std::move(db); }
 
@@ -69,29 +108,43 @@ std::shared_ptr<dao::Database> EntryWindow::dataDatabase() const
     return gclsData ? gclsData->dbData() : nullptr;
 }
 
-void EntryWindow::setKeyBox(QLineEdit* box)
+std::shared_ptr<dao::Database> EntryWindow::requireDatabase() const
 {
-    m_keyBox = box;
-    if (!box || m_settings.counterCode.isEmpty()) { return; }
+    std::shared_ptr<dao::Database> db = dataDatabase();
+    if (!db) { throw AppError(91, m_settings.windowName, QStringLiteral("Object variable or With block variable not set")); }
+    return db;
+}
+
+void EntryWindow::showKeyBoxLocked()
+{
+    if (!isCounter() || m_settings.keys.isEmpty()) { return; }
+    auto* box = qobject_cast<QLineEdit*>(keyBox(m_settings.keys.last().name));
+    if (!box) { return; }
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
     box->setMaxLength(8);
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
-    box->setPalette(p);
+    // Set again after every save: the framework's required check gives an
+    // optional box its normal colours back.
+    BoundControls::setBackColor(box, QColor(0xE0, 0xE0, 0xE0));
 }
 
 QString EntryWindow::rowSql() const
 {
-    const QVariant key = keyValue();
-    const QString literal = m_settings.keyKind == KeyKind::Number ? SQLNumber(key) : SQLText(key);
+    QStringList terms;
+    for (const KeyField& key : m_settings.keys) {
+        terms.append(RowWriter::sqlName(key.name) + QStringLiteral(" = ") + literal(key.kind, keyValue(key.name)));
+    }
     return QStringLiteral("SELECT * FROM ") + RowWriter::sqlName(m_settings.table) + QStringLiteral(" WHERE ")
-        + RowWriter::sqlName(m_settings.keyField) + QStringLiteral(" = ") + literal;
+        + terms.join(QStringLiteral(" AND "));
 }
 
 QString EntryWindow::editCaption() const
 {
-    return QStringLiteral("Edit ") + m_settings.keyField + QStringLiteral(": ") + keyValue().toString();
+    QStringList parts;
+    for (const KeyField& key : m_settings.keys) {
+        if (key.inCaption) { parts.append(key.name + QStringLiteral(": ") + keyValue(key.name).toString()); }
+    }
+    return QStringLiteral("Edit ") + parts.join(QStringLiteral(" and "));
 }
 
 QString EntryWindow::newCaption() const { return QStringLiteral("Enter New ") + m_settings.recordKind; }
@@ -101,8 +154,9 @@ bool EntryWindow::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
     if (m_pushedButton == 0) { return true; }
     // A key that names no row: there is no stored row to edit.
     if (!rsIn || (rsIn->BOF() && rsIn->EOF_())) { return false; }
-    m_entry->AddColumn(m_settings.keyField, rsIn->Fields(m_settings.keyField),
-                       m_settings.keyKind == KeyKind::Number ? dao::dbLong : dao::dbText, true, true);
+    for (const KeyField& key : m_settings.keys) {
+        m_entry->AddColumn(key.name, rsIn->Fields(key.name), columnType(key.kind), true, true);
+    }
     return true;
 }
 
@@ -128,42 +182,115 @@ void EntryWindow::Display()
     } catch (const std::exception& e) {
         ShowErrorBox(m_settings.windowName + QStringLiteral(".Display"), e);
     }
+    showKeyBoxLocked();
+}
+
+bool EntryWindow::takeNewKey(dao::Database& db)
+{
+    if (isCounter()) {
+        const KeyField& drawn = m_settings.keys.last();
+        const long number = GetNextID(db, QStringLiteral("tblUniqueID"), m_settings.counterCode);
+        // A 16-bit key that the counter has outgrown is refused, not wrapped.
+        const QVariant key = drawn.kind == KeyKind::Integer ? QVariant::fromValue(static_cast<qint16>(vb::CInt(qlonglong(number))))
+                                                             : QVariant(static_cast<qint32>(number));
+        setKeyValue(drawn.name, key);
+        // The keys the opener gave go into the row with the drawn one.
+        for (const KeyField& k : m_settings.keys) {
+            if (QWidget* box = keyBox(k.name)) { BoundControls::setDefaultValue(box, keyValue(k.name)); }
+        }
+        return true;
+    }
+    for (const KeyField& k : m_settings.keys) {
+        QWidget* box = keyBox(k.name);
+        const QString typed = box ? BoundControls::defaultValue(box).toString() : QString();
+        if (typed.trimmed().isEmpty()) {
+            MsgBox(k.prompt, MsgButtons::OKOnly | MsgButtons::Information, k.promptTitle);
+            if (box) { box->setFocus(); }
+            return false;
+        }
+    }
+    for (const KeyField& k : m_settings.keys) {
+        const QString typed = BoundControls::defaultValue(keyBox(k.name)).toString();
+        setKeyValue(k.name, k.kind == KeyKind::Text ? QVariant(typed)
+                                                    : k.kind == KeyKind::Integer ? QVariant::fromValue(static_cast<qint16>(vb::CInt(typed.trimmed())))
+                                                                                 : QVariant(static_cast<qint32>(vb::CLng(typed.trimmed()))));
+    }
+    return true;
+}
+
+bool EntryWindow::insertNewRow()
+{
+    const std::shared_ptr<dao::Database> db = requireDatabase();
+    // What a failed save puts back: the window is again a new row, and the
+    // next Save draws (or reads) the key afresh.
+    QVariantList keysBefore;
+    QVariantList boxesBefore;
+    for (const KeyField& k : m_settings.keys) {
+        keysBefore.append(keyValue(k.name));
+        QWidget* box = keyBox(k.name);
+        boxesBefore.append(box ? BoundControls::defaultValue(box) : QVariant());
+    }
+    const auto restore = [&] {
+        m_pushedButton = 0;
+        for (qsizetype i = 0; i < m_settings.keys.size(); ++i) {
+            setKeyValue(m_settings.keys[i].name, keysBefore[i]);
+            if (QWidget* box = keyBox(m_settings.keys[i].name)) { BoundControls::setDefaultValue(box, boxesBefore[i]); }
+        }
+    };
+    // The number is drawn in the row's own transaction: a row that is not
+    // written spends no number. Listings part-way through their rows hold a
+    // read snapshot on this connection; they let go first, so that the write
+    // waits for another workstation's instead of failing on a stale snapshot.
+    if (db->transactionLevel() == 0) { db->releaseReadStatements(); }
+    dao::Transaction save(*db);
+    bool written = false;
+    try {
+        if (!takeNewKey(*db)) { return false; }
+        m_pushedButton = 1;
+        written = m_entry->Update(&save);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    if (!written) { restore(); }
+    return written;
+}
+
+bool EntryWindow::saveRecord()
+{
+    bool saved = false;
+    try {
+        saved = m_pushedButton == 0 ? insertNewRow() : m_entry->Update();
+    } catch (const std::exception& e) {
+        ShowErrorBox(m_settings.windowName + QStringLiteral(".cmdNew_Click"), e);
+    }
+    showKeyBoxLocked();
+    return saved;
 }
 
 void EntryWindow::Save()
 {
     const WaitPointer hourglass;
-    try {
-        if (m_pushedButton == 0) {
-            if (!m_settings.counterCode.isEmpty()) {
-                const std::shared_ptr<dao::Database> db = dataDatabase();
-                if (!db) {
-                    throw AppError(91, m_settings.windowName, QStringLiteral("Object variable or With block variable not set"));
-                }
-                const long key = GetNextID(*db, QStringLiteral("tblUniqueID"), m_settings.counterCode);
-                setKeyValue(static_cast<qint32>(key));
-                if (m_keyBox) { m_keyBox->setText(QString::number(key)); }
-            } else {
-                const QString typed = m_keyBox ? m_keyBox->text() : QString();
-                if (typed.trimmed().isEmpty()) {
-                    MsgBox(m_settings.keyPrompt, MsgButtons::OKOnly | MsgButtons::Information, m_settings.keyPromptTitle);
-                    if (m_keyBox) { m_keyBox->setFocus(); }
-                    return;
-                }
-                setKeyValue(m_settings.keyKind == KeyKind::Number ? QVariant(typed.trimmed().toInt()) : QVariant(typed));
-            }
-            m_pushedButton = 1;
-        }
-        m_entry->Update();
-    } catch (const std::exception& e) {
-        ShowErrorBox(m_settings.windowName + QStringLiteral(".cmdNew_Click"), e);
-    }
+    saveRecord();
+}
+
+void EntryWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_placed) { return; }
+    m_placed = true;
+    arrangeForKeyboard(*this);
+    TemplateWindow::placeOnOpening(*this, sizeHint());
 }
 
 void EntryWindow::closeEvent(QCloseEvent* event)
 {
-    if (!m_settings.promptOnClose || m_pushedButton != 1) {
+    const auto closing = [&] {
+        TemplateWindow::rememberPlace(*this);
         QWidget::closeEvent(event);
+    };
+    if (!m_settings.promptOnClose || m_pushedButton != 1) {
+        closing();
         return;
     }
     bool changed = false;
@@ -174,15 +301,20 @@ void EntryWindow::closeEvent(QCloseEvent* event)
         ShowErrorBox(m_settings.windowName + QStringLiteral(".Form_Unload"), e);
     }
     if (!changed) {
-        QWidget::closeEvent(event);
+        closing();
         return;
     }
     switch (m_entry->SaveRecord(true)) {
     case MsgAnswer::Yes:
-        m_entry->Update();
-        QWidget::closeEvent(event);
+        // A save that fails keeps the window open with the edits: its message
+        // has said why, and nothing typed is lost.
+        if (!saveRecord()) {
+            event->ignore();
+            return;
+        }
+        closing();
         return;
-    case MsgAnswer::No: QWidget::closeEvent(event); return;
+    case MsgAnswer::No: closing(); return;
     default: event->ignore(); return;
     }
 }

@@ -5,21 +5,30 @@
 // fields, its checks and its parameters (EntryWindow::Settings); it builds its
 // controls into body() and overrides the callbacks only where it does more.
 //
-// Opening: create the window, set its key property (a property named as the
-// key field: -1 or empty text for a new row), set PushedButton (0 new, 1
-// stored), call Display. Save draws a COUNTER key from tblUniqueID or takes a
-// TYPED key from the key box; a PROMPT window asks "Do you want to Save this
-// Record First?" when an edited row with changes is closed.
+// Opening: create the window, set its key properties (properties named as the
+// key fields: -1 or empty text for a new row), set PushedButton (0 new, 1
+// stored), call Display. Save takes a new row's key from a counter of
+// tblUniqueID (COUNTER) or from the key boxes (TYPED); a PROMPT window asks
+// "Do you want to Save this Record First?" when an edited row with changes is
+// closed.
+//
+// What every member gets from the template: bound text boxes that take at
+// most their fields' sizes; a counter number drawn in the same transaction as
+// the row it numbers, so that a save that fails spends none; a window that
+// stays open with its edits when the save that closing asked for fails; Close
+// closing the window with its frame; Tab in the order of the layout, labels
+// linked to their boxes; the place and size the window had when it last closed.
 
 #include "core/entry/IDAOEntryForm.h"
+#include "core/entry/KeyKind.h"
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
 #include <memory>
 
 class clsDAOEntry;
-class QLineEdit;
 class QPushButton;
 
 namespace dao {
@@ -31,17 +40,28 @@ class EntryWindow : public QWidget, public IDAOEntryForm {
     Q_PROPERTY(qint16 PushedButton READ PushedButton WRITE setPushedButton)
 
 public:
-    enum class KeyKind { Number, Text };
+    struct KeyField {
+        KeyField(QString keyName, KeyKind keyKind = KeyKind::Long, QString emptyPrompt = {}, QString emptyTitle = {},
+                 bool shownInCaption = true)
+            : name(std::move(keyName)), kind(keyKind), prompt(std::move(emptyPrompt)), promptTitle(std::move(emptyTitle)),
+              inCaption(shownInCaption)
+        {
+        }
+        QString name;             // the key column, and the window's key property of that name
+        KeyKind kind;
+        QString prompt;           // TYPED: message and title when its box is empty on the first save
+        QString promptTitle;
+        bool inCaption;           // named in the edit caption
+    };
 
     struct Settings {
-        QString windowName;    // "frmAdTrackerAdd": object name and error-box procedure texts
-        QString table;         // "tlkpAdTracker"
-        QString keyField;      // "AdTrackerID": the key column and the key property's name
-        KeyKind keyKind = KeyKind::Number;
-        QString recordKind;    // "Ad Tracker": the caption "Enter New Ad Tracker"
-        QString counterCode;   // COUNTER: the code in tblUniqueID; empty for a TYPED key
-        QString keyPrompt;     // TYPED: message and title when the key box is empty
-        QString keyPromptTitle;
+        QString windowName;       // "frmAdTrackerAdd": object name and error-box procedure texts
+        QString table;            // "tlkpAdTracker"
+        // COUNTER: the last key is drawn, the others come from the opener;
+        // TYPED: every key is typed into its box.
+        QList<KeyField> keys;
+        QString recordKind;       // "Ad Tracker": the caption "Enter New Ad Tracker"
+        QString counterCode;      // COUNTER: the code in tblUniqueID; empty for TYPED keys
         bool promptOnClose = false;  // PROMPT
     };
 
@@ -63,9 +83,13 @@ public:
     void setPushedButton(qint16 mode) override { m_pushedButton = mode; }
     QWidget* entryWindow() override { return this; }
 
-    // The key property (named as the key field).
+    // The key properties (named as the key fields); without a name, the last key.
+    QVariant keyValue(const QString& name) const;
+    void setKeyValue(const QString& name, const QVariant& key);
     QVariant keyValue() const;
     void setKeyValue(const QVariant& key);
+    // The bound control of a key field (its key box), or nullptr.
+    QWidget* keyBox(const QString& name) const;
 
     // The database the row lives in; the data database of the global data
     // object when none is set.
@@ -77,6 +101,9 @@ public:
     QPushButton* cmdNew() const { return m_cmdNew; }
     QPushButton* cmdClose() const { return m_cmdClose; }
 
+    // The save; true when the row was written. A new row gets its key first.
+    bool saveRecord();
+
 public Q_SLOTS:
     // The Save button.
     void Save();
@@ -84,23 +111,32 @@ public Q_SLOTS:
 protected:
     // The area the concrete window builds its controls in.
     QWidget* body() const { return m_body; }
-    // The key box (bound to the key field); a COUNTER key box is made read-only here.
-    void setKeyBox(QLineEdit* box);
-    QLineEdit* keyBox() const { return m_keyBox; }
-    // "SELECT * FROM <table> WHERE <key> = <key literal>".
+    // "SELECT * FROM <table> WHERE <key> = <literal> AND ..." over every key.
     virtual QString rowSql() const;
     QString editCaption() const;
     QString newCaption() const;
+    // The person came back to the window (its frame became the active one).
+    virtual void windowActivated() {}
 
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    bool isCounter() const { return !m_settings.counterCode.isEmpty(); }
+    std::shared_ptr<dao::Database> requireDatabase() const;
+    // The first save of a new row: its key and the INSERT in one transaction.
+    bool insertNewRow();
+    // COUNTER: the next number; TYPED: the typed keys. False when a key is missing.
+    bool takeNewKey(dao::Database& db);
+    // A COUNTER key box is read-only, grey, no tab stop and at most 8 characters.
+    void showKeyBoxLocked();
+
     Settings m_settings;
     std::unique_ptr<clsDAOEntry> m_entry;
     std::shared_ptr<dao::Database> m_db;
     qint16 m_pushedButton = 0;
+    bool m_placed = false;
     QWidget* m_body = nullptr;
-    QLineEdit* m_keyBox = nullptr;
     QPushButton* m_cmdNew = nullptr;
     QPushButton* m_cmdClose = nullptr;
 };

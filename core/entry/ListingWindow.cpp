@@ -5,7 +5,10 @@
 #include "core/MessageBoxes.h"
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
+#include "core/controls/KeyboardOrder.h"
 #include "core/entry/EntryWindow.h"
+#include "core/entry/TemplateWindow.h"
+#include "core/entry/RowWriter.h"
 #include "core/search/frmSearch.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
@@ -23,8 +26,10 @@
 #include <QtCore/QItemSelectionModel>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +40,21 @@ ListingWindow::SearchRunner& searchRunner()
 }
 
 QString procedure(const char* action) { return QStringLiteral("tplLst.") + QLatin1String(action); }
+
+// A column no wider than this shows the start of a long text; the rest is a
+// drag of its border away.
+constexpr int kWidestColumn = 320;
+// The rows a listing shows when it opens.
+constexpr int kOpeningRows = 18;
+
+QVariant keyOf(const QVariant& value, KeyKind kind)
+{
+    switch (kind) {
+    case KeyKind::Integer: return QVariant::fromValue(static_cast<qint16>(vb::CInt(value)));
+    case KeyKind::Text: return QVariant(vb::CStr(value));
+    default: return QVariant(static_cast<qint32>(vb::CLng(value)));
+    }
+}
 
 } // namespace
 
@@ -59,6 +79,8 @@ ListingWindow::ListingWindow(Settings settings, QWidget* parent) : QWidget(paren
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    // Column widths fit the rows of the first screens, not every row read.
+    m_grid->horizontalHeader()->setResizeContentsPrecision(2 * kOpeningRows);
 
     auto makeButton = [this](const QString& caption, const QString& name) {
         auto* b = new QPushButton(caption, this);
@@ -71,7 +93,9 @@ ListingWindow::ListingWindow(Settings settings, QWidget* parent) : QWidget(paren
     m_cmdPrint = makeButton(QStringLiteral("&Print"), QStringLiteral("cmdPrint"));
     m_cmdClose = makeButton(QStringLiteral("&Close"), QStringLiteral("cmdClose"));
     m_cmdDelete->setEnabled(false);
-    m_cmdPrint->hide();
+    m_cmdPrint->setVisible(m_settings.showPrint);
+    m_cmdPrint->setEnabled(false);
+    m_grid->setAccessibleName(m_settings.caption);
 
     auto* band = new QHBoxLayout;
     band->addWidget(m_cmdAdd);
@@ -92,14 +116,18 @@ ListingWindow::ListingWindow(Settings settings, QWidget* parent) : QWidget(paren
     layout->addLayout(m_headingBand);
     layout->addWidget(m_grid, 1);
     layout->addLayout(band);
-    resize(640, 470);
 
     connect(m_cmdAdd, &QPushButton::clicked, this, &ListingWindow::cmdAdd_Click);
     connect(m_cmdEdit, &QPushButton::clicked, this, &ListingWindow::cmdEdit_Click);
-    connect(m_grid, &QTableView::doubleClicked, this, &ListingWindow::cmdEdit_Click);
+    connect(m_grid, &QTableView::doubleClicked, this, [this] {
+        if (m_cmdEdit->isEnabled()) { cmdEdit_Click(); }
+    });
     connect(m_cmdDelete, &QPushButton::clicked, this, &ListingWindow::cmdDelete_Click);
     connect(m_cmdPrint, &QPushButton::clicked, this, &ListingWindow::cmdPrint_Click);
-    connect(m_cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_cmdClose, &QPushButton::clicked, this, [this] { TemplateWindow::closeWithFrame(*this); });
+    connect(&windowOpeners(), &WindowOpeners::openersChanged, this, &ListingWindow::updateEntryButtons);
+    updateEntryButtons();
+    TemplateWindow::onActivated(*this, [this] { activated(); });
     connect(m_model, &dao::RecordsetModel::currentRowChanged, this, [this](int) { reportRowCount(); });
     // The recordset's current row follows the grid's.
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -120,17 +148,67 @@ std::shared_ptr<dao::Database> ListingWindow::dataDatabase() const
 
 std::shared_ptr<dao::Recordset> ListingWindow::recordset() const { return m_model->recordset(); }
 
+void ListingWindow::updateEntryButtons()
+{
+    const bool opens = windowOpeners().hasOpener(m_settings.entryWindow);
+    m_cmdAdd->setEnabled(opens);
+    m_cmdEdit->setEnabled(opens);
+}
+
 void ListingWindow::setRecordset(std::shared_ptr<dao::Recordset> rs)
 {
+    const int columnsBefore = m_model->columnCount();
     m_model->setRecordset(std::move(rs));
     // The first batch of rows, as a shown grid would ask for it.
     if (m_model->canFetchMore(QModelIndex())) { m_model->fetchMore(QModelIndex()); }
+    if (m_model->columnCount() != columnsBefore) { fitColumns(); }
     reportRowCount(true);
     if (m_model->rowCount() > 0) {
         m_model->setCurrentRow(0);
         m_grid->setCurrentIndex(m_model->index(0, 0));
     }
     reportRowCount();
+}
+
+void ListingWindow::fitColumns()
+{
+    m_grid->resizeColumnsToContents();
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (m_grid->columnWidth(c) > kWidestColumn) { m_grid->setColumnWidth(c, kWidestColumn); }
+    }
+}
+
+QSize ListingWindow::openingSize() const
+{
+    int width = m_grid->verticalHeader()->sizeHint().width() + 2 * m_grid->frameWidth()
+        + m_grid->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < m_model->columnCount(); ++c) { width += m_grid->columnWidth(c); }
+    const QMargins margins = layout()->contentsMargins();
+    width += margins.left() + margins.right();
+    const int rows = m_grid->horizontalHeader()->sizeHint().height() + kOpeningRows * m_grid->verticalHeader()->defaultSectionSize()
+        + 2 * m_grid->frameWidth() + m_grid->horizontalScrollBar()->sizeHint().height();
+    const QSize around = sizeHint();
+    const int height = around.height() - m_grid->sizeHint().height() + rows;
+    return QSize(std::max(width, around.width()), height);
+}
+
+void ListingWindow::ensureSortIndex()
+{
+    if (m_settings.sortTable.isEmpty() || m_settings.sortColumns.isEmpty()) { return; }
+    const std::shared_ptr<dao::Database> db = dataDatabase();
+    if (!db) { return; }
+    QStringList columns;
+    for (const QString& column : m_settings.sortColumns) { columns.append(RowWriter::sqlName(column)); }
+    const QString name = QStringLiteral("qz_listing_") + m_settings.sortTable + u'_' + m_settings.sortColumns.join(u'_');
+    try {
+        db->Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + RowWriter::sqlName(name) + QStringLiteral(" ON ")
+                        + RowWriter::sqlName(m_settings.sortTable) + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+                        + u')',
+                    dao::dbFailOnError);
+    } catch (const std::exception&) {
+        // Without it the listing is only slower to open: a read-only data
+        // folder, or a table the catalogue shapes otherwise.
+    }
 }
 
 void ListingWindow::showRows(const QString& sql)
@@ -149,9 +227,11 @@ void ListingWindow::Load()
     if (m_settings.variant == Variant::Search) {
         listingWindows().registerListing(m_settings.windowName, this, [this] { clearFilter(); });
     }
+    m_cmdPrint->setEnabled(printsListing());
+    ensureSortIndex();
     try {
         openListing();
-        m_cmdDelete->setEnabled(gbDeleteAuthority);
+        m_cmdDelete->setEnabled(m_settings.deleteByRight && gbDeleteAuthority);
     } catch (const std::exception& e) {
         ShowErrorBox(procedure("Form_Load"), e);
     }
@@ -164,13 +244,46 @@ void ListingWindow::refresh()
         openListing();
         return;
     }
+    // The person stays on the row they were on, wherever the rows read again put it.
+    const int row = m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : 0;
+    QByteArray current;
+    if (!rs->BOF() && !rs->EOF_()) { current = rs->Bookmark(); }
     rs->Requery();
     m_model->refresh();
     if (m_model->canFetchMore(QModelIndex())) { m_model->fetchMore(QModelIndex()); }
     reportRowCount(true);
-    if (m_model->rowCount() > 0) {
-        m_model->setCurrentRow(0);
-        m_grid->setCurrentIndex(m_model->index(0, 0));
+    int target = row;
+    if (!current.isEmpty()) {
+        try {
+            rs->setBookmark(current);
+            m_model->syncRows();
+            target = m_model->currentRow();
+        } catch (const std::exception&) {
+            // That row is gone: the one now in its place.
+        }
+    }
+    showCurrentRow(target);
+}
+
+void ListingWindow::showCurrentRow(int row)
+{
+    const int rows = m_model->rowCount();
+    if (rows <= 0) { return; }
+    const int target = std::clamp(row, 0, rows - 1);
+    const int column = std::max(0, m_grid->currentIndex().column());
+    m_model->setCurrentRow(target);
+    m_grid->setCurrentIndex(m_model->index(target, column));
+    m_grid->scrollTo(m_model->index(target, column));
+}
+
+void ListingWindow::activated()
+{
+    if (m_lastPushedButton != 0 || !m_loaded) { return; }
+    // An entry window opened for a new row may have added one.
+    try {
+        refresh();
+    } catch (const std::exception& e) {
+        ShowErrorBox(procedure("Form_Activate"), e);
     }
 }
 
@@ -190,7 +303,7 @@ QVariantMap ListingWindow::newRowProperties() const
 {
     QVariantMap properties;
     for (const KeyField& key : m_settings.keys) {
-        properties.insert(key.name, key.numeric ? QVariant(-1) : QVariant(QString()));
+        properties.insert(key.name, key.kind == KeyKind::Text ? QVariant(QString()) : QVariant(-1));
     }
     properties.insert(QStringLiteral("PushedButton"), 0);
     return properties;
@@ -209,23 +322,15 @@ void ListingWindow::showEvent(QShowEvent* event)
 {
     Load();
     QWidget::showEvent(event);
-}
-
-void ListingWindow::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_lastPushedButton == 0) {
-        // An entry window opened for a new row may have added one.
-        try {
-            refresh();
-        } catch (const std::exception& e) {
-            ShowErrorBox(procedure("Form_Activate"), e);
-        }
-    }
-    QWidget::changeEvent(event);
+    if (m_placed) { return; }
+    m_placed = true;
+    arrangeForKeyboard(*this);
+    TemplateWindow::placeOnOpening(*this, openingSize());
 }
 
 void ListingWindow::closeEvent(QCloseEvent* event)
 {
+    TemplateWindow::rememberPlace(*this);
     if (m_settings.variant == Variant::Search && gbFilterActive && gsFilteredForm == m_settings.windowName) {
         gbFilterActive = false;
         ShowFilterStatus(false, QString());
@@ -257,9 +362,7 @@ void ListingWindow::cmdEdit_Click()
         if (m_grid->currentIndex().isValid()) { m_model->setCurrentRow(m_grid->currentIndex().row()); }
         QVariantMap properties;
         for (const KeyField& key : m_settings.keys) {
-            const QVariant value = rs->Fields(key.name).Value();
-            properties.insert(key.name, key.numeric ? QVariant(static_cast<qint32>(vb::CLng(value)))
-                                                    : QVariant(vb::CStr(value)));
+            properties.insert(key.name, keyOf(rs->Fields(key.name).Value(), key.kind));
         }
         properties.insert(QStringLiteral("PushedButton"), 1);
         m_lastPushedButton = 1;
@@ -285,13 +388,13 @@ void ListingWindow::cmdDelete_Click()
             if (answer == MsgAnswer::Yes) {
                 const int row = m_model->currentRow();
                 deleteCurrentRow(*rs);
-                m_model->refresh();
-                const int rows = m_model->rowCount();
-                if (rows > 0) {
-                    const int next = std::min(row, rows - 1);
-                    m_model->setCurrentRow(next);
-                    m_grid->setCurrentIndex(m_model->index(next, 0));
+                if (m_settings.variant == Variant::Plain) {
+                    // The data control runs its query again.
+                    rs->Requery();
+                    if (m_model->canFetchMore(QModelIndex())) { m_model->fetchMore(QModelIndex()); }
                 }
+                m_model->refresh();
+                showCurrentRow(row);
                 reportRowCount(true);
             }
         }

@@ -10,9 +10,18 @@
 // a new instance with its key property and PushedButton set, then Display.
 // The grid reads rows as it scrolls; the row count is counted by the engine,
 // so a large table opens without reading every row.
+//
+// What every member gets from the template: Add and Edit enabled only while
+// the entry window can be opened; the rows read again, on the row the person
+// was on, when the person comes back to the listing after an Add; Close
+// closing the window with its frame; an opening size that shows the columns,
+// and after that the place and size the listing had when it last closed.
+
+#include "core/entry/KeyKind.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
 #include <functional>
@@ -38,7 +47,7 @@ public:
 
     struct KeyField {
         QString name;
-        bool numeric = true;
+        KeyKind kind = KeyKind::Long;
     };
 
     struct Settings {
@@ -52,6 +61,12 @@ public:
         QString searchSql;     // SEARCH: the listing's rows of tlkpSearchBy
         QString searchTag;     // SEARCH: frmSearch's InputTable (may be empty)
         QString filterBanner;  // SEARCH: "... Filter On - Click Here to Clear"
+        bool showPrint = false;  // the Print button is shown (enabled while the listing prints)
+        bool deleteByRight = true;  // Delete is enabled for users with the delete right; else never
+        // The columns of the listing's sort, for an index that lets a large
+        // table open on its first rows without sorting them all; empty for none.
+        QString sortTable;
+        QStringList sortColumns;
     };
 
     explicit ListingWindow(Settings settings, QWidget* parent = nullptr);
@@ -95,7 +110,9 @@ public Q_SLOTS:
     void refresh();
 
 protected:
-    // Print does nothing in the template.
+    // Print does nothing in the template; a listing that prints answers true
+    // here and prints in printListing.
+    virtual bool printsListing() const { return false; }
     virtual void printListing() {}
     // The properties of the entry window that Add opens: every key -1 (or
     // empty text) and PushedButton 0.
@@ -110,13 +127,23 @@ protected:
     void showRows(const QString& sql);
     // The row above the grid that holds the heading; a listing may add to it.
     QHBoxLayout* headingBand() const { return m_headingBand; }
+    // The size that shows the columns of the first rows.
+    virtual QSize openingSize() const;
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void setRecordset(std::shared_ptr<dao::Recordset> rs);
     void openListing();
+    // The person came back to the listing: after an Add, the rows again.
+    void activated();
+    // Add and Edit need their entry window's opener.
+    void updateEntryButtons();
+    // Column widths that show the first rows' values, within reason.
+    void fitColumns();
+    // Makes the grid's current row `row` (or the nearest one that is left).
+    void showCurrentRow(int row);
+    void ensureSortIndex();
     // Shows the row count; `recount` counts the rows again (new rows, a delete).
     void reportRowCount(bool recount = false);
     void gridRowChanged(int row);
@@ -136,4 +163,5 @@ private:
     QPushButton* m_cmdClose = nullptr;
     int m_lastPushedButton = 1;
     bool m_loaded = false;
+    bool m_placed = false;
 };

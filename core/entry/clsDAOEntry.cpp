@@ -9,11 +9,18 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QHash>
+#include <QtGui/QFocusEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QWidget>
+#include <functional>
 
 // What the bound-control passes see of the controller: the bound recordset's
 // fields and current row, and the column list.
@@ -80,6 +87,49 @@ public:
 
 // The image hook of the navigation images: it has no effect.
 void imageHook(int, bool) {}
+
+// The widget that has the focus while the person is in a bound control: the
+// control itself, or the line box inside a date combo or an editable combo.
+QWidget* focusTarget(QWidget* control)
+{
+    if (QWidget* proxy = control->focusProxy()) { return proxy; }
+    if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit()) { return combo->lineEdit(); }
+    return control;
+}
+
+// Runs the leave check of a bound control when the focus moves to another
+// control; not when its window loses the focus to a message box or another
+// window, nor when a drop-down opens.
+class LeaveCheck : public QObject {
+public:
+    explicit LeaveCheck(std::function<void(QWidget*)> check) : m_check(std::move(check)) {}
+
+    void watch(QWidget* control)
+    {
+        QWidget* target = focusTarget(control);
+        if (m_watched.contains(target)) { return; }
+        m_watched.insert(target, control);
+        target->installEventFilter(this);
+        connect(target, &QObject::destroyed, this, [this, target] { m_watched.remove(target); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            const QPointer<QWidget> control = m_watched.value(watched);
+            if (control && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+                m_check(control);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(QWidget*)> m_check;
+    QHash<QObject*, QPointer<QWidget>> m_watched;
+};
 
 } // namespace
 
@@ -161,6 +211,23 @@ void clsDAOEntry::Bind(const QString& sTableName, const QString& sSql, IDAOEntry
         const QVariant guid = m_rs->Fields(QStringLiteral("UniqueGUID")).Value();
         m_uniqueGUID = guid.isNull() ? QString() : guid.toString();
     }
+    if (m_rs && window()) {
+        BoundControls::limitToFieldSizes(*m_row, window());
+        watchLeavingBoxes();
+    }
+}
+
+void clsDAOEntry::watchLeavingBoxes()
+{
+    if (!m_leaveCheck) {
+        m_leaveCheck = std::make_unique<LeaveCheck>([this](QWidget* control) {
+            if (m_rs && m_rs->isOpen()) { BoundControls::checkLeftControl(*m_row, control); }
+        });
+    }
+    const QList<QWidget*> controls = BoundControls::boundControls(window());
+    for (QWidget* control : controls) {
+        if (BoundControls::isCheckedOnLeaving(control)) { static_cast<LeaveCheck&>(*m_leaveCheck).watch(control); }
+    }
 }
 
 void clsDAOEntry::AddNew()
@@ -207,14 +274,15 @@ void clsDAOEntry::ShowCurrentRecord()
     }
 }
 
-void clsDAOEntry::Update()
+bool clsDAOEntry::Update(dao::Transaction* save)
 {
     const WaitPointer hourglass;
     try {
-        if (!m_form || !m_form->PreSave()) { return; }
-        if (!BoundControls::MoveFormToDBRow(*m_row, window())) { return; }
+        if (!m_form || !m_form->PreSave()) { return false; }
+        if (!BoundControls::MoveFormToDBRow(*m_row, window())) { return false; }
         const bool inserting = m_addMode;
-        if (!(inserting ? SQLInsertRow() : SQLUpdateRow())) { return; }
+        if (!(inserting ? SQLInsertRow() : SQLUpdateRow())) { return false; }
+        if (save) { save->commit(); }
         // The stored row now holds the current values. Its keys changed only
         // when it was inserted: an update never writes a key, and its WHERE
         // clause must keep naming the row as it was shown.
@@ -222,11 +290,19 @@ void clsDAOEntry::Update()
             if (column.PrimaryKey && !inserting) { continue; }
             column.BaseValue = column.CurrentValue;
         }
-        m_form->PostSave();
         m_dirty = false;
-    } catch (const std::exception&) {
-        // The save ends; what failed has reported itself.
+    } catch (const std::exception& e) {
+        // A window's PreSave or the commit failed: the row is not stored.
+        ShowErrorBox(QStringLiteral("clsDAOEntry.Update"), e);
+        return false;
     }
+    try {
+        m_form->PostSave();
+    } catch (const std::exception& e) {
+        // The row is stored; only showing it again failed.
+        ShowErrorBox(QStringLiteral("clsDAOEntry.Update"), e);
+    }
+    return true;
 }
 
 void clsDAOEntry::Delete()

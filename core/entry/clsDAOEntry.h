@@ -8,10 +8,14 @@
 // The window implements IDAOEntryForm and is called back in this order:
 //   AddNew            blank every bound control, then PostLoad (consent: true)
 //   ShowCurrentRecord fill every bound control from the row, then PostLoad
-//   Update            PreSave, read back (required check), INSERT or UPDATE, PostSave
+//   Update            PreSave, read back (required and size checks), INSERT or
+//                     UPDATE, commit of the caller's transaction, PostSave
 //   Delete            PreDelete, DELETE, PostDelete
 // Failures of its own are shown as the framework prompt (ShowFieldProblem)
 // "System Prompt: <message>" / "Problem Field: <step>".
+//
+// Binding also gives every bound text box the size of its field, and checks a
+// bound box when the person leaves it (BoundControls::checkLeftControl).
 
 #include "core/entry/ColumnDescriptor.h"
 #include "core/entry/DataChangedSnapshot.h"
@@ -22,12 +26,14 @@
 
 class IDAOEntryForm;
 class DataChangedTracker;
+class QObject;
 class QWidget;
 
 namespace dao {
 class Database;
 class Field;
 class Recordset;
+class Transaction;
 }
 
 class clsDAOEntry {
@@ -65,8 +71,9 @@ public:
     // The same with a field of the bound recordset: its value in the current row.
     void AddColumn(const QString& sColName, const dao::Field& field, qint32 eColType, bool bRequired,
                    bool bPrimaryKey);
-    // Keeps the table, window and record kind and opens `sSql` on DBConnection.
-    // `InsertStoredProc` is not used. Errors go to the caller.
+    // Keeps the table, window and record kind and opens `sSql` on DBConnection;
+    // then the bound text boxes take at most their fields' sizes. `InsertStoredProc`
+    // is not used. Errors go to the caller.
     void Bind(const QString& sTableName, const QString& sSql, IDAOEntryForm* frmDB, const QString& sRecType,
               const QString& InsertStoredProc = QString());
     void Delete();
@@ -78,8 +85,11 @@ public:
     // 14 close the window, 3-7, 12, 13 not implemented.
     void On_Toolbar_Click(int Index);
     void ShowCurrentRecord();
-    // The save. Reports nothing of its own.
-    void Update();
+    // The save; true when the row was written (or nothing had changed). What
+    // fails reports itself. A transaction the caller began for the save (a key
+    // drawn for the new row) is committed once the row is written and before
+    // PostSave; a failed save leaves it to roll back.
+    bool Update(dao::Transaction* save = nullptr);
     bool UpdateColumn(const QString& sColName, const QVariant& vColData);
 
     // The change snapshot (right after the row is shown) and the test against it.
@@ -98,6 +108,8 @@ private:
     friend class Row;
 
     void HandleError(const QString& message, const QString& step, const std::exception* error = nullptr);
+    // Checks the bound boxes of the window when they are left.
+    void watchLeavingBoxes();
     QWidget* window() const;
     void refreshNavigation();
     bool SQLInsertRow();
@@ -119,4 +131,5 @@ private:
     colcDataChanged m_snapshot;
     std::unique_ptr<DataChangedTracker> m_tracker;
     std::unique_ptr<Row> m_row;
+    std::unique_ptr<QObject> m_leaveCheck;
 };

@@ -32,6 +32,33 @@ bool isPhoneCharacter(QChar c)
         || c == u'x' || c == u'.' || c == u' ';
 }
 
+// Moves the recordset to its first row that meets the criterion. The rows
+// that meet it are read in the recordset's own order up to the first one, and
+// the recordset goes there by its bookmark: a listing sorted by an index finds
+// a match near its top without reading every row of a large table. Where a
+// bookmark does not carry over (the rows of a query over several tables),
+// FindFirst does it. False when no row meets it.
+bool moveToFirstMatch(dao::Recordset& rs, const QString& criterion)
+{
+    const QString filter = rs.Filter();
+    const QString sort = rs.Sort();
+    try {
+        rs.setFilter(criterion);
+        rs.setSort(QString());
+        const std::shared_ptr<dao::Recordset> matches = rs.OpenRecordset(dao::dbOpenSnapshot);
+        rs.setFilter(filter);
+        rs.setSort(sort);
+        if (matches->EOF_()) { return false; }
+        rs.setBookmark(matches->Bookmark());
+        return true;
+    } catch (const std::exception&) {
+        rs.setFilter(filter);
+        rs.setSort(sort);
+    }
+    rs.FindFirst(criterion);
+    return !rs.NoMatch();
+}
+
 } // namespace
 
 frmSearch::frmSearch(QWidget* parent) : QDialog(parent)
@@ -175,8 +202,7 @@ void frmSearch::cmdSearch_Click()
         QString criterion;
         if (!prepareCriterion(choice, criterion)) { return; }
         if (!m_in) { throw AppError(91, QStringLiteral("frmSearch"), QStringLiteral("Object variable or With block variable not set")); }
-        m_in->FindFirst(criterion);
-        if (!m_in->NoMatch()) {
+        if (moveToFirstMatch(*m_in, criterion)) {
             m_found = true;
             m_returned = QStringLiteral("Search");
             close();

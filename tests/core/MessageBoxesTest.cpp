@@ -1,8 +1,12 @@
 #include "core/MessageBoxes.h"
+#include "core/ProgramIcon.h"
+#include "core/QtMessageService.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "tests/support/TestSupport.h"
 
+#include <QtGui/QIcon>
+#include <QtWidgets/QMessageBox>
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,6 +87,26 @@ TEST(MessageBoxes, ErrorBoxWithEmptySourceAndExtraLines)
     EXPECT_TRUE(script.last().text.contains(QStringLiteral("\rError Source:  \r")));
     EXPECT_TRUE(script.last().text.endsWith(QStringLiteral("Error Description:  Bad\rError Info: x")));
     EXPECT_EQ(script.last().buttons, 0);
+}
+
+// A box as wide as its title needs, so the title bar does not cut it.
+TEST(MessageBoxes, TheBoxIsWideEnoughForItsTitle)
+{
+    const QString title = QStringLiteral("Error Occurred in Procedure: frmCustomerAdd.cmdOrderDelete_Click");
+    QMessageBox box(QMessageBox::Information, title, QStringLiteral("Short."));
+    const int before = box.sizeHint().width();
+    keepTitleWhole(box, title);
+    EXPECT_GT(box.sizeHint().width(), before);
+    EXPECT_GE(box.sizeHint().width(), box.fontMetrics().horizontalAdvance(title));
+}
+
+TEST(ProgramIcon, DrawnAtTheSizesTheDesktopAsksFor)
+{
+    const QIcon icon = programIcon();
+    for (int size : {16, 32, 48, 128}) {
+        EXPECT_EQ(icon.pixmap(size, size).size(), QSize(size, size)) << size;
+    }
+    EXPECT_FALSE(icon.isNull());
 }
 
 } // namespace

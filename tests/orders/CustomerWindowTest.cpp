@@ -4,17 +4,22 @@
 
 #include "core/controls/DateCombo.h"
 #include "core/controls/GridCombo.h"
+#include "core/controls/TextLimit.h"
 #include "core/controls/TimeEdit.h"
+#include "core/controls/BoundControls.h"
 #include "orders/frmCustomerAdd.h"
+#include "platform/dao/FieldTypes.h"
 #include "platform/dao/RecordsetModel.h"
 #include "tests/orders/OrdersTestSupport.h"
 
 #include <QtCore/QDate>
+#include <QtGui/QAccessible>
 #include <QtGui/QFocusEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTableView>
 
 namespace {
@@ -280,6 +285,10 @@ TEST_F(CustomerWindow, TypingAStateRefillsTheCounties)
     w->cboState->lineEdit()->clear();
     QTest::keyClicks(w->cboState->lineEdit(), QStringLiteral("NJ"));
     EXPECT_EQ(counties(w->cboCounty), QStringList{QStringLiteral("Essex")});
+    // The state takes two characters, as its field does.
+    QTest::keyClicks(w->cboState->lineEdit(), QStringLiteral("x"));
+    EXPECT_EQ(w->cboState->Value().toString(), QStringLiteral("NJ"));
+    QTest::keyClick(w->cboState->lineEdit(), Qt::Key_Backspace);
     QTest::keyClicks(w->cboState->lineEdit(), QStringLiteral("x"));
     EXPECT_TRUE(counties(w->cboCounty).isEmpty());
     w->cboState->lineEdit()->clear();
@@ -415,6 +424,176 @@ TEST_F(CustomerWindow, ActivationAfterNewOrderReadsTheOrdersAgain)
     exec("INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum) VALUES (1, 50, 704)");
     QCoreApplication::sendEvent(w.get(), &activation);
     EXPECT_EQ(w->ordersModel()->rowCount(), 3);
+}
+
+// Tab goes through the boxes as they stand in the window, the Bill To
+// address included, and on out of the multi-line boxes.
+TEST_F(CustomerWindow, TabFollowsTheLayoutThroughTheBillToAddress)
+{
+    auto w = open(1, 50, 1);
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    const auto owner = [&w](QWidget* focus) -> QString {
+        // The box of a date combo and a tab bar stand for their control.
+        for (QWidget* at = focus; at && at != w.get(); at = at->parentWidget()) {
+            if (qobject_cast<QTabBar*>(at)) { continue; }
+            if (!at->objectName().isEmpty() && !at->objectName().startsWith(QLatin1String("qt_"))) {
+                return at->objectName();
+            }
+        }
+        return QStringLiteral("<none>");
+    };
+    w->txtCallDate->setFocus();
+    QStringList visited{owner(QApplication::focusWidget())};
+    while (visited.size() < 40 && visited.last() != QLatin1String("cmdClose")) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.append(owner(QApplication::focusWidget()));
+    }
+    // Leaving the first address line goes to the zip, as the window's own rule says.
+    EXPECT_EQ(visited,
+              (QStringList{"txtCallDate", "txtCallTime", "txtEnteredBy", "cboSalesmanCode", "cboAdTracker", "cboDepartment",
+                           "txtLastName", "txtFirstName", "txtMiddleName", "txtNameSuffix", "txtHomePhone",
+                           "txtWorkPhoneNumber", "txtAltPhone", "txtEmailAddress", "cboDwellingType",
+                           "vseTabShippingInfo", "txtAddr1", "txtZip", "cboCounty", "txtDirections", "txtComments",
+                           "cmdNew", "cmdClose"}));
+    EXPECT_TRUE(w->txtDirections->toPlainText().isEmpty()) << "Tab typed into the box";
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
+// Every box says which it is to a screen reader: by its label, or by its field.
+TEST_F(CustomerWindow, EveryBoxHasAName)
+{
+    auto w = open(1, 50, 1);
+    w->show();
+    const QList<QWidget*> pages = {w->vsTab->widget(0), w->vseTabShippingInfo->widget(0), w->vseTabShippingInfo->widget(1)};
+    for (QWidget* page : pages) {
+        QStringList names;
+        const QList<QWidget*> controls = BoundControls::boundControls(page);
+        for (QWidget* control : controls) {
+            if (control->isHidden() || control->parentWidget() != page) { continue; }
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+            ASSERT_NE(face, nullptr);
+            const QString name = face->text(QAccessible::Name);
+            EXPECT_FALSE(name.isEmpty()) << control->objectName().toStdString();
+            EXPECT_FALSE(names.contains(name)) << control->objectName().toStdString() << " " << name.toStdString();
+            names.append(name);
+        }
+    }
+    QAccessibleInterface* last = QAccessible::queryAccessibleInterface(w->txtLastName);
+    EXPECT_EQ(last->text(QAccessible::Name), QStringLiteral("Last Name:"));
+}
+
+// The boxes take what their fields hold, read from the table.
+TEST_F(CustomerWindow, BoxesTakeAtMostTheirFieldsSize)
+{
+    auto w = open(2, -1, 0);
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM tblCustomers WHERE 0 = 1"), dao::dbOpenSnapshot);
+    int limited = 0;
+    const QList<QWidget*> controls = BoundControls::boundControls(w.get());
+    for (QWidget* control : controls) {
+        const dao::Field& field = rs->Fields(BoundControls::GetDataField(control));
+        // A look-up combo takes only its rows.
+        const auto* combo = qobject_cast<GridCombo*>(control);
+        if (field.Type() != dao::dbText || (combo && combo->isLookup())) { continue; }
+        EXPECT_EQ(textLimit(control), field.Size()) << control->objectName().toStdString();
+        ++limited;
+    }
+    EXPECT_GT(limited, 10);
+    EXPECT_EQ(w->cboState->lineEdit()->maxLength(), 2);
+    QTest::keyClicks(w->txtLastName, QString(rs->Fields(QStringLiteral("LastName")).Size() + 5, u'n'));
+    w->cmdNew()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(customer(101, "LastName").toString().size(), rs->Fields(QStringLiteral("LastName")).Size());
+}
+
+// A look-up combo shows the description of its value, and nothing for 0 or Null.
+TEST_F(CustomerWindow, LookupCombosShowDescriptions)
+{
+    exec("UPDATE tblCustomers SET TypeofDwellingID = 2, AdTrackerID = 0, DepartmentID = 1 WHERE CustNum = 50");
+    auto w = open(1, 50, 1);
+    struct Case {
+        GridCombo* combo;
+        const char* value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {w->cboDwellingType, "2", "Apartment"}, {w->cboAdTracker, "0", ""},     {w->cboDepartment, "1", "Default"},
+        {w->cboCounty, "3", "Essex"},           {w->cboSalesmanCode, "S2", "Sue Two"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.combo->Value().toString(), QLatin1String(c.value)) << c.combo->objectName().toStdString();
+        EXPECT_EQ(c.combo->currentText(), QLatin1String(c.shown)) << c.combo->objectName().toStdString();
+        EXPECT_EQ(c.combo->placeholderText(), QString()) << c.combo->objectName().toStdString();
+    }
+    auto fresh = open(2, -1, 0);
+    EXPECT_EQ(fresh->cboDwellingType->currentText(), QString());
+    EXPECT_EQ(fresh->cboDwellingType->placeholderText(), QString());
+
+    // Choosing a row stores its code.
+    w->cboDwellingType->setCurrentIndex(w->cboDwellingType->findText(QStringLiteral("House")));
+    EXPECT_EQ(w->cboDwellingType->Value().toString(), QStringLiteral("1"));
+    w->cmdNew()->click();
+    EXPECT_EQ(customer(50, "TypeofDwellingID").toInt(), 1);
+}
+
+// The time and date boxes say so when they are left holding what they cannot
+// store, and the save names the field.
+TEST_F(CustomerWindow, TimeAndDateBoxesRefuseWhatTheyCannotHold)
+{
+    auto w = open(2, -1, 0);
+    w->txtLastName->setText(QStringLiteral("Newman"));
+    w->txtCallTime->clear();
+    QTest::keyClicks(w->txtCallTime, QStringLiteral("ab7:3x0 pm"));
+    EXPECT_EQ(w->txtCallTime->text(), QStringLiteral("7:30 pm")) << "letters other than a time's are refused";
+
+    w->txtCallTime->setText(QStringLiteral("noon-ish"));
+    leave(w->txtCallTime);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("System Prompt: Unable to Accept Value\n\nProblem Field: Col = 'CALLTIME'")});
+    const auto marked = [](QWidget* box) {
+        return BoundControls::BackColor(box) == BoundControls::markRed()
+            || BoundControls::ForeColor(box) == BoundControls::markRed();
+    };
+    EXPECT_TRUE(marked(w->txtCallTime));
+
+    w->txtCallDate->lineEdit()->selectAll();
+    QTest::keyClicks(w->txtCallDate->lineEdit(), QStringLiteral("13/45/2004"));
+    leave(w->txtCallDate->lineEdit());
+    Q_EMIT w->txtCallDate->lineEdit()->editingFinished();
+    EXPECT_EQ(messages.last().text, QStringLiteral("System Prompt: Unable to Accept Value\n\nProblem Field: Col = 'CALLDATE'"));
+    EXPECT_EQ(w->txtCallDate->Text(), QStringLiteral("13/45/2004")) << "kept for the person to mend";
+
+    // The save refuses too, names the first such field, and spends no number.
+    messages.clear();
+    w->cmdNew()->click();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("System Prompt: Unable to Update Record\n\nProblem Field: Col = 'CALLDATE'")});
+    EXPECT_EQ(scalar("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'CustNum'").toInt(), 100);
+    EXPECT_EQ(w->PushedButton(), 0);
+
+    // Mended, the marks go and the save goes through.
+    w->txtCallTime->setText(QStringLiteral("9:15 AM"));
+    leave(w->txtCallTime);
+    EXPECT_FALSE(marked(w->txtCallTime));
+    w->txtCallDate->setDate(QDate(2024, 2, 29));
+    messages.clear();
+    w->cmdNew()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(customer(101, "CallDate").toDateTime().date(), QDate(2024, 2, 29));
+}
+
+// Buttons that open the order window wait for it, as the menu items do; Print
+// has nothing to print yet.
+TEST_F(CustomerWindow, OrderButtonsWaitForTheOrderWindow)
+{
+    auto w = open(1, 50, 1);
+    EXPECT_FALSE(w->cmdPrint->isEnabled());
+    EXPECT_TRUE(w->cmdOrderNew->isEnabled());
+    windowOpeners().unregisterOpener(QStringLiteral("frmOrderNew"));
+    EXPECT_FALSE(w->cmdOrderNew->isEnabled());
+    EXPECT_FALSE(w->cmdOrderEdit->isEnabled());
+    windowOpeners().registerOpener(QStringLiteral("frmOrderNew"), [] { return new StubOrderWindow; });
+    EXPECT_TRUE(w->cmdOrderNew->isEnabled());
+    EXPECT_TRUE(w->cmdOrderEdit->isEnabled());
 }
 
 } // namespace

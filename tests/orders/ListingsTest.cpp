@@ -369,4 +369,49 @@ TEST_F(Listings, ClosingAListingEmptiesTheRowCount)
     EXPECT_FALSE(bannerShown);
 }
 
+// The Print button of both listings is there; it prints nothing yet, and Add
+// waits for the order window's opener as the menu item does.
+TEST_F(Listings, PrintIsShownAndAddWaitsForTheOrderWindow)
+{
+    auto orders = openListing<frmOrderLst>();
+    auto customers = openListing<frmCustomerLst>();
+    for (ListingWindow* w : {static_cast<ListingWindow*>(orders.get()), static_cast<ListingWindow*>(customers.get())}) {
+        EXPECT_TRUE(w->cmdPrint()->isVisibleTo(w)) << w->objectName().toStdString();
+        EXPECT_FALSE(w->cmdPrint()->isEnabled());
+    }
+    EXPECT_TRUE(orders->cmdAdd()->isEnabled());
+    windowOpeners().unregisterOpener(QStringLiteral("frmOrderNew"));
+    EXPECT_FALSE(orders->cmdAdd()->isEnabled());
+    EXPECT_FALSE(orders->cmdEdit()->isEnabled());
+    EXPECT_TRUE(customers->cmdAdd()->isEnabled());
+    windowOpeners().registerOpener(QStringLiteral("frmOrderNew"), [] { return new StubOrderWindow; });
+    EXPECT_TRUE(orders->cmdAdd()->isEnabled());
+}
+
+// The order listing's newest-first order is read from an index, which the
+// catalogue does not have: the listing makes it, beside the catalogue's own.
+TEST_F(Listings, TheOrderListingSortsByAnIndexOfItsOwn)
+{
+    const auto indexes = [this] {
+        return scalar("SELECT group_concat(name) FROM (SELECT name FROM pragma_index_list('tblOrderHeader') "
+                      "WHERE name LIKE 'qz_listing%')").toString();
+    };
+    EXPECT_EQ(indexes(), QString());
+    auto w = openListing<frmOrderLst>();
+    EXPECT_EQ(indexes(), QStringLiteral("qz_listing_tblOrderHeader_OrderDate"));
+    auto rs = db->OpenRecordset(QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM [tblOrderHeader] WHERE [OrderStatusID] < 90 "
+                                               "ORDER BY [OrderDate] DESC"),
+                                dao::dbOpenSnapshot);
+    QStringList steps;
+    while (!rs->EOF_()) {
+        steps.append(rs->Fields(QStringLiteral("detail")).Value().toString());
+        rs->MoveNext();
+    }
+    EXPECT_FALSE(steps.join(u' ').contains(QStringLiteral("TEMP B-TREE"))) << steps.join(u'|').toStdString();
+    // A second opening finds it there.
+    auto again = openListing<frmOrderLst>();
+    EXPECT_EQ(column(*again, QStringLiteral("OrderNum")), column(*w, QStringLiteral("OrderNum")));
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
 } // namespace

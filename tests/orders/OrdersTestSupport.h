@@ -14,6 +14,7 @@
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/MessageService.h"
 #include "tests/orders/CatalogueTables.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtWidgets/QLineEdit>
@@ -131,17 +132,6 @@ protected:
         return rs->Fields(0).Value();
     }
     QVariant scalar(const char* sql) { return scalar(QString::fromUtf8(sql)); }
-
-    // The last window of that class opened through the window openers.
-    template <class W>
-    W* lastOpened() const
-    {
-        const QList<QWidget*> open = windowOpeners().openWindows();
-        for (auto it = open.crbegin(); it != open.crend(); ++it) {
-            if (auto* w = qobject_cast<W*>(*it)) { return w; }
-        }
-        return nullptr;
-    }
 
     QStringList texts() const
     {

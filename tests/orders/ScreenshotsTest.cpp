@@ -1,19 +1,26 @@
-// Pictures of the three windows for a person to look at, written as PNG files
-// into the folder named by QUENZAR_SCREENSHOTS. Run by hand:
+// Pictures of the three windows at their opening size, for a person to look
+// at, written as PNG files into the folder named by QUENZAR_SCREENSHOTS. Run
+// by hand (under xvfb-run -a for the desktop's own look):
 //   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/orders/test_orders
 //     --gtest_also_run_disabled_tests --gtest_filter='*Screenshots*'
 
 #include "orders/frmCustomerAdd.h"
 #include "orders/frmCustomerLst.h"
+#include "core/ProgramIcon.h"
+#include "core/entry/EntryWindow.h"
 #include "orders/frmOrderLst.h"
 #include "tests/orders/OrdersTestSupport.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QSettings>
+#include <QtGui/QIcon>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTabWidget>
@@ -42,33 +49,44 @@ TEST_F(Screens, DISABLED_Screenshots)
          "SELECT 1, 1 + i % 5, 1000 + i, 'Customer' || (1 + i % 5), 'Pat', 'Brooklyn', 'NY', '11201', i * 3 % 100, "
          "date('2024-01-01', '+' || i || ' days'), 'Spring Promo', '41111111111' || (10000 + i), 'R00' || i FROM n");
 
-    auto save = [&out](QWidget& w, const char* name) {
-        w.show();
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(w.grab().save(out + u'/' + QLatin1String(name)));
+    // The windows as the menu opens them: child windows of the main window's
+    // area, at their opening size.
+    QSettings().remove(QStringLiteral("FormPositions"));
+    QApplication::setWindowIcon(programIcon());
+    QMdiArea area;
+    area.resize(1280, 800);
+    area.show();
+    windowOpeners().setMdiArea(&area);
+    const auto onThisDatabase = [this](QWidget& w) {
+        if (auto* listing = qobject_cast<ListingWindow*>(&w)) { listing->setDataDatabase(db); }
+        if (auto* entry = qobject_cast<EntryWindow*>(&w)) {
+            entry->setDataDatabase(db);
+            invokeDisplay(w);
+        }
     };
-    frmOrderLst orders;
-    orders.setDataDatabase(db);
-    orders.resize(1000, 520);
-    save(orders, "frmOrderLst.png");
-    orders.gridTable()->horizontalScrollBar()->setValue(orders.gridTable()->horizontalScrollBar()->maximum());
-    save(orders, "frmOrderLst-right.png");
-    frmCustomerLst customers;
-    customers.setDataDatabase(db);
-    customers.resize(1000, 520);
-    save(customers, "frmCustomerLst.png");
-    customers.gridTable()->horizontalScrollBar()->setValue(customers.gridTable()->horizontalScrollBar()->maximum());
-    save(customers, "frmCustomerLst-right.png");
-    frmCustomerAdd customer;
-    customer.setDataDatabase(db);
-    customer.setLocationNum(1);
-    customer.setCustNum(3);
-    customer.setPushedButton(1);
-    customer.Display();
-    customer.vseEditStatus->setText(QStringLiteral("Edit Customer"));
-    save(customer, "frmCustomerAdd.png");
-    customer.vsTab->setCurrentIndex(1);
-    save(customer, "frmCustomerAdd-orders.png");
+    auto save = [&out](QWidget& w, const char* name) {
+        QCoreApplication::processEvents();
+        QWidget* frame = w.parentWidget() ? w.parentWidget() : &w;
+        EXPECT_TRUE(frame->grab().save(out + u'/' + QLatin1String(name)));
+    };
+    QWidget* orders = windowOpeners().show(QStringLiteral("frmOrderLst"), {}, onThisDatabase);
+    save(*orders, "frmOrderLst.png");
+    auto* grid = orders->findChild<QTableView*>(QStringLiteral("gridTable"));
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    save(*orders, "frmOrderLst-right.png");
+    QWidget* customers = windowOpeners().show(QStringLiteral("frmCustomerLst"), {}, onThisDatabase);
+    save(*customers, "frmCustomerLst.png");
+    QWidget* customer = windowOpeners().openNew(QStringLiteral("frmCustomerAdd"),
+                                                {{QStringLiteral("LocationNum"), 1},
+                                                 {QStringLiteral("CustNum"), 3},
+                                                 {QStringLiteral("PushedButton"), 1}},
+                                                onThisDatabase);
+    setControlText(*customer, QStringLiteral("vseEditStatus"), QStringLiteral("Edit Customer"));
+    save(*customer, "frmCustomerAdd.png");
+    customer->findChild<QTabWidget*>(QStringLiteral("vsTab"))->setCurrentIndex(1);
+    save(*customer, "frmCustomerAdd-orders.png");
+    save(area, "area.png");
+    windowOpeners().setMdiArea(nullptr);
 }
 
 } // namespace

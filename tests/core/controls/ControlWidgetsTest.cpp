@@ -55,6 +55,45 @@ TEST(GridCombo, RowsColumnsAndValue)
     EXPECT_EQ(combo.Columns(2).Value, QVariant(QStringLiteral("12")));
 }
 
+TEST(GridCombo, LookupShowsTheDescriptionAndStoresTheCode)
+{
+    GridCombo combo;
+    combo.AddItem(QStringLiteral("1\tHouse"));
+    combo.AddItem(QStringLiteral("2\tApartment"));
+    combo.setListColumn(1);
+    EXPECT_FALSE(combo.isEditable());
+    QSignalSpy changed(&combo, &GridCombo::valueChanged);
+
+    struct Case { QVariant value; const char* shown; int row; };
+    const Case cases[] = {
+        {2, "Apartment", 1}, {QStringLiteral("1"), "House", 0}, {0, "", -1}, {QVariant(), "", -1},
+        {QString(), "", -1}, {7, "7", -1},  // a code without its row shows as it is
+    };
+    for (const Case& c : cases) {
+        combo.setValue(c.value);
+        const QString shown = combo.currentIndex() >= 0 ? combo.currentText() : combo.placeholderText();
+        EXPECT_EQ(shown, QLatin1String(c.shown)) << c.value.toString().toStdString();
+        EXPECT_EQ(combo.selectedRow(), c.row) << c.value.toString().toStdString();
+    }
+    EXPECT_EQ(combo.Value(), QVariant(QStringLiteral("7")));
+
+    // The row that arrives later is shown; the person's choice gives its code.
+    combo.AddItem(QStringLiteral("7\tTrailer"));
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Trailer"));
+    changed.clear();
+    combo.setCurrentIndex(0);
+    EXPECT_EQ(combo.Value(), QVariant(QStringLiteral("1")));
+    EXPECT_EQ(combo.Columns(1).Value, QVariant(QStringLiteral("House")));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0), QVariant(QStringLiteral("1")));
+    // Refilled, it keeps its value.
+    combo.RemoveAll();
+    EXPECT_EQ(combo.Value(), QVariant(QStringLiteral("1")));
+    combo.AddItem(QStringLiteral("1\tHouse"));
+    EXPECT_EQ(combo.currentText(), QStringLiteral("House"));
+    EXPECT_EQ(changed.count(), 1);
+}
+
 TEST(GridCombo, RemoveAllKeepsTheValueAndTellsNobody)
 {
     GridCombo combo;
@@ -140,15 +179,19 @@ TEST(DateCombo, TypedDatesAndTheCalendar)
     Q_EMIT combo.lineEdit()->editingFinished();
     EXPECT_EQ(combo.Text(), "03/07/2004") << "shown in the US form once left";
 
-    // Text that never reads as a date is put back when the box is left.
+    // Text that never reads as a date stays for the person to mend, flagged;
+    // the date it held is kept meanwhile.
     combo.lineEdit()->selectAll();
     QTest::keyClicks(combo.lineEdit(), QStringLiteral("13/45"));
     Q_EMIT combo.lineEdit()->editingFinished();
-    EXPECT_EQ(combo.Text(), "03/07/2004");
+    EXPECT_EQ(combo.Text(), "13/45");
+    EXPECT_TRUE(combo.hasInvalidText());
+    EXPECT_EQ(combo.date(), QDate(2004, 3, 7));
 
     // A two-digit year is taken when the box is left.
     combo.lineEdit()->selectAll();
     QTest::keyClicks(combo.lineEdit(), QStringLiteral("12/1/05"));
+    EXPECT_FALSE(combo.hasInvalidText());
     EXPECT_EQ(combo.date(), QDate(2004, 3, 7));
     Q_EMIT combo.lineEdit()->editingFinished();
     EXPECT_EQ(combo.date(), QDate(2005, 12, 1));
@@ -221,6 +264,16 @@ TEST(TimeEdit, TextRoundTripAndTyping)
     QTest::keyClicks(&edit, QStringLiteral("9:05a"));
     Q_EMIT edit.editingFinished();
     EXPECT_EQ(edit.Text(), "9:05 AM");
+    // Only what a time can hold is typed: letters before the hour, other
+    // letters and a third part of digits are refused.
+    struct Case { const char* typed; const char* kept; };
+    const Case cases[] = {{"am", ""}, {"p7:30", "7:30"}, {"7:3x0 pm", "7:30 pm"}, {"12:00:00:00", "12:00:00"},
+                          {"7.30", "73"}};
+    for (const Case& c : cases) {
+        edit.clear();
+        QTest::keyClicks(&edit, QLatin1String(c.typed));
+        EXPECT_EQ(edit.text(), QLatin1String(c.kept)) << c.typed;
+    }
     edit.setText(QStringLiteral("lunch"));
     EXPECT_FALSE(edit.time().has_value());
 }

@@ -1,6 +1,7 @@
 #include "tests/core/entry/ReferenceWindows.h"
 
 #include "core/WindowOpeners.h"
+#include "core/controls/BoundBox.h"
 #include "core/controls/DateCombo.h"
 #include "core/controls/GridCombo.h"
 #include "core/controls/NumericEdit.h"
@@ -20,8 +21,7 @@ EntryWindow::Settings contactSettings()
     EntryWindow::Settings s;
     s.windowName = QStringLiteral("frmRefContactAdd");
     s.table = QStringLiteral("tblRefContact");
-    s.keyField = QStringLiteral("ContactID");
-    s.keyKind = EntryWindow::KeyKind::Number;
+    s.keys = {{QStringLiteral("ContactID"), KeyKind::Long}};
     s.recordKind = QStringLiteral("Contact");
     s.counterCode = QStringLiteral("ContactID");
     s.promptOnClose = true;
@@ -34,7 +34,7 @@ ListingWindow::Settings listingSettings()
     s.windowName = QStringLiteral("frmRefContactLst");
     s.caption = QStringLiteral("Contact Listing");
     s.listingSql = QStringLiteral("SELECT * FROM [tblRefContact]");
-    s.keys = {{QStringLiteral("ContactID"), true}};
+    s.keys = {{QStringLiteral("ContactID"), KeyKind::Long}};
     s.recordKind = QStringLiteral("Contact");
     s.entryWindow = QStringLiteral("frmRefContactAdd");
     s.variant = ListingWindow::Variant::Search;
@@ -45,28 +45,20 @@ ListingWindow::Settings listingSettings()
     return s;
 }
 
-template <class W>
-W* bound(W* control, const char* field, const char* name)
-{
-    control->setProperty("DataField", QString::fromLatin1(field));
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
-
 } // namespace
 
 frmRefContactAdd::frmRefContactAdd(QWidget* parent) : EntryWindow(contactSettings(), parent)
 {
     auto* form = new QFormLayout(body());
-    txtContactID = bound(new QLineEdit(body()), "ContactID", "txtContactID");
-    txtContactName = bound(new QLineEdit(body()), "ContactName", "txtContactName");
-    cboKind = bound(new GridCombo(body()), "Kind", "cboKind");
+    txtContactID = boundTo(new QLineEdit(body()), "ContactID", "txtContactID");
+    txtContactName = boundTo(new QLineEdit(body()), "ContactName", "txtContactName");
+    cboKind = boundTo(new GridCombo(body()), "Kind", "cboKind");
     cboKind->AddItem(QStringLiteral("RETAIL\tWalk-in customer"));
     cboKind->AddItem(QStringLiteral("DEALER\tReseller"));
-    numAmount = bound(new NumericEdit(body()), "Amount", "numAmount");
-    dtcStartDate = bound(new DateCombo(body()), "StartDate", "dtcStartDate");
-    chkActive = bound(new QCheckBox(QStringLiteral("Active"), body()), "Active", "chkActive");
-    txtNotes = bound(new QPlainTextEdit(body()), "Notes", "txtNotes");
+    numAmount = boundTo(new NumericEdit(body()), "Amount", "numAmount");
+    dtcStartDate = boundTo(new DateCombo(body()), "StartDate", "dtcStartDate");
+    chkActive = boundTo(new QCheckBox(QStringLiteral("Active"), body()), "Active", "chkActive");
+    txtNotes = boundTo(new QPlainTextEdit(body()), "Notes", "txtNotes");
     form->addRow(QStringLiteral("Contact ID:"), txtContactID);
     form->addRow(QStringLiteral("Name:"), txtContactName);
     form->addRow(QStringLiteral("Kind:"), cboKind);
@@ -74,7 +66,6 @@ frmRefContactAdd::frmRefContactAdd(QWidget* parent) : EntryWindow(contactSetting
     form->addRow(QStringLiteral("Start Date:"), dtcStartDate);
     form->addRow(QString(), chkActive);
     form->addRow(QStringLiteral("Notes:"), txtNotes);
-    setKeyBox(txtContactID);
     resize(420, 360);
 }
 

@@ -1,0 +1,9 @@
+#include "core/ProgramPrinter.h"
+
+#include <QtPrintSupport/QPrinter>
+
+QPrinter& programPrinter()
+{
+    static QPrinter printer;
+    return printer;
+}

@@ -1,0 +1,10 @@
+#include "core/controls/BoundBox.h"
+
+#include "core/controls/GridCombo.h"
+
+GridCombo* lookupCombo(QWidget* parent, const char* field, const char* name)
+{
+    auto* combo = boundTo(new GridCombo(parent), field, name);
+    combo->setListColumn(1);
+    return combo;
+}

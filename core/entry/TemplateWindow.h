@@ -1,0 +1,31 @@
+#pragma once
+// What the listing and entry templates share about the window that carries
+// them, a child window of the main window's area (a QMdiSubWindow frame) or a
+// window of its own: closing it, knowing when the person comes back to it,
+// and the place and size it opens at.
+
+#include <QtCore/QObject>
+#include <functional>
+
+class QSize;
+class QWidget;
+
+namespace TemplateWindow {
+
+// Closes the window and its frame together, so that the Close button leaves
+// no empty frame behind and does what the title bar's close does.
+void closeWithFrame(QWidget& window);
+
+// Calls `activated` each time the window becomes the one the person works in:
+// its frame becomes the active child window of the main window, or (a window
+// of its own) it becomes the active window. Lives as long as the window.
+void onActivated(QWidget& window, std::function<void()> activated);
+
+// The place and size saved when the window last closed (FormPositions), or
+// else `openingSize` for the window's contents at the frame's own place.
+// Called when the window is first shown.
+void placeOnOpening(QWidget& window, const QSize& openingSize);
+// Keeps the place and size for the next opening.
+void rememberPlace(QWidget& window);
+
+} // namespace TemplateWindow

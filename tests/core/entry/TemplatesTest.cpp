@@ -1,0 +1,558 @@
+// The listing and entry templates driven through three contrasting members
+// (tests/core/entry/TemplateMembers.h) as child windows of a main window's
+// area: add and save with a counter, a too-long text refused with its field
+// named and no number spent, the save question when the save fails, the
+// listing showing the new row on return, delete with the rights check,
+// search, filter and the banner, and Close leaving nothing behind.
+
+#include "core/Globals.h"
+#include "core/ListingWindows.h"
+#include "core/WindowOpeners.h"
+#include "core/controls/BoundControls.h"
+#include "core/controls/GridCombo.h"
+#include "core/entry/clsDAOEntry.h"
+#include "core/search/frmSearch.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/FieldTypes.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/RecordsetModel.h"
+#include "platform/runtime/MessageService.h"
+#include "tests/core/entry/TemplateMembers.h"
+#include "tests/support/OpenedWindows.h"
+#include "tests/support/TestSupport.h"
+
+#include <QtCore/QSettings>
+#include <QtTest/QTest>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableView>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList MemberWindows = {QStringLiteral("frmAdTrackerAdd"), QStringLiteral("frmAdTrackerLst"),
+                                   QStringLiteral("frmDepartmentAdd"), QStringLiteral("frmDepartmentLst"),
+                                   QStringLiteral("frmZipCodeAdd"), QStringLiteral("frmZipCodeLst")};
+
+class Members : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProgramState();
+        // Each test opens its windows where the templates put them first.
+        QSettings().remove(QStringLiteral("FormPositions"));
+        db = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
+        createMemberTables(*db);
+        registerMemberWindows();
+        setRowCountHandler([this](const QString& text) { rowCount = text; });
+        setFilterStatusHandler([this](bool show, const QString& caption) {
+            bannerShown = show;
+            banner = caption;
+        });
+        area.resize(1400, 900);
+        area.show();
+        windowOpeners().setMdiArea(&area);
+    }
+
+    void TearDown() override
+    {
+        area.closeAllSubWindows();
+        const QList<QWidget*> open = windowOpeners().openWindows();
+        for (QWidget* w : open) {
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            delete w;
+        }
+        windowOpeners().setMdiArea(nullptr);
+        for (const QString& name : MemberWindows) { windowOpeners().unregisterOpener(name); }
+        setRowCountHandler({});
+        setFilterStatusHandler({});
+        ListingWindow::setSearchRunner({});
+        resetProgramState();
+    }
+
+    // The menu's way: the single instance, on this test's database.
+    template <class W>
+    W* showListing(const QString& name)
+    {
+        return qobject_cast<W*>(windowOpeners().show(name, {}, [this](QWidget& w) {
+            static_cast<ListingWindow&>(w).setDataDatabase(db);
+        }));
+    }
+
+    static QMdiSubWindow* frameOf(QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); }
+
+    // The person goes to that window.
+    void activate(QWidget* w) { area.setActiveSubWindow(frameOf(w)); }
+
+    // What the event loop does between two clicks: closed windows are deleted.
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    void exec(const QString& sql) { db->Execute(sql, dao::dbFailOnError); }
+
+    QVariant scalar(const QString& sql)
+    {
+        auto rs = db->OpenRecordset(sql, dao::dbOpenSnapshot);
+        return rs->EOF_() ? QVariant(QStringLiteral("<no row>")) : rs->Fields(0).Value();
+    }
+
+    long counter(const char* code)
+    {
+        return scalar(QStringLiteral("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = '%1'").arg(QLatin1String(code)))
+            .toLongLong();
+    }
+
+    int fieldSize(const QString& table, const QString& field)
+    {
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM [%1] WHERE 0 = 1").arg(table), dao::dbOpenSnapshot);
+        return rs->Fields(field).Size();
+    }
+
+    QList<QVariant> listed(ListingWindow& w, int column = 0)
+    {
+        QList<QVariant> values;
+        auto* model = w.model();
+        while (model->canFetchMore(QModelIndex())) { model->fetchMore(QModelIndex()); }
+        for (int r = 0; r < model->rowCount(); ++r) { values.append(model->index(r, column).data()); }
+        return values;
+    }
+
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const ShownMessage& m : messages.shown()) { out.append(m.text); }
+        return out;
+    }
+
+    static QString prompt(const QString& message, const QString& field)
+    {
+        return QStringLiteral("System Prompt: ") + message + QStringLiteral("\n\nProblem Field: ") + field;
+    }
+
+    TempFolder folder;
+    std::shared_ptr<dao::Database> db;
+    ScopedScriptedMessages messages;
+    QMdiArea area;
+    QString rowCount = QStringLiteral("<none>");
+    bool bannerShown = false;
+    QString banner;
+};
+
+TEST_F(Members, CounterPromptMemberSavesANewRowThatItsListingShowsOnReturn)
+{
+    exec(QStringLiteral("INSERT INTO tlkpAdTracker (AdTrackerID, AdTrackerDescription) VALUES (1, 'Radio'), (2, 'Mailer')"));
+    exec(QStringLiteral("UPDATE tblUniqueID SET LastID = 2 WHERE UniqueIDCode = 'AdTrackerID'"));
+    auto* listing = showListing<frmAdTrackerLst>(QStringLiteral("frmAdTrackerLst"));
+    ASSERT_NE(listing, nullptr);
+    EXPECT_EQ(rowCount, QStringLiteral("Row Count: 2"));
+    listing->gridTable()->setCurrentIndex(listing->model()->index(1, 0));
+
+    listing->cmdAdd()->click();
+    auto* entry = lastOpened<frmAdTrackerAdd>();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->windowTitle(), QStringLiteral("Enter New Ad Tracker"));
+    EXPECT_TRUE(entry->txtAdTrackerID->isReadOnly());
+    EXPECT_EQ(entry->txtAdTrackerID->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(BoundControls::BackColor(entry->txtAdTrackerID), QColor(0xE0, 0xE0, 0xE0));
+    // The sale type shows nothing for a new row, not a bare 0.
+    EXPECT_EQ(entry->cboSaleType->currentText(), QString());
+
+    QTest::keyClicks(entry->txtAdTrackerDescription, QStringLiteral("Billboard"));
+    entry->cboSaleType->setValue(2);
+    EXPECT_EQ(entry->cboSaleType->currentText(), QStringLiteral("Inside Sale"));
+    entry->cmdNew()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(counter("AdTrackerID"), 3);
+    EXPECT_EQ(entry->txtAdTrackerID->text(), QStringLiteral("3"));
+    EXPECT_EQ(entry->windowTitle(), QStringLiteral("Edit AdTrackerID: 3"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT AdTrackerDescription || '/' || SaleType FROM tlkpAdTracker WHERE AdTrackerID = 3")),
+              QVariant(QStringLiteral("Billboard/2")));
+    // The key box still looks read-only after the save.
+    EXPECT_EQ(BoundControls::BackColor(entry->txtAdTrackerID), QColor(0xE0, 0xE0, 0xE0));
+
+    // Back in the listing: the new row is there, and the person is still on Mailer.
+    activate(listing);
+    EXPECT_EQ(listed(*listing), (QList<QVariant>{1, 2, 3}));
+    EXPECT_EQ(rowCount, QStringLiteral("Row Count: 3"));
+    EXPECT_EQ(listing->gridTable()->currentIndex().row(), 1);
+    EXPECT_EQ(listing->recordset()->Fields(QStringLiteral("AdTrackerID")).Value().toInt(), 2);
+
+    // After an Edit, coming back reads nothing again.
+    listing->cmdEdit()->click();
+    exec(QStringLiteral("INSERT INTO tlkpAdTracker (AdTrackerID, AdTrackerDescription) VALUES (9, 'Elsewhere')"));
+    activate(lastOpened<frmAdTrackerAdd>());
+    activate(listing);
+    EXPECT_EQ(listing->model()->rowCount(), 3);
+}
+
+TEST_F(Members, ATooLongTextIsRefusedWithItsFieldNamedAndSpendsNoNumber)
+{
+    auto* listing = showListing<frmAdTrackerLst>(QStringLiteral("frmAdTrackerLst"));
+    listing->cmdAdd()->click();
+    auto* entry = lastOpened<frmAdTrackerAdd>();
+    ASSERT_NE(entry, nullptr);
+
+    // Every bound text box takes at most its field's size, read from the table.
+    const int size = fieldSize(QStringLiteral("tlkpAdTracker"), QStringLiteral("AdTrackerDescription"));
+    ASSERT_GT(size, 0);
+    EXPECT_EQ(entry->txtAdTrackerDescription->maxLength(), size);
+    EXPECT_EQ(entry->txtComments->maxLength(), fieldSize(QStringLiteral("tlkpAdTracker"), QStringLiteral("Comments")));
+    QTest::keyClicks(entry->txtAdTrackerDescription, QString(size + 10, u'x'));
+    EXPECT_EQ(entry->txtAdTrackerDescription->text().size(), size);
+
+    // Text that got past the box (a window's own code) is refused by the save,
+    // naming the field, and the counter keeps its number.
+    entry->txtAdTrackerDescription->setMaxLength(size + 100);
+    entry->txtAdTrackerDescription->setText(QString(size + 1, u'y'));
+    const QString keyBoxBefore = entry->txtAdTrackerID->text();
+    entry->cmdNew()->click();
+    EXPECT_EQ(texts(), QStringList{prompt(QStringLiteral("Unable to Update Record"),
+                                          QStringLiteral("Col = 'ADTRACKERDESCRIPTION' - at most %1 characters").arg(size))});
+    EXPECT_EQ(counter("AdTrackerID"), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tlkpAdTracker")).toInt(), 0);
+    EXPECT_EQ(entry->PushedButton(), 0);
+    EXPECT_EQ(entry->windowTitle(), QStringLiteral("Enter New Ad Tracker"));
+    EXPECT_EQ(entry->txtAdTrackerID->text(), keyBoxBefore);
+    EXPECT_EQ(entry->keyValue().toInt(), -1);
+
+    // Mended, the save draws the first number.
+    entry->txtAdTrackerDescription->setText(QStringLiteral("Radio"));
+    messages.clear();
+    entry->cmdNew()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(counter("AdTrackerID"), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT AdTrackerDescription FROM tlkpAdTracker WHERE AdTrackerID = 1")),
+              QVariant(QStringLiteral("Radio")));
+}
+
+// A listing part-way through its rows while another workstation writes: the
+// new row's number and the row are still written.
+TEST_F(Members, ANewRowIsSavedWhileAListingReadsAndAnotherWorkstationWrites)
+{
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+                        "INSERT INTO tlkpAdTracker (AdTrackerID, AdTrackerDescription) SELECT i, 'Source ' || i FROM n"));
+    exec(QStringLiteral("UPDATE tblUniqueID SET LastID = 600 WHERE UniqueIDCode = 'AdTrackerID'"));
+    auto* listing = showListing<frmAdTrackerLst>(QStringLiteral("frmAdTrackerLst"));
+    ASSERT_TRUE(listing->model()->canFetchMore(QModelIndex()));
+    auto other = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")));
+    other->Execute(QStringLiteral("UPDATE tlkpDepartments SET Description = 'Changed elsewhere'"), dao::dbFailOnError);
+
+    listing->cmdAdd()->click();
+    auto* entry = lastOpened<frmAdTrackerAdd>();
+    entry->txtAdTrackerDescription->setText(QStringLiteral("Newest"));
+    entry->cmdNew()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(counter("AdTrackerID"), 601);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT AdTrackerDescription FROM tlkpAdTracker WHERE AdTrackerID = 601")),
+              QVariant(QStringLiteral("Newest")));
+}
+
+TEST_F(Members, WhenTheSaveThatClosingAskedForFailsTheWindowStaysWithItsEdits)
+{
+    exec(QStringLiteral("INSERT INTO tlkpAdTracker (AdTrackerID, AdTrackerDescription) VALUES (4, 'Radio')"));
+    auto* listing = showListing<frmAdTrackerLst>(QStringLiteral("frmAdTrackerLst"));
+    listing->cmdEdit()->click();
+    auto* entry = lastOpened<frmAdTrackerAdd>();
+    ASSERT_NE(entry, nullptr);
+    const int size = fieldSize(QStringLiteral("tlkpAdTracker"), QStringLiteral("AdTrackerDescription"));
+    entry->txtAdTrackerDescription->setMaxLength(size + 100);
+    const QString typed(size + 5, u'z');
+    entry->txtAdTrackerDescription->setText(typed);
+
+    messages.queueAnswer(MsgAnswer::Yes);
+    entry->cmdClose()->click();
+    ASSERT_EQ(messages.shown().size(), 2) << texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Do you want to Save this Record First?"));
+    EXPECT_TRUE(messages.shown()[1].text.contains(QStringLiteral("ADTRACKERDESCRIPTION")));
+    ASSERT_EQ(lastOpened<frmAdTrackerAdd>(), entry);
+    EXPECT_TRUE(entry->isVisible());
+    EXPECT_TRUE(frameOf(entry)->isVisible());
+    EXPECT_EQ(entry->txtAdTrackerDescription->text(), typed);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT AdTrackerDescription FROM tlkpAdTracker")), QVariant(QStringLiteral("Radio")));
+
+    // Mended, Yes saves and closes; the frame goes with the window.
+    entry->txtAdTrackerDescription->setText(QStringLiteral("Radio Ads"));
+    messages.queueAnswer(MsgAnswer::Yes);
+    entry->cmdClose()->click();
+    settle();
+    EXPECT_EQ(lastOpened<frmAdTrackerAdd>(), nullptr);
+    EXPECT_EQ(area.subWindowList().size(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT AdTrackerDescription FROM tlkpAdTracker")), QVariant(QStringLiteral("Radio Ads")));
+}
+
+TEST_F(Members, CloseLeavesNoFrameAndTheListingOpensOnceAgain)
+{
+    auto* listing = showListing<frmAdTrackerLst>(QStringLiteral("frmAdTrackerLst"));
+    listing->cmdAdd()->click();
+    auto* entry = lastOpened<frmAdTrackerAdd>();
+    ASSERT_EQ(area.subWindowList().size(), 2);
+
+    // The Close buttons and the title bar's close do the same.
+    entry->cmdClose()->click();
+    settle();
+    EXPECT_EQ(area.subWindowList().size(), 1);
+    listing->cmdClose()->click();
+    settle();
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+    EXPECT_EQ(windowOpeners().instance(QStringLiteral("frmAdTrackerLst")), nullptr);
+    EXPECT_EQ(rowCount, QString());
+
+    auto* again = showListing<frmAdTrackerLst>(QStringLiteral("frmAdTrackerLst"));
+    EXPECT_EQ(showListing<frmAdTrackerLst>(QStringLiteral("frmAdTrackerLst")), again);
+    ASSERT_EQ(area.subWindowList().size(), 1);
+    area.subWindowList().first()->close();
+    settle();
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
+TEST_F(Members, AddAndEditWaitForTheirEntryWindow)
+{
+    exec(QStringLiteral("INSERT INTO tlkpAdTracker (AdTrackerID, AdTrackerDescription) VALUES (1, 'Radio')"));
+    windowOpeners().unregisterOpener(QStringLiteral("frmAdTrackerAdd"));
+    auto* listing = showListing<frmAdTrackerLst>(QStringLiteral("frmAdTrackerLst"));
+    EXPECT_FALSE(listing->cmdAdd()->isEnabled());
+    EXPECT_FALSE(listing->cmdEdit()->isEnabled());
+    QTest::mouseDClick(listing->gridTable()->viewport(), Qt::LeftButton, {},
+                       listing->gridTable()->visualRect(listing->model()->index(0, 0)).center());
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+
+    windowOpeners().registerOpener(QStringLiteral("frmAdTrackerAdd"), [] { return new frmAdTrackerAdd; });
+    EXPECT_TRUE(listing->cmdAdd()->isEnabled());
+    EXPECT_TRUE(listing->cmdEdit()->isEnabled());
+    // The Print button stays hidden where the member prints nothing.
+    EXPECT_FALSE(listing->cmdPrint()->isVisibleTo(listing));
+}
+
+TEST_F(Members, DeleteFollowsTheRightAndAsksFirst)
+{
+    exec(QStringLiteral("INSERT INTO tlkpAdTracker (AdTrackerID, AdTrackerDescription) VALUES (1, 'Radio'), (2, 'Mailer')"));
+    auto* without = showListing<frmAdTrackerLst>(QStringLiteral("frmAdTrackerLst"));
+    EXPECT_FALSE(without->cmdDelete()->isEnabled());
+    without->cmdClose()->click();
+    settle();
+
+    gbDeleteAuthority = true;
+    auto* listing = showListing<frmAdTrackerLst>(QStringLiteral("frmAdTrackerLst"));
+    ASSERT_TRUE(listing->cmdDelete()->isEnabled());
+    listing->gridTable()->setCurrentIndex(listing->model()->index(1, 0));
+    messages.queueAnswer(MsgAnswer::No);
+    listing->cmdDelete()->click();
+    EXPECT_EQ(listed(*listing), (QList<QVariant>{1, 2}));
+    messages.queueAnswer(MsgAnswer::Yes);
+    listing->cmdDelete()->click();
+    ASSERT_EQ(messages.shown().size(), 2);
+    EXPECT_EQ(messages.last().text, QStringLiteral("Do you want to DELETE this Ad Tracker?"));
+    EXPECT_EQ(messages.last().buttons, 276);
+    EXPECT_EQ(listed(*listing), QList<QVariant>{1});
+    EXPECT_EQ(rowCount, QStringLiteral("Row Count: 1"));
+}
+
+TEST_F(Members, SixteenBitKeyDrawnFromACounterOfAnotherName)
+{
+    auto* listing = showListing<frmDepartmentLst>(QStringLiteral("frmDepartmentLst"));
+    listing->cmdAdd()->click();
+    auto* entry = lastOpened<frmDepartmentAdd>();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->windowTitle(), QStringLiteral("Enter New Department"));
+    entry->txtDescription->setText(QStringLiteral("Service"));
+    entry->cmdNew()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(counter("DeptNum"), 2);
+    EXPECT_EQ(entry->keyValue().metaType(), QMetaType::fromType<qint16>());
+    EXPECT_EQ(entry->keyValue().toInt(), 2);
+    EXPECT_EQ(entry->windowTitle(), QStringLiteral("Edit DepartmentID: 2"));
+    bool keyDeclared = false;
+    for (const ColumnDescriptor& column : entry->entry().columns()) {
+        if (column.PrimaryKey) {
+            keyDeclared = true;
+            EXPECT_EQ(column.ColType, dao::dbInteger);
+        }
+    }
+    EXPECT_TRUE(keyDeclared);
+
+    // Without the prompt, a changed window closes at once and drops the change.
+    entry->txtDescription->setText(QStringLiteral("Changed"));
+    entry->cmdClose()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Description FROM tlkpDepartments WHERE DepartmentID = 2")),
+              QVariant(QStringLiteral("Service")));
+
+    // The listing reads the key as a 16-bit number for Edit.
+    activate(listing);
+    listing->gridTable()->setCurrentIndex(listing->model()->index(1, 0));
+    listing->cmdEdit()->click();
+    auto* edit = lastOpened<frmDepartmentAdd>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->property("DepartmentID").metaType(), QMetaType::fromType<qint16>());
+    EXPECT_EQ(edit->txtDescription->text(), QStringLiteral("Service"));
+
+    // A counter past the 16-bit range is refused, and spends nothing.
+    exec(QStringLiteral("UPDATE tblUniqueID SET LastID = 32767 WHERE UniqueIDCode = 'DeptNum'"));
+    listing->cmdAdd()->click();
+    auto* full = lastOpened<frmDepartmentAdd>();
+    full->txtDescription->setText(QStringLiteral("One too many"));
+    full->cmdNew()->click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("Error Occurred in Procedure:  frmDepartmentAdd.cmdNew_Click")))
+        << texts().join(u'|').toStdString();
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("Overflow")));
+    EXPECT_EQ(counter("DeptNum"), 32767);
+    EXPECT_EQ(full->PushedButton(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tlkpDepartments")).toInt(), 2);
+}
+
+TEST_F(Members, PlainListingCountsNoRowsAndReadsItsRowsAgainAfterADelete)
+{
+    exec(QStringLiteral("INSERT INTO tlkpDepartments (DepartmentID, Description) VALUES (2, 'Service'), (3, 'Sales')"));
+    gbDeleteAuthority = true;
+    frmDepartmentLst listing(ListingWindow::Variant::Plain);
+    listing.setDataDatabase(db);
+    listing.Load();
+    EXPECT_EQ(rowCount, QStringLiteral("<none>"));
+    listing.gridTable()->setCurrentIndex(listing.model()->index(1, 0));
+    exec(QStringLiteral("INSERT INTO tlkpDepartments (DepartmentID, Description) VALUES (4, 'Added elsewhere')"));
+    messages.queueAnswer(MsgAnswer::Yes);
+    listing.cmdDelete()->click();
+    EXPECT_EQ(messages.last().text, QStringLiteral("Do you want to DELETE this Department?"));
+    EXPECT_EQ(listed(listing), (QList<QVariant>{1, 3, 4}));
+    listing.close();
+    EXPECT_EQ(rowCount, QStringLiteral("<none>"));
+}
+
+TEST_F(Members, TypedEntryOfTwoTextKeysUnderASearchListing)
+{
+    exec(QStringLiteral("INSERT INTO tblZipCode (ZipCode, City, StateCode) VALUES ('10001', 'New York', 'NY'), "
+                        "('07102', 'Newark', 'NJ'), ('99999', NULL, 'AK')"));
+    gbDeleteAuthority = true;
+    auto* listing = showListing<frmZipCodeLst>(QStringLiteral("frmZipCodeLst"));
+    EXPECT_FALSE(listing->cmdDelete()->isEnabled()) << "zip codes are never deleted from the listing";
+
+    listing->cmdAdd()->click();
+    auto* entry = lastOpened<frmZipCodeAdd>();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->windowTitle(), QStringLiteral("Enter New Zip Code and City"));
+    EXPECT_FALSE(entry->txtZipCode->isReadOnly());
+    entry->txtCity->setText(QStringLiteral("O'Fallon"));
+    entry->txtZipCode->setText(QStringLiteral("   "));
+    entry->cmdNew()->click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.last().text, QStringLiteral("Please Enter Zip Code:"));
+    EXPECT_EQ(messages.last().title, QStringLiteral("Zip Code IS REQUIRED:"));
+    EXPECT_EQ(messages.last().buttons, 64);
+    entry->txtZipCode->setText(QStringLiteral("63366"));
+    entry->txtCity->clear();
+    entry->cmdNew()->click();
+    EXPECT_EQ(messages.last().text, QStringLiteral("Please Enter City:"));
+    EXPECT_EQ(messages.last().title, QStringLiteral("City IS REQUIRED:"));
+    EXPECT_EQ(entry->PushedButton(), 0);
+
+    // A quote in a key is only text.
+    entry->txtCity->setText(QStringLiteral("O'Fallon"));
+    entry->txtStateCode->setText(QStringLiteral("MO"));
+    messages.clear();
+    entry->cmdNew()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(entry->windowTitle(), QStringLiteral("Edit ZipCode: 63366 and City: O'Fallon"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT StateCode FROM tblZipCode WHERE ZipCode = '63366' AND City = 'O''Fallon'")),
+              QVariant(QStringLiteral("MO")));
+    // The state takes two characters, as its field.
+    EXPECT_EQ(entry->txtStateCode->maxLength(), 2);
+    entry->txtCountyDesc->setText(QStringLiteral("St. Charles"));
+    entry->cmdNew()->click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CountyDesc FROM tblZipCode WHERE ZipCode = '63366'")),
+              QVariant(QStringLiteral("St. Charles")));
+
+    activate(listing);
+    EXPECT_EQ(listing->model()->rowCount(), 4);
+
+    // Edit passes both keys as text.
+    listing->gridTable()->setCurrentIndex(listing->model()->index(1, 0));
+    listing->cmdEdit()->click();
+    auto* edit = lastOpened<frmZipCodeAdd>();
+    ASSERT_NE(edit, entry);
+    EXPECT_EQ(edit->windowTitle(), QStringLiteral("Edit ZipCode: 07102 and City: Newark"));
+    EXPECT_EQ(edit->property("ZipCode"), QVariant(QStringLiteral("07102")));
+
+    // A row without a city cannot be opened: the error box, no window.
+    activate(listing);
+    listing->gridTable()->setCurrentIndex(listing->model()->index(2, 0));
+    messages.clear();
+    listing->cmdEdit()->click();
+    EXPECT_EQ(lastOpened<frmZipCodeAdd>(), edit);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("Error Occurred in Procedure:  tplLst.cmdEdit_Click")));
+}
+
+TEST_F(Members, SearchFilterAndTheBannerWhateverOrderListingsClose)
+{
+    exec(QStringLiteral("INSERT INTO tblZipCode (ZipCode, City, StateCode) VALUES ('10001', 'New York', 'NY'), "
+                        "('07102', 'Newark', 'NJ'), ('07030', 'Hoboken', 'NJ')"));
+    auto* zips = showListing<frmZipCodeLst>(QStringLiteral("frmZipCodeLst"));
+    auto* departments = showListing<frmDepartmentLst>(QStringLiteral("frmDepartmentLst"));
+
+    const auto drive = [](const QString& field, const QString& value, const char* button) {
+        ListingWindow::setSearchRunner([=](frmSearch& dialog) {
+            dialog.cboSearchBy()->setValue(field);
+            QTest::keyClicks(dialog.txtSearchValue(), value);
+            dialog.findChild<QPushButton*>(QLatin1String(button))->click();
+        });
+    };
+    drive(QStringLiteral("ZipCode"), QStringLiteral("0703"), "cmdSearch");
+    zips->cmdSearch_Click();
+    EXPECT_EQ(zips->model()->currentRow(), 2);
+    EXPECT_TRUE(zips->gridTable()->selectionModel()->isRowSelected(2, QModelIndex()));
+
+    drive(QStringLiteral("StateCode"), QStringLiteral("NJ"), "cmdFilter");
+    zips->cmdSearch_Click();
+    EXPECT_EQ(listed(*zips), (QList<QVariant>{QStringLiteral("07102"), QStringLiteral("07030")}));
+    EXPECT_TRUE(bannerShown);
+    EXPECT_EQ(banner, QStringLiteral("Zip Code Filter On - Click Here to Clear"));
+    EXPECT_EQ(gsFilteredForm, QStringLiteral("frmZipCodeLst"));
+
+    // Closing a listing that is not the filtered one leaves the banner.
+    departments->cmdClose()->click();
+    EXPECT_TRUE(bannerShown);
+    EXPECT_TRUE(gbFilterActive);
+    // The banner's click lists every zip code again.
+    EXPECT_TRUE(listingWindows().clearFilter(gsFilteredForm));
+    EXPECT_EQ(listed(*zips).size(), 3);
+    zips->cmdSearch_Click();
+    ASSERT_EQ(listed(*zips).size(), 2);
+
+    // Closing the filtered one hides it.
+    zips->cmdClose()->click();
+    settle();
+    EXPECT_FALSE(bannerShown);
+    EXPECT_FALSE(gbFilterActive);
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+    EXPECT_FALSE(listingWindows().isRegistered(QStringLiteral("frmZipCodeLst")));
+}
+
+TEST_F(Members, ListingsOpenAtASizeThatShowsTheirColumnsAndReopenWhereTheyWere)
+{
+    exec(QStringLiteral("INSERT INTO tblZipCode (ZipCode, City, StateCode, CountyDesc, DMA) VALUES "
+                        "('10001', 'New York', 'NY', 'New York County', 'New York Designated Market Area')"));
+    area.resize(2400, 1000);
+    auto* zips = showListing<frmZipCodeLst>(QStringLiteral("frmZipCodeLst"));
+    QTableView* grid = zips->gridTable();
+    int columns = 0;
+    for (int c = 0; c < zips->model()->columnCount(); ++c) {
+        EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c)) << c;
+        columns += grid->columnWidth(c);
+    }
+    EXPECT_GE(grid->viewport()->width(), columns) << "every column in sight";
+    EXPECT_GE(grid->viewport()->height(), 10 * grid->verticalHeader()->defaultSectionSize());
+
+    QMdiSubWindow* frame = frameOf(zips);
+    frame->setGeometry(30, 40, 700, 420);
+    zips->cmdClose()->click();
+    settle();
+    auto* again = showListing<frmZipCodeLst>(QStringLiteral("frmZipCodeLst"));
+    EXPECT_EQ(frameOf(again)->geometry(), QRect(30, 40, 700, 420));
+}
+
+} // namespace
