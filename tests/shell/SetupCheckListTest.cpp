@@ -269,14 +269,14 @@ TEST_F(SetupCheckListTest, ALoadFailureIsShownAndNothingIsStored)
     EXPECT_EQ(messages.shown().size(), 1);
 }
 
-TEST_F(SetupCheckListTest, HelpThatCannotOpenShowsTheErrorBox)
+TEST_F(SetupCheckListTest, HelpWithoutItsFileSaysSo)
 {
     ScriptedShellService shell;
     frmSetupCheckList window(openers);
     window.cmdHelp_Click();
     // No help file lies beside the test program.
     ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("Error Occurred in Procedure:  frmSetupCheckList.cmdHelp_Click")));
+    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("The help file is not installed")));
     EXPECT_TRUE(shell.opened.isEmpty());
 }
 
