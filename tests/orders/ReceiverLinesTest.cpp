@@ -1,6 +1,7 @@
 // The receiver lines of an order: removal and renumbering, the arrows, the
 // primary receiver and the grid's double-click, on lines in memory.
 
+#include "orders/rules/PaysFlagsPlanner.h"
 #include "orders/rules/ReceiverLines.h"
 
 #include "platform/runtime/VbValue.h"
@@ -216,6 +217,34 @@ TEST(ReceiverLines, AddAndEditNeedASavedOrderAndAProvider)
             << c.orderNum << "/" << c.provider;
         EXPECT_EQ(ReceiverLines::editEquipmentRefusal(QLatin1String(c.provider)), c.edit) << c.provider;
     }
+}
+
+class ReceiverLinesOnTables : public OrderRulesFixture {};
+
+TEST_F(ReceiverLinesOnTables, MovedLinesAreStoredWithTheirPositionsPrimaryAndPays)
+{
+    exec("INSERT INTO tblPromotion (PromoID, PaysatReceiverLevel) VALUES (20, -1)");
+    exec("INSERT INTO tblPromotionDetail (PromoID, ReceiverNum, PaysInstallation, PaysActivation) VALUES "
+         "(20, 1, -1, 0), (20, 2, 0, -1)");
+    exec("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem, ReceiverLineNumber, "
+         "ProductTypeCode, SerialNumber, CardNumber, PrimaryReceiver, IncomeInReconciled) VALUES "
+         "(2, 7, 500, 1, 2, 'REC', 'S1', 'C1', 0, 0), (2, 7, 500, 4, 1, 'REC', 'S4', 'C4', -1, 0), "
+         "(2, 7, 500, 5, 3, 'LNB', 'S5', 'C5', 0, 0), (3, 7, 500, 1, 1, 'REC', 'S9', 'C9', -1, 0)");
+
+    ReceiverLines lines(readOrderLines(*data, 2, 500));
+    ASSERT_EQ(state(lines.lines()), QStringLiteral("4@1* 1@2 5@3"));
+    const LinesOutcome moved = lines.moveUp(1);
+    EXPECT_EQ(boxesOf(moved), QStringLiteral("S1/C1"));
+    writeOrderLines(*data, 2, 500, moved.changed);
+    ASSERT_TRUE(moved.reapplyReceiverPays);
+    const QList<OrderLine> stored = readOrderLines(*data, 2, 500);
+    writeOrderLines(*data, 2, 500, PaysFlagsPlanner::afterRenumbering(*readPromotionPays(*data, 20), stored));
+
+    // The order of the same number at another location is not touched.
+    EXPECT_EQ(column("SELECT LocationNum || '/' || OrderLineItem || '@' || ReceiverLineNumber || ' ' || PrimaryReceiver "
+                     "|| ' ' || PaysInstallation || PaysActivation FROM tblOrderDetail ORDER BY LocationNum, "
+                     "OrderLineItem"),
+              (QStringList{"2/1@1 -1 -10", "2/4@2 0 0-1", "2/5@3 0 00", "3/1@1 -1 00"}));
 }
 
 } // namespace
