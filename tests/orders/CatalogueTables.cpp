@@ -7,13 +7,15 @@
 #include "platform/runtime/AppError.h"
 #include "schema/Catalogue.h"
 
-void createCatalogueTables(dao::Database& db, const QStringList& tables)
+namespace {
+
+void createTables(dao::Database& db, const QStringList& tables, schema::Db file)
 {
     const QList<schema::CatalogueTable> all = schema::schemaAtVersion(schema::kCurrentSchemaVersion);
     for (const QString& name : tables) {
         const schema::CatalogueTable* table = nullptr;
         for (const schema::CatalogueTable& t : all) {
-            if (t.db == schema::Db::Data && t.name.compare(name, Qt::CaseInsensitive) == 0) { table = &t; }
+            if (t.db == file && t.name.compare(name, Qt::CaseInsensitive) == 0) { table = &t; }
         }
         if (!table) { throw AppError(3078, QStringLiteral("createCatalogueTables"), name); }
         dao::TableDef def = db.CreateTableDef(table->name);
@@ -39,4 +41,16 @@ void createCatalogueTables(dao::Database& db, const QStringList& tables)
             def.Indexes().Append(index);
         }
     }
+}
+
+} // namespace
+
+void createCatalogueTables(dao::Database& db, const QStringList& tables)
+{
+    createTables(db, tables, schema::Db::Data);
+}
+
+void createSystemCatalogueTables(dao::Database& db, const QStringList& tables)
+{
+    createTables(db, tables, schema::Db::System);
 }

@@ -8,5 +8,7 @@ namespace dao {
 class Database;
 }
 
-// Creates the named tables with their fields and indexes.
+// Creates the named tables of DATA.MDB with their fields and indexes.
 void createCatalogueTables(dao::Database& db, const QStringList& tables);
+// The same for tables of System.MDB (Defaults, ...).
+void createSystemCatalogueTables(dao::Database& db, const QStringList& tables);

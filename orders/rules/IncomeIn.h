@@ -1,0 +1,30 @@
+#pragma once
+// The income-in of an order: the command "C&alc Income In" and the one run of
+// the income-in calculator that it and the save of an existing order share.
+
+#include "orders/rules/RulePrompt.h"
+
+#include <QtCore/QtGlobal>
+
+namespace dao {
+class Database;
+}
+
+namespace orders {
+
+class IncomeIn {
+public:
+    // Has the income-in calculator write the order's income-in amounts into
+    // its stored header row and receiver lines, for `receivers` receivers. An
+    // order without a stored header row is left alone. Errors reach the caller.
+    static void compute(dao::Database& data, long locationNum, long orderNum, qint64 receivers);
+
+    // What "C&alc Income In" does: refuses when the receiver count differs
+    // from the receiver lines (receiverCountMismatch()); otherwise calculates
+    // the first time and asks (recalculateQuestion()) once it was calculated.
+    enum class Command { RefuseReceiverCount, Calculate, AskRecalculate };
+    static Command command(qint64 receivers, long receiverLines, bool alreadyCalculated);
+    static Prompt recalculateQuestion();
+};
+
+} // namespace orders

@@ -1,0 +1,74 @@
+#pragma once
+// A data database and a system database with the tables the order window's
+// rules read and write, and small helpers to fill and read them.
+
+#include "orders/rules/RulePrompt.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Field.h"
+#include "platform/dao/Recordset.h"
+#include "platform/runtime/Currency.h"
+#include "tests/orders/CatalogueTables.h"
+#include "tests/support/TestSupport.h"
+
+#include <QtCore/QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+namespace orders {
+inline void PrintTo(const Prompt& prompt, std::ostream* os)
+{
+    *os << "[" << prompt.buttons << " \"" << prompt.title.toStdString() << "\"] " << prompt.text.toStdString();
+}
+} // namespace orders
+
+// An amount written as text ("12.50").
+inline Currency money(const char* text)
+{
+    return *Currency::parse(QString::fromLatin1(text));
+}
+
+class OrderRulesFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        data = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
+        createCatalogueTables(*data, {QStringLiteral("tblCustomers"), QStringLiteral("tblOrderHeader"),
+                                      QStringLiteral("tblOrderDetail"), QStringLiteral("tblPromotion"),
+                                      QStringLiteral("tblPromotionDetail"), QStringLiteral("tlkpProgrammingProviders"),
+                                      QStringLiteral("tlkpInstaller"), QStringLiteral("tlkpInstallerZipCodes"),
+                                      QStringLiteral("tblZipCode"), QStringLiteral("tlkpState")});
+        system = dao::Database::open(folder.file(QStringLiteral("System.MDB")), false, true);
+        createSystemCatalogueTables(*system, {QStringLiteral("Defaults")});
+    }
+
+    void exec(const QString& sql) { data->Execute(sql, dao::dbFailOnError); }
+    void exec(const char* sql) { exec(QString::fromUtf8(sql)); }
+    void execSystem(const char* sql) { system->Execute(QString::fromUtf8(sql), dao::dbFailOnError); }
+
+    // The first column of the first row, or "<no row>".
+    QVariant scalar(const QString& sql)
+    {
+        const auto rs = data->OpenRecordset(sql, dao::dbOpenSnapshot);
+        if (rs->EOF_()) { return QStringLiteral("<no row>"); }
+        return rs->Fields(0).Value();
+    }
+    QVariant scalar(const char* sql) { return scalar(QString::fromUtf8(sql)); }
+
+    // One column of every row of a query, as text (Null as "<null>").
+    QStringList column(const QString& sql)
+    {
+        QStringList values;
+        for (auto rs = data->OpenRecordset(sql, dao::dbOpenSnapshot); !rs->EOF_(); rs->MoveNext()) {
+            const QVariant v = rs->Fields(0).Value();
+            values << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        }
+        return values;
+    }
+    QStringList column(const char* sql) { return column(QString::fromUtf8(sql)); }
+
+    TempFolder folder;
+    std::shared_ptr<dao::Database> data;
+    std::shared_ptr<dao::Database> system;
+};
