@@ -96,8 +96,6 @@ TEST_F(InstallerChoice, SettingIsReadFromTheLocationsDefaultsRow)
 
 TEST_F(InstallerChoice, ActiveInstallersByStateServedZipCodeOrAll)
 {
-    // waits for the engine's dialect translation: these queries test the Active flag with "= True".
-    GTEST_SKIP() << "waits for the engine's dialect translation";
     struct Case {
         const char* filterBy;
         const char* stateName;
