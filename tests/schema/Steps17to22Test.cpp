@@ -10,7 +10,7 @@
 #include "platform/dao/TableDef.h"
 #include "platform/runtime/AppError.h"
 #include "schema/Catalogue.h"
-#include "schema/Steps17to22.h"
+#include "schema/steps/Steps17to22.h"
 #include "schema/StoredQueries.h"
 #include "schema/UpgradeSteps.h"
 #include "tests/schema/CatalogueFiles.h"

@@ -1,6 +1,6 @@
 // Upgrade steps 10 to 13, and the registration of steps 10 to 16.
 
-#include "schema/Steps10to16.h"
+#include "schema/steps/Steps10to16.h"
 
 #include "core/clsData.h"
 #include "platform/dao/FieldTypes.h"
@@ -8,7 +8,7 @@
 #include "reconciliation/clsIncomeInPayments.h"
 #include "schema/ChangeFieldType.h"
 #include "schema/SchemaTools.h"
-#include "schema/Steps10to16Common.h"
+#include "schema/steps/Steps10to16Common.h"
 #include "schema/UpgradeSteps.h"
 
 #include <QtCore/QStringList>

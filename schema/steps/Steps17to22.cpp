@@ -5,7 +5,7 @@
 // CreateTableField, indexes only when missing (or deleted only when present),
 // query texts replaced whole, catalogue rows inserted only after a look-up.
 
-#include "schema/Steps17to22.h"
+#include "schema/steps/Steps17to22.h"
 
 #include "core/ItemExists.h"
 #include "core/clsData.h"

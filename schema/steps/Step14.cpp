@@ -3,13 +3,13 @@
 // is rebuilt with LocationNum first, so that the same customer, order, item or
 // payout number can exist once per location.
 
-#include "schema/Steps10to16.h"
+#include "schema/steps/Steps10to16.h"
 
 #include "core/clsData.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Relation.h"
 #include "schema/SchemaTools.h"
-#include "schema/Steps10to16Common.h"
+#include "schema/steps/Steps10to16Common.h"
 
 #include <QtCore/QStringList>
 

@@ -2,13 +2,13 @@
 // manager pay (15); record-level replication, location-scoped contract pages,
 // bulk inventory and departments (16).
 
-#include "schema/Steps10to16.h"
+#include "schema/steps/Steps10to16.h"
 
 #include "core/ItemExists.h"
 #include "core/clsData.h"
 #include "platform/dao/FieldTypes.h"
 #include "schema/SchemaTools.h"
-#include "schema/Steps10to16Common.h"
+#include "schema/steps/Steps10to16Common.h"
 #include "schema/steps/StepTools.h"
 
 using namespace dao;
