@@ -18,6 +18,7 @@
 #include "schema/SchemaTools.h"
 #include "schema/StoredQueries.h"
 #include "schema/UpgradeSteps.h"
+#include "schema/steps/StepTools.h"
 
 namespace schema {
 
@@ -274,8 +275,9 @@ bool step17(StepDatabases db)
         if (defaults->Updatable()) {
             CreateTableField(*defaults, QStringLiteral("MatchOnID"), dao::dbInteger, 0, false);
         }
-        // No WHERE: every location gets 1, again on every run of the step.
-        db.system.Execute(QStringLiteral("UPDATE Defaults SET MatchOnID = 1"), dao::dbSeeChanges);
+        // Every location without the setting gets 1.
+        steps::fillWhereNull(db.system, QStringLiteral("Defaults"), QStringLiteral("MatchOnID"), QStringLiteral("1"),
+                             QString(), dao::dbSeeChanges);
     }
 
     for (const char* name : {"qryReport_WordInvoice3", "qryReport_WordInvoice3ForEditing"}) {
@@ -311,13 +313,17 @@ bool step19(StepDatabases db)
 
 bool step20(StepDatabases db)
 {
+    // Only reports without an orientation or printer type get one: a report
+    // the store has set up keeps its own.
     for (const ReportNameTest& report : kLandscapeReports) {
-        db.system.Execute(QStringLiteral("UPDATE Reports SET Orientation = 'Landscape' WHERE Reports.RptName ")
-                              + (report.pattern ? QStringLiteral("LIKE ") : QStringLiteral("= "))
-                              + quoted(report.name),
-                          dao::dbSeeChanges);
+        steps::fillWhereNull(db.system, QStringLiteral("Reports"), QStringLiteral("Orientation"),
+                             QStringLiteral("'Landscape'"),
+                             QStringLiteral("Reports.RptName ") + (report.pattern ? QStringLiteral("LIKE ") : QStringLiteral("= "))
+                                 + quoted(report.name),
+                             dao::dbSeeChanges);
     }
-    db.system.Execute(QStringLiteral("UPDATE Reports SET PrinterType = 'LaserPrinter'"), dao::dbSeeChanges);
+    steps::fillWhereNull(db.system, QStringLiteral("Reports"), QStringLiteral("PrinterType"),
+                         QStringLiteral("'LaserPrinter'"), QString(), dao::dbSeeChanges);
 
     if (auto users = tableIfPresent(db.system, QStringLiteral("Users")); users && users->Updatable()) {
         CreateTableField(*users, QStringLiteral("DefaultPrinterActive"), dao::dbBoolean, 0, false);
