@@ -14,6 +14,7 @@
 #include "shell/MainToolbar.h"
 #include "shell/RegistrySettings.h"
 #include "shell/SingleInstance.h"
+#include "shell/frmActiveConnections.h"
 #include "shell/frmLogin.h"
 #include "shell/frmLoginLog.h"
 
@@ -83,6 +84,7 @@ bool MDIForm_Load(const Services& services)
         }
         services.applyRights(*rights);
         services.showUser(gsUserID);
+        if (gclsData) { gclsData->setRosterUser(gsUserID); }
         services.showDesktop();
         return true;
     } catch (const ProgramEnded&) {
@@ -148,6 +150,7 @@ void installMainWindowCommands(MDIForm& window)
     access.useSameNameOnBackup = [] { return gclsData && gclsData->UseSameNameonBackup(); };
     window.setDataAccess(access);
     registerAccessLogWindow();
+    registerActiveConnectionsWindow();
     window.setCloseHandler([&window] {
         if (!MDIForm_Unload(window.SkipExitPrompt())) { return false; }
         // The process ends with the main window, whatever other window stands open.
