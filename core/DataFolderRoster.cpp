@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,12 +27,10 @@ const QString kEntrySuffix = QStringLiteral(".entry");
 const QString kPendingPrefix = QStringLiteral("pending-");
 constexpr long kCannotWrite = 3051;
 
+// The account the program runs under, as the system names it.
 QString loginName()
 {
-    for (const char* variable : {"USER", "LOGNAME"}) {
-        const QString name = qEnvironmentVariable(variable);
-        if (!name.isEmpty()) { return name; }
-    }
+    if (const struct passwd* account = ::getpwuid(::geteuid())) { return QString::fromLocal8Bit(account->pw_name); }
     return QString::number(::geteuid());
 }
 

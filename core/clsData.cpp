@@ -147,6 +147,14 @@ void setRequiredTables(QHash<QString, QStringList> tablesByFileName)
     g_requiredTables = std::move(tablesByFileName);
 }
 
+QStringList requiredTables(const QString& fileName)
+{
+    for (auto it = g_requiredTables.cbegin(); it != g_requiredTables.cend(); ++it) {
+        if (it.key().compare(fileName, Qt::CaseInsensitive) == 0) { return it.value(); }
+    }
+    return {};
+}
+
 clsData::clsData()
 {
     QSettings settings;
@@ -272,7 +280,7 @@ std::shared_ptr<dao::Database> clsData::openChecked(const char* fileName, const 
 {
     m_label = QLatin1String(label);
     const QString path = m_dbPath + QLatin1String(fileName);
-    DataFileCheck::check(path, g_requiredTables.value(QLatin1String(fileName)));
+    DataFileCheck::check(path, requiredTables(QLatin1String(fileName)));
     return m_wsKVR->OpenDatabase(path);
 }
 

@@ -142,3 +142,6 @@ void setRepairWindow(RepairWindow window);
 // subsystem installs them with its schema check). Without them a file is only
 // checked to be a whole SQLite database.
 void setRequiredTables(QHash<QString, QStringList> tablesByFileName);
+// The tables installed for a file name, found without regard to case; none
+// when nothing is installed for it.
+QStringList requiredTables(const QString& fileName);

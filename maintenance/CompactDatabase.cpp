@@ -1,6 +1,8 @@
 #include "maintenance/CompactDatabase.h"
 
+#include "core/DataFileCheck.h"
 #include "core/DataFolderRoster.h"
+#include "core/clsData.h"
 #include "core/FileFunctions.h"
 #include "core/PrivateFiles.h"
 #include "platform/dao/DaoError.h"
@@ -99,14 +101,6 @@ constexpr int kLockWaitMs = 2000;
     raiseEngine(kFileInUse, text);
 }
 
-bool isSqliteFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) { return false; }
-    const QByteArray header = file.read(16);
-    return header == QByteArray("SQLite format 3\0", 16);
-}
-
 void removeCopy(const QString& copy)
 {
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) { QFile::remove(copy + QLatin1String(suffix)); }
@@ -147,7 +141,9 @@ void CompactDatabaseFile(const QString& dataPath, const QString& database)
     // Every program that has the folder open is on its roster.
     const QList<RosterEntry> users = DataFolderRoster::entries(dataPath);
     if (!users.isEmpty()) { raiseInUse(source, DataFolderRoster::describe(users)); }
-    if (!isSqliteFile(source)) { dao::raise(dao::Err::DamagedFile, source); }
+    // A file that is empty, damaged or not a database of this program is not
+    // rewritten: its compaction would make it neither whole nor ours.
+    DataFileCheck::check(source, requiredTables(QFileInfo(source).fileName()));
 
     const QString workFolder = compactFolder(dataPath);
     if (!QFileInfo(workFolder).isDir()) { PrivateFiles::makePrivateFolder(workFolder, PrivateFiles::groupOf(dataPath)); }

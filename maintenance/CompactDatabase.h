@@ -17,7 +17,7 @@ QString compactFolder(const QString& dataPath);
 // file's contents. The work folder is made when missing and a copy left there
 // by an earlier run is removed first; no copy remains afterwards. Raises an
 // AppError, leaving the file as it was, when the file is missing (3024), is
-// not a database (3049), is open in another program of the roster or in any
+// empty, damaged or not a database of this program (3049, core/DataFileCheck.h), is open in another program of the roster or in any
 // other connection (3045, naming the programs the roster lists), or the copy
 // cannot be made or is not whole.
 void CompactDatabaseFile(const QString& dataPath, const QString& database);

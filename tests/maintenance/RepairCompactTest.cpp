@@ -88,18 +88,6 @@ TEST_F(RepairTest, CompactionKeepsTheDataAndLeavesNoCopyBehind)
 
 TEST_F(RepairTest, TheFileStaysWhenNoWholeCopyCanBeMade)
 {
-    const QByteArray original = readBytes(dataFile());
-    auto expectFailure = [&](const char* what, long number) {
-        SCOPED_TRACE(what);
-        try {
-            CompactDatabaseFile(folder.path(), QStringLiteral("DATA.MDB"));
-            ADD_FAILURE() << "compacted";
-        } catch (const AppError& e) {
-            EXPECT_EQ(e.number(), number) << e.description().toStdString();
-        }
-        EXPECT_EQ(readBytes(dataFile()), original);
-    };
-
     // Another session with the file open keeps it.
     {
         auto other = dao::Database::open(dataFile());
@@ -116,19 +104,28 @@ TEST_F(RepairTest, TheFileStaysWhenNoWholeCopyCanBeMade)
     }
     EXPECT_EQ(folder.scalar(QStringLiteral("DATA.MDB"), QStringLiteral("SELECT LastID FROM tblUniqueID")).toInt(), 101);
 
-    // A file that is not a database (or an empty one) is left as it is, without a copy.
-    for (const QByteArray& content : {QByteArray(), QByteArray(8192, 'x')}) {
-    const QByteArray garbage = content;
-    writeBytes(folder.file(QStringLiteral("System.MDB")), garbage);
-    try {
-        CompactDatabaseFile(folder.path(), QStringLiteral("SYSTEM.MDB"));
-        ADD_FAILURE() << "compacted garbage";
-    } catch (const AppError& e) {
-        EXPECT_EQ(e.number(), dao::Err::DamagedFile);
+    // A file that is empty, not a database, or a database of another program
+    // is left as it is, without a copy.
+    setRequiredTables({{QStringLiteral("System.MDB"), {QStringLiteral("DEFAULTS")}}});
+    const auto foreignDatabase = [this] {
+        TempFolder other;
+        auto db = dao::Database::open(other.file(QStringLiteral("other.db")), false, true);
+        db->Execute(QStringLiteral("CREATE TABLE Notes (Note TEXT)"), dao::dbFailOnError);
+        db->Close();
+        return readBytes(other.file(QStringLiteral("other.db")));
+    };
+    for (const QByteArray& content : {QByteArray(), QByteArray(8192, 'x'), foreignDatabase()}) {
+        writeBytes(folder.file(QStringLiteral("System.MDB")), content);
+        try {
+            CompactDatabaseFile(folder.path(), QStringLiteral("SYSTEM.MDB"));
+            ADD_FAILURE() << "compacted a file that is not one of ours";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), dao::Err::DamagedFile);
+        }
+        EXPECT_EQ(readBytes(folder.file(QStringLiteral("System.MDB"))), content);
+        EXPECT_TRUE(QDir(workFolder()).isEmpty());
     }
-    EXPECT_EQ(readBytes(folder.file(QStringLiteral("System.MDB"))), garbage);
-    EXPECT_TRUE(QDir(workFolder()).isEmpty());
-    }
+    setRequiredTables({});
 
     // A missing file.
     EXPECT_THROW(CompactDatabaseFile(folder.path(), QStringLiteral("NONE.MDB")), AppError);
