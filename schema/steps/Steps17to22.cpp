@@ -16,7 +16,6 @@
 #include "platform/dao/Recordset.h"
 #include "platform/dao/TableDef.h"
 #include "schema/SchemaTools.h"
-#include "schema/StoredQueries.h"
 #include "schema/UpgradeSteps.h"
 #include "schema/steps/StepTools.h"
 
@@ -26,44 +25,15 @@ namespace {
 
 using dao::Database;
 
-// The table definition of that name, when the file has one.
-std::optional<dao::TableDef> tableIfPresent(Database& db, const QString& name)
-{
-    dao::TableDefs tables = db.TableDefs();
-    if (!ItemExists(tables, name)) { return std::nullopt; }
-    return tables.Item(name);
-}
-
-// A non-unique, non-primary index on one field, named `name`, unless the table
-// has an index of that name already (whatever it covers).
-void addIndexWhenMissing(dao::TableDef& table, const QString& name, const QString& field)
-{
-    dao::Indexes indexes = table.Indexes();
-    if (ItemExists(indexes, name)) { return; }
-    dao::Index index = table.CreateIndex(name);
-    index.setFields(field);
-    index.setUnique(false);
-    index.setPrimary(false);
-    index.setIgnoreNulls(false);
-    indexes.Append(index);
-}
+using steps::addIndexIfMissing;
+using steps::tableIfPresent;
 
 // Gives a query the text the step sets: the existing definition of that name,
 // or a new one created under it (and stored at once). False when an existing
 // definition cannot be changed, which ends the step.
 bool setQueryText(Database& db, const QString& name, int step, bool createWhenMissing)
 {
-    const QString sql = storedQuerySql(name, step);
-    Q_ASSERT(!sql.isNull());
-    dao::QueryDefs queries = db.QueryDefs();
-    if (!ItemExists(queries, name)) {
-        if (createWhenMissing) { db.CreateQueryDef(name, sql); }
-        return true;
-    }
-    dao::QueryDef query = queries.Item(name);
-    if (!query.Updatable()) { return false; }
-    query.setSQL(sql);
-    return true;
+    return steps::setQueryText(db, name, step, createWhenMissing) != steps::QuerySetResult::NotUpdatable;
 }
 
 // A SQL text literal of a fixed value of this file.
@@ -297,7 +267,7 @@ bool step18(StepDatabases db)
             dao::Indexes indexes = table->Indexes();
             if (ItemExists(indexes, QLatin1String(name))) { indexes.Delete(QLatin1String(name)); }
         }
-        for (const char* field : row.added) { addIndexWhenMissing(*table, QLatin1String(field), QLatin1String(field)); }
+        for (const char* field : row.added) { addIndexIfMissing(*table, QLatin1String(field), QLatin1String(field)); }
     }
     return true;
 }
@@ -331,7 +301,7 @@ bool step20(StepDatabases db)
 
     for (const NamedIndex& ix : kStep20Indexes) {
         if (auto table = tableIfPresent(db.data, QLatin1String(ix.table))) {
-            addIndexWhenMissing(*table, QLatin1String(ix.index), QLatin1String(ix.field));
+            addIndexIfMissing(*table, QLatin1String(ix.index), QLatin1String(ix.field));
         }
     }
 
@@ -358,7 +328,7 @@ bool step21(StepDatabases db)
 bool step22(StepDatabases db)
 {
     if (auto model = tableIfPresent(db.data, QStringLiteral("tlkpModel")); model && model->Updatable()) {
-        addIndexWhenMissing(*model, QStringLiteral("ModelNumber"), QStringLiteral("ModelNumber"));
+        addIndexIfMissing(*model, QStringLiteral("ModelNumber"), QStringLiteral("ModelNumber"));
     }
     return true;
 }
