@@ -71,7 +71,8 @@ unsigned groupOf(const QString& path)
 
 void makePrivateFolder(const QString& path, unsigned groupId)
 {
-    if (!QFileInfo(path).isDir() && !QDir().mkpath(path)) { fail(QStringLiteral("Cannot make the folder"), path); }
+    // Only the folder itself: a folder whose parent is missing is a wrong path.
+    if (!QFileInfo(path).isDir() && !QDir().mkdir(path)) { fail(QStringLiteral("Cannot make the folder"), path); }
     const QByteArray name = nativeName(path);
     setGroup(name, path, groupId);
     setMode(name, path, kFolderMode);

@@ -15,8 +15,8 @@ unsigned shopGroupId();
 // The group of an existing file or folder.
 unsigned groupOf(const QString& path);
 
-// Makes the folder when missing and gives it the group and the mode of a data
-// folder: owner and group may read, write and enter it, others nothing, and
+// Makes the folder when missing (its parent must exist) and gives it the
+// group and the mode of a data folder: owner and group may read, write and enter it, others nothing, and
 // what is made in it takes its group.
 void makePrivateFolder(const QString& path, unsigned groupId);
 // A file of the data folder: the group and read and write for owner and group

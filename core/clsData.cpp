@@ -210,14 +210,16 @@ void clsData::dbOpenAccess()
 {
     try {
         if (!m_wsKVR) { raiseNoWorkspace(); }
-        // A folder made before its files were private keeps no access for
-        // other accounts of the computer.
-        for (const char* name : {"", "DATA.MDB", "System.MDB", "Contracts.MDB", "SECURE.MDW"}) {
+        // The files of a folder made before they were private keep no access
+        // for other accounts of the computer (the folder itself may be one
+        // the user keeps other things in, and is left as it is).
+        for (const char* name : {"DATA.MDB", "System.MDB", "Contracts.MDB", "SECURE.MDW"}) {
             PrivateFiles::removeOthersAccess(funcFile::ResolvedPath(m_dbPath + QLatin1String(name)));
         }
         // Registered before any file is opened, so that a compaction started
-        // elsewhere from now on finds this program.
-        m_registration = DataFolderRoster::registerProgram(m_dbPath, gsUserID);
+        // elsewhere from now on finds this program. A folder that is not there
+        // is reported by the first open.
+        if (QFileInfo(m_dbPath).isDir()) { m_registration = DataFolderRoster::registerProgram(m_dbPath, gsUserID); }
         m_dbData = openChecked(kDataFile.fileName, kDataFile.label);
         m_dbSystem = openChecked(kSystemFile.fileName, kSystemFile.label);
         m_dbContracts = openChecked(kContractsFile.fileName, kContractsFile.label);
