@@ -1,6 +1,8 @@
 // The quenzar program.
 
 #include "core/ListingWindows.h"
+#include "core/MessageBoxes.h"
+#include "core/PrivateFiles.h"
 #include "core/ProgramEnd.h"
 #include "core/ProgramIcon.h"
 #include "core/QtMessageService.h"
@@ -9,6 +11,7 @@
 #include "maintenance/Reindex.h"
 #include "maintenance/frmRprDB.h"
 #include "orders/OrdersWindows.h"
+#include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/MessageService.h"
 #include "reference/ReferenceRows.h"
@@ -31,6 +34,12 @@ int main(int argc, char* argv[])
 
     QtMessageService messages;
     setMessageService(&messages);
+    // The settings may name the workgroup password: the user's alone.
+    try {
+        PrivateFiles::makeSettingsPrivate();
+    } catch (const AppError& error) {
+        ShowErrorBox(QStringLiteral("main"), error);
+    }
     maintenance::installRepairWindow();
     schema::installSchemaCheck();
     orders::registerWindows();

@@ -1,8 +1,11 @@
 #include "core/FileFunctions.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace funcFile {
 
@@ -44,6 +47,33 @@ bool FileExists(const QString& path)
             return true;
     }
     return false;
+}
+
+QString ResolvedPath(const QString& path, bool folder)
+{
+    QString name = path;
+    const bool trailingSlash = name.size() > 1 && name.endsWith(u'/');
+    if (trailingSlash) { name.chop(1); }
+    const QFileInfo info(name);
+    if (folder ? info.isDir() : info.isFile()) { return path; }
+    const QDir parent = info.dir();
+    if (!parent.exists()) { return path; }
+    const QStringList entries = parent.entryList((folder ? QDir::Dirs : QDir::Files) | QDir::Hidden | QDir::System
+                                                 | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0) {
+            return parent.filePath(entry) + (trailingSlash ? QStringLiteral("/") : QString());
+        }
+    }
+    return path;
+}
+
+void SyncToDisk(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) { return; }
+    ::fsync(fd);
+    ::close(fd);
 }
 
 } // namespace funcFile

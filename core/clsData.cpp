@@ -1,7 +1,13 @@
 #include "core/clsData.h"
 
+#include "core/DataFileCheck.h"
+#include "core/DataFolderRoster.h"
+#include "core/FileFunctions.h"
+#include "core/Globals.h"
 #include "core/MessageBoxes.h"
+#include "core/PrivateFiles.h"
 #include "core/ProgramEnd.h"
+#include "core/WorkgroupPassword.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Engine.h"
@@ -24,12 +30,14 @@ namespace {
 
 SchemaCheck g_schemaCheck;
 RepairWindow g_repairWindow;
+QHash<QString, QStringList> g_requiredTables;
 
 const QString kAccess = QStringLiteral("ACCESS");
 const QString kOdbc = QStringLiteral("ODBC");
 
 // The workgroup account is a setting of the installation: the user name has
-// the delivered default, the password none (it is never built into the program).
+// the delivered default, the password none (it is never built into the
+// program; each data folder keeps its own).
 const QString kUserIdKey = QStringLiteral("Database/DBUserID");
 const QString kPasswordKey = QStringLiteral("Database/DBPassword");
 const QString kDefaultUserId = QStringLiteral("QuenzarAdmin");
@@ -134,6 +142,19 @@ void setRepairWindow(RepairWindow window)
     g_repairWindow = std::move(window);
 }
 
+void setRequiredTables(QHash<QString, QStringList> tablesByFileName)
+{
+    g_requiredTables = std::move(tablesByFileName);
+}
+
+QStringList requiredTables(const QString& fileName)
+{
+    for (auto it = g_requiredTables.cbegin(); it != g_requiredTables.cend(); ++it) {
+        if (it.key().compare(fileName, Qt::CaseInsensitive) == 0) { return it.value(); }
+    }
+    return {};
+}
+
 clsData::clsData()
 {
     QSettings settings;
@@ -143,18 +164,29 @@ clsData::clsData()
 
 clsData::~clsData()
 {
-    if (m_dbType == kAccess) {
-        closeDatabase(m_dbData);
-        closeDatabase(m_dbSystem);
-        closeDatabase(m_dbContracts);
-    }
+    if (m_dbType == kAccess) { releaseDatabases(); }
     m_wsKVR.reset();
+    m_registration.reset();
+}
+
+void clsData::releaseDatabases()
+{
+    closeDatabase(m_dbData);
+    closeDatabase(m_dbSystem);
+    closeDatabase(m_dbContracts);
+}
+
+void clsData::setRosterUser(const QString& user)
+{
+    if (m_registration) { m_registration->setProgramUser(user); }
 }
 
 void clsData::setDBType(const QString& vNewValue)
 {
     m_dbType = vNewValue;
     if (m_dbType == kAccess) {
+        // The folder's own key, when it has one, wins over the user's setting.
+        m_dbPassword = WorkgroupPassword::forFolder(m_dbPath);
         dao::engine().setSystemDB(m_dbPath + QStringLiteral("SECURE.MDW"));
         m_wsKVR = dao::engine().CreateWorkspace(QStringLiteral("New"), m_dbUserID, m_dbPassword, dao::dbUseJet);
     } else if (m_dbType == kOdbc) {
@@ -178,12 +210,19 @@ void clsData::dbOpenAccess()
 {
     try {
         if (!m_wsKVR) { raiseNoWorkspace(); }
-        m_label = QLatin1String(kDataFile.label);
-        m_dbData = m_wsKVR->OpenDatabase(m_dbPath + QLatin1String(kDataFile.fileName));
-        m_label = QLatin1String(kSystemFile.label);
-        m_dbSystem = m_wsKVR->OpenDatabase(m_dbPath + QLatin1String(kSystemFile.fileName));
-        m_label = QLatin1String(kContractsFile.label);
-        m_dbContracts = m_wsKVR->OpenDatabase(m_dbPath + QLatin1String(kContractsFile.fileName));
+        // The files of a folder made before they were private keep no access
+        // for other accounts of the computer (the folder itself may be one
+        // the user keeps other things in, and is left as it is).
+        for (const char* name : {"DATA.MDB", "System.MDB", "Contracts.MDB", "SECURE.MDW"}) {
+            PrivateFiles::removeOthersAccess(funcFile::ResolvedPath(m_dbPath + QLatin1String(name)));
+        }
+        // Registered before any file is opened, so that a compaction started
+        // elsewhere from now on finds this program. A folder that is not there
+        // is reported by the first open.
+        if (QFileInfo(m_dbPath).isDir()) { m_registration = DataFolderRoster::registerProgram(m_dbPath, gsUserID); }
+        m_dbData = openChecked(kDataFile.fileName, kDataFile.label);
+        m_dbSystem = openChecked(kSystemFile.fileName, kSystemFile.label);
+        m_dbContracts = openChecked(kContractsFile.fileName, kContractsFile.label);
 
         CheckDatabaseVersion();
 
@@ -222,10 +261,10 @@ void clsData::dbOpenAccess()
                        + QStringLiteral("Please have all users to exit program.\n")
                        + QStringLiteral("System will repair database"),
                    MsgButtons::OKOnly);
-            // The repair replaces the file: no connection of ours may stay open on it.
-            closeDatabase(m_dbData);
-            closeDatabase(m_dbSystem);
-            closeDatabase(m_dbContracts);
+            // The repair rewrites the file: no connection of ours may stay open
+            // on it, and the roster must not list this program as a user of it.
+            releaseDatabases();
+            m_registration.reset();
             if (g_repairWindow) { g_repairWindow(label, m_dbPath); }
         } else {
             ShowErrorBox(QStringLiteral("clsData.dbOpenAccess"), error);
@@ -237,6 +276,14 @@ void clsData::dbOpenAccess()
     // the global one it is gone from here on, so nothing of it is touched.
     gclsData.reset();
     EndProgram();
+}
+
+std::shared_ptr<dao::Database> clsData::openChecked(const char* fileName, const char* label)
+{
+    m_label = QLatin1String(label);
+    const QString path = m_dbPath + QLatin1String(fileName);
+    DataFileCheck::check(path, requiredTables(QLatin1String(fileName)));
+    return m_wsKVR->OpenDatabase(path);
 }
 
 void clsData::dbOpenODBC()

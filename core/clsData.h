@@ -6,7 +6,9 @@
 // reads through gclsData, so the opener sets gclsData before calling
 // dbOpenAccess.
 
+#include <QtCore/QHash>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <functional>
 #include <memory>
@@ -16,6 +18,7 @@ class Database;
 class Recordset;
 class Workspace;
 }
+class RosterRegistration;
 
 class clsData {
 public:
@@ -24,17 +27,21 @@ public:
     clsData(const clsData&) = delete;
     clsData& operator=(const clsData&) = delete;
 
-    // Opens the three databases in the workspace, brings the schema to the
-    // current version and reads the location's settings. A failure shows its
-    // message, releases gclsData and ends the program.
+    // Registers the program in the folder's roster, checks each file before it
+    // opens it (a file that is empty, damaged or of another program is
+    // refused as damaged and left as it is), opens the three databases in the
+    // workspace, brings the schema to the current version and reads the
+    // location's settings. A failure shows its message, releases gclsData and
+    // ends the program.
     void dbOpenAccess();
     // "ODBC" mode opens nothing.
     void dbOpenODBC();
 
     QString DBType() const { return m_dbType; }
     // "ACCESS" makes a workspace for DBUserID/DBPassword checked against the
-    // workgroup file DBPath + "SECURE.MDW"; "ODBC" an unchecked one; any other
-    // text keeps the old workspace.
+    // workgroup file DBPath + "SECURE.MDW" (the password is the folder's, see
+    // core/WorkgroupPassword.h); "ODBC" an unchecked one; any other text keeps
+    // the old workspace.
     void setDBType(const QString& vNewValue);
     QString DBPath() const { return m_dbPath; }
     void setDBPath(const QString& vNewValue) { m_dbPath = vNewValue; }
@@ -82,7 +89,15 @@ public:
     // The file label of the open in progress ("DATA.MDB", "SYSTEM.MDB", "CONTRACTS.MDB").
     QString openLabel() const { return m_label; }
 
+    // The user who logged in, shown in the folder's roster of programs.
+    void setRosterUser(const QString& user);
+
 private:
+    void releaseDatabases();
+    // Checks one file of the folder and opens it, with `label` as the open's label.
+    std::shared_ptr<dao::Database> openChecked(const char* fileName, const char* label);
+
+    std::unique_ptr<RosterRegistration> m_registration;
     std::shared_ptr<dao::Workspace> m_wsKVR;
     std::shared_ptr<dao::Database> m_dbData;
     std::shared_ptr<dao::Database> m_dbSystem;
@@ -121,3 +136,12 @@ void setSchemaCheck(SchemaCheck check);
 // has closed it (the maintenance subsystem installs it).
 using RepairWindow = std::function<void(const QString& database, const QString& dataPath)>;
 void setRepairWindow(RepairWindow window);
+
+// The tables each file of the data folder ("DATA.MDB", "System.MDB",
+// "Contracts.MDB") must have to count as a file of this program (the database
+// subsystem installs them with its schema check). Without them a file is only
+// checked to be a whole SQLite database.
+void setRequiredTables(QHash<QString, QStringList> tablesByFileName);
+// The tables installed for a file name, found without regard to case; none
+// when nothing is installed for it.
+QStringList requiredTables(const QString& fileName);

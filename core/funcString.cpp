@@ -1,5 +1,7 @@
 #include "core/funcString.h"
 
+#include "platform/runtime/AppError.h"
+
 namespace funcString {
 
 qint32 CountOccurrences(const QString& text, const QString& find)
@@ -89,6 +91,20 @@ QString UnquoteText(const QString& text, QChar quote)
     // A lone quote character both begins and ends the text; it is left as it is.
     if (text.size() < 2 || !text.startsWith(quote) || !text.endsWith(quote)) { return text; }
     return ReplaceText(text.mid(1, text.size() - 2), QString(2, quote), QString(quote), 0);
+}
+
+void RejectNulCharacter(const QString& text)
+{
+    if (text.contains(QChar(0))) {
+        throw AppError(RuntimeError::InvalidProcedureCall, QStringLiteral("Quenzar"),
+                       QStringLiteral("The text holds a NUL character, which cannot be stored or searched for."));
+    }
+}
+
+QString ShortenedForMessage(const QString& text, int maximum)
+{
+    if (text.size() <= maximum) { return text; }
+    return text.left(maximum) + QStringLiteral("...");
 }
 
 } // namespace funcString

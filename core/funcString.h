@@ -27,4 +27,11 @@ QString UnquoteText(const QString& text, QChar quote);
 // Only the space counts; tabs stay.
 QString CollapseSpaces(const QString& text);
 
+// Raises run-time error 5 when the text holds a NUL character: such a text can
+// be neither stored in a field nor searched for.
+void RejectNulCharacter(const QString& text);
+// The text as a message shows it: its first `maximum` characters, followed by
+// "..." when it is longer.
+QString ShortenedForMessage(const QString& text, int maximum = 80);
+
 } // namespace funcString

@@ -1,16 +1,16 @@
 #include "maintenance/CompactDatabase.h"
 
+#include "core/DataFileCheck.h"
+#include "core/DataFolderRoster.h"
+#include "core/clsData.h"
+#include "core/FileFunctions.h"
+#include "core/PrivateFiles.h"
 #include "platform/dao/DaoError.h"
-#include "platform/dao/Engine.h"
 #include "platform/dao/SqliteError.h"
 #include "platform/runtime/AppError.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <sqlite3.h>
 
 namespace maintenance {
@@ -18,22 +18,7 @@ namespace maintenance {
 namespace {
 
 const QString kSource = QStringLiteral("DAO.DBEngine");
-constexpr long kInvalidPath = 3044;
 constexpr long kFileInUse = 3045;
-
-// An entry of a folder by name without regard to case; the name as given when
-// there is none.
-QString findEntry(const QString& folder, const QString& name, QDir::Filters filters)
-{
-    const QDir dir(folder);
-    if (dir.exists()) {
-        const QStringList entries = dir.entryList(filters | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QString& entry : entries) {
-            if (entry.compare(name, Qt::CaseInsensitive) == 0) { return dir.filePath(entry); }
-        }
-    }
-    return folder + name;
-}
 
 [[noreturn]] void raiseEngine(long number, const QString& description)
 {
@@ -43,7 +28,7 @@ QString findEntry(const QString& folder, const QString& name, QDir::Filters filt
 // One SQLite connection of the compaction, closed when it goes.
 class Connection {
 public:
-    Connection(const QString& path, int flags)
+    Connection(const QString& path, int flags, int busyMs)
     {
         const QByteArray name = QFile::encodeName(path);
         const int rc = sqlite3_open_v2(name.constData(), &m_db, flags, nullptr);
@@ -54,7 +39,7 @@ public:
             dao::raiseSqliteError(code, message, path);
         }
         sqlite3_extended_result_codes(m_db, 1);
-        sqlite3_busy_timeout(m_db, dao::engine().busyTimeout());
+        sqlite3_busy_timeout(m_db, busyMs);
         m_path = path;
     }
     ~Connection() { close(); }
@@ -88,8 +73,9 @@ public:
         return first;
     }
 
-private:
-    [[noreturn]] void fail(sqlite3_stmt* stmt)
+    sqlite3* handle() const { return m_db; }
+
+    [[noreturn]] void fail(sqlite3_stmt* stmt = nullptr)
     {
         const int code = sqlite3_extended_errcode(m_db);
         const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
@@ -97,66 +83,101 @@ private:
         dao::raiseSqliteError(code, message, m_path);
     }
 
+private:
     sqlite3* m_db = nullptr;
     QString m_path;
 };
 
-// Makes the compacted copy; a copy that is not whole is removed again.
-void makeCopy(const QString& source, const QString& copy)
+std::function<void(const QString&)> g_hook;
+
+// How long the compaction waits for a connection of another program to let
+// go of the file before it tells that the file is in use.
+constexpr int kLockWaitMs = 2000;
+
+[[noreturn]] void raiseInUse(const QString& source, const QString& who = QString())
 {
-    try {
-        Connection from(source, SQLITE_OPEN_READWRITE);
-        from.run("VACUUM INTO ?1", copy);
-        from.close();
-        Connection check(copy, SQLITE_OPEN_READONLY);
-        const QString verdict = check.run("PRAGMA integrity_check");
-        if (verdict != QLatin1String("ok")) { dao::raise(dao::Err::DamagedFile, copy); }
-    } catch (...) {
-        QFile::remove(copy);
-        throw;
-    }
+    QString text = QStringLiteral("Could not use '%1'; file already in use.").arg(source);
+    if (!who.isEmpty()) { text += QStringLiteral("\nIt is open in:\n") + who; }
+    raiseEngine(kFileInUse, text);
+}
+
+void removeCopy(const QString& copy)
+{
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) { QFile::remove(copy + QLatin1String(suffix)); }
+}
+
+// Writes the whole copy into the held file through the engine's backup: one
+// transaction of the file, so the file holds either its old pages or all of
+// the copy's.
+void writeBack(Connection& copy, Connection& source, const QString& sourcePath)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(source.handle(), "main", copy.handle(), "main");
+    if (!backup) { source.fail(); }
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) { dao::raiseSqliteError(rc, QString::fromUtf8(sqlite3_errstr(rc)), sourcePath); }
+    // The pages go from the log into the file, which shrinks to the copy's size.
+    source.run("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 } // namespace
 
+void setCompactionHook(std::function<void(const QString& file)> hook)
+{
+    g_hook = std::move(hook);
+}
+
 QString compactFolder(const QString& dataPath)
 {
-    const QString folder = findEntry(dataPath, QStringLiteral("compact"), QDir::Dirs);
+    const QString folder = funcFile::ResolvedPath(dataPath + QStringLiteral("compact/"), true);
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
 void CompactDatabaseFile(const QString& dataPath, const QString& database)
 {
-    const QString source = findEntry(dataPath, database, QDir::Files);
+    const QString source = funcFile::ResolvedPath(dataPath + database);
     if (!QFileInfo(source).isFile()) { dao::raise(dao::Err::FileNotFound, dataPath + database); }
 
+    // Every program that has the folder open is on its roster.
+    const QList<RosterEntry> users = DataFolderRoster::entries(dataPath);
+    if (!users.isEmpty()) { raiseInUse(source, DataFolderRoster::describe(users)); }
+    // A file that is empty, damaged or not a database of this program is not
+    // rewritten: its compaction would make it neither whole nor ours.
+    DataFileCheck::check(source, requiredTables(QFileInfo(source).fileName()));
+
     const QString workFolder = compactFolder(dataPath);
-    if (!QFileInfo(workFolder).isDir()) {
-        raiseEngine(kInvalidPath, QStringLiteral("'%1' is not a valid path.  Make sure that the path name is spelled "
-                                                 "correctly and that you are connected to the server on which the "
-                                                 "file resides.")
-                                      .arg(workFolder));
-    }
-    if (QFileInfo::exists(findEntry(workFolder, database, QDir::Files))) { dao::raise(dao::Err::DatabaseExists); }
+    if (!QFileInfo(workFolder).isDir()) { PrivateFiles::makePrivateFolder(workFolder, PrivateFiles::groupOf(dataPath)); }
+    // A copy left by a run that was cut short is of no use.
+    removeCopy(funcFile::ResolvedPath(workFolder + QFileInfo(source).fileName()));
     const QString copy = workFolder + QFileInfo(source).fileName();
 
-    makeCopy(source, copy);
-
-    // A write-ahead log left beside the file belongs to a session that still
-    // has it open; the copy put in its place would be read through that log.
-    if (QFileInfo::exists(source + QStringLiteral("-wal"))) {
-        QFile::remove(copy);
-        raiseEngine(kFileInUse, QStringLiteral("Could not use '%1'; file already in use.").arg(source));
+    try {
+        // Held alone from here to the end: the exclusive locking mode keeps
+        // the lock once taken, and taking it fails while any other
+        // connection has the file open.
+        Connection held(source, SQLITE_OPEN_READWRITE, kLockWaitMs);
+        held.run("PRAGMA locking_mode = EXCLUSIVE");
+        try {
+            held.run("BEGIN EXCLUSIVE");
+            held.run("COMMIT");
+        } catch (const AppError& error) {
+            if (error.number() == dao::Err::RecordLocked) { raiseInUse(source); }
+            throw;
+        }
+        held.run("VACUUM INTO ?1", copy);
+        {
+            Connection check(copy, SQLITE_OPEN_READWRITE, kLockWaitMs);
+            if (check.run("PRAGMA integrity_check") != QLatin1String("ok")) { dao::raise(dao::Err::DamagedFile, copy); }
+            if (g_hook) { g_hook(source); }
+            writeBack(check, held, source);
+        }
+        held.close();
+    } catch (...) {
+        removeCopy(copy);
+        throw;
     }
-
-    // rename() replaces the file in one step: either the old file or the whole
-    // copy is there, never neither.
-    if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(source).constData()) != 0) {
-        const int error = errno;
-        raiseEngine(dao::Err::ReservedError, QStringLiteral("The compacted copy could not replace '%1': %2. It is "
-                                                            "kept as '%3'.")
-                                                 .arg(source, QString::fromLocal8Bit(std::strerror(error)), copy));
-    }
+    removeCopy(copy);
+    funcFile::SyncToDisk(workFolder);
 }
 
 } // namespace maintenance

@@ -9,7 +9,12 @@
 #include "platform/dao/Schema.h"
 #include "platform/dao/TableDef.h"
 #include "platform/dao/Workgroup.h"
+#include "core/FileFunctions.h"
+#include "core/PrivateFiles.h"
+#include "core/WorkgroupPassword.h"
+#include "platform/dao/Transaction.h"
 #include "schema/Catalogue.h"
+#include "schema/FolderState.h"
 #include "schema/StoredQueries.h"
 
 #include <QtCore/QDir>
@@ -17,11 +22,25 @@
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QUuid>
+#include <cerrno>
+#include <cstdio>
 
 namespace schema {
 
 namespace {
 
+std::function<void(const QString&)> g_buildHook;
+
+void stage(const QString& name)
+{
+    if (g_buildHook) { g_buildHook(name); }
+}
+
+// A new folder is made in a folder of this name beside its place.
+const QString kBuildPrefix = QStringLiteral(".quenzar-new-");
+// Lies in a data folder while its files are being moved in.
+const QString kUnfinishedSign = QStringLiteral("NEW-FOLDER.UNFINISHED");
 const QString kUserIdKey = QStringLiteral("Database/DBUserID");
 const QString kPasswordKey = QStringLiteral("Database/DBPassword");
 const QString kDefaultUserId = QStringLiteral("QuenzarAdmin");
@@ -37,6 +56,65 @@ QString randomPassword()
         password += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(kAlphabetSize)]);
     }
     return password;
+}
+
+// The files a new folder is made of, the system database last: start-up
+// takes a folder with a system database for a finished one.
+QStringList folderFileNames()
+{
+    return {QStringLiteral("SECURE.KEY"), kWorkgroupFile, databaseFileName(Db::Data), databaseFileName(Db::Contracts),
+            databaseFileName(Db::System)};
+}
+
+void removeUnfinishedFiles(const QString& folder)
+{
+    for (const QString& name : folderFileNames()) {
+        const QString file = funcFile::ResolvedPath(folder + name);
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) { QFile::remove(file + QLatin1String(suffix)); }
+    }
+    QFile::remove(folder + kUnfinishedSign);
+    funcFile::SyncToDisk(folder);
+}
+
+// Build folders of this place left by runs that were cut short.
+void removeLeftBuildFolders(const QString& parent, const QString& placeName)
+{
+    const QStringList left = QDir(parent).entryList({kBuildPrefix + placeName + QStringLiteral("-*")},
+                                                   QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : left) { QDir(parent + name).removeRecursively(); }
+}
+
+// Renames the whole build folder into its place, which must be missing or
+// empty; false when the place holds other things.
+bool moveIntoPlace(const QString& build, const QString& folder)
+{
+    const QString place = folder.chopped(1);
+    if (::rename(QFile::encodeName(build.chopped(1)).constData(), QFile::encodeName(place).constData()) == 0) {
+        funcFile::SyncToDisk(QFileInfo(place).absolutePath());
+        return true;
+    }
+    if (errno == ENOTEMPTY || errno == EEXIST) { return false; }
+    dao::raise(dao::Err::CannotOpenFile, folder);
+}
+
+void moveFilesInto(const QString& build, const QString& folder)
+{
+    {
+        QFile sign(folder + kUnfinishedSign);
+        if (!sign.open(QIODevice::WriteOnly)) { dao::raise(dao::Err::CannotOpenFile, sign.fileName()); }
+    }
+    funcFile::SyncToDisk(folder);
+    stage(QStringLiteral("unfinished sign"));
+    for (const QString& name : folderFileNames()) {
+        if (::rename(QFile::encodeName(build + name).constData(), QFile::encodeName(folder + name).constData()) != 0) {
+            dao::raise(dao::Err::CannotOpenFile, folder + name);
+        }
+        stage(QStringLiteral("moved ") + name);
+    }
+    funcFile::SyncToDisk(folder);
+    QFile::remove(folder + kUnfinishedSign);
+    funcFile::SyncToDisk(folder);
+    QDir(build).removeRecursively();
 }
 
 QString quoted(const QString& text)
@@ -213,48 +291,66 @@ void insertBaseRows(dao::Database& db, Db which)
     }
 }
 
-void createNewDataFolder(const QString& folder, const QString& password)
+void setFolderBuildHook(std::function<void(const QString& stage)> hook)
 {
-    const Db databases[] = {Db::Data, Db::System, Db::Contracts};
-    QStringList files;
-    for (Db which : databases) { files << folder + databaseFileName(which); }
-    files << folder + kWorkgroupFile;
-    for (const QString& file : files) {
+    g_buildHook = std::move(hook);
+}
+
+void createNewDataFolder(const QString& folderIn, const QString& password)
+{
+    const QString folder = folderIn.endsWith(QLatin1Char('/')) ? folderIn : folderIn + QLatin1Char('/');
+    const QFileInfo place(folder.chopped(1));
+    const QString parent = place.absolutePath() + QLatin1Char('/');
+
+    // A folder whose making was cut short holds the sign of it: what was made
+    // there is taken away and the folder is made again.
+    if (QFileInfo::exists(folder + kUnfinishedSign)) { removeUnfinishedFiles(folder); }
+    for (const QString& name : folderFileNames()) {
+        const QString file = funcFile::ResolvedPath(folder + name);
         if (QFileInfo::exists(file)) { dao::raise(dao::Err::DatabaseExists, file); }
     }
-    if (!QDir().mkpath(folder)) { dao::raise(dao::Err::CannotOpenFile, folder); }
+    if (!QDir().mkpath(parent)) { dao::raise(dao::Err::CannotOpenFile, parent); }
+    removeLeftBuildFolders(parent, place.fileName());
 
-    // Files made so far are removed again when a later one fails, so that a
-    // second attempt does not find half a folder.
-    QStringList made;
+    const unsigned group = PrivateFiles::shopGroupId();
+    const QString build = parent + kBuildPrefix + place.fileName() + QLatin1Char('-')
+        + QUuid::createUuid().toString(QUuid::Id128).left(12) + QLatin1Char('/');
     try {
+        PrivateFiles::makePrivateFolder(build, group);
+        // The password first: a folder that is whole can always be opened.
+        QString secret = password;
+        if (secret.isEmpty()) { secret = QSettings().value(kPasswordKey).toString(); }
+        if (secret.isEmpty()) { secret = randomPassword(); }
+        WorkgroupPassword::writeKeyFile(build, secret, group);
+        stage(QStringLiteral("key"));
+
+        const Db databases[] = {Db::Data, Db::System, Db::Contracts};
         for (Db which : databases) {
-            const QString path = folder + databaseFileName(which);
+            const QString path = build + databaseFileName(which);
             auto db = dao::Database::open(path, false, true);
-            made << path;
-            db->BeginTrans();
+            dao::Transaction transaction(*db);
             createBaseSchema(*db, which);
             insertBaseRows(*db, which);
             if (which == Db::Data) { insertNewFolderRows(*db); }
-            db->CommitTrans();
+            markVersion(*db, 0);
+            transaction.commit();
             db->Close();
+            PrivateFiles::makePrivateFile(path, group);
+            stage(databaseFileName(which));
         }
+        const QString user = QSettings().value(kUserIdKey, kDefaultUserId).toString();
+        dao::createWorkgroupFile(build + kWorkgroupFile, user, secret);
+        PrivateFiles::makePrivateFile(build + kWorkgroupFile, group);
+        funcFile::SyncToDisk(build);
+        stage(kWorkgroupFile);
 
-        QSettings settings;
-        const QString user = settings.value(kUserIdKey, kDefaultUserId).toString();
-        QString secret = password;
-        if (secret.isEmpty()) { secret = settings.value(kPasswordKey).toString(); }
-        if (secret.isEmpty()) { secret = randomPassword(); }
-        dao::createWorkgroupFile(folder + kWorkgroupFile, user, secret);
-        made << folder + kWorkgroupFile;
-        if (settings.value(kPasswordKey).toString() != secret) { settings.setValue(kPasswordKey, secret); }
-        settings.sync();
-    } catch (...) {
-        for (const QString& path : made) {
-            QFile::remove(path);
-            QFile::remove(path + QStringLiteral("-wal"));
-            QFile::remove(path + QStringLiteral("-shm"));
+        if (!moveIntoPlace(build, folder)) {
+            // The place is a folder with other things in it: the files are moved
+            // in one by one, under the sign that the folder is not finished.
+            moveFilesInto(build, folder);
         }
+    } catch (...) {
+        QDir(build).removeRecursively();
         throw;
     }
 }

@@ -5,6 +5,7 @@
 // through the global data object then upgrades it to the current version.
 
 #include <QtCore/QString>
+#include <functional>
 
 namespace dao {
 class Database;
@@ -23,10 +24,25 @@ QString defaultDataFolder();
 // uses: "Database/DBUserID" of the settings (default "QuenzarAdmin") with
 // `password`; an empty `password` takes "Database/DBPassword" of the settings,
 // and when that is empty too a random one is made. The password used is kept
-// in the settings, where the global data object reads it; it is never shown.
-// Raises 3204 naming the file when any of the four files exists already, and
-// creates nothing then.
+// in the folder's key file (core/WorkgroupPassword.h), where the global data
+// object reads it; it is never shown.
+//
+// The folder is made whole in a build folder beside its place and renamed
+// into it, so a run cut short leaves either no folder or a whole one. When
+// the place is a folder with other things in it, the files are moved in one
+// by one under a sign that the folder is unfinished; a folder with that sign
+// is taken for half made, emptied of the files and made again. The folder
+// and its files belong to the owner and the shop's group
+// (core/PrivateFiles.h) and nobody else may read them. Every database file
+// is marked with version 0 (schema/FolderState.h).
+//
+// Raises 3204 naming the file when any of the four files exists already (in
+// a finished folder), and creates nothing then.
 void createNewDataFolder(const QString& folder, const QString& password = QString());
+
+// Called at each stage of making a folder (each file made whole, each file
+// moved into its place) with the stage's name; a test stops a first run there.
+void setFolderBuildHook(std::function<void(const QString& stage)> hook);
 
 // The tables, indexes and stored queries of one database at version 0, made in
 // an open, empty database file (without rows).

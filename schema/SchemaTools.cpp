@@ -1,6 +1,9 @@
 #include "schema/SchemaTools.h"
 
+#include "core/DataFolderRoster.h"
+#include "core/FileLock.h"
 #include "core/ItemExists.h"
+#include "core/PrivateFiles.h"
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
 #include "platform/dao/DaoError.h"
@@ -9,11 +12,18 @@
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Schema.h"
 #include "platform/dao/TableDef.h"
-#include "platform/dao/Workspace.h"
+#include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
+#include "schema/Catalogue.h"
+#include "schema/FolderState.h"
 #include "schema/QueryViews.h"
 
+#include <QtCore/QFileInfo>
+#include <QtCore/QSet>
+#include <QtCore/QSettings>
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <sqlite3.h>
 #include <vector>
@@ -24,18 +34,43 @@ namespace {
 
 const QString kVersionTable = QStringLiteral("DBVersion");
 const QString kVersionField = QStringLiteral("DBVersion");
+const QString kUpgradeWaitKey = QStringLiteral("Database/UpgradeWaitSeconds");
+constexpr int kDefaultUpgradeWaitSeconds = 60;
+// The engine's "unrecognized database format", for files whose versions cannot be reconciled.
+constexpr long kUnrecognizedFormat = 3343;
+
+StepCommitHook g_commitHook;
+
+// One open file of the data object and which of the three it is.
+struct OpenFile {
+    std::shared_ptr<dao::Database> db;
+    Db which;
+};
 
 // The open databases of the data object, each once (in "ODBC" mode the system
-// database is the data database).
-std::vector<std::shared_ptr<dao::Database>> openDatabases(const clsData& data)
+// database is the data database), in the order a step commits them: the
+// system database, which holds the version row, last.
+std::vector<OpenFile> openFiles(const clsData& data)
+{
+    std::vector<OpenFile> result;
+    const std::pair<std::shared_ptr<dao::Database>, Db> candidates[] = {
+        {data.dbContracts(), Db::Contracts}, {data.dbData(), Db::Data}, {data.dbSystem(), Db::System}};
+    for (const auto& [db, which] : candidates) {
+        if (!db || !db->isOpen()) { continue; }
+        const auto same = std::find_if(result.begin(), result.end(), [&](const OpenFile& f) { return f.db == db; });
+        if (same != result.end()) {
+            same->which = which;
+            continue;
+        }
+        result.push_back({db, which});
+    }
+    return result;
+}
+
+std::vector<std::shared_ptr<dao::Database>> databasesOf(const std::vector<OpenFile>& files)
 {
     std::vector<std::shared_ptr<dao::Database>> result;
-    for (const auto& db : {data.dbData(), data.dbSystem(), data.dbContracts()}) {
-        if (!db || !db->isOpen()) { continue; }
-        bool seen = false;
-        for (const auto& other : result) { seen = seen || other == db; }
-        if (!seen) { result.push_back(db); }
-    }
+    for (const OpenFile& f : files) { result.push_back(f.db); }
     return result;
 }
 
@@ -66,28 +101,6 @@ private:
     std::vector<std::shared_ptr<dao::Database>> m_databases;
 };
 
-// One step as one transaction over every open database: a step that changes two
-// files changes both or neither.
-bool runStepInTransaction(clsData& data, const UpgradeStep& step)
-{
-    const auto ws = data.wsKVR();
-    if (!ws) { return step(data); }
-    ws->BeginTrans();
-    bool done = false;
-    try {
-        done = step(data);
-    } catch (...) {
-        ws->Rollback();
-        throw;
-    }
-    if (done) {
-        ws->CommitTrans();
-    } else {
-        ws->Rollback();
-    }
-    return done;
-}
-
 // The version table of the system database; made with its two Integer fields
 // when missing. SQLite finds the table under any letter case, as the engine's
 // own lookup of names does.
@@ -106,25 +119,26 @@ std::shared_ptr<dao::Recordset> openVersionTable(dao::Database& system)
     return system.OpenRecordset(sql, dao::dbOpenDynaset);
 }
 
+// Writes the version into the first row, made as (1, version) when the table
+// is empty.
 void writeStoredVersion(dao::Database& system, int version)
 {
     auto rs = openVersionTable(system);
-    rs->MoveFirst();
-    rs->Edit();
+    if (rs->EOF_()) {
+        rs->AddNew();
+        rs->Fields(QStringLiteral("RecordNum")).setValue(1);
+    } else {
+        rs->MoveFirst();
+        rs->Edit();
+    }
     rs->Fields(kVersionField).setValue(version);
     rs->Update();
     rs->Close();
 }
 
-bool isNull(const QVariant& value)
-{
-    return !value.isValid() || value.isNull();
-}
-
-// The check runs at every opening of the files, and on files that are current
-// it is this one statement. Nothing when the table is missing or empty (or
-// cannot be read now): the full path then makes, fills or reports it.
-std::optional<QVariant> quickStoredVersion(dao::Database& system)
+// The stored version as one statement, without writing anything: nothing
+// when the table is missing or empty, a null QVariant for a Null.
+std::optional<QVariant> readStoredVersion(dao::Database& system)
 {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(system.handle(), "SELECT DBVersion FROM DBVersion LIMIT 1", -1, &stmt, nullptr)
@@ -140,54 +154,267 @@ std::optional<QVariant> quickStoredVersion(dao::Database& system)
     return version;
 }
 
-QVariant storedVersion(dao::Database& system)
+std::optional<int> storedNumber(dao::Database& system)
 {
-    if (auto quick = quickStoredVersion(system)) { return *quick; }
-    auto rs = openVersionTable(system);
-    if (rs->EOF_()) {
-        rs->AddNew();
-        rs->Fields(QStringLiteral("RecordNum")).setValue(1);
-        rs->Fields(kVersionField).setValue(0);
-        rs->Update();
+    const std::optional<QVariant> stored = readStoredVersion(system);
+    if (!stored || !stored->isValid() || stored->isNull()) { return std::nullopt; }
+    return stored->toInt();
+}
+
+void showNewExecutable()
+{
+    MsgBox(QStringLiteral("A New Executable has been released.\n\n"
+                          "Please update this workstation with the New Executable"),
+           MsgButtons::Information, QStringLiteral("New Executable Exists\""));
+}
+
+// Where an upgrade starts: the version every file is brought up from, and the
+// files that an interrupted run already took through the next step.
+struct UpgradeStart {
+    int version = 0;
+    std::vector<dao::Database*> ahead;
+    // The version row does not say `version` and is to be written.
+    bool correctStoredVersion = false;
+};
+
+[[noreturn]] void refuse(const QString& description)
+{
+    throw AppError(kUnrecognizedFormat, QStringLiteral("DAO.Database"), description);
+}
+
+QString versionsText(const QList<int>& versions)
+{
+    if (versions.isEmpty()) { return QStringLiteral("no version"); }
+    if (versions.size() == 1) { return QStringLiteral("version %1").arg(versions.front()); }
+    return QStringLiteral("versions %1 to %2").arg(versions.front()).arg(versions.back());
+}
+
+// What a file says of its version: the one it was marked with, or else the
+// versions its schema matches.
+struct FileVersion {
+    const OpenFile* file;
+    std::optional<int> marked;
+    QList<int> matching;  // read only for a file without a mark
+};
+
+std::vector<FileVersion> fileVersions(const std::vector<OpenFile>& files, bool readSchemaOfUnmarked)
+{
+    std::vector<FileVersion> result;
+    for (const OpenFile& f : files) {
+        FileVersion v{&f, markedVersion(*f.db), {}};
+        if (!v.marked && readSchemaOfUnmarked) { v.matching = versionsMatchingSchema(*f.db, f.which); }
+        result.push_back(v);
     }
-    rs->MoveFirst();
-    const QVariant stored = rs->Fields(kVersionField).Value();
-    rs->Close();
-    return stored;
+    return result;
+}
+
+// Files marked with their versions: the same version, or one step apart
+// where a run stopped between the commits of a step.
+UpgradeStart startFromMarks(const clsData& data, const std::vector<FileVersion>& versions)
+{
+    QStringList told;
+    int lowest = std::numeric_limits<int>::max();
+    int highest = -1;
+    for (const FileVersion& v : versions) {
+        told << QStringLiteral("%1 version %2").arg(databaseFileName(v.file->which)).arg(*v.marked);
+        lowest = std::min(lowest, *v.marked);
+        highest = std::max(highest, *v.marked);
+    }
+    UpgradeStart start{lowest, {}, true};
+    for (const FileVersion& v : versions) {
+        if (*v.marked == lowest) { continue; }
+        // Only a step interrupted between the commits of its files leaves them
+        // one step apart, and the system database always commits last.
+        if (*v.marked > lowest + 1 || v.file->which == Db::System) {
+            refuse(QStringLiteral("The database files in '%1' are not of one version (%2). Nothing was changed; "
+                                  "restore the three files from one backup.")
+                       .arg(data.DBPath(), told.join(QLatin1String(", "))));
+        }
+        start.ahead.push_back(v.file->db.get());
+    }
+    return start;
+}
+
+// Some file carries no mark (made before files were marked): the version is
+// the one that every file's schema (or mark) allows, when there is exactly one.
+UpgradeStart startFromSchema(const clsData& data, const std::vector<FileVersion>& versions, const QString& storedText)
+{
+    QSet<int> common;
+    bool first = true;
+    QStringList told;
+    for (const FileVersion& v : versions) {
+        const QList<int> possible = v.marked ? QList<int>{*v.marked} : v.matching;
+        told << QStringLiteral("%1 %2").arg(databaseFileName(v.file->which), versionsText(possible));
+        const QSet<int> set(possible.begin(), possible.end());
+        common = first ? set : common.intersect(set);
+        first = false;
+    }
+    if (common.size() == 1) { return {*common.begin(), {}, true}; }
+    if (common.isEmpty()) {
+        refuse(QStringLiteral("The database files in '%1' are not of one version (%2). Nothing was changed; restore "
+                              "the three files from one backup.")
+                   .arg(data.DBPath(), told.join(QLatin1String(", "))));
+    }
+    refuse(QStringLiteral("The version of the database files in '%1' cannot be told: the version row of System.MDB "
+                          "%2, and the files match %3. Nothing was changed; restore the files from a backup.")
+               .arg(data.DBPath(), storedText, told.join(QLatin1String(", "))));
+}
+
+// Works out where the upgrade stands. The stored version decides, as it always
+// did, unless a file holds more than it says (or it is missing or Null): then
+// the files' own versions decide, and files that cannot be told, or that are
+// not of one version, are refused before anything is written.
+UpgradeStart workOutStart(const clsData& data, const std::vector<OpenFile>& files, const std::optional<int>& stored)
+{
+    const std::vector<FileVersion> marks = fileVersions(files, false);
+    bool unmarked = false;
+    bool storedTooLow = !stored;
+    for (const FileVersion& v : marks) {
+        unmarked = unmarked || !v.marked;
+        if (stored && v.marked && *v.marked > *stored) { storedTooLow = true; }
+    }
+    std::vector<FileVersion> versions = marks;
+    if (unmarked) {
+        versions = fileVersions(files, true);
+        for (const FileVersion& v : versions) {
+            if (stored && !v.marked && !v.matching.isEmpty() && v.matching.front() > *stored) { storedTooLow = true; }
+        }
+    }
+    if (!storedTooLow) { return {*stored, {}, false}; }
+
+    const QString storedText = stored ? QStringLiteral("says %1").arg(*stored) : QStringLiteral("is missing");
+    if (unmarked) { return startFromSchema(data, versions, storedText); }
+    return startFromMarks(data, versions);
+}
+
+// One upgrade at a time on a folder: the other programs wait for it, and are
+// told plainly when it takes longer than they wait.
+std::unique_ptr<FileLock> upgradeLock(const clsData& data)
+{
+    const QString folder = DataFolderRoster::rosterFolder(data.DBPath());
+    if (!QFileInfo(folder).isDir()) { PrivateFiles::makePrivateFolder(folder, PrivateFiles::groupOf(data.DBPath())); }
+    const QString path = folder + QStringLiteral("upgrade.lock");
+    if (auto lock = FileLock::tryLock(path)) { return lock; }
+    const int seconds = QSettings().value(kUpgradeWaitKey, kDefaultUpgradeWaitSeconds).toInt();
+    if (auto lock = FileLock::lock(path, std::max(0, seconds) * 1000)) { return lock; }
+    MsgBox(QStringLiteral("The Database is being updated from another workstation.\n\n"
+                          "Please wait until the update has finished, then start the system again."),
+           MsgButtons::Information, QStringLiteral("Update In Progress"));
+    EndProgram();
+}
+
+// Files of a folder made before files were marked get the version the run
+// starts from, so that a run stopped half-way can be told apart from the
+// version it started at.
+void markUnmarkedFiles(const std::vector<OpenFile>& files, int version)
+{
+    for (const OpenFile& f : files) {
+        if (markedVersion(*f.db)) { continue; }
+        dao::Transaction transaction(*f.db);
+        markVersion(*f.db, version);
+        transaction.commit();
+    }
+}
+
+void correctStoredVersion(dao::Database& system, int version)
+{
+    dao::Transaction transaction(system);
+    writeStoredVersion(system, version);
+    transaction.commit();
+}
+
+// One step as one transaction on each open file, committed with the file's
+// new version; the system database, with the version row, commits last. A
+// file that an interrupted run already took through this step keeps what it
+// has: its part of the run is rolled back.
+bool runStep(clsData& data, const std::vector<OpenFile>& files, int number, const UpgradeStep& step,
+             const std::vector<dao::Database*>& ahead, bool last)
+{
+    std::vector<std::unique_ptr<dao::Transaction>> transactions;
+    for (const OpenFile& f : files) { transactions.push_back(std::make_unique<dao::Transaction>(*f.db)); }
+    if (!step(data)) { return false; }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const OpenFile& f = files[i];
+        if (std::find(ahead.begin(), ahead.end(), f.db.get()) != ahead.end()) { continue; }
+        markVersion(*f.db, number);
+        if (f.which == Db::System) { writeStoredVersion(*f.db, number); }
+        // The views come back with the last step, so that files at the
+        // current version always have them.
+        if (last) { f.db->schema().materializeViews(); }
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const OpenFile& f = files[i];
+        if (std::find(ahead.begin(), ahead.end(), f.db.get()) != ahead.end()) {
+            transactions[i]->rollback();
+            continue;
+        }
+        transactions[i]->commit();
+        if (g_commitHook) { g_commitHook(number, f.which); }
+    }
+    return true;
+}
+
+bool runSteps(clsData& data, const std::vector<OpenFile>& files, int& currentVersion, int targetVersion,
+              const StepTable& steps, std::vector<dao::Database*> ahead)
+{
+    while (currentVersion != targetVersion) {
+        const int n = currentVersion + 1;
+        if (n >= 1 && n <= kSystemDBVersion) {
+            const UpgradeStep& step = steps.steps[static_cast<std::size_t>(n)];
+            // A step missing from the table cannot have its version claimed.
+            if (!step || !runStep(data, files, n, step, ahead, n == targetVersion)) { return false; }
+        }
+        ahead.clear();
+        currentVersion = n;
+    }
+    return true;
 }
 
 } // namespace
+
+void setStepCommitHook(StepCommitHook hook)
+{
+    g_commitHook = std::move(hook);
+}
 
 void CheckDatabaseVersion(clsData& data, const StepTable& steps)
 {
     const auto system = data.dbSystem();
     if (!system) { dao::raise(dao::Err::ObjectClosed); }
 
-    const QVariant stored = storedVersion(*system);
-    if (isNull(stored)) { return; }
-    int version = stored.toInt();
-
-    if (version > kSystemDBVersion) {
-        MsgBox(QStringLiteral("A New Executable has been released.\n\n"
-                              "Please update this workstation with the New Executable"),
-               MsgButtons::Information, QStringLiteral("New Executable Exists\""));
+    // Current files cost this one statement at every opening.
+    const std::optional<int> stored = storedNumber(*system);
+    if (stored && *stored > kSystemDBVersion) {
+        showNewExecutable();
         return;
     }
-
     // While steps are still missing from the table, only the ones that run
     // without a gap from step 1 can bring the files forward.
     const int target = highestContiguousStep(steps);
-    if (version >= target) { return; }
+    if (stored && *stored >= target) { return; }
 
-    bool upgraded = false;
-    {
-        DeferredViews deferred(openDatabases(data));
-        upgraded = UpdateDatabase(data, version, target, steps);
-    }
-    if (upgraded) {
-        writeStoredVersion(*system, target);
+    // An upgrade (or a correction of the version row) is due. The state is
+    // read again under the lock: another program may have done it meanwhile.
+    const auto lock = upgradeLock(data);
+    const std::vector<OpenFile> files = openFiles(data);
+    const UpgradeStart start = workOutStart(data, files, storedNumber(*system));
+    if (start.version > kSystemDBVersion) {
+        showNewExecutable();
         return;
     }
+    if (start.version >= target) {
+        if (start.correctStoredVersion) { correctStoredVersion(*system, start.version); }
+        return;
+    }
+    markUnmarkedFiles(files, start.version);
+
+    int version = start.version;
+    bool upgraded = false;
+    {
+        DeferredViews deferred(databasesOf(files));
+        upgraded = runSteps(data, files, version, target, steps, start.ahead);
+    }
+    if (upgraded) { return; }
     MsgBox(QStringLiteral("A New Executable has been installed, the Database needs to be updated.\n\n"
                           "Please have all users exit the system, then Retype your login attempt\n\n"
                           "Once you have successfully logged in, the Database will be updated."),
@@ -197,20 +424,14 @@ void CheckDatabaseVersion(clsData& data, const StepTable& steps)
 
 bool UpdateDatabase(clsData& data, int& currentVersion, int targetVersion, const StepTable& steps)
 {
-    while (currentVersion != targetVersion) {
-        const int n = currentVersion + 1;
-        if (n >= 1 && n <= kSystemDBVersion) {
-            const UpgradeStep& step = steps.steps[static_cast<std::size_t>(n)];
-            // A step missing from the table cannot have its version claimed.
-            if (!step || !runStepInTransaction(data, step)) { return false; }
-        }
-        currentVersion = n;
-    }
-    return true;
+    return runSteps(data, openFiles(data), currentVersion, targetVersion, steps, {});
 }
 
 void installSchemaCheck()
 {
+    QHash<QString, QStringList> required;
+    for (Db which : {Db::Data, Db::System, Db::Contracts}) { required.insert(databaseFileName(which), requiredTables(which)); }
+    setRequiredTables(std::move(required));
     setSchemaCheck([](clsData& data) {
         CheckDatabaseVersion(data);
         // The views are made by now; the ones that windows write through get

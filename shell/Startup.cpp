@@ -15,6 +15,7 @@
 #include "shell/RegistrySettings.h"
 #include "shell/ShellWindows.h"
 #include "shell/SingleInstance.h"
+#include "shell/frmActiveConnections.h"
 #include "shell/frmLogin.h"
 #include "shell/frmLoginLog.h"
 
@@ -84,6 +85,7 @@ bool MDIForm_Load(const Services& services)
         }
         services.applyRights(*rights);
         services.showUser(gsUserID);
+        if (gclsData) { gclsData->setRosterUser(gsUserID); }
         services.showDesktop();
         return true;
     } catch (const ProgramEnded&) {
@@ -150,6 +152,7 @@ void installMainWindowCommands(MDIForm& window)
     window.setDataAccess(access);
     registerAccessLogWindow();
     shellWindows::registerWindows();
+    registerActiveConnectionsWindow();
     window.setCloseHandler([&window] {
         if (!MDIForm_Unload(window.SkipExitPrompt())) { return false; }
         // The process ends with the main window, whatever other window stands open.

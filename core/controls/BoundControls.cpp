@@ -9,6 +9,7 @@
 #include "core/controls/TextLimit.h"
 #include "core/controls/TimeEdit.h"
 #include "core/controls/ValueFormat.h"
+#include "core/funcString.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/runtime/AppError.h"
@@ -514,6 +515,7 @@ QVariant readBack(const QWidget* control, int fieldType)
         if (const auto* edit = qobject_cast<const NumericEdit*>(control)) { raw = edit->text().trimmed(); }
     }
     if (isNullValue(raw) || (isText(raw) && raw.toString().isEmpty())) { return QVariant(); }
+    if (isText(raw)) { funcString::RejectNulCharacter(raw.toString()); }
 
     auto mismatch = [] { raiseRuntimeError(RuntimeError::TypeMismatch); };
     // A date box keeps its last date under typed text that reads as none: the

@@ -1,6 +1,7 @@
 #include "core/search/SearchCriterion.h"
 
 #include "core/SqlLiterals.h"
+#include "core/funcString.h"
 #include "core/entry/RowWriter.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/VbValue.h"
@@ -29,13 +30,14 @@ QString containsPattern(const QString& value)
 
 QString build(const QString& field, int searchType, const QString& value)
 {
+    funcString::RejectNulCharacter(value);
     const QString name = RowWriter::sqlName(field);
     if (searchType == Date) {
         const auto date = vb::parseDate(value);
         if (!date) {
             throw AppError(DateSyntaxError, QStringLiteral("DAO.Recordset"),
                            QStringLiteral("Syntax error in date in query expression '") + field + QStringLiteral(" = #")
-                               + value + QStringLiteral("#'."));
+                               + funcString::ShortenedForMessage(value) + QStringLiteral("#'."));
         }
         return name + QStringLiteral(" = ") + SQLDate(*date);
     }

@@ -4,6 +4,7 @@
 #include "core/clsData.h"
 #include "core/controls/GridCombo.h"
 #include "core/funcDAOResultset.h"
+#include "core/funcString.h"
 #include "core/search/SearchCriterion.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
@@ -208,7 +209,8 @@ void frmSearch::cmdSearch_Click()
             close();
             return;
         }
-        MsgBox(QStringLiteral("Record Not Found!\n\n") + choice.field + QStringLiteral("  -  ") + m_txtSearchValue->text(),
+        MsgBox(QStringLiteral("Record Not Found!\n\n") + choice.field + QStringLiteral("  -  ")
+                   + funcString::ShortenedForMessage(m_txtSearchValue->text()),
                MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("Record Not Found:"));
     } catch (const AppError& e) {
         if (e.source() == QLatin1String("Phone.AreaCode")) {

@@ -13,6 +13,8 @@
 #include "schema/ChangeFieldType.h"
 #include "schema/steps/StepTools.h"
 
+#include <QtCore/QSet>
+
 using namespace schema::steps;
 
 namespace schema {
@@ -153,9 +155,10 @@ void seedSearchFields(dao::Database& data)
     }
 }
 
-void replaceCategoryCodes(dao::Database& data)
+// The key (provider, payment type, category code) refuses a row that is
+// there: a code the store changed keeps its values.
+void seedCategoryCodes(dao::Database& data)
 {
-    data.Execute(QStringLiteral("DELETE FROM [tlkpIncomeInCategoryCodes]"));
     const QStringList columns = {"ProgrammingProviderID", "IncomeInPaymentTypeID", "CategoryCode", "NumField",
                                  "PaidField", "AmountField", "FieldCaption", "PaysField", "SortOrderNum",
                                  "PrimaryFilter", "ReceiverCount", "OverRideReceiverLineNumber",
@@ -173,31 +176,36 @@ void replaceCategoryCodes(dao::Database& data)
     }
 }
 
-void replaceRows(dao::Database& data, const QString& table, const QStringList& columns,
-                 const QList<QVariantList>& rows)
+// The tax tables get their rows when this run made them: the tax codes,
+// groups and items a store has entered since stay as they are.
+void seedRows(dao::Database& data, const QString& table, const QStringList& columns, const QList<QVariantList>& rows,
+              const QSet<QString>& madeNow)
 {
-    if (!tableExists(data, table)) { return; }
-    data.Execute(QStringLiteral("DELETE FROM [%1]").arg(table));
+    if (!madeNow.contains(table)) { return; }
     for (const QVariantList& row : rows) { data.Execute(insertStatement(table, columns, row)); }
 }
 
-void replaceTaxRows(dao::Database& data)
+void seedTaxRows(dao::Database& data, const QSet<QString>& madeNow)
 {
-    replaceRows(data, QStringLiteral("tlkpTaxCodes"), {"TaxCode", "Description", "Taxable", "Status"},
+    seedRows(data, QStringLiteral("tlkpTaxCodes"), {"TaxCode", "Description", "Taxable", "Status"},
                 {{text("Tax"), text("Taxable Sales"), true, true},
-                 {text("Non"), text("Non-Taxable Sales"), false, true}});
-    replaceRows(data, QStringLiteral("tlkpTaxGroup"), {"TaxGroupCode", "Description", "TotalTaxRate", "Status"},
+                 {text("Non"), text("Non-Taxable Sales"), false, true}},
+             madeNow);
+    seedRows(data, QStringLiteral("tlkpTaxGroup"), {"TaxGroupCode", "Description", "TotalTaxRate", "Status"},
                 {{text("Non-Taxable Sales"), text("Non-Taxable Sales"), 0, true},
                  // Not the sum of its items' rates; kept as delivered.
-                 {text("Tarrant County Sales Tax"), text("Texas Sales Tax, Tarrant County"), 8.25, true}});
+                 {text("Tarrant County Sales Tax"), text("Texas Sales Tax, Tarrant County"), 8.25, true}},
+             madeNow);
     // Without a Status: the engine's Yes/No fields read an unset value as False.
-    replaceRows(data, QStringLiteral("tlkpTaxItem"), {"TaxItemCode", "Description", "TaxRate", "TaxAgency"},
+    seedRows(data, QStringLiteral("tlkpTaxItem"), {"TaxItemCode", "Description", "TaxRate", "TaxAgency"},
                 {{text("Assessment"), text("City Tax"), 1.7, text("Comptroller of the Account")},
                  {text("Tarrant County"), text("Texas Sales Tax, Tarrant County"), 6.5,
-                  text("Comptroller of the Account")}});
-    replaceRows(data, QStringLiteral("tlkpTaxGroupItems"), {"TaxGroupCode", "TaxItemCode"},
-                {{text("Tarrant County Sales Tax"), text("Assessment")},
-                 {text("Tarrant County Sales Tax"), text("Tarrant County")}});
+                  text("Comptroller of the Account")}},
+             madeNow);
+    seedRows(data, QStringLiteral("tlkpTaxGroupItems"), {"TaxGroupCode", "TaxItemCode"},
+             {{text("Tarrant County Sales Tax"), text("Assessment")},
+              {text("Tarrant County Sales Tax"), text("Tarrant County")}},
+             madeNow);
 }
 
 } // namespace
@@ -219,7 +227,7 @@ bool DBVersion1(clsData& data)
             modChangeFieldType::ChangeFieldType(system, reports->Name(), QStringLiteral("Report_Path"),
                                                 dao::dbText, 80, true, true, 0);
         }
-        system.Execute(QStringLiteral("UPDATE [Reports] SET Report_Path = 't'"));
+        fillWhereNull(system, QStringLiteral("Reports"), QStringLiteral("Report_Path"), QStringLiteral("'t'"));
     }
 
     if (queryStepFails(db, "qryReport_Commissions_DirectTV")) { return false; }
@@ -238,28 +246,36 @@ bool DBVersion1(clsData& data)
 
     // A new definition on a database open for writing is always updatable, so
     // the result needs no test here.
-    createTableIfMissing(db, QStringLiteral("tlkpTaxCodes"),
+    QSet<QString> madeNow;
+    const auto made = [&madeNow](NewTableResult result, const char* table) {
+        if (result == NewTableResult::Created) { madeNow.insert(QLatin1String(table)); }
+    };
+    made(createTableIfMissing(db, QStringLiteral("tlkpTaxCodes"),
                          {{"TaxCode", dao::dbText, 20, true},
                           {"Description", dao::dbText, 50, true},
                           {"Taxable", dao::dbBoolean},
                           {"Status", dao::dbBoolean}},
-                         QStringLiteral("Primary"), QStringLiteral("TaxCode"));
-    createTableIfMissing(db, QStringLiteral("tlkpTaxGroup"),
+                         QStringLiteral("Primary"), QStringLiteral("TaxCode")),
+         "tlkpTaxCodes");
+    made(createTableIfMissing(db, QStringLiteral("tlkpTaxGroup"),
                          {{"TaxGroupCode", dao::dbText, 30, false},
                           {"Description", dao::dbText, 50, true},
                           {"TotalTaxRate", dao::dbDouble},
                           {"Status", dao::dbBoolean}},
-                         QStringLiteral("Primary"), QStringLiteral("TaxGroupCode"));
-    createTableIfMissing(db, QStringLiteral("tlkpTaxGroupItems"),
+                         QStringLiteral("Primary"), QStringLiteral("TaxGroupCode")),
+         "tlkpTaxGroup");
+    made(createTableIfMissing(db, QStringLiteral("tlkpTaxGroupItems"),
                          {{"TaxGroupCode", dao::dbText, 30, false}, {"TaxItemCode", dao::dbText, 30, false}},
-                         QStringLiteral("Primary"), QStringLiteral("TaxGroupCode;TaxItemCode"));
-    createTableIfMissing(db, QStringLiteral("tlkpTaxItem"),
+                         QStringLiteral("Primary"), QStringLiteral("TaxGroupCode;TaxItemCode")),
+         "tlkpTaxGroupItems");
+    made(createTableIfMissing(db, QStringLiteral("tlkpTaxItem"),
                          {{"TaxItemCode", dao::dbText, 30, true},
                           {"Description", dao::dbText, 50, true},
                           {"TaxRate", dao::dbDouble},
                           {"TaxAgency", dao::dbText, 50, true},
                           {"Status", dao::dbBoolean}},
-                         QStringLiteral("Primary"), QStringLiteral("TaxItemCode"));
+                         QStringLiteral("Primary"), QStringLiteral("TaxItemCode")),
+         "tlkpTaxItem");
 
     addFieldsWhenUpdatable(db, QStringLiteral("tblPromotion"), {{"TaxCode", dao::dbText, 30, true}});
     addFieldsWhenUpdatable(system, QStringLiteral("Defaults"),
@@ -283,14 +299,14 @@ bool DBVersion1(clsData& data)
     }
 
     if (tableExists(db, QStringLiteral("tlkpSearchBy"))) { seedSearchFields(db); }
-    if (tableExists(db, QStringLiteral("tlkpIncomeInCategoryCodes"))) { replaceCategoryCodes(db); }
-    replaceTaxRows(db);
+    if (tableExists(db, QStringLiteral("tlkpIncomeInCategoryCodes"))) { seedCategoryCodes(db); }
+    seedTaxRows(db, madeNow);
 
     if (queryStepFails(db, "qryReport_Invoice")) { return false; }
 
-    // SQLite takes no table name before a column in SET.
+    // Promotions without a tax code are taxable.
     if (tableExists(db, QStringLiteral("tblPromotion"))) {
-        db.Execute(QStringLiteral("UPDATE tblPromotion SET TaxCode = 'Tax'"));
+        fillWhereNull(db, QStringLiteral("tblPromotion"), QStringLiteral("TaxCode"), QStringLiteral("'Tax'"));
     }
     return true;
 }

@@ -22,14 +22,14 @@ namespace {
 enum class Outcome { Done, Missing, NotUpdatable };
 
 // Adds one Integer field to a table that must be updatable, then sets it on
-// every row.
+// every row that has no value in it.
 Outcome addNumberEverywhere(dao::Database& db, const QString& table, const char* field, int value)
 {
     auto def = tableIfPresent(db, table);
     if (!def) { return Outcome::Missing; }
     if (!def->Updatable()) { return Outcome::NotUpdatable; }
     CreateTableField(*def, QString::fromLatin1(field), dao::dbInteger, 0, false);
-    db.Execute(QStringLiteral("UPDATE [%1] SET %2 = %3").arg(table, QString::fromLatin1(field)).arg(value));
+    fillWhereNull(db, table, QString::fromLatin1(field), QString::number(value));
     return Outcome::Done;
 }
 
@@ -83,7 +83,7 @@ bool DBVersion2(clsData& data)
         if (!defaults->Updatable()) { return false; }
         CreateTableField(*defaults, QStringLiteral("DefaultLocationNum"), dao::dbInteger, 0, false);
         CreateTableField(*defaults, QStringLiteral("PrintErrorReportsToScreen"), dao::dbBoolean, 0, false);
-        system.Execute(QStringLiteral("UPDATE [Defaults] SET DefaultLocationNum = 1"));
+        fillWhereNull(system, QStringLiteral("Defaults"), QStringLiteral("DefaultLocationNum"), QStringLiteral("1"));
     }
 
     if (setQueryText(db, QStringLiteral("sysQuery_InventoryStatus"), 2, false) == QuerySetResult::NotUpdatable) {

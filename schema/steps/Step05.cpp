@@ -44,6 +44,13 @@ void addFieldsWhenUpdatable(dao::TableDef& table, const QList<NewField>& fields)
     if (table.Updatable()) { addFields(table, fields); }
 }
 
+// An order or promotion without a minimum monthly payment or a number of TVs has 0.
+void fillZeroes(dao::Database& db, const QString& table)
+{
+    fillWhereNull(db, table, QStringLiteral("MinMonthlyPayment"), QStringLiteral("0"), QString(), dao::dbSeeChanges);
+    fillWhereNull(db, table, QStringLiteral("NumTVs"), QStringLiteral("0"), QString(), dao::dbSeeChanges);
+}
+
 } // namespace
 
 bool DBVersion5(clsData& data)
@@ -57,10 +64,11 @@ bool DBVersion5(clsData& data)
                                            {"CheckOutInInvScan", dao::dbInteger},
                                            {"DefaultProvider", dao::dbInteger}});
         if (const auto location = installationLocation(system)) {
-            system.Execute(QStringLiteral("UPDATE Defaults SET CheckOutInInvScan = 2, DefaultProvider = 1 "
-                                          "WHERE DefaultModule = %1")
-                               .arg(*location),
-                           dao::dbSeeChanges);
+            const QString thisLocation = QStringLiteral("DefaultModule = %1").arg(*location);
+            fillWhereNull(system, QStringLiteral("Defaults"), QStringLiteral("CheckOutInInvScan"), QStringLiteral("2"),
+                          thisLocation, dao::dbSeeChanges);
+            fillWhereNull(system, QStringLiteral("Defaults"), QStringLiteral("DefaultProvider"), QStringLiteral("1"),
+                          thisLocation, dao::dbSeeChanges);
         }
     }
 
@@ -106,11 +114,11 @@ bool DBVersion5(clsData& data)
     if (auto orders = tableIfPresent(db, QStringLiteral("tblOrderHeader"))) {
         if (!orders->Updatable()) { return false; }
         addFields(*orders, {{"MinMonthlyPayment", dao::dbCurrency}, {"NumTVs", dao::dbInteger}});
-        db.Execute(QStringLiteral("UPDATE [tblOrderHeader] SET MinMonthlyPayment = 0, NumTVs = 0"), dao::dbSeeChanges);
+        fillZeroes(db, QStringLiteral("tblOrderHeader"));
     }
     if (auto promotions = tableIfPresent(db, QStringLiteral("tblPromotion"))) {
         addFieldsWhenUpdatable(*promotions, {{"MinMonthlyPayment", dao::dbCurrency}, {"NumTVs", dao::dbInteger}});
-        db.Execute(QStringLiteral("UPDATE [tblPromotion] SET MinMonthlyPayment = 0, NumTVs = 0"), dao::dbSeeChanges);
+        fillZeroes(db, QStringLiteral("tblPromotion"));
     }
     if (auto reps = tableIfPresent(db, QStringLiteral("tblPromotionSalesReps"))) {
         if (!reps->Updatable()) { return false; }
@@ -129,10 +137,14 @@ bool DBVersion5(clsData& data)
 
     if (auto captions = tableIfPresent(db, QStringLiteral("tlkpScreenTranslation"))) {
         addFieldsWhenUpdatable(*captions, {{"ReceiverNum", dao::dbText, 50, true}});
-        db.Execute(QStringLiteral("UPDATE tlkpScreenTranslation SET ReceiverNum = 'Smart Card Number', "
-                                  "SerialNum = 'Rcvr Serial Num', CardNum = 'R00/CAID Num' "
-                                  "WHERE ProgrammingProviderID = 1"),
-                   dao::dbSeeChanges);
+        const QString provider1 = QStringLiteral("ProgrammingProviderID = 1");
+        const QString table = QStringLiteral("tlkpScreenTranslation");
+        fillWhereNull(db, table, QStringLiteral("ReceiverNum"), QStringLiteral("'Smart Card Number'"), provider1,
+                      dao::dbSeeChanges);
+        fillWhereNull(db, table, QStringLiteral("SerialNum"), QStringLiteral("'Rcvr Serial Num'"), provider1,
+                      dao::dbSeeChanges);
+        fillWhereNull(db, table, QStringLiteral("CardNum"), QStringLiteral("'R00/CAID Num'"), provider1,
+                      dao::dbSeeChanges);
     }
     if (auto adSources = tableIfPresent(db, QStringLiteral("tlkpAdTracker"))) {
         addFieldsWhenUpdatable(*adSources, {{"QuantityMailed", dao::dbLong},
@@ -140,12 +152,13 @@ bool DBVersion5(clsData& data)
                                             {"Cost", dao::dbCurrency},
                                             {"GiftCard", dao::dbBoolean},
                                             {"SaleType", dao::dbInteger}});
-        db.Execute(QStringLiteral("UPDATE tlkpAdTracker SET SaleType = 1"), dao::dbSeeChanges);
+        fillWhereNull(db, QStringLiteral("tlkpAdTracker"), QStringLiteral("SaleType"), QStringLiteral("1"), QString(),
+                      dao::dbSeeChanges);
     }
     if (auto models = tableIfPresent(db, QStringLiteral("tlkpModel"))) {
         if (!models->Updatable()) { return false; }
         addFields(*models, {{"Price", dao::dbCurrency}});
-        db.Execute(QStringLiteral("UPDATE [tlkpModel] SET Price = 0"));
+        fillWhereNull(db, QStringLiteral("tlkpModel"), QStringLiteral("Price"), QStringLiteral("0"));
     }
     return true;
 }

@@ -138,12 +138,19 @@ bool DBVersion7(clsData& data)
         }
     }
 
-    // The invoicing group is replaced whatever it held.
-    system.Execute(QStringLiteral("DELETE FROM [Modules] WHERE Modules = 'Invoicing'"));
-    system.Execute(insertStatement(QStringLiteral("Modules"),
-                                   {"Modules", "MailMergeSQLselect", "MailMergeSQLedit", "MailMergeModule"},
-                                   {QStringLiteral("Invoicing"), QStringLiteral("qryReport_WordInvoice1"),
-                                    QStringLiteral("qryReport_WordInvoice1ForEditing"), true}));
+    // The invoicing group becomes a mail-merge group: made when missing, its
+    // mail merge set when it has none (a group the store set up keeps it).
+    if (rowAbsent(system, QStringLiteral("SELECT [Modules] FROM [Modules] WHERE Modules = 'Invoicing'"))) {
+        system.Execute(insertStatement(QStringLiteral("Modules"),
+                                       {"Modules", "MailMergeSQLselect", "MailMergeSQLedit", "MailMergeModule"},
+                                       {QStringLiteral("Invoicing"), QStringLiteral("qryReport_WordInvoice1"),
+                                        QStringLiteral("qryReport_WordInvoice1ForEditing"), true}));
+    } else {
+        system.Execute(QStringLiteral("UPDATE [Modules] SET MailMergeSQLselect = 'qryReport_WordInvoice1', "
+                                      "MailMergeSQLedit = 'qryReport_WordInvoice1ForEditing', MailMergeModule = %1 "
+                                      "WHERE Modules = 'Invoicing' AND MailMergeSQLselect Is Null")
+                           .arg(sqlValue(true)));
+    }
 
     if (!hasReports) { return true; }
     struct Document { const char* rptName; const char* description; };

@@ -50,6 +50,14 @@ NewTableResult createTableIfMissing(dao::Database& db, const QString& name, cons
     return NewTableResult::Created;
 }
 
+void fillWhereNull(dao::Database& db, const QString& table, const QString& column, const QString& value,
+                   const QString& condition, int options)
+{
+    QString sql = QStringLiteral("UPDATE [%1] SET [%2] = %3 WHERE [%2] Is Null").arg(table, column, value);
+    if (!condition.isEmpty()) { sql += QStringLiteral(" AND (%1)").arg(condition); }
+    db.Execute(sql, options);
+}
+
 void addIndexIfMissing(dao::TableDef& table, const QString& indexName, const QString& field)
 {
     dao::Indexes indexes = table.Indexes();

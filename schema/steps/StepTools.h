@@ -62,6 +62,13 @@ bool rowAbsent(dao::Database& db, const QString& selectSql);
 // does not have are passed over.
 void setQueryParameterTypes(dao::Database& db, const QString& query, const QStringList& names, int type);
 
+// Sets `column` to `value` (SQL text in the engine's dialect) in the rows of
+// `table` where it is Null and `condition` (when given) holds. A step writes
+// only into a field it has just added or one left empty: a second run, or a
+// run over data that later steps or the users made, changes nothing.
+void fillWhereNull(dao::Database& db, const QString& table, const QString& column, const QString& value,
+                   const QString& condition = QString(), int options = 0);
+
 // A seed value as SQL text (the shared literals): text quoted with its quotes
 // doubled, a null QVariant as Null, a bool as the engine's -1/0, numbers bare.
 QString sqlValue(const QVariant& value);

@@ -1,6 +1,7 @@
 // Repair and compact: the compaction of one file, the repair window's states
 // and the selection window's repair with the databases closed and re-opened.
 
+#include "core/DataFolderRoster.h"
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
 #include "maintenance/CompactDatabase.h"
@@ -22,7 +23,11 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <thread>
 
 using maintenance::CompactDatabaseFile;
 
@@ -83,29 +88,6 @@ TEST_F(RepairTest, CompactionKeepsTheDataAndLeavesNoCopyBehind)
 
 TEST_F(RepairTest, TheFileStaysWhenNoWholeCopyCanBeMade)
 {
-    const QByteArray original = readBytes(dataFile());
-    auto expectFailure = [&](const char* what, long number) {
-        SCOPED_TRACE(what);
-        try {
-            CompactDatabaseFile(folder.path(), QStringLiteral("DATA.MDB"));
-            ADD_FAILURE() << "compacted";
-        } catch (const AppError& e) {
-            EXPECT_EQ(e.number(), number) << e.description().toStdString();
-        }
-        EXPECT_EQ(readBytes(dataFile()), original);
-    };
-
-    // No work folder: it is never made here.
-    expectFailure("no work folder", 3044);
-    EXPECT_FALSE(QFileInfo::exists(workFolder()));
-
-    // A copy left by an earlier run blocks the next one until it is removed.
-    makeWorkFolder();
-    writeBytes(workFolder() + QStringLiteral("Data.mdb"), "left over");
-    expectFailure("copy left over", dao::Err::DatabaseExists);
-    EXPECT_EQ(readBytes(workFolder() + QStringLiteral("Data.mdb")), QByteArray("left over"));
-    QFile::remove(workFolder() + QStringLiteral("Data.mdb"));
-
     // Another session with the file open keeps it.
     {
         auto other = dao::Database::open(dataFile());
@@ -122,20 +104,123 @@ TEST_F(RepairTest, TheFileStaysWhenNoWholeCopyCanBeMade)
     }
     EXPECT_EQ(folder.scalar(QStringLiteral("DATA.MDB"), QStringLiteral("SELECT LastID FROM tblUniqueID")).toInt(), 101);
 
-    // A file that is not a database is left as it is, without a copy.
-    const QByteArray garbage(8192, 'x');
-    writeBytes(folder.file(QStringLiteral("System.MDB")), garbage);
-    try {
-        CompactDatabaseFile(folder.path(), QStringLiteral("SYSTEM.MDB"));
-        ADD_FAILURE() << "compacted garbage";
-    } catch (const AppError& e) {
-        EXPECT_EQ(e.number(), dao::Err::DamagedFile);
+    // A file that is empty, not a database, or a database of another program
+    // is left as it is, without a copy.
+    setRequiredTables({{QStringLiteral("System.MDB"), {QStringLiteral("DEFAULTS")}}});
+    const auto foreignDatabase = [this] {
+        TempFolder other;
+        auto db = dao::Database::open(other.file(QStringLiteral("other.db")), false, true);
+        db->Execute(QStringLiteral("CREATE TABLE Notes (Note TEXT)"), dao::dbFailOnError);
+        db->Close();
+        return readBytes(other.file(QStringLiteral("other.db")));
+    };
+    for (const QByteArray& content : {QByteArray(), QByteArray(8192, 'x'), foreignDatabase()}) {
+        writeBytes(folder.file(QStringLiteral("System.MDB")), content);
+        try {
+            CompactDatabaseFile(folder.path(), QStringLiteral("SYSTEM.MDB"));
+            ADD_FAILURE() << "compacted a file that is not one of ours";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), dao::Err::DamagedFile);
+        }
+        EXPECT_EQ(readBytes(folder.file(QStringLiteral("System.MDB"))), content);
+        EXPECT_TRUE(QDir(workFolder()).isEmpty());
     }
-    EXPECT_EQ(readBytes(folder.file(QStringLiteral("System.MDB"))), garbage);
-    EXPECT_TRUE(QDir(workFolder()).isEmpty());
+    setRequiredTables({});
 
     // A missing file.
     EXPECT_THROW(CompactDatabaseFile(folder.path(), QStringLiteral("NONE.MDB")), AppError);
+}
+
+// The work folder is made when missing; a copy an earlier run left there is
+// removed before the compaction, and no copy stays after it.
+TEST_F(RepairTest, TheWorkFolderIsMadeAndALeftCopyCleared)
+{
+    CompactDatabaseFile(folder.path(), QStringLiteral("DATA.MDB"));
+    ASSERT_TRUE(QFileInfo(workFolder()).isDir());
+    EXPECT_TRUE(QDir(workFolder()).isEmpty());
+
+    writeBytes(workFolder() + QStringLiteral("Data.mdb"), "left over");
+    writeBytes(workFolder() + QStringLiteral("Data.mdb-journal"), "left over");
+    CompactDatabaseFile(folder.path(), QStringLiteral("DATA.MDB"));
+    EXPECT_TRUE(QDir(workFolder()).isEmpty());
+    EXPECT_EQ(lines(), 100);
+}
+
+// Writes of another session are never lost: one forced between the copy and
+// its write back waits for the compaction and lands in the compacted file,
+// and a session writing all through several compactions keeps every write.
+TEST_F(RepairTest, WritesOfAnotherSessionDuringTheCompactionAreKept)
+{
+    std::atomic<bool> written{false};
+    std::thread writer;
+    maintenance::setCompactionHook([&](const QString& file) {
+        writer = std::thread([file, &written] {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_busy_timeout(db, 30000);
+            written = sqlite3_exec(db, "UPDATE tblUniqueID SET LastID = LastID + 1", nullptr, nullptr, nullptr) == SQLITE_OK;
+            sqlite3_close(db);
+        });
+        // Time for the writer to reach the file before the write back.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    CompactDatabaseFile(folder.path(), QStringLiteral("DATA.MDB"));
+    maintenance::setCompactionHook({});
+    writer.join();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(folder.scalar(QStringLiteral("DATA.MDB"), QStringLiteral("SELECT LastID FROM tblUniqueID")).toInt(), 101);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> counted{0};
+    std::thread session([&] {
+        while (!stop) {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(QFile::encodeName(dataFile()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_busy_timeout(db, 30000);
+            if (sqlite3_exec(db, "UPDATE tblUniqueID SET LastID = LastID + 1", nullptr, nullptr, nullptr) == SQLITE_OK) {
+                ++counted;
+            }
+            sqlite3_close(db);
+        }
+    });
+    int compacted = 0;
+    for (int i = 0; i < 5; ++i) {
+        try {
+            CompactDatabaseFile(folder.path(), QStringLiteral("DATA.MDB"));
+            ++compacted;
+        } catch (const AppError& e) {
+            // The session has the file open at that moment: in use, and nothing changed.
+            EXPECT_EQ(e.number(), 3045) << e.description().toStdString();
+        }
+    }
+    stop = true;
+    session.join();
+    EXPECT_EQ(folder.scalar(QStringLiteral("DATA.MDB"), QStringLiteral("SELECT LastID FROM tblUniqueID")).toInt(),
+              101 + counted);
+    EXPECT_EQ(folder.scalar(QStringLiteral("DATA.MDB"), QStringLiteral("PRAGMA integrity_check")).toString(),
+              QStringLiteral("ok"));
+}
+
+// Another program on the folder's roster keeps every file of the folder from
+// being compacted; the message names it.
+TEST_F(RepairTest, AProgramOnTheRosterKeepsTheFileFromBeingCompacted)
+{
+    const QByteArray original = readBytes(dataFile());
+    auto other = DataFolderRoster::registerProgram(folder.path(), QStringLiteral("MARY"));
+    try {
+        CompactDatabaseFile(folder.path(), QStringLiteral("DATA.MDB"));
+        ADD_FAILURE() << "compacted a file in use";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), 3045);
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("Could not use '") + dataFile()
+                                               + QStringLiteral("'; file already in use.\nIt is open in:\n")))
+            << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QStringLiteral(", MARY) since ")));
+    }
+    EXPECT_EQ(readBytes(dataFile()), original);
+    other.reset();
+    CompactDatabaseFile(folder.path(), QStringLiteral("DATA.MDB"));
+    EXPECT_EQ(lines(), 100);
 }
 
 TEST_F(RepairTest, TheRepairWindowRunsOnceAndThenCloses)
@@ -169,6 +254,7 @@ TEST_F(RepairTest, TheRepairWindowRunsOnceAndThenCloses)
 
 TEST_F(RepairTest, AFailedCompactionIsShownAndTheWindowCanOnlyBeClosed)
 {
+    auto other = DataFolderRoster::registerProgram(folder.path(), QStringLiteral("MARY"));
     maintenance::Reindex window;
     window.setDataPath(folder.path());
     window.setDatabase(QStringLiteral("DATA.MDB"));
@@ -177,7 +263,7 @@ TEST_F(RepairTest, AFailedCompactionIsShownAndTheWindowCanOnlyBeClosed)
 
     window.OkButton_Click();
     ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("RepairCompactDatabase:  '") + workFolder()))
+    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("RepairCompactDatabase:  Could not use '") + dataFile()))
         << messages.last().text.toStdString();
     EXPECT_EQ(messages.last().buttons, 0);
     EXPECT_EQ(window.labStatus()->text(), kRunning);
@@ -287,6 +373,8 @@ TEST_F(SelectionTest, TheRepairRunsWithTheDatabasesClosedAndOpensThemAgain)
 
 TEST_F(SelectionTest, AFailedRepairStillOpensTheDatabasesAgain)
 {
+    // Another workstation has the folder open: the compaction is refused.
+    auto other = DataFolderRoster::registerProgram(folder.path(), QStringLiteral("MARY"));
     maintenance::frmRprDB form;
     form.setDataPath(folder.path());
     form.show();
@@ -295,7 +383,7 @@ TEST_F(SelectionTest, AFailedRepairStillOpensTheDatabasesAgain)
     form.cmdRepairCompact()->click();
 
     ASSERT_EQ(messages.shown().size(), 2);
-    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("RepairCompactDatabase:  ")));
+    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("RepairCompactDatabase:  Could not use ")));
     ASSERT_NE(gclsData, nullptr);
     EXPECT_TRUE(gclsData->dbData()->isOpen());
     EXPECT_EQ(lines(), 100);

@@ -3,6 +3,7 @@
 // and its workgroup account is the one the global data object logs on with.
 
 #include "core/ProgramEnd.h"
+#include "core/WorkgroupPassword.h"
 #include "core/clsData.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoError.h"
@@ -194,23 +195,26 @@ TEST_F(NewDataFolderTest, WorkgroupAccountIsTheOneTheDataObjectLogsOnWith)
     createNewDataFolder(m_folder.path(), QStringLiteral("given-password"));
     EXPECT_TRUE(dao::checkWorkgroupAccount(m_folder.file(QStringLiteral("SECURE.MDW")), QStringLiteral("StoreAdmin"),
                                            QStringLiteral("given-password")));
-    EXPECT_EQ(QSettings().value(kPasswordKey).toString(), QStringLiteral("given-password"));
+    EXPECT_EQ(WorkgroupPassword::forFolder(m_folder.path()), QStringLiteral("given-password"));
+    EXPECT_FALSE(QSettings().contains(kPasswordKey));
 }
 
-TEST_F(NewDataFolderTest, WithoutAPasswordARandomOneIsMadeAndKeptInTheSettings)
+TEST_F(NewDataFolderTest, WithoutAPasswordARandomOneIsMadeAndKeptInTheFoldersKey)
 {
     createNewDataFolder(m_folder.path());
-    const QString password = QSettings().value(kPasswordKey).toString();
+    const QString password = WorkgroupPassword::forFolder(m_folder.path());
     EXPECT_GE(password.size(), 16);
     EXPECT_TRUE(dao::checkWorkgroupAccount(m_folder.file(QStringLiteral("SECURE.MDW")), QStringLiteral("QuenzarAdmin"),
                                            password));
+    EXPECT_FALSE(QSettings().contains(kPasswordKey));
 
-    // A second folder for the same installation uses the password of the settings.
+    // A password in the user's settings is the one a new folder gets.
+    QSettings().setValue(kPasswordKey, QStringLiteral("from-the-settings"));
     TempFolder second;
     createNewDataFolder(second.path());
-    EXPECT_EQ(QSettings().value(kPasswordKey).toString(), password);
+    EXPECT_EQ(WorkgroupPassword::forFolder(second.path()), QStringLiteral("from-the-settings"));
     EXPECT_TRUE(dao::checkWorkgroupAccount(second.file(QStringLiteral("SECURE.MDW")), QStringLiteral("QuenzarAdmin"),
-                                           password));
+                                           QStringLiteral("from-the-settings")));
 }
 
 TEST_F(NewDataFolderTest, FolderWithAnyOfTheFilesIsRefusedAndLeftAlone)

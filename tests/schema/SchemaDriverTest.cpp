@@ -14,6 +14,7 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "schema/DataFolder.h"
+#include "schema/FolderState.h"
 #include "schema/SchemaTools.h"
 #include "schema/UpgradeSteps.h"
 #include "tests/support/TestSupport.h"
@@ -99,11 +100,17 @@ protected:
     dao::Database& system() { return *m_data->dbSystem(); }
     dao::Database& data() { return *m_data->dbData(); }
 
+    // Files at `version`: the version row says it, and so does each file's mark
+    // (a Null row leaves the marks as they are).
     void setStoredVersion(const QVariant& version)
     {
         system().Execute(QStringLiteral("UPDATE DBVersion SET DBVersion = ") +
                              (version.isNull() ? QStringLiteral("NULL") : version.toString()),
                          dao::dbFailOnError);
+        if (version.isNull()) { return; }
+        for (const auto& db : {m_data->dbData(), m_data->dbSystem(), m_data->dbContracts()}) {
+            markVersion(*db, version.toInt());
+        }
     }
     QVariant storedVersion() { return scalar(system(), QStringLiteral("SELECT DBVersion FROM DBVersion")); }
     int loggedSteps(dao::Database& db, const QString& where = QString())
@@ -139,7 +146,8 @@ TEST_F(SchemaDriverTest, StoredVersionDecidesWhichStepsRunAndWhatIsWritten)
         {"five", 5, range(6, 21), 21},
         {"one behind", 20, {21}, 21},
         {"current", 21, {}, 21},
-        {"null", QVariant(), {}, QVariant()},
+        // The files say 21: that is written, and nothing runs.
+        {"null", QVariant(), {}, 21},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,6 +231,8 @@ TEST_F(SchemaDriverTest, NewerFilesShowTheNewExecutableBoxAndRunOn)
     EXPECT_EQ(messages.last().title.size(), 22);
 }
 
+// Each step's version is written with it: the next start-up goes on with the
+// step that gave up.
 TEST_F(SchemaDriverTest, StepThatGivesUpKeepsTheStepsBeforeItEndsTheProgramAndRunsAgainNextTime)
 {
     setStoredVersion(5);
@@ -237,7 +247,7 @@ TEST_F(SchemaDriverTest, StepThatGivesUpKeepsTheStepsBeforeItEndsTheProgramAndRu
         EXPECT_EQ(messages.last().title, QStringLiteral("Update Attempt Failed!"));
     }
     EXPECT_EQ(m_ran, range(6, 9));
-    EXPECT_EQ(storedVersion().toInt(), 5);
+    EXPECT_EQ(storedVersion().toInt(), 8);
     // Steps 6 to 8 stay in both files; step 9 is gone from both.
     EXPECT_EQ(loggedSteps(data()), 3);
     EXPECT_EQ(loggedSteps(system()), 3);
@@ -247,20 +257,21 @@ TEST_F(SchemaDriverTest, StepThatGivesUpKeepsTheStepsBeforeItEndsTheProgramAndRu
     m_failingStep = 0;
     m_ran.clear();
     CheckDatabaseVersion(*m_data, m_steps);
-    EXPECT_EQ(m_ran, range(6, 21));
+    EXPECT_EQ(m_ran, range(9, 21));
     EXPECT_EQ(storedVersion().toInt(), 21);
 }
 
-TEST_F(SchemaDriverTest, EngineErrorInAStepUndoesThatStepAndLeavesTheVersion)
+TEST_F(SchemaDriverTest, EngineErrorInAStepUndoesThatStepAndLeavesTheVersionOfTheStepBefore)
 {
     setStoredVersion(10);
     m_throwingStep = 12;
     expectAppError([&] { CheckDatabaseVersion(*m_data, m_steps); }, 3265, QStringLiteral("DAO.Fields"),
                    QStringLiteral("Item not found in this collection."));
     EXPECT_EQ(m_ran, range(11, 12));
-    EXPECT_EQ(storedVersion().toInt(), 10);
+    EXPECT_EQ(storedVersion().toInt(), 11);
     EXPECT_EQ(loggedSteps(data()), 1);
     EXPECT_EQ(loggedSteps(system()), 1);
+    EXPECT_EQ(loggedSteps(data(), QStringLiteral("WHERE Step = 12")), 0);
     EXPECT_EQ(m_data->wsKVR()->transactionLevel(), 0);
 }
 

@@ -323,25 +323,29 @@ const char* const kCategoryCodes[] = {
     "8|2|IncomeQuadLBReinbursement|IncomeQuadLBReinbursementNum|IncomeQuadLBReinbursementPaid|IncomeQuadLBReinbursementTotal|Quad LB Reimbursement|PaysQuadLandB|4|0|0|0|0",
 };
 
-TEST_F(Steps01to09Test, Step1ReplacesCategoryCodesAndTaxRowsWithTheirExactValues)
+// The category codes and tax rows are the step's exact values; a store's own
+// rows and its changes to them stay, through a second run as well.
+TEST_F(Steps01to09Test, Step1SeedsCategoryCodesAndTaxRowsAndKeepsTheStoresOwn)
 {
-    // Rows of an earlier hand edit are replaced, not kept beside the seed rows.
     db().Execute(QStringLiteral("INSERT INTO tlkpIncomeInCategoryCodes (ProgrammingProviderID, "
-                                "IncomeInPaymentTypeID, CategoryCode) VALUES (9, 9, 'OLD')"));
-    ASSERT_TRUE(run(1));
-    db().Execute(QStringLiteral("INSERT INTO tlkpTaxCodes (TaxCode, Description) VALUES ('Old', 'Old code')"));
-    db().Execute(QStringLiteral("UPDATE tlkpTaxGroup SET TotalTaxRate = 9"));
+                                "IncomeInPaymentTypeID, CategoryCode, FieldCaption) VALUES (9, 9, 'OLD', 'Kept')"));
+    db().Execute(QStringLiteral("INSERT INTO tlkpIncomeInCategoryCodes (ProgrammingProviderID, "
+                                "IncomeInPaymentTypeID, CategoryCode, FieldCaption) VALUES (1, 5, '123FREE', 'Mine')"));
     ASSERT_TRUE(run(1));
 
-    QStringList expected;
-    for (const char* row : kCategoryCodes) { expected << QString::fromLatin1(row); }
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(rowsOf(db(), QStringLiteral("tlkpIncomeInCategoryCodes"),
-                     QStringLiteral("ProgrammingProviderID, IncomeInPaymentTypeID, CategoryCode, NumField, PaidField, "
-                                    "AmountField, FieldCaption, PaysField, SortOrderNum, PrimaryFilter, "
-                                    "ReceiverCount, OverRideReceiverLineNumber, ReceiverCountLevel")),
-              expected);
-    EXPECT_EQ(expected.size(), 38);
+    const QString columns = QStringLiteral("ProgrammingProviderID, IncomeInPaymentTypeID, CategoryCode, NumField, "
+                                           "PaidField, AmountField, FieldCaption, PaysField, SortOrderNum, "
+                                           "PrimaryFilter, ReceiverCount, OverRideReceiverLineNumber, ReceiverCountLevel");
+    const QStringList codes = rowsOf(db(), QStringLiteral("tlkpIncomeInCategoryCodes"), columns);
+    EXPECT_EQ(codes.size(), 39);
+    for (const char* row : kCategoryCodes) {
+        const QString seed = QString::fromLatin1(row);
+        if (seed.startsWith(QLatin1String("1|5|123FREE|"))) { continue; }
+        EXPECT_TRUE(codes.contains(seed)) << row;
+    }
+    EXPECT_EQ(rowsOf(db(), QStringLiteral("tlkpIncomeInCategoryCodes"), QStringLiteral("FieldCaption"),
+                     QStringLiteral("CategoryCode IN ('OLD', '123FREE')")),
+              QStringList({"Kept", "Mine"}));
 
     EXPECT_EQ(rowsOf(db(), QStringLiteral("tlkpTaxCodes"), QStringLiteral("TaxCode, Description, Taxable, Status")),
               QStringList({"Non|Non-Taxable Sales|0|-1", "Tax|Taxable Sales|-1|-1"}));
@@ -356,6 +360,18 @@ TEST_F(Steps01to09Test, Step1ReplacesCategoryCodesAndTaxRowsWithTheirExactValues
                            "Tarrant County|Texas Sales Tax, Tarrant County|6.5|Comptroller of the Account|0"}));
     EXPECT_EQ(rowsOf(db(), QStringLiteral("tlkpTaxGroupItems"), QStringLiteral("TaxGroupCode, TaxItemCode")),
               QStringList({"Tarrant County Sales Tax|Assessment", "Tarrant County Sales Tax|Tarrant County"}));
+
+    // The store's tax code and its own rate of a group stay through a second run.
+    db().Execute(QStringLiteral("INSERT INTO tlkpTaxCodes (TaxCode, Description) VALUES ('Old', 'Old code')"));
+    db().Execute(QStringLiteral("UPDATE tlkpTaxGroup SET TotalTaxRate = 9"));
+    db().Execute(QStringLiteral("DELETE FROM tlkpTaxItem WHERE TaxItemCode = 'Assessment'"));
+    ASSERT_TRUE(run(1));
+    EXPECT_EQ(rowsOf(db(), QStringLiteral("tlkpTaxCodes"), QStringLiteral("TaxCode")),
+              QStringList({"Non", "Old", "Tax"}));
+    EXPECT_EQ(rowsOf(db(), QStringLiteral("tlkpTaxGroup"), QStringLiteral("TotalTaxRate")), QStringList({"9", "9"}));
+    EXPECT_EQ(rowsOf(db(), QStringLiteral("tlkpTaxItem"), QStringLiteral("TaxItemCode")),
+              QStringList({"Tarrant County"}));
+    EXPECT_EQ(rowsOf(db(), QStringLiteral("tlkpIncomeInCategoryCodes"), columns).size(), 39);
 }
 
 TEST_F(Steps01to09Test, Step1SeedsReportAndSearchRowsOnlyWhereAbsent)
@@ -483,11 +499,14 @@ TEST_F(Steps01to09Test, Step5OverAnEmptyDefaultsAddsTheFieldsOnly)
     EXPECT_EQ(scalar(system(), QStringLiteral("SELECT count(*) FROM DEFAULTS")).toInt(), 0);
 }
 
-TEST_F(Steps01to09Test, Step7AddsLabelRowsOnceAndReplacesTheInvoicingGroup)
+// The invoicing group becomes a mail-merge group when it has no mail merge of
+// its own; one that has keeps it.
+TEST_F(Steps01to09Test, Step7AddsLabelRowsOnceAndGivesTheInvoicingGroupItsMailMerge)
 {
     runUpTo(6);
-    system().Execute(QStringLiteral("INSERT INTO Modules (Modules, MailMergeSQLselect) VALUES ('Invoicing', 'old')"));
+    system().Execute(QStringLiteral("INSERT INTO Modules (Modules) VALUES ('Invoicing')"));
     ASSERT_TRUE(run(7));
+    system().Execute(QStringLiteral("UPDATE Modules SET MailMergeSQLedit = 'mine' WHERE Modules = 'Invoicing'"));
     system().Execute(QStringLiteral("UPDATE tlkpBarcodeLabel SET BarcodeLastNum = 150 WHERE BarcodeID = 1"));
     db().Execute(QStringLiteral("UPDATE tblUniqueID SET LastID = 5 WHERE UniqueIDCode = 'BarcodeID'"));
     ASSERT_TRUE(run(7));
@@ -495,8 +514,7 @@ TEST_F(Steps01to09Test, Step7AddsLabelRowsOnceAndReplacesTheInvoicingGroup)
     EXPECT_EQ(rowsOf(system(), QStringLiteral("Modules"),
                      QStringLiteral("Modules, MailMergeSQLselect, MailMergeSQLedit, MailMergeModule"),
                      QStringLiteral("Modules IN ('BarCodeLabel', 'Invoicing')")),
-              QStringList({"BarCodeLabel|<null>|<null>|0",
-                           "Invoicing|qryReport_WordInvoice1|qryReport_WordInvoice1ForEditing|-1"}));
+              QStringList({"BarCodeLabel|<null>|<null>|0", "Invoicing|qryReport_WordInvoice1|mine|-1"}));
     EXPECT_EQ(rowsOf(system(), QStringLiteral("tlkpBarcodeLabel")),
               QStringList({"1|Test 5160|ABC|150|X|BARCODE5160.Rpt", "2|Test 5161|ABC|100|A|BARCODE5161.Rpt"}));
     EXPECT_EQ(rowsOf(db(), QStringLiteral("tblUniqueID"), QStringLiteral("UniqueIDCode, LastID"),

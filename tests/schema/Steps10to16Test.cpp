@@ -232,9 +232,20 @@ TEST_F(Steps10to16Test, EachStepFromThePreviousStepsStateRunsTwiceToTheSameEnd)
 
 // ---- step 10 -------------------------------------------------------------------
 
-TEST_F(Steps10to16Test, TheTwoDishNetworkTemplatesAreWrittenExactly)
+TEST_F(Steps10to16Test, TheTwoDishNetworkTemplatesAreWrittenExactlyOnce)
 {
     seedVersion9();
+    ASSERT_TRUE(step(10));
+    // The store's own DOWPAY template, header and lines, stays as it is.
+    EXPECT_EQ(column(Db::Data, QStringLiteral("SELECT TAG_TYPE, FILE_PREFIX, FILE_COUNTER FROM tblFileStructureHeader"
+                                              " WHERE TAG_TYPE = 'DOWPAY'")),
+              QStringList{QStringLiteral("DOWPAY|OLD|41")});
+    EXPECT_EQ(scalar(Db::Data, QStringLiteral("SELECT COUNT(*) FROM tblFileStructureDetail WHERE TAG_TYPE = 'DOWPAY'")),
+              QVariant(20));
+
+    // Without one, the step writes its own.
+    exec(Db::Data, QStringLiteral("DELETE FROM tblFileStructureHeader WHERE TAG_TYPE = 'DOWPAY'"));
+    exec(Db::Data, QStringLiteral("DELETE FROM tblFileStructureDetail WHERE TAG_TYPE = 'DOWPAY'"));
     ASSERT_TRUE(step(10));
     EXPECT_EQ(column(Db::Data, QStringLiteral("SELECT TAG_TYPE, FILE_PREFIX, FILE_COUNTER, UPDATE_TABLE, FIXED_FILE,"
                                               " DISCARD_HEADER, PREPROCESS, InputEndingPeriod, FileType, DELIMITER,"
@@ -279,11 +290,12 @@ TEST_F(Steps10to16Test, TheTwoDishNetworkTemplatesAreWrittenExactly)
                   QStringLiteral("1|DET|1|DET|10|INVOICENUMBER|257|80|<Null>|false|false|9"),
               }));
 
-    // An import raises the counter; the next run of the step sets it back.
+    // An import raises the counter; a second run of the step keeps it, and
+    // the template's lines.
     exec(Db::Data, QStringLiteral("UPDATE tblFileStructureHeader SET FILE_COUNTER = 4 WHERE TAG_TYPE = 'DOWPAY'"));
     ASSERT_TRUE(step(10));
     EXPECT_EQ(scalar(Db::Data, QStringLiteral("SELECT FILE_COUNTER FROM tblFileStructureHeader WHERE TAG_TYPE = 'DOWPAY'")),
-              QVariant(3));
+              QVariant(4));
     EXPECT_EQ(scalar(Db::Data, QStringLiteral("SELECT COUNT(*) FROM tblFileStructureDetail WHERE TAG_TYPE = 'DOWPAY'")),
               QVariant(14));
 }

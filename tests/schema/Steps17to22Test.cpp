@@ -10,7 +10,7 @@
 #include "platform/dao/TableDef.h"
 #include "platform/runtime/AppError.h"
 #include "schema/Catalogue.h"
-#include "schema/Steps17to22.h"
+#include "schema/steps/Steps17to22.h"
 #include "schema/StoredQueries.h"
 #include "schema/UpgradeSteps.h"
 #include "tests/schema/CatalogueFiles.h"
@@ -127,7 +127,7 @@ TEST(StepTable, RegistersSteps17To22)
 // ---------------------------------------------------------------------------
 // Step 17
 
-TEST_F(StepFiles, Step17GivesEveryLocationMatchOnIdOneOnEveryRun)
+TEST_F(StepFiles, Step17GivesEveryLocationWithoutTheSettingMatchOnIdOne)
 {
     buildAt(16);
     system->Execute(QStringLiteral("INSERT INTO DEFAULTS (DefaultModule) VALUES (1), (2)"), dao::dbFailOnError);
@@ -137,11 +137,13 @@ TEST_F(StepFiles, Step17GivesEveryLocationMatchOnIdOneOnEveryRun)
     EXPECT_EQ(column(*system, QStringLiteral("SELECT MatchOnID FROM DEFAULTS ORDER BY DefaultModule")),
               (QVariantList{1, 1}));
 
-    // A value chosen since is set back to 1 by a repeated run.
+    // A value chosen since stays through a repeated run; a location added
+    // without one gets 1.
     system->Execute(QStringLiteral("UPDATE DEFAULTS SET MatchOnID = 0 WHERE DefaultModule = 2"), dao::dbFailOnError);
+    system->Execute(QStringLiteral("INSERT INTO DEFAULTS (DefaultModule) VALUES (3)"), dao::dbFailOnError);
     ASSERT_TRUE(run(17));
     EXPECT_EQ(column(*system, QStringLiteral("SELECT MatchOnID FROM DEFAULTS ORDER BY DefaultModule")),
-              (QVariantList{1, 1}));
+              (QVariantList{1, 0, 1}));
 }
 
 TEST_F(StepFiles, Step17WithoutSettingsTableStillDefinesTheQueries)
@@ -233,13 +235,15 @@ TEST_F(StepFiles, Step19ListsEveryPayingReceiverLineOfProviderOnePaidOrNot)
 // ---------------------------------------------------------------------------
 // Step 20
 
-TEST_F(StepFiles, Step20SetsLandscapeByNameAndPatternTheLaserPrinterEverywhereAndTheUsersFlagFalse)
+// Reports without an orientation or printer type get them; a report that has
+// its own keeps it.
+TEST_F(StepFiles, Step20SetsLandscapeByNameAndPatternTheLaserPrinterWhereNoneAndTheUsersFlagFalse)
 {
     buildAt(19);
     system->Execute(QStringLiteral(
                         "INSERT INTO Reports (RptName, Orientation, PrinterType) VALUES"
-                        " ('MCR100.rpt', 'Portrait', 'LabelPrinter'), ('mcrWeekly.RPT', 'Portrait', NULL),"
-                        " ('MCR100.txt', 'Portrait', NULL), ('installerlisting.rpt', 'Portrait', NULL),"
+                        " ('MCR100.rpt', 'Portrait', 'LabelPrinter'), ('mcrWeekly.RPT', NULL, NULL),"
+                        " ('MCR100.txt', NULL, NULL), ('installerlisting.rpt', NULL, NULL),"
                         " ('SalesListingWithDetailAll.rpt', NULL, NULL), ('SchInst2.rpt', NULL, NULL),"
                         " ('Other.rpt', 'Portrait', NULL)"),
                     dao::dbFailOnError);
@@ -250,11 +254,15 @@ TEST_F(StepFiles, Step20SetsLandscapeByNameAndPatternTheLaserPrinterEverywhereAn
 
     EXPECT_EQ(column(*system, QStringLiteral("SELECT RptName FROM Reports WHERE Orientation = 'Landscape'"
                                              " ORDER BY RptName")),
-              (QVariantList{QStringLiteral("installerlisting.rpt"), QStringLiteral("MCR100.rpt"),
-                            QStringLiteral("mcrWeekly.RPT"), QStringLiteral("SalesListingWithDetailAll.rpt"),
-                            QStringLiteral("SchInst2.rpt")}));
-    EXPECT_EQ(count(*system, QStringLiteral("SELECT RptName FROM Reports WHERE PrinterType IS NOT 'LaserPrinter'")),
-              0);
+              (QVariantList{QStringLiteral("installerlisting.rpt"), QStringLiteral("mcrWeekly.RPT"),
+                            QStringLiteral("SalesListingWithDetailAll.rpt"), QStringLiteral("SchInst2.rpt")}));
+    EXPECT_EQ(column(*system, QStringLiteral("SELECT Orientation FROM Reports WHERE RptName = 'MCR100.rpt'")),
+              QVariantList{QStringLiteral("Portrait")});
+    EXPECT_EQ(count(*system, QStringLiteral("SELECT RptName FROM Reports WHERE RptName = 'MCR100.txt' AND "
+                                            "Orientation IS NULL")),
+              1);
+    EXPECT_EQ(column(*system, QStringLiteral("SELECT RptName FROM Reports WHERE PrinterType IS NOT 'LaserPrinter'")),
+              QVariantList{QStringLiteral("MCR100.rpt")});
 }
 
 TEST_F(StepFiles, Step20CreatesNoInvoiceQueryWhenTheFileHasNone)

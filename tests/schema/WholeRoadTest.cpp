@@ -295,10 +295,11 @@ TEST_P(InterruptedRoad, LeavesThePreviousStepsStateAndTheNextOpenCompletesIt)
     }
     close();
 
-    // The files as step k-1 left them, the stored version untouched.
+    // The files as step k-1 left them, with its version: each step's version
+    // is written with the step.
     {
         Files files(m_folder);
-        EXPECT_EQ(files.storedVersion().toInt(), 0);
+        EXPECT_EQ(files.storedVersion().toInt(), k - 1);
         EXPECT_EQ(files.differences(k - 1, false), QStringList()) << "after a failure in step " << k;
     }
 

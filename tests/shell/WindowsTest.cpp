@@ -2,6 +2,7 @@
 // rules, the access log window, and the single instance of a user's session.
 
 #include "core/CommonDialog.h"
+#include "core/DataFolderRoster.h"
 #include "core/Globals.h"
 #include "core/ListingWindows.h"
 #include "core/clsData.h"
@@ -11,18 +12,23 @@
 #include "platform/runtime/MessageService.h"
 #include "shell/PasswordHash.h"
 #include "shell/SingleInstance.h"
+#include "shell/frmActiveConnections.h"
 #include "shell/frmDatabaseLocation.h"
 #include "shell/frmLogin.h"
 #include "shell/frmLoginLog.h"
 #include "tests/shell/StoreFolder.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QSysInfo>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
+#include <QtWidgets/QTableWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -298,3 +304,65 @@ TEST(SingleInstanceTest, ASecondStartAsksTheFirstToComeForward)
 }
 
 } // namespace
+
+// The programs on the data folder, from its roster: this one, others as they
+// come and go, and a row of its own when there is nothing to list.
+TEST(ActiveConnectionsTest, TheWindowListsTheProgramsThatHaveTheFolderOpen)
+{
+    ScopedScriptedMessages messages;
+    StoreFolder store;
+    store.open();
+    frmActiveConnections window;
+    window.show();
+    EXPECT_EQ(window.databaseFile(), store.path() + QStringLiteral("DATA.MDB"));
+    ASSERT_EQ(window.gridTable()->rowCount(), 1);
+    EXPECT_EQ(window.gridTable()->item(0, 0)->text(), QSysInfo::machineHostName());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("DB Users = 1"));
+    {
+        auto other = DataFolderRoster::registerProgram(store.path(), QStringLiteral("MARY"));
+        window.cmdRefresh()->click();
+        ASSERT_EQ(window.gridTable()->rowCount(), 2);
+        EXPECT_EQ(window.gridTable()->item(1, 2)->text(), QStringLiteral("MARY"));
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("DB Users = 2"));
+    }
+    window.cmdRefresh()->click();
+    EXPECT_EQ(window.gridTable()->rowCount(), 1);
+
+    gclsData.reset();
+    window.cmdRefresh()->click();
+    ASSERT_EQ(window.gridTable()->rowCount(), 1);
+    EXPECT_EQ(window.gridTable()->item(0, 0)->text(), QStringLiteral("No Users To Display!"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("DB Users = 1"));
+    EXPECT_TRUE(messages.shown().isEmpty());
+
+    gclsData = std::make_shared<clsData>();
+    gclsData->setDBType(QStringLiteral("ODBC"));
+    frmActiveConnections odbc;
+    odbc.show();
+    ASSERT_EQ(odbc.gridTable()->rowCount(), 1);
+    EXPECT_EQ(odbc.gridTable()->item(0, 0)->text(), QStringLiteral("The Connected Database is not Microsoft Access!"));
+    EXPECT_FALSE(odbc.cmdRefresh()->isEnabled());
+    EXPECT_EQ(odbc.windowTitle(), QStringLiteral("Active Database Connections"));
+    gclsData.reset();
+}
+
+// A picture of the window with two programs on the folder, for a person to
+// look at, written into the folder named by QUENZAR_SCREENSHOTS. Run by hand:
+//   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/shell/test_shell_startup
+//     --gtest_also_run_disabled_tests --gtest_filter='*ActiveConnectionsScreenshot*'
+TEST(ActiveConnectionsTest, DISABLED_ActiveConnectionsScreenshot)
+{
+    const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
+    ASSERT_FALSE(out.isEmpty());
+    QDir().mkpath(out);
+    ScopedScriptedMessages messages;
+    StoreFolder store;
+    store.open();
+    gclsData->setRosterUser(QStringLiteral("ADMIN"));
+    auto other = DataFolderRoster::registerProgram(store.path(), QStringLiteral("MARY"));
+    frmActiveConnections window;
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.grab().save(out + QStringLiteral("/frmActiveConnections.png")));
+    gclsData.reset();
+}

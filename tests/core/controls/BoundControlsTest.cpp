@@ -588,15 +588,30 @@ TEST_F(RequiredCheck, LockedRequiredTextBoxKeepsItsBackground)
     EXPECT_TRUE(row.columns[QStringLiteral("KIND")].current.isNull()) << "a combo box with no choice reads back as Null";
 }
 
+// A value the field cannot take, or a text with a NUL character (which no
+// field can hold), stops the save with the framework's prompt.
 TEST_F(RequiredCheck, AValueTheFieldCannotTakeStopsTheSave)
 {
     auto* qty = add(new QLineEdit, QStringLiteral("Qty"), dao::dbLong, false);
+    auto* note = add(new QLineEdit, QStringLiteral("Note"), dao::dbText, false);
     add(new QLineEdit, QStringLiteral("After"), dao::dbText, false);
-    MoveBlankToForm(row, &window);
-    qty->setText(QStringLiteral("a dozen"));
-    EXPECT_FALSE(MoveFormToDBRow(row, &window));
-    EXPECT_EQ(script.last().text, fieldPrompt(QStringLiteral("Unable to Update Record"), QStringLiteral("Col = 'QTY'")));
-    EXPECT_EQ(row.cancels, 1);
+    struct Case {
+        QLineEdit* box;
+        QString text;
+        const char* column;
+    };
+    const Case cases[] = {{qty, QStringLiteral("a dozen"), "QTY"},
+                          {note, QStringLiteral("two") + QChar(0) + QStringLiteral("parts"), "NOTE"}};
+    int cancels = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        MoveBlankToForm(row, &window);
+        c.box->setText(c.text);
+        EXPECT_FALSE(MoveFormToDBRow(row, &window));
+        EXPECT_EQ(script.last().text,
+                  fieldPrompt(QStringLiteral("Unable to Update Record"), QStringLiteral("Col = '%1'").arg(QLatin1String(c.column))));
+        EXPECT_EQ(row.cancels, ++cancels);
+    }
 }
 
 TEST_F(RequiredCheck, PreSaveValueTakesTheControlAsRequired)

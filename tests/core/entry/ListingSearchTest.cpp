@@ -198,6 +198,40 @@ TEST_F(Listing, SearchMovesToTheFirstMatchOrSaysNotFound)
     EXPECT_EQ(w->model()->currentRow(), 4);
 }
 
+// A search value the message cannot show whole is shortened there; one with a
+// NUL character is refused with the framework's error box, and the listing
+// keeps its row.
+TEST_F(Listing, LongAndNulSearchValuesAreShortenedOrRefused)
+{
+    auto w = openListing();
+    runSearch(*w, QStringLiteral("ContactName"), QStringLiteral("x_"), "cmdSearch");
+    struct Case {
+        QString value;
+        QString shownStart;
+    };
+    const Case cases[] = {
+        // As long as the box takes.
+        {QString(32000, QLatin1Char('q')),
+         QStringLiteral("Record Not Found!\n\nContactName  -  ") + QString(80, QLatin1Char('q')) + QStringLiteral("...")},
+        {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QStringLiteral("Error Occurred in Procedure:  ")},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        ListingWindow::setSearchRunner([&c](frmSearch& dialog) {
+            dialog.cboSearchBy()->setValue(QStringLiteral("ContactName"));
+            dialog.txtSearchValue()->setText(c.value);
+            dialog.cmdSearch()->click();
+            dialog.cmdCancel()->click();
+        });
+        w->cmdSearch_Click();
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_TRUE(messages.last().text.startsWith(c.shownStart)) << messages.last().text.left(200).toStdString();
+        EXPECT_LT(messages.last().text.size(), 400);
+        if (c.value.contains(QChar(0))) { EXPECT_TRUE(messages.last().text.contains(QStringLiteral("NUL character"))); }
+        EXPECT_EQ(w->model()->currentRow(), 4);
+    }
+}
+
 TEST_F(Listing, DateSearchIsCheckedBeforeUse)
 {
     auto w = openListing();

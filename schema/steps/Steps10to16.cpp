@@ -1,6 +1,6 @@
 // Upgrade steps 10 to 13, and the registration of steps 10 to 16.
 
-#include "schema/Steps10to16.h"
+#include "schema/steps/Steps10to16.h"
 
 #include "core/clsData.h"
 #include "platform/dao/FieldTypes.h"
@@ -8,7 +8,8 @@
 #include "reconciliation/clsIncomeInPayments.h"
 #include "schema/ChangeFieldType.h"
 #include "schema/SchemaTools.h"
-#include "schema/Steps10to16Common.h"
+#include "schema/steps/Steps10to16Common.h"
+#include "schema/steps/StepTools.h"
 #include "schema/UpgradeSteps.h"
 
 #include <QtCore/QStringList>
@@ -20,6 +21,7 @@ namespace schema {
 using steps10to16::appendPrimaryIndex;
 using steps10to16::existingTable;
 using steps10to16::setQueryTextWhenPresent;
+using steps::fillWhereNull;
 
 namespace {
 
@@ -77,21 +79,24 @@ QString sqlFlag(bool value)
     return value ? QStringLiteral("-1") : QStringLiteral("0");
 }
 
-// Replaces a template: its header row and all its detail rows are deleted and
-// written again, so the rows are exactly these whatever the template held.
-// `setValidate` writes TAG_FIELD_VALIDATE False into every detail row.
+// Writes a template the database does not have: its header row and its
+// detail rows. A template that is there (the store may have changed it) is
+// left as it is. `setValidate` writes TAG_FIELD_VALIDATE False into every
+// detail row.
 template <std::size_t N>
 void writeStatementTemplate(Database& db, const char* tagType, const char* filePrefix,
                             const TemplateField (&fields)[N], bool setValidate)
 {
     const QString tag = sqlText(tagType);
-    db.Execute(QStringLiteral("DELETE FROM [tblFileStructureHeader] WHERE TAG_TYPE = %1").arg(tag), dbSeeChanges);
+    if (!steps::rowAbsent(db, QStringLiteral("SELECT TAG_TYPE FROM [tblFileStructureHeader] WHERE TAG_TYPE = %1").arg(tag))) {
+        return;
+    }
     db.Execute(QStringLiteral("INSERT INTO [tblFileStructureHeader] (TAG_TYPE,FILE_PREFIX,FILE_COUNTER,UPDATE_TABLE,"
                               "FIXED_FILE,DISCARD_HEADER,PREPROCESS,InputEndingPeriod,FileType,DELIMITER)"
                               " VALUES (%1,%2,3,'tblPaymentsDishNetwork',0,-1,0,0,0,',')")
                    .arg(tag, sqlText(filePrefix)),
                dbSeeChanges);
-    db.Execute(QStringLiteral("DELETE FROM [tblFileStructureDetail] WHERE TAG_TYPE = %1").arg(tag), dbSeeChanges);
+    // The detail key refuses a row that is there.
     const QString columns = setValidate
         ? QStringLiteral("TAG_TYPE,TAG_GROUP_NUM,TAG_GROUP,TAG_DESC_NUM,TAG_DESC,TAG_FIELD_NUM,TAG_FIELD_NAME,"
                          "TAG_FIELD_POSITION,TAG_FIELD_LENGTH,TAG_FIELD_TYPE,TAG_FIELD_VALIDATE,TAG_PREPROCESS,"
@@ -169,9 +174,10 @@ bool DBVersion10(clsData& data)
             return false;
         }
         // Every template is read as a text file except the one that comes as a spreadsheet.
-        dbData.Execute(QStringLiteral("UPDATE tblFileStructureHeader SET FileType = 0"), dbSeeChanges);
-        dbData.Execute(QStringLiteral("UPDATE tblFileStructureHeader SET FileType = 1 WHERE TAG_TYPE = 'DIRECTPAY'"),
-                       dbSeeChanges);
+        const QString header = QStringLiteral("tblFileStructureHeader");
+        fillWhereNull(dbData, header, QStringLiteral("FileType"), QStringLiteral("1"),
+                      QStringLiteral("TAG_TYPE = 'DIRECTPAY'"), dbSeeChanges);
+        fillWhereNull(dbData, header, QStringLiteral("FileType"), QStringLiteral("0"), QString(), dbSeeChanges);
     }
     if (!existingTable(dbData, QStringLiteral("tlkpInstallerZipCodes"))) {
         TableDef table = dbData.CreateTableDef(QStringLiteral("tlkpInstallerZipCodes"));
@@ -240,8 +246,8 @@ bool DBVersion11(clsData& data)
             return false;
         }
         // The main location starts without an accounting link.
-        dbSystem.Execute(QStringLiteral("UPDATE Defaults SET AccountingSystem = 0 WHERE DefaultModule = 1"),
-                         dbSeeChanges);
+        fillWhereNull(dbSystem, QStringLiteral("Defaults"), QStringLiteral("AccountingSystem"), QStringLiteral("0"),
+                      QStringLiteral("DefaultModule = 1"), dbSeeChanges);
     }
 
     if (!addFieldsWhenPresent(dbData, QStringLiteral("tlkpInstaller"), {{"QBListID", dbText, 36, true}})) { return false; }
@@ -304,11 +310,13 @@ bool DBVersion12(clsData& data)
 {
     const std::shared_ptr<Database> db = data.dbData();
 
-    // Every order whose promotion exists takes that promotion's provider.
+    // Every order without a provider whose promotion exists takes that
+    // promotion's provider.
     db->Execute(QStringLiteral("UPDATE tblOrderHeader SET ProgrammingProviderID ="
                                " (SELECT tblPromotion.ProgrammingProviderID FROM tblPromotion"
                                " WHERE tblPromotion.PromoID = tblOrderHeader.PromoID)"
-                               " WHERE EXISTS (SELECT 1 FROM tblPromotion WHERE tblPromotion.PromoID = tblOrderHeader.PromoID)"),
+                               " WHERE ProgrammingProviderID IS NULL"
+                               " AND EXISTS (SELECT 1 FROM tblPromotion WHERE tblPromotion.PromoID = tblOrderHeader.PromoID)"),
                 dbSeeChanges);
 
     // The keys are read first: the calculator rewrites the rows of the table

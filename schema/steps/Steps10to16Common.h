@@ -7,6 +7,7 @@
 #include "platform/dao/QueryDef.h"
 #include "platform/dao/TableDef.h"
 #include "schema/StoredQueries.h"
+#include "schema/steps/StepTools.h"
 
 #include <optional>
 
@@ -15,9 +16,7 @@ namespace schema::steps10to16 {
 // The definition of a table when the database has one of that name.
 inline std::optional<dao::TableDef> existingTable(dao::Database& db, const QString& name)
 {
-    dao::TableDefs tables = db.TableDefs();
-    if (!ItemExists(tables, name)) { return std::nullopt; }
-    return tables.Item(name);
+    return steps::tableIfPresent(db, name);
 }
 
 // A primary index on "A;B" fields: Unique, Primary, not IgnoreNulls.

@@ -5,7 +5,7 @@
 // CreateTableField, indexes only when missing (or deleted only when present),
 // query texts replaced whole, catalogue rows inserted only after a look-up.
 
-#include "schema/Steps17to22.h"
+#include "schema/steps/Steps17to22.h"
 
 #include "core/ItemExists.h"
 #include "core/clsData.h"
@@ -16,8 +16,8 @@
 #include "platform/dao/Recordset.h"
 #include "platform/dao/TableDef.h"
 #include "schema/SchemaTools.h"
-#include "schema/StoredQueries.h"
 #include "schema/UpgradeSteps.h"
+#include "schema/steps/StepTools.h"
 
 namespace schema {
 
@@ -25,44 +25,15 @@ namespace {
 
 using dao::Database;
 
-// The table definition of that name, when the file has one.
-std::optional<dao::TableDef> tableIfPresent(Database& db, const QString& name)
-{
-    dao::TableDefs tables = db.TableDefs();
-    if (!ItemExists(tables, name)) { return std::nullopt; }
-    return tables.Item(name);
-}
-
-// A non-unique, non-primary index on one field, named `name`, unless the table
-// has an index of that name already (whatever it covers).
-void addIndexWhenMissing(dao::TableDef& table, const QString& name, const QString& field)
-{
-    dao::Indexes indexes = table.Indexes();
-    if (ItemExists(indexes, name)) { return; }
-    dao::Index index = table.CreateIndex(name);
-    index.setFields(field);
-    index.setUnique(false);
-    index.setPrimary(false);
-    index.setIgnoreNulls(false);
-    indexes.Append(index);
-}
+using steps::addIndexIfMissing;
+using steps::tableIfPresent;
 
 // Gives a query the text the step sets: the existing definition of that name,
 // or a new one created under it (and stored at once). False when an existing
 // definition cannot be changed, which ends the step.
 bool setQueryText(Database& db, const QString& name, int step, bool createWhenMissing)
 {
-    const QString sql = storedQuerySql(name, step);
-    Q_ASSERT(!sql.isNull());
-    dao::QueryDefs queries = db.QueryDefs();
-    if (!ItemExists(queries, name)) {
-        if (createWhenMissing) { db.CreateQueryDef(name, sql); }
-        return true;
-    }
-    dao::QueryDef query = queries.Item(name);
-    if (!query.Updatable()) { return false; }
-    query.setSQL(sql);
-    return true;
+    return steps::setQueryText(db, name, step, createWhenMissing) != steps::QuerySetResult::NotUpdatable;
 }
 
 // A SQL text literal of a fixed value of this file.
@@ -274,8 +245,9 @@ bool step17(StepDatabases db)
         if (defaults->Updatable()) {
             CreateTableField(*defaults, QStringLiteral("MatchOnID"), dao::dbInteger, 0, false);
         }
-        // No WHERE: every location gets 1, again on every run of the step.
-        db.system.Execute(QStringLiteral("UPDATE Defaults SET MatchOnID = 1"), dao::dbSeeChanges);
+        // Every location without the setting gets 1.
+        steps::fillWhereNull(db.system, QStringLiteral("Defaults"), QStringLiteral("MatchOnID"), QStringLiteral("1"),
+                             QString(), dao::dbSeeChanges);
     }
 
     for (const char* name : {"qryReport_WordInvoice3", "qryReport_WordInvoice3ForEditing"}) {
@@ -295,7 +267,7 @@ bool step18(StepDatabases db)
             dao::Indexes indexes = table->Indexes();
             if (ItemExists(indexes, QLatin1String(name))) { indexes.Delete(QLatin1String(name)); }
         }
-        for (const char* field : row.added) { addIndexWhenMissing(*table, QLatin1String(field), QLatin1String(field)); }
+        for (const char* field : row.added) { addIndexIfMissing(*table, QLatin1String(field), QLatin1String(field)); }
     }
     return true;
 }
@@ -311,13 +283,17 @@ bool step19(StepDatabases db)
 
 bool step20(StepDatabases db)
 {
+    // Only reports without an orientation or printer type get one: a report
+    // the store has set up keeps its own.
     for (const ReportNameTest& report : kLandscapeReports) {
-        db.system.Execute(QStringLiteral("UPDATE Reports SET Orientation = 'Landscape' WHERE Reports.RptName ")
-                              + (report.pattern ? QStringLiteral("LIKE ") : QStringLiteral("= "))
-                              + quoted(report.name),
-                          dao::dbSeeChanges);
+        steps::fillWhereNull(db.system, QStringLiteral("Reports"), QStringLiteral("Orientation"),
+                             QStringLiteral("'Landscape'"),
+                             QStringLiteral("Reports.RptName ") + (report.pattern ? QStringLiteral("LIKE ") : QStringLiteral("= "))
+                                 + quoted(report.name),
+                             dao::dbSeeChanges);
     }
-    db.system.Execute(QStringLiteral("UPDATE Reports SET PrinterType = 'LaserPrinter'"), dao::dbSeeChanges);
+    steps::fillWhereNull(db.system, QStringLiteral("Reports"), QStringLiteral("PrinterType"),
+                         QStringLiteral("'LaserPrinter'"), QString(), dao::dbSeeChanges);
 
     if (auto users = tableIfPresent(db.system, QStringLiteral("Users")); users && users->Updatable()) {
         CreateTableField(*users, QStringLiteral("DefaultPrinterActive"), dao::dbBoolean, 0, false);
@@ -325,7 +301,7 @@ bool step20(StepDatabases db)
 
     for (const NamedIndex& ix : kStep20Indexes) {
         if (auto table = tableIfPresent(db.data, QLatin1String(ix.table))) {
-            addIndexWhenMissing(*table, QLatin1String(ix.index), QLatin1String(ix.field));
+            addIndexIfMissing(*table, QLatin1String(ix.index), QLatin1String(ix.field));
         }
     }
 
@@ -352,7 +328,7 @@ bool step21(StepDatabases db)
 bool step22(StepDatabases db)
 {
     if (auto model = tableIfPresent(db.data, QStringLiteral("tlkpModel")); model && model->Updatable()) {
-        addIndexWhenMissing(*model, QStringLiteral("ModelNumber"), QStringLiteral("ModelNumber"));
+        addIndexIfMissing(*model, QStringLiteral("ModelNumber"), QStringLiteral("ModelNumber"));
     }
     return true;
 }

@@ -3,13 +3,14 @@
 // is rebuilt with LocationNum first, so that the same customer, order, item or
 // payout number can exist once per location.
 
-#include "schema/Steps10to16.h"
+#include "schema/steps/Steps10to16.h"
 
 #include "core/clsData.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Relation.h"
 #include "schema/SchemaTools.h"
-#include "schema/Steps10to16Common.h"
+#include "schema/steps/Steps10to16Common.h"
+#include "schema/steps/StepTools.h"
 
 #include <QtCore/QStringList>
 
@@ -106,16 +107,17 @@ bool DBVersion14(clsData& data)
         std::optional<TableDef> table = steps10to16::existingTable(db, name);
         if (!table) { continue; }
 
-        // Sessions are not carried into the location scope.
-        if (name == QLatin1String("tblLoginLog")) {
-            db.Execute(QStringLiteral("DELETE FROM [tblLoginLog]"), dbSeeChanges);
-        }
         if (table->Updatable()) {
             CreateTableField(*table, QStringLiteral("LocationNum"), dbInteger, 0, false);
         } else if (t.notUpdatable == WhenNotUpdatable::EndStep) {
             return false;
         }
-        db.Execute(QStringLiteral("UPDATE %1 Set LocationNum = 1").arg(name), dbSeeChanges);
+        // Sessions from before locations are not carried into the location
+        // scope; those of a location are kept.
+        if (name == QLatin1String("tblLoginLog")) {
+            db.Execute(QStringLiteral("DELETE FROM [tblLoginLog] WHERE LocationNum Is Null"), dbSeeChanges);
+        }
+        steps::fillWhereNull(db, name, QStringLiteral("LocationNum"), QStringLiteral("1"), QString(), dbSeeChanges);
 
         if (t.dropRelations) { dropRelationsOf(db, name); }
         for (const char* oldIndex : t.oldIndexes) {

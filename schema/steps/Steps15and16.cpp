@@ -2,13 +2,13 @@
 // manager pay (15); record-level replication, location-scoped contract pages,
 // bulk inventory and departments (16).
 
-#include "schema/Steps10to16.h"
+#include "schema/steps/Steps10to16.h"
 
 #include "core/ItemExists.h"
 #include "core/clsData.h"
 #include "platform/dao/FieldTypes.h"
 #include "schema/SchemaTools.h"
-#include "schema/Steps10to16Common.h"
+#include "schema/steps/Steps10to16Common.h"
 #include "schema/steps/StepTools.h"
 
 using namespace dao;
@@ -128,7 +128,8 @@ bool DBVersion16(clsData& data)
             setFormat(*customers, "DateLastChanged", kStampFormat);
             setTimeOfDayFormat(*customers);
         }
-        dbData.Execute(QStringLiteral("UPDATE tblCustomers Set DepartmentID = 1"), dbSeeChanges);
+        steps::fillWhereNull(dbData, QStringLiteral("tblCustomers"), QStringLiteral("DepartmentID"), QStringLiteral("1"),
+                             QString(), dbSeeChanges);
     }
 
     // The replication log: one row per changed field, the conflicts a
@@ -185,7 +186,8 @@ bool DBVersion16(clsData& data)
             setFormat(*orders, "DateLastChanged", kStampFormat);
             setTimeOfDayFormat(*orders);
         }
-        dbData.Execute(QStringLiteral("UPDATE tblOrderHeader Set DepartmentID = 1"), dbSeeChanges);
+        steps::fillWhereNull(dbData, QStringLiteral("tblOrderHeader"), QStringLiteral("DepartmentID"),
+                             QStringLiteral("1"), QString(), dbSeeChanges);
     }
 
     addReplicationFieldsWhenUpdatable(dbData, "tblOrderDetail");
@@ -197,7 +199,8 @@ bool DBVersion16(clsData& data)
             setFormat(*inventory, "DateLastChanged", kStampFormat);
         }
         // Every serialized unit is one piece.
-        dbData.Execute(QStringLiteral("UPDATE tblInventory Set Quantity = 1"), dbSeeChanges);
+        steps::fillWhereNull(dbData, QStringLiteral("tblInventory"), QStringLiteral("Quantity"), QStringLiteral("1"),
+                             QString(), dbSeeChanges);
     }
 
     addReplicationFieldsWhenUpdatable(dbData, "tblInventoryActivity");
@@ -233,7 +236,8 @@ bool DBVersion16(clsData& data)
             addReplicationFields(*contracts);
             setFormat(*contracts, "DateLastChanged", kStampFormat);
         }
-        dbContracts.Execute(QStringLiteral("UPDATE tblContracts Set LocationNum = 1"), dbSeeChanges);
+        steps::fillWhereNull(dbContracts, QStringLiteral("tblContracts"), QStringLiteral("LocationNum"),
+                             QStringLiteral("1"), QString(), dbSeeChanges);
         // Removed only when there: a run that stopped after removing the old
         // key must not keep the next start-up from making the new one.
         steps10to16::deleteIndexIfPresent(*contracts, QStringLiteral("Primary"));
@@ -278,8 +282,8 @@ bool DBVersion16(clsData& data)
                             {"OnSalesOrder", dbDouble, 0, false},
                             {"QBListID", dbText, 36, true}});
         // Every model known so far is a serialized one of the first product line.
-        dbData.Execute(QStringLiteral("UPDATE [tlkpModel] Set ItemType = 'Serialized'"));
-        dbData.Execute(QStringLiteral("UPDATE [tlkpModel] Set ProductLineID = 1"));
+        steps::fillWhereNull(dbData, QStringLiteral("tlkpModel"), QStringLiteral("ItemType"), QStringLiteral("'Serialized'"));
+        steps::fillWhereNull(dbData, QStringLiteral("tlkpModel"), QStringLiteral("ProductLineID"), QStringLiteral("1"));
     }
 
     const QString unionSql = storedQuerySql(QStringLiteral("qryReport_InventoryUnion"), 16);
