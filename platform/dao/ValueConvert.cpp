@@ -8,6 +8,7 @@
 #include "platform/runtime/DateText.h"
 
 #include <cmath>
+#include <limits>
 #include <sqlite3.h>
 
 namespace dao {
@@ -48,6 +49,21 @@ QVariant byStorage(sqlite3_stmt* stmt, int column)
 }
 
 [[noreturn]] void conversionError() { raise(Err::DataTypeConversion); }
+
+// A Currency kept as a REAL, rounded to 1/10000. The largest amounts have no
+// REAL of their own: the REAL that a limit is written as reads as that limit.
+Currency currencyFromReal(double value)
+{
+    constexpr std::int64_t top = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t bottom = std::numeric_limits<std::int64_t>::min();
+    if (value == Currency::fromRaw(top).toDouble()) { return Currency::fromRaw(top); }
+    if (value == Currency::fromRaw(bottom).toDouble()) { return Currency::fromRaw(bottom); }
+    if (!(value < Currency::fromRaw(top).toDouble() && value > Currency::fromRaw(bottom).toDouble())) {
+        return Currency::fromDouble(value);   // raises Overflow
+    }
+    // Halves to even, as the engine rounds.
+    return Currency::fromRaw(static_cast<std::int64_t>(std::nearbyint(value * static_cast<double>(Currency::Scale))));
+}
 
 bool isNumericVariant(const QVariant& v)
 {
@@ -97,7 +113,7 @@ QVariant readColumn(sqlite3_stmt* stmt, int column, int type)
     }
     if (type == dbCurrency) {
         if (storage == SQLITE_INTEGER) { return QVariant::fromValue(Currency::fromInteger(sqlite3_column_int64(stmt, column))); }
-        if (storage == SQLITE_FLOAT) { return QVariant::fromValue(Currency::fromDouble(sqlite3_column_double(stmt, column))); }
+        if (storage == SQLITE_FLOAT) { return QVariant::fromValue(currencyFromReal(sqlite3_column_double(stmt, column))); }
         if (auto c = Currency::parse(columnText(stmt, column))) { return QVariant::fromValue(*c); }
         return byStorage(stmt, column);
     }
@@ -121,6 +137,16 @@ QVariant readColumn(sqlite3_stmt* stmt, int column, int type)
         return QVariant(columnText(stmt, column));
     }
     return byStorage(stmt, column);
+}
+
+QVariant readStored(sqlite3_stmt* stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER: return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_NULL: return vb::Null();
+    default: return byStorage(stmt, column);
+    }
 }
 
 QVariant normalizeForField(int type, int size, const QVariant& value)

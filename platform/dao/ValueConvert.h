@@ -1,6 +1,7 @@
 #pragma once
 // Values between SQLite's storage and the engine's field types: Boolean -1/0,
-// Currency as REAL rounded to 4 decimals, dates as canonical text.
+// Currency as REAL rounded to 4 decimals, dates as canonical text. This is the
+// one place where a Currency is written to and read from the file.
 
 #include <QtCore/QVariant>
 
@@ -11,6 +12,10 @@ namespace dao {
 // The value of a result column as a field of `type` shows it (a null QVariant
 // for Null). Type 0 takes the value by its storage class.
 QVariant readColumn(sqlite3_stmt* stmt, int column, int type);
+
+// The value of a result column exactly as it is stored (whole number, real,
+// text, bytes or Null), to be bound again where a row is compared with it.
+QVariant readStored(sqlite3_stmt* stmt, int column);
 
 // The value a field of `type` (and `size`, for text) keeps when it is assigned
 // `value`: bool, int, Currency, QDateTime, double, QString, QByteArray, or null.
