@@ -140,19 +140,15 @@ struct Recordset::Impl {
         return found ? index + 1 : index;
     }
 
-    const QVariantList& currentValues()
-    {
-        requireCurrent();
-        const QVariantList* values = rows->values(index);
-        if (!values) { raise(Err::RecordDeleted); }
-        return *values;
-    }
-
     QVariant value(int column)
     {
         checkOpen();
         if (editMode != dbEditNone) { return buffer[column]; }
-        return currentValues()[column];
+        requireCurrent();
+        // Deleted by another workstation since the row was listed.
+        std::optional<QVariant> v = rows->value(index, column);
+        if (!v) { raise(Err::RecordDeleted); }
+        return *std::move(v);
     }
 
     void refuseBackward() const
@@ -414,9 +410,11 @@ void Recordset::Delete()
     d->checkOpen();
     if (!d->rows->updatable()) { raise(Err::NotUpdatable); }
     d->cancelEdit();
-    const QVariantList shown = d->currentValues();
+    d->requireCurrent();
+    const std::optional<QVariantList> shown = d->rows->rowValues(d->index);
+    if (!shown) { raise(Err::RecordDeleted); }
     const long at = d->index;
-    d->rows->remove(d->serial, shown);
+    d->rows->remove(d->serial, *shown);
     if (d->reached != kAll && at < d->reached) { --d->reached; }
 }
 
@@ -550,8 +548,7 @@ QVariant Recordset::rowValue(long row, int column)
 {
     d->checkOpen();
     if (column < 0 || column >= FieldCount() || row < 0 || row >= d->rows->size()) { return QVariant(); }
-    const QVariantList* values = d->rows->values(row);
-    return values ? (*values)[column] : QVariant();
+    return d->rows->value(row, column).value_or(QVariant());
 }
 
 // Field

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <numeric>
 #include <sqlite3.h>
 
 namespace dao::detail {
@@ -24,13 +25,19 @@ namespace {
 // elsewhere between moves reads little more than it shows), more and more
 // while it does not.
 constexpr long kFirstPage = 16;
-constexpr long kLastPage = 256;
-// Values kept at most; older ones are read again when visited again.
+constexpr long kLastPage = 512;
+// Rows whose values are kept at most; older ones are read again when visited again.
 constexpr std::size_t kCachedRows = 8192;
+// Rows of a copy per page.
+constexpr long kCopyPage = 4096;
+// Room for the text of a row kept for later (memory not written to costs little).
+constexpr qsizetype kTextPerRow = 64;
 // Criteria whose matches are kept.
 constexpr std::size_t kKeptCriteria = 4;
 
-constexpr const char* kOwnParameter = ":__qz_";
+// The layer's own parameters are numbered from here; the statement's named
+// parameters, which come before them in the text, take the numbers below.
+constexpr int kOwnParameters = 10000;
 
 QString utf8Text(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
 
@@ -40,18 +47,22 @@ quint64 nextListId()
     return ++last;
 }
 
-QString parameterName(int ref, int slot) { return QStringLiteral(":__qz_p%1_%2").arg(ref).arg(slot); }
+int keyParameter(int ref, int slot) { return kOwnParameters + ref * static_cast<int>(kLastPage) + slot; }
+QString parameter(int index) { return QStringLiteral("?%1").arg(index); }
 
 // Binds the named parameters of the source (":name", any case) from `params`;
 // 3061 when one has no value.
 void bindSourceParams(sqlite3_stmt* statement, const QVariantMap& params)
 {
-    const int n = sqlite3_bind_parameter_count(statement);
+    const int count = sqlite3_bind_parameter_count(statement);
+    // With the layer's own parameters, the statement's are the named ones numbered before them.
+    const bool own = count >= kOwnParameters;
+    const int n = std::min(count, kOwnParameters - 1);
     int missing = 0;
     for (int i = 1; i <= n; ++i) {
         const char* name = sqlite3_bind_parameter_name(statement, i);
+        if (!name && own) { break; }
         if (!name) { ++missing; continue; }
-        if (qstrncmp(name, kOwnParameter, qstrlen(kOwnParameter)) == 0) { continue; }
         const QString key = QString::fromUtf8(name + 1);
         auto it = params.constFind(key);
         if (it == params.constEnd()) {
@@ -141,13 +152,13 @@ void RowSet::resolveKeys()
     m_keysWithList = sqltext::refersToNames(m_parts->where, aliases)
                      || sqltext::refersToNames(m_parts->orderBy, aliases, true);
     try {
-        // The statement that reads rows by key; a table without rowids has none.
-        PageStatement& page = pageStatement(0);
-        describeColumns(page.statement.get(), sqlite3_column_count(page.statement.get()) - m_width);
+        // The rows as read by key; a table without rowids has no keys.
+        const Statement probe = prepare(rowsByKeySql(QStringLiteral("0")));
+        describeColumns(probe.get(), sqlite3_column_count(probe.get()) - m_width);
     } catch (const AppError&) {
         m_tables.clear();
         m_width = 0;
-        m_pages.clear();
+        m_pageStatements.clear();
         m_columns.clear();
         return;
     }
@@ -283,10 +294,9 @@ void RowSet::readKeys()
     int rc;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
         for (int ref = 0; ref < m_width; ++ref) { m_keys.push_back(keyColumn(statement.get(), first + ref)); }
-        m_order.push_back(static_cast<qint64>(m_order.size()));
     }
     if (rc != SQLITE_DONE) { fail(); }
-    m_slots.resize(m_order.size());
+    m_count = static_cast<qint64>(m_keys.size()) / m_width;
 }
 
 void RowSet::readCopy()
@@ -294,14 +304,14 @@ void RowSet::readCopy()
     const Statement statement = prepare(m_source.sql);
     describeColumns(statement.get(), sqlite3_column_count(statement.get()));
     computeExpressionTypes();
-    const int count = static_cast<int>(m_columns.size());
     int rc;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        Slot slot;
-        slot.values.reserve(count);
-        for (int i = 0; i < count; ++i) { slot.values.append(readColumn(statement.get(), i, m_columns[i].type)); }
-        m_order.push_back(static_cast<qint64>(m_slots.size()));
-        m_slots.push_back(std::move(slot));
+        if (m_count % kCopyPage == 0) {
+            m_copy.push_back(std::make_unique<Page>());
+            m_copy.back()->cells.reserve(static_cast<std::size_t>(kCopyPage) * m_columns.size());
+            m_copy.back()->bytes.reserve(static_cast<std::size_t>(kCopyPage * kTextPerRow));
+        }
+        takeRow(*m_copy.back(), statement.get(), m_count++);
     }
     if (rc != SQLITE_DONE) { fail(); }
 }
@@ -321,6 +331,11 @@ const FieldMeta* RowSet::meta(int column)
 
 long RowSet::indexOf(qint64 serial, bool* found) const
 {
+    if (!m_listed) {
+        const qint64 index = std::clamp<qint64>(serial, 0, size());
+        if (found) { *found = serial >= 0 && serial < size(); }
+        return static_cast<long>(index);
+    }
     const auto it = std::lower_bound(m_order.begin(), m_order.end(), serial);
     if (found) { *found = it != m_order.end() && *it == serial; }
     return static_cast<long>(it - m_order.begin());
@@ -338,16 +353,103 @@ void RowSet::checkFresh(bool askOthers)
     m_stamp = now;
     ++m_epoch;
     m_pageSize = kFirstPage;
+    m_pages.clear();
+    m_lastPage = nullptr;
+    m_cachedRows = 0;
 }
 
-const QVariantList* RowSet::values(long index)
+qint32 RowSet::Page::find(qint64 serial) const
+{
+    if (consecutive) {
+        const qint64 at = serial - (rows.empty() ? 0 : rows.front().first);
+        return at >= 0 && at < static_cast<qint64>(rows.size()) ? rows[static_cast<std::size_t>(at)].second : -2;
+    }
+    const auto it = std::lower_bound(rows.begin(), rows.end(), std::make_pair(serial, std::numeric_limits<qint32>::min()));
+    return it != rows.end() && it->first == serial ? it->second : -2;
+}
+
+RowSet::Located RowSet::locate(qint64 serial)
+{
+    if (!keyed()) {
+        const Page* page = m_copy[static_cast<std::size_t>(serial / kCopyPage)].get();
+        return {page, static_cast<qint32>(serial % kCopyPage) * static_cast<qint32>(m_columns.size())};
+    }
+    if (m_lastPage) {
+        if (const qint32 row = m_lastPage->find(serial); row != -2) { return {m_lastPage, row}; }
+    }
+    for (auto it = m_pages.rbegin(); it != m_pages.rend(); ++it) {
+        if (const qint32 row = (*it)->find(serial); row != -2) {
+            m_lastPage = it->get();
+            return {m_lastPage, row};
+        }
+    }
+    return {};
+}
+
+RowSet::Located RowSet::ensure(long index)
 {
     const qint64 serial = serialAt(index);
-    if (!keyed()) { return &m_slots[static_cast<std::size_t>(serial)].values; }
-    checkFresh(false);
-    if (m_slots[static_cast<std::size_t>(serial)].epoch != m_epoch) { loadAround(index); }
-    const Slot& slot = m_slots[static_cast<std::size_t>(serial)];
-    return slot.gone ? nullptr : &slot.values;
+    if (keyed()) { checkFresh(false); }
+    Located row = locate(serial);
+    if (!row.page) {
+        loadAround(index);
+        row = locate(serial);
+    }
+    return row;
+}
+
+void RowSet::forget(qint64 serial)
+{
+    for (auto& page : m_pages) {
+        const auto it = std::lower_bound(page->rows.begin(), page->rows.end(),
+                                         std::make_pair(serial, std::numeric_limits<qint32>::min()));
+        if (it != page->rows.end() && it->first == serial) {
+            page->rows.erase(it);
+            page->consecutive = false;
+        }
+    }
+}
+
+StoredValue RowSet::stored(const Located& row, int column) const
+{
+    const Page& page = *row.page;
+    const Cell& cell = page.cells[static_cast<std::size_t>(row.row + column)];
+    StoredValue value;
+    value.storage = cell.storage;
+    if (cell.storage == SQLITE_INTEGER) {
+        value.integer = cell.integer;
+    } else if (cell.storage == SQLITE_FLOAT) {
+        value.real = cell.real;
+    } else if (cell.storage == SQLITE_TEXT || cell.storage == SQLITE_BLOB) {
+        value.data = page.bytes.data() + cell.span.offset;
+        value.size = static_cast<int>(cell.span.size);
+    }
+    return value;
+}
+
+QVariantList RowSet::storedRow(const Located& row) const
+{
+    QVariantList values;
+    for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) { values.append(storedVariant(stored(row, i))); }
+    return values;
+}
+
+std::optional<QVariant> RowSet::value(long index, int column)
+{
+    const Located row = ensure(index);
+    if (row.row < 0) { return std::nullopt; }
+    return fieldValue(stored(row, column), m_columns[static_cast<std::size_t>(column)].type);
+}
+
+std::optional<QVariantList> RowSet::rowValues(long index)
+{
+    const Located row = ensure(index);
+    if (row.row < 0) { return std::nullopt; }
+    QVariantList values;
+    for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) {
+        values.append(fieldValue(stored(row, i), m_columns[static_cast<std::size_t>(i)].type));
+    }
+    return values;
 }
 
 void RowSet::loadAround(long index)
@@ -359,66 +461,78 @@ void RowSet::loadAround(long index)
     const long from = backward ? std::max(0L, index - m_pageSize + 1) : index;
     const long to = backward ? index + 1 : std::min(size(), index + m_pageSize);
     std::vector<qint64> serials;
-    for (long i = from; i < to; ++i) {
-        const qint64 serial = serialAt(i);
-        if (m_slots[static_cast<std::size_t>(serial)].epoch != m_epoch) { serials.push_back(serial); }
-    }
+    for (long i = from; i < to; ++i) { serials.push_back(serialAt(i)); }
     fetch(serials);
     m_pageSize = std::min(m_pageSize * 2, kLastPage);
 }
 
-RowSet::PageStatement& RowSet::pageStatement(unsigned nullMask)
+RowSet::PageStatement& RowSet::pageStatement(unsigned nullMask, int capacity)
 {
-    PageStatement& page = m_pages[nullMask];
+    PageStatement& page = m_pageStatements[{nullMask, capacity}];
     if (page.statement) { return page; }
     QStringList conditions;
     for (int ref = 0; ref < m_width; ++ref) {
         QStringList marks;
-        for (int slot = 0; slot < kLastPage; ++slot) { marks << parameterName(ref, slot); }
+        for (int slot = 0; slot < capacity; ++slot) { marks << parameter(keyParameter(ref, slot)); }
         const QString rowid = m_tables[ref].qualifier + QStringLiteral(".rowid");
         QString condition = rowid + QStringLiteral(" IN (") + marks.join(QLatin1String(", ")) + u')';
         if (nullMask & (1u << ref)) { condition = u'(' + condition + QStringLiteral(" OR ") + rowid + QStringLiteral(" IS NULL)"); }
         conditions << condition;
     }
-    Statement statement = prepare(rowsByKeySql(conditions.join(QLatin1String(" AND "))));
-    page.slots.assign(static_cast<std::size_t>(m_width), {});
-    for (int ref = 0; ref < m_width; ++ref) {
-        for (int slot = 0; slot < kLastPage; ++slot) {
-            page.slots[ref].push_back(sqlite3_bind_parameter_index(statement.get(), parameterName(ref, slot).toUtf8().constData()));
-        }
-    }
-    page.statement = std::move(statement);
+    page.statement = prepare(rowsByKeySql(conditions.join(QLatin1String(" AND "))));
     return page;
 }
 
 Statement& RowSet::denseStatement()
 {
     if (!m_dense) {
-        m_dense = prepare(rowsByKeySql(m_tables[0].qualifier + QStringLiteral(".rowid BETWEEN :__qz_lo AND :__qz_hi")));
+        m_dense = prepare(rowsByKeySql(m_tables[0].qualifier + QStringLiteral(".rowid BETWEEN ")
+                                       + parameter(kOwnParameters) + QStringLiteral(" AND ")
+                                       + parameter(kOwnParameters + 1)));
     }
     return m_dense;
 }
 
-void RowSet::takeRow(sqlite3_stmt* statement, qint64 serial)
+void RowSet::takeRow(Page& page, sqlite3_stmt* statement, qint64 serial)
 {
-    Slot& slot = m_slots[static_cast<std::size_t>(serial)];
     const int count = static_cast<int>(m_columns.size());
-    slot.values.clear();
-    slot.values.reserve(count);
-    for (int i = 0; i < count; ++i) { slot.values.append(readColumn(statement, i, m_columns[i].type)); }
-    slot.epoch = m_epoch;
-    slot.gone = false;
-    keepInCache(serial);
+    if (keyed()) { page.rows.emplace_back(serial, static_cast<qint32>(page.cells.size())); }
+    for (int i = 0; i < count; ++i) {
+        // One call for the column; the value's own functions need no lock.
+        sqlite3_value* v = sqlite3_column_value(statement, i);
+        Cell cell;
+        cell.integer = 0;
+        cell.storage = static_cast<unsigned char>(sqlite3_value_type(v));
+        switch (cell.storage) {
+        case SQLITE_INTEGER: cell.integer = sqlite3_value_int64(v); break;
+        case SQLITE_FLOAT: cell.real = sqlite3_value_double(v); break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const char* data = cell.storage == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_value_text(v))
+                                                           : static_cast<const char*>(sqlite3_value_blob(v));
+            cell.span.size = static_cast<quint32>(sqlite3_value_bytes(v));
+            cell.span.offset = static_cast<quint32>(page.bytes.size());
+            page.bytes.insert(page.bytes.end(), data, data + cell.span.size);
+            break;
+        }
+        default: break;
+        }
+        page.cells.push_back(cell);
+    }
 }
 
-void RowSet::keepInCache(qint64 serial)
+void RowSet::keepPage(std::unique_ptr<Page> page)
 {
-    m_cached.push_back(serial);
-    while (m_cached.size() > kCachedRows) {
-        Slot& old = m_slots[static_cast<std::size_t>(m_cached.front())];
-        m_cached.pop_front();
-        old.values = QVariantList();
-        old.epoch = 0;
+    std::sort(page->rows.begin(), page->rows.end());
+    page->consecutive = !page->rows.empty()
+                        && page->rows.back().first - page->rows.front().first + 1
+                               == static_cast<qint64>(page->rows.size());
+    m_cachedRows += page->rows.size();
+    m_pages.push_back(std::move(page));
+    while (m_cachedRows > kCachedRows && m_pages.size() > 1) {
+        m_cachedRows -= m_pages.front()->rows.size();
+        if (m_lastPage == m_pages.front().get()) { m_lastPage = nullptr; }
+        m_pages.pop_front();
     }
 }
 
@@ -426,7 +540,10 @@ void RowSet::fetch(const std::vector<qint64>& serials)
 {
     if (serials.empty()) { return; }
     std::vector<char> seen(serials.size(), 0);
-    const int first = static_cast<int>(m_columns.size());
+    // A few rows (one for Edit) by a short statement, many by a long one.
+    const int capacity = static_cast<long>(serials.size()) <= kFirstPage ? static_cast<int>(kFirstPage)
+                                                                          : static_cast<int>(kLastPage);
+    const int first = static_cast<int>(m_columns.size());   // the keys follow the columns
     sqlite3_stmt* statement = nullptr;
     // Which requested row a result row is: by key, or by the keys of its tables.
     std::vector<std::pair<qint64, std::size_t>> byKey;
@@ -442,16 +559,15 @@ void RowSet::fetch(const std::vector<qint64>& serials)
         if (dense) {
             // Neighbouring rowids: one range, read as the table lies.
             statement = denseStatement().get();
-            sqlite3_bind_int64(statement, sqlite3_bind_parameter_index(statement, ":__qz_lo"), byKey.front().first);
-            sqlite3_bind_int64(statement, sqlite3_bind_parameter_index(statement, ":__qz_hi"), byKey.back().first);
+            sqlite3_bind_int64(statement, kOwnParameters, byKey.front().first);
+            sqlite3_bind_int64(statement, kOwnParameters + 1, byKey.back().first);
         } else {
-            PageStatement& page = pageStatement(0);
-            statement = page.statement.get();
-            for (int slot = 0; slot < kLastPage; ++slot) {
+            statement = pageStatement(0, capacity).statement.get();
+            for (int slot = 0; slot < capacity; ++slot) {
                 if (static_cast<std::size_t>(slot) < byKey.size()) {
-                    sqlite3_bind_int64(statement, page.slots[0][slot], byKey[static_cast<std::size_t>(slot)].first);
+                    sqlite3_bind_int64(statement, keyParameter(0, slot), byKey[static_cast<std::size_t>(slot)].first);
                 } else {
-                    sqlite3_bind_null(statement, page.slots[0][slot]);
+                    sqlite3_bind_null(statement, keyParameter(0, slot));
                 }
             }
         }
@@ -466,22 +582,24 @@ void RowSet::fetch(const std::vector<qint64>& serials)
                 else { distinct[ref].push_back(key); }
             }
         }
-        PageStatement& page = pageStatement(nullMask);
-        statement = page.statement.get();
+        statement = pageStatement(nullMask, capacity).statement.get();
         for (int ref = 0; ref < m_width; ++ref) {
             std::vector<qint64>& keys = distinct[ref];
             std::sort(keys.begin(), keys.end());
             keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-            for (int slot = 0; slot < kLastPage; ++slot) {
+            for (int slot = 0; slot < capacity; ++slot) {
                 if (static_cast<std::size_t>(slot) < keys.size()) {
-                    sqlite3_bind_int64(statement, page.slots[ref][slot], keys[static_cast<std::size_t>(slot)]);
+                    sqlite3_bind_int64(statement, keyParameter(ref, slot), keys[static_cast<std::size_t>(slot)]);
                 } else {
-                    sqlite3_bind_null(statement, page.slots[ref][slot]);
+                    sqlite3_bind_null(statement, keyParameter(ref, slot));
                 }
             }
         }
     }
     int rc;
+    auto page = std::make_unique<Page>();
+    page->cells.reserve(serials.size() * m_columns.size());
+    page->bytes.reserve(serials.size() * static_cast<std::size_t>(kTextPerRow));
     std::vector<qint64> rowKeys(static_cast<std::size_t>(m_width));
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         for (int ref = 0; ref < m_width; ++ref) { rowKeys[ref] = keyColumn(statement, first + ref); }
@@ -494,50 +612,38 @@ void RowSet::fetch(const std::vector<qint64>& serials)
         }
         if (!at || seen[*at]) { continue; }
         seen[*at] = 1;
-        takeRow(statement, serials[*at]);
-        if (m_capture && m_capture->first == serials[*at]) {
-            QVariantList stored;
-            for (int i = 0; i < first; ++i) { stored.append(readStored(statement, i)); }
-            m_capture->second = stored;
-        }
+        takeRow(*page, statement, serials[*at]);
     }
     const int code = sqlite3_extended_errcode(m_handle);
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_handle));
     sqlite3_reset(statement);
     if (rc != SQLITE_DONE) { raiseSqliteError(code, message, m_source.db->Name()); }
     for (std::size_t i = 0; i < serials.size(); ++i) {
-        if (seen[i]) { continue; }
         // Deleted since the keys were read.
-        Slot& slot = m_slots[static_cast<std::size_t>(serials[i])];
-        slot.values = QVariantList();
-        slot.epoch = m_epoch;
-        slot.gone = true;
+        if (!seen[i]) { page->rows.emplace_back(serials[i], -1); }
     }
+    keepPage(std::move(page));
 }
 
 RowSet::Fresh RowSet::readAfresh(long index)
 {
     checkFresh(true);
     const qint64 serial = serialAt(index);
-    m_capture = std::make_pair(serial, QVariantList());
-    try {
-        fetch({serial});
-    } catch (...) {
-        m_capture.reset();
-        throw;
-    }
+    forget(serial);
+    fetch({serial});
+    const Located row = locate(serial);
+    if (row.row < 0) { raise(Err::RecordDeleted); }
     Fresh fresh;
-    fresh.stored = std::move(m_capture->second);
-    m_capture.reset();
-    const Slot& slot = m_slots[static_cast<std::size_t>(serial)];
-    if (slot.gone) { raise(Err::RecordDeleted); }
-    fresh.values = slot.values;
+    fresh.stored = storedRow(row);
+    for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) {
+        fresh.values.append(fieldValue(stored(row, i), m_columns[static_cast<std::size_t>(i)].type));
+    }
     return fresh;
 }
 
 void RowSet::releaseStatements()
 {
-    m_pages.clear();
+    m_pageStatements.clear();
     m_dense.reset();
     for (auto& [criteria, set] : m_matches) {
         set->single.reset();
@@ -560,8 +666,7 @@ void RowSet::afterWrite(quint64 before, long rowsWritten, const std::vector<qint
     }
     m_stamp = after;
     for (const qint64 serial : touched) {
-        Slot& slot = m_slots[static_cast<std::size_t>(serial)];
-        slot.epoch = 0;
+        forget(serial);
         for (auto& [criteria, set] : m_matches) {
             if (static_cast<std::size_t>(serial) < set->state.size()) { set->state[static_cast<std::size_t>(serial)] = -1; }
         }
@@ -571,15 +676,16 @@ void RowSet::afterWrite(quint64 before, long rowsWritten, const std::vector<qint
 std::vector<qint64> RowSet::rowsWithKey(int ref, qint64 key) const
 {
     std::vector<qint64> rows;
-    for (const qint64 serial : m_order) {
-        if (keyOf(serial, ref) == key) { rows.push_back(serial); }
+    for (long i = 0; i < size(); ++i) {
+        if (keyOf(serialAt(i), ref) == key) { rows.push_back(serialAt(i)); }
     }
     return rows;
 }
 
 void RowSet::setKey(int ref, qint64 oldKey, qint64 newKey)
 {
-    for (const qint64 serial : m_order) {
+    for (long i = 0; i < size(); ++i) {
+        const qint64 serial = serialAt(i);
         if (keyOf(serial, ref) == oldKey) { m_keys[static_cast<std::size_t>(serial * m_width + ref)] = newKey; }
     }
     m_keysIndexed = false;
@@ -587,10 +693,9 @@ void RowSet::setKey(int ref, qint64 oldKey, qint64 newKey)
 
 qint64 RowSet::append(const std::vector<qint64>& keys)
 {
-    const qint64 serial = static_cast<qint64>(m_slots.size());
+    const qint64 serial = m_count++;
     m_keys.insert(m_keys.end(), keys.begin(), keys.end());
-    m_slots.emplace_back();
-    m_order.push_back(serial);
+    if (m_listed) { m_order.push_back(serial); }
     ++m_version;
     if (m_keysIndexed) {
         if (m_width == 1) { m_serialByKey[keys[0]] = serial; }
@@ -767,11 +872,14 @@ void RowSet::remove(qint64 serial, const QVariantList& shown)
                                     .arg(sqltext::quoteIdentifier(table), checks),
                                 bound, fileName);
     if (!rowid) { raise(rowExists(m_handle, table, keyOf(serial, 0), fileName) ? Err::DataChanged : Err::RecordDeleted); }
+    if (!m_listed) {
+        m_order.resize(static_cast<std::size_t>(m_count));
+        std::iota(m_order.begin(), m_order.end(), qint64(0));
+        m_listed = true;
+    }
     m_order.erase(m_order.begin() + index);
     ++m_version;
-    Slot& slot = m_slots[static_cast<std::size_t>(serial)];
-    slot.values = QVariantList();
-    slot.gone = true;
+    forget(serial);
     if (m_keysIndexed) { m_serialByKey.erase(keyOf(serial, 0)); }
     afterWrite(before, 1, {});
 }
@@ -783,7 +891,8 @@ void RowSet::indexKeys()
 {
     m_serialByKey.clear();
     m_serialByKeys.clear();
-    for (const qint64 serial : m_order) {
+    for (long i = 0; i < size(); ++i) {
+        const qint64 serial = serialAt(i);
         const qint64* keys = &m_keys[static_cast<std::size_t>(serial * m_width)];
         if (m_width == 1) { m_serialByKey[keys[0]] = serial; }
         else { m_serialByKeys.insert(keyBytes(keys, m_width), serial); }
@@ -816,12 +925,12 @@ RowSet::MatchSet& RowSet::matchSet(const QString& criteria)
     set->epoch = m_epoch;
     const QString& condition = m_conditions[criteria];
     if (!keyed()) {
-        set->state.assign(m_slots.size(), -1);
+        set->state.assign(static_cast<std::size_t>(m_count), -1);
     } else {
         // The rows that meet the criteria, as the data stands now, in one
         // reading; the rows this list wrote are tested one by one (they may no
         // longer meet the source's own condition and are still listed).
-        set->state.assign(m_slots.size(), 0);
+        set->state.assign(static_cast<std::size_t>(m_count), 0);
         QString inner = QStringLiteral("SELECT %1, %2 FROM %3").arg(m_parts->selectList, keyColumns(), m_parts->fromClause);
         if (!m_parts->where.isEmpty()) { inner += QStringLiteral(" WHERE ") + m_parts->where; }
         QStringList keys;
@@ -849,14 +958,11 @@ bool RowSet::meets(MatchSet& set, const QString& condition, qint64 serial)
         if (keyed()) {
             QStringList keys;
             for (int ref = 0; ref < m_width; ++ref) {
-                keys << QStringLiteral("%1.rowid IS :__qz_s%2").arg(m_tables[ref].qualifier).arg(ref);
+                keys << QStringLiteral("%1.rowid IS %2").arg(m_tables[ref].qualifier, parameter(kOwnParameters + ref));
             }
             set.single = prepare(QStringLiteral("SELECT 1 FROM (%1) WHERE (%2)")
                                      .arg(rowsByKeySql(keys.join(QLatin1String(" AND "))), condition));
-            for (int ref = 0; ref < m_width; ++ref) {
-                set.params.push_back(sqlite3_bind_parameter_index(set.single.get(),
-                                                                  QStringLiteral(":__qz_s%1").arg(ref).toUtf8().constData()));
-            }
+            for (int ref = 0; ref < m_width; ++ref) { set.params.push_back(kOwnParameters + ref); }
         } else {
             // The copied values stand in for the columns; text compares
             // without regard to case, as the engine compared it.
@@ -864,25 +970,31 @@ bool RowSet::meets(MatchSet& set, const QString& condition, qint64 serial)
             for (std::size_t i = 0; i < m_columns.size(); ++i) {
                 const Column& c = m_columns[i];
                 const bool text = isTextType(c.type) || c.type == 0;
-                columns << QStringLiteral(":__qz_v%1%2 AS %3")
-                               .arg(i)
-                               .arg(text ? QStringLiteral(" COLLATE NOCASE") : QString(),
+                columns << QStringLiteral("%1%2 AS %3")
+                               .arg(parameter(kOwnParameters + static_cast<int>(i)),
+                                    text ? QStringLiteral(" COLLATE NOCASE") : QString(),
                                     sqltext::quoteIdentifier(c.resultName));
             }
             set.single = prepare(QStringLiteral("SELECT 1 FROM (SELECT %1) WHERE (%2)")
                                      .arg(columns.join(QLatin1String(", ")), condition));
-            for (std::size_t i = 0; i < m_columns.size(); ++i) {
-                set.params.push_back(sqlite3_bind_parameter_index(set.single.get(),
-                                                                  QStringLiteral(":__qz_v%1").arg(i).toUtf8().constData()));
-            }
+            for (std::size_t i = 0; i < m_columns.size(); ++i) { set.params.push_back(kOwnParameters + static_cast<int>(i)); }
         }
     }
     if (keyed()) {
         for (int ref = 0; ref < m_width; ++ref) { bindKey(set.single.get(), set.params[ref], keyOf(serial, ref)); }
     } else {
-        const QVariantList& row = m_slots[static_cast<std::size_t>(serial)].values;
-        for (int i = 0; i < row.size(); ++i) {
-            if (set.params[i] > 0) { bindValue(set.single.get(), set.params[i], m_columns[static_cast<std::size_t>(i)].type, row[i]); }
+        const Located row = locate(serial);
+        for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) {
+            if (set.params[static_cast<std::size_t>(i)] <= 0) { continue; }
+            const StoredValue v = stored(row, i);
+            const int at = set.params[static_cast<std::size_t>(i)];
+            switch (v.storage) {
+            case SQLITE_INTEGER: sqlite3_bind_int64(set.single.get(), at, v.integer); break;
+            case SQLITE_FLOAT: sqlite3_bind_double(set.single.get(), at, v.real); break;
+            case SQLITE_TEXT: sqlite3_bind_text(set.single.get(), at, v.data, v.size, SQLITE_STATIC); break;
+            case SQLITE_BLOB: sqlite3_bind_blob(set.single.get(), at, v.data, v.size, SQLITE_STATIC); break;
+            default: sqlite3_bind_null(set.single.get(), at); break;
+            }
         }
     }
     const int rc = sqlite3_step(set.single.get());
@@ -901,7 +1013,7 @@ long RowSet::find(const QString& criteria, long start, int step)
     MatchSet& set = matchSet(criteria);
     for (long i = start; i >= 0 && i < size(); i += step) {
         const auto serial = static_cast<std::size_t>(serialAt(i));
-        if (serial >= set.state.size()) { set.state.resize(m_slots.size(), -1); }
+        if (serial >= set.state.size()) { set.state.resize(static_cast<std::size_t>(m_count), -1); }
         if (set.state[serial] < 0) { set.state[serial] = meets(set, condition, static_cast<qint64>(serial)) ? 1 : 0; }
         if (set.state[serial] == 1) { return i; }
     }

@@ -13,6 +13,7 @@
 
 #include "platform/dao/Metadata.h"
 #include "platform/dao/SqlText.h"
+#include "platform/dao/ValueConvert.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
@@ -20,6 +21,7 @@
 #include <QtCore/QVariantMap>
 #include <deque>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -82,8 +84,8 @@ public:
     // Required, Format, ... of a column's base field; read once per table.
     const FieldMeta* meta(int column);
 
-    long size() const { return static_cast<long>(m_order.size()); }
-    qint64 serialAt(long index) const { return m_order[static_cast<std::size_t>(index)]; }
+    long size() const { return static_cast<long>(m_listed ? static_cast<qint64>(m_order.size()) : m_count); }
+    qint64 serialAt(long index) const { return m_listed ? m_order[static_cast<std::size_t>(index)] : index; }
     // The position of a row; for a row no longer listed, the position of the
     // row after it, with `found` false.
     long indexOf(qint64 serial, bool* found) const;
@@ -93,8 +95,11 @@ public:
     // missing side of an outer join).
     bool hasRowIn(qint64 serial, int ref) const;
 
-    // The values of the row at `index`; nullptr when the row is no longer there.
-    const QVariantList* values(long index);
+    // A value of the row at `index`, or all of them: read with the rows around
+    // it when not read yet or when the data may have changed since; nothing
+    // when the row is no longer there.
+    std::optional<QVariant> value(long index, int column);
+    std::optional<QVariantList> rowValues(long index);
 
     // The row read afresh for editing: its values and, for the check at
     // Update, the stored values of the columns of its base tables. Raises
@@ -123,20 +128,39 @@ public:
     void releaseStatements();
 
 private:
-    struct Slot {
-        QVariantList values;
-        quint64 epoch = 0;   // the cache epoch the row was read in; 0 not read
-        bool gone = false;
+    // Values as SQLite gave them, converted only when a field is read.
+    struct Cell {
+        union {
+            qint64 integer;
+            double real;
+            struct {
+                quint32 offset;
+                quint32 size;
+            } span;   // text or bytes, in the page's bytes
+        };
+        unsigned char storage;
+    };
+    struct Page {
+        std::vector<Cell> cells;     // rows x columns
+        std::vector<char> bytes;
+        // The rows read into it, by serial (ascending): where their cells
+        // start, or -1 for a row that was no longer there.
+        std::vector<std::pair<qint64, qint32>> rows;
+        bool consecutive = false;    // the serials run without a gap
+        qint32 find(qint64 serial) const;   // -2 when not in the page
+    };
+    struct Located {
+        const Page* page = nullptr;   // nullptr: not read (or no longer good)
+        qint32 row = -1;              // -1: the row is gone
     };
     struct MatchSet {
-        quint64 epoch = 0;
+        quint32 epoch = 0;
         std::vector<signed char> state;   // by serial: 1 meets, 0 does not, -1 not known yet
         Statement single;                 // one row's test
         std::vector<int> params;          // its parameters: the row's keys, or its values
     };
     struct PageStatement {
         Statement statement;
-        std::vector<std::vector<int>> slots;   // by table reference: the parameters of its keys
     };
 
     void resolveKeys();
@@ -153,12 +177,17 @@ private:
     void checkFresh(bool askOthers);
     void loadAround(long index);
     void fetch(const std::vector<qint64>& serials);
-    PageStatement& pageStatement(unsigned nullMask);
+    PageStatement& pageStatement(unsigned nullMask, int capacity);
     Statement& denseStatement();
     QString keyColumns() const;
     QString rowsByKeySql(const QString& condition) const;
-    void takeRow(sqlite3_stmt* statement, qint64 serial);
-    void keepInCache(qint64 serial);
+    Located locate(qint64 serial);
+    Located ensure(long index);
+    void takeRow(Page& page, sqlite3_stmt* statement, qint64 serial);
+    void keepPage(std::unique_ptr<Page> page);
+    void forget(qint64 serial);
+    StoredValue stored(const Located& row, int column) const;
+    QVariantList storedRow(const Located& row) const;
     qint64 keyOf(qint64 serial, int ref) const { return m_keys[static_cast<std::size_t>(serial * m_width + ref)]; }
 
     // Own writes: the rows they touched are read again, nothing else.
@@ -188,23 +217,31 @@ private:
     QHash<QString, QHash<QString, FieldMeta>> m_meta;
 
     std::vector<qint64> m_keys;            // by serial, m_width each
-    std::vector<qint64> m_order;           // serials of the listed rows, in order (ascending)
-    std::vector<Slot> m_slots;             // by serial
+    qint64 m_count = 0;                    // serials given so far
+    // The serials of the listed rows, in order (ascending); until a row is
+    // removed, every serial is listed and the list is not kept.
+    std::vector<qint64> m_order;
+    bool m_listed = false;
     quint64 m_version = 0;
 
     quint64 m_stamp = 0;                   // the database's change count the cache is good for
-    quint64 m_epoch = 1;
+    quint32 m_epoch = 1;
     long m_pageSize = 0;
     long m_lastLoaded = -1;
-    std::deque<qint64> m_cached;           // serials in the order their values were read
-    std::unordered_map<unsigned, PageStatement> m_pages;
+    // A copy: every row, kCopyPage rows a page, by serial. A dynaset: the
+    // pages read since the data last changed, oldest first (a bounded number
+    // of rows); a row read again is found in the newest page that holds it.
+    std::vector<std::unique_ptr<Page>> m_copy;
+    std::deque<std::unique_ptr<Page>> m_pages;
+    const Page* m_lastPage = nullptr;
+    std::size_t m_cachedRows = 0;
+    std::map<std::pair<unsigned, int>, PageStatement> m_pageStatements;   // by missing tables and size
     Statement m_dense;
 
     std::unordered_set<qint64> m_touched;  // rows this list wrote
     std::unordered_map<qint64, qint64> m_serialByKey;        // one table
     QHash<QByteArray, qint64> m_serialByKeys;                // joins
     bool m_keysIndexed = false;
-    std::optional<std::pair<qint64, QVariantList>> m_capture;   // a row whose stored values are wanted
     QHash<QString, QString> m_conditions;  // criteria as written -> SQLite's terms
     std::vector<std::pair<QString, std::unique_ptr<MatchSet>>> m_matches;
 };

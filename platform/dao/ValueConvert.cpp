@@ -23,28 +23,20 @@ bool isRealType(int type)
 }
 bool isBinaryType(int type) { return type == dbBinary || type == dbLongBinary || type == dbVarBinary; }
 
-QString columnText(sqlite3_stmt* stmt, int column)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
-}
+QString storedText(const StoredValue& v) { return QString::fromUtf8(v.data, v.size); }
 
-QVariant byStorage(sqlite3_stmt* stmt, int column)
+QVariant byStorage(const StoredValue& v)
 {
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER: {
-        const qint64 v = sqlite3_column_int64(stmt, column);
-        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
-            return QVariant(static_cast<int>(v));
+    switch (v.storage) {
+    case SQLITE_INTEGER:
+        if (v.integer >= std::numeric_limits<int>::min() && v.integer <= std::numeric_limits<int>::max()) {
+            return QVariant(static_cast<int>(v.integer));
         }
-        return QVariant(static_cast<qlonglong>(v));
-    }
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, column));
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
-                                   sqlite3_column_bytes(stmt, column)));
+        return QVariant(static_cast<qlonglong>(v.integer));
+    case SQLITE_FLOAT: return QVariant(v.real);
+    case SQLITE_BLOB: return QVariant(QByteArray(v.data, v.size));
     case SQLITE_NULL: return vb::Null();
-    default: return QVariant(columnText(stmt, column));
+    default: return QVariant(storedText(v));
     }
 }
 
@@ -89,65 +81,83 @@ double toDouble(const QVariant& v)
 
 } // namespace
 
-QVariant readColumn(sqlite3_stmt* stmt, int column, int type)
+StoredValue storedAt(sqlite3_stmt* stmt, int column)
 {
-    const int storage = sqlite3_column_type(stmt, column);
+    StoredValue v;
+    v.storage = sqlite3_column_type(stmt, column);
+    switch (v.storage) {
+    case SQLITE_INTEGER: v.integer = sqlite3_column_int64(stmt, column); break;
+    case SQLITE_FLOAT: v.real = sqlite3_column_double(stmt, column); break;
+    case SQLITE_TEXT:
+        v.data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        v.size = sqlite3_column_bytes(stmt, column);
+        break;
+    case SQLITE_BLOB:
+        v.data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+        v.size = sqlite3_column_bytes(stmt, column);
+        break;
+    default: break;
+    }
+    return v;
+}
+
+QVariant fieldValue(const StoredValue& v, int type)
+{
+    const int storage = v.storage;
     if (storage == SQLITE_NULL) { return vb::Null(); }
+    const bool number = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
+    const double real = storage == SQLITE_INTEGER ? static_cast<double>(v.integer) : v.real;
     if (type == dbBoolean) {
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) { return QVariant(sqlite3_column_double(stmt, column) != 0); }
-        return byStorage(stmt, column);
+        if (number) { return QVariant(real != 0); }
+        return byStorage(v);
     }
-    if (isWholeType(type)) {
-        if (storage == SQLITE_INTEGER) {
-            const qint64 v = sqlite3_column_int64(stmt, column);
-            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
-                return QVariant(static_cast<int>(v));
-            }
-            return QVariant(static_cast<qlonglong>(v));
-        }
-        return byStorage(stmt, column);
-    }
+    if (isWholeType(type)) { return byStorage(v); }
     if (type == dbBigInt) {
-        if (storage == SQLITE_INTEGER) { return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, column))); }
-        return byStorage(stmt, column);
+        if (storage == SQLITE_INTEGER) { return QVariant(static_cast<qlonglong>(v.integer)); }
+        return byStorage(v);
     }
     if (type == dbCurrency) {
-        if (storage == SQLITE_INTEGER) { return QVariant::fromValue(Currency::fromInteger(sqlite3_column_int64(stmt, column))); }
-        if (storage == SQLITE_FLOAT) { return QVariant::fromValue(currencyFromReal(sqlite3_column_double(stmt, column))); }
-        if (auto c = Currency::parse(columnText(stmt, column))) { return QVariant::fromValue(*c); }
-        return byStorage(stmt, column);
+        if (storage == SQLITE_INTEGER) { return QVariant::fromValue(Currency::fromInteger(v.integer)); }
+        if (storage == SQLITE_FLOAT) { return QVariant::fromValue(currencyFromReal(v.real)); }
+        if (auto c = Currency::parse(storedText(v))) { return QVariant::fromValue(*c); }
+        return byStorage(v);
     }
     if (isRealType(type)) {
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) { return QVariant(sqlite3_column_double(stmt, column)); }
-        return byStorage(stmt, column);
+        if (number) { return QVariant(real); }
+        return byStorage(v);
     }
     if (isDateType(type)) {
         if (storage == SQLITE_TEXT) {
-            const QString text = columnText(stmt, column);
+            const QString text = storedText(v);
             if (auto d = DateText::fromCanonical(text)) { return QVariant(*d); }
             return QVariant(text);
         }
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
-            return QVariant(DateText::fromSerial(sqlite3_column_double(stmt, column)));
-        }
-        return byStorage(stmt, column);
+        if (number) { return QVariant(DateText::fromSerial(real)); }
+        return byStorage(v);
     }
     if (isTextType(type) || type == dbGUID) {
-        if (storage == SQLITE_BLOB) { return byStorage(stmt, column); }
-        return QVariant(columnText(stmt, column));
+        if (storage == SQLITE_BLOB) { return byStorage(v); }
+        if (storage == SQLITE_TEXT) { return QVariant(storedText(v)); }
+        // A number kept in a text column reads as SQLite writes it as text.
+        if (storage == SQLITE_INTEGER) { return QVariant(QString::number(v.integer)); }
+        char text[64];
+        sqlite3_snprintf(sizeof text, text, "%!.15g", v.real);
+        return QVariant(QString::fromLatin1(text));
     }
-    return byStorage(stmt, column);
+    return byStorage(v);
 }
 
-QVariant readStored(sqlite3_stmt* stmt, int column)
+QVariant storedVariant(const StoredValue& v)
 {
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER: return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, column)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, column));
+    switch (v.storage) {
+    case SQLITE_INTEGER: return QVariant(static_cast<qlonglong>(v.integer));
+    case SQLITE_FLOAT: return QVariant(v.real);
     case SQLITE_NULL: return vb::Null();
-    default: return byStorage(stmt, column);
+    default: return byStorage(v);
     }
 }
+
+QVariant readColumn(sqlite3_stmt* stmt, int column, int type) { return fieldValue(storedAt(stmt, column), type); }
 
 QVariant normalizeForField(int type, int size, const QVariant& value)
 {
