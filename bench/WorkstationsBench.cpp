@@ -1,17 +1,18 @@
 // Two workstations on one data file: one walks a listing of 10,000 rows over
 // and over while the other commits 1,000 single-row writes. Reported: the
-// writes refused, the time per write, and how far the write-ahead log grew
-// (a reader that holds its statement open keeps it from being checkpointed).
+// writes refused, the time per write, the rows walked meanwhile, and the
+// frames of the write-ahead log that a checkpoint could not copy back (a
+// reader that holds its statement open keeps them).
 
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/AppError.h"
 
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <thread>
 
 namespace {
@@ -55,6 +56,8 @@ void BM_WritesWhileAnotherWorkstationWalks(benchmark::State& state)
             db->Close();
         });
         auto writer = dao::Database::open(file);
+        while (walked == 0) { std::this_thread::yield(); }
+        const long walkedBefore = walked;
         long refused = 0;
         QElapsedTimer timer;
         timer.start();
@@ -69,12 +72,17 @@ void BM_WritesWhileAnotherWorkstationWalks(benchmark::State& state)
             }
         }
         const double elapsedMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        const long walkedMeanwhile = walked - walkedBefore;
+        // How much of the log a checkpoint can copy back while the other still walks.
+        int logFrames = 0;
+        int checkpointed = 0;
+        sqlite3_wal_checkpoint_v2(writer->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &checkpointed);
         done = true;
         walker.join();
         state.counters["refused"] = static_cast<double>(refused);
         state.counters["ms_per_write"] = elapsedMs / kWrites;
-        state.counters["rows_walked"] = static_cast<double>(walked);
-        state.counters["wal_kb"] = static_cast<double>(QFileInfo(file + QStringLiteral("-wal")).size()) / 1024.0;
+        state.counters["rows_walked_meanwhile"] = static_cast<double>(walkedMeanwhile);
+        state.counters["log_frames_kept"] = static_cast<double>(logFrames - checkpointed);
         writer->Close();
     }
 }

@@ -180,12 +180,14 @@ void RowSet::describeColumns(sqlite3_stmt* statement, int count)
         if (!declared.isEmpty()) { c.type = typeFromDeclared(declared, &c.size); }
         c.table = utf8Text(sqlite3_column_table_name(statement, i));
         c.origin = utf8Text(sqlite3_column_origin_name(statement, i));
+        int uses = 0;
         for (int ref = 0; ref < m_tables.size() && !c.table.isEmpty(); ++ref) {
             if (m_tables[ref].table.compare(c.table, Qt::CaseInsensitive) != 0) { continue; }
-            // A table joined to itself: which of its rows a column is from is not known.
-            c.tableRef = c.tableRef < 0 ? ref : -2;
+            c.tableRef = ref;
+            ++uses;
         }
-        if (c.tableRef < 0) { c.tableRef = -1; }
+        // A table joined to itself: which of its rows a column is from is not known.
+        if (uses > 1) { c.tableRef = -1; }
         m_columns.push_back(c);
     }
 }

@@ -144,6 +144,36 @@ TEST_F(Orders, AJoinWritesEachColumnToItsOwnTable)
     EXPECT_EQ(errorNumberOf([&] { rs->Delete(); }), Err::OperationNotSupported);
 }
 
+// Matching statement rows to lines as the reconciliation does: find a line by
+// its values, renumber another line of its order by a statement, then write
+// the line and its order through the recordset and read them back.
+TEST_F(Orders, FoundLinesAreWrittenAfterStatementsChangedTheirNeighbours)
+{
+    auto lines = db->OpenRecordset(QString::fromUtf8(kJoin));
+    struct Match { const char* serial; int position; };
+    const Match matches[] = {{"S12", 1}, {"s21", 1}, {"S11", 2}};
+    for (const Match& m : matches) {
+        SCOPED_TRACE(m.serial);
+        lines->FindFirst(QStringLiteral("SerialNum = '%1' AND OrderNum > 0").arg(QLatin1String(m.serial)));
+        ASSERT_FALSE(lines->NoMatch());
+        const int order = lines->Fields(QStringLiteral("OrderNum")).Value().toInt();
+        db->Execute(QStringLiteral("UPDATE Lines SET LineNum = LineNum + 10 WHERE OrderNum = %1 AND LineNum = %2")
+                        .arg(order)
+                        .arg(m.position),
+                    dbFailOnError);
+        lines->Edit();
+        lines->Fields(QStringLiteral("LineNum")).setValue(m.position);
+        lines->Fields(QStringLiteral("Paid")).setValue(true);
+        lines->Fields(QStringLiteral("Primary_")).setValue(QString::fromLatin1(m.serial).toUpper());
+        lines->Update();
+        EXPECT_EQ(lines->Fields(QStringLiteral("LineNum")).Value(), QVariant(m.position));
+        EXPECT_EQ(lines->Fields(QStringLiteral("Primary_")).Value(), QVariant(QString::fromLatin1(m.serial).toUpper()));
+    }
+    EXPECT_EQ(rows(QStringLiteral("Lines WHERE Paid = -1")), 3);
+    EXPECT_EQ(rows(QStringLiteral("Lines WHERE Serial = 'S11' AND LineNum = 2")), 1);
+    EXPECT_EQ(rows(QStringLiteral("Headers WHERE OrderNum = 1 AND Primary_ = 'S11'")), 1);
+}
+
 TEST_F(Orders, AddNewOnAJoinAddsToTheTablesWhoseColumnsWereSet)
 {
     auto rs = db->OpenRecordset(QStringLiteral(
