@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <numeric>
 #include <sqlite3.h>
 
@@ -92,6 +93,70 @@ QByteArray keyBytes(const qint64* keys, int width)
     return QByteArray(reinterpret_cast<const char*>(keys), static_cast<qsizetype>(width * sizeof(qint64)));
 }
 
+// The memory of pages let go, kept (up to a bound) for the pages read next:
+// rows read into memory just given back cost less than rows read into memory
+// the system has to hand out afresh, which is most of the cost of a walk.
+template <typename Page, typename Cell>
+class Recycled {
+public:
+    static Recycled& instance()
+    {
+        // Never destroyed: a recordset may outlive the statics at exit.
+        static auto* recycled = new Recycled;
+        return *recycled;
+    }
+
+    void give(Page& page)
+    {
+        const std::size_t size = page.cells.capacity() * sizeof(Cell) + page.bytes.capacity();
+        const std::lock_guard lock(m_mutex);
+        if (m_kept + size > kKeptBytes) { return; }
+        m_kept += size;
+        page.cells.clear();
+        page.bytes.clear();
+        m_cells.push_back(std::move(page.cells));
+        m_bytes.push_back(std::move(page.bytes));
+    }
+
+    void take(Page& page)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_cells.empty()) { return; }
+        page.cells = std::move(m_cells.back());
+        page.bytes = std::move(m_bytes.back());
+        m_cells.pop_back();
+        m_bytes.pop_back();
+        m_kept -= page.cells.capacity() * sizeof(Cell) + page.bytes.capacity();
+    }
+
+    void give(std::vector<qint64>& keys)
+    {
+        const std::size_t size = keys.capacity() * sizeof(qint64);
+        const std::lock_guard lock(m_mutex);
+        if (m_kept + size > kKeptBytes || !m_keys.empty()) { return; }
+        m_kept += size;
+        keys.clear();
+        m_keys.push_back(std::move(keys));
+    }
+
+    void take(std::vector<qint64>& keys)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_keys.empty()) { return; }
+        keys = std::move(m_keys.back());
+        m_keys.pop_back();
+        m_kept -= keys.capacity() * sizeof(qint64);
+    }
+
+private:
+    static constexpr std::size_t kKeptBytes = 32u << 20;
+    std::mutex m_mutex;
+    std::size_t m_kept = 0;
+    std::vector<std::vector<Cell>> m_cells;
+    std::vector<std::vector<char>> m_bytes;
+    std::vector<std::vector<qint64>> m_keys;
+};
+
 } // namespace
 
 RowSet::RowSet(Source source) : m_source(std::move(source)), m_id(nextListId())
@@ -108,7 +173,10 @@ RowSet::RowSet(Source source) : m_source(std::move(source)), m_id(nextListId())
     nameColumns();
 }
 
-RowSet::~RowSet() = default;
+RowSet::~RowSet()
+{
+    Recycled<Page, Cell>::instance().give(m_keys);
+}
 
 void RowSet::fail() const { raiseSqliteError(m_handle, m_source.db->Name()); }
 
@@ -292,6 +360,7 @@ void RowSet::readKeys()
     if (!p.tail.isEmpty()) { sql += u' ' + p.tail; }
 
     const Statement statement = prepare(sql);
+    Recycled<Page, Cell>::instance().take(m_keys);
     const int first = sqlite3_column_count(statement.get()) - m_width;
     int rc;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
@@ -309,9 +378,7 @@ void RowSet::readCopy()
     int rc;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
         if (m_count % kCopyPage == 0) {
-            m_copy.push_back(std::make_unique<Page>());
-            m_copy.back()->cells.reserve(static_cast<std::size_t>(kCopyPage) * m_columns.size());
-            m_copy.back()->bytes.reserve(static_cast<std::size_t>(kCopyPage * kTextPerRow));
+            m_copy.push_back(newPage(static_cast<std::size_t>(kCopyPage), m_columns.size()));
         }
         takeRow(*m_copy.back(), statement.get(), m_count++);
     }
@@ -495,6 +562,21 @@ Statement& RowSet::denseStatement()
     return m_dense;
 }
 
+void RowSet::PageDeleter::operator()(Page* page) const
+{
+    Recycled<Page, Cell>::instance().give(*page);
+    delete page;
+}
+
+RowSet::PagePtr RowSet::newPage(std::size_t rows, std::size_t columns)
+{
+    PagePtr page(new Page);
+    Recycled<Page, Cell>::instance().take(*page);
+    page->cells.reserve(rows * columns);
+    page->bytes.reserve(rows * static_cast<std::size_t>(kTextPerRow));
+    return page;
+}
+
 void RowSet::takeRow(Page& page, sqlite3_stmt* statement, qint64 serial)
 {
     const int count = static_cast<int>(m_columns.size());
@@ -523,7 +605,7 @@ void RowSet::takeRow(Page& page, sqlite3_stmt* statement, qint64 serial)
     }
 }
 
-void RowSet::keepPage(std::unique_ptr<Page> page)
+void RowSet::keepPage(PagePtr page)
 {
     std::sort(page->rows.begin(), page->rows.end());
     page->consecutive = !page->rows.empty()
@@ -550,16 +632,16 @@ void RowSet::fetch(const std::vector<qint64>& serials)
     // Which requested row a result row is: by key, or by the keys of its tables.
     std::vector<std::pair<qint64, std::size_t>> byKey;
     QHash<QByteArray, std::size_t> byKeys;
+    bool dense = false;   // neighbouring rowids: one range, read as the table lies
     if (m_width == 1) {
         for (std::size_t i = 0; i < serials.size(); ++i) { byKey.emplace_back(keyOf(serials[i], 0), i); }
         std::sort(byKey.begin(), byKey.end());
-        const bool dense = byKey.size() > 1
+        dense = byKey.size() > 1
                            && byKey.back().first - byKey.front().first + 1 == static_cast<qint64>(byKey.size())
                            && std::adjacent_find(byKey.begin(), byKey.end(), [](const auto& a, const auto& b) {
                                   return a.first == b.first;
                               }) == byKey.end();
         if (dense) {
-            // Neighbouring rowids: one range, read as the table lies.
             statement = denseStatement().get();
             sqlite3_bind_int64(statement, kOwnParameters, byKey.front().first);
             sqlite3_bind_int64(statement, kOwnParameters + 1, byKey.back().first);
@@ -599,14 +681,15 @@ void RowSet::fetch(const std::vector<qint64>& serials)
         }
     }
     int rc;
-    auto page = std::make_unique<Page>();
-    page->cells.reserve(serials.size() * m_columns.size());
-    page->bytes.reserve(serials.size() * static_cast<std::size_t>(kTextPerRow));
+    PagePtr page = newPage(serials.size(), m_columns.size());
     std::vector<qint64> rowKeys(static_cast<std::size_t>(m_width));
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         for (int ref = 0; ref < m_width; ++ref) { rowKeys[ref] = keyColumn(statement, first + ref); }
         std::optional<std::size_t> at;
-        if (m_width == 1) {
+        if (dense) {
+            const qint64 offset = rowKeys[0] - byKey.front().first;
+            if (offset >= 0 && offset < static_cast<qint64>(byKey.size())) { at = byKey[static_cast<std::size_t>(offset)].second; }
+        } else if (m_width == 1) {
             const auto it = std::lower_bound(byKey.begin(), byKey.end(), std::make_pair(rowKeys[0], std::size_t(0)));
             if (it != byKey.end() && it->first == rowKeys[0]) { at = it->second; }
         } else if (const auto it = byKeys.constFind(keyBytes(rowKeys.data(), m_width)); it != byKeys.constEnd()) {

@@ -153,6 +153,12 @@ private:
         const Page* page = nullptr;   // nullptr: not read (or no longer good)
         qint32 row = -1;              // -1: the row is gone
     };
+    // Pages let go give their memory to the next ones (see RowSet.cpp).
+    struct PageDeleter {
+        void operator()(Page* page) const;
+    };
+    using PagePtr = std::unique_ptr<Page, PageDeleter>;
+    static PagePtr newPage(std::size_t rows, std::size_t columns);
     struct MatchSet {
         quint32 epoch = 0;
         std::vector<signed char> state;   // by serial: 1 meets, 0 does not, -1 not known yet
@@ -184,7 +190,7 @@ private:
     Located locate(qint64 serial);
     Located ensure(long index);
     void takeRow(Page& page, sqlite3_stmt* statement, qint64 serial);
-    void keepPage(std::unique_ptr<Page> page);
+    void keepPage(PagePtr page);
     void forget(qint64 serial);
     StoredValue stored(const Located& row, int column) const;
     QVariantList storedRow(const Located& row) const;
@@ -231,8 +237,8 @@ private:
     // A copy: every row, kCopyPage rows a page, by serial. A dynaset: the
     // pages read since the data last changed, oldest first (a bounded number
     // of rows); a row read again is found in the newest page that holds it.
-    std::vector<std::unique_ptr<Page>> m_copy;
-    std::deque<std::unique_ptr<Page>> m_pages;
+    std::vector<PagePtr> m_copy;
+    std::deque<PagePtr> m_pages;
     const Page* m_lastPage = nullptr;
     std::size_t m_cachedRows = 0;
     std::map<std::pair<unsigned, int>, PageStatement> m_pageStatements;   // by missing tables and size
