@@ -346,9 +346,12 @@ QString RowSet::rowsByKeySql(const QString& condition) const
 void RowSet::readKeys()
 {
     const sqltext::SelectParts& p = *m_parts;
+    // Without an order of their own, rows are listed in the order of their
+    // tables (the same on every reading); the keys are then sorted here, so
+    // that the engine may read them from the smallest index that holds them.
+    const bool sortHere = p.orderBy.isEmpty() && p.tail.isEmpty();
     QString order = p.orderBy;
     if (order.isEmpty()) {
-        // Rows in the order of their tables, the same on every reading.
         QStringList keys;
         for (const sqltext::TableReference& ref : m_tables) { keys << ref.qualifier + QStringLiteral(".rowid"); }
         order = keys.join(QLatin1String(", "));
@@ -356,7 +359,7 @@ void RowSet::readKeys()
     QString sql = QStringLiteral("SELECT ") + (m_keysWithList ? p.selectList + QStringLiteral(", ") : QString())
                   + keyColumns() + QStringLiteral(" FROM ") + p.fromClause;
     if (!p.where.isEmpty()) { sql += QStringLiteral(" WHERE ") + p.where; }
-    sql += QStringLiteral(" ORDER BY ") + order;
+    if (!sortHere) { sql += QStringLiteral(" ORDER BY ") + order; }
     if (!p.tail.isEmpty()) { sql += u' ' + p.tail; }
 
     const Statement statement = prepare(sql);
@@ -368,6 +371,30 @@ void RowSet::readKeys()
     }
     if (rc != SQLITE_DONE) { fail(); }
     m_count = static_cast<qint64>(m_keys.size()) / m_width;
+    if (sortHere) { sortKeys(); }
+}
+
+void RowSet::sortKeys()
+{
+    if (m_width == 1) {
+        if (!std::is_sorted(m_keys.begin(), m_keys.end())) { std::sort(m_keys.begin(), m_keys.end()); }
+        return;
+    }
+    // Rows of a join: by the key of the first table, then the next ... (a
+    // missing row, kNoRow, first, as SQLite orders Null).
+    const auto width = static_cast<std::size_t>(m_width);
+    auto before = [&](std::size_t a, std::size_t b) {
+        return std::lexicographical_compare(&m_keys[a * width], &m_keys[a * width] + width, &m_keys[b * width],
+                                            &m_keys[b * width] + width);
+    };
+    std::vector<std::size_t> rows(static_cast<std::size_t>(m_count));
+    std::iota(rows.begin(), rows.end(), std::size_t(0));
+    if (std::is_sorted(rows.begin(), rows.end(), before)) { return; }
+    std::sort(rows.begin(), rows.end(), before);
+    std::vector<qint64> sorted;
+    sorted.reserve(m_keys.size());
+    for (const std::size_t row : rows) { sorted.insert(sorted.end(), &m_keys[row * width], &m_keys[row * width] + width); }
+    m_keys.swap(sorted);
 }
 
 void RowSet::readCopy()

@@ -174,6 +174,7 @@ private:
     void nameColumns();
     void computeExpressionTypes();
     void readKeys();
+    void sortKeys();
     void readCopy();
     Statement prepare(const QString& sql) const;
     [[noreturn]] void fail() const;
