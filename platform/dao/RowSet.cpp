@@ -452,6 +452,8 @@ void RowSet::checkFresh(bool askOthers)
     m_pages.clear();
     m_lastPage = nullptr;
     m_cachedRows = 0;
+    // The definitions may have changed too.
+    m_meta.clear();
 }
 
 qint32 RowSet::Page::find(qint64 serial) const
@@ -562,10 +564,10 @@ void RowSet::loadAround(long index)
     m_pageSize = std::min(m_pageSize * 2, kLastPage);
 }
 
-RowSet::PageStatement& RowSet::pageStatement(unsigned nullMask, int capacity)
+Statement& RowSet::pageStatement(unsigned nullMask, int capacity)
 {
-    PageStatement& page = m_pageStatements[{nullMask, capacity}];
-    if (page.statement) { return page; }
+    Statement& page = m_pageStatements[{nullMask, capacity}];
+    if (page) { return page; }
     QStringList conditions;
     for (int ref = 0; ref < m_width; ++ref) {
         QStringList marks;
@@ -575,7 +577,7 @@ RowSet::PageStatement& RowSet::pageStatement(unsigned nullMask, int capacity)
         if (nullMask & (1u << ref)) { condition = u'(' + condition + QStringLiteral(" OR ") + rowid + QStringLiteral(" IS NULL)"); }
         conditions << condition;
     }
-    page.statement = prepare(rowsByKeySql(conditions.join(QLatin1String(" AND "))));
+    page = prepare(rowsByKeySql(conditions.join(QLatin1String(" AND "))));
     return page;
 }
 
@@ -673,7 +675,7 @@ void RowSet::fetch(const std::vector<qint64>& serials)
             sqlite3_bind_int64(statement, kOwnParameters, byKey.front().first);
             sqlite3_bind_int64(statement, kOwnParameters + 1, byKey.back().first);
         } else {
-            statement = pageStatement(0, capacity).statement.get();
+            statement = pageStatement(0, capacity).get();
             for (int slot = 0; slot < capacity; ++slot) {
                 if (static_cast<std::size_t>(slot) < byKey.size()) {
                     sqlite3_bind_int64(statement, keyParameter(0, slot), byKey[static_cast<std::size_t>(slot)].first);
@@ -693,7 +695,7 @@ void RowSet::fetch(const std::vector<qint64>& serials)
                 else { distinct[ref].push_back(key); }
             }
         }
-        statement = pageStatement(nullMask, capacity).statement.get();
+        statement = pageStatement(nullMask, capacity).get();
         for (int ref = 0; ref < m_width; ++ref) {
             std::vector<qint64>& keys = distinct[ref];
             std::sort(keys.begin(), keys.end());

@@ -81,7 +81,8 @@ public:
     const std::vector<Column>& columns() const { return m_columns; }
     // A column by name (any case; "Table.Field" too); -1 when there is none.
     int columnIndex(const QString& name) const;
-    // Required, Format, ... of a column's base field; read once per table.
+    // Required, Format, ... of a column's base field; read once per table
+    // (and again once the data may have changed).
     const FieldMeta* meta(int column);
 
     long size() const { return static_cast<long>(m_listed ? static_cast<qint64>(m_order.size()) : m_count); }
@@ -165,9 +166,6 @@ private:
         Statement single;                 // one row's test
         std::vector<int> params;          // its parameters: the row's keys, or its values
     };
-    struct PageStatement {
-        Statement statement;
-    };
 
     void resolveKeys();
     void describeColumns(sqlite3_stmt* statement, int count);
@@ -184,7 +182,7 @@ private:
     void checkFresh(bool askOthers);
     void loadAround(long index);
     void fetch(const std::vector<qint64>& serials);
-    PageStatement& pageStatement(unsigned nullMask, int capacity);
+    Statement& pageStatement(unsigned nullMask, int capacity);
     Statement& denseStatement();
     QString keyColumns() const;
     QString rowsByKeySql(const QString& condition) const;
@@ -242,7 +240,7 @@ private:
     std::deque<PagePtr> m_pages;
     const Page* m_lastPage = nullptr;
     std::size_t m_cachedRows = 0;
-    std::map<std::pair<unsigned, int>, PageStatement> m_pageStatements;   // by missing tables and size
+    std::map<std::pair<unsigned, int>, Statement> m_pageStatements;   // by missing tables and size
     Statement m_dense;
 
     std::unordered_set<qint64> m_touched;  // rows this list wrote
