@@ -199,26 +199,43 @@ TEST_F(Workstations, ATransactionTakesTheWriteLockAtItsStart)
     EXPECT_EQ(count(QStringLiteral("Notes IN ('mine', 'theirs')")), 2);
 }
 
+// A transaction on this file alone, and one of a workspace over two files.
 TEST_F(Workstations, ATransactionWaitsForAnotherWorkstationsWriteToEnd)
 {
-    // The other workstation holds the write lock for a moment.
-    std::atomic<bool> holding{false};
-    std::thread writer([&] {
-        sqlite3* h = nullptr;
-        sqlite3_open(db->Name().toUtf8().constData(), &h);
-        sqlite3_exec(h, "BEGIN IMMEDIATE; UPDATE Customers SET Notes = 'theirs' WHERE CustNum = 3", nullptr, nullptr,
-                     nullptr);
-        holding = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(h);
-    });
-    while (!holding) { std::this_thread::yield(); }
-    EXPECT_EQ(errorNumberOf([&] {
-        Transaction transaction(*db);
-        db->Execute(QStringLiteral("UPDATE Customers SET Notes = 'mine' WHERE CustNum = 4"), dbFailOnError);
-        transaction.commit();
-    }), 0);
-    writer.join();
-    EXPECT_EQ(count(QStringLiteral("Notes IN ('mine', 'theirs')")), 2);
+    auto workspace = engine().CreateWorkspace(QStringLiteral("Other"), QStringLiteral("User"), QString(), 0);
+    auto system = workspace->CreateDatabase(folder.file(QStringLiteral("System.MDB")));
+    system->Execute(QStringLiteral("CREATE TABLE Log (Note TEXT)"));
+    auto data = workspace->OpenDatabase(db->Name());
+    for (const bool acrossFiles : {false, true}) {
+        SCOPED_TRACE(acrossFiles ? "workspace" : "database");
+        db->Execute(QStringLiteral("UPDATE Customers SET Notes = NULL"));
+        // The other workstation holds the write lock for a moment.
+        std::atomic<bool> holding{false};
+        std::thread writer([&] {
+            sqlite3* h = nullptr;
+            sqlite3_open(db->Name().toUtf8().constData(), &h);
+            sqlite3_exec(h, "BEGIN IMMEDIATE; UPDATE Customers SET Notes = 'theirs' WHERE CustNum = 3", nullptr,
+                         nullptr, nullptr);
+            holding = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(h);
+        });
+        while (!holding) { std::this_thread::yield(); }
+        EXPECT_EQ(errorNumberOf([&] {
+            if (acrossFiles) {
+                Transaction transaction(*workspace);
+                data->Execute(QStringLiteral("UPDATE Customers SET Notes = 'mine' WHERE CustNum = 4"), dbFailOnError);
+                system->Execute(QStringLiteral("INSERT INTO Log VALUES ('mine')"), dbFailOnError);
+                transaction.commit();
+            } else {
+                Transaction transaction(*db);
+                db->Execute(QStringLiteral("UPDATE Customers SET Notes = 'mine' WHERE CustNum = 4"), dbFailOnError);
+                transaction.commit();
+            }
+        }), 0);
+        writer.join();
+        EXPECT_EQ(count(QStringLiteral("Notes IN ('mine', 'theirs')")), 2);
+    }
+    workspace->Close();
 }
