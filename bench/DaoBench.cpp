@@ -2,7 +2,11 @@
 // the bare SQLite C API on the same connection.
 
 #include "platform/dao/Database.h"
+#include "platform/dao/FieldTypes.h"
+#include "platform/dao/Properties.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/TableDef.h"
+#include "platform/dao/Transaction.h"
 
 #include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -108,5 +112,131 @@ void BM_RecordsetOpen(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RecordsetOpen)->Unit(benchmark::kMicrosecond);
+
+// A FindNext loop over every other row of the first range(0) rows: the time
+// per find (items per second) stays the same whatever the number of rows.
+void BM_RecordsetFindNextLoop(benchmark::State& state)
+{
+    auto db = sharedDatabase();
+    const QString source = QStringLiteral("SELECT * FROM Customers WHERE CustNum <= %1 ORDER BY LastName").arg(state.range(0));
+    const QString criteria = QStringLiteral("Active <> 0");
+    qint64 finds = 0;
+    for (auto _ : state) {
+        auto rs = db->OpenRecordset(source);
+        for (rs->FindFirst(criteria); !rs->NoMatch(); rs->FindNext(criteria)) { ++finds; }
+    }
+    state.SetItemsProcessed(finds);
+}
+BENCHMARK(BM_RecordsetFindNextLoop)->Arg(1000)->Arg(4000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The same rows through the bare API: one statement stepped through its matches.
+void BM_BareSqliteFindNextLoop(benchmark::State& state)
+{
+    auto db = sharedDatabase();
+    const QByteArray sql = QStringLiteral("SELECT * FROM Customers WHERE CustNum <= %1 AND Active <> 0 ORDER BY LastName")
+                               .arg(state.range(0))
+                               .toUtf8();
+    qint64 finds = 0;
+    for (auto _ : state) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db->handle(), sql.constData(), -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_int(stmt, 0));
+            ++finds;
+        }
+        sqlite3_finalize(stmt);
+    }
+    state.SetItemsProcessed(finds);
+}
+BENCHMARK(BM_BareSqliteFindNextLoop)->Arg(1000)->Arg(4000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// Going to the row just added on a 50,000-row dynaset of which only the first
+// row was read (the add is undone after each run).
+void BM_RecordsetBookmarkLastModified(benchmark::State& state)
+{
+    auto db = sharedDatabase();
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            dao::Transaction transaction(*db);
+            auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Customers WHERE CustNum <= 50000 ORDER BY LastName"));
+            rs->AddNew();
+            rs->Fields(0).setValue(kRows + 1);
+            rs->Fields(1).setValue(QStringLiteral("Added"));
+            rs->Update();
+            state.ResumeTiming();
+            rs->setBookmark(rs->LastModified());
+            benchmark::DoNotOptimize(rs->Fields(1).Value());
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RecordsetBookmarkLastModified)->Unit(benchmark::kMicrosecond);
+
+void BM_BareSqliteRowByKey(benchmark::State& state)
+{
+    auto db = sharedDatabase();
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db->handle(), "SELECT * FROM Customers WHERE rowid = ?1", -1, &stmt, nullptr);
+    for (auto _ : state) {
+        sqlite3_bind_int64(stmt, 1, 49999);
+        if (sqlite3_step(stmt) == SQLITE_ROW) { benchmark::DoNotOptimize(sqlite3_column_text(stmt, 1)); }
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+}
+BENCHMARK(BM_BareSqliteRowByKey)->Unit(benchmark::kMicrosecond);
+
+// A table of 100 fields, each with a Format, as the catalogue's widest tables.
+std::shared_ptr<dao::Database> wideDatabase()
+{
+    static QTemporaryDir dir;
+    static std::shared_ptr<dao::Database> db = [] {
+        auto made = dao::Database::open(dir.filePath(QStringLiteral("WIDE.MDB")), false, true);
+        dao::TableDef wide = made->CreateTableDef(QStringLiteral("Wide"));
+        for (int i = 0; i < 100; ++i) {
+            dao::FieldDef field = wide.CreateField(QStringLiteral("Field%1").arg(i), i % 2 ? dao::dbText : dao::dbCurrency, 20);
+            field.setRequired(i % 3 == 0);
+            wide.Fields().Append(field);
+            field.Properties().Append(field.CreateProperty(QStringLiteral("Format"), dao::dbText, QStringLiteral("General")));
+        }
+        made->TableDefs().Append(wide);
+        made->Execute(QStringLiteral("INSERT INTO Wide (Field0) VALUES (1)"));
+        return made;
+    }();
+    return db;
+}
+
+// Opening a 100-column recordset and reading each field's Type, Required,
+// Size and Format.
+void BM_WideRecordsetFieldProperties(benchmark::State& state)
+{
+    auto db = wideDatabase();
+    for (auto _ : state) {
+        auto rs = db->OpenRecordset(QStringLiteral("Wide"));
+        for (int i = 0; i < rs->FieldCount(); ++i) {
+            dao::Field& f = rs->Fields(i);
+            benchmark::DoNotOptimize(f.Type());
+            benchmark::DoNotOptimize(f.Required());
+            benchmark::DoNotOptimize(f.Size());
+            benchmark::DoNotOptimize(f.Properties(QStringLiteral("Format")));
+        }
+    }
+}
+BENCHMARK(BM_WideRecordsetFieldProperties)->Unit(benchmark::kMillisecond);
+
+// The declared types of the 100 columns through the bare API.
+void BM_BareSqliteWideColumnTypes(benchmark::State& state)
+{
+    auto db = wideDatabase();
+    for (auto _ : state) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db->handle(), "SELECT * FROM Wide", -1, &stmt, nullptr);
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i) { benchmark::DoNotOptimize(sqlite3_column_decltype(stmt, i)); }
+        sqlite3_finalize(stmt);
+    }
+}
+BENCHMARK(BM_BareSqliteWideColumnTypes)->Unit(benchmark::kMillisecond);
 
 } // namespace

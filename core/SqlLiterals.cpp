@@ -107,10 +107,6 @@ long GetNextID(dao::Database& db, const QString& TableName, const QString& Code)
 {
     sqlite3* handle = db.handle();
     if (!handle) { dao::raise(dao::Err::ObjectClosed); }
-    // A recordset part-way through its rows holds a read snapshot on this
-    // connection; outside a transaction it lets go, so that the update below
-    // waits for another session's write instead of failing on a stale snapshot.
-    if (db.transactionLevel() == 0) { db.releaseReadStatements(); }
 
     const QByteArray sql = (QStringLiteral("UPDATE ") + quotedIdentifier(TableName)
                             + QStringLiteral(" SET LastID = LastID + 1 WHERE UniqueIDCode = ?1"

@@ -7,6 +7,7 @@
 #include "core/clsData.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/MessageService.h"
@@ -129,8 +130,8 @@ bool LoginSession::check(const QString& userId, const QString& password)
     // The session number and its row are one write: a failed insert gives the
     // number back.
     qint32 session = 0;
-    data->BeginTrans();
-    try {
+    {
+        dao::Transaction transaction(*data);
         session = qint32(GetNextID(*data, QStringLiteral("tblUniqueID"), QStringLiteral("SessionNum")));
         data->Execute(QStringLiteral("INSERT INTO [tblLoginLog] ([SessionNum],[UserName],[InTime],[OSUserName],"
                                      "[WorkstationName],[LocationNum]) VALUES (")
@@ -138,10 +139,7 @@ bool LoginSession::check(const QString& userId, const QString& password)
                           + SQLDate(DateText::now()) + QLatin1Char(',') + SQLText(osUser) + QLatin1Char(',')
                           + SQLText(workstation) + QLatin1Char(',') + QString::number(location) + QLatin1Char(')'),
                       dao::dbFailOnError | dao::dbSeeChanges);
-        data->CommitTrans();
-    } catch (...) {
-        data->Rollback();
-        throw;
+        transaction.commit();
     }
 
     gsUserID = userID;

@@ -238,10 +238,7 @@ bool EntryWindow::insertNewRow()
         }
     };
     // The number is drawn in the row's own transaction: a row that is not
-    // written spends no number. Listings part-way through their rows hold a
-    // read snapshot on this connection; they let go first, so that the write
-    // waits for another workstation's instead of failing on a stale snapshot.
-    if (db->transactionLevel() == 0) { db->releaseReadStatements(); }
+    // written spends no number.
     dao::Transaction save(*db);
     bool written = false;
     try {

@@ -8,6 +8,7 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
+#include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateText.h"
@@ -195,18 +196,13 @@ bool SQLUpdateRow(dao::Database& db, const QString& table, const ColumnList& col
             return false;
         }
         // The row and its log rows are one change: all of it or none.
-        db.BeginTrans();
-        try {
-            db.Execute(plan->statement, dao::dbFailOnError);
-            // A row that another workstation deleted meanwhile is not saved:
-            // say so instead of reporting the save as done.
-            if (db.RecordsAffected() == 0) { dao::raise(dao::Err::NoCurrentRecord); }
-            for (const QString& log : plan->logRows) { db.Execute(log, dao::dbFailOnError); }
-            db.CommitTrans();
-        } catch (...) {
-            db.Rollback();
-            throw;
-        }
+        dao::Transaction transaction(db);
+        db.Execute(plan->statement, dao::dbFailOnError);
+        // A row that another workstation deleted meanwhile is not saved:
+        // say so instead of reporting the save as done.
+        if (db.RecordsAffected() == 0) { dao::raise(dao::Err::NoCurrentRecord); }
+        for (const QString& log : plan->logRows) { db.Execute(log, dao::dbFailOnError); }
+        transaction.commit();
         return true;
     } catch (const AppError& e) {
         ShowErrorBox(procedure, e, info);

@@ -52,6 +52,9 @@ QString engineDescription(long number)
     case Err::InvalidBookmark: return QStringLiteral("Not a valid bookmark.");
     case Err::FieldNotUpdatable: return QStringLiteral("Field cannot be updated.");
     case Err::RecordDeleted: return QStringLiteral("Record is deleted.");
+    case Err::DataChanged:
+        return QStringLiteral("The database engine stopped the process because you and another user are attempting to "
+                              "change the same data at the same time.");
     case Err::DatabaseExists: return QStringLiteral("Database already exists.");
     case Err::InvalidOperation: return QStringLiteral("Invalid operation.");
     case Err::FieldDefinedTwice: return QStringLiteral("Cannot define field more than once.");

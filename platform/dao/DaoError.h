@@ -40,6 +40,7 @@ constexpr long ObjectClosed = 3420;
 constexpr long InvalidBookmark = 3159;
 constexpr long FieldNotUpdatable = 3164;
 constexpr long RecordDeleted = 3167;
+constexpr long DataChanged = 3197;           // another session changed the row since it was read
 constexpr long DatabaseExists = 3204;
 constexpr long InvalidOperation = 3219;
 // Schema definitions.

@@ -81,6 +81,8 @@ std::shared_ptr<Database> Database::open(const QString& pathIn, bool readOnly, b
         db->exec("PRAGMA foreign_keys=OFF");
         db->exec("PRAGMA case_sensitive_like=OFF");
         registerEngineFunctions(db->m_handle);
+        db->m_totalChanges = sqlite3_total_changes64(db->m_handle);
+        db->changeCount(true);
     } catch (...) {
         db->Close();
         throw;
@@ -99,6 +101,8 @@ void Database::Close()
     for (Recordset* rs : recordsets) { rs->Close(); }
     m_recordsets.clear();
     m_schema.reset();
+    sqlite3_finalize(m_dataVersionStatement);
+    m_dataVersionStatement = nullptr;
     m_handle = nullptr;
     m_savepoints = 0;
     if (!m_connectionName.isEmpty()) {
@@ -126,9 +130,31 @@ void Database::exec(const char* sql)
     }
 }
 
-void Database::releaseReadStatements()
+quint64 Database::changeCount(bool askOthers)
 {
-    for (Recordset* rs : m_recordsets) { rs->suspendReading(); }
+    if (!m_handle) { return m_changes; }
+    const qint64 total = sqlite3_total_changes64(m_handle);
+    if (total != m_totalChanges) {
+        m_changes += static_cast<quint64>(total - m_totalChanges);
+        m_totalChanges = total;
+    }
+    if (askOthers) {
+        if (!m_dataVersionStatement) {
+            sqlite3_prepare_v3(m_handle, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &m_dataVersionStatement,
+                               nullptr);
+        }
+        // When it cannot be read, the data counts as changed.
+        qint64 version = -2;
+        if (m_dataVersionStatement && sqlite3_step(m_dataVersionStatement) == SQLITE_ROW) {
+            version = sqlite3_column_int64(m_dataVersionStatement, 0);
+        }
+        if (m_dataVersionStatement) { sqlite3_reset(m_dataVersionStatement); }
+        if (version != m_dataVersion || version == -2) {
+            if (m_dataVersion != -1) { ++m_changes; }
+            m_dataVersion = version;
+        }
+    }
+    return m_changes;
 }
 
 std::optional<QString> Database::objectName(const QString& name, bool* isView) const
@@ -170,10 +196,17 @@ void Database::runStatements(const QString& sql, bool failOnError)
     const QByteArray utf8 = dialect::toSqlite(sql, m_handle).toUtf8();
     const char* p = utf8.constData();
     const char* const end = p + utf8.size();
-    // Several statements with the fail-on-error option stand or fall together.
-    if (failOnError) { exec("SAVEPOINT qz_execute"); }
+    // Several statements with the fail-on-error option stand or fall together;
+    // outside a transaction they take the write lock first, so that a later
+    // statement does not find another connection's write in its way.
+    const bool outermost = m_savepoints == 0;
+    if (failOnError) { exec(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT qz_execute"); }
     auto fail = [&](int code, const QString& message) {
-        if (failOnError) { sqlite3_exec(m_handle, "ROLLBACK TO qz_execute; RELEASE qz_execute", nullptr, nullptr, nullptr); }
+        if (failOnError) {
+            sqlite3_exec(m_handle, outermost ? "ROLLBACK" : "ROLLBACK TO qz_execute; RELEASE qz_execute", nullptr,
+                         nullptr, nullptr);
+            ++m_changes;
+        }
         m_recordsAffected = 0;
         raiseSqliteError(code, message, m_name);
     };
@@ -198,7 +231,8 @@ void Database::runStatements(const QString& sql, bool failOnError)
                 }
             }
         }
-        if (isSchemaStatement(keyword)) { releaseReadStatements(); }
+        // Recordsets read the definitions again; their rows may have changed shape.
+        if (isSchemaStatement(keyword)) { ++m_changes; }
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {}
         const bool changesRows = !sqlite3_stmt_readonly(stmt) && !isSchemaStatement(keyword);
@@ -212,34 +246,42 @@ void Database::runStatements(const QString& sql, bool failOnError)
         sqlite3_finalize(stmt);
         if (changesRows) { m_recordsAffected += sqlite3_changes(m_handle); }
     }
-    if (failOnError) { exec("RELEASE qz_execute"); }
+    if (failOnError) { exec(outermost ? "COMMIT" : "RELEASE qz_execute"); }
 }
 
 std::shared_ptr<Recordset> Database::OpenRecordset(const QString& source, int type, int options,
                                                    const QVariantMap& params)
 {
     if (!m_handle) { raise(Err::ObjectClosed); }
-    return std::shared_ptr<Recordset>(new Recordset(shared_from_this(), source, type, options, params));
+    return Recordset::open(shared_from_this(), source, type, options, params);
 }
 
 void Database::beginSavepoint()
 {
-    exec("SAVEPOINT qz_trans");
+    // The write lock at the start: a transaction that reads and then writes
+    // cannot find that another connection wrote in between.
+    exec(m_savepoints == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT qz_trans");
     ++m_savepoints;
 }
 
 void Database::releaseSavepoint()
 {
     if (m_savepoints == 0) { raise(Err::NoTransaction); }
-    exec("RELEASE qz_trans");
+    exec(m_savepoints == 1 ? "COMMIT" : "RELEASE qz_trans");
     --m_savepoints;
 }
 
 void Database::rollbackSavepoint()
 {
     if (m_savepoints == 0) { raise(Err::NoTransaction); }
-    exec("ROLLBACK TO qz_trans; RELEASE qz_trans");
+    if (m_savepoints > 1) {
+        exec("ROLLBACK TO qz_trans; RELEASE qz_trans");
+    } else if (!sqlite3_get_autocommit(m_handle)) {
+        // (Some errors end the transaction themselves.)
+        exec("ROLLBACK");
+    }
     --m_savepoints;
+    ++m_changes;
     // Definitions read inside the rolled-back work may no longer be there.
     if (m_schema) { m_schema->invalidate(); }
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace dao {
 
@@ -54,7 +55,8 @@ public:
     long RecordsAffected() const { return m_recordsAffected; }
 
     // A recordset of a table, a view or query definition (by name, any case), or
-    // SQL text. Named parameters (":name") are bound from `params`.
+    // SQL text in the engine's dialect. Named parameters (":name") are bound
+    // from `params`.
     std::shared_ptr<Recordset> OpenRecordset(const QString& source, int type = dbOpenDynaset, int options = 0,
                                              const QVariantMap& params = {});
 
@@ -80,11 +82,16 @@ public:
     // The stored name of a table or view, looked up without regard to case.
     std::optional<QString> objectName(const QString& name, bool* isView = nullptr) const;
 
-    // Lets schema changes run: recordsets that are part-way through their rows
-    // let go of the connection and pick up where they were when next moved.
-    void releaseReadStatements();
+    // A count that grows whenever the data of the file may have changed: by
+    // the rows this connection wrote and, when `askOthers`, by a commit of
+    // another connection seen since the last time (one more each). Recordsets
+    // keep the values they read while it stands still.
+    quint64 changeCount(bool askOthers);
 
-    // Used by Workspace: one savepoint level on this connection.
+    // Used by Workspace: one transaction level on this connection. The
+    // outermost level takes the write lock at its start, waiting for another
+    // connection's write to end within the busy timeout; inner levels are
+    // savepoints.
     void beginSavepoint();
     void releaseSavepoint();
     void rollbackSavepoint();
@@ -92,15 +99,6 @@ public:
 private:
     Database() = default;
     friend class Recordset;
-class Schema;
-class TableDefs;
-class TableDef;
-class QueryDefs;
-class QueryDef;
-class Relations;
-class Relation;
-class Properties;
-class Property;
     void attach(Recordset* rs) { m_recordsets.push_back(rs); }
     void detach(Recordset* rs);
     void exec(const char* sql);
@@ -113,6 +111,10 @@ class Property;
     bool m_readOnly = false;
     long m_recordsAffected = 0;
     int m_savepoints = 0;
+    quint64 m_changes = 0;
+    qint64 m_totalChanges = 0;
+    qint64 m_dataVersion = -1;
+    sqlite3_stmt* m_dataVersionStatement = nullptr;
     std::vector<Recordset*> m_recordsets;
     std::unique_ptr<dao::Schema> m_schema;
 };

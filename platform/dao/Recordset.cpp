@@ -4,498 +4,221 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Metadata.h"
+#include "platform/dao/RowSet.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqlText.h"
-#include "platform/dao/SqliteError.h"
 #include "platform/dao/ValueConvert.h"
 
-#include <QtCore/QHash>
-#include <algorithm>
 #include <cstring>
-#include <sqlite3.h>
-#include <unordered_map>
-#include <unordered_set>
-#include <vector>
+#include <limits>
 
 namespace dao {
 
+using detail::RowSet;
+
 namespace {
 
-constexpr const char* kKeyParameter = ":__qz_key";
-constexpr std::size_t kRowCacheLimit = 4096;
+// Every row (of RecordCount's visited rows, of the rows handed to views).
+constexpr long kAll = std::numeric_limits<long>::max();
 
-struct Column {
-    QString name;
-    int type = 0;        // from the declared type; 0 for an expression
-    int size = 0;
-    QString table;       // the base table the value comes from, if any
-    QString origin;      // its column there
-    bool writable = false;
-    bool metaLoaded = false;
-    std::optional<FieldMeta> meta;
-};
-
-QString utf8Text(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
-
-QByteArray makeBookmark(char kind, qint64 value)
+// A bookmark: which row list, and the row's serial in it.
+QByteArray makeBookmark(quint64 list, qint64 serial)
 {
-    QByteArray bytes(1 + sizeof(qint64), Qt::Uninitialized);
-    bytes[0] = kind;
-    std::memcpy(bytes.data() + 1, &value, sizeof(qint64));
+    QByteArray bytes(1 + 2 * sizeof(qint64), Qt::Uninitialized);
+    bytes[0] = 'B';
+    std::memcpy(bytes.data() + 1, &list, sizeof(quint64));
+    std::memcpy(bytes.data() + 1 + sizeof(quint64), &serial, sizeof(qint64));
     return bytes;
 }
 
 } // namespace
 
 struct Recordset::Impl {
-    Recordset* self = nullptr;
     std::shared_ptr<Database> db;
-    sqlite3* h = nullptr;
+    std::shared_ptr<RowSet> rows;
     QString name;
     int type = dbOpenDynaset;
-    int options = 0;
-    QVariantMap params;
-
-    QString sql;                                     // the rows as asked for
-    std::optional<sqltext::SingleTableSelect> parts; // when over one table
-    bool keyed = false;                              // rows are known by rowid
-    bool updatable = false;
-    QString baseTable;
-    QString streamSql;
-    QString pointSql;
-
-    sqlite3_stmt* stream = nullptr;
-    bool streamDone = false;
-    long streamSteps = 0;     // rows taken from the statement, to resume after a pause
-    long streamRow = -1;      // the row the statement stands on, when it is a known row
-    sqlite3_stmt* point = nullptr;
-    int offset = 0;           // result columns before the recordset's own
-
-    std::vector<Column> columns;
     std::vector<std::unique_ptr<Field>> fields;
-    QHash<QString, int> byName;
 
-    std::vector<qint64> keys;             // keyed: rowid of each row in order
-    std::vector<QVariantList> rows;       // otherwise: the rows read so far
-    std::unordered_set<qint64> added;     // rows added here, shown after the others
-    std::vector<qint64> pendingAdded;     // added before all rows were read
-
-    long pos = -1;
+    qint64 serial = -1;          // the current row, when there is one
+    long index = -1;             // its position; good while the list's version is `indexVersion`
+    bool found = false;          // false once the row left the list (deleted)
+    quint64 indexVersion = 0;
     bool bof = true;
     bool eof = true;
-    bool curDeleted = false;
-    QVariantList cur;
-    std::vector<char> curLoaded;
+    bool moved = false;          // a forward-only recordset has left its first row
+    long reached = 0;            // rows visited from the first; kAll once past the last
+    long exposed = 0;            // rows handed to views; kAll once all were
 
     int editMode = dbEditNone;
     QVariantList buffer;
     std::vector<char> dirty;
-    qint64 editKey = 0;
+    QVariantList stored;         // the row's stored values at Edit
+    qint64 editSerial = -1;
 
     bool noMatch = false;
     QString filter;
     QString sort;
     qint64 lastModified = -1;
-    std::unordered_map<qint64, QVariantList> cache;
     bool closed = false;
 
-    ~Impl() { finalize(); }
-
-    void finalize()
-    {
-        if (stream) { sqlite3_finalize(stream); stream = nullptr; }
-        if (point) { sqlite3_finalize(point); point = nullptr; }
-    }
+    bool forwardOnly() const { return type == dbOpenForwardOnly; }
 
     void checkOpen() const
     {
         if (closed || !db || !db->isOpen()) { raise(Err::ObjectClosed); }
     }
 
-    [[noreturn]] void fail() const { raiseSqliteError(h, db->Name()); }
-
-    void bindParams(sqlite3_stmt* st) const
+    void makeFields(Recordset* self)
     {
-        const int n = sqlite3_bind_parameter_count(st);
-        int missing = 0;
-        for (int i = 1; i <= n; ++i) {
-            const char* pname = sqlite3_bind_parameter_name(st, i);
-            if (!pname) { ++missing; continue; }
-            if (qstrcmp(pname, kKeyParameter) == 0) { continue; }
-            const QString key = QString::fromUtf8(pname + 1);
-            auto it = params.constFind(key);
-            if (it == params.constEnd()) {
-                for (auto p = params.constBegin(); p != params.constEnd(); ++p) {
-                    if (p.key().compare(key, Qt::CaseInsensitive) == 0) { it = p; break; }
-                }
-            }
-            if (it == params.constEnd()) { ++missing; continue; }
-            bindValue(st, i, 0, it.value());
-        }
-        if (missing > 0) {
-            sqlite3_finalize(st);
-            raise(Err::TooFewParameters, QString::number(missing));
-        }
-    }
-
-    sqlite3_stmt* prepare(const QString& text) const
-    {
-        const QByteArray utf8 = dialect::toSqlite(text).toUtf8();
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &st, nullptr) != SQLITE_OK) {
-            fail();
-        }
-        if (!st) { raise(Err::InvalidOperation); }
-        bindParams(st);
-        return st;
-    }
-
-    void resolveSource(const QString& source)
-    {
-        if (const auto ident = sqltext::singleIdentifier(source)) {
-            bool isView = false;
-            if (const auto real = db->objectName(*ident, &isView)) {
-                name = *real;
-                sql = QStringLiteral("SELECT * FROM ") + sqltext::quoteIdentifier(*real);
-                return;
-            }
-            if (const auto stored = readQueryDefSql(db->connection(), *ident)) {
-                name = *ident;
-                sql = *stored;
-                return;
-            }
-            raise(Err::NoSuchObject, *ident);
-        }
-        name = source.left(256);
-        sql = sqltext::withoutTrailingSemicolons(source);
-    }
-
-    void build()
-    {
-        parts = sqltext::parseSingleTableSelect(sql);
-        keyed = false;
-        if (parts) {
-            bool isView = false;
-            const auto real = db->objectName(parts->table, &isView);
-            if (real && !isView) {
-                baseTable = *real;
-                keyed = true;
-            }
-        }
-        if (keyed) {
-            const sqltext::SingleTableSelect& p = *parts;
-            QString rest = QStringLiteral(" FROM ") + p.fromClause;
-            if (!p.where.isEmpty()) { rest += QStringLiteral(" WHERE ") + p.where; }
-            QString order = p.orderBy.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + p.orderBy;
-            if (!p.tail.isEmpty()) { order += u' ' + p.tail; }
-            streamSql = QStringLiteral("SELECT %1.rowid AS __qz_rowid, %2%3%4").arg(p.qualifier, p.selectList, rest, order);
-            pointSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3.rowid = %4")
-                           .arg(p.selectList, p.fromClause, p.qualifier, QLatin1String(kKeyParameter));
-            // A table without rowids reads as any other query.
-            const QByteArray utf8 = dialect::toSqlite(streamSql).toUtf8();
-            sqlite3_stmt* probe = nullptr;
-            if (sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &probe, nullptr) != SQLITE_OK) {
-                keyed = false;
-                baseTable.clear();
-            }
-            sqlite3_finalize(probe);
-        }
-        if (!keyed) {
-            streamSql = sql;
-            pointSql.clear();
-        }
-        offset = keyed ? 1 : 0;
-        updatable = keyed && (type == dbOpenTable || type == dbOpenDynaset) && db->Updatable()
-                    && !(options & dbReadOnly);
-
-        stream = prepare(streamSql);
-        const int count = sqlite3_column_count(stream) - offset;
-        columns.clear();
         fields.clear();
-        byName.clear();
-        for (int i = 0; i < count; ++i) {
-            Column c;
-            c.name = utf8Text(sqlite3_column_name(stream, i + offset));
-            const QString declared = utf8Text(sqlite3_column_decltype(stream, i + offset));
-            if (!declared.isEmpty()) { c.type = typeFromDeclared(declared, &c.size); }
-            c.table = utf8Text(sqlite3_column_table_name(stream, i + offset));
-            c.origin = utf8Text(sqlite3_column_origin_name(stream, i + offset));
-            c.writable = updatable && !c.origin.isEmpty() && c.table.compare(baseTable, Qt::CaseInsensitive) == 0;
-            columns.push_back(c);
-            fields.push_back(std::unique_ptr<Field>(new Field(self, i)));
-            const QString key = c.name.toLower();
-            if (!byName.contains(key)) { byName.insert(key, i); }
-        }
-        cur = QVariantList(count);
-        curLoaded.assign(count, 0);
-    }
-
-    long known() const { return keyed ? static_cast<long>(keys.size()) : static_cast<long>(rows.size()); }
-
-    QVariantList readRow(sqlite3_stmt* st, int first) const
-    {
-        QVariantList values;
-        values.reserve(static_cast<int>(columns.size()));
-        for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
-            values.append(readColumn(st, i + first, columns[i].type));
-        }
-        return values;
-    }
-
-    bool stepStream()
-    {
-        if (streamDone) { return false; }
-        if (!stream) {
-            // Resume after the statement let go of the connection.
-            stream = prepare(streamSql);
-            for (long i = 0; i < streamSteps; ++i) {
-                if (sqlite3_step(stream) != SQLITE_ROW) { break; }
-            }
-        }
-        for (;;) {
-            const int rc = sqlite3_step(stream);
-            if (rc == SQLITE_ROW) {
-                ++streamSteps;
-                if (keyed) {
-                    const qint64 key = sqlite3_column_int64(stream, 0);
-                    if (!added.empty() && added.count(key)) { continue; }
-                    keys.push_back(key);
-                    streamRow = static_cast<long>(keys.size()) - 1;
-                } else {
-                    rows.push_back(readRow(stream, 0));
-                }
-                return true;
-            }
-            if (rc == SQLITE_DONE) {
-                streamDone = true;
-                sqlite3_finalize(stream);
-                stream = nullptr;
-                streamRow = -1;
-                keys.insert(keys.end(), pendingAdded.begin(), pendingAdded.end());
-                pendingAdded.clear();
-                return false;
-            }
-            fail();
+        for (std::size_t i = 0; i < rows->columns().size(); ++i) {
+            fields.push_back(std::unique_ptr<Field>(new Field(self, static_cast<int>(i))));
         }
     }
 
-    bool ensureRow(long i)
+    void locate()
     {
-        if (i < 0) { return false; }
-        while (known() <= i) {
-            if (!stepStream()) { return false; }
-        }
+        if (serial < 0 || indexVersion == rows->version()) { return; }
+        index = rows->indexOf(serial, &found);
+        indexVersion = rows->version();
+    }
+
+    bool onRow()
+    {
+        if (bof || eof || serial < 0) { return false; }
+        locate();
         return true;
     }
 
-    void readAll() { while (stepStream()) {} }
+    bool hasCurrent() { return onRow() && found; }
+
+    void requireCurrent()
+    {
+        checkOpen();
+        if (onRow() && !found) { raise(Err::RecordDeleted); }
+        if (!hasCurrent()) { raise(Err::NoCurrentRecord); }
+    }
 
     void cancelEdit()
     {
         editMode = dbEditNone;
         buffer.clear();
         dirty.clear();
-    }
-
-    void setCurrent(long i)
-    {
-        pos = i;
-        bof = eof = false;
-        curDeleted = false;
-        if (keyed) {
-            for (auto& v : cur) { v = QVariant(); }
-            std::fill(curLoaded.begin(), curLoaded.end(), 0);
-        } else {
-            cur = rows[static_cast<std::size_t>(i)];
-            std::fill(curLoaded.begin(), curLoaded.end(), 1);
-        }
+        stored.clear();
     }
 
     void goTo(long target)
     {
         cancelEdit();
+        const long size = rows->size();
+        serial = -1;
         if (target < 0) {
-            ensureRow(0);
-            pos = -1;
             bof = true;
-            eof = known() == 0;
-            curDeleted = false;
+            eof = size == 0;
             return;
         }
-        if (!ensureRow(target)) {
-            pos = known();
+        if (target >= size) {
             eof = true;
-            bof = known() == 0;
-            curDeleted = false;
+            bof = size == 0;
+            reached = kAll;
             return;
         }
-        setCurrent(target);
+        serial = rows->serialAt(target);
+        index = target;
+        found = true;
+        indexVersion = rows->version();
+        bof = eof = false;
+        if (reached != kAll) { reached = std::max(reached, target + 1); }
     }
 
-    bool hasCurrent() const { return !bof && !eof && !curDeleted && pos >= 0; }
+    // The position after the current row (or where a deleted one stood).
+    long nextIndex()
+    {
+        if (bof) { return 0; }
+        locate();
+        return found ? index + 1 : index;
+    }
 
-    void requireCurrent() const
+    QVariant value(int column)
     {
         checkOpen();
-        if (curDeleted) { raise(Err::RecordDeleted); }
-        if (!hasCurrent()) { raise(Err::NoCurrentRecord); }
-    }
-
-    std::optional<QVariantList> fetchByKey(qint64 key)
-    {
-        if (!point) {
-            point = prepare(pointSql);
-        }
-        sqlite3_bind_int64(point, sqlite3_bind_parameter_index(point, kKeyParameter), key);
-        const int rc = sqlite3_step(point);
-        std::optional<QVariantList> values;
-        if (rc == SQLITE_ROW) { values = readRow(point, 0); }
-        sqlite3_reset(point);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) { fail(); }
-        return values;
-    }
-
-    const QVariant& currentValue(int col)
-    {
-        if (!curLoaded[static_cast<std::size_t>(col)]) {
-            if (keyed && stream && streamRow == pos) {
-                cur[col] = readColumn(stream, col + offset, columns[static_cast<std::size_t>(col)].type);
-                curLoaded[static_cast<std::size_t>(col)] = 1;
-            } else {
-                const auto values = fetchByKey(keys[static_cast<std::size_t>(pos)]);
-                if (!values) { raise(Err::RecordDeleted); }
-                cur = *values;
-                std::fill(curLoaded.begin(), curLoaded.end(), 1);
-            }
-        }
-        return cur[col];
-    }
-
-    QVariant value(int col)
-    {
-        checkOpen();
-        if (editMode != dbEditNone) { return buffer[col]; }
+        if (editMode != dbEditNone) { return buffer[column]; }
         requireCurrent();
-        return currentValue(col);
+        // Deleted by another workstation since the row was listed.
+        std::optional<QVariant> v = rows->value(index, column);
+        if (!v) { raise(Err::RecordDeleted); }
+        return *std::move(v);
     }
 
-    const FieldMeta* meta(int col)
+    void refuseBackward() const
     {
-        Column& c = columns[static_cast<std::size_t>(col)];
-        if (!c.metaLoaded) {
-            c.metaLoaded = true;
-            if (!c.table.isEmpty() && !c.origin.isEmpty() && db && db->isOpen()) {
-                c.meta = readFieldMeta(db->connection(), c.table, c.origin);
-            }
-        }
-        return c.meta ? &*c.meta : nullptr;
+        if (forwardOnly()) { raise(Err::InvalidOperation); }
     }
 
-    // A statement run once with bound values; the engine's error when it fails.
-    void runWrite(const QString& text, const std::vector<std::pair<int, QVariant>>& values, qint64 key, bool withKey)
+    void refuseUnsupported() const
     {
-        const QByteArray utf8 = text.toUtf8();
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, utf8.constData(), static_cast<int>(utf8.size()), &st, nullptr) != SQLITE_OK) { fail(); }
-        int index = 1;
-        for (const auto& [col, v] : values) {
-            bindValue(st, index++, columns[static_cast<std::size_t>(col)].type, v);
-        }
-        if (withKey) { sqlite3_bind_int64(st, index, key); }
-        const int rc = sqlite3_step(st);
-        if (rc != SQLITE_DONE) {
-            const int code = sqlite3_extended_errcode(h);
-            const QString message = QString::fromUtf8(sqlite3_errmsg(h));
-            sqlite3_finalize(st);
-            raiseSqliteError(code, message, db->Name());
-        }
-        sqlite3_finalize(st);
+        if (forwardOnly()) { raise(Err::OperationNotSupported); }
     }
 
-    std::vector<char> findMatches(const QString& criteria, std::unordered_set<qint64>& keyMatches)
-    {
-        std::vector<char> flags;
-        if (keyed) {
-            sqlite3_stmt* st = prepare(QStringLiteral("SELECT __qz_rowid FROM (%1) WHERE (%2)").arg(streamSql, criteria));
-            int rc;
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW) { keyMatches.insert(sqlite3_column_int64(st, 0)); }
-            sqlite3_finalize(st);
-            if (rc != SQLITE_DONE) { fail(); }
-        } else {
-            sqlite3_stmt* st = prepare(
-                QStringLiteral("SELECT CASE WHEN (%2) THEN 1 ELSE 0 END FROM (%1)").arg(streamSql, criteria));
-            int rc;
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW) { flags.push_back(sqlite3_column_int(st, 0) ? 1 : 0); }
-            sqlite3_finalize(st);
-            if (rc != SQLITE_DONE) { fail(); }
-        }
-        return flags;
-    }
-
-    // Looks from row `start` in direction `step` for a row matching `criteria`.
     void find(const QString& criteria, long start, int step)
     {
         checkOpen();
+        refuseUnsupported();
         cancelEdit();
-        std::unordered_set<qint64> keyMatches;
-        const std::vector<char> flags = findMatches(criteria, keyMatches);
         noMatch = true;
-        if (keyed ? keyMatches.empty() : std::find(flags.begin(), flags.end(), 1) == flags.end()) { return; }
-        for (long i = start; i >= 0; i += step) {
-            if (!ensureRow(i)) { break; }
-            const bool match = keyed ? keyMatches.count(keys[static_cast<std::size_t>(i)]) > 0
-                                     : (static_cast<std::size_t>(i) < flags.size() && flags[static_cast<std::size_t>(i)]);
-            if (match) {
-                setCurrent(i);
-                noMatch = false;
-                return;
-            }
-        }
+        const long at = rows->find(criteria, start, step);
+        if (at < 0) { return; }
+        goTo(at);
+        noMatch = false;
     }
 
     void reset()
     {
-        if (stream) { sqlite3_finalize(stream); stream = nullptr; }
-        streamDone = false;
-        streamSteps = 0;
-        streamRow = -1;
-        keys.clear();
-        rows.clear();
-        added.clear();
-        pendingAdded.clear();
-        cache.clear();
         cancelEdit();
-        curDeleted = false;
-        pos = -1;
+        serial = -1;
         bof = eof = true;
-    }
-
-    void positionFirst()
-    {
-        if (ensureRow(0)) { setCurrent(0); }
-        else { pos = -1; bof = eof = true; }
+        moved = false;
+        reached = 0;
+        exposed = 0;
+        lastModified = -1;
+        noMatch = false;
     }
 };
 
-Recordset::Recordset(std::shared_ptr<Database> db, const QString& source, int type, int options,
-                     const QVariantMap& params)
-    : d(std::make_unique<Impl>())
+Recordset::Recordset() : d(std::make_unique<Impl>()) {}
+
+std::shared_ptr<Recordset> Recordset::open(std::shared_ptr<Database> db, const QString& source, int type, int options,
+                                           const QVariantMap& params, bool translated)
 {
-    d->self = this;
-    d->db = std::move(db);
-    d->h = d->db->handle();
-    d->type = type;
-    d->options = options;
-    d->params = params;
-    d->resolveSource(source);
-    d->build();
-    d->db->attach(this);
-    try {
-        d->positionFirst();
-    } catch (...) {
-        d->db->detach(this);
-        throw;
+    std::shared_ptr<Recordset> rs(new Recordset);
+    Impl& d = *rs->d;
+    d.db = db;
+    d.type = type;
+    QString sql;
+    if (translated) {
+        d.name = source.left(256);
+        sql = source;
+    } else if (const auto ident = sqltext::singleIdentifier(source)) {
+        bool isView = false;
+        if (const auto real = db->objectName(*ident, &isView)) {
+            d.name = *real;
+            sql = QStringLiteral("SELECT * FROM ") + sqltext::quoteIdentifier(*real);
+        } else if (const auto stored = readQueryDefSql(db->connection(), *ident)) {
+            d.name = *ident;
+            sql = dialect::toSqlite(sqltext::withoutTrailingSemicolons(*stored));
+        } else {
+            raise(Err::NoSuchObject, *ident);
+        }
+    } else {
+        d.name = source.left(256);
+        sql = dialect::toSqlite(sqltext::withoutTrailingSemicolons(source));
     }
+    d.rows = std::make_shared<RowSet>(RowSet::Source{db, sqltext::withoutTrailingSemicolons(sql), type, options, params});
+    d.makeFields(rs.get());
+    db->attach(rs.get());
+    d.goTo(0);
+    return rs;
 }
 
 Recordset::~Recordset()
@@ -506,27 +229,33 @@ Recordset::~Recordset()
 void Recordset::Close()
 {
     if (d->closed) { return; }
-    d->finalize();
     d->closed = true;
     d->cancelEdit();
+    if (d->rows) { d->rows->releaseStatements(); }
     if (d->db) { d->db->detach(this); }
 }
 
 bool Recordset::isOpen() const { return !d->closed && d->db && d->db->isOpen(); }
 
-void Recordset::suspendReading()
+std::shared_ptr<Recordset> Recordset::Clone()
 {
-    if (d->stream) {
-        sqlite3_finalize(d->stream);
-        d->stream = nullptr;
-        d->streamRow = -1;
-    }
-    if (d->point) { sqlite3_reset(d->point); }
+    d->checkOpen();
+    d->refuseUnsupported();
+    std::shared_ptr<Recordset> rs(new Recordset);
+    Impl& c = *rs->d;
+    c.db = d->db;
+    c.rows = d->rows;
+    c.name = d->name;
+    c.type = d->type;
+    c.makeFields(rs.get());
+    c.db->attach(rs.get());
+    c.goTo(0);
+    return rs;
 }
 
 QString Recordset::Name() const { return d->name; }
 int Recordset::Type() const { return d->type; }
-bool Recordset::Updatable() const { return d->updatable; }
+bool Recordset::Updatable() const { return d->rows->updatable(); }
 std::shared_ptr<Database> Recordset::database() const { return d->db; }
 
 bool Recordset::BOF() const { d->checkOpen(); return d->bof; }
@@ -535,7 +264,8 @@ bool Recordset::EOF_() const { d->checkOpen(); return d->eof; }
 void Recordset::MoveFirst()
 {
     d->checkOpen();
-    if (!d->ensureRow(0)) { raise(Err::NoCurrentRecord); }
+    if (d->moved) { d->refuseBackward(); }
+    if (d->rows->size() == 0) { raise(Err::NoCurrentRecord); }
     d->goTo(0);
 }
 
@@ -543,66 +273,74 @@ void Recordset::MoveNext()
 {
     d->checkOpen();
     if (d->eof) { raise(Err::NoCurrentRecord); }
-    d->goTo(d->bof ? 0 : d->curDeleted ? d->pos : d->pos + 1);
+    d->goTo(d->nextIndex());
+    d->moved = true;
 }
 
 void Recordset::MovePrevious()
 {
     d->checkOpen();
+    d->refuseBackward();
     if (d->bof) { raise(Err::NoCurrentRecord); }
     if (d->eof) {
-        d->readAll();
-        d->goTo(d->known() - 1);
+        d->goTo(d->rows->size() - 1);
         return;
     }
-    d->goTo(d->pos - 1);
+    d->locate();
+    d->goTo(d->index - 1);
 }
 
 void Recordset::MoveLast()
 {
     d->checkOpen();
-    d->readAll();
-    if (d->known() == 0) { raise(Err::NoCurrentRecord); }
-    d->goTo(d->known() - 1);
+    d->refuseBackward();
+    if (d->rows->size() == 0) { raise(Err::NoCurrentRecord); }
+    d->goTo(d->rows->size() - 1);
+    d->reached = kAll;
 }
 
 void Recordset::Move(long rows)
 {
     d->checkOpen();
+    if (rows < 0) { d->refuseBackward(); }
     if (rows == 0) { d->requireCurrent(); return; }
     if (d->bof || d->eof) { raise(Err::NoCurrentRecord); }
-    const long base = d->curDeleted && rows > 0 ? d->pos - 1 : d->pos;
+    d->locate();
+    const long base = !d->found && rows > 0 ? d->index - 1 : d->index;
     d->goTo(base + rows);
+    d->moved = true;
 }
 
 long Recordset::RecordCount()
 {
     d->checkOpen();
-    if (d->type == dbOpenTable) { d->readAll(); }
-    return d->known() + static_cast<long>(d->pendingAdded.size());
+    const long size = d->rows->size();
+    if (d->type == dbOpenTable || d->reached == kAll) { return size; }
+    return std::min(size, d->reached);
 }
 
 long Recordset::AbsolutePosition() const
 {
     d->checkOpen();
-    return d->hasCurrent() ? d->pos : -1;
+    return d->hasCurrent() ? d->index : -1;
 }
 
 void Recordset::setAbsolutePosition(long position)
 {
     d->checkOpen();
-    if (!d->ensureRow(position)) { raise(Err::InvalidArgument); }
+    d->refuseBackward();
+    if (position < 0 || position >= d->rows->size()) { raise(Err::InvalidArgument); }
     d->goTo(position);
 }
 
-int Recordset::FieldCount() const { return static_cast<int>(d->columns.size()); }
+int Recordset::FieldCount() const { return static_cast<int>(d->fields.size()); }
 
 Field& Recordset::Fields(const QString& name)
 {
     d->checkOpen();
-    const auto it = d->byName.constFind(name.toLower());
-    if (it == d->byName.constEnd()) { raise(Err::ItemNotFound); }
-    return *d->fields[static_cast<std::size_t>(it.value())];
+    const int index = d->rows->columnIndex(name);
+    if (index < 0) { raise(Err::ItemNotFound); }
+    return *d->fields[static_cast<std::size_t>(index)];
 }
 
 Field& Recordset::Fields(int index)
@@ -617,23 +355,26 @@ int Recordset::EditMode() const { return d->editMode; }
 void Recordset::Edit()
 {
     d->checkOpen();
-    if (!d->updatable) { raise(Err::NotUpdatable); }
+    if (!d->rows->updatable()) { raise(Err::NotUpdatable); }
     d->cancelEdit();
     d->requireCurrent();
-    for (int i = 0; i < FieldCount(); ++i) { d->currentValue(i); }
-    d->buffer = d->cur;
-    d->dirty.assign(d->columns.size(), 0);
-    d->editKey = d->keys[static_cast<std::size_t>(d->pos)];
+    // What the row holds now: what is shown while editing, and what Update
+    // checks is still there.
+    RowSet::Fresh fresh = d->rows->readAfresh(d->index);
+    d->buffer = std::move(fresh.values);
+    d->stored = std::move(fresh.stored);
+    d->dirty.assign(d->fields.size(), 0);
+    d->editSerial = d->serial;
     d->editMode = dbEditInProgress;
 }
 
 void Recordset::AddNew()
 {
     d->checkOpen();
-    if (!d->updatable) { raise(Err::NotUpdatable); }
+    if (!d->rows->updatable()) { raise(Err::NotUpdatable); }
     d->cancelEdit();
     d->buffer = QVariantList(FieldCount());
-    d->dirty.assign(d->columns.size(), 0);
+    d->dirty.assign(d->fields.size(), 0);
     d->editMode = dbEditAdd;
 }
 
@@ -648,49 +389,18 @@ void Recordset::Update()
 {
     d->checkOpen();
     if (d->editMode == dbEditNone) { raise(Err::UpdateWithoutEdit); }
-    std::vector<std::pair<int, QVariant>> values;
-    QStringList names;
     for (int i = 0; i < FieldCount(); ++i) {
-        if (!d->dirty[static_cast<std::size_t>(i)]) { continue; }
-        const QVariant& v = d->buffer[i];
-        if (v.isNull()) {
-            if (const FieldMeta* m = d->meta(i); m && m->required) { raise(Err::FieldRequired, d->columns[i].name); }
+        if (!d->dirty[static_cast<std::size_t>(i)] || !d->buffer[i].isNull()) { continue; }
+        if (const FieldMeta* m = d->rows->meta(i); m && m->required) {
+            raise(Err::FieldRequired, d->rows->columns()[static_cast<std::size_t>(i)].name);
         }
-        values.emplace_back(i, v);
-        names.append(sqltext::quoteIdentifier(d->columns[static_cast<std::size_t>(i)].origin));
     }
-    const QString table = sqltext::quoteIdentifier(d->baseTable);
     if (d->editMode == dbEditInProgress) {
-        if (!values.empty()) {
-            QStringList sets;
-            for (const QString& n : names) { sets.append(n + QStringLiteral(" = ?")); }
-            d->runWrite(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(QLatin1String(", "))),
-                        values, d->editKey, true);
-        }
-        d->lastModified = d->editKey;
-        d->cache.erase(d->editKey);
-        if (d->pos >= 0 && d->pos < d->known() && d->keys[static_cast<std::size_t>(d->pos)] == d->editKey) {
-            // The statement's copy of the row is the old one; read it again by its rowid.
-            if (d->streamRow == d->pos) { d->streamRow = -1; }
-            std::fill(d->curLoaded.begin(), d->curLoaded.end(), 0);
-        }
+        d->rows->update(d->editSerial, d->buffer, d->dirty, d->stored);
+        d->lastModified = d->editSerial;
     } else {
-        QString text;
-        if (values.empty()) {
-            text = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
-        } else {
-            QStringList marks;
-            for (std::size_t i = 0; i < values.size(); ++i) { marks.append(QStringLiteral("?")); }
-            text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(table, names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
-        }
-        d->runWrite(text, values, 0, false);
-        const qint64 key = sqlite3_last_insert_rowid(d->h);
-        d->added.insert(key);
-        if (d->streamDone) { d->keys.push_back(key); }
-        else { d->pendingAdded.push_back(key); }
-        d->lastModified = key;
-        if (d->bof && d->eof) { d->pos = -1; }
+        d->lastModified = d->rows->insert(d->buffer, d->dirty);
+        if (d->reached != kAll) { ++d->reached; }
     }
     d->cancelEdit();
 }
@@ -698,17 +408,14 @@ void Recordset::Update()
 void Recordset::Delete()
 {
     d->checkOpen();
-    if (!d->updatable) { raise(Err::NotUpdatable); }
+    if (!d->rows->updatable()) { raise(Err::NotUpdatable); }
     d->cancelEdit();
     d->requireCurrent();
-    const qint64 key = d->keys[static_cast<std::size_t>(d->pos)];
-    d->runWrite(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(sqltext::quoteIdentifier(d->baseTable)), {}, key,
-                true);
-    d->cache.erase(key);
-    d->keys.erase(d->keys.begin() + d->pos);
-    if (d->streamRow == d->pos) { d->streamRow = -1; }
-    else if (d->streamRow > d->pos) { --d->streamRow; }
-    d->curDeleted = true;
+    const std::optional<QVariantList> shown = d->rows->rowValues(d->index);
+    if (!shown) { raise(Err::RecordDeleted); }
+    const long at = d->index;
+    d->rows->remove(d->serial, *shown);
+    if (d->reached != kAll && at < d->reached) { --d->reached; }
 }
 
 void Recordset::FindFirst(const QString& criteria) { d->find(criteria, 0, 1); }
@@ -716,63 +423,61 @@ void Recordset::FindFirst(const QString& criteria) { d->find(criteria, 0, 1); }
 void Recordset::FindNext(const QString& criteria)
 {
     d->checkOpen();
-    if (d->eof) { d->noMatch = true; return; }
-    d->find(criteria, d->bof ? 0 : d->curDeleted ? d->pos : d->pos + 1, 1);
+    if (d->eof && !d->forwardOnly()) { d->noMatch = true; return; }
+    d->find(criteria, d->nextIndex(), 1);
 }
 
 void Recordset::FindPrevious(const QString& criteria)
 {
     d->checkOpen();
-    if (d->bof) { d->noMatch = true; return; }
-    if (d->eof) { d->readAll(); d->find(criteria, d->known() - 1, -1); return; }
-    d->find(criteria, d->pos - 1, -1);
+    if (d->bof && !d->forwardOnly()) { d->noMatch = true; return; }
+    if (d->eof) {
+        d->find(criteria, d->rows->size() - 1, -1);
+        return;
+    }
+    d->locate();
+    d->find(criteria, d->index - 1, -1);
 }
 
 void Recordset::FindLast(const QString& criteria)
 {
     d->checkOpen();
-    d->readAll();
-    d->find(criteria, d->known() - 1, -1);
+    d->find(criteria, d->rows->size() - 1, -1);
 }
 
 bool Recordset::NoMatch() const { return d->noMatch; }
 
+bool Recordset::Bookmarkable() const { return !d->forwardOnly(); }
+
 QByteArray Recordset::Bookmark() const
 {
+    d->checkOpen();
+    d->refuseUnsupported();
     d->requireCurrent();
-    return d->keyed ? makeBookmark('K', d->keys[static_cast<std::size_t>(d->pos)]) : makeBookmark('R', d->pos);
+    return makeBookmark(d->rows->id(), d->serial);
 }
 
 void Recordset::setBookmark(const QByteArray& bookmark)
 {
     d->checkOpen();
-    if (bookmark.size() != 1 + static_cast<int>(sizeof(qint64)) || bookmark[0] != (d->keyed ? 'K' : 'R')) {
-        raise(Err::InvalidBookmark);
+    d->refuseUnsupported();
+    quint64 list = 0;
+    qint64 serial = -1;
+    if (bookmark.size() == 1 + 2 * static_cast<int>(sizeof(qint64)) && bookmark[0] == 'B') {
+        std::memcpy(&list, bookmark.constData() + 1, sizeof(quint64));
+        std::memcpy(&serial, bookmark.constData() + 1 + sizeof(quint64), sizeof(qint64));
     }
-    qint64 value = 0;
-    std::memcpy(&value, bookmark.constData() + 1, sizeof(qint64));
-    if (!d->keyed) {
-        if (!d->ensureRow(static_cast<long>(value))) { raise(Err::InvalidBookmark); }
-        d->goTo(static_cast<long>(value));
-        return;
-    }
-    for (bool more = true;; more = d->stepStream()) {
-        // The rows added here join the list once the last row was read.
-        const auto it = std::find(d->keys.begin(), d->keys.end(), value);
-        if (it != d->keys.end()) {
-            d->goTo(static_cast<long>(it - d->keys.begin()));
-            return;
-        }
-        if (!more) { break; }
-    }
-    raise(Err::InvalidBookmark);
+    bool found = false;
+    const long index = list == d->rows->id() ? d->rows->indexOf(serial, &found) : -1;
+    if (!found) { raise(Err::InvalidBookmark); }
+    d->goTo(index);
 }
 
 QByteArray Recordset::LastModified() const
 {
     d->checkOpen();
     if (d->lastModified < 0) { raise(Err::NoCurrentRecord); }
-    return makeBookmark('K', d->lastModified);
+    return makeBookmark(d->rows->id(), d->lastModified);
 }
 
 QString Recordset::Filter() const { return d->filter; }
@@ -783,23 +488,26 @@ void Recordset::setSort(const QString& sort) { d->sort = sort; }
 std::shared_ptr<Recordset> Recordset::OpenRecordset(int type, int options)
 {
     d->checkOpen();
+    const QString condition = d->filter.trimmed().isEmpty() ? QString() : dialect::conditionToSqlite(d->filter);
+    const QString sort = d->sort.trimmed();
+    const auto& p = d->rows->parts();
     QString text;
-    if (d->parts) {
-        const sqltext::SingleTableSelect& p = *d->parts;
-        text = QStringLiteral("SELECT %1 FROM %2").arg(p.selectList, p.fromClause);
+    if (p && !p->distinct && !p->aggregate && p->groupBy.isEmpty() && p->having.isEmpty()) {
+        // Rows of tables stay rows of tables: the new recordset can be keyed too.
+        text = QStringLiteral("SELECT %1 FROM %2").arg(p->selectList, p->fromClause);
         QStringList conditions;
-        if (!p.where.isEmpty()) { conditions.append(u'(' + p.where + u')'); }
-        if (!d->filter.trimmed().isEmpty()) { conditions.append(u'(' + d->filter + u')'); }
+        if (!p->where.isEmpty()) { conditions.append(u'(' + p->where + u')'); }
+        if (!condition.isEmpty()) { conditions.append(u'(' + condition + u')'); }
         if (!conditions.isEmpty()) { text += QStringLiteral(" WHERE ") + conditions.join(QLatin1String(" AND ")); }
-        const QString order = d->sort.trimmed().isEmpty() ? p.orderBy : d->sort;
+        const QString order = sort.isEmpty() ? p->orderBy : sort;
         if (!order.isEmpty()) { text += QStringLiteral(" ORDER BY ") + order; }
-        if (!p.tail.isEmpty()) { text += u' ' + p.tail; }
+        if (!p->tail.isEmpty()) { text += u' ' + p->tail; }
     } else {
-        text = QStringLiteral("SELECT * FROM (%1)").arg(d->sql);
-        if (!d->filter.trimmed().isEmpty()) { text += QStringLiteral(" WHERE ") + d->filter; }
-        if (!d->sort.trimmed().isEmpty()) { text += QStringLiteral(" ORDER BY ") + d->sort; }
+        text = QStringLiteral("SELECT * FROM (%1)").arg(d->rows->source().sql);
+        if (!condition.isEmpty()) { text += QStringLiteral(" WHERE ") + condition; }
+        if (!sort.isEmpty()) { text += QStringLiteral(" ORDER BY ") + sort; }
     }
-    auto rs = d->db->OpenRecordset(text, type < 0 ? d->type : type, options, d->params);
+    auto rs = open(d->db, text, type < 0 ? d->type : type, options, d->rows->source().params, true);
     rs->d->name = d->name;
     return rs;
 }
@@ -808,78 +516,52 @@ void Recordset::Requery()
 {
     d->checkOpen();
     d->reset();
-    d->stream = d->prepare(d->streamSql);
-    d->positionFirst();
+    d->rows = std::make_shared<RowSet>(d->rows->source());
+    d->goTo(0);
 }
 
-long Recordset::fetchedCount() const { return d->known() + static_cast<long>(d->pendingAdded.size()); }
-bool Recordset::canFetchMore() const { return !d->closed && !d->streamDone; }
+long Recordset::fetchedCount() const
+{
+    const long size = d->rows->size();
+    const long handed = std::max(d->exposed, d->reached);
+    return handed == kAll ? size : std::min(size, handed);
+}
+
+bool Recordset::canFetchMore() const { return isOpen() && fetchedCount() < d->rows->size(); }
 
 long Recordset::fetchMore(long rows)
 {
     d->checkOpen();
-    long fetched = 0;
-    while (fetched < rows && d->stepStream()) { ++fetched; }
-    return fetched;
+    const long before = fetchedCount();
+    const long size = d->rows->size();
+    d->exposed = rows >= size - before ? kAll : before + rows;
+    return fetchedCount() - before;
 }
 
 long Recordset::countRows()
 {
     d->checkOpen();
-    // Rows added here are listed after the others whether the query selects
-    // them or not, so the count has to come from the rows themselves.
-    if (d->streamDone || !d->added.empty() || d->type == dbOpenTable) {
-        d->readAll();
-        return d->known() + static_cast<long>(d->pendingAdded.size());
-    }
-    QString text = QStringLiteral("SELECT count(*) FROM (%1)").arg(d->streamSql);
-    if (d->keyed && d->parts && d->parts->tail.isEmpty()) {
-        // Counted straight from the table: the engine keeps a subquery's ORDER
-        // BY, and sorting every row only to count them doubles the cost.
-        text = QStringLiteral("SELECT count(*) FROM ") + d->parts->fromClause;
-        if (!d->parts->where.isEmpty()) { text += QStringLiteral(" WHERE ") + d->parts->where; }
-    }
-    sqlite3_stmt* st = d->prepare(text);
-    const int rc = sqlite3_step(st);
-    if (rc != SQLITE_ROW) {
-        const int code = sqlite3_extended_errcode(d->h);
-        const QString message = QString::fromUtf8(sqlite3_errmsg(d->h));
-        sqlite3_finalize(st);
-        raiseSqliteError(code, message, d->db->Name());
-    }
-    const long count = static_cast<long>(sqlite3_column_int64(st, 0));
-    sqlite3_finalize(st);
-    return count;
+    return d->rows->size();
 }
 
 QVariant Recordset::rowValue(long row, int column)
 {
     d->checkOpen();
-    if (column < 0 || column >= FieldCount() || row < 0 || row >= d->known()) { return QVariant(); }
-    if (row == d->pos && d->hasCurrent()) { return d->currentValue(column); }
-    if (!d->keyed) { return d->rows[static_cast<std::size_t>(row)][column]; }
-    const qint64 key = d->keys[static_cast<std::size_t>(row)];
-    auto it = d->cache.find(key);
-    if (it == d->cache.end()) {
-        if (d->cache.size() >= kRowCacheLimit) { d->cache.clear(); }
-        auto values = d->fetchByKey(key);
-        if (!values) { return QVariant(); }
-        it = d->cache.emplace(key, std::move(*values)).first;
-    }
-    return it->second[column];
+    if (column < 0 || column >= FieldCount() || row < 0 || row >= d->rows->size()) { return QVariant(); }
+    return d->rows->value(row, column).value_or(QVariant());
 }
 
 // Field
 
-QString Field::Name() const { return m_rs->d->columns[static_cast<std::size_t>(m_index)].name; }
+QString Field::Name() const { return m_rs->d->rows->columns()[static_cast<std::size_t>(m_index)].name; }
 
 int Field::Type() const
 {
     auto& d = *m_rs->d;
-    if (const FieldMeta* m = d.meta(m_index); m && m->type > 0) { return m->type; }
-    const Column& c = d.columns[static_cast<std::size_t>(m_index)];
+    if (const FieldMeta* m = d.rows->meta(m_index); m && m->type > 0) { return m->type; }
+    const detail::Column& c = d.rows->columns()[static_cast<std::size_t>(m_index)];
     if (c.type > 0) { return c.type; }
-    // An expression: the kind of value it gives.
+    // An expression whose type the statement does not tell: the kind of value it gives.
     QVariant v;
     if (d.hasCurrent() || d.editMode != dbEditNone) { v = d.value(m_index); }
     switch (v.metaType().id()) {
@@ -894,31 +576,31 @@ int Field::Type() const
 int Field::Size() const
 {
     auto& d = *m_rs->d;
-    if (const FieldMeta* m = d.meta(m_index); m && m->size > 0) { return m->size; }
-    const Column& c = d.columns[static_cast<std::size_t>(m_index)];
+    if (const FieldMeta* m = d.rows->meta(m_index); m && m->size > 0) { return m->size; }
+    const detail::Column& c = d.rows->columns()[static_cast<std::size_t>(m_index)];
     return c.type > 0 ? c.size : defaultSize(Type());
 }
 
 bool Field::Required() const
 {
-    const FieldMeta* m = m_rs->d->meta(m_index);
+    const FieldMeta* m = m_rs->d->rows->meta(m_index);
     return m && m->required;
 }
 
 bool Field::AllowZeroLength() const
 {
-    const FieldMeta* m = m_rs->d->meta(m_index);
+    const FieldMeta* m = m_rs->d->rows->meta(m_index);
     return m && m->allowZeroLength;
 }
 
 int Field::Attributes() const
 {
-    const FieldMeta* m = m_rs->d->meta(m_index);
+    const FieldMeta* m = m_rs->d->rows->meta(m_index);
     return m ? m->attributes : 0;
 }
 
-QString Field::SourceTable() const { return m_rs->d->columns[static_cast<std::size_t>(m_index)].table; }
-QString Field::SourceField() const { return m_rs->d->columns[static_cast<std::size_t>(m_index)].origin; }
+QString Field::SourceTable() const { return m_rs->d->rows->columns()[static_cast<std::size_t>(m_index)].table; }
+QString Field::SourceField() const { return m_rs->d->rows->columns()[static_cast<std::size_t>(m_index)].origin; }
 
 QVariant Field::Value() const { return m_rs->d->value(m_index); }
 
@@ -927,8 +609,11 @@ void Field::setValue(const QVariant& value)
     auto& d = *m_rs->d;
     d.checkOpen();
     if (d.editMode == dbEditNone) { raise(Err::UpdateWithoutEdit); }
-    const Column& c = d.columns[static_cast<std::size_t>(m_index)];
-    if (!c.writable) { raise(Err::FieldNotUpdatable); }
+    const detail::Column& c = d.rows->columns()[static_cast<std::size_t>(m_index)];
+    // A column of the missing side of an outer join has no row to go to.
+    if (!c.writable || (d.editMode == dbEditInProgress && !d.rows->hasRowIn(d.editSerial, c.tableRef))) {
+        raise(Err::FieldNotUpdatable);
+    }
     d.buffer[m_index] = normalizeForField(Type(), Size(), value);
     d.dirty[static_cast<std::size_t>(m_index)] = 1;
 }
@@ -946,7 +631,7 @@ QVariant Field::Properties(const QString& name) const
     if (key == QLatin1String("sourcetable")) { return SourceTable(); }
     if (key == QLatin1String("sourcefield")) { return SourceField(); }
     if (key == QLatin1String("value")) { return Value(); }
-    if (const FieldMeta* m = m_rs->d->meta(m_index)) {
+    if (const FieldMeta* m = m_rs->d->rows->meta(m_index)) {
         for (auto it = m->properties.constBegin(); it != m->properties.constEnd(); ++it) {
             if (it.key().compare(name, Qt::CaseInsensitive) == 0) { return it.value(); }
         }

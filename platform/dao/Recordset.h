@@ -1,9 +1,11 @@
 #pragma once
-// The rows of a table, a query or SQL text, with a current row. Rows are read
-// as they are visited: a recordset over one table keeps only the rowid of each
-// row it has passed and reads a row again by its rowid when it comes back; a
-// recordset over anything else keeps the rows it has passed. Recordsets over
-// one base table (dynaset and table type) can be edited.
+// The rows of a table, a query or SQL text, with a current row. A recordset
+// holds no statement open between calls: a dynaset over tables and joins keeps
+// the keys of its rows and reads their values as they are visited; a snapshot,
+// and anything that is not rows of tables, is a copy read when opened. A
+// dynaset's columns are written back to their own tables, checked against what
+// was read: a row another session changed or deleted meanwhile is reported
+// (3197, 3167), never overwritten.
 
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Field.h"
@@ -28,6 +30,10 @@ public:
     bool Updatable() const;
     std::shared_ptr<Database> database() const;
 
+    // Another recordset over the same rows with a current row of its own;
+    // bookmarks of either are good in both. It starts on the first row.
+    std::shared_ptr<Recordset> Clone();
+
     // Before the first row / after the last one; both on an empty recordset.
     bool BOF() const;
     bool EOF_() const;   // EOF is a macro of the C library
@@ -36,8 +42,8 @@ public:
     void MovePrevious();
     void MoveLast();
     void Move(long rows);
-    // The rows read so far: the full count once the last row was visited (MoveLast).
-    // A table-type recordset always answers the full count.
+    // The rows visited so far: the full count once the last row was visited
+    // (MoveLast). A table-type recordset always answers the full count.
     long RecordCount();
     // The current row's position from 0, -1 when there is none.
     long AbsolutePosition() const;
@@ -56,9 +62,11 @@ public:
     void CancelUpdate();
     void Delete();
 
-    // Looks for a row where `criteria` (an SQL condition over the recordset's
-    // columns) holds; NoMatch tells whether one was found. The current row stays
-    // where it was when none is.
+    // Looks for a row where `criteria` (a condition over the recordset's
+    // columns, in the engine's dialect) holds, by the values of the rows as
+    // they are now; NoMatch tells whether one was found. The current row stays
+    // where it was when none is. Looking again with the same criteria goes on
+    // from what the last look found while the data stands still.
     void FindFirst(const QString& criteria);
     void FindNext(const QString& criteria);
     void FindPrevious(const QString& criteria);
@@ -69,7 +77,7 @@ public:
     void setBookmark(const QByteArray& bookmark);
     // The bookmark of the row last written by Update.
     QByteArray LastModified() const;
-    bool Bookmarkable() const { return true; }
+    bool Bookmarkable() const;
 
     // Filter and Sort apply to the recordsets that OpenRecordset makes from this one.
     QString Filter() const;
@@ -82,13 +90,12 @@ public:
     void Close();
     bool isOpen() const;
 
-    // For views of the rows (RecordsetModel): the rows read so far, reading more,
-    // and one value of any row read so far without moving the current row.
+    // For views of the rows (RecordsetModel): the rows handed out so far, handing
+    // out more, and one value of any row without moving the current row.
     long fetchedCount() const;
     bool canFetchMore() const;
     long fetchMore(long rows);
-    // The number of rows of the recordset, counted by the engine without reading
-    // them when not all were read yet (a listing's row count over a large table).
+    // The number of rows of the recordset (a listing's row count).
     long countRows();
     QVariant rowValue(long row, int column);
 
@@ -96,8 +103,11 @@ private:
     friend class Database;
     friend class Field;
     struct Impl;
-    Recordset(std::shared_ptr<Database> db, const QString& source, int type, int options, const QVariantMap& params);
-    void suspendReading();
+    Recordset();
+    // `source`: a table or query name, or SQL text in the engine's dialect;
+    // with `translated`, SQL text already in SQLite's terms.
+    static std::shared_ptr<Recordset> open(std::shared_ptr<Database> db, const QString& source, int type, int options,
+                                           const QVariantMap& params, bool translated = false);
     std::unique_ptr<Impl> d;
 };
 

@@ -113,81 +113,264 @@ std::optional<QString> ignoringConflicts(const QString& statement)
     return rewritten;
 }
 
-std::optional<SingleTableSelect> parseSingleTableSelect(const QString& sqlIn)
+namespace {
+
+bool isWord(const Token& t, const char* upper) { return t.kind == Token::Word && t.upper == QLatin1String(upper); }
+
+bool isOneOf(const QString& upper, std::initializer_list<const char*> words)
+{
+    for (const char* w : words) {
+        if (upper == QLatin1String(w)) { return true; }
+    }
+    return false;
+}
+
+// The text between the end of token `a` and the start of token `b` (or the end).
+QString between(const QString& sql, const QList<Token>& tokens, int a, int b)
+{
+    const int s = tokens[a].end;
+    const int e = b < tokens.size() ? tokens[b].start : static_cast<int>(sql.size());
+    return sql.mid(s, e - s).trimmed();
+}
+
+// The text of tokens [a, b).
+QString span(const QString& sql, const QList<Token>& tokens, int a, int b)
+{
+    if (a >= b) { return QString(); }
+    return sql.mid(tokens[a].start, tokens[b - 1].end - tokens[a].start).trimmed();
+}
+
+// Splits at commas outside parentheses; each part as its token range.
+QList<std::pair<int, int>> splitAtCommas(const QList<Token>& tokens)
+{
+    QList<std::pair<int, int>> parts;
+    const int base = tokens.isEmpty() ? 0 : tokens.front().depth;
+    int start = 0;
+    for (int i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind == Token::Punct && tokens[i].upper == QLatin1String(",") && tokens[i].depth == base) {
+            parts.append({start, i});
+            start = i + 1;
+        }
+    }
+    if (start < tokens.size()) { parts.append({start, static_cast<int>(tokens.size())}); }
+    return parts;
+}
+
+// Words after which a name is part of the expression, not the name given to it.
+bool endsExpression(const Token& t)
+{
+    if (t.kind == Token::Punct) { return t.upper == QLatin1String(")"); }
+    if (t.kind == Token::Literal || t.kind == Token::Quoted) { return true; }
+    return !isOneOf(t.upper, {"AS", "COLLATE", "IS", "NOT", "AND", "OR", "LIKE", "GLOB", "IN", "BETWEEN", "ESCAPE",
+                              "THEN", "ELSE", "WHEN", "CASE", "DISTINCT", "SELECT"});
+}
+
+} // namespace
+
+std::optional<SelectParts> parseSelect(const QString& sqlIn)
 {
     const QString sql = withoutTrailingSemicolons(sqlIn);
     const QList<Token> tokens = tokenize(sql);
-    if (tokens.isEmpty() || tokens[0].upper != QLatin1String("SELECT")) { return std::nullopt; }
+    if (tokens.isEmpty() || !isWord(tokens[0], "SELECT")) { return std::nullopt; }
+    SelectParts parts;
     int listStart = 1;
-    if (tokens.size() > 1 && tokens[1].depth == 0) {
-        if (tokens[1].upper == QLatin1String("DISTINCT") || tokens[1].upper == QLatin1String("DISTINCTROW")) {
-            return std::nullopt;
+    if (tokens.size() > 1) {
+        if (isWord(tokens[1], "DISTINCT") || isWord(tokens[1], "DISTINCTROW")) {
+            parts.distinct = true;
+            listStart = 2;
+        } else if (isWord(tokens[1], "ALL")) {
+            listStart = 2;
         }
-        if (tokens[1].upper == QLatin1String("ALL")) { listStart = 2; }
     }
-    int from = -1;
-    int where = -1;
-    int order = -1;
-    int tail = -1;
+    enum Clause { List, From, Where, GroupBy, Having, OrderBy, Tail };
+    int at[Tail + 1];
+    std::fill(std::begin(at), std::end(at), -1);
+    at[List] = listStart - 1;
+    Clause current = List;
     for (int i = listStart; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
-        if (t.kind == Token::Word && t.depth == 0) {
+        if (current == List && t.kind == Token::Word) {
+            // Computed over many rows: such a column has no row of its own.
+            const bool called = i + 1 < tokens.size() && tokens[i + 1].upper == QLatin1String("(");
+            if ((called && isAggregateName(t.upper)) || t.upper == QLatin1String("OVER")) { parts.aggregate = true; }
+        }
+        if (t.depth != 0) { continue; }
+        if (t.kind == Token::Word) {
             const QString& w = t.upper;
-            if (w == QLatin1String("GROUP") || w == QLatin1String("HAVING") || w == QLatin1String("UNION")
-                || w == QLatin1String("INTERSECT") || w == QLatin1String("EXCEPT") || w == QLatin1String("WINDOW")
-                || w == QLatin1String("JOIN") || w == QLatin1String("SELECT") || w == QLatin1String("VALUES")) {
-                return std::nullopt;
+            if (isOneOf(w, {"UNION", "INTERSECT", "EXCEPT", "VALUES", "SELECT", "WINDOW"})) { return std::nullopt; }
+            auto next = [&](const char* word) { return i + 1 < tokens.size() && isWord(tokens[i + 1], word); };
+            Clause found = current;
+            if (w == QLatin1String("FROM") && current == List) { found = From; }
+            else if (w == QLatin1String("WHERE") && current < Where) { found = Where; }
+            else if (w == QLatin1String("GROUP") && next("BY") && current < GroupBy) { found = GroupBy; }
+            else if (w == QLatin1String("HAVING") && current < Having) { found = Having; }
+            else if (w == QLatin1String("ORDER") && next("BY") && current < OrderBy) { found = OrderBy; }
+            else if ((w == QLatin1String("LIMIT") || w == QLatin1String("OFFSET")) && current < Tail) { found = Tail; }
+            if (found != current) {
+                current = found;
+                // GROUP BY and ORDER BY: the clause starts after BY.
+                at[current] = (current == GroupBy || current == OrderBy) ? i + 1 : i;
             }
-            if (w == QLatin1String("FROM") && from < 0) { from = i; }
-            else if (w == QLatin1String("WHERE") && from >= 0 && where < 0 && order < 0) { where = i; }
-            else if (w == QLatin1String("ORDER") && from >= 0 && order < 0) { order = i; }
-            else if ((w == QLatin1String("LIMIT") || w == QLatin1String("OFFSET")) && from >= 0 && tail < 0) { tail = i; }
-        }
-        if (from < 0 && t.kind == Token::Word && i + 1 < tokens.size() && tokens[i + 1].upper == QLatin1String("(")
-            && isAggregateName(t.upper)) {
-            return std::nullopt;
         }
     }
-    if (from < 0) { return std::nullopt; }
-    const int fromEnd = where >= 0 ? where : order >= 0 ? order : tail >= 0 ? tail : tokens.size();
-    // The FROM clause: one table name and an optional alias.
-    QList<Token> fromTokens = tokens.mid(from + 1, fromEnd - from - 1);
-    if (fromTokens.isEmpty() || fromTokens.size() > 3) { return std::nullopt; }
-    for (const Token& t : fromTokens) {
-        if (t.kind == Token::Punct || t.kind == Token::Literal) { return std::nullopt; }
-    }
-    SingleTableSelect parts;
-    parts.table = unquote(sql.mid(fromTokens[0].start, fromTokens[0].end - fromTokens[0].start));
-    if (fromTokens.size() == 3 && fromTokens[1].upper != QLatin1String("AS")) { return std::nullopt; }
-    if (fromTokens.size() >= 2) {
-        const Token& a = fromTokens.back();
-        const QString aliasText = sql.mid(a.start, a.end - a.start);
-        if (a.kind == Token::Word && (a.upper == QLatin1String("AS") || a.upper == QLatin1String("INDEXED")
-                                      || a.upper == QLatin1String("NATURAL") || a.upper == QLatin1String("LEFT")
-                                      || a.upper == QLatin1String("CROSS") || a.upper == QLatin1String("INNER"))) {
-            return std::nullopt;
+    if (at[From] < 0) { return std::nullopt; }
+    auto clauseEnd = [&](int clause) {
+        for (int c = clause + 1; c <= Tail; ++c) {
+            if (at[c] >= 0) { return c == GroupBy || c == OrderBy ? at[c] - 1 : at[c]; }
         }
-        parts.qualifier = quoteIdentifier(unquote(aliasText));
-    } else {
-        parts.qualifier = quoteIdentifier(parts.table);
-    }
-    auto text = [&](int a, int b) {
-        // From the end of token a to the start of token b (or the end of text).
-        const int s = tokens[a].end;
-        const int e = b < tokens.size() ? tokens[b].start : sql.size();
-        return sql.mid(s, e - s).trimmed();
+        return static_cast<int>(tokens.size());
     };
-    const int listEnd = from;
-    parts.selectList = text(listStart - 1, listEnd);
-    parts.fromClause = text(from, fromEnd);
-    if (where >= 0) { parts.where = text(where, order >= 0 ? order : tail >= 0 ? tail : tokens.size()); }
-    if (order >= 0) {
-        if (order + 1 >= tokens.size() || tokens[order + 1].upper != QLatin1String("BY")) { return std::nullopt; }
-        parts.orderBy = text(order + 1, tail >= 0 ? tail : tokens.size());
-    }
-    if (tail >= 0) { parts.tail = sql.mid(tokens[tail].start).trimmed(); }
-    if (parts.selectList.isEmpty()) { return std::nullopt; }
+    parts.selectList = between(sql, tokens, at[List], at[From]);
+    parts.fromClause = between(sql, tokens, at[From], clauseEnd(From));
+    if (at[Where] >= 0) { parts.where = between(sql, tokens, at[Where], clauseEnd(Where)); }
+    if (at[GroupBy] >= 0) { parts.groupBy = between(sql, tokens, at[GroupBy], clauseEnd(GroupBy)); }
+    if (at[Having] >= 0) { parts.having = between(sql, tokens, at[Having], clauseEnd(Having)); }
+    if (at[OrderBy] >= 0) { parts.orderBy = between(sql, tokens, at[OrderBy], clauseEnd(OrderBy)); }
+    if (at[Tail] >= 0) { parts.tail = sql.mid(tokens[at[Tail]].start).trimmed(); }
+    if (parts.selectList.isEmpty() || parts.fromClause.isEmpty()) { return std::nullopt; }
     return parts;
+}
+
+std::optional<QList<TableReference>> tableReferences(const QString& fromClause)
+{
+    const QList<Token> tokens = tokenize(fromClause);
+    QList<TableReference> tables;
+    enum { Table, AfterTable, Condition } mode = Table;
+    int conditionDepth = 0;   // parentheses opened inside an ON condition
+    for (int i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        const bool open = t.kind == Token::Punct && t.upper == QLatin1String("(");
+        const bool close = t.kind == Token::Punct && t.upper == QLatin1String(")");
+        const bool joinWord = t.kind == Token::Word
+                              && isOneOf(t.upper, {"JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL",
+                                                   "OUTER"});
+        if (mode == Condition) {
+            if (open) { ++conditionDepth; continue; }
+            if (close && conditionDepth > 0) { --conditionDepth; continue; }
+            if (conditionDepth > 0) { continue; }
+            if (!close && !joinWord && !(t.kind == Token::Punct && t.upper == QLatin1String(","))) { continue; }
+            mode = AfterTable;
+        }
+        if (mode == Table) {
+            if (open) {
+                if (i + 1 < tokens.size() && tokens[i + 1].kind == Token::Word
+                    && isOneOf(tokens[i + 1].upper, {"SELECT", "WITH", "VALUES"})) {
+                    return std::nullopt;
+                }
+                continue;   // parentheses around joins
+            }
+            if (t.kind != Token::Word && t.kind != Token::Quoted) { return std::nullopt; }
+            TableReference ref;
+            ref.table = unquote(fromClause.mid(t.start, t.end - t.start));
+            QString qualifierText = fromClause.mid(t.start, t.end - t.start);
+            int next = i + 1;
+            if (next < tokens.size() && tokens[next].upper == QLatin1String(".")) { return std::nullopt; }
+            if (next < tokens.size() && tokens[next].upper == QLatin1String("(")) { return std::nullopt; }
+            if (next < tokens.size() && isWord(tokens[next], "AS")) { ++next; }
+            if (next < tokens.size()
+                && (tokens[next].kind == Token::Quoted
+                    || (tokens[next].kind == Token::Word
+                        && !isOneOf(tokens[next].upper, {"JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL",
+                                                         "OUTER", "ON", "USING", "INDEXED", "NOT"})))) {
+                qualifierText = fromClause.mid(tokens[next].start, tokens[next].end - tokens[next].start);
+                i = next;
+            } else {
+                i = next - 1;
+            }
+            ref.name = unquote(qualifierText);
+            ref.qualifier = quoteIdentifier(ref.name);
+            tables.append(ref);
+            mode = AfterTable;
+            continue;
+        }
+        // After a table: a join, a comma, a closing parenthesis, ON or USING.
+        if (close) { continue; }
+        if (joinWord) {
+            if (t.upper == QLatin1String("JOIN")) { mode = Table; }
+            continue;
+        }
+        if (t.kind == Token::Punct && t.upper == QLatin1String(",")) { mode = Table; continue; }
+        if (isWord(t, "ON")) { mode = Condition; conditionDepth = 0; continue; }
+        if (isWord(t, "USING")) {
+            // USING (columns): skip the list.
+            if (i + 1 < tokens.size() && tokens[i + 1].upper == QLatin1String("(")) {
+                const int depth = tokens[i + 1].depth;
+                i += 2;
+                while (i < tokens.size() && !(tokens[i].upper == QLatin1String(")") && tokens[i].depth == depth)) { ++i; }
+            }
+            continue;
+        }
+        return std::nullopt;
+    }
+    if (tables.isEmpty() || mode == Table) { return std::nullopt; }
+    return tables;
+}
+
+QList<SelectItem> selectItems(const QString& selectList)
+{
+    const QList<Token> tokens = tokenize(selectList);
+    QList<SelectItem> items;
+    for (const auto& [a, b] : splitAtCommas(tokens)) {
+        SelectItem item;
+        int end = b;
+        if (b - a >= 2) {
+            const Token& last = tokens[b - 1];
+            const Token& before = tokens[b - 2];
+            const bool named = last.kind == Token::Quoted
+                               || (last.kind == Token::Word && !isOneOf(last.upper, {"END", "NULL", "NOCASE", "BINARY",
+                                                                                      "RTRIM", "ASC", "DESC"}));
+            if (named && isWord(before, "AS")) {
+                end = b - 2;
+            } else if (named && before.upper != QLatin1String(".") && endsExpression(before)) {
+                end = b - 1;
+            }
+            if (end != b) { item.alias = unquote(selectList.mid(last.start, last.end - last.start)); }
+        }
+        item.expression = span(selectList, tokens, a, end);
+        items.append(item);
+    }
+    return items;
+}
+
+bool refersToNames(const QString& clause, const QStringList& names, bool positions)
+{
+    const QList<Token> tokens = tokenize(clause);
+    if (positions) {
+        for (const auto& [a, b] : splitAtCommas(tokens)) {
+            bool digits = tokens[a].kind == Token::Word;
+            for (const QChar c : tokens[a].upper) { digits = digits && c.isDigit(); }
+            if (digits) { return true; }
+        }
+    }
+    for (int i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (t.kind != Token::Word && t.kind != Token::Quoted) { continue; }
+        const bool qualified = (i > 0 && tokens[i - 1].upper == QLatin1String("."))
+                               || (i + 1 < tokens.size() && tokens[i + 1].upper == QLatin1String("."));
+        const bool called = i + 1 < tokens.size() && tokens[i + 1].upper == QLatin1String("(");
+        if (qualified || called) { continue; }
+        const QString name = unquote(clause.mid(t.start, t.end - t.start));
+        if (names.contains(name, Qt::CaseInsensitive)) { return true; }
+    }
+    return false;
+}
+
+std::optional<std::pair<QString, QString>> aggregateOfColumn(const QString& expression)
+{
+    QList<Token> tokens = tokenize(expression);
+    // A collation that the dialect gave the result does not change its type.
+    if (tokens.size() > 2 && tokens[tokens.size() - 2].upper == QLatin1String("COLLATE")) {
+        tokens.resize(tokens.size() - 2);
+    }
+    // Fn ( name [. name] )
+    if (tokens.size() != 4 && tokens.size() != 6) { return std::nullopt; }
+    if (tokens[0].kind != Token::Word || !isAggregateName(tokens[0].upper)) { return std::nullopt; }
+    if (tokens[1].upper != QLatin1String("(") || tokens.back().upper != QLatin1String(")")) { return std::nullopt; }
+    for (int i = 2; i < tokens.size() - 1; i += 2) {
+        if (tokens[i].kind != Token::Word && tokens[i].kind != Token::Quoted) { return std::nullopt; }
+        if (i + 1 < tokens.size() - 1 && tokens[i + 1].upper != QLatin1String(".")) { return std::nullopt; }
+    }
+    return std::make_pair(tokens[0].upper, span(expression, tokens, 2, static_cast<int>(tokens.size()) - 1));
 }
 
 } // namespace dao::sqltext

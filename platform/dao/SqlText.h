@@ -1,26 +1,55 @@
 #pragma once
-// A light reading of SQL text: enough to tell a single-table SELECT (whose rows
-// can be written back by rowid) from anything else, and to turn a statement
-// into its skip-on-violation form. It does not validate SQL; SQLite does that.
+// A light reading of SQL text: enough to tell a SELECT over tables and joins
+// (whose rows can be written back by the rowids of their tables) from anything
+// else, and to turn a statement into its skip-on-violation form. It does not
+// validate SQL; SQLite does that.
 
 #include <QtCore/QString>
 #include <optional>
 
 namespace dao::sqltext {
 
-// "SELECT <selectList> FROM <fromClause> [WHERE <where>] [ORDER BY <orderBy>] [<tail>]"
-// where the FROM clause names one table (with an optional alias), and there is
-// no DISTINCT, GROUP BY, HAVING, compound operator or aggregate in the list.
-struct SingleTableSelect {
+// One SELECT read into its clauses, each without its keyword. Nothing for a
+// compound statement (UNION, INTERSECT, EXCEPT), a WITH or a VALUES.
+struct SelectParts {
     QString selectList;
     QString fromClause;
-    QString table;      // unquoted
-    QString qualifier;  // the alias, or the quoted table name, to qualify rowid
     QString where;
+    QString groupBy;
+    QString having;
     QString orderBy;
-    QString tail;       // LIMIT ... / OFFSET ...
+    QString tail;             // LIMIT ... / OFFSET ...
+    bool distinct = false;    // DISTINCT or DISTINCTROW
+    bool aggregate = false;   // an aggregate or window function in the select list
 };
-std::optional<SingleTableSelect> parseSingleTableSelect(const QString& sql);
+std::optional<SelectParts> parseSelect(const QString& sql);
+
+// A table named in a FROM clause and the name the statement knows it by.
+struct TableReference {
+    QString table;       // unquoted
+    QString name;        // the alias, or the table name, unquoted
+    QString qualifier;   // the same, quoted
+};
+// The tables of a FROM clause made only of tables and joins between them
+// (parentheses around joins included). Nothing when it holds a subquery or a
+// table-valued function.
+std::optional<QList<TableReference>> tableReferences(const QString& fromClause);
+
+// The items of a select list: the expression and the name given to it with
+// or without AS (unquoted; empty when none).
+struct SelectItem {
+    QString expression;
+    QString alias;
+};
+QList<SelectItem> selectItems(const QString& selectList);
+
+// Whether `clause` uses one of `names` as a plain name (not qualified, not
+// called), or, with `positions`, has a term that is a column number (ORDER BY 2).
+bool refersToNames(const QString& clause, const QStringList& names, bool positions = false);
+
+// For "Fn(column)" (Max, Min, Sum, Avg, First, Last, ...), the function's name in
+// upper case and the column as written; nothing for any other expression.
+std::optional<std::pair<QString, QString>> aggregateOfColumn(const QString& expression);
 
 // The first word of a statement, in upper case, skipping blanks and comments;
 // `position` receives where it starts and `end` where it ends.

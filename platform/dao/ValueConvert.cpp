@@ -8,6 +8,7 @@
 #include "platform/runtime/DateText.h"
 
 #include <cmath>
+#include <limits>
 #include <sqlite3.h>
 
 namespace dao {
@@ -22,32 +23,39 @@ bool isRealType(int type)
 }
 bool isBinaryType(int type) { return type == dbBinary || type == dbLongBinary || type == dbVarBinary; }
 
-QString columnText(sqlite3_stmt* stmt, int column)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
-}
+QString storedText(const StoredValue& v) { return QString::fromUtf8(v.data, v.size); }
 
-QVariant byStorage(sqlite3_stmt* stmt, int column)
+QVariant byStorage(const StoredValue& v)
 {
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER: {
-        const qint64 v = sqlite3_column_int64(stmt, column);
-        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
-            return QVariant(static_cast<int>(v));
+    switch (v.storage) {
+    case SQLITE_INTEGER:
+        if (v.integer >= std::numeric_limits<int>::min() && v.integer <= std::numeric_limits<int>::max()) {
+            return QVariant(static_cast<int>(v.integer));
         }
-        return QVariant(static_cast<qlonglong>(v));
-    }
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, column));
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
-                                   sqlite3_column_bytes(stmt, column)));
+        return QVariant(static_cast<qlonglong>(v.integer));
+    case SQLITE_FLOAT: return QVariant(v.real);
+    case SQLITE_BLOB: return QVariant(QByteArray(v.data, v.size));
     case SQLITE_NULL: return vb::Null();
-    default: return QVariant(columnText(stmt, column));
+    default: return QVariant(storedText(v));
     }
 }
 
 [[noreturn]] void conversionError() { raise(Err::DataTypeConversion); }
+
+// A Currency kept as a REAL, rounded to 1/10000. The largest amounts have no
+// REAL of their own: the REAL that a limit is written as reads as that limit.
+Currency currencyFromReal(double value)
+{
+    constexpr std::int64_t top = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t bottom = std::numeric_limits<std::int64_t>::min();
+    if (value == Currency::fromRaw(top).toDouble()) { return Currency::fromRaw(top); }
+    if (value == Currency::fromRaw(bottom).toDouble()) { return Currency::fromRaw(bottom); }
+    if (!(value < Currency::fromRaw(top).toDouble() && value > Currency::fromRaw(bottom).toDouble())) {
+        return Currency::fromDouble(value);   // raises Overflow
+    }
+    // Halves to even, as the engine rounds.
+    return Currency::fromRaw(static_cast<std::int64_t>(std::nearbyint(value * static_cast<double>(Currency::Scale))));
+}
 
 bool isNumericVariant(const QVariant& v)
 {
@@ -73,55 +81,83 @@ double toDouble(const QVariant& v)
 
 } // namespace
 
-QVariant readColumn(sqlite3_stmt* stmt, int column, int type)
+StoredValue storedAt(sqlite3_stmt* stmt, int column)
 {
-    const int storage = sqlite3_column_type(stmt, column);
+    StoredValue v;
+    v.storage = sqlite3_column_type(stmt, column);
+    switch (v.storage) {
+    case SQLITE_INTEGER: v.integer = sqlite3_column_int64(stmt, column); break;
+    case SQLITE_FLOAT: v.real = sqlite3_column_double(stmt, column); break;
+    case SQLITE_TEXT:
+        v.data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        v.size = sqlite3_column_bytes(stmt, column);
+        break;
+    case SQLITE_BLOB:
+        v.data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+        v.size = sqlite3_column_bytes(stmt, column);
+        break;
+    default: break;
+    }
+    return v;
+}
+
+QVariant fieldValue(const StoredValue& v, int type)
+{
+    const int storage = v.storage;
     if (storage == SQLITE_NULL) { return vb::Null(); }
+    const bool number = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
+    const double real = storage == SQLITE_INTEGER ? static_cast<double>(v.integer) : v.real;
     if (type == dbBoolean) {
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) { return QVariant(sqlite3_column_double(stmt, column) != 0); }
-        return byStorage(stmt, column);
+        if (number) { return QVariant(real != 0); }
+        return byStorage(v);
     }
-    if (isWholeType(type)) {
-        if (storage == SQLITE_INTEGER) {
-            const qint64 v = sqlite3_column_int64(stmt, column);
-            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
-                return QVariant(static_cast<int>(v));
-            }
-            return QVariant(static_cast<qlonglong>(v));
-        }
-        return byStorage(stmt, column);
-    }
+    if (isWholeType(type)) { return byStorage(v); }
     if (type == dbBigInt) {
-        if (storage == SQLITE_INTEGER) { return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, column))); }
-        return byStorage(stmt, column);
+        if (storage == SQLITE_INTEGER) { return QVariant(static_cast<qlonglong>(v.integer)); }
+        return byStorage(v);
     }
     if (type == dbCurrency) {
-        if (storage == SQLITE_INTEGER) { return QVariant::fromValue(Currency::fromInteger(sqlite3_column_int64(stmt, column))); }
-        if (storage == SQLITE_FLOAT) { return QVariant::fromValue(Currency::fromDouble(sqlite3_column_double(stmt, column))); }
-        if (auto c = Currency::parse(columnText(stmt, column))) { return QVariant::fromValue(*c); }
-        return byStorage(stmt, column);
+        if (storage == SQLITE_INTEGER) { return QVariant::fromValue(Currency::fromInteger(v.integer)); }
+        if (storage == SQLITE_FLOAT) { return QVariant::fromValue(currencyFromReal(v.real)); }
+        if (auto c = Currency::parse(storedText(v))) { return QVariant::fromValue(*c); }
+        return byStorage(v);
     }
     if (isRealType(type)) {
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) { return QVariant(sqlite3_column_double(stmt, column)); }
-        return byStorage(stmt, column);
+        if (number) { return QVariant(real); }
+        return byStorage(v);
     }
     if (isDateType(type)) {
         if (storage == SQLITE_TEXT) {
-            const QString text = columnText(stmt, column);
+            const QString text = storedText(v);
             if (auto d = DateText::fromCanonical(text)) { return QVariant(*d); }
             return QVariant(text);
         }
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
-            return QVariant(DateText::fromSerial(sqlite3_column_double(stmt, column)));
-        }
-        return byStorage(stmt, column);
+        if (number) { return QVariant(DateText::fromSerial(real)); }
+        return byStorage(v);
     }
     if (isTextType(type) || type == dbGUID) {
-        if (storage == SQLITE_BLOB) { return byStorage(stmt, column); }
-        return QVariant(columnText(stmt, column));
+        if (storage == SQLITE_BLOB) { return byStorage(v); }
+        if (storage == SQLITE_TEXT) { return QVariant(storedText(v)); }
+        // A number kept in a text column reads as SQLite writes it as text.
+        if (storage == SQLITE_INTEGER) { return QVariant(QString::number(v.integer)); }
+        char text[64];
+        sqlite3_snprintf(sizeof text, text, "%!.15g", v.real);
+        return QVariant(QString::fromLatin1(text));
     }
-    return byStorage(stmt, column);
+    return byStorage(v);
 }
+
+QVariant storedVariant(const StoredValue& v)
+{
+    switch (v.storage) {
+    case SQLITE_INTEGER: return QVariant(static_cast<qlonglong>(v.integer));
+    case SQLITE_FLOAT: return QVariant(v.real);
+    case SQLITE_NULL: return vb::Null();
+    default: return byStorage(v);
+    }
+}
+
+QVariant readColumn(sqlite3_stmt* stmt, int column, int type) { return fieldValue(storedAt(stmt, column), type); }
 
 QVariant normalizeForField(int type, int size, const QVariant& value)
 {

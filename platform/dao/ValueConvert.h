@@ -1,6 +1,7 @@
 #pragma once
 // Values between SQLite's storage and the engine's field types: Boolean -1/0,
-// Currency as REAL rounded to 4 decimals, dates as canonical text.
+// Currency as REAL rounded to 4 decimals, dates as canonical text. This is the
+// one place where a Currency is written to and read from the file.
 
 #include <QtCore/QVariant>
 
@@ -8,9 +9,26 @@ struct sqlite3_stmt;
 
 namespace dao {
 
-// The value of a result column as a field of `type` shows it (a null QVariant
-// for Null). Type 0 takes the value by its storage class.
+// A value as SQLite gives it for a result column: its storage class
+// (SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL) and
+// its content. Text and bytes point to memory the caller keeps.
+struct StoredValue {
+    int storage = 5;   // SQLITE_NULL
+    qint64 integer = 0;
+    double real = 0;
+    const char* data = nullptr;
+    int size = 0;
+};
+StoredValue storedAt(sqlite3_stmt* stmt, int column);
+
+// The value as a field of `type` shows it (a null QVariant for Null). Type 0
+// takes the value by its storage class.
+QVariant fieldValue(const StoredValue& value, int type);
 QVariant readColumn(sqlite3_stmt* stmt, int column, int type);
+
+// The value exactly as it is stored (whole number, real, text, bytes or
+// Null), to be bound again where a row is compared with it.
+QVariant storedVariant(const StoredValue& value);
 
 // The value a field of `type` (and `size`, for text) keeps when it is assigned
 // `value`: bool, int, Currency, QDateTime, double, QString, QByteArray, or null.

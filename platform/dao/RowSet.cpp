@@ -1,0 +1,1137 @@
+#include "platform/dao/RowSet.h"
+
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoError.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/FieldTypes.h"
+#include "platform/dao/SqlDialect.h"
+#include "platform/dao/SqliteError.h"
+#include "platform/dao/Transaction.h"
+#include "platform/dao/ValueConvert.h"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <numeric>
+#include <sqlite3.h>
+
+namespace dao::detail {
+
+void StatementDeleter::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+
+namespace {
+
+// Rows read by key at a time: few after the data changed (a loop that writes
+// elsewhere between moves reads little more than it shows), more and more
+// while it does not.
+constexpr long kFirstPage = 16;
+constexpr long kLastPage = 512;
+// Rows whose values are kept at most; older ones are read again when visited again.
+constexpr std::size_t kCachedRows = 8192;
+// Rows of a copy per page.
+constexpr long kCopyPage = 4096;
+// Room for the text of a row kept for later (memory not written to costs little).
+constexpr qsizetype kTextPerRow = 64;
+// Criteria whose matches are kept.
+constexpr std::size_t kKeptCriteria = 4;
+
+// The layer's own parameters are numbered from here; the statement's named
+// parameters, which come before them in the text, take the numbers below.
+constexpr int kOwnParameters = 10000;
+
+QString utf8Text(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
+
+quint64 nextListId()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+int keyParameter(int ref, int slot) { return kOwnParameters + ref * static_cast<int>(kLastPage) + slot; }
+QString parameter(int index) { return QStringLiteral("?%1").arg(index); }
+
+// Binds the named parameters of the source (":name", any case) from `params`;
+// 3061 when one has no value.
+void bindSourceParams(sqlite3_stmt* statement, const QVariantMap& params)
+{
+    const int count = sqlite3_bind_parameter_count(statement);
+    // With the layer's own parameters, the statement's are the named ones numbered before them.
+    const bool own = count >= kOwnParameters;
+    const int n = std::min(count, kOwnParameters - 1);
+    int missing = 0;
+    for (int i = 1; i <= n; ++i) {
+        const char* name = sqlite3_bind_parameter_name(statement, i);
+        if (!name && own) { break; }
+        if (!name) { ++missing; continue; }
+        const QString key = QString::fromUtf8(name + 1);
+        auto it = params.constFind(key);
+        if (it == params.constEnd()) {
+            for (auto p = params.constBegin(); p != params.constEnd(); ++p) {
+                if (p.key().compare(key, Qt::CaseInsensitive) == 0) { it = p; break; }
+            }
+        }
+        if (it == params.constEnd()) { ++missing; continue; }
+        bindValue(statement, i, 0, it.value());
+    }
+    if (missing > 0) { raise(Err::TooFewParameters, QString::number(missing)); }
+}
+
+void bindKey(sqlite3_stmt* statement, int index, qint64 key)
+{
+    if (key == kNoRow) { sqlite3_bind_null(statement, index); }
+    else { sqlite3_bind_int64(statement, index, key); }
+}
+
+qint64 keyColumn(sqlite3_stmt* statement, int column)
+{
+    return sqlite3_column_type(statement, column) == SQLITE_NULL ? kNoRow : sqlite3_column_int64(statement, column);
+}
+
+QByteArray keyBytes(const qint64* keys, int width)
+{
+    return QByteArray(reinterpret_cast<const char*>(keys), static_cast<qsizetype>(width * sizeof(qint64)));
+}
+
+// The memory of pages let go, kept (up to a bound) for the pages read next:
+// rows read into memory just given back cost less than rows read into memory
+// the system has to hand out afresh, which is most of the cost of a walk.
+template <typename Page, typename Cell>
+class Recycled {
+public:
+    static Recycled& instance()
+    {
+        // Never destroyed: a recordset may outlive the statics at exit.
+        static auto* recycled = new Recycled;
+        return *recycled;
+    }
+
+    void give(Page& page)
+    {
+        const std::size_t size = page.cells.capacity() * sizeof(Cell) + page.bytes.capacity();
+        const std::lock_guard lock(m_mutex);
+        if (m_kept + size > kKeptBytes) { return; }
+        m_kept += size;
+        page.cells.clear();
+        page.bytes.clear();
+        m_cells.push_back(std::move(page.cells));
+        m_bytes.push_back(std::move(page.bytes));
+    }
+
+    void take(Page& page)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_cells.empty()) { return; }
+        page.cells = std::move(m_cells.back());
+        page.bytes = std::move(m_bytes.back());
+        m_cells.pop_back();
+        m_bytes.pop_back();
+        m_kept -= page.cells.capacity() * sizeof(Cell) + page.bytes.capacity();
+    }
+
+    void give(std::vector<qint64>& keys)
+    {
+        const std::size_t size = keys.capacity() * sizeof(qint64);
+        const std::lock_guard lock(m_mutex);
+        if (m_kept + size > kKeptBytes || !m_keys.empty()) { return; }
+        m_kept += size;
+        keys.clear();
+        m_keys.push_back(std::move(keys));
+    }
+
+    void take(std::vector<qint64>& keys)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_keys.empty()) { return; }
+        keys = std::move(m_keys.back());
+        m_keys.pop_back();
+        m_kept -= keys.capacity() * sizeof(qint64);
+    }
+
+private:
+    static constexpr std::size_t kKeptBytes = 32u << 20;
+    std::mutex m_mutex;
+    std::size_t m_kept = 0;
+    std::vector<std::vector<Cell>> m_cells;
+    std::vector<std::vector<char>> m_bytes;
+    std::vector<std::vector<qint64>> m_keys;
+};
+
+} // namespace
+
+RowSet::RowSet(Source source) : m_source(std::move(source)), m_id(nextListId())
+{
+    m_handle = m_source.db->handle();
+    m_parts = sqltext::parseSelect(m_source.sql);
+    m_stamp = m_source.db->changeCount(true);
+    if (m_source.type != dbOpenSnapshot && m_source.type != dbOpenForwardOnly) { resolveKeys(); }
+    if (keyed()) {
+        readKeys();
+    } else {
+        readCopy();
+    }
+    nameColumns();
+}
+
+RowSet::~RowSet()
+{
+    Recycled<Page, Cell>::instance().give(m_keys);
+}
+
+void RowSet::fail() const { raiseSqliteError(m_handle, m_source.db->Name()); }
+
+Statement RowSet::prepare(const QString& sql) const
+{
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(m_handle, utf8.constData(), static_cast<int>(utf8.size()), &raw, nullptr) != SQLITE_OK) {
+        fail();
+    }
+    Statement statement(raw);
+    if (!statement) { raise(Err::InvalidOperation); }
+    bindSourceParams(statement.get(), m_source.params);
+    return statement;
+}
+
+// ---------------------------------------------------------------------------
+// Reading the rows
+
+void RowSet::resolveKeys()
+{
+    if (!m_parts || m_parts->distinct || m_parts->aggregate || !m_parts->groupBy.isEmpty()
+        || !m_parts->having.isEmpty()) {
+        return;
+    }
+    const auto refs = sqltext::tableReferences(m_parts->fromClause);
+    if (!refs || refs->size() > 31) { return; }
+    QList<sqltext::TableReference> tables = *refs;
+    for (sqltext::TableReference& ref : tables) {
+        bool isView = false;
+        const auto real = m_source.db->objectName(ref.table, &isView);
+        if (!real || isView) { return; }
+        ref.table = *real;
+    }
+    QStringList aliases;
+    for (const sqltext::SelectItem& item : sqltext::selectItems(m_parts->selectList)) {
+        if (!item.alias.isEmpty()) { aliases << item.alias; }
+    }
+    m_tables = tables;
+    m_width = static_cast<int>(tables.size());
+    m_keysWithList = sqltext::refersToNames(m_parts->where, aliases)
+                     || sqltext::refersToNames(m_parts->orderBy, aliases, true);
+    try {
+        // The rows as read by key; a table without rowids has no keys.
+        const Statement probe = prepare(rowsByKeySql(QStringLiteral("0")));
+        describeColumns(probe.get(), sqlite3_column_count(probe.get()) - m_width);
+    } catch (const AppError&) {
+        m_tables.clear();
+        m_width = 0;
+        m_pageStatements.clear();
+        m_columns.clear();
+        return;
+    }
+    const bool editable = (m_source.type == dbOpenTable || m_source.type == dbOpenDynaset)
+                          && m_source.db->Updatable() && !(m_source.options & dbReadOnly);
+    for (Column& c : m_columns) {
+        c.writable = editable && c.tableRef >= 0 && !c.origin.isEmpty();
+        m_updatable = m_updatable || c.writable;
+    }
+}
+
+void RowSet::describeColumns(sqlite3_stmt* statement, int count)
+{
+    m_columns.clear();
+    for (int i = 0; i < count; ++i) {
+        Column c;
+        c.resultName = utf8Text(sqlite3_column_name(statement, i));
+        const QString declared = utf8Text(sqlite3_column_decltype(statement, i));
+        if (!declared.isEmpty()) { c.type = typeFromDeclared(declared, &c.size); }
+        c.table = utf8Text(sqlite3_column_table_name(statement, i));
+        c.origin = utf8Text(sqlite3_column_origin_name(statement, i));
+        int uses = 0;
+        for (int ref = 0; ref < m_tables.size() && !c.table.isEmpty(); ++ref) {
+            if (m_tables[ref].table.compare(c.table, Qt::CaseInsensitive) != 0) { continue; }
+            c.tableRef = ref;
+            ++uses;
+        }
+        // A table joined to itself: which of its rows a column is from is not known.
+        if (uses > 1) { c.tableRef = -1; }
+        m_columns.push_back(c);
+    }
+}
+
+void RowSet::nameColumns()
+{
+    auto tableName = [&](const Column& c) { return c.tableRef >= 0 ? m_tables[c.tableRef].name : c.table; };
+    QHash<QString, int> uses;
+    for (const Column& c : m_columns) { ++uses[c.resultName.toLower()]; }
+    for (Column& c : m_columns) {
+        c.name = c.resultName;
+        // A name that several columns share is qualified with its table.
+        if (uses.value(c.resultName.toLower()) > 1 && !c.table.isEmpty()) {
+            c.name = tableName(c) + u'.' + c.resultName;
+        }
+    }
+    m_byName.clear();
+    for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) {
+        const QString key = m_columns[i].name.toLower();
+        if (!m_byName.contains(key)) { m_byName.insert(key, i); }
+    }
+    for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) {
+        const Column& c = m_columns[i];
+        if (c.table.isEmpty() || c.origin.isEmpty() || c.resultName.compare(c.origin, Qt::CaseInsensitive) != 0) {
+            continue;
+        }
+        for (const QString& qualified : {c.table + u'.' + c.origin, tableName(c) + u'.' + c.origin}) {
+            const QString key = qualified.toLower();
+            if (!m_byName.contains(key)) { m_byName.insert(key, i); }
+        }
+    }
+}
+
+void RowSet::computeExpressionTypes()
+{
+    if (!m_parts) { return; }
+    const QList<sqltext::SelectItem> items = sqltext::selectItems(m_parts->selectList);
+    if (items.size() != static_cast<qsizetype>(m_columns.size())) { return; }
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        Column& c = m_columns[i];
+        if (c.type != 0) { continue; }
+        const auto aggregate = sqltext::aggregateOfColumn(items[static_cast<qsizetype>(i)].expression);
+        if (!aggregate) { continue; }
+        // The column inside, as its table declares it.
+        const QByteArray probe =
+            (QStringLiteral("SELECT ") + aggregate->second + QStringLiteral(" FROM ") + m_parts->fromClause).toUtf8();
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(m_handle, probe.constData(), static_cast<int>(probe.size()), &raw, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(raw);
+            continue;
+        }
+        const Statement statement(raw);
+        const QString declared = utf8Text(sqlite3_column_decltype(raw, 0));
+        if (declared.isEmpty()) { continue; }
+        int size = 0;
+        const int inner = typeFromDeclared(declared, &size);
+        const QString& fn = aggregate->first;
+        const bool numeric = inner == dbByte || inner == dbInteger || inner == dbLong || inner == dbSingle
+                             || inner == dbDouble || inner == dbBigInt || inner == dbDecimal;
+        if (fn == QLatin1String("MAX") || fn == QLatin1String("MIN") || fn == QLatin1String("FIRST")
+            || fn == QLatin1String("LAST")) {
+            c.type = inner;
+            c.size = size;
+        } else if ((fn == QLatin1String("SUM") || fn == QLatin1String("AVG")) && inner == dbCurrency) {
+            c.type = dbCurrency;
+        } else if ((fn == QLatin1String("SUM") && (inner == dbSingle || inner == dbDouble))
+                   || (fn == QLatin1String("AVG") && numeric)) {
+            c.type = dbDouble;
+        }
+    }
+}
+
+QString RowSet::keyColumns() const
+{
+    QStringList keys;
+    for (int ref = 0; ref < m_width; ++ref) {
+        keys << QStringLiteral("%1.rowid AS __qz_k%2").arg(m_tables[ref].qualifier).arg(ref);
+    }
+    return keys.join(QLatin1String(", "));
+}
+
+QString RowSet::rowsByKeySql(const QString& condition) const
+{
+    return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
+        .arg(m_parts->selectList, keyColumns(), m_parts->fromClause, condition);
+}
+
+void RowSet::readKeys()
+{
+    const sqltext::SelectParts& p = *m_parts;
+    // Without an order of their own, rows are listed in the order of their
+    // tables (the same on every reading); the keys are then sorted here, so
+    // that the engine may read them from the smallest index that holds them.
+    const bool sortHere = p.orderBy.isEmpty() && p.tail.isEmpty();
+    QString order = p.orderBy;
+    if (order.isEmpty()) {
+        QStringList keys;
+        for (const sqltext::TableReference& ref : m_tables) { keys << ref.qualifier + QStringLiteral(".rowid"); }
+        order = keys.join(QLatin1String(", "));
+    }
+    QString sql = QStringLiteral("SELECT ") + (m_keysWithList ? p.selectList + QStringLiteral(", ") : QString())
+                  + keyColumns() + QStringLiteral(" FROM ") + p.fromClause;
+    if (!p.where.isEmpty()) { sql += QStringLiteral(" WHERE ") + p.where; }
+    if (!sortHere) { sql += QStringLiteral(" ORDER BY ") + order; }
+    if (!p.tail.isEmpty()) { sql += u' ' + p.tail; }
+
+    const Statement statement = prepare(sql);
+    Recycled<Page, Cell>::instance().take(m_keys);
+    const int first = sqlite3_column_count(statement.get()) - m_width;
+    int rc;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        for (int ref = 0; ref < m_width; ++ref) { m_keys.push_back(keyColumn(statement.get(), first + ref)); }
+    }
+    if (rc != SQLITE_DONE) { fail(); }
+    m_count = static_cast<qint64>(m_keys.size()) / m_width;
+    if (sortHere) { sortKeys(); }
+}
+
+void RowSet::sortKeys()
+{
+    if (m_width == 1) {
+        if (!std::is_sorted(m_keys.begin(), m_keys.end())) { std::sort(m_keys.begin(), m_keys.end()); }
+        return;
+    }
+    // Rows of a join: by the key of the first table, then the next ... (a
+    // missing row, kNoRow, first, as SQLite orders Null).
+    const auto width = static_cast<std::size_t>(m_width);
+    auto before = [&](std::size_t a, std::size_t b) {
+        return std::lexicographical_compare(&m_keys[a * width], &m_keys[a * width] + width, &m_keys[b * width],
+                                            &m_keys[b * width] + width);
+    };
+    std::vector<std::size_t> rows(static_cast<std::size_t>(m_count));
+    std::iota(rows.begin(), rows.end(), std::size_t(0));
+    if (std::is_sorted(rows.begin(), rows.end(), before)) { return; }
+    std::sort(rows.begin(), rows.end(), before);
+    std::vector<qint64> sorted;
+    sorted.reserve(m_keys.size());
+    for (const std::size_t row : rows) { sorted.insert(sorted.end(), &m_keys[row * width], &m_keys[row * width] + width); }
+    m_keys.swap(sorted);
+}
+
+void RowSet::readCopy()
+{
+    const Statement statement = prepare(m_source.sql);
+    describeColumns(statement.get(), sqlite3_column_count(statement.get()));
+    computeExpressionTypes();
+    int rc;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        if (m_count % kCopyPage == 0) {
+            m_copy.push_back(newPage(static_cast<std::size_t>(kCopyPage), m_columns.size()));
+        }
+        takeRow(*m_copy.back(), statement.get(), m_count++);
+    }
+    if (rc != SQLITE_DONE) { fail(); }
+}
+
+int RowSet::columnIndex(const QString& name) const { return m_byName.value(name.toLower(), -1); }
+
+const FieldMeta* RowSet::meta(int column)
+{
+    const Column& c = m_columns[static_cast<std::size_t>(column)];
+    if (c.table.isEmpty() || c.origin.isEmpty() || !m_source.db->isOpen()) { return nullptr; }
+    const QString table = c.table.toLower();
+    auto it = m_meta.find(table);
+    if (it == m_meta.end()) { it = m_meta.insert(table, readTableFieldMeta(m_source.db->connection(), c.table)); }
+    const auto field = it->constFind(c.origin.toLower());
+    return field == it->constEnd() ? nullptr : &*field;
+}
+
+long RowSet::indexOf(qint64 serial, bool* found) const
+{
+    if (!m_listed) {
+        const qint64 index = std::clamp<qint64>(serial, 0, size());
+        if (found) { *found = serial >= 0 && serial < size(); }
+        return static_cast<long>(index);
+    }
+    const auto it = std::lower_bound(m_order.begin(), m_order.end(), serial);
+    if (found) { *found = it != m_order.end() && *it == serial; }
+    return static_cast<long>(it - m_order.begin());
+}
+
+bool RowSet::hasRowIn(qint64 serial, int ref) const { return keyed() && keyOf(serial, ref) != kNoRow; }
+
+// ---------------------------------------------------------------------------
+// Values by key
+
+void RowSet::checkFresh(bool askOthers)
+{
+    const quint64 now = m_source.db->changeCount(askOthers);
+    if (now == m_stamp) { return; }
+    m_stamp = now;
+    ++m_epoch;
+    m_pageSize = kFirstPage;
+    m_pages.clear();
+    m_lastPage = nullptr;
+    m_cachedRows = 0;
+    // The definitions may have changed too.
+    m_meta.clear();
+}
+
+qint32 RowSet::Page::find(qint64 serial) const
+{
+    if (consecutive) {
+        const qint64 at = serial - (rows.empty() ? 0 : rows.front().first);
+        return at >= 0 && at < static_cast<qint64>(rows.size()) ? rows[static_cast<std::size_t>(at)].second : -2;
+    }
+    const auto it = std::lower_bound(rows.begin(), rows.end(), std::make_pair(serial, std::numeric_limits<qint32>::min()));
+    return it != rows.end() && it->first == serial ? it->second : -2;
+}
+
+RowSet::Located RowSet::locate(qint64 serial)
+{
+    if (!keyed()) {
+        const Page* page = m_copy[static_cast<std::size_t>(serial / kCopyPage)].get();
+        return {page, static_cast<qint32>(serial % kCopyPage) * static_cast<qint32>(m_columns.size())};
+    }
+    if (m_lastPage) {
+        if (const qint32 row = m_lastPage->find(serial); row != -2) { return {m_lastPage, row}; }
+    }
+    for (auto it = m_pages.rbegin(); it != m_pages.rend(); ++it) {
+        if (const qint32 row = (*it)->find(serial); row != -2) {
+            m_lastPage = it->get();
+            return {m_lastPage, row};
+        }
+    }
+    return {};
+}
+
+RowSet::Located RowSet::ensure(long index)
+{
+    const qint64 serial = serialAt(index);
+    if (keyed()) { checkFresh(false); }
+    Located row = locate(serial);
+    if (!row.page) {
+        loadAround(index);
+        row = locate(serial);
+    }
+    return row;
+}
+
+void RowSet::forget(qint64 serial)
+{
+    for (auto& page : m_pages) {
+        const auto it = std::lower_bound(page->rows.begin(), page->rows.end(),
+                                         std::make_pair(serial, std::numeric_limits<qint32>::min()));
+        if (it != page->rows.end() && it->first == serial) {
+            page->rows.erase(it);
+            page->consecutive = false;
+        }
+    }
+}
+
+StoredValue RowSet::stored(const Located& row, int column) const
+{
+    const Page& page = *row.page;
+    const Cell& cell = page.cells[static_cast<std::size_t>(row.row + column)];
+    StoredValue value;
+    value.storage = cell.storage;
+    if (cell.storage == SQLITE_INTEGER) {
+        value.integer = cell.integer;
+    } else if (cell.storage == SQLITE_FLOAT) {
+        value.real = cell.real;
+    } else if (cell.storage == SQLITE_TEXT || cell.storage == SQLITE_BLOB) {
+        value.data = page.bytes.data() + cell.span.offset;
+        value.size = static_cast<int>(cell.span.size);
+    }
+    return value;
+}
+
+QVariantList RowSet::storedRow(const Located& row) const
+{
+    QVariantList values;
+    for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) { values.append(storedVariant(stored(row, i))); }
+    return values;
+}
+
+std::optional<QVariant> RowSet::value(long index, int column)
+{
+    const Located row = ensure(index);
+    if (row.row < 0) { return std::nullopt; }
+    return fieldValue(stored(row, column), m_columns[static_cast<std::size_t>(column)].type);
+}
+
+std::optional<QVariantList> RowSet::rowValues(long index)
+{
+    const Located row = ensure(index);
+    if (row.row < 0) { return std::nullopt; }
+    QVariantList values;
+    for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) {
+        values.append(fieldValue(stored(row, i), m_columns[static_cast<std::size_t>(i)].type));
+    }
+    return values;
+}
+
+void RowSet::loadAround(long index)
+{
+    checkFresh(true);
+    if (m_pageSize == 0) { m_pageSize = kFirstPage; }
+    const bool backward = m_lastLoaded >= 0 && index < m_lastLoaded;
+    m_lastLoaded = index;
+    const long from = backward ? std::max(0L, index - m_pageSize + 1) : index;
+    const long to = backward ? index + 1 : std::min(size(), index + m_pageSize);
+    std::vector<qint64> serials;
+    for (long i = from; i < to; ++i) { serials.push_back(serialAt(i)); }
+    fetch(serials);
+    m_pageSize = std::min(m_pageSize * 2, kLastPage);
+}
+
+Statement& RowSet::pageStatement(unsigned nullMask, int capacity)
+{
+    Statement& page = m_pageStatements[{nullMask, capacity}];
+    if (page) { return page; }
+    QStringList conditions;
+    for (int ref = 0; ref < m_width; ++ref) {
+        QStringList marks;
+        for (int slot = 0; slot < capacity; ++slot) { marks << parameter(keyParameter(ref, slot)); }
+        const QString rowid = m_tables[ref].qualifier + QStringLiteral(".rowid");
+        QString condition = rowid + QStringLiteral(" IN (") + marks.join(QLatin1String(", ")) + u')';
+        if (nullMask & (1u << ref)) { condition = u'(' + condition + QStringLiteral(" OR ") + rowid + QStringLiteral(" IS NULL)"); }
+        conditions << condition;
+    }
+    page = prepare(rowsByKeySql(conditions.join(QLatin1String(" AND "))));
+    return page;
+}
+
+Statement& RowSet::denseStatement()
+{
+    if (!m_dense) {
+        m_dense = prepare(rowsByKeySql(m_tables[0].qualifier + QStringLiteral(".rowid BETWEEN ")
+                                       + parameter(kOwnParameters) + QStringLiteral(" AND ")
+                                       + parameter(kOwnParameters + 1)));
+    }
+    return m_dense;
+}
+
+void RowSet::PageDeleter::operator()(Page* page) const
+{
+    Recycled<Page, Cell>::instance().give(*page);
+    delete page;
+}
+
+RowSet::PagePtr RowSet::newPage(std::size_t rows, std::size_t columns)
+{
+    PagePtr page(new Page);
+    Recycled<Page, Cell>::instance().take(*page);
+    page->cells.reserve(rows * columns);
+    page->bytes.reserve(rows * static_cast<std::size_t>(kTextPerRow));
+    return page;
+}
+
+void RowSet::takeRow(Page& page, sqlite3_stmt* statement, qint64 serial)
+{
+    const int count = static_cast<int>(m_columns.size());
+    if (keyed()) { page.rows.emplace_back(serial, static_cast<qint32>(page.cells.size())); }
+    for (int i = 0; i < count; ++i) {
+        // One call for the column; the value's own functions need no lock.
+        sqlite3_value* v = sqlite3_column_value(statement, i);
+        Cell cell;
+        cell.integer = 0;
+        cell.storage = static_cast<unsigned char>(sqlite3_value_type(v));
+        switch (cell.storage) {
+        case SQLITE_INTEGER: cell.integer = sqlite3_value_int64(v); break;
+        case SQLITE_FLOAT: cell.real = sqlite3_value_double(v); break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const char* data = cell.storage == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_value_text(v))
+                                                           : static_cast<const char*>(sqlite3_value_blob(v));
+            cell.span.size = static_cast<quint32>(sqlite3_value_bytes(v));
+            cell.span.offset = static_cast<quint32>(page.bytes.size());
+            page.bytes.insert(page.bytes.end(), data, data + cell.span.size);
+            break;
+        }
+        default: break;
+        }
+        page.cells.push_back(cell);
+    }
+}
+
+void RowSet::keepPage(PagePtr page)
+{
+    std::sort(page->rows.begin(), page->rows.end());
+    page->consecutive = !page->rows.empty()
+                        && page->rows.back().first - page->rows.front().first + 1
+                               == static_cast<qint64>(page->rows.size());
+    m_cachedRows += page->rows.size();
+    m_pages.push_back(std::move(page));
+    while (m_cachedRows > kCachedRows && m_pages.size() > 1) {
+        m_cachedRows -= m_pages.front()->rows.size();
+        if (m_lastPage == m_pages.front().get()) { m_lastPage = nullptr; }
+        m_pages.pop_front();
+    }
+}
+
+void RowSet::fetch(const std::vector<qint64>& serials)
+{
+    if (serials.empty()) { return; }
+    std::vector<char> seen(serials.size(), 0);
+    // A few rows (one for Edit) by a short statement, many by a long one.
+    const int capacity = static_cast<long>(serials.size()) <= kFirstPage ? static_cast<int>(kFirstPage)
+                                                                          : static_cast<int>(kLastPage);
+    const int first = static_cast<int>(m_columns.size());   // the keys follow the columns
+    sqlite3_stmt* statement = nullptr;
+    // Which requested row a result row is: by key, or by the keys of its tables.
+    std::vector<std::pair<qint64, std::size_t>> byKey;
+    QHash<QByteArray, std::size_t> byKeys;
+    bool dense = false;   // neighbouring rowids: one range, read as the table lies
+    if (m_width == 1) {
+        for (std::size_t i = 0; i < serials.size(); ++i) { byKey.emplace_back(keyOf(serials[i], 0), i); }
+        std::sort(byKey.begin(), byKey.end());
+        dense = byKey.size() > 1
+                           && byKey.back().first - byKey.front().first + 1 == static_cast<qint64>(byKey.size())
+                           && std::adjacent_find(byKey.begin(), byKey.end(), [](const auto& a, const auto& b) {
+                                  return a.first == b.first;
+                              }) == byKey.end();
+        if (dense) {
+            statement = denseStatement().get();
+            sqlite3_bind_int64(statement, kOwnParameters, byKey.front().first);
+            sqlite3_bind_int64(statement, kOwnParameters + 1, byKey.back().first);
+        } else {
+            statement = pageStatement(0, capacity).get();
+            for (int slot = 0; slot < capacity; ++slot) {
+                if (static_cast<std::size_t>(slot) < byKey.size()) {
+                    sqlite3_bind_int64(statement, keyParameter(0, slot), byKey[static_cast<std::size_t>(slot)].first);
+                } else {
+                    sqlite3_bind_null(statement, keyParameter(0, slot));
+                }
+            }
+        }
+    } else {
+        unsigned nullMask = 0;
+        std::vector<std::vector<qint64>> distinct(static_cast<std::size_t>(m_width));
+        for (std::size_t i = 0; i < serials.size(); ++i) {
+            byKeys.insert(keyBytes(&m_keys[static_cast<std::size_t>(serials[i] * m_width)], m_width), i);
+            for (int ref = 0; ref < m_width; ++ref) {
+                const qint64 key = keyOf(serials[i], ref);
+                if (key == kNoRow) { nullMask |= 1u << ref; }
+                else { distinct[ref].push_back(key); }
+            }
+        }
+        statement = pageStatement(nullMask, capacity).get();
+        for (int ref = 0; ref < m_width; ++ref) {
+            std::vector<qint64>& keys = distinct[ref];
+            std::sort(keys.begin(), keys.end());
+            keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+            for (int slot = 0; slot < capacity; ++slot) {
+                if (static_cast<std::size_t>(slot) < keys.size()) {
+                    sqlite3_bind_int64(statement, keyParameter(ref, slot), keys[static_cast<std::size_t>(slot)]);
+                } else {
+                    sqlite3_bind_null(statement, keyParameter(ref, slot));
+                }
+            }
+        }
+    }
+    int rc;
+    PagePtr page = newPage(serials.size(), m_columns.size());
+    std::vector<qint64> rowKeys(static_cast<std::size_t>(m_width));
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int ref = 0; ref < m_width; ++ref) { rowKeys[ref] = keyColumn(statement, first + ref); }
+        std::optional<std::size_t> at;
+        if (dense) {
+            const qint64 offset = rowKeys[0] - byKey.front().first;
+            if (offset >= 0 && offset < static_cast<qint64>(byKey.size())) { at = byKey[static_cast<std::size_t>(offset)].second; }
+        } else if (m_width == 1) {
+            const auto it = std::lower_bound(byKey.begin(), byKey.end(), std::make_pair(rowKeys[0], std::size_t(0)));
+            if (it != byKey.end() && it->first == rowKeys[0]) { at = it->second; }
+        } else if (const auto it = byKeys.constFind(keyBytes(rowKeys.data(), m_width)); it != byKeys.constEnd()) {
+            at = it.value();
+        }
+        if (!at || seen[*at]) { continue; }
+        seen[*at] = 1;
+        takeRow(*page, statement, serials[*at]);
+    }
+    const int code = sqlite3_extended_errcode(m_handle);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_handle));
+    sqlite3_reset(statement);
+    if (rc != SQLITE_DONE) { raiseSqliteError(code, message, m_source.db->Name()); }
+    for (std::size_t i = 0; i < serials.size(); ++i) {
+        // Deleted since the keys were read.
+        if (!seen[i]) { page->rows.emplace_back(serials[i], -1); }
+    }
+    keepPage(std::move(page));
+}
+
+RowSet::Fresh RowSet::readAfresh(long index)
+{
+    checkFresh(true);
+    const qint64 serial = serialAt(index);
+    forget(serial);
+    fetch({serial});
+    const Located row = locate(serial);
+    if (row.row < 0) { raise(Err::RecordDeleted); }
+    Fresh fresh;
+    fresh.stored = storedRow(row);
+    for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) {
+        fresh.values.append(fieldValue(stored(row, i), m_columns[static_cast<std::size_t>(i)].type));
+    }
+    return fresh;
+}
+
+void RowSet::releaseStatements()
+{
+    m_pageStatements.clear();
+    m_dense.reset();
+    for (auto& [criteria, set] : m_matches) {
+        set->single.reset();
+        set->params.clear();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Writes
+
+quint64 RowSet::beforeWrite() { return m_source.db->changeCount(true); }
+
+void RowSet::afterWrite(quint64 before, long rowsWritten, const std::vector<qint64>& touched)
+{
+    for (const qint64 serial : touched) { m_touched.insert(serial); }
+    const quint64 after = m_source.db->changeCount(true);
+    if (before != m_stamp || after != before + static_cast<quint64>(rowsWritten)) {
+        // Something else changed too: every row is read again when next visited.
+        return;
+    }
+    m_stamp = after;
+    for (const qint64 serial : touched) {
+        forget(serial);
+        for (auto& [criteria, set] : m_matches) {
+            if (static_cast<std::size_t>(serial) < set->state.size()) { set->state[static_cast<std::size_t>(serial)] = -1; }
+        }
+    }
+}
+
+std::vector<qint64> RowSet::rowsWithKey(int ref, qint64 key) const
+{
+    std::vector<qint64> rows;
+    for (long i = 0; i < size(); ++i) {
+        if (keyOf(serialAt(i), ref) == key) { rows.push_back(serialAt(i)); }
+    }
+    return rows;
+}
+
+void RowSet::setKey(int ref, qint64 oldKey, qint64 newKey)
+{
+    for (long i = 0; i < size(); ++i) {
+        const qint64 serial = serialAt(i);
+        if (keyOf(serial, ref) == oldKey) { m_keys[static_cast<std::size_t>(serial * m_width + ref)] = newKey; }
+    }
+    m_keysIndexed = false;
+}
+
+qint64 RowSet::append(const std::vector<qint64>& keys)
+{
+    const qint64 serial = m_count++;
+    m_keys.insert(m_keys.end(), keys.begin(), keys.end());
+    if (m_listed) { m_order.push_back(serial); }
+    ++m_version;
+    if (m_keysIndexed) {
+        if (m_width == 1) { m_serialByKey[keys[0]] = serial; }
+        else { m_serialByKeys.insert(keyBytes(keys.data(), m_width), serial); }
+    }
+    return serial;
+}
+
+namespace {
+
+// One write statement with its values bound in order; the engine's error when
+// it fails. Returns whether the statement gave a row (RETURNING) and its first
+// column.
+std::optional<qint64> runWrite(sqlite3* handle, const QString& sql, const QVariantList& values,
+                               const QString& fileName)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(handle, utf8.constData(), static_cast<int>(utf8.size()), &raw, nullptr) != SQLITE_OK) {
+        raiseSqliteError(handle, fileName);
+    }
+    const Statement statement(raw);
+    for (int i = 0; i < values.size(); ++i) { bindValue(raw, i + 1, 0, values[i]); }
+    std::optional<qint64> returned;
+    int rc = sqlite3_step(raw);
+    if (rc == SQLITE_ROW) {
+        returned = sqlite3_column_int64(raw, 0);
+        rc = sqlite3_step(raw);
+    }
+    if (rc != SQLITE_DONE) { raiseSqliteError(sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)), fileName); }
+    return returned;
+}
+
+bool rowExists(sqlite3* handle, const QString& table, qint64 rowid, const QString& fileName)
+{
+    return runWrite(handle, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(sqltext::quoteIdentifier(table)),
+                    {QVariant(rowid)}, fileName)
+        .has_value();
+}
+
+} // namespace
+
+void RowSet::update(qint64 serial, const QVariantList& values, const std::vector<char>& dirty,
+                    const QVariantList& stored)
+{
+    std::map<int, std::vector<int>> written;   // by table reference: the columns set
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        if (dirty[i]) { written[m_columns[i].tableRef].push_back(static_cast<int>(i)); }
+    }
+    if (written.empty()) { return; }
+    const QString fileName = m_source.db->Name();
+    const quint64 before = beforeWrite();
+    // Several tables: all of them or none.
+    std::optional<Transaction> transaction;
+    if (written.size() > 1) { transaction.emplace(*m_source.db); }
+    std::vector<qint64> touched;
+    for (const auto& [ref, columns] : written) {
+        const qint64 key = keyOf(serial, ref);
+        if (key == kNoRow) { raise(Err::FieldNotUpdatable); }
+        QStringList sets;
+        QVariantList bound;
+        for (const int i : columns) {
+            const QString name = sqltext::quoteIdentifier(m_columns[i].origin);
+            if (sets.contains(name + QStringLiteral(" = ?"))) { continue; }
+            sets << name + QStringLiteral(" = ?");
+            bound << values[i];
+        }
+        bound << QVariant(key);
+        // The row still holds what was read at Edit: each column read from
+        // this table compares equal (Null with Null).
+        QString checks;
+        QStringList compared;
+        for (std::size_t i = 0; i < m_columns.size(); ++i) {
+            const Column& c = m_columns[i];
+            if (c.tableRef != ref || c.origin.isEmpty() || compared.contains(c.origin, Qt::CaseInsensitive)) { continue; }
+            compared << c.origin;
+            checks += QStringLiteral(" AND %1 IS ?").arg(sqltext::quoteIdentifier(c.origin));
+            bound << stored[static_cast<qsizetype>(i)];
+        }
+        const QString table = m_tables[ref].table;
+        const auto rowid = runWrite(m_handle,
+                                    QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3 RETURNING rowid")
+                                        .arg(sqltext::quoteIdentifier(table), sets.join(QLatin1String(", ")), checks),
+                                    bound, fileName);
+        if (!rowid) { raise(rowExists(m_handle, table, key, fileName) ? Err::DataChanged : Err::RecordDeleted); }
+        if (*rowid != key) { setKey(ref, key, *rowid); }
+        const std::vector<qint64> rows = m_width == 1 ? std::vector<qint64>{serial} : rowsWithKey(ref, *rowid);
+        touched.insert(touched.end(), rows.begin(), rows.end());
+    }
+    if (transaction) { transaction->commit(); }
+    afterWrite(before, static_cast<long>(written.size()), touched);
+}
+
+qint64 RowSet::insert(const QVariantList& values, const std::vector<char>& dirty)
+{
+    std::map<int, std::vector<int>> written;
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        if (dirty[i]) { written[m_columns[i].tableRef].push_back(static_cast<int>(i)); }
+    }
+    if (written.empty()) { written[0]; }
+    const QString fileName = m_source.db->Name();
+    const quint64 before = beforeWrite();
+    std::optional<Transaction> transaction;
+    if (written.size() > 1) { transaction.emplace(*m_source.db); }
+    std::vector<qint64> keys(static_cast<std::size_t>(m_width), kNoRow);
+    for (const auto& [ref, columns] : written) {
+        const QString table = sqltext::quoteIdentifier(m_tables[ref].table);
+        QStringList names;
+        QStringList marks;
+        QVariantList bound;
+        for (const int i : columns) {
+            const QString name = sqltext::quoteIdentifier(m_columns[i].origin);
+            if (names.contains(name)) { continue; }
+            names << name;
+            marks << QStringLiteral("?");
+            bound << values[i];
+        }
+        const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                  .arg(table, names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+        runWrite(m_handle, sql, bound, fileName);
+        keys[static_cast<std::size_t>(ref)] = sqlite3_last_insert_rowid(m_handle);
+    }
+    if (m_width > 1) { joinKeys(keys); }
+    if (transaction) { transaction->commit(); }
+    const qint64 serial = append(keys);
+    afterWrite(before, static_cast<long>(written.size()), {serial});
+    return serial;
+}
+
+void RowSet::joinKeys(std::vector<qint64>& keys) const
+{
+    // The rows of the other tables that the new rows join, when the join
+    // gives exactly one: the added row then shows their values.
+    QStringList conditions;
+    for (int ref = 0; ref < m_width; ++ref) {
+        if (keys[static_cast<std::size_t>(ref)] == kNoRow) { continue; }
+        conditions << QStringLiteral("%1.rowid = %2").arg(m_tables[ref].qualifier).arg(keys[static_cast<std::size_t>(ref)]);
+    }
+    const Statement statement = prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 2")
+                                            .arg(keyColumns(), m_parts->fromClause, conditions.join(QLatin1String(" AND "))));
+    if (sqlite3_step(statement.get()) != SQLITE_ROW) { return; }
+    std::vector<qint64> joined(keys.size());
+    for (int ref = 0; ref < m_width; ++ref) { joined[static_cast<std::size_t>(ref)] = keyColumn(statement.get(), ref); }
+    if (sqlite3_step(statement.get()) == SQLITE_ROW) { return; }
+    keys = joined;
+}
+
+void RowSet::remove(qint64 serial, const QVariantList& shown)
+{
+    // A row of a join is rows of several tables; which of them to delete is
+    // not the recordset's to guess.
+    if (m_width != 1) { raise(Err::OperationNotSupported); }
+    const QString fileName = m_source.db->Name();
+    bool found = false;
+    const long index = indexOf(serial, &found);
+    if (!found) { raise(Err::RecordDeleted); }
+    const quint64 before = beforeWrite();
+    const Fresh fresh = readAfresh(index);
+    if (fresh.values != shown) { raise(Err::DataChanged); }
+    QString checks;
+    QVariantList bound{QVariant(keyOf(serial, 0))};
+    QStringList compared;
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        const Column& c = m_columns[i];
+        if (c.tableRef != 0 || c.origin.isEmpty() || compared.contains(c.origin, Qt::CaseInsensitive)) { continue; }
+        compared << c.origin;
+        checks += QStringLiteral(" AND %1 IS ?").arg(sqltext::quoteIdentifier(c.origin));
+        bound << fresh.stored[static_cast<qsizetype>(i)];
+    }
+    const QString table = m_tables[0].table;
+    const auto rowid = runWrite(m_handle,
+                                QStringLiteral("DELETE FROM %1 WHERE rowid = ?%2 RETURNING rowid")
+                                    .arg(sqltext::quoteIdentifier(table), checks),
+                                bound, fileName);
+    if (!rowid) { raise(rowExists(m_handle, table, keyOf(serial, 0), fileName) ? Err::DataChanged : Err::RecordDeleted); }
+    if (!m_listed) {
+        m_order.resize(static_cast<std::size_t>(m_count));
+        std::iota(m_order.begin(), m_order.end(), qint64(0));
+        m_listed = true;
+    }
+    m_order.erase(m_order.begin() + index);
+    ++m_version;
+    forget(serial);
+    if (m_keysIndexed) { m_serialByKey.erase(keyOf(serial, 0)); }
+    afterWrite(before, 1, {});
+}
+
+// ---------------------------------------------------------------------------
+// Finds
+
+void RowSet::indexKeys()
+{
+    m_serialByKey.clear();
+    m_serialByKeys.clear();
+    for (long i = 0; i < size(); ++i) {
+        const qint64 serial = serialAt(i);
+        const qint64* keys = &m_keys[static_cast<std::size_t>(serial * m_width)];
+        if (m_width == 1) { m_serialByKey[keys[0]] = serial; }
+        else { m_serialByKeys.insert(keyBytes(keys, m_width), serial); }
+    }
+    m_keysIndexed = true;
+}
+
+std::optional<qint64> RowSet::serialOfKeys(const qint64* keys)
+{
+    if (!m_keysIndexed) { indexKeys(); }
+    if (m_width == 1) {
+        const auto it = m_serialByKey.find(keys[0]);
+        if (it == m_serialByKey.end()) { return std::nullopt; }
+        return it->second;
+    }
+    const auto it = m_serialByKeys.constFind(keyBytes(keys, m_width));
+    if (it == m_serialByKeys.constEnd()) { return std::nullopt; }
+    return it.value();
+}
+
+RowSet::MatchSet& RowSet::matchSet(const QString& criteria)
+{
+    auto found = std::find_if(m_matches.begin(), m_matches.end(), [&](const auto& m) { return m.first == criteria; });
+    if (found != m_matches.end()) {
+        if (found->second->epoch == m_epoch) { return *found->second; }
+        m_matches.erase(found);
+    }
+    if (m_matches.size() >= kKeptCriteria) { m_matches.erase(m_matches.begin()); }
+    auto set = std::make_unique<MatchSet>();
+    set->epoch = m_epoch;
+    const QString& condition = m_conditions[criteria];
+    if (!keyed()) {
+        set->state.assign(static_cast<std::size_t>(m_count), -1);
+    } else {
+        // The rows that meet the criteria, as the data stands now, in one
+        // reading; the rows this list wrote are tested one by one (they may no
+        // longer meet the source's own condition and are still listed).
+        set->state.assign(static_cast<std::size_t>(m_count), 0);
+        QString inner = QStringLiteral("SELECT %1, %2 FROM %3").arg(m_parts->selectList, keyColumns(), m_parts->fromClause);
+        if (!m_parts->where.isEmpty()) { inner += QStringLiteral(" WHERE ") + m_parts->where; }
+        QStringList keys;
+        for (int ref = 0; ref < m_width; ++ref) { keys << QStringLiteral("__qz_k%1").arg(ref); }
+        const Statement statement = prepare(QStringLiteral("SELECT %1 FROM (%2) WHERE (%3)")
+                                                .arg(keys.join(QLatin1String(", ")), inner, condition));
+        std::vector<qint64> rowKeys(static_cast<std::size_t>(m_width));
+        int rc;
+        while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+            for (int ref = 0; ref < m_width; ++ref) { rowKeys[ref] = keyColumn(statement.get(), ref); }
+            if (const auto serial = serialOfKeys(rowKeys.data())) { set->state[static_cast<std::size_t>(*serial)] = 1; }
+        }
+        if (rc != SQLITE_DONE) { fail(); }
+        for (const qint64 serial : m_touched) {
+            if (static_cast<std::size_t>(serial) < set->state.size()) { set->state[static_cast<std::size_t>(serial)] = -1; }
+        }
+    }
+    m_matches.emplace_back(criteria, std::move(set));
+    return *m_matches.back().second;
+}
+
+bool RowSet::meets(MatchSet& set, const QString& condition, qint64 serial)
+{
+    if (!set.single) {
+        if (keyed()) {
+            QStringList keys;
+            for (int ref = 0; ref < m_width; ++ref) {
+                keys << QStringLiteral("%1.rowid IS %2").arg(m_tables[ref].qualifier, parameter(kOwnParameters + ref));
+            }
+            set.single = prepare(QStringLiteral("SELECT 1 FROM (%1) WHERE (%2)")
+                                     .arg(rowsByKeySql(keys.join(QLatin1String(" AND "))), condition));
+            for (int ref = 0; ref < m_width; ++ref) { set.params.push_back(kOwnParameters + ref); }
+        } else {
+            // The copied values stand in for the columns; text compares
+            // without regard to case, as the engine compared it.
+            QStringList columns;
+            for (std::size_t i = 0; i < m_columns.size(); ++i) {
+                const Column& c = m_columns[i];
+                const bool text = isTextType(c.type) || c.type == 0;
+                columns << QStringLiteral("%1%2 AS %3")
+                               .arg(parameter(kOwnParameters + static_cast<int>(i)),
+                                    text ? QStringLiteral(" COLLATE NOCASE") : QString(),
+                                    sqltext::quoteIdentifier(c.resultName));
+            }
+            set.single = prepare(QStringLiteral("SELECT 1 FROM (SELECT %1) WHERE (%2)")
+                                     .arg(columns.join(QLatin1String(", ")), condition));
+            for (std::size_t i = 0; i < m_columns.size(); ++i) { set.params.push_back(kOwnParameters + static_cast<int>(i)); }
+        }
+    }
+    if (keyed()) {
+        for (int ref = 0; ref < m_width; ++ref) { bindKey(set.single.get(), set.params[ref], keyOf(serial, ref)); }
+    } else {
+        const Located row = locate(serial);
+        for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) {
+            if (set.params[static_cast<std::size_t>(i)] <= 0) { continue; }
+            const StoredValue v = stored(row, i);
+            const int at = set.params[static_cast<std::size_t>(i)];
+            switch (v.storage) {
+            case SQLITE_INTEGER: sqlite3_bind_int64(set.single.get(), at, v.integer); break;
+            case SQLITE_FLOAT: sqlite3_bind_double(set.single.get(), at, v.real); break;
+            case SQLITE_TEXT: sqlite3_bind_text(set.single.get(), at, v.data, v.size, SQLITE_STATIC); break;
+            case SQLITE_BLOB: sqlite3_bind_blob(set.single.get(), at, v.data, v.size, SQLITE_STATIC); break;
+            default: sqlite3_bind_null(set.single.get(), at); break;
+            }
+        }
+    }
+    const int rc = sqlite3_step(set.single.get());
+    const int code = sqlite3_extended_errcode(m_handle);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_handle));
+    sqlite3_reset(set.single.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) { raiseSqliteError(code, message, m_source.db->Name()); }
+    return rc == SQLITE_ROW;
+}
+
+long RowSet::find(const QString& criteria, long start, int step)
+{
+    checkFresh(true);
+    if (!m_conditions.contains(criteria)) { m_conditions.insert(criteria, dialect::conditionToSqlite(criteria)); }
+    const QString condition = m_conditions.value(criteria);
+    MatchSet& set = matchSet(criteria);
+    for (long i = start; i >= 0 && i < size(); i += step) {
+        const auto serial = static_cast<std::size_t>(serialAt(i));
+        if (serial >= set.state.size()) { set.state.resize(static_cast<std::size_t>(m_count), -1); }
+        if (set.state[serial] < 0) { set.state[serial] = meets(set, condition, static_cast<qint64>(serial)) ? 1 : 0; }
+        if (set.state[serial] == 1) { return i; }
+    }
+    return -1;
+}
+
+} // namespace dao::detail

@@ -1,0 +1,254 @@
+#pragma once
+// The rows of a recordset, shared by the recordset and its clones. No SQLite
+// statement stays open between calls, so other workstations can write while a
+// recordset is open:
+// - over tables and joins between them (a dynaset), the ordered keys of the
+//   rows (the rowid of each base table of a row, none where an outer join
+//   found no row) are read at once; the values are read by key, some rows at a
+//   time, as rows are visited, and read again once the data may have changed;
+// - anything else, and every snapshot, is read whole into a copy that keeps
+//   the values it read.
+// Each row has a serial number that stays with it while the list lives: the
+// bookmark of the row. Rows added here are listed after the others.
+
+#include "platform/dao/Metadata.h"
+#include "platform/dao/SqlText.h"
+#include "platform/dao/ValueConvert.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QString>
+#include <QtCore/QVariantList>
+#include <QtCore/QVariantMap>
+#include <deque>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace dao {
+class Database;
+}
+
+namespace dao::detail {
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* statement) const;
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+// The key of a table in which an outer join found no row.
+constexpr qint64 kNoRow = std::numeric_limits<qint64>::min();
+
+struct Column {
+    QString name;          // as the Fields collection names it
+    QString resultName;    // as the statement names it
+    int type = 0;          // engine type code; 0 when only the value tells
+    int size = 0;
+    QString table;         // the base table the value comes from, if any
+    QString origin;        // its column there
+    int tableRef = -1;     // keyed rows: which of the row's keys is that table's
+    bool writable = false;
+};
+
+class RowSet {
+public:
+    struct Source {
+        std::shared_ptr<Database> db;
+        QString sql;           // in SQLite's terms
+        int type = 0;
+        int options = 0;
+        QVariantMap params;
+    };
+    explicit RowSet(Source source);
+    ~RowSet();
+    RowSet(const RowSet&) = delete;
+    RowSet& operator=(const RowSet&) = delete;
+
+    const Source& source() const { return m_source; }
+    // The statement's clauses when it is one SELECT.
+    const std::optional<sqltext::SelectParts>& parts() const { return m_parts; }
+    bool keyed() const { return m_width > 0; }
+    bool updatable() const { return m_updatable; }
+    // Tells bookmarks of this list from those of another.
+    quint64 id() const { return m_id; }
+
+    const std::vector<Column>& columns() const { return m_columns; }
+    // A column by name (any case; "Table.Field" too); -1 when there is none.
+    int columnIndex(const QString& name) const;
+    // Required, Format, ... of a column's base field; read once per table
+    // (and again once the data may have changed).
+    const FieldMeta* meta(int column);
+
+    long size() const { return static_cast<long>(m_listed ? static_cast<qint64>(m_order.size()) : m_count); }
+    qint64 serialAt(long index) const { return m_listed ? m_order[static_cast<std::size_t>(index)] : index; }
+    // The position of a row; for a row no longer listed, the position of the
+    // row after it, with `found` false.
+    long indexOf(qint64 serial, bool* found) const;
+    // Changes whenever rows are added or removed.
+    quint64 version() const { return m_version; }
+    // Whether the key of table reference `ref` in the row is a row (not the
+    // missing side of an outer join).
+    bool hasRowIn(qint64 serial, int ref) const;
+
+    // A value of the row at `index`, or all of them: read with the rows around
+    // it when not read yet or when the data may have changed since; nothing
+    // when the row is no longer there.
+    std::optional<QVariant> value(long index, int column);
+    std::optional<QVariantList> rowValues(long index);
+
+    // The row read afresh for editing: its values and, for the check at
+    // Update, the stored values of the columns of its base tables. Raises
+    // 3167 when the row is gone.
+    struct Fresh {
+        QVariantList values;
+        QVariantList stored;
+    };
+    Fresh readAfresh(long index);
+
+    // Writes the columns flagged in `dirty` of a row being edited, each to its
+    // own table, where the row still holds `stored` (3197 when another
+    // connection changed it, 3167 when it is gone). All or nothing.
+    void update(qint64 serial, const QVariantList& values, const std::vector<char>& dirty, const QVariantList& stored);
+    // Adds a row to the tables whose columns were set; the new row is listed
+    // last. Returns its serial.
+    qint64 insert(const QVariantList& values, const std::vector<char>& dirty);
+    // Deletes a row of a single-table list, when it still holds `shown`.
+    void remove(qint64 serial, const QVariantList& shown);
+
+    // The first row from `start`, stepping by `step`, whose values meet
+    // `criteria` (in the engine's dialect); -1 when none does.
+    long find(const QString& criteria, long start, int step);
+
+    // Lets go of the prepared statements (they are made again when needed).
+    void releaseStatements();
+
+private:
+    // Values as SQLite gave them, converted only when a field is read.
+    struct Cell {
+        union {
+            qint64 integer;
+            double real;
+            struct {
+                quint32 offset;
+                quint32 size;
+            } span;   // text or bytes, in the page's bytes
+        };
+        unsigned char storage;
+    };
+    struct Page {
+        std::vector<Cell> cells;     // rows x columns
+        std::vector<char> bytes;
+        // The rows read into it, by serial (ascending): where their cells
+        // start, or -1 for a row that was no longer there.
+        std::vector<std::pair<qint64, qint32>> rows;
+        bool consecutive = false;    // the serials run without a gap
+        qint32 find(qint64 serial) const;   // -2 when not in the page
+    };
+    struct Located {
+        const Page* page = nullptr;   // nullptr: not read (or no longer good)
+        qint32 row = -1;              // -1: the row is gone
+    };
+    // Pages let go give their memory to the next ones (see RowSet.cpp).
+    struct PageDeleter {
+        void operator()(Page* page) const;
+    };
+    using PagePtr = std::unique_ptr<Page, PageDeleter>;
+    static PagePtr newPage(std::size_t rows, std::size_t columns);
+    struct MatchSet {
+        quint32 epoch = 0;
+        std::vector<signed char> state;   // by serial: 1 meets, 0 does not, -1 not known yet
+        Statement single;                 // one row's test
+        std::vector<int> params;          // its parameters: the row's keys, or its values
+    };
+
+    void resolveKeys();
+    void describeColumns(sqlite3_stmt* statement, int count);
+    void nameColumns();
+    void computeExpressionTypes();
+    void readKeys();
+    void sortKeys();
+    void readCopy();
+    Statement prepare(const QString& sql) const;
+    [[noreturn]] void fail() const;
+
+    // The cache: dropped once the data may have changed by anything but this
+    // list's own writes.
+    void checkFresh(bool askOthers);
+    void loadAround(long index);
+    void fetch(const std::vector<qint64>& serials);
+    Statement& pageStatement(unsigned nullMask, int capacity);
+    Statement& denseStatement();
+    QString keyColumns() const;
+    QString rowsByKeySql(const QString& condition) const;
+    Located locate(qint64 serial);
+    Located ensure(long index);
+    void takeRow(Page& page, sqlite3_stmt* statement, qint64 serial);
+    void keepPage(PagePtr page);
+    void forget(qint64 serial);
+    StoredValue stored(const Located& row, int column) const;
+    QVariantList storedRow(const Located& row) const;
+    qint64 keyOf(qint64 serial, int ref) const { return m_keys[static_cast<std::size_t>(serial * m_width + ref)]; }
+
+    // Own writes: the rows they touched are read again, nothing else.
+    quint64 beforeWrite();
+    void afterWrite(quint64 before, long rowsWritten, const std::vector<qint64>& touched);
+    std::vector<qint64> rowsWithKey(int ref, qint64 key) const;
+    void setKey(int ref, qint64 oldKey, qint64 newKey);
+    qint64 append(const std::vector<qint64>& keys);
+    void joinKeys(std::vector<qint64>& keys) const;
+
+    // Finds.
+    MatchSet& matchSet(const QString& criteria);
+    bool meets(MatchSet& set, const QString& condition, qint64 serial);
+    std::optional<qint64> serialOfKeys(const qint64* keys);
+    void indexKeys();
+
+    Source m_source;
+    sqlite3* m_handle = nullptr;
+    quint64 m_id = 0;
+    std::optional<sqltext::SelectParts> m_parts;
+    QList<sqltext::TableReference> m_tables;
+    int m_width = 0;                       // keys per row; 0 for a copy
+    bool m_updatable = false;
+    bool m_keysWithList = false;           // the key query needs the select list (aliases in ORDER BY)
+    std::vector<Column> m_columns;
+    QHash<QString, int> m_byName;
+    QHash<QString, QHash<QString, FieldMeta>> m_meta;
+
+    std::vector<qint64> m_keys;            // by serial, m_width each
+    qint64 m_count = 0;                    // serials given so far
+    // The serials of the listed rows, in order (ascending); until a row is
+    // removed, every serial is listed and the list is not kept.
+    std::vector<qint64> m_order;
+    bool m_listed = false;
+    quint64 m_version = 0;
+
+    quint64 m_stamp = 0;                   // the database's change count the cache is good for
+    quint32 m_epoch = 1;
+    long m_pageSize = 0;
+    long m_lastLoaded = -1;
+    // A copy: every row, kCopyPage rows a page, by serial. A dynaset: the
+    // pages read since the data last changed, oldest first (a bounded number
+    // of rows); a row read again is found in the newest page that holds it.
+    std::vector<PagePtr> m_copy;
+    std::deque<PagePtr> m_pages;
+    const Page* m_lastPage = nullptr;
+    std::size_t m_cachedRows = 0;
+    std::map<std::pair<unsigned, int>, Statement> m_pageStatements;   // by missing tables and size
+    Statement m_dense;
+
+    std::unordered_set<qint64> m_touched;  // rows this list wrote
+    std::unordered_map<qint64, qint64> m_serialByKey;        // one table
+    QHash<QByteArray, qint64> m_serialByKeys;                // joins
+    bool m_keysIndexed = false;
+    QHash<QString, QString> m_conditions;  // criteria as written -> SQLite's terms
+    std::vector<std::pair<QString, std::unique_ptr<MatchSet>>> m_matches;
+};
+
+} // namespace dao::detail

@@ -1,0 +1,241 @@
+// Two workstations on one data file: two connections to the same file in one
+// process, each with its recordsets and transactions.
+
+#include "DaoTestSupport.h"
+
+#include "platform/dao/DaoError.h"
+#include "platform/dao/Transaction.h"
+#include "platform/runtime/Currency.h"
+
+#include <QtCore/QSet>
+
+#include <atomic>
+#include <chrono>
+#include <sqlite3.h>
+#include <thread>
+
+using namespace dao;
+
+namespace {
+
+int custNum(Recordset& rs) { return rs.Fields(QStringLiteral("CustNum")).Value().toInt(); }
+QString notes(Recordset& rs) { return rs.Fields(QStringLiteral("Notes")).Value().toString(); }
+
+class Workstations : public DaoFixture {
+protected:
+    void SetUp() override
+    {
+        DaoFixture::SetUp();
+        addCustomers(1000);
+        other = Database::open(db->Name());
+    }
+
+    std::shared_ptr<Database> other;
+};
+
+} // namespace
+
+TEST_F(Workstations, WritesGoOnWhileARecordsetIsPartWayThroughItsRows)
+{
+    auto listing = db->OpenRecordset(QStringLiteral("SELECT * FROM Customers ORDER BY LastName"));
+    listing->Move(300);
+    other->Execute(QStringLiteral("UPDATE Customers SET Notes = 'theirs' WHERE CustNum = 900"), dbFailOnError);
+
+    // A write of this workstation, alone and inside a transaction that reads first.
+    db->Execute(QStringLiteral("UPDATE Customers SET Notes = 'mine' WHERE CustNum = 1"), dbFailOnError);
+    {
+        Transaction transaction(*db);
+        auto read = db->OpenRecordset(QStringLiteral("SELECT Balance FROM Customers WHERE CustNum = 2"));
+        read->Edit();
+        read->Fields(0).setValue(QVariant::fromValue(Currency::fromInteger(7)));
+        read->Update();
+        transaction.commit();
+    }
+    listing->Edit();
+    listing->Fields(QStringLiteral("Notes")).setValue(QStringLiteral("walked"));
+    listing->Update();
+
+    // The other workstation's change shows when its row is reached; every row once.
+    QSet<int> seen;
+    long rows = 0;
+    for (listing->MoveFirst(); !listing->EOF_(); listing->MoveNext()) {
+        seen.insert(custNum(*listing));
+        ++rows;
+        if (custNum(*listing) == 900) { EXPECT_EQ(notes(*listing), QStringLiteral("theirs")); }
+    }
+    EXPECT_EQ(rows, 1000);
+    EXPECT_EQ(seen.size(), 1000);
+    EXPECT_EQ(count(QStringLiteral("Notes = 'mine' OR Notes = 'walked' OR Balance = 7")), 3);
+}
+
+TEST_F(Workstations, RowsAddedElsewhereWhileAListingPausesAreNotShownTwice)
+{
+    auto listing = db->OpenRecordset(QStringLiteral("SELECT CustNum FROM Customers ORDER BY CustNum DESC"));
+    listing->Move(100);
+    other->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (5000, 'Late')"), dbFailOnError);
+    QSet<int> seen;
+    long rows = 0;
+    for (listing->MoveFirst(); !listing->EOF_(); listing->MoveNext()) {
+        seen.insert(custNum(*listing));
+        ++rows;
+    }
+    EXPECT_EQ(rows, 1000);
+    EXPECT_EQ(seen.size(), 1000);
+    listing->Requery();
+    EXPECT_EQ(custNum(*listing), 5000);
+}
+
+// What another workstation does to a row that this one edits or deletes, and
+// when: each is reported, and the other's work stays as it left it.
+TEST_F(Workstations, ARowChangedOrDeletedElsewhereIsReportedNotOverwritten)
+{
+    enum When { BeforeEdit, BetweenEditAndUpdate };
+    enum Operation { UpdateRow, DeleteRow };
+    struct Case {
+        const char* elsewhere;
+        When when;
+        Operation operation;
+        long error;
+        const char* left;   // what the other workstation left, counted afterwards
+    };
+    const Case cases[] = {
+        {"DELETE FROM Customers WHERE CustNum = 500", BetweenEditAndUpdate, UpdateRow, Err::RecordDeleted,
+         "CustNum = 500"},
+        {"UPDATE Customers SET Notes = 'theirs' WHERE CustNum = 500", BetweenEditAndUpdate, UpdateRow,
+         Err::DataChanged, "CustNum = 500 AND Notes = 'theirs'"},
+        {"UPDATE Customers SET Balance = 1 WHERE CustNum = 500", BetweenEditAndUpdate, UpdateRow, Err::DataChanged,
+         "CustNum = 500 AND Balance = 1 AND Notes IS NULL"},
+        {"DELETE FROM Customers WHERE CustNum = 500", BeforeEdit, UpdateRow, Err::RecordDeleted, "CustNum = 500"},
+        {"UPDATE Customers SET Notes = 'theirs' WHERE CustNum = 500", BeforeEdit, DeleteRow, Err::DataChanged,
+         "CustNum = 500 AND Notes = 'theirs'"},
+        {"DELETE FROM Customers WHERE CustNum = 500", BeforeEdit, DeleteRow, Err::RecordDeleted, "CustNum = 500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elsewhere);
+        db->Execute(QStringLiteral("DELETE FROM Customers"));
+        addCustomers(1000);
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT CustNum, Notes, Balance FROM Customers ORDER BY CustNum"));
+        rs->setAbsolutePosition(499);
+        ASSERT_EQ(custNum(*rs), 500);
+        const long before = count(QString::fromUtf8(c.left));
+        long error = 0;
+        if (c.when == BeforeEdit) { other->Execute(QString::fromUtf8(c.elsewhere), dbFailOnError); }
+        if (c.operation == UpdateRow) {
+            error = errorNumberOf([&] {
+                rs->Edit();
+                rs->Fields(QStringLiteral("Notes")).setValue(QStringLiteral("mine"));
+                if (c.when == BetweenEditAndUpdate) { other->Execute(QString::fromUtf8(c.elsewhere), dbFailOnError); }
+                rs->Update();
+            });
+        } else {
+            error = errorNumberOf([&] { rs->Delete(); });
+        }
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(count(QStringLiteral("Notes = 'mine'")), 0);
+        EXPECT_EQ(count(QString::fromUtf8(c.left)), c.error == Err::RecordDeleted ? before - 1 : 1);
+    }
+}
+
+TEST_F(Workstations, ASnapshotKeepsTheValuesItRead)
+{
+    for (const char* source : {"Customers", "SELECT CustNum, Notes FROM Customers WHERE CustNum <= 10 ORDER BY CustNum"}) {
+        SCOPED_TRACE(source);
+        db->Execute(QStringLiteral("UPDATE Customers SET Notes = 'before'"));
+        auto snapshot = db->OpenRecordset(QString::fromUtf8(source), dbOpenSnapshot);
+        other->Execute(QStringLiteral("UPDATE Customers SET Notes = 'after' WHERE CustNum = 5"), dbFailOnError);
+        other->Execute(QStringLiteral("DELETE FROM Customers WHERE CustNum = 6"), dbFailOnError);
+        for (int n = 1; n <= 10; ++n) {
+            ASSERT_FALSE(snapshot->EOF_());
+            EXPECT_EQ(custNum(*snapshot), n);
+            EXPECT_EQ(notes(*snapshot), QStringLiteral("before"));
+            snapshot->MoveNext();
+        }
+        snapshot->FindFirst(QStringLiteral("Notes = 'after'"));
+        EXPECT_TRUE(snapshot->NoMatch());
+        other->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (6, 'Name6')"), dbFailOnError);
+    }
+}
+
+TEST_F(Workstations, FindLandsOnTheRowWhoseValuesMatchAfterAChangeElsewhere)
+{
+    for (const char* source : {"SELECT CustNum, Notes FROM Customers ORDER BY LastName",
+                               "SELECT c.CustNum, c.Notes FROM Customers c WHERE c.CustNum > 0"}) {
+        SCOPED_TRACE(source);
+        db->Execute(QStringLiteral("UPDATE Customers SET Notes = NULL"));
+        auto rs = db->OpenRecordset(QString::fromUtf8(source));
+        rs->FindFirst(QStringLiteral("Notes = 'wanted'"));
+        EXPECT_TRUE(rs->NoMatch());
+        other->Execute(QStringLiteral("UPDATE Customers SET Notes = 'wanted' WHERE CustNum IN (321, 654)"),
+                       dbFailOnError);
+        rs->FindFirst(QStringLiteral("Notes = 'wanted'"));
+        ASSERT_FALSE(rs->NoMatch());
+        const int first = custNum(*rs);
+        EXPECT_TRUE(first == 321 || first == 654);
+        EXPECT_EQ(notes(*rs), QStringLiteral("wanted"));
+        // A later change elsewhere takes one of them out again.
+        other->Execute(QStringLiteral("UPDATE Customers SET Notes = NULL WHERE CustNum = %1").arg(first == 321 ? 654 : 321),
+                       dbFailOnError);
+        rs->FindNext(QStringLiteral("Notes = 'wanted'"));
+        EXPECT_TRUE(rs->NoMatch());
+        EXPECT_EQ(custNum(*rs), first);
+    }
+}
+
+TEST_F(Workstations, ATransactionTakesTheWriteLockAtItsStart)
+{
+    sqlite3_busy_timeout(other->handle(), 50);
+    db->BeginTrans();
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT Notes FROM Customers WHERE CustNum = 1"));
+    // The other workstation cannot write between this one's read and its write...
+    EXPECT_EQ(errorNumberOf([&] {
+        other->Execute(QStringLiteral("UPDATE Customers SET Notes = 'theirs' WHERE CustNum = 2"), dbFailOnError);
+    }), Err::RecordLocked);
+    rs->Edit();
+    rs->Fields(0).setValue(QStringLiteral("mine"));
+    rs->Update();
+    db->CommitTrans();
+    // ... and writes once it is done.
+    other->Execute(QStringLiteral("UPDATE Customers SET Notes = 'theirs' WHERE CustNum = 2"), dbFailOnError);
+    EXPECT_EQ(count(QStringLiteral("Notes IN ('mine', 'theirs')")), 2);
+}
+
+// A transaction on this file alone, and one of a workspace over two files.
+TEST_F(Workstations, ATransactionWaitsForAnotherWorkstationsWriteToEnd)
+{
+    auto workspace = engine().CreateWorkspace(QStringLiteral("Other"), QStringLiteral("User"), QString(), 0);
+    auto system = workspace->CreateDatabase(folder.file(QStringLiteral("System.MDB")));
+    system->Execute(QStringLiteral("CREATE TABLE Log (Note TEXT)"));
+    auto data = workspace->OpenDatabase(db->Name());
+    for (const bool acrossFiles : {false, true}) {
+        SCOPED_TRACE(acrossFiles ? "workspace" : "database");
+        db->Execute(QStringLiteral("UPDATE Customers SET Notes = NULL"));
+        // The other workstation holds the write lock for a moment.
+        std::atomic<bool> holding{false};
+        std::thread writer([&] {
+            sqlite3* h = nullptr;
+            sqlite3_open(db->Name().toUtf8().constData(), &h);
+            sqlite3_exec(h, "BEGIN IMMEDIATE; UPDATE Customers SET Notes = 'theirs' WHERE CustNum = 3", nullptr,
+                         nullptr, nullptr);
+            holding = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(h);
+        });
+        while (!holding) { std::this_thread::yield(); }
+        EXPECT_EQ(errorNumberOf([&] {
+            if (acrossFiles) {
+                Transaction transaction(*workspace);
+                data->Execute(QStringLiteral("UPDATE Customers SET Notes = 'mine' WHERE CustNum = 4"), dbFailOnError);
+                system->Execute(QStringLiteral("INSERT INTO Log VALUES ('mine')"), dbFailOnError);
+                transaction.commit();
+            } else {
+                Transaction transaction(*db);
+                db->Execute(QStringLiteral("UPDATE Customers SET Notes = 'mine' WHERE CustNum = 4"), dbFailOnError);
+                transaction.commit();
+            }
+        }), 0);
+        writer.join();
+        EXPECT_EQ(count(QStringLiteral("Notes IN ('mine', 'theirs')")), 2);
+    }
+    workspace->Close();
+}
