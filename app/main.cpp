@@ -1,5 +1,6 @@
 // The quenzar program.
 
+#include "codes/CodesWindows.h"
 #include "core/ListingWindows.h"
 #include "core/MessageBoxes.h"
 #include "core/PrivateFiles.h"
@@ -44,6 +45,7 @@ int main(int argc, char* argv[])
     schema::installSchemaCheck();
     orders::registerWindows();
     reference::registerWindows();
+    codes::registerWindows();
     // A first run's new data folder gets the states, counties and zip codes.
     reference::installReferenceRows();
 

@@ -16,6 +16,7 @@
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QColor>
 #include <QtWidgets/QApplication>
@@ -46,6 +47,19 @@ int columnType(KeyKind kind)
 }
 
 QString literal(KeyKind kind, const QVariant& value) { return kind == KeyKind::Text ? SQLText(value) : SQLNumber(value); }
+
+// The key a box's text gives. A number key is a whole number: a fraction
+// would be rounded for the key while the row took the text as typed, and
+// the saved row could not be shown again.
+QVariant typedKey(KeyKind kind, const QString& typed, const QString& source)
+{
+    if (kind == KeyKind::Text) { return typed; }
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString number = typed.trimmed();
+    if (!whole.match(number).hasMatch()) { throw AppError(13, source, QStringLiteral("Type mismatch")); }
+    if (kind == KeyKind::Integer) { return QVariant::fromValue(static_cast<qint16>(vb::CInt(number))); }
+    return QVariant(static_cast<qint32>(vb::CLng(number)));
+}
 
 } // namespace
 
@@ -115,9 +129,20 @@ std::shared_ptr<dao::Database> EntryWindow::requireDatabase() const
     return db;
 }
 
+bool EntryWindow::isTyped(const KeyField& key) const { return !isCounter() && !key.fromOpener; }
+
 void EntryWindow::showKeyBoxLocked()
 {
-    if (!isCounter() || m_settings.keys.isEmpty()) { return; }
+    if (!isCounter()) {
+        // A stored row is saved by the key it was shown with: a key box that
+        // could be changed would only seem to rename the row.
+        for (const KeyField& key : m_settings.keys) {
+            if (!isTyped(key)) { continue; }
+            if (auto* box = qobject_cast<QLineEdit*>(keyBox(key.name))) { box->setReadOnly(m_pushedButton != 0); }
+        }
+        return;
+    }
+    if (m_settings.keys.isEmpty()) { return; }
     auto* box = qobject_cast<QLineEdit*>(keyBox(m_settings.keys.last().name));
     if (!box) { return; }
     box->setReadOnly(true);
@@ -201,6 +226,7 @@ bool EntryWindow::takeNewKey(dao::Database& db)
         return true;
     }
     for (const KeyField& k : m_settings.keys) {
+        if (!isTyped(k)) { continue; }
         QWidget* box = keyBox(k.name);
         const QString typed = box ? BoundControls::defaultValue(box).toString() : QString();
         if (typed.trimmed().isEmpty()) {
@@ -209,11 +235,15 @@ bool EntryWindow::takeNewKey(dao::Database& db)
             return false;
         }
     }
+    if (!acceptTypedKeys()) { return false; }
     for (const KeyField& k : m_settings.keys) {
-        const QString typed = BoundControls::defaultValue(keyBox(k.name)).toString();
-        setKeyValue(k.name, k.kind == KeyKind::Text ? QVariant(typed)
-                                                    : k.kind == KeyKind::Integer ? QVariant::fromValue(static_cast<qint16>(vb::CInt(typed.trimmed())))
-                                                                                 : QVariant(static_cast<qint32>(vb::CLng(typed.trimmed()))));
+        QWidget* box = keyBox(k.name);
+        if (!isTyped(k)) {
+            // The opener's key goes into the row with the typed ones.
+            if (box) { BoundControls::setDefaultValue(box, keyValue(k.name)); }
+            continue;
+        }
+        setKeyValue(k.name, typedKey(k.kind, BoundControls::defaultValue(box).toString(), m_settings.windowName));
     }
     return true;
 }
@@ -253,11 +283,21 @@ bool EntryWindow::insertNewRow()
     return written;
 }
 
+bool EntryWindow::updateStoredRow()
+{
+    const std::shared_ptr<dao::Database> db = requireDatabase();
+    // What the window reads before the row is written (PreSave) and writes
+    // with it (WriteWithRow) belongs to the same save.
+    if (db->transactionLevel() == 0) { db->releaseReadStatements(); }
+    dao::Transaction save(*db);
+    return m_entry->Update(&save);
+}
+
 bool EntryWindow::saveRecord()
 {
     bool saved = false;
     try {
-        saved = m_pushedButton == 0 ? insertNewRow() : m_entry->Update();
+        saved = m_pushedButton == 0 ? insertNewRow() : updateStoredRow();
     } catch (const std::exception& e) {
         ShowErrorBox(m_settings.windowName + QStringLiteral(".cmdNew_Click"), e);
     }

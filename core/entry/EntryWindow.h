@@ -10,12 +10,15 @@
 // stored), call Display. Save takes a new row's key from a counter of
 // tblUniqueID (COUNTER) or from the key boxes (TYPED); a PROMPT window asks
 // "Do you want to Save this Record First?" when an edited row with changes is
-// closed.
+// closed. A typed key box is read-only while the window shows a stored row,
+// and a typed number key must be a whole number.
 //
 // What every member gets from the template: bound text boxes that take at
 // most their fields' sizes; a counter number drawn in the same transaction as
 // the row it numbers, so that a save that fails spends none; a window that
-// stays open with its edits when the save that closing asked for fails; Close
+// stays open with its edits when the save that closing asked for fails; every
+// save, of a new row or a stored one, one transaction with the window's
+// WriteWithRow; Close
 // closing the window with its frame; Tab in the order of the layout, labels
 // linked to their boxes; the place and size the window had when it last closed.
 
@@ -42,9 +45,9 @@ class EntryWindow : public QWidget, public IDAOEntryForm {
 public:
     struct KeyField {
         KeyField(QString keyName, KeyKind keyKind = KeyKind::Long, QString emptyPrompt = {}, QString emptyTitle = {},
-                 bool shownInCaption = true)
+                 bool shownInCaption = true, bool givenByOpener = false)
             : name(std::move(keyName)), kind(keyKind), prompt(std::move(emptyPrompt)), promptTitle(std::move(emptyTitle)),
-              inCaption(shownInCaption)
+              inCaption(shownInCaption), fromOpener(givenByOpener)
         {
         }
         QString name;             // the key column, and the window's key property of that name
@@ -52,6 +55,9 @@ public:
         QString prompt;           // TYPED: message and title when its box is empty on the first save
         QString promptTitle;
         bool inCaption;           // named in the edit caption
+        // TYPED: the opener gives the key (a location); the first save writes
+        // it into its (hidden) box instead of reading it from there.
+        bool fromOpener;
     };
 
     struct Settings {
@@ -117,6 +123,9 @@ protected:
     QString newCaption() const;
     // The person came back to the window (its frame became the active one).
     virtual void windowActivated() {}
+    // TYPED: the window's own checks of the typed keys on the first save,
+    // after the empty-key prompts; false stops the save (the window said why).
+    virtual bool acceptTypedKeys() { return true; }
 
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -126,9 +135,14 @@ private:
     std::shared_ptr<dao::Database> requireDatabase() const;
     // The first save of a new row: its key and the INSERT in one transaction.
     bool insertNewRow();
+    // The save of a stored row, in a transaction of its own.
+    bool updateStoredRow();
     // COUNTER: the next number; TYPED: the typed keys. False when a key is missing.
     bool takeNewKey(dao::Database& db);
-    // A COUNTER key box is read-only, grey, no tab stop and at most 8 characters.
+    // Whether the key is typed into its box on the first save.
+    bool isTyped(const KeyField& key) const;
+    // A COUNTER key box is read-only, grey, no tab stop and at most 8 characters;
+    // TYPED key boxes are read-only while a stored row is shown.
     void showKeyBoxLocked();
 
     Settings m_settings;

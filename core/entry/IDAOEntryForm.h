@@ -24,6 +24,11 @@ public:
     virtual bool ValidateFields() = 0;
     // First step of a save; anything but true ends it silently.
     virtual bool PreSave() = 0;
+    // After the row's INSERT or UPDATE (or a save that had nothing to write),
+    // inside the save's transaction and before it commits: the window's own
+    // writes that belong with the row, such as a stored total that follows it.
+    // False undoes the save; the window has said why.
+    virtual bool WriteWithRow() { return true; }
     // After a successful INSERT or UPDATE; the result is ignored.
     virtual bool PostSave() = 0;
     virtual bool PreDelete() = 0;

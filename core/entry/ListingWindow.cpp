@@ -231,7 +231,7 @@ void ListingWindow::Load()
     ensureSortIndex();
     try {
         openListing();
-        m_cmdDelete->setEnabled(m_settings.deleteByRight && gbDeleteAuthority);
+        m_cmdDelete->setEnabled(m_settings.deleteForEveryone || (m_settings.deleteByRight && gbDeleteAuthority));
     } catch (const std::exception& e) {
         ShowErrorBox(procedure("Form_Load"), e);
     }

@@ -2,7 +2,7 @@
 // The listing window template: a child window that shows every row of one
 // table in a grid (read in batches as it scrolls), with Add, Edit (also a
 // double-click), Delete ("Do you want to DELETE this <kind>?", enabled for
-// users with the delete right), Print and Close; the SEARCH variant adds
+// users with the delete right, for every user, or never), Print and Close; the SEARCH variant adds
 // Search/Filter and clearFilter. The row count goes to the main window's
 // status bar ("Row Count: " and the number) through ShowRowCount.
 //
@@ -63,6 +63,7 @@ public:
         QString filterBanner;  // SEARCH: "... Filter On - Click Here to Clear"
         bool showPrint = false;  // the Print button is shown (enabled while the listing prints)
         bool deleteByRight = true;  // Delete is enabled for users with the delete right; else never
+        bool deleteForEveryone = false;  // Delete is enabled for every user, whatever the right
         // The columns of the listing's sort, for an index that lets a large
         // table open on its first rows without sorting them all; empty for none.
         QString sortTable;

@@ -282,6 +282,7 @@ bool clsDAOEntry::Update(dao::Transaction* save)
         if (!BoundControls::MoveFormToDBRow(*m_row, window())) { return false; }
         const bool inserting = m_addMode;
         if (!(inserting ? SQLInsertRow() : SQLUpdateRow())) { return false; }
+        if (!m_form->WriteWithRow()) { return false; }
         if (save) { save->commit(); }
         // The stored row now holds the current values. Its keys changed only
         // when it was inserted: an update never writes a key, and its WHERE

@@ -9,7 +9,8 @@
 //   AddNew            blank every bound control, then PostLoad (consent: true)
 //   ShowCurrentRecord fill every bound control from the row, then PostLoad
 //   Update            PreSave, read back (required and size checks), INSERT or
-//                     UPDATE, commit of the caller's transaction, PostSave
+//                     UPDATE, WriteWithRow, commit of the caller's transaction,
+//                     PostSave
 //   Delete            PreDelete, DELETE, PostDelete
 // Failures of its own are shown as the framework prompt (ShowFieldProblem)
 // "System Prompt: <message>" / "Problem Field: <step>".

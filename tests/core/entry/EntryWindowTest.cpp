@@ -147,6 +147,57 @@ TEST_F(Fixture, AnEditedKeyBoxNeverMakesTheSaveWriteOverAnotherRow)
     EXPECT_EQ(w->txtContactID->text(), QStringLiteral("1"));
 }
 
+// A window whose own writes belong with the row's save (a stored total).
+class ContactWithOwnWrites : public frmRefContactAdd {
+public:
+    bool WriteWithRow() override
+    {
+        entry().DBConnection()->Execute(
+            QStringLiteral("UPDATE tblUniqueID SET LastID = LastID + 100 WHERE UniqueIDCode = 'ContactID'"),
+            dao::dbFailOnError);
+        return accept;
+    }
+    bool accept = true;
+};
+
+TEST_F(Fixture, AWindowsOwnWritesAreStoredOrUndoneWithTheRow)
+{
+    const QString counter = QStringLiteral("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'ContactID'");
+    insert(7, QStringLiteral("Grant"));
+    ContactWithOwnWrites w;
+    w.setDataDatabase(db);
+    w.setKeyValue(7);
+    w.setPushedButton(1);
+    w.Display();
+    const long before = scalar(counter);
+
+    // Refused: the row's UPDATE goes with the window's writes.
+    w.accept = false;
+    w.txtContactName->setText(QStringLiteral("Grant & Sons"));
+    w.Save();
+    EXPECT_EQ(value(7, QStringLiteral("ContactName")), QVariant(QStringLiteral("Grant")));
+    EXPECT_EQ(scalar(counter), before);
+    w.accept = true;
+    w.Save();
+    EXPECT_EQ(value(7, QStringLiteral("ContactName")), QVariant(QStringLiteral("Grant & Sons")));
+    EXPECT_EQ(scalar(counter), before + 100);
+
+    // A new row refused: no row, no number spent, and the window still a new row.
+    ContactWithOwnWrites added;
+    added.setDataDatabase(db);
+    added.setKeyValue(-1);
+    added.setPushedButton(0);
+    added.Display();
+    added.accept = false;
+    added.txtContactName->setText(QStringLiteral("Hale"));
+    added.Save();
+    EXPECT_EQ(scalar(counter), before + 100);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tblRefContact WHERE ContactName = 'Hale'")), 0);
+    EXPECT_EQ(added.PushedButton(), 0);
+    EXPECT_EQ(added.keyValue().toInt(), -1);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
 TEST_F(Fixture, SavingARowDeletedMeanwhileIsReportedNotPassedOff)
 {
     insert(3, QStringLiteral("Gone"));

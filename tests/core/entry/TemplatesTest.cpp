@@ -457,6 +457,9 @@ TEST_F(Members, TypedEntryOfTwoTextKeysUnderASearchListing)
     entry->cmdNew()->click();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_EQ(entry->windowTitle(), QStringLiteral("Edit ZipCode: 63366 and City: O'Fallon"));
+    // The keys of a stored row are shown, not typed over.
+    EXPECT_TRUE(entry->txtZipCode->isReadOnly());
+    EXPECT_TRUE(entry->txtCity->isReadOnly());
     EXPECT_EQ(scalar(QStringLiteral("SELECT StateCode FROM tblZipCode WHERE ZipCode = '63366' AND City = 'O''Fallon'")),
               QVariant(QStringLiteral("MO")));
     // The state takes two characters, as its field.

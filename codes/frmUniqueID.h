@@ -1,0 +1,28 @@
+#pragma once
+// The next-number counters (tblUniqueID): the listing, from which no counter
+// is deleted, and the entry window of one counter, whose Last ID staff set by
+// hand. A Last ID is saved only over the value the window showed: when other
+// workstations drew numbers meanwhile the save is refused, and lowering it
+// (which gives numbers out again) is asked first.
+
+#include "core/entry/EntryWindow.h"
+#include "core/entry/ListingWindow.h"
+
+class QLineEdit;
+
+class frmUniqueIDLst : public ListingWindow {
+    Q_OBJECT
+public:
+    explicit frmUniqueIDLst(QWidget* parent = nullptr);
+};
+
+class frmUniqueIDCodeAdd : public EntryWindow {
+    Q_OBJECT
+public:
+    explicit frmUniqueIDCodeAdd(QWidget* parent = nullptr);
+
+    bool PreSave() override;
+
+    QLineEdit* txtUniqueIDCode = nullptr;
+    QLineEdit* txtLastID = nullptr;
+};
