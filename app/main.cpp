@@ -9,6 +9,7 @@
 #include "maintenance/Reindex.h"
 #include "maintenance/frmRprDB.h"
 #include "orders/OrdersWindows.h"
+#include "payouts/PayoutsWindows.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/MessageService.h"
 #include "reference/ReferenceRows.h"
@@ -35,6 +36,7 @@ int main(int argc, char* argv[])
     schema::installSchemaCheck();
     orders::registerWindows();
     reference::registerWindows();
+    payouts::registerWindows();
     // A first run's new data folder gets the states, counties and zip codes.
     reference::installReferenceRows();
 
