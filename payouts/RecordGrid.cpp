@@ -2,8 +2,10 @@
 
 #include "platform/dao/Recordset.h"
 #include "platform/dao/RecordsetModel.h"
+#include "platform/runtime/VbValue.h"
 
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTableView>
 
 namespace payouts {
@@ -12,6 +14,21 @@ namespace {
 
 constexpr int kWidestColumn = 220;
 
+// Dates read as the rest of the program writes them: "3/1/2024", with the
+// time only when there is one.
+class DateAsWritten : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        if (value.metaType() == QMetaType::fromType<QDateTime>() && value.toDateTime().isValid()) {
+            return vb::CStr(value);
+        }
+        return QStyledItemDelegate::displayText(value, locale);
+    }
+};
+
 } // namespace
 
 RecordGrid::RecordGrid(QWidget* parent, const char* name, QStringList shownColumns)
@@ -19,6 +36,7 @@ RecordGrid::RecordGrid(QWidget* parent, const char* name, QStringList shownColum
 {
     m_view->setObjectName(QLatin1String(name));
     m_view->setModel(m_model);
+    m_view->setItemDelegate(new DateAsWritten(m_view));
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);

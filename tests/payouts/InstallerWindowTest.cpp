@@ -21,6 +21,7 @@
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
 
@@ -66,15 +67,18 @@ protected:
     void activate(QWidget* w) { area.setActiveSubWindow(frameOf(w)); }
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+    static int columnOf(payouts::RecordGrid& grid, const char* field)
+    {
+        for (int c = 0; c < grid.model()->columnCount(); ++c) {
+            if (grid.model()->headerData(c, Qt::Horizontal).toString() == QLatin1String(field)) { return c; }
+        }
+        return -1;
+    }
+
     static QStringList shown(payouts::RecordGrid& grid, const char* field)
     {
         QStringList out;
-        const int column = [&] {
-            for (int c = 0; c < grid.model()->columnCount(); ++c) {
-                if (grid.model()->headerData(c, Qt::Horizontal).toString() == QLatin1String(field)) { return c; }
-            }
-            return -1;
-        }();
+        const int column = columnOf(grid, field);
         for (int r = 0; r < grid.model()->rowCount(); ++r) { out.append(grid.model()->index(r, column).data().toString()); }
         return out;
     }
@@ -269,6 +273,11 @@ TEST_F(InstallerWindow, CheckOutBatchesOpenTheirWindowOnceItExistsBesideTheOutst
     EXPECT_EQ(visibleColumns(w->checkOuts()),
               (QStringList{QStringLiteral("InvCheckOutNum"), QStringLiteral("DateCheckedOut"),
                            QStringLiteral("NumberofUnits"), QStringLiteral("DateEntered"), QStringLiteral("Enteredby")}));
+    // Dates as the program writes them, not the toolkit's date-and-time.
+    const QModelIndex dateCheckedOut = w->checkOuts().model()->index(0, columnOf(w->checkOuts(), "DateCheckedOut"));
+    auto* delegate = qobject_cast<QStyledItemDelegate*>(w->checkOuts().view()->itemDelegateForIndex(dateCheckedOut));
+    ASSERT_NE(delegate, nullptr);
+    EXPECT_EQ(delegate->displayText(dateCheckedOut.data(), QLocale()), QStringLiteral("4/1/2024"));
     EXPECT_EQ(shown(w->equipment(), "SerialNumber"), QStringList{QStringLiteral("S-100")});
     // The report engine that prints the units is not there yet.
     EXPECT_FALSE(w->cmdPrintEquipment->isEnabled());
