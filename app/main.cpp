@@ -12,6 +12,7 @@
 #include "maintenance/Reindex.h"
 #include "maintenance/frmRprDB.h"
 #include "orders/OrdersWindows.h"
+#include "payouts/PayoutsWindows.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/MessageService.h"
@@ -46,6 +47,7 @@ int main(int argc, char* argv[])
     orders::registerWindows();
     reference::registerWindows();
     codes::registerWindows();
+    payouts::registerWindows();
     // A first run's new data folder gets the states, counties and zip codes.
     reference::installReferenceRows();
 

@@ -45,7 +45,8 @@ void addItem(QWidget* list, const QString& line)
 
 } // namespace
 
-bool OpenResultset(dao::Database& db, std::shared_ptr<dao::Recordset>& recordset, const QString& sql, bool)
+bool OpenResultset(dao::Database& db, std::shared_ptr<dao::Recordset>& recordset, const QString& sql, bool,
+                   const QVariantMap& params)
 {
     const bool setCursor = !isHourglass();
     if (setCursor) { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -53,7 +54,7 @@ bool OpenResultset(dao::Database& db, std::shared_ptr<dao::Recordset>& recordset
     QString failure;
     bool failed = false;
     try {
-        opened = db.OpenRecordset(sql);
+        opened = db.OpenRecordset(sql, dao::dbOpenDynaset, 0, params);
     } catch (const AppError& e) {
         failed = true;
         failure = e.description();

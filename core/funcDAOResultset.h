@@ -3,6 +3,7 @@
 // filling a multi-column list from a recordset, and position tests.
 
 #include <QtCore/QString>
+#include <QtCore/QVariantMap>
 #include <memory>
 #include <optional>
 
@@ -17,9 +18,10 @@ namespace funcDAOResultset {
 
 // Opens `sql` on the database into `recordset`. On failure shows "SQL ERROR - "
 // with the engine's description and the SQL, answers false and leaves
-// `recordset` as it was. `flag` is accepted and changes nothing.
+// `recordset` as it was. `flag` is accepted and changes nothing. Named
+// parameters (":name") of `sql` are bound from `params`.
 bool OpenResultset(dao::Database& db, std::shared_ptr<dao::Recordset>& recordset, const QString& sql,
-                   bool flag = false);
+                   bool flag = false, const QVariantMap& params = {});
 
 // Fills a list control (a GridCombo, QComboBox or QListWidget) with one line per
 // row: the row's fields from 0 (or 1 with skipFirstColumn) to lastColumn as

@@ -195,7 +195,7 @@ void EntryWindow::Display()
 {
     try {
         m_entry->setDBConnection(dataDatabase());
-        m_entry->Bind(m_settings.table, rowSql(), this, m_settings.table, QString());
+        m_entry->Bind(m_settings.table, rowSql(), this, m_settings.table, QString(), rowParameters());
         if (m_pushedButton != 0) {
             m_entry->ShowCurrentRecord();
             setWindowTitle(editCaption());

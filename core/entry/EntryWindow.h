@@ -28,6 +28,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
+#include <QtCore/QVariantMap>
 #include <QtWidgets/QWidget>
 #include <memory>
 
@@ -119,6 +120,8 @@ protected:
     QWidget* body() const { return m_body; }
     // "SELECT * FROM <table> WHERE <key> = <literal> AND ..." over every key.
     virtual QString rowSql() const;
+    // Values bound to the named parameters (":name") of rowSql; none in the template.
+    virtual QVariantMap rowParameters() const { return {}; }
     QString editCaption() const;
     QString newCaption() const;
     // The person came back to the window (its frame became the active one).

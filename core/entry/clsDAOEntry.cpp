@@ -196,7 +196,7 @@ bool clsDAOEntry::UpdateColumn(const QString& sColName, const QVariant& vColData
 }
 
 void clsDAOEntry::Bind(const QString& sTableName, const QString& sSql, IDAOEntryForm* frmDB, const QString& sRecType,
-                       const QString&)
+                       const QString&, const QVariantMap& params)
 {
     m_tableName = sTableName;
     setDBEntryForm(frmDB);
@@ -206,7 +206,7 @@ void clsDAOEntry::Bind(const QString& sTableName, const QString& sSql, IDAOEntry
     if (!m_db) {
         throw AppError(91, QStringLiteral("clsDAOEntry"), QStringLiteral("Object variable or With block variable not set"));
     }
-    funcDAOResultset::OpenResultset(*m_db, m_rs, sSql, true);
+    funcDAOResultset::OpenResultset(*m_db, m_rs, sSql, true, params);
     if (m_rs && funcDAOResultset::FieldExists(*m_rs, QStringLiteral("UniqueGUID")) && !(m_rs->BOF() && m_rs->EOF_())) {
         const QVariant guid = m_rs->Fields(QStringLiteral("UniqueGUID")).Value();
         m_uniqueGUID = guid.isNull() ? QString() : guid.toString();

@@ -23,6 +23,7 @@
 
 #include <QtCore/QString>
 #include <QtCore/QVariant>
+#include <QtCore/QVariantMap>
 #include <memory>
 
 class IDAOEntryForm;
@@ -74,9 +75,10 @@ public:
                    bool bPrimaryKey);
     // Keeps the table, window and record kind and opens `sSql` on DBConnection;
     // then the bound text boxes take at most their fields' sizes. `InsertStoredProc`
-    // is not used. Errors go to the caller.
+    // is not used. Named parameters of `sSql` are bound from `params`. Errors go
+    // to the caller.
     void Bind(const QString& sTableName, const QString& sSql, IDAOEntryForm* frmDB, const QString& sRecType,
-              const QString& InsertStoredProc = QString());
+              const QString& InsertStoredProc = QString(), const QVariantMap& params = {});
     void Delete();
     bool GetColumn(const QString& sColName, QVariant& vColData) const;
     // 1 first, 2 previous, 3 next (after asking when the row is dirty); then

@@ -244,6 +244,36 @@ TEST_F(Fixture, AKeyThatNamesNoRowCannotBeShown)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit ContactID: 99"));
 }
 
+// A member whose row query binds its values: the row is found by the value
+// as it is, quotes and all, and a value that reads as SQL finds nothing.
+class ContactByName : public frmRefContactAdd {
+public:
+    QString name;
+
+protected:
+    QString rowSql() const override { return QStringLiteral("SELECT * FROM tblRefContact WHERE ContactName = :name"); }
+    QVariantMap rowParameters() const override { return {{QStringLiteral("name"), name}}; }
+};
+
+TEST_F(Fixture, ARowQueryWithBoundValuesFindsItsRowByTheValueAsItIs)
+{
+    insert(4, QStringLiteral("O'Brien \"Bud\""));
+    insert(5, QStringLiteral("Other"));
+    for (const QString& name : {QStringLiteral("O'Brien \"Bud\""), QStringLiteral("' OR ''='")}) {
+        messages.clear();
+        ContactByName w;
+        w.setDataDatabase(db);
+        w.name = name;
+        w.setKeyValue(4);
+        w.setPushedButton(1);
+        w.Display();
+        const bool found = name.startsWith(u'O');
+        EXPECT_EQ(w.entry().Loaded(), found) << name.toStdString();
+        EXPECT_EQ(w.txtContactID->text(), found ? QStringLiteral("4") : QString()) << name.toStdString();
+        EXPECT_EQ(messages.shown().isEmpty(), found) << texts().join(u'|').toStdString();
+    }
+}
+
 TEST_F(Fixture, AnUpdateWithoutKeyColumnsWritesNothing)
 {
     insert(6, QStringLiteral("Frank"));

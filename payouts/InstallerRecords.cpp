@@ -1,0 +1,79 @@
+#include "payouts/InstallerRecords.h"
+
+#include "platform/dao/Database.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/Transaction.h"
+
+#include <QtCore/QVariantMap>
+
+namespace payouts {
+
+namespace {
+
+QVariantMap installerKey(qint32 location, qint32 installer)
+{
+    return {{QStringLiteral("location"), location}, {QStringLiteral("installer"), installer}};
+}
+
+} // namespace
+
+QString filterInstallersBy(dao::Database& system, int location)
+{
+    auto rs = system.OpenRecordset(
+        QStringLiteral("SELECT FilterInstallersBy FROM [DEFAULTS] WHERE [DefaultModule] = :location"),
+        dao::dbOpenSnapshot, 0, {{QStringLiteral("location"), location}});
+    return rs->EOF_() ? QString() : rs->Fields(0).Value().toString();
+}
+
+bool servesByZipCode(const QString& filterInstallersBy)
+{
+    return filterInstallersBy.compare(QLatin1String("Zip Code"), Qt::CaseInsensitive) == 0;
+}
+
+std::shared_ptr<dao::Recordset> openServedZipCodes(dao::Database& data, qint32 location, qint32 installer)
+{
+    return data.OpenRecordset(
+        QStringLiteral("SELECT tlkpInstallerZipCodes.ZipCode, tblZipCode.City, tblZipCode.StateCode"
+                       " FROM tlkpInstallerZipCodes LEFT JOIN tblZipCode"
+                       " ON tlkpInstallerZipCodes.ZipCode = tblZipCode.ZipCode"
+                       " WHERE tlkpInstallerZipCodes.LocationNum = :location"
+                       " AND tlkpInstallerZipCodes.InstallerID = :installer"
+                       " ORDER BY tlkpInstallerZipCodes.ZipCode"),
+        dao::dbOpenSnapshot, 0, installerKey(location, installer));
+}
+
+bool deleteServedZipCode(dao::Database& data, qint32 location, qint32 installer, const QString& zipCode)
+{
+    // A listing part-way through its rows lets go of its read snapshot, so the
+    // delete waits for another workstation's write instead of failing on it.
+    if (data.transactionLevel() == 0) { data.releaseReadStatements(); }
+    dao::Transaction removal(data);
+    QVariantMap key = installerKey(location, installer);
+    key.insert(QStringLiteral("zip"), zipCode);
+    auto rs = data.OpenRecordset(QStringLiteral("SELECT * FROM [tlkpInstallerZipCodes] WHERE [LocationNum] = :location"
+                                                " AND [InstallerID] = :installer AND [ZipCode] = :zip"),
+                                 dao::dbOpenDynaset, 0, key);
+    if (rs->EOF_()) { return false; }
+    rs->Delete();
+    removal.commit();
+    return true;
+}
+
+std::shared_ptr<dao::Recordset> openCheckOutBatches(dao::Database& data, qint32 location, qint32 installer)
+{
+    return data.OpenRecordset(
+        QStringLiteral("SELECT * FROM [tblInvCheckOut] WHERE [LocationNum] = :location AND [InstallerID] = :installer"
+                       " ORDER BY [DateCheckedOut] DESC, [InvCheckOutNum] DESC"),
+        dao::dbOpenSnapshot, 0, installerKey(location, installer));
+}
+
+std::shared_ptr<dao::Recordset> openOutstandingEquipment(dao::Database& data, qint32 location, qint32 installer)
+{
+    return data.OpenRecordset(
+        QStringLiteral("SELECT * FROM [tblInventory] WHERE [LocationNum] = :location AND [InstallerID] = :installer"
+                       " AND [CheckedOutToInstaller] = TRUE ORDER BY [ModelNumber], [ItemNum]"),
+        dao::dbOpenSnapshot, 0, installerKey(location, installer));
+}
+
+} // namespace payouts

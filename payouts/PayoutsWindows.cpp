@@ -1,0 +1,22 @@
+#include "payouts/PayoutsWindows.h"
+
+#include "core/WindowOpeners.h"
+#include "payouts/frmInstallerAdd.h"
+#include "payouts/frmInstallerLst.h"
+#include "payouts/frmInstallerZipCodes.h"
+#include "payouts/frmSalesmanAdd.h"
+#include "payouts/frmSalesmanLst.h"
+
+namespace payouts {
+
+void registerWindows()
+{
+    WindowOpeners& openers = windowOpeners();
+    openers.registerOpener(QStringLiteral("frmInstallerLst"), [] { return new frmInstallerLst; });
+    openers.registerOpener(QStringLiteral("frmInstallerAdd"), [] { return new frmInstallerAdd; });
+    openers.registerOpener(QStringLiteral("frmInstallerZipCodes"), [] { return new frmInstallerZipCodes; });
+    openers.registerOpener(QStringLiteral("frmSalesmanLst"), [] { return new frmSalesmanLst; });
+    openers.registerOpener(QStringLiteral("frmSalesmanAdd"), [] { return new frmSalesmanAdd; });
+}
+
+} // namespace payouts

@@ -1,0 +1,321 @@
+#include "payouts/frmInstallerAdd.h"
+
+#include "core/Globals.h"
+#include "core/MessageBoxes.h"
+#include "core/WindowOpeners.h"
+#include "core/clsData.h"
+#include "core/controls/BoundBox.h"
+#include "core/controls/GridCombo.h"
+#include "core/controls/LongEdit.h"
+#include "core/controls/NumericEdit.h"
+#include "payouts/InstallerRecords.h"
+#include "payouts/RecordGrid.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/MessageService.h"
+#include "platform/runtime/VbValue.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+const QString kCheckOutWindow = QStringLiteral("frmInvCheckOutAdd");
+const QString kZipCodeWindow = QStringLiteral("frmInstallerZipCodes");
+
+EntryWindow::Settings installerSettings()
+{
+    EntryWindow::Settings s;
+    s.windowName = QStringLiteral("frmInstallerAdd");
+    s.table = QStringLiteral("tlkpInstaller");
+    // The location comes from the opener; the number is drawn.
+    s.keys = {{QStringLiteral("LocationNum"), KeyKind::Long, {}, {}, false}, {QStringLiteral("InstallerID"), KeyKind::Long}};
+    s.recordKind = QStringLiteral("Installer");
+    s.counterCode = QStringLiteral("InstallerID");
+    s.promptOnClose = true;
+    return s;
+}
+
+QPushButton* button(const QString& caption, const char* name)
+{
+    auto* b = new QPushButton(caption);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+// A list page: the grid above, its buttons in a row below.
+QWidget* listPage(QTableView* grid, const QList<QPushButton*>& buttons)
+{
+    auto* page = new QWidget;
+    grid->setParent(page);
+    auto* row = new QHBoxLayout;
+    for (QPushButton* b : buttons) {
+        b->setParent(page);
+        row->addWidget(b);
+    }
+    row->addStretch(1);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(grid, 1);
+    layout->addLayout(row);
+    return page;
+}
+
+} // namespace
+
+frmInstallerAdd::frmInstallerAdd(QWidget* parent) : EntryWindow(installerSettings(), parent)
+{
+    setWindowTitle(QStringLiteral("Installer Add/Edit"));
+    vsTab = new QTabWidget(body());
+    vsTab->setObjectName(QStringLiteral("vsTab"));
+    // Every tab in sight at the opening size.
+    vsTab->setUsesScrollButtons(false);
+    vsTab->addTab(buildInfoTab(), QStringLiteral("Installer &Info"));
+    vsTab->addTab(buildPaymentTab(), QStringLiteral("&Payment Info"));
+    vsTab->addTab(buildZipCodeTab(), QStringLiteral("&Zip Codes Served"));
+    vsTab->addTab(buildCheckOutTab(), QStringLiteral("C&heck Out"));
+    vsTab->addTab(buildEquipmentTab(), QStringLiteral("&Outstanding Equipment"));
+    auto* layout = new QVBoxLayout(body());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(vsTab, 1);
+
+    connect(cmdAddZipCode, &QPushButton::clicked, this, &frmInstallerAdd::cmdAddZipCode_Click);
+    connect(cmdEditZipCode, &QPushButton::clicked, this, &frmInstallerAdd::cmdEditZipCode_Click);
+    connect(m_zipCodes->view(), &QTableView::doubleClicked, this, &frmInstallerAdd::cmdEditZipCode_Click);
+    connect(cmdDeleteZipCode, &QPushButton::clicked, this, &frmInstallerAdd::cmdDeleteZipCode_Click);
+    connect(cmdEditCheckOut, &QPushButton::clicked, this, &frmInstallerAdd::cmdEditCheckOut_Click);
+    connect(m_checkOuts->view(), &QTableView::doubleClicked, this, [this] {
+        if (cmdEditCheckOut->isEnabled()) { cmdEditCheckOut_Click(); }
+    });
+    connect(&windowOpeners(), &WindowOpeners::openersChanged, this, &frmInstallerAdd::updateCheckOutButton);
+    updateCheckOutButton();
+}
+
+frmInstallerAdd::~frmInstallerAdd() = default;
+
+QWidget* frmInstallerAdd::buildInfoTab()
+{
+    auto* page = new QWidget;
+    txtInstallerID = boundTo(new QLineEdit(page), "InstallerID", "txtInstallerID");
+    txtInstaller = boundTo(new QLineEdit(page), "Installer", "txtInstaller");
+    txtDriversLicenseNumber = boundTo(new QLineEdit(page), "DriversLicenseNumber", "txtDriversLicenseNumber");
+    cboDriversLicenseStateCode = boundTo(new GridCombo(page), "DriversLicenseStateCode", "cboDriversLicenseStateCode");
+    dbInstallationsPerDay = boundTo(new NumericEdit(page), "InstallationsPerDay", "dbInstallationsPerDay");
+    dbInstallationsPerDay->setDecimalPlaces(0);
+    payouts::showCharacters(txtInstaller, 30);
+    // Bound but never shown: the opener's location, written with a new row.
+    txtLocationNum = boundTo(new QLineEdit(page), "LocationNum", "txtLocationNum");
+    txtLocationNum->hide();
+
+    auto* address = new QFormLayout;
+    address->addRow(QStringLiteral("Installer ID:"), txtInstallerID);
+    address->addRow(QStringLiteral("Installer:"), txtInstaller);
+    auto* contact = new QFormLayout;
+    payouts::addContactControls(payee, page, address, contact);
+    contact->addRow(QStringLiteral("Drivers License #:"), txtDriversLicenseNumber);
+    contact->addRow(QStringLiteral("License State:"), cboDriversLicenseStateCode);
+    contact->addRow(QStringLiteral("Installations Per Day:"), dbInstallationsPerDay);
+    auto* columns = new QHBoxLayout(page);
+    columns->addLayout(address, 1);
+    columns->addLayout(contact, 1);
+    return page;
+}
+
+QWidget* frmInstallerAdd::buildPaymentTab()
+{
+    auto* page = new QWidget;
+    txtReportsToInstallerID = boundTo(new LongEdit(page), "ReportsToInstallerID", "txtReportsToInstallerID");
+    auto* form = new QFormLayout;
+    payouts::addPaymentControls(payee, page, form, QStringLiteral("Reports To Installer ID:"), txtReportsToInstallerID);
+    auto* columns = new QHBoxLayout(page);
+    columns->addLayout(form);
+    columns->addStretch(1);
+    return page;
+}
+
+QWidget* frmInstallerAdd::buildZipCodeTab()
+{
+    m_zipCodes = std::make_unique<payouts::RecordGrid>(
+        nullptr, "gridZipCodes", QStringList{QStringLiteral("ZipCode"), QStringLiteral("City"), QStringLiteral("StateCode")});
+    cmdAddZipCode = button(QStringLiteral("&Add"), "cmdAddZipCode");
+    cmdEditZipCode = button(QStringLiteral("&Edit"), "cmdEditZipCode");
+    cmdDeleteZipCode = button(QStringLiteral("&Delete"), "cmdDeleteZipCode");
+    return listPage(m_zipCodes->view(), {cmdAddZipCode, cmdEditZipCode, cmdDeleteZipCode});
+}
+
+QWidget* frmInstallerAdd::buildCheckOutTab()
+{
+    m_checkOuts = std::make_unique<payouts::RecordGrid>(
+        nullptr, "gridCheckOut",
+        QStringList{QStringLiteral("InvCheckOutNum"), QStringLiteral("DateCheckedOut"), QStringLiteral("NumberofUnits"),
+                    QStringLiteral("DateEntered"), QStringLiteral("Enteredby")});
+    cmdEditCheckOut = button(QStringLiteral("&Edit"), "cmdEditCheckOut");
+    return listPage(m_checkOuts->view(), {cmdEditCheckOut});
+}
+
+QWidget* frmInstallerAdd::buildEquipmentTab()
+{
+    m_equipment = std::make_unique<payouts::RecordGrid>(
+        nullptr, "gridEquipment",
+        QStringList{QStringLiteral("ItemNum"), QStringLiteral("ModelNumber"), QStringLiteral("ProductTypeCode"),
+                    QStringLiteral("SerialNumber"), QStringLiteral("CardNumber"), QStringLiteral("ReceiverNumber"),
+                    QStringLiteral("InvCheckOutNum"), QStringLiteral("DateCheckedOut")});
+    cmdPrintEquipment = button(QStringLiteral("P&rint"), "cmdPrintEquipment");
+    // The list prints through the report engine, which the program does not have yet.
+    cmdPrintEquipment->setEnabled(false);
+    return listPage(m_equipment->view(), {cmdPrintEquipment});
+}
+
+qint32 frmInstallerAdd::LocationNum() const { return keyValue(QStringLiteral("LocationNum")).toInt(); }
+
+void frmInstallerAdd::setLocationNum(qint32 location) { setKeyValue(QStringLiteral("LocationNum"), location); }
+
+qint32 frmInstallerAdd::InstallerID() const { return keyValue().toInt(); }
+
+void frmInstallerAdd::setInstallerID(qint32 installer) { setKeyValue(installer); }
+
+std::shared_ptr<dao::Database> frmInstallerAdd::database() const
+{
+    std::shared_ptr<dao::Database> db = dataDatabase();
+    if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+    return db;
+}
+
+void frmInstallerAdd::updateCheckOutButton() { cmdEditCheckOut->setEnabled(windowOpeners().hasOpener(kCheckOutWindow)); }
+
+void frmInstallerAdd::Load()
+{
+    if (m_loaded) { return; }
+    m_loaded = true;
+    cmdDeleteZipCode->setEnabled(gbDeleteAuthority);
+    try {
+        if (!m_filterInstallersBy) {
+            const std::shared_ptr<dao::Database> system = gclsData ? gclsData->dbSystem() : nullptr;
+            m_filterInstallersBy = system ? payouts::filterInstallersBy(*system, gclsData->LocationNum()) : QString();
+        }
+        const bool byZipCode = payouts::servesByZipCode(*m_filterInstallersBy);
+        vsTab->setTabEnabled(ZipCodeTab, byZipCode);
+        vsTab->setTabToolTip(ZipCodeTab, byZipCode ? QString()
+                                                   : QStringLiteral("Used where the location filters installers by Zip Code"));
+        const std::shared_ptr<dao::Database> db = database();
+        payouts::fillPayeeLists(payee, *db, QStringLiteral("INSTALLER"));
+        payouts::fillStates(*cboDriversLicenseStateCode, *db);
+    } catch (const std::exception& e) {
+        ShowErrorBox(QStringLiteral("frmInstallerAdd.Form_Load"), e);
+    }
+}
+
+void frmInstallerAdd::Display()
+{
+    Load();
+    EntryWindow::Display();
+}
+
+bool frmInstallerAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
+{
+    if (!EntryWindow::PostLoad(rsIn)) { return false; }
+    // A new installer is one the order and payout windows offer.
+    if (PushedButton() == 0) { payee.chkActive->setChecked(true); }
+    openLists();
+    return true;
+}
+
+bool frmInstallerAdd::PreSave() { return payouts::checkCommissionScale(payee); }
+
+void frmInstallerAdd::openLists()
+{
+    const std::shared_ptr<dao::Database> db = database();
+    m_zipCodes->show(payouts::openServedZipCodes(*db, LocationNum(), InstallerID()));
+    m_checkOuts->show(payouts::openCheckOutBatches(*db, LocationNum(), InstallerID()));
+    m_equipment->show(payouts::openOutstandingEquipment(*db, LocationNum(), InstallerID()));
+}
+
+void frmInstallerAdd::windowActivated()
+{
+    try {
+        if (m_loaded) { openLists(); }
+    } catch (const std::exception& e) {
+        ShowErrorBox(QStringLiteral("frmInstallerAdd.Form_Activate"), e);
+    }
+}
+
+void frmInstallerAdd::openEntryWindow(const QString& name, const QVariantMap& properties)
+{
+    // The other window works on this window's database when it was given one.
+    std::shared_ptr<dao::Database> db = dataDatabase();
+    if (gclsData && db == gclsData->dbData()) { db.reset(); }
+    windowOpeners().openNew(name, properties, [db](QWidget& window) {
+        if (auto* entry = qobject_cast<EntryWindow*>(&window); entry && db) { entry->setDataDatabase(db); }
+        invokeDisplay(window);
+    });
+}
+
+void frmInstallerAdd::cmdAddZipCode_Click()
+{
+    try {
+        if (PushedButton() == 0) {
+            MsgBox(QStringLiteral("Please Save Installer Record First"), MsgButtons::Information,
+                   QStringLiteral("Save Installer Record:"));
+            return;
+        }
+        openEntryWindow(kZipCodeWindow, {{QStringLiteral("LocationNum"), LocationNum()},
+                                         {QStringLiteral("InstallerID"), InstallerID()},
+                                         {QStringLiteral("ZipCode"), QString()},
+                                         {QStringLiteral("PushedButton"), 0}});
+    } catch (const std::exception& e) {
+        ShowErrorBox(QStringLiteral("frmInstallerAdd.cmdAddZipCode_Click"), e);
+    }
+}
+
+void frmInstallerAdd::cmdEditZipCode_Click()
+{
+    try {
+        dao::Recordset* row = m_zipCodes->chosenRow();
+        if (!row) { return; }
+        openEntryWindow(kZipCodeWindow, {{QStringLiteral("LocationNum"), LocationNum()},
+                                         {QStringLiteral("InstallerID"), InstallerID()},
+                                         {QStringLiteral("ZipCode"), row->Fields(QStringLiteral("ZipCode")).Value().toString()},
+                                         {QStringLiteral("PushedButton"), 1}});
+    } catch (const std::exception& e) {
+        ShowErrorBox(QStringLiteral("frmInstallerAdd.cmdEditZipCode_Click"), e);
+    }
+}
+
+void frmInstallerAdd::cmdDeleteZipCode_Click()
+{
+    try {
+        dao::Recordset* row = m_zipCodes->chosenRow();
+        if (!row) { return; }
+        const QString zipCode = row->Fields(QStringLiteral("ZipCode")).Value().toString();
+        const int answer = MsgBox(QStringLiteral("Do you want to DELETE this Zip Code?"),
+                                  MsgButtons::YesNo | MsgButtons::Critical | MsgButtons::DefaultButton2,
+                                  QStringLiteral("Delete Option"));
+        if (answer != MsgAnswer::Yes) { return; }
+        const std::shared_ptr<dao::Database> db = database();
+        payouts::deleteServedZipCode(*db, LocationNum(), InstallerID(), zipCode);
+        m_zipCodes->show(payouts::openServedZipCodes(*db, LocationNum(), InstallerID()));
+    } catch (const std::exception& e) {
+        ShowErrorBox(QStringLiteral("frmInstallerAdd.cmdDeleteZipCode_Click"), e);
+    }
+}
+
+void frmInstallerAdd::cmdEditCheckOut_Click()
+{
+    try {
+        dao::Recordset* row = m_checkOuts->chosenRow();
+        if (!row) { return; }
+        openEntryWindow(kCheckOutWindow,
+                        {{QStringLiteral("LocationNum"), vb::CLng(row->Fields(QStringLiteral("LocationNum")).Value())},
+                         {QStringLiteral("InvCheckOutNum"), vb::CLng(row->Fields(QStringLiteral("InvCheckOutNum")).Value())},
+                         {QStringLiteral("PushedButton"), 1}});
+    } catch (const std::exception& e) {
+        ShowErrorBox(QStringLiteral("frmInstallerAdd.cmdEditCheckOut_Click"), e);
+    }
+}

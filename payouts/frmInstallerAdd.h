@@ -1,0 +1,103 @@
+#pragma once
+// The installer window: one row of tlkpInstaller, keyed by location and
+// installer number, the number drawn from the counter "InstallerID" when a
+// new installer is first saved. Besides the installer's own fields it lists
+// the zip codes the installer serves (kept only where the location filters
+// installers by zip code; Add and Edit open the zip code window, Delete removes
+// one), the check-out batches of equipment handed to the installer (Edit opens
+// the check-out batch window, once that window exists) and the units still out
+// with the installer.
+//
+// Opening (the installer listing): set LocationNum and InstallerID (-1 for a
+// new installer), PushedButton (0 new, 1 stored), then Display.
+
+#include "core/entry/EntryWindow.h"
+#include "payouts/PayeeControls.h"
+
+#include <optional>
+
+class GridCombo;
+class LongEdit;
+class NumericEdit;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace payouts {
+class RecordGrid;
+}
+
+class frmInstallerAdd : public EntryWindow {
+    Q_OBJECT
+
+public:
+    // The tabs of vsTab.
+    enum Tab { InfoTab, PaymentTab, ZipCodeTab, CheckOutTab, EquipmentTab };
+
+    explicit frmInstallerAdd(QWidget* parent = nullptr);
+    ~frmInstallerAdd() override;
+
+    qint32 LocationNum() const;
+    void setLocationNum(qint32 location);
+    qint32 InstallerID() const;
+    void setInstallerID(qint32 installer);
+
+    // The location's "Filter Installers By" setting, read from its DEFAULTS
+    // row unless set here before the first Display.
+    void setFilterInstallersBy(const QString& filter) { m_filterInstallersBy = filter; }
+
+    // IDAOEntryForm, where this window does more than the template.
+    bool PostLoad(std::shared_ptr<dao::Recordset>& rsIn) override;
+    bool PreSave() override;
+    Q_INVOKABLE void Display() override;
+
+    payouts::RecordGrid& zipCodes() const { return *m_zipCodes; }
+    payouts::RecordGrid& checkOuts() const { return *m_checkOuts; }
+    payouts::RecordGrid& equipment() const { return *m_equipment; }
+
+public Q_SLOTS:
+    void cmdAddZipCode_Click();
+    void cmdEditZipCode_Click();
+    void cmdDeleteZipCode_Click();
+    void cmdEditCheckOut_Click();
+
+public:
+    QTabWidget* vsTab = nullptr;
+    QLineEdit* txtInstallerID = nullptr;
+    QLineEdit* txtInstaller = nullptr;
+    QLineEdit* txtDriversLicenseNumber = nullptr;
+    GridCombo* cboDriversLicenseStateCode = nullptr;
+    NumericEdit* dbInstallationsPerDay = nullptr;
+    LongEdit* txtReportsToInstallerID = nullptr;
+    QLineEdit* txtLocationNum = nullptr;
+    PayeeControls payee;
+    QPushButton* cmdAddZipCode = nullptr;
+    QPushButton* cmdEditZipCode = nullptr;
+    QPushButton* cmdDeleteZipCode = nullptr;
+    QPushButton* cmdEditCheckOut = nullptr;
+    QPushButton* cmdPrintEquipment = nullptr;
+
+protected:
+    // The person came back: a zip code window opened from here may have saved.
+    void windowActivated() override;
+
+private:
+    QWidget* buildInfoTab();
+    QWidget* buildPaymentTab();
+    QWidget* buildZipCodeTab();
+    QWidget* buildCheckOutTab();
+    QWidget* buildEquipmentTab();
+    void Load();
+    std::shared_ptr<dao::Database> database() const;
+    void openLists();
+    // Edit of the check-out batches needs the check-out batch window's opener.
+    void updateCheckOutButton();
+    // Opens a window of another table on this window's database, then Display.
+    void openEntryWindow(const QString& name, const QVariantMap& properties);
+
+    bool m_loaded = false;
+    std::optional<QString> m_filterInstallersBy;
+    std::unique_ptr<payouts::RecordGrid> m_zipCodes;
+    std::unique_ptr<payouts::RecordGrid> m_checkOuts;
+    std::unique_ptr<payouts::RecordGrid> m_equipment;
+};

@@ -1,0 +1,122 @@
+#include "payouts/frmSalesmanAdd.h"
+
+#include "core/MessageBoxes.h"
+#include "core/controls/BoundBox.h"
+#include "core/controls/BoundControls.h"
+#include "core/controls/GridCombo.h"
+#include "core/funcDAOResultset.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include "platform/runtime/AppError.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+const QString kLocation = QStringLiteral("LocationNum");
+const QString kCode = QStringLiteral("SalesmanCode");
+
+EntryWindow::Settings salesmanSettings()
+{
+    EntryWindow::Settings s;
+    s.windowName = QStringLiteral("frmSalesmanAdd");
+    s.table = QStringLiteral("tlkpSalesman");
+    // The location comes from the opener and stands in its hidden box; the code is typed.
+    s.keys = {{kLocation, KeyKind::Long, {}, {}, false},
+              {kCode, KeyKind::Text, QStringLiteral("Please Enter Salesman Code:"),
+               QStringLiteral("SALESMAN CODE IS REQUIRED:")}};
+    s.recordKind = QStringLiteral("Salesman");
+    s.promptOnClose = true;
+    return s;
+}
+
+} // namespace
+
+frmSalesmanAdd::frmSalesmanAdd(QWidget* parent) : EntryWindow(salesmanSettings(), parent)
+{
+    setWindowTitle(QStringLiteral("Salesman Add/Edit"));
+
+    auto* info = new QWidget;
+    txtSalesmanCode = boundTo(new QLineEdit(info), "SalesmanCode", "txtSalesmanCode");
+    txtSalesmanFullName = boundTo(new QLineEdit(info), "SALESMANFULLNAME", "txtSalesmanFullName");
+    cboSalesmanTypeID = lookupCombo(info, "SalesmanTypeID", "cboSalesmanTypeID");
+    txtLocationNum = boundTo(new QLineEdit(info), "LocationNum", "txtLocationNum");
+    txtLocationNum->hide();
+    payouts::showCharacters(txtSalesmanFullName, 30);
+    auto* address = new QFormLayout;
+    address->addRow(QStringLiteral("Salesman Code:"), txtSalesmanCode);
+    address->addRow(QStringLiteral("Full Name:"), txtSalesmanFullName);
+    address->addRow(QStringLiteral("Salesman Type:"), cboSalesmanTypeID);
+    auto* contact = new QFormLayout;
+    payouts::addContactControls(payee, info, address, contact);
+    auto* infoColumns = new QHBoxLayout(info);
+    infoColumns->addLayout(address, 1);
+    infoColumns->addLayout(contact, 1);
+
+    auto* payment = new QWidget;
+    txtReportsToSalesmanCode = boundTo(new QLineEdit(payment), "ReportsToSalesmanCode", "txtReportsToSalesmanCode");
+    auto* form = new QFormLayout;
+    payouts::addPaymentControls(payee, payment, form, QStringLiteral("Reports To Salesman Code:"),
+                                txtReportsToSalesmanCode);
+    auto* paymentColumns = new QHBoxLayout(payment);
+    paymentColumns->addLayout(form);
+    paymentColumns->addStretch(1);
+
+    vsTab = new QTabWidget(body());
+    vsTab->setObjectName(QStringLiteral("vsTab"));
+    vsTab->addTab(info, QStringLiteral("Salesman &Info"));
+    vsTab->addTab(payment, QStringLiteral("&Payment Info"));
+    auto* layout = new QVBoxLayout(body());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(vsTab, 1);
+}
+
+qint32 frmSalesmanAdd::LocationNum() const { return keyValue(kLocation).toInt(); }
+
+void frmSalesmanAdd::setLocationNum(qint32 location) { setKeyValue(kLocation, location); }
+
+QString frmSalesmanAdd::SalesmanCode() const { return keyValue(kCode).toString(); }
+
+void frmSalesmanAdd::setSalesmanCode(const QString& code) { setKeyValue(kCode, code); }
+
+void frmSalesmanAdd::Load()
+{
+    if (m_loaded) { return; }
+    m_loaded = true;
+    try {
+        const std::shared_ptr<dao::Database> db = dataDatabase();
+        if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+        auto types = db->OpenRecordset(QStringLiteral("SELECT SALESMANTYPEID, SALESMANTYPE FROM [tlkpSalesmanType]"),
+                                       dao::dbOpenSnapshot);
+        funcDAOResultset::FillListFromRecordset(cboSalesmanTypeID, *types, false);
+        payouts::fillPayeeLists(payee, *db, QStringLiteral("SALESREP"));
+    } catch (const std::exception& e) {
+        ShowErrorBox(QStringLiteral("frmSalesmanAdd.Form_Load"), e);
+    }
+}
+
+void frmSalesmanAdd::Display()
+{
+    Load();
+    EntryWindow::Display();
+}
+
+bool frmSalesmanAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
+{
+    if (!EntryWindow::PostLoad(rsIn)) { return false; }
+    const bool stored = PushedButton() != 0;
+    txtSalesmanCode->setReadOnly(stored);
+    if (!stored) {
+        // Save reads the new row's location from its box, as it reads the typed code.
+        BoundControls::setDefaultValue(txtLocationNum, LocationNum());
+        payee.chkActive->setChecked(true);
+    }
+    return true;
+}
+
+bool frmSalesmanAdd::PreSave() { return payouts::checkCommissionScale(payee); }

@@ -1,0 +1,20 @@
+#include "payouts/frmSalesmanLst.h"
+
+namespace {
+
+ListingWindow::Settings salesmanListing()
+{
+    ListingWindow::Settings s;
+    s.windowName = QStringLiteral("frmSalesmanLst");
+    s.caption = QStringLiteral("Salesman Listing");
+    s.listingSql = QStringLiteral("SELECT LocationNum, SalesmanCode, SALESMANFULLNAME, CompanyName, City, StateCode, "
+                                  "MainPhone, MobilePhone, ACTIVE FROM [tlkpSalesman] ORDER BY [SALESMANFULLNAME]");
+    s.keys = {{QStringLiteral("LocationNum"), KeyKind::Long}, {QStringLiteral("SalesmanCode"), KeyKind::Text}};
+    s.recordKind = QStringLiteral("Salesman");
+    s.entryWindow = QStringLiteral("frmSalesmanAdd");
+    return s;
+}
+
+} // namespace
+
+frmSalesmanLst::frmSalesmanLst(QWidget* parent) : PayeeListing(salesmanListing(), parent) {}
