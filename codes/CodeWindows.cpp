@@ -79,11 +79,6 @@ void fillListQuietly(QWidget* list, dao::Database& db, const QString& sql, const
     }
 }
 
-void readyToWrite(dao::Database& db)
-{
-    if (db.transactionLevel() == 0) { db.releaseReadStatements(); }
-}
-
 bool writeWithSave(const QString& procedure, const std::function<void()>& writes)
 {
     try {

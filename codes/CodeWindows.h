@@ -51,11 +51,6 @@ QLineEdit* hiddenBox(QWidget* parent, const char* field, const char* name);
 // that cannot be read stays empty and the window still shows its row.
 void fillListQuietly(QWidget* list, dao::Database& db, const QString& sql, const QVariantMap& parameters = {});
 
-// Lets listings part-way through their rows go before a write outside a
-// transaction, so that the write waits for another workstation's instead of
-// failing on a stale read.
-void readyToWrite(dao::Database& db);
-
 // Runs writes that belong to a save (WriteWithRow); a failure shows the save's
 // error box, named by `procedure`, and answers false so the save is undone.
 bool writeWithSave(const QString& procedure, const std::function<void()>& writes);

@@ -94,7 +94,6 @@ void frmTaxGroupLst::deleteCurrentRow(dao::Recordset& rs)
     const qint32 location = vb::CLng(rs.Fields(QStringLiteral("LocationNum")).Value());
     const QString code = vb::CStr(rs.Fields(QStringLiteral("TaxGroupCode")).Value());
     dao::Database& db = *rs.database();
-    codes::readyToWrite(db);
     // A group's members go with it: left behind they would join a later
     // group of the same code unasked.
     dao::Transaction remove(db);
@@ -315,7 +314,6 @@ void frmTaxGroupAdd::cmdDelete_Click()
         const QString code = vb::CStr(rs->Fields(QStringLiteral("TaxGroupCode")).Value());
         const QString item = vb::CStr(rs->Fields(QStringLiteral("TaxItemCode")).Value());
         dao::Database& db = *dataDatabase();
-        codes::readyToWrite(db);
         dao::Transaction remove(db);
         codes::DeleteGroupMember(db, location(), code, item);
         remove.commit();
@@ -359,7 +357,6 @@ void frmTaxGroupAdd::closeEvent(QCloseEvent* event)
     if (!event->isAccepted() || m_unsavedCodes.isEmpty()) { return; }
     try {
         dao::Database& db = *dataDatabase();
-        codes::readyToWrite(db);
         dao::Transaction remove(db);
         removeUnsavedMembers(db);
         remove.commit();

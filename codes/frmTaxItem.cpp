@@ -36,7 +36,6 @@ void frmTaxItemLst::deleteCurrentRow(dao::Recordset& rs)
     const qint32 location = vb::CLng(rs.Fields(QStringLiteral("LocationNum")).Value());
     const QString code = vb::CStr(rs.Fields(QStringLiteral("TaxItemCode")).Value());
     dao::Database& db = *rs.database();
-    codes::readyToWrite(db);
     dao::Transaction remove(db);
     rs.Delete();
     // Its memberships stay; the groups' totals no longer count its rate.

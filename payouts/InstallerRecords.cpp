@@ -45,9 +45,6 @@ std::shared_ptr<dao::Recordset> openServedZipCodes(dao::Database& data, qint32 l
 
 bool deleteServedZipCode(dao::Database& data, qint32 location, qint32 installer, const QString& zipCode)
 {
-    // A listing part-way through its rows lets go of its read snapshot, so the
-    // delete waits for another workstation's write instead of failing on it.
-    if (data.transactionLevel() == 0) { data.releaseReadStatements(); }
     dao::Transaction removal(data);
     QVariantMap key = installerKey(location, installer);
     key.insert(QStringLiteral("zip"), zipCode);

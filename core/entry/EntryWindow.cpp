@@ -288,7 +288,6 @@ bool EntryWindow::updateStoredRow()
     const std::shared_ptr<dao::Database> db = requireDatabase();
     // What the window reads before the row is written (PreSave) and writes
     // with it (WriteWithRow) belongs to the same save.
-    if (db->transactionLevel() == 0) { db->releaseReadStatements(); }
     dao::Transaction save(*db);
     return m_entry->Update(&save);
 }
