@@ -99,6 +99,13 @@ QLineEdit* addTextRow(QFormLayout* form, const char* label, const char* field, c
     return box;
 }
 
+// A description box as wide as the fifty characters it takes show.
+QLineEdit* wide(QLineEdit* box)
+{
+    box->setMinimumWidth(400);
+    return box;
+}
+
 // A check box with its caption on the left of the box.
 QCheckBox* addCheckRow(QFormLayout* form, const char* caption, const char* field, const char* name)
 {
@@ -114,11 +121,11 @@ frmAdTrackerAdd::frmAdTrackerAdd(QWidget* parent) : EntryWindow(entrySettings(Ad
 {
     auto* form = new QFormLayout(body());
     txtAdTrackerID = addTextRow(form, "Ad Tracker ID:", "AdTrackerID", "txtAdTrackerID");
-    txtAdTrackerDescription = addTextRow(form, "Description:", "AdTrackerDescription", "txtAdTrackerDescription");
+    txtAdTrackerDescription = wide(addTextRow(form, "Description:", "AdTrackerDescription", "txtAdTrackerDescription"));
     dbQuantityMailed = boundTo(new NumericEdit(body()), "QuantityMailed", "dbQuantityMailed");
     dbQuantityMailed->setDecimalPlaces(0);
     form->addRow(QStringLiteral("Quantity Mailed:"), dbQuantityMailed);
-    txtComments = addTextRow(form, "Comments:", "Comments", "txtComments");
+    txtComments = wide(addTextRow(form, "Comments:", "Comments", "txtComments"));
     txtComments->setMaxLength(50);
     dbCost = boundTo(new NumericEdit(body()), "Cost", "dbCost");
     form->addRow(QStringLiteral("Cost:"), dbCost);
@@ -136,7 +143,7 @@ frmDwellingTypeAdd::frmDwellingTypeAdd(QWidget* parent) : EntryWindow(entrySetti
 {
     auto* form = new QFormLayout(body());
     txtTypeofDwellingID = addTextRow(form, "Type of Dwelling ID:", "TypeofDwellingID", "txtTypeofDwellingID");
-    txtDescription = addTextRow(form, "Description:", "Description", "txtDescription");
+    txtDescription = wide(addTextRow(form, "Description:", "Description", "txtDescription"));
     showDesign(*this, DwellingType);
 }
 
@@ -146,7 +153,7 @@ frmPaymentTypeAdd::frmPaymentTypeAdd(QWidget* parent) : EntryWindow(entrySetting
 {
     auto* form = new QFormLayout(body());
     txtPaymentTypeID = addTextRow(form, "Payment Type ID:", "PaymentTypeID", "txtPaymentTypeID");
-    txtDescription = addTextRow(form, "Description:", "Description", "txtDescription");
+    txtDescription = wide(addTextRow(form, "Description:", "Description", "txtDescription"));
     chkCreditCardValidation =
         addCheckRow(form, "Credit Card Validation", "CreditCardValidation", "chkCreditCardValidation");
     showDesign(*this, PaymentType);
@@ -158,7 +165,7 @@ frmDepartmentAdd::frmDepartmentAdd(QWidget* parent) : EntryWindow(entrySettings(
 {
     auto* form = new QFormLayout(body());
     txtDepartmentID = addTextRow(form, "Department ID:", "DepartmentID", "txtDepartmentID");
-    txtDescription = addTextRow(form, "Description:", "Description", "txtDescription");
+    txtDescription = wide(addTextRow(form, "Description:", "Description", "txtDescription"));
     showDesign(*this, Department);
 }
 
@@ -168,7 +175,7 @@ frmInstallTimeAdd::frmInstallTimeAdd(QWidget* parent) : EntryWindow(entrySetting
 {
     auto* form = new QFormLayout(body());
     txtInstallTimeID = addTextRow(form, "Install Time ID:", "InstallTimeID", "txtInstallTimeID");
-    txtInstallDesc = addTextRow(form, "Install Time Description:", "InstallDesc", "txtInstallDesc");
+    txtInstallDesc = wide(addTextRow(form, "Install Time Description:", "InstallDesc", "txtInstallDesc"));
     txtInstallDesc->setMaxLength(25);
     showDesign(*this, InstallTime);
 }
@@ -179,7 +186,7 @@ frmOrderStatusIDAdd::frmOrderStatusIDAdd(QWidget* parent) : EntryWindow(entrySet
 {
     auto* form = new QFormLayout(body());
     txtOrderStatusID = addTextRow(form, "Order Status ID:", "OrderStatusID", "txtOrderStatusID");
-    txtDescription = addTextRow(form, "Status Description:", "Description", "txtDescription");
+    txtDescription = wide(addTextRow(form, "Status Description:", "Description", "txtDescription"));
     showDesign(*this, OrderStatus);
 }
 
@@ -189,7 +196,7 @@ frmSalesmanTypeAdd::frmSalesmanTypeAdd(QWidget* parent) : EntryWindow(entrySetti
 {
     auto* form = new QFormLayout(body());
     txtSalesmanTypeID = addTextRow(form, "Salesman Type ID:", "SalesmanTypeID", "txtSalesmanTypeID");
-    txtSalesmanType = addTextRow(form, "Salesman Type:", "SalesmanType", "txtSalesmanType");
+    txtSalesmanType = wide(addTextRow(form, "Salesman Type:", "SalesmanType", "txtSalesmanType"));
     showDesign(*this, SalesmanType);
 }
 
@@ -199,7 +206,7 @@ frmCCTypeAdd::frmCCTypeAdd(QWidget* parent) : EntryWindow(entrySettings(CCType),
 {
     auto* form = new QFormLayout(body());
     txtCCTypeID = addTextRow(form, "Credit Card Type ID:", "CCTypeID", "txtCCTypeID");
-    txtDescription = addTextRow(form, "Description:", "Description", "txtDescription");
+    txtDescription = wide(addTextRow(form, "Description:", "Description", "txtDescription"));
     showDesign(*this, CCType);
 }
 

@@ -73,6 +73,8 @@ frmZipCodeAdd::frmZipCodeAdd(QWidget* parent) : EntryWindow(entrySettings(), par
     txtZipCode = add("Zip Code:", "ZipCode", "txtZipCode", 6);
     txtStateCode = add("State Code:", "StateCode", "txtStateCode", 2);
     txtCity = add("City:", "City", "txtCity", 50);
+    // Wide enough for a long place name and the caption that names it.
+    txtCity->setMinimumWidth(360);
     txtAreaCode = add("Area Code:", "AreaCode", "txtAreaCode", 8);
     txtTimeZone = add("Time Zone:", "TimeZone", "txtTimeZone", 3);
     txtPopulation = add("Population:", "Population", "txtPopulation", 7);
