@@ -1,6 +1,7 @@
 #include "reference/ReferenceRows.h"
 
 #include "core/NewFolderRows.h"
+#include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/SqliteError.h"
@@ -138,6 +139,40 @@ void loadReferenceRows(dao::Database& data)
     transaction.commit();
 }
 
-void installReferenceRows() { registerNewFolderRows(QStringLiteral("reference"), loadReferenceRows); }
+void loadSalesTableRows(dao::Database& data)
+{
+    struct LookupRows {
+        const char* file;
+        const char* table;
+        const char* key;
+        const char* counter;
+    };
+    static const LookupRows lookups[] = {
+        {"paymenttypes.tsv", "tlkpPymtType", "PaymentTypeID", "PaymentTypeID"},
+        {"cardtypes.tsv", "tlkpCreditCardType", "CCTypeID", "CCTypeID"},
+        {"dwellingtypes.tsv", "tlkpTypeofDwelling", "TypeofDwellingID", "TypeofDwellingID"},
+        {"installtimes.tsv", "tlkpInstallTime", "InstallTimeID", "InstallTimeID"},
+        {"orderstatus.tsv", "tlkpOrderStatusCodes", "OrderStatusID", "OrderStatusID"},
+    };
+    dao::Transaction transaction(data);
+    for (const LookupRows& lookup : lookups) {
+        const QString table = QLatin1String(lookup.table);
+        insertTabSeparatedRows(data, table, referenceDataFile(QLatin1String(lookup.file)));
+        // The next row added through the lookup's window takes the next number.
+        data.Execute(QStringLiteral("UPDATE [tblUniqueID] SET [LastID] = (SELECT Max([%1]) FROM [%2]) "
+                                    "WHERE [UniqueIDCode] = '%3' AND [LastID] < (SELECT Max([%1]) FROM [%2])")
+                         .arg(QLatin1String(lookup.key), table, QLatin1String(lookup.counter)),
+                     dao::dbFailOnError);
+    }
+    transaction.commit();
+}
+
+void installReferenceRows()
+{
+    registerNewFolderRows(QStringLiteral("reference"), [](dao::Database& data) {
+        loadReferenceRows(data);
+        loadSalesTableRows(data);
+    });
+}
 
 } // namespace reference

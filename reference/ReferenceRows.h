@@ -1,7 +1,8 @@
 #pragma once
-// The national reference rows of a new data folder: the states (and the
-// territories that have zip codes) in tlkpState, their counties with the
-// five-digit county codes in tlkpCounty, and the zip code list in tblZipCode.
+// The reference rows of a new data folder: the states (and the territories
+// that have zip codes) in tlkpState, their counties with the five-digit county
+// codes in tlkpCounty, the zip code list in tblZipCode, and the first rows of
+// the sales lookup tables.
 // They come from the data files of reference/data, built into the program;
 // reference/data/README.md names the package they are derived from.
 
@@ -17,8 +18,14 @@ namespace reference {
 // Writes the three tables' rows into a data database, all in one transaction.
 void loadReferenceRows(dao::Database& data);
 
-// Makes every new data folder get the reference rows (the folder's maker runs
-// what is registered; see core/NewFolderRows.h).
+// Writes the sales lookup rows a shop takes its first order with (payment
+// types, credit-card types, dwelling types, install times and the order status
+// 0 that every new order starts with), and sets each lookup's counter of
+// tblUniqueID to its last number, all in one transaction.
+void loadSalesTableRows(dao::Database& data);
+
+// Makes every new data folder get the reference rows and the sales lookup rows
+// (the folder's maker runs what is registered; see core/NewFolderRows.h).
 void installReferenceRows();
 
 // Inserts the rows of a tab-separated text into a table with one prepared

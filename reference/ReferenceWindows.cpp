@@ -1,6 +1,8 @@
 #include "reference/ReferenceWindows.h"
 
 #include "core/WindowOpeners.h"
+#include "reference/SalesTables.h"
+#include "reference/ZipCodeWindows.h"
 #include "reference/frmDistance.h"
 
 namespace reference {
@@ -8,6 +10,8 @@ namespace reference {
 void registerWindows()
 {
     windowOpeners().registerOpener(QStringLiteral("frmDistance"), [] { return new frmDistance; });
+    registerSalesTableWindows();
+    registerZipCodeWindows();
 }
 
 } // namespace reference

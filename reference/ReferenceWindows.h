@@ -1,6 +1,7 @@
 #pragma once
 // The windows of the reference tables, registered with the window openers by
-// their names: "frmDistance" (the distance calculator, a single window).
+// their names: the listing and entry windows of the sales lookup tables and of
+// the zip codes, and "frmDistance" (the distance calculator, a single window).
 
 namespace reference {
 

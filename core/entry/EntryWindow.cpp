@@ -35,6 +35,9 @@ public:
     WaitPointer& operator=(const WaitPointer&) = delete;
 };
 
+// The largest number a 16-bit key holds.
+constexpr long kLargestInteger = 32767;
+
 QVariant newKey(KeyKind kind) { return kind == KeyKind::Text ? QVariant(QString()) : QVariant(-1); }
 
 int columnType(KeyKind kind)
@@ -215,8 +218,18 @@ bool EntryWindow::takeNewKey(dao::Database& db)
     if (isCounter()) {
         const KeyField& drawn = m_settings.keys.last();
         const long number = GetNextID(db, QStringLiteral("tblUniqueID"), m_settings.counterCode);
-        // A 16-bit key that the counter has outgrown is refused, not wrapped.
-        const QVariant key = drawn.kind == KeyKind::Integer ? QVariant::fromValue(static_cast<qint16>(vb::CInt(qlonglong(number))))
+        // A 16-bit key that the counter has outgrown is refused, not wrapped;
+        // the row's transaction gives the number back.
+        if (drawn.kind == KeyKind::Integer && number > kLargestInteger) {
+            throw AppError(6, m_settings.windowName,
+                           QStringLiteral("Overflow: the next number of the counter \"%1\", %2, is larger than %3, "
+                                          "the largest %4 there can be.")
+                               .arg(m_settings.counterCode)
+                               .arg(number)
+                               .arg(kLargestInteger)
+                               .arg(drawn.name));
+        }
+        const QVariant key = drawn.kind == KeyKind::Integer ? QVariant::fromValue(static_cast<qint16>(number))
                                                              : QVariant(static_cast<qint32>(number));
         setKeyValue(drawn.name, key);
         // The keys the opener gave go into the row with the drawn one.

@@ -63,7 +63,7 @@ ListingWindow::ListingWindow(Settings settings, QWidget* parent) : QWidget(paren
     setObjectName(m_settings.windowName);
     setWindowTitle(m_settings.caption);
 
-    m_heading = new QLabel(m_settings.caption, this);
+    m_heading = new QLabel(m_settings.heading.isEmpty() ? m_settings.caption : m_settings.heading, this);
     m_heading->setObjectName(QStringLiteral("vseTop"));
     QFont bold = m_heading->font();
     bold.setBold(true);
@@ -290,6 +290,10 @@ void ListingWindow::activated()
 void ListingWindow::reportRowCount(bool recount)
 {
     if (m_settings.variant == Variant::Plain) { return; }
+    if (!m_settings.rowCountShown) {
+        ClearRowCount();
+        return;
+    }
     const std::shared_ptr<dao::Recordset> rs = m_model->recordset();
     if (recount) {
         // The count of every row, not only of those the grid has read so far;

@@ -52,7 +52,8 @@ public:
 
     struct Settings {
         QString windowName;    // "frmAdTrackerLst": object name, filter owner
-        QString caption;       // window caption and heading
+        QString caption;       // window caption, and heading unless one is given
+        QString heading;       // the heading band's text when it differs from the caption
         QString listingSql;    // "SELECT * FROM [tlkpAdTracker]"
         QList<KeyField> keys;  // read from the current row for Edit
         QString recordKind;    // "Ad Tracker": "Do you want to DELETE this Ad Tracker?"
@@ -64,6 +65,9 @@ public:
         bool showPrint = false;  // the Print button is shown (enabled while the listing prints)
         bool deleteByRight = true;  // Delete is enabled for users with the delete right; else never
         bool deleteForEveryone = false;  // Delete is enabled for every user, whatever the right
+        // False: the listing empties the status bar's row count panel where it
+        // would show its count, so that no other listing's count stands there.
+        bool rowCountShown = true;
         // The columns of the listing's sort, for an index that lets a large
         // table open on its first rows without sorting them all; empty for none.
         QString sortTable;

@@ -140,6 +140,48 @@ TEST_F(NewFolderReferenceRows, EveryZipCodeNamesAStateAndACountyOfTheLists)
     }
 }
 
+// The lookups a first order chooses from hold their rows, and each counter
+// stands at the last shipped number, so that the shop's first row takes the next.
+TEST_F(NewFolderReferenceRows, SalesLookupsHoldTheRowsOfAFirstOrderWithTheirCountersPastThem)
+{
+    auto db = data();
+    const struct {
+        const char* table;
+        const char* key;
+        const char* description;
+        const char* counter;
+        const char* rows;
+    } lookups[] = {
+        {"tlkpPymtType", "PaymentTypeID", "Description", "PaymentTypeID", "1 Cash|2 Check|3 Credit Card"},
+        {"tlkpCreditCardType", "CCTypeID", "Description", "CCTypeID", "1 Visa|2 MasterCard|3 American Express|4 Discover"},
+        {"tlkpTypeofDwelling", "TypeofDwellingID", "Description", "TypeofDwellingID",
+         "1 House|2 Apartment|3 Condominium|4 Mobile Home"},
+        {"tlkpInstallTime", "InstallTimeID", "InstallDesc", "InstallTimeID", "1 Morning|2 Afternoon|3 Evening"},
+        {"tlkpOrderStatusCodes", "OrderStatusID", "Description", "OrderStatusID", "0 New"},
+    };
+    for (const auto& lookup : lookups) {
+        SCOPED_TRACE(lookup.table);
+        QStringList rows;
+        QVariant last;
+        for (auto rs = db->OpenRecordset(QStringLiteral("SELECT [%1], [%2] FROM [%3] ORDER BY [%1]")
+                                             .arg(QLatin1String(lookup.key), QLatin1String(lookup.description),
+                                                  QLatin1String(lookup.table)),
+                                         dao::dbOpenSnapshot);
+             !rs->EOF_(); rs->MoveNext()) {
+            last = rs->Fields(0).Value();
+            rows << last.toString() + u' ' + rs->Fields(1).Value().toString();
+        }
+        EXPECT_EQ(rows.join(u'|'), QLatin1String(lookup.rows));
+        EXPECT_EQ(scalar(*db, QStringLiteral("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = :code"),
+                         {{QStringLiteral("code"), QLatin1String(lookup.counter)}})
+                      .toInt(),
+                  last.toInt());
+    }
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT Count(*) FROM tlkpPymtType WHERE CreditCardValidation <> 0")).toInt(), 1);
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT Description FROM tlkpPymtType WHERE CreditCardValidation <> 0")),
+              QVariant(QStringLiteral("Credit Card")));
+}
+
 TEST_F(NewFolderReferenceRows, FolderOpensThroughTheUpgradeWithItsRows)
 {
     ScopedScriptedMessages messages;

@@ -1,9 +1,13 @@
 // The listing and entry templates driven through three contrasting members
-// (tests/core/entry/TemplateMembers.h) as child windows of a main window's
-// area: add and save with a counter, a too-long text refused with its field
-// named and no number spent, the save question when the save fails, the
-// listing showing the new row on return, delete with the rights check,
-// search, filter and the banner, and Close leaving nothing behind.
+// as child windows of a main window's area: the ad tracker windows (a COUNTER
+// and PROMPT entry window with a 32-bit key, a standard listing), the
+// department windows (a 16-bit key drawn from a counter of another name, no
+// prompt) and the zip code windows (a TYPED entry window of two text keys, a
+// SEARCH listing whose Delete is never enabled). Add and save with a counter,
+// a too-long text refused with its field named and no number spent, the save
+// question when the save fails, the listing showing the new row on return,
+// delete with the rights check, search, filter and the banner, and Close
+// leaving nothing behind.
 
 #include "core/Globals.h"
 #include "core/ListingWindows.h"
@@ -17,11 +21,10 @@
 #include "platform/dao/Recordset.h"
 #include "platform/dao/RecordsetModel.h"
 #include "platform/runtime/MessageService.h"
-#include "tests/core/entry/TemplateMembers.h"
-#include "tests/support/OpenedWindows.h"
-#include "tests/support/TestSupport.h"
+#include "reference/SalesTables.h"
+#include "reference/ZipCodeWindows.h"
+#include "tests/reference/WindowsFixture.h"
 
-#include <QtCore/QSettings>
 #include <QtTest/QTest>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QCheckBox>
@@ -34,69 +37,34 @@
 
 namespace {
 
-const QStringList MemberWindows = {QStringLiteral("frmAdTrackerAdd"), QStringLiteral("frmAdTrackerLst"),
-                                   QStringLiteral("frmDepartmentAdd"), QStringLiteral("frmDepartmentLst"),
-                                   QStringLiteral("frmZipCodeAdd"), QStringLiteral("frmZipCodeLst")};
+using reference::frmAdTrackerAdd;
+using reference::frmAdTrackerLst;
+using reference::frmDepartmentAdd;
+using reference::frmDepartmentLst;
+using reference::frmZipCodeAdd;
+using reference::frmZipCodeLst;
 
-class Members : public ::testing::Test {
+// The members' tables, counters and search fields in a data database.
+void createMemberTables(dao::Database& db)
+{
+    createCatalogueTables(db, {QStringLiteral("tlkpAdTracker"), QStringLiteral("tlkpDepartments"),
+                               QStringLiteral("tblZipCode"), QStringLiteral("tblUniqueID"),
+                               QStringLiteral("tlkpSearchBy")});
+    db.Execute(QStringLiteral("INSERT INTO tblUniqueID (UniqueIDCode, LastID) VALUES ('AdTrackerID', 0), ('DeptNum', 1)"),
+               dao::dbFailOnError);
+    db.Execute(QStringLiteral("INSERT INTO tlkpDepartments (DepartmentID, Description) VALUES (1, 'Default')"),
+               dao::dbFailOnError);
+    db.Execute(QStringLiteral("INSERT INTO tlkpSearchBy ([Table], SearchBy, SearchTypeID, OrderBy) VALUES "
+                              "('ZipCode', 'ZipCode', 1, 1), ('ZipCode', 'City', 1, 2), ('ZipCode', 'StateCode', 1, 3)"),
+               dao::dbFailOnError);
+}
+
+class Members : public WindowsFixture {
 protected:
     void SetUp() override
     {
-        resetProgramState();
-        // Each test opens its windows where the templates put them first.
-        QSettings().remove(QStringLiteral("FormPositions"));
-        db = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
+        WindowsFixture::SetUp();
         createMemberTables(*db);
-        registerMemberWindows();
-        setRowCountHandler([this](const QString& text) { rowCount = text; });
-        setFilterStatusHandler([this](bool show, const QString& caption) {
-            bannerShown = show;
-            banner = caption;
-        });
-        area.resize(1400, 900);
-        area.show();
-        windowOpeners().setMdiArea(&area);
-    }
-
-    void TearDown() override
-    {
-        area.closeAllSubWindows();
-        const QList<QWidget*> open = windowOpeners().openWindows();
-        for (QWidget* w : open) {
-            w->setAttribute(Qt::WA_DeleteOnClose, false);
-            delete w;
-        }
-        windowOpeners().setMdiArea(nullptr);
-        for (const QString& name : MemberWindows) { windowOpeners().unregisterOpener(name); }
-        setRowCountHandler({});
-        setFilterStatusHandler({});
-        ListingWindow::setSearchRunner({});
-        resetProgramState();
-    }
-
-    // The menu's way: the single instance, on this test's database.
-    template <class W>
-    W* showListing(const QString& name)
-    {
-        return qobject_cast<W*>(windowOpeners().show(name, {}, [this](QWidget& w) {
-            static_cast<ListingWindow&>(w).setDataDatabase(db);
-        }));
-    }
-
-    static QMdiSubWindow* frameOf(QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); }
-
-    // The person goes to that window.
-    void activate(QWidget* w) { area.setActiveSubWindow(frameOf(w)); }
-
-    // What the event loop does between two clicks: closed windows are deleted.
-    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-    void exec(const QString& sql) { db->Execute(sql, dao::dbFailOnError); }
-
-    QVariant scalar(const QString& sql)
-    {
-        auto rs = db->OpenRecordset(sql, dao::dbOpenSnapshot);
-        return rs->EOF_() ? QVariant(QStringLiteral("<no row>")) : rs->Fields(0).Value();
     }
 
     long counter(const char* code)
@@ -111,34 +79,10 @@ protected:
         return rs->Fields(field).Size();
     }
 
-    QList<QVariant> listed(ListingWindow& w, int column = 0)
-    {
-        QList<QVariant> values;
-        auto* model = w.model();
-        while (model->canFetchMore(QModelIndex())) { model->fetchMore(QModelIndex()); }
-        for (int r = 0; r < model->rowCount(); ++r) { values.append(model->index(r, column).data()); }
-        return values;
-    }
-
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const ShownMessage& m : messages.shown()) { out.append(m.text); }
-        return out;
-    }
-
     static QString prompt(const QString& message, const QString& field)
     {
         return QStringLiteral("System Prompt: ") + message + QStringLiteral("\n\nProblem Field: ") + field;
     }
-
-    TempFolder folder;
-    std::shared_ptr<dao::Database> db;
-    ScopedScriptedMessages messages;
-    QMdiArea area;
-    QString rowCount = QStringLiteral("<none>");
-    bool bannerShown = false;
-    QString banner;
 };
 
 TEST_F(Members, CounterPromptMemberSavesANewRowThatItsListingShowsOnReturn)
@@ -199,7 +143,9 @@ TEST_F(Members, ATooLongTextIsRefusedWithItsFieldNamedAndSpendsNoNumber)
     const int size = fieldSize(QStringLiteral("tlkpAdTracker"), QStringLiteral("AdTrackerDescription"));
     ASSERT_GT(size, 0);
     EXPECT_EQ(entry->txtAdTrackerDescription->maxLength(), size);
-    EXPECT_EQ(entry->txtComments->maxLength(), fieldSize(QStringLiteral("tlkpAdTracker"), QStringLiteral("Comments")));
+    // A smaller limit the window sets itself stays: one line of comments.
+    ASSERT_GT(fieldSize(QStringLiteral("tlkpAdTracker"), QStringLiteral("Comments")), 50);
+    EXPECT_EQ(entry->txtComments->maxLength(), 50);
     QTest::keyClicks(entry->txtAdTrackerDescription, QString(size + 10, u'x'));
     EXPECT_EQ(entry->txtAdTrackerDescription->text().size(), size);
 
@@ -409,7 +355,15 @@ TEST_F(Members, PlainListingCountsNoRowsAndReadsItsRowsAgainAfterADelete)
 {
     exec(QStringLiteral("INSERT INTO tlkpDepartments (DepartmentID, Description) VALUES (2, 'Service'), (3, 'Sales')"));
     gbDeleteAuthority = true;
-    frmDepartmentLst listing(ListingWindow::Variant::Plain);
+    ListingWindow::Settings plain;
+    plain.windowName = QStringLiteral("frmDepartmentLst");
+    plain.caption = QStringLiteral("Department Listing");
+    plain.listingSql = QStringLiteral("SELECT * FROM [tlkpDepartments]");
+    plain.keys = {{QStringLiteral("DepartmentID"), KeyKind::Integer}};
+    plain.recordKind = QStringLiteral("Department");
+    plain.entryWindow = QStringLiteral("frmDepartmentAdd");
+    plain.variant = ListingWindow::Variant::Plain;
+    ListingWindow listing(plain);
     listing.setDataDatabase(db);
     listing.Load();
     EXPECT_EQ(rowCount, QStringLiteral("<none>"));
