@@ -17,6 +17,7 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "shell/OrganisationRow.h"
+#include "shell/WindowData.h"
 
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QApplication>
@@ -86,10 +87,8 @@ void addRows(QFormLayout& form, QWidget* parent, std::initializer_list<TextRow> 
 
 std::shared_ptr<dao::Database> database(bool system)
 {
-    std::shared_ptr<dao::Database> db;
-    if (gclsData) { db = system ? gclsData->dbSystem() : gclsData->dbData(); }
-    if (!db) { throw AppError(91, QStringLiteral("OrgInfo"), QStringLiteral("Object variable or With block variable not set")); }
-    return db;
+    const QString window = QStringLiteral("OrgInfo");
+    return system ? windowData::systemDatabase(window) : windowData::dataDatabase(window);
 }
 
 } // namespace
@@ -292,11 +291,7 @@ QWidget* OrgInfo::control(const QString& field) const
 
 void OrgInfo::run(const char* procedure, const std::function<void()>& action)
 {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        ShowErrorBox(QStringLiteral("OrgInfo.") + QLatin1String(procedure), error);
-    }
+    windowData::run(objectName(), procedure, action);
 }
 
 void OrgInfo::showEvent(QShowEvent* event)

@@ -10,10 +10,10 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/RecordsetModel.h"
-#include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"
 #include "shell/UserAccounts.h"
+#include "shell/WindowData.h"
 
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QHBoxLayout>
@@ -36,9 +36,7 @@ constexpr int OpeningRows = 15;
 
 std::shared_ptr<dao::Database> systemDatabase()
 {
-    const auto db = gclsData ? gclsData->dbSystem() : nullptr;
-    if (!db) { throw AppError(91, QStringLiteral("frmUserLt"), QStringLiteral("Object variable or With block variable not set")); }
-    return db;
+    return windowData::systemDatabase(QStringLiteral("frmUserLt"));
 }
 
 users::UserAccounts accountsOf(dao::Database& system)
@@ -105,11 +103,7 @@ frmUserLt::~frmUserLt() = default;
 
 void frmUserLt::run(const char* procedure, const std::function<void()>& action)
 {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        ShowErrorBox(QStringLiteral("frmUserLt.") + QLatin1String(procedure), error);
-    }
+    windowData::run(objectName(), procedure, action);
 }
 
 void frmUserLt::showEvent(QShowEvent* event)

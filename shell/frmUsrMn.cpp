@@ -14,10 +14,10 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Recordset.h"
-#include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"
 #include "shell/UserAccounts.h"
+#include "shell/WindowData.h"
 #include "shell/frmLogin.h"
 
 #include <QtPrintSupport/QPrinterInfo>
@@ -91,13 +91,6 @@ QLineEdit* upperCaseBox(QWidget* parent, const char* field, const char* name, in
 QLineEdit* printerBox(QWidget* parent, const QByteArray& field, const QByteArray& name)
 {
     return boundTo(new QLineEdit(parent), field.constData(), name.constData());
-}
-
-std::shared_ptr<dao::Database> systemDatabase()
-{
-    const auto db = gclsData ? gclsData->dbSystem() : nullptr;
-    if (!db) { throw AppError(91, QStringLiteral("frmUsrMn"), QStringLiteral("Object variable or With block variable not set")); }
-    return db;
 }
 
 } // namespace
@@ -234,17 +227,12 @@ QLineEdit* frmUsrMn::textBox(const QString& field) const
 
 users::UserAccounts frmUsrMn::accounts() const
 {
-    if (!gclsData) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
-    return users::UserAccounts(*systemDatabase(), *gclsData);
+    return users::UserAccounts(*windowData::systemDatabase(objectName()), *gclsData);
 }
 
 void frmUsrMn::run(const char* procedure, const std::function<void()>& action)
 {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        ShowErrorBox(QStringLiteral("frmUsrMn.") + QLatin1String(procedure), error);
-    }
+    windowData::run(objectName(), procedure, action);
 }
 
 void frmUsrMn::showEvent(QShowEvent* event)
@@ -260,8 +248,7 @@ void frmUsrMn::Form_Load()
     m_showing = true;
     run("Form_Load", [this] {
         CenterForm(*this);
-        const auto data = gclsData ? gclsData->dbData() : nullptr;
-        if (!data) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+        const auto data = windowData::dataDatabase(objectName());
         auto locations = data->OpenRecordset(QStringLiteral("SELECT LocationNum, Description FROM [tlkpLocations]"),
                                              dao::dbOpenSnapshot);
         funcDAOResultset::FillListFromRecordset(m_cboLocationNum, *locations, false);

@@ -17,6 +17,7 @@
 #include "shell/OrgInfo.h"
 #include "shell/PasswordHash.h"
 #include "shell/ShellWindows.h"
+#include "shell/frmSetupCheckList.h"
 #include "shell/frmUserLt.h"
 #include "shell/frmUsrMn.h"
 #include "tests/shell/StoreFolder.h"
@@ -311,6 +312,17 @@ TEST_F(UserWindowsTest, TheMenuCommandsOpenTheWindows)
     EXPECT_NE(lastOpened<frmUserLt>(), nullptr);
     menu.run(QStringLiteral("UtilOrgInfo"));
     EXPECT_NE(lastOpened<OrgInfo>(), nullptr);
+    // The setup checklist opens new ones of its own.
+    frmSetupCheckList checklist(windowOpeners());
+    const std::pair<setupTasks::Task, const char*> tasks[] = {{setupTasks::SetupUser, "frmUserLt"},
+                                                              {setupTasks::Organization, "OrgInfo"}};
+    for (const auto& [task, window] : tasks) {
+        ASSERT_TRUE(checklist.button(task)->isEnabled()) << window;
+        const qsizetype before = windowOpeners().openWindows().size();
+        checklist.button(task)->click();
+        EXPECT_EQ(windowOpeners().openWindows().size(), before + 1) << window;
+        EXPECT_EQ(windowOpeners().openWindows().last()->objectName(), QLatin1String(window));
+    }
     for (QWidget* w : windowOpeners().openWindows()) { w->close(); }
     windowOpeners().setMdiArea(nullptr);
 }
