@@ -42,8 +42,6 @@ const QString kUserIdKey = QStringLiteral("Database/DBUserID");
 const QString kPasswordKey = QStringLiteral("Database/DBPassword");
 const QString kDefaultUserId = QStringLiteral("QuenzarAdmin");
 
-const QString kSysUsersGroup = QStringLiteral("sysUsers");
-
 // The three files and the labels their failures are reported by.
 struct DataFile {
     const char* fileName;
@@ -294,15 +292,24 @@ bool clsData::sCreateUser(const QString& strUser, const QString& strPID, const Q
 {
     if (!m_wsKVR) { raiseNoWorkspace(); }
     if (m_wsKVR->Users().contains(strUser)) { return false; }
+    const QString password = vb::IsNull(varPwd) ? QString() : varPwd.toString();
+    m_wsKVR->Users().Append(m_wsKVR->CreateUser(strUser, strPID, password));
+    // An account outside "sysUsers" would be one nobody maintains: a failed
+    // membership takes the account back and is reported.
     try {
-        const QString password = vb::IsNull(varPwd) ? QString() : varPwd.toString();
-        m_wsKVR->Users().Append(m_wsKVR->CreateUser(strUser, strPID, password));
-        m_wsKVR->Users().Refresh();
-        dao::Group group = m_wsKVR->Groups().Item(kSysUsersGroup);
+        if (!m_wsKVR->Groups().contains(SysUsersGroup())) {
+            // A workgroup file made before its users were maintained lacks the group.
+            m_wsKVR->Groups().Append(m_wsKVR->CreateGroup(SysUsersGroup()));
+        }
+        dao::Group group = m_wsKVR->Groups().Item(SysUsersGroup());
         group.Users().Append(group.CreateUser(strUser));
-    } catch (const AppError&) {
-        // The account is what matters; a failed membership is left for the
-        // administrator, as it always was.
+    } catch (...) {
+        try {
+            m_wsKVR->Users().Delete(strUser);
+        } catch (const AppError&) {
+            // The first failure is the one to report.
+        }
+        throw;
     }
     return true;
 }
@@ -310,15 +317,15 @@ bool clsData::sCreateUser(const QString& strUser, const QString& strPID, const Q
 bool clsData::sDeteleUser(const QString& strUser)
 {
     if (!m_wsKVR) { raiseNoWorkspace(); }
+    // The program's own account opens the databases: no user maintenance
+    // removes it.
+    if (strUser.compare(m_dbUserID, Qt::CaseInsensitive) == 0) { return false; }
     if (!m_wsKVR->Users().contains(strUser)) { return false; }
-    try {
-        m_wsKVR->Groups().Item(kSysUsersGroup).Users().Delete(strUser);
-    } catch (const AppError&) {
+    if (m_wsKVR->Groups().contains(SysUsersGroup())) {
+        dao::UserCollection members = m_wsKVR->Groups().Item(SysUsersGroup()).Users();
+        if (members.contains(strUser)) { members.Delete(strUser); }
     }
-    try {
-        m_wsKVR->Users().Delete(strUser);
-    } catch (const AppError&) {
-    }
+    m_wsKVR->Users().Delete(strUser);
     return false;
 }
 

@@ -75,9 +75,16 @@ public:
     std::shared_ptr<dao::Database> dbContracts() const { return m_dbContracts; }
     std::shared_ptr<dao::Workspace> wsKVR() const { return m_wsKVR; }
 
-    // Workgroup user maintenance.
+    // Workgroup user maintenance. sCreateUser makes the account and its
+    // membership of "sysUsers" (the group too when the file lacks it) and
+    // answers true, or answers false and changes nothing when the account
+    // exists. sDeteleUser removes the account and its membership when it
+    // exists, never the program's own account (DBUserID); it answers false.
+    // Both raise the workgroup file's failures; a failed create leaves no account.
     bool sCreateUser(const QString& strUser, const QString& strPID, const QVariant& varPwd = QVariant());
     bool sDeteleUser(const QString& strUser);
+    // The workgroup group of the accounts the user maintenance keeps.
+    static QString SysUsersGroup() { return QStringLiteral("sysUsers"); }
 
     // Writes the mail-merge data file of an invoice recordset (tab-separated,
     // field names first); false for an empty recordset.

@@ -1,6 +1,7 @@
 #pragma once
 // The tool windows of the shell, registered with the window openers by their
-// names: "frmSetupCheckList", "frmCalculator" and "frmSystemInfo".
+// names: "frmSetupCheckList", "frmCalculator", "frmSystemInfo", the users'
+// windows "frmUserLt" and "frmUsrMn", and "OrgInfo".
 
 namespace shellWindows {
 

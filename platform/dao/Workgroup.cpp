@@ -184,6 +184,15 @@ void UserCollection::Delete(const QString& name)
     if (file.changes() == 0) { raise(Err::ItemNotFound); }
 }
 
+void UserCollection::setPassword(const QString& name, const QString& password)
+{
+    if (!m_group.isEmpty()) { raise(Err::InvalidOperation); }
+    const QString hash = hashPassword(password);
+    WorkgroupFile file(m_path);
+    file.query("UPDATE Users SET PasswordHash = ? WHERE Name = ?", {hash, name});
+    if (file.changes() == 0) { raise(Err::ItemNotFound); }
+}
+
 int GroupCollection::Count() const { return static_cast<int>(names().size()); }
 
 QStringList GroupCollection::names() const

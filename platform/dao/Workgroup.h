@@ -52,6 +52,9 @@ public:
     // Accounts: removes the account and its memberships. Group members: removes
     // the membership. Raises 3265 when there is none.
     void Delete(const QString& name);
+    // Accounts: gives the account a new password (3265 when there is none).
+    // Group members have no password of their own (3219).
+    void setPassword(const QString& name, const QString& password);
     // The collection reads the file at every call; kept for callers that refresh.
     void Refresh() {}
 

@@ -368,6 +368,41 @@ TEST_F(ClsDataTest, WorkgroupUsersAreCreatedOnceAndDeleted)
     EXPECT_TRUE(ws->Users().contains(QStringLiteral("Temp")));
 }
 
+TEST_F(ClsDataTest, WorkgroupFailuresAreRaisedAndLeaveNoHalfMadeAccount)
+{
+    DataFolder folder;
+    openGlobalData(folder.path());
+    ASSERT_NE(gclsData, nullptr);
+    auto ws = gclsData->wsKVR();
+    const QString workgroup = folder.file(QStringLiteral("SECURE.MDW"));
+
+    // A workgroup file made without the group "sysUsers" gets it with the first account.
+    ws->Groups().Delete(QStringLiteral("sysUsers"));
+    EXPECT_TRUE(gclsData->sCreateUser(QStringLiteral("CLERK"), QStringLiteral("CLERK"), QStringLiteral("PW")));
+    EXPECT_TRUE(ws->Groups().Item(QStringLiteral("sysUsers")).Users().contains(QStringLiteral("CLERK")));
+
+    // The program's own account is never removed by the user maintenance.
+    EXPECT_FALSE(gclsData->sDeteleUser(DataFolder::UserID.toUpper()));
+    EXPECT_TRUE(dao::checkWorkgroupAccount(workgroup, DataFolder::UserID, DataFolder::Password));
+
+    // A workgroup file that cannot be read is reported, not passed over.
+    ASSERT_TRUE(QFile::rename(workgroup, workgroup + QStringLiteral(".away")));
+    for (const auto& action : std::initializer_list<std::function<void()>>{
+             [] { gclsData->sCreateUser(QStringLiteral("TEMP"), QStringLiteral("TEMP"), QStringLiteral("PW")); },
+             [] { gclsData->sDeteleUser(QStringLiteral("CLERK")); }}) {
+        try {
+            action();
+            ADD_FAILURE() << "no error raised";
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.number(), dao::Err::FileNotFound);
+        }
+    }
+    ASSERT_TRUE(QFile::rename(workgroup + QStringLiteral(".away"), workgroup));
+    EXPECT_TRUE(ws->Users().contains(QStringLiteral("CLERK")));
+    EXPECT_FALSE(ws->Users().contains(QStringLiteral("TEMP")));
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
 TEST_F(ClsDataTest, TheMailMergeFileIsTabSeparatedWindows1252)
 {
     DataFolder folder;

@@ -6,14 +6,19 @@
 #include "core/Globals.h"
 #include "core/clsData.h"
 #include "platform/runtime/MessageService.h"
+#include "shell/OrgInfo.h"
+#include "shell/LoginSession.h"
 #include "shell/frmCalculator.h"
 #include "shell/frmSetupCheckList.h"
 #include "shell/frmSystemInfo.h"
+#include "shell/frmUserLt.h"
+#include "shell/frmUsrMn.h"
 #include "tests/shell/StoreFolder.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QTabWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,6 +53,24 @@ TEST(ShellScreens, DISABLED_Screenshots)
     frmSystemInfo info;
     info.setPeachTreeSDK(QStringLiteral("N/A - Not Used"));
     save(info, "frmSystemInfo.png");
+
+    users::createFirstUser(*gclsData->dbSystem(), 1, QStringLiteral("MGRPASS"));
+    store.addUser(QStringLiteral("CLERK"), QStringLiteral("CLERKPW"), 1, UserRights{});
+    gsUserID = QStringLiteral("MANAGER");
+    frmUserLt listing;
+    save(listing, "frmUserLt.png");
+    frmUsrMn maintenance;
+    maintenance.setPushedButton(QStringLiteral("Edit"));
+    maintenance.setUserSetup(true);
+    maintenance.setUserID(QStringLiteral("MANAGER"));
+    maintenance.setLocationNum(1);
+    save(maintenance, "frmUsrMn.png");
+
+    OrgInfo organisation;
+    for (int tab = 0; tab < 3; ++tab) {
+        organisation.vseTab()->setCurrentIndex(tab);
+        save(organisation, QStringLiteral("OrgInfo-%1.png").arg(tab + 1).toLatin1().constData());
+    }
     EXPECT_TRUE(messages.shown().isEmpty());
     gclsData.reset();
 }

@@ -84,6 +84,30 @@ TEST_F(WorkspaceTest, UsersAndGroupMembership)
               Err::WorkgroupLogon);
 }
 
+TEST_F(WorkspaceTest, AnAccountTakesANewPasswordAndOnlyThatAccount)
+{
+    auto ws = engine().CreateWorkspace(QStringLiteral("New"), QStringLiteral("QuenzarAdmin"), QStringLiteral("1234ABCDEF"),
+                                       dbUseJet);
+    ws->Groups().Append(ws->CreateGroup(QStringLiteral("sysUsers")));
+    ws->Users().Append(ws->CreateUser(QStringLiteral("Clerk"), QStringLiteral("Clerk"), QStringLiteral("old")));
+    ws->Groups().Item(QStringLiteral("sysUsers")).Users().Append(User(QStringLiteral("Clerk")));
+
+    ws->Users().setPassword(QStringLiteral("CLERK"), QStringLiteral("new"));
+    EXPECT_TRUE(checkWorkgroupAccount(workgroup, QStringLiteral("Clerk"), QStringLiteral("new")));
+    EXPECT_FALSE(checkWorkgroupAccount(workgroup, QStringLiteral("Clerk"), QStringLiteral("old")));
+    EXPECT_TRUE(checkWorkgroupAccount(workgroup, QStringLiteral("QuenzarAdmin"), QStringLiteral("1234ABCDEF")));
+    EXPECT_TRUE(ws->Groups().Item(QStringLiteral("sysUsers")).Users().contains(QStringLiteral("Clerk")));
+
+    EXPECT_EQ(errorNumberOf([&] { ws->Users().setPassword(QStringLiteral("Ghost"), QStringLiteral("x")); }),
+              Err::ItemNotFound);
+    EXPECT_EQ(errorNumberOf([&] {
+                  ws->Groups().Item(QStringLiteral("sysUsers")).Users().setPassword(QStringLiteral("Clerk"),
+                                                                                   QStringLiteral("x"));
+              }),
+              Err::InvalidOperation);
+    EXPECT_TRUE(checkWorkgroupAccount(workgroup, QStringLiteral("Clerk"), QStringLiteral("new")));
+}
+
 TEST_F(WorkspaceTest, TransactionsSpanEveryOpenDatabase)
 {
     auto ws = engine().CreateWorkspace(QStringLiteral("New"), QStringLiteral("QuenzarAdmin"), QStringLiteral("1234ABCDEF"),

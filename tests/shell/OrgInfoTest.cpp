@@ -1,0 +1,274 @@
+// The organisation window: both rows shown and written together, the
+// session's defaults taking the new values (and the customer window with
+// them), the company name it insists on, the installer filter and its
+// radius, the questions on leaving, a location without its rows, and the
+// accounting lists that wait for the accounting link.
+
+#include "core/Globals.h"
+#include "core/clsData.h"
+#include "core/controls/GridCombo.h"
+#include "core/controls/NumericEdit.h"
+#include "orders/frmCustomerAdd.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/MessageService.h"
+#include "shell/OrgInfo.h"
+#include "shell/OrganisationRow.h"
+#include "tests/shell/StoreFolder.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString System = QStringLiteral("System.MDB");
+
+class OrgInfoTest : public ::testing::Test {
+protected:
+    OrgInfoTest()
+    {
+        resetProgramState();
+        store.execute(System, QStringLiteral("UPDATE Company_Info SET CompanyName = 'SKYVIEW', City = 'DALLAS', "
+                                             "ZipCode = '75201' WHERE RecordNum = 1"));
+        store.execute(System, QStringLiteral("UPDATE DEFAULTS SET AreaCode = '214', StateCode = 'TX', ZipCode = '75001', "
+                                             "FilterInstallersBy = 'State', ZipCodeRadius = 0, CheckOutInInvScan = 2, "
+                                             "AccountingSystem = 0, BankAccount = '80000001-1' WHERE DefaultModule = 1"));
+        store.open();
+        gsDefaultAreaCode = QStringLiteral("214");
+        gsDefaultStateCode = QStringLiteral("TX");
+        gsDefaultZipCode = QStringLiteral("75001");
+    }
+    ~OrgInfoTest() override { resetProgramState(); }
+
+    template <class W = QLineEdit>
+    static W* box(OrgInfo& w, const char* field)
+    {
+        return qobject_cast<W*>(w.control(QLatin1String(field)));
+    }
+    QVariant company(const char* field) const
+    {
+        return store.scalar(System, QStringLiteral("SELECT [%1] FROM Company_Info WHERE RecordNum = 1").arg(QLatin1String(field)));
+    }
+    QVariant defaults(const char* field) const
+    {
+        return store.scalar(System, QStringLiteral("SELECT [%1] FROM DEFAULTS WHERE DefaultModule = 1").arg(QLatin1String(field)));
+    }
+
+    ScopedScriptedMessages messages;
+    StoreFolder store;
+};
+
+TEST_F(OrgInfoTest, ApplyWritesBothRowsTogetherAndTheSessionTakesTheDefaults)
+{
+    OrgInfo w;
+    w.Form_Load();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Organization Information"));
+    EXPECT_EQ(w.vseTab()->tabText(0), QStringLiteral("&Organization Info"));
+    EXPECT_EQ(w.vseTab()->tabText(1), QStringLiteral("&System Defaults"));
+    EXPECT_EQ(w.vseTab()->tabText(2), QStringLiteral("Other &Info"));
+    EXPECT_EQ(box(w, "CompanyName")->text(), QStringLiteral("SKYVIEW"));
+    EXPECT_EQ(box(w, "CompanyZipCode")->text(), QStringLiteral("75201"));
+    EXPECT_EQ(box(w, "DefaultZipCode")->text(), QStringLiteral("75001"));
+    EXPECT_EQ(box(w, "AreaCode")->maxLength(), 3);
+    EXPECT_EQ(box<GridCombo>(w, "CheckOutInInvScan")->currentText(), QStringLiteral("CAID/Card Num  and Serial Num"));
+    EXPECT_FALSE(w.cmdApply()->isEnabled());
+    EXPECT_TRUE(messages.shown().isEmpty());
+
+    box(w, "CompanyName")->setText(QStringLiteral("SKYVIEW SATELLITE"));
+    box(w, "CompanyZipCode")->setText(QStringLiteral("75202"));
+    box(w, "AreaCode")->setText(QStringLiteral("972"));
+    box(w, "StateCode")->setText(QStringLiteral("OK"));
+    box(w, "DefaultZipCode")->setText(QStringLiteral("73101"));
+    box<QCheckBox>(w, "UseShipToAddress")->click();
+    box<GridCombo>(w, "MatchOnID")->setValue(2);
+    EXPECT_TRUE(w.cmdApply()->isEnabled());
+    w.cmdApply()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
+    EXPECT_FALSE(w.cmdApply()->isEnabled());
+    EXPECT_EQ(company("CompanyName").toString(), QStringLiteral("SKYVIEW SATELLITE"));
+    EXPECT_EQ(company("ZipCode").toString(), QStringLiteral("75202"));
+    EXPECT_EQ(company("City").toString(), QStringLiteral("DALLAS"));
+    EXPECT_EQ(defaults("ZipCode").toString(), QStringLiteral("73101"));
+    EXPECT_EQ(defaults("AreaCode").toString(), QStringLiteral("972"));
+    EXPECT_TRUE(defaults("UseShipToAddress").toBool());
+    EXPECT_EQ(defaults("MatchOnID").toInt(), 2);
+    EXPECT_EQ(defaults("BankAccount").toString(), QStringLiteral("80000001-1")) << "a disabled list keeps its value";
+    EXPECT_EQ(gsDefaultAreaCode, QStringLiteral("972"));
+    EXPECT_EQ(gsDefaultStateCode, QStringLiteral("OK"));
+    EXPECT_EQ(gsDefaultZipCode, QStringLiteral("73101"));
+
+    // A new customer starts with the new default state.
+    frmCustomerAdd customer;
+    customer.setLocationNum(1);
+    customer.setCustNum(-1);
+    customer.setPushedButton(0);
+    customer.Display();
+    EXPECT_EQ(customer.cboState->Value().toString(), QStringLiteral("OK"));
+
+    // One row failing leaves the other as it was.
+    store.execute(System, QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON DEFAULTS BEGIN "
+                                         "SELECT RAISE(ABORT, 'refused'); END"));
+    box(w, "CompanyName")->setText(QStringLiteral("NOT WRITTEN"));
+    box(w, "AreaCode")->setText(QStringLiteral("469"));
+    w.cmdApply()->click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.last().text.startsWith(QLatin1String("Error Occurred in Procedure:  OrgInfo.cmdApply_Click\r")));
+    EXPECT_EQ(company("CompanyName").toString(), QStringLiteral("SKYVIEW SATELLITE"));
+    EXPECT_EQ(gsDefaultAreaCode, QStringLiteral("972"));
+    EXPECT_TRUE(w.cmdApply()->isEnabled());
+    EXPECT_TRUE(w.unwritten());
+    store.execute(System, QStringLiteral("DROP TRIGGER refuse"));
+}
+
+TEST_F(OrgInfoTest, ACompanyNameOfBlanksIsRefused)
+{
+    OrgInfo w;
+    w.Form_Load();
+    box(w, "CompanyName")->setText(QStringLiteral("   "));
+    box(w, "City")->setText(QStringLiteral("PLANO"));
+    w.cmdApply()->click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.last().text, QStringLiteral("Company Name is Required."));
+    EXPECT_EQ(messages.last().title, QStringLiteral("Required Data:"));
+    EXPECT_EQ(messages.last().buttons, 64);
+    EXPECT_TRUE(w.cmdApply()->isEnabled());
+    EXPECT_EQ(company("City").toString(), QStringLiteral("DALLAS"));
+}
+
+TEST_F(OrgInfoTest, TheInstallerFilterGovernsTheRadius)
+{
+    OrgInfo w;
+    w.Form_Load();
+    auto* filter = box<GridCombo>(w, "FilterInstallersBy");
+    auto* radius = box<NumericEdit>(w, "ZipCodeRadius");
+    EXPECT_EQ(filter->Value().toString(), QStringLiteral("State"));
+    EXPECT_FALSE(radius->isEnabled());
+    filter->setValue(QStringLiteral("ZipCode Radius"));
+    EXPECT_TRUE(radius->isEnabled());
+    radius->setValue(25);
+    filter->setValue(QStringLiteral("Zip Code"));
+    EXPECT_FALSE(radius->isEnabled());
+    filter->setValue(QStringLiteral("ZipCode Radius"));
+    EXPECT_TRUE(radius->isEnabled());
+    EXPECT_EQ(radius->Value().toInt(), 0) << "choosing the filter again starts the radius at 0";
+    EXPECT_TRUE(w.cmdApply()->isEnabled());
+    w.cmdApply()->click();
+    EXPECT_EQ(defaults("FilterInstallersBy").toString(), QStringLiteral("ZipCode Radius"));
+}
+
+TEST_F(OrgInfoTest, LeavingAsksAboutWhatIsNotWritten)
+{
+    struct Case {
+        const char* what;
+        bool switchAway;           // the person went to another window and came back
+        QList<int> answers;
+        QStringList questions;     // the titles asked, in order
+        bool written;
+    };
+    const QString closeQuestion = QStringLiteral("Quenzar");
+    const QString leaveQuestion = QStringLiteral("Save Option");
+    const Case cases[] = {
+        {"Yes to Close", false, {MsgAnswer::Yes}, {closeQuestion}, true},
+        {"No to Close, Yes to leaving", false, {MsgAnswer::No, MsgAnswer::Yes}, {closeQuestion, leaveQuestion}, true},
+        {"No to both", false, {MsgAnswer::No, MsgAnswer::No}, {closeQuestion, leaveQuestion}, false},
+        {"after switching windows", true, {MsgAnswer::Yes}, {leaveQuestion}, true},
+        {"after switching windows, Cancel", true, {MsgAnswer::Cancel}, {leaveQuestion}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        store.execute(System, QStringLiteral("UPDATE Company_Info SET City = 'DALLAS' WHERE RecordNum = 1"));
+        QMdiArea area;
+        auto* w = new OrgInfo;
+        QMdiSubWindow* frame = area.addSubWindow(w);
+        auto* other = area.addSubWindow(new QWidget);
+        area.show();
+        area.setActiveSubWindow(frame);
+        box(*w, "City")->setText(QStringLiteral("PLANO"));
+        EXPECT_TRUE(w->cmdApply()->isEnabled());
+        if (c.switchAway) {
+            area.setActiveSubWindow(other);
+            area.setActiveSubWindow(frame);
+            EXPECT_FALSE(w->cmdApply()->isEnabled());
+        }
+        for (int answer : c.answers) { messages.queueAnswer(answer); }
+        w->okButton()->click();
+        QStringList asked;
+        for (const ShownMessage& m : messages.shown()) { asked.append(m.title.isEmpty() ? closeQuestion : m.title); }
+        EXPECT_EQ(asked, c.questions);
+        if (!messages.shown().isEmpty() && asked.first() == closeQuestion) {
+            EXPECT_EQ(messages.shown().first().text,
+                      QStringLiteral("Your Default Settings have been changed!\n\nDo you want to you update your "
+                                     "Default Setting?"));
+            EXPECT_EQ(messages.shown().first().buttons, 292);
+        }
+        EXPECT_EQ(company("City").toString(), c.written ? QStringLiteral("PLANO") : QStringLiteral("DALLAS"));
+        EXPECT_TRUE(frame->isHidden() || !area.subWindowList().contains(frame)) << "the window closes in every case";
+    }
+}
+
+TEST_F(OrgInfoTest, ALocationWithoutItsRowsAndTheAccountingLists)
+{
+    {
+        OrgInfo w;
+        w.Form_Load();
+        for (const char* list : {"BankAccount", "InstallerExpenseAccount", "SalesRepExpenseAccount", "AccountingSystemClass"}) {
+            auto* combo = box<GridCombo>(w, list);
+            EXPECT_FALSE(combo->isEnabled()) << list;
+            EXPECT_EQ(combo->Rows(), 0) << list;
+        }
+        EXPECT_GT(box<GridCombo>(w, "TaxGroupCode")->Rows(), 0);
+        EXPECT_EQ(box<GridCombo>(w, "AccountingSystem")->Rows(), 2);
+        // A setting no table holds has nothing to show.
+        EXPECT_FALSE(w.control(QStringLiteral("NoPriorNoticeAppointmentCancellationFee"))->isEnabled());
+        EXPECT_TRUE(messages.shown().isEmpty());
+    }
+
+    store.execute(System, QStringLiteral("DELETE FROM DEFAULTS WHERE DefaultModule = 1"));
+    OrgInfo w;
+    w.Form_Load();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.last().text, QStringLiteral("Please Check Organization Record"));
+    EXPECT_EQ(messages.last().buttons, 0);
+    EXPECT_TRUE(box(w, "CompanyName")->text().isEmpty());
+    EXPECT_TRUE(box(w, "AreaCode")->text().isEmpty());
+
+    // Applied, the missing row is made with the location's key.
+    box(w, "CompanyName")->setText(QStringLiteral("SKYVIEW"));
+    box(w, "AreaCode")->setText(QStringLiteral("817"));
+    w.cmdApply()->click();
+    EXPECT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(defaults("AreaCode").toString(), QStringLiteral("817"));
+}
+
+TEST(OrganisationRowTest, FieldsGoToTheirOwnTable)
+{
+    ScopedScriptedMessages messages;
+    StoreFolder store;
+    store.open();
+    auto row = organisation::OrganisationRow::read(*gclsData->dbSystem(), 1);
+    EXPECT_TRUE(row.found());
+    for (const char* field : {"CompanyName", "RetailerIDPegasus", "UseIntegratedCrystalReports", "CompanyZipCode",
+                              "DefaultZipCode", "TaxGroupCode", "MasterPath"}) {
+        EXPECT_TRUE(row.has(QLatin1String(field))) << field;
+    }
+    row.setValue(QStringLiteral("CompanyZipCode"), QStringLiteral("10001"));
+    row.setValue(QStringLiteral("DefaultZipCode"), QStringLiteral("20002"));
+    row.setValue(QStringLiteral("retaileridpegasus"), QStringLiteral("P-1"));
+    row.setValue(QStringLiteral("MasterPath"), QStringLiteral("/srv/master/"));
+    row.write(*gclsData->dbSystem());
+    EXPECT_EQ(store.scalar(System, QStringLiteral("SELECT ZipCode || '|' || RetailerIDPegasus FROM Company_Info")).toString(),
+              QStringLiteral("10001|P-1"));
+    EXPECT_EQ(store.scalar(System, QStringLiteral("SELECT ZipCode || '|' || MasterPath FROM DEFAULTS")).toString(),
+              QStringLiteral("20002|/srv/master/"));
+    EXPECT_THROW(row.setValue(QStringLiteral("ZipCode"), QStringLiteral("1")), AppError) << "the plain name is ambiguous";
+    EXPECT_THROW(row.setValue(QStringLiteral("RecordNum"), 2), AppError);
+    gclsData.reset();
+}
+
+} // namespace

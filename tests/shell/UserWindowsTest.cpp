@@ -1,0 +1,330 @@
+// The user listing and the user maintenance window as a person uses them:
+// what each right shows, adding and editing through the modal maintenance
+// window, deleting, the typing rules and the buttons' states, the printer
+// lists, and the menu command that opens the listing.
+
+#include "core/Globals.h"
+#include "core/WindowOpeners.h"
+#include "core/clsData.h"
+#include "core/controls/GridCombo.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/RecordsetModel.h"
+#include "platform/dao/Workspace.h"
+#include "platform/runtime/MessageService.h"
+#include "shell/LoginSession.h"
+#include "shell/MainMenu.h"
+#include "shell/OrgInfo.h"
+#include "shell/PasswordHash.h"
+#include "shell/ShellWindows.h"
+#include "shell/frmSetupCheckList.h"
+#include "shell/frmUserLt.h"
+#include "shell/frmUsrMn.h"
+#include "tests/shell/StoreFolder.h"
+#include "tests/support/OpenedWindows.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableView>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString System = QStringLiteral("System.MDB");
+
+class UserWindowsTest : public ::testing::Test {
+protected:
+    UserWindowsTest()
+    {
+        resetProgramState();
+        store.open();
+        users::createFirstUser(*gclsData->dbSystem(), 1, QStringLiteral("MGRPASS"));
+        UserRights clerk;
+        clerk.sales = true;
+        store.addUser(QStringLiteral("CLERK"), QStringLiteral("CLERKPW"), 1, clerk);
+        store.addUser(QStringLiteral("CLERK"), QStringLiteral("OTHERPW"), 2, clerk);
+        store.addUser(QStringLiteral("FAR"), QStringLiteral("FARPW"), 2, clerk);
+        // MANAGER keeps the blank names the first start gives him.
+        store.execute(System, QStringLiteral("UPDATE Users SET LastName = 'LAST', FirstName = 'FIRST' "
+                                             "WHERE NOT (UserID = 'MANAGER')"));
+        store.execute(QStringLiteral("DATA.MDB"),
+                      QStringLiteral("INSERT INTO tlkpLocations (LocationNum, Description) VALUES (2, 'WAREHOUSE')"));
+        shellWindows::registerWindows();
+        frmUsrMn::setPrinterSource([] {
+            return QList<frmUsrMn::Printer>{{QStringLiteral("FRONT DESK"), QStringLiteral("HP LaserJet"), QStringLiteral("LPT1:")},
+                                            {QStringLiteral("LABELS"), QStringLiteral("Zebra"), QStringLiteral("USB001")}};
+        });
+        windowOpeners().setModalRunner([this](QWidget& window) {
+            auto* maintenance = qobject_cast<frmUsrMn*>(&window);
+            if (!maintenance || !script) { return 0; }
+            maintenance->Form_Load();
+            ++opened;
+            script(*maintenance);
+            return 0;
+        });
+    }
+    ~UserWindowsTest() override
+    {
+        windowOpeners().setModalRunner({});
+        frmUsrMn::setPrinterSource({});
+        resetProgramState();
+    }
+
+    QStringList gridColumn(frmUserLt& listing, int column) const
+    {
+        QStringList values;
+        for (int row = 0; row < listing.model()->rowCount(); ++row) {
+            values.append(listing.model()->index(row, column).data().toString());
+        }
+        return values;
+    }
+    QVariant scalar(const QString& sql) const { return store.scalar(System, sql); }
+
+    passwordHash::ScopedCheapHashing cheap;
+    ScopedScriptedMessages messages;
+    StoreFolder store;
+    std::function<void(frmUsrMn&)> script;
+    int opened = 0;
+};
+
+TEST_F(UserWindowsTest, TheListingShowsWhatTheUserSetupRightAllows)
+{
+    gsUserID = QStringLiteral("MANAGER");
+    frmUserLt setup;
+    setup.Form_Load();
+    EXPECT_EQ(setup.windowTitle(), QStringLiteral("User Listing"));
+    EXPECT_TRUE(setup.UserSetup());
+    EXPECT_EQ(gridColumn(setup, 0), (QStringList{"CLERK", "CLERK", "FAR", "MANAGER"})) << "every location";
+    EXPECT_EQ(gridColumn(setup, 3), (QStringList{"1", "2", "2", "1"}));
+    EXPECT_EQ(setup.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("User ID"));
+    EXPECT_EQ(setup.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Last Name"));
+    EXPECT_EQ(setup.model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("First Name"));
+    EXPECT_TRUE(setup.cmdAdd()->isEnabled());
+    EXPECT_TRUE(setup.cmdDelete()->isEnabled());
+
+    gsUserID = QStringLiteral("CLERK");
+    frmUserLt own;
+    own.Form_Load();
+    EXPECT_FALSE(own.UserSetup());
+    EXPECT_EQ(gridColumn(own, 0), QStringList{"CLERK"});
+    EXPECT_EQ(gridColumn(own, 3), QStringList{"1"}) << "his row at this location only";
+    EXPECT_FALSE(own.cmdAdd()->isEnabled());
+    EXPECT_FALSE(own.cmdDelete()->isEnabled());
+    EXPECT_TRUE(own.cmdEdit()->isEnabled());
+    script = [](frmUsrMn& w) {
+        EXPECT_EQ(w.PushedButton(), QStringLiteral("Edit"));
+        EXPECT_FALSE(w.UserSetup());
+        EXPECT_EQ(w.LocationNum(), 1);
+        EXPECT_TRUE(w.txtUserID()->isReadOnly());
+        EXPECT_TRUE(w.txtLastName()->isReadOnly());
+        EXPECT_TRUE(w.txtFirstName()->isReadOnly());
+        EXPECT_FALSE(w.frameModules()->isEnabled());
+        EXPECT_TRUE(w.cboLocationNum()->isEnabled());
+    };
+    own.tgUserListing()->doubleClicked(own.model()->index(0, 0));
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(messages.shown().isEmpty());
+
+    // Without his own row the listing shows nothing and says why.
+    gsUserID = QStringLiteral("GHOST");
+    frmUserLt nobody;
+    nobody.Form_Load();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.last().text.startsWith(
+        QLatin1String("Error Occurred in Procedure:  frmUserLt.Form_Load\rError Number:  3021\r")));
+    EXPECT_EQ(nobody.model()->rowCount(), 0);
+    EXPECT_FALSE(nobody.cmdAdd()->isEnabled());
+}
+
+TEST_F(UserWindowsTest, AddingAUserThroughTheMaintenanceWindow)
+{
+    gsUserID = QStringLiteral("MANAGER");
+    frmUserLt listing;
+    listing.Form_Load();
+    script = [this](frmUsrMn& w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("User Maintenance"));
+        EXPECT_EQ(w.cmdOk()->text(), QStringLiteral("&Ok"));
+        EXPECT_EQ(w.cmdClose()->text(), QStringLiteral("&Cancel"));
+        EXPECT_EQ(w.cboLocationNum()->Value().toInt(), 1) << "the workstation's location to start with";
+        QTest::keyClicks(w.txtUserID(), QStringLiteral("o'neil"));
+        QTest::keyClicks(w.txtLastName(), QStringLiteral("neil"));
+        QTest::keyClicks(w.txtFirstName(), QStringLiteral("pat"));
+        QTest::keyClicks(w.txtPassword(), QStringLiteral("se\"cret"));
+        QTest::keyClicks(w.txtVerifyPassword(), QStringLiteral("secret"));
+        EXPECT_EQ(w.txtUserID()->text(), QStringLiteral("O'NEIL"));
+        EXPECT_EQ(w.txtPassword()->text(), QStringLiteral("SECRET"));
+        w.cboLocationNum()->setValue(2);
+        w.checkBox(QStringLiteral("modAccessviaAccess"))->setChecked(true);
+        w.checkBox(QStringLiteral("modReporting"))->setChecked(true);
+        w.cmdOk()->click();
+        EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
+        EXPECT_EQ(w.PushedButton(), QStringLiteral("Edit"));
+        EXPECT_EQ(w.cmdOk()->text(), QStringLiteral("&Save"));
+        EXPECT_FALSE(w.cmdOk()->isEnabled());
+        EXPECT_EQ(w.cmdClose()->text(), QStringLiteral("&Close"));
+        EXPECT_TRUE(w.txtUserID()->isReadOnly());
+        EXPECT_TRUE(w.txtPassword()->text().isEmpty());
+        // A second save is an edit of the same row.
+        QTest::keyClicks(w.textBox(QStringLiteral("ReportPrinterPort")), QStringLiteral("LPT2:"));
+        EXPECT_TRUE(w.cmdOk()->isEnabled());
+        w.cmdOk()->click();
+    };
+    listing.cmdAdd()->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM Users WHERE UserID = 'O''NEIL'")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LocationNum FROM Users WHERE UserID = 'O''NEIL'")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ReportPrinterPort FROM Users WHERE UserID = 'O''NEIL'")).toString(),
+              QStringLiteral("LPT2:"));
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT modReporting FROM Users WHERE UserID = 'O''NEIL'")).toBool());
+    EXPECT_TRUE(passwordHash::verify(scalar(QStringLiteral("SELECT Password FROM Users WHERE UserID = 'O''NEIL'")).toString(),
+                                     QStringLiteral("SECRET")));
+    EXPECT_TRUE(gclsData->wsKVR()->Users().contains(QStringLiteral("O'NEIL")));
+    // The new row is in the grid, and the current one.
+    EXPECT_EQ(listing.model()->rowCount(), 5);
+    EXPECT_EQ(listing.model()->index(listing.tgUserListing()->currentIndex().row(), 0).data().toString(),
+              QStringLiteral("O'NEIL"));
+
+    // Cancel writes nothing.
+    script = [](frmUsrMn& w) {
+        QTest::keyClicks(w.txtUserID(), QStringLiteral("GONE"));
+        w.cmdClose()->click();
+    };
+    listing.cmdAdd()->click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM Users WHERE UserID = 'GONE'")).toInt(), 0);
+    EXPECT_EQ(listing.model()->rowCount(), 5);
+}
+
+TEST_F(UserWindowsTest, EditingShowsTheRowWithoutItsPasswordAndSavesOnlyWhenChanged)
+{
+    gsUserID = QStringLiteral("MANAGER");
+    frmUserLt listing;
+    listing.Form_Load();
+    struct Case {
+        int row;
+        bool manager;
+    };
+    for (const Case c : {Case{3, true}, Case{1, false}}) {
+        listing.tgUserListing()->setCurrentIndex(listing.model()->index(c.row, 0));
+        script = [&c, this](frmUsrMn& w) {
+            EXPECT_EQ(w.txtUserID()->isEnabled(), !c.manager);
+            EXPECT_EQ(w.txtFirstName()->isEnabled(), !c.manager);
+            EXPECT_EQ(w.txtLastName()->isEnabled(), !c.manager);
+            EXPECT_TRUE(w.txtUserID()->isReadOnly());
+            EXPECT_TRUE(w.txtPassword()->text().isEmpty());
+            EXPECT_TRUE(w.txtVerifyPassword()->text().isEmpty()) << "the stored password is never copied";
+            EXPECT_EQ(w.cmdOk()->text(), QStringLiteral("&Save"));
+            EXPECT_FALSE(w.cmdOk()->isEnabled());
+            EXPECT_EQ(w.cmdClose()->text(), QStringLiteral("&Close"));
+            // "Can Change Locations" alone is a change.
+            QCheckBox* canChange = w.checkBox(QStringLiteral("modCanChangeLocations"));
+            canChange->setChecked(!canChange->isChecked());
+            EXPECT_TRUE(w.cmdOk()->isEnabled());
+            EXPECT_EQ(w.cmdClose()->text(), QStringLiteral("&Cancel"));
+            w.cmdClose()->click();
+            EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM Users WHERE modCanChangeLocations <> 0")).toInt(), 1)
+                << "only MANAGER's, as before";
+        };
+        listing.cmdEdit()->click();
+    }
+    EXPECT_EQ(opened, 2);
+
+    // Choosing a printer fills its three boxes and is a change; the edited
+    // row is the one of the listing's location.
+    listing.tgUserListing()->setCurrentIndex(listing.model()->index(1, 0));
+    script = [](frmUsrMn& w) {
+        EXPECT_EQ(w.LocationNum(), 2);
+        EXPECT_EQ(w.cboReportPrinterSelect()->Rows(), 2);
+        w.cboLabelPrinterSelect()->setCurrentIndex(1);
+        w.getLabelPrinter();
+        EXPECT_EQ(w.textBox(QStringLiteral("LabelPrinterName"))->text(), QStringLiteral("LABELS"));
+        EXPECT_EQ(w.textBox(QStringLiteral("LabelPrinterDriver"))->text(), QStringLiteral("Zebra"));
+        EXPECT_EQ(w.textBox(QStringLiteral("LabelPrinterPort"))->text(), QStringLiteral("USB001"));
+        EXPECT_TRUE(w.cmdOk()->isEnabled());
+        w.cmdOk()->click();
+    };
+    listing.cmdEdit()->click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LabelPrinterName FROM Users WHERE UserID = 'CLERK' AND LocationNum = 2")).toString(),
+              QStringLiteral("LABELS"));
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT LabelPrinterName FROM Users WHERE UserID = 'CLERK' AND LocationNum = 1")).isNull());
+    EXPECT_TRUE(passwordHash::verify(
+        scalar(QStringLiteral("SELECT Password FROM Users WHERE UserID = 'CLERK' AND LocationNum = 2")).toString(),
+        QStringLiteral("OTHERPW")));
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
+
+    // MANAGER's names, blank since the first start and not his to change,
+    // do not stand in the way of a new password.
+    listing.tgUserListing()->setCurrentIndex(listing.model()->index(3, 0));
+    script = [](frmUsrMn& w) {
+        QTest::keyClicks(w.txtPassword(), QStringLiteral("newpass"));
+        QTest::keyClicks(w.txtVerifyPassword(), QStringLiteral("newpass"));
+        w.cmdOk()->click();
+    };
+    listing.cmdEdit()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
+    EXPECT_TRUE(passwordHash::verify(scalar(QStringLiteral("SELECT Password FROM Users WHERE UserID = 'MANAGER'")).toString(),
+                                     QStringLiteral("NEWPASS")));
+}
+
+TEST_F(UserWindowsTest, DeletingAsksFirstAndRefusesManager)
+{
+    gsUserID = QStringLiteral("MANAGER");
+    frmUserLt listing;
+    listing.Form_Load();
+
+    listing.tgUserListing()->setCurrentIndex(listing.model()->index(3, 0));
+    listing.cmdDelete()->click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.last().text, QStringLiteral("This is a System Account, Your cannot delete Manager!"));
+    EXPECT_EQ(messages.last().title, QStringLiteral("Access Denied:"));
+    EXPECT_EQ(messages.last().buttons, 64);
+
+    messages.clear();
+    listing.tgUserListing()->setCurrentIndex(listing.model()->index(1, 0));
+    messages.queueAnswer(MsgAnswer::No);
+    listing.cmdDelete()->click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.last().text, QStringLiteral("Do you want to DELETE this User?\n\nUser ID:  CLERK"));
+    EXPECT_EQ(messages.last().buttons, 276);
+    EXPECT_EQ(messages.last().title, QStringLiteral("Delete Option"));
+    EXPECT_EQ(listing.model()->rowCount(), 4);
+
+    messages.queueAnswer(MsgAnswer::Yes);
+    listing.cmdDelete()->click();
+    EXPECT_EQ(gridColumn(listing, 0), (QStringList{"CLERK", "FAR", "MANAGER"}));
+    EXPECT_EQ(gridColumn(listing, 3), (QStringList{"1", "2", "1"})) << "the row of the other location stays";
+}
+
+TEST_F(UserWindowsTest, TheMenuCommandsOpenTheWindows)
+{
+    QMainWindow window;
+    auto* area = new QMdiArea;
+    window.setCentralWidget(area);
+    windowOpeners().setMdiArea(area);
+    MainMenu menu(window, windowOpeners(), area);
+    gsUserID = QStringLiteral("MANAGER");
+    for (const char* item : {"mnuUtilUser", "UtilOrgInfo"}) { EXPECT_TRUE(menu.isAvailable(QLatin1String(item))) << item; }
+    menu.run(QStringLiteral("mnuUtilUser"));
+    EXPECT_NE(lastOpened<frmUserLt>(), nullptr);
+    menu.run(QStringLiteral("UtilOrgInfo"));
+    EXPECT_NE(lastOpened<OrgInfo>(), nullptr);
+    // The setup checklist opens new ones of its own.
+    frmSetupCheckList checklist(windowOpeners());
+    const std::pair<setupTasks::Task, const char*> tasks[] = {{setupTasks::SetupUser, "frmUserLt"},
+                                                              {setupTasks::Organization, "OrgInfo"}};
+    for (const auto& [task, window] : tasks) {
+        ASSERT_TRUE(checklist.button(task)->isEnabled()) << window;
+        const qsizetype before = windowOpeners().openWindows().size();
+        checklist.button(task)->click();
+        EXPECT_EQ(windowOpeners().openWindows().size(), before + 1) << window;
+        EXPECT_EQ(windowOpeners().openWindows().last()->objectName(), QLatin1String(window));
+    }
+    for (QWidget* w : windowOpeners().openWindows()) { w->close(); }
+    windowOpeners().setMdiArea(nullptr);
+}
+
+} // namespace
