@@ -6,12 +6,14 @@
 #include "core/entry/clsDAOEntry.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
+#include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"
 
 #include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLineEdit>
+#include <utility>
 
 namespace {
 
@@ -63,8 +65,28 @@ frmUniqueIDCodeAdd::frmUniqueIDCodeAdd(QWidget* parent)
     form->addRow(QStringLiteral("Last ID:"), txtLastID);
 }
 
+codes::LastID frmUniqueIDCodeAdd::storedLastID()
+{
+    const auto rs = entry().DBConnection()->OpenRecordset(
+        QStringLiteral("SELECT LastID FROM [tblUniqueID] WHERE [UniqueIDCode] = :code"), dao::dbOpenSnapshot, 0,
+        {{QStringLiteral("code"), keyValue().toString()}});
+    return rs->EOF_() ? std::nullopt : lastIDOf(rs->Fields(0).Value());
+}
+
+void frmUniqueIDCodeAdd::CheckBeforeWrite()
+{
+    if (!std::exchange(m_checked, false)) { return; }
+    const codes::LastID now = storedLastID();
+    if (now == m_storedAtCheck) { return; }
+    throw AppError(3197, QStringLiteral("frmUniqueIDCodeAdd"),
+                   QStringLiteral("Numbers were drawn under ") + keyValue().toString()
+                       + QStringLiteral(" while the save was asked: its Last ID is now ") + shownText(now)
+                       + QStringLiteral(". Nothing was saved."));
+}
+
 bool frmUniqueIDCodeAdd::PreSave()
 {
+    m_checked = false;
     // A new counter is only inserted; an existing code refuses it.
     if (entry().AddMode()) { return true; }
     const codes::LastID typed = codes::lastIDFromText(txtLastID->text());
@@ -78,13 +100,13 @@ bool frmUniqueIDCodeAdd::PreSave()
     if (!shownColumn) { return true; }
     const codes::LastID shown = lastIDOf(shownColumn->BaseValue);
 
-    // Read inside the save's transaction: a number drawn after this read
-    // makes the save's write fail rather than be overwritten.
+    // Read again inside the save's transaction (CheckBeforeWrite): a number
+    // drawn while the person reads a question here fails the save rather than
+    // being written over.
     const QString code = keyValue().toString();
-    const auto rs = entry().DBConnection()->OpenRecordset(
-        QStringLiteral("SELECT LastID FROM [tblUniqueID] WHERE [UniqueIDCode] = :code"), dao::dbOpenSnapshot, 0,
-        {{QStringLiteral("code"), code}});
-    const codes::LastID stored = rs->EOF_() ? std::nullopt : lastIDOf(rs->Fields(0).Value());
+    const codes::LastID stored = storedLastID();
+    m_storedAtCheck = stored;
+    m_checked = true;
 
     switch (codes::checkCounterSave(shown, typed, stored)) {
     case codes::CounterSave::Unchanged:

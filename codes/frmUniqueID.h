@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // The next-number counters (tblUniqueID): the listing, from which no counter
 // is deleted, and the entry window of one counter, whose Last ID staff set by
 // hand. A Last ID is saved only over the value the window showed: when other
@@ -22,7 +23,14 @@ public:
     explicit frmUniqueIDCodeAdd(QWidget* parent = nullptr);
 
     bool PreSave() override;
+    void CheckBeforeWrite() override;
 
     QLineEdit* txtUniqueIDCode = nullptr;
     QLineEdit* txtLastID = nullptr;
+
+private:
+    std::optional<qint64> storedLastID();
+    // The Last ID stored when the save's checks read it.
+    std::optional<qint64> m_storedAtCheck;
+    bool m_checked = false;
 };

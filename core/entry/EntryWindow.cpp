@@ -141,7 +141,12 @@ void EntryWindow::showKeyBoxLocked()
         // could be changed would only seem to rename the row.
         for (const KeyField& key : m_settings.keys) {
             if (!isTyped(key)) { continue; }
-            if (auto* box = qobject_cast<QLineEdit*>(keyBox(key.name))) { box->setReadOnly(m_pushedButton != 0); }
+            auto* box = qobject_cast<QLineEdit*>(keyBox(key.name));
+            if (!box) { continue; }
+            // A box its window keeps read-only (a key given by the opener) stays so.
+            static constexpr char kOwnReadOnly[] = "quenzarOwnReadOnly";
+            if (!box->property(kOwnReadOnly).isValid()) { box->setProperty(kOwnReadOnly, box->isReadOnly()); }
+            box->setReadOnly(box->property(kOwnReadOnly).toBool() || m_pushedButton != 0);
         }
         return;
     }
@@ -298,11 +303,10 @@ bool EntryWindow::insertNewRow()
 
 bool EntryWindow::updateStoredRow()
 {
-    const std::shared_ptr<dao::Database> db = requireDatabase();
-    // What the window reads before the row is written (PreSave) and writes
-    // with it (WriteWithRow) belongs to the same save.
-    dao::Transaction save(*db);
-    return m_entry->Update(&save);
+    requireDatabase();
+    // What the window writes with the row (WriteWithRow) belongs to the same
+    // save; a row changed meanwhile by another workstation fails the write.
+    return m_entry->UpdateInOwnTransaction();
 }
 
 bool EntryWindow::saveRecord()

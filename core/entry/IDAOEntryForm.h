@@ -24,6 +24,10 @@ public:
     virtual bool ValidateFields() = 0;
     // First step of a save; anything but true ends it silently.
     virtual bool PreSave() = 0;
+    // Inside the save's transaction, right before the row's INSERT or UPDATE:
+    // checks against what is stored now, which no other workstation can change
+    // until the save ends. Raises to refuse the save; asks nothing.
+    virtual void CheckBeforeWrite() {}
     // After the row's INSERT or UPDATE (or a save that had nothing to write),
     // inside the save's transaction and before it commits: the window's own
     // writes that belong with the row, such as a stored total that follows it.

@@ -21,6 +21,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QWidget>
 #include <functional>
+#include <optional>
 
 // What the bound-control passes see of the controller: the bound recordset's
 // fields and current row, and the column list.
@@ -274,12 +275,25 @@ void clsDAOEntry::ShowCurrentRecord()
     }
 }
 
-bool clsDAOEntry::Update(dao::Transaction* save)
+bool clsDAOEntry::Update(dao::Transaction* save) { return write(save, false); }
+
+bool clsDAOEntry::UpdateInOwnTransaction() { return write(nullptr, true); }
+
+bool clsDAOEntry::write(dao::Transaction* given, bool ownTransaction)
 {
     const WaitPointer hourglass;
     try {
         if (!m_form || !m_form->PreSave()) { return false; }
         if (!BoundControls::MoveFormToDBRow(*m_row, window())) { return false; }
+        std::optional<dao::Transaction> owned;
+        if (ownTransaction) {
+            if (!m_db) {
+                throw AppError(91, QStringLiteral("clsDAOEntry"), QStringLiteral("Object variable or With block variable not set"));
+            }
+            owned.emplace(*m_db);
+        }
+        dao::Transaction* save = ownTransaction ? &*owned : given;
+        m_form->CheckBeforeWrite();
         const bool inserting = m_addMode;
         if (!(inserting ? SQLInsertRow() : SQLUpdateRow())) { return false; }
         if (!m_form->WriteWithRow()) { return false; }

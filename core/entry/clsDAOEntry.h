@@ -93,6 +93,10 @@ public:
     // drawn for the new row) is committed once the row is written and before
     // PostSave; a failed save leaves it to roll back.
     bool Update(dao::Transaction* save = nullptr);
+    // The save of a stored row in a transaction of its own, begun once the
+    // form's checks (PreSave) have passed: a question they ask never holds
+    // other workstations' writes up while the person reads it.
+    bool UpdateInOwnTransaction();
     bool UpdateColumn(const QString& sColName, const QVariant& vColData);
 
     // The change snapshot (right after the row is shown) and the test against it.
@@ -115,6 +119,7 @@ private:
     void watchLeavingBoxes();
     QWidget* window() const;
     void refreshNavigation();
+    bool write(dao::Transaction* given, bool ownTransaction);
     bool SQLInsertRow();
     bool SQLUpdateRow();
     bool SQLDeleteRow();

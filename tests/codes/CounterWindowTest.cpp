@@ -151,7 +151,7 @@ TEST_F(CounterWindow, NumbersDrawnWhileTheQuestionIsShownAreNotWrittenOver)
     setMessageService(&messages);
     ASSERT_EQ(service.shown().size(), 2u);
     EXPECT_TRUE(service.shown()[0].text.startsWith(QStringLiteral("Lowering the Last ID of CustNum from 100 to 50")));
-    EXPECT_TRUE(service.shown()[1].text.startsWith(QStringLiteral("Error Occurred in Procedure:  SQLUpdateRow")))
+    EXPECT_TRUE(service.shown()[1].text.contains(QStringLiteral("Numbers were drawn under CustNum while the save was asked")))
         << service.shown()[1].text.toStdString();
     EXPECT_EQ(lastID("CustNum"), 101);
 }

@@ -129,7 +129,8 @@ TEST_F(ZipCodeWindows, KeyBoxesOfAStoredRowCannotRewriteAnotherRow)
     const int row = static_cast<int>(listed(*listing).indexOf(QVariant(QStringLiteral("63366"))));
     frmZipCodeAdd* entry = editRow(*listing, row);
     ASSERT_NE(entry, nullptr);
-    EXPECT_FALSE(entry->txtZipCode->isReadOnly());
+    EXPECT_TRUE(entry->txtZipCode->isReadOnly());
+    EXPECT_TRUE(entry->txtCity->isReadOnly());
     entry->txtZipCode->setText(QStringLiteral("63368"));
     entry->txtCity->setText(QStringLiteral("Saint Louis"));
     entry->txtCountyDesc->setText(QStringLiteral("Changed"));
