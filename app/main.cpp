@@ -11,6 +11,7 @@
 #include "orders/OrdersWindows.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/MessageService.h"
+#include "promotions/PromotionsWindows.h"
 #include "reference/ReferenceRows.h"
 #include "reference/ReferenceWindows.h"
 #include "schema/SchemaTools.h"
@@ -34,6 +35,7 @@ int main(int argc, char* argv[])
     maintenance::installRepairWindow();
     schema::installSchemaCheck();
     orders::registerWindows();
+    promotions::registerWindows();
     reference::registerWindows();
     // A first run's new data folder gets the states, counties and zip codes.
     reference::installReferenceRows();
