@@ -2,10 +2,13 @@
 
 #include "core/WindowOpeners.h"
 #include "promotions/CommissionOverrides.h"
+#include "promotions/CommissionScales.h"
 #include "promotions/frmProgrammingProviderAdd.h"
 #include "promotions/frmProgrammingProviderLst.h"
 #include "promotions/frmPromoPaysDetailAdd.h"
 #include "promotions/frmPromotionAdd.h"
+#include "promotions/frmPromotionLst.h"
+#include "promotions/frmPromotions.h"
 
 namespace promotions {
 
@@ -18,6 +21,11 @@ void registerWindows()
     openers.registerOpener(QStringLiteral("frmPromoPaysDetailAdd"), [] { return new frmPromoPaysDetailAdd; });
     openers.registerOpener(QStringLiteral("frmPromotionSalesRepsAdd"), [] { return new frmPromotionSalesRepsAdd; });
     openers.registerOpener(QStringLiteral("frmPromotionInstallerAdd"), [] { return new frmPromotionInstallerAdd; });
+    openers.registerOpener(QStringLiteral("frmPromotionLst"), [] { return new frmPromotionLst; });
+    openers.registerOpener(QStringLiteral("frmCommissionScaleLst"), [] { return new frmCommissionScaleLst; });
+    openers.registerOpener(QStringLiteral("frmCommissionScaleHeaderAdd"), [] { return new frmCommissionScaleHeaderAdd; });
+    openers.registerOpener(QStringLiteral("frmCommissionScaleAdd"), [] { return new frmCommissionScaleAdd; });
+    openers.registerOpener(promotionPicker::kWindowName, [] { return new frmPromotions; });
 }
 
 } // namespace promotions

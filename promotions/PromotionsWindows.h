@@ -1,9 +1,12 @@
 #pragma once
 // The windows of promotions and commission plans, registered with the window
-// openers by their names: the listing "frmProgrammingProviderLst" (a single
-// instance), and a new entry window each time for "frmProgrammingProviderAdd",
-// "frmPromotionAdd", "frmPromoPaysDetailAdd", "frmPromotionSalesRepsAdd" and
-// "frmPromotionInstallerAdd".
+// openers by their names: the listings "frmProgrammingProviderLst",
+// "frmPromotionLst" and "frmCommissionScaleLst" (single instances); a new
+// entry window each time for "frmProgrammingProviderAdd", "frmPromotionAdd",
+// "frmPromoPaysDetailAdd", "frmPromotionSalesRepsAdd",
+// "frmPromotionInstallerAdd", "frmCommissionScaleHeaderAdd" and
+// "frmCommissionScaleAdd"; and the promotion picker "frmPromotions", which
+// the order window opens modally (core/PromotionPicker.h).
 
 namespace promotions {
 
