@@ -123,6 +123,8 @@ frmCommissionScaleHeaderAdd::frmCommissionScaleHeaderAdd(QWidget* parent) : Entr
     auto* ranges = new QGroupBox(QStringLiteral("Comission Scales"), page);
     m_grid = new RecordGrid({}, ranges);
     m_grid->setObjectName(QStringLiteral("gridTable"));
+    // Room for the range columns without scrolling.
+    m_grid->setMinimumSize(560, 180);
     m_cmdAdd = new QPushButton(QStringLiteral("&Add"), ranges);
     m_cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
     m_cmdEdit = new QPushButton(QStringLiteral("&Edit"), ranges);
@@ -148,7 +150,6 @@ frmCommissionScaleHeaderAdd::frmCommissionScaleHeaderAdd(QWidget* parent) : Entr
     connect(m_cmdEdit, &QPushButton::clicked, this, &frmCommissionScaleHeaderAdd::cmdEdit_Click);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &frmCommissionScaleHeaderAdd::cmdEdit_Click);
     connect(m_cmdDelete, &QPushButton::clicked, this, &frmCommissionScaleHeaderAdd::cmdDelete_Click);
-    resize(620, 420);
 }
 
 frmCommissionScaleHeaderAdd::~frmCommissionScaleHeaderAdd() = default;

@@ -11,10 +11,14 @@
 #include "promotions/PromotionSelection.h"
 #include "promotions/RecordGrid.h"
 
+#include <QtGui/QScreen>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 using Shown = GridColumns::Shown;
 
@@ -72,12 +76,17 @@ std::shared_ptr<dao::Database> frmPromotions::database() const
 
 void frmPromotions::Load()
 {
-    CenterForm(*this);
     const std::shared_ptr<dao::Database> db = database();
     if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
     // The moment is the program's, bound as a value.
     m_grid->open(*db, promotions::offeredPromotionsSql(), dao::dbOpenSnapshot,
                  promotions::offeredPromotionsParams(DateText::now()));
+    // Wide enough for every column, within the screen.
+    int columns = m_grid->verticalHeader()->width() + 2 * m_grid->frameWidth() + 96;
+    for (int c = 0; c < m_grid->model()->columnCount(); ++c) { columns += m_grid->columnWidth(c); }
+    const int screenWidth = screen() ? screen()->availableGeometry().width() : columns;
+    resize(std::clamp(columns, width(), std::max(width(), screenWidth - 40)), height());
+    CenterForm(*this);
 }
 
 void frmPromotions::cmdSelect_Click()
