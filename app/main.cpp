@@ -16,6 +16,7 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/MessageService.h"
+#include "promotions/PromotionsWindows.h"
 #include "reference/ReferenceRows.h"
 #include "reference/ReferenceWindows.h"
 #include "schema/SchemaTools.h"
@@ -45,6 +46,7 @@ int main(int argc, char* argv[])
     maintenance::installRepairWindow();
     schema::installSchemaCheck();
     orders::registerWindows();
+    promotions::registerWindows();
     reference::registerWindows();
     codes::registerWindows();
     payouts::registerWindows();

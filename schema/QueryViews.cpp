@@ -9,23 +9,41 @@ namespace schema {
 
 namespace {
 
-// A view that a window writes through, and where its writes go.
+// One table behind a view: the key that names its row (view column = table
+// column) and the view's columns that are its own.
+struct BaseTable {
+    const char* table;
+    std::initializer_list<const char*> key;
+    std::initializer_list<const char*> columns;
+};
+
+// A view that a window writes through. A new row of the view is a new row of
+// `rows`, for a row of each `joined` table that must exist already.
 struct WritableView {
     const char* view;
-    const char* baseTable;
-    std::initializer_list<const char*> key;       // identifies the base row; shown only
-    std::initializer_list<const char*> writable;  // the columns written to the base table
+    BaseTable rows;
+    std::initializer_list<BaseTable> joined;
 };
 
 const WritableView kWritableViews[] = {
-    {"sysQuery_PromotionLink", "tblPromotionDetail", {"PromoID", "ReceiverNum"},
-     {"PaysBestFlex", "PaysInstallation", "PaysActivation", "PaysEquipmentReinbursement", "PaysQuadLandB"}},
+    {"sysQuery_PromotionLink",
+     {"tblPromotionDetail",
+      {"PromoID", "ReceiverNum"},
+      {"PaysBestFlex", "PaysInstallation", "PaysActivation", "PaysEquipmentReinbursement", "PaysQuadLandB"}},
+     {{"tblPromotion",
+       {"PromoID"},
+       {"IncomeInstallationPrimary", "IncomeInstallationSecondary", "IncomeInstallationThird",
+        "IncomeInstallationFourth", "IncomeEquipmentReinbursementPrimary", "IncomeEquipmentReinbursementSecondary",
+        "IncomeEquipmentReinbursementThird", "IncomeEquipmentReinbursementFourth", "IncomeQuadLBReinbursement",
+        "IncomeBestFlex", "IncomeActivationCommissionPrimary", "IncomeActivationCommissionSecondary",
+        "IncomeActivationCommissionThird", "IncomeActivationCommissionFourth"}}}},
 };
 
-QString id(const QString& name)
-{
-    return dao::sqltext::quoteIdentifier(name);
-}
+// Made by earlier versions: an UPDATE trigger that wrote the flags only.
+const char* const kFormerTriggerPrefix = "qz_write_";
+
+QString id(const QString& name) { return dao::sqltext::quoteIdentifier(name); }
+QString id(const char* name) { return id(QLatin1String(name)); }
 
 bool listed(std::initializer_list<const char*> names, const QString& column)
 {
@@ -44,10 +62,8 @@ QStringList viewColumns(dao::Database& db, const QString& view)
     return columns;
 }
 
-QString triggerName(const WritableView& v)
-{
-    return QStringLiteral("qz_write_") + QLatin1String(v.view);
-}
+QString updateTrigger(const WritableView& v) { return QStringLiteral("qz_update_") + QLatin1String(v.view); }
+QString insertTrigger(const WritableView& v) { return QStringLiteral("qz_insert_") + QLatin1String(v.view); }
 
 bool triggerExists(dao::Database& db, const QString& name)
 {
@@ -57,32 +73,69 @@ bool triggerExists(dao::Database& db, const QString& name)
     return q.exec() && q.next();
 }
 
-QString triggerSql(const WritableView& v, const QStringList& columns)
+// "a = OLD.a AND b = OLD.b" (or NEW) over a table's key.
+QString keyMatch(const BaseTable& t, const char* row)
 {
-    QStringList readOnlyChanged;
-    QStringList sets;
-    for (const QString& column : columns) {
-        if (listed(v.writable, column)) {
-            sets << QStringLiteral("%1 = NEW.%1").arg(id(column));
-        } else {
-            readOnlyChanged << QStringLiteral("NEW.%1 IS NOT OLD.%1").arg(id(column));
-        }
-    }
-    QStringList where;
-    for (const char* key : v.key) { where << QStringLiteral("%1 = OLD.%1").arg(id(QLatin1String(key))); }
+    QStringList terms;
+    for (const char* key : t.key) { terms << QStringLiteral("%1 = %2.%1").arg(id(key), QLatin1String(row)); }
+    return terms.join(QLatin1String(" AND "));
+}
 
-    QString body;
-    // A change of a column that belongs to the other table or to the key would
-    // be lost without a word; refuse it instead.
-    if (!readOnlyChanged.isEmpty()) {
-        body += QStringLiteral("SELECT RAISE(ABORT, 'Only the pays flags can be changed through %1.') WHERE %2; ")
-                    .arg(QLatin1String(v.view), readOnlyChanged.join(QLatin1String(" OR ")));
+// The statement that writes a table's columns of the view's row, when any of them changed.
+QString writeTable(const BaseTable& t, const QStringList& viewColumns)
+{
+    QStringList sets;
+    QStringList changed;
+    for (const QString& column : viewColumns) {
+        if (!listed(t.columns, column)) { continue; }
+        sets << QStringLiteral("%1 = NEW.%1").arg(id(column));
+        changed << QStringLiteral("NEW.%1 IS NOT OLD.%1").arg(id(column));
     }
-    body += QStringLiteral("UPDATE %1 SET %2 WHERE %3; ")
-                .arg(id(QLatin1String(v.baseTable)), sets.join(QLatin1String(", ")),
-                     where.join(QLatin1String(" AND ")));
+    if (sets.isEmpty()) { return {}; }
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND (%4); ")
+        .arg(id(t.table), sets.join(QLatin1String(", ")), keyMatch(t, "OLD"), changed.join(QLatin1String(" OR ")));
+}
+
+QString updateTriggerSql(const WritableView& v, const QStringList& columns)
+{
+    // A change of the key, or of a column that belongs to no table, would be
+    // lost without a word; refuse it instead.
+    QStringList refused;
+    for (const QString& column : columns) {
+        bool written = listed(v.rows.columns, column);
+        for (const BaseTable& t : v.joined) { written = written || listed(t.columns, column); }
+        if (!written) { refused << QStringLiteral("NEW.%1 IS NOT OLD.%1").arg(id(column)); }
+    }
+    QString body;
+    if (!refused.isEmpty()) {
+        body += QStringLiteral("SELECT RAISE(ABORT, 'The key of a row of %1 cannot be changed.') WHERE %2; ")
+                    .arg(QLatin1String(v.view), refused.join(QLatin1String(" OR ")));
+    }
+    body += writeTable(v.rows, columns);
+    for (const BaseTable& t : v.joined) { body += writeTable(t, columns); }
     return QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 INSTEAD OF UPDATE ON %2 BEGIN %3END")
-        .arg(id(triggerName(v)), id(QLatin1String(v.view)), body);
+        .arg(id(updateTrigger(v)), id(v.view), body);
+}
+
+QString insertTriggerSql(const WritableView& v, const QStringList& columns)
+{
+    QString body;
+    for (const BaseTable& t : v.joined) {
+        body += QStringLiteral("SELECT RAISE(ABORT, 'A new row of %1 needs its %2 row.') WHERE NOT EXISTS "
+                               "(SELECT 1 FROM %3 WHERE %4); ")
+                    .arg(QLatin1String(v.view), QLatin1String(t.table), id(t.table), keyMatch(t, "NEW"));
+    }
+    QStringList names;
+    QStringList values;
+    for (const QString& column : columns) {
+        if (!listed(v.rows.key, column) && !listed(v.rows.columns, column)) { continue; }
+        names << id(column);
+        values << QStringLiteral("NEW.") + id(column);
+    }
+    body += QStringLiteral("INSERT INTO %1 (%2) VALUES (%3); ")
+                .arg(id(v.rows.table), names.join(QLatin1String(", ")), values.join(QLatin1String(", ")));
+    return QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 INSTEAD OF INSERT ON %2 BEGIN %3END")
+        .arg(id(insertTrigger(v)), id(v.view), body);
 }
 
 } // namespace
@@ -97,15 +150,18 @@ bool makeQueryViewsWritable(dao::Database& data)
             complete = false;
             continue;
         }
-        if (triggerExists(data, triggerName(v))) { continue; }
+        const QString former = QLatin1String(kFormerTriggerPrefix) + QLatin1String(v.view);
+        if (triggerExists(data, former)) { data.Execute(QStringLiteral("DROP TRIGGER ") + id(former)); }
+        if (triggerExists(data, updateTrigger(v)) && triggerExists(data, insertTrigger(v))) { continue; }
         const QStringList columns = viewColumns(data, *name);
         bool keyed = true;
-        for (const char* key : v.key) { keyed = keyed && columns.contains(QLatin1String(key), Qt::CaseInsensitive); }
+        for (const char* key : v.rows.key) { keyed = keyed && columns.contains(QLatin1String(key), Qt::CaseInsensitive); }
         if (!keyed) {
             complete = false;
             continue;
         }
-        data.Execute(triggerSql(v, columns));
+        data.Execute(updateTriggerSql(v, columns));
+        data.Execute(insertTriggerSql(v, columns));
     }
     return complete;
 }

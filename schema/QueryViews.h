@@ -1,12 +1,16 @@
 #pragma once
 // What the stored queries of DATA.MDB need beyond their views. The engine layer
 // makes every parameterless query a view of the same name; a view is read-only
-// in SQLite, but the promotion pays window writes the pays flags of a receiver
-// position through sysQuery_PromotionLink. The view gets an INSTEAD OF UPDATE
-// trigger that writes those flags to tblPromotionDetail and refuses a change of
-// any other column (the promotion's amounts and the key are shown only).
+// in SQLite, but the promotion pays window writes through sysQuery_PromotionLink,
+// the join of a promotion with one of its receiver positions. The view gets
+// INSTEAD OF triggers that make it behave as an updatable join:
+// - an UPDATE writes the pays flags into the tblPromotionDetail row and the
+//   income amounts into the promotion's tblPromotion row; a change of the key
+//   (PromoID, ReceiverNum) is refused, since it would move the row;
+// - an INSERT creates the tblPromotionDetail row of an existing promotion (key
+//   and flags) and leaves the tblPromotion row as it is.
 //
-// A view is dropped, and its trigger with it, whenever its query's text is
+// A view is dropped, and its triggers with it, whenever its query's text is
 // written or the engine layer lifts the views for a schema change, so this is
 // run after the views are materialised, on every open of the databases.
 
@@ -16,10 +20,10 @@ class Database;
 
 namespace schema {
 
-// Puts the write trigger on every view that needs one (only sysQuery_PromotionLink
-// today); a query that has no view (its text did not compile) is left alone.
-// Returns true when every such view exists and carries its trigger. Harmless to
-// run again.
+// Puts the write triggers on every view that needs them (only
+// sysQuery_PromotionLink today); a query that has no view (its text did not
+// compile) is left alone. Returns true when every such view exists and carries
+// its triggers. Harmless to run again.
 bool makeQueryViewsWritable(dao::Database& data);
 
 } // namespace schema

@@ -278,9 +278,9 @@ QString inventoryUnion()
 }
 
 // ---------------------------------------------------------------------------
-// sysQuery_PromotionLink: the promotion pays window edits through this join and
-// writes the base table tblPromotionDetail (key PromoID, ReceiverNum; the five
-// Pays flags). The tblPromotion amounts are shown, never written.
+// sysQuery_PromotionLink: the promotion pays window edits through this join: the
+// five Pays flags go to tblPromotionDetail (key PromoID, ReceiverNum), the
+// income amounts to the promotion's tblPromotion row (schema/QueryViews.h).
 
 QString promotionLink(const QString& promoIdSource)
 {
@@ -429,10 +429,10 @@ QList<StoredQueryText> buildTexts()
         " Installers and sales reps are joined on location and id; the text is only compiled against the"
         " final schema, where both carry LocationNum.");
     const QString promotionLinkNote = QStringLiteral(
-        " The promotion pays window edits rows through this join, but a view is read-only: its changes go to"
-        " the base table tblPromotionDetail, keyed by PromoID and ReceiverNum (columns PaysBestFlex,"
-        " PaysInstallation, PaysActivation, PaysEquipmentReinbursement, PaysQuadLandB); the tblPromotion"
-        " columns are shown only.");
+        " The promotion pays window edits rows through this join, but a view is read-only: its triggers send"
+        " the flags (PaysBestFlex, PaysInstallation, PaysActivation, PaysEquipmentReinbursement, PaysQuadLandB)"
+        " to tblPromotionDetail, keyed by PromoID and ReceiverNum, and the income amounts to the promotion's"
+        " tblPromotion row; a new row of the view is a new tblPromotionDetail row.");
 
     QList<StoredQueryText> t;
     // Step 1: texts for versions 1 to 15.

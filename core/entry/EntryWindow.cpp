@@ -247,7 +247,8 @@ bool EntryWindow::takeNewKey(dao::Database& db)
         if (!isTyped(k)) { continue; }
         QWidget* box = keyBox(k.name);
         const QString typed = box ? BoundControls::defaultValue(box).toString() : QString();
-        if (typed.trimmed().isEmpty()) {
+        const bool belowOne = k.fromOne && k.kind != KeyKind::Text && !(vb::parseNumber(typed.trimmed()).value_or(0) >= 1);
+        if (typed.trimmed().isEmpty() || belowOne) {
             MsgBox(k.prompt, MsgButtons::OKOnly | MsgButtons::Information, k.promptTitle);
             if (box) { box->setFocus(); }
             return false;

@@ -46,9 +46,9 @@ class EntryWindow : public QWidget, public IDAOEntryForm {
 public:
     struct KeyField {
         KeyField(QString keyName, KeyKind keyKind = KeyKind::Long, QString emptyPrompt = {}, QString emptyTitle = {},
-                 bool shownInCaption = true, bool givenByOpener = false)
+                 bool shownInCaption = true, bool givenByOpener = false, bool countsFromOne = false)
             : name(std::move(keyName)), kind(keyKind), prompt(std::move(emptyPrompt)), promptTitle(std::move(emptyTitle)),
-              inCaption(shownInCaption), fromOpener(givenByOpener)
+              inCaption(shownInCaption), fromOpener(givenByOpener), fromOne(countsFromOne)
         {
         }
         QString name;             // the key column, and the window's key property of that name
@@ -59,13 +59,15 @@ public:
         // TYPED: the opener gives the key (a location); the first save writes
         // it into its (hidden) box instead of reading it from there.
         bool fromOpener;
+        bool fromOne;             // TYPED number: a value below 1 counts as missing too
     };
 
     struct Settings {
         QString windowName;       // "frmAdTrackerAdd": object name and error-box procedure texts
         QString table;            // "tlkpAdTracker"
         // COUNTER: the last key is drawn, the others come from the opener;
-        // TYPED: every key is typed into its box.
+        // TYPED: every key is read from its box (a key the opener gives is
+        // written into its box by the window, typically in PostLoad).
         QList<KeyField> keys;
         QString recordKind;       // "Ad Tracker": the caption "Enter New Ad Tracker"
         QString counterCode;      // COUNTER: the code in tblUniqueID; empty for TYPED keys

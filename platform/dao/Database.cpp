@@ -233,6 +233,7 @@ void Database::runStatements(const QString& sql, bool failOnError)
         }
         // Recordsets read the definitions again; their rows may have changed shape.
         if (isSchemaStatement(keyword)) { ++m_changes; }
+        const sqlite3_int64 totalBefore = sqlite3_total_changes64(m_handle);
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {}
         const bool changesRows = !sqlite3_stmt_readonly(stmt) && !isSchemaStatement(keyword);
@@ -244,7 +245,12 @@ void Database::runStatements(const QString& sql, bool failOnError)
             fail(code, message);
         }
         sqlite3_finalize(stmt);
-        if (changesRows) { m_recordsAffected += sqlite3_changes(m_handle); }
+        if (changesRows) {
+            // A write through a view is done by its INSTEAD OF triggers, whose
+            // rows SQLite leaves out of sqlite3_changes: count those instead.
+            const long direct = static_cast<long>(sqlite3_changes(m_handle));
+            m_recordsAffected += direct != 0 ? direct : static_cast<long>(sqlite3_total_changes64(m_handle) - totalBefore);
+        }
     }
     if (failOnError) { exec(outermost ? "COMMIT" : "RELEASE qz_execute"); }
 }

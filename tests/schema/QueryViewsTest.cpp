@@ -331,7 +331,8 @@ TEST_F(TwoLocations, InventoryStatusNamesOnlyTheCustomerOfTheUnitsOwnLocation)
 }
 
 // ---------------------------------------------------------------------------
-// The promotion pays window writes the pays flags through sysQuery_PromotionLink.
+// The promotion pays window writes through sysQuery_PromotionLink as through an
+// updatable join: flags to the receiver position, amounts to the promotion.
 
 class PromotionLink : public CurrentQueries {
 protected:
@@ -349,6 +350,18 @@ protected:
         return rows(QStringLiteral("SELECT * FROM tblPromotionDetail ORDER BY PromoID, ReceiverNum"),
                     {"PromoID", "ReceiverNum", "PaysInstallation", "PaysBestFlex"});
     }
+
+    // The amounts as text ("Null" for none), so that money compares exactly.
+    QList<QVariantList> amounts(const QString& source = QStringLiteral("SELECT * FROM tblPromotion ORDER BY PromoID"))
+    {
+        QList<QVariantList> out = rows(source, {"PromoID", "IncomeBestFlex", "IncomeInstallationSecondary"});
+        for (QVariantList& row : out) {
+            for (qsizetype i = 1; i < row.size(); ++i) {
+                row[i] = row[i].isNull() ? QStringLiteral("Null") : vb::CStr(row[i]);
+            }
+        }
+        return out;
+    }
 };
 
 TEST_F(PromotionLink, PaysFlagsWrittenThroughTheJoinReachTheirPosition)
@@ -362,12 +375,24 @@ TEST_F(PromotionLink, PaysFlagsWrittenThroughTheJoinReachTheirPosition)
     }
 }
 
-TEST_F(PromotionLink, AChangeOfAShownOnlyColumnIsRefusedAndChangesNothing)
+TEST_F(PromotionLink, AmountsWrittenThroughTheJoinReachThePromotionOnly)
 {
     const QList<QVariantList> before = flags();
-    const QString amounts = QStringLiteral("SELECT * FROM tblPromotion ORDER BY PromoID");
-    const QList<QVariantList> amountsBefore = rows(amounts, {"PromoID", "IncomeBestFlex"});
-    for (const char* set : {"IncomeBestFlex = 99, PaysInstallation = -1", "ReceiverNum = 5"}) {
+    data->Execute(QStringLiteral("UPDATE sysQuery_PromotionLink SET IncomeBestFlex = 99.5,"
+                                 " IncomeInstallationSecondary = 12.25 WHERE PromoID = 10 AND ReceiverNum = 2"),
+                  dao::dbFailOnError);
+    EXPECT_EQ(amounts(), (QList<QVariantList>{{10, "99.5", "12.25"}, {11, "30", "Null"}}));
+    EXPECT_EQ(flags(), before);
+    // The other position of the promotion shows the same amounts.
+    EXPECT_EQ(amounts(QStringLiteral("SELECT * FROM sysQuery_PromotionLink WHERE PromoID = 10 ORDER BY ReceiverNum")),
+              (QList<QVariantList>{{10, "99.5", "12.25"}, {10, "99.5", "12.25"}}));
+}
+
+TEST_F(PromotionLink, AChangeOfTheKeyIsRefusedAndChangesNothing)
+{
+    const QList<QVariantList> before = flags();
+    const QList<QVariantList> amountsBefore = amounts();
+    for (const char* set : {"ReceiverNum = 5", "IncomeBestFlex = 99, ReceiverNum = 5", "PromoID = 11"}) {
         const QString sql =
             QStringLiteral("UPDATE sysQuery_PromotionLink SET %1 WHERE PromoID = 10").arg(QLatin1String(set));
         EXPECT_THROW(data->Execute(sql, dao::dbFailOnError), AppError) << set;
@@ -376,7 +401,27 @@ TEST_F(PromotionLink, AChangeOfAShownOnlyColumnIsRefusedAndChangesNothing)
         EXPECT_NO_THROW(data->Execute(sql)) << set;
     }
     EXPECT_EQ(flags(), before);
-    EXPECT_EQ(rows(amounts, {"PromoID", "IncomeBestFlex"}), amountsBefore);
+    EXPECT_EQ(amounts(), amountsBefore);
+}
+
+TEST_F(PromotionLink, ANewRowIsANewPositionOfAnExistingPromotion)
+{
+    data->Execute(QStringLiteral("INSERT INTO sysQuery_PromotionLink (PromoID, ReceiverNum, PaysInstallation,"
+                                 " PaysBestFlex, IncomeBestFlex) VALUES (11, 3, -1, 0, 77)"),
+                  dao::dbFailOnError);
+    EXPECT_EQ(flags().last(), (QVariantList{11, 3, true, false}));
+    // The promotion's amounts are not part of a new position.
+    EXPECT_EQ(amounts(), (QList<QVariantList>{{10, "25", "Null"}, {11, "30", "Null"}}));
+
+    const QList<QVariantList> before = flags();
+    for (const char* values : {"11, 3", "12, 1"}) {  // a position taken; a promotion that does not exist
+        EXPECT_THROW(data->Execute(QStringLiteral("INSERT INTO sysQuery_PromotionLink (PromoID, ReceiverNum)"
+                                                  " VALUES (%1)").arg(QLatin1String(values)),
+                                   dao::dbFailOnError),
+                     AppError)
+            << values;
+    }
+    EXPECT_EQ(flags(), before);
 }
 
 TEST_F(PromotionLink, ComesBackAfterTheViewIsMadeAgain)
@@ -391,6 +436,21 @@ TEST_F(PromotionLink, ComesBackAfterTheViewIsMadeAgain)
     EXPECT_TRUE(makeQueryViewsWritable(*data));
     data->Execute(QStringLiteral("UPDATE sysQuery_PromotionLink SET PaysInstallation = -1 WHERE PromoID = 11"));
     EXPECT_EQ(flags().last(), (QVariantList{11, 1, true, false}));
+}
+
+TEST_F(PromotionLink, AFolderWithTheFormerFlagsOnlyTriggerGetsTheWholeWrite)
+{
+    dao::QueryDef def = data->QueryDefs().Item(QStringLiteral("sysQuery_PromotionLink"));
+    def.setSQL(def.SQL());
+    exec(QStringLiteral("CREATE TRIGGER qz_write_sysQuery_PromotionLink INSTEAD OF UPDATE ON sysQuery_PromotionLink"
+                        " BEGIN SELECT RAISE(ABORT, 'flags only') WHERE NEW.IncomeBestFlex IS NOT OLD.IncomeBestFlex;"
+                        " UPDATE tblPromotionDetail SET PaysInstallation = NEW.PaysInstallation"
+                        " WHERE PromoID = OLD.PromoID AND ReceiverNum = OLD.ReceiverNum; END"));
+
+    EXPECT_TRUE(makeQueryViewsWritable(*data));
+    data->Execute(QStringLiteral("UPDATE sysQuery_PromotionLink SET IncomeBestFlex = 5 WHERE PromoID = 11"),
+                  dao::dbFailOnError);
+    EXPECT_EQ(amounts().last(), (QVariantList{11, "5", "Null"}));
 }
 
 TEST_F(PromotionLink, WithoutItsViewNothingIsMade)

@@ -1,0 +1,90 @@
+#include "promotions/RecordGrid.h"
+
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/RecordsetModel.h"
+#include "platform/runtime/VbValue.h"
+
+#include <QtWidgets/QHeaderView>
+#include <algorithm>
+
+namespace {
+
+void readEveryRow(dao::RecordsetModel& model)
+{
+    while (model.canFetchMore(QModelIndex())) { model.fetchMore(QModelIndex()); }
+}
+
+} // namespace
+
+RecordGrid::RecordGrid(QList<GridColumns::Column> columns, QWidget* parent) : QTableView(parent)
+{
+    m_rows = new dao::RecordsetModel(this);
+    if (columns.isEmpty()) {
+        setModel(m_rows);
+    } else {
+        m_columns = new GridColumns(std::move(columns), this);
+        m_columns->setSourceModel(m_rows);
+        setModel(m_columns);
+    }
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setStretchLastSection(true);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (current.row() >= 0 && current.row() != m_rows->currentRow()) { m_rows->setCurrentRow(current.row()); }
+    });
+}
+
+RecordGrid::~RecordGrid() = default;
+
+void RecordGrid::open(dao::Database& db, const QString& sql, int type, const QVariantMap& params)
+{
+    m_rows->setRecordset(db.OpenRecordset(sql, type, type == dao::dbOpenDynaset ? dao::dbSeeChanges : 0, params));
+    readEveryRow(*m_rows);
+    resizeColumnsToContents();
+    showRow(0);
+}
+
+void RecordGrid::requery()
+{
+    const std::shared_ptr<dao::Recordset> rs = recordset();
+    if (!rs || !rs->isOpen()) { return; }
+    const int row = currentIndex().isValid() ? currentIndex().row() : 0;
+    rs->Requery();
+    m_rows->refresh();
+    readEveryRow(*m_rows);
+    showRow(row);
+}
+
+void RecordGrid::showRow(int row)
+{
+    const int rows = m_rows->rowCount();
+    if (rows <= 0) { return; }
+    const int target = std::clamp(row, 0, rows - 1);
+    m_rows->setCurrentRow(target);
+    setCurrentIndex(model()->index(target, 0));
+}
+
+std::shared_ptr<dao::Recordset> RecordGrid::recordset() const { return m_rows->recordset(); }
+
+bool RecordGrid::hasRows() const
+{
+    const std::shared_ptr<dao::Recordset> rs = recordset();
+    return rs && rs->isOpen() && !(rs->BOF() && rs->EOF_());
+}
+
+bool RecordGrid::toSelectedRow()
+{
+    if (!hasRows()) { return false; }
+    if (currentIndex().isValid()) { m_rows->setCurrentRow(currentIndex().row()); }
+    const std::shared_ptr<dao::Recordset> rs = recordset();
+    return !rs->BOF() && !rs->EOF_();
+}
+
+QVariant RecordGrid::selectedValue(const QString& field)
+{
+    if (!toSelectedRow()) { return vb::Null(); }
+    return recordset()->Fields(field).Value();
+}

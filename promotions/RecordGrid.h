@@ -1,0 +1,44 @@
+#pragma once
+// The grid of a window's child rows (a promotion's receiver positions and
+// overrides, a scale's ranges, the picker's promotions): the rows of one
+// statement, shown in the columns the window names (every field, headed by its
+// name, when it names none), the grid's selected row being the recordset's
+// current one. The rows are few: all of them are read when the grid opens.
+
+#include "core/controls/GridColumns.h"
+
+#include <QtWidgets/QTableView>
+#include <memory>
+
+namespace dao {
+class Database;
+class Recordset;
+class RecordsetModel;
+}
+
+class RecordGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit RecordGrid(QList<GridColumns::Column> columns = {}, QWidget* parent = nullptr);
+    ~RecordGrid() override;
+
+    // Opens `sql` on the database as a recordset of that type and shows its
+    // rows, the first one current. Errors go to the caller.
+    void open(dao::Database& db, const QString& sql, int type, const QVariantMap& params = {});
+    // Reads the rows again, staying on the row it was on (or the nearest one left).
+    void requery();
+
+    std::shared_ptr<dao::Recordset> recordset() const;
+    dao::RecordsetModel* rows() const { return m_rows; }
+    bool hasRows() const;
+    // Makes the selected row the recordset's current row; false when the grid has no rows.
+    bool toSelectedRow();
+    // A value of the selected row; Null when there is none.
+    QVariant selectedValue(const QString& field);
+
+private:
+    void showRow(int row);
+
+    dao::RecordsetModel* m_rows = nullptr;
+    GridColumns* m_columns = nullptr;
+};

@@ -1,0 +1,204 @@
+#include "promotions/frmProgrammingProviderAdd.h"
+
+#include "core/Globals.h"
+#include "core/clsData.h"
+#include "core/controls/BoundBox.h"
+#include "core/controls/GridCombo.h"
+#include "core/funcDAOResultset.h"
+#include "orders/BoxEvents.h"
+#include "orders/modPhoneCheck.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+EntryWindow::Settings providerSettings()
+{
+    EntryWindow::Settings s;
+    s.windowName = QStringLiteral("frmProgrammingProviderAdd");
+    s.table = QStringLiteral("tlkpProgrammingProviders");
+    s.keys = {{QStringLiteral("ProgrammingProviderID"), KeyKind::Long}};
+    s.recordKind = QStringLiteral("Proogramming Providers");
+    s.counterCode = QStringLiteral("ProgrammingProviderID");
+    return s;
+}
+
+const QString kPhoneKeys = QStringLiteral("0123456789/()-. xX");
+const QString kZipKeys = QStringLiteral("0123456789-.");
+
+QLineEdit* textBox(QWidget* parent, const char* field, const char* name, int limit)
+{
+    auto* box = boundTo(new QLineEdit(parent), field, name);
+    if (limit > 0) { box->setMaxLength(limit); }
+    return box;
+}
+
+// A list that stores and shows the same one column.
+GridCombo* nameList(QWidget* parent, const char* field, const char* name)
+{
+    auto* combo = boundTo(new GridCombo(parent), field, name);
+    combo->setListColumn(0);
+    return combo;
+}
+
+// The phone boxes are rewritten to the stored phone format when left, and
+// checked in the phone dialog on a double-click.
+void phoneBox(QLineEdit* box)
+{
+    orders::restrictKeys(box, kPhoneKeys);
+    orders::onLeave(box, [box] {
+        if (!box->text().trimmed().isEmpty()) { checkPhoneNumber(box, gsDefaultAreaCode, false); }
+    });
+    orders::onDoubleClick(box, [box] {
+        if (!box->text().trimmed().isEmpty()) { checkPhoneNumber(box, gsDefaultAreaCode, true); }
+    });
+}
+
+} // namespace
+
+frmProgrammingProviderAdd::frmProgrammingProviderAdd(QWidget* parent) : EntryWindow(providerSettings(), parent)
+{
+    QWidget* page = body();
+    txtProgrammingProviderID = textBox(page, "ProgrammingProviderID", "txtProgrammingProviderID", 8);
+    txtProgrammingProviderDescription =
+        textBox(page, "ProgrammingProviderDescription", "txtProgrammingProviderDescription", 50);
+    txtContact = textBox(page, "Contact", "txtContact", 50);
+    txtMainPhone = textBox(page, "MainPhone", "txtMainPhone", 25);
+    txtAltPhone = textBox(page, "AltPhone", "txtAltPhone", 25);
+    txtFaxPhone = textBox(page, "FaxPhone", "txtFaxPhone", 25);
+    txtCustomerServicePhone = textBox(page, "CustomerServicePhone", "txtCustomerServicePhone", 0);
+    txtEmailAddress = textBox(page, "EmailAddress", "txtEmailAddress", 50);
+    txtAddress1 = textBox(page, "Address1", "txtAddress1", 50);
+    txtAddress2 = textBox(page, "Address2", "txtAddress2", 50);
+    txtCity = textBox(page, "City", "txtCity", 50);
+    cboState = lookupCombo(page, "StateCode", "cboState");
+    txtZipCode = textBox(page, "ZipCode", "txtZipCode", 15);
+
+    auto* grid = new QGridLayout;
+    int row = 0;
+    const auto pair = [&](const char* caption, QWidget* box, int column, int span = 1) {
+        grid->addWidget(new QLabel(QLatin1String(caption), page), row, column);
+        grid->addWidget(box, row, column + 1, 1, span);
+    };
+    pair("Programming Provider ID:", txtProgrammingProviderID, 0);
+    ++row;
+    pair("Provider Description:", txtProgrammingProviderDescription, 0, 3);
+    ++row;
+    pair("Contact:", txtContact, 0, 3);
+    ++row;
+    pair("Main Phone:", txtMainPhone, 0);
+    pair("Alt Phone:", txtAltPhone, 2);
+    ++row;
+    pair("Fax Phone:", txtFaxPhone, 0);
+    pair("Customer Service Phone:", txtCustomerServicePhone, 2);
+    ++row;
+    pair("Email Address:", txtEmailAddress, 0, 3);
+    ++row;
+    pair("Address 1:", txtAddress1, 0, 3);
+    ++row;
+    pair("Address 2:", txtAddress2, 0, 3);
+    ++row;
+    pair("City:", txtCity, 0, 3);
+    ++row;
+    pair("State Code:", cboState, 0);
+    pair("Zip Code:", txtZipCode, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    vsTab = new QTabWidget(page);
+    vsTab->setObjectName(QStringLiteral("vsTab"));
+    vsTab->addTab(buildPaymentTab(), QStringLiteral("Payment Defaults"));
+    vsTab->addTab(buildInvoicingTab(), QStringLiteral("Invoicing Info"));
+
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(grid);
+    layout->addWidget(vsTab, 1);
+
+    for (QLineEdit* box : {txtMainPhone, txtAltPhone, txtFaxPhone}) { phoneBox(box); }
+    orders::restrictKeys(txtZipCode, kZipKeys);
+    cmdNew()->setText(QStringLiteral("Sa&ve "));
+}
+
+frmProgrammingProviderAdd::~frmProgrammingProviderAdd() = default;
+
+QWidget* frmProgrammingProviderAdd::buildPaymentTab()
+{
+    auto* page = new QWidget;
+    cboPaymentTemplate = nameList(page, "PaymentTemplate", "cboPaymentTemplate");
+    cboIncomeInPaymentType = lookupCombo(page, "IncomeInPaymentType", "cboIncomeInPaymentType");
+    cboStartofWeekID = lookupCombo(page, "StartofWeekID", "cboStartofWeekID");
+    chkAutomatedReconciliation = boundTo(new QCheckBox(QStringLiteral("Automated Reconciliation"), page),
+                                         "AutomatedReconciliation", "chkAutomatedReconciliation");
+    chkOverRidePayments = boundTo(new QCheckBox(QStringLiteral("Automatically Over Ride Payments"), page),
+                                  "OverRidePayments", "chkOverRidePayments");
+    auto* form = new QFormLayout(page);
+    form->addRow(QStringLiteral("Payment Import Template:"), cboPaymentTemplate);
+    form->addRow(QStringLiteral("Income In Payment Type"), cboIncomeInPaymentType);
+    form->addRow(QStringLiteral("Start of Week:"), cboStartofWeekID);
+    form->addRow(QString(), chkAutomatedReconciliation);
+    form->addRow(QString(), chkOverRidePayments);
+    return page;
+}
+
+QWidget* frmProgrammingProviderAdd::buildInvoicingTab()
+{
+    auto* page = new QWidget;
+    chkUseWordInvoice = boundTo(new QCheckBox(page), "UseWordInvoice", "chkUseWordInvoice");
+    cboWordInvoiceDoc = nameList(page, "WordInvoiceDoc", "cboWordInvoiceDoc");
+    chkPrintOurContract = boundTo(new QCheckBox(page), "PrintOurContract", "chkPrintOurContract");
+    cboWordContractDoc = nameList(page, "WordContractDoc", "cboWordContractDoc");
+    cboServiceDoc = nameList(page, "ServiceDoc", "cboServiceDoc");
+    auto* form = new QFormLayout(page);
+    form->addRow(QStringLiteral("Use Word for Invoicing:"), chkUseWordInvoice);
+    form->addRow(QStringLiteral("Word Invoice Doc:"), cboWordInvoiceDoc);
+    form->addRow(QStringLiteral("Print Our Contract:"), chkPrintOurContract);
+    form->addRow(QStringLiteral("Word Contract Doc:"), cboWordContractDoc);
+    form->addRow(QStringLiteral("Service Doc:"), cboServiceDoc);
+    return page;
+}
+
+void frmProgrammingProviderAdd::Load()
+{
+    if (m_loaded) { return; }
+    m_loaded = true;
+    using funcDAOResultset::FillListFromRecordset;
+    // A failure ends the load where it happened; the lists after it stay empty.
+    try {
+        const std::shared_ptr<dao::Database> data = dataDatabase();
+        if (!data) { return; }
+        const auto fill = [](dao::Database& db, GridCombo* list, const QString& sql) {
+            auto rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+            FillListFromRecordset(list, *rs, false);
+        };
+        fill(*data, cboState, QStringLiteral("SELECT StateCode, Name FROM [tlkpState] ORDER BY [Name]"));
+        fill(*data, cboStartofWeekID, QStringLiteral("SELECT StartOfWeekID, Description FROM [tlkpStartofWeekID]"));
+        fill(*data, cboPaymentTemplate, QStringLiteral("SELECT TAG_TYPE FROM [tblFileStructureHeader]"));
+        fill(*data, cboIncomeInPaymentType,
+             QStringLiteral("SELECT IncomeInPaymentTypeID, Description FROM [tlkpIncomeInPaymentType]"));
+        const std::shared_ptr<dao::Database> system = m_systemDb ? m_systemDb : gclsData ? gclsData->dbSystem() : nullptr;
+        if (!system) { return; }
+        auto documents =
+            system->OpenRecordset(QStringLiteral("SELECT RptName FROM [Reports] WHERE ReportType = 'MailMerge'"),
+                                  dao::dbOpenSnapshot);
+        for (GridCombo* list : {cboWordInvoiceDoc, cboWordContractDoc, cboServiceDoc}) {
+            FillListFromRecordset(list, *documents, false);
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void frmProgrammingProviderAdd::Display()
+{
+    Load();
+    EntryWindow::Display();
+}

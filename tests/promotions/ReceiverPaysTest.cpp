@@ -1,0 +1,80 @@
+// Receiver-level pays: which promotion amount each box of a position edits,
+// and the window on a position beyond the fourth slot.
+
+#include "core/controls/NumericEdit.h"
+#include "promotions/ReceiverSlots.h"
+#include "promotions/frmPromoPaysDetailAdd.h"
+#include "tests/promotions/PromotionsFixture.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+using promotions::SlotBox;
+using promotions::slotColumn;
+
+TEST(ReceiverSlots, EachPositionBindsItsOwnSlotAndTheSingleAmountsOneEach)
+{
+    struct Case {
+        int position;
+        const char* installation;
+        const char* activation;
+        const char* equipment;
+        const char* bestFlex;
+        const char* quad;
+    };
+    const Case cases[] = {
+        {1, "IncomeInstallationPrimary", "IncomeActivationCommissionPrimary", "IncomeEquipmentReinbursementPrimary",
+         "IncomeBestFlex", ""},
+        {2, "IncomeInstallationSecondary", "IncomeActivationCommissionSecondary",
+         "IncomeEquipmentReinbursementSecondary", "", ""},
+        {3, "IncomeInstallationThird", "IncomeActivationCommissionThird", "IncomeEquipmentReinbursementThird", "",
+         "IncomeQuadLBReinbursement"},
+        {4, "IncomeInstallationFourth", "IncomeActivationCommissionFourth", "IncomeEquipmentReinbursementFourth", "", ""},
+        {0, "", "", "", "", ""},
+        {5, "", "", "", "", ""},
+        {-1, "", "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(slotColumn(c.position, SlotBox::Installation), QLatin1String(c.installation)) << c.position;
+        EXPECT_EQ(slotColumn(c.position, SlotBox::Activation), QLatin1String(c.activation)) << c.position;
+        EXPECT_EQ(slotColumn(c.position, SlotBox::Equipment), QLatin1String(c.equipment)) << c.position;
+        EXPECT_EQ(slotColumn(c.position, SlotBox::BestFlex), QLatin1String(c.bestFlex)) << c.position;
+        EXPECT_EQ(slotColumn(c.position, SlotBox::QuadLandB), QLatin1String(c.quad)) << c.position;
+    }
+}
+
+class ReceiverPays : public PromotionsFixture {
+protected:
+    frmPromoPaysDetailAdd* open(qint32 promo, qint32 position)
+    {
+        return openEntry<frmPromoPaysDetailAdd>(QStringLiteral("frmPromoPaysDetailAdd"),
+                                                {{QStringLiteral("PromoID"), promo},
+                                                 {QStringLiteral("ReceiverNum"), position},
+                                                 {QStringLiteral("PushedButton"), 1}});
+    }
+};
+
+TEST_F(ReceiverPays, APositionBeyondTheFourthKeepsItsFlagsAndTouchesNoAmount)
+{
+    exec("INSERT INTO tblPromotion (PromoID, PromoName, ProgrammingProviderID, PromotionTypeID, "
+         "IncomeInstallationPrimary, IncomeBestFlex) VALUES (9, 'NINE', 1, 1, 20, 5)");
+    exec("INSERT INTO tblPromotionDetail (PromoID, ReceiverNum, PaysInstallation) VALUES (9, 1, 0), (9, 5, 0)");
+    frmPromoPaysDetailAdd* w = open(9, 5);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit PromoID: 9"));
+    w->chkPaysInstallation->setChecked(true);
+    w->dbInstallationAmount->setValue(QStringLiteral("99.00"));
+    w->cmdNew()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(scalar("SELECT PaysInstallation FROM tblPromotionDetail WHERE PromoID = 9 AND ReceiverNum = 5"), true);
+    EXPECT_EQ(scalar("SELECT PaysInstallation FROM tblPromotionDetail WHERE PromoID = 9 AND ReceiverNum = 1"), false);
+    EXPECT_EQ(text("SELECT IncomeInstallationPrimary || '/' || IncomeBestFlex FROM tblPromotion"), QStringLiteral("20/5"));
+
+    // The first position shows the promotion's primary amounts.
+    frmPromoPaysDetailAdd* first = open(9, 1);
+    EXPECT_EQ(first->dbInstallationAmount->text(), QStringLiteral("20.00"));
+    EXPECT_EQ(first->dbBestFlexAmount->text(), QStringLiteral("5.00"));
+}
+
+} // namespace
