@@ -24,7 +24,7 @@ EntryWindow::Settings overrideSettings(const CommissionOverrideWindow::Twin& twi
     s.keys = {{QStringLiteral("PromoID"), KeyKind::Long},
               {QStringLiteral("LocationNum"), KeyKind::Long, {}, {}, false},
               {QLatin1String(twin.key), twin.keyKind, QLatin1String(twin.missingPrompt), QLatin1String(twin.missingTitle),
-               false, true}};
+               false, false, true}};
     s.recordKind = QLatin1String(twin.recordKind);
     return s;
 }
