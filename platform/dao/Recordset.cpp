@@ -11,6 +11,7 @@
 
 #include <QtCore/QHash>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <sqlite3.h>
 #include <unordered_map>
@@ -37,18 +38,28 @@ struct Column {
 
 QString utf8Text(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
 
-QByteArray makeBookmark(char kind, qint64 value)
+QByteArray makeBookmark(char kind, qint64 value, quint64 owner = 0)
 {
-    QByteArray bytes(1 + sizeof(qint64), Qt::Uninitialized);
+    QByteArray bytes(1 + sizeof(qint64) + sizeof(quint64), Qt::Uninitialized);
     bytes[0] = kind;
     std::memcpy(bytes.data() + 1, &value, sizeof(qint64));
+    std::memcpy(bytes.data() + 1 + sizeof(qint64), &owner, sizeof(quint64));
     return bytes;
+}
+
+// Each recordset's own number: a row's position is a bookmark in the
+// recordset that counted it and in no other.
+quint64 nextRecordsetNumber()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
 }
 
 } // namespace
 
 struct Recordset::Impl {
     Recordset* self = nullptr;
+    const quint64 number = nextRecordsetNumber();
     std::shared_ptr<Database> db;
     sqlite3* h = nullptr;
     QString name;
@@ -740,17 +751,20 @@ bool Recordset::NoMatch() const { return d->noMatch; }
 QByteArray Recordset::Bookmark() const
 {
     d->requireCurrent();
-    return d->keyed ? makeBookmark('K', d->keys[static_cast<std::size_t>(d->pos)]) : makeBookmark('R', d->pos);
+    return d->keyed ? makeBookmark('K', d->keys[static_cast<std::size_t>(d->pos)]) : makeBookmark('R', d->pos, d->number);
 }
 
 void Recordset::setBookmark(const QByteArray& bookmark)
 {
     d->checkOpen();
-    if (bookmark.size() != 1 + static_cast<int>(sizeof(qint64)) || bookmark[0] != (d->keyed ? 'K' : 'R')) {
+    if (bookmark.size() != 1 + static_cast<int>(sizeof(qint64) + sizeof(quint64)) || bookmark[0] != (d->keyed ? 'K' : 'R')) {
         raise(Err::InvalidBookmark);
     }
     qint64 value = 0;
     std::memcpy(&value, bookmark.constData() + 1, sizeof(qint64));
+    quint64 owner = 0;
+    std::memcpy(&owner, bookmark.constData() + 1 + sizeof(qint64), sizeof(quint64));
+    if (!d->keyed && owner != d->number) { raise(Err::InvalidBookmark); }
     if (!d->keyed) {
         if (!d->ensureRow(static_cast<long>(value))) { raise(Err::InvalidBookmark); }
         d->goTo(static_cast<long>(value));
