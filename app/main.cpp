@@ -5,6 +5,7 @@
 #include "core/ProgramIcon.h"
 #include "core/QtMessageService.h"
 #include "core/WindowOpeners.h"
+#include "inventory/InventoryWindows.h"
 #include "maintenance/RepairWindow.h"
 #include "maintenance/Reindex.h"
 #include "maintenance/frmRprDB.h"
@@ -34,6 +35,7 @@ int main(int argc, char* argv[])
     maintenance::installRepairWindow();
     schema::installSchemaCheck();
     orders::registerWindows();
+    inventory::registerWindows();
     reference::registerWindows();
     // A first run's new data folder gets the states, counties and zip codes.
     reference::installReferenceRows();
