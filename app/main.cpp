@@ -8,6 +8,7 @@
 #include "core/ProgramIcon.h"
 #include "core/QtMessageService.h"
 #include "core/WindowOpeners.h"
+#include "inventory/InventoryWindows.h"
 #include "maintenance/RepairWindow.h"
 #include "maintenance/Reindex.h"
 #include "maintenance/frmRprDB.h"
@@ -47,6 +48,7 @@ int main(int argc, char* argv[])
     schema::installSchemaCheck();
     orders::registerWindows();
     promotions::registerWindows();
+    inventory::registerWindows();
     reference::registerWindows();
     codes::registerWindows();
     payouts::registerWindows();

@@ -15,12 +15,9 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/RecordsetModel.h"
-#include "platform/runtime/Currency.h"
-#include "platform/runtime/MessageService.h"
 #include "tests/orders/CatalogueTables.h"
 
 #include <QtCore/QTemporaryDir>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
@@ -257,16 +254,3 @@ void BM_BareOrderFilter(benchmark::State& state)
 BENCHMARK(BM_BareOrderFilter)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    registerCurrencyMetaType();
-    ScopedScriptedMessages messages;
-    ::benchmark::Initialize(&argc, argv);
-    if (::benchmark::ReportUnrecognizedArguments(argc, argv)) { return 1; }
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
-}

@@ -1,6 +1,7 @@
 #include "orders/OrderDelete.h"
 
 #include "core/SqlLiterals.h"
+#include "core/UnitAssignment.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
@@ -28,20 +29,15 @@ OrderKey orderKeyOf(dao::Recordset& header)
 
 void DeleteOrder(dao::Database& db, const OrderKey& key, dao::Recordset* header)
 {
-    const QString location = condition("LocationNum", key.locationNum);
-    const QString order = condition("OrderNum", key.orderNum);
-    const QString ofOrder = location + QStringLiteral(" AND ") + condition("CustNum", key.custNum)
-        + QStringLiteral(" AND ") + order;
+    const QString ofOrder = condition("LocationNum", key.locationNum) + QStringLiteral(" AND ")
+        + condition("CustNum", key.custNum) + QStringLiteral(" AND ") + condition("OrderNum", key.orderNum);
     constexpr int options = dao::dbFailOnError | dao::dbSeeChanges;
 
     dao::Transaction transaction(db);
-    const bool numbered = !key.orderNum.isNull() && key.orderNum.isValid() && vb::CLng(key.orderNum) > 0;
-    if (numbered) {
-        // The unit stays where it is: its location is part of its key.
-        db.Execute(QStringLiteral("UPDATE [tblInventory] SET [AssignedToCustomer] = FALSE, [OrderNum] = 0, "
-                                  "[DateAssigned] = NULL, [CheckedOutToInstaller] = FALSE WHERE ")
-                       + location + QStringLiteral(" AND ") + order,
-                   options);
+    const bool numbered = !vb::IsNull(key.orderNum) && key.orderNum.isValid() && vb::CLng(key.orderNum) > 0;
+    if (numbered && !vb::IsNull(key.locationNum) && key.locationNum.isValid()) {
+        inventory::releaseUnits(db, {static_cast<qint16>(vb::CInt(key.locationNum)),
+                                     static_cast<qint32>(vb::CLng(key.orderNum)), std::nullopt, std::nullopt});
     }
     // The lines of this order only: another customer's order may carry the same number.
     db.Execute(QStringLiteral("DELETE FROM tblOrderDetail WHERE ") + ofOrder, options);

@@ -75,8 +75,6 @@ const char* const kOrderCustomerControls[] = {
     "cboSalesmanCode", "txtDirections", "txtComments", "txtShipAddress1", "txtShipAddress2", "txtShipCity",
     "cboShipStateCode", "txtShipZipCode", "txtLocationNum"};
 
-const QString kZipKeys = QStringLiteral("-.0123456789");
-const QString kPhoneKeys = QStringLiteral("()-. Xx/0123456789");
 
 } // namespace
 
@@ -253,7 +251,7 @@ QWidget* frmCustomerAdd::buildOrdersTab()
 void frmCustomerAdd::connectEvents()
 {
     using namespace orders;
-    restrictKeys(txtZip, kZipKeys);
+    restrictKeys(txtZip, orders::kZipCodeKeys);
     onEnter(txtZip, [this] {
         guarded("txtZip_KeyPress", [this] {
             if (txtZip->text().trimmed().size() == 5) { LookupBillToZip(); }
@@ -266,7 +264,7 @@ void frmCustomerAdd::connectEvents()
     });
     // City, state and county follow from the zip.
     onLeave(txtAddr1, [this] { txtZip->setFocus(Qt::OtherFocusReason); });
-    restrictKeys(txtShipZipCode, kZipKeys);
+    restrictKeys(txtShipZipCode, orders::kZipCodeKeys);
     onEnter(txtShipZipCode, [this] {
         guarded("txtShipZipCode_KeyPress", [this] {
             if (txtShipZipCode->text().trimmed().size() == 5) { LookupShipToZip(); }
@@ -278,7 +276,7 @@ void frmCustomerAdd::connectEvents()
     connect(chkSameAsBillTo, &QCheckBox::toggled, this, [this](bool checked) {
         if (checked) { guarded("chkSameAsBillTo_Click", [this] { sameAsBillTo(); }); }
     });
-    for (QLineEdit* box : {txtHomePhone, txtWorkPhoneNumber, txtAltPhone}) { phoneBox(box); }
+    for (QLineEdit* box : {txtHomePhone, txtWorkPhoneNumber, txtAltPhone}) { attachPhoneBox(box); }
     connect(cmdOrderNew, &QPushButton::clicked, this, &frmCustomerAdd::cmdOrderNew_Click);
     connect(cmdOrderEdit, &QPushButton::clicked, this, &frmCustomerAdd::cmdOrderEdit_Click);
     connect(gridTable, &QTableView::doubleClicked, this, &frmCustomerAdd::cmdOrderEdit_Click);
@@ -289,17 +287,6 @@ void frmCustomerAdd::connectEvents()
                     m_ordersModel->setCurrentRow(current.row());
                 }
             });
-}
-
-void frmCustomerAdd::phoneBox(QLineEdit* box)
-{
-    orders::restrictKeys(box, kPhoneKeys);
-    orders::onLeave(box, [box] {
-        if (!box->text().trimmed().isEmpty()) { checkPhoneNumber(box, gsDefaultAreaCode, false); }
-    });
-    orders::onDoubleClick(box, [box] {
-        if (!box->text().trimmed().isEmpty()) { checkPhoneNumber(box, gsDefaultAreaCode, true); }
-    });
 }
 
 void frmCustomerAdd::guarded(const char* procedure, const std::function<void()>& action)

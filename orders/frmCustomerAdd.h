@@ -122,7 +122,6 @@ private:
     void updateOrderButtons();
     void sameAsBillTo();
     void lookupZip(QLineEdit* zipBox, QLineEdit* cityBox, GridCombo* stateCombo, bool billTo);
-    void phoneBox(QLineEdit* box);
     // Handlers of events that have no error box of their own report a failure
     // here instead of ending the program.
     void guarded(const char* procedure, const std::function<void()>& action);

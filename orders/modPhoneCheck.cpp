@@ -1,6 +1,8 @@
 #include "orders/modPhoneCheck.h"
 
+#include "core/Globals.h"
 #include "core/MessageBoxes.h"
+#include "orders/BoxEvents.h"
 #include "orders/frmPhoneDetails.h"
 #include "platform/runtime/AppError.h"
 
@@ -105,4 +107,15 @@ void checkPhoneNumber(QLineEdit* box, const QString& areaCode, bool ask)
     } catch (const std::exception& e) {
         ShowErrorBox(QStringLiteral("checkPhoneNumber"), e);
     }
+}
+
+void attachPhoneBox(QLineEdit* box)
+{
+    orders::restrictKeys(box, QStringLiteral("()-. Xx/0123456789"));
+    orders::onLeave(box, [box] {
+        if (!box->text().trimmed().isEmpty()) { checkPhoneNumber(box, gsDefaultAreaCode, false); }
+    });
+    orders::onDoubleClick(box, [box] {
+        if (!box->text().trimmed().isEmpty()) { checkPhoneNumber(box, gsDefaultAreaCode, true); }
+    });
 }

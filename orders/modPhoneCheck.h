@@ -44,3 +44,9 @@ QString confirmedNumber(const QString& areaCode, const QString& localNumber);
 // Rewrites the number in `box` (see above). Errors show the standard error box
 // and leave the box as it was at that moment.
 void checkPhoneNumber(QLineEdit* box, const QString& areaCode, bool ask);
+
+// Makes `box` a phone box of an entry window: it takes only digits, "(", ")",
+// "-", "/", ".", "X", "x" and the space; leaving it normalises what it holds
+// with the location's default area code, a double-click does the same and
+// opens the dialog; an empty box is left alone.
+void attachPhoneBox(QLineEdit* box);

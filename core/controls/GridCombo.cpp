@@ -199,12 +199,17 @@ void GridCombo::showPopup()
     for (int c = 0; c < m_model->columnCount(); ++c) { width += m_table->columnWidth(c); }
     if (m_model->rowCount() > maxVisibleItems()) { width += m_table->verticalScrollBar()->sizeHint().width(); }
     m_table->setMinimumWidth(qMax(width, this->width()));
+    m_dropped = true;
     QComboBox::showPopup();
 }
 
 void GridCombo::hidePopup()
 {
     QComboBox::hidePopup();
+    // Qt hides the drop-down also when it was never shown (a row chosen by
+    // the program); only the drop-down the person opened closes up.
+    if (!m_dropped) { return; }
+    m_dropped = false;
     Q_EMIT closeUp();
 }
 

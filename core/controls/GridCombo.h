@@ -63,6 +63,7 @@ public:
 Q_SIGNALS:
     void valueChanged(const QVariant& value);
     void dropDown();
+    // The drop-down the person opened has closed.
     void closeUp();
     // Every key pressed while the combo has the focus, before the combo acts on it.
     void keyDown(int key, Qt::KeyboardModifiers modifiers);
@@ -86,4 +87,5 @@ private:
     int m_boundColumn = 0;
     int m_listColumn = -1;
     bool m_showing = false;
+    bool m_dropped = false;
 };

@@ -23,7 +23,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
+#include <QtCore/QHash>
 #include <QtCore/QItemSelectionModel>
+#include <QtCore/QSet>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
@@ -58,6 +60,51 @@ QVariant keyOf(const QVariant& value, KeyKind kind)
 
 } // namespace
 
+// The rows under the captions of the listing's columns, Yes/No fields of check
+// columns as check marks.
+class ListingWindow::GridModel : public dao::RecordsetModel {
+public:
+    using dao::RecordsetModel::RecordsetModel;
+
+    void setCaption(const QString& field, const QString& caption)
+    {
+        m_captions.insert(field.toLower(), caption);
+        if (columnCount() > 0) { Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1); }
+    }
+    void setCheck(const QString& field) { m_checks.insert(field.toLower()); }
+
+    QString fieldName(int section) const
+    {
+        return dao::RecordsetModel::headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+            const auto caption = m_captions.constFind(fieldName(section).toLower());
+            if (caption != m_captions.constEnd()) { return *caption; }
+        }
+        return dao::RecordsetModel::headerData(section, orientation, role);
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (m_checks.isEmpty() || !index.isValid() || !m_checks.contains(fieldName(index.column()).toLower())) {
+            return dao::RecordsetModel::data(index, role);
+        }
+        if (role == Qt::CheckStateRole) {
+            const QVariant value = dao::RecordsetModel::data(index, Qt::EditRole);
+            if (!value.isValid() || value.isNull()) { return QVariant(); }
+            return vb::CBool(value) ? Qt::Checked : Qt::Unchecked;
+        }
+        return role == Qt::DisplayRole ? QVariant() : dao::RecordsetModel::data(index, role);
+    }
+
+private:
+    QHash<QString, QString> m_captions;
+    QSet<QString> m_checks;
+};
+
 ListingWindow::ListingWindow(Settings settings, QWidget* parent) : QWidget(parent), m_settings(std::move(settings))
 {
     setObjectName(m_settings.windowName);
@@ -71,7 +118,12 @@ ListingWindow::ListingWindow(Settings settings, QWidget* parent) : QWidget(paren
     m_heading->setFont(bold);
     m_heading->setAlignment(Qt::AlignCenter);
 
-    m_model = new dao::RecordsetModel(this);
+    m_gridModel = new GridModel(this);
+    m_model = m_gridModel;
+    for (const GridColumn& column : m_settings.columns) {
+        m_gridModel->setCaption(column.field, column.caption);
+        if (column.check) { m_gridModel->setCheck(column.field); }
+    }
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("gridTable"));
     m_grid->setModel(m_model);
@@ -97,7 +149,7 @@ ListingWindow::ListingWindow(Settings settings, QWidget* parent) : QWidget(paren
     m_cmdPrint->setEnabled(false);
     m_grid->setAccessibleName(m_settings.caption);
 
-    auto* band = new QHBoxLayout;
+    auto* band = m_buttonBand = new QHBoxLayout;
     band->addWidget(m_cmdAdd);
     band->addWidget(m_cmdEdit);
     band->addWidget(m_cmdDelete);
@@ -161,14 +213,38 @@ void ListingWindow::setRecordset(std::shared_ptr<dao::Recordset> rs)
     m_model->setRecordset(std::move(rs));
     // The first batch of rows, as a shown grid would ask for it.
     if (m_model->canFetchMore(QModelIndex())) { m_model->fetchMore(QModelIndex()); }
+    arrangeColumns();
     if (m_model->columnCount() != columnsBefore) { fitColumns(); }
     reportRowCount(true);
     if (m_model->rowCount() > 0) {
         m_model->setCurrentRow(0);
-        m_grid->setCurrentIndex(m_model->index(0, 0));
+        m_grid->setCurrentIndex(m_model->index(0, firstColumn()));
     }
     reportRowCount();
 }
+
+void ListingWindow::setColumnCaption(const QString& field, const QString& caption)
+{
+    m_gridModel->setCaption(field, caption);
+}
+
+void ListingWindow::arrangeColumns()
+{
+    if (m_settings.columns.isEmpty()) { return; }
+    QHeaderView* header = m_grid->horizontalHeader();
+    for (int section = 0; section < m_model->columnCount(); ++section) { m_grid->setColumnHidden(section, true); }
+    int place = 0;
+    for (const GridColumn& column : m_settings.columns) {
+        for (int section = 0; section < m_model->columnCount(); ++section) {
+            if (m_gridModel->fieldName(section).compare(column.field, Qt::CaseInsensitive) != 0) { continue; }
+            m_grid->setColumnHidden(section, false);
+            header->moveSection(header->visualIndex(section), place++);
+            break;
+        }
+    }
+}
+
+int ListingWindow::firstColumn() const { return std::max(0, m_grid->horizontalHeader()->logicalIndex(0)); }
 
 void ListingWindow::fitColumns()
 {
@@ -218,6 +294,10 @@ void ListingWindow::showRows(const QString& sql)
     setRecordset(db->OpenRecordset(sql, dao::dbOpenDynaset, dao::dbSeeChanges));
 }
 
+void ListingWindow::showRows(std::shared_ptr<dao::Recordset> rs) { setRecordset(std::move(rs)); }
+
+void ListingWindow::setHeading(const QString& text) { m_heading->setText(text); }
+
 void ListingWindow::openListing() { showRows(m_settings.listingSql); }
 
 void ListingWindow::Load()
@@ -230,6 +310,7 @@ void ListingWindow::Load()
     m_cmdPrint->setEnabled(printsListing());
     ensureSortIndex();
     try {
+        loadControls();
         openListing();
         m_cmdDelete->setEnabled(m_settings.deleteForEveryone || (m_settings.deleteByRight && gbDeleteAuthority));
     } catch (const std::exception& e) {
@@ -434,7 +515,7 @@ void ListingWindow::cmdSearch_Click()
                 m_model->syncRows();
                 const int row = m_model->currentRow();
                 if (row >= 0) {
-                    m_grid->setCurrentIndex(m_model->index(row, 0));
+                    m_grid->setCurrentIndex(m_model->index(row, firstColumn()));
                     m_grid->selectRow(row);
                 }
             }

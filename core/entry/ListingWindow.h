@@ -50,6 +50,14 @@ public:
         KeyKind kind = KeyKind::Long;
     };
 
+    // A column of the grid: the field it shows, its caption, and whether it
+    // shows a Yes/No field as a check mark.
+    struct GridColumn {
+        QString field;
+        QString caption;
+        bool check = false;
+    };
+
     struct Settings {
         QString windowName;    // "frmAdTrackerLst": object name, filter owner
         QString caption;       // window caption, and heading unless one is given
@@ -72,6 +80,9 @@ public:
         // table open on its first rows without sorting them all; empty for none.
         QString sortTable;
         QStringList sortColumns;
+        // The grid's columns in this order under these captions; the other
+        // fields of the rows stay out of sight. Empty: every field as it comes.
+        QList<GridColumn> columns;
     };
 
     explicit ListingWindow(Settings settings, QWidget* parent = nullptr);
@@ -85,6 +96,9 @@ public:
     // Window load: opens the listing and applies the delete right. Called by
     // the first show; a test may call it before.
     void Load();
+
+    // Shows the field's column under another caption (one chosen at load).
+    void setColumnCaption(const QString& field, const QString& caption);
 
     int LastPushedButton() const { return m_lastPushedButton; }
     std::shared_ptr<dao::Recordset> recordset() const;
@@ -109,12 +123,15 @@ public Q_SLOTS:
     void cmdPrint_Click();
     void cmdSearch_Click();
     // SEARCH: the listing on all its rows again.
-    void clearFilter();
+    virtual void clearFilter();
     // The current rows read again (activation after Add): a filter or choice
     // in force stays in force.
     void refresh();
 
 protected:
+    // What a listing fills at load before its rows are opened (its lists, its
+    // captions); a failure goes to the load's error box.
+    virtual void loadControls() {}
     // Print does nothing in the template; a listing that prints answers true
     // here and prints in printListing.
     virtual bool printsListing() const { return false; }
@@ -130,8 +147,14 @@ protected:
     virtual void deleteCurrentRow(dao::Recordset& rs);
     // Opens `sql` on the listed database and shows its rows. Errors go to the caller.
     void showRows(const QString& sql);
+    // Shows the rows of a recordset the listing opened itself.
+    void showRows(std::shared_ptr<dao::Recordset> rs);
     // The row above the grid that holds the heading; a listing may add to it.
     QHBoxLayout* headingBand() const { return m_headingBand; }
+    // The heading's text, when it differs from the window's caption.
+    void setHeading(const QString& text);
+    // The row of buttons under the grid; a listing may add its own.
+    QHBoxLayout* buttonBand() const { return m_buttonBand; }
     // The size that shows the columns of the first rows.
     virtual QSize openingSize() const;
     void showEvent(QShowEvent* event) override;
@@ -139,6 +162,10 @@ protected:
 
 private:
     void setRecordset(std::shared_ptr<dao::Recordset> rs);
+    // The listed columns in their order; the others hidden.
+    void arrangeColumns();
+    // The column shown first.
+    int firstColumn() const;
     void openListing();
     // The person came back to the listing: after an Add, the rows again.
     void activated();
@@ -153,12 +180,16 @@ private:
     void reportRowCount(bool recount = false);
     void gridRowChanged(int row);
 
+    class GridModel;
+
     Settings m_settings;
     std::shared_ptr<dao::Database> m_db;
+    GridModel* m_gridModel = nullptr;
     dao::RecordsetModel* m_model = nullptr;
     QTableView* m_grid = nullptr;
     QLabel* m_heading = nullptr;
     QHBoxLayout* m_headingBand = nullptr;
+    QHBoxLayout* m_buttonBand = nullptr;
     qint64 m_rowCount = 0;
     QPushButton* m_cmdAdd = nullptr;
     QPushButton* m_cmdEdit = nullptr;

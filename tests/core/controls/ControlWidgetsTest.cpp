@@ -128,6 +128,10 @@ TEST(GridCombo, TypingDropDownAndKeys)
     combo.hidePopup();
     EXPECT_EQ(dropped.count(), 1);
     EXPECT_EQ(closed.count(), 1);
+    // Closing what was never dropped down is no close-up.
+    combo.hidePopup();
+    combo.setValue(QStringLiteral("ACME"));
+    EXPECT_EQ(closed.count(), 1);
 }
 
 TEST(DateCombo, NullDateAndDates)

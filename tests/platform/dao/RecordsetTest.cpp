@@ -193,6 +193,13 @@ TEST_F(DaoFixture, BookmarksReturnToTheirRow)
     snapshot->MoveFirst();
     snapshot->setBookmark(snapMark);
     EXPECT_EQ(custNum(*snapshot), 5);
+
+    // A row's place in one recordset names no row of another: a filtered
+    // recordset's first row is not its parent's first row.
+    snapshot->setFilter(QStringLiteral("CustNum > 7"));
+    auto filtered = snapshot->OpenRecordset(dbOpenSnapshot);
+    EXPECT_EQ(errorNumberOf([&] { snapshot->setBookmark(filtered->Bookmark()); }), Err::InvalidBookmark);
+    EXPECT_EQ(custNum(*snapshot), 5);
 }
 
 TEST_F(DaoFixture, FilterAndSortMakeANewRecordset)

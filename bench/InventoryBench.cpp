@@ -1,0 +1,224 @@
+// The inventory listing over a store of 200,000 units and 60,000 orders:
+// opening it on every unit, choosing a status (its first screen of rows and
+// its row count), narrowing it to a location, and a unit found by its serial
+// number, each beside the bare SQLite statements that give the same rows
+// through the C API on the same connection.
+//
+// Run: build/bench/quenzar_inventory_bench
+
+#include "core/ListingWindows.h"
+#include "core/controls/GridCombo.h"
+#include "inventory/UnitStatus.h"
+#include "inventory/frmInventoryLst.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/QueryDef.h"
+#include "platform/dao/RecordsetModel.h"
+#include "schema/StoredQueries.h"
+#include "tests/orders/CatalogueTables.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QComboBox>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kUnits = 200000;
+constexpr int kOrders = 60000;
+constexpr int kScreenRows = 30;
+
+std::shared_ptr<dao::Database> store()
+{
+    static QTemporaryDir dir;
+    static std::shared_ptr<dao::Database> db = [] {
+        auto made = dao::Database::open(dir.filePath(QStringLiteral("DATA.MDB")), false, true);
+        createCatalogueTables(*made, {QStringLiteral("tblInventory"), QStringLiteral("tblOrderHeader"),
+                                      QStringLiteral("tlkpInstaller"), QStringLiteral("tlkpLocations"),
+                                      QStringLiteral("tlkpSearchBy")});
+        for (const char* name : {"sysQuery_InventoryStatus", "sysQuery_InventoryStatus_Installer"}) {
+            made->CreateQueryDef(QLatin1String(name), schema::storedQuerySql(QLatin1String(name), 16));
+        }
+        made->Execute(QStringLiteral("INSERT INTO tlkpLocations (LocationNum, Description) VALUES (1, 'Main'), "
+                                     "(2, 'North'), (3, 'South')"),
+                      dao::dbFailOnError);
+        made->Execute(QStringLiteral(
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                          "INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum, LastName, FirstName) "
+                          "SELECT 1 + i % 3, i, i, 'LAST' || (i * 7919 % 5000), 'FIRST' || (i % 300) FROM n")
+                          .arg(kOrders),
+                      dao::dbFailOnError);
+        // A fifth of the units assigned to an order of their location, a
+        // tenth out with an installer, the rest in store.
+        made->Execute(QStringLiteral(
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                          "INSERT INTO tblInventory (LocationNum, ItemNum, ProductLineID, ProductTypeCode, ModelNumber, "
+                          "SerialNumber, CardNumber, AssignedToCustomer, CheckedOutToInstaller, CheckedIn, OrderNum, "
+                          "InstallerID, PurchaseOrderNum) "
+                          "SELECT 1 + i % 3, i, 1, 'REC', 'DX-' || (i % 40), 'R' || (7000000 + i), 'C' || (9000000 + i), "
+                          "CASE WHEN i % 5 = 0 THEN -1 ELSE 0 END, CASE WHEN i % 10 = 1 THEN -1 ELSE 0 END, 0, "
+                          "CASE WHEN i % 5 = 0 THEN 1 + (i / 5) % %2 ELSE 0 END, "
+                          "CASE WHEN i % 10 = 1 THEN 1 + i % 25 ELSE NULL END, 1 + i / 50 FROM n")
+                          .arg(kUnits)
+                          .arg(kOrders),
+                      dao::dbFailOnError);
+        made->Execute(QStringLiteral("ANALYZE"));
+        return made;
+    }();
+    return db;
+}
+
+void readScreen(ListingWindow& w)
+{
+    dao::RecordsetModel* model = w.model();
+    for (int r = 0; r < std::min(kScreenRows, model->rowCount()); ++r) {
+        for (int c = 0; c < model->columnCount(); ++c) { benchmark::DoNotOptimize(model->index(r, c).data()); }
+    }
+}
+
+std::unique_ptr<frmInventoryLst> openListing()
+{
+    auto w = std::make_unique<frmInventoryLst>();
+    w->setDataDatabase(store());
+    w->Load();
+    readScreen(*w);
+    return w;
+}
+
+void bareScreen(sqlite3* h, const char* sql, const char* count)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+    for (int r = 0; r < kScreenRows && sqlite3_step(st) == SQLITE_ROW; ++r) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c) { benchmark::DoNotOptimize(sqlite3_column_text(st, c)); }
+    }
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(h, count, -1, &st, nullptr);
+    sqlite3_step(st);
+    benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+}
+
+// The stored query's rows as SQLite gives them, with a condition.
+QByteArray bareStatus(const char* where)
+{
+    return QByteArray("SELECT tblOrderHeader.LastName, tblOrderHeader.FirstName, tblInventory.* FROM tblInventory "
+                      "LEFT JOIN tblOrderHeader ON tblInventory.OrderNum = tblOrderHeader.OrderNum "
+                      "AND tblInventory.LocationNum = tblOrderHeader.LocationNum ")
+        + where;
+}
+
+void BM_OpenInventoryListing(benchmark::State& state)
+{
+    store();
+    for (auto _ : state) { benchmark::DoNotOptimize(openListing()); }
+}
+BENCHMARK(BM_OpenInventoryListing)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_BareInventoryListing(benchmark::State& state)
+{
+    sqlite3* h = store()->handle();
+    const QByteArray sql = bareStatus("");
+    for (auto _ : state) { bareScreen(h, sql.constData(), "SELECT count(*) FROM tblInventory"); }
+}
+BENCHMARK(BM_BareInventoryListing)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The in-store units: both flags off.
+void BM_InStoreStatus(benchmark::State& state)
+{
+    auto w = openListing();
+    for (auto _ : state) {
+        w->cboFilterBy()->setCurrentText(QStringLiteral("In Store Equipment Inventory"));
+        w->cboFilterBy_Click();
+        readScreen(*w);
+    }
+}
+BENCHMARK(BM_InStoreStatus)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_BareInStoreStatus(benchmark::State& state)
+{
+    sqlite3* h = store()->handle();
+    const QByteArray sql = bareStatus("WHERE CheckedOutToInstaller = 0 AND AssignedToCustomer = 0");
+    for (auto _ : state) {
+        bareScreen(h, sql.constData(),
+                   "SELECT count(*) FROM tblInventory WHERE CheckedOutToInstaller = 0 AND AssignedToCustomer = 0");
+    }
+}
+BENCHMARK(BM_BareInStoreStatus)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The assigned units, with the names of their orders.
+void BM_AssignedStatus(benchmark::State& state)
+{
+    auto w = openListing();
+    for (auto _ : state) {
+        w->cboFilterBy()->setCurrentText(QStringLiteral("Assigned to Customer"));
+        w->cboFilterBy_Click();
+        readScreen(*w);
+    }
+}
+BENCHMARK(BM_AssignedStatus)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_BareAssignedStatus(benchmark::State& state)
+{
+    sqlite3* h = store()->handle();
+    const QByteArray sql = bareStatus("WHERE AssignedToCustomer = -1");
+    for (auto _ : state) {
+        bareScreen(h, sql.constData(), "SELECT count(*) FROM tblInventory WHERE AssignedToCustomer = -1");
+    }
+}
+BENCHMARK(BM_BareAssignedStatus)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The in-store units of one location.
+void BM_InStoreAtLocation(benchmark::State& state)
+{
+    auto w = openListing();
+    w->cboFilterBy()->setCurrentText(QStringLiteral("In Store Equipment Inventory"));
+    w->cboFilterBy_Click();
+    for (auto _ : state) {
+        w->cboLocations()->setValue(2);
+        w->cboLocations_Click();
+        readScreen(*w);
+    }
+}
+BENCHMARK(BM_InStoreAtLocation)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_BareInStoreAtLocation(benchmark::State& state)
+{
+    sqlite3* h = store()->handle();
+    const QByteArray sql = bareStatus("WHERE CheckedOutToInstaller = 0 AND AssignedToCustomer = 0 "
+                                      "AND tblInventory.LocationNum = 2");
+    for (auto _ : state) {
+        bareScreen(h, sql.constData(),
+                   "SELECT count(*) FROM tblInventory WHERE CheckedOutToInstaller = 0 AND AssignedToCustomer = 0 "
+                   "AND LocationNum = 2");
+    }
+}
+BENCHMARK(BM_BareInStoreAtLocation)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A scanned serial number: the unit it names.
+void BM_UnitBySerialNumber(benchmark::State& state)
+{
+    dao::Database& db = *store();
+    int i = 0;
+    for (auto _ : state) {
+        const QString serial = QStringLiteral("R%1").arg(7000000 + 1 + (i++ * 7919) % kUnits);
+        benchmark::DoNotOptimize(inventory::findScannedUnit(db, {serial, std::nullopt}));
+    }
+}
+BENCHMARK(BM_UnitBySerialNumber)->Unit(benchmark::kMicrosecond);
+
+void BM_BareUnitBySerialNumber(benchmark::State& state)
+{
+    sqlite3* h = store()->handle();
+    sqlite3_stmt* st = nullptr;
+    int i = 0;
+    for (auto _ : state) {
+        const QByteArray serial = QByteArray("R") + QByteArray::number(7000000 + 1 + (i++ * 7919) % kUnits);
+        sqlite3_prepare_v2(h, "SELECT LocationNum, ItemNum FROM tblInventory WHERE SerialNumber = ?1", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, serial.constData(), static_cast<int>(serial.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW) { benchmark::DoNotOptimize(sqlite3_column_int(st, 1)); }
+        sqlite3_finalize(st);
+    }
+}
+BENCHMARK(BM_BareUnitBySerialNumber)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,22 @@
+// The main of a benchmark program that opens windows: an offscreen
+// application, the money type known to Qt's variants, and message boxes
+// answered by script instead of shown.
+
+#include "platform/runtime/Currency.h"
+#include "platform/runtime/MessageService.h"
+
+#include <QtWidgets/QApplication>
+#include <benchmark/benchmark.h>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    registerCurrencyMetaType();
+    ScopedScriptedMessages messages;
+    ::benchmark::Initialize(&argc, argv);
+    if (::benchmark::ReportUnrecognizedArguments(argc, argv)) { return 1; }
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,120 @@
+#include "inventory/CompanyWindows.h"
+
+#include "core/controls/BoundBox.h"
+#include "core/controls/GridCombo.h"
+#include "core/controls/TextLimit.h"
+#include "core/funcDAOResultset.h"
+#include "orders/BoxEvents.h"
+#include "orders/modPhoneCheck.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QLineEdit>
+
+const CompanyKind kManufacturers = {"tlkpManufacturer", "ManufacturerID", "frmManufacturerAdd", "Equipment Manufacturers",
+                                    "Manufactor ID:", 15, false, "frmManufacturerLst", "Manufacturer Listing",
+                                    "Manufacturer"};
+const CompanyKind kDistributors = {"tlkpDistributor", "DistributorID", "frmDistributorAdd", "Equipment Distributor",
+                                   "Distributor ID:", 50, true, "frmDistributorLst", "Distributor Listing",
+                                   "Distributor"};
+
+namespace {
+
+EntryWindow::Settings companySettings(const CompanyKind& kind)
+{
+    EntryWindow::Settings s;
+    s.windowName = QLatin1String(kind.entryWindow);
+    s.table = QLatin1String(kind.table);
+    s.keys = {{QLatin1String(kind.key), KeyKind::Long}};
+    s.recordKind = QLatin1String(kind.entryCaption);
+    s.counterCode = QLatin1String(kind.key);
+    s.promptOnClose = kind.askOnClose;
+    return s;
+}
+
+ListingWindow::Settings companyListingSettings(const CompanyKind& kind)
+{
+    ListingWindow::Settings s;
+    s.windowName = QLatin1String(kind.listing);
+    s.caption = QLatin1String(kind.listingCaption);
+    s.listingSql = QStringLiteral("SELECT * FROM [") + QLatin1String(kind.table) + u']';
+    s.keys = {{QLatin1String(kind.key), KeyKind::Long}};
+    s.recordKind = QLatin1String(kind.recordKind);
+    s.entryWindow = QLatin1String(kind.entryWindow);
+    return s;
+}
+
+// A text box of a field that takes at most `characters`.
+QLineEdit* textBox(QWidget* parent, const char* field, const char* name, int characters)
+{
+    auto* box = boundTo(new QLineEdit(parent), field, name);
+    limitTextLength(box, characters);
+    return box;
+}
+
+} // namespace
+
+frmCompanyAdd::frmCompanyAdd(const CompanyKind& kind, QWidget* parent) : EntryWindow(companySettings(kind), parent)
+{
+    setWindowTitle(QLatin1String(kind.entryCaption));
+    QWidget* page = body();
+    const QByteArray keyBox = QByteArray("txt") + kind.key;
+    txtCompanyID = boundTo(new QLineEdit(page), kind.key, keyBox.constData());
+    txtCompanyName = textBox(page, "CompanyName", "txtCompanyName", 50);
+    txtContact = textBox(page, "Contact", "txtContact", 50);
+    txtMainPhone = textBox(page, "MainPhone", "txtMainPhone", 25);
+    txtAltPhone = textBox(page, "AltPhone", "txtAltPhone", 25);
+    txtFaxPhone = textBox(page, "FaxPhone", "txtFaxPhone", 25);
+    txtEmailAddress = textBox(page, "EmailAddress", "txtEmailAddress", 50);
+    txtAddress1 = textBox(page, "Address1", "txtAddress1", 50);
+    txtAddress2 = textBox(page, "Address2", "txtAddress2", 50);
+    txtCity = textBox(page, "City", "txtCity", 50);
+    cboState = boundTo(new GridCombo(page), "StateCode", "cboState");
+    cboState->setMinimumContentsLength(8);
+    txtZipCode = textBox(page, "ZipCode", "txtZipCode", kind.zipCodeLength);
+
+    auto* form = new QFormLayout(page);
+    form->addRow(QLatin1String(kind.keyLabel), txtCompanyID);
+    form->addRow(QStringLiteral("Company Name:"), txtCompanyName);
+    form->addRow(QStringLiteral("Contact:"), txtContact);
+    form->addRow(QStringLiteral("Main Phone:"), txtMainPhone);
+    form->addRow(QStringLiteral("Alt Phone:"), txtAltPhone);
+    form->addRow(QStringLiteral("Fax Phone:"), txtFaxPhone);
+    form->addRow(QStringLiteral("Email Address:"), txtEmailAddress);
+    form->addRow(QStringLiteral("Address 1:"), txtAddress1);
+    form->addRow(QStringLiteral("Address 2:"), txtAddress2);
+    form->addRow(QStringLiteral("City:"), txtCity);
+    form->addRow(QStringLiteral("State Code:"), cboState);
+    form->addRow(QStringLiteral("Zip Code:"), txtZipCode);
+
+    for (QLineEdit* box : {txtMainPhone, txtAltPhone, txtFaxPhone}) { attachPhoneBox(box); }
+    orders::restrictKeys(txtZipCode, orders::kZipCodeKeys);
+}
+
+void frmCompanyAdd::Load()
+{
+    if (m_loaded) { return; }
+    m_loaded = true;
+    // The window opens without its states when they cannot be read.
+    try {
+        const std::shared_ptr<dao::Database> db = dataDatabase();
+        if (!db) { return; }
+        auto states = db->OpenRecordset(QStringLiteral("SELECT StateCode, Name FROM [tlkpState] ORDER BY [Name]"),
+                                        dao::dbOpenSnapshot);
+        funcDAOResultset::FillListFromRecordset(cboState, *states, false);
+    } catch (const std::exception&) {
+    }
+}
+
+void frmCompanyAdd::Display()
+{
+    Load();
+    EntryWindow::Display();
+}
+
+frmCompanyLst::frmCompanyLst(const CompanyKind& kind, QWidget* parent)
+    : ListingWindow(companyListingSettings(kind), parent)
+{
+}

@@ -1,0 +1,28 @@
+#include "inventory/InventoryWindows.h"
+
+#include "core/WindowOpeners.h"
+#include "inventory/CompanyWindows.h"
+#include "inventory/LocationWindows.h"
+#include "inventory/frmInventoryAdd.h"
+#include "inventory/frmInventoryLst.h"
+#include "inventory/frmModelAdd.h"
+#include "inventory/frmModelLst.h"
+
+namespace inventory {
+
+void registerWindows()
+{
+    WindowOpeners& openers = windowOpeners();
+    openers.registerOpener(QStringLiteral("frmInventoryLst"), [] { return new frmInventoryLst; });
+    openers.registerOpener(QStringLiteral("frmInventoryAdd"), [] { return new frmInventoryAdd; });
+    openers.registerOpener(QStringLiteral("frmModelLst"), [] { return new frmModelLst; });
+    openers.registerOpener(QStringLiteral("frmModelAdd"), [] { return new frmModelAdd; });
+    openers.registerOpener(QStringLiteral("frmLocationLst"), [] { return new frmLocationLst; });
+    openers.registerOpener(QStringLiteral("frmLocationAdd"), [] { return new frmLocationAdd; });
+    openers.registerOpener(QStringLiteral("frmManufacturerLst"), [] { return new frmManufacturerLst; });
+    openers.registerOpener(QStringLiteral("frmManufacturerAdd"), [] { return new frmManufacturerAdd; });
+    openers.registerOpener(QStringLiteral("frmDistributorLst"), [] { return new frmDistributorLst; });
+    openers.registerOpener(QStringLiteral("frmDistributorAdd"), [] { return new frmDistributorAdd; });
+}
+
+} // namespace inventory

@@ -1,0 +1,12 @@
+#pragma once
+// The windows of the inventory and equipment catalogue, registered with the
+// window openers by their names: the listings "frmInventoryLst",
+// "frmModelLst", "frmLocationLst", "frmManufacturerLst" and
+// "frmDistributorLst", and their entry windows "frmInventoryAdd",
+// "frmModelAdd", "frmLocationAdd", "frmManufacturerAdd" and "frmDistributorAdd".
+
+namespace inventory {
+
+void registerWindows();
+
+} // namespace inventory

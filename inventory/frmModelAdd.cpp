@@ -1,0 +1,140 @@
+#include "inventory/frmModelAdd.h"
+
+#include "core/controls/BoundBox.h"
+#include "core/controls/GridCombo.h"
+#include "core/controls/NumericEdit.h"
+#include "core/controls/TextLimit.h"
+#include "core/funcDAOResultset.h"
+#include "inventory/ModelRules.h"
+#include "orders/BoxEvents.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QLineEdit>
+
+namespace {
+
+EntryWindow::Settings modelSettings()
+{
+    EntryWindow::Settings s;
+    s.windowName = QStringLiteral("frmModelAdd");
+    s.table = QStringLiteral("tlkpModel");
+    s.keys = {{QStringLiteral("ModelID"), KeyKind::Long}};
+    s.recordKind = QStringLiteral("Equipment Models");
+    s.counterCode = QStringLiteral("ModelID");
+    return s;
+}
+
+// Applies a rule's outcome to a list.
+void follow(GridCombo* list, const inventory::ListRule& rule)
+{
+    if (rule.value.isValid()) { list->setValue(rule.value); }
+    list->setEnabled(rule.enabled);
+}
+
+} // namespace
+
+frmModelAdd::frmModelAdd(QWidget* parent) : EntryWindow(modelSettings(), parent)
+{
+    setWindowTitle(QStringLiteral("Equipment Models"));
+    QWidget* page = body();
+    txtModelID = boundTo(new QLineEdit(page), "ModelID", "txtModelID");
+    txtModelDesc = boundTo(new QLineEdit(page), "ModelDesc", "txtModelDesc");
+    limitTextLength(txtModelDesc, 50);
+    txtModelNumber = boundTo(new QLineEdit(page), "ModelNumber", "txtModelNumber");
+    limitTextLength(txtModelNumber, 30);
+    orders::upperCaseTyped(txtModelNumber);
+    cboManufacturerID = lookupCombo(page, "ManufacturerID", "cboManufacturerID");
+    cboProgrammingProviderID = lookupCombo(page, "ProgrammingProviderID", "cboProgrammingProviderID");
+    cboProductLineID = lookupCombo(page, "ProductLineID", "cboProductLineID");
+    cboProductTypeCode = lookupCombo(page, "ProductTypeCode", "cboProductTypeCode");
+    // One column: the item type is shown as it is stored.
+    cboItemType = boundTo(new GridCombo(page), "ItemType", "cboItemType");
+    cboItemType->setListColumn(0);
+    for (const QString& type : inventory::itemTypes()) { cboItemType->AddItem(type); }
+    cboBarCodeScanNum = lookupCombo(page, "BarCodeScanNum", "cboBarCodeScanNum");
+    for (const inventory::ScanMode& mode : inventory::scanModes()) {
+        cboBarCodeScanNum->AddItem(QString::number(mode.code) + u'\t' + mode.text);
+    }
+    dbCost = boundTo(new NumericEdit(page), "Cost", "dbCost");
+    dbPrice = boundTo(new NumericEdit(page), "Price", "dbPrice");
+    dbOnHand = boundTo(new NumericEdit(page), "OnHand", "dbOnHand");
+    dbOnHand->setDecimalPlaces(0);
+    chkActive = boundTo(new QCheckBox(page), "Active", "chkActive");
+    for (GridCombo* list : {cboManufacturerID, cboProgrammingProviderID, cboProductLineID, cboProductTypeCode,
+                            cboItemType, cboBarCodeScanNum}) {
+        list->setMinimumContentsLength(24);
+    }
+
+    auto* form = new QFormLayout(page);
+    form->addRow(QStringLiteral("Model ID:"), txtModelID);
+    form->addRow(QStringLiteral("Model Description:"), txtModelDesc);
+    form->addRow(QStringLiteral("Model Number:"), txtModelNumber);
+    form->addRow(QStringLiteral("Manufacturer ID:"), cboManufacturerID);
+    form->addRow(QStringLiteral("Programming Provider ID:"), cboProgrammingProviderID);
+    form->addRow(QStringLiteral("Product Line:"), cboProductLineID);
+    form->addRow(QStringLiteral("Product Type Code:"), cboProductTypeCode);
+    form->addRow(QStringLiteral("Item Type:"), cboItemType);
+    form->addRow(QStringLiteral("Bar Codes to Scan:"), cboBarCodeScanNum);
+    form->addRow(QStringLiteral("Cost:"), dbCost);
+    form->addRow(QStringLiteral("Price:"), dbPrice);
+    form->addRow(QStringLiteral("On Hand:"), dbOnHand);
+    form->addRow(QStringLiteral("Active:"), chkActive);
+
+    connect(cboProductTypeCode, &GridCombo::closeUp, this, &frmModelAdd::applyProductTypeRule);
+    orders::onKeyRelease(cboProductTypeCode, [this] { applyProductTypeRule(); });
+    connect(cboItemType, &GridCombo::closeUp, this, &frmModelAdd::applyItemTypeRule);
+    orders::onKeyRelease(cboItemType, [this] { applyItemTypeRule(); });
+}
+
+qint32 frmModelAdd::ModelID() const { return keyValue().toInt(); }
+
+void frmModelAdd::setModelID(qint32 model) { setKeyValue(model); }
+
+void frmModelAdd::Load()
+{
+    if (m_loaded) { return; }
+    m_loaded = true;
+    // A list that cannot be read opens with the rows read so far.
+    try {
+        const std::shared_ptr<dao::Database> db = dataDatabase();
+        if (!db) { return; }
+        const auto fill = [&db](GridCombo* list, const char* sql) {
+            auto rs = db->OpenRecordset(QLatin1String(sql), dao::dbOpenSnapshot);
+            funcDAOResultset::FillListFromRecordset(list, *rs, false);
+        };
+        fill(cboManufacturerID, "SELECT ManufacturerID, CompanyName FROM [tlkpManufacturer]");
+        fill(cboProgrammingProviderID,
+             "SELECT ProgrammingProviderID, ProgrammingProviderDescription FROM [tlkpProgrammingProviders]");
+        fill(cboProductTypeCode, "SELECT ProductTypeCode, Description FROM [tlkpProductTypeCode]");
+        fill(cboProductLineID, "SELECT ProductLineID, Description FROM [tlkpProductLine]");
+    } catch (const std::exception&) {
+    }
+}
+
+void frmModelAdd::Display()
+{
+    Load();
+    EntryWindow::Display();
+}
+
+bool frmModelAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
+{
+    if (!EntryWindow::PostLoad(rsIn)) { return false; }
+    if (PushedButton() == 0) {
+        // A new model: no rule has run yet.
+        cboItemType->setEnabled(true);
+        cboBarCodeScanNum->setEnabled(true);
+        return true;
+    }
+    applyProductTypeRule();
+    applyItemTypeRule();
+    return true;
+}
+
+void frmModelAdd::applyProductTypeRule() { follow(cboItemType, inventory::productTypeRule(cboProductTypeCode->Value())); }
+
+void frmModelAdd::applyItemTypeRule() { follow(cboBarCodeScanNum, inventory::itemTypeRule(cboItemType->Value())); }

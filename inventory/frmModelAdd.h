@@ -1,0 +1,52 @@
+#pragma once
+// The model window ("Equipment Models"): one row of tlkpModel. Save gives a
+// new model the next "ModelID". The product type, item type and scan mode
+// lists follow the model rules (ModelRules.h) as the person chooses in them
+// and whenever a stored model is shown; a rule changes only what the window
+// shows, and the next Save stores it. Closing drops unsaved changes.
+//
+// Opening (the model listing): set ModelID (-1 for a new model), PushedButton
+// (0 new, 1 stored), then Display.
+
+#include "core/entry/EntryWindow.h"
+
+class GridCombo;
+class NumericEdit;
+class QCheckBox;
+class QLineEdit;
+
+class frmModelAdd : public EntryWindow {
+    Q_OBJECT
+
+public:
+    explicit frmModelAdd(QWidget* parent = nullptr);
+
+    qint32 ModelID() const;
+    void setModelID(qint32 model);
+
+    bool PostLoad(std::shared_ptr<dao::Recordset>& rsIn) override;
+    Q_INVOKABLE void Display() override;
+
+    // The rules, as the lists' close-up and key strokes run them.
+    void applyProductTypeRule();
+    void applyItemTypeRule();
+
+    QLineEdit* txtModelID = nullptr;
+    QLineEdit* txtModelDesc = nullptr;
+    QLineEdit* txtModelNumber = nullptr;
+    GridCombo* cboManufacturerID = nullptr;
+    GridCombo* cboProgrammingProviderID = nullptr;
+    GridCombo* cboProductLineID = nullptr;
+    GridCombo* cboProductTypeCode = nullptr;
+    GridCombo* cboItemType = nullptr;
+    GridCombo* cboBarCodeScanNum = nullptr;
+    NumericEdit* dbCost = nullptr;
+    NumericEdit* dbPrice = nullptr;
+    NumericEdit* dbOnHand = nullptr;
+    QCheckBox* chkActive = nullptr;
+
+private:
+    void Load();
+
+    bool m_loaded = false;
+};

@@ -1,0 +1,118 @@
+#pragma once
+// A data database with the inventory's tables and stored queries, the
+// inventory windows registered, and helpers that write and read units.
+
+#include "core/Globals.h"
+#include "core/ListingWindows.h"
+#include "core/WindowOpeners.h"
+#include "core/clsData.h"
+#include "core/entry/ListingWindow.h"
+#include "inventory/InventoryWindows.h"
+#include "orders/frmPhoneDetails.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/QueryDef.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/RecordsetModel.h"
+#include "platform/runtime/MessageService.h"
+#include "schema/StoredQueries.h"
+#include "tests/orders/CatalogueTables.h"
+#include "tests/support/OpenedWindows.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+class InventoryFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProgramState();
+        gsUserID = QStringLiteral("CLERK");
+        gsDefaultAreaCode = QStringLiteral("212");
+        gclsData = std::make_shared<clsData>();
+        gclsData->setLocationNum(2);
+        db = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
+        createCatalogueTables(*db, {QStringLiteral("tblInventory"), QStringLiteral("tblOrderHeader"),
+                                    QStringLiteral("tblOrderDetail"), QStringLiteral("tblUniqueID"),
+                                    QStringLiteral("tlkpInstaller"), QStringLiteral("tlkpLocations"),
+                                    QStringLiteral("tlkpModel"), QStringLiteral("tlkpManufacturer"),
+                                    QStringLiteral("tlkpDistributor"), QStringLiteral("tlkpProductLine"),
+                                    QStringLiteral("tlkpProductTypeCode"), QStringLiteral("tlkpProgrammingProviders"),
+                                    QStringLiteral("tlkpState"), QStringLiteral("tlkpSearchBy")});
+        for (const char* name : {"sysQuery_InventoryStatus", "sysQuery_InventoryStatus_Installer"}) {
+            db->CreateQueryDef(QLatin1String(name), schema::storedQuerySql(QLatin1String(name), 16));
+        }
+        exec("INSERT INTO tblUniqueID (UniqueIDCode, LastID) VALUES ('ItemNum', 100), ('ModelID', 10), "
+             "('LocationNum', 1), ('ManufacturerID', 5), ('DistributorID', 7)");
+        inventory::registerWindows();
+        setRowCountHandler([this](const QString& text) { rowCount = text; });
+        setFilterStatusHandler([this](bool show, const QString& caption) {
+            bannerShown = show;
+            banner = caption;
+        });
+    }
+
+    void TearDown() override
+    {
+        const QList<QWidget*> open = windowOpeners().openWindows();
+        for (QWidget* w : open) {
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            delete w;
+        }
+        setRowCountHandler({});
+        setFilterStatusHandler({});
+        ListingWindow::setSearchRunner({});
+        frmPhoneDetails::setRunner({});
+        gclsData.reset();
+        resetProgramState();
+    }
+
+    void exec(const QString& sql) { db->Execute(sql, dao::dbFailOnError); }
+    void exec(const char* sql) { exec(QString::fromUtf8(sql)); }
+
+    QVariant scalar(const QString& sql)
+    {
+        auto rs = db->OpenRecordset(sql, dao::dbOpenSnapshot);
+        if (rs->EOF_()) { return QStringLiteral("<no row>"); }
+        return rs->Fields(0).Value();
+    }
+    QVariant scalar(const char* sql) { return scalar(QString::fromUtf8(sql)); }
+
+    // The units as "location/item" in key order, with the named columns.
+    QString units(const char* columns = "OrderNum")
+    {
+        return scalar(QStringLiteral("SELECT group_concat(row, ' ') FROM (SELECT LocationNum || '/' || ItemNum || "
+                                     "':' || ifnull(%1, '-') AS row FROM tblInventory ORDER BY LocationNum, ItemNum)")
+                          .arg(QLatin1String(columns)))
+            .toString();
+    }
+
+    // The texts of one column of a listing's grid, by caption or field name.
+    static QStringList column(ListingWindow& w, const QString& name)
+    {
+        dao::RecordsetModel* model = w.model();
+        while (model->canFetchMore(QModelIndex())) { model->fetchMore(QModelIndex()); }
+        int c = -1;
+        for (int i = 0; i < model->columnCount(); ++i) {
+            if (model->headerData(i, Qt::Horizontal).toString() == name) { c = i; }
+        }
+        QStringList out;
+        if (c < 0) { return {QStringLiteral("<no column ") + name + u'>'}; }
+        for (int r = 0; r < model->rowCount(); ++r) { out.append(model->index(r, c).data(Qt::EditRole).toString()); }
+        return out;
+    }
+
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const ShownMessage& m : messages.shown()) { out.append(m.text); }
+        return out;
+    }
+
+    TempFolder folder;
+    std::shared_ptr<dao::Database> db;
+    ScopedScriptedMessages messages;
+    QString rowCount = QStringLiteral("<none>");
+    bool bannerShown = false;
+    QString banner;
+};

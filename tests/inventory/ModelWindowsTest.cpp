@@ -1,0 +1,269 @@
+// The equipment models: the rules between product type, item type and scan
+// mode, the model window's save and its lists, and the model listing's views.
+
+#include "core/controls/GridCombo.h"
+#include "core/controls/NumericEdit.h"
+#include "inventory/ModelRules.h"
+#include "inventory/frmModelAdd.h"
+#include "inventory/frmModelLst.h"
+#include "tests/inventory/InventoryFixture.h"
+
+#include <QtGui/QCloseEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableView>
+
+namespace {
+
+using namespace inventory;
+
+TEST(ModelRules, ReceiversAreSerializedAndOnlySerializedUnitsAreScanned)
+{
+    struct Case {
+        const char* rule;
+        QVariant chosen;
+        QVariant value;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"product type", QStringLiteral("REC"), QStringLiteral("Serialized"), false},
+        {"product type", QStringLiteral("rec"), QVariant(), true},
+        {"product type", QStringLiteral("DSH"), QVariant(), true},
+        {"product type", QVariant(), QVariant(), true},
+        {"item type", QStringLiteral("Serialized"), QVariant(), true},
+        {"item type", QStringLiteral("Bulk"), 5, false},
+        {"item type", QStringLiteral("serialized"), 5, false},
+        {"item type", QString(), 5, false},
+        {"item type", QVariant(), 5, false},
+    };
+    for (const Case& c : cases) {
+        const ListRule rule = QLatin1String(c.rule) == QLatin1String("product type") ? productTypeRule(c.chosen)
+                                                                                      : itemTypeRule(c.chosen);
+        EXPECT_EQ(rule.value.toString(), c.value.toString()) << c.rule << " " << c.chosen.toString().toStdString();
+        EXPECT_EQ(rule.value.isValid(), c.value.isValid());
+        EXPECT_EQ(rule.enabled, c.enabled) << c.rule << " " << c.chosen.toString().toStdString();
+    }
+}
+
+class ModelWindows : public InventoryFixture {
+protected:
+    void SetUp() override
+    {
+        InventoryFixture::SetUp();
+        exec("INSERT INTO tlkpManufacturer (ManufacturerID, CompanyName) VALUES (1, 'Acme Dish'), (2, 'Orbit')");
+        exec("INSERT INTO tlkpProgrammingProviders (ProgrammingProviderID, ProgrammingProviderDescription) VALUES "
+             "(1, 'Sky One')");
+        exec("INSERT INTO tlkpProductLine (ProductLineID, Description) VALUES (1, 'Satellite'), (2, 'Other')");
+        exec("INSERT INTO tlkpProductTypeCode (ProductTypeCode, Description) VALUES ('REC', 'Receiver'), "
+             "('DSH', 'Dish')");
+        exec("INSERT INTO tlkpModel (ModelID, ModelNumber, ModelDesc, ProductTypeCode, ItemType, BarCodeScanNum, "
+             "ACTIVE) VALUES (3, 'RX-1', 'Receiver kept as bulk', 'REC', 'Bulk', 5, -1), "
+             "(4, 'DS-2', 'Bulk dish scanned', 'DSH', 'Bulk', 2, -1), "
+             "(5, 'OLD-9', 'Retired', 'DSH', 'Serialized', 1, 0)");
+    }
+
+    std::unique_ptr<frmModelAdd> open(qint32 model, qint16 mode)
+    {
+        auto w = std::make_unique<frmModelAdd>();
+        w->setDataDatabase(db);
+        w->setModelID(model);
+        w->setPushedButton(mode);
+        w->Display();
+        return w;
+    }
+
+    // Chooses a row of a list and closes it up, as a click in it does.
+    static void choose(GridCombo* list, const QVariant& value)
+    {
+        list->setValue(value);
+        Q_EMIT list->closeUp();
+    }
+
+    std::unique_ptr<frmModelLst> openListing()
+    {
+        auto w = std::make_unique<frmModelLst>();
+        w->setDataDatabase(db);
+        w->Load();
+        return w;
+    }
+};
+
+TEST_F(ModelWindows, ANewModelIsNumberedOnceAndStartsInactive)
+{
+    auto w = open(-1, 0);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Enter New Equipment Models"));
+    EXPECT_EQ(w->cboManufacturerID->Rows(), 2);
+    EXPECT_EQ(w->cboProductTypeCode->Rows(), 2);
+    EXPECT_EQ(w->cboProductLineID->Rows(), 2);
+    EXPECT_EQ(w->cboProgrammingProviderID->Rows(), 1);
+    EXPECT_EQ(w->cboBarCodeScanNum->Rows(), 5);
+    EXPECT_TRUE(w->cboItemType->isEnabled());
+    EXPECT_TRUE(w->cboBarCodeScanNum->isEnabled());
+    EXPECT_FALSE(w->chkActive->isChecked());
+
+    QTest::keyClicks(w->txtModelNumber, QStringLiteral("dx-9"));
+    w->txtModelDesc->setText(QStringLiteral("New dish"));
+    choose(w->cboManufacturerID, 2);
+    choose(w->cboProductTypeCode, QStringLiteral("DSH"));
+    choose(w->cboItemType, QStringLiteral("Serialized"));
+    choose(w->cboBarCodeScanNum, 4);
+    w->dbPrice->setValue(QStringLiteral("129.95"));
+    w->cmdNew()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit ModelID: 11"));
+    EXPECT_EQ(w->txtModelID->text(), QStringLiteral("11"));
+    EXPECT_EQ(scalar("SELECT ModelNumber || ' ' || ManufacturerID || ' ' || ProductTypeCode || ' ' || ItemType || ' ' "
+                     "|| BarCodeScanNum || ' ' || Price || ' ' || ACTIVE FROM tlkpModel WHERE ModelID = 11"),
+              QStringLiteral("DX-9 2 DSH Serialized 4 129.95 0"));
+
+    w->txtModelDesc->setText(QStringLiteral("Renamed dish"));
+    w->cmdNew()->click();
+    EXPECT_EQ(scalar("SELECT count(*) || ' ' || max(ModelDesc) FROM tlkpModel WHERE ModelNumber = 'DX-9'"),
+              QStringLiteral("1 Renamed dish"));
+    EXPECT_EQ(scalar("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'ModelID'").toInt(), 11);
+
+    // Not active: the listing's first view leaves it out.
+    auto listing = openListing();
+    EXPECT_EQ(column(*listing, QStringLiteral("ModelNumber")), (QStringList{"RX-1", "DS-2"}));
+    // The same number twice is allowed.
+    auto second = open(-1, 0);
+    QTest::keyClicks(second->txtModelNumber, QStringLiteral("DX-9"));
+    second->cmdNew()->click();
+    EXPECT_EQ(scalar("SELECT count(*) FROM tlkpModel WHERE ModelNumber = 'DX-9'").toInt(), 2);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
+TEST_F(ModelWindows, TheListsFollowTheRulesAsTheyAreChosen)
+{
+    auto w = open(-1, 0);
+    struct Case {
+        GridCombo* list;
+        QVariant chosen;
+        const char* itemType;
+        bool itemTypeOpen;
+        const char* scanMode;
+        bool scanModeOpen;
+    };
+    const Case cases[] = {
+        {w->cboProductTypeCode, QStringLiteral("REC"), "Serialized", false, "0", true},
+        {w->cboProductTypeCode, QStringLiteral("DSH"), "Serialized", true, "0", true},
+        {w->cboItemType, QStringLiteral("Bulk"), "Bulk", true, "5", false},
+        {w->cboItemType, QStringLiteral("Serialized"), "Serialized", true, "5", true},
+        {w->cboBarCodeScanNum, 2, "Serialized", true, "2", true},
+        // Choosing a receiver does not run the item type's rule.
+        {w->cboItemType, QStringLiteral("Bulk"), "Bulk", true, "5", false},
+        {w->cboProductTypeCode, QStringLiteral("REC"), "Serialized", false, "5", false},
+    };
+    for (const Case& c : cases) {
+        choose(c.list, c.chosen);
+        SCOPED_TRACE(c.list->objectName().toStdString() + " " + c.chosen.toString().toStdString());
+        EXPECT_EQ(w->cboItemType->Value().toString(), QLatin1String(c.itemType));
+        EXPECT_EQ(w->cboItemType->isEnabled(), c.itemTypeOpen);
+        EXPECT_EQ(w->cboBarCodeScanNum->Value().toString(), QLatin1String(c.scanMode));
+        EXPECT_EQ(w->cboBarCodeScanNum->isEnabled(), c.scanModeOpen);
+    }
+
+    // Closing the item type of a new model with nothing chosen.
+    auto fresh = open(-1, 0);
+    Q_EMIT fresh->cboItemType->closeUp();
+    EXPECT_EQ(fresh->cboBarCodeScanNum->Value().toString(), QStringLiteral("5"));
+    EXPECT_FALSE(fresh->cboBarCodeScanNum->isEnabled());
+}
+
+TEST_F(ModelWindows, AStoredModelIsShownAsTheRulesWantItAndSavedSo)
+{
+    struct Case {
+        int model;
+        const char* itemType;
+        bool itemTypeOpen;
+        const char* scanMode;
+        bool scanModeOpen;
+        const char* storedAfterSave;
+    };
+    const Case cases[] = {
+        // The receiver's rule runs first: the item type rule then finds it serialized.
+        {3, "Serialized", false, "5", true, "Serialized 5"},
+        {4, "Bulk", true, "5", false, "Bulk 5"},
+        {5, "Serialized", true, "1", true, "Serialized 1"},
+    };
+    for (const Case& c : cases) {
+        auto w = open(c.model, 1);
+        SCOPED_TRACE(c.model);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit ModelID: %1").arg(c.model));
+        EXPECT_EQ(w->cboItemType->Value().toString(), QLatin1String(c.itemType));
+        EXPECT_EQ(w->cboItemType->isEnabled(), c.itemTypeOpen);
+        EXPECT_EQ(w->cboBarCodeScanNum->Value().toString(), QLatin1String(c.scanMode));
+        EXPECT_EQ(w->cboBarCodeScanNum->isEnabled(), c.scanModeOpen);
+        w->cmdNew()->click();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT ItemType || ' ' || BarCodeScanNum FROM tlkpModel WHERE ModelID = %1")
+                             .arg(c.model)),
+                  QLatin1String(c.storedAfterSave));
+    }
+    // Closing drops what was not saved, without a question.
+    auto w = open(5, 1);
+    w->txtModelDesc->setText(QStringLiteral("Unsaved"));
+    QCloseEvent close;
+    QCoreApplication::sendEvent(w.get(), &close);
+    EXPECT_TRUE(close.isAccepted());
+    EXPECT_EQ(scalar("SELECT ModelDesc FROM tlkpModel WHERE ModelID = 5"), QStringLiteral("Retired"));
+    // Pasted text goes in as it is.
+    w->txtModelNumber->clear();
+    w->txtModelNumber->insert(QStringLiteral("lower"));
+    EXPECT_EQ(w->txtModelNumber->text(), QStringLiteral("lower"));
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
+TEST_F(ModelWindows, TheListingCyclesItsViewsAndDeletes)
+{
+    auto w = openListing();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Model Listing"));
+    EXPECT_EQ(w->vseStatus()->text(), QStringLiteral("Active Models"));
+    EXPECT_EQ(w->cmdStatusToggle()->text(), QStringLiteral("&All Models"));
+    EXPECT_EQ(rowCount, QStringLiteral("Row Count: 2"));
+    struct Case {
+        QStringList models;
+        const char* caption;
+        const char* button;
+    };
+    const Case cases[] = {
+        {{"RX-1", "DS-2", "OLD-9"}, "All Models", "In&Active Models"},
+        {{"OLD-9"}, "Inactive Models", "&Active Models"},
+        {{"RX-1", "DS-2"}, "Active Models", "&All Models"},
+    };
+    for (const Case& c : cases) {
+        w->cmdStatusToggle()->click();
+        EXPECT_EQ(column(*w, QStringLiteral("ModelNumber")), c.models);
+        EXPECT_EQ(w->vseStatus()->text(), QLatin1String(c.caption));
+        EXPECT_EQ(w->cmdStatusToggle()->text(), QLatin1String(c.button));
+    }
+
+    // Edit opens the model; Delete asks and deletes it whatever carries its number.
+    exec("INSERT INTO tblInventory (LocationNum, ItemNum, ModelNumber) VALUES (1, 1, 'DS-2')");
+    w->gridTable()->setCurrentIndex(w->model()->index(1, 0));
+    w->cmdEdit()->click();
+    frmModelAdd* edited = lastOpened<frmModelAdd>();
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->ModelID(), 4);
+    EXPECT_EQ(edited->PushedButton(), 1);
+    gbDeleteAuthority = true;
+    auto deleting = openListing();
+    deleting->gridTable()->setCurrentIndex(deleting->model()->index(1, 0));
+    messages.queueAnswer(MsgAnswer::Yes);
+    deleting->cmdDelete()->click();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Do you want to DELETE this Model?")});
+    EXPECT_EQ(column(*deleting, QStringLiteral("ModelNumber")), QStringList{"RX-1"});
+    EXPECT_EQ(scalar("SELECT ModelNumber FROM tblInventory"), QStringLiteral("DS-2"));
+
+    // An empty view: Edit and Delete do nothing.
+    exec("DELETE FROM tlkpModel");
+    messages.clear();
+    deleting->cmdStatusToggle()->click();
+    deleting->cmdEdit()->click();
+    deleting->cmdDelete()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
+} // namespace
