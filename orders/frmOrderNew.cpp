@@ -114,12 +114,19 @@ QString captionOf(const QString& column)
     return words + u':';
 }
 
-// A list's flag column as the list holds it: "-1" is True; "0", empty text
-// and anything else not.
+// A list's flag column as the list holds it ("true" or "-1" is True; "false",
+// "0" and empty text, a Null flag, are not).
 bool listFlag(const QVariant& value)
 {
     const QString text = value.toString().trimmed();
+    if (text.compare(u"true", Qt::CaseInsensitive) == 0) { return true; }
     return !text.isEmpty() && vb::Val(text) != 0;
+}
+
+// A list's column as the list holds it, with empty text read as Null.
+QVariant listValue(const QVariant& value)
+{
+    return value.toString().isEmpty() ? QVariant() : value;
 }
 
 // Caption and control pairs, `pairs` to a row of a grid.
@@ -655,7 +662,6 @@ QWidget* frmOrderNew::buildIncomeTab()
     PairGrid grid(page, 3);
     grid.add(QString(), chkCommissionPayingOrder);
     grid.add(QString(), chkIncomePaymentPaid);
-    grid.add(QString(), chkIncomeCommissionsCalculated);
     grid.newRow();
     for (const char* slot : kSlots) {
         for (const char* category : {"IncomeInstallation", "IncomeEquipmentReinbursement", "IncomeActivationCommission"}) {
@@ -667,6 +673,9 @@ QWidget* frmOrderNew::buildIncomeTab()
     grid.add(QStringLiteral("Income Best Flex:"), amount(page, QStringLiteral("IncomeBestFlex")));
     grid.add(QStringLiteral("Income Payment Adjustment:"), amount(page, QStringLiteral("IncomePaymentAdjustment")));
     grid.add(QStringLiteral("Income Total Payment:"), amount(page, QStringLiteral("IncomeTotalPayment")));
+    // The calculated flag comes last: the focus it hands on goes forward.
+    grid.newRow();
+    grid.add(QString(), chkIncomeCommissionsCalculated);
     grid.add(QString(), cmdCalcIncomeIn);
     grid.stretch();
     return page;
@@ -686,12 +695,9 @@ QWidget* frmOrderNew::buildPayoutTab()
     // The payout calculation on the order comes with the order's save.
     cmdCalculatePayoutInstaller->setEnabled(false);
     auto* grid = new QGridLayout(installer);
-    grid->addWidget(chkPayoutInstallationCalculated, 0, 0, 1, 2);
-    grid->addWidget(chkPayoutInstallerPaid, 0, 2);
-    grid->addWidget(cmdCalculatePayoutInstaller, 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Possible"), installer), 1, 1, Qt::AlignCenter);
-    grid->addWidget(new QLabel(QStringLiteral("Actual"), installer), 1, 2, Qt::AlignCenter);
-    int row = 2;
+    grid->addWidget(new QLabel(QStringLiteral("Possible"), installer), 0, 1, Qt::AlignCenter);
+    grid->addWidget(new QLabel(QStringLiteral("Actual"), installer), 0, 2, Qt::AlignCenter);
+    int row = 1;
     for (const char* slot : {"Primary", "Secondary", "Third", "Fourth", "Additional"}) {
         const QString actual = QStringLiteral("PayoutInstallation") + QLatin1String(slot);
         auto* label = new QLabel(captionOf(actual), installer);
@@ -710,18 +716,21 @@ QWidget* frmOrderNew::buildPayoutTab()
         grid->addWidget(box, row, 2);
         ++row;
     }
+    // The calculated and paid flags come last: the focus they hand on goes forward.
+    grid->addWidget(chkPayoutInstallationCalculated, row, 0);
+    grid->addWidget(cmdCalculatePayoutInstaller, row, 1);
+    grid->addWidget(chkPayoutInstallerPaid, row, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
     layout->addWidget(installer);
 
     auto* rep = group(QStringLiteral("Pay Out - Sales Rep:"));
     chkPayoutSalesRepPaid = flagBox(rep, "PayoutSalesRepPaid", "chkPayoutSalesRepPaid", QStringLiteral("Sales Rep Paid:"));
-    PairGrid repGrid(rep, 2);
+    PairGrid repGrid(rep, 1);
     repGrid.add(QStringLiteral("Payout Sales Rep Commission:"), amount(rep, QStringLiteral("PayoutSalesRepCommission")));
-    repGrid.add(QString(), chkPayoutSalesRepPaid);
     repGrid.add(QStringLiteral("Payout Sales Rep Adjustment:"), amount(rep, QStringLiteral("PayoutSalesRepAdjustment")));
-    repGrid.newRow();
     repGrid.add(QStringLiteral("Payout Sales Rep TotalPaid:"), amount(rep, QStringLiteral("PayoutSalesRepTotalPaid")));
+    repGrid.add(QString(), chkPayoutSalesRepPaid);
     repGrid.stretch();
     layout->addWidget(rep);
     layout->addStretch(1);
@@ -926,6 +935,10 @@ bool frmOrderNew::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
         cboCounty->setValue(rsIn->Fields(QStringLiteral("CountyID")).Value());
     } else {
         cboOrderStatus->setValue(0);
+        // A new order's amounts start at 0.00, not empty.
+        for (NumericEdit* box : std::as_const(m_amounts)) {
+            if (box->text().trimmed().isEmpty()) { box->setValue(0); }
+        }
     }
     if (txtEnteredBy->text().trimmed().isEmpty()) { txtEnteredBy->setText(gsUserID); }
     if (datCallDate->isNull()) { datCallDate->setDate(QDate::currentDate()); }
@@ -1035,7 +1048,7 @@ void frmOrderNew::calcIncomePaymentsTotal() { recalc(RunningTotal::IncomeIn); }
 void frmOrderNew::taxGroupChosen()
 {
     const std::optional<double> rate =
-        orders::OrderTotals::rateOfTaxGroup(cboTaxGroupCode->currentText(), cboTaxGroupCode->Columns(2).Value);
+        orders::OrderTotals::rateOfTaxGroup(cboTaxGroupCode->currentText(), listValue(cboTaxGroupCode->Columns(2).Value));
     if (!rate) { return; }
     dbTaxRate->setValue(*rate);
     RecalcOrderTotals();
@@ -1083,7 +1096,7 @@ void frmOrderNew::ApplyDefaultSalesTax()
     QList<orders::TaxGroupRow> groups;
     const QAbstractItemModel* rows = cboTaxGroupCode->model();
     for (int r = 0; r < rows->rowCount(); ++r) {
-        groups.append({rows->index(r, 0).data().toString(), rows->index(r, 2).data()});
+        groups.append({rows->index(r, 0).data().toString(), listValue(rows->index(r, 2).data())});
     }
     const orders::SalesTaxDecision decision = orders::DefaultSalesTax::decide(
         location, listFlag(cboTaxCode->Columns(2).Value), cboTaxGroupCode->currentText(), groups);

@@ -38,6 +38,7 @@ protected:
         windowOpeners().registerOpener(orders::kOrderWindow, [this] {
             auto* w = new frmOrderNew;
             w->setSystemDatabase(system);
+            if (useShipTo) { w->setUseShipToAddress(true); }
             return w;
         });
         system = dao::Database::open(folder.file(QStringLiteral("System.MDB")), false, true);
@@ -140,6 +141,7 @@ protected:
     static QString money(const frmOrderNew* w, const QString& column) { return w->amountBox(column)->text(); }
 
     std::shared_ptr<dao::Database> system;
+    bool useShipTo = false;
 };
 
 TEST_F(OrderWindow, NewOrderFromASavedCustomer)
@@ -178,7 +180,7 @@ TEST_F(OrderWindow, NewOrderFromASavedCustomer)
     EXPECT_LE(std::abs(w->txtCallTime->time()->secsTo(QTime::currentTime())), 120);
     EXPECT_EQ(w->orderLines()->rowCount(), 0);
     EXPECT_EQ(money(w, QStringLiteral("SubTotal")), QStringLiteral("0.00"));
-    EXPECT_FALSE(w->fraCreditCardInfo->isVisibleTo(w));
+    EXPECT_TRUE(w->fraCreditCardInfo->isHidden());
     // A new order is saved with its customer by the order's save; until then
     // Save is off, and closing asks nothing and writes nothing.
     EXPECT_FALSE(w->cmdNew()->isEnabled());
@@ -197,6 +199,11 @@ TEST_F(OrderWindow, NewOrderFromTheMenuTakesTheLocationsState)
     EXPECT_EQ(w->cboState->Value().toString(), QStringLiteral("NY"));
     EXPECT_EQ(w->cboCounty->Rows(), 2);
     EXPECT_EQ(w->cboInstaller->Rows(), 1);
+    // A location without ship-to addresses: that tab is off and its state list empty.
+    EXPECT_FALSE(w->vseTabShippingInfo->isTabEnabled(1));
+    EXPECT_EQ(w->cboShipStateCode->Rows(), 0);
+    EXPECT_EQ(w->cboDLStateCode->Rows(), 2);
+    EXPECT_EQ(money(w, QStringLiteral("IncomeBestFlex")), QStringLiteral("0.00"));
     // No number is drawn before the order is saved.
     EXPECT_EQ(scalar("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'OrderNum'").toInt(), 500);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
@@ -317,6 +324,7 @@ TEST_F(OrderWindow, AmountsDueTaxAndTotal)
     Q_EMIT w->cboTaxGroupCode->closeUp();
     EXPECT_EQ(w->dbTaxRate->text(), QStringLiteral("5.000"));
     EXPECT_EQ(money(w, QStringLiteral("PromoCost")), QStringLiteral("210.00"));
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
 TEST_F(OrderWindow, CreditCardFrameFollowsTheRequirementAndThePaymentType)
@@ -332,7 +340,7 @@ TEST_F(OrderWindow, CreditCardFrameFollowsTheRequirementAndThePaymentType)
         w->cboPaymentType->setValue(c.paymentType);
         Q_EMIT w->cboPaymentType->closeUp();
         w->chkCreditCardRequired->setChecked(c.required);
-        EXPECT_EQ(w->fraCreditCardInfo->isVisibleTo(w), c.shown) << c.required << " " << c.paymentType;
+        EXPECT_EQ(!w->fraCreditCardInfo->isHidden(), c.shown) << c.required << " " << c.paymentType;
     }
     // The card's values stay in the row while the frame is hidden.
     w->txtCreditCardNumber->setText(QStringLiteral("4000"));
@@ -420,7 +428,9 @@ TEST_F(OrderWindow, ClosingAChangedOrderAsksFirst)
 
 TEST_F(OrderWindow, FieldEvents)
 {
+    useShipTo = true;
     auto* w = openNew();
+    EXPECT_EQ(w->cboShipStateCode->Rows(), 2);
     // Same as bill to copies only into an empty ship-to address.
     w->txtAddr1->setText(QStringLiteral("5 Oak Ave"));
     w->txtCity->setText(QStringLiteral("Albany"));
