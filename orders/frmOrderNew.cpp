@@ -151,7 +151,7 @@ public:
     {
         newRow();
         m_grid->addWidget(control, m_row, 0, 1, m_pairs * 2);
-        newRow();
+        ++m_row;
     }
     void newRow()
     {
@@ -219,6 +219,19 @@ public:
         const QVariant name = QIdentityProxyModel::headerData(section, orientation, Qt::DisplayRole);
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole) { return lineCaption(name.toString()); }
         return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+
+    // A flag shows as a tick, not as the words true and false.
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole || role == Qt::CheckStateRole) {
+            const QVariant value = QIdentityProxyModel::data(index, Qt::DisplayRole);
+            if (value.typeId() == QMetaType::Bool) {
+                if (role == Qt::DisplayRole) { return QVariant(); }
+                return value.toBool() ? Qt::Checked : Qt::Unchecked;
+            }
+        }
+        return QIdentityProxyModel::data(index, role);
     }
 };
 
@@ -292,6 +305,7 @@ NumericEdit* frmOrderNew::amount(QWidget* parent, const QString& column)
     box->setObjectName(QStringLiteral("db") + column);
     box->setDecimalPlaces(2);
     box->setAlignment(Qt::AlignRight);
+    box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("-0,000,000,000.00")) + 12);
     m_amounts.insert(column.toLower(), box);
     return box;
 }
@@ -945,6 +959,8 @@ bool frmOrderNew::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
     if (!txtCallTime->time()) { txtCallTime->setText(QTime::currentTime().toString(QStringLiteral("h:mm AP"))); }
     SetServiceCallWording();
     if (stored) { ApplyDefaultSalesTax(); }
+    // An order paid by card shows its card fields from the start.
+    showCreditCardFrame();
     openOrderLines();
     if (cboState->Value().toString().trimmed().isEmpty()) {
         cboState->setValue(m_currentState.trimmed().isEmpty() ? gsDefaultStateCode : m_currentState);

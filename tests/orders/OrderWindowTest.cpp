@@ -508,15 +508,19 @@ TEST_F(OrderWindow, DISABLED_Screenshots)
     exec("UPDATE tblOrderHeader SET FirstName = 'Dana', Address1 = '12 Market Street', City = 'Newark', "
          "ZipCode = '07102', HomePhoneNumber = '(973) 555-0142', OrderDate = '2024-05-02', "
          "DueFromCustomerSystem = 49.99, DueFromCustomerProgramming = 29.99, DueFromCustomerTripCharge = 15, "
-         "PaymentTypeID = 2, CCExpirationDate = '08/27', NameonCC = 'Dana Baker', "
-         "IncomeInstallationPrimary = 75, IncomeEquipmentReinbursementPrimary = 40, IncomeActivationCommissionPrimary = 100, "
-         "PayoutInstallationPossiblePrimary = 60, PayoutInstallationPrimary = 60, PayoutSalesRepCommission = 35, "
+         "DueFromCustomerOther = 0, SubTotal = 194.98, TaxAmount = 16.0859, PromoCost = 211.0659, "
+         "PaymentTypeID = 2, CCTypeID = 1, CCExpirationDate = '08/27', NameonCC = 'Dana Baker', "
+         "DriversLicenseNumber = 'D1234-55678', ProgrammingProviderID = 1, Receivers = 3, NumTVs = 3, "
+         "PromotionTermsMonths = 12, IncomeInstallationPrimary = 75, IncomeEquipmentReinbursementPrimary = 40, "
+         "IncomeActivationCommissionPrimary = 100, IncomeTotalPayment = 215, "
+         "PayoutInstallationPossiblePrimary = 60, PayoutInstallationPrimary = 60, PayoutInstallationTotalPaid = 60, "
+         "PayoutSalesRepCommission = 35, PayoutSalesRepTotalPaid = 35, "
          "InitialInstallationDate = '2024-05-09', WorkOrderComments = 'Dish on the south roof', "
          "InvoiceNotes = 'Thank you for your order', ProviderAccountNumber = 'ACC-88120' WHERE LocationNum = 1");
     exec("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem, ReceiverLineNumber, "
          "ProductTypeCode, ModelNumber, SerialNumber, CardNumber, ReceiverNumber, PrimaryReceiver) VALUES "
          "(1, 60, 700, 3, 3, 'REC', 'M-3', 'S-B3', 'C-B3', 'R-3', 0), (1, 60, 700, 4, 4, 'LNB', 'QUAD', NULL, NULL, NULL, 0)");
-    gbIncomePayout = false;
+    exec("INSERT INTO tlkpCreditCardType (CCTypeID, Description) VALUES (1, 'Visa')");
     QSettings().remove(QStringLiteral("FormPositions"));
     QMdiArea area;
     area.resize(1280, 860);
@@ -531,6 +535,13 @@ TEST_F(OrderWindow, DISABLED_Screenshots)
         QWidget* frame = w->parentWidget() ? w->parentWidget() : w;
         EXPECT_TRUE(frame->grab().save(out + QStringLiteral("/frmOrderNew-%1.png").arg(tab)));
     }
+    // Card and identity numbers as a user without the right sees them.
+    w->close();
+    gbIncomePayout = false;
+    w = openStored(1, 700);
+    w->vsTab->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->parentWidget()->grab().save(out + QStringLiteral("/frmOrderNew-2-masked.png")));
     windowOpeners().setMdiArea(nullptr);
 }
 
