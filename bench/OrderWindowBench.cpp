@@ -79,9 +79,9 @@ std::shared_ptr<dao::Database> store()
         rows("tlkpInstallTime", "InstallTimeID, InstallDesc", "i, 'Slot ' || i", 6);
         rows("tlkpInstaller", "LocationNum, InstallerID, Installer, Active, StateCode",
              "1 + i % 3, i, 'Installer ' || i, CASE WHEN i % 4 = 0 THEN 0 ELSE -1 END, 'NY'", 100);
-        rows("tlkpState", "StateCode, Name", "'S' || i, 'State ' || i", 60);
+        rows("tlkpState", "StateCode, Name", "char(65 + i / 26, 65 + i % 26), 'State ' || i", 60);
         exec(*made, QStringLiteral("INSERT INTO tlkpState (StateCode, Name) VALUES ('NY', 'New York')"));
-        rows("tlkpCounty", "CountyID, CountyDesc, StateCode", "i, 'County ' || i, CASE WHEN i <= 60 THEN 'NY' ELSE 'S' || (i % 60) END",
+        rows("tlkpCounty", "CountyID, CountyDesc, StateCode", "i, 'County ' || i, CASE WHEN i <= 60 THEN 'NY' ELSE char(65 + (i % 60) / 26, 65 + i % 26) END",
              3000);
         rows("tlkpTypeofDwelling", "TypeofDwellingID, Description", "i, 'Dwelling ' || i", 6);
         rows("tlkpProgrammingProviders", "ProgrammingProviderID, ProgrammingProviderDescription", "i, 'Provider ' || i", 4);
