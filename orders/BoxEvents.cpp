@@ -96,4 +96,31 @@ void onDoubleClick(QWidget* widget, std::function<void()> action)
     });
 }
 
+void onFocusIn(QWidget* widget, std::function<void()> action)
+{
+    new EventHook(widget, QEvent::FocusIn, [action = std::move(action)](QEvent*) {
+        action();
+        return false;
+    });
+}
+
+void discardTyping(QWidget* list)
+{
+    new EventHook(list, QEvent::KeyPress, [](QEvent* event) {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        return !text.isEmpty() && text.at(0).isPrint();
+    });
+}
+
+void fixList(QWidget* list)
+{
+    new EventHook(list, QEvent::KeyPress, [](QEvent* event) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        return key != Qt::Key_Tab && key != Qt::Key_Backtab;
+    });
+    for (const QEvent::Type click : {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick, QEvent::Wheel}) {
+        new EventHook(list, click, [](QEvent*) { return true; });
+    }
+}
+
 } // namespace orders

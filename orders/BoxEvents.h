@@ -28,5 +28,12 @@ void onLeave(QWidget* widget, std::function<void()> action);
 void onKeyRelease(QWidget* widget, std::function<void()> action);
 // Runs `action` on a double-click in the widget.
 void onDoubleClick(QWidget* widget, std::function<void()> action);
+// Runs `action` when the widget receives the focus.
+void onFocusIn(QWidget* widget, std::function<void()> action);
+// A list that takes no typed character: its entry is chosen with the mouse.
+void discardTyping(QWidget* list);
+// A list whose value only the program sets: it never drops down and takes no
+// key but Tab and Shift+Tab, nor a click.
+void fixList(QWidget* list);
 
 } // namespace orders

@@ -2,8 +2,10 @@
 
 #include "core/WindowOpeners.h"
 #include "orders/frmCustomerAdd.h"
+#include "orders/OrderWindowLink.h"
 #include "orders/frmCustomerLst.h"
 #include "orders/frmOrderLst.h"
+#include "orders/frmOrderNew.h"
 
 namespace orders {
 
@@ -12,6 +14,7 @@ void registerWindows()
     windowOpeners().registerOpener(QStringLiteral("frmOrderLst"), [] { return new frmOrderLst; });
     windowOpeners().registerOpener(QStringLiteral("frmCustomerLst"), [] { return new frmCustomerLst; });
     windowOpeners().registerOpener(QStringLiteral("frmCustomerAdd"), [] { return new frmCustomerAdd; });
+    windowOpeners().registerOpener(kOrderWindow, [] { return new frmOrderNew; });
 }
 
 } // namespace orders

@@ -1,9 +1,8 @@
 #pragma once
 // The order-entry windows of this folder, registered with the window openers
-// by their names: "frmOrderLst" and "frmCustomerLst" (single listings) and
-// "frmCustomerAdd" (a new entry window each time). The order window
-// "frmOrderNew" is registered by its own folder; until then its openers here
-// report that no window of that name exists.
+// by their names: "frmOrderLst" and "frmCustomerLst" (single listings),
+// "frmCustomerAdd" and the order window "frmOrderNew" (a new entry window
+// each time).
 
 namespace orders {
 

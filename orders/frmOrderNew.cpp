@@ -1,0 +1,1197 @@
+#include "orders/frmOrderNew.h"
+
+#include "core/Globals.h"
+#include "core/MessageBoxes.h"
+#include "core/SqlLiterals.h"
+#include "core/clsData.h"
+#include "core/controls/BoundBox.h"
+#include "core/controls/BoundControls.h"
+#include "core/controls/DateCombo.h"
+#include "core/controls/GridCombo.h"
+#include "core/controls/NumericEdit.h"
+#include "core/controls/TimeEdit.h"
+#include "core/entry/clsDAOEntry.h"
+#include "core/funcDAOResultset.h"
+#include "orders/BoxEvents.h"
+#include "orders/CardNumberBox.h"
+#include "orders/OrderWindowLink.h"
+#include "orders/modPhoneCheck.h"
+#include "orders/rules/DefaultSalesTax.h"
+#include "orders/rules/InstallerCapacity.h"
+#include "orders/rules/InstallerFilter.h"
+#include "orders/rules/OrderTotals.h"
+#include "orders/rules/ServiceCallWording.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/RecordsetModel.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/MessageService.h"
+#include "platform/runtime/VbValue.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QIdentityProxyModel>
+#include <QtCore/QTime>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QVBoxLayout>
+
+using orders::RunningTotal;
+
+namespace {
+
+EntryWindow::Settings orderSettings()
+{
+    EntryWindow::Settings s;
+    s.windowName = QStringLiteral("frmOrderNew");
+    s.table = QStringLiteral("tblOrderHeader");
+    // The three key columns of the header row; the row is found by location
+    // and order number (rowSql).
+    s.keys = {{QStringLiteral("LocationNum"), KeyKind::Long, {}, {}, false},
+              {QStringLiteral("CustNum"), KeyKind::Long, {}, {}, false},
+              {QStringLiteral("OrderNum"), KeyKind::Long}};
+    s.recordKind = QStringLiteral("Order");
+    s.promptOnClose = true;
+    return s;
+}
+
+const QString kCaption = QStringLiteral("Enter New Order");
+
+template <class W>
+W* named(W* control, const char* name)
+{
+    control->setObjectName(QLatin1String(name));
+    return control;
+}
+
+QLineEdit* textBox(QWidget* parent, const char* field, const char* name)
+{
+    return boundTo(new QLineEdit(parent), field, name);
+}
+
+QPlainTextEdit* notesBox(QWidget* parent, const char* field, const char* name)
+{
+    auto* box = boundTo(new QPlainTextEdit(parent), field, name);
+    box->setTabChangesFocus(true);
+    box->setMinimumHeight(box->fontMetrics().height() * 3);
+    return box;
+}
+
+QCheckBox* flagBox(QWidget* parent, const char* field, const char* name, const QString& caption)
+{
+    return boundTo(new QCheckBox(caption, parent), field, name);
+}
+
+DateCombo* dateBox(QWidget* parent, const char* field, const char* name)
+{
+    auto* box = boundTo(new DateCombo(parent), field, name);
+    BoundControls::setNullDateLook(box);
+    return box;
+}
+
+QPushButton* button(QWidget* parent, const QString& caption, const char* name)
+{
+    return named(new QPushButton(caption, parent), name);
+}
+
+// "IncomeInstallationPrimary" -> "Income Installation Primary:".
+QString captionOf(const QString& column)
+{
+    QString words;
+    for (qsizetype i = 0; i < column.size(); ++i) {
+        if (i > 0 && column.at(i).isUpper() && column.at(i - 1).isLower()) { words += u' '; }
+        words += column.at(i);
+    }
+    return words + u':';
+}
+
+// A list's flag column as the list holds it ("true" or "-1" is True; "false",
+// "0" and empty text, a Null flag, are not).
+bool listFlag(const QVariant& value)
+{
+    const QString text = value.toString().trimmed();
+    if (text.compare(u"true", Qt::CaseInsensitive) == 0) { return true; }
+    return !text.isEmpty() && vb::Val(text) != 0;
+}
+
+// A list's column as the list holds it, with empty text read as Null.
+QVariant listValue(const QVariant& value)
+{
+    return value.toString().isEmpty() ? QVariant() : value;
+}
+
+// Caption and control pairs, `pairs` to a row of a grid.
+class PairGrid {
+public:
+    PairGrid(QWidget* page, int pairs) : m_grid(new QGridLayout(page)), m_pairs(pairs) {}
+
+    QLabel* add(const QString& caption, QWidget* control, int span = 1)
+    {
+        if (m_column + span > m_pairs) { newRow(); }
+        QLabel* label = nullptr;
+        if (!caption.isEmpty()) {
+            label = new QLabel(caption);
+            label->setBuddy(control);
+            m_grid->addWidget(label, m_row, m_column * 2, Qt::AlignRight);
+        }
+        m_grid->addWidget(control, m_row, m_column * 2 + 1, 1, span * 2 - 1);
+        m_column += span;
+        return label;
+    }
+    void wide(QWidget* control)
+    {
+        newRow();
+        m_grid->addWidget(control, m_row, 0, 1, m_pairs * 2);
+        ++m_row;
+    }
+    void newRow()
+    {
+        if (m_column == 0) { return; }
+        ++m_row;
+        m_column = 0;
+    }
+    void stretch()
+    {
+        for (int c = 0; c < m_pairs; ++c) { m_grid->setColumnStretch(c * 2 + 1, 1); }
+        m_grid->setRowStretch(m_row + 1, 1);
+    }
+    QGridLayout* grid() const { return m_grid; }
+
+private:
+    QGridLayout* m_grid;
+    int m_pairs;
+    int m_row = 0;
+    int m_column = 0;
+};
+
+QGroupBox* group(const QString& title, const char* name = nullptr)
+{
+    auto* box = new QGroupBox(title);
+    if (name) { box->setObjectName(QLatin1String(name)); }
+    return box;
+}
+
+// The grid's columns of tblOrderDetail, in the order shown.
+const char* const kLineColumns[] = {"PrimaryReceiver", "ProductTypeCode", "ReceiverLineNumber", "ModelNumber",
+                                    "SerialNumber", "CardNumber", "ReceiverNumber"};
+
+QString lineCaption(const QString& field)
+{
+    static const QHash<QString, QString> fixed = {{QStringLiteral("primaryreceiver"), QStringLiteral("Pri-Rec")},
+                                                  {QStringLiteral("producttypecode"), QStringLiteral("P/T Code")},
+                                                  {QStringLiteral("receiverlinenumber"), QStringLiteral("Rec #")},
+                                                  {QStringLiteral("modelnumber"), QStringLiteral("Model #")}};
+    const QString key = field.toLower();
+    if (const auto it = fixed.find(key); it != fixed.end()) { return *it; }
+    // The equipment numbers take the captions of the location's provider.
+    QString provider;
+    QString plain;
+    if (key == u"serialnumber") {
+        provider = gclsData ? gclsData->SerialNumberCaption() : QString();
+        plain = QStringLiteral("Serial Number");
+    } else if (key == u"cardnumber") {
+        provider = gclsData ? gclsData->CardNumberCaption() : QString();
+        plain = QStringLiteral("Card Number");
+    } else if (key == u"receivernumber") {
+        provider = gclsData ? gclsData->ReceiverNumberCaption() : QString();
+        plain = QStringLiteral("Receiver Number");
+    }
+    if (!provider.isEmpty()) { return provider; }
+    return plain.isEmpty() ? field : plain;
+}
+
+// The order's lines under the grid's captions.
+class OrderLinesCaptions : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        const QVariant name = QIdentityProxyModel::headerData(section, orientation, Qt::DisplayRole);
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) { return lineCaption(name.toString()); }
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+
+    // A flag shows as a tick, not as the words true and false.
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole || role == Qt::CheckStateRole) {
+            const QVariant value = QIdentityProxyModel::data(index, Qt::DisplayRole);
+            if (value.typeId() == QMetaType::Bool) {
+                if (role == Qt::DisplayRole) { return QVariant(); }
+                return value.toBool() ? Qt::Checked : Qt::Unchecked;
+            }
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+class WaitPointer {
+public:
+    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
+    WaitPointer(const WaitPointer&) = delete;
+    WaitPointer& operator=(const WaitPointer&) = delete;
+};
+
+// Tabs of vsTab.
+constexpr int kIncomeTab = 5;
+constexpr int kPayoutTab = 6;
+
+const char* const kSlots[] = {"Primary", "Secondary", "Third", "Fourth"};
+
+} // namespace
+
+frmOrderNew::frmOrderNew(QWidget* parent) : EntryWindow(orderSettings(), parent)
+{
+    setWindowTitle(kCaption);
+
+    txtLocationNum = textBox(body(), "LocationNum", "txtLocationNum");
+    txtLocationNum->hide();
+    dbPromotionTypeID = textBox(body(), "PromotionTypeID", "dbPromotionTypeID");
+    dbPromotionTypeID->hide();
+    lblOrderNum = named(new QLabel(QStringLiteral("Order Num:"), body()), "lblOrderNum");
+    txtOrderNum = textBox(body(), "OrderNum", "txtOrderNum");
+    txtOrderNum->setReadOnly(true);
+    txtOrderNum->setFocusPolicy(Qt::NoFocus);
+    txtOrderNum->setMaximumWidth(txtOrderNum->fontMetrics().horizontalAdvance(QStringLiteral("000000000000")));
+    lblOrderNum->setBuddy(txtOrderNum);
+    cmdPrint = button(body(), QStringLiteral("&Print"), "cmdPrint");
+    // Nothing prints an invoice until the report engine is there.
+    cmdPrint->setEnabled(false);
+    auto* top = new QHBoxLayout;
+    top->addWidget(lblOrderNum);
+    top->addWidget(txtOrderNum);
+    top->addStretch(1);
+    top->addWidget(cmdPrint);
+
+    vsTab = named(new QTabWidget(body()), "vsTab");
+    vsTab->addTab(buildCustomerTab(), QStringLiteral("Custo&mer Info"));
+    vsTab->addTab(buildOrderTab(), QStringLiteral("Or&der Info"));
+    vsTab->addTab(buildPaymentTab(), QStringLiteral("Pa&yment Info"));
+    vsTab->addTab(buildInstallationTab(), QStringLiteral("&Installation Inf&o"));
+    vsTab->addTab(buildNotesTab(), QStringLiteral("&Notes/Contract"));
+    vsTab->addTab(buildIncomeTab(), QStringLiteral("Income In"));
+    vsTab->addTab(buildPayoutTab(), QStringLiteral("Payout"));
+
+    auto* layout = new QVBoxLayout(body());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(top);
+    layout->addWidget(vsTab, 1);
+
+    connectEvents();
+}
+
+frmOrderNew::~frmOrderNew() = default;
+
+qint32 frmOrderNew::LocationNum() const { return keyValue(QStringLiteral("LocationNum")).toInt(); }
+void frmOrderNew::setLocationNum(qint32 location) { setKeyValue(QStringLiteral("LocationNum"), location); }
+qint32 frmOrderNew::OrderNum() const { return keyValue(QStringLiteral("OrderNum")).toInt(); }
+void frmOrderNew::setOrderNum(qint32 order) { setKeyValue(QStringLiteral("OrderNum"), order); }
+
+NumericEdit* frmOrderNew::amount(QWidget* parent, const QString& column)
+{
+    auto* box = new NumericEdit(parent);
+    box->setProperty("DataField", column);
+    box->setObjectName(QStringLiteral("db") + column);
+    box->setDecimalPlaces(2);
+    box->setAlignment(Qt::AlignRight);
+    box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("-0,000,000,000.00")) + 12);
+    m_amounts.insert(column.toLower(), box);
+    return box;
+}
+
+CardNumberBox* frmOrderNew::cardBox(QWidget* parent, const char* field, const char* name)
+{
+    return boundTo(new CardNumberBox(parent), field, name);
+}
+
+NumericEdit* frmOrderNew::amountBox(const QString& column) const { return m_amounts.value(column.toLower()); }
+
+Currency frmOrderNew::amountOf(const QString& column) const
+{
+    const NumericEdit* box = amountBox(column);
+    if (!box) { return Currency(); }
+    return Currency::parse(box->text().trimmed()).value_or(Currency());
+}
+
+QAbstractItemModel* frmOrderNew::orderLines() const { return m_linesShown; }
+
+QWidget* frmOrderNew::buildCustomerTab()
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+
+    auto* call = group(QString());
+    datOrderDate = dateBox(call, "OrderDate", "datOrderDate");
+    datCallDate = dateBox(call, "CallDate", "datCallDate");
+    txtCustNum = textBox(call, "CustNum", "txtCustNum");
+    // Drawn by the first save of a new customer, or the customer's own.
+    txtCustNum->setReadOnly(true);
+    txtCustNum->setFocusPolicy(Qt::NoFocus);
+    txtEnteredBy = textBox(call, "EnteredBy", "txtEnteredBy");
+    cboOrderStatus = lookupCombo(call, "OrderStatusID", "cboOrderStatus");
+    txtCallTime = boundTo(new TimeEdit(call), "CallTime", "txtCallTime");
+    cboSalesmanCode = lookupCombo(call, "SalesmanCode", "cboSalesmanCode");
+    cboAdTracker = lookupCombo(call, "AdTrackerID", "cboAdTracker");
+    cboDepartment = lookupCombo(call, "DepartmentID", "cboDepartment");
+    PairGrid callGrid(call, 3);
+    callGrid.add(QStringLiteral("Order Date:"), datOrderDate);
+    callGrid.add(QStringLiteral("Date of Call:"), datCallDate);
+    callGrid.add(QStringLiteral("Time:"), txtCallTime);
+    callGrid.add(QStringLiteral("CustNum:"), txtCustNum);
+    callGrid.add(QStringLiteral("Entered By:"), txtEnteredBy);
+    callGrid.add(QStringLiteral("Order Status:"), cboOrderStatus);
+    callGrid.add(QStringLiteral("Sales Person:"), cboSalesmanCode);
+    callGrid.add(QStringLiteral("How did the customer hear about us?:"), cboAdTracker);
+    callGrid.add(QStringLiteral("Department:"), cboDepartment);
+    callGrid.stretch();
+    layout->addWidget(call);
+
+    auto* name = group(QString());
+    txtFirstName = textBox(name, "FirstName", "txtFirstName");
+    txtLastName = textBox(name, "LastName", "txtLastName");
+    txtMiddleName = textBox(name, "MiddleInitial", "txtMiddleName");
+    txtNameSuffix = textBox(name, "NameSuffix", "txtNameSuffix");
+    txtEmailAddress = textBox(name, "EmailAddress", "txtEmailAddress");
+    txtHomePhone = textBox(name, "HomePhoneNumber", "txtHomePhone");
+    txtWorkPhoneNumber = textBox(name, "WorkPhoneNumber", "txtWorkPhoneNumber");
+    txtAltPhone = textBox(name, "AlternativePhoneNumber", "txtAltPhone");
+    cboDwellingType = lookupCombo(name, "TypeofDwellingID", "cboDwellingType");
+    PairGrid nameGrid(name, 3);
+    nameGrid.add(QStringLiteral("First Name:"), txtFirstName);
+    nameGrid.add(QStringLiteral("Middle:"), txtMiddleName);
+    nameGrid.add(QStringLiteral("Last Name:"), txtLastName);
+    nameGrid.add(QStringLiteral("Suffix:"), txtNameSuffix);
+    nameGrid.add(QStringLiteral("Email Address:"), txtEmailAddress, 2);
+    nameGrid.add(QStringLiteral("Home Phone:"), txtHomePhone);
+    nameGrid.add(QStringLiteral("Work Phone:"), txtWorkPhoneNumber);
+    nameGrid.add(QStringLiteral("Alt Phone:"), txtAltPhone);
+    nameGrid.add(QStringLiteral("Dwelling Type:"), cboDwellingType);
+    nameGrid.stretch();
+
+    vseTabShippingInfo = named(new QTabWidget(name), "vseTabShippingInfo");
+    auto* billTo = new QWidget;
+    txtAddr1 = textBox(billTo, "Address1", "txtAddr1");
+    txtAddr2 = textBox(billTo, "Address2", "txtAddr2");
+    txtCity = textBox(billTo, "City", "txtCity");
+    cboState = lookupCombo(billTo, "StateCode", "cboState");
+    txtZip = textBox(billTo, "ZipCode", "txtZip");
+    cboCounty = lookupCombo(billTo, "CountyID", "cboCounty");
+    PairGrid billGrid(billTo, 2);
+    billGrid.add(QStringLiteral("Address:"), txtAddr1, 2);
+    billGrid.add(QString(), txtAddr2, 2);
+    billGrid.add(QStringLiteral("City:"), txtCity);
+    billGrid.add(QStringLiteral("State:"), cboState);
+    billGrid.add(QStringLiteral("Zip Code:"), txtZip);
+    billGrid.add(QStringLiteral("County:"), cboCounty);
+    billGrid.stretch();
+
+    auto* shipTo = new QWidget;
+    chkSameAsBillTo = named(new QCheckBox(QStringLiteral("Same as Bill To Address"), shipTo), "chkSameAsBillTo");
+    txtShipAddress1 = textBox(shipTo, "ShipAddress1", "txtShipAddress1");
+    txtShipAddress2 = textBox(shipTo, "ShipAddress2", "txtShipAddress2");
+    txtShipCity = textBox(shipTo, "ShipCity", "txtShipCity");
+    cboShipStateCode = lookupCombo(shipTo, "ShipStateCode", "cboShipStateCode");
+    txtShipZipCode = textBox(shipTo, "ShipZipCode", "txtShipZipCode");
+    PairGrid shipGrid(shipTo, 2);
+    shipGrid.add(QString(), chkSameAsBillTo, 2);
+    shipGrid.add(QStringLiteral("Address:"), txtShipAddress1, 2);
+    shipGrid.add(QString(), txtShipAddress2, 2);
+    shipGrid.add(QStringLiteral("City:"), txtShipCity);
+    shipGrid.add(QStringLiteral("State:"), cboShipStateCode);
+    shipGrid.add(QStringLiteral("Zip Code:"), txtShipZipCode);
+    shipGrid.stretch();
+    vseTabShippingInfo->addTab(billTo, QStringLiteral("&Bill To Address"));
+    vseTabShippingInfo->addTab(shipTo, QStringLiteral("&Ship To Address"));
+    nameGrid.wide(vseTabShippingInfo);
+
+    txtDirections = notesBox(name, "Directions", "txtDirections");
+    txtComments = notesBox(name, "Comments", "txtComments");
+    lblDirectionsComments = named(new QLabel(QStringLiteral("Comments:"), name), "lblControlArray9");
+    lblDirectionsComments->setBuddy(txtDirections);
+    auto* notes = new QHBoxLayout;
+    notes->addWidget(lblDirectionsComments, 0, Qt::AlignTop);
+    notes->addWidget(txtDirections, 1);
+    notes->addWidget(txtComments, 1);
+    auto* notesRow = new QWidget(name);
+    notesRow->setLayout(notes);
+    notes->setContentsMargins(0, 0, 0, 0);
+    nameGrid.wide(notesRow);
+    layout->addWidget(name, 1);
+
+    for (GridCombo* combo : {cboOrderStatus, cboSalesmanCode, cboAdTracker, cboDepartment, cboDwellingType, cboState,
+                             cboCounty, cboShipStateCode}) {
+        combo->setMinimumContentsLength(10);
+    }
+    return page;
+}
+
+QWidget* frmOrderNew::buildOrderTab()
+{
+    auto* page = new QWidget;
+    auto* layout = new QGridLayout(page);
+
+    auto* promotion = group(QStringLiteral("Promotion"));
+    txtPromoID = textBox(promotion, "PromoID", "txtPromoID");
+    txtPromoID->setReadOnly(true);
+    txtPromoName = textBox(promotion, "PromoName", "txtPromoName");
+    txtPromoName->setReadOnly(true);
+    cmdPromotionSelection = button(promotion, QStringLiteral("Select &Promotion"), "cmdPromotionSelection");
+    // The promotion picker is not there yet.
+    cmdPromotionSelection->setEnabled(false);
+    cboProgrammingProviderID = lookupCombo(promotion, "ProgrammingProviderID", "cboProgrammingProviderID");
+    txtReceivers = textBox(promotion, "Receivers", "txtReceivers");
+    dbNumTVs = textBox(promotion, "NumTVs", "dbNumTVs");
+    txtProgrammingTerm = textBox(promotion, "PromotionTermsMonths", "txtProgrammingTerm");
+    cboTaxCode = lookupCombo(promotion, "TaxCode", "cboTaxCode");
+    PairGrid promoGrid(promotion, 2);
+    promoGrid.add(QStringLiteral("PromoID:"), txtPromoID);
+    promoGrid.add(QString(), cmdPromotionSelection);
+    promoGrid.add(QStringLiteral("Promo Desc.:"), txtPromoName, 2);
+    promoGrid.add(QStringLiteral("Provider:"), cboProgrammingProviderID);
+    promoGrid.add(QStringLiteral("Tax Code:"), cboTaxCode);
+    promoGrid.add(QStringLiteral("Number of Receivers:"), txtReceivers);
+    promoGrid.add(QStringLiteral("Number of TVs:"), dbNumTVs);
+    promoGrid.add(QStringLiteral("Programming Term (Months):"), txtProgrammingTerm);
+    promoGrid.newRow();
+    promoGrid.add(QStringLiteral("Installation Fee:"), amount(promotion, QStringLiteral("DueFromCustomerInstallation")));
+    promoGrid.add(QStringLiteral("System Fee:"), amount(promotion, QStringLiteral("DueFromCustomerSystem")));
+    promoGrid.add(QStringLiteral("First Month Programming Fee:"),
+                  named(amount(promotion, QStringLiteral("DueFromCustomerProgramming")), "dbDuefromCustomerProgramming"));
+    promoGrid.add(QStringLiteral("Other:"), amount(promotion, QStringLiteral("DueFromCustomerOther")));
+    promoGrid.add(QStringLiteral("Trip Charge (Non-Refundable):"),
+                  named(amount(promotion, QStringLiteral("DueFromCustomerTripCharge")), "dbTripCharge"));
+    promoGrid.stretch();
+    layout->addWidget(promotion, 0, 0);
+
+    auto* totals = group(QStringLiteral("Totals"));
+    dbTaxRate = boundTo(new NumericEdit(totals), "TaxRate", "dbTaxRate");
+    dbTaxRate->setDecimalPlaces(3);
+    dbTaxRate->setAlignment(Qt::AlignRight);
+    cboTaxGroupCode = boundTo(new GridCombo(totals), "TaxGroupCode", "cboTaxGroupCode");
+    cboTaxGroupCode->setMinimumContentsLength(8);
+    txtClaimIDNum = textBox(totals, "ClaimIDNum", "txtClaimIDNum");
+    chkClaimCodeRequired = flagBox(totals, "ClaimCodeRequired", "chkClaimCodeRequired", QStringLiteral("Claim Code Required"));
+    PairGrid totalGrid(totals, 2);
+    totalGrid.add(QStringLiteral("Sub Total:"), amount(totals, QStringLiteral("SubTotal")));
+    totalGrid.add(QStringLiteral("Tax Group:"), cboTaxGroupCode);
+    totalGrid.add(QStringLiteral("Tax:"), dbTaxRate);
+    totalGrid.add(QStringLiteral("%"), amount(totals, QStringLiteral("TaxAmount")));
+    totalGrid.add(QStringLiteral("Total Due from Customer:"), named(amount(totals, QStringLiteral("PromoCost")), "dbAmount"));
+    totalGrid.newRow();
+    totalGrid.add(QStringLiteral("* Subject to a Cancellation Fee of:"),
+                  named(amount(totals, QStringLiteral("DueFromCustomerCancellationFees")),
+                        "dbDuefromCustomerCancellationFees"));
+    totalGrid.add(QStringLiteral("* Mininum Monthly Payment:"),
+                  named(amount(totals, QStringLiteral("MinMonthlyPayment")), "dbDueFromCustomerMinMonthlyPayment"));
+    totalGrid.add(QStringLiteral("Claim ID #:"), txtClaimIDNum);
+    totalGrid.add(QString(), chkClaimCodeRequired);
+    totalGrid.stretch();
+    layout->addWidget(totals, 0, 1);
+
+    auto* equipment = group(QStringLiteral("Equipment Listing"));
+    dbGridOrderDetail = named(new QTableView(equipment), "dbGridOrderDetail");
+    m_lines = new dao::RecordsetModel(this);
+    auto* captions = new OrderLinesCaptions(this);
+    captions->setSourceModel(m_lines);
+    m_linesShown = captions;
+    dbGridOrderDetail->setModel(captions);
+    dbGridOrderDetail->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbGridOrderDetail->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbGridOrderDetail->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbGridOrderDetail->verticalHeader()->setDefaultSectionSize(dbGridOrderDetail->fontMetrics().height() + 6);
+    dbGridOrderDetail->horizontalHeader()->setStretchLastSection(true);
+    cmdAddEquipment = button(equipment, QStringLiteral("Add &Equipment"), "cmdAddEquipment");
+    cmdEditEquipment = button(equipment, QStringLiteral("Edit E&quipment"), "cmdEditEquipment");
+    cmdRemoveEquipment = button(equipment, QStringLiteral("&Remove Equip."), "cmdRemoveEquipment");
+    cmdMoveUp = button(equipment, QStringLiteral("\u2191"), "cmdMoveUp");
+    cmdMoveDown = button(equipment, QStringLiteral("\u2193"), "cmdMoveDown");
+    cmdAddUnit = button(equipment, QStringLiteral("Add &Unit"), "cmdAddUnit");
+    // The line commands come with the equipment line window; Add Unit has no action.
+    for (QPushButton* b : {cmdAddEquipment, cmdEditEquipment, cmdRemoveEquipment, cmdMoveUp, cmdMoveDown, cmdAddUnit}) {
+        b->setEnabled(false);
+    }
+    txtPrimaryReceiverSerialNumber = textBox(equipment, "PrimaryReceiverSerialNumber", "txtPrimaryReceiverSerialNumber");
+    txtPrimaryReceiverCardNumber = textBox(equipment, "PrimaryReceiverCardNumber", "txtPrimaryReceiverCardNumber");
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {cmdAddEquipment, cmdEditEquipment, cmdRemoveEquipment, cmdMoveUp, cmdMoveDown, cmdAddUnit}) {
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    auto* primary = new QHBoxLayout;
+    primary->addWidget(new QLabel(QStringLiteral("Primary Receiver         S/N:"), equipment));
+    primary->addWidget(txtPrimaryReceiverSerialNumber, 1);
+    primary->addWidget(new QLabel(QStringLiteral("Card Num:"), equipment));
+    primary->addWidget(txtPrimaryReceiverCardNumber, 1);
+    auto* equipmentLayout = new QGridLayout(equipment);
+    equipmentLayout->addWidget(dbGridOrderDetail, 0, 0);
+    equipmentLayout->addLayout(buttons, 0, 1);
+    equipmentLayout->addLayout(primary, 1, 0, 1, 2);
+    layout->addWidget(equipment, 1, 0, 1, 2);
+    layout->setRowStretch(1, 1);
+    return page;
+}
+
+QWidget* frmOrderNew::buildPaymentTab()
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* payment = group(QStringLiteral("Payment Info "));
+    cboPaymentType = lookupCombo(payment, "PaymentTypeID", "cboPaymentType");
+    cboPaymentType->setMinimumContentsLength(12);
+    txtCollectedBy = textBox(payment, "CollectedBy", "txtCollectedBy");
+    txtReferenceNumber = textBox(payment, "ReferenceNumber", "txtReferenceNumber");
+    chkCreditCardRequired =
+        flagBox(payment, "CreditCardRequired", "chkCreditCardRequired", QStringLiteral("Credit Card Required"));
+    PairGrid payGrid(payment, 2);
+    payGrid.add(QStringLiteral("Payment Type:"), cboPaymentType);
+    payGrid.add(QString(), chkCreditCardRequired);
+    payGrid.add(QStringLiteral("Total Amount Paid:"), amount(payment, QStringLiteral("CustomerPayAmount")));
+    payGrid.add(QStringLiteral("Collected By:"), txtCollectedBy);
+    payGrid.add(QStringLiteral("Reference #:"), txtReferenceNumber);
+
+    fraCreditCardInfo = group(QStringLiteral("Credit Card Info "), "fraCreditCardInfo");
+    cboCCType = lookupCombo(fraCreditCardInfo, "CCTypeID", "cboCCType");
+    txtCreditCardNumber = cardBox(fraCreditCardInfo, "CreditCardNumber", "txtCreditCardNumber");
+    txtCCExpirationDate = textBox(fraCreditCardInfo, "CCExpirationDate", "txtCCExpirationDate");
+    txtCCSecurityCode = cardBox(fraCreditCardInfo, "CCSecurityCode", "txtCCSecurityCode");
+    txtNameonCreditCard = textBox(fraCreditCardInfo, "NameonCC", "txtNameonCreditCard");
+    auto* expiry = new QHBoxLayout;
+    expiry->setContentsMargins(0, 0, 0, 0);
+    expiry->addWidget(txtCCExpirationDate, 2);
+    expiry->addWidget(txtCCSecurityCode, 1);
+    auto* expiryBoxes = new QWidget(fraCreditCardInfo);
+    expiryBoxes->setLayout(expiry);
+    PairGrid cardGrid(fraCreditCardInfo, 1);
+    cardGrid.add(QStringLiteral("Credit Card Type:"), cboCCType);
+    cardGrid.add(QStringLiteral("Credit Card #:"), txtCreditCardNumber);
+    cardGrid.add(QStringLiteral("CC Exp/Security Code:"), expiryBoxes)->setBuddy(txtCCExpirationDate);
+    cardGrid.add(QStringLiteral("Name on Credit Card:"), txtNameonCreditCard);
+    cardGrid.stretch();
+    fraCreditCardInfo->hide();
+    payGrid.wide(fraCreditCardInfo);
+    payGrid.stretch();
+    layout->addWidget(payment);
+
+    auto* identity = group(QString());
+    txtSocialSecurityNumber = cardBox(identity, "SocialSecurityNumber", "txtSocialSecurityNumber");
+    txtDriversLicenseNumber = cardBox(identity, "DriversLicenseNumber", "txtDriversLicenseNumber");
+    cboDLStateCode = lookupCombo(identity, "DriversLicenseStateCode", "cboDLStateCode");
+    cboDLStateCode->setMinimumContentsLength(10);
+    datSubscriberDOB = dateBox(identity, "SubscriberDOB", "datSubscriberDOB");
+    PairGrid idGrid(identity, 2);
+    idGrid.add(QStringLiteral("Social Security #:"), txtSocialSecurityNumber);
+    idGrid.add(QStringLiteral("Subscriber DOB:"), datSubscriberDOB);
+    idGrid.add(QStringLiteral("Drivers License #:"), txtDriversLicenseNumber);
+    idGrid.add(QStringLiteral("D/L State:"), cboDLStateCode);
+    idGrid.stretch();
+    layout->addWidget(identity);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* frmOrderNew::buildInstallationTab()
+{
+    auto* page = new QWidget;
+    datInitialInstallationDate = dateBox(page, "InitialInstallationDate", "datInitialInstallationDate");
+    cboTimeSlot = lookupCombo(page, "InitialInstallationTimeSlot", "cboTimeSlot");
+    cboInstaller = lookupCombo(page, "InstallerID", "cboInstaller");
+    datInstallationDate = dateBox(page, "InstallationDate", "datInstallationDate");
+    cboInstallationCode = lookupCombo(page, "InstallationCode", "cboInstallationCode");
+    chkInstallationCompleted =
+        flagBox(page, "InstallationCompleted", "chkInstallationCompleted", QStringLiteral("Installation Complete:"));
+    chkActivationCompleted = flagBox(page, "ActivationCompleted", "chkActivationCompleted", QStringLiteral("System Activated:"));
+    datActivationDate = dateBox(page, "ActivationDate", "datActivationDate");
+    txtActivationKey = textBox(page, "ActivationKey", "txtActivationKey");
+    cboDeActivationDate = dateBox(page, "DeActivationDate", "cboDeActivationDate");
+    txtWorkOtherComments = notesBox(page, "WorkOrderComments", "txtWorkOtherComments");
+    for (GridCombo* combo : {cboTimeSlot, cboInstaller, cboInstallationCode}) { combo->setMinimumContentsLength(14); }
+
+    PairGrid grid(page, 2);
+    grid.add(QStringLiteral("Scheduled Installation Date:"), datInitialInstallationDate);
+    grid.add(QStringLiteral("Scheduled Installation Time Slot:"), cboTimeSlot);
+    lblInstaller = grid.add(QStringLiteral("Installer:"), cboInstaller);
+    lblInstallationCode = grid.add(QStringLiteral("Installation Code:"), cboInstallationCode);
+    lblInstallationDate = grid.add(QStringLiteral("Installation Date:"), datInstallationDate);
+    grid.add(QString(), chkInstallationCompleted);
+    grid.add(QString(), chkActivationCompleted);
+    lblActivationDate = grid.add(QStringLiteral("Activation Date:"), datActivationDate);
+    lblActivationKey = grid.add(QStringLiteral("Activation Key:"), txtActivationKey);
+    grid.add(QStringLiteral("DeActivation Date:"), cboDeActivationDate);
+    grid.add(QStringLiteral("Work Order Notes:"), txtWorkOtherComments, 2);
+    for (QLabel* label : {lblInstaller, lblInstallationCode, lblInstallationDate, lblActivationDate, lblActivationKey}) {
+        label->setObjectName(QStringLiteral("lbl") + label->buddy()->objectName().mid(3));
+    }
+    grid.stretch();
+    return page;
+}
+
+QWidget* frmOrderNew::buildNotesTab()
+{
+    auto* page = new QWidget;
+    txtProviderAccountID = textBox(page, "ProviderAccountNumber", "txtProviderAccountID");
+    txtInvoiceNotes = notesBox(page, "InvoiceNotes", "txtInvoiceNotes");
+    txtCommentsHappyCall = notesBox(page, "HappyCallComments", "txtCommentsHappyCall");
+    datHappyCallDate = dateBox(page, "HappyCallDate", "datHappyCallDate");
+    txtHappyCallPerson = textBox(page, "HappyCallPerson", "txtHappyCallPerson");
+    chkCustomerPurchasedWarranty = flagBox(page, "CustomerPurchasedWarranty", "chkCustomerPurchasedWarranty",
+                                           QStringLiteral("Customer Purchased Warranty"));
+    cmdViewContracts = button(page, QStringLiteral("View/Scan Contracts"), "cmdViewContracts");
+    // The order's documents open with the imaging library, which is not there yet.
+    cmdViewContracts->setEnabled(false);
+    PairGrid grid(page, 2);
+    grid.add(QStringLiteral("Provider Account ID:"), txtProviderAccountID);
+    grid.add(QString(), cmdViewContracts);
+    grid.add(QStringLiteral("Invoice Notes:"), txtInvoiceNotes, 2);
+    grid.add(QStringLiteral("Happy Call Notes:"), txtCommentsHappyCall, 2);
+    grid.add(QStringLiteral("Happy Call Date:"), datHappyCallDate);
+    grid.add(QStringLiteral("Happy Call Person:"), txtHappyCallPerson);
+    grid.add(QString(), chkCustomerPurchasedWarranty);
+    grid.stretch();
+    return page;
+}
+
+QWidget* frmOrderNew::buildIncomeTab()
+{
+    auto* page = new QWidget;
+    chkCommissionPayingOrder = flagBox(page, "CommissionPayingOrder", "chkCommissionPayingOrder",
+                                       QStringLiteral("Commission Paying Order"));
+    chkIncomePaymentPaid = flagBox(page, "IncomePaymentPaid", "chkIncomePaymentPaid", QStringLiteral("Income Payment Paid"));
+    chkIncomeCommissionsCalculated = flagBox(page, "IncomeCommissionsCalculated", "chkIncomeCommissionsCalculated",
+                                             QStringLiteral("Income Commissions Calculated:"));
+    cmdCalcIncomeIn = button(page, QStringLiteral("C&alc Income In"), "cmdCalcIncomeIn");
+    // The income-in calculation on the order comes with the order's save.
+    cmdCalcIncomeIn->setEnabled(false);
+
+    PairGrid grid(page, 3);
+    grid.add(QString(), chkCommissionPayingOrder);
+    grid.add(QString(), chkIncomePaymentPaid);
+    grid.newRow();
+    for (const char* slot : kSlots) {
+        for (const char* category : {"IncomeInstallation", "IncomeEquipmentReinbursement", "IncomeActivationCommission"}) {
+            const QString column = QLatin1String(category) + QLatin1String(slot);
+            grid.add(captionOf(column), amount(page, column));
+        }
+    }
+    grid.add(QStringLiteral("Quad L and B Reinbursement:"), amount(page, QStringLiteral("IncomeQuadLBReinbursement")));
+    grid.add(QStringLiteral("Income Best Flex:"), amount(page, QStringLiteral("IncomeBestFlex")));
+    grid.add(QStringLiteral("Income Payment Adjustment:"), amount(page, QStringLiteral("IncomePaymentAdjustment")));
+    grid.add(QStringLiteral("Income Total Payment:"), amount(page, QStringLiteral("IncomeTotalPayment")));
+    // The calculated flag comes last: the focus it hands on goes forward.
+    grid.newRow();
+    grid.add(QString(), chkIncomeCommissionsCalculated);
+    grid.add(QString(), cmdCalcIncomeIn);
+    grid.stretch();
+    return page;
+}
+
+QWidget* frmOrderNew::buildPayoutTab()
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+
+    auto* installer = group(QStringLiteral("Pay Out - Installer:"));
+    chkPayoutInstallationCalculated = flagBox(installer, "PayoutInstallationCalculated", "chkPayoutInstallationCalculated",
+                                              QStringLiteral("Payout Installer Calculated:"));
+    chkPayoutInstallerPaid =
+        flagBox(installer, "PayoutInstallerPaid", "chkPayoutInstallerPaid", QStringLiteral("Payout Installer Paid:"));
+    cmdCalculatePayoutInstaller = button(installer, QStringLiteral("Calculate Payout Int&aller"), "cmdCalculatePayoutInstaller");
+    // The payout calculation on the order comes with the order's save.
+    cmdCalculatePayoutInstaller->setEnabled(false);
+    auto* grid = new QGridLayout(installer);
+    grid->addWidget(new QLabel(QStringLiteral("Possible"), installer), 0, 1, Qt::AlignCenter);
+    grid->addWidget(new QLabel(QStringLiteral("Actual"), installer), 0, 2, Qt::AlignCenter);
+    int row = 1;
+    for (const char* slot : {"Primary", "Secondary", "Third", "Fourth", "Additional"}) {
+        const QString actual = QStringLiteral("PayoutInstallation") + QLatin1String(slot);
+        auto* label = new QLabel(captionOf(actual), installer);
+        grid->addWidget(label, row, 0, Qt::AlignRight);
+        grid->addWidget(amount(installer, QStringLiteral("PayoutInstallationPossible") + QLatin1String(slot)), row, 1);
+        NumericEdit* box = amount(installer, actual);
+        label->setBuddy(box);
+        grid->addWidget(box, row, 2);
+        ++row;
+    }
+    for (const char* column : {"PayoutInstallationTripCharge", "PayoutInstallationAdjustment", "PayoutInstallationTotalPaid"}) {
+        auto* label = new QLabel(captionOf(QLatin1String(column)), installer);
+        NumericEdit* box = amount(installer, QLatin1String(column));
+        label->setBuddy(box);
+        grid->addWidget(label, row, 0, 1, 2, Qt::AlignRight);
+        grid->addWidget(box, row, 2);
+        ++row;
+    }
+    // The calculated and paid flags come last: the focus they hand on goes forward.
+    grid->addWidget(chkPayoutInstallationCalculated, row, 0);
+    grid->addWidget(cmdCalculatePayoutInstaller, row, 1);
+    grid->addWidget(chkPayoutInstallerPaid, row, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
+    layout->addWidget(installer);
+
+    auto* rep = group(QStringLiteral("Pay Out - Sales Rep:"));
+    chkPayoutSalesRepPaid = flagBox(rep, "PayoutSalesRepPaid", "chkPayoutSalesRepPaid", QStringLiteral("Sales Rep Paid:"));
+    PairGrid repGrid(rep, 1);
+    repGrid.add(QStringLiteral("Payout Sales Rep Commission:"), amount(rep, QStringLiteral("PayoutSalesRepCommission")));
+    repGrid.add(QStringLiteral("Payout Sales Rep Adjustment:"), amount(rep, QStringLiteral("PayoutSalesRepAdjustment")));
+    repGrid.add(QStringLiteral("Payout Sales Rep TotalPaid:"), amount(rep, QStringLiteral("PayoutSalesRepTotalPaid")));
+    repGrid.add(QString(), chkPayoutSalesRepPaid);
+    repGrid.stretch();
+    layout->addWidget(rep);
+    layout->addStretch(1);
+    return page;
+}
+
+void frmOrderNew::guarded(const char* procedure, const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const std::exception& e) {
+        ShowErrorBox(QStringLiteral("frmOrderNew.") + QLatin1String(procedure), e);
+    }
+}
+
+void frmOrderNew::connectRunningTotals()
+{
+    for (auto it = m_amounts.cbegin(); it != m_amounts.cend(); ++it) {
+        const RunningTotal total = orders::OrderTotals::recomputedBy(it.key());
+        if (total == RunningTotal::None) { continue; }
+        connect(it.value(), &NumericEdit::valueChanged, this,
+                [this, total] { guarded("RunningTotal_Change", [this, total] { recalc(total); }); });
+    }
+}
+
+void frmOrderNew::connectEvents()
+{
+    connectRunningTotals();
+
+    // The tax group's rate.
+    connect(cboTaxGroupCode, &GridCombo::closeUp, this, [this] { guarded("cboTaxGroupCode_CloseUp", [this] { taxGroupChosen(); }); });
+    orders::onKeyRelease(cboTaxGroupCode, [this] { guarded("cboTaxGroupCode_KeyPress", [this] { taxGroupChosen(); }); });
+
+    // The credit-card frame.
+    connect(cboPaymentType, &GridCombo::closeUp, this, &frmOrderNew::showCreditCardFrame);
+    orders::onKeyRelease(cboPaymentType, [this] { showCreditCardFrame(); });
+    connect(chkCreditCardRequired, &QCheckBox::stateChanged, this, &frmOrderNew::showCreditCardFrame);
+
+    connect(chkSameAsBillTo, &QCheckBox::clicked, this, [this](bool checked) {
+        if (checked) { guarded("chkSameAsBillTo_Click", [this] { sameAsBillTo(); }); }
+    });
+
+    // Phone boxes.
+    const QString phoneKeys = QStringLiteral("()-. xX/0123456789");
+    for (QLineEdit* phone : {txtHomePhone, txtWorkPhoneNumber, txtAltPhone}) {
+        orders::restrictKeys(phone, phoneKeys);
+        orders::onLeave(phone, [phone] {
+            if (!phone->text().trimmed().isEmpty()) { checkPhoneNumber(phone, gsDefaultAreaCode, false); }
+        });
+        orders::onDoubleClick(phone, [phone] {
+            if (!phone->text().trimmed().isEmpty()) { checkPhoneNumber(phone, gsDefaultAreaCode, true); }
+        });
+    }
+
+    // Address and zip codes.
+    orders::onLeave(txtAddr1, [this] { txtZip->setFocus(Qt::TabFocusReason); });
+    const QString zipKeys = QStringLiteral("-.0123456789");
+    orders::restrictKeys(txtZip, zipKeys);
+    orders::restrictKeys(txtShipZipCode, zipKeys);
+    orders::onEnter(txtZip, [this] {
+        if (txtZip->text().trimmed().size() == 5) { guarded("txtZip_KeyPress", [this] { LookupBillToZip(); }); }
+    });
+    orders::onEnter(txtShipZipCode, [this] {
+        if (txtShipZipCode->text().trimmed().size() == 5) {
+            guarded("txtShipZipCode_KeyPress", [this] { LookupShipToZip(); });
+        }
+    });
+    orders::onLeave(txtZip, [this] {
+        if (PushedButton() == 0 && !m_billToZipFound) { guarded("txtZip_LostFocus", [this] { LookupBillToZip(); }); }
+    });
+
+    // The counties and installers of the state chosen.
+    connect(cboState, &GridCombo::closeUp, this, [this] { guarded("cboState_CloseUp", [this] { LoadCountiesAndInstallers(); }); });
+    orders::onKeyRelease(cboState, [this] { guarded("cboState_KeyPress", [this] { LoadCountiesAndInstallers(); }); });
+
+    // The installer's day.
+    const auto capacity = [this] { guarded("cboInstaller_CloseUp", [this] { CheckInstallerCapacity(); }); };
+    connect(cboInstaller, &GridCombo::closeUp, this, capacity);
+    orders::onKeyRelease(cboInstaller, capacity);
+    connect(datInitialInstallationDate, &DateCombo::closeUp, this, capacity);
+    orders::onKeyRelease(datInitialInstallationDate->lineEdit(), [this, capacity] {
+        if (!datInitialInstallationDate->isNull() && !datInitialInstallationDate->hasInvalidText()) { capacity(); }
+    });
+
+    // Lists whose value comes from the promotion, and the status chosen with the mouse.
+    orders::fixList(cboProgrammingProviderID);
+    orders::fixList(cboTaxCode);
+    orders::discardTyping(cboOrderStatus);
+
+    // Calculated and paid flags are set by their calculations, not by the keyboard.
+    const auto moveTo = [this](QPushButton* target) {
+        (target->isEnabled() ? static_cast<QWidget*>(target) : cmdClose())->setFocus(Qt::OtherFocusReason);
+    };
+    orders::onFocusIn(chkIncomeCommissionsCalculated, [this, moveTo] { moveTo(cmdCalcIncomeIn); });
+    orders::onFocusIn(chkPayoutInstallationCalculated, [this, moveTo] { moveTo(cmdCalculatePayoutInstaller); });
+    for (QCheckBox* paid : {chkPayoutInstallerPaid, chkPayoutSalesRepPaid}) {
+        connect(paid, &QCheckBox::clicked, this, [this] { cmdClose()->setFocus(Qt::OtherFocusReason); });
+    }
+
+    // Save: the order window's own click handler instead of the template's.
+    disconnect(cmdNew(), nullptr, this, nullptr);
+    connect(cmdNew(), &QPushButton::clicked, this, &frmOrderNew::cmdSave_Click);
+}
+
+std::shared_ptr<dao::Database> frmOrderNew::database() const
+{
+    std::shared_ptr<dao::Database> db = dataDatabase();
+    if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+    return db;
+}
+
+std::shared_ptr<dao::Database> frmOrderNew::systemDatabase() const
+{
+    if (m_system) { return m_system; }
+    return gclsData ? gclsData->dbSystem() : nullptr;
+}
+
+QString frmOrderNew::rowSql() const
+{
+    return QStringLiteral("SELECT * FROM tblOrderHeader WHERE LocationNum = ") + SQLNumber(LocationNum())
+        + QStringLiteral(" AND OrderNum = ") + SQLNumber(OrderNum());
+}
+
+void frmOrderNew::showCardNumbers()
+{
+    // Who may see card and identity numbers in the clear: a user trusted with
+    // the store's income and payouts.
+    const CardNumberBox::Shown numbers = gbIncomePayout ? CardNumberBox::Shown::Clear : CardNumberBox::Shown::LastFour;
+    for (CardNumberBox* box : {txtCreditCardNumber, txtSocialSecurityNumber, txtDriversLicenseNumber}) {
+        box->setShown(numbers);
+    }
+    txtCCSecurityCode->setShown(CardNumberBox::Shown::Nothing);
+}
+
+void frmOrderNew::Load()
+{
+    if (m_loaded) { return; }
+    m_loaded = true;
+    lblDirectionsComments->setText(QStringLiteral("Directions &&") + QChar(10) + QStringLiteral("Comments:"));
+    vsTab->setTabEnabled(kIncomeTab, gbIncomePayout);
+    vsTab->setTabEnabled(kPayoutTab, gbIncomePayout);
+    showCardNumbers();
+    // A failure ends the load where it happened: the lists after it stay empty.
+    try {
+        const std::shared_ptr<dao::Database> db = database();
+        const auto fill = [&db](GridCombo* list, const QString& sql) {
+            auto rs = db->OpenRecordset(sql, dao::dbOpenSnapshot);
+            funcDAOResultset::FillListFromRecordset(list, *rs, false);
+        };
+        fill(cboOrderStatus, QStringLiteral("SELECT OrderStatusID, Description FROM [tlkpOrderStatusCodes]"));
+        fill(cboDepartment, QStringLiteral("SELECT DepartmentID, Description FROM [tlkpDepartments]"));
+        fill(cboSalesmanCode, QStringLiteral("SELECT SALESMANCODE, SALESMANFULLNAME FROM [tlkpSalesman] "
+                                             "WHERE [ACTIVE] = TRUE ORDER BY SALESMANFULLNAME"));
+        fill(cboAdTracker, QStringLiteral("SELECT ADTRACKERID, ADTRACKERDESCRIPTION, SaleType FROM [tlkpAdTracker] "
+                                          "ORDER BY [ADTRACKERDESCRIPTION]"));
+        fill(cboTimeSlot, QStringLiteral("SELECT InstallTimeID, InstallDesc FROM [tlkpInstallTime] ORDER BY [InstallTimeID]"));
+        fill(cboInstaller, QStringLiteral("SELECT InstallerID, Installer FROM [tlkpInstaller] WHERE [ACTIVE] = TRUE "
+                                          "ORDER BY [Installer]"));
+        const QString states = QStringLiteral("SELECT StateCode, Name FROM [tlkpState] ORDER BY [Name]");
+        fill(cboState, states);
+        const bool shipTo = m_useShipTo.value_or(gclsData && gclsData->UseShipToAddress());
+        vseTabShippingInfo->setTabEnabled(1, shipTo);
+        if (shipTo) { fill(cboShipStateCode, states); }
+        fill(cboDLStateCode, states);
+        fill(cboDwellingType, QStringLiteral("SELECT TypeofDwellingID, Description FROM [tlkpTypeOfDwelling] "
+                                             "ORDER BY [Description]"));
+        fill(cboProgrammingProviderID, QStringLiteral("SELECT ProgrammingProviderID, ProgrammingProviderDescription "
+                                                      "FROM [tlkpProgrammingProviders] "
+                                                      "ORDER BY [ProgrammingProviderDescription]"));
+        fill(cboPaymentType, QStringLiteral("SELECT PaymentTypeID, Description, CreditCardValidation FROM [tlkpPymtType] "
+                                            "ORDER BY [Description]"));
+        fill(cboCCType, QStringLiteral("SELECT CCTypeID, Description FROM [tlkpCreditCardType] ORDER BY [Description]"));
+        fill(cboInstallationCode, QStringLiteral("SELECT InstallationCode, Description FROM [tlkpInstallCode] "
+                                                 "ORDER BY [Description]"));
+        fill(cboTaxGroupCode, QStringLiteral("SELECT TaxGroupCode, Description, TotalTaxRate FROM [tlkpTaxGroup]"));
+        fill(cboTaxCode, QStringLiteral("SELECT TaxCode, Description, Taxable FROM [tlkpTaxCodes]"));
+    } catch (const std::exception& e) {
+        ShowErrorBox(QStringLiteral("frmOrderNew.Form_Load"), e);
+    }
+}
+
+void frmOrderNew::Display()
+{
+    {
+        // The hourglass from the load to the end of PostLoad, whichever way it ends.
+        const WaitPointer hourglass;
+        Load();
+        EntryWindow::Display();
+    }
+    setWindowTitle(kCaption);
+    // Saving a new order (numbers, the customer's row) comes with the order's save.
+    cmdNew()->setEnabled(PushedButton() != 0);
+}
+
+bool frmOrderNew::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
+{
+    const bool stored = PushedButton() == 1;
+    if (stored) {
+        // The key columns; a key that names no row has no order to edit.
+        if (!EntryWindow::PostLoad(rsIn)) { return false; }
+        LoadCountiesAndInstallers();
+        cboCounty->setValue(rsIn->Fields(QStringLiteral("CountyID")).Value());
+    } else {
+        cboOrderStatus->setValue(0);
+        // A new order's amounts start at 0.00, not empty.
+        for (NumericEdit* box : std::as_const(m_amounts)) {
+            if (box->text().trimmed().isEmpty()) { box->setValue(0); }
+        }
+    }
+    if (txtEnteredBy->text().trimmed().isEmpty()) { txtEnteredBy->setText(gsUserID); }
+    if (datCallDate->isNull()) { datCallDate->setDate(QDate::currentDate()); }
+    if (!txtCallTime->time()) { txtCallTime->setText(QTime::currentTime().toString(QStringLiteral("h:mm AP"))); }
+    SetServiceCallWording();
+    if (stored) { ApplyDefaultSalesTax(); }
+    // An order paid by card shows its card fields from the start.
+    showCreditCardFrame();
+    openOrderLines();
+    if (cboState->Value().toString().trimmed().isEmpty()) {
+        cboState->setValue(m_currentState.trimmed().isEmpty() ? gsDefaultStateCode : m_currentState);
+        LoadCountiesAndInstallers();
+    }
+    if (stored) {
+        // The list holds the active sales reps and installers; the order's own
+        // is added when it is no longer active.
+        const std::shared_ptr<dao::Database> db = database();
+        const QVariant rep = rsIn->Fields(QStringLiteral("SalesmanCode")).Value();
+        if (cboSalesmanCode->selectedRow() < 0 && !vb::Trim(vb::CStr(vb::Nz(rep, QString()))).isEmpty()) {
+            auto rs = db->OpenRecordset(
+                QStringLiteral("SELECT SALESMANCODE, SALESMANFULLNAME FROM [tlkpSalesman] WHERE [SALESMANCODE] = :code"),
+                dao::dbOpenSnapshot, 0, {{QStringLiteral("code"), rep}});
+            if (!rs->EOF_()) {
+                const QVariant code = rs->Fields(QStringLiteral("SALESMANCODE")).Value();
+                funcDAOResultset::FillListFromRecordset(cboSalesmanCode, *rs, false, std::nullopt, true);
+                cboSalesmanCode->setValue(code);
+            }
+        }
+        const QVariant installer = rsIn->Fields(QStringLiteral("InstallerID")).Value();
+        if (cboInstaller->selectedRow() < 0 && vb::Val(vb::CStr(vb::Nz(installer, 0))) > 0) {
+            auto rs = db->OpenRecordset(
+                QStringLiteral("SELECT InstallerID, Installer FROM [tlkpInstaller] WHERE [InstallerID] = :installer"),
+                dao::dbOpenSnapshot, 0, {{QStringLiteral("installer"), installer}});
+            if (!rs->EOF_()) {
+                const QVariant id = rs->Fields(QStringLiteral("InstallerID")).Value();
+                funcDAOResultset::FillListFromRecordset(cboInstaller, *rs, false, std::nullopt, true);
+                cboInstaller->setValue(id);
+            }
+        }
+    }
+    return true;
+}
+
+bool frmOrderNew::PreSave()
+{
+    if (vb::Val(txtPromoID->text()) <= 0) {
+        MsgBox(QStringLiteral("Promo Selection is Required!"), MsgButtons::Information, QStringLiteral("Information Required:"));
+        return false;
+    }
+    return true;
+}
+
+void frmOrderNew::cmdSave_Click()
+{
+    if (PushedButton() == 0) { return; }
+    const WaitPointer hourglass;
+    saveRecord();
+}
+
+void frmOrderNew::windowActivated()
+{
+    // The lines as they are now (the equipment window may have changed them).
+    guarded("Form_Activate", [this] {
+        if (const auto rs = m_lines->recordset(); rs && rs->isOpen()) {
+            rs->Requery();
+            m_lines->refresh();
+            if (m_lines->canFetchMore(QModelIndex())) { m_lines->fetchMore(QModelIndex()); }
+        }
+    });
+}
+
+void frmOrderNew::openOrderLines()
+{
+    const QString sql = QStringLiteral("SELECT * FROM [tblOrderDetail] WHERE [LocationNum] = ") + SQLNumber(LocationNum())
+        + QStringLiteral(" AND [OrderNum] = ") + SQLNumber(OrderNum()) + QStringLiteral(" ORDER BY [ReceiverLineNumber]");
+    m_lines->setRecordset(database()->OpenRecordset(sql, dao::dbOpenDynaset, dao::dbSeeChanges));
+    if (m_lines->canFetchMore(QModelIndex())) { m_lines->fetchMore(QModelIndex()); }
+    // The grid shows its seven columns in their order; the others stay in the row.
+    QHeaderView* header = dbGridOrderDetail->horizontalHeader();
+    QStringList fields;
+    for (int c = 0; c < m_lines->columnCount(); ++c) {
+        fields.append(m_lines->headerData(c, Qt::Horizontal).toString().toLower());
+    }
+    for (int c = 0; c < fields.size(); ++c) { dbGridOrderDetail->setColumnHidden(c, true); }
+    int visual = 0;
+    for (const char* column : kLineColumns) {
+        const int logical = int(fields.indexOf(QString::fromLatin1(column).toLower()));
+        if (logical < 0) { continue; }
+        dbGridOrderDetail->setColumnHidden(logical, false);
+        header->moveSection(header->visualIndex(logical), visual++);
+    }
+}
+
+void frmOrderNew::recalc(RunningTotal total)
+{
+    const double rate = total == RunningTotal::AmountsDue ? vb::Val(dbTaxRate->text()) : 0.0;
+    const QList<orders::ColumnAmount> results =
+        orders::OrderTotals::recompute(total, [this](const QString& column) { return amountOf(column); }, rate);
+    for (const orders::ColumnAmount& result : results) {
+        if (NumericEdit* box = amountBox(result.column)) { box->setValue(QVariant::fromValue(result.amount)); }
+    }
+}
+
+void frmOrderNew::RecalcOrderTotals() { recalc(RunningTotal::AmountsDue); }
+void frmOrderNew::RecalcInstallerPayoutTotal() { recalc(RunningTotal::InstallerPayout); }
+void frmOrderNew::RecalcSalesRepPayoutTotal() { recalc(RunningTotal::SalesRepPayout); }
+void frmOrderNew::calcIncomePaymentsTotal() { recalc(RunningTotal::IncomeIn); }
+
+void frmOrderNew::taxGroupChosen()
+{
+    const std::optional<double> rate =
+        orders::OrderTotals::rateOfTaxGroup(cboTaxGroupCode->currentText(), listValue(cboTaxGroupCode->Columns(2).Value));
+    if (!rate) { return; }
+    dbTaxRate->setValue(*rate);
+    RecalcOrderTotals();
+}
+
+void frmOrderNew::showCreditCardFrame()
+{
+    try {
+        const bool needed = chkCreditCardRequired->isChecked() || listFlag(cboPaymentType->Columns(2).Value);
+        fraCreditCardInfo->setVisible(needed);
+    } catch (const std::exception& e) {
+        ShowErrorBox(QStringLiteral("frmOrderNew.cboPaymentType_CloseUp"), e);
+    }
+}
+
+void frmOrderNew::sameAsBillTo()
+{
+    if (!txtShipAddress1->text().trimmed().isEmpty()) { return; }
+    txtShipAddress1->setText(txtAddr1->text());
+    txtShipAddress2->setText(txtAddr2->text());
+    txtShipCity->setText(txtCity->text());
+    cboShipStateCode->setValue(cboState->Value());
+    txtShipZipCode->setText(txtZip->text());
+}
+
+void frmOrderNew::SetServiceCallWording()
+{
+    const orders::ServiceCallWording wording =
+        orders::ServiceCallWording::of(orders::promotionKindOf(dbPromotionTypeID->text()));
+    lblInstallationCode->setText(wording.installationCodeCaption);
+    lblInstaller->setText(wording.installerCaption);
+    chkInstallationCompleted->setText(wording.installationCompletedCaption);
+    lblInstallationDate->setText(wording.installationDateCaption);
+    for (QWidget* activation : std::initializer_list<QWidget*>{chkActivationCompleted, lblActivationKey, txtActivationKey,
+                                                               lblActivationDate, datActivationDate}) {
+        activation->setVisible(wording.activationShown);
+    }
+}
+
+void frmOrderNew::ApplyDefaultSalesTax()
+{
+    const std::shared_ptr<dao::Database> system = systemDatabase();
+    const std::optional<orders::LocationSalesTax> location =
+        system ? orders::readLocationSalesTax(*system, orders::workstationLocation()) : std::nullopt;
+    QList<orders::TaxGroupRow> groups;
+    const QAbstractItemModel* rows = cboTaxGroupCode->model();
+    for (int r = 0; r < rows->rowCount(); ++r) {
+        groups.append({rows->index(r, 0).data().toString(), listValue(rows->index(r, 2).data())});
+    }
+    const orders::SalesTaxDecision decision = orders::DefaultSalesTax::decide(
+        location, listFlag(cboTaxCode->Columns(2).Value), cboTaxGroupCode->currentText(), groups);
+    switch (decision.kind) {
+    case orders::SalesTaxDecision::Kind::Unchanged: return;
+    case orders::SalesTaxDecision::Kind::TaxGroup:
+        cboTaxGroupCode->setEnabled(true);
+        cboTaxGroupCode->setValue(decision.taxGroupCode);
+        if (decision.taxRate) { dbTaxRate->setValue(*decision.taxRate); }
+        break;
+    case orders::SalesTaxDecision::Kind::NoSalesTax:
+        dbTaxRate->setValue(0);
+        cboTaxGroupCode->setValue(QString());
+        cboTaxGroupCode->setEnabled(false);
+        break;
+    }
+    if (decision.recomputeTotals) { RecalcOrderTotals(); }
+}
+
+void frmOrderNew::LoadCountiesAndInstallers()
+{
+    const std::shared_ptr<dao::Database> db = database();
+    const QString state = cboState->Value().toString();
+    auto counties = db->OpenRecordset(QStringLiteral("SELECT CountyID, CountyDesc FROM [tlkpCounty] "
+                                                     "WHERE [StateCode] = :state ORDER BY [COUNTYDESC]"),
+                                      dao::dbOpenSnapshot, 0,
+                                      {{QStringLiteral("state"), state.trimmed().isEmpty() ? QStringLiteral("") : state}});
+    funcDAOResultset::FillListFromRecordset(cboCounty, *counties, false);
+
+    const std::shared_ptr<dao::Database> system = systemDatabase();
+    const std::optional<orders::InstallerFilterSetting> setting =
+        system ? orders::readInstallerFilterSetting(*system, orders::workstationLocation()) : std::nullopt;
+    const orders::InstallerListQuery query = orders::InstallerFilter::query(*db, setting, cboState->currentText(), txtZip->text());
+    switch (query.kind) {
+    case orders::InstallerListQuery::Kind::KeepList: return;
+    case orders::InstallerListQuery::Kind::EmptyList: cboInstaller->RemoveAll(); return;
+    case orders::InstallerListQuery::Kind::Query:
+        if (const auto rs = orders::InstallerFilter::open(*db, query)) {
+            funcDAOResultset::FillListFromRecordset(cboInstaller, *rs, false);
+        }
+        return;
+    }
+}
+
+void frmOrderNew::CheckInstallerCapacity()
+{
+    const std::optional<QDate> day = datInitialInstallationDate->isNull() || datInitialInstallationDate->hasInvalidText()
+        ? std::nullopt
+        : std::optional<QDate>(datInitialInstallationDate->date());
+    const std::optional<orders::Prompt> warning =
+        orders::InstallerCapacity::check(*database(), cboInstaller->Value().toString(), day);
+    if (warning) { MsgBox(warning->text, warning->buttons, warning->title); }
+}
+
+void frmOrderNew::LookupBillToZip()
+{
+    auto rs = database()->OpenRecordset(QStringLiteral("SELECT * FROM [tblZipCode] WHERE ZipCode = :zip"),
+                                        dao::dbOpenSnapshot, 0, {{QStringLiteral("zip"), txtZip->text()}});
+    if (rs->BOF() && rs->EOF_()) {
+        MsgBox(QStringLiteral("Invalid ZipCode"), MsgButtons::OKOnly);
+        return;
+    }
+    txtCity->setText(vb::CStr(vb::Nz(rs->Fields(QStringLiteral("City")).Value(), QString())));
+    cboState->setValue(rs->Fields(QStringLiteral("StateCode")).Value());
+    const QVariant county = rs->Fields(QStringLiteral("CountyID")).Value();
+    LoadCountiesAndInstallers();
+    cboCounty->setValue(county);
+    m_billToZipFound = true;
+}
+
+void frmOrderNew::LookupShipToZip()
+{
+    auto rs = database()->OpenRecordset(QStringLiteral("SELECT * FROM [tblZipCode] WHERE ZipCode = :zip"),
+                                        dao::dbOpenSnapshot, 0, {{QStringLiteral("zip"), txtShipZipCode->text()}});
+    if (rs->BOF() && rs->EOF_()) {
+        MsgBox(QStringLiteral("Invalid ZipCode"), MsgButtons::OKOnly);
+        return;
+    }
+    txtShipCity->setText(vb::CStr(vb::Nz(rs->Fields(QStringLiteral("City")).Value(), QString())));
+    cboShipStateCode->setValue(rs->Fields(QStringLiteral("StateCode")).Value());
+    LoadCountiesAndInstallers();
+}

@@ -1,0 +1,267 @@
+#pragma once
+// The order window: one row of tblOrderHeader (the customer's copy of name and
+// address, the call, the promotion and the amounts due, the payment, the
+// installation, notes, income-in and payouts) on seven tabs, and the order's
+// equipment lines from tblOrderDetail in a grid. It binds on the location it
+// is given, so an order of another location with the same number is never
+// shown in its place.
+//
+// Opening: set LocationNum (the workstation's for a new order, the order's own
+// otherwise), OrderNum (-1 for a new order), CustomerType (0 new customer, 1
+// existing), CurrentState for a new order of an existing customer, then
+// PushedButton (0 new order, 1 existing) and call Display.
+//
+// While the person types, the window keeps the amounts due with their tax and
+// total, the income-in total and the two payout totals up to date, whoever
+// changes an amount (OrderTotals says which change recomputes which total).
+// Card and identity numbers show only their last four characters to a user
+// without the income/payout right; the card's security code is never shown.
+
+#include "core/entry/EntryWindow.h"
+#include "platform/runtime/Currency.h"
+
+#include <QtCore/QHash>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CardNumberBox;
+class DateCombo;
+class GridCombo;
+class NumericEdit;
+class QAbstractItemModel;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class TimeEdit;
+
+namespace dao {
+class RecordsetModel;
+}
+
+namespace orders {
+enum class RunningTotal;
+}
+
+class frmOrderNew : public EntryWindow {
+    Q_OBJECT
+    Q_PROPERTY(qint32 CustomerType READ CustomerType WRITE setCustomerType)
+    Q_PROPERTY(QString CurrentState READ CurrentState WRITE setCurrentState)
+
+public:
+    explicit frmOrderNew(QWidget* parent = nullptr);
+    ~frmOrderNew() override;
+
+    // The window's state; the properties only store and return their value.
+    qint32 LocationNum() const;
+    void setLocationNum(qint32 location);
+    qint32 OrderNum() const;
+    void setOrderNum(qint32 order);
+    qint32 CustomerType() const { return m_customerType; }
+    void setCustomerType(qint32 type) { m_customerType = type; }
+    QString CurrentState() const { return m_currentState; }
+    void setCurrentState(const QString& state) { m_currentState = state; }
+    bool BillToZipFound() const { return m_billToZipFound; }
+
+    // The location settings database (Defaults); the global data object's
+    // system database unless set here before Display.
+    void setSystemDatabase(std::shared_ptr<dao::Database> db) { m_system = std::move(db); }
+    // Whether the location keeps ship-to addresses; the global data object's
+    // setting unless set here before the first Display.
+    void setUseShipToAddress(bool use) { m_useShipTo = use; }
+
+    // IDAOEntryForm, where this window does more than the template.
+    bool PostLoad(std::shared_ptr<dao::Recordset>& rsIn) override;
+    bool PreSave() override;
+    Q_INVOKABLE void Display() override;
+
+    // The running totals (the window's own boxes in, its result boxes out).
+    void RecalcOrderTotals();
+    void RecalcInstallerPayoutTotal();
+    void RecalcSalesRepPayoutTotal();
+    Q_INVOKABLE void calcIncomePaymentsTotal();
+
+    // Address, zip codes and installers.
+    void LookupBillToZip();
+    void LookupShipToZip();
+    void LoadCountiesAndInstallers();
+    void CheckInstallerCapacity();
+    // Promotion-dependent wording and the location's sales tax.
+    void SetServiceCallWording();
+    void ApplyDefaultSalesTax();
+
+    // The amount box bound to a column of tblOrderHeader, or nullptr.
+    NumericEdit* amountBox(const QString& column) const;
+    // The amount a box shows (0 for an empty box).
+    Currency amountOf(const QString& column) const;
+    // The order's lines as the grid shows them (seven columns).
+    QAbstractItemModel* orderLines() const;
+    dao::RecordsetModel* orderLinesSource() const { return m_lines; }
+
+public Q_SLOTS:
+    // "Sa&ve": the save of a stored order through the record-entry controller.
+    void cmdSave_Click();
+
+public:
+    QLabel* lblOrderNum = nullptr;
+    QLineEdit* txtOrderNum = nullptr;
+    QLineEdit* txtLocationNum = nullptr;
+    QLineEdit* dbPromotionTypeID = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QTabWidget* vsTab = nullptr;
+
+    // Tab 0.
+    DateCombo* datOrderDate = nullptr;
+    DateCombo* datCallDate = nullptr;
+    QLineEdit* txtCustNum = nullptr;
+    QLineEdit* txtEnteredBy = nullptr;
+    GridCombo* cboOrderStatus = nullptr;
+    TimeEdit* txtCallTime = nullptr;
+    GridCombo* cboSalesmanCode = nullptr;
+    GridCombo* cboAdTracker = nullptr;
+    GridCombo* cboDepartment = nullptr;
+    QLineEdit* txtFirstName = nullptr;
+    QLineEdit* txtLastName = nullptr;
+    QLineEdit* txtMiddleName = nullptr;
+    QLineEdit* txtNameSuffix = nullptr;
+    QLineEdit* txtEmailAddress = nullptr;
+    QLineEdit* txtHomePhone = nullptr;
+    QLineEdit* txtWorkPhoneNumber = nullptr;
+    QLineEdit* txtAltPhone = nullptr;
+    GridCombo* cboDwellingType = nullptr;
+    QPlainTextEdit* txtDirections = nullptr;
+    QPlainTextEdit* txtComments = nullptr;
+    QLabel* lblDirectionsComments = nullptr;  // lblControlArray(9)
+    QTabWidget* vseTabShippingInfo = nullptr;
+    QLineEdit* txtAddr1 = nullptr;
+    QLineEdit* txtAddr2 = nullptr;
+    QLineEdit* txtCity = nullptr;
+    GridCombo* cboState = nullptr;
+    QLineEdit* txtZip = nullptr;
+    GridCombo* cboCounty = nullptr;
+    QCheckBox* chkSameAsBillTo = nullptr;
+    QLineEdit* txtShipAddress1 = nullptr;
+    QLineEdit* txtShipAddress2 = nullptr;
+    QLineEdit* txtShipCity = nullptr;
+    GridCombo* cboShipStateCode = nullptr;
+    QLineEdit* txtShipZipCode = nullptr;
+
+    // Tab 1.
+    QLineEdit* txtPromoID = nullptr;
+    QLineEdit* txtPromoName = nullptr;
+    QPushButton* cmdPromotionSelection = nullptr;
+    GridCombo* cboProgrammingProviderID = nullptr;
+    QLineEdit* txtReceivers = nullptr;
+    QLineEdit* dbNumTVs = nullptr;
+    QLineEdit* txtProgrammingTerm = nullptr;
+    GridCombo* cboTaxCode = nullptr;
+    QTableView* dbGridOrderDetail = nullptr;
+    QPushButton* cmdAddEquipment = nullptr;
+    QPushButton* cmdEditEquipment = nullptr;
+    QPushButton* cmdRemoveEquipment = nullptr;
+    QPushButton* cmdMoveUp = nullptr;
+    QPushButton* cmdMoveDown = nullptr;
+    QPushButton* cmdAddUnit = nullptr;
+    QLineEdit* txtPrimaryReceiverSerialNumber = nullptr;
+    QLineEdit* txtPrimaryReceiverCardNumber = nullptr;
+    NumericEdit* dbTaxRate = nullptr;
+    GridCombo* cboTaxGroupCode = nullptr;
+    QLineEdit* txtClaimIDNum = nullptr;
+    QCheckBox* chkClaimCodeRequired = nullptr;
+
+    // Tab 2.
+    GridCombo* cboPaymentType = nullptr;
+    QLineEdit* txtCollectedBy = nullptr;
+    QLineEdit* txtReferenceNumber = nullptr;
+    QCheckBox* chkCreditCardRequired = nullptr;
+    QGroupBox* fraCreditCardInfo = nullptr;
+    GridCombo* cboCCType = nullptr;
+    CardNumberBox* txtCreditCardNumber = nullptr;
+    QLineEdit* txtCCExpirationDate = nullptr;
+    CardNumberBox* txtCCSecurityCode = nullptr;
+    QLineEdit* txtNameonCreditCard = nullptr;
+    CardNumberBox* txtSocialSecurityNumber = nullptr;
+    CardNumberBox* txtDriversLicenseNumber = nullptr;
+    GridCombo* cboDLStateCode = nullptr;
+    DateCombo* datSubscriberDOB = nullptr;
+
+    // Tab 3.
+    DateCombo* datInitialInstallationDate = nullptr;
+    GridCombo* cboTimeSlot = nullptr;
+    QLabel* lblInstaller = nullptr;
+    GridCombo* cboInstaller = nullptr;
+    QLabel* lblInstallationDate = nullptr;
+    DateCombo* datInstallationDate = nullptr;
+    QLabel* lblInstallationCode = nullptr;
+    GridCombo* cboInstallationCode = nullptr;
+    QCheckBox* chkInstallationCompleted = nullptr;
+    QCheckBox* chkActivationCompleted = nullptr;
+    QLabel* lblActivationDate = nullptr;
+    DateCombo* datActivationDate = nullptr;
+    QLabel* lblActivationKey = nullptr;
+    QLineEdit* txtActivationKey = nullptr;
+    DateCombo* cboDeActivationDate = nullptr;
+    QPlainTextEdit* txtWorkOtherComments = nullptr;
+
+    // Tab 4.
+    QLineEdit* txtProviderAccountID = nullptr;
+    QPlainTextEdit* txtInvoiceNotes = nullptr;
+    QPlainTextEdit* txtCommentsHappyCall = nullptr;
+    DateCombo* datHappyCallDate = nullptr;
+    QLineEdit* txtHappyCallPerson = nullptr;
+    QCheckBox* chkCustomerPurchasedWarranty = nullptr;
+    QPushButton* cmdViewContracts = nullptr;
+
+    // Tabs 5 and 6 (amount boxes: amountBox).
+    QCheckBox* chkCommissionPayingOrder = nullptr;
+    QCheckBox* chkIncomePaymentPaid = nullptr;
+    QCheckBox* chkIncomeCommissionsCalculated = nullptr;
+    QPushButton* cmdCalcIncomeIn = nullptr;
+    QCheckBox* chkPayoutInstallationCalculated = nullptr;
+    QCheckBox* chkPayoutInstallerPaid = nullptr;
+    QCheckBox* chkPayoutSalesRepPaid = nullptr;
+    QPushButton* cmdCalculatePayoutInstaller = nullptr;
+
+protected:
+    QString rowSql() const override;
+    void windowActivated() override;
+
+private:
+    QWidget* buildCustomerTab();
+    QWidget* buildOrderTab();
+    QWidget* buildPaymentTab();
+    QWidget* buildInstallationTab();
+    QWidget* buildNotesTab();
+    QWidget* buildIncomeTab();
+    QWidget* buildPayoutTab();
+    NumericEdit* amount(QWidget* parent, const QString& column);
+    CardNumberBox* cardBox(QWidget* parent, const char* field, const char* name);
+    void connectEvents();
+    void connectRunningTotals();
+    void Load();
+    std::shared_ptr<dao::Database> database() const;
+    std::shared_ptr<dao::Database> systemDatabase() const;
+    void recalc(orders::RunningTotal total);
+    void showCardNumbers();
+    void showCreditCardFrame();
+    void taxGroupChosen();
+    void sameAsBillTo();
+    void openOrderLines();
+    // Runs a handler's action; an error shows the error box naming the handler.
+    void guarded(const char* procedure, const std::function<void()>& action);
+
+    QHash<QString, NumericEdit*> m_amounts;  // by column, lower case
+    dao::RecordsetModel* m_lines = nullptr;
+    QAbstractItemModel* m_linesShown = nullptr;
+    std::shared_ptr<dao::Database> m_system;
+    std::optional<bool> m_useShipTo;
+    QString m_currentState;
+    qint32 m_customerType = 0;
+    bool m_billToZipFound = false;
+    bool m_loaded = false;
+};

@@ -1,0 +1,548 @@
+// The order window driven headless: a new order from a saved customer, a
+// stored order of another location with the same number, the running totals
+// of every amount the totals add up, the tax group, the credit-card frame,
+// card and identity numbers, and the question when a changed order closes.
+
+#include "core/controls/DateCombo.h"
+#include "core/controls/GridCombo.h"
+#include "core/controls/NumericEdit.h"
+#include "core/controls/TimeEdit.h"
+#include "orders/CardNumberBox.h"
+#include "orders/OrderWindowLink.h"
+#include "orders/frmCustomerAdd.h"
+#include "orders/frmOrderNew.h"
+#include "orders/rules/OrderTotals.h"
+#include "platform/runtime/Currency.h"
+#include "tests/orders/OrdersTestSupport.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QDir>
+#include <QtCore/QSettings>
+#include <QtWidgets/QMdiArea>
+#include <QtGui/QFocusEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableView>
+
+namespace {
+
+class OrderWindow : public OrdersFixture {
+protected:
+    void SetUp() override
+    {
+        OrdersFixture::SetUp();
+        windowOpeners().registerOpener(orders::kOrderWindow, [this] {
+            auto* w = new frmOrderNew;
+            w->setSystemDatabase(system);
+            if (useShipTo) { w->setUseShipToAddress(true); }
+            return w;
+        });
+        system = dao::Database::open(folder.file(QStringLiteral("System.MDB")), false, true);
+        createSystemCatalogueTables(*system, {QStringLiteral("Defaults")});
+        createCatalogueTables(*db, {QStringLiteral("tlkpOrderStatusCodes"), QStringLiteral("tlkpInstallTime"),
+                                    QStringLiteral("tlkpInstaller"), QStringLiteral("tlkpProgrammingProviders"),
+                                    QStringLiteral("tlkpPymtType"), QStringLiteral("tlkpCreditCardType"),
+                                    QStringLiteral("tlkpInstallCode"), QStringLiteral("tlkpTaxGroup"),
+                                    QStringLiteral("tlkpTaxCodes"), QStringLiteral("tlkpInstallerZipCodes")});
+        exec("INSERT INTO tlkpState (StateCode, Name) VALUES ('NY', 'New York'), ('NJ', 'New Jersey')");
+        exec("INSERT INTO tlkpCounty (CountyID, CountyDesc, StateCode) VALUES (1, 'Kings', 'NY'), (2, 'Albany', 'NY'), "
+             "(3, 'Essex', 'NJ')");
+        exec("INSERT INTO tblZipCode (ZipCode, City, StateCode, CountyID) VALUES ('11201', 'Brooklyn', 'NY', 1), "
+             "('07102', 'Newark', 'NJ', 3)");
+        exec("INSERT INTO tlkpSalesman (SalesmanCode, SalesmanFullName, Active) VALUES ('S1', 'Sam One', -1), "
+             "('S2', 'Sue Two', 0)");
+        exec("INSERT INTO tlkpInstaller (LocationNum, InstallerID, Installer, Active, StateCode) VALUES "
+             "(1, 7, 'Ivan Seven', -1, 'NJ'), (1, 8, 'Gone Eight', 0, 'NJ')");
+        exec("INSERT INTO tlkpOrderStatusCodes (OrderStatusID, Description) VALUES (0, 'New'), (10, 'Scheduled')");
+        exec("INSERT INTO tlkpPymtType (PaymentTypeID, Description, CreditCardValidation) VALUES "
+             "(1, 'Cash', 0), (2, 'Visa', -1), (3, 'Check', NULL)");
+        exec("INSERT INTO tlkpTaxGroup (TaxGroupCode, Description, TotalTaxRate) VALUES ('NYC', 'City', 8.25), "
+             "('ZERO', 'None', NULL)");
+        exec("INSERT INTO tlkpTaxCodes (TaxCode, Description, Taxable) VALUES ('T', 'Taxable', -1), "
+             "('N', 'Not taxable', 0)");
+        exec("INSERT INTO tlkpProgrammingProviders (ProgrammingProviderID, ProgrammingProviderDescription) VALUES "
+             "(1, 'Skyward'), (2, 'Orbitel')");
+        exec("INSERT INTO tblCustomers (LocationNum, CustNum, LastName, FirstName, Address1, City, StateCode, ZipCode, "
+             "CountyID, SalesmanCode, HomePhoneNumber) VALUES "
+             "(2, 50, 'Adams', 'Bob', '1 Elm St', 'Newark', 'NJ', '07102', 3, 'S1', '(973) 555-0100')");
+        // Order 700 in two locations, each with its own customer and lines.
+        exec("INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum, LastName, StateCode, CountyID, SalesmanCode, "
+             "InstallerID, PromoID, PromoName, TaxCode, TaxGroupCode, TaxRate, DueFromCustomerInstallation, SubTotal, "
+             "TaxAmount, PromoCost, CreditCardNumber, CCSecurityCode, SocialSecurityNumber, EnteredBy, CallDate, "
+             "CallTime, OrderStatusID) VALUES "
+             "(1, 60, 700, 'Baker', 'NJ', 3, 'S2', 8, 4, 'Spring', 'T', 'NYC', 8.25, 100, 100, 8.25, 108.25, "
+             "'4111222233334444', '987', '123-45-6789', NULL, NULL, NULL, 10), "
+             "(2, 50, 700, 'Adams', 'NY', 1, 'S1', 7, 4, 'Other', 'N', NULL, 0, 5, 5, 0, 5, NULL, NULL, NULL, "
+             "'CLERK', '2024-03-01', '1899-12-30 10:00:00', 0)");
+        exec("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem, ReceiverLineNumber, "
+             "ProductTypeCode, ModelNumber, SerialNumber, CardNumber, PrimaryReceiver) VALUES "
+             "(1, 60, 700, 1, 2, 'REC', 'M-2', 'S-B2', 'C-B2', 0), (1, 60, 700, 2, 1, 'REC', 'M-1', 'S-B1', 'C-B1', -1), "
+             "(2, 50, 700, 1, 1, 'REC', 'M-9', 'S-A1', 'C-A1', -1)");
+        gbIncomePayout = true;
+    }
+
+    void TearDown() override
+    {
+        OrdersFixture::TearDown();
+        system.reset();
+    }
+
+    // The window as an opener opens it, through its name.
+    frmOrderNew* open(const QVariantMap& properties)
+    {
+        QWidget* w = windowOpeners().openNew(orders::kOrderWindow, properties, [this](QWidget& window) {
+            static_cast<frmOrderNew&>(window).setDataDatabase(db);
+            invokeDisplay(window);
+        });
+        return qobject_cast<frmOrderNew*>(w);
+    }
+
+    frmOrderNew* openStored(qint32 location, qint32 order)
+    {
+        return open({{QStringLiteral("LocationNum"), location},
+                     {QStringLiteral("OrderNum"), order},
+                     {QStringLiteral("PushedButton"), 1}});
+    }
+
+    frmOrderNew* openNew()
+    {
+        return open({{QStringLiteral("LocationNum"), orders::workstationLocation()},
+                     {QStringLiteral("OrderNum"), -1},
+                     {QStringLiteral("CustomerType"), 0},
+                     {QStringLiteral("PushedButton"), 0}});
+    }
+
+    static QStringList column(const QAbstractItemModel* model, const QString& caption)
+    {
+        int c = 0;
+        while (c < model->columnCount() && model->headerData(c, Qt::Horizontal).toString() != caption) { ++c; }
+        QStringList out;
+        for (int r = 0; r < model->rowCount(); ++r) { out.append(model->index(r, c).data().toString()); }
+        return out;
+    }
+
+    static QStringList shownCaptions(const QTableView* grid)
+    {
+        QStringList out;
+        const QHeaderView* header = grid->horizontalHeader();
+        for (int v = 0; v < header->count(); ++v) {
+            const int logical = header->logicalIndex(v);
+            if (!grid->isColumnHidden(logical)) {
+                out.append(grid->model()->headerData(logical, Qt::Horizontal).toString());
+            }
+        }
+        return out;
+    }
+
+    static QString money(const frmOrderNew* w, const QString& column) { return w->amountBox(column)->text(); }
+
+    std::shared_ptr<dao::Database> system;
+    bool useShipTo = false;
+};
+
+TEST_F(OrderWindow, NewOrderFromASavedCustomer)
+{
+    auto customer = std::make_unique<frmCustomerAdd>();
+    customer->setDataDatabase(db);
+    customer->setLocationNum(2);
+    customer->setCustNum(50);
+    customer->setPushedButton(1);
+    customer->Display();
+    customer->cmdOrderNew_Click();
+
+    auto* w = lastOpened<frmOrderNew>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Enter New Order"));
+    EXPECT_EQ(w->PushedButton(), 0);
+    EXPECT_EQ(w->LocationNum(), 2);
+    EXPECT_EQ(w->OrderNum(), -1);
+    EXPECT_EQ(w->CustomerType(), 1);
+    EXPECT_EQ(w->vsTab->currentIndex(), 0);
+    // The customer's values, its state and county with the state's counties.
+    EXPECT_EQ(w->txtCustNum->text(), QStringLiteral("50"));
+    EXPECT_EQ(w->txtLastName->text(), QStringLiteral("Adams"));
+    EXPECT_EQ(w->txtAddr1->text(), QStringLiteral("1 Elm St"));
+    EXPECT_EQ(w->cboState->Value().toString(), QStringLiteral("NJ"));
+    EXPECT_EQ(w->cboState->currentText(), QStringLiteral("New Jersey"));
+    EXPECT_EQ(w->cboCounty->Rows(), 1);
+    EXPECT_EQ(w->cboCounty->currentText(), QStringLiteral("Essex"));
+    EXPECT_EQ(w->cboSalesmanCode->currentText(), QStringLiteral("Sam One"));
+    // The defaults of a new order.
+    EXPECT_EQ(w->cboOrderStatus->currentText(), QStringLiteral("New"));
+    EXPECT_EQ(w->txtEnteredBy->text(), QStringLiteral("CLERK"));
+    EXPECT_EQ(w->datCallDate->date(), QDate::currentDate());
+    ASSERT_TRUE(w->txtCallTime->time());
+    EXPECT_LE(std::abs(w->txtCallTime->time()->secsTo(QTime::currentTime())), 120);
+    EXPECT_EQ(w->orderLines()->rowCount(), 0);
+    EXPECT_EQ(money(w, QStringLiteral("SubTotal")), QStringLiteral("0.00"));
+    EXPECT_TRUE(w->fraCreditCardInfo->isHidden());
+    // A new order is saved with its customer by the order's save; until then
+    // Save is off, and closing asks nothing and writes nothing.
+    EXPECT_FALSE(w->cmdNew()->isEnabled());
+    w->txtComments->setPlainText(QStringLiteral("typed"));
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(scalar("SELECT count(*) FROM tblOrderHeader").toInt(), 2);
+}
+
+TEST_F(OrderWindow, NewOrderFromTheMenuTakesTheLocationsState)
+{
+    gsDefaultStateCode = QStringLiteral("NY");
+    auto* w = openNew();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->LocationNum(), 2);
+    EXPECT_EQ(w->cboState->Value().toString(), QStringLiteral("NY"));
+    EXPECT_EQ(w->cboCounty->Rows(), 2);
+    EXPECT_EQ(w->cboInstaller->Rows(), 1);
+    // A location without ship-to addresses: that tab is off and its state list empty.
+    EXPECT_FALSE(w->vseTabShippingInfo->isTabEnabled(1));
+    EXPECT_EQ(w->cboShipStateCode->Rows(), 0);
+    EXPECT_EQ(w->cboDLStateCode->Rows(), 2);
+    EXPECT_EQ(money(w, QStringLiteral("IncomeBestFlex")), QStringLiteral("0.00"));
+    // No number is drawn before the order is saved.
+    EXPECT_EQ(scalar("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'OrderNum'").toInt(), 500);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
+TEST_F(OrderWindow, StoredOrderOfAnotherLocationShowsThatLocationsOrder)
+{
+    auto* w = openStored(1, 700);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Enter New Order"));
+    EXPECT_EQ(w->txtLastName->text(), QStringLiteral("Baker"));
+    EXPECT_EQ(w->txtCustNum->text(), QStringLiteral("60"));
+    EXPECT_EQ(w->txtOrderNum->text(), QStringLiteral("700"));
+    EXPECT_EQ(w->cboCounty->currentText(), QStringLiteral("Essex"));
+    // Its lines, in receiver order, under the grid's captions.
+    const QStringList captions = {QStringLiteral("Pri-Rec"),    QStringLiteral("P/T Code"),
+                                  QStringLiteral("Rec #"),      QStringLiteral("Model #"),
+                                  QStringLiteral("Serial Number"), QStringLiteral("Card Number"),
+                                  QStringLiteral("Receiver Number")};
+    EXPECT_EQ(shownCaptions(w->dbGridOrderDetail), captions);
+    EXPECT_EQ(column(w->orderLines(), QStringLiteral("Serial Number")),
+              (QStringList{QStringLiteral("S-B1"), QStringLiteral("S-B2")}));
+    // The former sales rep and installer join the lists of active ones.
+    EXPECT_EQ(w->cboSalesmanCode->currentText(), QStringLiteral("Sue Two"));
+    EXPECT_EQ(w->cboInstaller->currentText(), QStringLiteral("Gone Eight"));
+    // Empty call fields take the defaults of a new order without counting as a change.
+    EXPECT_EQ(w->txtEnteredBy->text(), QStringLiteral("CLERK"));
+    EXPECT_EQ(w->datCallDate->date(), QDate::currentDate());
+    EXPECT_TRUE(w->cmdNew()->isEnabled());
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+
+    // The same number in the workstation's location is that location's order.
+    auto* mine = openStored(2, 700);
+    EXPECT_EQ(mine->txtLastName->text(), QStringLiteral("Adams"));
+    EXPECT_EQ(column(mine->orderLines(), QStringLiteral("Serial Number")), QStringList{QStringLiteral("S-A1")});
+}
+
+TEST_F(OrderWindow, EveryAmountRecomputesItsTotal)
+{
+    auto* w = openNew();
+    ASSERT_NE(w, nullptr);
+    struct Total {
+        orders::RunningTotal total;
+        QString result;
+    };
+    const Total totals[] = {{orders::RunningTotal::AmountsDue, QStringLiteral("SubTotal")},
+                            {orders::RunningTotal::IncomeIn, QStringLiteral("IncomeTotalPayment")},
+                            {orders::RunningTotal::InstallerPayout, QStringLiteral("PayoutInstallationTotalPaid")},
+                            {orders::RunningTotal::SalesRepPayout, QStringLiteral("PayoutSalesRepTotalPaid")}};
+    for (const Total& t : totals) {
+        // Each input in turn, with amounts whose sum shows a missing or doubled one.
+        Currency sum;
+        qint64 cents = 1;
+        for (const QString& input : orders::OrderTotals::inputsOf(t.total)) {
+            NumericEdit* box = w->amountBox(input);
+            ASSERT_NE(box, nullptr) << input.toStdString();
+            box->setValue(QVariant::fromValue(Currency::fromRaw(cents * 100)));
+            sum += Currency::fromRaw(cents * 100);
+            EXPECT_EQ(money(w, t.result), sum.toFixed(2)) << input.toStdString();
+            cents *= 2;
+        }
+    }
+    // Typing into a box is a change like any other.
+    NumericEdit* other = w->amountBox(QStringLiteral("DueFromCustomerOther"));
+    other->clear();
+    QTest::keyClicks(other, QStringLiteral("1000"));
+    EXPECT_EQ(money(w, QStringLiteral("SubTotal")), QStringLiteral("1000.23"));
+
+    // Boxes outside the totals recompute nothing.
+    w->amountBox(QStringLiteral("SubTotal"))->setValue(1);
+    for (const char* column : {"PayoutInstallationPossiblePrimary", "PayoutInstallationPossibleAdditional",
+                               "DueFromCustomerCancellationFees", "MinMonthlyPayment", "CustomerPayAmount"}) {
+        w->amountBox(QLatin1String(column))->setValue(500);
+    }
+    w->txtReceivers->setText(QStringLiteral("4"));
+    EXPECT_EQ(money(w, QStringLiteral("SubTotal")), QStringLiteral("1.00"));
+    EXPECT_EQ(money(w, QStringLiteral("PayoutInstallationTotalPaid")), QStringLiteral("1.27"));
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
+TEST_F(OrderWindow, AmountsDueTaxAndTotal)
+{
+    auto* w = openNew();
+    const auto set = [w](const char* column, const char* value) {
+        w->amountBox(QLatin1String(column))->setValue(QString::fromLatin1(value));
+    };
+    w->dbTaxRate->setValue(7);
+    set("DueFromCustomerInstallation", "100");
+    set("DueFromCustomerSystem", "50");
+    set("DueFromCustomerProgramming", "30");
+    set("DueFromCustomerOther", "0");
+    set("DueFromCustomerTripCharge", "20");
+    EXPECT_EQ(money(w, QStringLiteral("SubTotal")), QStringLiteral("200.00"));
+    EXPECT_EQ(money(w, QStringLiteral("TaxAmount")), QStringLiteral("14.00"));
+    EXPECT_EQ(w->findChild<NumericEdit*>(QStringLiteral("dbAmount"))->text(), QStringLiteral("214.00"));
+    set("DueFromCustomerOther", "10");
+    EXPECT_EQ(money(w, QStringLiteral("TaxAmount")), QStringLiteral("14.70"));
+    EXPECT_EQ(money(w, QStringLiteral("PromoCost")), QStringLiteral("224.70"));
+
+    // A rate typed in recomputes nothing until an amount changes.
+    w->dbTaxRate->setValue(10);
+    EXPECT_EQ(money(w, QStringLiteral("PromoCost")), QStringLiteral("224.70"));
+    // A tax group chosen sets its rate and recomputes at once.
+    w->cboTaxGroupCode->setValue(QStringLiteral("NYC"));
+    Q_EMIT w->cboTaxGroupCode->closeUp();
+    EXPECT_EQ(w->dbTaxRate->text(), QStringLiteral("8.250"));
+    // 17.325 shows to the cent as the Currency rounds it, half to even.
+    EXPECT_EQ(money(w, QStringLiteral("TaxAmount")), QStringLiteral("17.32"));
+    EXPECT_EQ(money(w, QStringLiteral("PromoCost")), QStringLiteral("227.32"));
+    // A group without a rate taxes at 0; an empty group changes nothing.
+    w->cboTaxGroupCode->setValue(QStringLiteral("ZERO"));
+    Q_EMIT w->cboTaxGroupCode->closeUp();
+    EXPECT_EQ(money(w, QStringLiteral("PromoCost")), QStringLiteral("210.00"));
+    w->dbTaxRate->setValue(5);
+    w->cboTaxGroupCode->setValue(QString());
+    Q_EMIT w->cboTaxGroupCode->closeUp();
+    EXPECT_EQ(w->dbTaxRate->text(), QStringLiteral("5.000"));
+    EXPECT_EQ(money(w, QStringLiteral("PromoCost")), QStringLiteral("210.00"));
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
+TEST_F(OrderWindow, CreditCardFrameFollowsTheRequirementAndThePaymentType)
+{
+    auto* w = openNew();
+    struct Case {
+        bool required;
+        int paymentType;
+        bool shown;
+    };
+    const Case cases[] = {{false, 1, false}, {true, 1, true}, {false, 2, true}, {true, 2, true}, {false, 3, false}};
+    for (const Case& c : cases) {
+        w->cboPaymentType->setValue(c.paymentType);
+        Q_EMIT w->cboPaymentType->closeUp();
+        w->chkCreditCardRequired->setChecked(c.required);
+        EXPECT_EQ(!w->fraCreditCardInfo->isHidden(), c.shown) << c.required << " " << c.paymentType;
+    }
+    // The card's values stay in the row while the frame is hidden.
+    w->txtCreditCardNumber->setText(QStringLiteral("4000"));
+    w->chkCreditCardRequired->setChecked(false);
+    EXPECT_EQ(w->txtCreditCardNumber->Text(), QStringLiteral("4000"));
+}
+
+TEST_F(OrderWindow, CardAndIdentityNumbersOnlyForUsersWithTheRight)
+{
+    struct Case {
+        bool right;
+        QString card;
+        QString ssn;
+    };
+    const Case cases[] = {{true, QStringLiteral("4111222233334444"), QStringLiteral("123-45-6789")},
+                          {false, QStringLiteral("****4444"), QStringLiteral("****6789")}};
+    for (const Case& c : cases) {
+        gbIncomePayout = c.right;
+        auto* w = openStored(1, 700);
+        EXPECT_EQ(w->txtCreditCardNumber->shownText(), c.card);
+        EXPECT_EQ(w->txtSocialSecurityNumber->shownText(), c.ssn);
+        // The security code is shown to nobody.
+        EXPECT_EQ(w->txtCCSecurityCode->shownText(), QStringLiteral("****"));
+        EXPECT_EQ(w->vsTab->isTabEnabled(5), c.right);
+        EXPECT_EQ(w->vsTab->isTabEnabled(6), c.right);
+        w->close();
+    }
+
+    // Without the right: a save of another change keeps the stored numbers;
+    // typing replaces a number and shows it masked once the box is left.
+    auto* w = openStored(1, 700);
+    w->txtFirstName->setText(QStringLiteral("Cleo"));
+    w->cmdNew()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(scalar("SELECT CreditCardNumber FROM tblOrderHeader WHERE LocationNum = 1"),
+              QVariant(QStringLiteral("4111222233334444")));
+    EXPECT_EQ(scalar("SELECT FirstName FROM tblOrderHeader WHERE LocationNum = 1"), QVariant(QStringLiteral("Cleo")));
+    QLineEdit* edit = w->txtCreditCardNumber->lineEdit();
+    QTest::keyClicks(edit, QStringLiteral("5500000000000004"));
+    EXPECT_EQ(w->txtCreditCardNumber->Text(), QStringLiteral("5500000000000004"));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(edit, &out);
+    EXPECT_EQ(w->txtCreditCardNumber->shownText(), QStringLiteral("****0004"));
+    w->cmdNew()->click();
+    EXPECT_EQ(scalar("SELECT CreditCardNumber FROM tblOrderHeader WHERE LocationNum = 1"),
+              QVariant(QStringLiteral("5500000000000004")));
+}
+
+TEST_F(OrderWindow, ClosingAChangedOrderAsksFirst)
+{
+    struct Case {
+        int answer;
+        bool closes;
+        const char* stored;
+    };
+    const Case cases[] = {{MsgAnswer::Cancel, false, "Baker"}, {MsgAnswer::No, true, "Baker"}, {MsgAnswer::Yes, true, "Carter"}};
+    for (const Case& c : cases) {
+        messages.clear();
+        auto* w = openStored(1, 700);
+        w->txtLastName->setText(QStringLiteral("Carter"));
+        messages.queueAnswer(c.answer);
+        EXPECT_EQ(w->close(), c.closes) << c.answer;
+        ASSERT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
+        EXPECT_EQ(messages.last().text, QStringLiteral("Do you want to Save this Record First?"));
+        EXPECT_EQ(messages.last().title, QStringLiteral("Save Option"));
+        EXPECT_EQ(scalar("SELECT LastName FROM tblOrderHeader WHERE LocationNum = 1"), QVariant(QLatin1String(c.stored)));
+        if (!c.closes) {
+            messages.queueAnswer(MsgAnswer::No);
+            w->close();
+        }
+    }
+    // A change of an amount counts; a save refused for want of a promotion
+    // keeps the window open with the change.
+    exec("UPDATE tblOrderHeader SET PromoID = 0 WHERE LocationNum = 1");
+    messages.clear();
+    auto* w = openStored(1, 700);
+    w->amountBox(QStringLiteral("DueFromCustomerSystem"))->setValue(12);
+    messages.queueAnswer(MsgAnswer::Yes);
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("Do you want to Save this Record First?"),
+                                    QStringLiteral("Promo Selection is Required!")}));
+    EXPECT_EQ(money(w, QStringLiteral("DueFromCustomerSystem")), QStringLiteral("12.00"));
+    EXPECT_EQ(scalar("SELECT SubTotal FROM tblOrderHeader WHERE LocationNum = 1").toDouble(), 100.0);
+}
+
+TEST_F(OrderWindow, FieldEvents)
+{
+    useShipTo = true;
+    auto* w = openNew();
+    EXPECT_EQ(w->cboShipStateCode->Rows(), 2);
+    // Same as bill to copies only into an empty ship-to address.
+    w->txtAddr1->setText(QStringLiteral("5 Oak Ave"));
+    w->txtCity->setText(QStringLiteral("Albany"));
+    w->txtZip->setText(QStringLiteral("12207"));
+    w->chkSameAsBillTo->click();
+    EXPECT_EQ(w->txtShipAddress1->text(), QStringLiteral("5 Oak Ave"));
+    EXPECT_EQ(w->txtShipCity->text(), QStringLiteral("Albany"));
+    EXPECT_EQ(w->txtShipZipCode->text(), QStringLiteral("12207"));
+    w->chkSameAsBillTo->click();
+    w->txtAddr1->setText(QStringLiteral("9 Pine Rd"));
+    w->chkSameAsBillTo->click();
+    EXPECT_EQ(w->txtShipAddress1->text(), QStringLiteral("5 Oak Ave"));
+
+    // Phone boxes take digits, brackets, blanks, hyphens, dots, "/" and x.
+    QTest::keyClicks(w->txtHomePhone, QStringLiteral("(212) 555-1234 x5/yZ"));
+    EXPECT_EQ(w->txtHomePhone->text(), QStringLiteral("(212) 555-1234 x5/"));
+
+    // The provider and tax-code lists take their values from the promotion only.
+    w->cboTaxCode->setValue(QStringLiteral("T"));
+    w->cboProgrammingProviderID->setValue(1);
+    for (GridCombo* fixed : {w->cboTaxCode, w->cboProgrammingProviderID}) {
+        const QVariant before = fixed->Value();
+        QTest::keyClick(fixed, Qt::Key_Down);
+        QTest::keyClicks(fixed, QStringLiteral("o"));
+        EXPECT_EQ(fixed->Value(), before) << fixed->objectName().toStdString();
+    }
+    // The order status is chosen with the mouse, not by typing.
+    QTest::keyClicks(w->cboOrderStatus, QStringLiteral("S"));
+    EXPECT_EQ(w->cboOrderStatus->currentText(), QStringLiteral("New"));
+
+    // The first zip lookup of a new order runs when the zip box is left.
+    w->txtZip->setText(QStringLiteral("07102"));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(w->txtZip, &out);
+    EXPECT_TRUE(w->BillToZipFound());
+    EXPECT_EQ(w->txtCity->text(), QStringLiteral("Newark"));
+    EXPECT_EQ(w->cboCounty->currentText(), QStringLiteral("Essex"));
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    w->txtZip->setText(QString());
+    QCoreApplication::sendEvent(w->txtZip, &out);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
+TEST_F(OrderWindow, LocationSalesTaxOnAStoredOrder)
+{
+    exec("UPDATE tblOrderHeader SET TaxGroupCode = NULL, TaxRate = 0 WHERE LocationNum = 1");
+    system->Execute(QStringLiteral("INSERT INTO Defaults (DefaultModule, DoYouChargeSalesTax, TaxGroupCode) "
+                                   "VALUES (2, -1, 'NYC')"),
+                    dao::dbFailOnError);
+    // Taxable code: the location's group and its rate, the totals recomputed.
+    auto* w = openStored(1, 700);
+    EXPECT_EQ(w->cboTaxGroupCode->currentText(), QStringLiteral("NYC"));
+    EXPECT_TRUE(w->cboTaxGroupCode->isEnabled());
+    EXPECT_EQ(w->dbTaxRate->text(), QStringLiteral("8.250"));
+    EXPECT_EQ(money(w, QStringLiteral("PromoCost")), QStringLiteral("108.25"));
+    // Not taxable: rate 0, no group, totals recomputed with it.
+    auto* other = openStored(2, 700);
+    EXPECT_EQ(other->dbTaxRate->text(), QStringLiteral("0.000"));
+    EXPECT_EQ(other->cboTaxGroupCode->currentText(), QString());
+    EXPECT_FALSE(other->cboTaxGroupCode->isEnabled());
+    EXPECT_EQ(money(other, QStringLiteral("PromoCost")), QStringLiteral("5.00"));
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
+// Pictures of the seven tabs with a stored order, for a person to look at,
+// written as PNG files into the folder named by QUENZAR_SCREENSHOTS. Run by
+// hand under xvfb-run -a:
+//   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/orders/test_orders
+//     --gtest_also_run_disabled_tests --gtest_filter='*OrderWindow*Screenshots*'
+TEST_F(OrderWindow, DISABLED_Screenshots)
+{
+    const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
+    ASSERT_FALSE(out.isEmpty());
+    QDir().mkpath(out);
+    exec("UPDATE tblOrderHeader SET FirstName = 'Dana', Address1 = '12 Market Street', City = 'Newark', "
+         "ZipCode = '07102', HomePhoneNumber = '(973) 555-0142', OrderDate = '2024-05-02', "
+         "DueFromCustomerSystem = 49.99, DueFromCustomerProgramming = 29.99, DueFromCustomerTripCharge = 15, "
+         "DueFromCustomerOther = 0, SubTotal = 194.98, TaxAmount = 16.0859, PromoCost = 211.0659, "
+         "PaymentTypeID = 2, CCTypeID = 1, CCExpirationDate = '08/27', NameonCC = 'Dana Baker', "
+         "DriversLicenseNumber = 'D1234-55678', ProgrammingProviderID = 1, Receivers = 3, NumTVs = 3, "
+         "PromotionTermsMonths = 12, IncomeInstallationPrimary = 75, IncomeEquipmentReinbursementPrimary = 40, "
+         "IncomeActivationCommissionPrimary = 100, IncomeTotalPayment = 215, "
+         "PayoutInstallationPossiblePrimary = 60, PayoutInstallationPrimary = 60, PayoutInstallationTotalPaid = 60, "
+         "PayoutSalesRepCommission = 35, PayoutSalesRepTotalPaid = 35, "
+         "InitialInstallationDate = '2024-05-09', WorkOrderComments = 'Dish on the south roof', "
+         "InvoiceNotes = 'Thank you for your order', ProviderAccountNumber = 'ACC-88120' WHERE LocationNum = 1");
+    exec("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem, ReceiverLineNumber, "
+         "ProductTypeCode, ModelNumber, SerialNumber, CardNumber, ReceiverNumber, PrimaryReceiver) VALUES "
+         "(1, 60, 700, 3, 3, 'REC', 'M-3', 'S-B3', 'C-B3', 'R-3', 0), (1, 60, 700, 4, 4, 'LNB', 'QUAD', NULL, NULL, NULL, 0)");
+    exec("INSERT INTO tlkpCreditCardType (CCTypeID, Description) VALUES (1, 'Visa')");
+    QSettings().remove(QStringLiteral("FormPositions"));
+    QMdiArea area;
+    area.resize(1280, 860);
+    area.show();
+    windowOpeners().setMdiArea(&area);
+    auto* w = openStored(1, 700);
+    ASSERT_NE(w, nullptr);
+    QCoreApplication::processEvents();
+    for (int tab = 0; tab < w->vsTab->count(); ++tab) {
+        w->vsTab->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        QWidget* frame = w->parentWidget() ? w->parentWidget() : w;
+        EXPECT_TRUE(frame->grab().save(out + QStringLiteral("/frmOrderNew-%1.png").arg(tab)));
+    }
+    // Card and identity numbers as a user without the right sees them.
+    w->close();
+    gbIncomePayout = false;
+    w = openStored(1, 700);
+    w->vsTab->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->parentWidget()->grab().save(out + QStringLiteral("/frmOrderNew-2-masked.png")));
+    windowOpeners().setMdiArea(nullptr);
+}
+
+} // namespace
