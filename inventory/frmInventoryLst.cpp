@@ -47,6 +47,9 @@ ListingWindow::Settings inventoryListingSettings()
     s.recordKind = QStringLiteral("Item");
     s.entryWindow = QStringLiteral("frmInventoryAdd");
     s.variant = ListingWindow::Variant::Search;
+    // The status query finds each unit's order by location and order number.
+    s.indexTable = QStringLiteral("tblOrderHeader");
+    s.indexColumns = {QStringLiteral("LocationNum"), QStringLiteral("OrderNum")};
     s.searchSql = QStringLiteral("SELECT [SearchBy] FROM [tlkpSearchBy] WHERE [Table] = 'Inventory' ORDER BY [OrderBy]");
     s.searchTag = QStringLiteral("Inventory");
     s.filterBanner = QStringLiteral("Inventory Filter On - Click Here to Clear");

@@ -46,8 +46,8 @@ ListingWindow::Settings orderListingSettings()
     s.searchTag = QStringLiteral("OrderHeader");
     s.filterBanner = QStringLiteral("Order Filter On - Click Here to Clear");
     // Newest orders first, read from the top of an index rather than sorted.
-    s.sortTable = QStringLiteral("tblOrderHeader");
-    s.sortColumns = {QStringLiteral("OrderDate")};
+    s.indexTable = QStringLiteral("tblOrderHeader");
+    s.indexColumns = {QStringLiteral("OrderDate")};
     return s;
 }
 

@@ -268,17 +268,17 @@ QSize ListingWindow::openingSize() const
     return QSize(std::max(width, around.width()), height);
 }
 
-void ListingWindow::ensureSortIndex()
+void ListingWindow::ensureListingIndex()
 {
-    if (m_settings.sortTable.isEmpty() || m_settings.sortColumns.isEmpty()) { return; }
+    if (m_settings.indexTable.isEmpty() || m_settings.indexColumns.isEmpty()) { return; }
     const std::shared_ptr<dao::Database> db = dataDatabase();
     if (!db) { return; }
     QStringList columns;
-    for (const QString& column : m_settings.sortColumns) { columns.append(RowWriter::sqlName(column)); }
-    const QString name = QStringLiteral("qz_listing_") + m_settings.sortTable + u'_' + m_settings.sortColumns.join(u'_');
+    for (const QString& column : m_settings.indexColumns) { columns.append(RowWriter::sqlName(column)); }
+    const QString name = QStringLiteral("qz_listing_") + m_settings.indexTable + u'_' + m_settings.indexColumns.join(u'_');
     try {
         db->Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + RowWriter::sqlName(name) + QStringLiteral(" ON ")
-                        + RowWriter::sqlName(m_settings.sortTable) + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+                        + RowWriter::sqlName(m_settings.indexTable) + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
                         + u')',
                     dao::dbFailOnError);
     } catch (const std::exception&) {
@@ -308,7 +308,7 @@ void ListingWindow::Load()
         listingWindows().registerListing(m_settings.windowName, this, [this] { clearFilter(); });
     }
     m_cmdPrint->setEnabled(printsListing());
-    ensureSortIndex();
+    ensureListingIndex();
     try {
         loadControls();
         openListing();

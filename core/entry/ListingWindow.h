@@ -76,10 +76,11 @@ public:
         // False: the listing empties the status bar's row count panel where it
         // would show its count, so that no other listing's count stands there.
         bool rowCountShown = true;
-        // The columns of the listing's sort, for an index that lets a large
-        // table open on its first rows without sorting them all; empty for none.
-        QString sortTable;
-        QStringList sortColumns;
+        // An index the listing's query needs to open a large table quickly
+        // (the columns of its sort, or of a join it makes), made when the
+        // listing opens if the folder lacks it; empty for none.
+        QString indexTable;
+        QStringList indexColumns;
         // The grid's columns in this order under these captions; the other
         // fields of the rows stay out of sight. Empty: every field as it comes.
         QList<GridColumn> columns;
@@ -175,7 +176,7 @@ private:
     void fitColumns();
     // Makes the grid's current row `row` (or the nearest one that is left).
     void showCurrentRow(int row);
-    void ensureSortIndex();
+    void ensureListingIndex();
     // Shows the row count; `recount` counts the rows again (new rows, a delete).
     void reportRowCount(bool recount = false);
     void gridRowChanged(int row);
