@@ -248,7 +248,7 @@ TEST_F(InstallerChoiceWindow, DISABLED_Screenshots)
     enterZip(w->txtZip, "12207");
     QCoreApplication::processEvents();
     EXPECT_TRUE(frame->grab().save(out + QStringLiteral("/frmOrderNew-radius-address.png")));
-    w->vsTab->setCurrentIndex(1);
+    w->vsTab->setCurrentIndex(w->vsTab->indexOf(w->cboInstaller->parentWidget()));
     w->cboInstaller->setValue(1);
     QCoreApplication::processEvents();
     EXPECT_TRUE(frame->grab().save(out + QStringLiteral("/frmOrderNew-radius-installer.png")));
