@@ -4,6 +4,7 @@
 #include "orders/frmCustomerAdd.h"
 #include "orders/OrderWindowLink.h"
 #include "orders/frmCustomerLst.h"
+#include "orders/frmInstallationLst.h"
 #include "orders/frmOrderLst.h"
 #include "orders/frmOrderNew.h"
 
@@ -13,6 +14,7 @@ void registerWindows()
 {
     windowOpeners().registerOpener(QStringLiteral("frmOrderLst"), [] { return new frmOrderLst; });
     windowOpeners().registerOpener(QStringLiteral("frmCustomerLst"), [] { return new frmCustomerLst; });
+    windowOpeners().registerOpener(QStringLiteral("frmInstallationLst"), [] { return new frmInstallationLst; });
     windowOpeners().registerOpener(QStringLiteral("frmCustomerAdd"), [] { return new frmCustomerAdd; });
     windowOpeners().registerOpener(kOrderWindow, [] { return new frmOrderNew; });
 }

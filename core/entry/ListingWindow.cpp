@@ -203,7 +203,7 @@ std::shared_ptr<dao::Recordset> ListingWindow::recordset() const { return m_mode
 void ListingWindow::updateEntryButtons()
 {
     const bool opens = windowOpeners().hasOpener(m_settings.entryWindow);
-    m_cmdAdd->setEnabled(opens);
+    m_cmdAdd->setEnabled(opens && m_settings.addEnabled);
     m_cmdEdit->setEnabled(opens);
 }
 

@@ -71,6 +71,7 @@ public:
         QString searchTag;     // SEARCH: frmSearch's InputTable (may be empty)
         QString filterBanner;  // SEARCH: "... Filter On - Click Here to Clear"
         bool showPrint = false;  // the Print button is shown (enabled while the listing prints)
+        bool addEnabled = true;  // false: Add is shown but can never be pressed
         bool deleteByRight = true;  // Delete is enabled for users with the delete right; else never
         bool deleteForEveryone = false;  // Delete is enabled for every user, whatever the right
         // False: the listing empties the status bar's row count panel where it
@@ -146,6 +147,9 @@ protected:
     virtual QString clearFilterSql() const { return m_settings.listingSql; }
     // Deletes the current row after the user agreed: the recordset's Delete.
     virtual void deleteCurrentRow(dao::Recordset& rs);
+    // Opens the rows shown at load (and when a refresh finds none open): the
+    // listing SQL. A listing that keeps results of its own opens them here.
+    virtual void openListing();
     // Opens `sql` on the listed database and shows its rows. Errors go to the caller.
     void showRows(const QString& sql);
     // Shows the rows of a recordset the listing opened itself.
@@ -167,7 +171,6 @@ private:
     void arrangeColumns();
     // The column shown first.
     int firstColumn() const;
-    void openListing();
     // The person came back to the listing: after an Add, the rows again.
     void activated();
     // Add and Edit need their entry window's opener.

@@ -1,0 +1,282 @@
+// The installation listing driven headless: its columns over the orders of
+// every location, the day, week and month windows at month and year ends with
+// the open and closed installations, Edit into the order window, Print waiting
+// for the report engine, and Add and Delete that can never be pressed.
+
+#include "core/controls/DateCombo.h"
+#include "orders/frmInstallationLst.h"
+#include "platform/dao/RecordsetModel.h"
+#include "tests/orders/OrdersTestSupport.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QSettings>
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableView>
+
+namespace {
+
+class InstallationListing : public OrdersFixture {
+protected:
+    void SetUp() override
+    {
+        OrdersFixture::SetUp();
+        createCatalogueTables(*db, {QStringLiteral("tlkpProgrammingProviders"), QStringLiteral("tlkpInstallTime")});
+        exec("INSERT INTO tlkpProgrammingProviders (ProgrammingProviderID, ProgrammingProviderDescription) VALUES "
+             "(1, 'Skyward')");
+        exec("INSERT INTO tlkpInstallTime (InstallTimeID, InstallDesc) VALUES (1, 'Morning'), (2, 'Afternoon')");
+        // Orders around the turn of 2003 and the end of February 2004, of two
+        // locations; order 4 is late on New Year's Eve; 90 and above are inactive.
+        exec("INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum, OrderStatusID, InitialInstallationDate, "
+             "InstallationCompleted, LastName, ProgrammingProviderID, InitialInstallationTimeSlot) VALUES "
+             "(2, 1, 1, 10, '2003-12-27', 0, 'Ames', 1, 1), (2, 1, 2, 10, '2003-12-28', -1, 'Bell', NULL, 2), "
+             "(2, 1, 3, 10, '2003-12-31', 0, 'Cole', 1, NULL), (3, 1, 4, 89, '2003-12-31 23:30:00', -1, 'Dunn', 7, 9), "
+             "(2, 1, 5, 10, '2004-01-01', 0, 'Eads', NULL, NULL), (2, 1, 6, 10, '2004-01-03', -1, 'Ford', NULL, NULL), "
+             "(2, 1, 7, 10, '2004-01-04', 0, 'Gray', NULL, NULL), (2, 1, 8, 10, '2004-02-01', 0, 'Hill', NULL, NULL), "
+             "(2, 1, 9, 10, '2004-02-29', -1, 'Irwin', NULL, NULL), (2, 1, 10, 10, '2004-03-01', 0, 'Jones', NULL, NULL), "
+             "(2, 1, 11, 10, NULL, 0, 'Kent', NULL, NULL), (2, 1, 12, 90, '2003-12-31', 0, 'Lowe', NULL, NULL), "
+             "(2, 1, 13, 95, '2004-02-15', 0, 'Moss', NULL, NULL)");
+    }
+
+    std::unique_ptr<frmInstallationLst> openListing()
+    {
+        auto w = std::make_unique<frmInstallationLst>();
+        w->setDataDatabase(db);
+        w->Load();
+        return w;
+    }
+
+    static QStringList column(ListingWindow& w, const char* field)
+    {
+        auto* model = w.model();
+        int c = 0;
+        while (c < model->columnCount() && model->headerData(c, Qt::Horizontal).toString() != QLatin1String(field)) {
+            ++c;
+        }
+        while (model->canFetchMore(QModelIndex())) { model->fetchMore(QModelIndex()); }
+        QStringList out;
+        for (int r = 0; r < model->rowCount(); ++r) { out.append(model->index(r, c).data().toString()); }
+        out.sort();
+        return out;
+    }
+
+    static QStringList orders(ListingWindow& w)
+    {
+        QStringList numbers = column(w, "OrderNum");
+        std::sort(numbers.begin(), numbers.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+        return numbers;
+    }
+
+    static void choose(QComboBox* list, const char* item)
+    {
+        const int index = list->findText(QLatin1String(item));
+        ASSERT_GE(index, 0) << item;
+        list->setCurrentIndex(index);
+        Q_EMIT list->activated(index);
+    }
+
+    static void pick(frmInstallationLst& w, const QDate& date)
+    {
+        w.datScheduledDate()->setDate(date);
+        Q_EMIT w.datScheduledDate()->closeUp();
+    }
+};
+
+TEST_F(InstallationListing, OpensOnEveryActiveOrderOfEveryLocation)
+{
+    auto w = openListing();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Installer Listing"));
+    QStringList headings;
+    for (int c = 0; c < w->model()->columnCount(); ++c) {
+        headings << w->model()->headerData(c, Qt::Horizontal).toString();
+    }
+    EXPECT_EQ(headings, (QStringList{"LocationNum", "CustNum", "OrderNum", "NamePrefix", "LastName", "FirstName",
+                                     "MiddleInitial", "NameSuffix", "Address1", "Address2", "City", "StateCode",
+                                     "HomePhoneNumber", "WorkPhoneNumber", "AlternativePhoneNumber", "PromoName",
+                                     "InitialInstallationDate", "ProgrammingProviderDescription", "InstallDesc",
+                                     "InstallationCompleted"}));
+    EXPECT_EQ(orders(*w), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}));
+    EXPECT_EQ(rowCount, QStringLiteral("Row Count: 11"));
+    // The provider and the time slot where the order names one that exists.
+    EXPECT_EQ(column(*w, "ProgrammingProviderDescription"),
+              (QStringList{"", "", "", "", "", "", "", "", "", "Skyward", "Skyward"}));
+    EXPECT_EQ(column(*w, "InstallDesc"), (QStringList{"", "", "", "", "", "", "", "", "", "Afternoon", "Morning"}));
+
+    EXPECT_EQ(w->cboFilterBy()->currentText(), QStringLiteral("All"));
+    EXPECT_EQ(w->cboStatus()->currentText(), QStringLiteral("All"));
+    EXPECT_FALSE(w->datScheduledDate()->isEnabled());
+    // The order window's opener is there: Edit works, Add and Delete never do.
+    gbDeleteAuthority = true;
+    auto withRight = openListing();
+    for (frmInstallationLst* listing : {w.get(), withRight.get()}) {
+        EXPECT_TRUE(listing->cmdEdit()->isEnabled());
+        EXPECT_FALSE(listing->cmdAdd()->isEnabled());
+        EXPECT_FALSE(listing->cmdDelete()->isEnabled());
+        EXPECT_EQ(listing->cmdSearch(), nullptr);
+    }
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+
+    // One listing, brought forward when it is opened again.
+    QWidget* shown = windowOpeners().show(QStringLiteral("frmInstallationLst"));
+    ASSERT_NE(qobject_cast<frmInstallationLst*>(shown), nullptr);
+    EXPECT_EQ(windowOpeners().show(QStringLiteral("frmInstallationLst")), shown);
+}
+
+TEST_F(InstallationListing, DayWeekAndMonthWithOpenAndClosedAtMonthAndYearEnds)
+{
+    struct Case {
+        const char* filterBy;
+        QDate picked;
+        const char* status;
+        QStringList orders;
+    };
+    const Case cases[] = {
+        {"Day", QDate(2003, 12, 31), "All", {"3", "4"}},
+        {"Day", QDate(2004, 2, 29), "All", {"9"}},
+        {"Day", QDate(2004, 2, 29), "Open", {}},
+        // Sunday to Saturday, cut at the turn of the year.
+        {"Week", QDate(2003, 12, 31), "All", {"2", "3", "4"}},
+        {"Week", QDate(2003, 12, 31), "Open", {"3"}},
+        {"Week", QDate(2003, 12, 31), "Closed", {"2", "4"}},
+        {"Week", QDate(2003, 12, 27), "All", {"1"}},
+        {"Week", QDate(2004, 1, 1), "All", {"5", "6"}},
+        {"Week", QDate(2004, 1, 4), "All", {"7"}},
+        {"Month", QDate(2004, 2, 10), "All", {"8", "9"}},
+        {"Month", QDate(2004, 2, 10), "Closed", {"9"}},
+        {"Month", QDate(2003, 12, 1), "Open", {"1", "3"}},
+    };
+    auto w = openListing();
+    for (const Case& c : cases) {
+        choose(w->cboFilterBy(), c.filterBy);
+        EXPECT_TRUE(w->datScheduledDate()->isEnabled());
+        pick(*w, c.picked);
+        // A date pick lists every status of its window.
+        EXPECT_EQ(w->cboStatus()->currentText(), QStringLiteral("All"));
+        choose(w->cboStatus(), c.status);
+        EXPECT_EQ(orders(*w), c.orders) << c.filterBy << " " << c.picked.toString(Qt::ISODate).toStdString() << " "
+                                        << c.status;
+        EXPECT_EQ(rowCount, QStringLiteral("Row Count: %1").arg(c.orders.size()));
+    }
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
+TEST_F(InstallationListing, FilterByChangesNothingUntilADateIsPickedAndAllListsEveryActiveOrder)
+{
+    auto w = openListing();
+    choose(w->cboFilterBy(), "Day");
+    pick(*w, QDate(2003, 12, 31));
+    choose(w->cboStatus(), "Open");
+    EXPECT_EQ(orders(*w), (QStringList{"3"}));
+    choose(w->cboFilterBy(), "Month");
+    EXPECT_EQ(orders(*w), (QStringList{"3"}));
+    // A date typed in the box applies once it reads as a date.
+    w->datScheduledDate()->lineEdit()->selectAll();
+    QTest::keyClicks(w->datScheduledDate()->lineEdit(), QStringLiteral("02/1"));
+    EXPECT_EQ(orders(*w), (QStringList{"3"}));
+    QTest::keyClicks(w->datScheduledDate()->lineEdit(), QStringLiteral("5/2004"));
+    EXPECT_EQ(orders(*w), (QStringList{"8", "9"}));
+
+    // "All" lists every active order and is what "Status:" narrows from then on.
+    choose(w->cboFilterBy(), "All");
+    EXPECT_FALSE(w->datScheduledDate()->isEnabled());
+    EXPECT_EQ(orders(*w).size(), 11);
+    choose(w->cboStatus(), "Closed");
+    EXPECT_EQ(orders(*w), (QStringList{"2", "4", "6", "9"}));
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
+TEST_F(InstallationListing, EditOpensTheOrderOfTheRowInTheOrderWindow)
+{
+    auto w = openListing();
+    choose(w->cboFilterBy(), "Day");
+    pick(*w, QDate(2003, 12, 31));
+    choose(w->cboStatus(), "Closed");
+    ASSERT_EQ(orders(*w), (QStringList{"4"}));
+    Q_EMIT w->gridTable()->doubleClicked(w->model()->index(0, 2));
+    const QList<QWidget*> opened = windowOpeners().openWindows();
+    ASSERT_EQ(opened.size(), 1) << texts().join(u'|').toStdString();
+    auto* order = qobject_cast<StubOrderWindow*>(opened.first());
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->displayed, 1);
+    EXPECT_EQ(order->property("LocationNum"), QVariant(qint32(3)));
+    EXPECT_EQ(order->property("OrderNum"), QVariant(qint32(4)));
+    EXPECT_EQ(order->property("PushedButton"), QVariant(1));
+    EXPECT_FALSE(order->property("CustomerType").isValid());
+
+    // Nothing to edit in an empty listing.
+    pick(*w, QDate(2004, 2, 29));
+    choose(w->cboStatus(), "Open");
+    ASSERT_TRUE(orders(*w).isEmpty());
+    w->cmdEdit()->click();
+    EXPECT_EQ(windowOpeners().openWindows().size(), 1);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
+TEST_F(InstallationListing, PrintWaitsForTheReportEngineAndHandsItTheListedRows)
+{
+    gclsData->setDBPath(folder.path());
+    auto w = openListing();
+    EXPECT_TRUE(w->cmdPrint()->isVisibleTo(w.get()));
+    EXPECT_FALSE(w->cmdPrint()->isEnabled());
+
+    windowOpeners().registerOpener(orders::kInstallationReport, [] { return new QWidget; });
+    EXPECT_TRUE(w->cmdPrint()->isEnabled());
+    choose(w->cboFilterBy(), "Week");
+    pick(*w, QDate(2004, 1, 1));
+    choose(w->cboStatus(), "Open");
+    w->cmdPrint()->click();
+    const QList<QWidget*> opened = windowOpeners().openWindows();
+    ASSERT_EQ(opened.size(), 1);
+    QWidget* report = opened.first();
+    EXPECT_EQ(report->property("ReportFile").toString(), QDir(folder.path()).filePath(QStringLiteral("instlst.rpt")));
+    // The report's rows are the listing's: the same query, window and status.
+    auto rs = db->OpenRecordset(report->property("RecordSource").toString(), dao::dbOpenDynaset, 0,
+                                report->property("RecordSourceParameters").toMap());
+    rs->setFilter(report->property("RecordFilter").toString());
+    QStringList printed;
+    for (auto shown = rs->OpenRecordset(); !shown->EOF_(); shown->MoveNext()) {
+        printed << shown->Fields(QStringLiteral("OrderNum")).Value().toString();
+    }
+    EXPECT_EQ(printed, QStringList{QStringLiteral("5")});
+    windowOpeners().unregisterOpener(orders::kInstallationReport);
+    EXPECT_FALSE(w->cmdPrint()->isEnabled());
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
+// Pictures of the listing as the menu opens it and after a week is picked,
+// written as PNG files into the folder named by QUENZAR_SCREENSHOTS. Run by
+// hand under xvfb-run -a:
+//   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/orders/test_orders
+//     --gtest_also_run_disabled_tests --gtest_filter='*InstallationListing*Screenshots*'
+TEST_F(InstallationListing, DISABLED_Screenshots)
+{
+    const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
+    ASSERT_FALSE(out.isEmpty());
+    QDir().mkpath(out);
+    exec("UPDATE tblOrderHeader SET FirstName = 'Pat', Address1 = OrderNum || ' Main Street', City = 'Albany', "
+         "StateCode = 'NY', HomePhoneNumber = '(518) 555-01' || (10 + OrderNum), PromoName = 'Winter Promo'");
+    QSettings().remove(QStringLiteral("FormPositions"));
+    QMdiArea area;
+    area.resize(1280, 800);
+    area.show();
+    windowOpeners().setMdiArea(&area);
+    auto* w = qobject_cast<frmInstallationLst*>(windowOpeners().show(
+        QStringLiteral("frmInstallationLst"), {},
+        [this](QWidget& window) { static_cast<ListingWindow&>(window).setDataDatabase(db); }));
+    ASSERT_NE(w, nullptr);
+    const auto save = [&out, w](const char* name) {
+        QCoreApplication::processEvents();
+        QWidget* frame = w->parentWidget() ? w->parentWidget() : w;
+        EXPECT_TRUE(frame->grab().save(out + u'/' + QLatin1String(name)));
+    };
+    save("frmInstallationLst.png");
+    choose(w->cboFilterBy(), "Week");
+    pick(*w, QDate(2003, 12, 31));
+    save("frmInstallationLst-week.png");
+    windowOpeners().setMdiArea(nullptr);
+}
+
+} // namespace
