@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
 #include "core/PromotionPicker.h"
+#include "core/UnitAssignment.h"
 #include "core/SqlLiterals.h"
 #include "core/clsData.h"
 #include "core/controls/BoundBox.h"
@@ -31,6 +32,7 @@
 #include "orders/rules/OrderTotals.h"
 #include "orders/rules/PaysFlagsPlanner.h"
 #include "orders/rules/PromotionFieldMap.h"
+#include "orders/rules/ReceiverLines.h"
 #include "orders/rules/ServiceCallWording.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Transaction.h"
@@ -528,8 +530,8 @@ QWidget* frmOrderNew::buildOrderTab()
     cmdMoveUp = button(equipment, QStringLiteral("\u2191"), "cmdMoveUp");
     cmdMoveDown = button(equipment, QStringLiteral("\u2193"), "cmdMoveDown");
     cmdAddUnit = button(equipment, QStringLiteral("Add &Unit"), "cmdAddUnit");
-    // The line commands come with the equipment line window; Add Unit has no action.
-    for (QPushButton* b : {cmdAddEquipment, cmdEditEquipment, cmdRemoveEquipment, cmdMoveUp, cmdMoveDown, cmdAddUnit}) {
+    // Adding and editing a line come with the equipment line window; Add Unit has no action.
+    for (QPushButton* b : {cmdAddEquipment, cmdEditEquipment, cmdAddUnit}) {
         b->setEnabled(false);
     }
     txtPrimaryReceiverSerialNumber = textBox(equipment, "PrimaryReceiverSerialNumber", "txtPrimaryReceiverSerialNumber");
@@ -852,6 +854,18 @@ void frmOrderNew::connectEvents()
     }
 
     connect(cmdPromotionSelection, &QPushButton::clicked, this, &frmOrderNew::cmdPromotionSelection_Click);
+    connect(cmdRemoveEquipment, &QPushButton::clicked, this, &frmOrderNew::cmdEquipmentRemove_Click);
+    connect(cmdMoveUp, &QPushButton::clicked, this, [this] {
+        changeLines("cmdUp_Click", [this](orders::ReceiverLines& lines) { return lines.moveUp(currentLine()); });
+    });
+    connect(cmdMoveDown, &QPushButton::clicked, this, [this] {
+        changeLines("cmdDown_Click", [this](orders::ReceiverLines& lines) { return lines.moveDown(currentLine()); });
+    });
+    connect(dbGridOrderDetail, &QTableView::doubleClicked, this, [this] {
+        // A double-click on a data cell (hit-test code 0).
+        changeLines("dbGridOrderDetail_DblClick",
+                    [this](orders::ReceiverLines& lines) { return lines.doubleClick(0, currentLine()); });
+    });
     connect(cmdCalcIncomeIn, &QPushButton::clicked, this, &frmOrderNew::cmdCalcIncomeIn_Click);
     connect(cmdCalculatePayoutInstaller, &QPushButton::clicked, this, &frmOrderNew::cmdCalcPayoutInstallation_Click);
 
@@ -1244,6 +1258,61 @@ void frmOrderNew::cmdCalcPayoutInstallation_Click()
         }
         chkPayoutInstallationCalculated->setChecked(true);
         RecalcInstallerPayoutTotal();
+    });
+}
+
+int frmOrderNew::currentLine() const { return dbGridOrderDetail->currentIndex().row(); }
+
+void frmOrderNew::cmdEquipmentRemove_Click()
+{
+    if (currentLine() < 0) { return; }
+    const orders::Prompt question = orders::ReceiverLines::removeQuestion();
+    if (MsgBox(question.text, question.buttons, question.title) != MsgAnswer::Yes) { return; }
+    changeLines("cmdEquipmentRemove_Click",
+                [this](orders::ReceiverLines& lines) { return lines.remove(currentLine()); });
+}
+
+void frmOrderNew::changeLines(const char* procedure,
+                              const std::function<orders::LinesOutcome(orders::ReceiverLines&)>& command)
+{
+    guarded(procedure, [&] {
+        const int current = currentLine();
+        const std::shared_ptr<dao::Database> db = database();
+        const long location = LocationNum();
+        const long order = OrderNum();
+        orders::ReceiverLines lines(orders::readOrderLines(*db, location, order));
+        if (current < 0 || current >= lines.lines().size()) { return; }
+        const orders::LinesOutcome outcome = command(lines);
+        if (outcome.prompt) { MsgBox(outcome.prompt->text, outcome.prompt->buttons, outcome.prompt->title); }
+        {
+            // The lines and the unit of a removed line change together or not at all.
+            dao::Transaction change(*db);
+            if (outcome.removed) {
+                const orders::OrderLine& removed = *outcome.removed;
+                inventory::releaseUnits(*db, {static_cast<qint16>(location), static_cast<qint32>(order), std::nullopt,
+                                              vb::CStr(vb::Nz(removed.cardNumber, QString()))});
+                ExecuteBound(*db,
+                             QStringLiteral("DELETE FROM [tblOrderDetail] WHERE [LocationNum] = :location "
+                                            "AND [CustNum] = :customer AND [OrderNum] = :order AND [OrderLineItem] = :item"),
+                             {{QStringLiteral("location"), static_cast<qlonglong>(location)},
+                              {QStringLiteral("customer"), removed.custNum},
+                              {QStringLiteral("order"), static_cast<qlonglong>(order)},
+                              {QStringLiteral("item"), removed.orderLineItem}});
+            }
+            orders::writeOrderLines(*db, location, order, outcome.changed);
+            if (outcome.reapplyReceiverPays) {
+                if (const auto pays = orders::readPromotionPays(*db, static_cast<long>(vb::Val(txtPromoID->text())))) {
+                    orders::writeOrderLines(*db, location, order,
+                                            orders::PaysFlagsPlanner::afterRenumbering(*pays, lines.lines()));
+                }
+            }
+            change.commit();
+        }
+        if (outcome.boxes) {
+            txtPrimaryReceiverSerialNumber->setText(outcome.boxes->serialNumber);
+            txtPrimaryReceiverCardNumber->setText(outcome.boxes->cardNumber);
+        }
+        windowActivated();
     });
 }
 

@@ -46,6 +46,8 @@ class RecordsetModel;
 
 namespace orders {
 enum class RunningTotal;
+struct LinesOutcome;
+class ReceiverLines;
 }
 
 class frmOrderNew : public EntryWindow {
@@ -120,6 +122,9 @@ public Q_SLOTS:
     // "Calculate Payout Int&aller": the installer payout boxes from the
     // promotion's possible pay; saved with the order's next save.
     void cmdCalcPayoutInstallation_Click();
+    // "&Remove Equip.": asks, then removes the current line and frees its unit.
+    // The arrows and a double-click on a line work through changeLines too.
+    void cmdEquipmentRemove_Click();
 
 public:
     QLabel* lblOrderNum = nullptr;
@@ -267,6 +272,12 @@ private:
     void sameAsBillTo();
     void openOrderLines();
     bool saveNewOrder();
+    int currentLine() const;
+    // Runs a command on the order's stored lines and writes what it changed
+    // (a removed line with its unit's release, the positions, the primary
+    // receiver, the receiver-level pays flags) in one transaction.
+    void changeLines(const char* procedure,
+                     const std::function<orders::LinesOutcome(orders::ReceiverLines&)>& command);
     bool newCustomerComplete();
     bool existingOrderChecks();
     QVariant customerValue(const char* control) const;

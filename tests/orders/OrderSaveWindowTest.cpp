@@ -1,6 +1,7 @@
 // The order window's save driven headless: a new order with its new or
 // existing customer in one transaction, a save that fails half-way writing
-// nothing, and the checks and the one income-in computation of a stored order.
+// nothing, the checks and the one income-in computation of a stored order,
+// the promotion picker, the two calculation buttons and the line commands.
 
 #include "core/PromotionPicker.h"
 #include "core/WindowOpeners.h"
@@ -493,6 +494,53 @@ TEST_F(StoredOrderSave, CalculatePayoutInstallerFillsTheBoxesOnly)
     w->cmdCalculatePayoutInstaller->click();
     EXPECT_EQ(texts(), QStringList{orders::receiverCountMismatch().text});
     EXPECT_EQ(money(w, QStringLiteral("PayoutInstallationPrimary")), QStringLiteral("15.00"));
+}
+
+TEST_F(StoredOrderSave, LineCommandsWriteTheLinesAndFreeTheUnitTogether)
+{
+    exec("UPDATE tblOrderDetail SET IncomeInReconciled = 0");
+    exec("INSERT INTO tblInventory (LocationNum, ItemNum, SerialNumber, CardNumber, AssignedToCustomer, OrderNum, "
+         "DateAssigned) VALUES (1, 1, 'S-B2', 'C-B2', -1, 700, '2024-03-01'), (1, 2, 'S-X', 'C-B2', -1, 800, '2024-03-01')");
+    auto* w = openStored(1, 700);
+    const auto select = [w](int row) { w->dbGridOrderDetail->setCurrentIndex(w->orderLines()->index(row, 0)); };
+    const auto byPosition = [this] {
+        return values("SELECT OrderLineItem & ':' & PrimaryReceiver FROM tblOrderDetail WHERE LocationNum = 1 "
+                      "ORDER BY ReceiverLineNumber");
+    };
+    ASSERT_EQ(byPosition(), (QStringList{QStringLiteral("2:-1"), QStringLiteral("1:0")}));
+
+    // Only the first receiver can be made primary by a double-click.
+    select(1);
+    Q_EMIT w->dbGridOrderDetail->doubleClicked(w->dbGridOrderDetail->currentIndex());
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("The Primary Receiver has to be first receiver on the Order.\n\n"
+                                                  "Use the Up and Down Arrow on the Right to Move the Receiver to "
+                                                  "the First Position")});
+    EXPECT_EQ(byPosition(), (QStringList{QStringLiteral("2:-1"), QStringLiteral("1:0")}));
+
+    // Moved up to the first place a line with a card number becomes primary.
+    messages.clear();
+    select(1);
+    w->cmdMoveUp->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(byPosition(), (QStringList{QStringLiteral("1:-1"), QStringLiteral("2:0")}));
+    EXPECT_EQ(w->txtPrimaryReceiverSerialNumber->text(), QStringLiteral("S-B2"));
+    EXPECT_EQ(w->txtPrimaryReceiverCardNumber->text(), QStringLiteral("C-B2"));
+    EXPECT_EQ(w->orderLines()->rowCount(), 2);
+
+    // Removing asks first; the removed primary's unit is freed where it is.
+    select(0);
+    messages.queueAnswer(MsgAnswer::No);
+    w->cmdRemoveEquipment->click();
+    EXPECT_EQ(byPosition().size(), 2);
+    messages.clear();
+    messages.queueAnswer(MsgAnswer::Yes);
+    w->cmdRemoveEquipment->click();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Do you want to DELETE this Equipment?")});
+    EXPECT_EQ(byPosition(), QStringList{QStringLiteral("2:0")});
+    EXPECT_EQ(w->orderLines()->rowCount(), 1);
+    EXPECT_EQ(w->txtPrimaryReceiverCardNumber->text(), QString());
+    EXPECT_EQ(values("SELECT LocationNum & ':' & OrderNum & ':' & AssignedToCustomer FROM tblInventory ORDER BY ItemNum"),
+              (QStringList{QStringLiteral("1:0:0"), QStringLiteral("1:800:-1")}));
 }
 
 } // namespace
