@@ -1,7 +1,10 @@
 #include "orders/frmOrderNew.h"
 
+#include "core/BoundStatement.h"
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
+#include "core/PromotionPicker.h"
+#include "core/UnitAssignment.h"
 #include "core/SqlLiterals.h"
 #include "core/clsData.h"
 #include "core/controls/BoundBox.h"
@@ -16,12 +19,23 @@
 #include "orders/CardNumberBox.h"
 #include "orders/OrderWindowLink.h"
 #include "orders/modPhoneCheck.h"
+#include "orders/rules/CustomerRowMap.h"
 #include "orders/rules/DefaultSalesTax.h"
+#include "orders/rules/ExistingOrderChecks.h"
+#include "orders/rules/IncomeIn.h"
 #include "orders/rules/InstallerCapacity.h"
 #include "orders/rules/InstallerFilter.h"
+#include "orders/rules/InstallerPayout.h"
+#include "orders/rules/OrderLineQueries.h"
+#include "orders/rules/OrderLines.h"
+#include "orders/rules/OrderSavePlanner.h"
 #include "orders/rules/OrderTotals.h"
+#include "orders/rules/PaysFlagsPlanner.h"
+#include "orders/rules/PromotionFieldMap.h"
+#include "orders/rules/ReceiverLines.h"
 #include "orders/rules/ServiceCallWording.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/Transaction.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/RecordsetModel.h"
 #include "platform/runtime/AppError.h"
@@ -30,6 +44,7 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QIdentityProxyModel>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTime>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -447,8 +462,6 @@ QWidget* frmOrderNew::buildOrderTab()
     txtPromoName = textBox(promotion, "PromoName", "txtPromoName");
     txtPromoName->setReadOnly(true);
     cmdPromotionSelection = button(promotion, QStringLiteral("Select &Promotion"), "cmdPromotionSelection");
-    // The promotion picker is not there yet.
-    cmdPromotionSelection->setEnabled(false);
     cboProgrammingProviderID = lookupCombo(promotion, "ProgrammingProviderID", "cboProgrammingProviderID");
     txtReceivers = textBox(promotion, "Receivers", "txtReceivers");
     dbNumTVs = textBox(promotion, "NumTVs", "dbNumTVs");
@@ -517,8 +530,8 @@ QWidget* frmOrderNew::buildOrderTab()
     cmdMoveUp = button(equipment, QStringLiteral("\u2191"), "cmdMoveUp");
     cmdMoveDown = button(equipment, QStringLiteral("\u2193"), "cmdMoveDown");
     cmdAddUnit = button(equipment, QStringLiteral("Add &Unit"), "cmdAddUnit");
-    // The line commands come with the equipment line window; Add Unit has no action.
-    for (QPushButton* b : {cmdAddEquipment, cmdEditEquipment, cmdRemoveEquipment, cmdMoveUp, cmdMoveDown, cmdAddUnit}) {
+    // Adding and editing a line come with the equipment line window; Add Unit has no action.
+    for (QPushButton* b : {cmdAddEquipment, cmdEditEquipment, cmdAddUnit}) {
         b->setEnabled(false);
     }
     txtPrimaryReceiverSerialNumber = textBox(equipment, "PrimaryReceiverSerialNumber", "txtPrimaryReceiverSerialNumber");
@@ -670,8 +683,6 @@ QWidget* frmOrderNew::buildIncomeTab()
     chkIncomeCommissionsCalculated = flagBox(page, "IncomeCommissionsCalculated", "chkIncomeCommissionsCalculated",
                                              QStringLiteral("Income Commissions Calculated:"));
     cmdCalcIncomeIn = button(page, QStringLiteral("C&alc Income In"), "cmdCalcIncomeIn");
-    // The income-in calculation on the order comes with the order's save.
-    cmdCalcIncomeIn->setEnabled(false);
 
     PairGrid grid(page, 3);
     grid.add(QString(), chkCommissionPayingOrder);
@@ -706,8 +717,6 @@ QWidget* frmOrderNew::buildPayoutTab()
     chkPayoutInstallerPaid =
         flagBox(installer, "PayoutInstallerPaid", "chkPayoutInstallerPaid", QStringLiteral("Payout Installer Paid:"));
     cmdCalculatePayoutInstaller = button(installer, QStringLiteral("Calculate Payout Int&aller"), "cmdCalculatePayoutInstaller");
-    // The payout calculation on the order comes with the order's save.
-    cmdCalculatePayoutInstaller->setEnabled(false);
     auto* grid = new QGridLayout(installer);
     grid->addWidget(new QLabel(QStringLiteral("Possible"), installer), 0, 1, Qt::AlignCenter);
     grid->addWidget(new QLabel(QStringLiteral("Actual"), installer), 0, 2, Qt::AlignCenter);
@@ -844,6 +853,22 @@ void frmOrderNew::connectEvents()
         connect(paid, &QCheckBox::clicked, this, [this] { cmdClose()->setFocus(Qt::OtherFocusReason); });
     }
 
+    connect(cmdPromotionSelection, &QPushButton::clicked, this, &frmOrderNew::cmdPromotionSelection_Click);
+    connect(cmdRemoveEquipment, &QPushButton::clicked, this, &frmOrderNew::cmdEquipmentRemove_Click);
+    connect(cmdMoveUp, &QPushButton::clicked, this, [this] {
+        changeLines("cmdUp_Click", [this](orders::ReceiverLines& lines) { return lines.moveUp(currentLine()); });
+    });
+    connect(cmdMoveDown, &QPushButton::clicked, this, [this] {
+        changeLines("cmdDown_Click", [this](orders::ReceiverLines& lines) { return lines.moveDown(currentLine()); });
+    });
+    connect(dbGridOrderDetail, &QTableView::doubleClicked, this, [this] {
+        // A double-click on a data cell (hit-test code 0).
+        changeLines("dbGridOrderDetail_DblClick",
+                    [this](orders::ReceiverLines& lines) { return lines.doubleClick(0, currentLine()); });
+    });
+    connect(cmdCalcIncomeIn, &QPushButton::clicked, this, &frmOrderNew::cmdCalcIncomeIn_Click);
+    connect(cmdCalculatePayoutInstaller, &QPushButton::clicked, this, &frmOrderNew::cmdCalcPayoutInstallation_Click);
+
     // Save: the order window's own click handler instead of the template's.
     disconnect(cmdNew(), nullptr, this, nullptr);
     connect(cmdNew(), &QPushButton::clicked, this, &frmOrderNew::cmdSave_Click);
@@ -935,8 +960,6 @@ void frmOrderNew::Display()
         EntryWindow::Display();
     }
     setWindowTitle(kCaption);
-    // Saving a new order (numbers, the customer's row) comes with the order's save.
-    cmdNew()->setEnabled(PushedButton() != 0);
 }
 
 bool frmOrderNew::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
@@ -998,18 +1021,366 @@ bool frmOrderNew::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
 
 bool frmOrderNew::PreSave()
 {
-    if (vb::Val(txtPromoID->text()) <= 0) {
-        MsgBox(QStringLiteral("Promo Selection is Required!"), MsgButtons::Information, QStringLiteral("Information Required:"));
+    m_customerWrite = CustomerWrite::None;
+    m_incomeInReceivers.reset();
+    using orders::OrderSavePlanner;
+    switch (OrderSavePlanner::preSaveBranch(txtPromoID->text(), entry().AddMode(), CustomerType())) {
+    case OrderSavePlanner::Branch::RefuseNoPromotion: {
+        const orders::Prompt refusal = OrderSavePlanner::noPromotionPrompt();
+        MsgBox(refusal.text, refusal.buttons, refusal.title);
+        return false;
+    }
+    case OrderSavePlanner::Branch::NewCustomer:
+        if (!newCustomerComplete()) { return false; }
+        m_customerWrite = CustomerWrite::Insert;
+        return true;
+    case OrderSavePlanner::Branch::ExistingCustomer:
+        m_customerWrite = CustomerWrite::Update;
+        return true;
+    case OrderSavePlanner::Branch::ExistingOrder:
+        return existingOrderChecks();
+    }
+    return false;
+}
+
+bool frmOrderNew::newCustomerComplete()
+{
+    for (const QString& name : orders::OrderSavePlanner::requiredCustomerControls()) {
+        QWidget* control = findChild<QWidget*>(name);
+        if (!control || entry().PreSaveValue(control)) { continue; }
+        vsTab->setCurrentIndex(0);
+        control->setFocus(Qt::OtherFocusReason);
         return false;
     }
     return true;
 }
 
+bool frmOrderNew::existingOrderChecks()
+{
+    orders::ExistingOrderFacts facts;
+    facts.paymentTypeNeedsCard = listFlag(cboPaymentType->Columns(2).Value);
+    facts.creditCardRequired = chkCreditCardRequired->isChecked();
+    facts.creditCardType = vb::CStr(vb::Nz(cboCCType->Value(), QString()));
+    facts.nameOnCard = txtNameonCreditCard->text();
+    facts.creditCardNumber = txtCreditCardNumber->Text();
+    facts.expirationDate = txtCCExpirationDate->text();
+    facts.claimCodeRequired = chkClaimCodeRequired->isChecked();
+    facts.claimId = txtClaimIDNum->text();
+    facts.promotion = orders::promotionKindOf(dbPromotionTypeID->text());
+    facts.commissionPaying = chkCommissionPayingOrder->isChecked();
+    facts.installationCompleted = chkInstallationCompleted->isChecked();
+    facts.activationCompleted = chkActivationCompleted->isChecked();
+    facts.installationCode = vb::CStr(vb::Nz(cboInstallationCode->Value(), QString()));
+    facts.installer = vb::CStr(vb::Nz(cboInstaller->Value(), QString()));
+    facts.hasInstallationDate = !datInstallationDate->isNull();
+    facts.hasActivationDate = !datActivationDate->isNull();
+    facts.receivers = qRound64(vb::Val(txtReceivers->text()));
+    facts.matchOnID = gclsData ? gclsData->MatchOnID() : 0;
+    facts.incomeInCalculated = chkIncomeCommissionsCalculated->isChecked();
+
+    const std::shared_ptr<dao::Database> db = database();
+    const long location = LocationNum();
+    const long order = OrderNum();
+    const int matchOnID = facts.matchOnID;
+    orders::ExistingOrderChecks checks(
+        facts, {[db, location, order] { return orders::CountReceivers(*db, location, order); },
+                [db, location, order, matchOnID] { return orders::AllLinesHaveNumbers(*db, location, order, matchOnID); }});
+    for (;;) {
+        switch (checks.next()) {
+        case orders::ExistingOrderChecks::Step::Ask:
+            checks.answer(MsgBox(checks.prompt().text, checks.prompt().buttons, checks.prompt().title));
+            break;
+        case orders::ExistingOrderChecks::Step::Refuse:
+            MsgBox(checks.prompt().text, checks.prompt().buttons, checks.prompt().title);
+            return false;
+        case orders::ExistingOrderChecks::Step::Cancel:
+            return false;
+        case orders::ExistingOrderChecks::Step::ComputeIncomeIn:
+            // Computed with the header, from the values this save writes.
+            m_incomeInReceivers = checks.receivers();
+            break;
+        case orders::ExistingOrderChecks::Step::Save:
+            if (m_incomeInRequested) { m_incomeInReceivers = m_incomeInRequested; }
+            return true;
+        }
+    }
+}
+
+QVariant frmOrderNew::customerValue(const char* control) const
+{
+    const QWidget* box = findChild<QWidget*>(QLatin1String(control));
+    if (!box) { throw AppError(91, objectName(), QStringLiteral("No control ") + QLatin1String(control)); }
+    // A list gives the code it stores; every other box what it shows.
+    if (const auto* list = qobject_cast<const GridCombo*>(box)) { return list->Value(); }
+    return BoundControls::defaultValue(box);
+}
+
+bool frmOrderNew::WriteWithRow()
+{
+    dao::Database& db = *database();
+    const auto valueOf = [this](const orders::CustomerColumn& column) { return customerValue(column.control); };
+    const long workstation = orders::workstationLocation();
+    switch (m_customerWrite) {
+    case CustomerWrite::Insert: orders::CustomerRowMap::insertCustomer(db, valueOf, workstation); break;
+    case CustomerWrite::Update: orders::CustomerRowMap::updateCustomer(db, valueOf, workstation); break;
+    case CustomerWrite::None: break;
+    }
+    if (m_promotionChosen) {
+        // The stored lines take the pays flags of the promotion saved with them.
+        if (const auto pays = orders::readPromotionPays(db, static_cast<long>(vb::Val(txtPromoID->text())))) {
+            const QList<orders::OrderLine> lines = orders::PaysFlagsPlanner::forChosenPromotion(
+                *pays, orders::readOrderLines(db, LocationNum(), OrderNum()));
+            orders::writeOrderLines(db, LocationNum(), OrderNum(), lines);
+        }
+    }
+    if (m_incomeInReceivers) {
+        orders::IncomeIn::compute(db, LocationNum(), OrderNum(), *m_incomeInReceivers);
+        ExecuteBound(db,
+                     QStringLiteral("UPDATE [tblOrderHeader] SET [IncomeCommissionsCalculated] = True "
+                                    "WHERE [LocationNum] = :location AND [OrderNum] = :order"),
+                     {{QStringLiteral("location"), LocationNum()}, {QStringLiteral("order"), OrderNum()}});
+    }
+    return true;
+}
+
+bool frmOrderNew::PostSave()
+{
+    m_promotionChosen = false;
+    return EntryWindow::PostSave();
+}
+
+void frmOrderNew::cmdPromotionSelection_Click()
+{
+    guarded("cmdPromotionSelection_Click", [this] {
+        if (cboSalesmanCode->currentText().trimmed().isEmpty()) {
+            MsgBox(QStringLiteral("A Sales Rep Must be Select Before Selecting a Promotion"), MsgButtons::Information,
+                   QStringLiteral("Sales Rep Required:"));
+            return;
+        }
+        PromotionPickerInputs inputs;
+        inputs.SALESMANCODE = vb::CStr(vb::Nz(cboSalesmanCode->Value(), QString()));
+        const QString installer = vb::Trim(vb::CStr(vb::Nz(cboInstaller->Value(), QString())));
+        inputs.InstallerID = installer.isEmpty() ? 0 : static_cast<qint16>(vb::Val(installer));
+        const QString saleType = vb::Trim(vb::CStr(vb::Nz(listValue(cboAdTracker->Columns(2).Value), QString())));
+        inputs.SaleType = saleType.isEmpty() ? 1 : static_cast<qint16>(vb::Val(saleType));
+        const std::optional<PromotionChoice> choice = promotionPicker::choosePromotion(inputs, database());
+        if (!choice) { return; }
+        for (const orders::PromotionField& field : orders::PromotionFieldMap::fields()) {
+            const QVariant value = choice->value(QLatin1String(field.member));
+            if (field.kind == orders::BoxKind::Amount) {
+                amountBox(QLatin1String(field.column))->setValue(value);
+                continue;
+            }
+            QWidget* box = findChild<QWidget*>(QLatin1String(field.control));
+            if (auto* list = qobject_cast<GridCombo*>(box)) {
+                list->setValue(value);
+                if (list == cboTaxCode) { ApplyDefaultSalesTax(); }
+            } else if (auto* flag = qobject_cast<QCheckBox*>(box)) {
+                flag->setChecked(value.toBool());
+            } else if (auto* text = qobject_cast<QLineEdit*>(box)) {
+                text->setText(value.toString());
+            } else {
+                throw AppError(91, objectName(), QStringLiteral("No control ") + QLatin1String(field.control));
+            }
+        }
+        SetServiceCallWording();
+        // A stored order's lines take the promotion's pays flags with the save.
+        if (PushedButton() == 1) { m_promotionChosen = true; }
+    });
+}
+
+void frmOrderNew::cmdCalcIncomeIn_Click()
+{
+    guarded("cmdCalcIncomeIn_Click", [this] {
+        // An order never saved has no stored rows to compute into.
+        if (PushedButton() == 0 || entry().AddMode()) { return; }
+        const qint64 receivers = qRound64(vb::Val(txtReceivers->text()));
+        const long lines = orders::CountReceivers(*database(), LocationNum(), OrderNum());
+        switch (orders::IncomeIn::command(receivers, lines, chkIncomeCommissionsCalculated->isChecked())) {
+        case orders::IncomeIn::Command::RefuseReceiverCount: {
+            const orders::Prompt refusal = orders::receiverCountMismatch();
+            MsgBox(refusal.text, refusal.buttons, refusal.title);
+            return;
+        }
+        case orders::IncomeIn::Command::AskRecalculate: {
+            const orders::Prompt question = orders::IncomeIn::recalculateQuestion();
+            if (MsgBox(question.text, question.buttons, question.title) != MsgAnswer::Yes) { return; }
+            break;
+        }
+        case orders::IncomeIn::Command::Calculate: break;
+        }
+        // The amounts are computed and marked with the order's save, from the
+        // values it writes; a refused save computes nothing and keeps the edits.
+        m_incomeInRequested = receivers;
+        const auto done = qScopeGuard([this] { m_incomeInRequested.reset(); });
+        saveRecord();
+    });
+}
+
+void frmOrderNew::cmdCalcPayoutInstallation_Click()
+{
+    guarded("cmdCalcPayoutInstallation_Click", [this] {
+        using orders::InstallerPayout;
+        const orders::PromotionKind kind = orders::promotionKindOf(dbPromotionTypeID->text());
+        const qint64 receivers = qRound64(vb::Val(txtReceivers->text()));
+        const auto countReceivers = [this] { return orders::CountReceivers(*database(), LocationNum(), OrderNum()); };
+        switch (InstallerPayout::command(kind, receivers, countReceivers, chkPayoutInstallationCalculated->isChecked())) {
+        case InstallerPayout::Command::Nothing: return;
+        case InstallerPayout::Command::RefuseReceiverCount: {
+            const orders::Prompt refusal = orders::receiverCountMismatch();
+            MsgBox(refusal.text, refusal.buttons, refusal.title);
+            return;
+        }
+        case InstallerPayout::Command::AskRecalculate: {
+            const orders::Prompt question = InstallerPayout::recalculateQuestion();
+            if (MsgBox(question.text, question.buttons, question.title) != MsgAnswer::Yes) { return; }
+            break;
+        }
+        case InstallerPayout::Command::Calculate: break;
+        }
+        const auto slotsOf = [this](const QString& prefix) {
+            return orders::InstallerSlots{amountOf(prefix + QStringLiteral("Primary")),
+                                          amountOf(prefix + QStringLiteral("Secondary")),
+                                          amountOf(prefix + QStringLiteral("Third")),
+                                          amountOf(prefix + QStringLiteral("Fourth")),
+                                          amountOf(prefix + QStringLiteral("Additional"))};
+        };
+        const orders::InstallerSlots paid = InstallerPayout::calculate(
+            kind, receivers, slotsOf(QStringLiteral("PayoutInstallationPossible")),
+            slotsOf(QStringLiteral("PayoutInstallation")));
+        const std::pair<const char*, Currency> actual[] = {{"Primary", paid.primary},
+                                                            {"Secondary", paid.secondary},
+                                                            {"Third", paid.third},
+                                                            {"Fourth", paid.fourth},
+                                                            {"Additional", paid.additional}};
+        for (const auto& [slot, value] : actual) {
+            amountBox(QStringLiteral("PayoutInstallation") + QLatin1String(slot))->setValue(QVariant::fromValue(value));
+        }
+        chkPayoutInstallationCalculated->setChecked(true);
+        RecalcInstallerPayoutTotal();
+    });
+}
+
+int frmOrderNew::currentLine() const { return dbGridOrderDetail->currentIndex().row(); }
+
+void frmOrderNew::cmdEquipmentRemove_Click()
+{
+    if (currentLine() < 0) { return; }
+    const orders::Prompt question = orders::ReceiverLines::removeQuestion();
+    if (MsgBox(question.text, question.buttons, question.title) != MsgAnswer::Yes) { return; }
+    changeLines("cmdEquipmentRemove_Click",
+                [this](orders::ReceiverLines& lines) { return lines.remove(currentLine()); });
+}
+
+void frmOrderNew::changeLines(const char* procedure,
+                              const std::function<orders::LinesOutcome(orders::ReceiverLines&)>& command)
+{
+    guarded(procedure, [&] {
+        const int current = currentLine();
+        const std::shared_ptr<dao::Database> db = database();
+        const long location = LocationNum();
+        const long order = OrderNum();
+        orders::ReceiverLines lines(orders::readOrderLines(*db, location, order));
+        if (current < 0 || current >= lines.lines().size()) { return; }
+        const orders::LinesOutcome outcome = command(lines);
+        if (outcome.prompt) { MsgBox(outcome.prompt->text, outcome.prompt->buttons, outcome.prompt->title); }
+        {
+            // The lines and the unit of a removed line change together or not at all.
+            dao::Transaction change(*db);
+            if (outcome.removed) {
+                const orders::OrderLine& removed = *outcome.removed;
+                inventory::releaseUnits(*db, {static_cast<qint16>(location), static_cast<qint32>(order), std::nullopt,
+                                              vb::CStr(vb::Nz(removed.cardNumber, QString()))});
+                ExecuteBound(*db,
+                             QStringLiteral("DELETE FROM [tblOrderDetail] WHERE [LocationNum] = :location "
+                                            "AND [CustNum] = :customer AND [OrderNum] = :order AND [OrderLineItem] = :item"),
+                             {{QStringLiteral("location"), static_cast<qlonglong>(location)},
+                              {QStringLiteral("customer"), removed.custNum},
+                              {QStringLiteral("order"), static_cast<qlonglong>(order)},
+                              {QStringLiteral("item"), removed.orderLineItem}});
+            }
+            orders::writeOrderLines(*db, location, order, outcome.changed);
+            if (outcome.reapplyReceiverPays) {
+                if (const auto pays = orders::readPromotionPays(*db, static_cast<long>(vb::Val(txtPromoID->text())))) {
+                    orders::writeOrderLines(*db, location, order,
+                                            orders::PaysFlagsPlanner::afterRenumbering(*pays, lines.lines()));
+                }
+            }
+            change.commit();
+        }
+        if (outcome.boxes) {
+            txtPrimaryReceiverSerialNumber->setText(outcome.boxes->serialNumber);
+            txtPrimaryReceiverCardNumber->setText(outcome.boxes->cardNumber);
+        }
+        windowActivated();
+    });
+}
+
 void frmOrderNew::cmdSave_Click()
 {
-    if (PushedButton() == 0) { return; }
     const WaitPointer hourglass;
-    saveRecord();
+    if (PushedButton() == 0) {
+        saveNewOrder();
+    } else {
+        saveRecord();
+    }
+}
+
+bool frmOrderNew::saveNewOrder()
+{
+    // Refusals are shown before the save takes its numbers and the write lock;
+    // the save itself runs the same checks again.
+    if (!PreSave()) { return false; }
+    const std::shared_ptr<dao::Database> db = database();
+    const QStringList keys{QStringLiteral("LocationNum"), QStringLiteral("CustNum"), QStringLiteral("OrderNum")};
+    QVariantList keysBefore;
+    QStringList boxesBefore;
+    for (const QString& key : keys) {
+        keysBefore.append(keyValue(key));
+        boxesBefore.append(qobject_cast<QLineEdit*>(keyBox(key))->text());
+    }
+    const qint32 customerTypeBefore = CustomerType();
+    // A save that writes nothing gives its numbers back with the transaction,
+    // so the window takes them afresh next time rather than keep numbers that
+    // another workstation may be given meanwhile.
+    const auto restore = [&] {
+        setPushedButton(0);
+        setCustomerType(customerTypeBefore);
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            setKeyValue(keys[i], keysBefore[i]);
+            qobject_cast<QLineEdit*>(keyBox(keys[i]))->setText(boxesBefore[i]);
+        }
+    };
+    bool written = false;
+    try {
+        dao::Transaction save(*db);
+        const orders::OrderSavePlanner::SaveClick click =
+            orders::OrderSavePlanner::onSaveClick(PushedButton(), txtCustNum->text(), CustomerType());
+        if (click.takeNumbers) {
+            const qint32 location = orders::workstationLocation();
+            setLocationNum(location);
+            if (click.drawCustNum) {
+                setKeyValue(QStringLiteral("CustNum"),
+                            static_cast<qint32>(GetNextID(*db, QStringLiteral("tblUniqueID"), QStringLiteral("CustNum"))));
+            } else {
+                setKeyValue(QStringLiteral("CustNum"), static_cast<qint32>(vb::Val(txtCustNum->text())));
+            }
+            setOrderNum(static_cast<qint32>(GetNextID(*db, QStringLiteral("tblUniqueID"), QStringLiteral("OrderNum"))));
+            for (const QString& key : keys) { BoundControls::setDefaultValue(keyBox(key), keyValue(key)); }
+        }
+        setPushedButton(1);
+        written = entry().Update(&save);
+    } catch (const std::exception& e) {
+        restore();
+        ShowErrorBox(QStringLiteral("frmOrderNew.cmdSave_Click"), e);
+        return false;
+    }
+    if (!written) {
+        restore();
+        return false;
+    }
+    setCustomerType(1);
+    return true;
 }
 
 void frmOrderNew::windowActivated()

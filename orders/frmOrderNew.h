@@ -46,6 +46,8 @@ class RecordsetModel;
 
 namespace orders {
 enum class RunningTotal;
+struct LinesOutcome;
+class ReceiverLines;
 }
 
 class frmOrderNew : public EntryWindow {
@@ -78,6 +80,8 @@ public:
     // IDAOEntryForm, where this window does more than the template.
     bool PostLoad(std::shared_ptr<dao::Recordset>& rsIn) override;
     bool PreSave() override;
+    bool WriteWithRow() override;
+    bool PostSave() override;
     Q_INVOKABLE void Display() override;
 
     // The running totals (the window's own boxes in, its result boxes out).
@@ -104,8 +108,23 @@ public:
     dao::RecordsetModel* orderLinesSource() const { return m_lines; }
 
 public Q_SLOTS:
-    // "Sa&ve": the save of a stored order through the record-entry controller.
+    // "Sa&ve": the first save of a new order takes its numbers and writes the
+    // customer's row with the header; a stored order is checked and saved.
+    // Either way the whole save is one transaction: what is refused or fails
+    // writes nothing, spends no number and leaves the window as it was.
     void cmdSave_Click();
+    // "Select &Promotion": the promotion picker for the order's sales rep,
+    // installer and sale type; the choice fills the order's promotion boxes.
+    void cmdPromotionSelection_Click();
+    // "C&alc Income In": the income-in of a stored order, computed with its
+    // save (asked first once it was computed).
+    void cmdCalcIncomeIn_Click();
+    // "Calculate Payout Int&aller": the installer payout boxes from the
+    // promotion's possible pay; saved with the order's next save.
+    void cmdCalcPayoutInstallation_Click();
+    // "&Remove Equip.": asks, then removes the current line and frees its unit.
+    // The arrows and a double-click on a line work through changeLines too.
+    void cmdEquipmentRemove_Click();
 
 public:
     QLabel* lblOrderNum = nullptr;
@@ -252,6 +271,16 @@ private:
     void taxGroupChosen();
     void sameAsBillTo();
     void openOrderLines();
+    bool saveNewOrder();
+    int currentLine() const;
+    // Runs a command on the order's stored lines and writes what it changed
+    // (a removed line with its unit's release, the positions, the primary
+    // receiver, the receiver-level pays flags) in one transaction.
+    void changeLines(const char* procedure,
+                     const std::function<orders::LinesOutcome(orders::ReceiverLines&)>& command);
+    bool newCustomerComplete();
+    bool existingOrderChecks();
+    QVariant customerValue(const char* control) const;
     // Runs a handler's action; an error shows the error box naming the handler.
     void guarded(const char* procedure, const std::function<void()>& action);
 
@@ -262,6 +291,12 @@ private:
     std::optional<bool> m_useShipTo;
     QString m_currentState;
     qint32 m_customerType = 0;
+    // What the save that PreSave agreed to writes with the header row.
+    enum class CustomerWrite { None, Insert, Update };
+    CustomerWrite m_customerWrite = CustomerWrite::None;
+    std::optional<qint64> m_incomeInReceivers;
+    std::optional<qint64> m_incomeInRequested;  // by "C&alc Income In" for the save it runs
+    bool m_promotionChosen = false;  // on a stored order, since its last save
     bool m_billToZipFound = false;
     bool m_loaded = false;
 };

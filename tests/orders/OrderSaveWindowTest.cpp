@@ -1,0 +1,546 @@
+// The order window's save driven headless: a new order with its new or
+// existing customer in one transaction, a save that fails half-way writing
+// nothing, the checks and the one income-in computation of a stored order,
+// the promotion picker, the two calculation buttons and the line commands.
+
+#include "core/PromotionPicker.h"
+#include "core/WindowOpeners.h"
+#include "core/clsData.h"
+#include "core/controls/DateCombo.h"
+#include "core/controls/GridCombo.h"
+#include "orders/frmCustomerAdd.h"
+#include "orders/rules/InstallerPayout.h"
+#include "orders/rules/OrderLineQueries.h"
+#include "platform/runtime/Currency.h"
+#include "tests/orders/OrderWindowFixture.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <functional>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+// The promotion picker as the order window opens it: it hands back a fixed
+// choice, or none, and records what it was given.
+class StubPicker : public QWidget, public IPromotionPicker {
+public:
+    void setInputs(const PromotionPickerInputs& in) override { given = in; }
+    void setDataDatabase(std::shared_ptr<dao::Database>) override {}
+    void Load() override { ++opened; }
+    QString PushedButton() const override { return chosen ? QStringLiteral("Select") : QStringLiteral("Cancel"); }
+    PromotionChoice choice() const override { return *chosen; }
+
+    static inline PromotionPickerInputs given;
+    static inline int opened = 0;
+    static inline std::optional<PromotionChoice> chosen;
+};
+
+class OrderSave : public OrderWindow {
+protected:
+    void SetUp() override
+    {
+        OrderWindow::SetUp();
+        createCatalogueTables(*db, {QStringLiteral("tblPromotion"), QStringLiteral("tblPromotionDetail")});
+        exec("INSERT INTO tlkpTypeofDwelling (TypeofDwellingID, Description) VALUES (1, 'House'), (2, 'Apartment')");
+        exec("INSERT INTO tlkpInstallCode (InstallationCode, Description) VALUES ('STD', 'Standard')");
+        exec("INSERT INTO tblPromotion (PromoID, IncomeInstallationPrimary) VALUES (4, 20), (10, 50)");
+    }
+
+    // A new customer's boxes, every required one filled.
+    static void fillNewCustomer(frmOrderNew* w)
+    {
+        w->txtLastName->setText(QStringLiteral("O\"Neil"));
+        w->txtFirstName->setText(QStringLiteral("City"));
+        w->txtAddr1->setText(QStringLiteral("2 Oak Ave"));
+        w->txtCity->setText(QStringLiteral("Brooklyn"));
+        w->txtZip->setText(QStringLiteral("11201"));
+        w->cboCounty->setValue(1);
+        w->txtHomePhone->setText(QStringLiteral("(718) 555-0101"));
+        w->cboDwellingType->setValue(2);
+        w->txtComments->setPlainText(QStringLiteral("1"));
+    }
+
+    int counter(const char* code)
+    {
+        return scalar(QStringLiteral("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = '%1'").arg(QLatin1String(code)))
+            .toInt();
+    }
+
+    // Rows of the three tables a new order's save writes, and the two counters.
+    QList<int> written()
+    {
+        return {scalar("SELECT count(*) FROM tblCustomers").toInt(), scalar("SELECT count(*) FROM tblOrderHeader").toInt(),
+                counter("CustNum"), counter("OrderNum")};
+    }
+
+    void save(frmOrderNew* w) { w->cmdNew()->click(); }
+
+    QStringList values(const char* sql)
+    {
+        QStringList out;
+        for (auto rs = db->OpenRecordset(QString::fromUtf8(sql), dao::dbOpenSnapshot); !rs->EOF_(); rs->MoveNext()) {
+            out.append(rs->Fields(0).Value().toString());
+        }
+        return out;
+    }
+};
+
+TEST_F(OrderSave, NewOrderOfANewCustomerIsSavedWithItsCustomer)
+{
+    auto* w = openNew();
+    ASSERT_NE(w, nullptr);
+    const QList<int> before = written();
+    ASSERT_EQ(before, (QList<int>{1, 2, 100, 500}));
+    const QStringList keyBoxes{w->txtCustNum->text(), w->txtOrderNum->text()};
+
+    // Refused before anything is written or numbered: no promotion, then the
+    // first empty required box of the customer (the others are not asked for).
+    fillNewCustomer(w);
+    save(w);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Promo Selection is Required!")});
+    w->txtPromoID->setText(QStringLiteral("4"));
+    w->txtLastName->clear();
+    w->txtCity->clear();
+    w->vsTab->setCurrentIndex(1);
+    messages.clear();
+    save(w);
+    ASSERT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("LastName"), Qt::CaseInsensitive))
+        << messages.last().text.toStdString();
+    EXPECT_EQ(w->vsTab->currentIndex(), 0);
+    EXPECT_EQ(written(), before);
+    EXPECT_EQ(w->PushedButton(), 0);
+    EXPECT_EQ((QStringList{w->txtCustNum->text(), w->txtOrderNum->text()}), keyBoxes);
+
+    // Saved: the customer and the header with the numbers taken, as typed.
+    fillNewCustomer(w);
+    messages.clear();
+    save(w);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(written(), (QList<int>{2, 3, 101, 501}));
+    EXPECT_EQ(w->PushedButton(), 1);
+    EXPECT_EQ(w->CustomerType(), 1);
+    EXPECT_EQ(w->OrderNum(), 501);
+    EXPECT_EQ(w->txtOrderNum->text(), QStringLiteral("501"));
+    EXPECT_EQ(w->txtCustNum->text(), QStringLiteral("101"));
+    EXPECT_EQ(scalar("SELECT CustNum FROM tblOrderHeader WHERE LocationNum = 2 AND OrderNum = 501").toInt(), 101);
+    EXPECT_EQ(scalar("SELECT PromoID FROM tblOrderHeader WHERE LocationNum = 2 AND OrderNum = 501").toInt(), 4);
+    EXPECT_EQ(scalar("SELECT LastName FROM tblCustomers WHERE LocationNum = 2 AND CustNum = 101").toString(),
+              QStringLiteral("O\"Neil"));
+    EXPECT_EQ(scalar("SELECT FirstName FROM tblCustomers WHERE CustNum = 101").toString(), QStringLiteral("City"));
+    EXPECT_EQ(scalar("SELECT Comments FROM tblCustomers WHERE CustNum = 101").toString(), QStringLiteral("1"));
+    EXPECT_TRUE(scalar("SELECT Directions FROM tblCustomers WHERE CustNum = 101").isNull());
+    EXPECT_EQ(scalar("SELECT TypeofDwellingID FROM tblCustomers WHERE CustNum = 101").toInt(), 2);
+
+    // Saving the stored order again never writes the customer, nor numbers.
+    w->txtLastName->setText(QStringLiteral("Later"));
+    save(w);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(written(), (QList<int>{2, 3, 101, 501}));
+    EXPECT_EQ(scalar("SELECT LastName FROM tblOrderHeader WHERE OrderNum = 501").toString(), QStringLiteral("Later"));
+    EXPECT_EQ(scalar("SELECT LastName FROM tblCustomers WHERE CustNum = 101").toString(), QStringLiteral("O\"Neil"));
+}
+
+TEST_F(OrderSave, NewOrderOfAnExistingCustomerRewritesTheCustomerOfThisLocationOnly)
+{
+    exec("INSERT INTO tblCustomers (LocationNum, CustNum, LastName, City) VALUES (1, 50, 'Elsewhere', 'Albany')");
+    openFromCustomer(2, 50);
+    auto* w = lastOpened<frmOrderNew>();
+    ASSERT_NE(w, nullptr);
+    w->txtPromoID->setText(QStringLiteral("4"));
+    w->txtLastName->setText(QStringLiteral("Adams-Smith"));
+    w->cboDwellingType->setValue(1);
+    save(w);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    // No customer inserted and no customer number taken.
+    EXPECT_EQ(written(), (QList<int>{2, 3, 100, 501}));
+    EXPECT_EQ(values("SELECT LastName FROM tblCustomers WHERE CustNum = 50 ORDER BY LocationNum"),
+              (QStringList{QStringLiteral("Elsewhere"), QStringLiteral("Adams-Smith")}));
+    EXPECT_EQ(scalar("SELECT TypeofDwellingID FROM tblCustomers WHERE LocationNum = 2 AND CustNum = 50").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT City FROM tblCustomers WHERE LocationNum = 1").toString(), QStringLiteral("Albany"));
+    EXPECT_EQ(scalar("SELECT CustNum FROM tblOrderHeader WHERE LocationNum = 2 AND OrderNum = 501").toInt(), 50);
+}
+
+TEST_F(OrderSave, SaveFailingHalfWayWritesNothingAndKeepsTheEdits)
+{
+    struct Case {
+        const char* what;
+        const char* obstacle;  // a row that makes one write of the save fail
+        const char* removal;
+    };
+    const Case cases[] = {
+        {"header", "INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum) VALUES (2, 101, 501)",
+         "DELETE FROM tblOrderHeader WHERE OrderNum = 501"},
+        // The customer is written after the header: the header goes back too.
+        {"customer", "INSERT INTO tblCustomers (LocationNum, CustNum, LastName) VALUES (2, 101, 'Taken')",
+         "DELETE FROM tblCustomers WHERE CustNum = 101"},
+    };
+    for (const Case& c : cases) {
+        exec(c.obstacle);
+        const QList<int> before = written();
+        auto* w = openNew();
+        ASSERT_NE(w, nullptr);
+        fillNewCustomer(w);
+        w->txtPromoID->setText(QStringLiteral("4"));
+        const QString orderBox = w->txtOrderNum->text();
+        messages.clear();
+        save(w);
+        EXPECT_EQ(messages.shown().size(), 1) << c.what;
+        EXPECT_EQ(written(), before) << c.what;
+        EXPECT_EQ(w->PushedButton(), 0) << c.what;
+        EXPECT_EQ(w->CustomerType(), 0) << c.what;
+        EXPECT_EQ(w->txtOrderNum->text(), orderBox) << c.what;
+        EXPECT_EQ(w->txtLastName->text(), QStringLiteral("O\"Neil")) << c.what;
+        EXPECT_EQ(w->txtPromoID->text(), QStringLiteral("4")) << c.what;
+
+        // Once the obstacle is gone the same window saves with fresh numbers.
+        exec(c.removal);
+        messages.clear();
+        save(w);
+        EXPECT_TRUE(messages.shown().isEmpty()) << c.what << ": " << texts().join(u'|').toStdString();
+        EXPECT_EQ(w->OrderNum(), 501) << c.what;
+        EXPECT_EQ(scalar("SELECT LastName FROM tblCustomers WHERE LocationNum = 2 AND CustNum = 101").toString(),
+                  QStringLiteral("O\"Neil"))
+            << c.what;
+        w->close();
+        exec("DELETE FROM tblOrderHeader WHERE OrderNum = 501");
+        exec("DELETE FROM tblCustomers WHERE CustNum = 101");
+        exec("UPDATE tblUniqueID SET LastID = 100 WHERE UniqueIDCode = 'CustNum'");
+        exec("UPDATE tblUniqueID SET LastID = 500 WHERE UniqueIDCode = 'OrderNum'");
+    }
+}
+
+class StoredOrderSave : public OrderSave {
+protected:
+    // Order 700 of location 1 as an installed and activated commission-paying
+    // sale whose every check passes: two receiver lines with their numbers.
+    frmOrderNew* openComplete()
+    {
+        auto* w = openStored(1, 700);
+        w->dbPromotionTypeID->setText(QStringLiteral("1"));
+        w->chkCommissionPayingOrder->setChecked(true);
+        w->chkInstallationCompleted->setChecked(true);
+        w->chkActivationCompleted->setChecked(true);
+        w->cboInstallationCode->setValue(QStringLiteral("STD"));
+        w->cboInstaller->setValue(8);
+        w->datInstallationDate->setDate(QDate(2024, 3, 2));
+        w->datActivationDate->setDate(QDate(2024, 3, 3));
+        w->txtReceivers->setText(QStringLiteral("2"));
+        w->txtLastName->setText(QStringLiteral("Changed"));
+        return w;
+    }
+
+    QString storedLastName() { return scalar("SELECT LastName FROM tblOrderHeader WHERE LocationNum = 1").toString(); }
+    bool incomeInMarked()
+    {
+        return scalar("SELECT IncomeCommissionsCalculated FROM tblOrderHeader WHERE LocationNum = 1").toBool();
+    }
+};
+
+TEST_F(StoredOrderSave, RefusalsShowTheirMessageAndWriteNothing)
+{
+    struct Case {
+        const char* message;
+        const char* title;
+        std::function<void(frmOrderNew*)> change;
+    };
+    const Case cases[] = {
+        {"Please Select Installation Completed.\n\nActivation has been Checked!", "Invalid Selection",
+         [](frmOrderNew* w) { w->chkInstallationCompleted->setChecked(false); }},
+        {"Please Select Activation CheckBox.\n\nInstallation CheckBox has been Checked!", "Invalid Selection",
+         [](frmOrderNew* w) { w->chkActivationCompleted->setChecked(false); }},
+        {"Please Select Installation Date.\n\nInstallation CheckBox has been Checked!", "Invalid Selection",
+         [](frmOrderNew* w) { w->datInstallationDate->setDate(QString()); }},
+        {"The Number of Receivers Field and the Actual Equipment Receivers on the Order Do Not Match\n\n"
+         "You must correct the Receiver Count before you can Recalculate this order!",
+         "Invalid Receiver Count", [](frmOrderNew* w) { w->txtReceivers->setText(QStringLiteral("3")); }},
+        {"Please Enter Equipment Serial and Card Numbers\n\nInstallation CheckBox has been Checked!\n\n"
+         "The Serial Number and Card Number is Required",
+         "Invalid Selection",
+         [this](frmOrderNew*) {
+             gclsData->setMatchOnID(1);
+             exec("UPDATE tblOrderDetail SET SerialNumber = NULL WHERE LocationNum = 1 AND OrderLineItem = 2");
+         }},
+    };
+    for (const Case& c : cases) {
+        auto* w = openComplete();
+        c.change(w);
+        messages.clear();
+        save(w);
+        ASSERT_EQ(messages.shown().size(), 1) << c.message;
+        EXPECT_EQ(messages.last().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(messages.last().title, QString::fromUtf8(c.title));
+        EXPECT_EQ(storedLastName(), QStringLiteral("Baker")) << c.message;
+        EXPECT_FALSE(incomeInMarked()) << c.message;
+        EXPECT_EQ(w->txtLastName->text(), QStringLiteral("Changed")) << c.message;
+        messages.queueAnswer(MsgAnswer::No);
+        w->close();
+    }
+}
+
+TEST_F(StoredOrderSave, CardQuestionNoCancelsYesSaves)
+{
+    for (const int answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        auto* w = openStored(1, 700);
+        w->cboPaymentType->setValue(2);  // a payment type that needs card data
+        w->txtNameonCreditCard->clear();
+        w->txtLastName->setText(QStringLiteral("Changed"));
+        messages.clear();
+        messages.queueAnswer(answer);
+        save(w);
+        ASSERT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
+        EXPECT_EQ(messages.last().title, QStringLiteral("Credit Card Payment Type:"));
+        EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("Credit Card Payment Type Selected.\n\n")));
+        EXPECT_EQ(storedLastName(), answer == MsgAnswer::Yes ? QStringLiteral("Changed") : QStringLiteral("Baker"));
+        messages.queueAnswer(MsgAnswer::No);
+        w->close();
+    }
+}
+
+TEST_F(StoredOrderSave, IncomeInIsComputedOnceFromTheValuesSaved)
+{
+    auto* w = openComplete();
+    // The promotion being saved, not the stored one, gives the amounts.
+    w->txtPromoID->setText(QStringLiteral("10"));
+    save(w);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(storedLastName(), QStringLiteral("Changed"));
+    EXPECT_TRUE(incomeInMarked());
+    EXPECT_EQ(Currency::fromVariant(
+                  scalar("SELECT IncomeInstallationPrimary FROM tblOrderHeader WHERE LocationNum = 1")),
+              *Currency::parse(QStringLiteral("50")));
+    EXPECT_TRUE(w->chkIncomeCommissionsCalculated->isChecked());
+    EXPECT_EQ(w->amountBox(QStringLiteral("IncomeInstallationPrimary"))->text(), QStringLiteral("50.00"));
+
+    // A later save does not compute again.
+    exec("UPDATE tblOrderHeader SET IncomeInstallationPrimary = 7 WHERE LocationNum = 1");
+    exec("UPDATE tblPromotion SET IncomeInstallationPrimary = 99");
+    w->txtLastName->setText(QStringLiteral("Again"));
+    save(w);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(storedLastName(), QStringLiteral("Again"));
+    EXPECT_EQ(Currency::fromVariant(
+                  scalar("SELECT IncomeInstallationPrimary FROM tblOrderHeader WHERE LocationNum = 1")),
+              *Currency::parse(QStringLiteral("7")));
+}
+
+TEST_F(StoredOrderSave, IncomeInOfAFailedSaveIsUndoneWithTheHeader)
+{
+    auto* w = openComplete();
+    // The calculation fails after the header was written: the header goes back.
+    exec("DROP TABLE tblPromotion");
+    save(w);
+    EXPECT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
+    EXPECT_EQ(storedLastName(), QStringLiteral("Baker"));
+    EXPECT_FALSE(incomeInMarked());
+    EXPECT_FALSE(w->chkIncomeCommissionsCalculated->isChecked());
+    EXPECT_TRUE(scalar("SELECT IncomeInstallationPrimary FROM tblOrderHeader WHERE LocationNum = 1").isNull());
+    EXPECT_EQ(w->txtLastName->text(), QStringLiteral("Changed"));
+}
+
+TEST_F(StoredOrderSave, ChosenPromotionFillsTheOrderAndFlagsItsLinesWithTheSave)
+{
+    windowOpeners().registerOpener(promotionPicker::kWindowName, [] { return new StubPicker; });
+    windowOpeners().setModalRunner([](QWidget&) { return 0; });
+    exec("UPDATE tblPromotion SET PaysatReceiverLevel = 0, PaysInstallation = -1, PaysActivation = -1, "
+         "PaysBestFlex = 0, PaysEquipmentReinbursement = 0, PaysQuadLandB = 0 WHERE PromoID = 10");
+    exec("UPDATE tblOrderDetail SET PaysInstallation = 0, PaysActivation = 0");
+    PromotionChoice summer;
+    summer.PromoID = 10;
+    summer.PromoName = QStringLiteral("Summer");
+    summer.Receivers = 2;
+    summer.TaxCode = QStringLiteral("N");
+    summer.DueFromCustomerSystem = *Currency::parse(QStringLiteral("25"));
+    summer.CommissionPayingPromotion = true;
+    summer.PromotionTypeID = 2;
+    const QString linesFlagged = QStringLiteral("SELECT count(*) FROM tblOrderDetail WHERE PaysInstallation <> 0");
+
+    // Without a sales rep the picker does not open; closed without a choice it changes nothing.
+    StubPicker::opened = 0;
+    auto* w = openStored(1, 700);
+    w->cboSalesmanCode->setCurrentIndex(-1);
+    w->cmdPromotionSelection->click();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("A Sales Rep Must be Select Before Selecting a Promotion")});
+    EXPECT_EQ(StubPicker::opened, 0);
+    messages.queueAnswer(MsgAnswer::No);
+    w->close();
+    w = openStored(1, 700);
+    StubPicker::chosen.reset();
+    w->cmdPromotionSelection->click();
+    EXPECT_EQ(StubPicker::opened, 1);
+    EXPECT_EQ(w->txtPromoID->text(), QStringLiteral("4"));
+
+    messages.clear();
+    StubPicker::chosen = summer;
+    w->cmdPromotionSelection->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(StubPicker::given.SALESMANCODE, QStringLiteral("S2"));
+    EXPECT_EQ(StubPicker::given.InstallerID, 8);
+    EXPECT_EQ(StubPicker::given.SaleType, 1);
+    EXPECT_EQ(w->txtPromoID->text(), QStringLiteral("10"));
+    EXPECT_EQ(w->txtPromoName->text(), QStringLiteral("Summer"));
+    EXPECT_EQ(w->amountBox(QStringLiteral("DueFromCustomerSystem"))->text(), QStringLiteral("25.00"));
+    EXPECT_TRUE(w->chkCommissionPayingOrder->isChecked());
+    EXPECT_EQ(w->cboTaxCode->Value().toString(), QStringLiteral("N"));
+    EXPECT_EQ(w->lblInstaller->text(), QStringLiteral("Completed By:"));
+    // The lines are flagged with the save, not before.
+    EXPECT_EQ(scalar(linesFlagged).toInt(), 0);
+    save(w);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(scalar("SELECT PromoID FROM tblOrderHeader WHERE LocationNum = 1").toInt(), 10);
+    EXPECT_EQ(scalar("SELECT count(*) FROM tblOrderDetail WHERE LocationNum = 1 AND PaysInstallation <> 0").toInt(), 2);
+    EXPECT_EQ(scalar("SELECT count(*) FROM tblOrderDetail WHERE LocationNum = 1 AND PaysActivation <> 0").toInt(), 2);
+    EXPECT_EQ(scalar("SELECT count(*) FROM tblOrderDetail WHERE LocationNum = 2 AND PaysInstallation <> 0").toInt(), 0);
+    windowOpeners().setModalRunner({});
+    windowOpeners().unregisterOpener(promotionPicker::kWindowName);
+}
+
+TEST_F(StoredOrderSave, CalcIncomeInComputesWithTheSave)
+{
+    // An order never saved computes nothing and is not marked.
+    auto* fresh = openNew();
+    fresh->txtReceivers->setText(QStringLiteral("0"));
+    fresh->cmdCalcIncomeIn->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_FALSE(fresh->chkIncomeCommissionsCalculated->isChecked());
+    fresh->close();
+
+    auto* w = openStored(1, 700);
+    w->txtPromoID->setText(QStringLiteral("10"));
+    w->txtLastName->setText(QStringLiteral("Changed"));
+    w->txtReceivers->setText(QStringLiteral("3"));
+    w->cmdCalcIncomeIn->click();
+    EXPECT_EQ(texts(), QStringList{orders::receiverCountMismatch().text});
+    EXPECT_FALSE(incomeInMarked());
+
+    // The first calculation saves the order with the amounts of the promotion typed.
+    w->txtReceivers->setText(QStringLiteral("2"));
+    messages.clear();
+    w->cmdCalcIncomeIn->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(incomeInMarked());
+    EXPECT_EQ(storedLastName(), QStringLiteral("Changed"));
+    EXPECT_EQ(w->amountBox(QStringLiteral("IncomeInstallationPrimary"))->text(), QStringLiteral("50.00"));
+
+    // Again: asked first; No changes nothing.
+    exec("UPDATE tblPromotion SET IncomeInstallationPrimary = 60 WHERE PromoID = 10");
+    messages.queueAnswer(MsgAnswer::No);
+    w->cmdCalcIncomeIn->click();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Do you want to Re-Calculated the Income-In Commissions?")});
+    EXPECT_EQ(w->amountBox(QStringLiteral("IncomeInstallationPrimary"))->text(), QStringLiteral("50.00"));
+
+    // A recalculation whose save is refused computes nothing and keeps the edits.
+    w->txtPromoID->setText(QStringLiteral("0"));
+    w->txtLastName->setText(QStringLiteral("Kept"));
+    messages.clear();
+    messages.queueAnswer(MsgAnswer::Yes);
+    w->cmdCalcIncomeIn->click();
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("Do you want to Re-Calculated the Income-In Commissions?"),
+                                    QStringLiteral("Promo Selection is Required!")}));
+    EXPECT_EQ(w->txtLastName->text(), QStringLiteral("Kept"));
+    EXPECT_EQ(Currency::fromVariant(
+                  scalar("SELECT IncomeInstallationPrimary FROM tblOrderHeader WHERE LocationNum = 1")),
+              *Currency::parse(QStringLiteral("50")));
+
+    // Answered Yes on a complete order: computed anew with the save.
+    w->txtPromoID->setText(QStringLiteral("10"));
+    messages.clear();
+    messages.queueAnswer(MsgAnswer::Yes);
+    w->cmdCalcIncomeIn->click();
+    EXPECT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
+    EXPECT_EQ(storedLastName(), QStringLiteral("Kept"));
+    EXPECT_EQ(w->amountBox(QStringLiteral("IncomeInstallationPrimary"))->text(), QStringLiteral("60.00"));
+}
+
+TEST_F(StoredOrderSave, CalculatePayoutInstallerFillsTheBoxesOnly)
+{
+    auto* w = openStored(1, 700);
+    w->dbPromotionTypeID->setText(QStringLiteral("1"));
+    w->txtReceivers->setText(QStringLiteral("2"));
+    const std::pair<const char*, int> possible[] = {
+        {"Primary", 50}, {"Secondary", 40}, {"Third", 35}, {"Fourth", 30}, {"Additional", 20}};
+    for (const auto& [slot, value] : possible) {
+        w->amountBox(QStringLiteral("PayoutInstallationPossible") + QLatin1String(slot))->setValue(value);
+        w->amountBox(QStringLiteral("PayoutInstallation") + QLatin1String(slot))->setValue(9);
+    }
+    w->cmdCalculatePayoutInstaller->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    QStringList paid;
+    for (const auto& [slot, value] : possible) {
+        paid.append(w->amountBox(QStringLiteral("PayoutInstallation") + QLatin1String(slot))->text());
+    }
+    EXPECT_EQ(paid, (QStringList{QStringLiteral("50.00"), QStringLiteral("40.00"), QStringLiteral("0.00"),
+                                 QStringLiteral("0.00"), QStringLiteral("0.00")}));
+    EXPECT_EQ(money(w, QStringLiteral("PayoutInstallationTotalPaid")), QStringLiteral("90.00"));
+    EXPECT_TRUE(w->chkPayoutInstallationCalculated->isChecked());
+    // Nothing is stored until the order is saved.
+    EXPECT_TRUE(scalar("SELECT PayoutInstallationPrimary FROM tblOrderHeader WHERE LocationNum = 1").isNull());
+
+    // Again: asked first; a service call with any receiver count pays its primary only.
+    w->dbPromotionTypeID->setText(QStringLiteral("2"));
+    w->txtReceivers->setText(QStringLiteral("7"));
+    w->amountBox(QStringLiteral("PayoutInstallationPossiblePrimary"))->setValue(15);
+    messages.queueAnswer(MsgAnswer::Yes);
+    w->cmdCalculatePayoutInstaller->click();
+    EXPECT_EQ(texts(), QStringList{orders::InstallerPayout::recalculateQuestion().text});
+    EXPECT_EQ(money(w, QStringLiteral("PayoutInstallationPrimary")), QStringLiteral("15.00"));
+    EXPECT_EQ(money(w, QStringLiteral("PayoutInstallationSecondary")), QStringLiteral("40.00"));
+
+    // A sale whose receiver count differs from its lines is refused.
+    w->dbPromotionTypeID->setText(QStringLiteral("1"));
+    messages.clear();
+    w->cmdCalculatePayoutInstaller->click();
+    EXPECT_EQ(texts(), QStringList{orders::receiverCountMismatch().text});
+    EXPECT_EQ(money(w, QStringLiteral("PayoutInstallationPrimary")), QStringLiteral("15.00"));
+}
+
+TEST_F(StoredOrderSave, LineCommandsWriteTheLinesAndFreeTheUnitTogether)
+{
+    exec("UPDATE tblOrderDetail SET IncomeInReconciled = 0");
+    exec("INSERT INTO tblInventory (LocationNum, ItemNum, SerialNumber, CardNumber, AssignedToCustomer, OrderNum, "
+         "DateAssigned) VALUES (1, 1, 'S-B2', 'C-B2', -1, 700, '2024-03-01'), (1, 2, 'S-X', 'C-B2', -1, 800, '2024-03-01')");
+    auto* w = openStored(1, 700);
+    const auto select = [w](int row) { w->dbGridOrderDetail->setCurrentIndex(w->orderLines()->index(row, 0)); };
+    const auto byPosition = [this] {
+        return values("SELECT OrderLineItem & ':' & PrimaryReceiver FROM tblOrderDetail WHERE LocationNum = 1 "
+                      "ORDER BY ReceiverLineNumber");
+    };
+    ASSERT_EQ(byPosition(), (QStringList{QStringLiteral("2:-1"), QStringLiteral("1:0")}));
+
+    // Only the first receiver can be made primary by a double-click.
+    select(1);
+    Q_EMIT w->dbGridOrderDetail->doubleClicked(w->dbGridOrderDetail->currentIndex());
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("The Primary Receiver has to be first receiver on the Order.\n\n"
+                                                  "Use the Up and Down Arrow on the Right to Move the Receiver to "
+                                                  "the First Position")});
+    EXPECT_EQ(byPosition(), (QStringList{QStringLiteral("2:-1"), QStringLiteral("1:0")}));
+
+    // Moved up to the first place a line with a card number becomes primary.
+    messages.clear();
+    select(1);
+    w->cmdMoveUp->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(byPosition(), (QStringList{QStringLiteral("1:-1"), QStringLiteral("2:0")}));
+    EXPECT_EQ(w->txtPrimaryReceiverSerialNumber->text(), QStringLiteral("S-B2"));
+    EXPECT_EQ(w->txtPrimaryReceiverCardNumber->text(), QStringLiteral("C-B2"));
+    EXPECT_EQ(w->orderLines()->rowCount(), 2);
+
+    // Removing asks first; the removed primary's unit is freed where it is.
+    select(0);
+    messages.queueAnswer(MsgAnswer::No);
+    w->cmdRemoveEquipment->click();
+    EXPECT_EQ(byPosition().size(), 2);
+    messages.clear();
+    messages.queueAnswer(MsgAnswer::Yes);
+    w->cmdRemoveEquipment->click();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Do you want to DELETE this Equipment?")});
+    EXPECT_EQ(byPosition(), QStringList{QStringLiteral("2:0")});
+    EXPECT_EQ(w->orderLines()->rowCount(), 1);
+    EXPECT_EQ(w->txtPrimaryReceiverCardNumber->text(), QString());
+    EXPECT_EQ(values("SELECT LocationNum & ':' & OrderNum & ':' & AssignedToCustomer FROM tblInventory ORDER BY ItemNum"),
+              (QStringList{QStringLiteral("1:0:0"), QStringLiteral("1:800:-1")}));
+}
+
+} // namespace
