@@ -41,10 +41,6 @@ EntryWindow::Settings itemSettings()
     return s;
 }
 
-QLineEdit* textBox(QWidget* parent, const char* field, const char* name)
-{
-    return boundTo(new QLineEdit(parent), field, name);
-}
 
 // A caption of the location's provider, or the window's own without one.
 QString numberCaption(const QString& providerCaption, const char* own)

@@ -1,5 +1,6 @@
 #include "inventory/frmInventoryLst.h"
 
+#include "core/controls/BoundBox.h"
 #include "core/MessageBoxes.h"
 #include "core/SqlLiterals.h"
 #include "core/clsData.h"
@@ -66,12 +67,6 @@ ListingWindow::Settings inventoryListingSettings()
     return s;
 }
 
-template <class W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 } // namespace
 

@@ -12,6 +12,8 @@ namespace orders {
 
 // The order window's name with the window openers.
 inline const QString kOrderWindow = QStringLiteral("frmOrderNew");
+// The equipment line window's name with the window openers.
+inline const QString kEquipmentLineWindow = QStringLiteral("frmEquipmentAdd");
 
 // The workstation's location number (the global data object's; 0 without one).
 qint32 workstationLocation();

@@ -4,6 +4,7 @@
 #include "orders/frmCustomerAdd.h"
 #include "orders/OrderWindowLink.h"
 #include "orders/frmCustomerLst.h"
+#include "orders/frmEquipmentAdd.h"
 #include "orders/frmInstallationLst.h"
 #include "orders/frmOrderLst.h"
 #include "orders/frmOrderNew.h"
@@ -17,6 +18,7 @@ void registerWindows()
     windowOpeners().registerOpener(QStringLiteral("frmInstallationLst"), [] { return new frmInstallationLst; });
     windowOpeners().registerOpener(QStringLiteral("frmCustomerAdd"), [] { return new frmCustomerAdd; });
     windowOpeners().registerOpener(kOrderWindow, [] { return new frmOrderNew; });
+    windowOpeners().registerOpener(kEquipmentLineWindow, [] { return new frmEquipmentAdd; });
 }
 
 } // namespace orders

@@ -55,18 +55,7 @@ EntryWindow::Settings customerSettings()
     return s;
 }
 
-template <class W>
-W* named(W* control, const char* name)
-{
-    control->setObjectName(QLatin1String(name));
-    return control;
-}
 
-// A text box of a field; the framework gives it the field's size.
-QLineEdit* textBox(QWidget* parent, const char* field, const char* name)
-{
-    return boundTo(new QLineEdit(parent), field, name);
-}
 
 // The order window's customer controls that New Order fills, in this order.
 const char* const kOrderCustomerControls[] = {

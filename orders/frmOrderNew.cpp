@@ -5,6 +5,7 @@
 #include "core/MessageBoxes.h"
 #include "core/PromotionPicker.h"
 #include "core/UnitAssignment.h"
+#include "core/WindowOpeners.h"
 #include "core/SqlLiterals.h"
 #include "core/clsData.h"
 #include "core/controls/BoundBox.h"
@@ -81,17 +82,7 @@ EntryWindow::Settings orderSettings()
 
 const QString kCaption = QStringLiteral("Enter New Order");
 
-template <class W>
-W* named(W* control, const char* name)
-{
-    control->setObjectName(QLatin1String(name));
-    return control;
-}
 
-QLineEdit* textBox(QWidget* parent, const char* field, const char* name)
-{
-    return boundTo(new QLineEdit(parent), field, name);
-}
 
 QPlainTextEdit* notesBox(QWidget* parent, const char* field, const char* name)
 {
@@ -530,10 +521,8 @@ QWidget* frmOrderNew::buildOrderTab()
     cmdMoveUp = button(equipment, QStringLiteral("\u2191"), "cmdMoveUp");
     cmdMoveDown = button(equipment, QStringLiteral("\u2193"), "cmdMoveDown");
     cmdAddUnit = button(equipment, QStringLiteral("Add &Unit"), "cmdAddUnit");
-    // Adding and editing a line come with the equipment line window; Add Unit has no action.
-    for (QPushButton* b : {cmdAddEquipment, cmdEditEquipment, cmdAddUnit}) {
-        b->setEnabled(false);
-    }
+    // Add Unit has no action.
+    cmdAddUnit->setEnabled(false);
     txtPrimaryReceiverSerialNumber = textBox(equipment, "PrimaryReceiverSerialNumber", "txtPrimaryReceiverSerialNumber");
     txtPrimaryReceiverCardNumber = textBox(equipment, "PrimaryReceiverCardNumber", "txtPrimaryReceiverCardNumber");
     auto* buttons = new QVBoxLayout;
@@ -854,6 +843,8 @@ void frmOrderNew::connectEvents()
     }
 
     connect(cmdPromotionSelection, &QPushButton::clicked, this, &frmOrderNew::cmdPromotionSelection_Click);
+    connect(cmdAddEquipment, &QPushButton::clicked, this, &frmOrderNew::cmdEquipmentAdd_Click);
+    connect(cmdEditEquipment, &QPushButton::clicked, this, &frmOrderNew::cmdEquipmentEdit_Click);
     connect(cmdRemoveEquipment, &QPushButton::clicked, this, &frmOrderNew::cmdEquipmentRemove_Click);
     connect(cmdMoveUp, &QPushButton::clicked, this, [this] {
         changeLines("cmdUp_Click", [this](orders::ReceiverLines& lines) { return lines.moveUp(currentLine()); });
@@ -1262,6 +1253,60 @@ void frmOrderNew::cmdCalcPayoutInstallation_Click()
 }
 
 int frmOrderNew::currentLine() const { return dbGridOrderDetail->currentIndex().row(); }
+
+bool frmOrderNew::providerChosen() const
+{
+    // A new header's provider column holds 0, which the list shows as no provider.
+    const QVariant provider = cboProgrammingProviderID->Value();
+    if (!vb::IsNull(provider) && vb::Val(vb::CStr(provider)) != 0) { return true; }
+    MsgBox(QStringLiteral("Please Select Promotion First"), MsgButtons::Information, QStringLiteral("Option Required:"));
+    return false;
+}
+
+void frmOrderNew::openEquipmentLine(const QVariantMap& properties)
+{
+    // The line window works on this window's database when it was given one.
+    std::shared_ptr<dao::Database> db = database();
+    if (gclsData && db == gclsData->dbData()) { db.reset(); }
+    QVariantMap all = properties;
+    all.insert(QStringLiteral("ProgrammingProviderID"), static_cast<qint32>(vb::CLng(cboProgrammingProviderID->Value())));
+    windowOpeners().openNew(orders::kEquipmentLineWindow, all, [db](QWidget& window) {
+        if (auto* entry = qobject_cast<EntryWindow*>(&window); entry && db) { entry->setDataDatabase(db); }
+        invokeDisplay(window);
+    });
+}
+
+void frmOrderNew::cmdEquipmentAdd_Click()
+{
+    guarded("cmdEquipmentAdd_Click", [this] {
+        if (!(vb::Val(txtOrderNum->text()) > 0)) {
+            MsgBox(QStringLiteral("Please Save Order First"), MsgButtons::Information, QStringLiteral("Option Required:"));
+            return;
+        }
+        if (!providerChosen()) { return; }
+        openEquipmentLine({{QStringLiteral("LocationNum"), static_cast<qint32>(vb::Val(txtLocationNum->text()))},
+                           {QStringLiteral("CustNum"), static_cast<qint32>(vb::Val(txtCustNum->text()))},
+                           {QStringLiteral("OrderNum"), static_cast<qint32>(vb::Val(txtOrderNum->text()))},
+                           {QStringLiteral("PromoID"), static_cast<qint32>(vb::CLng(vb::Val(txtPromoID->text())))},
+                           {QStringLiteral("PushedButton"), 0}});
+    });
+}
+
+void frmOrderNew::cmdEquipmentEdit_Click()
+{
+    guarded("cmdEquipmentEdit_Click", [this] {
+        if (!providerChosen()) { return; }
+        const QList<orders::OrderLine> lines = orders::readOrderLines(*database(), LocationNum(), OrderNum());
+        if (lines.isEmpty()) { return; }
+        const int current = currentLine();
+        const orders::OrderLine& line = lines.at(current >= 0 && current < lines.size() ? current : 0);
+        openEquipmentLine({{QStringLiteral("LocationNum"), LocationNum()},
+                           {QStringLiteral("CustNum"), static_cast<qint32>(vb::CLng(line.custNum))},
+                           {QStringLiteral("OrderNum"), OrderNum()},
+                           {QStringLiteral("OrderLineItem"), static_cast<qint32>(line.orderLineItem)},
+                           {QStringLiteral("PushedButton"), 1}});
+    });
+}
 
 void frmOrderNew::cmdEquipmentRemove_Click()
 {

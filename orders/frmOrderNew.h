@@ -122,6 +122,10 @@ public Q_SLOTS:
     // "Calculate Payout Int&aller": the installer payout boxes from the
     // promotion's possible pay; saved with the order's next save.
     void cmdCalcPayoutInstallation_Click();
+    // "Add &Equipment" (a saved order with a provider) and "Edit E&quipment"
+    // (the current line): the equipment line window, which saves the line.
+    void cmdEquipmentAdd_Click();
+    void cmdEquipmentEdit_Click();
     // "&Remove Equip.": asks, then removes the current line and frees its unit.
     // The arrows and a double-click on a line work through changeLines too.
     void cmdEquipmentRemove_Click();
@@ -273,6 +277,9 @@ private:
     void openOrderLines();
     bool saveNewOrder();
     int currentLine() const;
+    // Whether a provider is chosen; says that a promotion is needed when not.
+    bool providerChosen() const;
+    void openEquipmentLine(const QVariantMap& properties);
     // Runs a command on the order's stored lines and writes what it changed
     // (a removed line with its unit's release, the positions, the primary
     // receiver, the receiver-level pays flags) in one transaction.

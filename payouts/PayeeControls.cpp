@@ -20,11 +20,6 @@ namespace payouts {
 
 namespace {
 
-QLineEdit* textBox(QWidget* page, const char* field, const char* name)
-{
-    return boundTo(new QLineEdit(page), field, name);
-}
-
 QCheckBox* checkBox(QWidget* page, const char* caption, const char* field, const char* name)
 {
     return boundTo(new QCheckBox(QString::fromLatin1(caption), page), field, name);

@@ -2,9 +2,16 @@
 
 #include "core/controls/GridCombo.h"
 
+#include <QtWidgets/QLineEdit>
+
 GridCombo* lookupCombo(QWidget* parent, const char* field, const char* name)
 {
     auto* combo = boundTo(new GridCombo(parent), field, name);
     combo->setListColumn(1);
     return combo;
+}
+
+QLineEdit* textBox(QWidget* parent, const char* field, const char* name)
+{
+    return boundTo(new QLineEdit(parent), field, name);
 }

@@ -6,7 +6,16 @@
 #include <QtCore/QString>
 
 class GridCombo;
+class QLineEdit;
 class QWidget;
+
+// A control under its object name (the name the window's code and tests use).
+template <class W>
+W* named(W* control, const char* name)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
 
 template <class W>
 W* boundTo(W* control, const char* field, const char* name)
@@ -15,6 +24,9 @@ W* boundTo(W* control, const char* field, const char* name)
     control->setObjectName(QString::fromLatin1(name));
     return control;
 }
+
+// A text box of a field; the framework gives it the field's size.
+QLineEdit* textBox(QWidget* parent, const char* field, const char* name);
 
 // Its rows' first column is the code it stores, the second the description it shows.
 GridCombo* lookupCombo(QWidget* parent, const char* field, const char* name);

@@ -6,6 +6,7 @@
 #include "core/controls/BoundControls.h"
 #include "core/controls/KeyboardOrder.h"
 #include "core/entry/RowWriter.h"
+#include "core/entry/SaveRefused.h"
 #include "core/entry/TemplateWindow.h"
 #include "core/entry/clsDAOEntry.h"
 #include "platform/dao/Database.h"
@@ -254,7 +255,7 @@ bool EntryWindow::takeNewKey(dao::Database& db)
             return false;
         }
     }
-    if (!acceptTypedKeys()) { return false; }
+    if (!acceptTypedKeys() || !numberNewRow(db)) { return false; }
     for (const KeyField& k : m_settings.keys) {
         QWidget* box = keyBox(k.name);
         if (!isTyped(k)) {
@@ -314,7 +315,12 @@ bool EntryWindow::saveRecord()
 {
     bool saved = false;
     try {
+        if (!readyToSave()) { return false; }
         saved = m_pushedButton == 0 ? insertNewRow() : updateStoredRow();
+    } catch (const SaveRefused& refusal) {
+        // Shown once the save's transaction is undone, so that no box waits
+        // for the person while other workstations wait for the write lock.
+        MsgBox(refusal.text, refusal.buttons, refusal.title);
     } catch (const std::exception& e) {
         ShowErrorBox(m_settings.windowName + QStringLiteral(".cmdNew_Click"), e);
     }

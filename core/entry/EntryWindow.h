@@ -131,6 +131,14 @@ protected:
     // TYPED: the window's own checks of the typed keys on the first save,
     // after the empty-key prompts; false stops the save (the window said why).
     virtual bool acceptTypedKeys() { return true; }
+    // TYPED: a key the window works out itself for a new row (the next line
+    // number of an order), inside the row's transaction, after the typed keys
+    // were taken; false stops the save.
+    virtual bool numberNewRow(dao::Database&) { return true; }
+    // Before every save (the Save button and the question on closing), outside
+    // its transaction: the window's checks of its own state that may say why
+    // nothing is saved; false saves nothing.
+    virtual bool readyToSave() { return true; }
 
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -5,6 +5,7 @@
 #include "core/controls/DataChangedTracker.h"
 #include "core/entry/IDAOEntryForm.h"
 #include "core/entry/RowWriter.h"
+#include "core/entry/SaveRefused.h"
 #include "core/funcDAOResultset.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
@@ -306,6 +307,8 @@ bool clsDAOEntry::write(dao::Transaction* given, bool ownTransaction)
             column.BaseValue = column.CurrentValue;
         }
         m_dirty = false;
+    } catch (const SaveRefused&) {
+        throw;  // the window shows it once the transaction is undone
     } catch (const std::exception& e) {
         // A window's PreSave or the commit failed: the row is not stored.
         ShowErrorBox(QStringLiteral("clsDAOEntry.Update"), e);

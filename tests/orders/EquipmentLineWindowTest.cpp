@@ -1,0 +1,525 @@
+// The equipment line window driven headless: whole orders whose receiver
+// lines take units out of stock, the number checks with their messages, the
+// numbering of a new line and its pays flags, the locked boxes of a stored
+// line, the replacement and the release of a unit, a save that fails half-way
+// and two workstations taking one unit.
+
+#include "core/controls/DateCombo.h"
+#include "core/controls/GridCombo.h"
+#include "core/controls/NumericEdit.h"
+#include "orders/frmEquipmentAdd.h"
+#include "orders/rules/EquipmentNumberCheck.h"
+#include "tests/orders/OrderWindowFixture.h"
+
+#include <QtCore/QDate>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+class EquipmentLine : public OrderWindow {
+protected:
+    void SetUp() override
+    {
+        OrderWindow::SetUp();
+        createCatalogueTables(*db, {QStringLiteral("tblPromotion"), QStringLiteral("tblPromotionDetail"),
+                                    QStringLiteral("tlkpProductTypeCode"), QStringLiteral("tlkpModel"),
+                                    QStringLiteral("tlkpScreenTranslation")});
+        exec("INSERT INTO tlkpTypeofDwelling (TypeofDwellingID, Description) VALUES (1, 'House')");
+        exec("INSERT INTO tlkpProductTypeCode (ProductTypeCode, Description) VALUES ('REC', 'Receiver'), "
+             "('DISH', 'Dish'), ('LNB', 'Quad LNB')");
+        exec("INSERT INTO tlkpModel (ModelID, ModelNumber, ModelDesc, ProductTypeCode, ACTIVE) VALUES "
+             "(1, 'M-1', 'Basic', 'REC', -1), (2, 'M-2', 'DVR', 'REC', -1), (3, 'OLD-DISH', 'Retired', 'DISH', 0)");
+        exec("INSERT INTO tlkpScreenTranslation (ProgrammingProviderID, SerialNum, CardNum, ReceiverNum) VALUES "
+             "(2, 'Receiver ID', 'Access Card', 'Box Num')");
+        // Promotion 4 pays by receiver position (rows for positions 1 and 2
+        // only), promotion 9 the same five flags for every line.
+        exec("INSERT INTO tblPromotion (PromoID, PaysatReceiverLevel, PaysInstallation, PaysActivation, "
+             "PaysEquipmentReinbursement, PaysBestFlex, PaysQuadLandB) VALUES (4, -1, 0, 0, 0, 0, 0), "
+             "(9, 0, -1, 0, -1, 0, -1)");
+        exec("INSERT INTO tblPromotionDetail (PromoID, ReceiverNum, PaysInstallation, PaysActivation, "
+             "PaysEquipmentReinbursement, PaysBestFlex, PaysQuadLandB) VALUES (4, 1, -1, -1, 0, 0, 0), "
+             "(4, 2, 0, -1, 0, -1, 0)");
+        // Free units C-1..C-6 at location 3 (one with an installer), a unit
+        // of order 1234, a unit of product line 2, and the units of order 700's
+        // lines at location 1.
+        exec("INSERT INTO tblInventory (LocationNum, ItemNum, ProductLineID, SerialNumber, CardNumber, ReceiverNumber, "
+             "OtherNumber, Warranty, AssignedToCustomer, CheckedOutToInstaller, InstallerID, OrderNum) VALUES "
+             "(3, 1, 1, 'S-1', 'C-1', 'R-1', 'O-1', 'W-1', 0, -1, 7, 0), (3, 2, 1, 'S-2', 'C-2', 'R-2', NULL, NULL, 0, 0, NULL, 0), "
+             "(3, 3, 1, 'S-3', 'C-3', 'R-3', NULL, NULL, 0, 0, NULL, 0), (3, 4, 1, 'S-4', 'C-4', 'R-4', NULL, NULL, 0, 0, NULL, 0), "
+             "(3, 5, 1, 'S-5', 'C-5', 'R-5', NULL, NULL, 0, 0, NULL, 0), (3, 6, 1, 'S-6', 'C-6', 'R-6', NULL, NULL, 0, 0, NULL, 0), "
+             "(3, 7, 1, 'S-7', 'C-7', NULL, NULL, NULL, -1, 0, NULL, 1234), "
+             "(3, 8, 2, 'S-8', 'C-8', NULL, NULL, NULL, 0, 0, NULL, 0), "
+             "(1, 9, 1, 'S-B1', 'C-B1', NULL, NULL, NULL, -1, 0, NULL, 700), "
+             "(2, 10, 1, 'S-X', 'C-X', NULL, NULL, NULL, -1, 0, NULL, 700)");
+        exec("UPDATE tblOrderDetail SET Activated = -1, ActivationDate = '2024-03-02', ProductTypeCode = 'REC' "
+             "WHERE LocationNum = 1 AND OrderLineItem = 2");
+    }
+
+    frmEquipmentAdd* openLine(const QVariantMap& properties, const std::shared_ptr<dao::Database>& on = {})
+    {
+        const std::shared_ptr<dao::Database> database = on ? on : db;
+        QWidget* w = windowOpeners().openNew(orders::kEquipmentLineWindow, properties, [database](QWidget& window) {
+            static_cast<frmEquipmentAdd&>(window).setDataDatabase(database);
+            invokeDisplay(window);
+        });
+        return qobject_cast<frmEquipmentAdd*>(w);
+    }
+
+    frmEquipmentAdd* openNewLine(qint32 location, qint32 cust, qint32 order, qint32 promo,
+                                 const std::shared_ptr<dao::Database>& on = {})
+    {
+        return openLine({{QStringLiteral("LocationNum"), location}, {QStringLiteral("CustNum"), cust},
+                         {QStringLiteral("OrderNum"), order}, {QStringLiteral("PromoID"), promo},
+                         {QStringLiteral("ProgrammingProviderID"), 1}, {QStringLiteral("PushedButton"), 0}},
+                        on);
+    }
+
+    frmEquipmentAdd* openStoredLine(qint32 location, qint32 cust, qint32 order, qint32 line)
+    {
+        return openLine({{QStringLiteral("LocationNum"), location}, {QStringLiteral("CustNum"), cust},
+                         {QStringLiteral("OrderNum"), order}, {QStringLiteral("OrderLineItem"), line},
+                         {QStringLiteral("ProgrammingProviderID"), 1}, {QStringLiteral("PushedButton"), 1}});
+    }
+
+    // Types a card number and leaves the box.
+    static void enterCard(frmEquipmentAdd* w, const QString& card)
+    {
+        w->txtCardNumber->setText(card);
+        w->txtCardNumber_LostFocus();
+    }
+
+    static void activate(frmEquipmentAdd* w)
+    {
+        w->chkActivated->setChecked(true);
+        w->datActivationDate->setDate(QDate(2026, 12, 1));
+    }
+
+    // A unit as "location:order:assigned:with installer:dated today".
+    QString unit(const char* card)
+    {
+        return scalar(QStringLiteral("SELECT LocationNum & ':' & OrderNum & ':' & AssignedToCustomer & ':' & "
+                                     "CheckedOutToInstaller & ':' & IIf(DateAssigned = Date(), 'today', "
+                                     "IIf(IsNull(DateAssigned), 'none', 'other')) FROM tblInventory WHERE CardNumber = '%1'")
+                          .arg(QLatin1String(card)))
+            .toString();
+    }
+
+    int lineCount(int location, int order)
+    {
+        return scalar(QStringLiteral("SELECT count(*) FROM tblOrderDetail WHERE LocationNum = %1 AND OrderNum = %2")
+                          .arg(location)
+                          .arg(order))
+            .toInt();
+    }
+
+    QStringList column(const char* sql)
+    {
+        QStringList out;
+        for (auto rs = db->OpenRecordset(QString::fromUtf8(sql), dao::dbOpenSnapshot); !rs->EOF_(); rs->MoveNext()) {
+            out.append(rs->Fields(0).Value().toString());
+        }
+        return out;
+    }
+
+    static QString pays(frmEquipmentAdd* w)
+    {
+        QString out;
+        for (QCheckBox* b : {w->chkPaysInstallation, w->chkPaysActivation, w->chkEquipmentReinbursement,
+                             w->chkPaysBestFlex, w->chkQuadLandB}) {
+            out += b->isChecked() ? u'1' : u'0';
+        }
+        return out;
+    }
+};
+
+TEST_F(EquipmentLine, NumberChecksDecideWhatTheLineMayTake)
+{
+    using Outcome = orders::NumberCheck::Outcome;
+    using orders::LineNumberBox;
+    struct Case {
+        const char* what;
+        LineNumberBox box;
+        const char* typed;
+        const char* cardBox;
+        const char* savedCard;
+        Outcome outcome;
+        const char* message;  // the box shown, "" for none
+    };
+    const Case cases[] = {
+        {"empty box", LineNumberBox::Card, "  ", "  ", "", Outcome::Empty, ""},
+        {"no unit", LineNumberBox::Card, "C-99", "C-99", "", Outcome::NoUnit, "Invalid Card Number"},
+        {"product line 2", LineNumberBox::Card, "C-8", "C-8", "", Outcome::NoUnit, "Invalid Card Number"},
+        {"no unit by serial", LineNumberBox::Serial, "S-99", "", "", Outcome::NoUnit, "Invalid Serial Number"},
+        {"order 1234's unit", LineNumberBox::Card, "C-7", "C-7", "", Outcome::OtherOrder,
+         "Cannot Assign Unit to Current Order\n\nPlease Release DeActivate from Order #: 1234 first."},
+        {"order 1234's unit by serial", LineNumberBox::Serial, "S-7", "", "", Outcome::OtherOrder,
+         "Cannot Assign Unit to Current Order\n\nPlease DeActivate Unit from Order #: 1234 first."},
+        {"this order's unit", LineNumberBox::Card, "C-B1", "C-B1", "C-B1", Outcome::OrdersOwn, ""},
+        // Order 700 of location 2 is another order than location 1's.
+        {"same number, other location", LineNumberBox::Card, "C-X", "C-X", "", Outcome::OtherOrder,
+         "Cannot Assign Unit to Current Order\n\nPlease Release DeActivate from Order #: 700 first."},
+        {"free unit, new line", LineNumberBox::Card, "C-1", "C-1", "", Outcome::FillFromUnit, ""},
+        {"free unit in place of the stored card", LineNumberBox::Card, "C-2", "C-2", "C-B1", Outcome::AskReplace,
+         "Card Number C-B1 was previously assigned to this order!\n\nDo you want to Release Card Number: C-B1 and "
+         "Assign Card Number: C-2 to this Order"},
+        {"serial changed, card kept", LineNumberBox::Serial, "S-3", "C-B1", "C-B1", Outcome::SameCard, ""},
+    };
+    for (const Case& c : cases) {
+        const orders::LineNumbers numbers{QString::fromUtf8(c.typed), QString::fromUtf8(c.cardBox),
+                                          QString::fromUtf8(c.savedCard), 1, 700};
+        const orders::NumberCheck check = orders::checkLineNumber(*db, c.box, numbers);
+        EXPECT_EQ(check.outcome, c.outcome) << c.what;
+        EXPECT_EQ(check.refused(), c.outcome == Outcome::NoUnit || c.outcome == Outcome::OtherOrder) << c.what;
+        const auto prompt = check.prompt(c.box, numbers);
+        EXPECT_EQ(prompt ? prompt->text : QString(), QString::fromUtf8(c.message)) << c.what;
+    }
+    // What the line's save does after each outcome.
+    const orders::NumberCheck fill{Outcome::FillFromUnit, {}};
+    const orders::NumberCheck same{Outcome::SameCard, {}};
+    const orders::NumberCheck own{Outcome::OrdersOwn, {}};
+    EXPECT_EQ(orders::modeAfter(fill, orders::AssignmentMode::Nothing), orders::AssignmentMode::FreeUnit);
+    EXPECT_EQ(orders::modeAfter(same, orders::AssignmentMode::ReplaceSaved), orders::AssignmentMode::ReplaceSaved);
+    EXPECT_EQ(orders::modeAfter(own, orders::AssignmentMode::ReplaceSaved), orders::AssignmentMode::Nothing);
+}
+
+TEST_F(EquipmentLine, NewOrderTakesFourReceiversWithTheirUnits)
+{
+    // The order and its customer, saved through the order window.
+    frmOrderNew* order = openNew();
+    ASSERT_NE(order, nullptr);
+    order->cmdAddEquipment->click();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Please Save Order First")});
+    order->txtLastName->setText(QStringLiteral("Carter"));
+    order->txtFirstName->setText(QStringLiteral("Ann"));
+    order->txtAddr1->setText(QStringLiteral("3 Pine Rd"));
+    order->txtCity->setText(QStringLiteral("Brooklyn"));
+    order->txtZip->setText(QStringLiteral("11201"));
+    order->cboCounty->setValue(1);
+    order->txtHomePhone->setText(QStringLiteral("(718) 555-0102"));
+    order->cboDwellingType->setValue(1);
+    order->txtPromoID->setText(QStringLiteral("4"));
+    messages.clear();
+    order->cmdNew()->click();
+    ASSERT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    ASSERT_EQ(order->OrderNum(), 501);
+    order->cmdAddEquipment->click();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Please Select Promotion First")});
+    order->cboProgrammingProviderID->setValue(1);
+
+    const char* const cards[] = {"C-1", "C-2", "C-3", "C-4"};
+    for (const char* card : cards) {
+        messages.clear();
+        order->cmdAddEquipment->click();
+        auto* line = qobject_cast<frmEquipmentAdd*>(windowOpeners().openWindows().last());
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->windowTitle(), QStringLiteral("Enter New Order Equipment"));
+        EXPECT_EQ(line->txtOrderNum->text(), QStringLiteral("501"));
+        line->cboProductTypeCode->setValue(QStringLiteral("REC"));
+        line->cboProductTypeCode_Click();
+        line->cboModelNumber->setValue(QStringLiteral("M-2"));
+        enterCard(line, QString::fromLatin1(card));
+        // A free unit gives the line its other numbers.
+        EXPECT_EQ(line->txtSerialNumber->text(), QString::fromLatin1(card).replace(u'C', u'S'));
+        EXPECT_EQ(line->assignmentMode(), orders::AssignmentMode::FreeUnit);
+        line->dbReceiverLineNumber->setValue(9);
+        activate(line);
+        line->cmdNew()->click();
+        ASSERT_TRUE(messages.shown().isEmpty()) << card << ": " << texts().join(u'|').toStdString();
+        EXPECT_TRUE(line->windowTitle().startsWith(QStringLiteral("Edit OrderLineItems: "))) << card;
+        // Shown again as a stored, activated line: locked, with the release offered.
+        EXPECT_TRUE(line->txtCardNumber->isReadOnly()) << card;
+        EXPECT_FALSE(line->chkActivated->isEnabled()) << card;
+        EXPECT_EQ(line->cmdRelease->text(), QStringLiteral("Release &back to Inventory")) << card;
+        line->close();
+    }
+    EXPECT_EQ(column("SELECT OrderLineItem & '/' & ReceiverLineNumber & '/' & CardNumber & '/' & SerialNumber & '/' & "
+                     "ReceiverNumber & '/' & ModelNumber & '/' & CustNum FROM tblOrderDetail WHERE LocationNum = 2 "
+                     "AND OrderNum = 501 ORDER BY OrderLineItem"),
+              (QStringList{QStringLiteral("1/1/C-1/S-1/R-1/M-2/101"), QStringLiteral("2/2/C-2/S-2/R-2/M-2/101"),
+                           QStringLiteral("3/3/C-3/S-3/R-3/M-2/101"), QStringLiteral("4/4/C-4/S-4/R-4/M-2/101")}));
+    // Pays flags by position; positions 3 and 4 have no row and stay cleared.
+    EXPECT_EQ(column("SELECT PaysInstallation & PaysActivation & PaysBestFlex FROM tblOrderDetail "
+                     "WHERE OrderNum = 501 ORDER BY OrderLineItem"),
+              (QStringList{QStringLiteral("-1-10"), QStringLiteral("0-1-1"), QStringLiteral("000"),
+                           QStringLiteral("000")}));
+    // Each unit is the order's now, at its location, off the installer, dated today.
+    for (const char* card : cards) { EXPECT_EQ(unit(card), QStringLiteral("2:501:-1:0:today")) << card; }
+
+    // The order window lists the four lines when it is shown again.
+    frmOrderNew* stored = openStored(2, 501);
+    EXPECT_EQ(stored->orderLines()->rowCount(), 4);
+    // Edit Equipment opens the line under the cursor.
+    stored->dbGridOrderDetail->setCurrentIndex(stored->orderLines()->index(2, 0));
+    stored->cboProgrammingProviderID->setValue(1);
+    messages.clear();
+    stored->cmdEditEquipment->click();
+    auto* edited = qobject_cast<frmEquipmentAdd*>(windowOpeners().openWindows().last());
+    ASSERT_NE(edited, nullptr);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(edited->windowTitle(), QStringLiteral("Edit OrderLineItems: 3"));
+    EXPECT_EQ(edited->txtCardNumber->text(), QStringLiteral("C-3"));
+}
+
+TEST_F(EquipmentLine, NewLineIsNumberedAfterTheOrdersLinesWithItsPromotionsFlags)
+{
+    exec("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem, ReceiverLineNumber) VALUES "
+         "(1, 60, 700, 5, 3)");
+    struct Case {
+        int promo;
+        const char* flags;  // installation, activation, reinbursement, best flex, quad
+    };
+    // Position 4: promotion 4 has no row for it, promotion 9 pays every line
+    // alike, promotion 77 does not exist.
+    const Case cases[] = {{4, "00000"}, {9, "10101"}, {77, "00000"}};
+    int expectedLine = 6;
+    for (const Case& c : cases) {
+        auto* w = openNewLine(1, 60, 700, c.promo);
+        ASSERT_NE(w, nullptr);
+        w->dbReceiverLineNumber->setValue(1);
+        messages.clear();
+        w->cmdNew_Click();
+        ASSERT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+        EXPECT_EQ(w->OrderLineItem(), expectedLine) << c.promo;
+        EXPECT_EQ(w->txtOrderLineItem->text(), QString::number(expectedLine)) << c.promo;
+        EXPECT_EQ(w->dbReceiverLineNumber->Value().toInt(), expectedLine - 2) << c.promo;
+        EXPECT_EQ(pays(w), QString::fromLatin1(c.flags)) << c.promo;
+        EXPECT_EQ(w->PushedButton(), 1);
+        w->close();
+        ++expectedLine;
+    }
+    EXPECT_EQ(column("SELECT OrderLineItem & ':' & ReceiverLineNumber FROM tblOrderDetail WHERE LocationNum = 1 "
+                     "AND OrderNum = 700 AND OrderLineItem > 5 ORDER BY OrderLineItem"),
+              (QStringList{QStringLiteral("6:4"), QStringLiteral("7:5"), QStringLiteral("8:6")}));
+    // The first line of an order is line 1 at position 1.
+    auto* first = openNewLine(2, 50, 900, 4);
+    first->cmdNew_Click();
+    EXPECT_EQ(first->OrderLineItem(), 1);
+    EXPECT_EQ(first->dbReceiverLineNumber->Value().toInt(), 1);
+    EXPECT_EQ(pays(first), QStringLiteral("11000"));
+}
+
+TEST_F(EquipmentLine, RefusedNumbersAndMissingValuesSaveNothing)
+{
+    auto* w = openNewLine(1, 60, 700, 4);
+    ASSERT_NE(w, nullptr);
+    const int before = lineCount(1, 700);
+
+    // An unknown card blocks the save until the box is emptied and left.
+    enterCard(w, QStringLiteral("C-99"));
+    EXPECT_EQ(messages.last().title, QStringLiteral("Invalid Card Number:"));
+    EXPECT_TRUE(w->invalidNumber());
+    messages.clear();
+    w->cmdNew_Click();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Cannot Save Equipment, Invalid Serial or Card Number")});
+    EXPECT_EQ(lineCount(1, 700), before);
+    enterCard(w, QString());
+    EXPECT_FALSE(w->invalidNumber());
+
+    // Another order's unit: its message, and the save stays blocked.
+    messages.clear();
+    enterCard(w, QStringLiteral("C-7"));
+    EXPECT_EQ(messages.last().title, QStringLiteral("Unit has been already Assigned:"));
+    EXPECT_TRUE(messages.last().text.endsWith(QStringLiteral("1234 first.")));
+    messages.clear();
+    w->cmdNew_Click();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Cannot Save Equipment, Invalid Serial or Card Number")});
+    EXPECT_EQ(unit("C-7"), QStringLiteral("3:1234:-1:0:none"));
+
+    // A number typed and saved without leaving the box is checked first.
+    w->txtCardNumber->setText(QStringLiteral("C-98"));
+    messages.clear();
+    w->cmdNew_Click();
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("Invalid Card Number"),
+                                    QStringLiteral("Cannot Save Equipment, Invalid Serial or Card Number")}));
+
+    // Activated needs its date.
+    enterCard(w, QStringLiteral("C-5"));
+    w->chkActivated->setChecked(true);
+    messages.clear();
+    w->cmdNew_Click();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Activation Date is Required")});
+    EXPECT_EQ(lineCount(1, 700), before);
+    EXPECT_EQ(w->PushedButton(), 0);
+    EXPECT_EQ(unit("C-5"), QStringLiteral("3:0:0:0:none"));
+
+    // A stored line with no position.
+    auto* stored = openStoredLine(1, 60, 700, 1);
+    stored->dbReceiverLineNumber->setValue(0);
+    messages.clear();
+    stored->cmdNew_Click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.last().title, QStringLiteral("Invalid Value:"));
+    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("Receiver Line Number cannot be Less than 1\n\n")));
+    EXPECT_EQ(scalar("SELECT ReceiverLineNumber FROM tblOrderDetail WHERE LocationNum = 1 AND OrderLineItem = 1").toInt(), 2);
+
+    // Closing the edited line with a refused number: the save is refused
+    // aloud and the window stays open with the edits.
+    stored->dbReceiverLineNumber->setValue(2);
+    stored->txtWarranty->setText(QStringLiteral("EXTENDED"));
+    enterCard(stored, QStringLiteral("C-99"));
+    messages.clear();
+    messages.queueAnswer(MsgAnswer::Yes);
+    EXPECT_FALSE(stored->close());
+    EXPECT_EQ(messages.last().text, QStringLiteral("Cannot Save Equipment, Invalid Serial or Card Number"));
+    EXPECT_EQ(stored->txtWarranty->text(), QStringLiteral("EXTENDED"));
+    EXPECT_TRUE(scalar("SELECT Warranty FROM tblOrderDetail WHERE LocationNum = 1 AND OrderLineItem = 1").isNull());
+}
+
+TEST_F(EquipmentLine, StoredLineIsLockedAndItsUnitReplacedOrReleased)
+{
+    // Line 2 of order 700 at location 1: card C-B1, activated.
+    auto* w = openStoredLine(1, 60, 700, 2);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit OrderLineItems: 2"));
+    EXPECT_EQ(w->savedCardNumber(), QStringLiteral("C-B1"));
+    EXPECT_TRUE(w->txtCardNumber->isReadOnly());
+    EXPECT_TRUE(w->txtSerialNumber->isReadOnly());
+    EXPECT_FALSE(w->chkActivated->isEnabled());
+    // Leaving its card box finds the order's own unit and says nothing.
+    enterCard(w, QStringLiteral("C-B1"));
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_FALSE(w->invalidNumber());
+
+    // Release: the unit goes back with its location kept, the line is saved
+    // without Activated and offers the unlock.
+    messages.queueAnswer(MsgAnswer::Yes);
+    w->cmdRelease->click();
+    EXPECT_EQ(messages.last().text, QStringLiteral("Do you want to Release C-B1 back to Inventory?"));
+    EXPECT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
+    EXPECT_EQ(unit("C-B1"), QStringLiteral("1:0:0:0:none"));
+    EXPECT_FALSE(scalar("SELECT Activated FROM tblOrderDetail WHERE LocationNum = 1 AND OrderLineItem = 2").toBool());
+    EXPECT_EQ(w->cmdRelease->text(), QStringLiteral("&Unlock Serial and Card Number Fields"));
+    EXPECT_TRUE(w->txtCardNumber->isReadOnly());
+
+    // Unlock is refused while a commission of the line was paid.
+    w->paidBoxes().at(3)->setChecked(true);
+    messages.clear();
+    w->cmdRelease->click();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Cannot Lock Fields, Commissions have been paid to this Receiver")});
+    EXPECT_TRUE(w->txtCardNumber->isReadOnly());
+    w->paidBoxes().at(3)->setChecked(false);
+    w->cmdRelease->click();
+    EXPECT_FALSE(w->txtCardNumber->isReadOnly());
+    EXPECT_TRUE(w->chkActivated->isEnabled());
+
+    // Another free card: No puts the stored one back, Yes takes the new unit
+    // and the save frees the old one.
+    messages.clear();
+    messages.queueAnswer(MsgAnswer::No);
+    enterCard(w, QStringLiteral("C-2"));
+    EXPECT_EQ(messages.last().title, QStringLiteral("Unit has a Previous Assignment:"));
+    EXPECT_EQ(w->txtCardNumber->text(), QStringLiteral("C-B1"));
+    EXPECT_EQ(w->assignmentMode(), orders::AssignmentMode::Nothing);
+    messages.queueAnswer(MsgAnswer::Yes);
+    enterCard(w, QStringLiteral("C-2"));
+    EXPECT_EQ(w->txtSerialNumber->text(), QStringLiteral("S-2"));
+    EXPECT_EQ(w->txtReceiverNumber->text(), QStringLiteral("R-2"));
+    EXPECT_EQ(w->assignmentMode(), orders::AssignmentMode::ReplaceSaved);
+    // The old unit is assigned again first, so that the replacement has one to free.
+    exec("UPDATE tblInventory SET AssignedToCustomer = -1, OrderNum = 700 WHERE CardNumber = 'C-B1'");
+    activate(w);
+    messages.clear();
+    w->cmdNew_Click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(unit("C-B1"), QStringLiteral("1:0:0:0:none"));
+    EXPECT_EQ(unit("C-2"), QStringLiteral("1:700:-1:0:today"));
+    EXPECT_EQ(scalar("SELECT CardNumber & '/' & SerialNumber & '/' & Activated FROM tblOrderDetail "
+                     "WHERE LocationNum = 1 AND OrderLineItem = 2").toString(),
+              QStringLiteral("C-2/S-2/-1"));
+    EXPECT_EQ(w->savedCardNumber(), QStringLiteral("C-2"));
+    EXPECT_TRUE(w->txtCardNumber->isReadOnly());
+
+    // A release that finds no unit of this order says so and changes nothing.
+    exec("UPDATE tblInventory SET OrderNum = 999 WHERE CardNumber = 'C-2'");
+    messages.clear();
+    messages.queueAnswer(MsgAnswer::Yes);
+    w->cmdRelease->click();
+    ASSERT_EQ(messages.shown().size(), 2) << texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.last().title, QStringLiteral("Release back to Inventory:"));
+    EXPECT_TRUE(w->chkActivated->isChecked());
+    EXPECT_TRUE(scalar("SELECT Activated FROM tblOrderDetail WHERE LocationNum = 1 AND OrderLineItem = 2").toBool());
+    EXPECT_EQ(unit("C-2"), QStringLiteral("1:999:-1:0:today"));
+}
+
+TEST_F(EquipmentLine, SaveFailingAtTheUnitWritesNoLine)
+{
+    exec("CREATE TRIGGER NoAssignments BEFORE UPDATE ON tblInventory BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    auto* w = openNewLine(1, 60, 700, 4);
+    const int before = lineCount(1, 700);
+    enterCard(w, QStringLiteral("C-3"));
+    activate(w);
+    messages.clear();
+    w->cmdNew_Click();
+    ASSERT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("Error Occurred in Procedure:")));
+    EXPECT_EQ(lineCount(1, 700), before);
+    EXPECT_EQ(unit("C-3"), QStringLiteral("3:0:0:0:none"));
+    // Still a new line with its edits; once the fault is gone it saves.
+    EXPECT_EQ(w->PushedButton(), 0);
+    EXPECT_EQ(w->txtSerialNumber->text(), QStringLiteral("S-3"));
+    exec("DROP TRIGGER NoAssignments");
+    messages.clear();
+    w->cmdNew_Click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(lineCount(1, 700), before + 1);
+    EXPECT_EQ(w->OrderLineItem(), 3);
+    EXPECT_EQ(unit("C-3"), QStringLiteral("1:700:-1:0:today"));
+}
+
+TEST_F(EquipmentLine, TwoWorkstationsCannotBothTakeOneUnit)
+{
+    const auto other = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
+    auto* first = openNewLine(1, 60, 700, 4);
+    auto* second = openNewLine(2, 50, 700, 4, other);
+    // Both find the unit free.
+    enterCard(first, QStringLiteral("C-6"));
+    enterCard(second, QStringLiteral("C-6"));
+    EXPECT_TRUE(messages.shown().isEmpty());
+    activate(first);
+    activate(second);
+    first->cmdNew_Click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    const int before = lineCount(2, 700);
+    second->cmdNew_Click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.last().text,
+              QStringLiteral("Cannot Assign Unit to Current Order\n\nPlease Release DeActivate from Order #: 700 first."));
+    EXPECT_EQ(unit("C-6"), QStringLiteral("1:700:-1:0:today"));
+    EXPECT_EQ(lineCount(2, 700), before);
+    EXPECT_EQ(second->PushedButton(), 0);
+}
+
+TEST_F(EquipmentLine, ProviderCaptionsAndModelList)
+{
+    auto* plain = openNewLine(1, 60, 700, 4);
+    EXPECT_EQ(plain->lblCardNumber->text(), QStringLiteral("Card Number:"));
+    auto* translated = openLine({{QStringLiteral("LocationNum"), 1}, {QStringLiteral("CustNum"), 60},
+                                 {QStringLiteral("OrderNum"), 700}, {QStringLiteral("ProgrammingProviderID"), 2},
+                                 {QStringLiteral("PushedButton"), 0}});
+    EXPECT_EQ((QStringList{translated->lblSerialNumber->text(), translated->lblCardNumber->text(),
+                           translated->lblReceiverNumber->text()}),
+              (QStringList{QStringLiteral("Receiver ID:"), QStringLiteral("Access Card:"), QStringLiteral("Box Num:")}));
+
+    // Only active models of the type; a type without one empties and
+    // disables the list when chosen.
+    plain->cboProductTypeCode->setValue(QStringLiteral("REC"));
+    plain->cboProductTypeCode_Click();
+    EXPECT_TRUE(plain->cboModelNumber->isEnabled());
+    EXPECT_EQ(plain->cboModelNumber->Rows(), 2);
+    plain->cboModelNumber->setValue(QStringLiteral("M-1"));
+    plain->cboProductTypeCode->setValue(QStringLiteral("DISH"));
+    plain->cboProductTypeCode_Click();
+    EXPECT_FALSE(plain->cboModelNumber->isEnabled());
+    EXPECT_TRUE(plain->cboModelNumber->Value().toString().isEmpty());
+
+    // A stored line keeps the retired model it was sold with.
+    exec("UPDATE tblOrderDetail SET ProductTypeCode = 'DISH', ModelNumber = 'OLD-DISH' WHERE LocationNum = 1 "
+         "AND OrderLineItem = 1");
+    auto* stored = openStoredLine(1, 60, 700, 1);
+    EXPECT_FALSE(stored->cboModelNumber->isEnabled());
+    EXPECT_EQ(stored->cboModelNumber->Value().toString(), QStringLiteral("OLD-DISH"));
+}
+
+} // namespace
