@@ -211,8 +211,8 @@ QWidget* frmEquipmentAdd::buildEquipmentTab()
     add(caption(QStringLiteral("Order Num:")), txtOrderNum);
     add(caption(QStringLiteral("Order Line Item:")), txtOrderLineItem);
     add(caption(QStringLiteral("Product Line ID:")), txtProductLineID);
-    add(caption(QStringLiteral("Product &Type Code:")), cboProductTypeCode);
-    add(caption(QStringLiteral("&Model Number:")), cboModelNumber);
+    add(caption(QStringLiteral("Product Type Code:")), cboProductTypeCode);
+    add(caption(QStringLiteral("Model Number:")), cboModelNumber);
     add(lblSerialNumber, txtSerialNumber);
     add(lblCardNumber, txtCardNumber);
     add(lblReceiverNumber, txtReceiverNumber);
@@ -317,6 +317,7 @@ bool frmEquipmentAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
         cmdRelease->setText(kReleaseCaption);
         m_checkedCard.clear();
         m_checkedSerial.clear();
+        fillModels(false);
         return true;
     }
     fillModels(false);

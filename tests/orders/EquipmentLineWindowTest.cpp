@@ -11,7 +11,12 @@
 #include "orders/rules/EquipmentNumberCheck.h"
 #include "tests/orders/OrderWindowFixture.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDate>
+#include <QtCore/QDir>
+#include <QtCore/QSettings>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -520,6 +525,55 @@ TEST_F(EquipmentLine, ProviderCaptionsAndModelList)
     auto* stored = openStoredLine(1, 60, 700, 1);
     EXPECT_FALSE(stored->cboModelNumber->isEnabled());
     EXPECT_EQ(stored->cboModelNumber->Value().toString(), QStringLiteral("OLD-DISH"));
+}
+
+// Pictures of an order with four lines and of its equipment line window, for
+// a person to look at, written as PNG files into the folder named by
+// QUENZAR_SCREENSHOTS. Run by hand under xvfb-run -a:
+//   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/orders/test_orders
+//     --gtest_also_run_disabled_tests --gtest_filter='EquipmentLine*Screenshots*'
+TEST_F(EquipmentLine, DISABLED_Screenshots)
+{
+    const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
+    ASSERT_FALSE(out.isEmpty());
+    QDir().mkpath(out);
+    exec("DELETE FROM tblOrderDetail WHERE LocationNum = 2");
+    exec("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem, ReceiverLineNumber, "
+         "ProductTypeCode, ModelNumber, SerialNumber, CardNumber, ReceiverNumber, PrimaryReceiver, Activated, "
+         "ActivationDate, PaysInstallation, PaysActivation) VALUES "
+         "(2, 50, 700, 1, 1, 'REC', 'M-2', 'S-1', 'C-1', 'R-1', -1, -1, '2026-12-01', -1, -1), "
+         "(2, 50, 700, 2, 2, 'REC', 'M-1', 'S-2', 'C-2', 'R-2', 0, -1, '2026-12-01', 0, -1), "
+         "(2, 50, 700, 3, 3, 'REC', 'M-1', 'S-3', 'C-3', 'R-3', 0, 0, NULL, 0, 0), "
+         "(2, 50, 700, 4, 4, 'REC', 'M-1', 'S-4', 'C-4', 'R-4', 0, 0, NULL, 0, 0)");
+    exec("UPDATE tblOrderHeader SET ProgrammingProviderID = 1 WHERE LocationNum = 2");
+    QSettings().remove(QStringLiteral("FormPositions"));
+    QMdiArea area;
+    area.resize(1280, 800);
+    area.show();
+    windowOpeners().setMdiArea(&area);
+    const auto save = [&out](QWidget& w, const char* name) {
+        QCoreApplication::processEvents();
+        QWidget* frame = w.parentWidget() ? w.parentWidget() : &w;
+        EXPECT_TRUE(frame->grab().save(out + u'/' + QLatin1String(name)));
+    };
+    frmOrderNew* order = openStored(2, 700);
+    order->vsTab->setCurrentIndex(1);
+    save(*order, "frmOrderNew-lines.png");
+    order->dbGridOrderDetail->setCurrentIndex(order->orderLines()->index(0, 0));
+    order->cmdEditEquipment->click();
+    auto* line = qobject_cast<frmEquipmentAdd*>(windowOpeners().openWindows().last());
+    ASSERT_NE(line, nullptr);
+    save(*line, "frmEquipmentAdd-stored.png");
+    for (int tab = 1; tab < 3; ++tab) {
+        line->vsTab->setCurrentIndex(tab);
+        save(*line, tab == 1 ? "frmEquipmentAdd-pays.png" : "frmEquipmentAdd-chargeback.png");
+    }
+    order->cmdAddEquipment->click();
+    auto* fresh = qobject_cast<frmEquipmentAdd*>(windowOpeners().openWindows().last());
+    ASSERT_NE(fresh, nullptr);
+    save(*fresh, "frmEquipmentAdd-new.png");
+    save(area, "area-equipment.png");
+    windowOpeners().setMdiArea(nullptr);
 }
 
 } // namespace
