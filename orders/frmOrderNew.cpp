@@ -489,8 +489,15 @@ QWidget* frmOrderNew::buildOrderTab()
     PairGrid totalGrid(totals, 2);
     totalGrid.add(QStringLiteral("Sub Total:"), amount(totals, QStringLiteral("SubTotal")));
     totalGrid.add(QStringLiteral("Tax Group:"), cboTaxGroupCode);
-    totalGrid.add(QStringLiteral("Tax:"), dbTaxRate);
-    totalGrid.add(QStringLiteral("%"), amount(totals, QStringLiteral("TaxAmount")));
+    // The rate in percent, then the tax it gives on the subtotal.
+    auto* rate = new QWidget(totals);
+    auto* rateRow = new QHBoxLayout(rate);
+    rateRow->setContentsMargins(0, 0, 0, 0);
+    rateRow->addWidget(dbTaxRate, 1);
+    rateRow->addWidget(new QLabel(QStringLiteral("%"), rate));
+    rate->setFocusProxy(dbTaxRate);
+    totalGrid.add(QStringLiteral("Tax:"), rate);
+    totalGrid.add(QStringLiteral("Tax Amount:"), amount(totals, QStringLiteral("TaxAmount")));
     totalGrid.add(QStringLiteral("Total Due from Customer:"), named(amount(totals, QStringLiteral("PromoCost")), "dbAmount"));
     totalGrid.newRow();
     totalGrid.add(QStringLiteral("* Subject to a Cancellation Fee of:"),
