@@ -6,6 +6,7 @@
 //
 // Run: build/bench/quenzar_inventory_bench
 
+#include "bench/LargeStore.h"
 #include "core/ListingWindows.h"
 #include "core/controls/GridCombo.h"
 #include "inventory/UnitStatus.h"
@@ -47,20 +48,9 @@ std::shared_ptr<dao::Database> store()
                           "SELECT 1 + i % 3, i, i, 'LAST' || (i * 7919 % 5000), 'FIRST' || (i % 300) FROM n")
                           .arg(kOrders),
                       dao::dbFailOnError);
-        // A fifth of the units assigned to an order of their location, a
-        // tenth out with an installer, the rest in store.
-        made->Execute(QStringLiteral(
-                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                          "INSERT INTO tblInventory (LocationNum, ItemNum, ProductLineID, ProductTypeCode, ModelNumber, "
-                          "SerialNumber, CardNumber, AssignedToCustomer, CheckedOutToInstaller, CheckedIn, OrderNum, "
-                          "InstallerID, PurchaseOrderNum) "
-                          "SELECT 1 + i % 3, i, 1, 'REC', 'DX-' || (i % 40), 'R' || (7000000 + i), 'C' || (9000000 + i), "
-                          "CASE WHEN i % 5 = 0 THEN -1 ELSE 0 END, CASE WHEN i % 10 = 1 THEN -1 ELSE 0 END, 0, "
-                          "CASE WHEN i % 5 = 0 THEN 1 + (i / 5) % %2 ELSE 0 END, "
-                          "CASE WHEN i % 10 = 1 THEN 1 + i % 25 ELSE NULL END, 1 + i / 50 FROM n")
-                          .arg(kUnits)
-                          .arg(kOrders),
-                      dao::dbFailOnError);
+        // A fifth of the units assigned to an order, a tenth out with an
+        // installer, the rest in store.
+        bench::addInventoryUnits(*made, kUnits, kOrders);
         made->Execute(QStringLiteral("ANALYZE"));
         return made;
     }();

@@ -5,6 +5,7 @@
 //
 // Run: build/bench/quenzar_order_window_bench
 
+#include "bench/LargeStore.h"
 #include "core/controls/NumericEdit.h"
 #include "orders/frmOrderNew.h"
 #include "platform/dao/Database.h"
@@ -29,66 +30,16 @@ std::shared_ptr<dao::Database> store()
     static QTemporaryDir dir;
     static std::shared_ptr<dao::Database> db = [] {
         auto made = dao::Database::open(dir.filePath(QStringLiteral("DATA.MDB")), false, true);
-        createCatalogueTables(*made,
-                              {QStringLiteral("tblOrderHeader"), QStringLiteral("tblOrderDetail"),
-                               QStringLiteral("tlkpOrderStatusCodes"), QStringLiteral("tlkpDepartments"),
-                               QStringLiteral("tlkpSalesman"), QStringLiteral("tlkpAdTracker"),
-                               QStringLiteral("tlkpInstallTime"), QStringLiteral("tlkpInstaller"),
-                               QStringLiteral("tlkpState"), QStringLiteral("tlkpCounty"),
-                               QStringLiteral("tlkpTypeofDwelling"), QStringLiteral("tlkpProgrammingProviders"),
-                               QStringLiteral("tlkpPymtType"), QStringLiteral("tlkpCreditCardType"),
-                               QStringLiteral("tlkpInstallCode"), QStringLiteral("tlkpTaxGroup"),
-                               QStringLiteral("tlkpTaxCodes")});
-        exec(*made, QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-            "INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum, LastName, FirstName, Address1, City, "
-            "StateCode, ZipCode, CountyID, HomePhoneNumber, SalesmanCode, InstallerID, EnteredBy, PromoID, PromoName, "
-            "OrderStatusID, OrderDate, CallDate, CallTime, TaxCode, TaxGroupCode, TaxRate, DueFromCustomerInstallation, "
-            "DueFromCustomerSystem, IncomeInstallationPrimary, PayoutInstallationPrimary, CreditCardNumber) "
-            "SELECT 1 + i % 3, i, i, 'LAST' || (i * 7919 % 5000), 'FIRST' || (i % 300), i || ' MAIN ST', "
-            "'CITY' || (i % 60), 'NY', substr('00000' || (i % 99999), -5), 1 + i % 60, '(212) 555-0100', "
-            "'S' || (i % 40), 1 + i % 100, 'CLERK', 1 + i % 25, 'PROMO' || (i % 25), (i * 37) % 100, "
-            "date('2019-01-01', '+' || (i % 2000) || ' days'), date('2019-01-01', '+' || (i % 2000) || ' days'), "
-            "'1899-12-30 10:30:00', 'T', 'NYC', 8.25, 99.99, 49.5, 75, 60, '4111' || substr('000000000000' || i, -12) "
-            "FROM n").arg(kOrders));
+        createCatalogueTables(*made, bench::orderWindowTables());
+        bench::addOrders(*made, kOrders);
         // Two lines for every order, eight for the one opened.
-        exec(*made, QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-            "INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem, ReceiverLineNumber, "
-            "ProductTypeCode, ModelNumber, SerialNumber, CardNumber, ReceiverNumber, PrimaryReceiver) "
-            "SELECT 1 + (i / 2) % 3, i / 2, i / 2, 1 + i % 2, 1 + i % 2, 'REC', 'M' || (i % 30), 'S' || i, 'C' || i, "
-            "'R' || i, CASE WHEN i % 2 = 0 THEN -1 ELSE 0 END FROM n WHERE i / 2 <> %2").arg(2 * kOrders + 1).arg(kOrder));
+        bench::addTwoLinesPerOrder(*made, kOrders, kOrder);
         exec(*made, QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8) "
             "INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem, ReceiverLineNumber, "
             "ProductTypeCode, ModelNumber, SerialNumber, CardNumber, ReceiverNumber, PrimaryReceiver) "
             "SELECT 2, %1, %1, i, 9 - i, 'REC', 'M' || i, 'SX' || i, 'CX' || i, 'RX' || i, 0 FROM n").arg(kOrder));
-        const auto rows = [&made](const char* table, const char* columns, const char* select, int count) {
-            exec(*made, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                       "INSERT INTO %2 (%3) SELECT %4 FROM n")
-                            .arg(count)
-                            .arg(QLatin1String(table), QLatin1String(columns), QLatin1String(select)));
-        };
-        rows("tlkpOrderStatusCodes", "OrderStatusID, Description", "i, 'Status ' || i", 20);
-        rows("tlkpDepartments", "DepartmentID, Description", "i, 'Department ' || i", 10);
-        rows("tlkpSalesman", "LocationNum, SalesmanCode, SalesmanFullName, Active",
-             "1 + i % 3, 'S' || i, 'Rep ' || i, CASE WHEN i % 5 = 0 THEN 0 ELSE -1 END", 40);
-        rows("tlkpAdTracker", "AdTrackerID, AdTrackerDescription, SaleType", "i, 'Ad ' || i, 1 + i % 2", 30);
-        rows("tlkpInstallTime", "InstallTimeID, InstallDesc", "i, 'Slot ' || i", 6);
-        rows("tlkpInstaller", "LocationNum, InstallerID, Installer, Active, StateCode",
-             "1 + i % 3, i, 'Installer ' || i, CASE WHEN i % 4 = 0 THEN 0 ELSE -1 END, 'NY'", 100);
-        rows("tlkpState", "StateCode, Name", "char(65 + i / 26, 65 + i % 26), 'State ' || i", 60);
-        exec(*made, QStringLiteral("INSERT INTO tlkpState (StateCode, Name) VALUES ('NY', 'New York')"));
-        rows("tlkpCounty", "CountyID, CountyDesc, StateCode", "i, 'County ' || i, CASE WHEN i <= 60 THEN 'NY' ELSE char(65 + (i % 60) / 26, 65 + i % 26) END",
-             3000);
-        rows("tlkpTypeofDwelling", "TypeofDwellingID, Description", "i, 'Dwelling ' || i", 6);
-        rows("tlkpProgrammingProviders", "ProgrammingProviderID, ProgrammingProviderDescription", "i, 'Provider ' || i", 4);
-        rows("tlkpPymtType", "PaymentTypeID, Description, CreditCardValidation", "i, 'Payment ' || i, -(i % 2)", 8);
-        rows("tlkpCreditCardType", "CCTypeID, Description", "i, 'Card ' || i", 5);
-        rows("tlkpInstallCode", "InstallationCode, Description", "'I' || i, 'Code ' || i", 12);
-        rows("tlkpTaxGroup", "TaxGroupCode, Description, TotalTaxRate", "CASE WHEN i = 1 THEN 'NYC' ELSE 'G' || i END, "
-             "'Group ' || i, 4 + i / 4.0", 15);
-        rows("tlkpTaxCodes", "TaxCode, Description, Taxable", "CASE WHEN i = 1 THEN 'T' ELSE 'X' || i END, 'Tax ' || i, -(i % 2)", 6);
+        bench::addOrderWindowLists(*made);
         exec(*made, QStringLiteral("ANALYZE"));
         return made;
     }();
