@@ -3,6 +3,7 @@
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
 #include "core/controls/GridCombo.h"
+#include "core/entry/QueryIndex.h"
 #include "platform/runtime/AppError.h"
 
 #include <QtWidgets/QComboBox>
@@ -19,6 +20,13 @@ namespace {
 }
 
 } // namespace
+
+void ensureOrderIndexes(dao::Database& db)
+{
+    const QStringList byOrder{QStringLiteral("LocationNum"), QStringLiteral("OrderNum")};
+    ensureQueryIndex(db, QStringLiteral("tblOrderHeader"), byOrder);
+    ensureQueryIndex(db, QStringLiteral("tblOrderDetail"), byOrder);
+}
 
 qint32 workstationLocation() { return gclsData ? gclsData->LocationNum() : 0; }
 

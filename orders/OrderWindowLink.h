@@ -8,12 +8,20 @@
 
 class QWidget;
 
+namespace dao {
+class Database;
+}
+
 namespace orders {
 
 // The order window's name with the window openers.
 inline const QString kOrderWindow = QStringLiteral("frmOrderNew");
 // The equipment line window's name with the window openers.
 inline const QString kEquipmentLineWindow = QStringLiteral("frmEquipmentAdd");
+
+// The indexes by location and order number that the order's header and lines
+// are read through, made on folders that lack them.
+void ensureOrderIndexes(dao::Database& db);
 
 // The workstation's location number (the global data object's; 0 without one).
 qint32 workstationLocation();

@@ -10,6 +10,7 @@
 #include "core/entry/SaveRefused.h"
 #include "core/funcDAOResultset.h"
 #include "orders/BoxEvents.h"
+#include "orders/OrderWindowLink.h"
 #include "orders/rules/PaysFlagsPlanner.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
@@ -270,6 +271,7 @@ void frmEquipmentAdd::loadLists()
     // A list that cannot be read leaves the window open with what it has.
     try {
         dao::Database& db = *dataDatabase();
+        orders::ensureOrderIndexes(db);
         auto types = db.OpenRecordset(QStringLiteral("SELECT ProductTypeCode, Description FROM [tlkpProductTypeCode]"),
                                       dao::dbOpenSnapshot);
         funcDAOResultset::FillListFromRecordset(cboProductTypeCode, *types, false);

@@ -913,6 +913,7 @@ void frmOrderNew::Load()
     // A failure ends the load where it happened: the lists after it stay empty.
     try {
         const std::shared_ptr<dao::Database> db = database();
+        orders::ensureOrderIndexes(*db);
         const auto fill = [&db](GridCombo* list, const QString& sql) {
             auto rs = db->OpenRecordset(sql, dao::dbOpenSnapshot);
             funcDAOResultset::FillListFromRecordset(list, *rs, false);

@@ -8,6 +8,7 @@
 #include "core/controls/KeyboardOrder.h"
 #include "core/entry/EntryWindow.h"
 #include "core/entry/TemplateWindow.h"
+#include "core/entry/QueryIndex.h"
 #include "core/entry/RowWriter.h"
 #include "core/search/frmSearch.h"
 #include "platform/dao/DaoConstants.h"
@@ -270,20 +271,8 @@ QSize ListingWindow::openingSize() const
 
 void ListingWindow::ensureListingIndex()
 {
-    if (m_settings.indexTable.isEmpty() || m_settings.indexColumns.isEmpty()) { return; }
-    const std::shared_ptr<dao::Database> db = dataDatabase();
-    if (!db) { return; }
-    QStringList columns;
-    for (const QString& column : m_settings.indexColumns) { columns.append(RowWriter::sqlName(column)); }
-    const QString name = QStringLiteral("qz_listing_") + m_settings.indexTable + u'_' + m_settings.indexColumns.join(u'_');
-    try {
-        db->Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + RowWriter::sqlName(name) + QStringLiteral(" ON ")
-                        + RowWriter::sqlName(m_settings.indexTable) + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
-                        + u')',
-                    dao::dbFailOnError);
-    } catch (const std::exception&) {
-        // Without it the listing is only slower to open: a read-only data
-        // folder, or a table the catalogue shapes otherwise.
+    if (const std::shared_ptr<dao::Database> db = dataDatabase()) {
+        ensureQueryIndex(*db, m_settings.indexTable, m_settings.indexColumns);
     }
 }
 

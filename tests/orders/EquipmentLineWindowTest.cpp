@@ -265,6 +265,11 @@ TEST_F(EquipmentLine, NewOrderTakesFourReceiversWithTheirUnits)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_EQ(edited->windowTitle(), QStringLiteral("Edit OrderLineItems: 3"));
     EXPECT_EQ(edited->txtCardNumber->text(), QStringLiteral("C-3"));
+    // The windows read an order's header and lines by location and order
+    // number: the folder has the indexes for it now.
+    EXPECT_EQ(column("SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = 'qz_listing_' & tbl_name & '_LocationNum_OrderNum' "
+                     "AND tbl_name IN ('tblOrderHeader', 'tblOrderDetail') ORDER BY tbl_name"),
+              (QStringList{QStringLiteral("tblOrderDetail"), QStringLiteral("tblOrderHeader")}));
 }
 
 TEST_F(EquipmentLine, NewLineIsNumberedAfterTheOrdersLinesWithItsPromotionsFlags)

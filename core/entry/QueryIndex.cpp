@@ -1,0 +1,21 @@
+#include "core/entry/QueryIndex.h"
+
+#include "core/entry/RowWriter.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/Database.h"
+
+void ensureQueryIndex(dao::Database& db, const QString& table, const QStringList& columns)
+{
+    if (table.isEmpty() || columns.isEmpty()) { return; }
+    QStringList quoted;
+    for (const QString& column : columns) { quoted.append(RowWriter::sqlName(column)); }
+    // Named as folders already hold them (the listings made the first ones).
+    const QString name = QStringLiteral("qz_listing_") + table + u'_' + columns.join(u'_');
+    try {
+        db.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + RowWriter::sqlName(name) + QStringLiteral(" ON ")
+                       + RowWriter::sqlName(table) + QStringLiteral(" (") + quoted.join(QStringLiteral(", ")) + u')',
+                   dao::dbFailOnError);
+    } catch (const std::exception&) {
+        // Without it the window is only slower to open.
+    }
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Indexes that the windows' own queries need on a large data folder and that
+// older folders lack: made when a window opens, if missing. A folder that
+// cannot take one (read-only, or a table shaped otherwise) is only slower.
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+namespace dao {
+class Database;
+}
+
+// Makes the index of `table` over `columns` unless the folder has it. Every
+// window asking for the same columns gets the same index.
+void ensureQueryIndex(dao::Database& db, const QString& table, const QStringList& columns);
