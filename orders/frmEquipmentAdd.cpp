@@ -305,6 +305,16 @@ void frmEquipmentAdd::Display()
     EntryWindow::Display();
     setWindowTitle(PushedButton() != 0 ? QStringLiteral("Edit OrderLineItems: ") + QString::number(OrderLineItem())
                                        : newCaption());
+    showReadOnlyBoxesGrey();
+}
+
+void frmEquipmentAdd::showReadOnlyBoxesGrey()
+{
+    // Again after every save: the save's check of the boxes gives a box that
+    // is not required its normal colours back.
+    for (QLineEdit* box : {txtCustNum, txtOrderNum, txtOrderLineItem, txtProductLineID}) {
+        BoundControls::setBackColor(box, kLockedGrey);
+    }
 }
 
 bool frmEquipmentAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
@@ -436,7 +446,11 @@ bool frmEquipmentAdd::readyToSave()
     return true;
 }
 
-void frmEquipmentAdd::cmdNew_Click() { Save(); }
+void frmEquipmentAdd::cmdNew_Click()
+{
+    Save();
+    showReadOnlyBoxesGrey();
+}
 
 bool frmEquipmentAdd::numberNewRow(dao::Database& db)
 {

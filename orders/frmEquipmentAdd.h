@@ -130,6 +130,7 @@ private:
     // disabled, and emptied when the person chose the type.
     void fillModels(bool chosenByPerson);
     void setNumberBoxesLocked(bool locked);
+    void showReadOnlyBoxesGrey();
     void checkNumber(orders::LineNumberBox box);
     bool numberNewRow(dao::Database& db) override;
     bool release();

@@ -4,6 +4,7 @@
 // line, the replacement and the release of a unit, a save that fails half-way
 // and two workstations taking one unit.
 
+#include "core/controls/BoundControls.h"
 #include "core/controls/DateCombo.h"
 #include "core/controls/GridCombo.h"
 #include "core/controls/NumericEdit.h"
@@ -17,6 +18,9 @@
 #include <QtCore/QSettings>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QTabWidget>
+#include <QtTest/QTest>
+#include <iostream>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -237,6 +241,7 @@ TEST_F(EquipmentLine, NewOrderTakesFourReceiversWithTheirUnits)
         EXPECT_TRUE(line->txtCardNumber->isReadOnly()) << card;
         EXPECT_FALSE(line->chkActivated->isEnabled()) << card;
         EXPECT_EQ(line->cmdRelease->text(), QStringLiteral("Release &back to Inventory")) << card;
+        EXPECT_EQ(BoundControls::BackColor(line->txtOrderNum), QColor(0xE0, 0xE0, 0xE0)) << card;
         line->close();
     }
     EXPECT_EQ(column("SELECT OrderLineItem & '/' & ReceiverLineNumber & '/' & CardNumber & '/' & SerialNumber & '/' & "
@@ -578,6 +583,93 @@ TEST_F(EquipmentLine, DISABLED_Screenshots)
     ASSERT_NE(fresh, nullptr);
     save(*fresh, "frmEquipmentAdd-new.png");
     save(area, "area-equipment.png");
+    windowOpeners().setMdiArea(nullptr);
+}
+
+// A person's walk through the line window by keyboard and mouse, in a real
+// window system (xvfb-run -a, empty HOME): the Tab order, typing a card
+// number in lower case, leaving it, a warranty longer than its box, Activated
+// by the space bar, Alt+G to save, Close, and back to the order's lines.
+//   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/orders/test_orders
+//     --gtest_also_run_disabled_tests --gtest_filter='EquipmentLine*KeyboardWalk*'
+TEST_F(EquipmentLine, DISABLED_KeyboardWalk)
+{
+    const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
+    ASSERT_FALSE(out.isEmpty());
+    QDir().mkpath(out);
+    exec("UPDATE tblOrderHeader SET ProgrammingProviderID = 1 WHERE LocationNum = 2");
+    QSettings().remove(QStringLiteral("FormPositions"));
+    QMdiArea area;
+    area.resize(1280, 800);
+    area.show();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    windowOpeners().setMdiArea(&area);
+    frmOrderNew* order = openStored(2, 700);
+    order->vsTab->setCurrentIndex(1);
+    QTest::qWait(50);
+    ASSERT_EQ(order->orderLines()->rowCount(), 1);
+    QTest::mouseClick(order->cmdAddEquipment, Qt::LeftButton);
+    auto* line = qobject_cast<frmEquipmentAdd*>(windowOpeners().openWindows().last());
+    ASSERT_NE(line, nullptr);
+    QTest::qWait(50);
+
+    // The product type chosen by the arrow key opens the model list; then
+    // the Tab order from the first box to the buttons.
+    line->cboProductTypeCode->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(line->cboProductTypeCode, Qt::Key_Down);
+    EXPECT_EQ(line->cboProductTypeCode->Value().toString(), QStringLiteral("REC"));
+    EXPECT_TRUE(line->cboModelNumber->isEnabled());
+    QStringList order_;
+    for (int i = 0; i < 14; ++i) {
+        order_.append(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("<none>"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    std::cout << "Tab order: " << order_.join(QStringLiteral(", ")).toStdString() << std::endl;
+    EXPECT_EQ(order_.mid(0, 4), (QStringList{QStringLiteral("cboProductTypeCode"), QStringLiteral("cboModelNumber"),
+                                              QStringLiteral("txtSerialNumber"), QStringLiteral("txtCardNumber")}));
+
+    // A card number typed in lower case, then Tab: the unit fills the line.
+    line->txtCardNumber->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(line->txtCardNumber, QStringLiteral("c-2"));
+    EXPECT_EQ(line->txtCardNumber->text(), QStringLiteral("C-2"));
+    QTest::keyClick(line->txtCardNumber, Qt::Key_Tab);
+    EXPECT_EQ(line->txtSerialNumber->text(), QStringLiteral("S-2"));
+    EXPECT_EQ(line->txtReceiverNumber->text(), QStringLiteral("R-2"));
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+
+    // A warranty longer than its column stops at 50 characters.
+    line->txtWarranty->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(line->txtWarranty, QString(60, u'w'));
+    EXPECT_EQ(line->txtWarranty->text(), QString(50, u'W'));
+
+    line->chkActivated->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(line->chkActivated, Qt::Key_Space);
+    EXPECT_TRUE(line->chkActivated->isChecked());
+    line->datActivationDate->lineEdit()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(line->datActivationDate->lineEdit(), QStringLiteral("12/01/2026"));
+    QTest::keyClick(line->datActivationDate->lineEdit(), Qt::Key_Tab);
+    EXPECT_EQ(line->datActivationDate->date(), QDate(2026, 12, 1));
+    QTest::keyClick(line, Qt::Key_G, Qt::AltModifier);
+    QTest::qWait(200);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(line->windowTitle(), QStringLiteral("Edit OrderLineItems: 2"));
+    EXPECT_EQ(scalar("SELECT Warranty FROM tblOrderDetail WHERE LocationNum = 2 AND OrderNum = 700 AND OrderLineItem = 2")
+                  .toString(),
+              QString(50, u'W'));
+    EXPECT_EQ(unit("C-2"), QStringLiteral("2:700:-1:0:today"));
+    // The boxes the person only reads stay grey after the save.
+    EXPECT_EQ(BoundControls::BackColor(line->txtOrderNum), QColor(0xE0, 0xE0, 0xE0));
+    QWidget* frame = line->parentWidget() ? line->parentWidget() : line;
+    EXPECT_TRUE(frame->grab().save(out + QStringLiteral("/walk-line-saved.png")));
+
+    // Close by mouse: the order window, active again, lists the new line.
+    QTest::mouseClick(line->cmdClose(), Qt::LeftButton);
+    QTest::qWait(200);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(order->orderLines()->rowCount(), 2);
+    QWidget* orderFrame = order->parentWidget() ? order->parentWidget() : order;
+    EXPECT_TRUE(orderFrame->grab().save(out + QStringLiteral("/walk-order-after.png")));
     windowOpeners().setMdiArea(nullptr);
 }
 
