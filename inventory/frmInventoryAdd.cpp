@@ -1,10 +1,10 @@
 #include "inventory/frmInventoryAdd.h"
 
+#include "core/controls/TextLimit.h"
 #include "core/clsData.h"
 #include "core/controls/BoundBox.h"
 #include "core/controls/BoundControls.h"
 #include "core/controls/DateCombo.h"
-#include "orders/BoxEvents.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
@@ -66,7 +66,7 @@ frmInventoryAdd::frmInventoryAdd(QWidget* parent) : EntryWindow(itemSettings(), 
 
     // Numbers are printed in capitals on the units.
     for (QLineEdit* box : {txtModelNumber, txtSerialNumber, txtCardNumber, txtReceiverNumber, txtOtherNumber, txtWarranty}) {
-        orders::upperCaseTyped(box);
+        upperCaseTyping(box);
     }
 }
 

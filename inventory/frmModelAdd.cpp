@@ -46,7 +46,7 @@ frmModelAdd::frmModelAdd(QWidget* parent) : EntryWindow(modelSettings(), parent)
     limitTextLength(txtModelDesc, 50);
     txtModelNumber = boundTo(new QLineEdit(page), "ModelNumber", "txtModelNumber");
     limitTextLength(txtModelNumber, 30);
-    orders::upperCaseTyped(txtModelNumber);
+    upperCaseTyping(txtModelNumber);
     cboManufacturerID = lookupCombo(page, "ManufacturerID", "cboManufacturerID");
     cboProgrammingProviderID = lookupCombo(page, "ProgrammingProviderID", "cboProgrammingProviderID");
     cboProductLineID = lookupCombo(page, "ProductLineID", "cboProductLineID");

@@ -50,18 +50,6 @@ void restrictKeys(QLineEdit* box, const QString& allowed, int maxTyped)
     });
 }
 
-void upperCaseTyped(QLineEdit* box)
-{
-    new EventHook(box, QEvent::KeyPress, [box](QEvent* event) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        if (text.isEmpty() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) { return false; }
-        const QString upper = text.toUpper();
-        if (upper == text || box->isReadOnly()) { return false; }
-        box->insert(upper);
-        return true;
-    });
-}
 
 void onEnter(QWidget* widget, std::function<void()> action)
 {

@@ -14,9 +14,6 @@ namespace orders {
 // Backspace, Delete, the arrows and Enter always pass); with maxTyped above 0,
 // typing stops at that many characters. Text set by the program is not checked.
 void restrictKeys(QLineEdit* box, const QString& allowed, int maxTyped = 0);
-// Every letter typed into the box goes in as its capital; text pasted or set
-// by the program stays as it is.
-void upperCaseTyped(QLineEdit* box);
 // The keys a zip code box takes: digits, "-" and ".".
 inline const QString kZipCodeKeys = QStringLiteral("-.0123456789");
 // Runs `action` when Enter or Return is pressed in the widget.

@@ -462,13 +462,7 @@ void frmCustomerAdd::sameAsBillTo()
 QWidget* frmCustomerAdd::openOrderWindow(const QVariantMap& properties, const std::function<void(QWidget&)>& after)
 {
     // The order window works on this window's database when it was given one.
-    std::shared_ptr<dao::Database> db = dataDatabase();
-    if (gclsData && db == gclsData->dbData()) { db.reset(); }
-    return windowOpeners().openNew(orders::kOrderWindow, properties, [db, &after](QWidget& window) {
-        if (auto* entry = qobject_cast<EntryWindow*>(&window); entry && db) { entry->setDataDatabase(db); }
-        invokeDisplay(window);
-        after(window);
-    });
+    return openEntryWindow(orders::kOrderWindow, properties, dataDatabase(), after);
 }
 
 void frmCustomerAdd::cmdOrderNew_Click()

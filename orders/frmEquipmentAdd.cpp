@@ -1,5 +1,6 @@
 #include "orders/frmEquipmentAdd.h"
 
+#include "core/controls/TextLimit.h"
 #include "core/MessageBoxes.h"
 #include "core/SqlLiterals.h"
 #include "core/controls/BoundBox.h"
@@ -154,7 +155,7 @@ frmEquipmentAdd::frmEquipmentAdd(QWidget* parent) : EntryWindow(equipmentSetting
     for (QLineEdit* box : {txtSerialNumber, txtCardNumber, txtReceiverNumber, txtOtherNumber, txtWarranty,
                            txtClaimCode}) {
         box->setMaxLength(50);
-        orders::upperCaseTyped(box);
+        upperCaseTyping(box);
     }
     orders::onLeave(txtCardNumber, [this] { txtCardNumber_LostFocus(); });
     orders::onLeave(txtSerialNumber, [this] { txtSerialNumber_LostFocus(); });

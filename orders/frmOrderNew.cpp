@@ -1273,15 +1273,10 @@ bool frmOrderNew::providerChosen() const
 
 void frmOrderNew::openEquipmentLine(const QVariantMap& properties)
 {
-    // The line window works on this window's database when it was given one.
-    std::shared_ptr<dao::Database> db = database();
-    if (gclsData && db == gclsData->dbData()) { db.reset(); }
     QVariantMap all = properties;
     all.insert(QStringLiteral("ProgrammingProviderID"), static_cast<qint32>(vb::CLng(cboProgrammingProviderID->Value())));
-    windowOpeners().openNew(orders::kEquipmentLineWindow, all, [db](QWidget& window) {
-        if (auto* entry = qobject_cast<EntryWindow*>(&window); entry && db) { entry->setDataDatabase(db); }
-        invokeDisplay(window);
-    });
+    // The line window works on this window's database when it was given one.
+    openEntryWindow(orders::kEquipmentLineWindow, all, database());
 }
 
 void frmOrderNew::cmdEquipmentAdd_Click()

@@ -249,12 +249,7 @@ void frmInstallerAdd::windowActivated()
 void frmInstallerAdd::openEntryWindow(const QString& name, const QVariantMap& properties)
 {
     // The other window works on this window's database when it was given one.
-    std::shared_ptr<dao::Database> db = dataDatabase();
-    if (gclsData && db == gclsData->dbData()) { db.reset(); }
-    windowOpeners().openNew(name, properties, [db](QWidget& window) {
-        if (auto* entry = qobject_cast<EntryWindow*>(&window); entry && db) { entry->setDataDatabase(db); }
-        invokeDisplay(window);
-    });
+    ::openEntryWindow(name, properties, dataDatabase());
 }
 
 void frmInstallerAdd::cmdAddZipCode_Click()

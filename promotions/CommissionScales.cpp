@@ -1,5 +1,6 @@
 #include "promotions/CommissionScales.h"
 
+#include "core/entry/EntryWindow.h"
 #include "core/MessageBoxes.h"
 #include "core/SqlLiterals.h"
 #include "core/controls/BoundBox.h"
@@ -12,7 +13,6 @@
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"
 #include "promotions/CatalogueDeletes.h"
-#include "promotions/EntryOpening.h"
 #include "promotions/RecordGrid.h"
 
 #include <QtWidgets/QCheckBox>
@@ -168,7 +168,7 @@ bool frmCommissionScaleHeaderAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn
 void frmCommissionScaleHeaderAdd::openRange(const QVariantMap& properties)
 {
     m_rangesOpened = true;
-    promotions::openEntryWindow(QStringLiteral("frmCommissionScaleAdd"), properties, dataDatabase());
+    openEntryWindow(QStringLiteral("frmCommissionScaleAdd"), properties, dataDatabase());
 }
 
 void frmCommissionScaleHeaderAdd::cmdAdd_Click()

@@ -1,5 +1,7 @@
 #include "promotions/frmPromotionAdd.h"
 
+#include "core/controls/TextLimit.h"
+#include "core/entry/EntryWindow.h"
 #include "core/MessageBoxes.h"
 #include "core/SqlLiterals.h"
 #include "core/clsData.h"
@@ -14,7 +16,6 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"
-#include "promotions/EntryOpening.h"
 #include "promotions/RecordGrid.h"
 
 #include <QtWidgets/QApplication>
@@ -197,9 +198,9 @@ QWidget* frmPromotionAdd::buildIdentity()
     for (QLineEdit* model : {txtReceiverModelIDPrimary, txtReceiverModelIDSecondary, txtReceiverModelIDThird,
                              txtReceiverModelIDFourth}) {
         model->setMaxLength(20);
-        promotions::upperCaseTyping(model);
+        upperCaseTyping(model);
     }
-    promotions::upperCaseTyping(txtPromoName);
+    upperCaseTyping(txtPromoName);
     chkPromotionActive = checkBox(page, "Promotion Active", "PromotionActive", "chkPromotionActive");
     chkSupportsMultiReceivers =
         checkBox(page, "Supports Multiple Receivers", "SupportsMultiReceivers", "chkSupportsMultiReceivers");
@@ -519,7 +520,7 @@ void frmPromotionAdd::addChild(Child child)
         if (entry().CheckDataChanged()) { saveRecord(); }
         c.refresh = true;
         m_newRow = true;
-        promotions::openEntryWindow(QLatin1String(c.window), properties, dataDatabase());
+        openEntryWindow(QLatin1String(c.window), properties, dataDatabase());
     });
 }
 
@@ -547,7 +548,7 @@ void frmPromotionAdd::editChild(Child child)
         if (entry().CheckDataChanged()) { saveRecord(); }
         c.refresh = true;
         m_newRow = false;
-        promotions::openEntryWindow(QLatin1String(c.window), properties, dataDatabase());
+        openEntryWindow(QLatin1String(c.window), properties, dataDatabase());
     });
 }
 

@@ -1,5 +1,6 @@
 #include "core/controls/TextLimit.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtGui/QTextCursor>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -70,3 +71,31 @@ int textLimit(const QWidget* box)
     }
     return 0;
 }
+
+namespace {
+
+// Puts each letter typed into the box in as its capital.
+class UpperCaseKeys : public QObject {
+public:
+    explicit UpperCaseKeys(QLineEdit* box) : QObject(box), m_box(box) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_box || event->type() != QEvent::KeyPress) { return false; }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (text.isEmpty() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) { return false; }
+        const QString upper = text.toUpper();
+        if (upper == text || m_box->isReadOnly()) { return false; }
+        m_box->insert(upper);
+        return true;
+    }
+
+private:
+    QLineEdit* m_box;
+};
+
+} // namespace
+
+void upperCaseTyping(QLineEdit* box) { new UpperCaseKeys(box); }

@@ -2,6 +2,7 @@
 
 #include "core/MessageBoxes.h"
 #include "core/SqlLiterals.h"
+#include "core/WindowOpeners.h"
 #include "core/clsData.h"
 #include "core/controls/BoundControls.h"
 #include "core/controls/KeyboardOrder.h"
@@ -377,4 +378,15 @@ void EntryWindow::closeEvent(QCloseEvent* event)
     case MsgAnswer::No: closing(); return;
     default: event->ignore(); return;
     }
+}
+
+QWidget* openEntryWindow(const QString& name, const QVariantMap& properties, std::shared_ptr<dao::Database> db,
+                         const std::function<void(QWidget&)>& after)
+{
+    if (gclsData && db == gclsData->dbData()) { db.reset(); }
+    return windowOpeners().openNew(name, properties, [db, &after](QWidget& window) {
+        if (auto* entry = qobject_cast<EntryWindow*>(&window); entry && db) { entry->setDataDatabase(db); }
+        invokeDisplay(window);
+        if (after) { after(window); }
+    });
 }

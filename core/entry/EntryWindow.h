@@ -30,6 +30,7 @@
 #include <QtCore/QVariant>
 #include <QtCore/QVariantMap>
 #include <QtWidgets/QWidget>
+#include <functional>
 #include <memory>
 
 class clsDAOEntry;
@@ -167,3 +168,10 @@ private:
     QPushButton* m_cmdNew = nullptr;
     QPushButton* m_cmdClose = nullptr;
 };
+
+// Opens a new instance of the entry window `name` from another window through
+// the window openers, with these properties (keys, PushedButton), on the
+// opener's database `db` unless that is the global data database (which the
+// window finds itself), and shows it with Display; `after` runs next.
+QWidget* openEntryWindow(const QString& name, const QVariantMap& properties, std::shared_ptr<dao::Database> db,
+                         const std::function<void(QWidget&)>& after = {});
