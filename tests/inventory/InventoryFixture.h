@@ -17,21 +17,19 @@
 #include "schema/StoredQueries.h"
 #include "tests/orders/CatalogueTables.h"
 #include "tests/support/OpenedWindows.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/WindowFixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
-class InventoryFixture : public ::testing::Test {
+class InventoryFixture : public WindowFixture {
 protected:
+    InventoryFixture() : WindowFixture({.userId = QStringLiteral("CLERK"), .locationNum = 2}) {}
+
     void SetUp() override
     {
-        resetProgramState();
-        gsUserID = QStringLiteral("CLERK");
+        WindowFixture::SetUp();
         gsDefaultAreaCode = QStringLiteral("212");
-        gclsData = std::make_shared<clsData>();
-        gclsData->setLocationNum(2);
-        db = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
         createCatalogueTables(*db, {QStringLiteral("tblInventory"), QStringLiteral("tblOrderHeader"),
                                     QStringLiteral("tblOrderDetail"), QStringLiteral("tblUniqueID"),
                                     QStringLiteral("tlkpInstaller"), QStringLiteral("tlkpLocations"),
@@ -45,38 +43,13 @@ protected:
         exec("INSERT INTO tblUniqueID (UniqueIDCode, LastID) VALUES ('ItemNum', 100), ('ModelID', 10), "
              "('LocationNum', 1), ('ManufacturerID', 5), ('DistributorID', 7)");
         inventory::registerWindows();
-        setRowCountHandler([this](const QString& text) { rowCount = text; });
-        setFilterStatusHandler([this](bool show, const QString& caption) {
-            bannerShown = show;
-            banner = caption;
-        });
     }
 
     void TearDown() override
     {
-        const QList<QWidget*> open = windowOpeners().openWindows();
-        for (QWidget* w : open) {
-            w->setAttribute(Qt::WA_DeleteOnClose, false);
-            delete w;
-        }
-        setRowCountHandler({});
-        setFilterStatusHandler({});
-        ListingWindow::setSearchRunner({});
+        WindowFixture::TearDown();
         frmPhoneDetails::setRunner({});
-        gclsData.reset();
-        resetProgramState();
     }
-
-    void exec(const QString& sql) { db->Execute(sql, dao::dbFailOnError); }
-    void exec(const char* sql) { exec(QString::fromUtf8(sql)); }
-
-    QVariant scalar(const QString& sql)
-    {
-        auto rs = db->OpenRecordset(sql, dao::dbOpenSnapshot);
-        if (rs->EOF_()) { return QStringLiteral("<no row>"); }
-        return rs->Fields(0).Value();
-    }
-    QVariant scalar(const char* sql) { return scalar(QString::fromUtf8(sql)); }
 
     // The units as "location/item" in key order, with the named columns.
     QString units(const char* columns = "OrderNum")
@@ -101,18 +74,4 @@ protected:
         for (int r = 0; r < model->rowCount(); ++r) { out.append(model->index(r, c).data(Qt::EditRole).toString()); }
         return out;
     }
-
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const ShownMessage& m : messages.shown()) { out.append(m.text); }
-        return out;
-    }
-
-    TempFolder folder;
-    std::shared_ptr<dao::Database> db;
-    ScopedScriptedMessages messages;
-    QString rowCount = QStringLiteral("<none>");
-    bool bannerShown = false;
-    QString banner;
 };

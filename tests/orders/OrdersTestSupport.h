@@ -15,7 +15,7 @@
 #include "platform/runtime/MessageService.h"
 #include "tests/orders/CatalogueTables.h"
 #include "tests/support/OpenedWindows.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -76,17 +76,15 @@ public:
     QTabWidget* vsTab = nullptr;
 };
 
-class OrdersFixture : public ::testing::Test {
+class OrdersFixture : public WindowFixture {
 protected:
+    OrdersFixture() : WindowFixture({.userId = QStringLiteral("CLERK"), .locationNum = 2}) {}
+
     void SetUp() override
     {
-        resetProgramState();
-        gsUserID = QStringLiteral("CLERK");
+        WindowFixture::SetUp();
         gsDefaultStateCode = QStringLiteral("NY");
         gsDefaultAreaCode = QStringLiteral("212");
-        gclsData = std::make_shared<clsData>();
-        gclsData->setLocationNum(2);
-        db = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
         createCatalogueTables(*db, {QStringLiteral("tblCustomers"), QStringLiteral("tblOrderHeader"),
                                     QStringLiteral("tblOrderDetail"), QStringLiteral("tblInventory"),
                                     QStringLiteral("tblUniqueID"), QStringLiteral("tblZipCode"),
@@ -100,50 +98,12 @@ protected:
              "('OrderHeader', 'CreditCardNumber', 1, 3), ('Customer', 'LastName', 1, 1), ('Customer', 'City', 1, 2)");
         orders::registerWindows();
         windowOpeners().registerOpener(QStringLiteral("frmOrderNew"), [] { return new StubOrderWindow; });
-        setRowCountHandler([this](const QString& text) { rowCount = text; });
-        setFilterStatusHandler([this](bool show, const QString& caption) {
-            bannerShown = show;
-            banner = caption;
-        });
     }
 
     void TearDown() override
     {
-        const QList<QWidget*> open = windowOpeners().openWindows();
-        for (QWidget* w : open) {
-            w->setAttribute(Qt::WA_DeleteOnClose, false);
-            delete w;
-        }
+        WindowFixture::TearDown();
         windowOpeners().unregisterOpener(QStringLiteral("frmOrderNew"));
-        setRowCountHandler({});
-        setFilterStatusHandler({});
-        ListingWindow::setSearchRunner({});
         frmPhoneDetails::setRunner({});
-        gclsData.reset();
-        resetProgramState();
     }
-
-    void exec(const char* sql) { db->Execute(QString::fromUtf8(sql), dao::dbFailOnError); }
-
-    QVariant scalar(const QString& sql)
-    {
-        auto rs = db->OpenRecordset(sql, dao::dbOpenSnapshot);
-        if (rs->EOF_()) { return QStringLiteral("<no row>"); }
-        return rs->Fields(0).Value();
-    }
-    QVariant scalar(const char* sql) { return scalar(QString::fromUtf8(sql)); }
-
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const ShownMessage& m : messages.shown()) { out.append(m.text); }
-        return out;
-    }
-
-    TempFolder folder;
-    std::shared_ptr<dao::Database> db;
-    ScopedScriptedMessages messages;
-    QString rowCount = QStringLiteral("<none>");
-    bool bannerShown = false;
-    QString banner;
 };

@@ -17,7 +17,7 @@
 #include "platform/runtime/MessageService.h"
 #include "tests/orders/CatalogueTables.h"
 #include "tests/support/OpenedWindows.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QtCore/QSettings>
 #include <QtWidgets/QWidget>
@@ -38,16 +38,15 @@ public:
     QList<int> shown;
 };
 
-class PayoutsFixture : public ::testing::Test {
+class PayoutsFixture : public WindowFixture {
 protected:
+    PayoutsFixture() : WindowFixture({.locationNum = 2}) {}
+
     void SetUp() override
     {
-        resetProgramState();
+        WindowFixture::SetUp();
         gbDeleteAuthority = true;
         QSettings().remove(QStringLiteral("FormPositions"));
-        gclsData = std::make_shared<clsData>();
-        gclsData->setLocationNum(2);
-        db = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
         createCatalogueTables(*db, {QStringLiteral("tlkpInstaller"), QStringLiteral("tlkpInstallerZipCodes"),
                                     QStringLiteral("tlkpSalesman"), QStringLiteral("tlkpSalesmanType"),
                                     QStringLiteral("tlkpState"), QStringLiteral("tlkpCommissionScaleHeader"),
@@ -58,32 +57,14 @@ protected:
         exec("INSERT INTO tlkpCommissionScaleHeader (ScaleID, ScaleDescription) VALUES (1, 'Standard'), (2, 'Senior')");
         exec("INSERT INTO tlkpSalesmanType (SalesManTypeID, SALESMANTYPE) VALUES (1, 'Inside'), (2, 'Outside')");
         payouts::registerWindows();
-        setRowCountHandler([this](const QString& text) { rowCount = text; });
     }
 
     void TearDown() override
     {
-        const QList<QWidget*> open = windowOpeners().openWindows();
-        for (QWidget* w : open) {
-            w->setAttribute(Qt::WA_DeleteOnClose, false);
-            delete w;
-        }
+        WindowFixture::TearDown();
         windowOpeners().unregisterOpener(QStringLiteral("frmInvCheckOutAdd"));
         payouts::setVendorFiller({});
-        setRowCountHandler({});
-        gclsData.reset();
-        resetProgramState();
     }
-
-    void exec(const char* sql) { db->Execute(QString::fromUtf8(sql), dao::dbFailOnError); }
-
-    QVariant scalar(const QString& sql)
-    {
-        auto rs = db->OpenRecordset(sql, dao::dbOpenSnapshot);
-        if (rs->EOF_()) { return QStringLiteral("<no row>"); }
-        return rs->Fields(0).Value();
-    }
-    QVariant scalar(const char* sql) { return scalar(QString::fromUtf8(sql)); }
 
     // Every row of a one-column query, as text.
     QStringList column(const char* sql)
@@ -113,16 +94,4 @@ protected:
             invokeDisplay(w);
         }));
     }
-
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const ShownMessage& m : messages.shown()) { out.append(m.text); }
-        return out;
-    }
-
-    TempFolder folder;
-    std::shared_ptr<dao::Database> db;
-    ScopedScriptedMessages messages;
-    QString rowCount = QStringLiteral("<none>");
 };

@@ -21,7 +21,7 @@
 #include "schema/StoredQueries.h"
 #include "tests/orders/CatalogueTables.h"
 #include "tests/support/OpenedWindows.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSettings>
@@ -31,16 +31,15 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-class PromotionsFixture : public ::testing::Test {
+class PromotionsFixture : public WindowFixture {
 protected:
+    PromotionsFixture() : WindowFixture({.locationNum = 2}) {}
+
     void SetUp() override
     {
-        resetProgramState();
+        WindowFixture::SetUp();
         QSettings().remove(QStringLiteral("FormPositions"));
         gsDefaultAreaCode = QStringLiteral("212");
-        gclsData = std::make_shared<clsData>();
-        gclsData->setLocationNum(2);
-        db = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
         createCatalogueTables(
             *db, {QStringLiteral("tblPromotion"), QStringLiteral("tblPromotionDetail"),
                   QStringLiteral("tblPromotionSalesReps"), QStringLiteral("tblPromotionInstaller"),
@@ -62,7 +61,6 @@ protected:
         exec("INSERT INTO tlkpProgrammingProviders (ProgrammingProviderID, ProgrammingProviderDescription) VALUES "
              "(1, 'Skyline'), (2, 'Orbit')");
         promotions::registerWindows();
-        setRowCountHandler([this](const QString& text) { rowCount = text; });
         area.resize(1400, 900);
         area.show();
         windowOpeners().setMdiArea(&area);
@@ -71,27 +69,9 @@ protected:
     void TearDown() override
     {
         area.closeAllSubWindows();
-        const QList<QWidget*> open = windowOpeners().openWindows();
-        for (QWidget* w : open) {
-            w->setAttribute(Qt::WA_DeleteOnClose, false);
-            delete w;
-        }
+        WindowFixture::TearDown();
         windowOpeners().setMdiArea(nullptr);
-        setRowCountHandler({});
-        gclsData.reset();
-        resetProgramState();
     }
-
-    void exec(const QString& sql) { db->Execute(sql, dao::dbFailOnError); }
-    void exec(const char* sql) { exec(QString::fromUtf8(sql)); }
-
-    QVariant scalar(const QString& sql)
-    {
-        auto rs = db->OpenRecordset(sql, dao::dbOpenSnapshot);
-        if (rs->EOF_()) { return QStringLiteral("<no row>"); }
-        return rs->Fields(0).Value();
-    }
-    QVariant scalar(const char* sql) { return scalar(QString::fromUtf8(sql)); }
 
     // A value as text ("Null" for none), so that amounts compare exactly.
     QString text(const QString& sql)
@@ -132,16 +112,5 @@ protected:
     // What the event loop does between two clicks: closed windows are deleted.
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const ShownMessage& m : messages.shown()) { out.append(m.text); }
-        return out;
-    }
-
-    TempFolder folder;
-    std::shared_ptr<dao::Database> db;
-    ScopedScriptedMessages messages;
     QMdiArea area;
-    QString rowCount = QStringLiteral("<none>");
 };

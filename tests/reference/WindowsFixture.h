@@ -17,7 +17,7 @@
 #include "reference/ReferenceWindows.h"
 #include "tests/orders/CatalogueTables.h"
 #include "tests/support/OpenedWindows.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSettings>
@@ -26,23 +26,17 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-class WindowsFixture : public ::testing::Test {
+class WindowsFixture : public WindowFixture {
 protected:
     void SetUp() override
     {
-        resetProgramState();
+        WindowFixture::SetUp();
         QSettings().remove(QStringLiteral("FormPositions"));
-        db = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
         const QStringList before = windowOpeners().names();
         reference::registerWindows();
         for (const QString& name : windowOpeners().names()) {
             if (!before.contains(name)) { registered.append(name); }
         }
-        setRowCountHandler([this](const QString& text) { rowCount = text; });
-        setFilterStatusHandler([this](bool show, const QString& caption) {
-            bannerShown = show;
-            banner = caption;
-        });
         area.resize(1400, 900);
         area.show();
         windowOpeners().setMdiArea(&area);
@@ -51,17 +45,9 @@ protected:
     void TearDown() override
     {
         area.closeAllSubWindows();
-        const QList<QWidget*> open = windowOpeners().openWindows();
-        for (QWidget* w : open) {
-            w->setAttribute(Qt::WA_DeleteOnClose, false);
-            delete w;
-        }
+        WindowFixture::TearDown();
         windowOpeners().setMdiArea(nullptr);
         for (const QString& name : registered) { windowOpeners().unregisterOpener(name); }
-        setRowCountHandler({});
-        setFilterStatusHandler({});
-        ListingWindow::setSearchRunner({});
-        resetProgramState();
     }
 
     // The menu's way: the single instance, on this test's database.
@@ -79,14 +65,6 @@ protected:
     // What the event loop does between two clicks: closed windows are deleted.
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    void exec(const QString& sql) { db->Execute(sql, dao::dbFailOnError); }
-
-    QVariant scalar(const QString& sql, const QVariantMap& params = {})
-    {
-        auto rs = db->OpenRecordset(sql, dao::dbOpenSnapshot, 0, params);
-        return rs->EOF_() ? QVariant(QStringLiteral("<no row>")) : rs->Fields(0).Value();
-    }
-
     // Every row's value of one column of the listing's grid.
     static QList<QVariant> listed(ListingWindow& w, int column = 0)
     {
@@ -97,19 +75,6 @@ protected:
         return values;
     }
 
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const ShownMessage& m : messages.shown()) { out.append(m.text); }
-        return out;
-    }
-
-    TempFolder folder;
-    std::shared_ptr<dao::Database> db;
-    ScopedScriptedMessages messages;
     QStringList registered;
     QMdiArea area;
-    QString rowCount = QStringLiteral("<none>");
-    bool bannerShown = false;
-    QString banner;
 };

@@ -17,6 +17,7 @@
 #include "shell/frmLogin.h"
 #include "shell/frmLoginLog.h"
 #include "tests/shell/StoreFolder.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -175,19 +176,14 @@ TEST(LoginWindow, TheFirstUserNeedsThePasswordTwice)
     gclsData.reset();
 }
 
-class AccessLogTest : public ::testing::Test {
+class AccessLogTest : public WindowFixture {
 protected:
-    AccessLogTest()
+    AccessLogTest() : WindowFixture({.dataDatabase = false}) {}
+
+    void SetUp() override
     {
-        resetProgramState();
-        setRowCountHandler([this](const QString& text) { rowCount = text; });
+        WindowFixture::SetUp();
         store.open();
-    }
-    ~AccessLogTest() override
-    {
-        setRowCountHandler({});
-        gclsData.reset();
-        resetProgramState();
     }
 
     void addSession(int session, int location, const QDateTime& in, const std::optional<QDateTime>& out) const
@@ -216,9 +212,7 @@ protected:
         return out;
     }
 
-    ScopedScriptedMessages messages;
     StoreFolder store;
-    QString rowCount;
 };
 
 TEST_F(AccessLogTest, ClearKeepsTheLastDayAndTheRunningSession)

@@ -8,37 +8,18 @@
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/MessageService.h"
 #include "tests/core/entry/ReferenceWindows.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/WindowFixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
-class EntryFixture : public ::testing::Test {
+class EntryFixture : public WindowFixture {
 protected:
     void SetUp() override
     {
-        resetProgramState();
-        db = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
+        WindowFixture::SetUp();
         createReferenceTables(*db);
         registerReferenceWindows();
-        setRowCountHandler([this](const QString& text) { rowCount = text; });
-        setFilterStatusHandler([this](bool show, const QString& caption) {
-            bannerShown = show;
-            banner = caption;
-        });
-    }
-
-    void TearDown() override
-    {
-        const QList<QWidget*> open = windowOpeners().openWindows();
-        for (QWidget* w : open) {
-            w->setAttribute(Qt::WA_DeleteOnClose, false);
-            delete w;
-        }
-        setRowCountHandler({});
-        setFilterStatusHandler({});
-        ListingWindow::setSearchRunner({});
-        resetProgramState();
     }
 
     // An entry window opened as its listing opens it.
@@ -68,25 +49,12 @@ protected:
         return rs->Fields(field).Value();
     }
 
+    // The first field as a number (counts and keys), in place of the shared value.
     long scalar(const QString& sql)
     {
         auto rs = db->OpenRecordset(sql, dao::dbOpenSnapshot);
         return rs->Fields(0).Value().toLongLong();
     }
-
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const ShownMessage& m : messages.shown()) { out.append(m.text); }
-        return out;
-    }
-
-    TempFolder folder;
-    std::shared_ptr<dao::Database> db;
-    ScopedScriptedMessages messages;
-    QString rowCount = QStringLiteral("<none>");
-    bool bannerShown = false;
-    QString banner;
 };
 
 inline QString prompt(const QString& message, const QString& field)

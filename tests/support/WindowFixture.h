@@ -1,0 +1,102 @@
+#pragma once
+// What every window test starts from and leaves behind: the program's state
+// reset, a data database in a folder of its own, the status bar's row count
+// and filter banner recorded, scripted message boxes, and no window left open
+// for the next test.
+
+#include "core/Globals.h"
+#include "core/ListingWindows.h"
+#include "core/WindowOpeners.h"
+#include "core/clsData.h"
+#include "core/entry/ListingWindow.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include "platform/runtime/MessageService.h"
+#include "tests/support/TestSupport.h"
+
+#include <QtWidgets/QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+class WindowFixture : public ::testing::Test {
+protected:
+    // Who the test runs as and what it starts with.
+    struct Start {
+        QString userId = {};
+        // The location of the workstation's data object; none: the test makes
+        // its own or the windows run without one.
+        std::optional<int> locationNum = {};
+        // False: the test's data lives elsewhere and `db` stays empty.
+        bool dataDatabase = true;
+    };
+
+    WindowFixture() = default;
+    explicit WindowFixture(Start start) : m_start(std::move(start)) {}
+
+    void SetUp() override
+    {
+        resetProgramState();
+        gsUserID = m_start.userId;
+        if (m_start.locationNum) {
+            gclsData = std::make_shared<clsData>();
+            gclsData->setLocationNum(*m_start.locationNum);
+        }
+        if (m_start.dataDatabase) { db = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true); }
+        setRowCountHandler([this](const QString& text) { rowCount = text; });
+        setFilterStatusHandler([this](bool show, const QString& caption) {
+            bannerShown = show;
+            banner = caption;
+        });
+    }
+
+    void TearDown() override
+    {
+        deleteOpenWindows();
+        setRowCountHandler({});
+        setFilterStatusHandler({});
+        ListingWindow::setSearchRunner({});
+        gclsData.reset();
+        resetProgramState();
+    }
+
+    // Deletes the windows the openers still hold, at once rather than on close,
+    // so that none outlives the test's database.
+    static void deleteOpenWindows()
+    {
+        const QList<QWidget*> open = windowOpeners().openWindows();
+        for (QWidget* w : open) {
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            delete w;
+        }
+    }
+
+    void exec(const QString& sql) { db->Execute(sql, dao::dbFailOnError); }
+    void exec(const char* sql) { exec(QString::fromUtf8(sql)); }
+
+    // The first field of the first row, or "<no row>".
+    QVariant scalar(const QString& sql, const QVariantMap& params = {})
+    {
+        auto rs = db->OpenRecordset(sql, dao::dbOpenSnapshot, 0, params);
+        return rs->EOF_() ? QVariant(QStringLiteral("<no row>")) : rs->Fields(0).Value();
+    }
+    QVariant scalar(const char* sql) { return scalar(QString::fromUtf8(sql)); }
+
+    // The texts of the message boxes shown so far.
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const ShownMessage& m : messages.shown()) { out.append(m.text); }
+        return out;
+    }
+
+    TempFolder folder;
+    std::shared_ptr<dao::Database> db;
+    ScopedScriptedMessages messages;
+    QString rowCount = QStringLiteral("<none>");
+    bool bannerShown = false;
+    QString banner;
+
+private:
+    Start m_start;
+};
