@@ -2,6 +2,7 @@
 // window tests run headless, with its home, settings, data and runtime folders
 // in a private folder of its own, so that test processes run side by side.
 
+#include "platform/dao/Workgroup.h"
 #include "platform/runtime/Currency.h"
 
 #include <QtCore/QDir>
@@ -35,6 +36,9 @@ int main(int argc, char** argv)
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.filePath(QStringLiteral("settings")));
     registerCurrencyMetaType();
+    // Tests make many data folders, each with a workgroup file: at the
+    // password hash's interactive cost they spent most of their time in it.
+    const dao::ScopedCheapWorkgroupHashing cheapHashing;
 
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
