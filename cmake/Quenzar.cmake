@@ -14,6 +14,16 @@
 set(QUENZAR_DEBUG_INFO full CACHE STRING "Debug information: full, minimal or none")
 set_property(CACHE QUENZAR_DEBUG_INFO PROPERTY STRINGS full minimal none)
 
+# Unity build: each target compiles its sources in groups of eight, one
+# compiler run per group. Starting the compiler and loading the precompiled
+# header cost more than compiling most of our files, so a fresh build takes
+# about half as long. The files of a group share one translation unit: the
+# names in their anonymous namespaces must differ (the compiler names the
+# clash), and a file may not count on a using-directive or macro of another.
+option(QUENZAR_UNITY_BUILD "Compile the sources of each target in groups" ON)
+set(CMAKE_UNITY_BUILD ${QUENZAR_UNITY_BUILD})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+
 add_library(quenzar_common INTERFACE)
 target_link_libraries(quenzar_common INTERFACE
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::PrintSupport)

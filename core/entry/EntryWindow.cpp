@@ -2,6 +2,7 @@
 
 #include "core/MessageBoxes.h"
 #include "core/SqlLiterals.h"
+#include "core/WaitCursor.h"
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
 #include "core/controls/BoundControls.h"
@@ -28,14 +29,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-class WaitPointer {
-public:
-    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
-    WaitPointer(const WaitPointer&) = delete;
-    WaitPointer& operator=(const WaitPointer&) = delete;
-};
 
 // The largest number a 16-bit key holds.
 constexpr long kLargestInteger = 32767;
@@ -331,7 +324,7 @@ bool EntryWindow::saveRecord()
 
 void EntryWindow::Save()
 {
-    const WaitPointer hourglass;
+    const WaitCursor hourglass;
     saveRecord();
 }
 
