@@ -18,6 +18,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QSettings>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
@@ -147,6 +148,8 @@ TEST_F(FirstDay, DISABLED_Screenshots)
     QMdiArea area;
     area.resize(1280, 800);
     area.show();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
     const auto shoot = [&out](QWidget& w, const char* name) {
         QCoreApplication::processEvents();
         QWidget* frame = w.parentWidget() ? w.parentWidget() : &w;
@@ -159,15 +162,19 @@ TEST_F(FirstDay, DISABLED_Screenshots)
         box.show();
         shoot(box, name);
         box.hide();
+        area.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&area));
     };
 
     auto* unit = new frmInventoryAdd;
-    area.addSubWindow(unit)->show();
+    area.setActiveSubWindow(area.addSubWindow(unit));
+    unit->parentWidget()->show();
     unit->setLocationNum(1);
     unit->setItemNum(-1);
     unit->setPushedButton(0);
     unit->Display();
-    unit->txtSerialNumber->setFocus();
+    QTest::qWait(50);
+    unit->txtSerialNumber->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(unit->txtSerialNumber, QStringLiteral("r001"));
     QTest::keyClicks(unit->txtCardNumber, QStringLiteral("c001"));
     QTest::keyClicks(unit->txtModelNumber, QStringLiteral("dx-100"));
@@ -183,16 +190,21 @@ TEST_F(FirstDay, DISABLED_Screenshots)
     exec("INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum, LastName, OrderStatusID) VALUES "
          "(1, 1, 1, 'Carter', 0)");
     auto* line = new frmEquipmentAdd;
-    area.addSubWindow(line)->show();
+    area.setActiveSubWindow(area.addSubWindow(line));
+    line->parentWidget()->show();
     line->setLocationNum(1);
     line->setCustNum(1);
     line->setOrderNum(1);
     line->setProgrammingProviderID(1);
     line->setPushedButton(0);
     line->Display();
-    line->txtCardNumber->setFocus();
+    QTest::qWait(50);
+    line->txtCardNumber->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(line->txtCardNumber, QStringLiteral("c001"));
     QTest::keyClick(line->txtCardNumber, Qt::Key_Tab);
+    EXPECT_EQ(line->txtSerialNumber->text(), QStringLiteral("R001"))
+        << texts().join(u'|').toStdString() << " focus: "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
     shoot(*line, "firstday-line-found.png");
     line->cmdNew()->click();
     shootMessage("firstday-line-not-activated.png");
