@@ -36,6 +36,8 @@
 #include "orders/rules/ReceiverLines.h"
 #include "orders/rules/ServiceCallWording.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/Field.h"
+#include "platform/dao/FieldTypes.h"
 #include "platform/dao/Transaction.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/RecordsetModel.h"
@@ -573,18 +575,13 @@ QWidget* frmOrderNew::buildPaymentTab()
     cboCCType = lookupCombo(fraCreditCardInfo, "CCTypeID", "cboCCType");
     txtCreditCardNumber = cardBox(fraCreditCardInfo, "CreditCardNumber", "txtCreditCardNumber");
     txtCCExpirationDate = textBox(fraCreditCardInfo, "CCExpirationDate", "txtCCExpirationDate");
-    txtCCSecurityCode = cardBox(fraCreditCardInfo, "CCSecurityCode", "txtCCSecurityCode");
+    // The card's security code is asked for nowhere: nothing here charges
+    // the card, and a code kept with the number would be a secret stored.
     txtNameonCreditCard = textBox(fraCreditCardInfo, "NameonCC", "txtNameonCreditCard");
-    auto* expiry = new QHBoxLayout;
-    expiry->setContentsMargins(0, 0, 0, 0);
-    expiry->addWidget(txtCCExpirationDate, 2);
-    expiry->addWidget(txtCCSecurityCode, 1);
-    auto* expiryBoxes = new QWidget(fraCreditCardInfo);
-    expiryBoxes->setLayout(expiry);
     PairGrid cardGrid(fraCreditCardInfo, 1);
     cardGrid.add(QStringLiteral("Credit Card Type:"), cboCCType);
     cardGrid.add(QStringLiteral("Credit Card #:"), txtCreditCardNumber);
-    cardGrid.add(QStringLiteral("CC Exp/Security Code:"), expiryBoxes)->setBuddy(txtCCExpirationDate);
+    cardGrid.add(QStringLiteral("CC Exp Date:"), txtCCExpirationDate);
     cardGrid.add(QStringLiteral("Name on Credit Card:"), txtNameonCreditCard);
     cardGrid.stretch();
     fraCreditCardInfo->hide();
@@ -899,7 +896,6 @@ void frmOrderNew::showCardNumbers()
     for (CardNumberBox* box : {txtCreditCardNumber, txtSocialSecurityNumber, txtDriversLicenseNumber}) {
         box->setShown(numbers);
     }
-    txtCCSecurityCode->setShown(CardNumberBox::Shown::Nothing);
 }
 
 void frmOrderNew::Load()
@@ -967,6 +963,11 @@ bool frmOrderNew::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
     if (stored) {
         // The key columns; a key that names no row has no order to edit.
         if (!EntryWindow::PostLoad(rsIn)) { return false; }
+        // A security code stored by an earlier program is emptied by the
+        // order's next save; the column itself stays for the files that have it.
+        entry().AddColumn(QStringLiteral("CCSecurityCode"), rsIn->Fields(QStringLiteral("CCSecurityCode")).Value(),
+                          dao::dbText, false, false);
+        entry().UpdateColumn(QStringLiteral("CCSecurityCode"), QVariant());
         LoadCountiesAndInstallers();
         cboCounty->setValue(rsIn->Fields(QStringLiteral("CountyID")).Value());
     } else {

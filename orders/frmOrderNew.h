@@ -15,7 +15,8 @@
 // total, the income-in total and the two payout totals up to date, whoever
 // changes an amount (OrderTotals says which change recomputes which total).
 // Card and identity numbers show only their last four characters to a user
-// without the income/payout right; the card's security code is never shown.
+// without the income/payout right; the card's security code is neither asked
+// for nor kept.
 
 #include "core/entry/EntryWindow.h"
 #include "platform/runtime/Currency.h"
@@ -206,7 +207,6 @@ public:
     GridCombo* cboCCType = nullptr;
     CardNumberBox* txtCreditCardNumber = nullptr;
     QLineEdit* txtCCExpirationDate = nullptr;
-    CardNumberBox* txtCCSecurityCode = nullptr;
     QLineEdit* txtNameonCreditCard = nullptr;
     CardNumberBox* txtSocialSecurityNumber = nullptr;
     CardNumberBox* txtDriversLicenseNumber = nullptr;

@@ -177,6 +177,12 @@ QList<QWidget*> layoutTabOrder(QWidget& window)
     return walk.controls;
 }
 
+void linkLabels(QWidget& window)
+{
+    LayoutWalk walk;
+    if (window.layout()) { walk.layout(window.layout()); }
+}
+
 void arrangeForKeyboard(QWidget& window)
 {
     LayoutWalk walk;

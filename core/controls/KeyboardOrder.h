@@ -19,3 +19,6 @@ class QWidget;
 QList<QWidget*> layoutTabOrder(QWidget& window);
 // Applies all of the above to the window. Run it again after controls were added.
 void arrangeForKeyboard(QWidget& window);
+// Only makes each label the buddy of the control beside it, as above, for a
+// window not shown yet whose controls are to be named by their labels.
+void linkLabels(QWidget& window);

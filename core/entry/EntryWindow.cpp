@@ -308,7 +308,8 @@ bool EntryWindow::updateStoredRow()
 {
     requireDatabase();
     // What the window writes with the row (WriteWithRow) belongs to the same
-    // save; a row changed meanwhile by another workstation fails the write.
+    // save; a row changed meanwhile by another workstation fails the write
+    // (3197) and the window keeps what the person typed.
     return m_entry->UpdateInOwnTransaction();
 }
 
@@ -322,6 +323,10 @@ bool EntryWindow::saveRecord()
         // Shown once the save's transaction is undone, so that no box waits
         // for the person while other workstations wait for the write lock.
         MsgBox(refusal.text, refusal.buttons, refusal.title);
+        if (refusal.focus) {
+            BoundControls::revealControl(refusal.focus);
+            refusal.focus->setFocus(Qt::OtherFocusReason);
+        }
     } catch (const std::exception& e) {
         ShowErrorBox(m_settings.windowName + QStringLiteral(".cmdNew_Click"), e);
     }

@@ -107,7 +107,7 @@ TEST_F(OrderSave, NewOrderOfANewCustomerIsSavedWithItsCustomer)
     messages.clear();
     save(w);
     ASSERT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
-    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("LastName"), Qt::CaseInsensitive))
+    EXPECT_TRUE(messages.last().text.endsWith(QStringLiteral("Problem Field: Last Name - a value is required")))
         << messages.last().text.toStdString();
     EXPECT_EQ(w->vsTab->currentIndex(), 0);
     EXPECT_EQ(written(), before);
@@ -314,9 +314,11 @@ TEST_F(StoredOrderSave, IncomeInIsComputedOnceFromTheValuesSaved)
     EXPECT_TRUE(w->chkIncomeCommissionsCalculated->isChecked());
     EXPECT_EQ(w->amountBox(QStringLiteral("IncomeInstallationPrimary"))->text(), QStringLiteral("50.00"));
 
-    // A later save does not compute again.
+    // A later save does not compute again. (The window shows the row
+    // afresh: a row changed behind a window's back is not saved over.)
     exec("UPDATE tblOrderHeader SET IncomeInstallationPrimary = 7 WHERE LocationNum = 1");
     exec("UPDATE tblPromotion SET IncomeInstallationPrimary = 99");
+    w->Display();
     w->txtLastName->setText(QStringLiteral("Again"));
     save(w);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();

@@ -3,6 +3,7 @@
 // of every amount the totals add up, the tax group, the credit-card frame,
 // card and identity numbers, and the question when a changed order closes.
 
+#include "core/controls/BoundControls.h"
 #include "core/controls/DateCombo.h"
 #include "core/controls/GridCombo.h"
 #include "core/controls/NumericEdit.h"
@@ -243,8 +244,6 @@ TEST_F(OrderWindow, CardAndIdentityNumbersOnlyForUsersWithTheRight)
         auto* w = openStored(1, 700);
         EXPECT_EQ(w->txtCreditCardNumber->shownText(), c.card);
         EXPECT_EQ(w->txtSocialSecurityNumber->shownText(), c.ssn);
-        // The security code is shown to nobody.
-        EXPECT_EQ(w->txtCCSecurityCode->shownText(), QStringLiteral("****"));
         EXPECT_EQ(w->vsTab->isTabEnabled(5), c.right);
         EXPECT_EQ(w->vsTab->isTabEnabled(6), c.right);
         w->close();
@@ -268,6 +267,45 @@ TEST_F(OrderWindow, CardAndIdentityNumbersOnlyForUsersWithTheRight)
     w->cmdNew()->click();
     EXPECT_EQ(scalar("SELECT CreditCardNumber FROM tblOrderHeader WHERE LocationNum = 1"),
               QVariant(QStringLiteral("5500000000000004")));
+}
+
+// The card's security code is asked for nowhere and kept nowhere: the
+// window has no box for it, and a code that an earlier program stored is
+// emptied by the order's next save.
+TEST_F(OrderWindow, TheCardSecurityCodeIsNeitherAskedForNorKept)
+{
+    auto* w = openStored(1, 700);
+    for (const QWidget* control : BoundControls::boundControls(w)) {
+        EXPECT_NE(BoundControls::GetDataField(control), QStringLiteral("CCSECURITYCODE")) << control->objectName().toStdString();
+    }
+    ASSERT_EQ(scalar("SELECT CCSecurityCode FROM tblOrderHeader WHERE LocationNum = 1"), QVariant(QStringLiteral("987")));
+    w->txtFirstName->setText(QStringLiteral("Cleo"));
+    w->cmdNew()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(scalar("SELECT CCSecurityCode FROM tblOrderHeader WHERE LocationNum = 1").isNull());
+    EXPECT_EQ(scalar("SELECT CreditCardNumber FROM tblOrderHeader WHERE LocationNum = 1"),
+              QVariant(QStringLiteral("4111222233334444")));
+}
+
+// A number typed into an empty masked box is taken whole, its first digit
+// included, and shown masked once the box is left.
+TEST_F(OrderWindow, ANumberTypedIntoAnEmptyMaskedBoxIsTakenWhole)
+{
+    for (const bool right : {false, true}) {
+        SCOPED_TRACE(right ? "with the right" : "without the right");
+        gbIncomePayout = right;
+        CardNumberBox box;
+        box.setShown(right ? CardNumberBox::Shown::Clear : CardNumberBox::Shown::LastFour);
+        QTest::keyClicks(box.lineEdit(), QStringLiteral("5500000000000004"));
+        EXPECT_EQ(box.Text(), QStringLiteral("5500000000000004"));
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(box.lineEdit(), &out);
+        EXPECT_EQ(box.shownText(), right ? QStringLiteral("5500000000000004") : QStringLiteral("****0004"));
+        if (right) { continue; }
+        // Typing over the masked number replaces it, from its first key on.
+        QTest::keyClicks(box.lineEdit(), QStringLiteral("41"));
+        EXPECT_EQ(box.Text(), QStringLiteral("41")) << "a masked number is replaced, not added to";
+    }
 }
 
 TEST_F(OrderWindow, ClosingAChangedOrderAsksFirst)
