@@ -1,6 +1,7 @@
 #include "reports/KeyedCollection.h"
 
 #include "platform/runtime/MessageService.h"
+#include "platform/runtime/VbValue.h"
 
 namespace reports {
 
@@ -11,6 +12,11 @@ void raiseCollectionError(long number)
                        QStringLiteral("This key is already associated with an element of this collection"));
     }
     raiseRuntimeError(number);
+}
+
+QString keyText(const QVariant& key)
+{
+    return vb::CStr(key);
 }
 
 void showCollectionError(const AppError& error)

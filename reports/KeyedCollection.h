@@ -12,6 +12,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVariant>
 #include <memory>
 #include <vector>
 
@@ -23,14 +24,18 @@ constexpr long KeyExists = 457;
 constexpr long NoSuchKey = RuntimeError::InvalidProcedureCall;
 }
 [[noreturn]] void raiseCollectionError(long number);
+// Shows the box of a collection error as the reports show it: the error's number alone.
+void showCollectionError(const AppError& error);
+// A key given as any value: its text (a number as its digits).
+QString keyText(const QVariant& key);
 
 template <class T>
 class KeyedCollection {
 public:
-    using Item = std::shared_ptr<T>;
+    using Ptr = std::shared_ptr<T>;
 
     // Adds the item under its key; raises 457 when the key is taken.
-    void add(const QStringList& parts, Item item)
+    void add(const QStringList& parts, Ptr item)
     {
         const QString key = partsKey(parts);
         if (m_byParts.contains(key)) { raiseCollectionError(CollectionError::KeyExists); }
@@ -39,6 +44,33 @@ public:
         if (!m_byText.contains(text)) { m_byText.insert(text, static_cast<int>(m_items.size())); }
         m_items.push_back({parts, std::move(item)});
     }
+
+    // As add, but a key that is taken shows the error's number in a message
+    // box and adds nothing; the item added, or nothing.
+    Ptr addOrShow(const QStringList& parts, Ptr item)
+    {
+        try {
+            add(parts, item);
+        } catch (const AppError& error) {
+            showCollectionError(error);
+            return nullptr;
+        }
+        return item;
+    }
+
+    // The members the report classes offer over a key of any value: the
+    // item (5 when there is none), whether there is one (never raises), and
+    // its removal (5 when there is none).
+    Ptr itemOf(const QVariant& key) const { return item(keyText(key)); }
+    bool keyExists(const QVariant& key) const
+    {
+        try {
+            return findText(keyText(key)) != nullptr;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    void removeKey(const QVariant& key) { remove(keyText(key)); }
 
     int count() const { return static_cast<int>(m_items.size()); }
     bool empty() const { return m_items.empty(); }
@@ -50,21 +82,21 @@ public:
     }
 
     // The item of a key given by its parts, or nothing.
-    Item find(const QStringList& parts) const
+    Ptr find(const QStringList& parts) const
     {
         const auto found = m_byParts.constFind(partsKey(parts));
         return found == m_byParts.constEnd() ? nullptr : m_items[static_cast<std::size_t>(*found)].item;
     }
     // The first item whose key reads as the text, or nothing.
-    Item findText(const QString& text) const
+    Ptr findText(const QString& text) const
     {
         const auto found = m_byText.constFind(textKey(text));
         return found == m_byText.constEnd() ? nullptr : m_items[static_cast<std::size_t>(*found)].item;
     }
     // As findText; raises 5 when there is none.
-    Item item(const QString& text) const
+    Ptr item(const QString& text) const
     {
-        Item found = findText(text);
+        Ptr found = findText(text);
         if (!found) { raiseCollectionError(CollectionError::NoSuchKey); }
         return found;
     }
@@ -78,9 +110,9 @@ public:
     }
 
     // The items in the order they were added.
-    std::vector<Item> items() const
+    std::vector<Ptr> items() const
     {
-        std::vector<Item> all;
+        std::vector<Ptr> all;
         all.reserve(m_items.size());
         for (const Entry& entry : m_items) { all.push_back(entry.item); }
         return all;
@@ -89,7 +121,7 @@ public:
 private:
     struct Entry {
         QStringList parts;
-        Item item;
+        Ptr item;
     };
 
     static QString textKey(const QString& text) { return text.toCaseFolded(); }
@@ -117,8 +149,5 @@ private:
     QHash<QString, int> m_byParts;
     QHash<QString, int> m_byText;
 };
-
-// Shows the box of a collection error as the reports show it: the error's number alone.
-void showCollectionError(const AppError& error);
 
 } // namespace reports

@@ -22,11 +22,6 @@ namespace {
 
 const QString Arial = QStringLiteral("Arial");
 
-QString keyText(const QVariant& key)
-{
-    return vb::CStr(key);
-}
-
 // The screen's size in twips.
 QSizeF screenTwips()
 {
@@ -52,33 +47,9 @@ std::shared_ptr<cPrintColumnObjectRow> cPrintColumnObject::AddRow(const QString&
     cell->setColumnName(sColumnName);
     cell->setColumnRow(lColumnRow);
     cell->setColumnValue(vColumnValue);
-    try {
-        m_cells.add({sColumnName, QString::number(lColumnRow)}, cell);
-    } catch (const AppError& error) {
-        reports::showCollectionError(error);
-        return nullptr;
-    }
+    if (!m_cells.addOrShow({sColumnName, QString::number(lColumnRow)}, cell)) { return nullptr; }
     m_rowCount = lColumnRow;
     return cell;
-}
-
-std::shared_ptr<cPrintColumnObjectRow> cPrintColumnObject::Item(const QVariant& vKey) const
-{
-    return m_cells.item(keyText(vKey));
-}
-
-bool cPrintColumnObject::KeyExists(const QVariant& vKey) const
-{
-    try {
-        return m_cells.findText(keyText(vKey)) != nullptr;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-void cPrintColumnObject::Delete(const QVariant& vKey)
-{
-    m_cells.remove(keyText(vKey));
 }
 
 std::shared_ptr<cPrintColumnObjectRow> cPrintColumnObject::cell(const QString& columnName, int row) const
@@ -110,13 +81,7 @@ std::shared_ptr<cPrintColumnObject> cPrintColumnCollectionSWB::AddColumn(const Q
     column->setColumnNumber(iColumnNumber);
     column->setColumnWidthPercentage(dColumnWidthPercentage);
     column->setColumnDataType(dtColumnDataType);
-    try {
-        m_columns.add({sColumnName}, column);
-    } catch (const AppError& error) {
-        reports::showCollectionError(error);
-        return nullptr;
-    }
-    return column;
+    return m_columns.addOrShow({sColumnName}, column);
 }
 
 std::shared_ptr<cPrintColumnObjectRow> cPrintColumnCollectionSWB::AddRow(const QString& sColumnName, int lColumnRow,
@@ -134,25 +99,6 @@ void cPrintColumnCollectionSWB::Clear()
 {
     m_columns.clear();
     m_cells = std::make_shared<cPrintColumnObject>();
-}
-
-std::shared_ptr<cPrintColumnObject> cPrintColumnCollectionSWB::Item(const QVariant& vKey) const
-{
-    return m_columns.item(keyText(vKey));
-}
-
-bool cPrintColumnCollectionSWB::KeyExists(const QVariant& vKey) const
-{
-    try {
-        return m_columns.findText(keyText(vKey)) != nullptr;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-void cPrintColumnCollectionSWB::Delete(const QVariant& vKey)
-{
-    m_columns.remove(keyText(vKey));
 }
 
 void cPrintColumnCollectionSWB::printAt(double x, const QVariant& value)

@@ -68,10 +68,10 @@ public:
     void Clear() { m_cells.clear(); }
     // The first cell whose column name followed by its row number reads as
     // the key's text; 5 when there is none.
-    std::shared_ptr<cPrintColumnObjectRow> Item(const QVariant& vKey) const;
+    std::shared_ptr<cPrintColumnObjectRow> Item(const QVariant& vKey) const { return m_cells.itemOf(vKey); }
     std::vector<std::shared_ptr<cPrintColumnObjectRow>> NewEnum() const { return m_cells.items(); }
-    bool KeyExists(const QVariant& vKey) const;
-    void Delete(const QVariant& vKey);
+    bool KeyExists(const QVariant& vKey) const { return m_cells.keyExists(vKey); }
+    void Delete(const QVariant& vKey) { m_cells.removeKey(vKey); }
     // The cell of a column and row, or nothing.
     std::shared_ptr<cPrintColumnObjectRow> cell(const QString& columnName, int row) const;
 
@@ -112,11 +112,11 @@ public:
     int RecordCount() const;
     // Drops the columns and cells; the rest stays.
     void Clear();
-    std::shared_ptr<cPrintColumnObject> Item(const QVariant& vKey) const;
+    std::shared_ptr<cPrintColumnObject> Item(const QVariant& vKey) const { return m_columns.itemOf(vKey); }
     std::vector<std::shared_ptr<cPrintColumnObject>> NewEnum() const { return m_columns.items(); }
     // True when a column has that name; cells are not searched.
-    bool KeyExists(const QVariant& vKey) const;
-    void Delete(const QVariant& vKey);
+    bool KeyExists(const QVariant& vKey) const { return m_columns.keyExists(vKey); }
+    void Delete(const QVariant& vKey) { m_columns.removeKey(vKey); }
 
     QString ReportTitle() const { return m_reportTitle; }
     void setReportTitle(const QString& value) { m_reportTitle = value; }

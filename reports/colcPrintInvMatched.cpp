@@ -2,18 +2,9 @@
 
 #include "core/clsData.h"
 #include "platform/print/PrinterObject.h"
-#include "platform/runtime/VbValue.h"
 
 using print::PrinterObject;
 
-namespace {
-
-QString keyText(const QVariant& key)
-{
-    return vb::CStr(key);
-}
-
-} // namespace
 
 colcPrintInvMatched::colcPrintInvMatched() = default;
 colcPrintInvMatched::~colcPrintInvMatched() = default;
@@ -25,32 +16,7 @@ std::shared_ptr<clsPrintInvMatched> colcPrintInvMatched::Add(const QString& sSer
     line->setSerialNum(sSerialNum);
     line->setCardNum(sCardNum);
     line->setAssignment(sAssignment);
-    try {
-        m_lines.add({sSerialNum, sCardNum}, line);
-    } catch (const AppError& error) {
-        reports::showCollectionError(error);
-        return nullptr;
-    }
-    return line;
-}
-
-std::shared_ptr<clsPrintInvMatched> colcPrintInvMatched::Item(const QVariant& key) const
-{
-    return m_lines.item(keyText(key));
-}
-
-bool colcPrintInvMatched::KeyExists(const QVariant& vKey) const
-{
-    try {
-        return m_lines.findText(keyText(vKey)) != nullptr;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-void colcPrintInvMatched::Delete(const QVariant& key)
-{
-    m_lines.remove(keyText(key));
+    return m_lines.addOrShow({sSerialNum, sCardNum}, line);
 }
 
 void colcPrintInvMatched::PrintBatch(const QString& txtDate, const QString& txtTitle, int NumCopies, int iPrintOther,

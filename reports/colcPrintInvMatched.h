@@ -46,10 +46,10 @@ public:
     void Clear() { m_lines.clear(); }
     // The first line whose serial number followed by its card number reads as
     // the key's text; 5 when there is none.
-    std::shared_ptr<clsPrintInvMatched> Item(const QVariant& key) const;
+    std::shared_ptr<clsPrintInvMatched> Item(const QVariant& key) const { return m_lines.itemOf(key); }
     std::vector<std::shared_ptr<clsPrintInvMatched>> NewEnum() const { return m_lines.items(); }
-    bool KeyExists(const QVariant& vKey) const;
-    void Delete(const QVariant& key);
+    bool KeyExists(const QVariant& vKey) const { return m_lines.keyExists(vKey); }
+    void Delete(const QVariant& key) { m_lines.removeKey(key); }
     QString ReportTitle() const { return m_reportTitle; }
     void setReportTitle(const QString& title) { m_reportTitle = title; }
 

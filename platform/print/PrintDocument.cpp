@@ -18,32 +18,44 @@ QPen penOf(const QColor& color, double width)
     return pen;
 }
 
+// Paints operations in order, changing the painter's pen and font only when
+// an operation needs another one (every change is written into a PDF file).
 struct OpPainter {
     QPainter& painter;
+    QColor penColor = Qt::black;
+    double penWidth = -1;
 
-    void operator()(const TextOp& op) const
+    void usePen(const QColor& color, double width)
+    {
+        if (color == penColor && width == penWidth) { return; }
+        painter.setPen(penOf(color, width));
+        penColor = color;
+        penWidth = width;
+    }
+
+    void operator()(const TextOp& op)
     {
         if (painter.font() != op.font) { painter.setFont(op.font); }
         if (!op.transparent) { painter.fillRect(QRectF(op.topLeft, op.extent), Qt::white); }
-        painter.setPen(op.color);
+        // Text takes only the pen's colour.
+        usePen(op.color, penWidth < 0 ? 0 : penWidth);
         painter.drawText(QPointF(op.topLeft.x(), op.topLeft.y() + op.ascent), op.text);
     }
-    void operator()(const LineOp& op) const
+    void operator()(const LineOp& op)
     {
-        painter.setPen(penOf(op.color, op.penWidth));
+        usePen(op.color, op.penWidth);
         painter.drawLine(op.from, op.to);
     }
-    void operator()(const RectOp& op) const
+    void operator()(const RectOp& op)
     {
         if (op.filled) {
             painter.fillRect(op.rect, op.color);
             return;
         }
-        painter.setPen(penOf(op.color, op.penWidth));
-        painter.setBrush(Qt::NoBrush);
+        usePen(op.color, op.penWidth);
         painter.drawRect(op.rect);
     }
-    void operator()(const ImageOp& op) const { painter.drawImage(op.rect, op.image); }
+    void operator()(const ImageOp& op) { painter.drawImage(op.rect, op.image); }
 };
 
 } // namespace
@@ -77,7 +89,8 @@ void paintPage(QPainter& painter, const Page& page)
 {
     painter.save();
     painter.setBackgroundMode(Qt::TransparentMode);
-    const OpPainter paint{painter};
+    painter.setBrush(Qt::NoBrush);
+    OpPainter paint{painter};
     for (const PageOp& op : page.ops) { std::visit(paint, op); }
     painter.restore();
 }

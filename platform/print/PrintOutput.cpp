@@ -222,6 +222,13 @@ void PrinterOutput::setOrientation(int orientation)
 
 PageFormat PrinterOutput::pageFormat() const
 {
+    // Setting a printer up asks the print system; the answer is kept while
+    // Printer Setup's choice stays the same.
+    const QPageLayout chosen = m_settings.pageLayout();
+    const QString key = QString::number(m_settings.outputFormat()) + QLatin1Char('|') + m_settings.printerName() +
+                        QLatin1Char('|') + chosen.pageSize().key() + QLatin1Char('|') +
+                        QString::number(chosen.orientation());
+    if (key == m_formatKey) { return m_format; }
     QPrinter printer(QPrinter::HighResolution);
     configure(printer, m_settings);
     const QPageLayout layout = printer.pageLayout();
@@ -230,6 +237,8 @@ PageFormat PrinterOutput::pageFormat() const
     format.orientation = orientation();
     format.margins = layout.margins(QPageLayout::Point) * 20.0;
     format.dpi = printer.resolution();
+    m_formatKey = key;
+    m_format = format;
     return format;
 }
 

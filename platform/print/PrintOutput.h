@@ -74,6 +74,9 @@ public:
 
 private:
     QPrinter& m_settings;
+    // The last page format read from a configured printer, and what it was read for.
+    mutable QString m_formatKey;
+    mutable PageFormat m_format;
 };
 
 // PDF files: each document one file, named by `fileName` when it begins (no

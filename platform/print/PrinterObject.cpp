@@ -31,14 +31,6 @@ int toPixels(double twips, int dpi)
     return static_cast<int>(std::nearbyint(twips * dpi / 1440.0));
 }
 
-QStringList printedLines(const QString& text)
-{
-    QString unified = text;
-    unified.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    unified.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return unified.split(QLatin1Char('\n'));
-}
-
 } // namespace
 
 int GetDeviceCaps(const DeviceContext& hdc, int index)
@@ -192,7 +184,8 @@ double PrinterObject::TextHeight(const QString& text) const
 
 double PrinterObject::pixelsToTwips(double pixels) const
 {
-    return pixels * 1440.0 / m_output->pageFormat().dpi;
+    const int dpi = m_documentDpi > 0 ? m_documentDpi : m_output->pageFormat().dpi;
+    return pixels * 1440.0 / dpi;
 }
 
 bool PrinterObject::ensureDocument()
@@ -201,6 +194,7 @@ bool PrinterObject::ensureDocument()
     if (m_discarding) { return false; }
     m_page = Page{};
     m_pagesDone = 0;
+    m_documentDpi = m_output->pageFormat().dpi;
     try {
         m_sink = m_output->beginDocument(DocumentRequest{m_docName, 1, false});
     } catch (...) {
@@ -222,7 +216,7 @@ void PrinterObject::Print(const QString& text)
         const double lineHeight = metrics.height(f, QString());
         const double ascent = metrics.ascent(f);
         double y = m_currentY;
-        for (const QString& line : printedLines(text)) {
+        for (const QString& line : splitLines(text)) {
             m_page.ops.emplace_back(TextOp{QPointF(m_currentX, y), line, f, m_foreColor, ascent,
                                            QSizeF(metrics.width(f, line), lineHeight), m_fontTransparent});
             y += lineHeight;
@@ -278,6 +272,7 @@ void PrinterObject::EndDoc()
     std::unique_ptr<PageSink> sink = std::move(m_sink);
     Page last = std::move(m_page);
     m_discarding = false;
+    m_documentDpi = 0;
     m_page = Page{};
     m_pagesDone = 0;
     m_currentX = 0;
@@ -293,6 +288,7 @@ void PrinterObject::KillDoc()
 {
     m_sink.reset();
     m_discarding = false;
+    m_documentDpi = 0;
     m_page = Page{};
     m_pagesDone = 0;
 }

@@ -152,6 +152,8 @@ private:
     double pixelsToTwips(double pixels) const;
 
     std::shared_ptr<PrintOutput> m_output;
+    // The device's resolution while a document is open.
+    int m_documentDpi = 0;
     std::unique_ptr<PageSink> m_sink;
     bool m_discarding = false;
     Page m_page;

@@ -5,12 +5,11 @@
 #include <QtGui/QFontMetricsF>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace print {
 
-namespace {
-
-QStringList linesOf(const QString& text)
+QStringList splitLines(const QString& text)
 {
     QString unified = text;
     unified.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -18,16 +17,17 @@ QStringList linesOf(const QString& text)
     return unified.split(QLatin1Char('\n'));
 }
 
-} // namespace
-
 QFont printFont(const QString& family, double points, bool bold)
 {
     QFont font(family);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(points * 20))));
     font.setBold(bold);
-    // Outlines as designed: the same advances at every device resolution.
+    // Outlines as designed: the same advances at every device resolution,
+    // each character its own advance (no kerning, no ligatures), so that a
+    // longer text is never narrower than its start.
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
@@ -39,22 +39,22 @@ double pointSize(const QFont& font)
 int lineCount(const QString& text)
 {
     if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))) { return 1; }
-    return static_cast<int>(linesOf(text).size());
+    return static_cast<int>(splitLines(text).size());
 }
 
 struct FontTextMetrics::Cache {
     // A printed report uses a handful of fonts; their metrics are kept.
     QHash<QString, std::shared_ptr<QFontMetricsF>> byFont;
-    QString lastKey;
+    std::optional<QFont> lastFont;
     std::shared_ptr<QFontMetricsF> last;
 
     const QFontMetricsF& of(const QFont& font)
     {
-        const QString key = font.key();
-        if (last && key == lastKey) { return *last; }
-        auto& found = byFont[key];
+        // The same font object again (the usual case) compares at once.
+        if (last && *lastFont == font) { return *last; }
+        auto& found = byFont[font.key()];
         if (!found) { found = std::make_shared<QFontMetricsF>(font); }
-        lastKey = key;
+        lastFont = font;
         last = found;
         return *found;
     }
@@ -68,7 +68,7 @@ double FontTextMetrics::width(const QFont& font, const QString& text) const
     const QFontMetricsF& metrics = m_cache->of(font);
     if (lineCount(text) == 1) { return metrics.horizontalAdvance(text); }
     double widest = 0;
-    for (const QString& line : linesOf(text)) { widest = std::max(widest, metrics.horizontalAdvance(line)); }
+    for (const QString& line : splitLines(text)) { widest = std::max(widest, metrics.horizontalAdvance(line)); }
     return widest;
 }
 
@@ -85,7 +85,7 @@ double FontTextMetrics::ascent(const QFont& font) const
 double FixedTextMetrics::width(const QFont& font, const QString& text) const
 {
     qsizetype longest = 0;
-    for (const QString& line : linesOf(text)) { longest = std::max(longest, line.size()); }
+    for (const QString& line : splitLines(text)) { longest = std::max(longest, line.size()); }
     return static_cast<double>(longest) * (font.bold() ? m_boldCharWidth : m_charWidth) * pointSize(font);
 }
 

@@ -5,6 +5,7 @@
 // a device scaled from twips to its own pixels take exactly the same room.
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtGui/QFont>
 #include <memory>
 
@@ -62,7 +63,8 @@ private:
     double m_boldCharWidth;
 };
 
-// The number of lines of a text (CR LF, CR and LF each end a line).
+// The lines of a text (CR LF, CR and LF each end a line) and their number.
+QStringList splitLines(const QString& text);
 int lineCount(const QString& text);
 
 } // namespace print
