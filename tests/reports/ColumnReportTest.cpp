@@ -394,9 +394,17 @@ TEST_F(ColumnReport, WhatKeepsTheReportFromComingOutIsSaidAndNoNoticeFollows)
 
 TEST_F(ColumnReport, ACancelledOrFailedPrintIsNotTakenForPrinted)
 {
-    // The printer of Printer Setup, saving PDF files, behind the print dialog.
-    const QPrinter::OutputFormat savedFormat = printerSettings().outputFormat();
-    const QString savedFile = printerSettings().outputFileName();
+    // The printer of Printer Setup, saving PDF files, behind the print dialog;
+    // put back as it was however the test ends.
+    struct Restore {
+        QPrinter::OutputFormat format = printerSettings().outputFormat();
+        QString file = printerSettings().outputFileName();
+        ~Restore()
+        {
+            printerSettings().setOutputFormat(format);
+            printerSettings().setOutputFileName(file);
+        }
+    } restore;
     printerSettings().setOutputFormat(QPrinter::PdfFormat);
     printerSettings().setOutputFileName(QString());
     printer.emplace(std::make_shared<PrinterOutput>(printerSettings()));
@@ -422,10 +430,7 @@ TEST_F(ColumnReport, ACancelledOrFailedPrintIsNotTakenForPrinted)
     ASSERT_EQ(messages.shown().size(), 2);
     EXPECT_EQ(messages.last().title, NoticeTitle);
     EXPECT_EQ(pdfInfo(good).pages, 1);
-
     printer.reset();
-    printerSettings().setOutputFormat(savedFormat);
-    printerSettings().setOutputFileName(savedFile);
 }
 
 // ---- real PDF files --------------------------------------------------------
