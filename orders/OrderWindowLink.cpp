@@ -3,6 +3,8 @@
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
 #include "core/controls/GridCombo.h"
+#include "core/entry/EntryWindow.h"
+#include "core/entry/clsDAOEntry.h"
 #include "core/entry/QueryIndex.h"
 #include "platform/runtime/AppError.h"
 
@@ -48,6 +50,11 @@ void setControlValue(QWidget& window, const QString& controlName, const QVariant
     } else {
         setControlText(window, controlName, value.isNull() ? QString() : value.toString());
     }
+}
+
+void countAsUnchanged(QWidget& window)
+{
+    if (auto* entry = qobject_cast<EntryWindow*>(&window)) { entry->entry().ResetDataChanged(); }
 }
 
 } // namespace orders

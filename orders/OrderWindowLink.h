@@ -32,5 +32,8 @@ void setCurrentTab(QWidget& window, const QString& tabName, int index);
 // Writes a value into the window's control of that name: a grid combo by its
 // value, a box by its text; AppError 438 when there is no such control.
 void setControlValue(QWidget& window, const QString& controlName, const QVariant& value);
+// What the window shows now counts as unchanged: values an opener wrote in
+// are not the person's typing that closing the window would ask about.
+void countAsUnchanged(QWidget& window);
 
 } // namespace orders

@@ -494,6 +494,7 @@ void frmCustomerAdd::cmdOrderNew_Click()
                 }
                 orders::setControlValue(order, control, value);
             }
+            orders::countAsUnchanged(order);
             orders::setCurrentTab(order, QStringLiteral("vsTab"), 0);
         });
     } catch (const std::exception& e) {

@@ -1,9 +1,12 @@
 #include "core/controls/KeyboardOrder.h"
 
+#include "core/controls/DateCombo.h"
+
 
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
@@ -168,6 +171,40 @@ QString ownName(const QWidget* w)
     return i > 0 && i < name.size() ? name.mid(i) : name;
 }
 
+// A label's text as a name: its access-key marks dropped ("&&" is one "&").
+QString labelName(const QLabel* label)
+{
+    QString out;
+    const QString text = label->text();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&' && i + 1 < text.size()) { ++i; }
+        out += text.at(i);
+    }
+    return out.simplified();
+}
+
+// The parts of a control made of several widgets (the edit and the arrow of a
+// date box, the edit of a card number box) carry the control's name: a screen
+// reader meets the parts, not the control around them.
+void nameParts(QWidget* control)
+{
+    if (qobject_cast<QComboBox*>(control) || control->accessibleName().isEmpty()) { return; }
+    const QString name = control->accessibleName();
+    QString stem = name;
+    if (stem.endsWith(u':')) { stem.chop(1); }
+    const QList<QWidget*> parts = control->findChildren<QWidget*>();
+    for (QWidget* part : parts) {
+        if (!part->accessibleName().isEmpty() || qobject_cast<QLabel*>(part)) { continue; }
+        if (auto* button = qobject_cast<QAbstractButton*>(part)) {
+            if (!button->text().isEmpty()) { continue; }
+            part->setAccessibleName(stem + (qobject_cast<DateCombo*>(control) ? QStringLiteral(" calendar")
+                                                                               : QStringLiteral(" button")));
+        } else if (part->focusPolicy() != Qt::NoFocus) {
+            part->setAccessibleName(name);
+        }
+    }
+}
+
 } // namespace
 
 QList<QWidget*> layoutTabOrder(QWidget& window)
@@ -189,13 +226,15 @@ void arrangeForKeyboard(QWidget& window)
     const QList<QTextEdit*> riches = window.findChildren<QTextEdit*>();
     for (QTextEdit* box : riches) { tabMovesOn(box); }
 
-    QList<const QWidget*> labelled;
+    // The label's own name is given to its control: a screen reader finds a
+    // label by itself only beside its control, not across panels.
     const QList<QLabel*> labels = window.findChildren<QLabel*>();
     for (const QLabel* label : labels) {
-        if (label->buddy()) { labelled.append(label->buddy()); }
+        QWidget* buddy = label->buddy();
+        if (buddy && buddy->accessibleName().isEmpty()) { buddy->setAccessibleName(labelName(label)); }
     }
     for (QWidget* control : walk.named) {
-        if (labelled.contains(control) || !control->accessibleName().isEmpty()) { continue; }
-        control->setAccessibleName(ownName(control));
+        if (control->accessibleName().isEmpty()) { control->setAccessibleName(ownName(control)); }
+        nameParts(control);
     }
 }

@@ -62,10 +62,10 @@ TEST_F(OrderWindow, NewOrderFromASavedCustomer)
     EXPECT_EQ(w->orderLines()->rowCount(), 0);
     EXPECT_EQ(money(w, QStringLiteral("SubTotal")), QStringLiteral("0.00"));
     EXPECT_TRUE(w->fraCreditCardInfo->isHidden());
-    // A new order is saved by its Save button; closing it unsaved asks
-    // nothing and writes nothing.
+    // A new order is saved by its Save button. The customer's values copied in
+    // are no typing of the person's: closing the order untouched asks nothing
+    // and writes nothing.
     EXPECT_TRUE(w->cmdNew()->isEnabled());
-    w->txtComments->setPlainText(QStringLiteral("typed"));
     EXPECT_TRUE(w->close());
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_EQ(scalar("SELECT count(*) FROM tblOrderHeader").toInt(), 2);
