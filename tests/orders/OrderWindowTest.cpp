@@ -28,6 +28,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
+#include <QtWidgets/QToolButton>
+#include <QtGui/QAccessible>
 
 namespace {
 
@@ -268,6 +270,34 @@ TEST_F(OrderWindow, CardAndIdentityNumbersOnlyForUsersWithTheRight)
     w->cmdNew()->click();
     EXPECT_EQ(scalar("SELECT CreditCardNumber FROM tblOrderHeader WHERE LocationNum = 1"),
               QVariant(QStringLiteral("5500000000000004")));
+}
+
+TEST_F(OrderWindow, EveryControlAPersonReachesHasTheNameOfItsLabel)
+{
+    gbIncomePayout = true;
+    auto* w = openStored(1, 700);
+    w->show();
+    EXPECT_EQ(unnamedControls(*w), QStringList());
+    // The parts of a compound box are named by its label.
+    struct Case {
+        QWidget* part;
+        const char* name;
+    };
+    const Case cases[] = {
+        {w->datCallDate->lineEdit(), "Date of Call:"},
+        {w->datCallDate->findChild<QToolButton*>(), "Date of Call calendar"},
+        {w->dbTaxRate, "Tax:"},
+        {w->datSubscriberDOB->lineEdit(), "Subscriber DOB:"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.part, nullptr) << c.name;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(c.part)->text(QAccessible::Name), QLatin1String(c.name));
+    }
+    for (CardNumberBox* box : {w->txtSocialSecurityNumber, w->txtDriversLicenseNumber}) {
+        const QList<QLineEdit*> edits = box->findChildren<QLineEdit*>();
+        ASSERT_FALSE(edits.isEmpty());
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(edits.first())->text(QAccessible::Name).isEmpty());
+    }
 }
 
 TEST_F(OrderWindow, ClosingAChangedOrderAsksFirst)
