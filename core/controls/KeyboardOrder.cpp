@@ -3,6 +3,7 @@
 #include "core/controls/DateCombo.h"
 
 
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
@@ -186,10 +187,9 @@ QString labelName(const QLabel* label)
 // The parts of a control made of several widgets (the edit and the arrow of a
 // date box, the edit of a card number box) carry the control's name: a screen
 // reader meets the parts, not the control around them.
-void nameParts(QWidget* control)
+void nameParts(QWidget* control, const QString& name)
 {
-    if (qobject_cast<QComboBox*>(control) || control->accessibleName().isEmpty()) { return; }
-    const QString name = control->accessibleName();
+    if (qobject_cast<QComboBox*>(control) || name.isEmpty()) { return; }
     QString stem = name;
     if (stem.endsWith(u':')) { stem.chop(1); }
     const QList<QWidget*> parts = control->findChildren<QWidget*>();
@@ -226,15 +226,22 @@ void arrangeForKeyboard(QWidget& window)
     const QList<QTextEdit*> riches = window.findChildren<QTextEdit*>();
     for (QTextEdit* box : riches) { tabMovesOn(box); }
 
-    // The label's own name is given to its control: a screen reader finds a
-    // label by itself only beside its control, not across panels.
+    // A screen reader finds a control's label by itself only beside the
+    // control: a label in another panel gives the control its name here.
+    QHash<const QWidget*, QString> labelled;
     const QList<QLabel*> labels = window.findChildren<QLabel*>();
     for (const QLabel* label : labels) {
         QWidget* buddy = label->buddy();
-        if (buddy && buddy->accessibleName().isEmpty()) { buddy->setAccessibleName(labelName(label)); }
+        if (!buddy) { continue; }
+        labelled.insert(buddy, labelName(label));
+        if (buddy->accessibleName().isEmpty() && buddy->parentWidget() != label->parentWidget()) {
+            buddy->setAccessibleName(labelName(label));
+        }
     }
     for (QWidget* control : walk.named) {
-        if (control->accessibleName().isEmpty()) { control->setAccessibleName(ownName(control)); }
-        nameParts(control);
+        if (!labelled.contains(control) && control->accessibleName().isEmpty()) {
+            control->setAccessibleName(ownName(control));
+        }
+        nameParts(control, control->accessibleName().isEmpty() ? labelled.value(control) : control->accessibleName());
     }
 }
