@@ -1004,17 +1004,7 @@ void frmOrderNew::fillLists(bool loading)
 
 void frmOrderNew::keepFormerSalesRep(const QVariant& rep)
 {
-    // The list holds the active sales reps; the order's own is added when it
-    // is no longer active.
-    if (cboSalesmanCode->selectedRow() >= 0 || vb::Trim(vb::CStr(vb::Nz(rep, QString()))).isEmpty()) { return; }
-    auto rs = database()->OpenRecordset(
-        QStringLiteral("SELECT SALESMANCODE, SALESMANFULLNAME FROM [tlkpSalesman] WHERE [SALESMANCODE] = :code"),
-        dao::dbOpenSnapshot, 0, {{QStringLiteral("code"), rep}});
-    if (!rs->EOF_()) {
-        const QVariant code = rs->Fields(QStringLiteral("SALESMANCODE")).Value();
-        funcDAOResultset::FillListFromRecordset(cboSalesmanCode, *rs, false, std::nullopt, true);
-        cboSalesmanCode->setValue(code);
-    }
+    orders::keepFormerSalesRep(*cboSalesmanCode, *database(), rep);
 }
 
 void frmOrderNew::Display()
