@@ -47,7 +47,9 @@ inline QStringList unnamedControls(QWidget& window)
         }
         if (hidden) { continue; }
         const bool reached = (w->focusPolicy() & Qt::TabFocus) || qobject_cast<QAbstractButton*>(w);
-        if (!reached || qobject_cast<QTabBar*>(w) || qobject_cast<QAbstractScrollArea*>(w)) { continue; }
+        if (!reached || qobject_cast<QTabBar*>(w) || qobject_cast<QTabWidget*>(w) || qobject_cast<QAbstractScrollArea*>(w)) {
+            continue;
+        }
         bool inside = false;
         for (QWidget* p = w->parentWidget(); p && p != &window; p = p->parentWidget()) {
             if (qobject_cast<QComboBox*>(p)

@@ -19,6 +19,7 @@
 #include "tests/shell/StoreFolder.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <gtest/gtest.h>
 
@@ -432,15 +433,18 @@ TEST_F(StartupTest, ExitWritesTheLogoutTimeOfTheSessionOnly)
 // before the databases close and read it again after, from the folder open then.
 TEST_F(StartupTest, SetPreferencesReopensTheDatabasesForTheOpenWindows)
 {
+    const ScopedEndProgramThrows endsHere;
     configure(QStringLiteral("ACCESS"), store.path());
     store.addUser(QStringLiteral("CLERK"), QStringLiteral("PW"), 1, UserRights());
+    // The other folder: a copy of this one with its own ad tracker.
+    const QString other = newFolder.path() + QStringLiteral("other/");
+    QDir().mkpath(other);
+    const QStringList files = QDir(store.path()).entryList(QDir::Files);
+    for (const QString& name : files) { ASSERT_TRUE(QFile::copy(store.file(name), other + name)) << name.toStdString(); }
     attempts = {{QStringLiteral("CLERK"), QStringLiteral("PW")}};
     ASSERT_TRUE(startup::MDIForm_Load(services));
     ASSERT_EQ(glSessionNum, 1);
-    const QString other = newFolder.path() + QStringLiteral("other/");
-    StoreFolder::copyTemplateTo(other);
     {
-        // The other folder: its own ad tracker, its own clerk.
         auto data = std::make_shared<clsData>();
         data->setDBPath(other);
         data->setDBType(QStringLiteral("ACCESS"));
