@@ -202,14 +202,25 @@ TEST(FirstDay, DISABLED_FourReceiverOrderOfANewShop)
         QTest::keyClick(box, Qt::Key_Tab);
         pause();
     };
-    const auto choose = [&pause](QComboBox* list, int downs = 1) {
+    // The arrow keys down the list until it shows the wanted row.
+    const auto choose = [&pause](QComboBox* list, const QString& wanted) {
         list->setFocus(Qt::TabFocusReason);
-        for (int i = 0; i < downs; ++i) { QTest::keyClick(list, Qt::Key_Down); }
+        for (int i = 0; i < list->count() && !list->currentText().startsWith(wanted, Qt::CaseInsensitive); ++i) {
+            QTest::keyClick(list, Qt::Key_Down);
+        }
+        EXPECT_TRUE(list->currentText().startsWith(wanted, Qt::CaseInsensitive)) << list->objectName().toStdString();
         pause();
     };
     const auto click = [&pause](QWidget* w) {
-        QTest::mouseClick(w, Qt::LeftButton);
+        // A check box is clicked on its box, a button in its middle.
+        const QPoint at = qobject_cast<QCheckBox*>(w) ? QPoint(8, w->height() / 2) : w->rect().center();
+        QTest::mouseClick(w, Qt::LeftButton, {}, at);
         pause();
+    };
+    // Alt and the underlined letter: the button is pressed a moment later.
+    const auto altKey = [](QWidget* w, Qt::Key key) {
+        QTest::keyClick(w, key, Qt::AltModifier);
+        QTest::qWait(400);
     };
     const auto newest = [] { return windowOpeners().openWindows().last(); };
     save(&main, QStringLiteral("walk-01-desktop.png"));
@@ -223,9 +234,9 @@ TEST(FirstDay, DISABLED_FourReceiverOrderOfANewShop)
     auto* promo = qobject_cast<frmPromotionAdd*>(newest());
     ASSERT_NE(promo, nullptr);
     type(promo->txtPromoName, QStringLiteral("first day four rooms"));
-    choose(promo->cboProgrammingProviderID);
-    choose(promo->cboPromotionTypeID);
-    choose(promo->cboTaxCode);
+    choose(promo->cboProgrammingProviderID, QStringLiteral("SKYWAVE"));
+    choose(promo->cboPromotionTypeID, QStringLiteral("Sale"));
+    choose(promo->cboTaxCode, QStringLiteral("Tax"));
     type(promo->datEffDate->lineEdit(), QStringLiteral("01012026"));
     type(promo->datExpDate->lineEdit(), QStringLiteral("12312099"));
     type(promo->txtPromotionTermMonths, QStringLiteral("24"));
@@ -245,8 +256,7 @@ TEST(FirstDay, DISABLED_FourReceiverOrderOfANewShop)
     promo->vsTab->setCurrentIndex(3);
     type(promo->findChild<QLineEdit*>(QStringLiteral("dbDuefromCustomerInstallation")), QStringLiteral("49.99"));
     type(promo->findChild<QLineEdit*>(QStringLiteral("dbDuefromCustomerSystem")), QStringLiteral("99"));
-    QTest::keyClick(promo, Qt::Key_V, Qt::AltModifier);
-    pause();
+    altKey(promo, Qt::Key_V);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
     EXPECT_EQ(promo->windowTitle(), QStringLiteral("Edit PromoID: 1"));
     EXPECT_EQ(value(QStringLiteral("SELECT EffDate || ' ' || ExpDate FROM tblPromotion")).toString(),
@@ -288,7 +298,7 @@ TEST(FirstDay, DISABLED_FourReceiverOrderOfANewShop)
     type(order->txtCity, QStringLiteral("New York"));
     type(order->txtZip, QStringLiteral("10024"));
     type(order->txtHomePhone, QStringLiteral("2125550101"));
-    choose(order->cboDwellingType);
+    choose(order->cboDwellingType, QStringLiteral("House"));
     type(order->txtComments, QStringLiteral("Four rooms, roof access by the stairs."));
     // A sales rep added while the order is open is in its list when the
     // person comes back to it.
@@ -300,7 +310,7 @@ TEST(FirstDay, DISABLED_FourReceiverOrderOfANewShop)
     area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(order->parentWidget()));
     pause();
     EXPECT_EQ(order->cboSalesmanCode->Rows(), 2);
-    choose(order->cboSalesmanCode, 2);
+    choose(order->cboSalesmanCode, QStringLiteral("Ben"));
     EXPECT_EQ(order->cboSalesmanCode->Value().toString(), QStringLiteral("BEN"));
     for (int tab = 0; tab < order->vsTab->count(); ++tab) {
         order->vsTab->setCurrentIndex(tab);
@@ -314,13 +324,14 @@ TEST(FirstDay, DISABLED_FourReceiverOrderOfANewShop)
         ASSERT_NE(picker, nullptr);
         picker->grab().save(out + QStringLiteral("/walk-07-picker.png"));
         QTest::mouseClick(picker->cmdSelect(), Qt::LeftButton);
+        // A Select that fails keeps the picker open: closed, so the walk goes on.
+        if (picker->isVisible()) { QTest::mouseClick(picker->cmdClose(), Qt::LeftButton); }
     });
     click(order->cmdPromotionSelection);
     QTest::qWait(400);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
     EXPECT_EQ(order->txtPromoName->text(), QStringLiteral("FIRST DAY FOUR ROOMS"));
-    QTest::keyClick(order, Qt::Key_V, Qt::AltModifier);
-    pause();
+    altKey(order, Qt::Key_V);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
     ASSERT_EQ(order->PushedButton(), 1);
     const QString orderNum = order->txtOrderNum->text();
@@ -330,8 +341,8 @@ TEST(FirstDay, DISABLED_FourReceiverOrderOfANewShop)
         click(order->cmdAddEquipment);
         auto* equipment = qobject_cast<frmEquipmentAdd*>(newest());
         ASSERT_NE(equipment, nullptr);
-        choose(equipment->cboProductTypeCode);
-        choose(equipment->cboModelNumber);
+        choose(equipment->cboProductTypeCode, QStringLiteral("Rec"));
+        choose(equipment->cboModelNumber, QStringLiteral("HD"));
         type(equipment->txtCardNumber, QStringLiteral("s00%1-4455-2211").arg(line));
         click(equipment->cmdNew());
         EXPECT_TRUE(messages.shown().isEmpty()) << texts();
@@ -351,8 +362,7 @@ TEST(FirstDay, DISABLED_FourReceiverOrderOfANewShop)
     pause();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
     EXPECT_EQ(order->txtPrimaryReceiverCardNumber->text(), QStringLiteral("S001-4455-2211"));
-    QTest::keyClick(order, Qt::Key_V, Qt::AltModifier);
-    pause();
+    altKey(order, Qt::Key_V);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
     EXPECT_EQ(value(QStringLiteral("SELECT PrimaryReceiverCardNumber FROM tblOrderHeader WHERE OrderNum = ") + orderNum)
                   .toString(),
