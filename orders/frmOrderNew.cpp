@@ -519,7 +519,8 @@ QWidget* frmOrderNew::buildOrderTab()
     cboTaxGroupCode->setMinimumContentsLength(8);
     txtClaimIDNum = textBox(totals, "ClaimIDNum", "txtClaimIDNum");
     chkClaimCodeRequired = flagBox(totals, "ClaimCodeRequired", "chkClaimCodeRequired", QStringLiteral("Claim Code Required"));
-    PairGrid totalGrid(totals, 2);
+    // One pair a row: the long captions stand under each other.
+    PairGrid totalGrid(totals, 1);
     totalGrid.add(QStringLiteral("Sub Total:"), amount(totals, QStringLiteral("SubTotal")));
     totalGrid.add(QStringLiteral("Tax Group:"), cboTaxGroupCode);
     // The rate in percent, then the tax it gives on the subtotal.
@@ -719,20 +720,28 @@ QWidget* frmOrderNew::buildIncomeTab()
                                              QStringLiteral("Income Commissions Calculated:"));
     cmdCalcIncomeIn = button(page, QStringLiteral("C&alc Income In"), "cmdCalcIncomeIn");
 
-    PairGrid grid(page, 3);
+    // Two columns, so that the long captions fit a window of the usual size:
+    // installation and activation on the left, equipment and the single
+    // amounts with the total on the right.
+    PairGrid grid(page, 2);
     grid.add(QString(), chkCommissionPayingOrder);
     grid.add(QString(), chkIncomePaymentPaid);
     grid.newRow();
     for (const char* slot : kSlots) {
-        for (const char* category : {"IncomeInstallation", "IncomeEquipmentReinbursement", "IncomeActivationCommission"}) {
+        for (const char* category : {"IncomeInstallation", "IncomeEquipmentReinbursement"}) {
             const QString column = QLatin1String(category) + QLatin1String(slot);
             grid.add(captionOf(column), amount(page, column));
         }
     }
-    grid.add(QStringLiteral("Quad L and B Reinbursement:"), amount(page, QStringLiteral("IncomeQuadLBReinbursement")));
-    grid.add(QStringLiteral("Income Best Flex:"), amount(page, QStringLiteral("IncomeBestFlex")));
-    grid.add(QStringLiteral("Income Payment Adjustment:"), amount(page, QStringLiteral("IncomePaymentAdjustment")));
-    grid.add(QStringLiteral("Income Total Payment:"), amount(page, QStringLiteral("IncomeTotalPayment")));
+    const std::pair<const char*, const char*> right[] = {{"Quad L and B Reinbursement:", "IncomeQuadLBReinbursement"},
+                                                         {"Income Best Flex:", "IncomeBestFlex"},
+                                                         {"Income Payment Adjustment:", "IncomePaymentAdjustment"},
+                                                         {"Income Total Payment:", "IncomeTotalPayment"}};
+    for (std::size_t i = 0; i < std::size(kSlots); ++i) {
+        const QString column = QStringLiteral("IncomeActivationCommission") + QLatin1String(kSlots[i]);
+        grid.add(captionOf(column), amount(page, column));
+        grid.add(QLatin1String(right[i].first), amount(page, QLatin1String(right[i].second)));
+    }
     // The calculated flag comes last: the focus it hands on goes forward.
     grid.newRow();
     grid.add(QString(), chkIncomeCommissionsCalculated);

@@ -235,7 +235,8 @@ TEST(FirstDay, DISABLED_FourReceiverOrderOfANewShop)
     ASSERT_NE(promo, nullptr);
     type(promo->txtPromoName, QStringLiteral("first day four rooms"));
     choose(promo->cboProgrammingProviderID, QStringLiteral("SKYWAVE"));
-    choose(promo->cboPromotionTypeID, QStringLiteral("Sale"));
+    // A new folder's only promotion type.
+    choose(promo->cboPromotionTypeID, QStringLiteral("Service Call"));
     choose(promo->cboTaxCode, QStringLiteral("Tax"));
     type(promo->datEffDate->lineEdit(), QStringLiteral("01012026"));
     type(promo->datExpDate->lineEdit(), QStringLiteral("12312099"));
@@ -294,9 +295,14 @@ TEST(FirstDay, DISABLED_FourReceiverOrderOfANewShop)
     ASSERT_NE(order, nullptr);
     type(order->txtFirstName, QStringLiteral("Dana"));
     type(order->txtLastName, QStringLiteral("Quill"));
+    // Leaving the address puts the cursor in the zip code, which fills the
+    // city, state and county.
     type(order->txtAddr1, QStringLiteral("210 West 77th Street"));
-    type(order->txtCity, QStringLiteral("New York"));
-    type(order->txtZip, QStringLiteral("10024"));
+    EXPECT_EQ(QApplication::focusWidget(), order->txtZip);
+    QTest::keyClicks(order->txtZip, QStringLiteral("10024"));
+    QTest::keyClick(order->txtZip, Qt::Key_Tab);
+    pause();
+    EXPECT_FALSE(order->txtCity->text().isEmpty());
     type(order->txtHomePhone, QStringLiteral("2125550101"));
     choose(order->cboDwellingType, QStringLiteral("House"));
     type(order->txtComments, QStringLiteral("Four rooms, roof access by the stairs."));
