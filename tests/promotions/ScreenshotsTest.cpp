@@ -45,6 +45,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPlainTextEdit>
@@ -337,7 +338,7 @@ TEST(FirstDay, DISABLED_FourReceiverOrderOfANewShop)
     QTest::qWait(400);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
     EXPECT_EQ(order->txtPromoName->text(), QStringLiteral("FIRST DAY FOUR ROOMS"));
-    altKey(order, Qt::Key_V);
+    click(order->cmdNew());
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
     ASSERT_EQ(order->PushedButton(), 1);
     const QString orderNum = order->txtOrderNum->text();
@@ -358,17 +359,19 @@ TEST(FirstDay, DISABLED_FourReceiverOrderOfANewShop)
     ASSERT_EQ(order->orderLines()->rowCount(), 4);
     // The primary receiver ticked in the grid.
     QTableView* grid = order->dbGridOrderDetail;
-    const QModelIndex first = grid->model()->index(0, 0);
+    const QModelIndex first = grid->model()->index(0, grid->horizontalHeader()->logicalIndex(0));
     QStyleOptionViewItem option;
     option.initFrom(grid);
     option.rect = grid->visualRect(first);
     option.features |= QStyleOptionViewItem::HasCheckIndicator;
     const QRect tick = grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, grid);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, tick.center());
+    const QRect cell = grid->visualRect(first);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      cell.contains(tick.center()) ? tick.center() : QPoint(cell.left() + 10, cell.center().y()));
     pause();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
     EXPECT_EQ(order->txtPrimaryReceiverCardNumber->text(), QStringLiteral("S001-4455-2211"));
-    altKey(order, Qt::Key_V);
+    click(order->cmdNew());
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
     EXPECT_EQ(value(QStringLiteral("SELECT PrimaryReceiverCardNumber FROM tblOrderHeader WHERE OrderNum = ") + orderNum)
                   .toString(),
