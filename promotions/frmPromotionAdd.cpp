@@ -1,11 +1,13 @@
 #include "promotions/frmPromotionAdd.h"
 
+#include "core/WaitCursor.h"
 #include "core/controls/TextLimit.h"
 #include "core/entry/EntryWindow.h"
 #include "core/MessageBoxes.h"
 #include "core/SqlLiterals.h"
 #include "core/clsData.h"
 #include "core/controls/BoundBox.h"
+#include "core/controls/BoundControls.h"
 #include "core/controls/DateCombo.h"
 #include "core/controls/GridCombo.h"
 #include "core/controls/NumericEdit.h"
@@ -45,14 +47,6 @@ EntryWindow::Settings promotionSettings()
     s.promptOnClose = true;
     return s;
 }
-
-class WaitPointer {
-public:
-    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
-    WaitPointer(const WaitPointer&) = delete;
-    WaitPointer& operator=(const WaitPointer&) = delete;
-};
 
 NumericEdit* amountBox(QWidget* parent, const char* field, const char* name)
 {
@@ -423,9 +417,21 @@ void frmPromotionAdd::Display()
     EntryWindow::Display();
 }
 
+void frmPromotionAdd::blankNumbersToZero()
+{
+    // An amount or count left blank is 0: the order that takes the promotion
+    // reads each of them as a number.
+    const QList<NumericEdit*> boxes = body()->findChildren<NumericEdit*>();
+    for (NumericEdit* box : boxes) {
+        if (!BoundControls::GetDataField(box).isEmpty() && box->text().trimmed().isEmpty()) { box->setValue(0); }
+    }
+}
+
 bool frmPromotionAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
 {
     if (!EntryWindow::PostLoad(rsIn)) { return false; }
+    // A new promotion's numbers start at 0 (0.00 for the amounts), not blank.
+    if (PushedButton() == 0) { blankNumbersToZero(); }
     openGrids();
     applyReceiverLevel();
     return true;
@@ -442,6 +448,7 @@ bool frmPromotionAdd::PreSave()
                QStringLiteral("Promotion Type is Required:"));
         return false;
     }
+    blankNumbersToZero();
     return true;
 }
 
@@ -555,7 +562,7 @@ void frmPromotionAdd::editChild(Child child)
 void frmPromotionAdd::deleteChild(Child child)
 {
     ChildGrid& c = childGrid(child);
-    const WaitPointer hourglass;
+    const WaitCursor hourglass;
     guarded(QLatin1String(c.deleteProcedure), [&] {
         if (!c.grid->toSelectedRow()) { return; }
         const int answer = MsgBox(QLatin1String(c.deleteQuestion),

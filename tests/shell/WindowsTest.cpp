@@ -34,9 +34,6 @@
 
 namespace {
 
-const QString Data = QStringLiteral("DATA.MDB");
-const QString System = QStringLiteral("System.MDB");
-
 class PreferencesTest : public ::testing::Test {
 protected:
     PreferencesTest() { resetProgramState(); }
