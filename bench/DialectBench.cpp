@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+constexpr int kSumRows = 100000;
 
 // A listing's statement as the reconciliation writes it.
 const QString kStatement = QStringLiteral(
@@ -48,7 +48,7 @@ Ledger& ledger()
         l.db->Execute(QStringLiteral("CREATE TABLE Ledger (Entry INTEGER PRIMARY KEY, Amount CURRENCY)"));
         l.db->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                                      "INSERT INTO Ledger SELECT i, round(i * 0.0137, 4) FROM n")
-                          .arg(kRows),
+                          .arg(kSumRows),
                       dao::dbFailOnError);
         sqlite3_open_v2(file.toUtf8().constData(), &l.bare, SQLITE_OPEN_READONLY, nullptr);
         return l;

@@ -1,7 +1,28 @@
 # Shared settings of every Quenzar target.
 #
-# All targets link the same Qt modules and compile with the same flags, so they
-# can share one precompiled header built once by quenzar_pch.
+# Each folder of the program builds one shared library; the program and every
+# test program link those libraries instead of copying them in, so a test
+# program's link stays small however large the program grows. All targets link
+# the same Qt modules and compile with the same flags, so they share one
+# precompiled header built once by quenzar_pch (the tests add theirs on top of
+# it, see tests/CMakeLists.txt).
+
+# Debug information: "full" for a developer's build (the default), "minimal"
+# (functions and line numbers: enough for a backtrace, no local variables) or
+# "none". CI builds with "minimal": it compiles, assembles and links a fraction
+# of the bytes.
+set(QUENZAR_DEBUG_INFO full CACHE STRING "Debug information: full, minimal or none")
+set_property(CACHE QUENZAR_DEBUG_INFO PROPERTY STRINGS full minimal none)
+
+# Unity build: each target compiles its sources in groups of eight, one
+# compiler run per group. Starting the compiler and loading the precompiled
+# header cost more than compiling most of our files, so a fresh build takes
+# about half as long. The files of a group share one translation unit: the
+# names in their anonymous namespaces must differ (the compiler names the
+# clash), and a file may not count on a using-directive or macro of another.
+option(QUENZAR_UNITY_BUILD "Compile the sources of each target in groups" ON)
+set(CMAKE_UNITY_BUILD ${QUENZAR_UNITY_BUILD})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 
 add_library(quenzar_common INTERFACE)
 target_link_libraries(quenzar_common INTERFACE
@@ -9,6 +30,13 @@ target_link_libraries(quenzar_common INTERFACE
 target_compile_definitions(quenzar_common INTERFACE
   QT_NO_FOREACH QT_NO_KEYWORDS)
 target_compile_options(quenzar_common INTERFACE -Wall -Wextra -Wno-unused-parameter)
+if(QUENZAR_DEBUG_INFO STREQUAL "minimal")
+  target_compile_options(quenzar_common INTERFACE -g1)
+elseif(QUENZAR_DEBUG_INFO STREQUAL "none")
+  target_compile_options(quenzar_common INTERFACE -g0)
+elseif(NOT QUENZAR_DEBUG_INFO STREQUAL "full")
+  message(FATAL_ERROR "QUENZAR_DEBUG_INFO is full, minimal or none, not '${QUENZAR_DEBUG_INFO}'")
+endif()
 target_include_directories(quenzar_common INTERFACE ${PROJECT_SOURCE_DIR})
 
 add_library(quenzar_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
@@ -16,21 +44,82 @@ target_link_libraries(quenzar_pch PUBLIC quenzar_common)
 target_precompile_headers(quenzar_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
 set_target_properties(quenzar_pch PROPERTIES AUTOMOC OFF)
 
-# quenzar_library(name SOURCES ... [DEPENDS ...]) builds one static library of a folder.
+# quenzar_library(name SOURCES ... [DEPENDS ...]) builds the shared library of
+# a folder. A library names every library it calls in DEPENDS: a symbol left
+# undefined fails its link.
 function(quenzar_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  add_library(${name} SHARED ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC quenzar_common ${ARG_DEPENDS})
+  target_link_options(${name} PRIVATE -Wl,--no-undefined)
   target_precompile_headers(${name} REUSE_FROM quenzar_pch)
 endfunction()
 
-# quenzar_test(name SOURCES ... DEPENDS ...) builds one GoogleTest program and
-# registers its cases with CTest.
+# quenzar_test(name [OWN_DISPLAY] SOURCES ... DEPENDS ...) adds test sources to
+# the GoogleTest program `name` and registers its cases with CTest, each case a
+# test of its own, run on the offscreen platform. Each folder of tests/ builds
+# one program, test_<folder>: a second call with the same name adds its sources
+# and libraries to the same program. OWN_DISPLAY (given when the program is
+# first named) runs each case in a real window system instead, on an X display,
+# home and runtime folder of its own (tests/support/own-display.sh), so that
+# such cases too run side by side.
 function(quenzar_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE quenzar_testmain ${ARG_DEPENDS})
-  target_precompile_headers(${name} REUSE_FROM quenzar_pch)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+  cmake_parse_arguments(ARG "OWN_DISPLAY" "" "SOURCES;DEPENDS" ${ARGN})
+  if(NOT TARGET ${name})
+    add_executable(${name})
+    target_link_libraries(${name} PRIVATE quenzar_testmain)
+    target_precompile_headers(${name} REUSE_FROM quenzar_test_pch)
+    if(ARG_OWN_DISPLAY)
+      # Runs the program through the script, which sets the platform to xcb.
+      set_target_properties(${name} PROPERTIES
+        CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/own-display.sh)
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+  endif()
+  target_sources(${name} PRIVATE ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
+endfunction()
+
+# Leaves moc on only for the targets with a class that needs it (Q_OBJECT,
+# Q_GADGET, Q_NAMESPACE in a source, or in the header beside a source, as moc
+# looks there too). Every target with moc on gets a moc step and one more
+# file to compile, even when nothing in it needs moc. Called once, after every
+# folder has added its targets.
+function(quenzar_automoc_where_needed)
+  set(dirs ${PROJECT_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(automoc ${target} AUTOMOC)
+      if(NOT automoc)
+        continue()
+      endif()
+      get_target_property(sources ${target} SOURCES)
+      get_target_property(source_dir ${target} SOURCE_DIR)
+      set(needed OFF)
+      foreach(source IN LISTS sources)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir})
+        cmake_path(REPLACE_EXTENSION source LAST_ONLY .h OUTPUT_VARIABLE header)
+        foreach(file IN ITEMS ${source} ${header})
+          if(EXISTS ${file} AND NOT IS_DIRECTORY ${file})
+            file(STRINGS ${file} found REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+            if(found)
+              set(needed ON)
+              break()
+            endif()
+          endif()
+        endforeach()
+        if(needed)
+          break()
+        endif()
+      endforeach()
+      if(NOT needed)
+        set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+      endif()
+    endforeach()
+  endwhile()
 endfunction()

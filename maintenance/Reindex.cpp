@@ -1,8 +1,8 @@
 #include "maintenance/Reindex.h"
 
+#include "core/WaitCursor.h"
 #include "core/WindowHelpers.h"
 #include "maintenance/CompactDatabase.h"
-#include "maintenance/WaitCursor.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 

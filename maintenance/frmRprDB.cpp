@@ -2,9 +2,9 @@
 
 #include "core/MessageBoxes.h"
 #include "core/ProgramEnd.h"
+#include "core/WaitCursor.h"
 #include "core/clsData.h"
 #include "maintenance/Reindex.h"
-#include "maintenance/WaitCursor.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"

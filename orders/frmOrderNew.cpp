@@ -5,6 +5,7 @@
 #include "core/MessageBoxes.h"
 #include "core/PromotionPicker.h"
 #include "core/UnitAssignment.h"
+#include "core/WaitCursor.h"
 #include "core/WindowOpeners.h"
 #include "core/SqlLiterals.h"
 #include "core/clsData.h"
@@ -274,14 +275,6 @@ public:
         }
         return QIdentityProxyModel::data(index, role);
     }
-};
-
-class WaitPointer {
-public:
-    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
-    WaitPointer(const WaitPointer&) = delete;
-    WaitPointer& operator=(const WaitPointer&) = delete;
 };
 
 // Tabs of vsTab.
@@ -1016,7 +1009,7 @@ void frmOrderNew::Display()
 {
     {
         // The hourglass from the load to the end of PostLoad, whichever way it ends.
-        const WaitPointer hourglass;
+        const WaitCursor hourglass;
         Load();
         EntryWindow::Display();
     }
@@ -1423,7 +1416,7 @@ void frmOrderNew::changeLines(const char* procedure,
 
 void frmOrderNew::cmdSave_Click()
 {
-    const WaitPointer hourglass;
+    const WaitCursor hourglass;
     if (PushedButton() == 0) {
         saveNewOrder();
     } else {

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kLocation = QStringLiteral("LocationNum");
+const QString kSalesmanLocation = QStringLiteral("LocationNum");
 const QString kCode = QStringLiteral("SalesmanCode");
 
 EntryWindow::Settings salesmanSettings()
@@ -27,7 +27,7 @@ EntryWindow::Settings salesmanSettings()
     s.windowName = QStringLiteral("frmSalesmanAdd");
     s.table = QStringLiteral("tlkpSalesman");
     // The location comes from the opener and stands in its hidden box; the code is typed.
-    s.keys = {{kLocation, KeyKind::Long, {}, {}, false},
+    s.keys = {{kSalesmanLocation, KeyKind::Long, {}, {}, false},
               {kCode, KeyKind::Text, QStringLiteral("Please Enter Salesman Code:"),
                QStringLiteral("SALESMAN CODE IS REQUIRED:")}};
     s.recordKind = QStringLiteral("Salesman");
@@ -76,9 +76,9 @@ frmSalesmanAdd::frmSalesmanAdd(QWidget* parent) : EntryWindow(salesmanSettings()
     layout->addWidget(vsTab, 1);
 }
 
-qint32 frmSalesmanAdd::LocationNum() const { return keyValue(kLocation).toInt(); }
+qint32 frmSalesmanAdd::LocationNum() const { return keyValue(kSalesmanLocation).toInt(); }
 
-void frmSalesmanAdd::setLocationNum(qint32 location) { setKeyValue(kLocation, location); }
+void frmSalesmanAdd::setLocationNum(qint32 location) { setKeyValue(kSalesmanLocation, location); }
 
 QString frmSalesmanAdd::SalesmanCode() const { return keyValue(kCode).toString(); }
 

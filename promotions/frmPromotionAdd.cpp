@@ -1,5 +1,6 @@
 #include "promotions/frmPromotionAdd.h"
 
+#include "core/WaitCursor.h"
 #include "core/controls/TextLimit.h"
 #include "core/entry/EntryWindow.h"
 #include "core/MessageBoxes.h"
@@ -46,14 +47,6 @@ EntryWindow::Settings promotionSettings()
     s.promptOnClose = true;
     return s;
 }
-
-class WaitPointer {
-public:
-    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
-    WaitPointer(const WaitPointer&) = delete;
-    WaitPointer& operator=(const WaitPointer&) = delete;
-};
 
 NumericEdit* amountBox(QWidget* parent, const char* field, const char* name)
 {
@@ -569,7 +562,7 @@ void frmPromotionAdd::editChild(Child child)
 void frmPromotionAdd::deleteChild(Child child)
 {
     ChildGrid& c = childGrid(child);
-    const WaitPointer hourglass;
+    const WaitCursor hourglass;
     guarded(QLatin1String(c.deleteProcedure), [&] {
         if (!c.grid->toSelectedRow()) { return; }
         const int answer = MsgBox(QLatin1String(c.deleteQuestion),

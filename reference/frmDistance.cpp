@@ -44,9 +44,9 @@ QLineEdit* lockedBox(QWidget* parent, const char* name)
     return box;
 }
 
-QString coordinateText(const QVariant& value) { return vb::IsNull(value) ? QString() : vb::CStr(value); }
+QString coordinateBoxText(const QVariant& value) { return vb::IsNull(value) ? QString() : vb::CStr(value); }
 
-enum StateColumn { StateCodeColumn, StateNameColumn };
+enum StateColumn { StateListCodeColumn, StateListNameColumn };
 
 // The radius as the box takes it: a whole number of miles, halves to even. A
 // number beyond its range is no number of miles either.
@@ -120,7 +120,7 @@ QWidget* frmDistance::makeDistancePage()
     stateTable->horizontalHeader()->setStretchLastSection(true);
     stateTable->setMinimumWidth(280);
     cboState->setView(stateTable);
-    cboState->setModelColumn(StateNameColumn);
+    cboState->setModelColumn(StateListNameColumn);
     cboState->setMaxVisibleItems(16);
     cboState->setMinimumContentsLength(22);
 
@@ -252,7 +252,7 @@ void frmDistance::Form_Load()
             states->appendRow({new QStandardItem(rows->Fields(0).Value().toString()),
                                new QStandardItem(rows->Fields(1).Value().toString())});
         }
-        const QModelIndexList found = states->match(states->index(0, StateCodeColumn), Qt::DisplayRole,
+        const QModelIndexList found = states->match(states->index(0, StateListCodeColumn), Qt::DisplayRole,
                                                     gsDefaultStateCode, 1, Qt::MatchFixedString);
         cboState->setCurrentIndex(found.isEmpty() ? -1 : found.first().row());
         loadCities(gsDefaultStateCode);
@@ -267,7 +267,7 @@ void frmDistance::Form_Load()
 QString frmDistance::stateCode() const
 {
     const int row = cboState->currentIndex();
-    return row < 0 ? QString() : cboState->model()->index(row, StateCodeColumn).data().toString();
+    return row < 0 ? QString() : cboState->model()->index(row, StateListCodeColumn).data().toString();
 }
 
 void frmDistance::loadCities(const QString& stateCode)
@@ -292,8 +292,8 @@ void frmDistance::cboState_Click()
 void frmDistance::showPlace(const CityBoxes& boxes, const Place& place)
 {
     boxes.zipCode->setText(place.zipCode);
-    boxes.latitude->setText(coordinateText(place.latitude));
-    boxes.longitude->setText(coordinateText(place.longitude));
+    boxes.latitude->setText(coordinateBoxText(place.latitude));
+    boxes.longitude->setText(coordinateBoxText(place.longitude));
     txtResults->clear();
 }
 

@@ -12,6 +12,13 @@ namespace schema::detail {
 // Width of a Text field that nothing fixes: the engine's default text size.
 constexpr int kDefaultTextSize = 50;
 
+// Widths of the fields that a step sizes somewhere, given to every field of
+// that name so that joins and copies between tables never cut a value.
+constexpr int kStateCode = 2;
+constexpr int kZipCode = 15;
+constexpr int kSalesmanCode = 20;
+constexpr int kProductTypeCode = 20;
+
 // The Format that step 16 gives every date-and-time stamp of replication.
 inline constexpr const char* kStampFormat = "mm/dd/yyyy hh:nn:ss";
 

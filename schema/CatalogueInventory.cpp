@@ -10,9 +10,6 @@ using namespace dao;
 
 namespace {
 
-constexpr int kStateCode = 2;
-constexpr int kZipCode = 15;
-constexpr int kProductTypeCode = 20;
 constexpr int kModelNumber = 50;
 
 CatalogueTable supplier(const char* table, const char* key, const char* purpose)

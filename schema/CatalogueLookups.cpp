@@ -9,9 +9,6 @@ using namespace dao;
 
 namespace {
 
-constexpr int kStateCode = 2;
-constexpr int kZipCode = 15;
-
 // A lookup of an entry window: a number key drawn from a counter and a
 // description. The index named like the key, which step 18 removes where
 // given, sits beside the primary index.

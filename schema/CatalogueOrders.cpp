@@ -19,11 +19,6 @@ using namespace dao;
 
 namespace {
 
-constexpr int kStateCode = 2;
-constexpr int kZipCode = 15;
-constexpr int kSalesmanCode = 20;
-constexpr int kProductTypeCode = 20;
-
 // The five payment categories of provider income, as the field names spell them.
 const char* const kCategories[] = {"Installation", "ActivationCommission", "EquipmentReinbursement", "BestFlex",
                                    "QuadLBReinbursement"};

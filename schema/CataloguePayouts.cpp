@@ -10,10 +10,6 @@ using namespace dao;
 
 namespace {
 
-constexpr int kStateCode = 2;
-constexpr int kZipCode = 15;
-constexpr int kSalesmanCode = 20;
-
 const char* const kPays[] = {"PaysInstallation", "PaysActivation", "PaysEquipmentReinbursement", "PaysBestFlex",
                              "PaysQuadLandB"};
 

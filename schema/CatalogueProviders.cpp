@@ -9,13 +9,6 @@ namespace schema::detail {
 
 using namespace dao;
 
-namespace {
-
-constexpr int kStateCode = 2;
-constexpr int kZipCode = 15;
-
-} // namespace
-
 void addProviderTables(QList<CatalogueTable>& out)
 {
     const Db D = Db::Data;

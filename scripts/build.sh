@@ -10,5 +10,7 @@ jobs=${QUENZAR_JOBS:-$(nproc)}
 # The Qt headers make each compiler process large; keep a margin on small machines.
 if [ "$jobs" -gt 2 ]; then jobs=$((jobs - 1)); fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+# Full debug information unless QUENZAR_DEBUG_INFO says otherwise (CI: minimal).
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUENZAR_DEBUG_INFO="${QUENZAR_DEBUG_INFO:-full}" "$@" >/dev/null
 cmake --build "$build" --parallel "$jobs"

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString Procedure = QStringLiteral("Login.OkButtonClick");
+const QString LoginProcedure = QStringLiteral("Login.OkButtonClick");
 
 [[noreturn]] void raiseNoDatabase()
 {
@@ -54,7 +54,7 @@ LoginSession::Outcome LoginSession::OkButtonClick(const QString& userId, const Q
     try {
         if (check(userId, password)) { return Outcome::LoggedIn; }
     } catch (const std::exception& error) {
-        ShowErrorBox(Procedure, error);
+        ShowErrorBox(LoginProcedure, error);
         return Outcome::Failed;
     }
     // One message for an unknown user and a wrong password alike.

@@ -38,7 +38,7 @@ QLabel* panel(const QString& name, const QString& text, QWidget* parent)
     return label;
 }
 
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
+QPushButton* loginButton(const QString& name, const QString& caption, QWidget* parent)
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
@@ -94,8 +94,8 @@ frmLogin::frmLogin(clsData& data, QWidget* parent)
     fields->addWidget(labPassword, 1, 0);
     fields->addWidget(m_txtPassword, 1, 1);
 
-    m_ok = button(QStringLiteral("OkButton"), QStringLiteral("&Ok"), this);
-    m_cancel = button(QStringLiteral("CancelButton"), QStringLiteral("&Cancel"), this);
+    m_ok = loginButton(QStringLiteral("OkButton"), QStringLiteral("&Ok"), this);
+    m_cancel = loginButton(QStringLiteral("CancelButton"), QStringLiteral("&Cancel"), this);
     m_ok->setDefault(true);
     m_cancel->setAutoDefault(false);
     connect(m_ok, &QPushButton::clicked, this, &frmLogin::OkButton_Click);
@@ -172,8 +172,8 @@ frmFirstUser::frmFirstUser(dao::Database& system, qint16 locationNum, QWidget* p
     fields->addWidget(new QLabel(QStringLiteral("Password again:"), this), 2, 0);
     fields->addWidget(m_txtConfirm, 2, 1);
 
-    m_ok = button(QStringLiteral("cmdOk"), QStringLiteral("&Ok"), this);
-    auto* cancel = button(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), this);
+    m_ok = loginButton(QStringLiteral("cmdOk"), QStringLiteral("&Ok"), this);
+    auto* cancel = loginButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), this);
     m_ok->setDefault(true);
     cancel->setAutoDefault(false);
     connect(m_ok, &QPushButton::clicked, this, &frmFirstUser::cmdOk_Click);

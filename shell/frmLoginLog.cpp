@@ -49,7 +49,7 @@ void writeLogoutTime(dao::Database& data, qint32 sessionNum, qint16 locationNum,
 
 namespace {
 
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
+QPushButton* logButton(const QString& name, const QString& caption, QWidget* parent)
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
@@ -77,9 +77,9 @@ frmLoginLog::frmLoginLog(QWidget* parent)
                 if (current.isValid()) { m_model->setCurrentRow(current.row()); }
             });
 
-    m_cmdClear = button(QStringLiteral("cmdClear"), QStringLiteral("Clear Lo&g"), this);
-    auto* print = button(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), this);
-    auto* close = button(QStringLiteral("cmdClose"), QStringLiteral("&Close"), this);
+    m_cmdClear = logButton(QStringLiteral("cmdClear"), QStringLiteral("Clear Lo&g"), this);
+    auto* print = logButton(QStringLiteral("cmdPrint"), QStringLiteral("&Print"), this);
+    auto* close = logButton(QStringLiteral("cmdClose"), QStringLiteral("&Close"), this);
     connect(m_cmdClear, &QPushButton::clicked, this, &frmLoginLog::cmdClear_Click);
     connect(print, &QPushButton::clicked, this, &frmLoginLog::cmdPrint_Click);
     connect(close, &QPushButton::clicked, this, &frmLoginLog::cmdClose_Click);

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
+#include "core/WaitCursor.h"
 #include "core/WindowHelpers.h"
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
@@ -23,14 +24,6 @@
 using namespace setupTasks;
 
 namespace {
-
-// Restores the normal cursor however the block is left.
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
 
 QGroupBox* taskGroup(const QString& name, const QString& caption, QWidget* parent)
 {
@@ -128,7 +121,7 @@ void frmSetupCheckList::showEvent(QShowEvent* event)
 
 void frmSetupCheckList::Form_Load()
 {
-    Hourglass hourglass;
+    const WaitCursor hourglass;
     run(QStringLiteral("Form_Load"), [this] {
         if (!gclsData || !gclsData->dbSystem()) {
             throw AppError(91, QStringLiteral("Quenzar"), QStringLiteral("Object variable or With block variable not set"));

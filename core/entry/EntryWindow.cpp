@@ -3,6 +3,7 @@
 #include "core/DatabaseReopen.h"
 #include "core/MessageBoxes.h"
 #include "core/SqlLiterals.h"
+#include "core/WaitCursor.h"
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
 #include "core/controls/BoundControls.h"
@@ -31,14 +32,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-class WaitPointer {
-public:
-    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
-    WaitPointer(const WaitPointer&) = delete;
-    WaitPointer& operator=(const WaitPointer&) = delete;
-};
 
 // The scroll area around a window's controls: as large as the controls would
 // have it when there is room.
@@ -364,7 +357,7 @@ bool EntryWindow::saveRecord()
 
 void EntryWindow::Save()
 {
-    const WaitPointer hourglass;
+    const WaitCursor hourglass;
     saveRecord();
 }
 

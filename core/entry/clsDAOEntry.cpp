@@ -1,6 +1,7 @@
 #include "core/entry/clsDAOEntry.h"
 
 #include "core/MessageBoxes.h"
+#include "core/WaitCursor.h"
 #include "core/controls/BoundControls.h"
 #include "core/controls/DataChangedTracker.h"
 #include "core/entry/IDAOEntryForm.h"
@@ -77,15 +78,6 @@ const QString AddNewMessage = QStringLiteral("Unable to Add New Record");
 const QString ShowMessageText = QStringLiteral("Unable to Show Current Record");
 const QString DeleteMessage = QStringLiteral("Unable to Delete Record");
 const QString MoveMessage = QStringLiteral("Unable to Move to New Record");
-
-// The hourglass for the length of a save.
-class WaitPointer {
-public:
-    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
-    WaitPointer(const WaitPointer&) = delete;
-    WaitPointer& operator=(const WaitPointer&) = delete;
-};
 
 // The image hook of the navigation images: it has no effect.
 void imageHook(int, bool) {}
@@ -308,7 +300,7 @@ bool clsDAOEntry::UpdateInOwnTransaction() { return write(nullptr); }
 
 bool clsDAOEntry::write(dao::Transaction* given)
 {
-    const WaitPointer hourglass;
+    const WaitCursor hourglass;
     try {
         if (!m_form || !m_form->PreSave()) { return false; }
         if (!BoundControls::MoveFormToDBRow(*m_row, window())) { return false; }

@@ -72,7 +72,7 @@ struct Number {
 Number wholeNumber(long long i) { return Number{true, i, 0}; }
 Number realNumber(double d) { return Number{false, 0, d}; }
 
-std::optional<QDateTime> dateOf(sqlite3_value* v)
+std::optional<QDateTime> canonicalDateOf(sqlite3_value* v)
 {
     if (sqlite3_value_type(v) != SQLITE_TEXT) { return std::nullopt; }
     // Canonical dates are 10 or 19 characters with a '-' after the year.
@@ -91,13 +91,13 @@ Number numberOfText(const QString& text)
     return realNumber(*n);
 }
 
-Number numberOf(sqlite3_value* v)
+Number operandOf(sqlite3_value* v)
 {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER: return wholeNumber(sqlite3_value_int64(v));
     case SQLITE_FLOAT: return realNumber(sqlite3_value_double(v));
     case SQLITE_TEXT:
-        if (const auto d = dateOf(v)) { return realNumber(DateText::toSerial(*d)); }
+        if (const auto d = canonicalDateOf(v)) { return realNumber(DateText::toSerial(*d)); }
         return numberOfText(textOf(v));
     default: return realNumber(sqlite3_value_double(v));
     }
@@ -183,17 +183,17 @@ void fnAdd(sqlite3_context* ctx, int argc, Args argv)
 {
     if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
     guarded(ctx, [&] {
-        const auto da = dateOf(argv[0]);
-        const auto db = dateOf(argv[1]);
+        const auto da = canonicalDateOf(argv[0]);
+        const auto db = canonicalDateOf(argv[1]);
         if (da || db) {
-            resultDate(ctx, numberOf(argv[0]).value() + numberOf(argv[1]).value());
+            resultDate(ctx, operandOf(argv[0]).value() + operandOf(argv[1]).value());
             return;
         }
         if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && sqlite3_value_type(argv[1]) == SQLITE_TEXT) {
             resultText(ctx, textOf(argv[0]) + textOf(argv[1]));
             return;
         }
-        resultArithmetic(ctx, Op::Add, numberOf(argv[0]), numberOf(argv[1]));
+        resultArithmetic(ctx, Op::Add, operandOf(argv[0]), operandOf(argv[1]));
     });
 }
 
@@ -201,18 +201,18 @@ void fnSubtract(sqlite3_context* ctx, int argc, Args argv)
 {
     if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
     guarded(ctx, [&] {
-        const auto da = dateOf(argv[0]);
-        const auto db = dateOf(argv[1]);
+        const auto da = canonicalDateOf(argv[0]);
+        const auto db = canonicalDateOf(argv[1]);
         if (da && db) {
             // Whole days are the usual case; a time of day gives a fraction.
             resultNumber(ctx, DateText::toSerial(*da) - DateText::toSerial(*db));
             return;
         }
         if (da || db) {
-            resultDate(ctx, numberOf(argv[0]).value() - numberOf(argv[1]).value());
+            resultDate(ctx, operandOf(argv[0]).value() - operandOf(argv[1]).value());
             return;
         }
-        resultArithmetic(ctx, Op::Subtract, numberOf(argv[0]), numberOf(argv[1]));
+        resultArithmetic(ctx, Op::Subtract, operandOf(argv[0]), operandOf(argv[1]));
     });
 }
 
@@ -220,7 +220,7 @@ template <Op op>
 void fnArithmetic(sqlite3_context* ctx, int argc, Args argv)
 {
     if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
-    guarded(ctx, [&] { resultArithmetic(ctx, op, numberOf(argv[0]), numberOf(argv[1])); });
+    guarded(ctx, [&] { resultArithmetic(ctx, op, operandOf(argv[0]), operandOf(argv[1])); });
 }
 
 // ---- \ Mod ^ ------------------------------------------------------------------
@@ -229,7 +229,7 @@ void fnArithmetic(sqlite3_context* ctx, int argc, Args argv)
 // to even.
 long long roundedWhole(sqlite3_value* v)
 {
-    const Number n = numberOf(v);
+    const Number n = operandOf(v);
     if (n.whole) { return n.i; }
     const double r = std::nearbyint(n.d);
     if (!(std::fabs(r) < 9.2e18)) { raiseRuntimeError(RuntimeError::Overflow); }
@@ -259,7 +259,7 @@ void fnPower(sqlite3_context* ctx, int argc, Args argv)
 {
     if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
     guarded(ctx, [&] {
-        const double r = std::pow(numberOf(argv[0]).value(), numberOf(argv[1]).value());
+        const double r = std::pow(operandOf(argv[0]).value(), operandOf(argv[1]).value());
         if (std::isnan(r)) { raiseRuntimeError(RuntimeError::InvalidProcedureCall); }
         if (std::isinf(r)) { raiseRuntimeError(RuntimeError::Overflow); }
         resultNumber(ctx, r);

@@ -10,12 +10,6 @@ using namespace detail;
 
 namespace {
 
-const std::shared_ptr<PropertyData>& require(const std::shared_ptr<PropertyData>& d)
-{
-    if (!d) { raise(Err::ObjectClosed); }
-    return d;
-}
-
 std::shared_ptr<PropertyHost> hostOf(const PropertyData& d)
 {
     auto host = d.host.lock();

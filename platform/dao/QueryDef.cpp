@@ -12,13 +12,6 @@ using namespace detail;
 
 namespace {
 
-template <class D>
-const std::shared_ptr<D>& require(const std::shared_ptr<D>& d)
-{
-    if (!d) { raise(Err::ObjectClosed); }
-    return d;
-}
-
 // The tokens of a text, or none when it cannot be read (an unclosed quote).
 std::vector<dialect::Token> tokensOf(const QString& sql)
 {

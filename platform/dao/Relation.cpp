@@ -10,13 +10,6 @@ using namespace detail;
 
 namespace {
 
-template <class D>
-const std::shared_ptr<D>& require(const std::shared_ptr<D>& d)
-{
-    if (!d) { raise(Err::ObjectClosed); }
-    return d;
-}
-
 // A relation cannot change once stored; it is deleted and appended anew.
 RelationData& unappended(const std::shared_ptr<RelationData>& d)
 {

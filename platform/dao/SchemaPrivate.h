@@ -172,6 +172,14 @@ struct SchemaData : PropertyHost {
 
 namespace detail {
 
+// The data of an object, or 3420 when the object was closed.
+template <class D>
+const std::shared_ptr<D>& require(const std::shared_ptr<D>& d)
+{
+    if (!d) { raise(Err::ObjectClosed); }
+    return d;
+}
+
 // The schema of a stored object; 3420 when the database was closed.
 std::shared_ptr<SchemaData> lockSchema(const std::weak_ptr<SchemaData>& schema);
 std::shared_ptr<TableDefData> lockTable(const std::weak_ptr<TableDefData>& table);

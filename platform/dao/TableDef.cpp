@@ -17,13 +17,6 @@ std::shared_ptr<FieldDefData> requireField(const std::shared_ptr<FieldDefData>& 
     return d;
 }
 
-template <class D>
-const std::shared_ptr<D>& require(const std::shared_ptr<D>& d)
-{
-    if (!d) { raise(Err::ObjectClosed); }
-    return d;
-}
-
 void loadTables(SchemaData& schema)
 {
     QHash<QString, int> attributes;

@@ -12,6 +12,8 @@ namespace dao {
 
 namespace {
 
+bool g_cheapHashing = false;
+
 // One connection to a workgroup file for the length of one operation.
 class WorkgroupFile {
 public:
@@ -84,8 +86,9 @@ QString hashPassword(const QString& password)
     ensureSodium();
     const QByteArray utf8 = password.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+    const unsigned long long ops = g_cheapHashing ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    const size_t mem = g_cheapHashing ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    if (crypto_pwhash_str(hash, utf8.constData(), static_cast<unsigned long long>(utf8.size()), ops, mem) != 0) {
         raiseWith(Err::ReservedError, QStringLiteral("Out of memory while hashing a password."));
     }
     return QString::fromLatin1(hash);
@@ -233,6 +236,16 @@ void GroupCollection::Delete(const QString& name)
     file.query("DELETE FROM Members WHERE GroupName = ?", {name});
     file.exec(removed ? "COMMIT" : "ROLLBACK");
     if (!removed) { raise(Err::ItemNotFound); }
+}
+
+ScopedCheapWorkgroupHashing::ScopedCheapWorkgroupHashing() : m_wasCheap(g_cheapHashing)
+{
+    g_cheapHashing = true;
+}
+
+ScopedCheapWorkgroupHashing::~ScopedCheapWorkgroupHashing()
+{
+    g_cheapHashing = m_wasCheap;
 }
 
 } // namespace dao

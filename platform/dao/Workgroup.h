@@ -95,4 +95,18 @@ private:
     QString m_path;
 };
 
+// Hashes the passwords of workgroup accounts at the library's lowest cost while
+// it lives (tests, which make many workgroup files). A hash carries its own
+// cost, so hashes made at any cost verify.
+class ScopedCheapWorkgroupHashing {
+public:
+    ScopedCheapWorkgroupHashing();
+    ~ScopedCheapWorkgroupHashing();
+    ScopedCheapWorkgroupHashing(const ScopedCheapWorkgroupHashing&) = delete;
+    ScopedCheapWorkgroupHashing& operator=(const ScopedCheapWorkgroupHashing&) = delete;
+
+private:
+    bool m_wasCheap;
+};
+
 } // namespace dao

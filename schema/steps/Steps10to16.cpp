@@ -115,12 +115,7 @@ void writeStatementTemplate(Database& db, const char* tagType, const char* fileP
     }
 }
 
-struct NewField {
-    const char* name;
-    int type;
-    int size;
-    bool allowZeroLength;
-};
+using steps::NewField;
 
 // Adds fields to a table that is there; false when the table cannot be changed.
 bool addFieldsWhenPresent(Database& db, const QString& tableName, std::initializer_list<NewField> fields)

@@ -20,12 +20,7 @@ using steps10to16::existingTable;
 
 namespace {
 
-struct NewField {
-    const char* name;
-    int type;
-    int size;
-    bool allowZeroLength;
-};
+using steps::NewField;
 
 const char* const kStampFormat = "mm/dd/yyyy hh:nn:ss";
 const char* const kTimeOfDayFormat = "h:nn:ss ampm";

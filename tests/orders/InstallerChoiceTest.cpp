@@ -162,7 +162,7 @@ TEST_F(InstallerChoice, CapacityWarnsAboveTheDailyAllowanceOnly)
                       64, QStringLiteral("Installer Installation Max Reached")}));
 }
 
-class InstallationListing : public OrderRulesFixture {
+class InstallationWindowDays : public OrderRulesFixture {
 protected:
     void SetUp() override
     {
@@ -177,7 +177,7 @@ protected:
     }
 };
 
-TEST_F(InstallationListing, DayWeekAndMonthWindowsAtMonthAndYearEnds)
+TEST_F(InstallationWindowDays, DayWeekAndMonthWindowsAtMonthAndYearEnds)
 {
     struct Case {
         const char* filterBy;

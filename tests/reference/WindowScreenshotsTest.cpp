@@ -1,7 +1,7 @@
 // Pictures of the lookup and zip code windows as child windows of the main
 // window's area at their opening size, for a person to look at, written as PNG
 // files into the folder named by QUENZAR_SCREENSHOTS. Run by hand:
-//   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/reference/test_reference_windows
+//   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/reference/test_reference
 //     --gtest_also_run_disabled_tests --gtest_filter='*Screenshots*'
 
 #include "core/entry/EntryWindow.h"

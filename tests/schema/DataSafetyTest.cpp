@@ -39,7 +39,7 @@ using namespace schema;
 
 namespace {
 
-const char* const kFiles[] = {"DATA.MDB", "System.MDB", "Contracts.MDB", "SECURE.MDW", "SECURE.KEY"};
+const char* const kFolderFiles[] = {"DATA.MDB", "System.MDB", "Contracts.MDB", "SECURE.MDW", "SECURE.KEY"};
 
 // Stands for a program that is stopped: not an error type, so nothing on the
 // way catches it, and the open transactions roll back as they would at the
@@ -78,7 +78,7 @@ QString scalarOn(const QString& path, const QString& sql)
 
 void copyFolder(const QString& from, const QString& to)
 {
-    for (const char* name : kFiles) {
+    for (const char* name : kFolderFiles) {
         QFile::remove(to + QLatin1String(name));
         ASSERT_TRUE(QFile::copy(from + QLatin1String(name), to + QLatin1String(name))) << name;
     }
@@ -560,7 +560,7 @@ TEST_F(DataSafetyTest, AFirstRunCutShortLeavesNoFolderOrAWholeOne)
                 expectWholeFolder(place);
             } else {
                 if (!QFileInfo::exists(place + QStringLiteral("NEW-FOLDER.UNFINISHED"))) {
-                    for (const char* name : kFiles) { EXPECT_FALSE(QFileInfo::exists(place + QLatin1String(name))) << name; }
+                    for (const char* name : kFolderFiles) { EXPECT_FALSE(QFileInfo::exists(place + QLatin1String(name))) << name; }
                 }
                 createNewDataFolder(place);
                 expectWholeFolder(place);

@@ -60,7 +60,7 @@ QStringList rowsOf(dao::Database& db, const QString& table, const QString& colum
     return rows;
 }
 
-QVariant scalar(dao::Database& db, const QString& sql)
+QVariant firstValue(dao::Database& db, const QString& sql)
 {
     QSqlQuery q(db.connection());
     if (!q.exec(sql) || !q.next()) {
@@ -496,7 +496,7 @@ TEST_F(Steps01to09Test, Step5OverAnEmptyDefaultsAddsTheFieldsOnly)
     system().Execute(QStringLiteral("DELETE FROM DEFAULTS"));
     ASSERT_TRUE(run(5));
     EXPECT_TRUE(system().TableDefs().Item(QStringLiteral("DEFAULTS")).Fields().Contains(QStringLiteral("DefaultProvider")));
-    EXPECT_EQ(scalar(system(), QStringLiteral("SELECT count(*) FROM DEFAULTS")).toInt(), 0);
+    EXPECT_EQ(firstValue(system(), QStringLiteral("SELECT count(*) FROM DEFAULTS")).toInt(), 0);
 }
 
 // The invoicing group becomes a mail-merge group when it has no mail merge of

@@ -14,9 +14,6 @@
 
 namespace {
 
-const QString System = QStringLiteral("System.MDB");
-const QString Data = QStringLiteral("DATA.MDB");
-
 UserRights allRights()
 {
     UserRights r;

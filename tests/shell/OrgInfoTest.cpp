@@ -26,8 +26,6 @@
 
 namespace {
 
-const QString System = QStringLiteral("System.MDB");
-
 class OrgInfoTest : public ::testing::Test {
 protected:
     OrgInfoTest()

@@ -1,6 +1,6 @@
 // Pictures of the shell's tool windows for a person to look at, written as PNG
 // files into the folder named by QUENZAR_SCREENSHOTS. Run by hand:
-//   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/shell/test_shell_startup
+//   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/shell/test_shell
 //     --gtest_also_run_disabled_tests --gtest_filter='*Screenshots*'
 
 #include "core/Globals.h"

@@ -20,7 +20,6 @@ namespace {
 
 using namespace setupTasks;
 
-const QString System = QStringLiteral("System.MDB");
 
 // The integration wizard as the checklist sees it: a window that raises
 // FinishIntegration when its Finished button is pressed.

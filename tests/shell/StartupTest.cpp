@@ -25,8 +25,6 @@
 
 namespace {
 
-const QString Data = QStringLiteral("DATA.MDB");
-const QString System = QStringLiteral("System.MDB");
 const QString NotFound = QStringLiteral("The System.mdb cannot by found!\n\n"
                                         "Please Check your Driver Mapping and Network Connection ...");
 const QString NotSet = QStringLiteral("Database Locations where not set, the System will now exit.");

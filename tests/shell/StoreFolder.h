@@ -9,6 +9,10 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+// The databases of a data folder, as the tests name them.
+inline const QString System = QStringLiteral("System.MDB");
+inline const QString Data = QStringLiteral("DATA.MDB");
+
 class StoreFolder {
 public:
     StoreFolder();

@@ -21,8 +21,6 @@
 
 namespace {
 
-const QString System = QStringLiteral("System.MDB");
-
 using users::UserKey;
 using users::UserSave;
 

@@ -35,8 +35,6 @@
 
 namespace {
 
-const QString System = QStringLiteral("System.MDB");
-
 class UserWindowsTest : public ::testing::Test {
 protected:
     UserWindowsTest()

@@ -34,9 +34,6 @@
 
 namespace {
 
-const QString Data = QStringLiteral("DATA.MDB");
-const QString System = QStringLiteral("System.MDB");
-
 class PreferencesTest : public ::testing::Test {
 protected:
     PreferencesTest() { resetProgramState(); }
@@ -342,7 +339,7 @@ TEST(ActiveConnectionsTest, TheWindowListsTheProgramsThatHaveTheFolderOpen)
 
 // A picture of the window with two programs on the folder, for a person to
 // look at, written into the folder named by QUENZAR_SCREENSHOTS. Run by hand:
-//   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/shell/test_shell_startup
+//   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/shell/test_shell
 //     --gtest_also_run_disabled_tests --gtest_filter='*ActiveConnectionsScreenshot*'
 TEST(ActiveConnectionsTest, DISABLED_ActiveConnectionsScreenshot)
 {

@@ -24,6 +24,9 @@ long errorNumberOf(F&& body)
     return 0;
 }
 
+// The CustNum of the current row.
+inline int custNum(dao::Recordset& rs) { return rs.Fields(QStringLiteral("CustNum")).Value().toInt(); }
+
 class DaoFixture : public ::testing::Test {
 protected:
     void SetUp() override

@@ -15,8 +15,6 @@ using namespace dao;
 
 namespace {
 
-int custNum(Recordset& rs) { return rs.Fields(QStringLiteral("CustNum")).Value().toInt(); }
-
 // Orders with their lines; order 3 has none.
 class Orders : public DaoFixture {
 protected:

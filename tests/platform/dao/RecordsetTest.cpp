@@ -6,10 +6,6 @@
 
 using namespace dao;
 
-namespace {
-int custNum(Recordset& rs) { return rs.Fields(QStringLiteral("CustNum")).Value().toInt(); }
-}
-
 TEST_F(DaoFixture, NavigationOverEveryKindOfRecordset)
 {
     addCustomers(5);

@@ -4,8 +4,6 @@
 #include <QtGui/QCursor>
 #include <QtWidgets/QApplication>
 
-namespace maintenance {
-
 class WaitCursor {
 public:
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -13,5 +11,3 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
-
-} // namespace maintenance
