@@ -133,6 +133,43 @@ void BM_BareSqliteFindFirst(benchmark::State& state)
 }
 BENCHMARK(BM_BareSqliteFindFirst)->Unit(benchmark::kMillisecond);
 
+// A search of the 100,000 rows by a name typed in capitals: plain letters
+// (range 0) compare by the column's NOCASE, an accented one (range 1) by the
+// engine's own collation, which folds the rest of every name that starts as
+// the text does ("NAMÉ" and every "Name..." row). Nothing has the accented
+// name, so both read every row.
+const char* const kTypedNames[] = {"NAME99990", "NAMÉ99990"};
+
+void BM_RecordsetFindWithoutCase(benchmark::State& state)
+{
+    auto db = sharedDatabase();
+    auto rs = db->OpenRecordset(QStringLiteral("Customers"));
+    const QString criteria = QStringLiteral("LastName = '%1'").arg(QString::fromUtf8(kTypedNames[state.range(0)]));
+    for (auto _ : state) {
+        rs->FindFirst(criteria);
+        benchmark::DoNotOptimize(rs->NoMatch());
+    }
+}
+BENCHMARK(BM_RecordsetFindWithoutCase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same through the bare API: the column's NOCASE, and the engine's
+// collation named in the statement.
+void BM_BareSqliteFindWithoutCase(benchmark::State& state)
+{
+    auto db = sharedDatabase();
+    const QByteArray sql = state.range(0) == 0
+                               ? QByteArray("SELECT CustNum FROM Customers WHERE LastName = 'NAME99990' LIMIT 1")
+                               : QByteArray("SELECT CustNum FROM Customers WHERE LastName = 'NAMÉ99990' COLLATE "
+                                            "qz_nocase LIMIT 1");
+    for (auto _ : state) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db->handle(), sql.constData(), -1, &stmt, nullptr);
+        if (sqlite3_step(stmt) == SQLITE_ROW) { benchmark::DoNotOptimize(sqlite3_column_int(stmt, 0)); }
+        sqlite3_finalize(stmt);
+    }
+}
+BENCHMARK(BM_BareSqliteFindWithoutCase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // Opening alone: the first row only.
 void BM_RecordsetOpen(benchmark::State& state)
 {

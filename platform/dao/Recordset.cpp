@@ -141,6 +141,13 @@ struct Recordset::Impl {
 
     QVariant value(int column)
     {
+        // On a row, not editing: the value as the rows have it.
+        if (!closed && editMode == dbEditNone && !bof && !eof && serial >= 0 && found
+            && indexVersion == rows->version() && db->isOpen()) {
+            QVariant v;
+            if (!rows->valueInto(index, column, v)) { raise(Err::RecordDeleted); }
+            return v;
+        }
         checkOpen();
         if (editMode != dbEditNone) { return buffer[column]; }
         requireCurrent();

@@ -103,7 +103,8 @@ void bindKey(sqlite3_stmt* statement, int index, qint64 key)
 
 qint64 keyColumn(sqlite3_stmt* statement, int column)
 {
-    return sqlite3_column_type(statement, column) == SQLITE_NULL ? kNoRow : sqlite3_column_int64(statement, column);
+    sqlite3_value* value = sqlite3_column_value(statement, column);
+    return sqlite3_value_type(value) == SQLITE_NULL ? kNoRow : sqlite3_value_int64(value);
 }
 
 QByteArray keyBytes(const qint64* keys, int width)
@@ -278,7 +279,7 @@ void RowSet::resolveKeys()
         for (const sqltext::TableReference& ref : m_tables) { m_keyExprs << ref.qualifier + QStringLiteral(".rowid"); }
     }
     QStringList aliases;
-    for (const sqltext::SelectItem& item : sqltext::selectItems(m_selectList)) {
+    for (const sqltext::SelectItem& item : sqltext::selectItems(m_parts->selectList)) {
         if (!item.alias.isEmpty()) { aliases << item.alias; }
     }
     m_width = static_cast<int>(m_tables.size());
@@ -351,18 +352,26 @@ bool RowSet::expandView()
     rows += QStringLiteral(" FROM ") + inner->fromClause;
     if (!inner->where.isEmpty()) { rows += QStringLiteral(" WHERE ") + inner->where; }
     {
-        // Its columns must be the view's: a view that names its own columns is left whole.
+        // Its columns must be the view's (their names may differ in case: a
+        // view names a column as its table does): a view that names its own
+        // columns is left whole.
         const Statement probe = prepare(QStringLiteral("SELECT * FROM (%1) LIMIT 0").arg(rows));
         if (sqlite3_column_count(probe.get()) != viewColumns.size() + tables.size()) { return false; }
         for (int i = 0; i < viewColumns.size(); ++i) {
-            if (utf8Text(sqlite3_column_name(probe.get(), i)) != viewColumns[i]) { return false; }
+            if (utf8Text(sqlite3_column_name(probe.get(), i)).compare(viewColumns[i], Qt::CaseInsensitive) != 0) {
+                return false;
+            }
         }
     }
     const QString list = m_selectList.trimmed();
     if (list == QLatin1String("*") || list.compare(ref.qualifier + QStringLiteral(".*"), Qt::CaseInsensitive) == 0
         || list.compare(ref.name + QStringLiteral(".*"), Qt::CaseInsensitive) == 0) {
+        // The columns under the view's own names.
         QStringList named;
-        for (const QString& column : viewColumns) { named << ref.qualifier + u'.' + sqltext::quoteIdentifier(column); }
+        for (const QString& column : viewColumns) {
+            const QString quoted = sqltext::quoteIdentifier(column);
+            named << ref.qualifier + u'.' + quoted + QStringLiteral(" AS ") + quoted;
+        }
         m_selectList = named.join(QLatin1String(", "));
     } else if (list.contains(u'*')) {
         return false;
@@ -734,6 +743,9 @@ bool RowSet::stepCursor(bool keep)
     const qint64 serial = listRow(statement, false);
     m_cursor.serial = serial;
     if (!keyed()) { return true; }
+    // Freshness, once per move: this connection's writes by anything but
+    // this list, and now and then other workstations' writes.
+    if (m_cursor.values && m_source.db->changeCount(false) != m_cursor.stamp) { m_cursor.values = false; }
     if (++m_cursor.stepsSinceCheck >= kStepsBetweenChecks
         || ((m_cursor.stepsSinceCheck & 15) == 0 && m_cursor.sinceCheck.elapsed() >= kMillisecondsBetweenChecks)) {
         m_cursor.checkDue = true;
@@ -791,10 +803,6 @@ void RowSet::checkCursor()
 bool RowSet::cursorServes(qint64 serial)
 {
     if (!m_cursor.values || m_cursor.serial != serial || m_cursor.pending || !m_cursor.statement) { return false; }
-    if (m_source.db->changeCount(false) != m_cursor.stamp) {
-        m_cursor.values = false;
-        return false;
-    }
     if (m_cursor.checkDue) {
         checkCursor();
         if (!m_cursor.values) { return false; }
@@ -988,9 +996,17 @@ bool namesTable(const QString& condition, const QString& table)
     return qualified.match(condition).hasMatch();
 }
 
-// The columns of `table` in an ON condition made only of equalities between
-// one of its columns and a column of another table, joined by AND.
-std::optional<QStringList> equalColumns(const QString& condition, const QString& table)
+// One equality of an ON condition: a column of the table joined, and the
+// column of another table it equals.
+struct JoinedColumns {
+    QString column;
+    QString otherTable;   // as the FROM clause names it
+    QString otherColumn;
+};
+
+// The equalities of an ON condition made only of equalities between one of
+// the columns of `table` and a column of another table, joined by AND.
+std::optional<std::vector<JoinedColumns>> equalColumns(const QString& condition, const QString& table)
 {
     static const QString identifier = QStringLiteral("(\\[[^\\]]+\\]|\"(?:[^\"]|\"\")+\"|`[^`]+`|[A-Za-z_][\\w$]*)");
     static const QRegularExpression equality(QStringLiteral("^\\s*") + identifier + QStringLiteral("\\s*\\.\\s*")
@@ -1003,7 +1019,7 @@ std::optional<QStringList> equalColumns(const QString& condition, const QString&
         }
         return name;
     };
-    QStringList columns;
+    std::vector<JoinedColumns> columns;
     for (QString term : condition.split(andWord)) {
         term = term.trimmed();
         // Parentheses around a term, and those the clause opened or closed around the terms.
@@ -1016,44 +1032,71 @@ std::optional<QStringList> equalColumns(const QString& condition, const QString&
         const bool leftHere = left.compare(table, Qt::CaseInsensitive) == 0;
         const bool rightHere = right.compare(table, Qt::CaseInsensitive) == 0;
         if (leftHere == rightHere) { return std::nullopt; }
-        columns << unquoted(leftHere ? m.captured(2) : m.captured(4));
+        columns.push_back({unquoted(leftHere ? m.captured(2) : m.captured(4)), leftHere ? right : left,
+                           unquoted(leftHere ? m.captured(4) : m.captured(2))});
     }
-    if (columns.isEmpty()) { return std::nullopt; }
+    if (columns.empty()) { return std::nullopt; }
     return columns;
+}
+
+// What holdsOneRowPerKey found, while the file stands as it was then.
+struct OneRowPerKey {
+    std::weak_ptr<Database> db;
+    quint64 stamp = 0;
+    bool holds = false;
+};
+
+std::map<QString, OneRowPerKey>& oneRowPerKeyFound()
+{
+    static auto* found = new std::map<QString, OneRowPerKey>;
+    return *found;
 }
 
 } // namespace
 
-bool RowSet::holdsOneRowPerKey(const QString& table, const QStringList& columns)
+bool RowSet::wholeNumberColumns(const QString& table, const QStringList& columns)
 {
-    // Whole numbers only: equal whole numbers are equal in every collation.
     QStringList quoted;
     for (const QString& column : columns) { quoted << sqltext::quoteIdentifier(column); }
     try {
-        const Statement types =
-            prepare(QStringLiteral("SELECT %1 FROM %2 LIMIT 0").arg(quoted.join(QLatin1String(", ")),
-                                                                    sqltext::quoteIdentifier(table)));
+        const Statement types = prepare(QStringLiteral("SELECT %1 FROM %2 LIMIT 0")
+                                            .arg(quoted.join(QLatin1String(", ")), sqltext::quoteIdentifier(table)));
         for (int i = 0; i < sqlite3_column_count(types.get()); ++i) {
             const int type = typeFromDeclared(utf8Text(sqlite3_column_decltype(types.get(), i)));
             if (type != dbByte && type != dbInteger && type != dbLong && type != dbBigInt) { return false; }
         }
-        QStringList present;
-        QStringList texts;
-        for (const QString& column : quoted) {
-            present << column + QStringLiteral(" IS NOT NULL");
-            texts << QStringLiteral("typeof(%1) = 'text'").arg(column);
-        }
-        const Statement duplicates = prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 GROUP BY %3 HAVING count(*) > 1 "
-                                                            "OR max(%4) LIMIT 1")
-                                                 .arg(sqltext::quoteIdentifier(table),
-                                                      present.join(QLatin1String(" AND ")),
-                                                      quoted.join(QLatin1String(", ")),
-                                                      texts.join(QLatin1String(" OR "))));
-        const int rc = sqlite3_step(duplicates.get());
-        return rc == SQLITE_DONE;
     } catch (const AppError&) {
         return false;
     }
+    return true;
+}
+
+bool RowSet::holdsOneRowPerKey(const QString& table, const QStringList& columns)
+{
+    // A scan of the table's rows (of an index of those columns, where it has
+    // one): kept while the file stands as it was.
+    const QString key = table.toLower() + u'|' + columns.join(u',').toLower();
+    const quint64 stamp = m_source.db->changeCount(true);
+    OneRowPerKey& found = oneRowPerKeyFound()[key];
+    if (found.db.lock() == m_source.db && found.stamp == stamp) { return found.holds; }
+    QStringList quoted;
+    QStringList present;
+    for (const QString& column : columns) {
+        quoted << sqltext::quoteIdentifier(column);
+        present << quoted.back() + QStringLiteral(" IS NOT NULL");
+    }
+    bool holds = false;
+    try {
+        const Statement duplicates =
+            prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 GROUP BY %3 HAVING count(*) > 1 LIMIT 1")
+                        .arg(sqltext::quoteIdentifier(table), present.join(QLatin1String(" AND ")),
+                             quoted.join(QLatin1String(", "))));
+        holds = sqlite3_step(duplicates.get()) == SQLITE_DONE;
+    } catch (const AppError&) {
+        holds = false;
+    }
+    found = OneRowPerKey{m_source.db, stamp, holds};
+    return holds;
 }
 
 std::optional<QString> RowSet::withoutSingleRowJoins(const QString& fromClause)
@@ -1072,10 +1115,22 @@ std::optional<QString> RowSet::withoutSingleRowJoins(const QString& fromClause)
             used = used || (kept[static_cast<std::size_t>(j)] && namesTable((*refs)[j].on, ref.name));
         }
         if (used) { continue; }
-        const auto columns = equalColumns(ref.on, ref.name);
-        if (!columns) { continue; }
+        const auto equalities = equalColumns(ref.on, ref.name);
+        if (!equalities) { continue; }
+        // Whole numbers on both sides: they are equal in every collation, as
+        // the grouping below finds them equal.
+        QStringList columns;
+        bool whole = true;
+        for (const JoinedColumns& e : *equalities) {
+            columns << e.column;
+            const auto other = std::find_if(refs->begin(), refs->end(), [&](const sqltext::TableReference& r) {
+                return r.name.compare(e.otherTable, Qt::CaseInsensitive) == 0;
+            });
+            const auto otherReal = other == refs->end() ? std::nullopt : m_source.db->objectName(other->table);
+            whole = whole && otherReal && wholeNumberColumns(*otherReal, {e.otherColumn});
+        }
         const auto real = m_source.db->objectName(ref.table);
-        if (!real || !holdsOneRowPerKey(*real, *columns)) { continue; }
+        if (!whole || !real || !wholeNumberColumns(*real, columns) || !holdsOneRowPerKey(*real, columns)) { continue; }
         kept[static_cast<std::size_t>(k)] = 0;
     }
     if (std::all_of(kept.begin(), kept.end(), [](char k) { return k != 0; })) { return std::nullopt; }
@@ -1237,6 +1292,19 @@ QVariantList RowSet::storedRow(const Located& row) const
     QVariantList values;
     for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) { values.append(storedVariant(stored(row, i))); }
     return values;
+}
+
+bool RowSet::valueInto(long index, int column, QVariant& out)
+{
+    const qint64 serial = serialAt(index);
+    if (servesAsIs(serial)) {
+        out = fieldValue(storedAt(m_cursor.statement.get(), column), m_columns[static_cast<std::size_t>(column)].type);
+        return true;
+    }
+    std::optional<QVariant> v = value(index, column);
+    if (!v) { return false; }
+    out = *std::move(v);
+    return true;
 }
 
 std::optional<QVariant> RowSet::value(long index, int column)
@@ -1628,7 +1696,10 @@ void RowSet::update(qint64 serial, const QVariantList& values, const std::vector
         if (!rowid) { raise(rowExists(m_handle, table, key, fileName) ? Err::DataChanged : Err::RecordDeleted); }
         if (*rowid != key) { setKey(ref, key, *rowid); }
         // Other rows of this table's row that the moving statement gives later are read by key.
-        if (static_cast<std::size_t>(ref) < m_touchedKeys.size()) { m_touchedKeys[static_cast<std::size_t>(ref)].insert(*rowid); }
+        if (static_cast<std::size_t>(ref) < m_touchedKeys.size()) {
+            m_touchedKeys[static_cast<std::size_t>(ref)].insert(*rowid);
+            m_touchedAny = true;
+        }
         const std::vector<qint64> rows = m_width == 1 ? std::vector<qint64>{serial} : rowsWithKey(ref, *rowid);
         touched.insert(touched.end(), rows.begin(), rows.end());
     }
@@ -1859,7 +1930,7 @@ std::optional<long> RowSet::findFirstByStatement(const QString& condition)
     const sqltext::SelectParts& p = *m_parts;
     if (!p.tail.isEmpty() || !m_touched.empty()) { return std::nullopt; }
     QStringList aliases;
-    for (const sqltext::SelectItem& item : sqltext::selectItems(m_selectList)) {
+    for (const sqltext::SelectItem& item : sqltext::selectItems(m_parts->selectList)) {
         if (!item.alias.isEmpty()) { aliases << item.alias; }
     }
     // The first row in the list's own order that meets the criteria now, read

@@ -120,6 +120,8 @@ public:
     // them: read with the rows around it when not read yet or when the data
     // may have changed since; nothing when the row is no longer there.
     std::optional<QVariant> value(long index, int column);
+    // The same into `out`; false when the row is no longer there.
+    bool valueInto(long index, int column, QVariant& out);
     std::optional<QVariantList> rowValues(long index);
 
     // The row read afresh for editing: its values and, for the check at
@@ -226,6 +228,11 @@ private:
     void scheduleRelease();
     void shareReader();
     bool cursorServes(qint64 serial);
+    // The values of the row the statement stands on need no check before they are used.
+    bool servesAsIs(qint64 serial) const
+    {
+        return m_cursor.serial == serial && m_cursor.values && !m_cursor.pending && !m_cursor.checkDue && !m_touchedAny;
+    }
     void checkCursor();
     void keepCursorRow(qint64 serial);
     // Lists the row the statement stands on (its keys, or its values in the
@@ -275,6 +282,7 @@ private:
     QString countSql();
     std::optional<QString> withoutSingleRowJoins(const QString& fromClause);
     bool holdsOneRowPerKey(const QString& table, const QStringList& columns);
+    bool wholeNumberColumns(const QString& table, const QStringList& columns);
 
     Source m_source;
     sqlite3* m_handle = nullptr;
@@ -318,6 +326,7 @@ private:
     // The keys this list wrote since its cursor started (by table reference),
     // and keys it changed: rows the cursor gives later with them are read by key.
     std::vector<std::unordered_set<qint64>> m_touchedKeys;
+    bool m_touchedAny = false;
     std::map<std::pair<int, qint64>, qint64> m_rekeyed;
 
     quint64 m_stamp = 0;                   // the database's change count the cache is good for
