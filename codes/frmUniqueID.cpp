@@ -119,6 +119,7 @@ bool frmUniqueIDCodeAdd::PreSave()
         // The next save is checked against what is stored now.
         entry().AddColumn(LastIDField, stored ? QVariant(*stored) : QVariant(), shownColumn->ColType,
                           shownColumn->Required, false);
+        entry().setShownValue(LastIDField, stored ? QVariant(*stored) : QVariant());
         return false;
     }
     case codes::CounterSave::Lowered: {

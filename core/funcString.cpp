@@ -93,11 +93,28 @@ QString UnquoteText(const QString& text, QChar quote)
     return ReplaceText(text.mid(1, text.size() - 2), QString(2, quote), QString(quote), 0);
 }
 
-void RejectNulCharacter(const QString& text)
+std::optional<QString> UnstorableTextReason(const QString& text)
 {
-    if (text.contains(QChar(0))) {
+    if (text.contains(QChar(0))) { return QStringLiteral("holds a NUL character"); }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate()) {
+            const QString code = QString::number(c.unicode(), 16).toUpper();
+            return QStringLiteral("holds half of a character (a lone surrogate, U+%1)").arg(code);
+        }
+    }
+    return std::nullopt;
+}
+
+void RejectUnstorableText(const QString& text)
+{
+    if (const std::optional<QString> reason = UnstorableTextReason(text)) {
         throw AppError(RuntimeError::InvalidProcedureCall, QStringLiteral("Quenzar"),
-                       QStringLiteral("The text holds a NUL character, which cannot be stored or searched for."));
+                       QStringLiteral("The text ") + *reason + QStringLiteral(", which cannot be stored or searched for."));
     }
 }
 

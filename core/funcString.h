@@ -4,6 +4,7 @@
 // (case-sensitive); positions are 1-based, -1 meaning "not there".
 
 #include <QtCore/QString>
+#include <optional>
 
 namespace funcString {
 
@@ -27,9 +28,13 @@ QString UnquoteText(const QString& text, QChar quote);
 // Only the space counts; tabs stay.
 QString CollapseSpaces(const QString& text);
 
-// Raises run-time error 5 when the text holds a NUL character: such a text can
-// be neither stored in a field nor searched for.
-void RejectNulCharacter(const QString& text);
+// Why a text can be neither stored in a field nor searched for, in words
+// that begin "holds ...": a NUL character, or half of a character (a lone
+// UTF-16 surrogate, which no file or statement can carry and which would be
+// stored as "?"); nothing for a text that can be stored.
+std::optional<QString> UnstorableTextReason(const QString& text);
+// Raises run-time error 5 with that reason when there is one.
+void RejectUnstorableText(const QString& text);
 // The text as a message shows it: its first `maximum` characters, followed by
 // "..." when it is longer.
 QString ShortenedForMessage(const QString& text, int maximum = 80);

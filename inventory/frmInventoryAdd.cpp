@@ -5,6 +5,11 @@
 #include "core/controls/BoundBox.h"
 #include "core/controls/BoundControls.h"
 #include "core/controls/DateCombo.h"
+#include "core/controls/GridCombo.h"
+#include "core/entry/SaveRefused.h"
+#include "core/entry/clsDAOEntry.h"
+#include "core/funcDAOResultset.h"
+#include "inventory/UnitChecks.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
@@ -76,7 +81,8 @@ QWidget* frmInventoryAdd::buildGeneralTab()
 {
     auto* page = new QWidget;
     txtItemNum = textBox(page, "ItemNum", "txtItemNum");
-    txtProductLineID = textBox(page, "ProductLineID", "txtProductLineID");
+    cboProductLineID = lookupCombo(page, "ProductLineID", "cboProductLineID");
+    cboProductLineID->setMinimumContentsLength(20);
     txtProductTypeCode = textBox(page, "ProductTypeCode", "txtProductTypeCode");
     txtModelNumber = textBox(page, "ModelNumber", "txtModelNumber");
     txtSerialNumber = textBox(page, "SerialNumber", "txtSerialNumber");
@@ -96,9 +102,12 @@ QWidget* frmInventoryAdd::buildGeneralTab()
 
     auto* form = new QFormLayout(page);
     form->addRow(QStringLiteral("Item Num:"), txtItemNum);
-    form->addRow(QStringLiteral("Product Line ID:"), txtProductLineID);
+    form->addRow(QStringLiteral("Product Line:"), cboProductLineID);
     form->addRow(QStringLiteral("Product Type Code:"), txtProductTypeCode);
     form->addRow(QStringLiteral("Model Number:"), txtModelNumber);
+    lblSerialNumber->setBuddy(txtSerialNumber);
+    lblCardNumber->setBuddy(txtCardNumber);
+    lblReceiverNumber->setBuddy(txtReceiverNumber);
     form->addRow(lblSerialNumber, txtSerialNumber);
     form->addRow(lblCardNumber, txtCardNumber);
     form->addRow(lblReceiverNumber, txtReceiverNumber);
@@ -194,11 +203,44 @@ qint32 frmInventoryAdd::ItemNum() const { return keyValue().toInt(); }
 
 void frmInventoryAdd::setItemNum(qint32 item) { setKeyValue(item); }
 
+void frmInventoryAdd::Display()
+{
+    if (!m_loaded) {
+        m_loaded = true;
+        loadProductLines();
+    }
+    EntryWindow::Display();
+}
+
+void frmInventoryAdd::loadProductLines()
+{
+    // A list that cannot be read leaves the window open with what it has.
+    try {
+        const std::shared_ptr<dao::Database> db = dataDatabase();
+        if (!db) { return; }
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT ProductLineID, Description FROM [tlkpProductLine]"),
+                                    dao::dbOpenSnapshot);
+        funcDAOResultset::FillListFromRecordset(cboProductLineID, *rs, false);
+    } catch (const std::exception&) {
+    }
+}
+
 bool frmInventoryAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
 {
     if (!EntryWindow::PostLoad(rsIn)) { return false; }
-    // A new unit is stored at the opener's location.
-    if (PushedButton() == 0) { txtLocationNum->setText(QString::number(LocationNum())); }
+    if (PushedButton() == 0) {
+        // A new unit is stored at the opener's location, in the product line
+        // that order entry takes its units from.
+        txtLocationNum->setText(QString::number(LocationNum()));
+        cboProductLineID->setValue(1);
+        m_shownModel.clear();
+        m_shownSerial.clear();
+        m_shownCard.clear();
+    } else {
+        m_shownModel = txtModelNumber->text();
+        m_shownSerial = txtSerialNumber->text();
+        m_shownCard = txtCardNumber->text();
+    }
     showCustomerName();
     showOrderLines();
     showNumberCaptions();
@@ -245,4 +287,24 @@ void frmInventoryAdd::showNumberCaptions()
     lblSerialNumber->setText(numberCaption(provider ? gclsData->SerialNumberCaption() : QString(), "Serial Number"));
     lblCardNumber->setText(numberCaption(provider ? gclsData->CardNumberCaption() : QString(), "Card Number"));
     lblReceiverNumber->setText(numberCaption(provider ? gclsData->ReceiverNumberCaption() : QString(), "Receiver Number"));
+}
+
+void frmInventoryAdd::CheckBeforeWrite()
+{
+    // Inside the save's transaction: no other workstation can store the same
+    // number between this check and the row.
+    const bool added = entry().AddMode();
+    const inventory::UnitEntry unit{static_cast<qint16>(LocationNum()), added ? 0 : ItemNum(), txtModelNumber->text(),
+                                    txtSerialNumber->text(), txtCardNumber->text()};
+    const inventory::UnitCheck check{added || unit.modelNumber != m_shownModel,
+                                     added || unit.serialNumber != m_shownSerial,
+                                     added || unit.cardNumber != m_shownCard};
+    const std::optional<inventory::UnitRefusal> refusal = inventory::refuseUnit(
+        *dataDatabase(), unit, check,
+        {BoundControls::fieldInWords(txtSerialNumber), BoundControls::fieldInWords(txtCardNumber)});
+    if (!refusal) { return; }
+    QWidget* box = refusal->field == inventory::UnitRefusal::Field::Model
+        ? txtModelNumber
+        : (refusal->field == inventory::UnitRefusal::Field::Serial ? txtSerialNumber : txtCardNumber);
+    throw SaveRefused(refusal->text, MsgButtons::Information, refusal->title, box);
 }

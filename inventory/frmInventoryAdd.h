@@ -6,6 +6,11 @@
 // shown, not typed: it is part of the unit's key, and only a transfer or order
 // entry moves a unit.
 //
+// The product line is chosen from the product lines, and a new unit starts in
+// line 1, the line order entry takes its units from. A save refuses a model
+// the equipment models do not hold and a serial or card number that another
+// unit has (inventory/UnitChecks.h).
+//
 // Opening (the inventory listing, and later the purchase order and check-out
 // batch windows): set LocationNum and ItemNum (-1 for a new unit), PushedButton
 // (0 new, 1 stored), then Display.
@@ -13,6 +18,7 @@
 #include "core/entry/EntryWindow.h"
 
 class DateCombo;
+class GridCombo;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -36,13 +42,15 @@ public:
     void setItemNum(qint32 item);
 
     bool PostLoad(std::shared_ptr<dao::Recordset>& rsIn) override;
+    void CheckBeforeWrite() override;
+    Q_INVOKABLE void Display() override;
 
     // The order lines shown on the detail tab.
     dao::RecordsetModel* orderLines() const { return m_orderLines; }
 
     QTabWidget* vsTab = nullptr;
     QLineEdit* txtItemNum = nullptr;
-    QLineEdit* txtProductLineID = nullptr;
+    GridCombo* cboProductLineID = nullptr;
     QLineEdit* txtProductTypeCode = nullptr;
     QLineEdit* txtModelNumber = nullptr;
     QLineEdit* txtSerialNumber = nullptr;
@@ -76,6 +84,12 @@ private:
     void showCustomerName();
     void showOrderLines();
     void showNumberCaptions();
+    void loadProductLines();
 
     dao::RecordsetModel* m_orderLines = nullptr;
+    bool m_loaded = false;
+    // The model, serial and card number as the stored unit was shown.
+    QString m_shownModel;
+    QString m_shownSerial;
+    QString m_shownCard;
 };

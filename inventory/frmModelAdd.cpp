@@ -125,9 +125,11 @@ bool frmModelAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
 {
     if (!EntryWindow::PostLoad(rsIn)) { return false; }
     if (PushedButton() == 0) {
-        // A new model: no rule has run yet.
+        // A new model: no rule has run yet. It starts in product line 1, the
+        // line whose units order entry takes.
         cboItemType->setEnabled(true);
         cboBarCodeScanNum->setEnabled(true);
+        cboProductLineID->setValue(1);
         return true;
     }
     applyProductTypeRule();

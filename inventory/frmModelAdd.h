@@ -3,7 +3,8 @@
 // new model the next "ModelID". The product type, item type and scan mode
 // lists follow the model rules (ModelRules.h) as the person chooses in them
 // and whenever a stored model is shown; a rule changes only what the window
-// shows, and the next Save stores it. Closing drops unsaved changes.
+// shows, and the next Save stores it. A new model starts in product line 1.
+// Closing drops unsaved changes.
 //
 // Opening (the model listing): set ModelID (-1 for a new model), PushedButton
 // (0 new, 1 stored), then Display.

@@ -52,6 +52,9 @@ void CardNumberBox::showValue()
 void CardNumberBox::typed(const QString& text)
 {
     if (showsMask()) { return; }
+    // The person is entering a number: it stays as typed until the box is
+    // left, so the next key adds to it rather than starting it again.
+    if (m_shown != Shown::Clear) { m_replacing = true; }
     m_value = text;
     Q_EMIT textChanged(m_value);
 }

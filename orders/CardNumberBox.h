@@ -1,10 +1,11 @@
 #pragma once
 // The box of a card or identity number on the order window. A user who may
 // see such numbers reads and edits it as a plain text box. For anyone else a
-// stored number shows as "****" and its last four characters (the card's
-// security code as "****" alone, for everyone), never in the clear: typing
-// into the box replaces the whole number, and what is typed is masked again
-// once the person leaves the box. The bound value (`Text`) is the number itself.
+// stored number shows as "****" and its last four characters (or "****"
+// alone), never in the clear: typing into the box replaces the whole number,
+// a number typed into an empty box is taken whole, and what is typed is
+// masked again once the person leaves the box. The bound value (`Text`) is
+// the number itself.
 
 #include <QtWidgets/QWidget>
 

@@ -9,6 +9,7 @@
 #include "core/controls/GridCombo.h"
 #include "core/controls/NumericEdit.h"
 #include "core/entry/SaveRefused.h"
+#include "core/entry/clsDAOEntry.h"
 #include "core/funcDAOResultset.h"
 #include "orders/BoxEvents.h"
 #include "orders/OrderWindowLink.h"
@@ -21,6 +22,7 @@
 
 #include <QtCore/QDate>
 #include <QtGui/QColor>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
@@ -321,6 +323,8 @@ void frmEquipmentAdd::showReadOnlyBoxesGrey()
 bool frmEquipmentAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
 {
     if (!EntryWindow::PostLoad(rsIn)) { return false; }
+    m_shownCard = PushedButton() == 1 ? txtCardNumber->text() : QString();
+    m_shownSerial = PushedButton() == 1 ? txtSerialNumber->text() : QString();
     if (PushedButton() != 1) {
         txtCustNum->setText(QString::number(CustNum()));
         txtOrderNum->setText(QString::number(OrderNum()));
@@ -392,6 +396,18 @@ void frmEquipmentAdd::checkNumber(orders::LineNumberBox which)
     try {
         const orders::LineNumbers numbers{box->text(), txtCardNumber->text(), m_savedCard, LocationNum(), OrderNum()};
         (card ? m_checkedCard : m_checkedSerial) = box->text();
+        // One unit, one line: a number that another line of the order carries
+        // is refused before the inventory is asked.
+        if (const auto line = orders::otherLineWithNumber(*dataDatabase(), which, box->text(), LocationNum(),
+                                                          OrderNum(), OrderLineItem())) {
+            m_invalidNumber = true;
+            m_mode = orders::AssignmentMode::Nothing;
+            const orders::Prompt refused = orders::numberOnOtherLine(which, box->text(), *line);
+            MsgBox(refused.text, refused.buttons, refused.title);
+            box->setFocus();
+            m_checking = false;
+            return;
+        }
         const orders::NumberCheck check = orders::checkLineNumber(*dataDatabase(), which, numbers);
         m_invalidNumber = check.refused();
         m_mode = orders::modeAfter(check, m_mode);
@@ -449,8 +465,35 @@ bool frmEquipmentAdd::readyToSave()
 
 void frmEquipmentAdd::cmdNew_Click()
 {
-    Save();
+    bool saved = false;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        saved = saveRecord();
+        QApplication::restoreOverrideCursor();
+    }
     showReadOnlyBoxesGrey();
+    if (saved) { noteUnitLeftInStock(); }
+}
+
+void frmEquipmentAdd::noteUnitLeftInStock()
+{
+    if (chkActivated->isChecked()) { return; }
+    const QString serial = txtSerialNumber->text();
+    const QString card = txtCardNumber->text();
+    if (serial.trimmed().isEmpty() && card.trimmed().isEmpty()) { return; }
+    try {
+        const bool byCard = !card.trimmed().isEmpty();
+        const std::optional<inventory::LineUnit> unit = inventory::findLineUnit(
+            *dataDatabase(), byCard ? inventory::LineNumber::Card : inventory::LineNumber::Serial, byCard ? card : serial);
+        // A unit the order holds already (the line was activated before) is not in store.
+        if (!unit || (unit->assignedToCustomer && unit->orderNum == OrderNum() && unit->locationNum == LocationNum())) {
+            return;
+        }
+        const orders::Prompt note = orders::unitStaysInStock(serial, card);
+        MsgBox(note.text, note.buttons, note.title);
+    } catch (const std::exception& e) {
+        ShowErrorBox(QStringLiteral("frmEquipmentAdd.cmdNew_Click"), e);
+    }
 }
 
 bool frmEquipmentAdd::numberNewRow(dao::Database& db)
@@ -493,6 +536,23 @@ bool frmEquipmentAdd::PreSave()
         return false;
     }
     return true;
+}
+
+void frmEquipmentAdd::CheckBeforeWrite()
+{
+    // Again inside the save's transaction: another window may have put the
+    // number on a line of the order since the box was left.
+    const bool added = entry().AddMode();
+    for (const orders::LineNumberBox which : {orders::LineNumberBox::Serial, orders::LineNumberBox::Card}) {
+        const bool card = which == orders::LineNumberBox::Card;
+        QLineEdit* box = card ? txtCardNumber : txtSerialNumber;
+        if (!added && box->text() == (card ? m_shownCard : m_shownSerial)) { continue; }
+        if (const auto line = orders::otherLineWithNumber(*dataDatabase(), which, box->text(), LocationNum(),
+                                                          OrderNum(), OrderLineItem())) {
+            const orders::Prompt refused = orders::numberOnOtherLine(which, box->text(), *line);
+            throw SaveRefused(refused.text, refused.buttons, refused.title, box);
+        }
+    }
 }
 
 bool frmEquipmentAdd::WriteWithRow()

@@ -9,7 +9,9 @@
 // does with it); a stored line with a card number keeps its number boxes
 // locked; saving a line with Activated ticked assigns its unit to the order
 // in the same transaction as the line, and "Release &back to Inventory" gives
-// the unit back with the line's save.
+// the unit back with the line's save. A line saved with a unit's numbers but
+// not activated leaves the unit in store, and the window says so. A serial or
+// card number that another line of the order carries is refused.
 //
 // Opening (the order window): set LocationNum, CustNum, OrderNum,
 // ProgrammingProviderID, and PromoID for a new line or OrderLineItem for a
@@ -56,6 +58,7 @@ public:
     // IDAOEntryForm, where this window does more than the template.
     bool PostLoad(std::shared_ptr<dao::Recordset>& rsIn) override;
     bool PreSave() override;
+    void CheckBeforeWrite() override;
     bool WriteWithRow() override;
     Q_INVOKABLE void Display() override;
 
@@ -132,6 +135,8 @@ private:
     void setNumberBoxesLocked(bool locked);
     void showReadOnlyBoxesGrey();
     void checkNumber(orders::LineNumberBox box);
+    // After a save: says so when the line names a unit that it did not take.
+    void noteUnitLeftInStock();
     bool numberNewRow(dao::Database& db) override;
     bool release();
 
@@ -142,6 +147,9 @@ private:
     // The box texts the last checks looked at: a save checks a changed box first.
     QString m_checkedCard;
     QString m_checkedSerial;
+    // The numbers as the stored line was shown (empty for a new line).
+    QString m_shownCard;
+    QString m_shownSerial;
     bool m_invalidNumber = false;
     orders::AssignmentMode m_mode = orders::AssignmentMode::Nothing;
     bool m_releasing = false;   // the save that the release button runs frees the unit

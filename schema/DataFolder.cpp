@@ -213,6 +213,12 @@ void insertDataRows(dao::Database& db)
     insertRows(db, QStringLiteral("tlkpProductTypeCode"), QStringLiteral("[ProductTypeCode], [Description]"),
                {QStringLiteral("'REC', 'Receiver'")});
 
+    // Order entry takes its units only from product line 1, and models and
+    // units start in it; line 2 is for stock that no order line takes. No
+    // window writes the table.
+    insertRows(db, QStringLiteral("tlkpProductLine"), QStringLiteral("[ProductLineID], [Description]"),
+               {QStringLiteral("1, 'Satellite Equipment'"), QStringLiteral("2, 'Other Equipment'")});
+
     // What the search dialog of the listings offers before the upgrade adds
     // its own order fields (from position 10 on); each names a column of the
     // listing's rows. SearchTypeID: 1 text, 2 telephone number.

@@ -161,11 +161,15 @@ std::optional<int> storedNumber(dao::Database& system)
     return stored->toInt();
 }
 
-void showNewExecutable()
+// Files newer than this program: it tells the person to update the
+// workstation and ends, before anything of it writes into them. A program
+// that wrote there would write by a schema it does not know.
+[[noreturn]] void refuseNewerFiles()
 {
     MsgBox(QStringLiteral("A New Executable has been released.\n\n"
                           "Please update this workstation with the New Executable"),
-           MsgButtons::Information, QStringLiteral("New Executable Exists\""));
+           MsgButtons::Information, QStringLiteral("New Executable Exists"));
+    EndProgram();
 }
 
 // Where an upgrade starts: the version every file is brought up from, and the
@@ -384,10 +388,7 @@ void CheckDatabaseVersion(clsData& data, const StepTable& steps)
 
     // Current files cost this one statement at every opening.
     const std::optional<int> stored = storedNumber(*system);
-    if (stored && *stored > kSystemDBVersion) {
-        showNewExecutable();
-        return;
-    }
+    if (stored && *stored > kSystemDBVersion) { refuseNewerFiles(); }
     // While steps are still missing from the table, only the ones that run
     // without a gap from step 1 can bring the files forward.
     const int target = highestContiguousStep(steps);
@@ -398,10 +399,7 @@ void CheckDatabaseVersion(clsData& data, const StepTable& steps)
     const auto lock = upgradeLock(data);
     const std::vector<OpenFile> files = openFiles(data);
     const UpgradeStart start = workOutStart(data, files, storedNumber(*system));
-    if (start.version > kSystemDBVersion) {
-        showNewExecutable();
-        return;
-    }
+    if (start.version > kSystemDBVersion) { refuseNewerFiles(); }
     if (start.version >= target) {
         if (start.correctStoredVersion) { correctStoredVersion(*system, start.version); }
         return;

@@ -33,7 +33,9 @@ namespace schema {
 // an update is running and ends.
 //
 // A step that gives up shows "Update Attempt Failed!" and ends the program; an
-// engine error leaves for the caller.
+// engine error leaves for the caller. Files newer than the program (a version
+// above kSystemDBVersion) show "New Executable Exists" and end the program
+// before anything is written into them.
 void CheckDatabaseVersion(clsData& data, const StepTable& steps = upgradeSteps());
 // Runs the steps after `currentVersion` up to `targetVersion`, each as above,
 // advancing `currentVersion`; false at the first step that returns false (that

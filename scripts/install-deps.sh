@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev libsodium-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  poppler-utils fonts-liberation2
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "core/controls/DataChangedTracker.h"
 #include "core/controls/DateCombo.h"
 #include "core/controls/GridCombo.h"
+#include "core/controls/KeyboardOrder.h"
 #include "core/controls/LongEdit.h"
 #include "core/controls/NumericEdit.h"
 #include "core/controls/TextLimit.h"
@@ -27,6 +28,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextEdit>
 #include <cmath>
 #include <limits>
@@ -38,6 +40,7 @@ namespace {
 const QString MoveRecordMessage = QStringLiteral("Unable to Move Record to Form");
 const QString UpdateRecordMessage = QStringLiteral("Unable to Update Record");
 const QString AcceptValueMessage = QStringLiteral("Unable to Accept Value");
+const QString RequiredReason = QStringLiteral("a value is required");
 
 bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
@@ -515,7 +518,7 @@ QVariant readBack(const QWidget* control, int fieldType)
         if (const auto* edit = qobject_cast<const NumericEdit*>(control)) { raw = edit->text().trimmed(); }
     }
     if (isNullValue(raw) || (isText(raw) && raw.toString().isEmpty())) { return QVariant(); }
-    if (isText(raw)) { funcString::RejectNulCharacter(raw.toString()); }
+    if (isText(raw)) { funcString::RejectUnstorableText(raw.toString()); }
 
     auto mismatch = [] { raiseRuntimeError(RuntimeError::TypeMismatch); };
     // A date box keeps its last date under typed text that reads as none: the
@@ -632,7 +635,7 @@ bool PreSaveValue(QWidget* ctrl)
 {
     if (isEmpty(ctrl)) {
         markMissing(ctrl, false);
-        prompt(UpdateRecordMessage, QStringLiteral("Col = '") + GetDataField(ctrl) + u'\'', nullptr);
+        prompt(UpdateRecordMessage, fieldProblem(ctrl, RequiredReason), nullptr);
         return false;
     }
     markPassed(ctrl, true);
@@ -724,40 +727,73 @@ int oversize(BoundRow& row, const QString& field, const QWidget* control, int co
     return value.toString().size() > info->size ? info->size : 0;
 }
 
+// Why the text a control holds cannot be stored, when it cannot.
+std::optional<QString> unstorableText(const QWidget* control)
+{
+    const QVariant value = controlValue(control);
+    if (!isText(value)) { return std::nullopt; }
+    if (const auto why = funcString::UnstorableTextReason(value.toString())) {
+        return *why + QStringLiteral(", which cannot be stored; remove it");
+    }
+    return std::nullopt;
+}
+
+// Marks a refused control, shows its page and gives it the focus.
+void markRefused(QWidget* control)
+{
+    revealControl(control);
+    markMissing(control, true);
+}
+
 } // namespace
 
 bool MoveFormToDBRow(BoundRow& row, const QWidget* window)
 {
     QString field;
     QString step;
+    QWidget* refused = nullptr;
     try {
         const QList<QWidget*> controls = boundControls(window);
-        bool failed = false;
         for (QWidget* control : controls) {
             field = GetDataField(control);
             step = fieldStep(field);
             if (const auto column = row.column(field)) {
                 if (column->required && isEmpty(control)) {
-                    markMissing(control, true);
-                    failed = true;
+                    refused = control;
+                    step = fieldProblem(control, RequiredReason);
                     break;
                 }
                 // The engine would refuse the whole row; say which field, before it is tried.
                 if (const int size = oversize(row, field, control, column->type); size > 0) {
-                    markMissing(control, true);
-                    step += QStringLiteral(" - at most %1 characters").arg(size);
-                    failed = true;
+                    refused = control;
+                    step = fieldProblem(control, QStringLiteral("at most %1 characters").arg(size));
+                    break;
+                }
+                if (const auto why = unstorableText(control)) {
+                    refused = control;
+                    step = fieldProblem(control, *why);
+                    break;
+                }
+                try {
+                    readBack(control, column->type);
+                } catch (const std::exception& e) {
+                    refused = control;
+                    step = fieldProblem(control, refusalReason(control, column->type, e));
                     break;
                 }
                 markPassed(control, column->required);
             }
             if (!MoveCtrlToColumn(row, field, control)) {
-                failed = true;
+                refused = control;
+                step = fieldProblem(control, QStringLiteral("its value cannot be taken"));
                 break;
             }
         }
-        if (!failed) { return true; }
+        if (!refused) { return true; }
+        markRefused(refused);
         prompt(UpdateRecordMessage, step, nullptr);
+        // The box took the focus away; the person goes on in the field named.
+        refused->setFocus(Qt::OtherFocusReason);
     } catch (const std::exception& e) {
         prompt(UpdateRecordMessage, fieldStep(field), &e);
     }
@@ -793,11 +829,17 @@ bool checkLeftControl(BoundRow& row, QWidget* control)
     const QString field = GetDataField(control);
     const auto info = row.field(field);
     if (!info) { return true; }
-    try {
-        readBack(control, info->type);
-    } catch (const std::exception&) {
+    std::optional<QString> why = unstorableText(control);
+    if (!why) {
+        try {
+            readBack(control, info->type);
+        } catch (const std::exception& e) {
+            why = refusalReason(control, info->type, e);
+        }
+    }
+    if (why) {
         markMissing(control, false);
-        prompt(AcceptValueMessage, fieldStep(field), nullptr);
+        prompt(AcceptValueMessage, fieldProblem(control, *why), nullptr);
         return false;
     }
     if (BackColor(control) == markRed() || ForeColor(control) == markRed()) { markPassed(control, false); }
@@ -815,6 +857,112 @@ void promptFieldProblem(const QString& message, const QString& step, const std::
         description = QString::fromLocal8Bit(error->what());
     }
     ShowFieldProblem(number, description, message, step);
+}
+
+namespace {
+
+// A label's text as words: no access key, no colon, one line.
+QString labelWords(const QString& text)
+{
+    QString words;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&') {
+            if (i + 1 < text.size() && text.at(i + 1) == u'&') { words += u'&'; ++i; }
+            continue;
+        }
+        words += text.at(i);
+    }
+    words = words.simplified();
+    while (words.endsWith(u':')) { words.chop(1); }
+    return words.trimmed();
+}
+
+// Whether the label names the control: its buddy is the control, the box
+// inside it, or a widget that holds it.
+bool names(const QLabel* label, const QWidget* control)
+{
+    const QWidget* buddy = label->buddy();
+    if (!buddy) { return false; }
+    return buddy == control || buddy == control->focusProxy() || buddy->isAncestorOf(control)
+        || control->isAncestorOf(buddy);
+}
+
+} // namespace
+
+QString fieldInWords(const QWidget* control)
+{
+    if (!control) { return QString(); }
+    const auto labelText = [control](const QWidget* top) {
+        const QList<QLabel*> labels = top->findChildren<QLabel*>();
+        for (const QLabel* label : labels) {
+            if (!names(label, control)) { continue; }
+            const QString words = labelWords(label->text());
+            if (!words.isEmpty()) { return words; }
+        }
+        return QString();
+    };
+    if (QWidget* top = control->window()) {
+        QString words = labelText(top);
+        // A window that has not been shown yet has its labels linked now,
+        // as showing it would.
+        if (words.isEmpty()) {
+            QWidget* form = const_cast<QWidget*>(control);
+            while (form->parentWidget() && !form->parentWidget()->isWindow()) { form = form->parentWidget(); }
+            linkLabels(*top);
+            if (form != control) { linkLabels(*form); }
+            words = labelText(top);
+        }
+        if (!words.isEmpty()) { return words; }
+    }
+    if (const auto* box = qobject_cast<const QCheckBox*>(control)) {
+        const QString words = labelWords(box->text());
+        if (!words.isEmpty()) { return words; }
+    }
+    if (!control->accessibleName().isEmpty()) { return control->accessibleName(); }
+    const QString field = control->property("DataField").toString();
+    const qsizetype semicolon = field.indexOf(u';');
+    return semicolon < 0 ? field : field.left(semicolon);
+}
+
+QString fieldProblem(const QWidget* control, const QString& why) { return fieldInWords(control) + QStringLiteral(" - ") + why; }
+
+QString refusalReason(const QWidget* control, int fieldType, const std::exception& error)
+{
+    const auto* app = dynamic_cast<const AppError*>(&error);
+    const long number = app ? app->number() : 0;
+    if (number == RuntimeError::Overflow) { return QStringLiteral("the number is too large for this field"); }
+    if (number == RuntimeError::TypeMismatch) {
+        if (kindOf(control) == ControlKind::TimeEdit) { return QStringLiteral("is not a time of day"); }
+        switch (fieldType) {
+        case dao::dbDate:
+        case dao::dbTime:
+        case dao::dbTimeStamp: return QStringLiteral("is not a date");
+        case dao::dbBoolean: return QStringLiteral("is not Yes or No");
+        case dao::dbText:
+        case dao::dbMemo:
+        case dao::dbChar: break;
+        default: return QStringLiteral("is not a number");
+        }
+    }
+    if (app) { return app->description(); }
+    return QString::fromLocal8Bit(error.what());
+}
+
+void revealControl(QWidget* control)
+{
+    for (QWidget* child = control; child && !child->isWindow(); child = child->parentWidget()) {
+        QWidget* parent = child->parentWidget();
+        if (!parent) { break; }
+        // A tab widget's pages sit in a stacked widget of its own.
+        if (auto* stack = qobject_cast<QStackedWidget*>(parent)) {
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) {
+                const int page = tabs->indexOf(child);
+                if (page >= 0) { tabs->setCurrentIndex(page); }
+            } else if (stack->indexOf(child) >= 0) {
+                stack->setCurrentWidget(child);
+            }
+        }
+    }
 }
 
 } // namespace BoundControls

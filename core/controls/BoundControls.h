@@ -131,8 +131,9 @@ void markPassed(QWidget* control, bool required);
 
 // The required check of one control taken as required, for a window that
 // wants it before its save: an empty control is marked (without the focus),
-// the prompt "Unable to Update Record" / "Col = '<FIELD>'" is shown and the
-// answer is False; otherwise its colours become normal and the answer is True.
+// the prompt "Unable to Update Record" / "<Field in words> - a value is
+// required" is shown and the answer is False; otherwise its colours become
+// normal and the answer is True.
 bool PreSaveValue(QWidget* ctrl);
 
 // What the passes need of the bound row and of the controller's column list;
@@ -176,17 +177,19 @@ void MoveColToCtrl(BoundRow& row, const QString& field, QWidget* control);
 bool MoveDBRowToForm(BoundRow& row, const QWidget* window);
 bool MoveCtrlToColumn(BoundRow& row, const QString& field, QWidget* control);
 // Reads the window back with the required check; stops at the first control
-// that is required and empty, holds text longer than its field's size (both
-// marked, with the focus) or cannot be read. The prompt names the field.
+// that is required and empty, holds text longer than its field's size or
+// text that cannot be stored, or cannot be read (each marked, its page shown
+// and the focus in it). The prompt names the field in words and says why.
 bool MoveFormToDBRow(BoundRow& row, const QWidget* window);
 
 // Every bound text box, multi-line box and editable combo of a text field
 // takes at most the field's size (core/controls/TextLimit.h).
 void limitToFieldSizes(BoundRow& row, const QWidget* window);
 // The check of a bound box that the person leaves: a value its field cannot
-// take (a time or date that reads as none, text in a number field) is marked
-// and the framework prompt "Unable to Accept Value" / "Col = '<FIELD>'" says
-// so; a value it can take clears an earlier mark. False when refused.
+// take (a time or date that reads as none, text in a number field, text that
+// cannot be stored) is marked and the framework prompt "Unable to Accept
+// Value" names the field in words and says why; a value it can take clears an
+// earlier mark. False when refused.
 bool checkLeftControl(BoundRow& row, QWidget* control);
 // Whether a control's value is checked when it is left: text, time, date,
 // numeric and long boxes.
@@ -195,5 +198,19 @@ bool isCheckedOnLeaving(const QObject* control);
 // The framework prompt for a failed step, with the error's number and
 // description when there is one.
 void promptFieldProblem(const QString& message, const QString& step, const std::exception* error);
+
+// The name a person knows a bound control by: the text of the label that
+// names it (without its access key and its colon), else a check box's own
+// text, its accessible name, or its DataField as the window wrote it.
+QString fieldInWords(const QWidget* control);
+// What a save or a leave check says after "Problem Field: ": the field in
+// words, a dash and why its value cannot be taken.
+QString fieldProblem(const QWidget* control, const QString& why);
+// Why a value read back for a field of this type was refused, from the error
+// that refused it ("is not a date", "holds a NUL character", ...).
+QString refusalReason(const QWidget* control, int fieldType, const std::exception& error);
+// Shows the page of every tab or stacked widget that holds the control, so
+// that the control can take the focus.
+void revealControl(QWidget* control);
 
 } // namespace BoundControls

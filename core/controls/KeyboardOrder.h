@@ -9,7 +9,8 @@
 //   a tab character;
 // - every label is the buddy of the control beside it (or below it), so the
 //   control is named by its label; a control without a label is named by its
-//   field (its DataField) or its own name.
+//   field (its DataField) or its own name; the parts of a control made of
+//   several widgets (a date box's edit and arrow) carry the control's name.
 
 #include <QtCore/QList>
 
@@ -19,3 +20,6 @@ class QWidget;
 QList<QWidget*> layoutTabOrder(QWidget& window);
 // Applies all of the above to the window. Run it again after controls were added.
 void arrangeForKeyboard(QWidget& window);
+// Only makes each label the buddy of the control beside it, as above, for a
+// window not shown yet whose controls are to be named by their labels.
+void linkLabels(QWidget& window);

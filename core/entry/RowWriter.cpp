@@ -7,7 +7,10 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/Field.h"
 #include "platform/dao/FieldTypes.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/TableDef.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
@@ -125,6 +128,104 @@ bool columnChanged(const ColumnDescriptor& column)
     return comparisonText(column.BaseValue) != comparisonText(column.CurrentValue);
 }
 
+std::optional<StoredRow> readStoredRow(dao::Database& db, const QString& table, const ColumnList& columns)
+{
+    const QString where = BuildWhereClause(columns);
+    if (where.isEmpty() || table.isEmpty()) { return std::nullopt; }
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM ") + sqlName(table) + u' ' + where, dao::dbOpenSnapshot);
+    if (rs->EOF_()) { return std::nullopt; }
+    StoredRow row;
+    for (int i = 0; i < rs->FieldCount(); ++i) {
+        const dao::Field& field = rs->Fields(i);
+        row.append({field.Name(), field.Value()});
+    }
+    rs->Close();
+    return row;
+}
+
+bool sameStoredValue(const QVariant& a, const QVariant& b)
+{
+    if (isNull(a) || isNull(b)) { return isNull(a) == isNull(b); }
+    return comparisonText(a) == comparisonText(b);
+}
+
+void checkRowUnchanged(dao::Database& db, const QString& table, const ColumnList& columns, const StoredRow& shown)
+{
+    if (shown.isEmpty()) { return; }
+    const std::optional<StoredRow> stored = readStoredRow(db, table, columns);
+    if (!stored) { return; }
+    for (const auto& [name, value] : shown) {
+        for (const auto& [storedName, storedValue] : *stored) {
+            if (storedName.compare(name, Qt::CaseInsensitive) != 0) { continue; }
+            if (!sameStoredValue(value, storedValue)) { dao::raise(dao::Err::DataChanged); }
+            break;
+        }
+    }
+}
+
+namespace {
+
+const ColumnDescriptor* columnNamed(const ColumnList& columns, const QString& name)
+{
+    for (const ColumnDescriptor& column : columns) {
+        if (column.ColName.compare(name, Qt::CaseInsensitive) == 0) { return &column; }
+    }
+    return nullptr;
+}
+
+QString valueInWords(const QVariant& value, int type)
+{
+    const QString text = comparisonText(value);
+    return isTextType(type) ? u'"' + text + u'"' : text;
+}
+
+} // namespace
+
+QString duplicateDescription(dao::Database& db, const QString& table, const ColumnList& columns, bool ownRow,
+                             const FieldWords& words)
+{
+    const auto name = [&words](const QString& field) {
+        const QString said = words ? words(field) : QString();
+        return said.isEmpty() ? field : said;
+    };
+    try {
+        const std::optional<dao::TableDef> def = db.TableDefs().find(table);
+        if (def) {
+            const QString own = ownRow ? BuildWhereClause(columns) : QString();
+            for (const dao::Index& index : def->Indexes()) {
+                if (!index.Unique() && !index.Primary()) { continue; }
+                QStringList terms;
+                QStringList said;
+                bool complete = true;
+                for (const dao::IndexField& field : index.Fields()) {
+                    const ColumnDescriptor* column = columnNamed(columns, field.Name());
+                    // A Null never equals another: such an index is not what refused the row.
+                    if (!column || isNull(column->CurrentValue)) {
+                        complete = false;
+                        break;
+                    }
+                    terms << sqlName(field.Name()) + QStringLiteral(" = ") + FormatSQLValue(column->CurrentValue, column->ColType);
+                    said << name(field.Name()) + u' ' + valueInWords(column->CurrentValue, column->ColType);
+                }
+                if (!complete || terms.isEmpty()) { continue; }
+                QString sql = QStringLiteral("SELECT * FROM ") + sqlName(table) + QStringLiteral(" WHERE ")
+                    + terms.join(QStringLiteral(" AND "));
+                if (!own.isEmpty()) { sql += QStringLiteral(" AND NOT (") + own.mid(6) + u')'; }
+                auto rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+                const bool taken = !rs->EOF_();
+                rs->Close();
+                if (taken) {
+                    return QStringLiteral("A record with ") + said.join(QStringLiteral(" and "))
+                        + QStringLiteral(" already exists.");
+                }
+            }
+        }
+    } catch (const std::exception&) {
+        // The plain statement below says enough when the index cannot be read.
+    }
+    return QStringLiteral("Another record already has the same value in a field that must be unique.");
+}
+
 std::optional<QString> insertStatement(const QString& table, const ColumnList& columns)
 {
     if (columns.isEmpty()) { return std::nullopt; }
@@ -157,7 +258,7 @@ std::optional<UpdatePlan> updateStatement(const QString& table, const ColumnList
     return plan;
 }
 
-bool SQLInsertRow(dao::Database& db, const QString& table, const ColumnList& columns)
+bool SQLInsertRow(dao::Database& db, const QString& table, const ColumnList& columns, const FieldWords& words)
 {
     try {
         const std::optional<QString> statement = insertStatement(table, columns);
@@ -165,7 +266,11 @@ bool SQLInsertRow(dao::Database& db, const QString& table, const ColumnList& col
         db.Execute(*statement, dao::dbFailOnError);
         return true;
     } catch (const AppError& e) {
-        ShowErrorBox(QStringLiteral("SQLInsertRow"), e, QStringLiteral("Error Info: SQL Error Inserting Record"));
+        ShowErrorBox(QStringLiteral("SQLInsertRow"),
+                     e.number() == dao::Err::DuplicateKey
+                         ? AppError(e.number(), e.source(), duplicateDescription(db, table, columns, false, words))
+                         : e,
+                     QStringLiteral("Error Info: SQL Error Inserting Record"));
     } catch (const std::exception& e) {
         ShowErrorBox(QStringLiteral("SQLInsertRow"), AppError(0, QStringLiteral("Quenzar"), QString::fromLocal8Bit(e.what())),
                      QStringLiteral("Error Info: SQL Error Inserting Record"));
@@ -173,7 +278,8 @@ bool SQLInsertRow(dao::Database& db, const QString& table, const ColumnList& col
     return false;
 }
 
-bool SQLUpdateRow(dao::Database& db, const QString& table, const ColumnList& columns, const QString& uniqueGUID)
+bool SQLUpdateRow(dao::Database& db, const QString& table, const ColumnList& columns, const QString& uniqueGUID,
+                  const StoredRow* shown, const FieldWords& words)
 {
     const QString procedure = QStringLiteral("SQLUpdateRow");
     const QString info = QStringLiteral("Error Info: SQL Error Updating Record");
@@ -197,6 +303,9 @@ bool SQLUpdateRow(dao::Database& db, const QString& table, const ColumnList& col
         }
         // The row and its log rows are one change: all of it or none.
         dao::Transaction transaction(db);
+        // What was shown is what gets changed: the read and the write are one
+        // transaction, which no other workstation can write into meanwhile.
+        if (shown) { checkRowUnchanged(db, table, columns, *shown); }
         db.Execute(plan->statement, dao::dbFailOnError);
         // A row that another workstation deleted meanwhile is not saved:
         // say so instead of reporting the save as done.
@@ -205,7 +314,11 @@ bool SQLUpdateRow(dao::Database& db, const QString& table, const ColumnList& col
         transaction.commit();
         return true;
     } catch (const AppError& e) {
-        ShowErrorBox(procedure, e, info);
+        ShowErrorBox(procedure,
+                     e.number() == dao::Err::DuplicateKey
+                         ? AppError(e.number(), e.source(), duplicateDescription(db, table, columns, true, words))
+                         : e,
+                     info);
     } catch (const std::exception& e) {
         ShowErrorBox(procedure, AppError(0, QStringLiteral("Quenzar"), QString::fromLocal8Bit(e.what())), info);
     }

@@ -6,16 +6,20 @@
 
 #include "platform/runtime/MessageService.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtWidgets/QWidget>
 #include <stdexcept>
 
 struct SaveRefused : std::runtime_error {
-    SaveRefused(QString boxText, int boxButtons, QString boxTitle)
+    SaveRefused(QString boxText, int boxButtons, QString boxTitle, QWidget* focusAfter = nullptr)
         : std::runtime_error(boxText.toStdString()), text(std::move(boxText)), buttons(boxButtons),
-          title(std::move(boxTitle))
+          title(std::move(boxTitle)), focus(focusAfter)
     {
     }
     QString text;
     int buttons = MsgButtons::OKOnly;
     QString title;
+    // The box the person is to put right, which takes the focus after the message.
+    QPointer<QWidget> focus;
 };

@@ -236,6 +236,7 @@ void clsDAOEntry::AddNew()
 {
     try {
         m_columns.clear();
+        m_shownRow.clear();
         m_loaded = false;
         m_addMode = true;
         BoundControls::MoveBlankToForm(*m_row, window());
@@ -260,6 +261,9 @@ void clsDAOEntry::ShowCurrentRecord()
     try {
         m_loaded = false;
         m_addMode = false;
+        // Taken before the controls are filled: a change that lands in
+        // between makes the save report a conflict rather than miss one.
+        keepShownRow();
         if (!BoundControls::MoveDBRowToForm(*m_row, window())) {
             HandleError(ShowMessageText, QStringLiteral("daoRecordset Move"));
             return;
@@ -276,29 +280,55 @@ void clsDAOEntry::ShowCurrentRecord()
     }
 }
 
-bool clsDAOEntry::Update(dao::Transaction* save) { return write(save, false); }
+void clsDAOEntry::keepShownRow()
+{
+    m_shownRow.clear();
+    if (!m_rs || !m_rs->isOpen() || m_rs->BOF() || m_rs->EOF_()) { return; }
+    for (int i = 0; i < m_rs->FieldCount(); ++i) {
+        const dao::Field& field = m_rs->Fields(i);
+        // Fields of other tables that the window's statement joins in are not
+        // part of the row it writes.
+        const QString table = field.SourceTable();
+        if (!table.isEmpty() && table.compare(m_tableName, Qt::CaseInsensitive) != 0) { continue; }
+        const QString name = field.SourceField().isEmpty() ? field.Name() : field.SourceField();
+        m_shownRow.append({name, field.Value()});
+    }
+}
 
-bool clsDAOEntry::UpdateInOwnTransaction() { return write(nullptr, true); }
+void clsDAOEntry::setShownValue(const QString& field, const QVariant& value)
+{
+    for (auto& [name, shown] : m_shownRow) {
+        if (name.compare(field, Qt::CaseInsensitive) == 0) { shown = value; }
+    }
+}
 
-bool clsDAOEntry::write(dao::Transaction* given, bool ownTransaction)
+bool clsDAOEntry::Update(dao::Transaction* save) { return write(save); }
+
+bool clsDAOEntry::UpdateInOwnTransaction() { return write(nullptr); }
+
+bool clsDAOEntry::write(dao::Transaction* given)
 {
     const WaitPointer hourglass;
     try {
         if (!m_form || !m_form->PreSave()) { return false; }
         if (!BoundControls::MoveFormToDBRow(*m_row, window())) { return false; }
+        // The row, what the window writes with it and the check that the row
+        // is still the one shown are one transaction.
         std::optional<dao::Transaction> owned;
-        if (ownTransaction) {
-            if (!m_db) {
-                throw AppError(91, QStringLiteral("clsDAOEntry"), QStringLiteral("Object variable or With block variable not set"));
-            }
-            owned.emplace(*m_db);
-        }
-        dao::Transaction* save = ownTransaction ? &*owned : given;
+        if (!given && m_db) { owned.emplace(*m_db); }
+        dao::Transaction* save = given ? given : (owned ? &*owned : nullptr);
         m_form->CheckBeforeWrite();
         const bool inserting = m_addMode;
         if (!(inserting ? SQLInsertRow() : SQLUpdateRow())) { return false; }
         if (!m_form->WriteWithRow()) { return false; }
+        // The row as stored now is the one the next save must find. A new
+        // row is shown again by the window (PostSave) before it is saved again.
+        RowWriter::StoredRow stored;
+        if (!inserting && m_db) {
+            stored = RowWriter::readStoredRow(*m_db, m_tableName, m_columns).value_or(RowWriter::StoredRow{});
+        }
         if (save) { save->commit(); }
+        m_shownRow = stored;
         // The stored row now holds the current values. Its keys changed only
         // when it was inserted: an update never writes a key, and its WHERE
         // clause must keep naming the row as it was shown.
@@ -451,16 +481,31 @@ int clsDAOEntry::SaveRecord(bool)
 
 bool clsDAOEntry::PreSaveValue(QWidget* ctrl) { return BoundControls::PreSaveValue(ctrl); }
 
+RowWriter::FieldWords clsDAOEntry::fieldWords() const
+{
+    const QPointer<QWidget> form = window();
+    return [form](const QString& field) {
+        if (!form) { return QString(); }
+        const QList<QWidget*> controls = BoundControls::boundControls(form);
+        for (const QWidget* control : controls) {
+            if (BoundControls::GetDataField(control).compare(field, Qt::CaseInsensitive) == 0) {
+                return BoundControls::fieldInWords(control);
+            }
+        }
+        return QString();
+    };
+}
+
 bool clsDAOEntry::SQLInsertRow()
 {
     if (!m_db) { return false; }
-    return RowWriter::SQLInsertRow(*m_db, m_tableName, m_columns);
+    return RowWriter::SQLInsertRow(*m_db, m_tableName, m_columns, fieldWords());
 }
 
 bool clsDAOEntry::SQLUpdateRow()
 {
     if (!m_db) { return false; }
-    return RowWriter::SQLUpdateRow(*m_db, m_tableName, m_columns, m_uniqueGUID);
+    return RowWriter::SQLUpdateRow(*m_db, m_tableName, m_columns, m_uniqueGUID, &m_shownRow, fieldWords());
 }
 
 bool clsDAOEntry::SQLDeleteRow()

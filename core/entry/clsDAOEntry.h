@@ -9,7 +9,7 @@
 //   AddNew            blank every bound control, then PostLoad (consent: true)
 //   ShowCurrentRecord fill every bound control from the row, then PostLoad
 //   Update            PreSave, read back (required and size checks), INSERT or
-//                     UPDATE, WriteWithRow, commit of the caller's transaction,
+//                     UPDATE, WriteWithRow, commit of the save's transaction,
 //                     PostSave
 //   Delete            PreDelete, DELETE, PostDelete
 // Failures of its own are shown as the framework prompt (ShowFieldProblem)
@@ -17,9 +17,14 @@
 //
 // Binding also gives every bound text box the size of its field, and checks a
 // bound box when the person leaves it (BoundControls::checkLeftControl).
+//
+// The controller keeps the stored row as it showed it; a save writes over the
+// row only while it still holds those values (RowWriter), so that a change
+// another workstation made meanwhile is reported (3197), never lost.
 
 #include "core/entry/ColumnDescriptor.h"
 #include "core/entry/DataChangedSnapshot.h"
+#include "core/entry/RowWriter.h"
 
 #include <QtCore/QString>
 #include <QtCore/QVariant>
@@ -91,7 +96,8 @@ public:
     // The save; true when the row was written (or nothing had changed). What
     // fails reports itself. A transaction the caller began for the save (a key
     // drawn for the new row) is committed once the row is written and before
-    // PostSave; a failed save leaves it to roll back.
+    // PostSave; a failed save leaves it to roll back. Without one the save
+    // runs in a transaction of its own, begun once PreSave has passed.
     bool Update(dao::Transaction* save = nullptr);
     // The save of a stored row in a transaction of its own, begun once the
     // form's checks (PreSave) have passed: a question they ask never holds
@@ -108,6 +114,11 @@ public:
     bool PreSaveValue(QWidget* ctrl);
 
     const ColumnList& columns() const { return m_columns; }
+    // The stored row as the window last showed or saved it; empty for a new row.
+    const RowWriter::StoredRow& shownRow() const { return m_shownRow; }
+    // The window has shown the person a field's stored value anew (a value
+    // another workstation wrote); the next save writes over that value.
+    void setShownValue(const QString& field, const QVariant& value);
     const colcDataChanged& snapshot() const { return m_snapshot; }
 
 private:
@@ -119,7 +130,11 @@ private:
     void watchLeavingBoxes();
     QWidget* window() const;
     void refreshNavigation();
-    bool write(dao::Transaction* given, bool ownTransaction);
+    bool write(dao::Transaction* given);
+    // The stored values of the bound recordset's current row.
+    void keepShownRow();
+    // The words of the window's labels for a field, for the messages of a save.
+    RowWriter::FieldWords fieldWords() const;
     bool SQLInsertRow();
     bool SQLUpdateRow();
     bool SQLDeleteRow();
@@ -136,6 +151,7 @@ private:
     QString m_tableName;
     QString m_uniqueGUID;
     ColumnList m_columns;
+    RowWriter::StoredRow m_shownRow;
     colcDataChanged m_snapshot;
     std::unique_ptr<DataChangedTracker> m_tracker;
     std::unique_ptr<Row> m_row;

@@ -30,7 +30,7 @@ QString containsPattern(const QString& value)
 
 QString build(const QString& field, int searchType, const QString& value)
 {
-    funcString::RejectNulCharacter(value);
+    funcString::RejectUnstorableText(value);
     const QString name = RowWriter::sqlName(field);
     if (searchType == Date) {
         const auto date = vb::parseDate(value);

@@ -1,5 +1,11 @@
 #include "orders/rules/EquipmentNumberCheck.h"
 
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Field.h"
+#include "platform/dao/Recordset.h"
+#include "platform/runtime/VbValue.h"
+
 namespace orders {
 
 namespace {
@@ -70,6 +76,44 @@ AssignmentMode modeAfter(const NumberCheck& check, AssignmentMode current)
     case NumberCheck::Outcome::SameCard: return current;
     default: return AssignmentMode::Nothing;
     }
+}
+
+std::optional<qint32> otherLineWithNumber(dao::Database& data, LineNumberBox box, const QString& number,
+                                          qint32 locationNum, qint32 orderNum, qint32 ownLine)
+{
+    if (number.trimmed().isEmpty()) { return std::nullopt; }
+    const QString field = box == LineNumberBox::Card ? QStringLiteral("[CardNumber]") : QStringLiteral("[SerialNumber]");
+    auto rs = data.OpenRecordset(QStringLiteral("SELECT [OrderLineItem] FROM [tblOrderDetail] WHERE [LocationNum] = "
+                                                ":location AND [OrderNum] = :orderNum AND [OrderLineItem] <> :line AND ")
+                                     + field + QStringLiteral(" = :number ORDER BY [OrderLineItem]"),
+                                 dao::dbOpenSnapshot, 0,
+                                 {{QStringLiteral("location"), locationNum},
+                                  {QStringLiteral("orderNum"), orderNum},
+                                  {QStringLiteral("line"), ownLine},
+                                  {QStringLiteral("number"), number}});
+    if (rs->EOF_()) { return std::nullopt; }
+    return static_cast<qint32>(vb::CLng(rs->Fields(0).Value()));
+}
+
+Prompt numberOnOtherLine(LineNumberBox box, const QString& number, qint32 line)
+{
+    const QString what = box == LineNumberBox::Card ? QStringLiteral("Card Number") : QStringLiteral("Serial Number");
+    return Prompt{what + u' ' + number + QStringLiteral(" is already on line ") + QString::number(line)
+                      + QStringLiteral(" of this order.\n\nOne unit goes on one line: type the number of another "
+                                       "unit, or empty the box."),
+                  PromptButtons::Notice, QStringLiteral("Unit already on this Order:")};
+}
+
+Prompt unitStaysInStock(const QString& serialNumber, const QString& cardNumber)
+{
+    const QString unit = cardNumber.trimmed().isEmpty() ? QStringLiteral("Serial Number ") + serialNumber
+                                                        : QStringLiteral("Card Number ") + cardNumber;
+    return Prompt{QStringLiteral("The line is saved, but the unit with ") + unit
+                      + QStringLiteral(" stays in the inventory.\n\nA line takes its unit only when it is saved with "
+                                       "Activated ticked and an Activation Date: press \"Unlock Serial and Card "
+                                       "Number Fields\", tick Activated, enter the Activation Date and press "
+                                       "\"Assign/Save\" again."),
+                  PromptButtons::Notice, QStringLiteral("Unit not Assigned Yet:")};
 }
 
 } // namespace orders

@@ -64,4 +64,19 @@ Prompt unitHeldByOrder(LineNumberBox box, qint32 orderNum);
 // outcome but AskReplace).
 AssignmentMode modeAfter(const NumberCheck& check, AssignmentMode current);
 
+// One unit goes on one line: the number of another line of the order (at the
+// order's location) that carries this serial or card number, compared as the
+// columns compare, without regard to letter case; nothing when none does or
+// the number is empty. `ownLine` is the line being entered (0 for a new one).
+std::optional<qint32> otherLineWithNumber(dao::Database& data, LineNumberBox box, const QString& number,
+                                          qint32 locationNum, qint32 orderNum, qint32 ownLine);
+// The refusal of a number that another line of the order carries.
+Prompt numberOnOtherLine(LineNumberBox box, const QString& number, qint32 line);
+
+// What the window says after saving a line that names a unit but is not
+// activated: the unit stays in the inventory until the line is saved with
+// Activated ticked and an activation date, and how the person does that on
+// the line, which is now locked.
+Prompt unitStaysInStock(const QString& serialNumber, const QString& cardNumber);
+
 } // namespace orders

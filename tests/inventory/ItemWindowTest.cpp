@@ -3,6 +3,7 @@
 // capitals, the status flags saved as ticked, and the question on closing.
 
 #include "core/controls/DateCombo.h"
+#include "core/controls/GridCombo.h"
 #include "inventory/frmInventoryAdd.h"
 #include "tests/inventory/InventoryFixture.h"
 
@@ -27,6 +28,10 @@ protected:
              "(2, 4, 1, 'DX-1', 'S''4', 'C4', -1, 500, '2024-04-01'), (2, 5, 1, 'DX-1', 'S5', 'C5', 0, 0, NULL)");
         exec("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem, SerialNumber, CardNumber) "
              "VALUES (2, 40, 500, 1, 'S''4', 'C4'), (2, 40, 500, 2, 'S''4', 'C9'), (1, 41, 500, 1, 'S''4', 'C4')");
+        exec("INSERT INTO tlkpProductLine (ProductLineID, Description) VALUES (1, 'Satellite Equipment'), "
+             "(2, 'Other Equipment')");
+        exec("INSERT INTO tlkpModel (ModelID, ModelNumber, ModelDesc, ProductTypeCode, ACTIVE) VALUES "
+             "(1, 'DX-1', 'Receiver', 'REC', -1), (2, 'DX-OLD', 'Retired receiver', 'REC', 0)");
     }
 
     std::unique_ptr<frmInventoryAdd> open(qint32 location, qint32 item, qint16 mode)
@@ -72,6 +77,92 @@ TEST_F(ItemWindow, ANewUnitIsNumberedAtTheOpenersLocation)
               QStringLiteral("1 TWO YEARS"));
     EXPECT_EQ(scalar("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'ItemNum'").toInt(), 101);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
+// A unit entered by hand is chosen into a product line from the list, and
+// starts in line 1, the line order entry takes its units from.
+TEST_F(ItemWindow, ANewUnitStartsInTheProductLineOrderEntryTakesFrom)
+{
+    auto w = open(2, -1, 0);
+    EXPECT_EQ(w->cboProductLineID->Rows(), 2);
+    EXPECT_EQ(w->cboProductLineID->Value().toInt(), 1);
+    EXPECT_EQ(w->cboProductLineID->currentText(), QStringLiteral("Satellite Equipment"));
+    w->txtSerialNumber->setText(QStringLiteral("N1"));
+    w->cmdNew()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(scalar("SELECT ProductLineID FROM tblInventory WHERE SerialNumber = 'N1'").toInt(), 1);
+
+    // Another line is the person's choice, and a stored unit shows its own.
+    auto other = open(2, -1, 0);
+    other->txtSerialNumber->setText(QStringLiteral("N2"));
+    other->cboProductLineID->setValue(2);
+    other->cmdNew()->click();
+    EXPECT_EQ(scalar("SELECT ProductLineID FROM tblInventory WHERE SerialNumber = 'N2'").toInt(), 2);
+    auto shown = open(2, other->ItemNum(), 1);
+    EXPECT_EQ(shown->cboProductLineID->currentText(), QStringLiteral("Other Equipment"));
+}
+
+// A save refuses a model that the equipment models do not hold and a serial
+// or card number that another unit has, says which and why, and stores
+// nothing. A stored unit is checked only in what the person changed.
+TEST_F(ItemWindow, AUnitWithAnUnknownModelOrAnotherUnitsNumberIsRefused)
+{
+    struct Case {
+        const char* what;
+        const char* model;
+        const char* serial;
+        const char* card;
+        const char* title;  // "" when the unit is saved
+        const char* text;
+    };
+    const Case cases[] = {
+        {"unknown model", "DX-9", "N1", "K1", "Unknown Model Number:",
+         "Model Number \"DX-9\" is not one of the equipment models.\n\nEnter the model under Equipment Models first, "
+         "or type the number of a model that is there."},
+        {"serial of item 5", "DX-1", "S5", "K1", "Duplicate Serial Number:",
+         "Serial Number \"S5\" is already the number of Item Num 5 at location 2.\n\nEach unit has its own Serial "
+         "Number: check the number typed, or put that unit right first."},
+        {"serial of item 5 in small letters", "", "s5", "K1", "Duplicate Serial Number:", nullptr},
+        {"card of item 4", "", "N1", "C4", "Duplicate Card Number:", nullptr},
+        {"a model that is no longer active", "DX-OLD", "N1", "K1", "", nullptr},
+        {"no model, new numbers", "", "N1", "K1", "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM tblInventory WHERE ItemNum > 100");
+        auto w = open(2, -1, 0);
+        w->txtModelNumber->setText(QLatin1String(c.model));
+        w->txtSerialNumber->setText(QLatin1String(c.serial));
+        w->txtCardNumber->setText(QLatin1String(c.card));
+        messages.clear();
+        w->cmdNew()->click();
+        const bool refused = *c.title != 0;
+        EXPECT_EQ(scalar("SELECT count(*) FROM tblInventory WHERE ItemNum > 100").toInt(), refused ? 0 : 1);
+        if (!refused) {
+            EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+            continue;
+        }
+        ASSERT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
+        EXPECT_EQ(messages.last().title, QLatin1String(c.title));
+        if (c.text) { EXPECT_EQ(messages.last().text, QLatin1String(c.text)); }
+        EXPECT_EQ(w->PushedButton(), 0);
+        EXPECT_EQ(w->txtSerialNumber->text(), QLatin1String(c.serial)) << "what was typed stays";
+    }
+
+    // Two stored units that share a serial number (from before): a save of
+    // another field passes, a change to another unit's card does not.
+    exec("UPDATE tblInventory SET SerialNumber = 'S5' WHERE ItemNum = 4");
+    auto w = open(2, 4, 1);
+    w->txtWarranty->setText(QStringLiteral("ONE YEAR"));
+    messages.clear();
+    w->cmdNew()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(scalar("SELECT Warranty FROM tblInventory WHERE ItemNum = 4"), QVariant(QStringLiteral("ONE YEAR")));
+    w->txtCardNumber->setText(QStringLiteral("C5"));
+    w->cmdNew()->click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.last().title, QStringLiteral("Duplicate Card Number:"));
+    EXPECT_EQ(scalar("SELECT CardNumber FROM tblInventory WHERE ItemNum = 4"), QVariant(QStringLiteral("C4")));
 }
 
 TEST_F(ItemWindow, WithoutItsCounterANewUnitIsNotSavedUnderNumberZero)

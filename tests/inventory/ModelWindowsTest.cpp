@@ -103,6 +103,8 @@ TEST_F(ModelWindows, ANewModelIsNumberedOnceAndStartsInactive)
     EXPECT_TRUE(w->cboItemType->isEnabled());
     EXPECT_TRUE(w->cboBarCodeScanNum->isEnabled());
     EXPECT_FALSE(w->chkActive->isChecked());
+    // The product line whose units order entry takes.
+    EXPECT_EQ(w->cboProductLineID->Value().toInt(), 1);
 
     QTest::keyClicks(w->txtModelNumber, QStringLiteral("dx-9"));
     w->txtModelDesc->setText(QStringLiteral("New dish"));
@@ -118,6 +120,7 @@ TEST_F(ModelWindows, ANewModelIsNumberedOnceAndStartsInactive)
     EXPECT_EQ(scalar("SELECT ModelNumber || ' ' || ManufacturerID || ' ' || ProductTypeCode || ' ' || ItemType || ' ' "
                      "|| BarCodeScanNum || ' ' || Price || ' ' || ACTIVE FROM tlkpModel WHERE ModelID = 11"),
               QStringLiteral("DX-9 2 DSH Serialized 4 129.95 0"));
+    EXPECT_EQ(scalar("SELECT ProductLineID FROM tlkpModel WHERE ModelID = 11").toInt(), 1);
 
     w->txtModelDesc->setText(QStringLiteral("Renamed dish"));
     w->cmdNew()->click();

@@ -482,6 +482,9 @@ TEST_F(CustomerWindow, EveryBoxHasAName)
     }
     QAccessibleInterface* last = QAccessible::queryAccessibleInterface(w->txtLastName);
     EXPECT_EQ(last->text(QAccessible::Name), QStringLiteral("Last Name:"));
+    // Nothing a person reaches is nameless: the parts of the date boxes and
+    // the number boxes included.
+    EXPECT_EQ(unnamedControls(*w), QStringList());
 }
 
 // The boxes take what their fields hold, read from the table.
@@ -549,7 +552,7 @@ TEST_F(CustomerWindow, TimeAndDateBoxesRefuseWhatTheyCannotHold)
 
     w->txtCallTime->setText(QStringLiteral("noon-ish"));
     leave(w->txtCallTime);
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("System Prompt: Unable to Accept Value\n\nProblem Field: Col = 'CALLTIME'")});
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("System Prompt: Unable to Accept Value\n\nProblem Field: Time - is not a time of day")});
     const auto marked = [](QWidget* box) {
         return BoundControls::BackColor(box) == BoundControls::markRed()
             || BoundControls::ForeColor(box) == BoundControls::markRed();
@@ -560,13 +563,13 @@ TEST_F(CustomerWindow, TimeAndDateBoxesRefuseWhatTheyCannotHold)
     QTest::keyClicks(w->txtCallDate->lineEdit(), QStringLiteral("13/45/2004"));
     leave(w->txtCallDate->lineEdit());
     Q_EMIT w->txtCallDate->lineEdit()->editingFinished();
-    EXPECT_EQ(messages.last().text, QStringLiteral("System Prompt: Unable to Accept Value\n\nProblem Field: Col = 'CALLDATE'"));
+    EXPECT_EQ(messages.last().text, QStringLiteral("System Prompt: Unable to Accept Value\n\nProblem Field: Date of Call - is not a date"));
     EXPECT_EQ(w->txtCallDate->Text(), QStringLiteral("13/45/2004")) << "kept for the person to mend";
 
     // The save refuses too, names the first such field, and spends no number.
     messages.clear();
     w->cmdNew()->click();
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("System Prompt: Unable to Update Record\n\nProblem Field: Col = 'CALLDATE'")});
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("System Prompt: Unable to Update Record\n\nProblem Field: Date of Call - is not a date")});
     EXPECT_EQ(scalar("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'CustNum'").toInt(), 100);
     EXPECT_EQ(w->PushedButton(), 0);
 

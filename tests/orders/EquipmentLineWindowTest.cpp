@@ -23,6 +23,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
 namespace {
@@ -380,6 +381,101 @@ TEST_F(EquipmentLine, RefusedNumbersAndMissingValuesSaveNothing)
     EXPECT_EQ(messages.last().text, QStringLiteral("Cannot Save Equipment, Invalid Serial or Card Number"));
     EXPECT_EQ(stored->txtWarranty->text(), QStringLiteral("EXTENDED"));
     EXPECT_TRUE(scalar("SELECT Warranty FROM tblOrderDetail WHERE LocationNum = 1 AND OrderLineItem = 1").isNull());
+}
+
+// One unit goes on one line: a serial or card number that another line of
+// the same order carries is refused when its box is left, whatever the unit's
+// state, and again by the save, in case another window put it there since.
+TEST_F(EquipmentLine, ANumberThatAnotherLineOfTheOrderCarriesIsRefused)
+{
+    using orders::LineNumberBox;
+    struct Case {
+        const char* what;
+        LineNumberBox box;
+        const char* number;
+        const char* message;
+    };
+    // Order 700 at location 1: line 1 carries S-B2/C-B2, line 2 S-B1/C-B1,
+    // whose unit the order holds.
+    const Case cases[] = {
+        {"the card of line 2", LineNumberBox::Card, "C-B1", "Card Number C-B1 is already on line 2 of this order."},
+        {"the serial of line 1, typed otherwise", LineNumberBox::Serial, "s-b2",
+         "Serial Number s-b2 is already on line 1 of this order."},
+    };
+    const int before = lineCount(1, 700);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* w = openNewLine(1, 60, 700, 4);
+        QLineEdit* box = c.box == LineNumberBox::Card ? w->txtCardNumber : w->txtSerialNumber;
+        box->setText(QString::fromUtf8(c.number));
+        messages.clear();
+        c.box == LineNumberBox::Card ? w->txtCardNumber_LostFocus() : w->txtSerialNumber_LostFocus();
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.last().text, QString::fromUtf8(c.message) + QStringLiteral(
+                                            "\n\nOne unit goes on one line: type the number of another unit, or "
+                                            "empty the box."));
+        EXPECT_EQ(messages.last().title, QStringLiteral("Unit already on this Order:"));
+        EXPECT_TRUE(w->invalidNumber());
+        messages.clear();
+        w->cmdNew_Click();
+        EXPECT_EQ(texts(), QStringList{QStringLiteral("Cannot Save Equipment, Invalid Serial or Card Number")});
+        EXPECT_EQ(lineCount(1, 700), before);
+        w->close();
+    }
+
+    // The same card on an order elsewhere is not this order's line.
+    EXPECT_FALSE(orders::otherLineWithNumber(*db, LineNumberBox::Card, QStringLiteral("C-B1"), 2, 700, 0));
+    // A stored line's own number is no other line's.
+    EXPECT_FALSE(orders::otherLineWithNumber(*db, LineNumberBox::Card, QStringLiteral("C-B1"), 1, 700, 2));
+
+    // Between the check and the save another window puts the unit on a line.
+    auto* w = openNewLine(1, 60, 700, 4);
+    enterCard(w, QStringLiteral("C-5"));
+    EXPECT_FALSE(w->invalidNumber());
+    exec("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem, SerialNumber, CardNumber) "
+         "VALUES (1, 60, 700, 9, 'S-5', 'C-5')");
+    activate(w);
+    messages.clear();
+    w->cmdNew_Click();
+    ASSERT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("Serial Number S-5 is already on line 9 of this order.")));
+    EXPECT_EQ(lineCount(1, 700), before + 1);
+    EXPECT_EQ(unit("C-5"), QStringLiteral("3:0:0:0:none"));
+    EXPECT_EQ(w->PushedButton(), 0);
+}
+
+// A line saved with a unit's numbers but without Activated leaves the unit in
+// store, and the window says so and what to do; saved activated, the line
+// takes the unit and says nothing.
+TEST_F(EquipmentLine, ALineSavedWithoutActivationSaysItsUnitStaysInStock)
+{
+    auto* w = openNewLine(1, 60, 700, 4);
+    enterCard(w, QStringLiteral("C-5"));
+    messages.clear();
+    w->cmdNew_Click();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral(
+                           "The line is saved, but the unit with Card Number C-5 stays in the inventory.\n\n"
+                           "A line takes its unit only when it is saved with Activated ticked and an Activation Date: "
+                           "press \"Unlock Serial and Card Number Fields\", tick Activated, enter the Activation Date "
+                           "and press \"Assign/Save\" again.")});
+    EXPECT_EQ(messages.last().title, QStringLiteral("Unit not Assigned Yet:"));
+    EXPECT_EQ(unit("C-5"), QStringLiteral("3:0:0:0:none"));
+    EXPECT_EQ(w->cmdRelease->text(), QStringLiteral("&Unlock Serial and Card Number Fields"));
+
+    // As the message says: unlock, tick, date, save.
+    w->cmdRelease->click();
+    EXPECT_TRUE(w->chkActivated->isEnabled());
+    activate(w);
+    messages.clear();
+    w->cmdNew_Click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(unit("C-5"), QStringLiteral("1:700:-1:0:today"));
+
+    // A line without numbers names no unit, and a released line has said its own.
+    auto* blank = openNewLine(1, 60, 700, 4);
+    messages.clear();
+    blank->cmdNew_Click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
 TEST_F(EquipmentLine, StoredLineIsLockedAndItsUnitReplacedOrReleased)

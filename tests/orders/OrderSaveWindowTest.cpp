@@ -107,7 +107,7 @@ TEST_F(OrderSave, NewOrderOfANewCustomerIsSavedWithItsCustomer)
     messages.clear();
     save(w);
     ASSERT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
-    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("LastName"), Qt::CaseInsensitive))
+    EXPECT_TRUE(messages.last().text.endsWith(QStringLiteral("Problem Field: Last Name - a value is required")))
         << messages.last().text.toStdString();
     EXPECT_EQ(w->vsTab->currentIndex(), 0);
     EXPECT_EQ(written(), before);
@@ -140,6 +140,50 @@ TEST_F(OrderSave, NewOrderOfANewCustomerIsSavedWithItsCustomer)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_EQ(written(), (QList<int>{2, 3, 101, 501}));
     EXPECT_EQ(scalar("SELECT LastName FROM tblOrderHeader WHERE OrderNum = 501").toString(), QStringLiteral("Later"));
+    EXPECT_EQ(scalar("SELECT LastName FROM tblCustomers WHERE CustNum = 101").toString(), QStringLiteral("O\"Neil"));
+}
+
+TEST_F(OrderSave, ClosingANewOrderTypedIntoAsksFirst)
+{
+    // Cancel keeps the window and what was typed; No closes and writes
+    // nothing; Yes saves the order as Save does, and a save refused keeps the
+    // window open with what was typed.
+    struct Case {
+        int answer;
+        bool promotion;
+        bool closes;
+        QStringList shown;
+        QList<int> rows;
+    };
+    const QString ask = QStringLiteral("Do you want to Save this Record First?");
+    const Case cases[] = {
+        {MsgAnswer::Cancel, true, false, {ask}, {1, 2, 100, 500}},
+        {MsgAnswer::No, true, true, {ask}, {1, 2, 100, 500}},
+        {MsgAnswer::Yes, false, false, {ask, QStringLiteral("Promo Selection is Required!")}, {1, 2, 100, 500}},
+        {MsgAnswer::Yes, true, true, {ask}, {2, 3, 101, 501}},
+    };
+    for (const Case& c : cases) {
+        auto* w = openNew();
+        ASSERT_NE(w, nullptr);
+        // Opened and closed again untouched: nothing to ask about.
+        messages.clear();
+        EXPECT_TRUE(w->close());
+        EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+
+        w = openNew();
+        fillNewCustomer(w);
+        if (c.promotion) { w->txtPromoID->setText(QStringLiteral("4")); }
+        messages.clear();
+        messages.queueAnswer(c.answer);
+        EXPECT_EQ(w->close(), c.closes) << c.answer;
+        EXPECT_EQ(texts(), c.shown) << c.answer;
+        EXPECT_EQ(written(), c.rows) << c.answer;
+        if (!c.closes) {
+            EXPECT_EQ(w->txtLastName->text(), QStringLiteral("O\"Neil"));
+            messages.queueAnswer(MsgAnswer::No);
+            EXPECT_TRUE(w->close());
+        }
+    }
     EXPECT_EQ(scalar("SELECT LastName FROM tblCustomers WHERE CustNum = 101").toString(), QStringLiteral("O\"Neil"));
 }
 
@@ -314,9 +358,11 @@ TEST_F(StoredOrderSave, IncomeInIsComputedOnceFromTheValuesSaved)
     EXPECT_TRUE(w->chkIncomeCommissionsCalculated->isChecked());
     EXPECT_EQ(w->amountBox(QStringLiteral("IncomeInstallationPrimary"))->text(), QStringLiteral("50.00"));
 
-    // A later save does not compute again.
+    // A later save does not compute again. (The window shows the row
+    // afresh: a row changed behind a window's back is not saved over.)
     exec("UPDATE tblOrderHeader SET IncomeInstallationPrimary = 7 WHERE LocationNum = 1");
     exec("UPDATE tblPromotion SET IncomeInstallationPrimary = 99");
+    w->Display();
     w->txtLastName->setText(QStringLiteral("Again"));
     save(w);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();

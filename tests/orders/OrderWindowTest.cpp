@@ -3,6 +3,7 @@
 // of every amount the totals add up, the tax group, the credit-card frame,
 // card and identity numbers, and the question when a changed order closes.
 
+#include "core/controls/BoundControls.h"
 #include "core/controls/DateCombo.h"
 #include "core/controls/GridCombo.h"
 #include "core/controls/NumericEdit.h"
@@ -28,6 +29,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
+#include <QtWidgets/QToolButton>
+#include <QtGui/QAccessible>
 
 namespace {
 
@@ -62,10 +65,10 @@ TEST_F(OrderWindow, NewOrderFromASavedCustomer)
     EXPECT_EQ(w->orderLines()->rowCount(), 0);
     EXPECT_EQ(money(w, QStringLiteral("SubTotal")), QStringLiteral("0.00"));
     EXPECT_TRUE(w->fraCreditCardInfo->isHidden());
-    // A new order is saved by its Save button; closing it unsaved asks
-    // nothing and writes nothing.
+    // A new order is saved by its Save button. The customer's values copied in
+    // are no typing of the person's: closing the order untouched asks nothing
+    // and writes nothing.
     EXPECT_TRUE(w->cmdNew()->isEnabled());
-    w->txtComments->setPlainText(QStringLiteral("typed"));
     EXPECT_TRUE(w->close());
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_EQ(scalar("SELECT count(*) FROM tblOrderHeader").toInt(), 2);
@@ -243,8 +246,6 @@ TEST_F(OrderWindow, CardAndIdentityNumbersOnlyForUsersWithTheRight)
         auto* w = openStored(1, 700);
         EXPECT_EQ(w->txtCreditCardNumber->shownText(), c.card);
         EXPECT_EQ(w->txtSocialSecurityNumber->shownText(), c.ssn);
-        // The security code is shown to nobody.
-        EXPECT_EQ(w->txtCCSecurityCode->shownText(), QStringLiteral("****"));
         EXPECT_EQ(w->vsTab->isTabEnabled(5), c.right);
         EXPECT_EQ(w->vsTab->isTabEnabled(6), c.right);
         w->close();
@@ -268,6 +269,73 @@ TEST_F(OrderWindow, CardAndIdentityNumbersOnlyForUsersWithTheRight)
     w->cmdNew()->click();
     EXPECT_EQ(scalar("SELECT CreditCardNumber FROM tblOrderHeader WHERE LocationNum = 1"),
               QVariant(QStringLiteral("5500000000000004")));
+}
+
+// The card's security code is asked for nowhere and kept nowhere: the
+// window has no box for it, and a code that an earlier program stored is
+// emptied by the order's next save.
+TEST_F(OrderWindow, TheCardSecurityCodeIsNeitherAskedForNorKept)
+{
+    auto* w = openStored(1, 700);
+    for (const QWidget* control : BoundControls::boundControls(w)) {
+        EXPECT_NE(BoundControls::GetDataField(control), QStringLiteral("CCSECURITYCODE")) << control->objectName().toStdString();
+    }
+    ASSERT_EQ(scalar("SELECT CCSecurityCode FROM tblOrderHeader WHERE LocationNum = 1"), QVariant(QStringLiteral("987")));
+    w->txtFirstName->setText(QStringLiteral("Cleo"));
+    w->cmdNew()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(scalar("SELECT CCSecurityCode FROM tblOrderHeader WHERE LocationNum = 1").isNull());
+    EXPECT_EQ(scalar("SELECT CreditCardNumber FROM tblOrderHeader WHERE LocationNum = 1"),
+              QVariant(QStringLiteral("4111222233334444")));
+}
+
+// A number typed into an empty masked box is taken whole, its first digit
+// included, and shown masked once the box is left.
+TEST_F(OrderWindow, ANumberTypedIntoAnEmptyMaskedBoxIsTakenWhole)
+{
+    for (const bool right : {false, true}) {
+        SCOPED_TRACE(right ? "with the right" : "without the right");
+        gbIncomePayout = right;
+        CardNumberBox box;
+        box.setShown(right ? CardNumberBox::Shown::Clear : CardNumberBox::Shown::LastFour);
+        QTest::keyClicks(box.lineEdit(), QStringLiteral("5500000000000004"));
+        EXPECT_EQ(box.Text(), QStringLiteral("5500000000000004"));
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(box.lineEdit(), &out);
+        EXPECT_EQ(box.shownText(), right ? QStringLiteral("5500000000000004") : QStringLiteral("****0004"));
+        if (right) { continue; }
+        // Typing over the masked number replaces it, from its first key on.
+        QTest::keyClicks(box.lineEdit(), QStringLiteral("41"));
+        EXPECT_EQ(box.Text(), QStringLiteral("41")) << "a masked number is replaced, not added to";
+    }
+}
+
+TEST_F(OrderWindow, EveryControlAPersonReachesHasTheNameOfItsLabel)
+{
+    gbIncomePayout = true;
+    auto* w = openStored(1, 700);
+    w->show();
+    EXPECT_EQ(unnamedControls(*w), QStringList());
+    // The parts of a compound box are named by its label.
+    struct Case {
+        QWidget* part;
+        const char* name;
+    };
+    const Case cases[] = {
+        {w->datCallDate->lineEdit(), "Date of Call:"},
+        {w->datCallDate->findChild<QToolButton*>(), "Date of Call calendar"},
+        {w->dbTaxRate, "Tax:"},
+        {w->datSubscriberDOB->lineEdit(), "Subscriber DOB:"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.part, nullptr) << c.name;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(c.part)->text(QAccessible::Name), QLatin1String(c.name));
+    }
+    for (CardNumberBox* box : {w->txtSocialSecurityNumber, w->txtDriversLicenseNumber}) {
+        const QList<QLineEdit*> edits = box->findChildren<QLineEdit*>();
+        ASSERT_FALSE(edits.isEmpty());
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(edits.first())->text(QAccessible::Name).isEmpty());
+    }
 }
 
 TEST_F(OrderWindow, ClosingAChangedOrderAsksFirst)

@@ -155,6 +155,9 @@ TEST_F(NewDataFolderTest, BaseRowsAreThoseAWorkingSystemStartsFrom)
               (QStringList{"1", "2", "3", "5"}));
     EXPECT_EQ(column(*data, QStringLiteral("SELECT ProgrammingProviderID FROM tlkpScreenTranslation")),
               QStringList{QStringLiteral("1")});
+    // Units entered by hand and models start in line 1, the line an order takes its units from.
+    EXPECT_EQ(column(*data, QStringLiteral("SELECT ProductLineID || ' ' || Description FROM tlkpProductLine ORDER BY 1")),
+              (QStringList{"1 Satellite Equipment", "2 Other Equipment"}));
     data->Close();
 }
 

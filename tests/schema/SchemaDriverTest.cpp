@@ -216,19 +216,48 @@ TEST_F(SchemaDriverTest, VersionTableIsFoundWhateverTheLetterCaseOfItsName)
     EXPECT_EQ(system().objectName(QStringLiteral("DBVersion")).value_or(QString()), QStringLiteral("dbversion"));
 }
 
-TEST_F(SchemaDriverTest, NewerFilesShowTheNewExecutableBoxAndRunOn)
+// Files that a newer program brought forward are not this program's to
+// write: it says so and ends before it runs a step or writes a version,
+// whether the version row or the files' own marks tell it.
+TEST_F(SchemaDriverTest, NewerFilesShowTheNewExecutableBoxAndEndTheProgramUnwritten)
 {
+    struct Case {
+        const char* name;
+        QVariant row;
+        int marks;
+    };
+    const Case cases[] = {{"row and files 22", 22, 22}, {"row and files 30", 30, 30}, {"no row, files 22", QVariant(), 22}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_ran.clear();
+        setStoredVersion(c.marks);
+        setStoredVersion(c.row);
+        ScopedScriptedMessages messages;
+        ScopedEndProgramThrows ends;
+        EXPECT_THROW(CheckDatabaseVersion(*m_data, m_steps), ProgramEnded);
+        EXPECT_TRUE(m_ran.isEmpty());
+        EXPECT_EQ(storedVersion().isNull() ? QVariant() : storedVersion(), c.row);
+        EXPECT_EQ(loggedSteps(system()), 0);
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.last().text,
+                  QStringLiteral("A New Executable has been released.\n\nPlease update this workstation with the New Executable"));
+        EXPECT_EQ(messages.last().buttons, MsgButtons::Information);
+        EXPECT_EQ(messages.last().title, QStringLiteral("New Executable Exists"));
+    }
+
+    // The program's own road: the data object that opens such a folder ends
+    // the program rather than read on.
     setStoredVersion(22);
+    setSchemaCheck([this](clsData& data) { CheckDatabaseVersion(data, m_steps); });
     ScopedScriptedMessages messages;
-    CheckDatabaseVersion(*m_data, m_steps);
-    EXPECT_TRUE(m_ran.isEmpty());
+    ScopedEndProgramThrows ends;
+    auto other = std::make_shared<clsData>();
+    other->setDBPath(m_folder.path());
+    other->setDBType(QStringLiteral("ACCESS"));
+    EXPECT_THROW(other->dbOpenAccess(), ProgramEnded);
+    setSchemaCheck({});
+    EXPECT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(storedVersion().toInt(), 22);
-    ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_EQ(messages.last().text,
-              QStringLiteral("A New Executable has been released.\n\nPlease update this workstation with the New Executable"));
-    EXPECT_EQ(messages.last().buttons, MsgButtons::Information);
-    EXPECT_EQ(messages.last().title, QStringLiteral("New Executable Exists\""));
-    EXPECT_EQ(messages.last().title.size(), 22);
 }
 
 // Each step's version is written with it: the next start-up goes on with the

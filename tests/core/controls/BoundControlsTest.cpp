@@ -545,7 +545,7 @@ TEST_F(RequiredCheck, FirstEmptyRequiredControlInWalkOrderIsMarkedAndStopsTheSav
     EXPECT_EQ(BackColor(city), QColor(Qt::yellow)) << "controls after the failing one are not touched";
     EXPECT_FALSE(row.columns[QStringLiteral("CITY")].current.isValid()) << "nor read";
     ASSERT_EQ(script.shown().size(), 1);
-    EXPECT_EQ(script.last().text, fieldPrompt(QStringLiteral("Unable to Update Record"), QStringLiteral("Col = 'PHONE'")));
+    EXPECT_EQ(script.last().text, fieldPrompt(QStringLiteral("Unable to Update Record"), QStringLiteral("Phone - a value is required")));
     EXPECT_EQ(row.cancels, 1);
 
     // Filled in, the next save passes and puts the colours back.
@@ -588,30 +588,87 @@ TEST_F(RequiredCheck, LockedRequiredTextBoxKeepsItsBackground)
     EXPECT_TRUE(row.columns[QStringLiteral("KIND")].current.isNull()) << "a combo box with no choice reads back as Null";
 }
 
-// A value the field cannot take, or a text with a NUL character (which no
-// field can hold), stops the save with the framework's prompt.
-TEST_F(RequiredCheck, AValueTheFieldCannotTakeStopsTheSave)
+// A value the field cannot take, or a text that no field can hold (a NUL
+// character, half of a character), stops the save with the framework's
+// prompt, which names the field in words and says why.
+TEST_F(RequiredCheck, AValueTheFieldCannotTakeStopsTheSaveAndSaysWhy)
 {
     auto* qty = add(new QLineEdit, QStringLiteral("Qty"), dao::dbLong, false);
     auto* note = add(new QLineEdit, QStringLiteral("Note"), dao::dbText, false);
+    auto* when = add(new QLineEdit, QStringLiteral("Installed"), dao::dbDate, false);
+    auto* small = add(new QLineEdit, QStringLiteral("Rooms"), dao::dbInteger, false);
     add(new QLineEdit, QStringLiteral("After"), dao::dbText, false);
+    auto* label = new QLabel(QStringLiteral("&Customer Note:"), &window);
+    label->setBuddy(note);
     struct Case {
         QLineEdit* box;
         QString text;
-        const char* column;
+        const char* problem;
     };
-    const Case cases[] = {{qty, QStringLiteral("a dozen"), "QTY"},
-                          {note, QStringLiteral("two") + QChar(0) + QStringLiteral("parts"), "NOTE"}};
+    const Case cases[] = {
+        {qty, QStringLiteral("a dozen"), "Qty - is not a number"},
+        {when, QStringLiteral("13/45/2004"), "Installed - is not a date"},
+        {small, QStringLiteral("40000"), "Rooms - the number is too large for this field"},
+        {note, QStringLiteral("two") + QChar(0) + QStringLiteral("parts"),
+         "Customer Note - holds a NUL character, which cannot be stored; remove it"},
+        {note, QStringLiteral("smile ") + QChar(0xD83D), "Customer Note - holds half of a character (a lone surrogate, "
+                                                         "U+D83D), which cannot be stored; remove it"},
+        {note, QStringLiteral("x") + QChar(0xDE00) + QChar(0xD83D) + QStringLiteral("y"),
+         "Customer Note - holds half of a character (a lone surrogate, U+DE00), which cannot be stored; remove it"},
+    };
     int cancels = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.column);
+        SCOPED_TRACE(c.problem);
         MoveBlankToForm(row, &window);
         c.box->setText(c.text);
         EXPECT_FALSE(MoveFormToDBRow(row, &window));
-        EXPECT_EQ(script.last().text,
-                  fieldPrompt(QStringLiteral("Unable to Update Record"), QStringLiteral("Col = '%1'").arg(QLatin1String(c.column))));
+        EXPECT_EQ(script.last().text, fieldPrompt(QStringLiteral("Unable to Update Record"), QLatin1String(c.problem)));
+        EXPECT_TRUE(isMarkedRed(c.box));
         EXPECT_EQ(row.cancels, ++cancels);
+        c.box->clear();
     }
+
+    // A whole character beyond the first plane is text like any other.
+    MoveBlankToForm(row, &window);
+    note->setText(QStringLiteral("smile ") + QChar(0xD83D) + QChar(0xDE00));
+    EXPECT_TRUE(MoveFormToDBRow(row, &window));
+    EXPECT_EQ(row.columns[QStringLiteral("NOTE")].current.toString(), note->text());
+}
+
+// The field a save stops at is shown and takes the focus, also on a page of
+// a tab widget that the person is not looking at; the prompt names it by its
+// label.
+TEST_F(RequiredCheck, TheRefusedFieldIsShownAndTakesTheFocus)
+{
+    auto* tabs = new QTabWidget;
+    window.layout()->addWidget(tabs);
+    auto* first = new QWidget;
+    auto* second = new QWidget;
+    tabs->addTab(first, QStringLiteral("General"));
+    tabs->addTab(second, QStringLiteral("Address"));
+    auto* name = bind(new QLineEdit(first), QStringLiteral("LastName"));
+    auto* address = bind(new QLineEdit(second), QStringLiteral("Address1"));
+    auto* caption = new QLabel(QStringLiteral("Street &Address:"), second);
+    caption->setBuddy(address);
+    new QVBoxLayout(first);
+    first->layout()->addWidget(name);
+    auto* secondLayout = new QVBoxLayout(second);
+    secondLayout->addWidget(caption);
+    secondLayout->addWidget(address);
+    row.fields[QStringLiteral("LASTNAME")] = FakeRow::Field{dao::dbText, true, QVariant(), QVariant()};
+    row.fields[QStringLiteral("ADDRESS1")] = FakeRow::Field{dao::dbText, true, QVariant(), QVariant()};
+    showAndActivate();
+    MoveBlankToForm(row, &window);
+    name->setText(QStringLiteral("Smith"));
+    name->setFocus();
+    ASSERT_EQ(tabs->currentIndex(), 0);
+
+    EXPECT_FALSE(MoveFormToDBRow(row, &window));
+    EXPECT_EQ(script.last().text,
+              fieldPrompt(QStringLiteral("Unable to Update Record"), QStringLiteral("Street Address - a value is required")));
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_TRUE(address->hasFocus());
+    EXPECT_TRUE(isMarkedRed(address));
 }
 
 TEST_F(RequiredCheck, PreSaveValueTakesTheControlAsRequired)
@@ -623,7 +680,7 @@ TEST_F(RequiredCheck, PreSaveValueTakesTheControlAsRequired)
     EXPECT_FALSE(PreSaveValue(memo));
     EXPECT_TRUE(isMarkedRed(memo));
     EXPECT_FALSE(memo->hasFocus()) << "no focus change";
-    EXPECT_EQ(script.last().text, fieldPrompt(QStringLiteral("Unable to Update Record"), QStringLiteral("Col = 'MEMO'")));
+    EXPECT_EQ(script.last().text, fieldPrompt(QStringLiteral("Unable to Update Record"), QStringLiteral("Memo - a value is required")));
 
     memo->setText(QStringLiteral("x"));
     EXPECT_TRUE(PreSaveValue(memo));

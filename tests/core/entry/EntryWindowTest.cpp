@@ -212,6 +212,129 @@ TEST_F(Fixture, SavingARowDeletedMeanwhileIsReportedNotPassedOff)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblRefContact WHERE ContactID = 3")), 0);
 }
 
+// Several workstations on one folder: a save writes over the row only while
+// it holds what the window showed. Another workstation's change of the row,
+// whichever field, fails the save with the engine's 3197 and the person's
+// edits stay in the window; a change of another row, or a save that changed
+// nothing, is no conflict.
+TEST_F(Fixture, ASaveOverARowAnotherWorkstationChangedFailsAndKeepsTheEdits)
+{
+    struct Case {
+        const char* name;
+        const char* theirs;
+        bool conflict;
+        const char* storedName;
+    };
+    const Case cases[] = {
+        {"their change of another field", "UPDATE tblRefContact SET Amount = 7 WHERE ContactID = 1", true, "First"},
+        {"their change of the same field", "UPDATE tblRefContact SET ContactName = 'Theirs' WHERE ContactID = 1", true,
+         "Theirs"},
+        {"their change of a memo", "UPDATE tblRefContact SET Notes = 'x' WHERE ContactID = 1", true, "First"},
+        {"their change of another row", "UPDATE tblRefContact SET ContactName = 'Other' WHERE ContactID = 2", false,
+         "Mine"},
+        {"their save that changed nothing", "UPDATE tblRefContact SET Amount = Amount WHERE ContactID = 1", false,
+         "Mine"},
+    };
+    auto other = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM tblRefContact");
+        insert(1, QStringLiteral("First"), QStringLiteral("12.5"));
+        insert(2, QStringLiteral("Second"));
+        auto w = open(1, 1);
+        other->Execute(QString::fromUtf8(c.theirs), dao::dbFailOnError);
+        w->txtContactName->setText(QStringLiteral("Mine"));
+        messages.clear();
+        w->Save();
+        EXPECT_EQ(value(1, QStringLiteral("ContactName")), QVariant(QString::fromUtf8(c.storedName)));
+        if (!c.conflict) {
+            EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+            continue;
+        }
+        EXPECT_EQ(texts(), QStringList{QStringLiteral(
+                               "Error Occurred in Procedure:  SQLUpdateRow\rError Number:  3197\rError Source:  "
+                               "DAO.Database\rError Description:  The database engine stopped the process because you "
+                               "and another user are attempting to change the same data at the same time.\r"
+                               "Error Info: SQL Error Updating Record")});
+        EXPECT_EQ(w->txtContactName->text(), QStringLiteral("Mine")) << "the person's edit stays";
+        EXPECT_EQ(w->PushedButton(), 1);
+        // Saving again cannot write over it either; shown afresh, it can.
+        messages.clear();
+        w->Save();
+        EXPECT_EQ(messages.shown().size(), 1);
+        w->Display();
+        w->txtContactName->setText(QStringLiteral("Mine"));
+        messages.clear();
+        w->Save();
+        EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+        EXPECT_EQ(value(1, QStringLiteral("ContactName")), QVariant(QStringLiteral("Mine")));
+    }
+}
+
+// Two workstations, each in its own window, editing rows of their own: both
+// saves are stored. The same row: the second save is refused.
+TEST_F(Fixture, TwoWorkstationsEditingDifferentRowsBothSave)
+{
+    insert(1, QStringLiteral("First"));
+    insert(2, QStringLiteral("Second"));
+    auto otherDb = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")));
+    auto mine = open(1, 1);
+    frmRefContactAdd theirs;
+    theirs.setDataDatabase(otherDb);
+    theirs.setKeyValue(2);
+    theirs.setPushedButton(1);
+    theirs.Display();
+    frmRefContactAdd theirsOnMine;
+    theirsOnMine.setDataDatabase(otherDb);
+    theirsOnMine.setKeyValue(1);
+    theirsOnMine.setPushedButton(1);
+    theirsOnMine.Display();
+
+    mine->txtNotes->setPlainText(QStringLiteral("mine"));
+    theirs.txtNotes->setPlainText(QStringLiteral("theirs"));
+    theirs.Save();
+    mine->Save();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(value(1, QStringLiteral("Notes")), QVariant(QStringLiteral("mine")));
+    EXPECT_EQ(value(2, QStringLiteral("Notes")), QVariant(QStringLiteral("theirs")));
+
+    theirsOnMine.txtContactName->setText(QStringLiteral("Late"));
+    theirsOnMine.Save();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("Error Number:  3197")));
+    EXPECT_EQ(value(1, QStringLiteral("ContactName")), QVariant(QStringLiteral("First")));
+    EXPECT_EQ(value(1, QStringLiteral("Notes")), QVariant(QStringLiteral("mine")));
+}
+
+// A window that stays on its row after a save (no fresh display) and writes
+// to its own row with the save: its next saves find the row as it left it.
+class ContactKeptOnScreen : public frmRefContactAdd {
+public:
+    bool PostSave() override { return true; }
+    bool WriteWithRow() override
+    {
+        entry().DBConnection()->Execute(
+            QStringLiteral("UPDATE tblRefContact SET Kind = 'DEALER' WHERE ContactID = 9"), dao::dbFailOnError);
+        return true;
+    }
+};
+
+TEST_F(Fixture, AWindowsOwnSavesNeverConflictWithEachOther)
+{
+    insert(9, QStringLiteral("Nine"));
+    ContactKeptOnScreen w;
+    w.setDataDatabase(db);
+    w.setKeyValue(9);
+    w.setPushedButton(1);
+    w.Display();
+    for (const char* name : {"Nine A", "Nine B", "Nine C"}) {
+        w.txtContactName->setText(QLatin1String(name));
+        w.Save();
+        EXPECT_TRUE(messages.shown().isEmpty()) << name << ": " << texts().join(u'|').toStdString();
+        EXPECT_EQ(value(9, QStringLiteral("ContactName")), QVariant(QLatin1String(name)));
+    }
+}
+
 TEST_F(Fixture, AnEmptiedAmountIsWrittenAsNull)
 {
     insert(4, QStringLiteral("Dunn"), QStringLiteral("12.5"));
@@ -230,7 +353,7 @@ TEST_F(Fixture, AnEmptyRequiredFieldStopsTheSave)
     w->txtContactName->clear();
     w->txtNotes->setPlainText(QStringLiteral("note"));
     w->Save();
-    EXPECT_EQ(texts(), QStringList{prompt(QStringLiteral("Unable to Update Record"), QStringLiteral("Col = 'CONTACTNAME'"))});
+    EXPECT_EQ(texts(), QStringList{prompt(QStringLiteral("Unable to Update Record"), QStringLiteral("Name - a value is required"))});
     EXPECT_EQ(value(5, QStringLiteral("ContactName")), QVariant(QStringLiteral("Evans")));
     EXPECT_TRUE(value(5, QStringLiteral("Notes")).isNull());
 }

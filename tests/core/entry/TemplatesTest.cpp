@@ -156,7 +156,7 @@ TEST_F(Members, ATooLongTextIsRefusedWithItsFieldNamedAndSpendsNoNumber)
     const QString keyBoxBefore = entry->txtAdTrackerID->text();
     entry->cmdNew()->click();
     EXPECT_EQ(texts(), QStringList{prompt(QStringLiteral("Unable to Update Record"),
-                                          QStringLiteral("Col = 'ADTRACKERDESCRIPTION' - at most %1 characters").arg(size))});
+                                          QStringLiteral("Description - at most %1 characters").arg(size))});
     EXPECT_EQ(counter("AdTrackerID"), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tlkpAdTracker")).toInt(), 0);
     EXPECT_EQ(entry->PushedButton(), 0);
@@ -212,7 +212,7 @@ TEST_F(Members, WhenTheSaveThatClosingAskedForFailsTheWindowStaysWithItsEdits)
     entry->cmdClose()->click();
     ASSERT_EQ(messages.shown().size(), 2) << texts().join(u'|').toStdString();
     EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Do you want to Save this Record First?"));
-    EXPECT_TRUE(messages.shown()[1].text.contains(QStringLiteral("ADTRACKERDESCRIPTION")));
+    EXPECT_TRUE(messages.shown()[1].text.contains(QStringLiteral("Description - at most")));
     ASSERT_EQ(lastOpened<frmAdTrackerAdd>(), entry);
     EXPECT_TRUE(entry->isVisible());
     EXPECT_TRUE(frameOf(entry)->isVisible());
@@ -442,6 +442,29 @@ TEST_F(Members, TypedEntryOfTwoTextKeysUnderASearchListing)
     EXPECT_EQ(lastOpened<frmZipCodeAdd>(), edit);
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("Error Occurred in Procedure:  tplLst.cmdEdit_Click")));
+}
+
+// A new row whose key another row holds is refused in the save's own error
+// box, which names the value that exists already rather than the engine's
+// general text; the window stays a new row with what was typed.
+TEST_F(Members, ADuplicateKeyNamesTheValueThatExistsAlready)
+{
+    exec(QStringLiteral("INSERT INTO tblZipCode (ZipCode, City, StateCode) VALUES ('10001', 'New York', 'NY')"));
+    auto* listing = showListing<frmZipCodeLst>(QStringLiteral("frmZipCodeLst"));
+    listing->cmdAdd()->click();
+    auto* entry = lastOpened<frmZipCodeAdd>();
+    ASSERT_NE(entry, nullptr);
+    entry->txtZipCode->setText(QStringLiteral("10001"));
+    entry->txtCity->setText(QStringLiteral("Manhattan"));
+    entry->txtStateCode->setText(QStringLiteral("NY"));
+    entry->cmdNew()->click();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral(
+                           "Error Occurred in Procedure:  SQLInsertRow\rError Number:  3022\rError Source:  DAO.Database\r"
+                           "Error Description:  A record with Zip Code \"10001\" already exists.\r"
+                           "Error Info: SQL Error Inserting Record")});
+    EXPECT_EQ(entry->PushedButton(), 0);
+    EXPECT_EQ(entry->txtCity->text(), QStringLiteral("Manhattan"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT City FROM tblZipCode WHERE ZipCode = '10001'")), QVariant(QStringLiteral("New York")));
 }
 
 TEST_F(Members, SearchFilterAndTheBannerWhateverOrderListingsClose)
