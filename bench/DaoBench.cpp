@@ -1,5 +1,7 @@
 // Recordsets over a 100,000-row table against the same statements run through
-// the bare SQLite C API on the same connection.
+// the bare SQLite C API on the same connection. The walks run over 100,000 and
+// 1,000,000 rows, beside a bare loop that converts the same values to Qt's
+// types as a field's value does.
 
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
@@ -10,32 +12,38 @@
 
 #include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <sqlite3.h>
 
 namespace {
 
 constexpr int kRows = 100000;
 
-std::shared_ptr<dao::Database> sharedDatabase()
+// A table of `rows` customers, made once per size.
+std::shared_ptr<dao::Database> customers(int rows)
 {
     static QTemporaryDir dir;
-    static std::shared_ptr<dao::Database> db = [] {
-        auto made = dao::Database::open(dir.filePath(QStringLiteral("DATA.MDB")), false, true);
-        made->Execute(QStringLiteral("CREATE TABLE Customers (CustNum INTEGER PRIMARY KEY, LastName TEXT(30) COLLATE NOCASE,"
-                                     " Active BOOLEAN, Balance CURRENCY, Since DATETIME)"));
-        made->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                     "INSERT INTO Customers SELECT i, 'Name' || i, -(i % 2), i * 1.25, '2004-02-29' FROM n")
-                          .arg(kRows),
-                      dao::dbFailOnError);
-        return made;
-    }();
+    static std::map<int, std::shared_ptr<dao::Database>> made;
+    std::shared_ptr<dao::Database>& db = made[rows];
+    if (!db) {
+        db = dao::Database::open(dir.filePath(QStringLiteral("DATA%1.MDB").arg(rows)), false, true);
+        db->Execute(QStringLiteral("CREATE TABLE Customers (CustNum INTEGER PRIMARY KEY, LastName TEXT(30) COLLATE NOCASE,"
+                                   " Active BOOLEAN, Balance CURRENCY, Since DATETIME)"));
+        db->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                   "INSERT INTO Customers SELECT i, 'Name' || i, -(i % 2), i * 1.25, '2004-02-29' FROM n")
+                        .arg(rows),
+                    dao::dbFailOnError);
+    }
     return db;
 }
 
-// Walks every row reading two fields, as a listing does.
+std::shared_ptr<dao::Database> sharedDatabase() { return customers(kRows); }
+
+// Walks every row reading two fields, as a listing does: the recordset type,
+// then the rows.
 void BM_RecordsetWalk(benchmark::State& state)
 {
-    auto db = sharedDatabase();
+    auto db = customers(static_cast<int>(state.range(1)));
     for (auto _ : state) {
         auto rs = db->OpenRecordset(QStringLiteral("Customers"), static_cast<int>(state.range(0)));
         qint64 sum = 0;
@@ -46,11 +54,13 @@ void BM_RecordsetWalk(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_RecordsetWalk)->Arg(dao::dbOpenDynaset)->Arg(dao::dbOpenSnapshot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordsetWalk)
+    ->ArgsProduct({{dao::dbOpenDynaset, dao::dbOpenSnapshot}, {100000, 1000000}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_BareSqliteWalk(benchmark::State& state)
 {
-    auto db = sharedDatabase();
+    auto db = customers(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db->handle(), "SELECT * FROM Customers", -1, &stmt, nullptr);
@@ -63,7 +73,28 @@ void BM_BareSqliteWalk(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_BareSqliteWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSqliteWalk)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The bare loop with the values made into Qt's types as a field gives them:
+// the number as an integer variant, the text as a QString variant.
+void BM_BareSqliteWalkConverting(benchmark::State& state)
+{
+    auto db = customers(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db->handle(), "SELECT * FROM Customers", -1, &stmt, nullptr);
+        qint64 sum = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const QVariant number(sqlite3_column_int(stmt, 0));
+            sum += number.toInt();
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+            benchmark::DoNotOptimize(QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, 1))));
+        }
+        sqlite3_finalize(stmt);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_BareSqliteWalkConverting)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Finds a row near the end by a text column without an index.
 void BM_RecordsetFindFirst(benchmark::State& state)
@@ -101,6 +132,43 @@ void BM_BareSqliteFindFirst(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BareSqliteFindFirst)->Unit(benchmark::kMillisecond);
+
+// A search of the 100,000 rows by a name typed in capitals: plain letters
+// (range 0) compare by the column's NOCASE, an accented one (range 1) by the
+// engine's own collation, which folds the rest of every name that starts as
+// the text does ("NAMÉ" and every "Name..." row). Nothing has the accented
+// name, so both read every row.
+const char* const kTypedNames[] = {"NAME99990", "NAMÉ99990"};
+
+void BM_RecordsetFindWithoutCase(benchmark::State& state)
+{
+    auto db = sharedDatabase();
+    auto rs = db->OpenRecordset(QStringLiteral("Customers"));
+    const QString criteria = QStringLiteral("LastName = '%1'").arg(QString::fromUtf8(kTypedNames[state.range(0)]));
+    for (auto _ : state) {
+        rs->FindFirst(criteria);
+        benchmark::DoNotOptimize(rs->NoMatch());
+    }
+}
+BENCHMARK(BM_RecordsetFindWithoutCase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same through the bare API: the column's NOCASE, and the engine's
+// collation named in the statement.
+void BM_BareSqliteFindWithoutCase(benchmark::State& state)
+{
+    auto db = sharedDatabase();
+    const QByteArray sql = state.range(0) == 0
+                               ? QByteArray("SELECT CustNum FROM Customers WHERE LastName = 'NAME99990' LIMIT 1")
+                               : QByteArray("SELECT CustNum FROM Customers WHERE LastName = 'NAMÉ99990' COLLATE "
+                                            "qz_nocase LIMIT 1");
+    for (auto _ : state) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db->handle(), sql.constData(), -1, &stmt, nullptr);
+        if (sqlite3_step(stmt) == SQLITE_ROW) { benchmark::DoNotOptimize(sqlite3_column_int(stmt, 0)); }
+        sqlite3_finalize(stmt);
+    }
+}
+BENCHMARK(BM_BareSqliteFindWithoutCase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Opening alone: the first row only.
 void BM_RecordsetOpen(benchmark::State& state)

@@ -1,5 +1,5 @@
-// The inventory listing over a store of 200,000 units and 60,000 orders:
-// opening it on every unit, choosing a status (its first screen of rows and
+// The inventory listing over a store of 20,000 or 200,000 units (the argument)
+// with 30 orders for every 100 units: opening it on every unit, choosing a status (its first screen of rows and
 // its row count), narrowing it to a location, and a unit found by its serial
 // number, each beside the bare SQLite statements that give the same rows
 // through the C API on the same connection.
@@ -20,19 +20,25 @@
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QComboBox>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <sqlite3.h>
 
 namespace {
 
-constexpr int kUnits = 200000;
-constexpr int kOrders = 60000;
 constexpr int kScreenRows = 30;
+constexpr int kSmall = 20000;
+constexpr int kLarge = 200000;
 
-std::shared_ptr<dao::Database> store()
+int ordersFor(int units) { return units * 3 / 10; }
+
+std::shared_ptr<dao::Database> store(int units)
 {
     static QTemporaryDir dir;
-    static std::shared_ptr<dao::Database> db = [] {
-        auto made = dao::Database::open(dir.filePath(QStringLiteral("DATA.MDB")), false, true);
+    static std::map<int, std::shared_ptr<dao::Database>> stores;
+    std::shared_ptr<dao::Database>& db = stores[units];
+    if (!db) {
+        const int orders = ordersFor(units);
+        auto made = dao::Database::open(dir.filePath(QStringLiteral("DATA%1.MDB").arg(units)), false, true);
         createCatalogueTables(*made, {QStringLiteral("tblInventory"), QStringLiteral("tblOrderHeader"),
                                       QStringLiteral("tlkpInstaller"), QStringLiteral("tlkpLocations"),
                                       QStringLiteral("tlkpSearchBy")});
@@ -46,16 +52,18 @@ std::shared_ptr<dao::Database> store()
                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                           "INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum, LastName, FirstName) "
                           "SELECT 1 + i % 3, i, i, 'LAST' || (i * 7919 % 5000), 'FIRST' || (i % 300) FROM n")
-                          .arg(kOrders),
+                          .arg(orders),
                       dao::dbFailOnError);
         // A fifth of the units assigned to an order, a tenth out with an
         // installer, the rest in store.
-        bench::addInventoryUnits(*made, kUnits, kOrders);
+        bench::addInventoryUnits(*made, units, orders);
         made->Execute(QStringLiteral("ANALYZE"));
-        return made;
-    }();
+        db = made;
+    }
     return db;
 }
+
+int unitsOf(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
 
 void readScreen(ListingWindow& w)
 {
@@ -65,10 +73,10 @@ void readScreen(ListingWindow& w)
     }
 }
 
-std::unique_ptr<frmInventoryLst> openListing()
+std::unique_ptr<frmInventoryLst> openListing(int units)
 {
     auto w = std::make_unique<frmInventoryLst>();
-    w->setDataDatabase(store());
+    w->setDataDatabase(store(units));
     w->Load();
     readScreen(*w);
     return w;
@@ -99,68 +107,68 @@ QByteArray bareStatus(const char* where)
 
 void BM_OpenInventoryListing(benchmark::State& state)
 {
-    store();
-    for (auto _ : state) { benchmark::DoNotOptimize(openListing()); }
+    store(unitsOf(state));
+    for (auto _ : state) { benchmark::DoNotOptimize(openListing(unitsOf(state))); }
 }
-BENCHMARK(BM_OpenInventoryListing)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenInventoryListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BareInventoryListing(benchmark::State& state)
 {
-    sqlite3* h = store()->handle();
+    sqlite3* h = store(unitsOf(state))->handle();
     const QByteArray sql = bareStatus("");
     for (auto _ : state) { bareScreen(h, sql.constData(), "SELECT count(*) FROM tblInventory"); }
 }
-BENCHMARK(BM_BareInventoryListing)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareInventoryListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The in-store units: both flags off.
 void BM_InStoreStatus(benchmark::State& state)
 {
-    auto w = openListing();
+    auto w = openListing(unitsOf(state));
     for (auto _ : state) {
         w->cboFilterBy()->setCurrentText(QStringLiteral("In Store Equipment Inventory"));
         w->cboFilterBy_Click();
         readScreen(*w);
     }
 }
-BENCHMARK(BM_InStoreStatus)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_InStoreStatus)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BareInStoreStatus(benchmark::State& state)
 {
-    sqlite3* h = store()->handle();
+    sqlite3* h = store(unitsOf(state))->handle();
     const QByteArray sql = bareStatus("WHERE CheckedOutToInstaller = 0 AND AssignedToCustomer = 0");
     for (auto _ : state) {
         bareScreen(h, sql.constData(),
                    "SELECT count(*) FROM tblInventory WHERE CheckedOutToInstaller = 0 AND AssignedToCustomer = 0");
     }
 }
-BENCHMARK(BM_BareInStoreStatus)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareInStoreStatus)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The assigned units, with the names of their orders.
 void BM_AssignedStatus(benchmark::State& state)
 {
-    auto w = openListing();
+    auto w = openListing(unitsOf(state));
     for (auto _ : state) {
         w->cboFilterBy()->setCurrentText(QStringLiteral("Assigned to Customer"));
         w->cboFilterBy_Click();
         readScreen(*w);
     }
 }
-BENCHMARK(BM_AssignedStatus)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AssignedStatus)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BareAssignedStatus(benchmark::State& state)
 {
-    sqlite3* h = store()->handle();
+    sqlite3* h = store(unitsOf(state))->handle();
     const QByteArray sql = bareStatus("WHERE AssignedToCustomer = -1");
     for (auto _ : state) {
         bareScreen(h, sql.constData(), "SELECT count(*) FROM tblInventory WHERE AssignedToCustomer = -1");
     }
 }
-BENCHMARK(BM_BareAssignedStatus)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareAssignedStatus)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The in-store units of one location.
 void BM_InStoreAtLocation(benchmark::State& state)
 {
-    auto w = openListing();
+    auto w = openListing(unitsOf(state));
     w->cboFilterBy()->setCurrentText(QStringLiteral("In Store Equipment Inventory"));
     w->cboFilterBy_Click();
     for (auto _ : state) {
@@ -169,11 +177,11 @@ void BM_InStoreAtLocation(benchmark::State& state)
         readScreen(*w);
     }
 }
-BENCHMARK(BM_InStoreAtLocation)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_InStoreAtLocation)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BareInStoreAtLocation(benchmark::State& state)
 {
-    sqlite3* h = store()->handle();
+    sqlite3* h = store(unitsOf(state))->handle();
     const QByteArray sql = bareStatus("WHERE CheckedOutToInstaller = 0 AND AssignedToCustomer = 0 "
                                       "AND tblInventory.LocationNum = 2");
     for (auto _ : state) {
@@ -182,33 +190,33 @@ void BM_BareInStoreAtLocation(benchmark::State& state)
                    "AND LocationNum = 2");
     }
 }
-BENCHMARK(BM_BareInStoreAtLocation)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareInStoreAtLocation)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A scanned serial number: the unit it names.
 void BM_UnitBySerialNumber(benchmark::State& state)
 {
-    dao::Database& db = *store();
+    dao::Database& db = *store(unitsOf(state));
     int i = 0;
     for (auto _ : state) {
-        const QString serial = QStringLiteral("R%1").arg(7000000 + 1 + (i++ * 7919) % kUnits);
+        const QString serial = QStringLiteral("R%1").arg(7000000 + 1 + (i++ * 7919) % unitsOf(state));
         benchmark::DoNotOptimize(inventory::findScannedUnit(db, {serial, std::nullopt}));
     }
 }
-BENCHMARK(BM_UnitBySerialNumber)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnitBySerialNumber)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
 
 void BM_BareUnitBySerialNumber(benchmark::State& state)
 {
-    sqlite3* h = store()->handle();
+    sqlite3* h = store(unitsOf(state))->handle();
     sqlite3_stmt* st = nullptr;
     int i = 0;
     for (auto _ : state) {
-        const QByteArray serial = QByteArray("R") + QByteArray::number(7000000 + 1 + (i++ * 7919) % kUnits);
+        const QByteArray serial = QByteArray("R") + QByteArray::number(7000000 + 1 + (i++ * 7919) % unitsOf(state));
         sqlite3_prepare_v2(h, "SELECT LocationNum, ItemNum FROM tblInventory WHERE SerialNumber = ?1", -1, &st, nullptr);
         sqlite3_bind_text(st, 1, serial.constData(), static_cast<int>(serial.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(st) == SQLITE_ROW) { benchmark::DoNotOptimize(sqlite3_column_int(st, 1)); }
         sqlite3_finalize(st);
     }
 }
-BENCHMARK(BM_BareUnitBySerialNumber)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareUnitBySerialNumber)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
 
 } // namespace

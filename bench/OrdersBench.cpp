@@ -1,9 +1,9 @@
-// The order and customer listings over a store of 200,000 customers with
-// 300,000 orders: opening each listing (its first screen of rows and its row
-// count), a search and a filter, each beside the bare SQLite statements that
-// give the same rows through the C API on the same connection. The bare
-// statements run on the same tables, so they read the order listing's index
-// once a listing has made it.
+// The order and customer listings over a store of 20,000 or 200,000 customers
+// (the argument) with 3 orders for every 2 customers: opening each listing
+// (its first screen of rows and its row count), a search and a filter, each
+// beside the bare SQLite statements that give the same rows through the C API
+// on the same connection. The bare statements run on the same tables, so they
+// read the order listing's index once a listing has made it.
 //
 // Run: build/bench/quenzar_orders_bench
 
@@ -22,20 +22,26 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <sqlite3.h>
 
 namespace {
 
-constexpr int kCustomers = 200000;
-constexpr int kOrders = 300000;
 // The rows a listing shows on its first screen.
 constexpr int kScreenRows = 30;
+constexpr int kSmall = 20000;
+constexpr int kLarge = 200000;
 
-std::shared_ptr<dao::Database> store()
+int customersOf(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
+
+std::shared_ptr<dao::Database> store(int customers)
 {
     static QTemporaryDir dir;
-    static std::shared_ptr<dao::Database> db = [] {
-        auto made = dao::Database::open(dir.filePath(QStringLiteral("DATA.MDB")), false, true);
+    static std::map<int, std::shared_ptr<dao::Database>> stores;
+    std::shared_ptr<dao::Database>& db = stores[customers];
+    if (!db) {
+        const int orders = customers * 3 / 2;
+        auto made = dao::Database::open(dir.filePath(QStringLiteral("DATA%1.MDB").arg(customers)), false, true);
         createCatalogueTables(*made, {QStringLiteral("tblCustomers"), QStringLiteral("tblOrderHeader"),
                                       QStringLiteral("tlkpSearchBy")});
         made->Execute(QStringLiteral(
@@ -44,7 +50,7 @@ std::shared_ptr<dao::Database> store()
             "HomePhoneNumber, SalesmanCode, EnteredBy, SocialSecurityNumber, DriversLicenseNumber) "
             "SELECT 1 + i % 3, i, 'LAST' || (i * 7919 % 5000), 'FIRST' || (i % 300), i || ' MAIN ST', "
             "'CITY' || (i % 60), 'NY', substr('00000' || (i % 99999), -5), '(212) 555-' || substr('0000' || (i % 10000), -4), "
-            "'S' || (i % 40), 'CLERK', substr('000000000' || i, -9), 'D' || i FROM n").arg(kCustomers),
+            "'S' || (i % 40), 'CLERK', substr('000000000' || i, -9), 'D' || i FROM n").arg(customers),
             dao::dbFailOnError);
         made->Execute(QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
@@ -55,16 +61,16 @@ std::shared_ptr<dao::Database> store()
             "'CITY' || (i % 60), 'NY', substr('00000' || (i % 99999), -5), '(212) 555-' || substr('0000' || (i % 10000), -4), "
             "'S' || (i % 40), 'CLERK', 'PROMO' || (i % 25), (i * 37) % 100, date('2019-01-01', '+' || (i % 2000) || "
             "' days'), '4111' || substr('000000000000' || i, -12), 'R' || i, 'Order comment ' || i FROM n")
-                          .arg(kOrders)
-                          .arg(kCustomers),
+                          .arg(orders)
+                          .arg(customers),
                       dao::dbFailOnError);
         made->Execute(QStringLiteral("INSERT INTO tlkpSearchBy ([Table], SearchBy, SearchTypeID, OrderBy) VALUES "
                                      "('Customer', 'LastName', 1, 1), ('Customer', 'City', 1, 2), "
                                      "('OrderHeader', 'LastName', 1, 1), ('OrderHeader', 'City', 1, 2)"),
                       dao::dbFailOnError);
         made->Execute(QStringLiteral("ANALYZE"));
-        return made;
-    }();
+        db = made;
+    }
     return db;
 }
 
@@ -78,10 +84,10 @@ void readScreen(ListingWindow& w)
 }
 
 template <class W>
-std::unique_ptr<W> openListing()
+std::unique_ptr<W> openListing(int customers)
 {
     auto w = std::make_unique<W>();
-    w->setDataDatabase(store());
+    w->setDataDatabase(store(customers));
     w->Load();
     readScreen(*w);
     return w;
@@ -125,82 +131,82 @@ const char* const kOrderColumns =
 
 void BM_OpenCustomerListing(benchmark::State& state)
 {
-    store();
-    for (auto _ : state) { benchmark::DoNotOptimize(openListing<frmCustomerLst>()); }
+    store(customersOf(state));
+    for (auto _ : state) { benchmark::DoNotOptimize(openListing<frmCustomerLst>(customersOf(state))); }
 }
-BENCHMARK(BM_OpenCustomerListing)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenCustomerListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BareCustomerListing(benchmark::State& state)
 {
-    sqlite3* h = store()->handle();
+    sqlite3* h = store(customersOf(state))->handle();
     const QByteArray sql = QByteArray("SELECT rowid, ") + kCustomerColumns + " FROM tblCustomers";
     for (auto _ : state) { bareScreen(h, sql.constData(), "SELECT count(*) FROM tblCustomers"); }
 }
-BENCHMARK(BM_BareCustomerListing)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareCustomerListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_OpenOrderListing(benchmark::State& state)
 {
     // The first opening makes the index of the listing's order; the timing is
     // of the openings after it (BM_FirstOpenOrderListing times that one).
-    openListing<frmOrderLst>();
-    for (auto _ : state) { benchmark::DoNotOptimize(openListing<frmOrderLst>()); }
+    openListing<frmOrderLst>(customersOf(state));
+    for (auto _ : state) { benchmark::DoNotOptimize(openListing<frmOrderLst>(customersOf(state))); }
 }
-BENCHMARK(BM_OpenOrderListing)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenOrderListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_FirstOpenOrderListing(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        store()->Execute(QStringLiteral("DROP INDEX IF EXISTS qz_listing_tblOrderHeader_OrderDate"));
+        store(customersOf(state))->Execute(QStringLiteral("DROP INDEX IF EXISTS qz_listing_tblOrderHeader_OrderDate"));
         state.ResumeTiming();
-        benchmark::DoNotOptimize(openListing<frmOrderLst>());
+        benchmark::DoNotOptimize(openListing<frmOrderLst>(customersOf(state)));
     }
 }
-BENCHMARK(BM_FirstOpenOrderListing)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_FirstOpenOrderListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_BareOrderListing(benchmark::State& state)
 {
-    sqlite3* h = store()->handle();
+    sqlite3* h = store(customersOf(state))->handle();
     const QByteArray sql = QByteArray("SELECT rowid, ") + kOrderColumns
         + " FROM tblOrderHeader WHERE OrderStatusID < 90 ORDER BY OrderDate DESC";
     for (auto _ : state) {
         bareScreen(h, sql.constData(), "SELECT count(*) FROM tblOrderHeader WHERE OrderStatusID < 90");
     }
 }
-BENCHMARK(BM_BareOrderListing)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareOrderListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Search: the listing moves to the first customer of that name.
 void BM_SearchCustomerListing(benchmark::State& state)
 {
-    auto w = openListing<frmCustomerLst>();
+    auto w = openListing<frmCustomerLst>(customersOf(state));
     for (auto _ : state) { search(*w, QStringLiteral("LastName"), QStringLiteral("LAST4321"), "cmdSearch"); }
 }
-BENCHMARK(BM_SearchCustomerListing)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchCustomerListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BareCustomerSearch(benchmark::State& state)
 {
-    sqlite3* h = store()->handle();
+    sqlite3* h = store(customersOf(state))->handle();
     for (auto _ : state) {
         bareScreen(h, "SELECT rowid FROM tblCustomers WHERE LastName LIKE 'LAST4321%' LIMIT 1",
                    "SELECT count(*) FROM tblCustomers WHERE rowid <= (SELECT rowid FROM tblCustomers "
                    "WHERE LastName LIKE 'LAST4321%' LIMIT 1)");
     }
 }
-BENCHMARK(BM_BareCustomerSearch)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareCustomerSearch)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Filter: the customers of one city, sorted by name.
 void BM_FilterCustomerListing(benchmark::State& state)
 {
     for (auto _ : state) {
-        auto w = openListing<frmCustomerLst>();
+        auto w = openListing<frmCustomerLst>(customersOf(state));
         search(*w, QStringLiteral("City"), QStringLiteral("CITY17"), "cmdFilter");
     }
 }
-BENCHMARK(BM_FilterCustomerListing)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FilterCustomerListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BareCustomerFilter(benchmark::State& state)
 {
-    sqlite3* h = store()->handle();
+    sqlite3* h = store(customersOf(state))->handle();
     const QByteArray sql = QByteArray("SELECT rowid, ") + kCustomerColumns
         + " FROM tblCustomers WHERE City LIKE 'CITY17%' ORDER BY LastName, FirstName";
     for (auto _ : state) {
@@ -208,18 +214,18 @@ void BM_BareCustomerFilter(benchmark::State& state)
         bareScreen(h, sql.constData(), "SELECT count(*) FROM tblCustomers WHERE City LIKE 'CITY17%'");
     }
 }
-BENCHMARK(BM_BareCustomerFilter)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareCustomerFilter)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_SearchOrderListing(benchmark::State& state)
 {
-    auto w = openListing<frmOrderLst>();
+    auto w = openListing<frmOrderLst>(customersOf(state));
     for (auto _ : state) { search(*w, QStringLiteral("LastName"), QStringLiteral("LAST4321"), "cmdSearch"); }
 }
-BENCHMARK(BM_SearchOrderListing)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchOrderListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BareOrderSearch(benchmark::State& state)
 {
-    sqlite3* h = store()->handle();
+    sqlite3* h = store(customersOf(state))->handle();
     for (auto _ : state) {
         bareScreen(h,
                    "SELECT rowid FROM tblOrderHeader WHERE OrderStatusID < 90 AND LastName LIKE 'LAST4321%' "
@@ -227,20 +233,20 @@ void BM_BareOrderSearch(benchmark::State& state)
                    "SELECT 1");
     }
 }
-BENCHMARK(BM_BareOrderSearch)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareOrderSearch)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_FilterOrderListing(benchmark::State& state)
 {
     for (auto _ : state) {
-        auto w = openListing<frmOrderLst>();
+        auto w = openListing<frmOrderLst>(customersOf(state));
         search(*w, QStringLiteral("City"), QStringLiteral("CITY17"), "cmdFilter");
     }
 }
-BENCHMARK(BM_FilterOrderListing)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FilterOrderListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BareOrderFilter(benchmark::State& state)
 {
-    sqlite3* h = store()->handle();
+    sqlite3* h = store(customersOf(state))->handle();
     const QByteArray open = QByteArray("SELECT rowid, ") + kOrderColumns
         + " FROM tblOrderHeader WHERE OrderStatusID < 90 ORDER BY OrderDate DESC";
     const QByteArray filter = QByteArray("SELECT rowid, ") + kOrderColumns
@@ -251,6 +257,6 @@ void BM_BareOrderFilter(benchmark::State& state)
                    "SELECT count(*) FROM tblOrderHeader WHERE OrderStatusID < 90 AND City LIKE 'CITY17%'");
     }
 }
-BENCHMARK(BM_BareOrderFilter)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareOrderFilter)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -2,8 +2,12 @@
 // global data object's whole open, with the check finding nothing to do), and
 // what the last steps of the upgrade, 17 to 21, cost on a folder that stands at
 // version 16. The whole road from a new folder is measured beside the check
-// alone in SchemaBench.cpp.
+// alone in SchemaBench.cpp. And the start up to the login window (the global
+// data object's open: the workgroup logon, the checks of the files, the schema
+// check and the location's settings) on a fresh folder and on one of 300,000
+// orders with two lines each.
 
+#include "bench/LargeStore.h"
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
 #include "platform/dao/DaoConstants.h"
@@ -19,10 +23,16 @@
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
 
 namespace {
 
-const char* const kFiles[] = {"DATA.MDB", "System.MDB", "Contracts.MDB", "SECURE.MDW"};
+// Every file of a folder, the workgroup's key with the databases.
+void copyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    for (const QString& name : QDir(from).entryList(QDir::Files | QDir::Hidden)) { QFile::copy(from + name, to + name); }
+}
 
 class QuietStart {
 public:
@@ -116,8 +126,7 @@ void BM_Steps17To21FromVersion16(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         const QString folder = dir.path() + QStringLiteral("/run%1/").arg(++round);
-        QDir().mkpath(folder);
-        for (const char* name : kFiles) { QFile::copy(at16 + QLatin1String(name), folder + QLatin1String(name)); }
+        copyFolder(at16, folder);
         state.ResumeTiming();
         if (!openOnce(folder)) {
             state.SkipWithError("steps 17 to 21 did not finish");
@@ -126,5 +135,50 @@ void BM_Steps17To21FromVersion16(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Steps17To21FromVersion16)->Unit(benchmark::kMillisecond);
+
+// A current folder with `orders` orders of two lines each, made once per count.
+QString currentFolder(int orders)
+{
+    static QTemporaryDir dir;
+    static std::map<int, QString> folders;
+    QString& folder = folders[orders];
+    if (folder.isEmpty()) {
+        const QString made = dir.path() + QStringLiteral("/orders%1/").arg(orders);
+        if (!folderAt(made, schema::kSystemDBVersion)) { return QString(); }
+        if (orders > 0) {
+            auto data = dao::Database::open(made + QStringLiteral("DATA.MDB"));
+            bench::addOrders(*data, orders);
+            bench::addTwoLinesPerOrder(*data, orders);
+            data->Close();
+        }
+        folder = made;
+    }
+    return folder;
+}
+
+// From the start to the login window: a fresh folder (0) and one of 300,000
+// orders, each closed as the program closes it before the next start (the
+// first start, untimed, finds it as the folder was made).
+void BM_StartToLoginWindow(benchmark::State& state)
+{
+    QuietStart quiet;
+    const QString folder = currentFolder(static_cast<int>(state.range(0)));
+    if (folder.isEmpty()) {
+        state.SkipWithError("the upgrade did not finish");
+        return;
+    }
+    schema::installSchemaCheck();
+    if (!openOnce(folder)) {
+        state.SkipWithError("the open failed");
+        return;
+    }
+    for (auto _ : state) {
+        if (!openOnce(folder)) {
+            state.SkipWithError("the open failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_StartToLoginWindow)->Arg(0)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,8 +5,12 @@
 #include "platform/dao/Engine.h"
 #include "platform/dao/SqliteError.h"
 
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDateTime>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSet>
+#include <QtCore/QSettings>
 #include <sqlite3.h>
 
 namespace DataFileCheck {
@@ -56,7 +60,74 @@ private:
     QString m_name;
 };
 
+quint32 bigEndian(const QByteArray& bytes, int at)
+{
+    quint32 value = 0;
+    for (int i = 0; i < 4; ++i) { value = (value << 8) | static_cast<quint8>(bytes[at + i]); }
+    return value;
+}
+
+// The header's page size and page count against the file's size: a file cut
+// short is not whole.
+bool headerFitsFile(const QByteArray& header, qint64 fileSize)
+{
+    const quint32 rawPageSize = (static_cast<quint8>(header[16]) << 8) | static_cast<quint8>(header[17]);
+    const qint64 pageSize = rawPageSize == 1 ? 65536 : rawPageSize;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) { return false; }
+    // The page count is good while the change counter and the version it was written at agree.
+    const quint32 pages = bigEndian(header, 28);
+    if (pages == 0 || bigEndian(header, 24) != bigEndian(header, 92)) { return true; }
+    return fileSize >= pageSize * pages;
+}
+
+// Where the file's state at its last clean close is kept in the user's settings.
+QString closeKey(const QString& path)
+{
+    const QByteArray name = QFileInfo(path).absoluteFilePath().toUtf8();
+    return QStringLiteral("Database/ClosedCleanly/")
+        + QString::fromLatin1(QCryptographicHash::hash(name, QCryptographicHash::Sha1).toHex());
+}
+
+// The file's size and time of last change.
+QString fileState(const QString& path)
+{
+    const QFileInfo info(path);
+    return QString::number(info.size()) + u' ' + QString::number(info.lastModified().toMSecsSinceEpoch());
+}
+
+// A write-ahead log with content: another connection has the file open, or
+// one ended without closing it.
+bool hasLog(const QString& path)
+{
+    const QFileInfo log(path + QStringLiteral("-wal"));
+    return log.exists() && log.size() > 0;
+}
+
 } // namespace
+
+void recordClose(const QString& pathIn)
+{
+    const QString path = funcFile::ResolvedPath(pathIn);
+    QSettings settings;
+    if (!QFileInfo(path).isFile() || hasLog(path)) {
+        settings.remove(closeKey(path));
+        return;
+    }
+    settings.setValue(closeKey(path), fileState(path));
+}
+
+void forgetClose(const QString& path)
+{
+    QSettings().remove(closeKey(funcFile::ResolvedPath(path)));
+}
+
+bool closedCleanly(const QString& pathIn)
+{
+    const QString path = funcFile::ResolvedPath(pathIn);
+    if (hasLog(path)) { return false; }
+    const QString recorded = QSettings().value(closeKey(path)).toString();
+    return !recorded.isEmpty() && recorded == fileState(path);
+}
 
 void check(const QString& pathIn, const QStringList& requiredTables)
 {
@@ -68,8 +139,10 @@ void check(const QString& pathIn, const QStringList& requiredTables)
     file.close();
     if (header.size() < 100 || !header.startsWith(kSqliteHeader)) { dao::raise(dao::Err::DamagedFile, pathIn); }
 
+    const bool whole = !closedCleanly(path);
+    if (!whole && !headerFitsFile(header, QFileInfo(path).size())) { dao::raise(dao::Err::DamagedFile, pathIn); }
     ReadOnlyConnection db(path, pathIn);
-    if (db.column("PRAGMA quick_check") != QStringList{QStringLiteral("ok")}) {
+    if (whole && db.column("PRAGMA quick_check") != QStringList{QStringLiteral("ok")}) {
         dao::raise(dao::Err::DamagedFile, pathIn);
     }
     QSet<QString> tables;

@@ -169,9 +169,16 @@ clsData::~clsData()
 
 void clsData::releaseDatabases()
 {
+    // The files opened here passed the check; once closed, the next start may
+    // take the short check of those that nobody has open.
+    QStringList opened;
+    for (const auto* db : {&m_dbData, &m_dbSystem, &m_dbContracts}) {
+        if (*db && (*db)->isOpen()) { opened << (*db)->Name(); }
+    }
     closeDatabase(m_dbData);
     closeDatabase(m_dbSystem);
     closeDatabase(m_dbContracts);
+    for (const QString& path : opened) { DataFileCheck::recordClose(path); }
 }
 
 void clsData::setRosterUser(const QString& user)
@@ -262,6 +269,11 @@ void clsData::dbOpenAccess()
             // The repair rewrites the file: no connection of ours may stay open
             // on it, and the roster must not list this program as a user of it.
             releaseDatabases();
+            // Nothing of a folder with a damaged file counts as closed cleanly:
+            // each file is read whole at the next start.
+            for (const char* name : {kDataFile.fileName, kSystemFile.fileName, kContractsFile.fileName}) {
+                DataFileCheck::forgetClose(m_dbPath + QLatin1String(name));
+            }
             m_registration.reset();
             if (g_repairWindow) { g_repairWindow(label, m_dbPath); }
         } else {

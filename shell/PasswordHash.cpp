@@ -46,9 +46,17 @@ bool verify(const QString& storedHash, const QString& password)
 
 void verifyNothing(const QString& password)
 {
-    // Made once per run at the current cost; its salt matters not, as no
-    // password is ever accepted through it.
-    static const QString nothing = hash(QStringLiteral("\x01"));
+    // A hash at the cost every password is hashed at, of 32 random bytes that
+    // were thrown away: no password is accepted through it, and checking one
+    // against it costs one hashing, as for a user who exists.
+    static const QString nothing = QStringLiteral(
+        "$argon2id$v=19$m=65536,t=2,p=1$pakFWaFdSTaAxFQ3fGUSGQ$uiCM56xa49adYSsYW6FVcHfqQhsm5gPrfB5G8Yr/fxg");
+    if (g_cheap) {
+        // Hashing at the lowest cost (tests): a hash of that cost, made once.
+        static const QString cheapNothing = hash(QStringLiteral("\x01"));
+        verify(cheapNothing, password);
+        return;
+    }
     verify(nothing, password);
 }
 

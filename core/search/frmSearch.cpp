@@ -33,29 +33,12 @@ bool isPhoneCharacter(QChar c)
         || c == u'x' || c == u'.' || c == u' ';
 }
 
-// Moves the recordset to its first row that meets the criterion. The rows
-// that meet it are read in the recordset's own order up to the first one, and
-// the recordset goes there by its bookmark: a listing sorted by an index finds
-// a match near its top without reading every row of a large table. Where a
-// bookmark does not carry over (the rows of a query over several tables),
-// FindFirst does it. False when no row meets it.
+// Moves the recordset to its first row that meets the criterion. The engine
+// finds it by one statement in the recordset's own order (through the index
+// the criterion or the order can use) and reads the listing's rows only as far
+// as that row. False when no row meets it.
 bool moveToFirstMatch(dao::Recordset& rs, const QString& criterion)
 {
-    const QString filter = rs.Filter();
-    const QString sort = rs.Sort();
-    try {
-        rs.setFilter(criterion);
-        rs.setSort(QString());
-        const std::shared_ptr<dao::Recordset> matches = rs.OpenRecordset(dao::dbOpenSnapshot);
-        rs.setFilter(filter);
-        rs.setSort(sort);
-        if (matches->EOF_()) { return false; }
-        rs.setBookmark(matches->Bookmark());
-        return true;
-    } catch (const std::exception&) {
-        rs.setFilter(filter);
-        rs.setSort(sort);
-    }
     rs.FindFirst(criterion);
     return !rs.NoMatch();
 }

@@ -28,6 +28,11 @@ QString engineDescription(long number)
     case Err::TooFewParameters: return QStringLiteral("Too few parameters. Expected %1.");
     case Err::SyntaxError: return QStringLiteral("Syntax error in query expression '%1'.");
     case Err::DeleteWithoutTable: return QStringLiteral("Specify the table containing the records you want to delete.");
+    case Err::InsertSyntax: return QStringLiteral("Syntax error in INSERT INTO statement.");
+    case Err::SelectSyntax:
+        return QStringLiteral("The SELECT statement includes a reserved word or an argument name that is misspelled or "
+                              "missing, or the punctuation is incorrect.");
+    case Err::UpdateSyntax: return QStringLiteral("Syntax error in UPDATE statement.");
     case Err::NoSuchObject:
         return QStringLiteral("The database engine cannot find the input table or query '%1'.  Make "
                               "sure it exists and that its name is spelled correctly.");

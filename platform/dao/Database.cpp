@@ -16,6 +16,7 @@
 #include <QtSql/QSqlError>
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <sqlite3.h>
 
 namespace dao {
@@ -77,6 +78,7 @@ std::shared_ptr<Database> Database::open(const QString& pathIn, bool readOnly, b
         sqlite3_busy_timeout(db->m_handle, engine().busyTimeout());
         sqlite3_extended_result_codes(db->m_handle, 1);
         if (!readOnly) { db->exec("PRAGMA journal_mode=WAL"); }
+        db->m_walMode = db->pragmaText("PRAGMA journal_mode").compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
         db->exec("SELECT count(*) FROM sqlite_master");
         db->exec("PRAGMA foreign_keys=OFF");
         db->exec("PRAGMA case_sensitive_like=OFF");
@@ -103,6 +105,12 @@ void Database::Close()
     m_schema.reset();
     sqlite3_finalize(m_dataVersionStatement);
     m_dataVersionStatement = nullptr;
+    sqlite3_finalize(m_temporaryObjects);
+    m_temporaryObjects = nullptr;
+    // Statements still open on it (a recordset's clone kept elsewhere) let it
+    // close when they are finalized.
+    sqlite3_close_v2(m_reader);
+    m_reader = nullptr;
     m_handle = nullptr;
     m_savepoints = 0;
     if (!m_connectionName.isEmpty()) {
@@ -128,6 +136,51 @@ void Database::exec(const char* sql)
         sqlite3_free(message);
         raiseSqliteError(sqlite3_extended_errcode(m_handle), text, m_name);
     }
+}
+
+QString Database::pragmaText(const char* sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    QString text;
+    if (sqlite3_prepare_v2(m_handle, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+        text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    }
+    sqlite3_finalize(stmt);
+    return text;
+}
+
+sqlite3* Database::readerHandle()
+{
+    if (!m_handle || !m_walMode || m_readerFailed) { return nullptr; }
+    if (!m_temporaryObjects) {
+        sqlite3_prepare_v3(m_handle, "SELECT count(*) FROM temp.sqlite_master", -1, SQLITE_PREPARE_PERSISTENT,
+                           &m_temporaryObjects, nullptr);
+    }
+    bool temporary = true;
+    if (m_temporaryObjects && sqlite3_step(m_temporaryObjects) == SQLITE_ROW) {
+        temporary = sqlite3_column_int(m_temporaryObjects, 0) != 0;
+    }
+    sqlite3_reset(m_temporaryObjects);
+    if (temporary) { return nullptr; }
+    if (!m_reader) {
+        const char* file = sqlite3_db_filename(m_handle, "main");
+        if (!file || !*file) {
+            m_readerFailed = true;
+            return nullptr;
+        }
+        sqlite3* reader = nullptr;
+        if (sqlite3_open_v2(file, &reader, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(reader);
+            m_readerFailed = true;
+            return nullptr;
+        }
+        sqlite3_busy_timeout(reader, engine().busyTimeout());
+        sqlite3_extended_result_codes(reader, 1);
+        sqlite3_exec(reader, "PRAGMA case_sensitive_like=OFF", nullptr, nullptr, nullptr);
+        registerEngineFunctions(reader);
+        m_reader = reader;
+    }
+    return m_reader;
 }
 
 quint64 Database::changeCount(bool askOthers)
@@ -210,11 +263,31 @@ void Database::runStatements(const QString& sql, bool failOnError)
         m_recordsAffected = 0;
         raiseSqliteError(code, message, m_name);
     };
+    // A statement SQLite will not prepare: with the fail-on-error option, it
+    // fails as the engine's statement fails (an unknown name is a parameter
+    // without a value, 3061; a syntax error is the statement's own); without
+    // it, with SQLite's message.
+    auto refused = [&](const QString& statement) {
+        std::exception_ptr error;
+        try {
+            if (failOnError) { raisePrepareError(m_handle, statement, m_name); }
+            raiseSqliteError(m_handle, m_name);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (failOnError) {
+            sqlite3_exec(m_handle, outermost ? "ROLLBACK" : "ROLLBACK TO qz_execute; RELEASE qz_execute", nullptr,
+                         nullptr, nullptr);
+            ++m_changes;
+        }
+        m_recordsAffected = 0;
+        std::rethrow_exception(error);
+    };
     while (p < end) {
         sqlite3_stmt* stmt = nullptr;
         const char* tail = nullptr;
         if (sqlite3_prepare_v2(m_handle, p, static_cast<int>(end - p), &stmt, &tail) != SQLITE_OK) {
-            fail(sqlite3_extended_errcode(m_handle), QString::fromUtf8(sqlite3_errmsg(m_handle)));
+            refused(QString::fromUtf8(p, static_cast<int>(end - p)));
         }
         const QString text = QString::fromUtf8(p, static_cast<int>(tail - p));
         p = tail;
@@ -227,7 +300,7 @@ void Database::runStatements(const QString& sql, bool failOnError)
                 const QByteArray rewritten = ignoring->toUtf8();
                 if (sqlite3_prepare_v2(m_handle, rewritten.constData(), static_cast<int>(rewritten.size()), &stmt,
                                        nullptr) != SQLITE_OK) {
-                    fail(sqlite3_extended_errcode(m_handle), QString::fromUtf8(sqlite3_errmsg(m_handle)));
+                    refused(*ignoring);
                 }
             }
         }

@@ -82,6 +82,14 @@ public:
     // The stored name of a table or view, looked up without regard to case.
     std::optional<QString> objectName(const QString& name, bool* isView = nullptr) const;
 
+    // A second connection to the file that only reads, for recordsets that read
+    // their rows as they are visited: a statement left open on it between calls
+    // holds nothing this connection needs (the file is in WAL mode) and does not
+    // keep this connection on the data as it was. None where the file cannot
+    // have one (not in WAL mode, in memory) or where this connection has
+    // temporary objects the other would not see.
+    sqlite3* readerHandle();
+
     // A count that grows whenever the data of the file may have changed: by
     // the rows this connection wrote and, when `askOthers`, by a commit of
     // another connection seen since the last time (one more each). Recordsets
@@ -102,6 +110,8 @@ private:
     void attach(Recordset* rs) { m_recordsets.push_back(rs); }
     void detach(Recordset* rs);
     void exec(const char* sql);
+    // The first column of the first row of a statement, as text.
+    QString pragmaText(const char* sql);
     void runStatements(const QString& sql, bool failOnError);
 
     QString m_name;
@@ -115,6 +125,10 @@ private:
     qint64 m_totalChanges = 0;
     qint64 m_dataVersion = -1;
     sqlite3_stmt* m_dataVersionStatement = nullptr;
+    bool m_walMode = false;
+    sqlite3* m_reader = nullptr;
+    bool m_readerFailed = false;
+    sqlite3_stmt* m_temporaryObjects = nullptr;
     std::vector<Recordset*> m_recordsets;
     std::unique_ptr<dao::Schema> m_schema;
 };

@@ -1,5 +1,6 @@
 // Expressions of the engine's dialect in SQLite's terms.
 #include "platform/dao/DaoError.h"
+#include "platform/dao/DialectFunctions.h"
 #include "platform/dao/DialectTranslator.h"
 #include "platform/dao/LikePattern.h"
 #include "platform/dao/SqlText.h"
@@ -7,6 +8,7 @@
 #include "platform/runtime/VbValue.h"
 
 #include <QtCore/QSet>
+#include <algorithm>
 
 namespace dao::dialect::detail {
 
@@ -94,8 +96,47 @@ bool takesColumnCollation(const Operand& o)
 
 QString withNoCase(const Operand& o, const QString& sql)
 {
-    return (o.primary ? sql : u'(' + sql + u')') + QStringLiteral(" COLLATE NOCASE");
+    return (o.primary ? sql : u'(' + sql + u')') + QStringLiteral(" COLLATE ") + QLatin1String(kNoCaseCollation);
 }
+
+namespace {
+
+// A text with a letter outside ASCII that has another case.
+bool foldsBeyondAscii(const Operand& o)
+{
+    if (o.shape != Operand::Text) { return false; }
+    return std::any_of(o.text.begin(), o.text.end(), [](QChar c) {
+        return c.unicode() >= 128 && (c.toCaseFolded() != c || c.toUpper() != c || c.toLower() != c);
+    });
+}
+
+// Where a text column meets a text with letters outside ASCII, its own
+// collation (SQLite's NOCASE, A-Z only) would tell "José" from "JOSÉ": the
+// comparison takes the engine's collation instead. An equality keeps a range
+// on the column's own collation over the text's ASCII start, so that an index
+// of the column still finds the rows.
+QString comparedWithoutCase(const Operand& column, const QString& columnSql, const QString& op, const Operand& text,
+                            const QString& textSql, bool columnFirst)
+{
+    const QString collated = textSql + QStringLiteral(" COLLATE ") + QLatin1String(kNoCaseCollation);
+    const QString comparison = columnFirst ? columnSql + op + collated : collated + op + columnSql;
+    if (op.trimmed() != QLatin1String("=") || column.shape != Operand::Column) { return u'(' + comparison + u')'; }
+    QString prefix;
+    for (const QChar c : text.text) {
+        if (c.unicode() >= 128) { break; }
+        prefix += c.toLower();
+    }
+    if (prefix.isEmpty()) { return u'(' + comparison + u')'; }
+    QString range = QStringLiteral(" AND ") + columnSql.trimmed() + QStringLiteral(" >= ") + stringLiteral(prefix);
+    const QChar last = prefix.back();
+    if (last.unicode() < 127) {
+        prefix.back() = QChar(last.unicode() + 1);
+        range += QStringLiteral(" AND ") + columnSql.trimmed() + QStringLiteral(" < ") + stringLiteral(prefix);
+    }
+    return u'(' + comparison + range + u')';
+}
+
+} // namespace
 
 int Translator::infixPower(const Token& t, const Token& after)
 {
@@ -234,8 +275,16 @@ Operand Translator::compare(const Operand& leftIn, const QString& op, const Oper
     const Operand right = asText(rightIn);
     const Operand& left = leftIn;
     QString l = valueOf(left);
-    if (!takesColumnCollation(left) && !takesColumnCollation(right) && !isNumeric(left) && !isNumeric(right)) {
+    const bool leftColumn = takesColumnCollation(left);
+    const bool rightColumn = takesColumnCollation(right);
+    if (!leftColumn && !rightColumn && !isNumeric(left) && !isNumeric(right)) {
         l = withNoCase(left, l);
+    } else if (leftColumn && !left.collated && !rightColumn && foldsBeyondAscii(right)) {
+        return made(left.lead, comparedWithoutCase(left, l, op, right, right.lead + valueOf(right), true),
+                    Operand::Truth, true);
+    } else if (rightColumn && !right.collated && !leftColumn && foldsBeyondAscii(left)) {
+        return made(left.lead, comparedWithoutCase(right, right.lead + valueOf(right), op, left, l, false),
+                    Operand::Truth, true);
     }
     return made(left.lead, l + op + right.lead + valueOf(right), Operand::Truth, false);
 }
@@ -273,6 +322,7 @@ Operand Translator::in(const Operand& left, const QString& words)
     QString list;
     bool numbersOnly = true;
     bool columns = false;
+    bool beyondAscii = false;
     if (cur().isSymbol("(") && !startsQuery(m_i + 1)) {
         list = take();
         while (!cur().isSymbol(")")) {
@@ -280,6 +330,7 @@ Operand Translator::in(const Operand& left, const QString& words)
             if (cur().isSymbol(",")) { list += take(); continue; }
             const Operand item = asText(expr(0));
             numbersOnly = numbersOnly && isNumeric(item);
+            beyondAscii = beyondAscii || foldsBeyondAscii(item);
             columns = columns || takesColumnCollation(item);
             list += item.lead + valueOf(item);
         }
@@ -291,6 +342,7 @@ Operand Translator::in(const Operand& left, const QString& words)
     }
     QString l = valueOf(left);
     if (!takesColumnCollation(left) && !isNumeric(left) && !numbersOnly && !columns) { l = withNoCase(left, l); }
+    else if (left.shape == Operand::Column && !left.collated && !columns && beyondAscii) { l = withNoCase(left, l); }
     return made(left.lead, l + words + list, Operand::Truth, false);
 }
 
@@ -302,6 +354,8 @@ Operand Translator::between(const Operand& left, const QString& words)
     QString l = valueOf(left);
     if (!takesColumnCollation(left) && !isNumeric(left) && !takesColumnCollation(low)
         && !takesColumnCollation(high) && !(isNumeric(low) && isNumeric(high))) {
+        l = withNoCase(left, l);
+    } else if (left.shape == Operand::Column && !left.collated && (foldsBeyondAscii(low) || foldsBeyondAscii(high))) {
         l = withNoCase(left, l);
     }
     return made(left.lead, l + words + low.lead + valueOf(low) + andWord + high.lead + valueOf(high),

@@ -5,6 +5,7 @@
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/VbValue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -405,6 +406,67 @@ void avgValue(sqlite3_context* ctx)
     sqlite3_result_double(ctx, static_cast<double>((exact + s->inexact + s->compensation) / s->count));
 }
 
+// qz_nocase: text compared as its Unicode case folding (Qt's), so that "JOSÉ"
+// and "José" are equal as the engine has them. Runs of ASCII compare as
+// SQLite's NOCASE compares them, without leaving UTF-8; the rest is folded.
+int compareWithoutCase(void*, int leftSize, const void* leftData, int rightSize, const void* rightData)
+{
+    const auto* left = static_cast<const unsigned char*>(leftData);
+    const auto* right = static_cast<const unsigned char*>(rightData);
+    const int common = std::min(leftSize, rightSize);
+    int i = 0;
+    for (; i < common; ++i) {
+        unsigned char a = left[i];
+        unsigned char b = right[i];
+        if ((a | b) & 0x80) { break; }
+        if (a >= 'A' && a <= 'Z') { a = static_cast<unsigned char>(a + 32); }
+        if (b >= 'A' && b <= 'Z') { b = static_cast<unsigned char>(b + 32); }
+        if (a != b) { return a < b ? -1 : 1; }
+    }
+    if (i == common && (i == leftSize || !(left[i] & 0x80)) && (i == rightSize || !(right[i] & 0x80))) {
+        return leftSize == rightSize ? 0 : (leftSize < rightSize ? -1 : 1);
+    }
+    // From the first character outside ASCII (the same place in both: the
+    // text before it is ASCII, one byte a character).
+    const QString a = QString::fromUtf8(reinterpret_cast<const char*>(left + i), leftSize - i).toCaseFolded();
+    const QString b = QString::fromUtf8(reinterpret_cast<const char*>(right + i), rightSize - i).toCaseFolded();
+    const int order = a.compare(b);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+// First and Last: the value of the first (last) row of the group, as read,
+// Null included; of its own type, so that a date stays a date.
+struct KeptValue {
+    sqlite3_value* value;
+    bool set;
+};
+
+template <bool last>
+void keepStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* kept = static_cast<KeptValue*>(sqlite3_aggregate_context(ctx, sizeof(KeptValue)));
+    if (!kept) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    if (kept->set && !last) { return; }
+    sqlite3_value_free(kept->value);
+    kept->value = sqlite3_value_dup(argv[0]);
+    kept->set = true;
+}
+
+void keepFinal(sqlite3_context* ctx)
+{
+    auto* kept = static_cast<KeptValue*>(sqlite3_aggregate_context(ctx, 0));
+    if (!kept || !kept->value) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_value(ctx, kept->value);
+    sqlite3_value_free(kept->value);
+    kept->value = nullptr;
+}
+
 using Fn = void (*)(sqlite3_context*, int, sqlite3_value**);
 
 struct Scalar {
@@ -452,6 +514,12 @@ void registerDialectFunctions(sqlite3* db)
         checkRegistered(db, sqlite3_create_window_function(db, a.name, 1, flags, nullptr, sumStep, a.value, a.value,
                                                            sumInverse, nullptr));
     }
+    checkRegistered(db, sqlite3_create_function_v2(db, "First", 1, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, nullptr,
+                                                   keepStep<false>, keepFinal, nullptr));
+    checkRegistered(db, sqlite3_create_function_v2(db, "Last", 1, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, nullptr,
+                                                   keepStep<true>, keepFinal, nullptr));
+    checkRegistered(db, sqlite3_create_collation_v2(db, kNoCaseCollation, SQLITE_UTF8, nullptr, compareWithoutCase,
+                                                    nullptr));
 }
 
 } // namespace dao

@@ -2,13 +2,17 @@
 // The SQL functions that the translated dialect calls for the engine's operators
 // (qz_add, qz_sub, qz_mul, qz_div for + - * /, qz_idiv for \, qz_mod for Mod,
 // qz_pow for ^, qz_concat for &, qz_like for Like, qz_truth for a condition's
-// value) and the exact sum, total and avg that replace SQLite's built-ins on
-// the connection. How money stays exact is told at tenThousandths in the
-// implementation.
+// value), the aggregates First and Last, and the exact sum, total and avg that
+// replace SQLite's built-ins on the connection. How money stays exact is told at tenThousandths in the
+// implementation. And the collation qz_nocase: text compared without regard to
+// the case of any letter (Unicode case folding), where SQLite's NOCASE folds
+// A-Z only.
 
 struct sqlite3;
 
 namespace dao {
+
+constexpr const char* kNoCaseCollation = "qz_nocase";
 
 void registerDialectFunctions(sqlite3* db);
 

@@ -598,7 +598,11 @@ QString Translator::queryBody(QString* into)
     if (cur().isWord("ORDER") && next().isWord("BY")) {
         orderBy = take();
         orderBy += take();
+        // The columns of one SELECT's tables; after a UNION the terms name its result.
+        const auto* outer = m_orderTables;
+        m_orderTables = cores.size() == 1 ? &cores.front().tables : nullptr;
         terms = orderTerms();
+        m_orderTables = outer;
         orderBy += joinTerms(terms);
     }
     QString limit;
@@ -758,6 +762,7 @@ SelectCore Translator::selectCore()
         const JoinSource source = joinSource();
         core.from += source.sql;
         core.joined = source.terms > 1;
+        core.tables = source.tables;
         core.from += region(clauseEnds);
         if (core.from.contains(QLatin1String(" IN '"), Qt::CaseInsensitive)) {
             unsupported(QStringLiteral("FROM ... IN (another database)"));
@@ -770,7 +775,10 @@ SelectCore Translator::selectCore()
     if (cur().isWord("GROUP") && next().isWord("BY")) {
         core.group = take();
         core.group += take();
+        const auto* outer = m_orderTables;
+        m_orderTables = &core.tables;
         core.group += joinTerms(orderTerms());
+        m_orderTables = outer;
     }
     if (cur().isWord("HAVING")) {
         core.having = take();
@@ -824,6 +832,9 @@ std::vector<OrderTerm> Translator::orderTerms()
         term.expr = expr(0);
         QString sql = valueOf(term.expr);
         if (!takesColumnCollation(term.expr) && !isNumeric(term.expr)) { sql = withNoCase(term.expr, sql); }
+        else if (term.expr.shape == Operand::Column && !term.expr.collated && isTextColumn(term.expr)) {
+            sql = withNoCase(term.expr, sql);
+        }
         term.sql = term.expr.lead + sql;
         if (cur().isWord("ASC") || cur().isWord("DESC")) { term.suffix += take(); }
         if (cur().isWord("NULLS")) {
@@ -834,6 +845,21 @@ std::vector<OrderTerm> Translator::orderTerms()
         if (!cur().isSymbol(",")) { return terms; }
         ++m_i;
     }
+}
+
+bool Translator::isTextColumn(const Operand& column) const
+{
+    if (!m_orderTables || !m_db) { return false; }
+    const QString name = m_t[static_cast<std::size_t>(column.last)].name();
+    QString qualifier;
+    if (column.last - 2 >= column.first && m_t[static_cast<std::size_t>(column.last - 1)].isSymbol(".")) {
+        qualifier = m_t[static_cast<std::size_t>(column.last - 2)].name();
+    }
+    for (const TableRef& table : *m_orderTables) {
+        if (!qualifier.isEmpty() && !table.named(qualifier)) { continue; }
+        if (const int type = typeOf(columnsOf(table.table), name)) { return isTextType(type); }
+    }
+    return false;
 }
 
 QString Translator::joinTerms(const std::vector<OrderTerm>& terms)

@@ -48,6 +48,18 @@ struct SelectItem {
     bool star = false;
 };
 
+struct TableRef {
+    QString sql;      // the table as written, with its alias
+    QString table;    // its name as written
+    QString name;     // its last part, unquoted
+    QString alias;    // unquoted, or empty
+    bool named(const QString& n) const
+    {
+        return n.compare(alias.isEmpty() ? name : alias, Qt::CaseInsensitive) == 0
+               || (alias.isEmpty() && n.compare(name, Qt::CaseInsensitive) == 0);
+    }
+};
+
 struct SelectCore {
     QString lead;                    // SELECT with what precedes it
     QString quantifier;              // DISTINCT or ALL as written
@@ -61,19 +73,9 @@ struct SelectCore {
     QStringList qualifiers;          // of the columns of the select list
     bool aggregated = false;
     QString values;                  // a VALUES list instead of a SELECT
+    std::vector<TableRef> tables;    // of its FROM clause
 };
 
-struct TableRef {
-    QString sql;      // the table as written, with its alias
-    QString table;    // its name as written
-    QString name;     // its last part, unquoted
-    QString alias;    // unquoted, or empty
-    bool named(const QString& n) const
-    {
-        return n.compare(alias.isEmpty() ? name : alias, Qt::CaseInsensitive) == 0
-               || (alias.isEmpty() && n.compare(name, Qt::CaseInsensitive) == 0);
-    }
-};
 
 // A column of a table written to, with its field type.
 struct Column {
@@ -211,8 +213,11 @@ private:
     SelectItem selectItem(int type);
 
     // Terms of ORDER BY, GROUP BY and PARTITION BY: an expression orders text
-    // without regard to case, as a column does.
+    // without regard to case, and so does a text column of the tables in
+    // `m_orderTables` (by the engine's collation, where its own NOCASE folds
+    // A-Z only).
     std::vector<OrderTerm> orderTerms();
+    bool isTextColumn(const Operand& column) const;
     static QString joinTerms(const std::vector<OrderTerm>& terms);
 
     // Tokens up to a stop word, a ')' or ';' of this level, or the end (or a
@@ -249,6 +254,7 @@ private:
     sqlite3* m_db = nullptr;
     QHash<QString, QString> m_parameters;         // declared names by lower-case name
     std::vector<DeclaredParameter> m_declared;
+    const std::vector<TableRef>* m_orderTables = nullptr;
     QStringList* m_qualifiers = nullptr;          // while reading a select list
     bool* m_aggregated = nullptr;
     const std::vector<int>* m_valueTypes = nullptr;  // an INSERT's field types for its VALUES

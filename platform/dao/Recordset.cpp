@@ -111,16 +111,15 @@ struct Recordset::Impl {
     void goTo(long target)
     {
         cancelEdit();
-        const long size = rows->size();
         serial = -1;
         if (target < 0) {
             bof = true;
-            eof = size == 0;
+            eof = !rows->reach(0);
             return;
         }
-        if (target >= size) {
+        if (!rows->reach(target)) {
             eof = true;
-            bof = size == 0;
+            bof = rows->size() == 0;
             reached = kAll;
             return;
         }
@@ -142,6 +141,13 @@ struct Recordset::Impl {
 
     QVariant value(int column)
     {
+        // On a row, not editing: the value as the rows have it.
+        if (!closed && editMode == dbEditNone && !bof && !eof && serial >= 0 && found
+            && indexVersion == rows->version() && db->isOpen()) {
+            QVariant v;
+            if (!rows->valueInto(index, column, v)) { raise(Err::RecordDeleted); }
+            return v;
+        }
         checkOpen();
         if (editMode != dbEditNone) { return buffer[column]; }
         requireCurrent();
@@ -206,15 +212,15 @@ std::shared_ptr<Recordset> Recordset::open(std::shared_ptr<Database> db, const Q
             sql = QStringLiteral("SELECT * FROM ") + sqltext::quoteIdentifier(*real);
         } else if (const auto stored = readQueryDefSql(db->connection(), *ident)) {
             d.name = *ident;
-            sql = dialect::toSqlite(sqltext::withoutTrailingSemicolons(*stored));
+            sql = dialect::toSqlite(sqltext::withoutTrailingSemicolons(*stored), db->handle());
         } else {
             raise(Err::NoSuchObject, *ident);
         }
     } else {
         d.name = source.left(256);
-        sql = dialect::toSqlite(sqltext::withoutTrailingSemicolons(source));
+        sql = dialect::toSqlite(sqltext::withoutTrailingSemicolons(source), db->handle());
     }
-    d.rows = std::make_shared<RowSet>(RowSet::Source{db, sqltext::withoutTrailingSemicolons(sql), type, options, params});
+    d.rows = RowSet::open(RowSet::Source{db, sqltext::withoutTrailingSemicolons(sql), type, options, params});
     d.makeFields(rs.get());
     db->attach(rs.get());
     d.goTo(0);
@@ -265,7 +271,7 @@ void Recordset::MoveFirst()
 {
     d->checkOpen();
     if (d->moved) { d->refuseBackward(); }
-    if (d->rows->size() == 0) { raise(Err::NoCurrentRecord); }
+    if (!d->rows->reach(0)) { raise(Err::NoCurrentRecord); }
     d->goTo(0);
 }
 
@@ -283,6 +289,7 @@ void Recordset::MovePrevious()
     d->refuseBackward();
     if (d->bof) { raise(Err::NoCurrentRecord); }
     if (d->eof) {
+        d->rows->complete();
         d->goTo(d->rows->size() - 1);
         return;
     }
@@ -294,6 +301,7 @@ void Recordset::MoveLast()
 {
     d->checkOpen();
     d->refuseBackward();
+    d->rows->complete();
     if (d->rows->size() == 0) { raise(Err::NoCurrentRecord); }
     d->goTo(d->rows->size() - 1);
     d->reached = kAll;
@@ -314,9 +322,11 @@ void Recordset::Move(long rows)
 long Recordset::RecordCount()
 {
     d->checkOpen();
-    const long size = d->rows->size();
-    if (d->type == dbOpenTable || d->reached == kAll) { return size; }
-    return std::min(size, d->reached);
+    if (d->type == dbOpenTable || d->reached == kAll) {
+        d->rows->complete();
+        return d->rows->size();
+    }
+    return std::min(d->rows->size(), d->reached);
 }
 
 long Recordset::AbsolutePosition() const
@@ -329,7 +339,7 @@ void Recordset::setAbsolutePosition(long position)
 {
     d->checkOpen();
     d->refuseBackward();
-    if (position < 0 || position >= d->rows->size()) { raise(Err::InvalidArgument); }
+    if (position < 0 || !d->rows->reach(position)) { raise(Err::InvalidArgument); }
     d->goTo(position);
 }
 
@@ -432,6 +442,7 @@ void Recordset::FindPrevious(const QString& criteria)
     d->checkOpen();
     if (d->bof && !d->forwardOnly()) { d->noMatch = true; return; }
     if (d->eof) {
+        d->rows->complete();
         d->find(criteria, d->rows->size() - 1, -1);
         return;
     }
@@ -442,6 +453,7 @@ void Recordset::FindPrevious(const QString& criteria)
 void Recordset::FindLast(const QString& criteria)
 {
     d->checkOpen();
+    d->rows->complete();
     d->find(criteria, d->rows->size() - 1, -1);
 }
 
@@ -516,7 +528,7 @@ void Recordset::Requery()
 {
     d->checkOpen();
     d->reset();
-    d->rows = std::make_shared<RowSet>(d->rows->source());
+    d->rows = RowSet::open(d->rows->source());
     d->goTo(0);
 }
 
@@ -527,27 +539,38 @@ long Recordset::fetchedCount() const
     return handed == kAll ? size : std::min(size, handed);
 }
 
-bool Recordset::canFetchMore() const { return isOpen() && fetchedCount() < d->rows->size(); }
+bool Recordset::canFetchMore() const
+{
+    if (!isOpen()) { return false; }
+    const long fetched = fetchedCount();
+    try {
+        return d->rows->reach(fetched);
+    } catch (const AppError&) {
+        return fetched < d->rows->size();
+    }
+}
 
 long Recordset::fetchMore(long rows)
 {
     d->checkOpen();
     const long before = fetchedCount();
-    const long size = d->rows->size();
-    d->exposed = rows >= size - before ? kAll : before + rows;
+    const long wanted = rows >= kAll - before ? kAll : before + rows;
+    if (wanted != kAll) { d->rows->reach(wanted - 1); }
+    else { d->rows->complete(); }
+    d->exposed = d->rows->isComplete() && wanted >= d->rows->size() ? kAll : wanted;
     return fetchedCount() - before;
 }
 
 long Recordset::countRows()
 {
     d->checkOpen();
-    return d->rows->size();
+    return d->rows->countAll();
 }
 
 QVariant Recordset::rowValue(long row, int column)
 {
     d->checkOpen();
-    if (column < 0 || column >= FieldCount() || row < 0 || row >= d->rows->size()) { return QVariant(); }
+    if (column < 0 || column >= FieldCount() || row < 0 || !d->rows->reach(row)) { return QVariant(); }
     return d->rows->value(row, column).value_or(QVariant());
 }
 

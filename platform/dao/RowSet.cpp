@@ -3,12 +3,18 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/DialectFunctions.h"
 #include "platform/dao/FieldTypes.h"
+#include "platform/dao/SchemaPrivate.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqliteError.h"
 #include "platform/dao/Transaction.h"
 #include "platform/dao/ValueConvert.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <algorithm>
 #include <atomic>
 #include <map>
@@ -31,10 +37,22 @@ constexpr long kLastPage = 512;
 constexpr std::size_t kCachedRows = 8192;
 // Rows of a copy per page.
 constexpr long kCopyPage = 4096;
+// Rows a recordset reads when it opens, on the database's own connection; it
+// reads any more on the reading connection, as the caller goes.
+constexpr long kRowsReadAtOnce = 64;
 // Room for the text of a row kept for later (memory not written to costs little).
 constexpr qsizetype kTextPerRow = 64;
 // Criteria whose matches are kept.
 constexpr std::size_t kKeptCriteria = 4;
+// The values the moving statement gives are taken as the data as it stands
+// for at most this many rows, or this long, before other workstations' writes
+// are asked for again.
+constexpr int kStepsBetweenChecks = 256;
+constexpr qint64 kMillisecondsBetweenChecks = 100;
+// How long the moving statement stays open once started: it keeps the
+// reading connection on the data as it was, which holds back the log's
+// copying into the file.
+constexpr int kCursorLifetimeMs = 2000;
 
 // The layer's own parameters are numbered from here; the statement's named
 // parameters, which come before them in the text, take the numbers below.
@@ -85,7 +103,8 @@ void bindKey(sqlite3_stmt* statement, int index, qint64 key)
 
 qint64 keyColumn(sqlite3_stmt* statement, int column)
 {
-    return sqlite3_column_type(statement, column) == SQLITE_NULL ? kNoRow : sqlite3_column_int64(statement, column);
+    sqlite3_value* value = sqlite3_column_value(statement, column);
+    return sqlite3_value_type(value) == SQLITE_NULL ? kNoRow : sqlite3_value_int64(value);
 }
 
 QByteArray keyBytes(const qint64* keys, int width)
@@ -157,35 +176,71 @@ private:
     std::vector<std::vector<qint64>> m_keys;
 };
 
+// The lists whose statements are open on a reading connection. They share
+// one reading of the file, the one the first of them started: a list that
+// starts when the file has changed since makes the others let go first, so
+// that it reads the file as it is now.
+struct ReaderUse {
+    quint64 stamp = 0;
+    std::vector<std::weak_ptr<RowSet>> lists;
+    quint64 definitionsRead = 0;   // the stamp its definitions were last read again at
+    bool definitionsKnown = false;
+};
+
+std::unordered_map<sqlite3*, ReaderUse>& readerUses()
+{
+    // Never destroyed: a recordset may outlive the statics at exit.
+    static auto* uses = new std::unordered_map<sqlite3*, ReaderUse>;
+    return *uses;
+}
+
 } // namespace
 
 RowSet::RowSet(Source source) : m_source(std::move(source)), m_id(nextListId())
 {
     m_handle = m_source.db->handle();
     m_parts = sqltext::parseSelect(m_source.sql);
+    if (m_parts) {
+        m_from = m_parts->fromClause;
+        m_selectList = m_parts->selectList;
+    }
     m_stamp = m_source.db->changeCount(true);
     if (m_source.type != dbOpenSnapshot && m_source.type != dbOpenForwardOnly) { resolveKeys(); }
-    if (keyed()) {
-        readKeys();
-    } else {
-        readCopy();
+}
+
+std::shared_ptr<RowSet> RowSet::open(Source source)
+{
+    std::shared_ptr<RowSet> rows(new RowSet(std::move(source)));
+    // The rows are read by statements made from the clauses: the statement
+    // as written must be one the engine runs.
+    if (rows->keyed()) { rows->prepare(rows->m_source.sql); }
+    if (!rows->startCursor()) {
+        if (rows->keyed()) {
+            rows->readKeys();
+        } else {
+            rows->readCopy();
+        }
     }
-    nameColumns();
+    rows->nameColumns();
+    return rows;
 }
 
 RowSet::~RowSet()
 {
+    m_cursor.statement.reset();
     Recycled<Page, Cell>::instance().give(m_keys);
 }
 
 void RowSet::fail() const { raiseSqliteError(m_handle, m_source.db->Name()); }
 
-Statement RowSet::prepare(const QString& sql) const
+Statement RowSet::prepare(const QString& sql) const { return prepareOn(m_handle, sql); }
+
+Statement RowSet::prepareOn(sqlite3* handle, const QString& sql) const
 {
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(m_handle, utf8.constData(), static_cast<int>(utf8.size()), &raw, nullptr) != SQLITE_OK) {
-        fail();
+    if (sqlite3_prepare_v2(handle, utf8.constData(), static_cast<int>(utf8.size()), &raw, nullptr) != SQLITE_OK) {
+        raisePrepareError(handle, sql, m_source.db->Name());
     }
     Statement statement(raw);
     if (!statement) { raise(Err::InvalidOperation); }
@@ -202,21 +257,32 @@ void RowSet::resolveKeys()
         || !m_parts->having.isEmpty()) {
         return;
     }
-    const auto refs = sqltext::tableReferences(m_parts->fromClause);
+    const auto refs = sqltext::tableReferences(m_from);
     if (!refs || refs->size() > 31) { return; }
     QList<sqltext::TableReference> tables = *refs;
+    bool overView = false;
     for (sqltext::TableReference& ref : tables) {
         bool isView = false;
         const auto real = m_source.db->objectName(ref.table, &isView);
-        if (!real || isView) { return; }
+        if (!real) { return; }
+        if (isView) {
+            overView = true;
+            break;
+        }
         ref.table = *real;
+    }
+    if (overView) {
+        // The rows of a view over tables are the rows of its tables.
+        if (tables.size() != 1 || !expandView()) { return; }
+    } else {
+        m_tables = tables;
+        for (const sqltext::TableReference& ref : m_tables) { m_keyExprs << ref.qualifier + QStringLiteral(".rowid"); }
     }
     QStringList aliases;
     for (const sqltext::SelectItem& item : sqltext::selectItems(m_parts->selectList)) {
         if (!item.alias.isEmpty()) { aliases << item.alias; }
     }
-    m_tables = tables;
-    m_width = static_cast<int>(tables.size());
+    m_width = static_cast<int>(m_tables.size());
     m_keysWithList = sqltext::refersToNames(m_parts->where, aliases)
                      || sqltext::refersToNames(m_parts->orderBy, aliases, true);
     try {
@@ -225,9 +291,12 @@ void RowSet::resolveKeys()
         describeColumns(probe.get(), sqlite3_column_count(probe.get()) - m_width);
     } catch (const AppError&) {
         m_tables.clear();
+        m_keyExprs.clear();
         m_width = 0;
         m_pageStatements.clear();
         m_columns.clear();
+        m_from = m_parts->fromClause;
+        m_selectList = m_parts->selectList;
         return;
     }
     const bool editable = (m_source.type == dbOpenTable || m_source.type == dbOpenDynaset)
@@ -236,6 +305,82 @@ void RowSet::resolveKeys()
         c.writable = editable && c.tableRef >= 0 && !c.origin.isEmpty();
         m_updatable = m_updatable || c.writable;
     }
+}
+
+bool RowSet::expandView()
+{
+    const sqltext::TableReference ref = sqltext::tableReferences(m_from)->front();
+    bool isView = false;
+    const auto viewName = m_source.db->objectName(ref.table, &isView);
+    if (!viewName || !isView) { return false; }
+    QString body;
+    QStringList viewColumns;
+    std::vector<std::pair<QString, QString>> origins;
+    {
+        const Statement definition =
+            prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = %1")
+                        .arg(sqltext::quoteIdentifier(*viewName).replace(u'"', u'\'')));
+        if (sqlite3_step(definition.get()) != SQLITE_ROW) { return false; }
+        body = viewBody(utf8Text(reinterpret_cast<const char*>(sqlite3_column_text(definition.get(), 0))));
+        const Statement columns = prepare(QStringLiteral("SELECT * FROM ") + sqltext::quoteIdentifier(*viewName));
+        for (int i = 0; i < sqlite3_column_count(columns.get()); ++i) {
+            viewColumns << utf8Text(sqlite3_column_name(columns.get(), i));
+            origins.emplace_back(utf8Text(sqlite3_column_table_name(columns.get(), i)),
+                                 utf8Text(sqlite3_column_origin_name(columns.get(), i)));
+        }
+    }
+    const auto inner = sqltext::parseSelect(body);
+    if (!inner || inner->distinct || inner->aggregate || !inner->groupBy.isEmpty() || !inner->having.isEmpty()
+        || !inner->orderBy.isEmpty() || !inner->tail.isEmpty()) {
+        return false;
+    }
+    const auto innerRefs = sqltext::tableReferences(inner->fromClause);
+    if (!innerRefs || innerRefs->isEmpty() || innerRefs->size() > 31) { return false; }
+    QList<sqltext::TableReference> tables = *innerRefs;
+    for (sqltext::TableReference& table : tables) {
+        bool innerView = false;
+        const auto real = m_source.db->objectName(table.table, &innerView);
+        if (!real || innerView) { return false; }
+        table.table = *real;
+    }
+    // The view's rows with the keys of their tables after its own columns,
+    // known by the name the statement gives the view.
+    QString rows = QStringLiteral("SELECT ") + inner->selectList;
+    for (int i = 0; i < tables.size(); ++i) {
+        rows += QStringLiteral(", %1.rowid AS __qz_k%2").arg(tables[i].qualifier).arg(i);
+    }
+    rows += QStringLiteral(" FROM ") + inner->fromClause;
+    if (!inner->where.isEmpty()) { rows += QStringLiteral(" WHERE ") + inner->where; }
+    {
+        // Its columns must be the view's (their names may differ in case: a
+        // view names a column as its table does): a view that names its own
+        // columns is left whole.
+        const Statement probe = prepare(QStringLiteral("SELECT * FROM (%1) LIMIT 0").arg(rows));
+        if (sqlite3_column_count(probe.get()) != viewColumns.size() + tables.size()) { return false; }
+        for (int i = 0; i < viewColumns.size(); ++i) {
+            if (utf8Text(sqlite3_column_name(probe.get(), i)).compare(viewColumns[i], Qt::CaseInsensitive) != 0) {
+                return false;
+            }
+        }
+    }
+    const QString list = m_selectList.trimmed();
+    if (list == QLatin1String("*") || list.compare(ref.qualifier + QStringLiteral(".*"), Qt::CaseInsensitive) == 0
+        || list.compare(ref.name + QStringLiteral(".*"), Qt::CaseInsensitive) == 0) {
+        // The columns under the view's own names.
+        QStringList named;
+        for (const QString& column : viewColumns) {
+            const QString quoted = sqltext::quoteIdentifier(column);
+            named << ref.qualifier + u'.' + quoted + QStringLiteral(" AS ") + quoted;
+        }
+        m_selectList = named.join(QLatin1String(", "));
+    } else if (list.contains(u'*')) {
+        return false;
+    }
+    m_from = u'(' + rows + QStringLiteral(") AS ") + ref.qualifier;
+    m_view = ViewRows{inner->fromClause, inner->where, ref.qualifier, viewColumns, origins};
+    m_tables = tables;
+    for (int i = 0; i < tables.size(); ++i) { m_keyExprs << ref.qualifier + QStringLiteral(".__qz_k%1").arg(i); }
+    return true;
 }
 
 void RowSet::describeColumns(sqlite3_stmt* statement, int count)
@@ -259,7 +404,6 @@ void RowSet::describeColumns(sqlite3_stmt* statement, int count)
         m_columns.push_back(c);
     }
 }
-
 void RowSet::nameColumns()
 {
     auto tableName = [&](const Column& c) { return c.tableRef >= 0 ? m_tables[c.tableRef].name : c.table; };
@@ -331,16 +475,26 @@ void RowSet::computeExpressionTypes()
 QString RowSet::keyColumns() const
 {
     QStringList keys;
-    for (int ref = 0; ref < m_width; ++ref) {
-        keys << QStringLiteral("%1.rowid AS __qz_k%2").arg(m_tables[ref].qualifier).arg(ref);
-    }
+    for (int ref = 0; ref < m_width; ++ref) { keys << QStringLiteral("%1 AS __qz_k%2").arg(m_keyExprs[ref]).arg(ref); }
     return keys.join(QLatin1String(", "));
 }
 
 QString RowSet::rowsByKeySql(const QString& condition) const
 {
-    return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
-        .arg(m_parts->selectList, keyColumns(), m_parts->fromClause, condition);
+    return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4").arg(m_selectList, keyColumns(), m_from, condition);
+}
+
+QString RowSet::listOrder() const
+{
+    const QString& order = m_parts->orderBy;
+    if (order.isEmpty()) { return m_keyExprs.join(QLatin1String(", ")); }
+    // Rows that the statement's order leaves tied follow their keys, in the
+    // direction of its last term (the way an index of it is read), so that
+    // every reading lists them alike.
+    const bool descending = order.trimmed().endsWith(QLatin1String("DESC"), Qt::CaseInsensitive);
+    QStringList keys;
+    for (const QString& key : m_keyExprs) { keys << (descending ? key + QStringLiteral(" DESC") : key); }
+    return order + QStringLiteral(", ") + keys.join(QLatin1String(", "));
 }
 
 void RowSet::readKeys()
@@ -350,14 +504,9 @@ void RowSet::readKeys()
     // tables (the same on every reading); the keys are then sorted here, so
     // that the engine may read them from the smallest index that holds them.
     const bool sortHere = p.orderBy.isEmpty() && p.tail.isEmpty();
-    QString order = p.orderBy;
-    if (order.isEmpty()) {
-        QStringList keys;
-        for (const sqltext::TableReference& ref : m_tables) { keys << ref.qualifier + QStringLiteral(".rowid"); }
-        order = keys.join(QLatin1String(", "));
-    }
-    QString sql = QStringLiteral("SELECT ") + (m_keysWithList ? p.selectList + QStringLiteral(", ") : QString())
-                  + keyColumns() + QStringLiteral(" FROM ") + p.fromClause;
+    const QString order = listOrder();
+    QString sql = QStringLiteral("SELECT ") + (m_keysWithList ? m_selectList + QStringLiteral(", ") : QString())
+                  + keyColumns() + QStringLiteral(" FROM ") + m_from;
     if (!p.where.isEmpty()) { sql += QStringLiteral(" WHERE ") + p.where; }
     if (!sortHere) { sql += QStringLiteral(" ORDER BY ") + order; }
     if (!p.tail.isEmpty()) { sql += u' ' + p.tail; }
@@ -412,6 +561,398 @@ void RowSet::readCopy()
     if (rc != SQLITE_DONE) { fail(); }
 }
 
+// ---------------------------------------------------------------------------
+// The list read as the caller goes
+
+QString RowSet::cursorSql() const
+{
+    if (!keyed()) { return m_source.sql; }
+    const sqltext::SelectParts& p = *m_parts;
+    // In the order of their tables when the statement gives none, as the
+    // keys read at once are sorted.
+    const QString order = listOrder();
+    QString sql = QStringLiteral("SELECT ") + m_selectList + QStringLiteral(", ") + keyColumns() + QStringLiteral(" FROM ")
+                  + m_from;
+    if (!p.where.isEmpty()) { sql += QStringLiteral(" WHERE ") + p.where; }
+    sql += QStringLiteral(" ORDER BY ") + order;
+    if (!p.tail.isEmpty()) { sql += u' ' + p.tail; }
+    return sql;
+}
+
+bool RowSet::startCursor()
+{
+    // Inside a transaction of this connection, the reading connection would
+    // not see what it wrote: everything is read here at once.
+    if (!sqlite3_get_autocommit(m_handle)) { return false; }
+    // The first rows are read here, in one go: most recordsets hold no more,
+    // and need nothing else.
+    const Statement first = prepare(cursorSql());
+    if (!keyed()) {
+        describeColumns(first.get(), sqlite3_column_count(first.get()));
+        computeExpressionTypes();
+    }
+    Recycled<Page, Cell>::instance().take(m_keys);
+    m_touchedKeys.resize(static_cast<std::size_t>(m_width));
+    const quint64 stamp = m_stamp;
+    int rc = SQLITE_ROW;
+    long rows = 0;
+    while (rows < kRowsReadAtOnce && (rc = sqlite3_step(first.get())) == SQLITE_ROW) {
+        listRow(first.get(), true);
+        ++rows;
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) { fail(); }
+    flushFill();
+    if (rc == SQLITE_DONE) { return true; }
+    m_reader = m_source.db->readerHandle();
+    if (!m_reader) {
+        // No reading connection: the rest now, as the rows were always read.
+        while ((rc = sqlite3_step(first.get())) == SQLITE_ROW) { listRow(first.get(), false); }
+        if (rc != SQLITE_DONE) { fail(); }
+        return true;
+    }
+    // The rest as the caller goes, on the reading connection, from after the
+    // rows read here.
+    m_complete = false;
+    try {
+        resumeCursor();
+    } catch (const AppError&) {
+        m_reader = nullptr;
+        m_cursor.statement.reset();
+        while ((rc = sqlite3_step(first.get())) == SQLITE_ROW) { listRow(first.get(), false); }
+        if (rc != SQLITE_DONE) { fail(); }
+        m_complete = true;
+        return true;
+    }
+    if (!keyed() && m_stamp != stamp) {
+        // A copy holds the data of one reading: the file changed between the
+        // two, so it is read again whole on the reading connection.
+        m_copy.clear();
+        m_count = 0;
+        m_complete = false;
+        openCursor();
+    }
+    return true;
+}
+
+void RowSet::openCursor()
+{
+    m_cursor.statement.reset();
+    checkFresh(true);
+    // Before the statement is made: it is made on the definitions as the
+    // reading connection has them.
+    shareReader();
+    m_cursor.statement = prepareOn(m_reader, cursorSql());
+    m_cursor.serial = -1;
+    m_cursor.pending = false;
+    m_cursor.stamp = m_stamp;
+    m_cursor.values = keyed();
+    m_cursor.checkDue = false;
+    m_cursor.stepsSinceCheck = 0;
+    m_cursor.sinceCheck.start();
+    scheduleRelease();
+}
+
+void RowSet::shareReader()
+{
+    ReaderUse& use = readerUses()[m_reader];
+    std::vector<std::shared_ptr<RowSet>> reading;
+    for (const std::weak_ptr<RowSet>& weak : use.lists) {
+        const std::shared_ptr<RowSet> list = weak.lock();
+        if (list && list.get() != this && list->m_cursor.statement) { reading.push_back(list); }
+    }
+    use.lists.clear();
+    if (!reading.empty() && use.stamp != m_stamp) {
+        // They read the file as it was: they let go, and this list reads it as it is.
+        for (const std::shared_ptr<RowSet>& list : reading) { list->releaseCursor(); }
+        reading.clear();
+    }
+    if (reading.empty()) {
+        use.stamp = m_stamp;
+        // Nothing holds the reading connection on the file as it was: a
+        // statement that reads the file lets it take in definitions changed
+        // since (a statement made before would have the columns it had).
+        if (!use.definitionsKnown || use.definitionsRead != m_stamp) {
+            if (sqlite3_exec(m_reader, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr) != SQLITE_OK) {
+                raiseSqliteError(m_reader, m_source.db->Name());
+            }
+            use.definitionsRead = m_stamp;
+            use.definitionsKnown = true;
+        }
+    }
+    for (const std::shared_ptr<RowSet>& list : reading) { use.lists.push_back(list); }
+    use.lists.push_back(weak_from_this());
+}
+
+void RowSet::scheduleRelease()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) { return; }
+    const quint64 generation = ++m_cursor.generation;
+    QTimer::singleShot(kCursorLifetimeMs, app, [weak = weak_from_this(), generation] {
+        const std::shared_ptr<RowSet> rows = weak.lock();
+        if (rows && rows->m_cursor.generation == generation) { rows->releaseCursor(); }
+    });
+}
+
+bool RowSet::reachSlow(long index, bool keepPassed)
+{
+    if (m_complete) { return false; }
+    if (!m_cursor.statement) { resumeCursor(); }
+    // Read ahead after finding the place again, so that a list read a little
+    // at a time does not find it again for every few rows.
+    const long target = std::max<long>(index, static_cast<long>(std::min<qint64>(m_readAhead, LONG_MAX)));
+    while (size() <= target) {
+        // The rows passed on the way are kept for when they are visited; the
+        // row the caller goes to is read from the statement itself.
+        if (!stepCursor(keepPassed && size() < index)) { break; }
+    }
+    m_readAhead = 0;
+    return index < size();
+}
+
+void RowSet::complete()
+{
+    if (m_complete) { return; }
+    if (!m_cursor.statement) { resumeCursor(); }
+    while (stepCursor(false)) {}
+}
+
+bool RowSet::stepCursor(bool keep)
+{
+    sqlite3_stmt* statement = m_cursor.statement.get();
+    if (!statement) { return false; }
+    int rc = SQLITE_ROW;
+    if (m_cursor.pending) {
+        m_cursor.pending = false;
+    } else {
+        rc = sqlite3_step(statement);
+    }
+    if (rc == SQLITE_DONE) {
+        finishCursor();
+        m_complete = true;
+        m_lost = false;
+        return false;
+    }
+    if (rc != SQLITE_ROW) {
+        const int code = sqlite3_extended_errcode(m_reader);
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_reader));
+        finishCursor();
+        m_lost = true;
+        raiseSqliteError(code, message, m_source.db->Name());
+    }
+    const qint64 serial = listRow(statement, false);
+    m_cursor.serial = serial;
+    if (!keyed()) { return true; }
+    // Freshness, once per move: this connection's writes by anything but
+    // this list, and now and then other workstations' writes.
+    if (m_cursor.values && m_source.db->changeCount(false) != m_cursor.stamp) { m_cursor.values = false; }
+    if (++m_cursor.stepsSinceCheck >= kStepsBetweenChecks
+        || ((m_cursor.stepsSinceCheck & 15) == 0 && m_cursor.sinceCheck.elapsed() >= kMillisecondsBetweenChecks)) {
+        m_cursor.checkDue = true;
+    }
+    if (keep) { keepCursorRow(serial); }
+    return true;
+}
+
+qint64 RowSet::listRow(sqlite3_stmt* statement, bool keepValues)
+{
+    if (!keyed()) {
+        if (m_count % kCopyPage == 0) { m_copy.push_back(newPage(static_cast<std::size_t>(kCopyPage), m_columns.size())); }
+        const qint64 serial = m_count++;
+        takeRow(*m_copy.back(), statement, serial);
+        return serial;
+    }
+    const int first = static_cast<int>(m_columns.size());
+    for (int ref = 0; ref < m_width; ++ref) {
+        qint64 key = keyColumn(statement, first + ref);
+        if (!m_rekeyed.empty()) {
+            if (const auto it = m_rekeyed.find({ref, key}); it != m_rekeyed.end()) { key = it->second; }
+        }
+        m_keys.push_back(key);
+    }
+    const qint64 serial = m_count++;
+    listSerial(serial);
+    if (keepValues) {
+        // Read on the database's own connection just now: as good as a page.
+        if (!m_fill) { m_fill = newPage(static_cast<std::size_t>(kLastPage), m_columns.size()); }
+        takeRow(*m_fill, statement, serial);
+        if (static_cast<long>(m_fill->rows.size()) >= kLastPage) { flushFill(); }
+    }
+    return serial;
+}
+
+void RowSet::listSerial(qint64 serial)
+{
+    if (m_listed) { m_order.push_back(serial); }
+    if (m_keysIndexed) {
+        const qint64* keys = &m_keys[static_cast<std::size_t>(serial * m_width)];
+        if (m_width == 1) { m_serialByKey[keys[0]] = serial; }
+        else { m_serialByKeys.insert(keyBytes(keys, m_width), serial); }
+    }
+}
+
+void RowSet::checkCursor()
+{
+    const quint64 now = m_source.db->changeCount(true);
+    if (now != m_cursor.stamp) { m_cursor.values = false; }
+    m_cursor.checkDue = false;
+    m_cursor.stepsSinceCheck = 0;
+    m_cursor.sinceCheck.restart();
+}
+
+bool RowSet::cursorServes(qint64 serial)
+{
+    if (!m_cursor.values || m_cursor.serial != serial || m_cursor.pending || !m_cursor.statement) { return false; }
+    if (m_cursor.checkDue) {
+        checkCursor();
+        if (!m_cursor.values) { return false; }
+    }
+    for (int ref = 0; ref < m_width; ++ref) {
+        const auto& touched = m_touchedKeys[static_cast<std::size_t>(ref)];
+        if (!touched.empty() && touched.count(keyOf(serial, ref))) { return false; }
+    }
+    return true;
+}
+
+void RowSet::keepCursorRow(qint64 serial)
+{
+    if (!cursorServes(serial)) { return; }
+    // Its values are as good as a page read now: kept with the pages, under
+    // the same bound and dropped with them when the data changes.
+    checkFresh(false);
+    if (m_stamp != m_cursor.stamp) { return; }
+    if (!m_fill) { m_fill = newPage(static_cast<std::size_t>(kLastPage), m_columns.size()); }
+    takeRow(*m_fill, m_cursor.statement.get(), serial);
+    if (static_cast<long>(m_fill->rows.size()) >= kLastPage) { flushFill(); }
+}
+
+void RowSet::flushFill()
+{
+    if (!m_fill) { return; }
+    if (m_fill->rows.empty()) {
+        m_fill.reset();
+        return;
+    }
+    keepPage(std::move(m_fill));
+}
+
+void RowSet::finishCursor()
+{
+    flushFill();
+    m_cursor.statement.reset();
+    m_cursor.serial = -1;
+    m_cursor.pending = false;
+    m_cursor.values = false;
+    ++m_cursor.generation;
+}
+
+void RowSet::releaseCursor()
+{
+    if (!m_cursor.statement) { return; }
+    if (!keyed()) {
+        // A copy keeps the data as it was when it was opened: the rest is
+        // read now, before the reading connection moves on.
+        complete();
+        return;
+    }
+    finishCursor();
+    m_lost = !m_complete;
+}
+
+void RowSet::resumeCursor()
+{
+    if (m_complete) { return; }
+    if (!m_reader) { raise(Err::ObjectClosed); }
+    openCursor();
+    m_cursor.checkDue = true;
+    if (m_count == 0) { return; }
+    sqlite3_stmt* statement = m_cursor.statement.get();
+    auto stepOrFail = [&] {
+        const int rc = sqlite3_step(statement);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            const int code = sqlite3_extended_errcode(m_reader);
+            const QString message = QString::fromUtf8(sqlite3_errmsg(m_reader));
+            finishCursor();
+            raiseSqliteError(code, message, m_source.db->Name());
+        }
+        return rc == SQLITE_ROW;
+    };
+    if (!keyed()) {
+        // A copy goes on after as many rows as it holds.
+        for (qint64 i = 0; i < m_count; ++i) {
+            if (!stepOrFail()) {
+                finishCursor();
+                m_complete = true;
+                return;
+            }
+        }
+        return;
+    }
+    // Read ahead as far again as the rows already listed.
+    m_readAhead = 2 * m_count;
+    const int first = static_cast<int>(m_columns.size());
+    std::vector<qint64> rowKeys(static_cast<std::size_t>(m_width));
+    auto readKeys = [&] {
+        for (int ref = 0; ref < m_width; ++ref) { rowKeys[static_cast<std::size_t>(ref)] = keyColumn(statement, first + ref); }
+    };
+    const qint64* last = &m_keys[static_cast<std::size_t>((m_count - 1) * m_width)];
+    // The rows up to the last one listed are passed over; a row after it that
+    // is listed already (it moved in the order meanwhile) is passed over too.
+    bool passedLast = false;
+    while (stepOrFail()) {
+        readKeys();
+        if (!passedLast) {
+            passedLast = std::equal(rowKeys.begin(), rowKeys.end(), last);
+            continue;
+        }
+        if (!serialOfKeys(rowKeys.data())) {
+            m_cursor.pending = true;
+            dropKeyIndex();
+            return;
+        }
+    }
+    dropKeyIndex();
+    if (passedLast) {
+        finishCursor();
+        m_complete = true;
+        return;
+    }
+    // The last row listed is gone or changed its keys: every row not listed
+    // yet comes after the others.
+    openCursor();
+    m_cursor.checkDue = true;
+    statement = m_cursor.statement.get();
+    while (stepOrFail()) {
+        readKeys();
+        if (!serialOfKeys(rowKeys.data())) {
+            m_cursor.pending = true;
+            dropKeyIndex();
+            return;
+        }
+    }
+    dropKeyIndex();
+    finishCursor();
+    m_complete = true;
+}
+
+void RowSet::dropKeyIndex()
+{
+    // Kept up to date it costs every row read after: it is made again when a find needs it.
+    m_serialByKey.clear();
+    m_serialByKeys.clear();
+    m_keysIndexed = false;
+}
+
+long RowSet::countAll()
+{
+    if (m_complete) { return size(); }
+    const Statement statement = prepare(countSql());
+    const int rc = sqlite3_step(statement.get());
+    if (rc != SQLITE_ROW) { fail(); }
+    // Never fewer than the rows listed already.
+    return std::max(size(), static_cast<long>(sqlite3_column_int64(statement.get(), 0)));
+}
+
 int RowSet::columnIndex(const QString& name) const { return m_byName.value(name.toLower(), -1); }
 
 const FieldMeta* RowSet::meta(int column)
@@ -440,6 +981,224 @@ long RowSet::indexOf(qint64 serial, bool* found) const
 bool RowSet::hasRowIn(qint64 serial, int ref) const { return keyed() && keyOf(serial, ref) != kNoRow; }
 
 // ---------------------------------------------------------------------------
+// Counting
+
+namespace {
+
+// A name in a condition, qualified by `table` (any quoting, any case).
+bool namesTable(const QString& condition, const QString& table)
+{
+    const QString name = QRegularExpression::escape(table);
+    const QRegularExpression qualified(QStringLiteral("(?<![\\w$])(?:\\[") + name + QStringLiteral("\\]|\"") + name
+                                           + QStringLiteral("\"|`") + name + QStringLiteral("`|") + name
+                                           + QStringLiteral(")\\s*\\."),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return qualified.match(condition).hasMatch();
+}
+
+// One equality of an ON condition: a column of the table joined, and the
+// column of another table it equals.
+struct JoinedColumns {
+    QString column;
+    QString otherTable;   // as the FROM clause names it
+    QString otherColumn;
+};
+
+// The equalities of an ON condition made only of equalities between one of
+// the columns of `table` and a column of another table, joined by AND.
+std::optional<std::vector<JoinedColumns>> equalColumns(const QString& condition, const QString& table)
+{
+    static const QString identifier = QStringLiteral("(\\[[^\\]]+\\]|\"(?:[^\"]|\"\")+\"|`[^`]+`|[A-Za-z_][\\w$]*)");
+    static const QRegularExpression equality(QStringLiteral("^\\s*") + identifier + QStringLiteral("\\s*\\.\\s*")
+                                             + identifier + QStringLiteral("\\s*=\\s*") + identifier
+                                             + QStringLiteral("\\s*\\.\\s*") + identifier + QStringLiteral("\\s*$"));
+    static const QRegularExpression andWord(QStringLiteral("\\bAND\\b"), QRegularExpression::CaseInsensitiveOption);
+    auto unquoted = [](QString name) {
+        if (name.size() >= 2 && (name.front() == u'[' || name.front() == u'"' || name.front() == u'`')) {
+            name = name.mid(1, name.size() - 2);
+        }
+        return name;
+    };
+    std::vector<JoinedColumns> columns;
+    for (QString term : condition.split(andWord)) {
+        term = term.trimmed();
+        // Parentheses around a term, and those the clause opened or closed around the terms.
+        while (term.startsWith(u'(')) { term = term.mid(1).trimmed(); }
+        while (term.endsWith(u')')) { term.chop(1); term = term.trimmed(); }
+        const QRegularExpressionMatch m = equality.match(term);
+        if (!m.hasMatch()) { return std::nullopt; }
+        const QString left = unquoted(m.captured(1));
+        const QString right = unquoted(m.captured(3));
+        const bool leftHere = left.compare(table, Qt::CaseInsensitive) == 0;
+        const bool rightHere = right.compare(table, Qt::CaseInsensitive) == 0;
+        if (leftHere == rightHere) { return std::nullopt; }
+        columns.push_back({unquoted(leftHere ? m.captured(2) : m.captured(4)), leftHere ? right : left,
+                           unquoted(leftHere ? m.captured(4) : m.captured(2))});
+    }
+    if (columns.empty()) { return std::nullopt; }
+    return columns;
+}
+
+// What holdsOneRowPerKey found, while the file stands as it was then.
+struct OneRowPerKey {
+    std::weak_ptr<Database> db;
+    quint64 stamp = 0;
+    bool holds = false;
+};
+
+std::map<QString, OneRowPerKey>& oneRowPerKeyFound()
+{
+    static auto* found = new std::map<QString, OneRowPerKey>;
+    return *found;
+}
+
+} // namespace
+
+bool RowSet::wholeNumberColumns(const QString& table, const QStringList& columns)
+{
+    QStringList quoted;
+    for (const QString& column : columns) { quoted << sqltext::quoteIdentifier(column); }
+    try {
+        const Statement types = prepare(QStringLiteral("SELECT %1 FROM %2 LIMIT 0")
+                                            .arg(quoted.join(QLatin1String(", ")), sqltext::quoteIdentifier(table)));
+        for (int i = 0; i < sqlite3_column_count(types.get()); ++i) {
+            const int type = typeFromDeclared(utf8Text(sqlite3_column_decltype(types.get(), i)));
+            if (type != dbByte && type != dbInteger && type != dbLong && type != dbBigInt) { return false; }
+        }
+    } catch (const AppError&) {
+        return false;
+    }
+    return true;
+}
+
+bool RowSet::holdsOneRowPerKey(const QString& table, const QStringList& columns)
+{
+    // A scan of the table's rows (of an index of those columns, where it has
+    // one): kept while the file stands as it was.
+    const QString key = table.toLower() + u'|' + columns.join(u',').toLower();
+    const quint64 stamp = m_source.db->changeCount(true);
+    OneRowPerKey& found = oneRowPerKeyFound()[key];
+    if (found.db.lock() == m_source.db && found.stamp == stamp) { return found.holds; }
+    QStringList quoted;
+    QStringList present;
+    for (const QString& column : columns) {
+        quoted << sqltext::quoteIdentifier(column);
+        present << quoted.back() + QStringLiteral(" IS NOT NULL");
+    }
+    bool holds = false;
+    try {
+        const Statement duplicates =
+            prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 GROUP BY %3 HAVING count(*) > 1 LIMIT 1")
+                        .arg(sqltext::quoteIdentifier(table), present.join(QLatin1String(" AND ")),
+                             quoted.join(QLatin1String(", "))));
+        holds = sqlite3_step(duplicates.get()) == SQLITE_DONE;
+    } catch (const AppError&) {
+        holds = false;
+    }
+    found = OneRowPerKey{m_source.db, stamp, holds};
+    return holds;
+}
+
+std::optional<QString> RowSet::withoutSingleRowJoins(const QString& fromClause)
+{
+    const auto refs = sqltext::tableReferences(fromClause);
+    if (!refs || refs->size() < 2) { return std::nullopt; }
+    for (const sqltext::TableReference& ref : *refs) {
+        if (ref.nested) { return std::nullopt; }
+    }
+    std::vector<char> kept(static_cast<std::size_t>(refs->size()), 1);
+    for (qsizetype k = refs->size() - 1; k >= 1; --k) {
+        const sqltext::TableReference& ref = (*refs)[k];
+        if (!ref.join.contains(QLatin1String("LEFT")) || ref.on.isEmpty()) { continue; }
+        bool used = false;
+        for (qsizetype j = k + 1; j < refs->size(); ++j) {
+            used = used || (kept[static_cast<std::size_t>(j)] && namesTable((*refs)[j].on, ref.name));
+        }
+        if (used) { continue; }
+        const auto equalities = equalColumns(ref.on, ref.name);
+        if (!equalities) { continue; }
+        // Whole numbers on both sides: they are equal in every collation, as
+        // the grouping below finds them equal.
+        QStringList columns;
+        bool whole = true;
+        for (const JoinedColumns& e : *equalities) {
+            columns << e.column;
+            const auto other = std::find_if(refs->begin(), refs->end(), [&](const sqltext::TableReference& r) {
+                return r.name.compare(e.otherTable, Qt::CaseInsensitive) == 0;
+            });
+            const auto otherReal = other == refs->end() ? std::nullopt : m_source.db->objectName(other->table);
+            whole = whole && otherReal && wholeNumberColumns(*otherReal, {e.otherColumn});
+        }
+        const auto real = m_source.db->objectName(ref.table);
+        if (!whole || !real || !wholeNumberColumns(*real, columns) || !holdsOneRowPerKey(*real, columns)) { continue; }
+        kept[static_cast<std::size_t>(k)] = 0;
+    }
+    if (std::all_of(kept.begin(), kept.end(), [](char k) { return k != 0; })) { return std::nullopt; }
+    QString reduced = refs->front().text;
+    for (qsizetype k = 1; k < refs->size(); ++k) {
+        const sqltext::TableReference& ref = (*refs)[k];
+        if (!kept[static_cast<std::size_t>(k)]) { continue; }
+        reduced += u' ' + ref.join + u' ' + ref.text;
+        if (!ref.on.isEmpty()) { reduced += QStringLiteral(" ON ") + ref.on; }
+    }
+    return reduced;
+}
+
+QString RowSet::countSql()
+{
+    if (!keyed() || !m_parts->tail.isEmpty() || m_keysWithList) {
+        return QStringLiteral("SELECT count(*) FROM (%1)").arg(cursorSql());
+    }
+    const sqltext::SelectParts& p = *m_parts;
+    const QString where = p.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + p.where;
+    const QString whole = QStringLiteral("SELECT count(*) FROM ") + m_from + where;
+    // A LEFT JOIN to a table with at most one row for each value it is joined
+    // on adds no row: the count is the count without it, which the engine may
+    // take from the size of an index rather than row by row.
+    QString reduced;
+    if (!m_view) {
+        const auto from = withoutSingleRowJoins(m_from);
+        if (!from) { return whole; }
+        reduced = QStringLiteral("SELECT count(*) FROM ") + *from + where;
+    } else {
+        const auto from = withoutSingleRowJoins(m_view->from);
+        if (!from) { return whole; }
+        const auto refs = sqltext::tableReferences(*from);
+        // The view's columns that come from the tables left, under their names.
+        QStringList columns;
+        for (std::size_t i = 0; i < m_view->origins.size(); ++i) {
+            const auto& [table, origin] = m_view->origins[i];
+            if (table.isEmpty() || origin.isEmpty()) { continue; }
+            const sqltext::TableReference* source = nullptr;
+            int uses = 0;
+            for (const sqltext::TableReference& ref : *refs) {
+                const auto real = m_source.db->objectName(ref.table);
+                if (real && real->compare(table, Qt::CaseInsensitive) == 0) {
+                    source = &ref;
+                    ++uses;
+                }
+            }
+            if (uses != 1) { continue; }
+            columns << QStringLiteral("%1.%2 AS %3")
+                           .arg(source->qualifier, sqltext::quoteIdentifier(origin),
+                                sqltext::quoteIdentifier(m_view->columns[static_cast<qsizetype>(i)]));
+        }
+        if (columns.isEmpty()) { columns << QStringLiteral("1 AS __qz_one"); }
+        reduced = QStringLiteral("SELECT count(*) FROM (SELECT %1 FROM %2%3) AS %4%5")
+                      .arg(columns.join(QLatin1String(", ")), *from,
+                           m_view->where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_view->where,
+                           m_view->qualifier, where);
+    }
+    // A condition on a column of a table left out keeps it in.
+    try {
+        prepare(reduced);
+    } catch (const AppError&) {
+        return whole;
+    }
+    return reduced;
+}
+
+// ---------------------------------------------------------------------------
 // Values by key
 
 void RowSet::checkFresh(bool askOthers)
@@ -450,6 +1209,7 @@ void RowSet::checkFresh(bool askOthers)
     ++m_epoch;
     m_pageSize = kFirstPage;
     m_pages.clear();
+    m_fill.reset();
     m_lastPage = nullptr;
     m_cachedRows = 0;
     // The definitions may have changed too.
@@ -472,6 +1232,7 @@ RowSet::Located RowSet::locate(qint64 serial)
         const Page* page = m_copy[static_cast<std::size_t>(serial / kCopyPage)].get();
         return {page, static_cast<qint32>(serial % kCopyPage) * static_cast<qint32>(m_columns.size())};
     }
+    if (m_fill) { flushFill(); }
     if (m_lastPage) {
         if (const qint32 row = m_lastPage->find(serial); row != -2) { return {m_lastPage, row}; }
     }
@@ -498,6 +1259,7 @@ RowSet::Located RowSet::ensure(long index)
 
 void RowSet::forget(qint64 serial)
 {
+    flushFill();
     for (auto& page : m_pages) {
         const auto it = std::lower_bound(page->rows.begin(), page->rows.end(),
                                          std::make_pair(serial, std::numeric_limits<qint32>::min()));
@@ -532,8 +1294,26 @@ QVariantList RowSet::storedRow(const Located& row) const
     return values;
 }
 
+bool RowSet::valueInto(long index, int column, QVariant& out)
+{
+    const qint64 serial = serialAt(index);
+    if (servesAsIs(serial)) {
+        out = fieldValue(storedAt(m_cursor.statement.get(), column), m_columns[static_cast<std::size_t>(column)].type);
+        return true;
+    }
+    std::optional<QVariant> v = value(index, column);
+    if (!v) { return false; }
+    out = *std::move(v);
+    return true;
+}
+
 std::optional<QVariant> RowSet::value(long index, int column)
 {
+    const qint64 serial = serialAt(index);
+    // On the straight way forward: from the statement itself.
+    if (m_cursor.serial == serial && cursorServes(serial)) {
+        return fieldValue(storedAt(m_cursor.statement.get(), column), m_columns[static_cast<std::size_t>(column)].type);
+    }
     const Located row = ensure(index);
     if (row.row < 0) { return std::nullopt; }
     return fieldValue(stored(row, column), m_columns[static_cast<std::size_t>(column)].type);
@@ -541,9 +1321,16 @@ std::optional<QVariant> RowSet::value(long index, int column)
 
 std::optional<QVariantList> RowSet::rowValues(long index)
 {
+    const qint64 serial = serialAt(index);
+    QVariantList values;
+    if (m_cursor.serial == serial && cursorServes(serial)) {
+        for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) {
+            values.append(fieldValue(storedAt(m_cursor.statement.get(), i), m_columns[static_cast<std::size_t>(i)].type));
+        }
+        return values;
+    }
     const Located row = ensure(index);
     if (row.row < 0) { return std::nullopt; }
-    QVariantList values;
     for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) {
         values.append(fieldValue(stored(row, i), m_columns[static_cast<std::size_t>(i)].type));
     }
@@ -553,9 +1340,12 @@ std::optional<QVariantList> RowSet::rowValues(long index)
 void RowSet::loadAround(long index)
 {
     checkFresh(true);
+    m_cursor.checkDue = true;
     if (m_pageSize == 0) { m_pageSize = kFirstPage; }
     const bool backward = m_lastLoaded >= 0 && index < m_lastLoaded;
     m_lastLoaded = index;
+    // The keys of the rows ahead, when they are not read yet.
+    if (!backward) { reach(index + m_pageSize - 1, false); }
     const long from = backward ? std::max(0L, index - m_pageSize + 1) : index;
     const long to = backward ? index + 1 : std::min(size(), index + m_pageSize);
     std::vector<qint64> serials;
@@ -572,7 +1362,7 @@ Statement& RowSet::pageStatement(unsigned nullMask, int capacity)
     for (int ref = 0; ref < m_width; ++ref) {
         QStringList marks;
         for (int slot = 0; slot < capacity; ++slot) { marks << parameter(keyParameter(ref, slot)); }
-        const QString rowid = m_tables[ref].qualifier + QStringLiteral(".rowid");
+        const QString& rowid = m_keyExprs[ref];
         QString condition = rowid + QStringLiteral(" IN (") + marks.join(QLatin1String(", ")) + u')';
         if (nullMask & (1u << ref)) { condition = u'(' + condition + QStringLiteral(" OR ") + rowid + QStringLiteral(" IS NULL)"); }
         conditions << condition;
@@ -584,7 +1374,7 @@ Statement& RowSet::pageStatement(unsigned nullMask, int capacity)
 Statement& RowSet::denseStatement()
 {
     if (!m_dense) {
-        m_dense = prepare(rowsByKeySql(m_tables[0].qualifier + QStringLiteral(".rowid BETWEEN ")
+        m_dense = prepare(rowsByKeySql(m_keyExprs[0] + QStringLiteral(" BETWEEN ")
                                        + parameter(kOwnParameters) + QStringLiteral(" AND ")
                                        + parameter(kOwnParameters + 1)));
     }
@@ -742,6 +1532,7 @@ void RowSet::fetch(const std::vector<qint64>& serials)
 RowSet::Fresh RowSet::readAfresh(long index)
 {
     checkFresh(true);
+    m_cursor.checkDue = true;
     const qint64 serial = serialAt(index);
     forget(serial);
     fetch({serial});
@@ -757,6 +1548,10 @@ RowSet::Fresh RowSet::readAfresh(long index)
 
 void RowSet::releaseStatements()
 {
+    if (m_cursor.statement) {
+        finishCursor();
+        m_lost = !m_complete;
+    }
     m_pageStatements.clear();
     m_dense.reset();
     for (auto& [criteria, set] : m_matches) {
@@ -779,6 +1574,8 @@ void RowSet::afterWrite(quint64 before, long rowsWritten, const std::vector<qint
         return;
     }
     m_stamp = after;
+    // The moving statement's values stay good but for the rows written.
+    if (m_cursor.stamp == before) { m_cursor.stamp = after; }
     for (const qint64 serial : touched) {
         forget(serial);
         for (auto& [criteria, set] : m_matches) {
@@ -803,6 +1600,8 @@ void RowSet::setKey(int ref, qint64 oldKey, qint64 newKey)
         if (keyOf(serial, ref) == oldKey) { m_keys[static_cast<std::size_t>(serial * m_width + ref)] = newKey; }
     }
     m_keysIndexed = false;
+    // Rows the moving statement gives later still carry the old key.
+    if (!m_complete) { m_rekeyed[{ref, oldKey}] = newKey; }
 }
 
 qint64 RowSet::append(const std::vector<qint64>& keys)
@@ -896,6 +1695,11 @@ void RowSet::update(qint64 serial, const QVariantList& values, const std::vector
                                     bound, fileName);
         if (!rowid) { raise(rowExists(m_handle, table, key, fileName) ? Err::DataChanged : Err::RecordDeleted); }
         if (*rowid != key) { setKey(ref, key, *rowid); }
+        // Other rows of this table's row that the moving statement gives later are read by key.
+        if (static_cast<std::size_t>(ref) < m_touchedKeys.size()) {
+            m_touchedKeys[static_cast<std::size_t>(ref)].insert(*rowid);
+            m_touchedAny = true;
+        }
         const std::vector<qint64> rows = m_width == 1 ? std::vector<qint64>{serial} : rowsWithKey(ref, *rowid);
         touched.insert(touched.end(), rows.begin(), rows.end());
     }
@@ -905,6 +1709,8 @@ void RowSet::update(qint64 serial, const QVariantList& values, const std::vector
 
 qint64 RowSet::insert(const QVariantList& values, const std::vector<char>& dirty)
 {
+    // Added rows are listed after every other.
+    complete();
     std::map<int, std::vector<int>> written;
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
         if (dirty[i]) { written[m_columns[i].tableRef].push_back(static_cast<int>(i)); }
@@ -947,7 +1753,7 @@ void RowSet::joinKeys(std::vector<qint64>& keys) const
     QStringList conditions;
     for (int ref = 0; ref < m_width; ++ref) {
         if (keys[static_cast<std::size_t>(ref)] == kNoRow) { continue; }
-        conditions << QStringLiteral("%1.rowid = %2").arg(m_tables[ref].qualifier).arg(keys[static_cast<std::size_t>(ref)]);
+        conditions << QStringLiteral("%1 = %2").arg(m_keyExprs[ref]).arg(keys[static_cast<std::size_t>(ref)]);
     }
     const Statement statement = prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 2")
                                             .arg(keyColumns(), m_parts->fromClause, conditions.join(QLatin1String(" AND "))));
@@ -1045,7 +1851,7 @@ RowSet::MatchSet& RowSet::matchSet(const QString& criteria)
         // reading; the rows this list wrote are tested one by one (they may no
         // longer meet the source's own condition and are still listed).
         set->state.assign(static_cast<std::size_t>(m_count), 0);
-        QString inner = QStringLiteral("SELECT %1, %2 FROM %3").arg(m_parts->selectList, keyColumns(), m_parts->fromClause);
+        QString inner = QStringLiteral("SELECT %1, %2 FROM %3").arg(m_selectList, keyColumns(), m_from);
         if (!m_parts->where.isEmpty()) { inner += QStringLiteral(" WHERE ") + m_parts->where; }
         QStringList keys;
         for (int ref = 0; ref < m_width; ++ref) { keys << QStringLiteral("__qz_k%1").arg(ref); }
@@ -1072,7 +1878,7 @@ bool RowSet::meets(MatchSet& set, const QString& condition, qint64 serial)
         if (keyed()) {
             QStringList keys;
             for (int ref = 0; ref < m_width; ++ref) {
-                keys << QStringLiteral("%1.rowid IS %2").arg(m_tables[ref].qualifier, parameter(kOwnParameters + ref));
+                keys << QStringLiteral("%1 IS %2").arg(m_keyExprs[ref], parameter(kOwnParameters + ref));
             }
             set.single = prepare(QStringLiteral("SELECT 1 FROM (%1) WHERE (%2)")
                                      .arg(rowsByKeySql(keys.join(QLatin1String(" AND "))), condition));
@@ -1086,7 +1892,7 @@ bool RowSet::meets(MatchSet& set, const QString& condition, qint64 serial)
                 const bool text = isTextType(c.type) || c.type == 0;
                 columns << QStringLiteral("%1%2 AS %3")
                                .arg(parameter(kOwnParameters + static_cast<int>(i)),
-                                    text ? QStringLiteral(" COLLATE NOCASE") : QString(),
+                                    text ? QStringLiteral(" COLLATE ") + QLatin1String(kNoCaseCollation) : QString(),
                                     sqltext::quoteIdentifier(c.resultName));
             }
             set.single = prepare(QStringLiteral("SELECT 1 FROM (SELECT %1) WHERE (%2)")
@@ -1119,11 +1925,80 @@ bool RowSet::meets(MatchSet& set, const QString& condition, qint64 serial)
     return rc == SQLITE_ROW;
 }
 
+std::optional<long> RowSet::findFirstByStatement(const QString& condition)
+{
+    const sqltext::SelectParts& p = *m_parts;
+    if (!p.tail.isEmpty() || !m_touched.empty()) { return std::nullopt; }
+    QStringList aliases;
+    for (const sqltext::SelectItem& item : sqltext::selectItems(m_parts->selectList)) {
+        if (!item.alias.isEmpty()) { aliases << item.alias; }
+    }
+    // The first row in the list's own order that meets the criteria now, read
+    // through the index the criteria or the order can use.
+    QString sql;
+    if (!sqltext::refersToNames(condition, aliases)) {
+        sql = QStringLiteral("SELECT ") + (m_keysWithList ? m_selectList + QStringLiteral(", ") : QString()) + keyColumns()
+              + QStringLiteral(" FROM ") + m_from + QStringLiteral(" WHERE ");
+        if (!p.where.isEmpty()) { sql += u'(' + p.where + QStringLiteral(") AND "); }
+        sql += u'(' + condition + u')';
+        sql += QStringLiteral(" ORDER BY ") + listOrder();
+    } else if (p.orderBy.isEmpty()) {
+        // The criteria name columns of the select list.
+        QStringList keys;
+        for (int ref = 0; ref < m_width; ++ref) { keys << QStringLiteral("__qz_k%1").arg(ref); }
+        sql = QStringLiteral("SELECT %1 FROM (SELECT %2, %3 FROM %4").arg(keys.join(QLatin1String(", ")), m_selectList,
+                                                                       keyColumns(), m_from);
+        if (!p.where.isEmpty()) { sql += QStringLiteral(" WHERE ") + p.where; }
+        sql += QStringLiteral(") WHERE (") + condition + QStringLiteral(") ORDER BY ") + keys.join(QLatin1String(", "));
+    } else {
+        return std::nullopt;
+    }
+    sql += QStringLiteral(" LIMIT 1");
+    const Statement statement = prepare(sql);
+    const int rc = sqlite3_step(statement.get());
+    if (rc == SQLITE_DONE) { return -1L; }
+    if (rc != SQLITE_ROW) { fail(); }
+    std::vector<qint64> wanted(static_cast<std::size_t>(m_width));
+    const int first = sqlite3_column_count(statement.get()) - m_width;
+    for (int ref = 0; ref < m_width; ++ref) {
+        wanted[static_cast<std::size_t>(ref)] = keyColumn(statement.get(), first + ref);
+    }
+    // Where it is in the list: among the rows listed so far, or as far on as
+    // the list goes.
+    auto isWanted = [&](qint64 serial) {
+        return std::equal(wanted.begin(), wanted.end(), &m_keys[static_cast<std::size_t>(serial * m_width)]);
+    };
+    std::optional<qint64> serial;
+    if (m_keysIndexed) {
+        serial = serialOfKeys(wanted.data());
+    } else {
+        for (qint64 s = 0; s < m_count && !serial; ++s) {
+            if (isWanted(s)) { serial = s; }
+        }
+    }
+    if (!serial && !m_complete && !m_cursor.statement) { resumeCursor(); }
+    while (!serial && !m_complete) {
+        if (!stepCursor(false)) { break; }
+        if (isWanted(m_count - 1)) { serial = m_count - 1; }
+    }
+    if (!serial) { return std::nullopt; }
+    bool found = false;
+    const long index = indexOf(*serial, &found);
+    if (!found) { return std::nullopt; }
+    return index;
+}
+
 long RowSet::find(const QString& criteria, long start, int step)
 {
     checkFresh(true);
+    m_cursor.checkDue = true;
     if (!m_conditions.contains(criteria)) { m_conditions.insert(criteria, dialect::conditionToSqlite(criteria)); }
     const QString condition = m_conditions.value(criteria);
+    if (keyed() && start == 0 && step == 1) {
+        if (const auto first = findFirstByStatement(condition)) { return *first; }
+    }
+    // Every row is tested: the list is read to its end first.
+    complete();
     MatchSet& set = matchSet(criteria);
     for (long i = start; i >= 0 && i < size(); i += step) {
         const auto serial = static_cast<std::size_t>(serialAt(i));

@@ -1,13 +1,19 @@
 #pragma once
 // The rows of a recordset, shared by the recordset and its clones. No SQLite
-// statement stays open between calls, so other workstations can write while a
-// recordset is open:
-// - over tables and joins between them (a dynaset), the ordered keys of the
-//   rows (the rowid of each base table of a row, none where an outer join
-//   found no row) are read at once; the values are read by key, some rows at a
+// statement stays open between calls on the database's own connection, so
+// other workstations and this one's other work can write while a recordset is
+// open:
+// - over tables, joins between them and views over those (a dynaset), the
+//   rows are keyed by the rowid of each base table of a row (none where an
+//   outer join found no row); the values are read by key, some rows at a
 //   time, as rows are visited, and read again once the data may have changed;
-// - anything else, and every snapshot, is read whole into a copy that keeps
-//   the values it read.
+// - anything else, and every snapshot, is a copy that keeps the values it read.
+// Where the file has a reading connection of its own (Database::readerHandle),
+// the statement that lists the rows moves along with the caller on it: the
+// keys (or the copy) are read as far as the caller goes and no further, and on
+// the straight way forward the values come from that statement itself, while
+// nothing has changed since it read them. It lets go after a short while; the
+// rows after it are then found again from the last row it gave.
 // Each row has a serial number that stays with it while the list lives: the
 // bookmark of the row. Rows added here are listed after the others.
 
@@ -15,6 +21,7 @@
 #include "platform/dao/SqlText.h"
 #include "platform/dao/ValueConvert.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QVariantList>
@@ -56,7 +63,7 @@ struct Column {
     bool writable = false;
 };
 
-class RowSet {
+class RowSet : public std::enable_shared_from_this<RowSet> {
 public:
     struct Source {
         std::shared_ptr<Database> db;
@@ -65,7 +72,8 @@ public:
         int options = 0;
         QVariantMap params;
     };
-    explicit RowSet(Source source);
+    // Reads the first row (and no more when the rows are read as they are visited).
+    static std::shared_ptr<RowSet> open(Source source);
     ~RowSet();
     RowSet(const RowSet&) = delete;
     RowSet& operator=(const RowSet&) = delete;
@@ -85,21 +93,35 @@ public:
     // (and again once the data may have changed).
     const FieldMeta* meta(int column);
 
+    // The rows listed so far (every row once the list is complete).
     long size() const { return static_cast<long>(m_listed ? static_cast<qint64>(m_order.size()) : m_count); }
+    // Reads the rows up to position `index` when they are not read yet;
+    // false when the list ends before it.
+    // The rows passed on the way are kept for when they are visited, unless
+    // `keepPassed` is false.
+    bool reach(long index, bool keepPassed = true) { return index < size() || reachSlow(index, keepPassed); }
+    // Reads every row; after it size() is the whole count.
+    void complete();
+    bool isComplete() const { return m_complete; }
+    // The number of rows, counted by the engine where they are not all read.
+    long countAll();
+
     qint64 serialAt(long index) const { return m_listed ? m_order[static_cast<std::size_t>(index)] : index; }
     // The position of a row; for a row no longer listed, the position of the
     // row after it, with `found` false.
     long indexOf(qint64 serial, bool* found) const;
-    // Changes whenever rows are added or removed.
+    // Changes whenever rows are removed (or added here).
     quint64 version() const { return m_version; }
     // Whether the key of table reference `ref` in the row is a row (not the
     // missing side of an outer join).
     bool hasRowIn(qint64 serial, int ref) const;
 
-    // A value of the row at `index`, or all of them: read with the rows around
-    // it when not read yet or when the data may have changed since; nothing
-    // when the row is no longer there.
+    // A value of the row at `index` (a position already reached), or all of
+    // them: read with the rows around it when not read yet or when the data
+    // may have changed since; nothing when the row is no longer there.
     std::optional<QVariant> value(long index, int column);
+    // The same into `out`; false when the row is no longer there.
+    bool valueInto(long index, int column, QVariant& out);
     std::optional<QVariantList> rowValues(long index);
 
     // The row read afresh for editing: its values and, for the check at
@@ -129,6 +151,8 @@ public:
     void releaseStatements();
 
 private:
+    explicit RowSet(Source source);
+
     // Values as SQLite gave them, converted only when a field is read.
     struct Cell {
         union {
@@ -166,8 +190,21 @@ private:
         Statement single;                 // one row's test
         std::vector<int> params;          // its parameters: the row's keys, or its values
     };
+    // The statement that lists the rows, on the reading connection.
+    struct Cursor {
+        Statement statement;
+        qint64 serial = -1;        // the row it stands on, once handed over
+        bool pending = false;      // it stands on a row not yet listed
+        bool values = false;       // its values are the data as it stands (while `stamp` holds)
+        quint64 stamp = 0;
+        bool checkDue = true;      // ask for other workstations' writes before its values are used again
+        int stepsSinceCheck = 0;
+        QElapsedTimer sinceCheck;
+        quint64 generation = 0;    // for letting go after a while
+    };
 
     void resolveKeys();
+    bool expandView();
     void describeColumns(sqlite3_stmt* statement, int count);
     void nameColumns();
     void computeExpressionTypes();
@@ -175,7 +212,33 @@ private:
     void sortKeys();
     void readCopy();
     Statement prepare(const QString& sql) const;
+    Statement prepareOn(sqlite3* handle, const QString& sql) const;
     [[noreturn]] void fail() const;
+
+    // The list read as the caller goes.
+    bool startCursor();
+    void openCursor();
+    QString cursorSql() const;
+    bool reachSlow(long index, bool keepPassed);
+    // Steps the statement to the next listed row; false at the end of the rows.
+    bool stepCursor(bool keep);
+    void resumeCursor();
+    void finishCursor();
+    void releaseCursor();
+    void scheduleRelease();
+    void shareReader();
+    bool cursorServes(qint64 serial);
+    // The values of the row the statement stands on need no check before they are used.
+    bool servesAsIs(qint64 serial) const
+    {
+        return m_cursor.serial == serial && m_cursor.values && !m_cursor.pending && !m_cursor.checkDue && !m_touchedAny;
+    }
+    void checkCursor();
+    void keepCursorRow(qint64 serial);
+    // Lists the row the statement stands on (its keys, or its values in the
+    // copy); with `keepValues`, a keyed row's values are kept with the pages.
+    qint64 listRow(sqlite3_stmt* statement, bool keepValues);
+    void flushFill();
 
     // The cache: dropped once the data may have changed by anything but this
     // list's own writes.
@@ -185,6 +248,8 @@ private:
     Statement& pageStatement(unsigned nullMask, int capacity);
     Statement& denseStatement();
     QString keyColumns() const;
+    // The order the rows are listed in: the statement's, then their keys.
+    QString listOrder() const;
     QString rowsByKeySql(const QString& condition) const;
     Located locate(qint64 serial);
     Located ensure(long index);
@@ -201,6 +266,7 @@ private:
     std::vector<qint64> rowsWithKey(int ref, qint64 key) const;
     void setKey(int ref, qint64 oldKey, qint64 newKey);
     qint64 append(const std::vector<qint64>& keys);
+    void listSerial(qint64 serial);
     void joinKeys(std::vector<qint64>& keys) const;
 
     // Finds.
@@ -208,12 +274,34 @@ private:
     bool meets(MatchSet& set, const QString& condition, qint64 serial);
     std::optional<qint64> serialOfKeys(const qint64* keys);
     void indexKeys();
+    void dropKeyIndex();
+    std::optional<long> findFirstByStatement(const QString& condition);
+
+    // Counting: the statement, and the same FROM clause without the tables
+    // joined by LEFT JOIN that add no row (nothing when none is left out).
+    QString countSql();
+    std::optional<QString> withoutSingleRowJoins(const QString& fromClause);
+    bool holdsOneRowPerKey(const QString& table, const QStringList& columns);
+    bool wholeNumberColumns(const QString& table, const QStringList& columns);
 
     Source m_source;
     sqlite3* m_handle = nullptr;
     quint64 m_id = 0;
     std::optional<sqltext::SelectParts> m_parts;
+    QString m_from;                        // the FROM clause the list reads (a view expanded)
+    QString m_selectList;
+    // A view read as the rows of its tables: its own clauses, the name the
+    // statement knows it by, and its columns with the table column each comes from.
+    struct ViewRows {
+        QString from;
+        QString where;
+        QString qualifier;
+        QStringList columns;
+        std::vector<std::pair<QString, QString>> origins;   // table, column
+    };
+    std::optional<ViewRows> m_view;
     QList<sqltext::TableReference> m_tables;
+    QStringList m_keyExprs;                // each table's rowid as the statement names it
     int m_width = 0;                       // keys per row; 0 for a copy
     bool m_updatable = false;
     bool m_keysWithList = false;           // the key query needs the select list (aliases in ORDER BY)
@@ -223,19 +311,32 @@ private:
 
     std::vector<qint64> m_keys;            // by serial, m_width each
     qint64 m_count = 0;                    // serials given so far
+    bool m_complete = true;
     // The serials of the listed rows, in order (ascending); until a row is
     // removed, every serial is listed and the list is not kept.
     std::vector<qint64> m_order;
     bool m_listed = false;
     quint64 m_version = 0;
 
+    sqlite3* m_reader = nullptr;           // the reading connection, when the list is read on it
+    Cursor m_cursor;
+    bool m_lost = false;                   // the cursor let go before the end of the rows
+    qint64 m_readAhead = 0;                // after finding its place again, keys are read up to here
+    PagePtr m_fill;                        // rows the cursor passed, kept for when they are visited
+    // The keys this list wrote since its cursor started (by table reference),
+    // and keys it changed: rows the cursor gives later with them are read by key.
+    std::vector<std::unordered_set<qint64>> m_touchedKeys;
+    bool m_touchedAny = false;
+    std::map<std::pair<int, qint64>, qint64> m_rekeyed;
+
     quint64 m_stamp = 0;                   // the database's change count the cache is good for
     quint32 m_epoch = 1;
     long m_pageSize = 0;
     long m_lastLoaded = -1;
-    // A copy: every row, kCopyPage rows a page, by serial. A dynaset: the
-    // pages read since the data last changed, oldest first (a bounded number
-    // of rows); a row read again is found in the newest page that holds it.
+    // A copy: every row read so far, kCopyPage rows a page, by serial. A
+    // dynaset: the pages read since the data last changed, oldest first (a
+    // bounded number of rows); a row read again is found in the newest page
+    // that holds it.
     std::vector<PagePtr> m_copy;
     std::deque<PagePtr> m_pages;
     const Page* m_lastPage = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/dao/DaoError.h"
 #include "platform/dao/DialectTranslator.h"
+#include "platform/dao/SqliteError.h"
 
 namespace dao::dialect {
 
@@ -16,7 +17,25 @@ QString Translator::script()
             continue;
         }
         const std::size_t before = m_i;
-        out += statement();
+        try {
+            out += statement();
+        } catch (const AppError& error) {
+            // A syntax error in a statement is the statement's own error; in an
+            // expression of it (a date, a form that cannot be translated) it
+            // stays the expression's.
+            const bool plain = error.number() == Err::SyntaxError
+                               && error.description().startsWith(QLatin1String("Syntax error in query expression '"))
+                               && !error.description().contains(QLatin1String("this form of the engine's SQL"));
+            if (plain) {
+                std::size_t k = before;
+                if (at(k).isWord("PARAMETERS")) {
+                    while (!at(k).isSymbol(";") && at(k).kind != Token::End) { ++k; }
+                    ++k;
+                }
+                if (const long number = statementSyntaxError(at(k).upper)) { raise(number); }
+            }
+            throw;
+        }
         if (m_i == before) { out += take(); }
     }
     return out + cur().space;

@@ -237,6 +237,15 @@ std::optional<QList<TableReference>> tableReferences(const QString& fromClause)
     QList<TableReference> tables;
     enum { Table, AfterTable, Condition } mode = Table;
     int conditionDepth = 0;   // parentheses opened inside an ON condition
+    int conditionStart = -1;  // where the current ON condition starts
+    QStringList joinWords;    // before the next table
+    bool nested = false;      // a parenthesis opened after the first table
+    auto endCondition = [&](int end) {
+        if (conditionStart >= 0 && !tables.isEmpty()) {
+            tables.last().on = fromClause.mid(conditionStart, end - conditionStart).trimmed();
+        }
+        conditionStart = -1;
+    };
     for (int i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
         const bool open = t.kind == Token::Punct && t.upper == QLatin1String("(");
@@ -249,6 +258,7 @@ std::optional<QList<TableReference>> tableReferences(const QString& fromClause)
             if (close && conditionDepth > 0) { --conditionDepth; continue; }
             if (conditionDepth > 0) { continue; }
             if (!close && !joinWord && !(t.kind == Token::Punct && t.upper == QLatin1String(","))) { continue; }
+            endCondition(t.start);
             mode = AfterTable;
         }
         if (mode == Table) {
@@ -257,6 +267,7 @@ std::optional<QList<TableReference>> tableReferences(const QString& fromClause)
                     && isOneOf(tokens[i + 1].upper, {"SELECT", "WITH", "VALUES"})) {
                     return std::nullopt;
                 }
+                if (!tables.isEmpty()) { nested = true; }
                 continue;   // parentheses around joins
             }
             if (t.kind != Token::Word && t.kind != Token::Quoted) { return std::nullopt; }
@@ -279,6 +290,10 @@ std::optional<QList<TableReference>> tableReferences(const QString& fromClause)
             }
             ref.name = unquote(qualifierText);
             ref.qualifier = quoteIdentifier(ref.name);
+            ref.text = fromClause.mid(t.start, tokens[i].end - t.start);
+            ref.join = joinWords.join(u' ');
+            ref.nested = nested;
+            joinWords.clear();
             tables.append(ref);
             mode = AfterTable;
             continue;
@@ -286,11 +301,21 @@ std::optional<QList<TableReference>> tableReferences(const QString& fromClause)
         // After a table: a join, a comma, a closing parenthesis, ON or USING.
         if (close) { continue; }
         if (joinWord) {
+            joinWords << t.upper;
             if (t.upper == QLatin1String("JOIN")) { mode = Table; }
             continue;
         }
-        if (t.kind == Token::Punct && t.upper == QLatin1String(",")) { mode = Table; continue; }
-        if (isWord(t, "ON")) { mode = Condition; conditionDepth = 0; continue; }
+        if (t.kind == Token::Punct && t.upper == QLatin1String(",")) {
+            joinWords = QStringList{QStringLiteral(",")};
+            mode = Table;
+            continue;
+        }
+        if (isWord(t, "ON")) {
+            mode = Condition;
+            conditionDepth = 0;
+            conditionStart = i + 1 < tokens.size() ? tokens[i + 1].start : t.end;
+            continue;
+        }
         if (isWord(t, "USING")) {
             // USING (columns): skip the list.
             if (i + 1 < tokens.size() && tokens[i + 1].upper == QLatin1String("(")) {
@@ -302,6 +327,7 @@ std::optional<QList<TableReference>> tableReferences(const QString& fromClause)
         }
         return std::nullopt;
     }
+    if (mode == Condition) { endCondition(static_cast<int>(fromClause.size())); }
     if (tables.isEmpty() || mode == Table) { return std::nullopt; }
     return tables;
 }

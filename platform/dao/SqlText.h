@@ -29,6 +29,10 @@ struct TableReference {
     QString table;       // unquoted
     QString name;        // the alias, or the table name, unquoted
     QString qualifier;   // the same, quoted
+    QString text;        // the table and its alias as written
+    QString join;        // the words that join it to the tables before it (none for the first, "," for a comma)
+    QString on;          // its ON condition as written, if any
+    bool nested = false; // it stands inside parentheses that do not open the clause (a join nested to the right)
 };
 // The tables of a FROM clause made only of tables and joins between them
 // (parentheses around joins included). Nothing when it holds a subquery or a

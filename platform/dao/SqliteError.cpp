@@ -2,6 +2,7 @@
 
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Metadata.h"
+#include "platform/dao/SqlText.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtSql/QSqlError>
@@ -69,6 +70,70 @@ void raiseSqliteError(int code, const QString& message, const QString& fileName)
         raise(Err::NoSuchObject, name);
     }
     raiseWith(Err::ReservedError, message);
+}
+
+long statementSyntaxError(const QString& keyword)
+{
+    const QString word = keyword.toUpper();
+    if (word == QLatin1String("UPDATE")) { return Err::UpdateSyntax; }
+    if (word == QLatin1String("INSERT")) { return Err::InsertSyntax; }
+    if (word == QLatin1String("DELETE")) { return Err::DeleteWithoutTable; }
+    if (word == QLatin1String("SELECT") || word == QLatin1String("WITH")) { return Err::SelectSyntax; }
+    return 0;
+}
+
+namespace {
+
+// "no such column: [T.]Name": the name as written in the statement, in any of
+// its quotings, each part.
+QRegularExpression namePattern(const QString& reported)
+{
+    QStringList parts;
+    for (const QString& part : reported.split(u'.')) {
+        const QString p = QRegularExpression::escape(part);
+        parts << QStringLiteral("(?:\\[") + p + QStringLiteral("\\]|\"") + p + QStringLiteral("\"|`") + p
+                     + QStringLiteral("`|") + p + u')';
+    }
+    return QRegularExpression(QStringLiteral("(?<![\\w.\\]\"`$])") + parts.join(QStringLiteral("\\s*\\.\\s*"))
+                                  + QStringLiteral("(?![\\w\\[\"`$])"),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+} // namespace
+
+void raisePrepareError(sqlite3* db, const QString& sql, const QString& fileName)
+{
+    const int code = sqlite3_extended_errcode(db);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    static const QLatin1String noSuchColumn("no such column: ");
+    if (message.startsWith(noSuchColumn)) {
+        // The engine reads every name it cannot find as a parameter: count
+        // them, each put out of the way in turn.
+        QString text = sql;
+        QStringList names;
+        QString current = message.mid(noSuchColumn.size()).trimmed();
+        while (names.size() < 64 && !names.contains(current, Qt::CaseInsensitive)) {
+            names << current;
+            const QString replaced = QString(text).replace(namePattern(current), QStringLiteral("NULL"));
+            if (replaced == text) { break; }
+            text = replaced;
+            const QByteArray utf8 = text.toUtf8();
+            sqlite3_stmt* stmt = nullptr;
+            const int rc = sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
+            sqlite3_finalize(stmt);
+            const QString next = QString::fromUtf8(sqlite3_errmsg(db));
+            if (rc == SQLITE_OK || !next.startsWith(noSuchColumn)) { break; }
+            current = next.mid(noSuchColumn.size()).trimmed();
+        }
+        raise(Err::TooFewParameters, QString::number(names.size()));
+    }
+    if ((code & 0xff) == SQLITE_ERROR
+        && (message.contains(QLatin1String("syntax error")) || message == QLatin1String("incomplete input"))) {
+        QString keyword = sqltext::leadingKeyword(sql);
+        if (keyword == QLatin1String("WITH")) { keyword = QStringLiteral("SELECT"); }
+        if (const long number = statementSyntaxError(keyword)) { raise(number); }
+    }
+    raiseSqliteError(code, message, fileName);
 }
 
 void raiseSqliteError(sqlite3* db, const QString& fileName)

@@ -16,6 +16,15 @@ namespace dao {
 [[noreturn]] void raiseSqliteError(sqlite3* db, const QString& fileName = QString());
 // Raises the error for a SQLite result code and message.
 [[noreturn]] void raiseSqliteError(int code, const QString& message, const QString& fileName = QString());
+// The error of a statement SQLite would not prepare (`sql`, in SQLite's
+// terms, the failing statement first), told as the engine tells it: a name
+// that is no column is read as a parameter without a value (3061, with the
+// number of such names); a syntax error is the statement's own (3144 UPDATE,
+// 3134 INSERT, 3128 DELETE, 3141 SELECT). Anything else as raiseSqliteError.
+[[noreturn]] void raisePrepareError(sqlite3* db, const QString& sql, const QString& fileName = QString());
+// The statement's own number for a syntax error in a statement that starts
+// with `keyword` (UPDATE, INSERT, DELETE, SELECT); 0 for any other.
+long statementSyntaxError(const QString& keyword);
 // The same for an error that a QSqlQuery on an engine connection reported.
 [[noreturn]] void raiseSqlError(const QSqlError& error, const QString& fileName = QString());
 

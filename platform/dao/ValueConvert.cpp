@@ -83,18 +83,21 @@ double toDouble(const QVariant& v)
 
 StoredValue storedAt(sqlite3_stmt* stmt, int column)
 {
+    // One call for the column (each sqlite3_column_ call takes the
+    // connection's lock); the value's own functions need none.
+    sqlite3_value* value = sqlite3_column_value(stmt, column);
     StoredValue v;
-    v.storage = sqlite3_column_type(stmt, column);
+    v.storage = sqlite3_value_type(value);
     switch (v.storage) {
-    case SQLITE_INTEGER: v.integer = sqlite3_column_int64(stmt, column); break;
-    case SQLITE_FLOAT: v.real = sqlite3_column_double(stmt, column); break;
+    case SQLITE_INTEGER: v.integer = sqlite3_value_int64(value); break;
+    case SQLITE_FLOAT: v.real = sqlite3_value_double(value); break;
     case SQLITE_TEXT:
-        v.data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-        v.size = sqlite3_column_bytes(stmt, column);
+        v.data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        v.size = sqlite3_value_bytes(value);
         break;
     case SQLITE_BLOB:
-        v.data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
-        v.size = sqlite3_column_bytes(stmt, column);
+        v.data = static_cast<const char*>(sqlite3_value_blob(value));
+        v.size = sqlite3_value_bytes(value);
         break;
     default: break;
     }

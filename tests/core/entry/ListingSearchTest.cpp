@@ -7,6 +7,8 @@
 
 #include <QtCore/QDir>
 #include <QtTest/QTest>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
@@ -196,6 +198,50 @@ TEST_F(Listing, SearchMovesToTheFirstMatchOrSaysNotFound)
     EXPECT_EQ(messages.last().title, QStringLiteral("Record Not Found:"));
     EXPECT_EQ(messages.last().buttons, 64);
     EXPECT_EQ(w->model()->currentRow(), 4);
+}
+
+// Names with letters outside A-Z, typed in either case (the value box makes
+// them capitals): Search lands on the first such row, Filter keeps them all.
+TEST_F(Listing, SearchAndFilterFindAccentedNamesWhateverTheirCase)
+{
+    insert(6, QStringLiteral("Peña"));
+    insert(7, QStringLiteral("José"));
+    insert(8, QStringLiteral("JOSÉ LUIS"));
+    insert(9, QStringLiteral("Σοφία"));
+    struct Case {
+        const char* typed;
+        int row;   // of the first match, the rows in the order listed
+        QList<qint32> ids;
+    };
+    const Case cases[] = {
+        {"josé", 6, {7, 8}},
+        {"PEÑA", 5, {6}},
+        {"ñ", 5, {6}},
+        {"σοφ", 8, {9}},
+    };
+    // Typed key by key (the keyboard of QTest knows ASCII only).
+    auto typeAndPress = [](const QString& typed, const char* button) {
+        ListingWindow::setSearchRunner([=](frmSearch& dialog) {
+            dialog.cboSearchBy()->setValue(QStringLiteral("ContactName"));
+            for (const QChar c : typed) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(dialog.txtSearchValue(), &press);
+            }
+            dialog.findChild<QPushButton*>(QLatin1String(button))->click();
+        });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto w = openListing();
+        typeAndPress(QString::fromUtf8(c.typed), "cmdSearch");
+        w->cmdSearch_Click();
+        EXPECT_EQ(w->model()->currentRow(), c.row);
+        auto filtered = openListing();
+        typeAndPress(QString::fromUtf8(c.typed), "cmdFilter");
+        filtered->cmdSearch_Click();
+        EXPECT_EQ(listedIds(*filtered), c.ids);
+    }
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
 // A search value the message cannot show whole is shortened there; one with a

@@ -1,0 +1,308 @@
+// Recordsets that read their rows as the caller goes, on the file's reading
+// connection: what they must keep doing that the rows read at once did. Other
+// workstations' changes are seen, writes during a walk land and show, a find
+// lands on the row it found before, views are rows of their tables, and a
+// snapshot keeps what the file held when it was opened.
+
+#include "DaoTestSupport.h"
+
+#include "platform/dao/DaoError.h"
+#include "platform/dao/QueryDef.h"
+#include "platform/dao/Transaction.h"
+
+#include <QtCore/QSet>
+#include <algorithm>
+#include <sqlite3.h>
+
+using namespace dao;
+
+namespace {
+
+int custNum(Recordset& rs) { return rs.Fields(QStringLiteral("CustNum")).Value().toInt(); }
+QString notes(Recordset& rs) { return rs.Fields(QStringLiteral("Notes")).Value().toString(); }
+
+class Reading : public DaoFixture {
+protected:
+    void SetUp() override
+    {
+        DaoFixture::SetUp();
+        addCustomers(3000);
+        // The walks below commit thousands of single writes: not each to the disk.
+        sqlite3_exec(db->handle(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+        other = Database::open(db->Name());
+    }
+
+    // Walks from the current row to the end: the customer numbers in order.
+    static std::vector<int> walk(Recordset& rs)
+    {
+        std::vector<int> seen;
+        for (; !rs.EOF_(); rs.MoveNext()) { seen.push_back(custNum(rs)); }
+        return seen;
+    }
+
+    std::shared_ptr<Database> other;
+};
+
+} // namespace
+
+TEST_F(Reading, TheFileHasAReadingConnectionOfItsOwn)
+{
+    ASSERT_NE(db->readerHandle(), nullptr);
+    EXPECT_NE(db->readerHandle(), db->handle());
+    // Inside a transaction the rows are read on the connection that wrote them.
+    Transaction transaction(*db);
+    db->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (5000, 'Uncommitted')"));
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT CustNum FROM Customers WHERE CustNum > 2999 ORDER BY CustNum"));
+    EXPECT_EQ(walk(*rs), (std::vector<int>{3000, 5000}));
+}
+
+// Changes another workstation makes to rows ahead of a walk show when the walk
+// reaches them, whichever way the rows are being read at that moment.
+TEST_F(Reading, AnotherWorkstationsChangesAheadOfAWalkShowWhenReached)
+{
+    struct Case {
+        const char* source;
+        int firstMoves;     // straight steps before the other workstation writes
+        bool backAndForth;  // the walk goes back to its first row before going on
+    };
+    const Case cases[] = {
+        {"SELECT * FROM Customers", 300, false},
+        {"SELECT * FROM Customers ORDER BY LastName DESC", 300, false},
+        {"SELECT * FROM Customers", 300, true},
+        {"Customers", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 after %2").arg(QLatin1String(c.source)).arg(c.firstMoves).toStdString());
+        db->Execute(QStringLiteral("UPDATE Customers SET Notes = NULL"));
+        auto rs = db->OpenRecordset(QString::fromUtf8(c.source));
+        for (int i = 0; i < c.firstMoves; ++i) {
+            static_cast<void>(custNum(*rs));
+            rs->MoveNext();
+        }
+        const int position = static_cast<int>(rs->AbsolutePosition());
+        // Rows well ahead: one changed, one deleted.
+        std::vector<int> ahead;
+        {
+            auto order = db->OpenRecordset(QString::fromUtf8(c.source), dbOpenSnapshot);
+            order->Move(position + 1000);
+            ahead.push_back(custNum(*order));
+            order->Move(500);
+            ahead.push_back(custNum(*order));
+        }
+        other->Execute(QStringLiteral("UPDATE Customers SET Notes = 'theirs' WHERE CustNum = %1").arg(ahead[0]),
+                       dbFailOnError);
+        other->Execute(QStringLiteral("DELETE FROM Customers WHERE CustNum = %1").arg(ahead[1]), dbFailOnError);
+        if (c.backAndForth) { rs->MoveFirst(); }
+        bool changedSeen = false;
+        long deletedReported = 0;
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            const long error = errorNumberOf([&] {
+                if (custNum(*rs) == ahead[0]) { changedSeen = notes(*rs) == QLatin1String("theirs"); }
+            });
+            if (error == Err::RecordDeleted) { ++deletedReported; }
+            else { EXPECT_EQ(error, 0); }
+        }
+        EXPECT_TRUE(changedSeen);
+        EXPECT_EQ(deletedReported, 1);
+        other->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName, Active) VALUES (%1, 'Name%1', 0)")
+                           .arg(ahead[1]),
+                       dbFailOnError);
+    }
+}
+
+// A walk that writes every row it passes: each row is written once, each
+// value read back is the one written, and other rows of a join keep showing
+// what the walk wrote to their shared table row.
+TEST_F(Reading, AWalkThatWritesShowsWhatItWrote)
+{
+    {
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT CustNum, Notes FROM Customers"));
+        long rows = 0;
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            rs->Edit();
+            rs->Fields(QStringLiteral("Notes")).setValue(QStringLiteral("walked %1").arg(custNum(*rs)));
+            rs->Update();
+            EXPECT_EQ(notes(*rs), QStringLiteral("walked %1").arg(custNum(*rs)));
+            ++rows;
+        }
+        EXPECT_EQ(rows, 3000);
+        EXPECT_EQ(count(QStringLiteral("Notes = 'walked ' || CustNum")), 3000);
+    }
+    // Several rows of the join share one customer: writing the customer's note
+    // through the first shows on the rows the walk has not read yet.
+    db->Execute(QStringLiteral("CREATE TABLE Calls (CallNum INTEGER PRIMARY KEY, CustNum INTEGER)"));
+    db->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                               "INSERT INTO Calls SELECT i, 1 + (i - 1) % 400 FROM n"),
+                dbFailOnError);
+    auto calls = db->OpenRecordset(QStringLiteral("SELECT Calls.CallNum, Customers.CustNum, Customers.Notes FROM Calls "
+                                                  "INNER JOIN Customers ON Calls.CustNum = Customers.CustNum"));
+    QSet<int> written;
+    long checked = 0;
+    for (; !calls->EOF_(); calls->MoveNext()) {
+        const int customer = custNum(*calls);
+        if (!written.contains(customer)) {
+            calls->Edit();
+            calls->Fields(QStringLiteral("Notes")).setValue(QStringLiteral("call %1").arg(customer));
+            calls->Update();
+            written.insert(customer);
+        } else {
+            EXPECT_EQ(notes(*calls), QStringLiteral("call %1").arg(customer));
+            ++checked;
+        }
+    }
+    EXPECT_EQ(written.size(), 400);
+    EXPECT_EQ(checked, 1600);
+}
+
+// The first row that meets a criterion, found by a statement and placed in
+// the list without reading every row: the same row as the list's own walk
+// finds, again after the list was read further or another workstation wrote
+// elsewhere, and the list's row when the first match now is a row it does not
+// hold.
+TEST_F(Reading, AFindLandsOnTheRowAWalkWouldFind)
+{
+    db->Execute(QStringLiteral("UPDATE Customers SET Notes = 'wanted' WHERE CustNum IN (2500, 1700, 2999)"));
+    for (const char* source : {"SELECT * FROM Customers", "SELECT * FROM Customers ORDER BY LastName DESC",
+                               "SELECT CustNum AS Number, Notes FROM Customers"}) {
+        SCOPED_TRACE(source);
+        const QString criteria = QStringLiteral("Notes = 'wanted'");
+        auto walked = db->OpenRecordset(QString::fromUtf8(source), dbOpenSnapshot);
+        long expected = -1;
+        for (; !walked->EOF_() && expected < 0; walked->MoveNext()) {
+            if (walked->Fields(QStringLiteral("Notes")).Value().toString() == QLatin1String("wanted")) {
+                expected = walked->AbsolutePosition();
+            }
+        }
+        auto rs = db->OpenRecordset(QString::fromUtf8(source));
+        rs->FindFirst(criteria);
+        ASSERT_FALSE(rs->NoMatch());
+        EXPECT_EQ(rs->AbsolutePosition(), expected);
+        const QByteArray found = rs->Bookmark();
+        const QVariant value = rs->Fields(0).Value();
+        // Again, after the list was read to its end and another workstation
+        // changed other rows.
+        rs->MoveLast();
+        other->Execute(QStringLiteral("UPDATE Customers SET Notes = 'other' WHERE CustNum < 100"), dbFailOnError);
+        rs->FindFirst(criteria);
+        ASSERT_FALSE(rs->NoMatch());
+        EXPECT_EQ(rs->Bookmark(), found);
+        EXPECT_EQ(rs->Fields(0).Value(), value);
+        other->Execute(QStringLiteral("UPDATE Customers SET Notes = NULL WHERE CustNum < 100"), dbFailOnError);
+    }
+    // A row added elsewhere after the list was opened meets the criterion
+    // first: the list does not hold it, and finds the first of its own.
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Customers ORDER BY CustNum DESC"));
+    other->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName, Notes) VALUES (9000, 'Late', 'wanted')"),
+                   dbFailOnError);
+    rs->FindFirst(QStringLiteral("Notes = 'wanted'"));
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(custNum(*rs), 2999);
+}
+
+// A recordset whose statement closed (its clone's owner closed it) finds its
+// place again: every row once, in order.
+TEST_F(Reading, AListWhoseStatementWasLetGoGoesOnWhereItStood)
+{
+    for (const char* source : {"SELECT * FROM Customers", "SELECT * FROM Customers ORDER BY LastName"}) {
+        SCOPED_TRACE(source);
+        auto rs = db->OpenRecordset(QString::fromUtf8(source));
+        auto expected = walk(*db->OpenRecordset(QString::fromUtf8(source), dbOpenSnapshot));
+        rs->Move(700);
+        auto clone = rs->Clone();
+        clone->Move(700);
+        rs->Close();
+        // A row before the place and one after it go elsewhere meanwhile.
+        other->Execute(QStringLiteral("DELETE FROM Customers WHERE CustNum = %1").arg(expected[10]), dbFailOnError);
+        other->Execute(QStringLiteral("DELETE FROM Customers WHERE CustNum = %1").arg(expected[2000]), dbFailOnError);
+        std::vector<int> seen;
+        for (; !clone->EOF_(); clone->MoveNext()) {
+            const int number = static_cast<int>(clone->AbsolutePosition());
+            if (errorNumberOf([&] { seen.push_back(custNum(*clone)); }) == Err::RecordDeleted) {
+                seen.push_back(expected[static_cast<std::size_t>(number)]);
+            }
+        }
+        const std::vector<int> rest(expected.begin() + 700, expected.end());
+        std::vector<int> withoutDeleted = rest;
+        withoutDeleted.erase(std::remove(withoutDeleted.begin(), withoutDeleted.end(), expected[2000]),
+                             withoutDeleted.end());
+        EXPECT_TRUE(seen == rest || seen == withoutDeleted);
+        EXPECT_EQ(QSet<int>(seen.begin(), seen.end()).size(), static_cast<qsizetype>(seen.size()));
+        other->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (%1, 'Name%1'), (%2, 'Name%2')")
+                           .arg(expected[10])
+                           .arg(expected[2000]),
+                       dbFailOnError);
+    }
+}
+
+// A view over tables is the rows of its tables: keyed, written back, found,
+// counted, and filtered by its own column names.
+TEST_F(Reading, AViewIsTheRowsOfItsTables)
+{
+    db->Execute(QStringLiteral("CREATE TABLE Calls (CallNum INTEGER PRIMARY KEY, CustNum INTEGER, Topic TEXT COLLATE NOCASE)"));
+    db->Execute(QStringLiteral("INSERT INTO Calls VALUES (1, 5, 'Dish'), (2, 5, 'Bill'), (3, 7, 'Dish')"));
+    db->CreateQueryDef(QStringLiteral("qryCustomerCalls"),
+                       QStringLiteral("SELECT Customers.LastName, Customers.Notes, Calls.* FROM Customers LEFT JOIN "
+                                      "Calls ON Customers.CustNum = Calls.CustNum"));
+    auto rs = db->OpenRecordset(QStringLiteral("qryCustomerCalls"));
+    EXPECT_TRUE(rs->Updatable());
+    rs->MoveLast();
+    EXPECT_EQ(rs->RecordCount(), 3001);
+    auto filtered = db->OpenRecordset(QStringLiteral("SELECT * FROM qryCustomerCalls WHERE Topic = 'dish'"));
+    EXPECT_EQ(filtered->countRows(), 2);
+    filtered->FindFirst(QStringLiteral("LastName = 'NAME7'"));
+    ASSERT_FALSE(filtered->NoMatch());
+    filtered->Edit();
+    filtered->Fields(QStringLiteral("Notes")).setValue(QStringLiteral("through the view"));
+    filtered->Fields(QStringLiteral("Topic")).setValue(QStringLiteral("Install"));
+    filtered->Update();
+    EXPECT_EQ(count(QStringLiteral("CustNum = 7 AND Notes = 'through the view'")), 1);
+    auto topics = db->OpenRecordset(QStringLiteral("SELECT Topic FROM Calls WHERE CallNum = 3"), dbOpenSnapshot);
+    EXPECT_EQ(topics->Fields(0).Value().toString(), QStringLiteral("Install"));
+}
+
+// A snapshot read as the caller goes still shows the file as it was when it
+// was opened, far past the rows read at that moment.
+TEST_F(Reading, ASnapshotReadAsItGoesShowsTheFileAsItWasOpened)
+{
+    for (const char* source : {"Customers", "SELECT CustNum, Notes FROM Customers ORDER BY LastName"}) {
+        SCOPED_TRACE(source);
+        db->Execute(QStringLiteral("UPDATE Customers SET Notes = 'before'"));
+        auto snapshot = db->OpenRecordset(QString::fromUtf8(source), dbOpenSnapshot);
+        other->Execute(QStringLiteral("UPDATE Customers SET Notes = 'after'"), dbFailOnError);
+        db->Execute(QStringLiteral("DELETE FROM Customers WHERE CustNum > 2500"), dbFailOnError);
+        long rows = 0;
+        for (; !snapshot->EOF_(); snapshot->MoveNext()) {
+            EXPECT_EQ(notes(*snapshot), QStringLiteral("before"));
+            ++rows;
+        }
+        EXPECT_EQ(rows, 3000);
+        EXPECT_EQ(snapshot->RecordCount(), 3000);
+        db->Execute(QStringLiteral("DELETE FROM Customers"));
+        addCustomers(3000);
+    }
+}
+
+// The count of a list not read to its end, for a listing's row count.
+TEST_F(Reading, AListCountsItsRowsWithoutReadingThem)
+{
+    db->Execute(QStringLiteral("CREATE TABLE Calls (CallNum INTEGER PRIMARY KEY, CustNum INTEGER)"));
+    db->Execute(QStringLiteral("INSERT INTO Calls VALUES (1, 5), (2, 5), (3, 7)"));
+    struct Case {
+        const char* source;
+        long rows;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM Customers", 3000},
+        {"SELECT * FROM Customers WHERE Active <> 0", 1500},
+        {"SELECT * FROM Customers LEFT JOIN Calls ON Customers.CustNum = Calls.CustNum", 3001},
+        {"SELECT TOP 10 * FROM Customers ORDER BY LastName", 10},
+        {"SELECT Active, Count(*) FROM Customers GROUP BY Active", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        auto rs = db->OpenRecordset(QString::fromUtf8(c.source));
+        EXPECT_EQ(rs->countRows(), c.rows);
+        rs->MoveLast();
+        EXPECT_EQ(rs->RecordCount(), c.rows);
+    }
+}
