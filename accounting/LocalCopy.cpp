@@ -18,7 +18,7 @@ LocalCopy::~LocalCopy()
     m_rows.reset();
 }
 
-void LocalCopy::append(std::initializer_list<std::pair<const char*, QVariant>> values)
+void LocalCopy::append(const Columns& values)
 {
     m_rows->AddNew();
     for (const auto& [column, value] : values) { m_rows->Fields(QString::fromLatin1(column)).setValue(value); }

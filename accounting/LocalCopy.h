@@ -5,7 +5,7 @@
 
 #include <QtCore/QString>
 #include <QtCore/QVariant>
-#include <initializer_list>
+#include <QtCore/QList>
 #include <memory>
 #include <utility>
 
@@ -26,8 +26,9 @@ public:
     LocalCopy(const LocalCopy&) = delete;
     LocalCopy& operator=(const LocalCopy&) = delete;
 
+    using Columns = QList<std::pair<const char*, QVariant>>;
     // Appends one row of (column, value) pairs; unnamed columns stay Null.
-    void append(std::initializer_list<std::pair<const char*, QVariant>> values);
+    void append(const Columns& values);
     void commit();
 
 private:

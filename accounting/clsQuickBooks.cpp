@@ -48,6 +48,22 @@ void ensureProductsTable(dao::Database& db)
                                         QStringLiteral("Primary"), QStringLiteral("ListID"));
 }
 
+// The columns of the local customer copy that vendors and customers share.
+accounting::LocalCopy::Columns contactColumns(const accounting::ContactRow& row)
+{
+    return {{"ListID", row.listId},
+            {"CompanyName", row.name},
+            {"Address1", row.address.line1},
+            {"Address2", row.address.line2},
+            {"Address3", row.address.line3},
+            {"City", row.address.city},
+            {"State", row.address.state},
+            {"ZipCode", row.address.postalCode},
+            {"Country", row.address.country},
+            {"AccountNumber", row.accountNumber},
+            {"SalesRep", row.further}};
+}
+
 } // namespace
 
 namespace accounting {
@@ -197,17 +213,7 @@ void clsQuickBooks::GetVendors(bool bexportQuickBooksInfo, qint16 /*iShipToCode*
         }
         cboCustomers.AddItem(row.line());
         if (copy) {
-            copy->append({{"ListID", row.listId},
-                          {"CompanyName", row.name},
-                          {"Address1", row.address.line1},
-                          {"Address2", row.address.line2},
-                          {"Address3", row.address.line3},
-                          {"City", row.address.city},
-                          {"State", row.address.state},
-                          {"ZipCode", row.address.postalCode},
-                          {"Country", row.address.country},
-                          {"AccountNumber", row.accountNumber},
-                          {"SalesRep", row.further}});
+            copy->append(contactColumns(row));
         }
     }
     if (copy) { copy->commit(); }
@@ -225,25 +231,15 @@ void clsQuickBooks::GetCustomers(qint16 bexportQuickBooksInfo, qint16 /*iShipToC
         const accounting::CustomerRow row = accounting::customerRow(customer, iAddressColumn, bUseShipToAddress != 0);
         if (cboCustomers) { cboCustomers->AddItem(row.line()); }
         if (copy) {
-            copy->append({{"ListID", row.listId},
-                          {"CompanyName", row.name},
-                          {"Address1", row.address.line1},
-                          {"Address2", row.address.line2},
-                          {"Address3", row.address.line3},
-                          {"City", row.address.city},
-                          {"State", row.address.state},
-                          {"ZipCode", row.address.postalCode},
-                          {"Country", row.address.country},
-                          {"AccountNumber", row.accountNumber},
-                          {"SalesRep", row.further},
-                          {"FirstName", row.firstName},
-                          {"MiddleName", row.middleName},
-                          {"LastName", row.lastName},
-                          {"HomePhone", row.phone},
-                          {"WorkPhone", row.workPhone},
-                          {"AltPhone", row.altPhone},
-                          {"NameSuffix", row.nameSuffix},
-                          {"NamePrefix", row.namePrefix}});
+            copy->append(contactColumns(row)
+                         + accounting::LocalCopy::Columns{{"FirstName", row.firstName},
+                                                          {"MiddleName", row.middleName},
+                                                          {"LastName", row.lastName},
+                                                          {"HomePhone", row.phone},
+                                                          {"WorkPhone", row.workPhone},
+                                                          {"AltPhone", row.altPhone},
+                                                          {"NameSuffix", row.nameSuffix},
+                                                          {"NamePrefix", row.namePrefix}});
         }
     }
     if (copy) { copy->commit(); }

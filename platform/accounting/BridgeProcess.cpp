@@ -79,10 +79,13 @@ BridgeCommand bridgeCommand() { return overridden() ? *overridden() : defaultBri
 
 BridgeProcess::BridgeProcess() = default;
 
-BridgeProcess::~BridgeProcess()
+BridgeProcess::~BridgeProcess() { abandon(); }
+
+void BridgeProcess::abandon()
 {
     if (!running()) { return; }
-    // Closing its input makes the bridge end its session and write the book.
+    // Closing its input makes the bridge end its session, which writes the
+    // book and lets GnuCash's lock go.
     m_process->closeWriteChannel();
     if (!m_process->waitForFinished(kStopTimeoutMs)) {
         m_process->kill();
@@ -134,8 +137,7 @@ QJsonObject BridgeProcess::readAnswer()
 {
     const QDeadlineTimer deadline(kAnswerTimeoutMs);
     while (!m_process->canReadLine()) {
-        m_errorTail.append(m_process->readAllStandardError());
-        if (m_errorTail.size() > kErrorTailBytes) { m_errorTail = m_errorTail.right(kErrorTailBytes); }
+        keepErrorTail();
         if (m_process->state() == QProcess::NotRunning) { failed(QStringLiteral("stopped")); }
         if (deadline.hasExpired()) {
             m_process->kill();
@@ -144,15 +146,27 @@ QJsonObject BridgeProcess::readAnswer()
         }
         m_process->waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 1000)));
     }
+    keepErrorTail();
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(m_process->readLine(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) { failed(QStringLiteral("answered in a way it should not")); }
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        // Its answers no longer match the commands: the connection is over.
+        abandon();
+        failed(QStringLiteral("answered in a way it should not"));
+    }
     return doc.object();
+}
+
+void BridgeProcess::keepErrorTail()
+{
+    // GnuCash writes its warnings there; only the last lines are worth keeping.
+    m_errorTail.append(m_process->readAllStandardError());
+    if (m_errorTail.size() > kErrorTailBytes) { m_errorTail = m_errorTail.right(kErrorTailBytes); }
 }
 
 void BridgeProcess::failed(const QString& what)
 {
-    m_errorTail.append(m_process->readAllStandardError());
+    keepErrorTail();
     // The last line the bridge wrote to its error output says most.
     QString detail;
     const QList<QByteArray> lines = m_errorTail.trimmed().split('\n');
@@ -174,10 +188,7 @@ void BridgeProcess::stop()
     } catch (const AppError&) {
         // It is ending anyway; whatever it said is not the caller's concern.
     }
-    if (!m_process->waitForFinished(kStopTimeoutMs)) {
-        m_process->kill();
-        m_process->waitForFinished(1000);
-    }
+    abandon();
     m_process.reset();
 }
 

@@ -47,6 +47,9 @@ public:
 
 private:
     QJsonObject readAnswer();
+    void keepErrorTail();
+    // Lets the bridge end on its own, or ends it when it does not.
+    void abandon();
     [[noreturn]] void failed(const QString& what);
 
     std::unique_ptr<QProcess> m_process;

@@ -116,6 +116,35 @@ TEST_F(SessionManagerTest, MissingGnuCashIsReportedWhenTheConnectionOpens)
     }
 }
 
+TEST_F(SessionManagerTest, ABridgeThatStopsOrAnswersNonsenseFailsTheCall)
+{
+    const QString python = defaultBridgeCommand().program;
+    struct Case {
+        const char* what;
+        const char* program;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"stops after the greeting",
+         "import sys\nsys.stdin.readline()\nprint('{\"ok\": true}', flush=True)\nsys.stdin.readline()\n"
+         "sys.stderr.write('Segmentation fault in the engine\\n')\n",
+         "The accounting bridge stopped. Segmentation fault in the engine"},
+        {"answers what is not JSON",
+         "import sys\nsys.stdin.readline()\nprint('{\"ok\": true}', flush=True)\nsys.stdin.readline()\n"
+         "print('Traceback', flush=True)\nsys.stdin.readline()\n",
+         "The accounting bridge answered in a way it should not."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setBridgeCommand(BridgeCommand{python, {QStringLiteral("-c"), QString::fromUtf8(c.program)}});
+        SessionManager qb;
+        QString description;
+        EXPECT_EQ(openError(qb, QStringLiteral("/books/shop.gnucash"), &description), SdkError::BridgeFailed);
+        EXPECT_TRUE(description.startsWith(QLatin1String(c.says))) << description.toStdString();
+        EXPECT_NO_THROW(qb.CloseConnection());
+    }
+}
+
 TEST_F(SessionManagerTest, RequestSetsAreAnsweredRequestByRequest)
 {
     const GnuCashBook book(folder.file(QStringLiteral("shop.gnucash")), BookFormat::Sqlite, shopBook());
