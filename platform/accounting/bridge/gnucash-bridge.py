@@ -177,12 +177,15 @@ def book_path(name):
             raise CommandError("no_book", "No GnuCash book is named, and GnuCash has not opened one yet.")
     if "://" in name:
         scheme, rest = name.split("://", 1)
-        if scheme in ("file", "xml", "sqlite3") and rest.startswith("/"):
-            # A local book is known by its path, which is also the name shown.
-            if not os.path.exists(rest):
-                raise CommandError("not_found", "The GnuCash book %s was not found." % rest)
-            return scheme + "://" + rest, rest
-        return name, name
+        # Only books in files: a database server's address would carry its
+        # password in the settings.
+        if scheme not in ("file", "xml", "sqlite3") or not rest.startswith("/"):
+            raise CommandError("not_a_book", "%s is not a GnuCash book in a file; name a SQLite or XML book."
+                               % name.split("@")[-1])
+        # A local book is known by its path, which is also the name shown.
+        if not os.path.exists(rest):
+            raise CommandError("not_found", "The GnuCash book %s was not found." % rest)
+        return scheme + "://" + rest, rest
     path = os.path.abspath(os.path.expanduser(name))
     if not os.path.isfile(path):
         raise CommandError("not_found", "The GnuCash book %s was not found." % path)

@@ -71,6 +71,8 @@ TEST_F(SessionManagerTest, BooksThatCannotBeOpenedAreRefusedWithTheirReason)
         {"held by another session", locked.path(), SdkError::BookInUse, "is in use"},
         {"written by a newer GnuCash", newer.path(), SdkError::BookVersion, "newer version of GnuCash"},
         {"not a book", folder.file(QStringLiteral("notes.txt")), SdkError::BookNotOpened, "is not a GnuCash book"},
+        {"database server", QStringLiteral("postgres://shop:secret@db.example/books"), SdkError::BookNotOpened,
+         "db.example/books is not a GnuCash book in a file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -78,6 +80,7 @@ TEST_F(SessionManagerTest, BooksThatCannotBeOpenedAreRefusedWithTheirReason)
         QString description;
         EXPECT_EQ(openError(qb, c.file, &description), c.number);
         EXPECT_TRUE(description.contains(QLatin1String(c.says))) << description.toStdString();
+        EXPECT_FALSE(description.contains(QLatin1String("secret")));
         EXPECT_FALSE(qb.sessionOpen());
         // The connection stays usable for another book.
         const GnuCashBook other(folder.file(QStringLiteral("other.gnucash")), BookFormat::Sqlite, {});
