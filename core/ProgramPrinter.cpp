@@ -1,9 +1,8 @@
 #include "core/ProgramPrinter.h"
 
-#include <QtPrintSupport/QPrinter>
+#include "platform/print/PrinterObject.h"
 
 QPrinter& programPrinter()
 {
-    static QPrinter printer;
-    return printer;
+    return print::printerSettings();
 }

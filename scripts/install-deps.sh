@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   gnucash python3-gnucash libdbd-sqlite3
+  poppler-utils fonts-liberation2
 )
 
 missing=()

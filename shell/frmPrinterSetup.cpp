@@ -19,6 +19,8 @@ namespace {
 const QPageSize::PageSizeId PaperSizes[] = {QPageSize::Letter, QPageSize::Legal, QPageSize::A4, QPageSize::Executive,
                                             QPageSize::Tabloid, QPageSize::Envelope10};
 
+const QString SaveAsPdf = QStringLiteral("Save as PDF");
+
 } // namespace
 
 frmPrinterSetup::frmPrinterSetup(QPrinter& printer, QWidget* parent)
@@ -33,11 +35,13 @@ frmPrinterSetup::frmPrinterSetup(QPrinter& printer, QWidget* parent)
     m_portrait->setObjectName(QStringLiteral("optPortrait"));
     m_landscape->setObjectName(QStringLiteral("optLandscape"));
 
+    // The installed printers, and PDF files as one more (the only one where
+    // no printer is installed): printing then asks where to save each file.
     const QStringList printers = QPrinterInfo::availablePrinterNames();
     m_printer->addItems(printers);
-    if (printers.isEmpty()) {
-        m_printer->addItem(QStringLiteral("(no printer installed)"));
-        m_printer->setEnabled(false);
+    m_printer->addItem(SaveAsPdf);
+    if (printer.outputFormat() == QPrinter::PdfFormat || printers.isEmpty()) {
+        m_printer->setCurrentIndex(m_printer->count() - 1);
     } else {
         const QString current = printer.printerName().isEmpty() ? QPrinterInfo::defaultPrinterName() : printer.printerName();
         m_printer->setCurrentIndex(std::max(0, m_printer->findText(current)));
@@ -73,7 +77,13 @@ frmPrinterSetup::frmPrinterSetup(QPrinter& printer, QWidget* parent)
 
 void frmPrinterSetup::accept()
 {
-    if (m_printer->isEnabled()) { m_target.setPrinterName(m_printer->currentText()); }
+    if (m_printer->currentIndex() == m_printer->count() - 1) {
+        m_target.setOutputFormat(QPrinter::PdfFormat);
+        m_target.setOutputFileName(QString());
+    } else {
+        m_target.setOutputFormat(QPrinter::NativeFormat);
+        m_target.setPrinterName(m_printer->currentText());
+    }
     m_target.setPageSize(QPageSize(QPageSize::PageSizeId(m_paper->currentData().toInt())));
     m_target.setPageOrientation(m_landscape->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait);
     QDialog::accept();

@@ -1,7 +1,8 @@
 #pragma once
-// Printer Setup: the choice of the printer and of the page (paper size and
-// orientation) that the program prints on. It prints nothing: OK keeps the
-// choice in the printer it was given, Cancel leaves that as it was.
+// Printer Setup: the choice of the printer (an installed one, or "Save as
+// PDF") and of the page (paper size and orientation) that the program prints
+// on. It prints nothing: OK keeps the choice in the printer it was given,
+// Cancel leaves that as it was.
 
 #include <QtWidgets/QDialog>
 

@@ -138,4 +138,22 @@ TEST(PrinterSetup, ChoosesPaperAndOrientationWithoutPrinting)
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
 }
 
+TEST(PrinterSetup, SaveAsPdfIsAPrinterToChoose)
+{
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QStringLiteral("/tmp/left-over.pdf"));
+    {
+        frmPrinterSetup dialog(printer);
+        // Chosen already, and the last of the list after the installed printers.
+        EXPECT_EQ(dialog.cboPrinter()->currentText(), QStringLiteral("Save as PDF"));
+        EXPECT_EQ(dialog.cboPrinter()->currentIndex(), dialog.cboPrinter()->count() - 1);
+        EXPECT_TRUE(dialog.cboPrinter()->isEnabled());
+        dialog.accept();
+    }
+    // Each print asks for its file: no name is kept from before.
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_TRUE(printer.outputFileName().isEmpty());
+}
+
 } // namespace
