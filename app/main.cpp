@@ -1,5 +1,6 @@
 // The quenzar program.
 
+#include "accounting/AccountingWindows.h"
 #include "codes/CodesWindows.h"
 #include "core/ListingWindows.h"
 #include "core/MessageBoxes.h"
@@ -52,6 +53,7 @@ int main(int argc, char* argv[])
     reference::registerWindows();
     codes::registerWindows();
     payouts::registerWindows();
+    accounting::registerWindows();
     // A first run's new data folder gets the states, counties and zip codes.
     reference::installReferenceRows();
 

@@ -21,9 +21,7 @@ bool hasVendorFiller() { return static_cast<bool>(filler()); }
 bool fillVendors(GridCombo& chooser, const QString& vendorType)
 {
     if (!filler()) { return false; }
-    chooser.RemoveAll();
-    filler()(chooser, vendorType);
-    return true;
+    return filler()(chooser, vendorType);
 }
 
 } // namespace payouts

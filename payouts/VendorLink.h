@@ -3,8 +3,9 @@
 // accounting package's vendors of one vendor type ("INSTALLER" or
 // "SALESREP"), each row the vendor's list identifier and its name; the chosen
 // identifier is stored as the payee's QBListID. The accounting link, a later
-// subsystem, installs the filler at start-up; until then the chooser shows the
-// stored link and cannot change it.
+// subsystem, installs the filler at start-up; without it, or while the
+// location links to no accounting package, the chooser shows the stored link
+// and cannot change it.
 
 #include <functional>
 
@@ -13,13 +14,15 @@ class QString;
 
 namespace payouts {
 
-using VendorFiller = std::function<void(GridCombo& chooser, const QString& vendorType)>;
+// Lists the vendors of the type in the emptied chooser and answers true; false,
+// the chooser untouched, when the location links to no accounting package.
+using VendorFiller = std::function<bool(GridCombo& chooser, const QString& vendorType)>;
 
 // Installs (or, empty, removes) the filler.
 void setVendorFiller(VendorFiller filler);
 bool hasVendorFiller();
-// Empties the chooser and has the filler list the vendors of the type; false
-// (the chooser untouched) without a filler.
+// Has the filler list the vendors of the type; false (the chooser untouched)
+// without a filler or when the filler lists none.
 bool fillVendors(GridCombo& chooser, const QString& vendorType);
 
 } // namespace payouts

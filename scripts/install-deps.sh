@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev libsodium-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  gnucash python3-gnucash libdbd-sqlite3
   poppler-utils fonts-liberation2
 )
 

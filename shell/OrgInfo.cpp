@@ -1,5 +1,6 @@
 #include "shell/OrgInfo.h"
 
+#include "core/ListingWindows.h"
 #include "core/MessageBoxes.h"
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
@@ -19,6 +20,7 @@
 #include "shell/OrganisationRow.h"
 #include "shell/WindowData.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -91,7 +93,15 @@ std::shared_ptr<dao::Database> database(bool system)
     return system ? windowData::systemDatabase(window) : windowData::dataDatabase(window);
 }
 
+OrgInfo::AccountingLoader& accountingLoader()
+{
+    static OrgInfo::AccountingLoader loader;
+    return loader;
+}
+
 } // namespace
+
+void OrgInfo::setAccountingLoader(AccountingLoader loader) { accountingLoader() = std::move(loader); }
 
 OrgInfo::OrgInfo(QWidget* parent) : QWidget(parent)
 {
@@ -254,6 +264,7 @@ QWidget* OrgInfo::createOtherTab()
     GridCombo* classes = account("AccountingSystemClass", "cboAccountingSystemClass");
     classes->setListColumn(0);
     form->addRow(QStringLiteral("Class:"), classes);
+    m_classCaption = form->labelForField(classes);
     form->addRow(checkBox(page, {"chkUseIntegratedCrystalReports", "Use Integrated Crystal Reports",
                                  "UseIntegratedCrystalReports"}));
     return page;
@@ -351,8 +362,28 @@ void OrgInfo::CheckAccountingSoftwareIntegration()
         MsgBox(QStringLiteral("Please Check Organization Record"), MsgButtons::OKOnly);
         return;
     }
-    // With QuickBooks the lists would come from the accounting link, which is
-    // not part of this program yet: they stay empty either way.
+    if (*system != 1 || !accountingLoader()) { return; }
+    auto list = [this](const char* field) { return qobject_cast<GridCombo*>(control(QLatin1String(field))); };
+    GridCombo* bank = list("BankAccount");
+    GridCombo* installerExpense = list("InstallerExpenseAccount");
+    GridCombo* salesRepExpense = list("SalesRepExpenseAccount");
+    GridCombo* classes = list("AccountingSystemClass");
+    ShowFilterStatus(true, QStringLiteral("Please Wait, Loading QuickBooks Chart of Account Info ..."));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const std::optional<bool> tracksClasses = [&] {
+        const auto clearStatus = qScopeGuard([] { ShowFilterStatus(false, QString()); });
+        return accountingLoader()({*installerExpense, *salesRepExpense, *bank, *classes});
+    }();
+    if (!tracksClasses) { return; }
+    // Filled, a list offers its accounts where the row has a place for them.
+    for (GridCombo* filled : {bank, installerExpense, salesRepExpense, classes}) {
+        filled->setEnabled(m_row && m_row->has(BoundControls::GetDataField(filled)));
+    }
+    if (!*tracksClasses) {
+        classes->setEnabled(false);
+        classes->hide();
+        if (QWidget* caption = m_classCaption) { caption->hide(); }
+    }
 }
 
 void OrgInfo::changed()

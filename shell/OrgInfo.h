@@ -10,12 +10,14 @@
 // written are asked about when the window closes whatever Apply shows.
 //
 // The accounting lists (bank, expense accounts, class) are filled only by the
-// accounting link, which this program does not have yet: they stay empty and
-// disabled and keep what the row holds.
+// accounting link, which a later subsystem installs, and only where the
+// location posts to the accounting package; until they are filled they stay
+// empty and disabled and keep what the row holds.
 
 #include <QtWidgets/QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class GridCombo;
 class NumericEdit;
@@ -32,6 +34,19 @@ class OrgInfo : public QWidget {
     Q_OBJECT
 
 public:
+    // The lists the accounting link fills.
+    struct AccountingLists {
+        GridCombo& installerExpense;
+        GridCombo& salesRepExpense;
+        GridCombo& bank;
+        GridCombo& classes;
+    };
+    // Fills the lists from the accounting package and answers whether it
+    // tracks classes; nothing when the session did not open.
+    using AccountingLoader = std::function<std::optional<bool>(const AccountingLists& lists)>;
+    // Installs (or, empty, removes) the accounting link's loader.
+    static void setAccountingLoader(AccountingLoader loader);
+
     explicit OrgInfo(QWidget* parent = nullptr);
     ~OrgInfo() override;
 
@@ -84,6 +99,7 @@ private:
     QPushButton* m_cmdApply = nullptr;
     QPushButton* m_cmdPrint = nullptr;
     QPushButton* m_okButton = nullptr;
+    QWidget* m_classCaption = nullptr;
     bool m_loaded = false;
     bool m_placed = false;
     bool m_showing = false;

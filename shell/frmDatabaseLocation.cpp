@@ -284,7 +284,8 @@ void frmDatabaseLocation::cmdBrowerQuickBooks_Click()
         dialog.setTitle(QStringLiteral("Select QuickBooks File Location QBW"));
         dialog.setStartDirectory(m_quickBooksLocation);
         dialog.setFilter(CustomFilter);
-        dialog.setCustomFilter(QStringLiteral("QuickBooks") + QChar(0) + QStringLiteral("*.QBW") + QChar(0));
+        // The accounting package keeps its books in GnuCash files.
+        dialog.setCustomFilter(QStringLiteral("QuickBooks") + QChar(0) + QStringLiteral("*.gnucash") + QChar(0));
         if (!dialog.ShowOpen()) { return; }
         setQuickBooksLocation(dialog.Filename());
     });

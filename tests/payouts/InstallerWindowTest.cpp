@@ -311,6 +311,7 @@ TEST_F(InstallerWindow, QBLinkChoosesAnInstallerVendorOnceTheAccountingLinkLists
         asked.append(vendorType);
         chooser.AddItem(QStringLiteral("80000001-1111\tIvan (vendor)"));
         chooser.AddItem(QStringLiteral("80000002-2222\tIvan Installs LLC"));
+        return true;
     });
     auto* w = open(2, 7, 1);
     EXPECT_EQ(asked, QStringList{QStringLiteral("INSTALLER")});

@@ -1,0 +1,82 @@
+#include "accounting/AccountingWindows.h"
+
+#include "accounting/ChooserRows.h"
+#include "accounting/clsQuickBooks.h"
+#include "core/clsData.h"
+#include "core/controls/GridCombo.h"
+#include "payouts/VendorLink.h"
+#include "shell/OrgInfo.h"
+#include "shell/frmDatabaseLocation.h"
+
+#include <QtCore/QScopeGuard>
+#include <QtWidgets/QApplication>
+
+namespace accounting {
+
+namespace {
+
+// The accounting-system code of a location that posts to the accounting package.
+constexpr int kAccountingPackage = 1;
+
+// Runs `work` on an open session; the session is closed whether or not it
+// opened. Answers whether it opened.
+template <class Work>
+bool withSession(Work work)
+{
+    // Calls to the book block until it answers.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    clsQuickBooks link;
+    const auto close = qScopeGuard([&link] { link.CloseQuickBooks(); });
+    if (!link.OpenQuickBooks()) { return false; }
+    work(link);
+    return true;
+}
+
+} // namespace
+
+bool fillVendorChooser(GridCombo& chooser, const QString& vendorType)
+{
+    if (!gclsData || gclsData->AccountingSystem() != kAccountingPackage) { return false; }
+    chooser.RemoveAll();
+    ComboRows rows(chooser);
+    withSession([&](clsQuickBooks& link) { link.GetVendors(false, 1, 1, false, rows, vendorType); });
+    return true;
+}
+
+std::optional<bool> loadAccountingLists(GridCombo& installerExpense, GridCombo& salesRepExpense, GridCombo& bank,
+                                        GridCombo& classes)
+{
+    std::optional<bool> tracksClasses;
+    withSession([&](clsQuickBooks& link) {
+        ComboRows bankRows(bank);
+        ComboRows installerRows(installerExpense);
+        ComboRows salesRepRows(salesRepExpense);
+        link.GetAccounts(installerRows, bankRows);
+        // The second call lists the bank accounts again.
+        bank.RemoveAll();
+        link.GetAccounts(salesRepRows, bankRows);
+        tracksClasses = link.CheckforClassUsage();
+        if (*tracksClasses) {
+            ComboRows classRows(classes);
+            link.GetClasses(classRows);
+        }
+    });
+    return tracksClasses;
+}
+
+void requestAccess()
+{
+    withSession([](clsQuickBooks&) {});
+}
+
+void registerWindows()
+{
+    payouts::setVendorFiller(fillVendorChooser);
+    OrgInfo::setAccountingLoader([](const OrgInfo::AccountingLists& lists) {
+        return loadAccountingLists(lists.installerExpense, lists.salesRepExpense, lists.bank, lists.classes);
+    });
+    frmDatabaseLocation::setQuickBooksAccess(requestAccess);
+}
+
+} // namespace accounting

@@ -1,0 +1,34 @@
+#pragma once
+// Where the windows of earlier subsystems reach the accounting package: the
+// "QB Link" chooser of the installer and sales-rep windows (the vendors of
+// the payee's vendor type), the bank, expense-account and class lists of
+// Organization Information, and "Request Access to QuickBooks" of the
+// database-location dialog. Each opens its own session on the book
+// gsQuickBooksFile names and closes it again, also after a failed open.
+
+#include <optional>
+
+class GridCombo;
+class QString;
+
+namespace accounting {
+
+// Installs the three with the windows that call them.
+void registerWindows();
+
+// Empties the chooser and lists the active vendors of the vendor type, when
+// the location posts to the accounting package; false, the chooser
+// untouched, when it does not.
+bool fillVendorChooser(GridCombo& chooser, const QString& vendorType);
+
+// The bank accounts (each once) and the expense accounts into both expense
+// lists, and the classes when the book tracks them. Nothing when the session
+// did not open; else whether the book tracks classes.
+std::optional<bool> loadAccountingLists(GridCombo& installerExpense, GridCombo& salesRepExpense, GridCombo& bank,
+                                        GridCombo& classes);
+
+// Opens a session on the book and closes it again: the book's own way of
+// granting access is GnuCash's lock, which the session takes and lets go.
+void requestAccess();
+
+} // namespace accounting

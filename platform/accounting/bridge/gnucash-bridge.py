@@ -1,0 +1,704 @@
+#!/usr/bin/python3
+"""Carries out Quenzar's accounting requests on a GnuCash book.
+
+Quenzar starts one bridge per accounting connection and talks to it over its
+standard input and output: one JSON object per line each way, one answer for
+every command, in order. Commands:
+
+  {"op": "hello", "protocol": 1, "appID": ..., "appName": ...}
+      checks that GnuCash's Python bindings load; answers the product name.
+  {"op": "begin", "file": path-or-uri, "mode": n}
+      opens the book (an empty name: the book GnuCash opened last) and keeps
+      GnuCash's lock on it until "end"; answers the book's path.
+  {"op": "requests", "set": {...}}
+      performs a request set and answers its responses.
+  {"op": "end"}
+      writes what the book still holds in memory and releases the lock.
+  {"op": "close"}
+      ends the bridge.
+
+A command that fails answers {"ok": false, "error": code, "description": text};
+the requests of a set answer with their own status codes instead. When its
+input ends the bridge ends the session as "end" does, so that a program that
+stops does not leave the book locked or unwritten.
+"""
+
+import decimal
+import json
+import os
+import re
+import sys
+
+PROTOCOL = 1
+# The message versions every request of this bridge is read in.
+SUPPORTED_VERSIONS = ["1.0", "1.1", "2.0", "3.0"]
+
+# Status codes of the responses.
+STATUS_OK = 0
+STATUS_INVALID_REQUEST = 3000
+STATUS_INVALID_AMOUNT = 3020
+STATUS_INVALID_REFERENCE = 3140
+STATUS_DATE_LOCKED = 3170
+STATUS_NOT_WRITTEN = 3180
+STATUS_NOT_SUPPORTED = 3250
+
+# Account kinds of the account records, in the SDK's order.
+ACCOUNT_KIND = {
+    "ACCOUNTS_PAYABLE": 0, "ACCOUNTS_RECEIVABLE": 1, "BANK": 2, "COST_OF_GOODS_SOLD": 3,
+    "CREDIT_CARD": 4, "EQUITY": 5, "EXPENSE": 6, "FIXED_ASSET": 7, "INCOME": 8,
+    "LONG_TERM_LIABILITY": 9, "OTHER_ASSET": 10, "OTHER_CURRENT_ASSET": 11,
+    "OTHER_CURRENT_LIABILITY": 12, "OTHER_EXPENSE": 13, "OTHER_INCOME": 14, "NON_POSTING": 15,
+}
+
+ACTIVE_ONLY, INACTIVE_ONLY, ALL = 0, 1, 2
+
+gnucash = None
+core = None
+
+
+class CommandError(Exception):
+    def __init__(self, code, description):
+        Exception.__init__(self, description)
+        self.code = code
+        self.description = description
+
+
+class Refused(Exception):
+    """A request the book does not accept: answered with its status."""
+
+    def __init__(self, status, message):
+        Exception.__init__(self, message)
+        self.status = status
+        self.message = message
+
+
+def load_bindings():
+    global gnucash, core
+    if gnucash is not None:
+        return
+    try:
+        import gnucash as bindings
+        from gnucash import gnucash_core_c
+    except ImportError as error:
+        raise CommandError("not_installed",
+                           "GnuCash's Python bindings cannot be loaded (%s). Install the packages gnucash "
+                           "and python3-gnucash." % error)
+    gnucash = bindings
+    core = gnucash_core_c
+
+
+def product_name():
+    from gnucash import _sw_core_utils
+    return "GnuCash " + _sw_core_utils.gnc_version()
+
+
+# ---- the book ---------------------------------------------------------------
+
+class Book:
+    """One open GnuCash session and what the requests need of it."""
+
+    def __init__(self, path):
+        self.path = path
+        self.session = None
+        self.book = None
+        self.unsaved = False
+
+    def open(self):
+        from gnucash import Session, SessionOpenMode, GnuCashBackendException
+        try:
+            self.session = Session(self.path, SessionOpenMode.SESSION_NORMAL_OPEN)
+        except GnuCashBackendException as error:
+            raise open_error(self.path, error.errors)
+        self.book = self.session.book
+
+    def is_xml(self):
+        backend = self.path.lower()
+        if backend.startswith("xml://") or backend.startswith("file://"):
+            return True
+        if "://" in backend:
+            return False
+        with open(self.path, "rb") as f:
+            head = f.read(16)
+        return not head.startswith(b"SQLite format 3")
+
+    def changed(self):
+        """Marks a change. SQL books hold it already; XML books are written at the end."""
+        self.unsaved = True
+        errors = self.session.pop_all_errors()
+        if errors:
+            raise Refused(STATUS_NOT_WRITTEN, "GnuCash could not write the change: %s" % error_names(errors))
+
+    def close(self):
+        if self.session is None:
+            return
+        try:
+            if self.unsaved and self.is_xml():
+                self.session.save()
+        finally:
+            self.session.end()
+            self.session = None
+            self.book = None
+
+
+def error_names(errors):
+    names = {getattr(core, n): n for n in dir(core) if n.startswith("ERR_")}
+    return ", ".join(names.get(e, str(e)) for e in errors)
+
+
+def open_error(path, errors):
+    first = errors[0] if errors else None
+    if first == core.ERR_BACKEND_LOCKED:
+        return CommandError("locked", "The GnuCash book %s is in use: it is open in GnuCash or in another "
+                                      "program. Close it there and try again." % path)
+    if first in (core.ERR_FILEIO_FILE_NOT_FOUND, core.ERR_BACKEND_NO_SUCH_DB, core.ERR_BACKEND_BAD_URL):
+        return CommandError("not_found", "The GnuCash book %s was not found." % path)
+    if first in (core.ERR_SQL_DB_TOO_NEW, core.ERR_BACKEND_TOO_NEW):
+        return CommandError("too_new", "The GnuCash book %s was written by a newer version of GnuCash than "
+                                       "the one installed (%s); it cannot be changed safely here."
+                                       % (path, product_name()))
+    if first in (core.ERR_SQL_DB_TOO_OLD, core.ERR_FILEIO_FILE_TOO_OLD):
+        return CommandError("too_old", "The GnuCash book %s was written by an old version of GnuCash. Open it "
+                                       "in GnuCash and save it once." % path)
+    if first in (core.ERR_FILEIO_FILE_EACCES, core.ERR_BACKEND_PERM, core.ERR_BACKEND_READONLY):
+        return CommandError("no_access", "The GnuCash book %s cannot be opened for writing." % path)
+    if first in (core.ERR_FILEIO_UNKNOWN_FILE_TYPE, core.ERR_FILEIO_PARSE_ERROR, core.ERR_BACKEND_NO_HANDLER,
+                 core.ERR_FILEIO_FILE_EMPTY, core.ERR_BACKEND_DATA_CORRUPT):
+        return CommandError("not_a_book", "The file %s is not a GnuCash book." % path)
+    return CommandError("open_failed", "GnuCash could not open the book %s: %s" % (path, error_names(errors)))
+
+
+def book_path(name):
+    """The book a session opens: the name given, or the book GnuCash opened last."""
+    name = name.strip()
+    if not name:
+        from gnucash import _sw_core_utils
+        name = (_sw_core_utils.gnc_prefs_get_string("history", "file0") or "").strip()
+        if not name:
+            raise CommandError("no_book", "No GnuCash book is named, and GnuCash has not opened one yet.")
+    if "://" in name:
+        scheme, rest = name.split("://", 1)
+        # Only books in files: a database server's address would carry its
+        # password in the settings.
+        if scheme not in ("file", "xml", "sqlite3") or not rest.startswith("/"):
+            raise CommandError("not_a_book", "%s is not a GnuCash book in a file; name a SQLite or XML book."
+                               % name.split("@")[-1])
+        # A local book is known by its path, which is also the name shown.
+        if not os.path.exists(rest):
+            raise CommandError("not_found", "The GnuCash book %s was not found." % rest)
+        return scheme + "://" + rest, rest
+    path = os.path.abspath(os.path.expanduser(name))
+    if not os.path.isfile(path):
+        raise CommandError("not_found", "The GnuCash book %s was not found." % path)
+    return path, path
+
+
+# ---- records ----------------------------------------------------------------
+
+def guid_text(entity):
+    return entity.GetGUID().to_string()
+
+
+def lookup_guid(text):
+    from gnucash import GUID
+    from gnucash.gnucash_core import GUIDString
+    guid = GUID()
+    if not isinstance(text, str) or not re.fullmatch(r"[0-9a-fA-F]{32}", text):
+        return None
+    GUIDString(text.lower(), guid.get_instance())
+    return guid
+
+
+def put(record, name, value):
+    """Sets an element when it holds something: absent elements are left out."""
+    if value is None or value == "" or value == {} or value == []:
+        return
+    record[name] = value
+
+
+def account_full_name(account):
+    names = []
+    while account is not None and account.GetType() != core.ACCT_TYPE_ROOT:
+        names.append(account.GetName())
+        account = account.get_parent()
+    return ":".join(reversed(names))
+
+
+def account_kind(account):
+    kind = account.GetType()
+    table = {
+        core.ACCT_TYPE_BANK: "BANK",
+        core.ACCT_TYPE_CASH: "OTHER_CURRENT_ASSET",
+        core.ACCT_TYPE_ASSET: "OTHER_CURRENT_ASSET",
+        core.ACCT_TYPE_STOCK: "OTHER_ASSET",
+        core.ACCT_TYPE_MUTUAL: "OTHER_ASSET",
+        core.ACCT_TYPE_CREDIT: "CREDIT_CARD",
+        core.ACCT_TYPE_LIABILITY: "OTHER_CURRENT_LIABILITY",
+        core.ACCT_TYPE_PAYABLE: "ACCOUNTS_PAYABLE",
+        core.ACCT_TYPE_RECEIVABLE: "ACCOUNTS_RECEIVABLE",
+        core.ACCT_TYPE_INCOME: "INCOME",
+        core.ACCT_TYPE_EXPENSE: "EXPENSE",
+        core.ACCT_TYPE_EQUITY: "EQUITY",
+        core.ACCT_TYPE_TRADING: "NON_POSTING",
+    }
+    return ACCOUNT_KIND[table.get(kind, "NON_POSTING")]
+
+
+def account_usable(account):
+    """Whether a transaction may use the account: GnuCash hides some and keeps some as headings."""
+    return not account.GetHidden() and not account.GetPlaceholder()
+
+
+def account_ref(account):
+    return {"ListID": guid_text(account), "FullName": account_full_name(account)}
+
+
+def account_record(account):
+    record = {
+        "ListID": guid_text(account),
+        "Name": account.GetName(),
+        "FullName": account_full_name(account),
+        "IsActive": account_usable(account),
+        "Sublevel": account.get_current_depth() - 1,
+        "AccountType": account_kind(account),
+    }
+    parent = account.get_parent()
+    if parent is not None and parent.GetType() != core.ACCT_TYPE_ROOT:
+        record["ParentRef"] = account_ref(parent)
+    put(record, "AccountNumber", account.GetCode())
+    put(record, "Desc", account.GetDescription())
+    return record
+
+
+US_CITY_LINE = re.compile(r"^(.*?),\s*([A-Za-z]{2})\s+(\d{5}(?:-\d{4})?)$")
+US_CITY_STATE = re.compile(r"^(.*?),\s*([A-Za-z]{2})$")
+
+
+def address_block(address):
+    """GnuCash's four free lines as an address: lines 1 to 3, then the city line.
+
+    A fourth line of the form "City, ST 12345" gives city, state and postal code;
+    any other fourth line is the city."""
+    block = {}
+    put(block, "Addr1", address.GetAddr1())
+    put(block, "Addr2", address.GetAddr2())
+    put(block, "Addr3", address.GetAddr3())
+    line4 = (address.GetAddr4() or "").strip()
+    match = US_CITY_LINE.match(line4) or US_CITY_STATE.match(line4)
+    if match:
+        put(block, "City", match.group(1).strip())
+        put(block, "State", match.group(2).upper())
+        if match.re is US_CITY_LINE:
+            put(block, "PostalCode", match.group(3))
+    else:
+        put(block, "City", line4)
+    return block
+
+
+def entity_ref(entity):
+    return {"ListID": guid_text(entity), "FullName": entity.GetName()}
+
+
+def vendor_record(vendor):
+    address = vendor.GetAddr()
+    notes = vendor.GetNotes() or ""
+    record = {"ListID": guid_text(vendor), "Name": vendor.GetName(), "IsActive": bool(vendor.GetActive())}
+    put(record, "CompanyName", vendor.GetName())
+    put(record, "VendorAddress", address_block(address))
+    put(record, "Phone", address.GetPhone())
+    put(record, "Fax", address.GetFax())
+    put(record, "Email", address.GetEmail())
+    put(record, "Contact", address.GetName())
+    put(record, "AccountNumber", vendor.GetID())
+    # The vendor type is the first line of the vendor's notes.
+    vendor_type = notes.splitlines()[0].strip() if notes.strip() else ""
+    if vendor_type:
+        record["VendorTypeRef"] = {"FullName": vendor_type}
+    put(record, "Notes", notes)
+    return record
+
+
+def customer_record(customer):
+    address = customer.GetAddr()
+    record = {"ListID": guid_text(customer), "Name": customer.GetName(), "FullName": customer.GetName(),
+              "IsActive": bool(customer.GetActive())}
+    put(record, "CompanyName", customer.GetName())
+    put(record, "BillAddress", address_block(address))
+    put(record, "ShipAddress", address_block(customer.GetShipAddr()))
+    # In the order of the customer record: phone, alternate phone (none in
+    # GnuCash), fax, e-mail.
+    put(record, "Phone", address.GetPhone())
+    put(record, "Fax", address.GetFax())
+    put(record, "Email", address.GetEmail())
+    put(record, "Contact", address.GetName())
+    put(record, "AccountNumber", customer.GetID())
+    put(record, "Notes", customer.GetNotes())
+    return record
+
+
+def employee_record(employee):
+    address = employee.GetAddr()
+    name = (address.GetName() or "").strip() or employee.GetUsername()
+    return {"ListID": guid_text(employee), "Initial": employee.GetUsername(), "IsActive": bool(employee.GetActive()),
+            "SalesRepEntityRef": {"ListID": guid_text(employee), "FullName": name}}
+
+
+def numeric_text(value):
+    return str(decimal.Decimal(value.num()) / decimal.Decimal(value.denom()))
+
+
+class BillTerms:
+    """GnuCash's billing terms, read through the engine library itself.
+
+    The bindings hand the list of billing terms over as objects of the wrong
+    type, so the bridge reads each term with the engine's own functions."""
+
+    def __init__(self):
+        import ctypes
+        path = next((line.split()[-1] for line in open("/proc/self/maps") if "libgnc-engine" in line), None)
+        if path is None:
+            raise Refused(STATUS_NOT_SUPPORTED, "GnuCash's engine library is not loaded.")
+        self.ctypes = ctypes
+        lib = ctypes.CDLL(path)
+
+        class Numeric(ctypes.Structure):
+            _fields_ = [("num", ctypes.c_int64), ("denom", ctypes.c_int64)]
+
+        for name, result in (("gncBillTermGetName", ctypes.c_char_p), ("gncBillTermGetType", ctypes.c_int),
+                             ("gncBillTermGetDueDays", ctypes.c_int), ("gncBillTermGetDiscountDays", ctypes.c_int),
+                             ("gncBillTermGetCutoff", ctypes.c_int), ("gncBillTermGetInvisible", ctypes.c_int),
+                             ("gncBillTermGetDiscount", Numeric), ("qof_instance_get_guid", ctypes.c_void_p)):
+            function = getattr(lib, name)
+            function.restype = result
+            function.argtypes = [ctypes.c_void_p]
+        lib.guid_to_string_buff.restype = ctypes.c_char_p
+        lib.guid_to_string_buff.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
+        self.lib = lib
+
+    def records(self, book):
+        return [self.record(int(term.this)) for term in core.gncBillTermGetTerms(book.get_instance())]
+
+    def record(self, term):
+        lib = self.lib
+        buffer = self.ctypes.create_string_buffer(core.GUID_ENCODING_LENGTH + 1)
+        lib.guid_to_string_buff(lib.qof_instance_get_guid(term), buffer)
+        name = lib.gncBillTermGetName(term).decode("utf-8")
+        terms = {"ListID": buffer.value.decode("ascii"), "Name": name,
+                 "IsActive": not lib.gncBillTermGetInvisible(term)}
+        discount = lib.gncBillTermGetDiscount(term)
+        if discount.num != 0 and discount.denom > 0:
+            terms["DiscountPct"] = str(decimal.Decimal(discount.num) / decimal.Decimal(discount.denom))
+        if lib.gncBillTermGetType(term) == core.GNC_TERM_TYPE_DAYS:
+            terms.update({"StdDueDays": lib.gncBillTermGetDueDays(term),
+                          "StdDiscountDays": lib.gncBillTermGetDiscountDays(term)})
+            return {"TermsKind": 0, "StandardTerms": terms}
+        terms.update({"DayOfMonthDue": lib.gncBillTermGetDueDays(term),
+                      "DiscountDayOfMonth": lib.gncBillTermGetDiscountDays(term),
+                      "DueNextMonthDays": lib.gncBillTermGetCutoff(term)})
+        return {"TermsKind": 1, "DateDrivenTerms": terms}
+
+
+def query_objects(book, kind, wrap):
+    from gnucash import Query
+    query = Query()
+    query.search_for(kind)
+    query.set_book(book)
+    try:
+        return [wrap(instance=item) for item in query.run()]
+    finally:
+        query.destroy()
+
+
+def wanted(active, status):
+    if status == INACTIVE_ONLY:
+        return not active
+    if status == ACTIVE_ONLY:
+        return active
+    return True
+
+
+# ---- requests -----------------------------------------------------------------
+
+def active_status(request):
+    status = request.get("ListFilter", {}).get("ActiveStatus", ALL)
+    if status not in (ACTIVE_ONLY, INACTIVE_ONLY, ALL):
+        raise Refused(STATUS_INVALID_REQUEST, "The active status %r is not one of 0, 1 and 2." % (status,))
+    return status
+
+
+def host_query(book, request):
+    return {"ProductName": product_name(), "SupportedVersions": SUPPORTED_VERSIONS}
+
+
+def preferences_query(book, request):
+    return {"AccountingPreferences": {"IsUsingClassTracking": False,
+                                      "IsUsingAccountNumbers": False}}
+
+
+def account_query(book, request):
+    status = active_status(request)
+    accounts = book.book.get_root_account().get_descendants_sorted()
+    return [r for r in (account_record(a) for a in accounts) if wanted(r["IsActive"], status)]
+
+
+def vendor_query(book, request):
+    from gnucash.gnucash_business import Vendor
+    status = active_status(request)
+    vendors = sorted(query_objects(book.book, "gncVendor", Vendor), key=lambda v: v.GetName().lower())
+    return [vendor_record(v) for v in vendors if wanted(bool(v.GetActive()), status)]
+
+
+def customer_query(book, request):
+    from gnucash.gnucash_business import Customer
+    status = active_status(request)
+    customers = sorted(query_objects(book.book, "gncCustomer", Customer), key=lambda c: c.GetName().lower())
+    return [customer_record(c) for c in customers if wanted(bool(c.GetActive()), status)]
+
+
+def sales_rep_query(book, request):
+    from gnucash.gnucash_business import Employee
+    status = active_status(request)
+    employees = sorted(query_objects(book.book, "gncEmployee", Employee), key=lambda e: e.GetUsername().lower())
+    return [employee_record(e) for e in employees if wanted(bool(e.GetActive()), status)]
+
+
+def terms_query(book, request):
+    status = active_status(request)
+    records = sorted(BillTerms().records(book.book),
+                     key=lambda r: (r.get("StandardTerms") or r.get("DateDrivenTerms"))["Name"].lower())
+    return [r for r in records if wanted((r.get("StandardTerms") or r.get("DateDrivenTerms"))["IsActive"], status)]
+
+
+def empty_list(book, request):
+    """Lists GnuCash keeps nothing for: classes, items and ship methods."""
+    active_status(request)
+    return []
+
+
+def reference(request, name):
+    ref = request.get(name)
+    if not isinstance(ref, dict) or not isinstance(ref.get("ListID"), str):
+        raise Refused(STATUS_INVALID_REQUEST, "The check has no %s." % name)
+    return ref["ListID"]
+
+
+def usable_account(book, list_id, what):
+    guid = lookup_guid(list_id)
+    account = guid.AccountLookup(book.book) if guid is not None else None
+    if account is None:
+        raise Refused(STATUS_INVALID_REFERENCE,
+                      "There is an invalid reference to the %s \"%s\": the book has no such account."
+                      % (what, list_id))
+    if not account_usable(account):
+        raise Refused(STATUS_INVALID_REFERENCE,
+                      "The %s \"%s\" is hidden or a placeholder and cannot take transactions."
+                      % (what, account_full_name(account)))
+    return account
+
+
+def payee(book, list_id):
+    guid = lookup_guid(list_id)
+    if guid is not None:
+        for lookup in (book.book.VendorLookup, book.book.EmployeeLookup, book.book.CustomerLookup):
+            entity = lookup(guid)
+            if entity is not None:
+                if not entity.GetActive():
+                    raise Refused(STATUS_INVALID_REFERENCE,
+                                  "The payee \"%s\" is inactive in the book." % entity.GetName())
+                return entity
+    raise Refused(STATUS_INVALID_REFERENCE,
+                  "There is an invalid reference to the payee \"%s\": the book has no such vendor, employee "
+                  "or customer." % list_id)
+
+
+def amount_of(text, account):
+    from gnucash import GncNumeric
+    try:
+        value = decimal.Decimal(str(text))
+    except (decimal.InvalidOperation, ValueError):
+        raise Refused(STATUS_INVALID_AMOUNT, "The amount \"%s\" is not a number." % text)
+    if not value.is_finite():
+        raise Refused(STATUS_INVALID_AMOUNT, "The amount \"%s\" is not a number." % text)
+    fraction = account.GetCommoditySCU()
+    units = (value * fraction).to_integral_value(rounding=decimal.ROUND_HALF_UP)
+    return GncNumeric(int(units), fraction), units
+
+
+def check_add(book, request):
+    from gnucash import Transaction, Split
+    bank = usable_account(book, reference(request, "AccountRef"), "bank account")
+    if bank.GetType() != core.ACCT_TYPE_BANK:
+        raise Refused(STATUS_INVALID_REFERENCE,
+                      "The account \"%s\" is not a bank account; checks are drawn on bank accounts."
+                      % account_full_name(bank))
+    to = payee(book, reference(request, "PayeeEntityRef"))
+    date = request.get("TxnDate", "")
+    match = re.fullmatch(r"(\d{4})-(\d{2})-(\d{2})", date) if isinstance(date, str) else None
+    if not match:
+        raise Refused(STATUS_INVALID_REQUEST, "The check date \"%s\" is not a date." % (date,))
+    lines = request.get("ExpenseLineAdd")
+    if not isinstance(lines, list) or not lines:
+        raise Refused(STATUS_INVALID_REQUEST, "The check has no expense line.")
+    currency = bank.GetCommodity()
+    splits = []
+    total = 0
+    for line in lines:
+        account = usable_account(book, reference(line, "AccountRef"), "expense account")
+        if not account.GetCommodity().equal(currency):
+            raise Refused(STATUS_INVALID_REFERENCE,
+                          "The account \"%s\" is not kept in the currency of the bank account."
+                          % account_full_name(account))
+        amount, units = amount_of(line.get("Amount", ""), bank)
+        total += units
+        splits.append((account, amount, line.get("Memo", "")))
+    if total < 0:
+        raise Refused(STATUS_INVALID_AMOUNT, "The check's amount is below zero.")
+
+    number = request.get("RefNumber") or ("To Print" if request.get("IsToBePrinted") else "")
+    memo = request.get("Memo", "")
+    tx = Transaction(book.book)
+    tx.BeginEdit()
+    tx.SetCurrency(currency)
+    tx.SetDate(int(match.group(3)), int(match.group(2)), int(match.group(1)))
+    tx.SetDescription(to.GetName())
+    if tx.IsReadonlyByPostedDate():
+        tx.Destroy()
+        tx.CommitEdit()
+        raise Refused(STATUS_DATE_LOCKED, "The book is read-only for transactions dated %s." % date)
+    bank_split = Split(book.book)
+    bank_split.SetParent(tx)
+    bank_split.SetAccount(bank)
+    bank_split.SetMemo(memo)
+    if book.book.use_split_action_for_num_field():
+        bank_split.SetAction(number)
+    else:
+        tx.SetNum(number)
+    from gnucash import GncNumeric
+    fraction = bank.GetCommoditySCU()
+    bank_split.SetValue(GncNumeric(-int(total), fraction))
+    bank_split.SetAmount(GncNumeric(-int(total), fraction))
+    for account, amount, line_memo in splits:
+        split = Split(book.book)
+        split.SetParent(tx)
+        split.SetAccount(account)
+        split.SetValue(amount)
+        split.SetAmount(amount)
+        split.SetMemo(line_memo or "")
+    tx.CommitEdit()
+    book.changed()
+    return {
+        "TxnID": guid_text(tx),
+        "RefNumber": number,
+        "TxnDate": date,
+        "AccountRef": account_ref(bank),
+        "PayeeEntityRef": entity_ref(to),
+        "Memo": memo,
+        "IsToBePrinted": bool(request.get("IsToBePrinted")),
+        "Amount": str(decimal.Decimal(int(total)) / decimal.Decimal(fraction)),
+        "ExpenseLineRet": [{"AccountRef": account_ref(a), "Amount": numeric_text(amt)} for a, amt, _ in splits],
+    }
+
+
+HANDLERS = {
+    "HostQuery": host_query,
+    "PreferencesQuery": preferences_query,
+    "AccountQuery": account_query,
+    "ClassQuery": empty_list,
+    "VendorQuery": vendor_query,
+    "CustomerQuery": customer_query,
+    "SalesRepQuery": sales_rep_query,
+    "ShipMethodQuery": empty_list,
+    "ItemQuery": empty_list,
+    "TermsQuery": terms_query,
+    "CheckAdd": check_add,
+}
+
+
+def perform(book, request):
+    kind = request.get("type", "")
+    answer = {"type": kind + "Rs"}
+    if "requestID" in request:
+        answer["requestID"] = request["requestID"]
+    handler = HANDLERS.get(kind)
+    try:
+        if handler is None:
+            raise Refused(STATUS_NOT_SUPPORTED, "The request \"%s\" is not supported with GnuCash books." % kind)
+        answer["detail"] = handler(book, request)
+        answer.update({"statusCode": STATUS_OK, "statusSeverity": "Info", "statusMessage": "Status OK"})
+    except Refused as refused:
+        answer.update({"statusCode": refused.status, "statusSeverity": "Error", "statusMessage": refused.message})
+    return answer
+
+
+def perform_set(book, request_set):
+    version = request_set.get("version", "")
+    if version not in SUPPORTED_VERSIONS:
+        raise CommandError("unsupported_version", "The request version \"%s\" is not one of %s."
+                           % (version, ", ".join(SUPPORTED_VERSIONS)))
+    stop_on_error = request_set.get("onError", "stopOnError") == "stopOnError"
+    responses = []
+    for request in request_set.get("requests", []):
+        if book is None and request.get("type") != "HostQuery":
+            raise CommandError("no_session", "No book is open: begin a session first.")
+        response = perform(book, request)
+        responses.append(response)
+        if stop_on_error and response["statusCode"] != STATUS_OK:
+            break
+    return responses
+
+
+# ---- the command loop ---------------------------------------------------------
+
+def main():
+    # The protocol keeps standard output to itself: whatever GnuCash or Python
+    # print goes to standard error.
+    channel = os.fdopen(os.dup(1), "w", encoding="utf-8", buffering=1)
+    os.dup2(2, 1)
+    sys.stdout = sys.stderr
+    book = None
+    try:
+        for line in sys.stdin:
+            if not line.strip():
+                continue
+            try:
+                command = json.loads(line)
+                op = command.get("op")
+                if op == "hello":
+                    if command.get("protocol") != PROTOCOL:
+                        raise CommandError("protocol", "This bridge speaks protocol %d, not %r."
+                                           % (PROTOCOL, command.get("protocol")))
+                    load_bindings()
+                    answer = {"ok": True, "protocol": PROTOCOL, "product": product_name()}
+                elif op == "begin":
+                    load_bindings()
+                    if book is not None:
+                        raise CommandError("session_open", "A session is open already.")
+                    uri, name = book_path(str(command.get("file", "")))
+                    opened = Book(uri)
+                    opened.open()
+                    book = opened
+                    answer = {"ok": True, "file": name}
+                elif op == "requests":
+                    load_bindings()
+                    answer = {"ok": True, "responses": perform_set(book, command.get("set", {}))}
+                elif op == "end":
+                    if book is not None:
+                        current, book = book, None
+                        current.close()
+                    answer = {"ok": True}
+                elif op == "close":
+                    channel.write(json.dumps({"ok": True}) + "\n")
+                    break
+                else:
+                    raise CommandError("unknown_command", "Unknown command %r." % (op,))
+            except CommandError as error:
+                answer = {"ok": False, "error": error.code, "description": error.description}
+            except Exception as error:  # anything else still answers, so the caller never waits forever
+                answer = {"ok": False, "error": "failed", "description": "%s: %s" % (type(error).__name__, error)}
+            channel.write(json.dumps(answer, ensure_ascii=False) + "\n")
+    finally:
+        if book is not None:
+            book.close()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,229 @@
+// The session manager and its request sets over real GnuCash books: what a
+// session refuses to open, and how request sets are performed.
+
+#include "platform/accounting/BridgeProcess.h"
+#include "platform/accounting/SdkError.h"
+#include "platform/accounting/SessionManager.h"
+#include "tests/platform/accounting/GnuCashBooks.h"
+
+#include <QtCore/QFile>
+#include <gtest/gtest.h>
+
+using namespace accounting;
+
+namespace {
+
+class SessionManagerTest : public ::testing::Test {
+protected:
+    void TearDown() override { setBridgeCommand(std::nullopt); }
+
+    // Opens a session and answers the error it raised, or 0.
+    static long openError(SessionManager& qb, const QString& file, QString* description = nullptr)
+    {
+        try {
+            qb.OpenConnection(QStringLiteral("id"), QStringLiteral("test"));
+            qb.BeginSession(file, OpenMode::DoNotCare);
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.source(), QStringLiteral("GnuCash"));
+            if (description) { *description = error.description(); }
+            return error.number();
+        }
+        return 0;
+    }
+
+    static ResponseSet perform(SessionManager& qb, const RequestSet& set) { return qb.DoRequests(set); }
+
+    TempFolder folder;
+};
+
+TEST_F(SessionManagerTest, SessionOpensBooksOfBothFormatsAndNamesThem)
+{
+    for (const BookFormat format : {BookFormat::Sqlite, BookFormat::Xml}) {
+        const GnuCashBook book(folder.file(format == BookFormat::Sqlite ? QStringLiteral("shop.gnucash")
+                                                                         : QStringLiteral("shop.xml")),
+                               format, shopBook());
+        SessionManager qb;
+        EXPECT_EQ(openError(qb, book.path()), 0);
+        EXPECT_EQ(qb.GetCurrentCompanyFileName(), book.path());
+        qb.EndSession();
+        qb.CloseConnection();
+        EXPECT_FALSE(qb.connectionOpen());
+    }
+}
+
+TEST_F(SessionManagerTest, BooksThatCannotBeOpenedAreRefusedWithTheirReason)
+{
+    const GnuCashBook newer(folder.file(QStringLiteral("newer.gnucash")), BookFormat::Sqlite, {});
+    newer.markWrittenByNewerVersion();
+    writeBytes(folder.file(QStringLiteral("notes.txt")), "not a book\n");
+    const GnuCashBook locked(folder.file(QStringLiteral("locked.gnucash")), BookFormat::Sqlite, {});
+    SessionManager holder;
+    ASSERT_EQ(openError(holder, locked.path()), 0);
+
+    struct Case {
+        const char* what;
+        QString file;
+        long number;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"missing", folder.file(QStringLiteral("absent.gnucash")), SdkError::BookNotFound, "was not found"},
+        {"held by another session", locked.path(), SdkError::BookInUse, "is in use"},
+        {"written by a newer GnuCash", newer.path(), SdkError::BookVersion, "newer version of GnuCash"},
+        {"not a book", folder.file(QStringLiteral("notes.txt")), SdkError::BookNotOpened, "is not a GnuCash book"},
+        {"database server", QStringLiteral("postgres://shop:secret@db.example/books"), SdkError::BookNotOpened,
+         "db.example/books is not a GnuCash book in a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SessionManager qb;
+        QString description;
+        EXPECT_EQ(openError(qb, c.file, &description), c.number);
+        EXPECT_TRUE(description.contains(QLatin1String(c.says))) << description.toStdString();
+        EXPECT_FALSE(description.contains(QLatin1String("secret")));
+        EXPECT_FALSE(qb.sessionOpen());
+        // The connection stays usable for another book.
+        const GnuCashBook other(folder.file(QStringLiteral("other.gnucash")), BookFormat::Sqlite, {});
+        EXPECT_NO_THROW(qb.BeginSession(other.path(), OpenMode::DoNotCare));
+        qb.EndSession();
+        qb.CloseConnection();
+    }
+}
+
+TEST_F(SessionManagerTest, MissingGnuCashIsReportedWhenTheConnectionOpens)
+{
+    const BridgeCommand installed = defaultBridgeCommand();
+    struct Case {
+        const char* what;
+        BridgeCommand command;
+        const char* says;
+    };
+    const Case cases[] = {
+        // Python without its site packages cannot see GnuCash's bindings.
+        {"bindings not installed", {installed.program, {QStringLiteral("-I"), QStringLiteral("-S"),
+                                                        installed.arguments.last()}},
+         "python3-gnucash"},
+        {"no interpreter", {folder.file(QStringLiteral("no-python")), installed.arguments}, "could not be started"},
+        {"no bridge program", {installed.program, {QStringLiteral("-I"), QString()}}, "was not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setBridgeCommand(c.command);
+        SessionManager qb;
+        QString description;
+        EXPECT_EQ(openError(qb, QStringLiteral("/nowhere.gnucash"), &description), SdkError::NotInstalled);
+        EXPECT_TRUE(description.contains(QLatin1String(c.says))) << description.toStdString();
+        EXPECT_FALSE(qb.connectionOpen());
+        EXPECT_NO_THROW(qb.EndSession());
+        EXPECT_NO_THROW(qb.CloseConnection());
+    }
+}
+
+TEST_F(SessionManagerTest, ABridgeThatStopsOrAnswersNonsenseFailsTheCall)
+{
+    const QString python = defaultBridgeCommand().program;
+    struct Case {
+        const char* what;
+        const char* program;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"stops after the greeting",
+         "import sys\nsys.stdin.readline()\nprint('{\"ok\": true}', flush=True)\nsys.stdin.readline()\n"
+         "sys.stderr.write('Segmentation fault in the engine\\n')\n",
+         "The accounting bridge stopped. Segmentation fault in the engine"},
+        {"answers what is not JSON",
+         "import sys\nsys.stdin.readline()\nprint('{\"ok\": true}', flush=True)\nsys.stdin.readline()\n"
+         "print('Traceback', flush=True)\nsys.stdin.readline()\n",
+         "The accounting bridge answered in a way it should not."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setBridgeCommand(BridgeCommand{python, {QStringLiteral("-c"), QString::fromUtf8(c.program)}});
+        SessionManager qb;
+        QString description;
+        EXPECT_EQ(openError(qb, QStringLiteral("/books/shop.gnucash"), &description), SdkError::BridgeFailed);
+        EXPECT_TRUE(description.startsWith(QLatin1String(c.says))) << description.toStdString();
+        EXPECT_NO_THROW(qb.CloseConnection());
+    }
+}
+
+TEST_F(SessionManagerTest, RequestSetsAreAnsweredRequestByRequest)
+{
+    const GnuCashBook book(folder.file(QStringLiteral("shop.gnucash")), BookFormat::Sqlite, shopBook());
+    SessionManager qb;
+    ASSERT_EQ(openError(qb, book.path()), 0);
+
+    RequestSet host = qb.CreateMsgSetRequest(QString(), 1, 0);
+    host.append(RequestKind::HostQuery);
+    const ResponseSet hostAnswer = qb.DoRequests(host);
+    ASSERT_EQ(hostAnswer.count(), 1);
+    EXPECT_EQ(hostAnswer.at(0).statusCode(), 0);
+    EXPECT_EQ(hostAnswer.at(0).detailRecord().texts(QStringLiteral("SupportedVersions")),
+              (QStringList{QStringLiteral("1.0"), QStringLiteral("1.1"), QStringLiteral("2.0"), QStringLiteral("3.0")}));
+    EXPECT_TRUE(hostAnswer.at(0).detailRecord().text(QStringLiteral("ProductName")).startsWith(QLatin1String("GnuCash ")));
+
+    // A refused request stops the set unless the set says to go on.
+    for (const int onError : {OnError::Stop, OnError::Continue}) {
+        RequestSet set = qb.CreateMsgSetRequest(QString(), 3, 0);
+        set.setOnError(onError);
+        set.append(RequestKind::InvoiceAdd);
+        set.append(RequestKind::ClassQuery).setActiveStatus(ActiveStatus::ActiveOnly);
+        const ResponseSet answer = qb.DoRequests(set);
+        ASSERT_EQ(answer.count(), onError == OnError::Stop ? 1 : 2);
+        EXPECT_EQ(answer.at(0).statusCode(), 3250);
+        EXPECT_EQ(answer.at(0).statusSeverity(), QStringLiteral("Error"));
+        EXPECT_FALSE(answer.at(0).hasDetail());
+        if (onError == OnError::Continue) {
+            EXPECT_EQ(answer.at(1).statusCode(), 0);
+            EXPECT_TRUE(answer.at(1).detailIsList());
+            EXPECT_TRUE(answer.at(1).detailList().isEmpty());
+        }
+        EXPECT_THROW(answer.at(answer.count()), AppError);
+    }
+
+    RequestSet unknownVersion = qb.CreateMsgSetRequest(QString(), 4, 0);
+    unknownVersion.append(RequestKind::AccountQuery);
+    try {
+        qb.DoRequests(unknownVersion);
+        ADD_FAILURE() << "a request set of version 4.0 was performed";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.number(), SdkError::VersionNotSupported);
+    }
+
+    qb.EndSession();
+    try {
+        qb.DoRequests(host);
+        ADD_FAILURE() << "requests were performed without a session";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.number(), SdkError::NotConnected);
+    }
+    qb.CloseConnection();
+}
+
+TEST_F(SessionManagerTest, AConnectionThatGoesWithoutEndingReleasesAndWritesTheBook)
+{
+    const GnuCashBook book(folder.file(QStringLiteral("shop.xml")), BookFormat::Xml, shopBook());
+    {
+        SessionManager qb;
+        ASSERT_EQ(openError(qb, book.path()), 0);
+        RequestSet set = qb.CreateMsgSetRequest(QString(), 3, 0);
+        Record& check = set.append(RequestKind::CheckAdd).fields;
+        check.setRecord(QStringLiteral("AccountRef"), Record::reference(book.account(QStringLiteral("Assets:Checking"))));
+        check.setRecord(QStringLiteral("PayeeEntityRef"), Record::reference(book.vendor(QStringLiteral("Dish Supply Co"))));
+        check.setText(QStringLiteral("TxnDate"), QStringLiteral("2024-05-31"));
+        Record line;
+        line.setRecord(QStringLiteral("AccountRef"),
+                       Record::reference(book.account(QStringLiteral("Expenses:Installer Payouts"))));
+        line.setText(QStringLiteral("Amount"), QStringLiteral("10"));
+        check.appendToList(QStringLiteral("ExpenseLineAdd"), line);
+        ASSERT_EQ(qb.DoRequests(set).at(0).statusCode(), 0);
+        // Neither EndSession nor CloseConnection: the program let go of the link.
+    }
+    SessionManager again;
+    EXPECT_EQ(openError(again, book.path()), 0);
+    again.CloseConnection();
+    EXPECT_EQ(book.transactions().size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+#!/usr/bin/python3
+"""Makes and reads GnuCash books for the accounting tests, with GnuCash's own bindings.
+
+  books.py make <path> <sqlite|xml>   reads a description of the book as JSON on
+                                      standard input, writes the book and prints
+                                      the list identifiers of what it made
+  books.py read <path>                prints the book's transactions as JSON
+  books.py newer <path>               marks a SQLite book as written by a newer GnuCash
+"""
+
+import decimal
+import json
+import os
+import sqlite3
+import sys
+
+
+def protocol_channel():
+    # GnuCash prints to standard output as well; the answer goes alone.
+    channel = os.fdopen(os.dup(1), "w", encoding="utf-8")
+    os.dup2(2, 1)
+    return channel
+
+
+def make(path, backend, spec):
+    from gnucash import Session, SessionOpenMode, Account, GncNumeric
+    from gnucash.gnucash_business import Vendor, Customer, Employee, BillTerm
+    from gnucash import gnucash_core_c as c
+
+    scheme = "sqlite3" if backend == "sqlite" else "xml"
+    session = Session()
+    session.begin("%s://%s" % (scheme, path), SessionOpenMode.SESSION_NEW_OVERWRITE)
+    book = session.book
+    currency = book.get_table().lookup("CURRENCY", spec.get("currency", "USD"))
+    made = {"accounts": {}, "vendors": {}, "customers": {}, "employees": {}}
+
+    def add_accounts(parent, prefix, accounts):
+        for a in accounts:
+            account = Account(book)
+            account.BeginEdit()
+            account.SetName(a["name"])
+            account.SetType(getattr(c, "ACCT_TYPE_" + a["type"]))
+            commodity = book.get_table().lookup("CURRENCY", a["currency"]) if "currency" in a else currency
+            account.SetCommodity(commodity)
+            account.SetPlaceholder(a.get("placeholder", False))
+            account.SetHidden(a.get("hidden", False))
+            parent.append_child(account)
+            account.CommitEdit()
+            full = prefix + a["name"]
+            made["accounts"][full] = account.GetGUID().to_string()
+            add_accounts(account, full + ":", a.get("children", []))
+
+    def fill_address(address, fields):
+        for key, setter in (("name", "SetName"), ("addr1", "SetAddr1"), ("addr2", "SetAddr2"),
+                            ("addr3", "SetAddr3"), ("addr4", "SetAddr4"), ("phone", "SetPhone"),
+                            ("fax", "SetFax"), ("email", "SetEmail")):
+            if key in fields:
+                getattr(address, setter)(fields[key])
+
+    add_accounts(book.get_root_account(), "", spec.get("accounts", []))
+    for i, v in enumerate(spec.get("vendors", [])):
+        vendor = Vendor(book, v.get("id", "V%03d" % (i + 1)), currency, v["name"])
+        vendor.SetNotes(v.get("notes", ""))
+        vendor.SetActive(v.get("active", True))
+        fill_address(vendor.GetAddr(), v.get("address", {}))
+        made["vendors"][v["name"]] = vendor.GetGUID().to_string()
+    for i, x in enumerate(spec.get("customers", [])):
+        customer = Customer(book, x.get("id", "C%03d" % (i + 1)), currency, x["name"])
+        customer.SetActive(x.get("active", True))
+        fill_address(customer.GetAddr(), x.get("address", {}))
+        fill_address(customer.GetShipAddr(), x.get("ship", {}))
+        made["customers"][x["name"]] = customer.GetGUID().to_string()
+    for i, e in enumerate(spec.get("employees", [])):
+        employee = Employee(book, e.get("id", "E%03d" % (i + 1)), currency, e.get("name", ""))
+        employee.SetUsername(e["username"])
+        employee.SetActive(e.get("active", True))
+        made["employees"][e["username"]] = employee.GetGUID().to_string()
+    for t in spec.get("terms", []):
+        term = BillTerm(book)
+        term.SetName(t["name"])
+        term.SetType(c.GNC_TERM_TYPE_DAYS if t.get("type", "days") == "days" else c.GNC_TERM_TYPE_PROXIMO)
+        term.SetDueDays(t.get("due", 0))
+        term.SetDiscountDays(t.get("discountDays", 0))
+        if "discount" in t:
+            value = decimal.Decimal(t["discount"])
+            term.SetDiscount(GncNumeric(int(value * 1000), 1000))
+    session.save()
+    session.end()
+    return made
+
+
+def read(path):
+    from gnucash import Session, SessionOpenMode, Query
+
+    session = Session(path, SessionOpenMode.SESSION_READ_ONLY)
+    try:
+        book = session.book
+
+        def full_name(account):
+            names = []
+            while account is not None and account.get_parent() is not None:
+                names.append(account.GetName())
+                account = account.get_parent()
+            return ":".join(reversed(names))
+
+        out = []
+        seen = set()
+        for account in book.get_root_account().get_descendants():
+            for split in account.GetSplitList():
+                tx = split.parent
+                guid = tx.GetGUID().to_string()
+                if guid in seen:
+                    continue
+                seen.add(guid)
+                date = tx.GetDate()
+                out.append({
+                    "guid": guid,
+                    "date": date.strftime("%Y-%m-%d"),
+                    "num": tx.GetNum(),
+                    "description": tx.GetDescription(),
+                    "notes": tx.GetNotes() or "",
+                    "currency": tx.GetCurrency().get_mnemonic(),
+                    "balanced": bool(tx.IsBalanced()),
+                    "splits": [{
+                        "account": full_name(s.GetAccount()),
+                        "value": str(decimal.Decimal(s.GetValue().num()) / decimal.Decimal(s.GetValue().denom())),
+                        "amount": str(decimal.Decimal(s.GetAmount().num()) / decimal.Decimal(s.GetAmount().denom())),
+                        "memo": s.GetMemo() or "",
+                        "action": s.GetAction() or "",
+                    } for s in tx.GetSplitList()],
+                })
+        return {"transactions": sorted(out, key=lambda t: (t["date"], t["description"], t["guid"]))}
+    finally:
+        session.end()
+
+
+def main():
+    channel = protocol_channel()
+    command, path = sys.argv[1], sys.argv[2]
+    if command == "make":
+        answer = make(path, sys.argv[3], json.loads(sys.stdin.read()))
+    elif command == "read":
+        answer = read(path)
+    elif command == "newer":
+        db = sqlite3.connect(path)
+        db.execute("UPDATE versions SET table_version = table_version + 1000000 WHERE table_name = 'Gnucash-Resave'")
+        db.commit()
+        db.close()
+        answer = {}
+    else:
+        raise SystemExit("unknown command " + command)
+    channel.write(json.dumps(answer))
+    channel.close()
+
+
+if __name__ == "__main__":
+    main()
