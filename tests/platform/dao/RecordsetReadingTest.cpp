@@ -18,7 +18,6 @@ using namespace dao;
 
 namespace {
 
-int custNum(Recordset& rs) { return rs.Fields(QStringLiteral("CustNum")).Value().toInt(); }
 QString notes(Recordset& rs) { return rs.Fields(QStringLiteral("Notes")).Value().toString(); }
 
 class Reading : public DaoFixture {
