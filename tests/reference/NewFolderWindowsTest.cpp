@@ -46,22 +46,22 @@ bool openFolder(const QString& path, const ScopedScriptedMessages& messages)
 
 class NewFolderWindows : public WindowsFixture {
 protected:
-    // One new folder, made and upgraded once; each test works on a copy.
+    // One new folder, made and upgraded once for all the test processes; each
+    // test works on a copy.
     static void SetUpTestSuite()
     {
         QSettings().remove(QStringLiteral("Database"));
-        s_folder = new TempFolder;
-        reference::installReferenceRows();
-        schema::createNewDataFolder(s_folder->path(), QStringLiteral("new-folder-windows"));
-        unregisterNewFolderRows(QStringLiteral("reference"));
-        ScopedScriptedMessages messages;
-        openFolder(s_folder->path(), messages);
-        gclsData.reset();
+        s_folder = sharedBuiltFolder(QStringLiteral("new-folder-windows"), [](const QString& folder) {
+            reference::installReferenceRows();
+            schema::createNewDataFolder(folder, QStringLiteral("new-folder-windows"));
+            unregisterNewFolderRows(QStringLiteral("reference"));
+            ScopedScriptedMessages messages;
+            openFolder(folder, messages);
+            gclsData.reset();
+        });
     }
     static void TearDownTestSuite()
     {
-        delete s_folder;
-        s_folder = nullptr;
         QSettings().remove(QStringLiteral("Database"));
     }
 
@@ -70,8 +70,8 @@ protected:
         WindowsFixture::SetUp();
         const QString store = folder.file(QStringLiteral("store/"));
         ASSERT_TRUE(QDir().mkpath(store));
-        for (const QString& name : QDir(s_folder->path()).entryList(QDir::Files)) {
-            ASSERT_TRUE(QFile::copy(s_folder->file(name), store + name)) << name.toStdString();
+        for (const QString& name : QDir(s_folder).entryList(QDir::Files)) {
+            ASSERT_TRUE(QFile::copy(s_folder + name, store + name)) << name.toStdString();
         }
         // The windows read the global data object's database, as the program's do.
         ASSERT_TRUE(openFolder(store, messages));
@@ -86,12 +86,12 @@ protected:
         gclsData.reset();
     }
 
-    static TempFolder* s_folder;
+    static QString s_folder;
     QMainWindow main;
     MainMenu menu{main, windowOpeners(), &area};
 };
 
-TempFolder* NewFolderWindows::s_folder = nullptr;
+QString NewFolderWindows::s_folder;
 
 TEST_F(NewFolderWindows, MenuItemsShowTheirListingsOnceWithTheShippedRows)
 {

@@ -181,47 +181,38 @@ void expectSameDump(const QString& expected, const QString& actual)
     EXPECT_TRUE(differences.isEmpty()) << differences.mid(0, 40).join(QLatin1Char('\n')).toStdString();
 }
 
-// Folders built once for the whole program: the upgrade of a folder is the
-// slow part of these tests.
+// Folders built once for all the test processes: the upgrade of a folder is
+// the slow part of these tests.
 class Folders {
 public:
     // A new folder at version 0 with user rows in every table.
     static QString atZero()
     {
-        static TempFolder folder;
-        static const bool made = [] {
-            createNewDataFolder(folder.path(), QStringLiteral("safety"));
-            addUserRows(folder.path(), 0);
-            return true;
-        }();
-        Q_UNUSED(made);
-        return folder.path();
+        static const QString path = sharedBuiltFolder(QStringLiteral("at-zero"), [](const QString& folder) {
+            createNewDataFolder(folder, QStringLiteral("safety"));
+            addUserRows(folder, 0);
+        });
+        return path;
     }
     // atZero() opened once by the program, without a stop.
     static QString cleanRun()
     {
-        static TempFolder folder;
-        static const bool made = [] {
-            copyFolder(atZero(), folder.path());
+        static const QString path = sharedBuiltFolder(QStringLiteral("clean-run"), [](const QString& folder) {
+            copyFolder(atZero(), folder);
             ScopedScriptedMessages messages;
-            openFolder(folder.path());
+            openFolder(folder);
             gclsData.reset();
-            return true;
-        }();
-        Q_UNUSED(made);
-        return folder.path();
+        });
+        return path;
     }
     // A folder at the current version with user rows in every table.
     static QString current()
     {
-        static TempFolder folder;
-        static const bool made = [] {
-            copyFolder(cleanRun(), folder.path());
-            addUserRows(folder.path(), kSystemDBVersion, 2);
-            return true;
-        }();
-        Q_UNUSED(made);
-        return folder.path();
+        static const QString path = sharedBuiltFolder(QStringLiteral("current"), [](const QString& folder) {
+            copyFolder(cleanRun(), folder);
+            addUserRows(folder, kSystemDBVersion, 2);
+        });
+        return path;
     }
 };
 

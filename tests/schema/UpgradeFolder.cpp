@@ -7,6 +7,8 @@
 #include "schema/DataFolder.h"
 #include "schema/UpgradeSteps.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <gtest/gtest.h>
 
@@ -21,7 +23,13 @@ struct StopBeforeUpgrade {};
 
 UpgradeFolder::UpgradeFolder()
 {
-    schema::createNewDataFolder(m_folder.path(), QStringLiteral("steps-test"));
+    // The new folder, made once for all the test processes and copied.
+    static const QString made = sharedBuiltFolder(QStringLiteral("new-folder"), [](const QString& folder) {
+        schema::createNewDataFolder(folder, QStringLiteral("steps-test"));
+    });
+    for (const QString& name : QDir(made).entryList(QDir::Files)) {
+        ASSERT_TRUE(QFile::copy(made + name, m_folder.file(name))) << name.toStdString();
+    }
     setSchemaCheck([](clsData&) { throw StopBeforeUpgrade{}; });
     m_data = std::make_shared<clsData>();
     m_data->setDBPath(m_folder.path());

@@ -18,20 +18,20 @@ namespace {
 
 const QString Password = QStringLiteral("Wg-Secret-4321");
 
-// The template: made once, upgraded to the current version once.
+// The template: made once for all the test processes, upgraded to the current
+// version once.
 const QString& templateFolder()
 {
-    static TempFolder folder;
-    static const bool made = [] {
+    static const QString path = sharedBuiltFolder(QStringLiteral("store-template"), [](const QString& folder) {
         QSettings().setValue(QStringLiteral("Database/DBPassword"), Password);
-        schema::createNewDataFolder(folder.path(), Password);
+        schema::createNewDataFolder(folder, Password);
         schema::installSchemaCheck();
         ScopedScriptedMessages messages;
         ScopedEndProgramThrows ends;
         try {
             auto data = std::make_shared<clsData>();
             gclsData = data;
-            data->setDBPath(folder.path());
+            data->setDBPath(folder);
             data->setDBType(QStringLiteral("ACCESS"));
             data->dbOpenAccess();
         } catch (const ProgramEnded&) {
@@ -39,10 +39,7 @@ const QString& templateFolder()
                           << (messages.shown().isEmpty() ? std::string() : messages.last().text.toStdString());
         }
         gclsData.reset();
-        return true;
-    }();
-    Q_UNUSED(made);
-    static const QString path = folder.path();
+    });
     return path;
 }
 

@@ -25,6 +25,14 @@ private:
     QTemporaryDir m_dir;
 };
 
+// A folder that is slow to make (a data folder made and upgraded), made once
+// for all the test processes of one build: the first process that asks makes
+// it with `make` in a folder beside the test program, and the others reuse it
+// until the test program or one of the project's libraries it loads is built
+// again. `name` tells the folders of one program apart. The folder is shared:
+// callers copy its files and never write to it. path ends in '/'.
+QString sharedBuiltFolder(const QString& name, const std::function<void(const QString& folder)>& make);
+
 // Writes and reads a whole file as bytes (a failed write fails the test).
 void writeBytes(const QString& path, const QByteArray& bytes);
 QByteArray readBytes(const QString& path);
