@@ -58,6 +58,8 @@ void RecordGrid::requery()
     showRow(row);
 }
 
+void RecordGrid::close() { m_rows->setRecordset(nullptr); }
+
 void RecordGrid::showRow(int row)
 {
     const int rows = m_rows->rowCount();

@@ -590,6 +590,21 @@ void frmPromotionAdd::deleteChild(Child child)
     });
 }
 
+void frmPromotionAdd::databasesClosing()
+{
+    EntryWindow::databasesClosing();
+    for (Child child : {Child::PaysDetail, Child::SalesReps, Child::Installers}) { childGrid(child).grid->close(); }
+}
+
+void frmPromotionAdd::databasesReopened()
+{
+    EntryWindow::databasesReopened();
+    // A stored promotion was shown again with its grids; a new one reads its
+    // (empty) grids here.
+    if (leftWithFolder() || PushedButton() != 0) { return; }
+    guarded(QStringLiteral("frmPromotionAdd.Form_Activate"), [this] { openGrids(); });
+}
+
 void frmPromotionAdd::windowActivated()
 {
     guarded(QStringLiteral("frmPromotionAdd.Form_Activate"), [this] {

@@ -88,6 +88,10 @@ public:
 
 protected:
     void windowActivated() override;
+    // The grids let go of their rows while the databases are closed and read
+    // them again from the databases open afterwards.
+    void databasesClosing() override;
+    void databasesReopened() override;
 
 private:
     struct ChildGrid;

@@ -236,8 +236,8 @@ TEST(FirstDay, DISABLED_FourReceiverOrderOfANewShop)
     ASSERT_NE(promo, nullptr);
     type(promo->txtPromoName, QStringLiteral("first day four rooms"));
     choose(promo->cboProgrammingProviderID, QStringLiteral("SKYWAVE"));
-    // A new folder's only promotion type.
-    choose(promo->cboPromotionTypeID, QStringLiteral("Service Call"));
+    // A sale, paid at activation.
+    choose(promo->cboPromotionTypeID, QStringLiteral("Sale"));
     choose(promo->cboTaxCode, QStringLiteral("Tax"));
     type(promo->datEffDate->lineEdit(), QStringLiteral("01012026"));
     type(promo->datExpDate->lineEdit(), QStringLiteral("12312099"));
@@ -352,7 +352,10 @@ TEST(FirstDay, DISABLED_FourReceiverOrderOfANewShop)
         choose(equipment->cboModelNumber, QStringLiteral("HD"));
         type(equipment->txtCardNumber, QStringLiteral("s00%1-4455-2211").arg(line));
         click(equipment->cmdNew());
-        EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+        // Saved without Activated and its date: the window says the unit stays in store.
+        ASSERT_EQ(messages.shown().size(), 1) << texts();
+        EXPECT_EQ(messages.last().title, QStringLiteral("Unit not Assigned Yet:"));
+        messages.clear();
         if (line == 1) { save(equipment, QStringLiteral("walk-08-line.png")); }
         click(equipment->cmdClose());
     }
