@@ -9,7 +9,7 @@
 #include "core/controls/NumericEdit.h"
 #include "promotions/CommissionOverrides.h"
 #include "promotions/PromotionSelection.h"
-#include "promotions/RecordGrid.h"
+#include "core/entry/RecordGrid.h"
 #include "promotions/frmPromoPaysDetailAdd.h"
 #include "promotions/frmPromotionAdd.h"
 #include "platform/dao/RecordsetModel.h"
@@ -359,7 +359,7 @@ TEST_F(PromotionWindow, TheGridsLetGoOfTheirRowsWhileTheDatabasesAreReopened)
     EXPECT_TRUE(heldWhileClosed.isEmpty()) << heldWhileClosed.join(u' ').toStdString();
     EXPECT_TRUE(messages.shown().isEmpty());
     const int rowsAfter[] = {2, 1, 1};
-    for (qsizetype i = 0; i < std::size(children); ++i) {
+    for (std::size_t i = 0; i < std::size(children); ++i) {
         EXPECT_EQ(stored->grid(children[i])->model()->rowCount(), rowsAfter[i]) << i;
         ASSERT_NE(fresh->grid(children[i])->recordset(), nullptr) << i;
         EXPECT_EQ(fresh->grid(children[i])->model()->rowCount(), 0) << i;

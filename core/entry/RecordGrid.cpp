@@ -1,4 +1,4 @@
-#include "promotions/RecordGrid.h"
+#include "core/entry/RecordGrid.h"
 
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
