@@ -183,6 +183,20 @@ TEST(FirstDay, DISABLED_FourReceiverOrderOfANewShop)
     orders::registerWindows();
     promotions::registerWindows();
     MDIForm main(windowOpeners(), listingWindows());
+    // However the walk ends (an assertion returns early too): the windows go
+    // before the main window and the data object they use.
+    struct Teardown {
+        ~Teardown()
+        {
+            const QList<QWidget*> open = windowOpeners().openWindows();
+            for (QWidget* w : open) {
+                w->setAttribute(Qt::WA_DeleteOnClose, false);
+                delete w;
+            }
+            gclsData.reset();
+            resetProgramState();
+        }
+    } teardown;
     startup::installMainWindowCommands(main);
     main.applyRights(*login.rights());
     main.resize(1024, 768);
@@ -411,13 +425,6 @@ TEST(FirstDay, DISABLED_FourReceiverOrderOfANewShop)
     TemplateWindow::closeWithFrame(*windowOpeners().instance(QStringLiteral("frmOrderLst")));
     TemplateWindow::closeWithFrame(*windowOpeners().instance(QStringLiteral("frmCustomerLst")));
     pause();
-    const QList<QWidget*> open = windowOpeners().openWindows();
-    for (QWidget* w : open) {
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        delete w;
-    }
-    gclsData.reset();
-    resetProgramState();
 }
 
 } // namespace
