@@ -102,7 +102,7 @@ frmCustomerAdd::~frmCustomerAdd() = default;
 QWidget* frmCustomerAdd::buildCustomerTab()
 {
     auto* page = new QWidget;
-    auto* grid = new QGridLayout(page);
+    auto* outer = new QVBoxLayout(page);
 
     txtCustNum = boundTo(new QLineEdit(page), "CustNum", "txtCustNum");
     txtCallDate = boundTo(new DateCombo(page), "CallDate", "txtCallDate");
@@ -126,11 +126,16 @@ QWidget* frmCustomerAdd::buildCustomerTab()
     lblComments = named(new QLabel(QStringLiteral("Directions:"), page), "lblComments");
     lblComments->setBuddy(txtDirections);
 
+    // The call on top; the person beside the addresses; the directions and
+    // comments under both, a few lines high: the tab fits a 1024 x 768 screen.
     int row = 0;
+    QGridLayout* grid = nullptr;
     auto pair = [&](const QString& caption, QWidget* control, int column, int span = 1) {
         grid->addWidget(new QLabel(caption, page), row, column);
         grid->addWidget(control, row, column + 1, 1, span);
     };
+    auto* call = new QGridLayout;
+    grid = call;
     pair(QStringLiteral("CustNum:"), txtCustNum, 0);
     pair(QStringLiteral("Date of Call:"), txtCallDate, 2);
     pair(QStringLiteral("Time:"), txtCallTime, 4);
@@ -138,10 +143,15 @@ QWidget* frmCustomerAdd::buildCustomerTab()
     pair(QStringLiteral("Entered By:"), txtEnteredBy, 0);
     pair(QStringLiteral("Sales Person:"), cboSalesmanCode, 2, 3);
     ++row;
-    grid->addWidget(new QLabel(QStringLiteral("How did the customer hear about us?"), page), row, 0, 1, 2);
-    grid->addWidget(cboAdTracker, row, 2, 1, 2);
+    call->addWidget(new QLabel(QStringLiteral("How did the customer hear about us?"), page), row, 0, 1, 2);
+    call->addWidget(cboAdTracker, row, 2, 1, 2);
     pair(QStringLiteral("Department:"), cboDepartment, 4);
-    ++row;
+    for (int column : {1, 3, 5}) { call->setColumnStretch(column, 1); }
+    outer->addLayout(call);
+
+    auto* person = new QGridLayout;
+    grid = person;
+    row = 0;
     pair(QStringLiteral("Last Name:"), txtLastName, 0);
     pair(QStringLiteral("First Name:"), txtFirstName, 2);
     ++row;
@@ -150,12 +160,19 @@ QWidget* frmCustomerAdd::buildCustomerTab()
     ++row;
     pair(QStringLiteral("Home Phone:"), txtHomePhone, 0);
     pair(QStringLiteral("Work Phone:"), txtWorkPhoneNumber, 2);
-    pair(QStringLiteral("Alt Phone:"), txtAltPhone, 4);
     ++row;
-    pair(QStringLiteral("Email Address:"), txtEmailAddress, 0, 3);
+    pair(QStringLiteral("Alt Phone:"), txtAltPhone, 0);
+    pair(QStringLiteral("Email Address:"), txtEmailAddress, 2);
     ++row;
     pair(QStringLiteral("Dwelling Type:"), cboDwellingType, 0);
     ++row;
+    person->setRowStretch(row, 1);
+    for (int column : {1, 3}) { person->setColumnStretch(column, 1); }
+    // A name, a phone number with its area code or an address reads whole.
+    for (QWidget* box : std::initializer_list<QWidget*>{txtLastName, txtFirstName, txtMiddleName, txtNameSuffix,
+                                                        txtHomePhone, txtWorkPhoneNumber, txtAltPhone, txtEmailAddress}) {
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 16);
+    }
 
     // The addresses: bill-to and ship-to tabs.
     vseTabShippingInfo = named(new QTabWidget(page), "vseTabShippingInfo");
@@ -191,14 +208,20 @@ QWidget* frmCustomerAdd::buildCustomerTab()
 
     vseTabShippingInfo->addTab(billTo, QStringLiteral("&Bill To Address"));
     vseTabShippingInfo->addTab(shipTo, QStringLiteral("&Ship To Address"));
-    grid->addWidget(vseTabShippingInfo, row, 0, 1, 6);
-    ++row;
-    grid->addWidget(lblComments, row, 0, Qt::AlignTop);
+    auto* middle = new QHBoxLayout;
+    middle->addLayout(person, 3);
+    middle->addWidget(vseTabShippingInfo, 2);
+    outer->addLayout(middle);
+
     auto* notes = new QHBoxLayout;
-    notes->addWidget(txtDirections);
-    notes->addWidget(txtComments);
-    grid->addLayout(notes, row, 1, 1, 5);
-    for (int column : {1, 3, 5}) { grid->setColumnStretch(column, 1); }
+    notes->addWidget(lblComments, 0, Qt::AlignTop);
+    for (QPlainTextEdit* box : {txtDirections, txtComments}) {
+        // Five lines show without scrolling; a larger window gives them the rest.
+        box->setMinimumHeight(box->fontMetrics().lineSpacing() * 5 + 2 * box->frameWidth() + 8);
+        box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+        notes->addWidget(box, 1);
+    }
+    outer->addLayout(notes, 1);
 
     // Bound but never shown: filled by Save for a new customer.
     txtUniqueGUID = textBox(page, "UniqueGUID", "txtUniqueGUID");
@@ -248,7 +271,8 @@ void frmCustomerAdd::connectEvents()
     });
     onLeave(txtZip, [this] {
         guarded("txtZip_LostFocus", [this] {
-            if (PushedButton() == 0 && !m_zipLookedUp) { LookupBillToZip(); }
+            // An empty box is no zip to look up: the person may fill in the city by hand.
+            if (PushedButton() == 0 && !m_zipLookedUp && !txtZip->text().trimmed().isEmpty()) { LookupBillToZip(); }
         });
     });
     // City, state and county follow from the zip.

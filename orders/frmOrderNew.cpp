@@ -545,6 +545,10 @@ QWidget* frmOrderNew::buildOrderTab()
     auto* captions = new OrderLinesCaptions(this);
     captions->setSourceModel(m_lines);
     captions->primaryClicked = [this](int row) {
+        // The tick acts on its own line, which becomes the grid's current one
+        // (the lines read again after a change leave the grid without one).
+        dbGridOrderDetail->setCurrentIndex(
+            m_linesShown->index(row, dbGridOrderDetail->horizontalHeader()->logicalIndex(0)));
         changeLines("dbGridOrderDetail_DblClick",
                     [row](orders::ReceiverLines& lines) { return lines.doubleClick(0, row); });
     };
@@ -856,7 +860,10 @@ void frmOrderNew::connectEvents()
         }
     });
     orders::onLeave(txtZip, [this] {
-        if (PushedButton() == 0 && !m_billToZipFound) { guarded("txtZip_LostFocus", [this] { LookupBillToZip(); }); }
+        // An empty box is no zip to look up: the person may fill in the city by hand.
+        if (PushedButton() == 0 && !m_billToZipFound && !txtZip->text().trimmed().isEmpty()) {
+            guarded("txtZip_LostFocus", [this] { LookupBillToZip(); });
+        }
     });
 
     // The counties and installers of the state chosen.
@@ -897,7 +904,14 @@ void frmOrderNew::connectEvents()
     connect(cmdMoveDown, &QPushButton::clicked, this, [this] {
         changeLines("cmdDown_Click", [this](orders::ReceiverLines& lines) { return lines.moveDown(currentLine()); });
     });
-    connect(dbGridOrderDetail, &QTableView::doubleClicked, this, [this] {
+    connect(dbGridOrderDetail, &QTableView::doubleClicked, this, [this](const QModelIndex& cell) {
+        // The "Pri-Rec" tick took the double-click's first click already: a
+        // second change would put the line back as it was.
+        if (m_lines->headerData(cell.column(), Qt::Horizontal).toString().compare(QLatin1String(kLineColumns[0]),
+                                                                                  Qt::CaseInsensitive)
+            == 0) {
+            return;
+        }
         // A double-click on a data cell (hit-test code 0).
         changeLines("dbGridOrderDetail_DblClick",
                     [this](orders::ReceiverLines& lines) { return lines.doubleClick(0, currentLine()); });

@@ -13,7 +13,8 @@
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"
 #include "promotions/CatalogueDeletes.h"
-#include "promotions/RecordGrid.h"
+#include "core/entry/ChildList.h"
+#include "core/entry/RecordGrid.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
@@ -66,6 +67,22 @@ EntryWindow::Settings rangeSettings()
     return s;
 }
 
+// The ranges of the scale shown; a new scale (-1) shows none, and takes
+// ranges once it is saved.
+ChildList::Settings rangesSettings()
+{
+    ChildList::Settings s;
+    s.gridName = QStringLiteral("gridTable");
+    s.caption = QStringLiteral("Comission Scales");
+    s.entryWindow = QStringLiteral("frmCommissionScaleAdd");
+    s.sql = QStringLiteral("SELECT * FROM [tlkpCommissionScale] WHERE [ScaleID] = :ScaleID");
+    s.parentKeys = {QStringLiteral("ScaleID")};
+    s.rowKeys = {{QStringLiteral("ScaleNum"), KeyKind::Integer}};
+    s.deleteTable = QStringLiteral("tlkpCommissionScale");
+    s.deleteQuestion = kDeleteQuestion;
+    return s;
+}
+
 QLineEdit* textBox(QWidget* parent, const char* field, const char* name, int maxLength)
 {
     auto* box = boundTo(new QLineEdit(parent), field, name);
@@ -80,15 +97,6 @@ void showLocked(QLineEdit* box)
     QPalette grey = box->palette();
     grey.setColor(QPalette::Base, grey.color(QPalette::Window));
     box->setPalette(grey);
-}
-
-void guarded(const QString& procedure, const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& e) {
-        ShowErrorBox(procedure, e);
-    }
 }
 
 } // namespace
@@ -120,36 +128,16 @@ frmCommissionScaleHeaderAdd::frmCommissionScaleHeaderAdd(QWidget* parent) : Entr
     form->addRow(QStringLiteral("Scale ID:"), txtScaleID);
     form->addRow(QStringLiteral("Scale Description:"), txtScaleDescription);
 
-    auto* ranges = new QGroupBox(QStringLiteral("Comission Scales"), page);
-    m_grid = new RecordGrid({}, ranges);
-    m_grid->setObjectName(QStringLiteral("gridTable"));
+    m_ranges = new ChildList(rangesSettings(), *this, page);
     // Room for the range columns without scrolling.
-    m_grid->setMinimumSize(560, 180);
-    m_cmdAdd = new QPushButton(QStringLiteral("&Add"), ranges);
-    m_cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
-    m_cmdEdit = new QPushButton(QStringLiteral("&Edit"), ranges);
-    m_cmdEdit->setObjectName(QStringLiteral("cmdEdit"));
-    m_cmdDelete = new QPushButton(QStringLiteral("&Delete"), ranges);
-    m_cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_cmdAdd);
-    buttons->addWidget(m_cmdEdit);
-    buttons->addWidget(m_cmdDelete);
-    buttons->addStretch(1);
-    auto* rangesLayout = new QVBoxLayout(ranges);
-    rangesLayout->addWidget(m_grid, 1);
-    rangesLayout->addLayout(buttons);
+    m_ranges->grid()->setMinimumSize(560, 180);
 
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(panel);
-    layout->addWidget(ranges, 1);
+    layout->addWidget(m_ranges, 1);
 
     cmdNew()->setText(QStringLiteral("Sa&ve "));
-    connect(m_cmdAdd, &QPushButton::clicked, this, &frmCommissionScaleHeaderAdd::cmdAdd_Click);
-    connect(m_cmdEdit, &QPushButton::clicked, this, &frmCommissionScaleHeaderAdd::cmdEdit_Click);
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, &frmCommissionScaleHeaderAdd::cmdEdit_Click);
-    connect(m_cmdDelete, &QPushButton::clicked, this, &frmCommissionScaleHeaderAdd::cmdDelete_Click);
 }
 
 frmCommissionScaleHeaderAdd::~frmCommissionScaleHeaderAdd() = default;
@@ -159,63 +147,17 @@ qint32 frmCommissionScaleHeaderAdd::ScaleID() const { return keyValue().toInt();
 bool frmCommissionScaleHeaderAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
 {
     if (!EntryWindow::PostLoad(rsIn)) { return false; }
-    // A new scale (-1) shows no ranges.
-    m_grid->open(*dataDatabase(), QStringLiteral("SELECT * FROM [tlkpCommissionScale] WHERE [ScaleID] = ") + SQLNumber(ScaleID()),
-                 dao::dbOpenDynaset);
+    m_ranges->open();
     return true;
 }
 
-void frmCommissionScaleHeaderAdd::openRange(const QVariantMap& properties)
-{
-    m_rangesOpened = true;
-    openEntryWindow(QStringLiteral("frmCommissionScaleAdd"), properties, dataDatabase());
-}
+RecordGrid* frmCommissionScaleHeaderAdd::gridTable() const { return m_ranges->grid(); }
 
-void frmCommissionScaleHeaderAdd::cmdAdd_Click()
-{
-    guarded(QStringLiteral("tplLst.cmdAddClick"), [this] {
-        // Ranges belong to a saved scale.
-        if (PushedButton() != 1) { return; }
-        openRange({{QStringLiteral("ScaleID"), vb::CLng(txtScaleID->text())},
-                   {QStringLiteral("ScaleNum"), -1},
-                   {QStringLiteral("PushedButton"), 0}});
-    });
-}
+QPushButton* frmCommissionScaleHeaderAdd::cmdAdd() const { return m_ranges->cmdAdd(); }
 
-void frmCommissionScaleHeaderAdd::cmdEdit_Click()
-{
-    guarded(QStringLiteral("tplLst.cmdEditClick"), [this] {
-        if (!m_grid->toSelectedRow()) { return; }
-        const std::shared_ptr<dao::Recordset> rs = m_grid->recordset();
-        openRange({{QStringLiteral("ScaleID"), vb::CLng(rs->Fields(QStringLiteral("ScaleID")).Value())},
-                   {QStringLiteral("ScaleNum"), vb::CLng(rs->Fields(QStringLiteral("ScaleNum")).Value())},
-                   {QStringLiteral("PushedButton"), 1}});
-    });
-}
+QPushButton* frmCommissionScaleHeaderAdd::cmdEdit() const { return m_ranges->cmdEdit(); }
 
-void frmCommissionScaleHeaderAdd::cmdDelete_Click()
-{
-    guarded(QStringLiteral("tplLst.cmdDelete_Click"), [this] {
-        if (!m_grid->toSelectedRow()) { return; }
-        const int answer = MsgBox(kDeleteQuestion, MsgButtons::YesNo | MsgButtons::Critical | MsgButtons::DefaultButton2,
-                                  QStringLiteral("Delete Option"));
-        if (answer != MsgAnswer::Yes) { return; }
-        dao::Recordset& rs = *m_grid->recordset();
-        dataDatabase()->Execute(QStringLiteral("DELETE FROM [tlkpCommissionScale] WHERE [ScaleID] = ")
-                                    + SQLNumber(rs.Fields(QStringLiteral("ScaleID")).Value())
-                                    + QStringLiteral(" AND [ScaleNum] = ") + SQLNumber(rs.Fields(QStringLiteral("ScaleNum")).Value()),
-                                dao::dbFailOnError | dao::dbSeeChanges);
-        m_grid->requery();
-    });
-}
-
-void frmCommissionScaleHeaderAdd::windowActivated()
-{
-    // A range window opened from here may have added or changed a range.
-    if (!m_rangesOpened) { return; }
-    m_rangesOpened = false;
-    guarded(QStringLiteral("frmCommissionScaleHeaderAdd.Form_Activate"), [this] { m_grid->requery(); });
-}
+QPushButton* frmCommissionScaleHeaderAdd::cmdDelete() const { return m_ranges->cmdDelete(); }
 
 // ---------------------------------------------------------------------------
 

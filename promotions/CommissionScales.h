@@ -18,9 +18,11 @@
 #include "core/entry/EntryWindow.h"
 #include "core/entry/ListingWindow.h"
 
+class ChildList;
 class NumericEdit;
 class QCheckBox;
 class QLineEdit;
+class QPushButton;
 class RecordGrid;
 
 class frmCommissionScaleLst : public ListingWindow {
@@ -41,30 +43,16 @@ public:
     qint32 ScaleID() const;
     bool PostLoad(std::shared_ptr<dao::Recordset>& rsIn) override;
 
-    RecordGrid* gridTable() const { return m_grid; }
-    QPushButton* cmdAdd() const { return m_cmdAdd; }
-    QPushButton* cmdEdit() const { return m_cmdEdit; }
-    QPushButton* cmdDelete() const { return m_cmdDelete; }
+    RecordGrid* gridTable() const;
+    QPushButton* cmdAdd() const;
+    QPushButton* cmdEdit() const;
+    QPushButton* cmdDelete() const;
 
     QLineEdit* txtScaleID = nullptr;
     QLineEdit* txtScaleDescription = nullptr;
 
-public Q_SLOTS:
-    void cmdAdd_Click();
-    void cmdEdit_Click();
-    void cmdDelete_Click();
-
-protected:
-    void windowActivated() override;
-
 private:
-    void openRange(const QVariantMap& properties);
-
-    RecordGrid* m_grid = nullptr;
-    QPushButton* m_cmdAdd = nullptr;
-    QPushButton* m_cmdEdit = nullptr;
-    QPushButton* m_cmdDelete = nullptr;
-    bool m_rangesOpened = false;
+    ChildList* m_ranges = nullptr;
 };
 
 class frmCommissionScaleAdd : public EntryWindow {

@@ -6,15 +6,25 @@
 #include "promotions/ReceiverSlots.h"
 
 #include <QtGui/QColor>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <algorithm>
 
 using promotions::SlotBox;
 
 namespace {
+
+// What the note under the amounts says.
+const QString kSaveFirstNote =
+    QStringLiteral("Save the receiver number first: its amounts can be typed once it is saved.");
+const QString kBeyondFourthNote =
+    QStringLiteral("Receivers beyond the fourth keep their pays flags only: no amount is kept for them.");
+const QString kSlotsNote = QStringLiteral(
+    "Best Flex is typed with receiver 1 and Quad L and B with receiver 3; the grey amounts are not kept for this receiver.");
 
 EntryWindow::Settings paysSettings()
 {
@@ -77,6 +87,17 @@ frmPromoPaysDetailAdd::frmPromoPaysDetailAdd(QWidget* parent) : EntryWindow(pays
     lblAmountsNote = new QLabel(page);
     lblAmountsNote->setObjectName(QStringLiteral("lblAmountsNote"));
     lblAmountsNote->setWordWrap(true);
+    {
+        // Room for the longest of the notes, however the window is sized:
+        // the note changes after the window has opened.
+        const QFontMetrics metrics = lblAmountsNote->fontMetrics();
+        const int width = metrics.averageCharWidth() * 48;
+        int height = 0;
+        for (const QString& note : {kSaveFirstNote, kBeyondFourthNote, kSlotsNote}) {
+            height = std::max(height, metrics.boundingRect(QRect(0, 0, width, 0), Qt::TextWordWrap, note).height());
+        }
+        lblAmountsNote->setMinimumSize(width, height + metrics.descent());
+    }
     grid->addWidget(lblAmountsNote, row++, 0, 1, 2);
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(1, 1);
@@ -118,13 +139,11 @@ void frmPromoPaysDetailAdd::showAmountsEditable(bool stored)
 {
     const int position = ReceiverNum();
     if (!stored) {
-        lblAmountsNote->setText(QStringLiteral("Save the receiver number first: its amounts can be typed once it is saved."));
+        lblAmountsNote->setText(kSaveFirstNote);
     } else if (position < 1 || position > 4) {
-        lblAmountsNote->setText(QStringLiteral("Receivers beyond the fourth keep their pays flags only: "
-                                               "no amount is kept for them."));
+        lblAmountsNote->setText(kBeyondFourthNote);
     } else {
-        lblAmountsNote->setText(QStringLiteral("Best Flex is typed with receiver 1 and Quad L and B with receiver 3; "
-                                               "the grey amounts are not kept for this receiver."));
+        lblAmountsNote->setText(kSlotsNote);
     }
     for (NumericEdit* box : {dbBestFlexAmount, dbInstallationAmount, dbActivationAmount, dbEquipmentAmount, dbQuadAmount}) {
         // Only a box bound to an amount of the promotion keeps what is typed.

@@ -1,6 +1,5 @@
 #include "promotions/frmPromotionAdd.h"
 
-#include "core/WaitCursor.h"
 #include "core/controls/TextLimit.h"
 #include "core/entry/EntryWindow.h"
 #include "core/MessageBoxes.h"
@@ -18,7 +17,8 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"
-#include "promotions/RecordGrid.h"
+#include "core/entry/ChildList.h"
+#include "core/entry/RecordGrid.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -76,82 +76,83 @@ void slotAmounts(QFormLayout* form, QWidget* parent, const char* caption, const 
     }
 }
 
+// The promotion's three lists: the receiver positions it pays and the sales
+// rep and installer commission overrides, each with its line window.
+ChildList::Settings childSettings(frmPromotionAdd::Child child)
+{
+    ChildList::Settings s;
+    s.parentKeys = {QStringLiteral("PromoID")};
+    s.savesParentChanges = true;
+    s.saveParentFirst = QStringLiteral("Please Save Promotion First");
+    s.saveParentFirstTitle = QStringLiteral("Save Data:");
+    switch (child) {
+    case frmPromotionAdd::Child::PaysDetail:
+        s.entryWindow = QStringLiteral("frmPromoPaysDetailAdd");
+        s.gridName = QStringLiteral("gridPromotionDetail");
+        s.caption = QStringLiteral("Promotion Pays at  Receiver Level");
+        s.deleteProcedure = QStringLiteral("tplLst.cmdDeleteClick");
+        s.deleteQuestion = QStringLiteral("Do you want to DELETE this Receiver Payment");
+        s.deleteTable = QStringLiteral("tblPromotionDetail");
+        s.rowKeys = {{QStringLiteral("ReceiverNum"), KeyKind::Long}};
+        s.sql = QStringLiteral("SELECT * FROM [tblPromotionDetail] WHERE [PromoID] = :PromoID ORDER BY [PromoID], [ReceiverNum]");
+        s.columns = {{QStringLiteral("ReceiverNum"), QStringLiteral("Receiver Num"), Shown::Whole},
+                     {QStringLiteral("PaysInstallation"), QStringLiteral("Installation"), Shown::Check},
+                     {QStringLiteral("PaysEquipmentReinbursement"), QStringLiteral("Equipment"), Shown::Check},
+                     {QStringLiteral("PaysActivation"), QStringLiteral("Activation"), Shown::Check},
+                     {QStringLiteral("PaysBestFlex"), QStringLiteral("Best Flex"), Shown::Check},
+                     {QStringLiteral("PaysQuadLandB"), QStringLiteral("Quad L and B"), Shown::Check}};
+        break;
+    case frmPromotionAdd::Child::SalesReps:
+        s.entryWindow = QStringLiteral("frmPromotionSalesRepsAdd");
+        s.gridName = QStringLiteral("gridOverrideCommissions");
+        s.caption = QStringLiteral("Override Commissions");
+        s.buttonStem = QStringLiteral("cmdRepComm");
+        s.addProcedure = QStringLiteral("tplLst.cmdRepCommAddClick");
+        s.editProcedure = QStringLiteral("tplLst.cmdRepCommEditClick");
+        s.deleteProcedure = QStringLiteral("tplLst.cmdRepCommDeleteClickClick");
+        s.deleteQuestion = QStringLiteral("Do you want to DELETE this Sales Rep Commission Override");
+        s.deleteTable = QStringLiteral("tblPromotionSalesReps");
+        s.rowKeys = {{QStringLiteral("LocationNum"), KeyKind::Long}, {QStringLiteral("SALESMANCODE"), KeyKind::Text}};
+        s.sql = QStringLiteral(
+            "SELECT tblPromotionSalesReps.LocationNum, tblPromotionSalesReps.PromoID, "
+            "tblPromotionSalesReps.SalesmanCode, tblPromotionSalesReps.Commission, "
+            "tblPromotionSalesReps.Commission2, tlkpSalesman.SalesmanFullName"
+            " FROM tblPromotionSalesReps INNER JOIN tlkpSalesman ON tblPromotionSalesReps.LocationNum = "
+            "tlkpSalesman.LocationNum AND tblPromotionSalesReps.SalesmanCode = tlkpSalesman.SalesmanCode"
+            " WHERE [PromoID] = :PromoID ORDER BY tblPromotionSalesReps.PromoID, tblPromotionSalesReps.SalesmanCode");
+        s.columns = {{QStringLiteral("SalesmanFullName"), QStringLiteral("Sales Rep"), Shown::Text},
+                     {QStringLiteral("Commission"), QStringLiteral("Commission"), Shown::Amount}};
+        break;
+    case frmPromotionAdd::Child::Installers:
+        s.entryWindow = QStringLiteral("frmPromotionInstallerAdd");
+        s.gridName = QStringLiteral("gridOverrideCommissionsInstaller");
+        s.caption = QStringLiteral("Override Commissions");
+        s.buttonStem = QStringLiteral("cmdInstallerPay");
+        s.addProcedure = QStringLiteral("tplLst.cmdInstallerPayAddClick");
+        s.editProcedure = QStringLiteral("tplLst.cmdInstallerPayEditClick");
+        s.deleteProcedure = QStringLiteral("tplLst.cmdInstallerPayDeleteClick");
+        s.deleteQuestion = QStringLiteral("Do you want to DELETE this Installers Commission Override");
+        s.deleteTable = QStringLiteral("tblPromotionInstaller");
+        s.rowKeys = {{QStringLiteral("LocationNum"), KeyKind::Long}, {QStringLiteral("InstallerID"), KeyKind::Long}};
+        s.sql = QStringLiteral(
+            "SELECT tblPromotionInstaller.LocationNum, tblPromotionInstaller.PromoID, "
+            "tblPromotionInstaller.InstallerID, tblPromotionInstaller.Commission, "
+            "tblPromotionInstaller.Commission2, tlkpInstaller.Installer"
+            " FROM tblPromotionInstaller INNER JOIN tlkpInstaller ON tblPromotionInstaller.LocationNum = "
+            "tlkpInstaller.LocationNum and tblPromotionInstaller.InstallerID = tlkpInstaller.InstallerID"
+            " WHERE [PromoID] = :PromoID ORDER BY tblPromotionInstaller.PromoID, tblPromotionInstaller.InstallerID");
+        s.columns = {{QStringLiteral("Installer"), QStringLiteral("Installer"), Shown::Text},
+                     {QStringLiteral("Commission"), QStringLiteral("Commission"), Shown::Amount}};
+        break;
+    }
+    return s;
+}
+
 } // namespace
 
-// What each grid of child rows is: its rows, its child window, the messages
-// and procedure texts of its buttons, and its refresh marker.
-struct frmPromotionAdd::ChildGrid {
-    RecordGrid* grid = nullptr;
-    QPushButton* add = nullptr;
-    QPushButton* edit = nullptr;
-    QPushButton* remove = nullptr;
-    const char* window = nullptr;
-    const char* gridName = nullptr;
-    const char* caption = nullptr;
-    const char* buttonStem = nullptr;    // "cmd", "cmdRepComm", "cmdInstallerPay"
-    const char* addProcedure = nullptr;  // texts of the error boxes
-    const char* editProcedure = nullptr;
-    const char* deleteProcedure = nullptr;
-    const char* deleteQuestion = nullptr;
-    const char* table = nullptr;
-    const char* rowKey = nullptr;  // besides PromoID (and LocationNum for an override)
-    bool located = false;          // keyed by location too
-    KeyKind rowKeyKind = KeyKind::Long;
-    bool refresh = false;
-};
-
 frmPromotionAdd::frmPromotionAdd(QWidget* parent)
-    : EntryWindow(promotionSettings(), parent), m_children(new ChildGrid[3])
+    : EntryWindow(promotionSettings(), parent)
 {
-    ChildGrid& detail = m_children[0];
-    detail.window = "frmPromoPaysDetailAdd";
-    detail.gridName = "gridPromotionDetail";
-    detail.caption = "Promotion Pays at  Receiver Level";
-    detail.buttonStem = "cmd";
-    detail.addProcedure = "tplLst.cmdAddClick";
-    detail.editProcedure = "tplLst.cmdEditClick";
-    detail.deleteProcedure = "tplLst.cmdDeleteClick";
-    detail.deleteQuestion = "Do you want to DELETE this Receiver Payment";
-    detail.table = "tblPromotionDetail";
-    detail.rowKey = "ReceiverNum";
-    detail.grid = new RecordGrid({{QStringLiteral("ReceiverNum"), QStringLiteral("Receiver Num"), Shown::Whole},
-                                  {QStringLiteral("PaysInstallation"), QStringLiteral("Installation"), Shown::Check},
-                                  {QStringLiteral("PaysEquipmentReinbursement"), QStringLiteral("Equipment"), Shown::Check},
-                                  {QStringLiteral("PaysActivation"), QStringLiteral("Activation"), Shown::Check},
-                                  {QStringLiteral("PaysBestFlex"), QStringLiteral("Best Flex"), Shown::Check},
-                                  {QStringLiteral("PaysQuadLandB"), QStringLiteral("Quad L and B"), Shown::Check}});
-
-    ChildGrid& reps = m_children[1];
-    reps.window = "frmPromotionSalesRepsAdd";
-    reps.gridName = "gridOverrideCommissions";
-    reps.caption = "Override Commissions";
-    reps.buttonStem = "cmdRepComm";
-    reps.addProcedure = "tplLst.cmdRepCommAddClick";
-    reps.editProcedure = "tplLst.cmdRepCommEditClick";
-    reps.deleteProcedure = "tplLst.cmdRepCommDeleteClickClick";
-    reps.deleteQuestion = "Do you want to DELETE this Sales Rep Commission Override";
-    reps.table = "tblPromotionSalesReps";
-    reps.rowKey = "SalesmanCode";
-    reps.rowKeyKind = KeyKind::Text;
-    reps.located = true;
-    reps.grid = new RecordGrid({{QStringLiteral("SalesmanFullName"), QStringLiteral("Sales Rep"), Shown::Text},
-                                {QStringLiteral("Commission"), QStringLiteral("Commission"), Shown::Amount}});
-
-    ChildGrid& installers = m_children[2];
-    installers.window = "frmPromotionInstallerAdd";
-    installers.gridName = "gridOverrideCommissionsInstaller";
-    installers.caption = "Override Commissions";
-    installers.buttonStem = "cmdInstallerPay";
-    installers.addProcedure = "tplLst.cmdInstallerPayAddClick";
-    installers.editProcedure = "tplLst.cmdInstallerPayEditClick";
-    installers.deleteProcedure = "tplLst.cmdInstallerPayDeleteClick";
-    installers.deleteQuestion = "Do you want to DELETE this Installers Commission Override";
-    installers.table = "tblPromotionInstaller";
-    installers.rowKey = "InstallerID";
-    installers.located = true;
-    installers.grid = new RecordGrid({{QStringLiteral("Installer"), QStringLiteral("Installer"), Shown::Text},
-                                      {QStringLiteral("Commission"), QStringLiteral("Commission"), Shown::Amount}});
-
     vsTab = new QTabWidget(body());
     vsTab->setObjectName(QStringLiteral("vsTab"));
     vsTab->addTab(buildPaysTab(), QStringLiteral("&Promotion Pays"));
@@ -253,31 +254,21 @@ QWidget* frmPromotionAdd::buildIdentity()
 
 QWidget* frmPromotionAdd::gridPanel(Child child, QWidget* parent)
 {
-    ChildGrid& c = childGrid(child);
-    auto* panel = new QGroupBox(QLatin1String(c.caption), parent);
-    c.grid->setParent(panel);
-    c.grid->setObjectName(QLatin1String(c.gridName));
-    c.grid->setAccessibleName(QLatin1String(c.caption));
-    const QString stem = QLatin1String(c.buttonStem);
-    c.add = new QPushButton(QStringLiteral("&Add"), panel);
-    c.add->setObjectName(stem + QStringLiteral("Add"));
-    c.edit = new QPushButton(QStringLiteral("&Edit"), panel);
-    c.edit->setObjectName(stem + QStringLiteral("Edit"));
-    c.remove = new QPushButton(QStringLiteral("&Delete"), panel);
-    c.remove->setObjectName(stem + QStringLiteral("Delete"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(c.add);
-    buttons->addWidget(c.edit);
-    buttons->addWidget(c.remove);
-    buttons->addStretch(1);
-    auto* layout = new QVBoxLayout(panel);
-    layout->addWidget(c.grid, 1);
-    layout->addLayout(buttons);
-    connect(c.add, &QPushButton::clicked, this, [this, child] { addChild(child); });
-    connect(c.edit, &QPushButton::clicked, this, [this, child] { editChild(child); });
-    connect(c.grid, &QTableView::doubleClicked, this, [this, child] { editChild(child); });
-    connect(c.remove, &QPushButton::clicked, this, [this, child] { deleteChild(child); });
-    return panel;
+    auto* list = new ChildList(childSettings(child), *this, parent);
+    m_lists[static_cast<int>(child)] = list;
+    if (child == Child::SalesReps || child == Child::Installers) {
+        // A new override belongs to this workstation's location.
+        list->lineProperties = [](QVariantMap& properties, bool adding) {
+            if (adding) { properties.insert(QStringLiteral("LocationNum"), gclsData ? gclsData->LocationNum() : 0); }
+        };
+    }
+    if (child == Child::PaysDetail) {
+        // Amounts saved in the pays window belong to the promotion itself.
+        connect(list, &ChildList::linesChanged, this, [this] {
+            if (chkPaysatReceiverLevel->isChecked()) { Display(); }
+        });
+    }
+    return list;
 }
 
 QWidget* frmPromotionAdd::buildPaysTab()
@@ -381,9 +372,15 @@ qint32 frmPromotionAdd::PromoID() const { return keyValue().toInt(); }
 
 void frmPromotionAdd::setPromoID(qint32 promoID) { setKeyValue(promoID); }
 
-frmPromotionAdd::ChildGrid& frmPromotionAdd::childGrid(Child child) const { return m_children[static_cast<int>(child)]; }
+ChildList* frmPromotionAdd::list(Child child) const { return m_lists[static_cast<int>(child)]; }
 
-RecordGrid* frmPromotionAdd::grid(Child child) const { return childGrid(child).grid; }
+RecordGrid* frmPromotionAdd::grid(Child child) const { return list(child)->grid(); }
+
+void frmPromotionAdd::addChild(Child child) { list(child)->add(); }
+
+void frmPromotionAdd::editChild(Child child) { list(child)->edit(); }
+
+void frmPromotionAdd::deleteChild(Child child) { list(child)->remove(); }
 
 std::shared_ptr<dao::Database> frmPromotionAdd::database() const
 {
@@ -432,7 +429,7 @@ bool frmPromotionAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
     if (!EntryWindow::PostLoad(rsIn)) { return false; }
     // A new promotion's numbers start at 0 (0.00 for the amounts), not blank.
     if (PushedButton() == 0) { blankNumbersToZero(); }
-    openGrids();
+    for (ChildList* lines : m_lists) { lines->open(); }
     applyReceiverLevel();
     return true;
 }
@@ -452,155 +449,8 @@ bool frmPromotionAdd::PreSave()
     return true;
 }
 
-void frmPromotionAdd::openGrids()
-{
-    for (Child child : {Child::PaysDetail, Child::SalesReps, Child::Installers}) { openGrid(child); }
-}
-
-void frmPromotionAdd::openGrid(Child child)
-{
-    const QString promo = SQLNumber(PromoID());
-    QString sql;
-    switch (child) {
-    case Child::PaysDetail:
-        sql = QStringLiteral("SELECT * FROM [tblPromotionDetail] WHERE [PromoID] = ") + promo
-            + QStringLiteral(" ORDER BY [PromoID], [ReceiverNum]");
-        break;
-    case Child::SalesReps:
-        sql = QStringLiteral(
-                  "SELECT tblPromotionSalesReps.LocationNum, tblPromotionSalesReps.PromoID, "
-                  "tblPromotionSalesReps.SalesmanCode, tblPromotionSalesReps.Commission, "
-                  "tblPromotionSalesReps.Commission2, tlkpSalesman.SalesmanFullName"
-                  " FROM tblPromotionSalesReps INNER JOIN tlkpSalesman ON tblPromotionSalesReps.LocationNum = "
-                  "tlkpSalesman.LocationNum AND tblPromotionSalesReps.SalesmanCode = tlkpSalesman.SalesmanCode"
-                  " WHERE [PromoID] = ")
-            + promo + QStringLiteral(" ORDER BY tblPromotionSalesReps.PromoID, tblPromotionSalesReps.SalesmanCode");
-        break;
-    case Child::Installers:
-        sql = QStringLiteral(
-                  "SELECT tblPromotionInstaller.LocationNum, tblPromotionInstaller.PromoID, "
-                  "tblPromotionInstaller.InstallerID, tblPromotionInstaller.Commission, "
-                  "tblPromotionInstaller.Commission2, tlkpInstaller.Installer"
-                  " FROM tblPromotionInstaller INNER JOIN tlkpInstaller ON tblPromotionInstaller.LocationNum = "
-                  "tlkpInstaller.LocationNum and tblPromotionInstaller.InstallerID = tlkpInstaller.InstallerID"
-                  " WHERE [PromoID] = ")
-            + promo + QStringLiteral(" ORDER BY tblPromotionInstaller.PromoID, tblPromotionInstaller.InstallerID");
-        break;
-    }
-    grid(child)->open(*database(), sql, dao::dbOpenDynaset);
-}
-
 void frmPromotionAdd::applyReceiverLevel()
 {
     vsePaysatReceiverLevel->setVisible(chkPaysatReceiverLevel->isChecked());
 }
 
-void frmPromotionAdd::guarded(const QString& procedure, const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& e) {
-        ShowErrorBox(procedure, e);
-    }
-}
-
-void frmPromotionAdd::addChild(Child child)
-{
-    ChildGrid& c = childGrid(child);
-    guarded(QLatin1String(c.addProcedure), [&] {
-        if (vb::Val(txtPromoID->text()) <= 0) {
-            MsgBox(QStringLiteral("Please Save Promotion First"), MsgButtons::Information, QStringLiteral("Save Data:"));
-            return;
-        }
-        QVariantMap properties = {{QStringLiteral("PromoID"), PromoID()}, {QStringLiteral("PushedButton"), 0}};
-        switch (child) {
-        case Child::PaysDetail: properties.insert(QStringLiteral("ReceiverNum"), -1); break;
-        case Child::SalesReps:
-            properties.insert(QStringLiteral("LocationNum"), gclsData ? gclsData->LocationNum() : 0);
-            properties.insert(QStringLiteral("SALESMANCODE"), QString());
-            break;
-        case Child::Installers:
-            properties.insert(QStringLiteral("LocationNum"), gclsData ? gclsData->LocationNum() : 0);
-            properties.insert(QStringLiteral("InstallerID"), -1);
-            break;
-        }
-        if (entry().CheckDataChanged()) { saveRecord(); }
-        c.refresh = true;
-        m_newRow = true;
-        openEntryWindow(QLatin1String(c.window), properties, dataDatabase());
-    });
-}
-
-void frmPromotionAdd::editChild(Child child)
-{
-    ChildGrid& c = childGrid(child);
-    guarded(QLatin1String(c.editProcedure), [&] {
-        if (!c.grid->toSelectedRow()) { return; }
-        // The row selected now, whatever saving the promotion does to the grid.
-        const std::shared_ptr<dao::Recordset> rs = c.grid->recordset();
-        QVariantMap properties = {{QStringLiteral("PromoID"), PromoID()}, {QStringLiteral("PushedButton"), 1}};
-        switch (child) {
-        case Child::PaysDetail:
-            properties.insert(QStringLiteral("ReceiverNum"), vb::CLng(rs->Fields(QStringLiteral("ReceiverNum")).Value()));
-            break;
-        case Child::SalesReps:
-            properties.insert(QStringLiteral("LocationNum"), vb::CLng(rs->Fields(QStringLiteral("LocationNum")).Value()));
-            properties.insert(QStringLiteral("SALESMANCODE"), vb::CStr(rs->Fields(QStringLiteral("SalesmanCode")).Value()));
-            break;
-        case Child::Installers:
-            properties.insert(QStringLiteral("LocationNum"), vb::CLng(rs->Fields(QStringLiteral("LocationNum")).Value()));
-            properties.insert(QStringLiteral("InstallerID"), vb::CLng(rs->Fields(QStringLiteral("InstallerID")).Value()));
-            break;
-        }
-        if (entry().CheckDataChanged()) { saveRecord(); }
-        c.refresh = true;
-        m_newRow = false;
-        openEntryWindow(QLatin1String(c.window), properties, dataDatabase());
-    });
-}
-
-void frmPromotionAdd::deleteChild(Child child)
-{
-    ChildGrid& c = childGrid(child);
-    const WaitCursor hourglass;
-    guarded(QLatin1String(c.deleteProcedure), [&] {
-        if (!c.grid->toSelectedRow()) { return; }
-        const int answer = MsgBox(QLatin1String(c.deleteQuestion),
-                                  MsgButtons::YesNo | MsgButtons::Critical | MsgButtons::DefaultButton2,
-                                  QStringLiteral("Delete Option"));
-        if (answer != MsgAnswer::Yes) { return; }
-        dao::Recordset& rs = *c.grid->recordset();
-        QString where = QStringLiteral(" WHERE [PromoID] = ") + SQLNumber(rs.Fields(QStringLiteral("PromoID")).Value());
-        if (c.located) {
-            where += QStringLiteral(" AND [LocationNum] = ") + SQLNumber(rs.Fields(QStringLiteral("LocationNum")).Value());
-        }
-        const QVariant key = rs.Fields(QLatin1String(c.rowKey)).Value();
-        where += QStringLiteral(" AND [") + QLatin1String(c.rowKey) + QStringLiteral("] = ")
-            + (c.rowKeyKind == KeyKind::Text ? SQLText(key) : SQLNumber(key));
-        database()->Execute(QStringLiteral("DELETE FROM [") + QLatin1String(c.table) + u']' + where,
-                            dao::dbFailOnError | dao::dbSeeChanges);
-        c.grid->requery();
-    });
-}
-
-void frmPromotionAdd::windowActivated()
-{
-    guarded(QStringLiteral("frmPromotionAdd.Form_Activate"), [this] {
-        ChildGrid& detail = childGrid(Child::PaysDetail);
-        ChildGrid& reps = childGrid(Child::SalesReps);
-        ChildGrid& installers = childGrid(Child::Installers);
-        if (chkPaysatReceiverLevel->isChecked() && detail.refresh) {
-            // Amounts saved in the pays window belong to the promotion itself.
-            detail.refresh = false;
-            Display();
-        } else if (reps.refresh) {
-            reps.refresh = false;
-            reps.grid->requery();
-        } else if (installers.refresh) {
-            installers.refresh = false;
-            installers.grid->requery();
-        } else if (m_newRow) {
-            detail.grid->requery();
-        }
-    });
-}

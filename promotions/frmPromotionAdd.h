@@ -28,6 +28,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+class ChildList;
 class RecordGrid;
 
 class frmPromotionAdd : public EntryWindow {
@@ -86,29 +87,20 @@ public:
     NumericEdit* dbPayoutSalesRepCommission = nullptr;
     QTabWidget* vsTabInstaller = nullptr;
 
-protected:
-    void windowActivated() override;
-
 private:
-    struct ChildGrid;
     QWidget* buildIdentity();
     QWidget* buildPaysTab();
     QWidget* buildIncomeTab();
     QWidget* buildPayoutsTab();
     QWidget* buildDueTab();
-    // A grid with its Add, Edit and Delete buttons under it.
+    // The list of a child (its grid with Add, Edit and Delete under it).
     QWidget* gridPanel(Child child, QWidget* parent);
+    ChildList* list(Child child) const;
     void Load();
     // Every amount and count box left blank shows 0.
     void blankNumbersToZero();
-    void openGrids();
-    void openGrid(Child child);
-    ChildGrid& childGrid(Child child) const;
     std::shared_ptr<dao::Database> database() const;
-    // The handlers of the grids' buttons report their failures in their own boxes.
-    void guarded(const QString& procedure, const std::function<void()>& action);
 
-    std::unique_ptr<ChildGrid[]> m_children;
-    bool m_newRow = false;
+    ChildList* m_lists[3] = {};
     bool m_loaded = false;
 };

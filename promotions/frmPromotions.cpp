@@ -9,7 +9,7 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/DateText.h"
 #include "promotions/PromotionSelection.h"
-#include "promotions/RecordGrid.h"
+#include "core/entry/RecordGrid.h"
 
 #include <QtGui/QScreen>
 #include <QtWidgets/QGroupBox>

@@ -219,6 +219,12 @@ void insertDataRows(dao::Database& db)
     insertRows(db, QStringLiteral("tlkpProductLine"), QStringLiteral("[ProductLineID], [Description]"),
                {QStringLiteral("1, 'Satellite Equipment'"), QStringLiteral("2, 'Other Equipment'")});
 
+    // The kinds of promotion: 1 a sale paid at activation, 2 a service call;
+    // the upgrade adds 3, the service call paid through the sales-rep payout.
+    // No window writes the table.
+    insertRows(db, QStringLiteral("tlkpPromotionType"), QStringLiteral("[PromotionTypeID], [Description]"),
+               {QStringLiteral("1, 'Sale'"), QStringLiteral("2, 'Service Call'")});
+
     // What the search dialog of the listings offers before the upgrade adds
     // its own order fields (from position 10 on); each names a column of the
     // listing's rows. SearchTypeID: 1 text, 2 telephone number.

@@ -162,6 +162,20 @@ TEST_F(CustomerWindow, EditingShowsTheStoredCustomerAndItsOrders)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
+// The window opens at the size its tabs ask for: within the working area of a
+// main window on a 1024 x 768 screen (its menu, tool and status bars and the
+// child window's title bar taken off), at the program's font.
+TEST_F(CustomerWindow, OpensWithinTheMainWindowOfA1024By768Screen)
+{
+    auto w = open(1, 50, 1);
+    for (int tab = 0; tab < w->vsTab->count(); ++tab) {
+        w->vsTab->setCurrentIndex(tab);
+        const QSize opening = w->sizeHint();
+        EXPECT_LE(opening.width(), 1000) << tab;
+        EXPECT_LE(opening.height(), 600) << tab;
+    }
+}
+
 TEST_F(CustomerWindow, ClosingAChangedCustomerAsksFirst)
 {
     auto w = open(1, 50, 1);
@@ -178,13 +192,18 @@ TEST_F(CustomerWindow, ClosingAChangedCustomerAsksFirst)
 TEST_F(CustomerWindow, BillToZipLookups)
 {
     auto w = open(2, -1, 0);
-    // In add mode leaving the zip box looks it up until one is found.
+    // Leaving the zip box empty (the person goes on to the city) asks nothing.
+    leave(w->txtZip);
+    EXPECT_TRUE(messages.shown().isEmpty());
+    // In add mode leaving a typed zip looks it up until one is found.
+    w->txtZip->setText(QStringLiteral("00000"));
     leave(w->txtZip);
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.last().text, QStringLiteral("Invalid ZipCode"));
     EXPECT_EQ(messages.last().buttons, 0);
     leave(w->txtZip);
     EXPECT_EQ(messages.shown().size(), 2);
+    w->txtZip->clear();
 
     // Enter looks up a zip of exactly five characters.
     QTest::keyClicks(w->txtZip, QStringLiteral("0710"));

@@ -14,11 +14,18 @@
 #include "platform/runtime/Currency.h"
 #include "tests/orders/OrderWindowFixture.h"
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <functional>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionViewItem>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QTabWidget>
+#include <QtTest/QTest>
 
 namespace {
 
@@ -587,6 +594,60 @@ TEST_F(StoredOrderSave, LineCommandsWriteTheLinesAndFreeTheUnitTogether)
     EXPECT_EQ(w->txtPrimaryReceiverCardNumber->text(), QString());
     EXPECT_EQ(values("SELECT LocationNum & ':' & OrderNum & ':' & AssignedToCustomer FROM tblInventory ORDER BY ItemNum"),
               (QStringList{QStringLiteral("1:0:0"), QStringLiteral("1:800:-1")}));
+}
+
+// The "Pri-Rec" tick of the line grid, clicked with the mouse on its box as a
+// person does: it clears the primary receiver and sets it again, with the
+// primary receiver's boxes and the stored lines following.
+TEST_F(StoredOrderSave, ThePrimaryReceiverTickInTheGridIsClickedOnAndOff)
+{
+    auto* w = openStored(1, 700);
+    w->vsTab->setCurrentIndex(1);
+    w->resize(1000, 700);
+    w->show();
+    QCoreApplication::processEvents();
+    QTableView* grid = w->dbGridOrderDetail;
+    const auto clickTick = [grid](int row) {
+        // The first column shown.
+        const QModelIndex cell = grid->model()->index(row, grid->horizontalHeader()->logicalIndex(0));
+        QStyleOptionViewItem option;
+        option.initFrom(grid->viewport());
+        option.rect = grid->visualRect(cell);
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect tick = grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, grid);
+        ASSERT_TRUE(grid->visualRect(cell).contains(tick.center()));
+        // A click of its own, not the second half of a double-click.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, tick.center(), QApplication::doubleClickInterval() + 50);
+        QCoreApplication::processEvents();
+    };
+    const auto primaryFlags = [this] {
+        return values("SELECT ReceiverLineNumber & ':' & PrimaryReceiver FROM tblOrderDetail WHERE LocationNum = 1 "
+                      "ORDER BY ReceiverLineNumber");
+    };
+    const auto ticked = [grid](int row) {
+        return grid->model()->index(row, grid->horizontalHeader()->logicalIndex(0)).data(Qt::CheckStateRole).toInt();
+    };
+    ASSERT_EQ(grid->model()->headerData(grid->horizontalHeader()->logicalIndex(0), Qt::Horizontal).toString(),
+              QStringLiteral("Pri-Rec"));
+    ASSERT_EQ(ticked(0), Qt::Checked);
+
+    clickTick(0);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(ticked(0), Qt::Unchecked);
+    EXPECT_EQ(w->txtPrimaryReceiverCardNumber->text(), QString());
+    EXPECT_EQ(primaryFlags(), (QStringList{QStringLiteral("1:0"), QStringLiteral("2:0")}));
+
+    clickTick(0);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(ticked(0), Qt::Checked);
+    EXPECT_EQ(w->txtPrimaryReceiverSerialNumber->text(), QStringLiteral("S-B1"));
+    EXPECT_EQ(w->txtPrimaryReceiverCardNumber->text(), QStringLiteral("C-B1"));
+    EXPECT_EQ(primaryFlags(), (QStringList{QStringLiteral("1:-1"), QStringLiteral("2:0")}));
+
+    // The second receiver is not the first on the order: the tick says why.
+    clickTick(1);
+    EXPECT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(ticked(1), Qt::Unchecked);
 }
 
 } // namespace

@@ -410,9 +410,18 @@ TEST_F(OrderWindow, FieldEvents)
     QTest::keyClicks(w->cboOrderStatus, QStringLiteral("S"));
     EXPECT_EQ(w->cboOrderStatus->currentText(), QStringLiteral("New"));
 
-    // The first zip lookup of a new order runs when the zip box is left.
-    w->txtZip->setText(QStringLiteral("07102"));
+    // The first zip lookup of a new order runs when the zip box is left with
+    // a zip typed in; an empty box asks nothing, an unknown zip is refused.
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    w->txtZip->setText(QStringLiteral("  "));
+    QCoreApplication::sendEvent(w->txtZip, &out);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    w->txtZip->setText(QStringLiteral("00000"));
+    QCoreApplication::sendEvent(w->txtZip, &out);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Invalid ZipCode")});
+    EXPECT_FALSE(w->BillToZipFound());
+    messages.clear();
+    w->txtZip->setText(QStringLiteral("07102"));
     QCoreApplication::sendEvent(w->txtZip, &out);
     EXPECT_TRUE(w->BillToZipFound());
     EXPECT_EQ(w->txtCity->text(), QStringLiteral("Newark"));

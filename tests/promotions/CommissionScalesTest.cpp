@@ -3,7 +3,7 @@
 // to it.
 
 #include "promotions/CommissionScales.h"
-#include "promotions/RecordGrid.h"
+#include "core/entry/RecordGrid.h"
 #include "tests/promotions/PromotionsFixture.h"
 
 #include <QtWidgets/QCheckBox>

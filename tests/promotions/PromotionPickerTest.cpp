@@ -6,7 +6,7 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/DateText.h"
 #include "promotions/PromotionSelection.h"
-#include "promotions/RecordGrid.h"
+#include "core/entry/RecordGrid.h"
 #include "promotions/frmPromotions.h"
 #include "tests/promotions/PromotionsFixture.h"
 

@@ -3,12 +3,13 @@
 // installer overrides entered through its child windows and read back; the
 // receiver-level switch; the grids' Add, Edit and Delete; the save question.
 
+#include "core/DatabaseReopen.h"
 #include "core/controls/DateCombo.h"
 #include "core/controls/GridCombo.h"
 #include "core/controls/NumericEdit.h"
 #include "promotions/CommissionOverrides.h"
 #include "promotions/PromotionSelection.h"
-#include "promotions/RecordGrid.h"
+#include "core/entry/RecordGrid.h"
 #include "promotions/frmPromoPaysDetailAdd.h"
 #include "promotions/frmPromotionAdd.h"
 #include "platform/dao/RecordsetModel.h"
@@ -331,6 +332,38 @@ TEST_F(PromotionWindow, DeleteOnAGridAsksAndDeletesThatRowOnly)
     button(w, "cmdRepCommEdit")->click();
     EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_EQ(lastOpened<frmPromotionSalesRepsAdd>(), nullptr);
+}
+
+// While the databases are closed for a re-open no grid holds a recordset;
+// afterwards each grid shows the rows of the databases open now, for a stored
+// promotion and for a new one.
+TEST_F(PromotionWindow, TheGridsLetGoOfTheirRowsWhileTheDatabasesAreReopened)
+{
+    storePromotion(9);
+    exec("INSERT INTO tblPromotionDetail (PromoID, ReceiverNum) VALUES (9, 1)");
+    frmPromotionAdd* stored = open(9, 1);
+    frmPromotionAdd* fresh = open(-1, 0);
+    const Child children[] = {Child::PaysDetail, Child::SalesReps, Child::Installers};
+    ASSERT_EQ(stored->grid(Child::PaysDetail)->model()->rowCount(), 1);
+    QStringList heldWhileClosed;
+    DatabaseReopen::notifier().run([&] {
+        for (frmPromotionAdd* w : {stored, fresh}) {
+            for (Child child : children) {
+                if (w->grid(child)->recordset()) { heldWhileClosed << w->grid(child)->objectName(); }
+            }
+        }
+        exec("INSERT INTO tblPromotionDetail (PromoID, ReceiverNum) VALUES (9, 2)");
+        exec("INSERT INTO tblPromotionSalesReps (LocationNum, PromoID, SalesmanCode, Commission) VALUES (2, 9, 'S1', 1)");
+        exec("INSERT INTO tblPromotionInstaller (LocationNum, PromoID, InstallerID, Commission) VALUES (2, 9, 7, 1)");
+    });
+    EXPECT_TRUE(heldWhileClosed.isEmpty()) << heldWhileClosed.join(u' ').toStdString();
+    EXPECT_TRUE(messages.shown().isEmpty());
+    const int rowsAfter[] = {2, 1, 1};
+    for (std::size_t i = 0; i < std::size(children); ++i) {
+        EXPECT_EQ(stored->grid(children[i])->model()->rowCount(), rowsAfter[i]) << i;
+        ASSERT_NE(fresh->grid(children[i])->recordset(), nullptr) << i;
+        EXPECT_EQ(fresh->grid(children[i])->model()->rowCount(), 0) << i;
+    }
 }
 
 TEST_F(PromotionWindow, OverridesOfEveryLocationAreListedAndARowWithoutItsRepIsNot)

@@ -6,6 +6,7 @@
 #include "promotions/frmPromoPaysDetailAdd.h"
 #include "tests/promotions/PromotionsFixture.h"
 
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QLabel>
 
 #include <QtWidgets/QCheckBox>
@@ -112,6 +113,14 @@ TEST_F(ReceiverPays, OnlyTheAmountsAPositionKeepsCanBeTypedAndTheWindowSaysWhy)
         w->cmdNew()->click();
         EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
         EXPECT_EQ(w->lblAmountsNote->text(), c.note ? QString::fromLatin1(c.note) : kept) << c.position;
+        // The note changed while the window stood open at its size: it is read whole, not cut.
+        QCoreApplication::processEvents();
+        QLabel* note = w->lblAmountsNote;
+        auto* scroll = w->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_GE(note->height(), note->heightForWidth(note->width())) << c.position;
+        EXPECT_TRUE(scroll->viewport()->rect().contains(QRect(note->mapTo(scroll->viewport(), QPoint(0, 0)), note->size())))
+            << c.position;
         for (const QString& name : boxes) {
             EXPECT_EQ(w->findChild<NumericEdit*>(name)->isReadOnly(), !c.editable.contains(name))
                 << c.position << " " << name.toStdString();

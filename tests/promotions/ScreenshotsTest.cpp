@@ -183,6 +183,20 @@ TEST(FirstDay, DISABLED_FourReceiverOrderOfANewShop)
     orders::registerWindows();
     promotions::registerWindows();
     MDIForm main(windowOpeners(), listingWindows());
+    // However the walk ends (an assertion returns early too): the windows go
+    // before the main window and the data object they use.
+    struct Teardown {
+        ~Teardown()
+        {
+            const QList<QWidget*> open = windowOpeners().openWindows();
+            for (QWidget* w : open) {
+                w->setAttribute(Qt::WA_DeleteOnClose, false);
+                delete w;
+            }
+            gclsData.reset();
+            resetProgramState();
+        }
+    } teardown;
     startup::installMainWindowCommands(main);
     main.applyRights(*login.rights());
     main.resize(1024, 768);
@@ -236,8 +250,8 @@ TEST(FirstDay, DISABLED_FourReceiverOrderOfANewShop)
     ASSERT_NE(promo, nullptr);
     type(promo->txtPromoName, QStringLiteral("first day four rooms"));
     choose(promo->cboProgrammingProviderID, QStringLiteral("SKYWAVE"));
-    // A new folder's only promotion type.
-    choose(promo->cboPromotionTypeID, QStringLiteral("Service Call"));
+    // A sale, paid at activation.
+    choose(promo->cboPromotionTypeID, QStringLiteral("Sale"));
     choose(promo->cboTaxCode, QStringLiteral("Tax"));
     type(promo->datEffDate->lineEdit(), QStringLiteral("01012026"));
     type(promo->datExpDate->lineEdit(), QStringLiteral("12312099"));
@@ -352,7 +366,10 @@ TEST(FirstDay, DISABLED_FourReceiverOrderOfANewShop)
         choose(equipment->cboModelNumber, QStringLiteral("HD"));
         type(equipment->txtCardNumber, QStringLiteral("s00%1-4455-2211").arg(line));
         click(equipment->cmdNew());
-        EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+        // Saved without Activated and its date: the window says the unit stays in store.
+        ASSERT_EQ(messages.shown().size(), 1) << texts();
+        EXPECT_EQ(messages.last().title, QStringLiteral("Unit not Assigned Yet:"));
+        messages.clear();
         if (line == 1) { save(equipment, QStringLiteral("walk-08-line.png")); }
         click(equipment->cmdClose());
     }
@@ -408,13 +425,6 @@ TEST(FirstDay, DISABLED_FourReceiverOrderOfANewShop)
     TemplateWindow::closeWithFrame(*windowOpeners().instance(QStringLiteral("frmOrderLst")));
     TemplateWindow::closeWithFrame(*windowOpeners().instance(QStringLiteral("frmCustomerLst")));
     pause();
-    const QList<QWidget*> open = windowOpeners().openWindows();
-    for (QWidget* w : open) {
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        delete w;
-    }
-    gclsData.reset();
-    resetProgramState();
 }
 
 } // namespace

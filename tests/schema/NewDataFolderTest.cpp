@@ -158,6 +158,10 @@ TEST_F(NewDataFolderTest, BaseRowsAreThoseAWorkingSystemStartsFrom)
     // Units entered by hand and models start in line 1, the line an order takes its units from.
     EXPECT_EQ(column(*data, QStringLiteral("SELECT ProductLineID || ' ' || Description FROM tlkpProductLine ORDER BY 1")),
               (QStringList{"1 Satellite Equipment", "2 Other Equipment"}));
+    // A promotion can be a sale or a service call from the first day.
+    EXPECT_EQ(column(*data, QStringLiteral("SELECT PromotionTypeID || ' ' || Description FROM tlkpPromotionType "
+                                           "WHERE PromotionTypeID < 3 ORDER BY 1")),
+              (QStringList{"1 Sale", "2 Service Call"}));
     data->Close();
 }
 

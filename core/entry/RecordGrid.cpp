@@ -1,4 +1,4 @@
-#include "promotions/RecordGrid.h"
+#include "core/entry/RecordGrid.h"
 
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
@@ -57,6 +57,8 @@ void RecordGrid::requery()
     readEveryRow(*m_rows);
     showRow(row);
 }
+
+void RecordGrid::close() { m_rows->setRecordset(nullptr); }
 
 void RecordGrid::showRow(int row)
 {

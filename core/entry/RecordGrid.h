@@ -27,6 +27,8 @@ public:
     void open(dao::Database& db, const QString& sql, int type, const QVariantMap& params = {});
     // Reads the rows again, staying on the row it was on (or the nearest one left).
     void requery();
+    // Lets go of the rows and their recordset (the databases close for a re-open).
+    void close();
 
     std::shared_ptr<dao::Recordset> recordset() const;
     dao::RecordsetModel* rows() const { return m_rows; }
