@@ -1,0 +1,15 @@
+#include "maintenance/MaintenanceWindows.h"
+
+#include "core/WindowOpeners.h"
+#include "maintenance/frmBackup.h"
+#include "maintenance/frmRestore.h"
+
+namespace maintenance {
+
+void registerWindows()
+{
+    windowOpeners().registerOpener(QStringLiteral("frmBackup"), [] { return new frmBackup; });
+    windowOpeners().registerOpener(QStringLiteral("frmRestore"), [] { return new frmRestore; });
+}
+
+} // namespace maintenance
