@@ -3,6 +3,7 @@
 #include "core/WindowOpeners.h"
 #include "maintenance/frmBackup.h"
 #include "maintenance/frmRestore.h"
+#include "maintenance/frmSQL.h"
 
 namespace maintenance {
 
@@ -10,6 +11,7 @@ void registerWindows()
 {
     windowOpeners().registerOpener(QStringLiteral("frmBackup"), [] { return new frmBackup; });
     windowOpeners().registerOpener(QStringLiteral("frmRestore"), [] { return new frmRestore; });
+    windowOpeners().registerOpener(QStringLiteral("frmSQL"), [] { return new frmSQL; });
 }
 
 } // namespace maintenance

@@ -1,6 +1,6 @@
 #pragma once
 // Registers the windows of database maintenance with the program's openers:
-// the backup and restore windows.
+// the backup and restore windows and the data manager.
 
 namespace maintenance {
 
