@@ -279,6 +279,8 @@ void frmSQL::showResult(std::shared_ptr<dao::Recordset> result, const QString& s
     m_resultType = type;
     if (!(m_result->BOF() && m_result->EOF_())) { m_gridBound = true; }
     m_model->setRecordset(m_gridBound ? m_result : nullptr);
+    // The first rows at once; the view reads on as the person scrolls.
+    if (m_model->canFetchMore(QModelIndex())) { m_model->fetchMore(QModelIndex()); }
     m_gridTable->resizeColumnsToContents();
 }
 

@@ -15,6 +15,7 @@
 #include "platform/runtime/MessageService.h"
 #include "platform/zip/ZipArchive.h"
 #include "tests/core/DataFolder.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>

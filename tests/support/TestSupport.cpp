@@ -4,9 +4,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QVariant>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 void PrintTo(const QString& value, std::ostream* os)
 {
@@ -51,23 +49,4 @@ void expectAppError(const std::function<void()>& action, long number, const QStr
         EXPECT_EQ(error.source(), source);
         EXPECT_EQ(error.description(), description);
     }
-}
-
-FileSizeLimit::FileSizeLimit(unsigned long long bytes)
-{
-    // The signal a write past the limit raises would end the program.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    m_saved = limit.rlim_cur;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-}
-
-FileSizeLimit::~FileSizeLimit()
-{
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = m_saved;
-    setrlimit(RLIMIT_FSIZE, &limit);
 }

@@ -33,16 +33,3 @@ QByteArray readBytes(const QString& path);
 // and description.
 void expectAppError(const std::function<void()>& action, long number, const QString& source,
                     const QString& description);
-
-// Lowers the size of a file this program may write for a scope: a write past
-// it fails with EFBIG, as a write to a full disk fails with ENOSPC.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(unsigned long long bytes);
-    ~FileSizeLimit();
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    unsigned long long m_saved = 0;
-};

@@ -4,6 +4,7 @@
 
 #include "platform/runtime/AppError.h"
 #include "platform/zip/ZipArchive.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QDir>
@@ -144,8 +145,10 @@ TEST_F(ZipArchiveTest, AnArchiveHoldsEveryFileAndExtractsToTheSameBytes)
     });
     EXPECT_EQ(contentsOf(out.path()), files);
     EXPECT_EQ(made.size(), 4);
-    EXPECT_EQ(QFileInfo(out.file(QStringLiteral("System.MDB"))).lastModified().toSecsSinceEpoch(),
-              QFileInfo(inFile(QStringLiteral("System.MDB"))).lastModified().toSecsSinceEpoch());
+    // A zip entry keeps its time to two seconds.
+    EXPECT_LE(std::abs(QFileInfo(out.file(QStringLiteral("System.MDB"))).lastModified().toSecsSinceEpoch()
+                       - QFileInfo(inFile(QStringLiteral("System.MDB"))).lastModified().toSecsSinceEpoch()),
+              2);
 }
 
 // A failed write leaves the archive that was there as it was, and no file of
