@@ -10,6 +10,7 @@
 #include "core/QtMessageService.h"
 #include "core/WindowOpeners.h"
 #include "inventory/InventoryWindows.h"
+#include "maintenance/MaintenanceWindows.h"
 #include "maintenance/RepairWindow.h"
 #include "maintenance/Reindex.h"
 #include "maintenance/frmRprDB.h"
@@ -46,6 +47,7 @@ int main(int argc, char* argv[])
         ShowErrorBox(QStringLiteral("main"), error);
     }
     maintenance::installRepairWindow();
+    maintenance::registerWindows();
     schema::installSchemaCheck();
     orders::registerWindows();
     promotions::registerWindows();

@@ -1,10 +1,10 @@
 #include "maintenance/CompactDatabase.h"
 
 #include "core/DataFileCheck.h"
-#include "core/DataFolderRoster.h"
 #include "core/clsData.h"
 #include "core/FileFunctions.h"
 #include "core/PrivateFiles.h"
+#include "maintenance/SqliteFile.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/SqliteError.h"
 #include "platform/runtime/AppError.h"
@@ -17,89 +17,7 @@ namespace maintenance {
 
 namespace {
 
-const QString kSource = QStringLiteral("DAO.DBEngine");
-constexpr long kFileInUse = 3045;
-
-[[noreturn]] void raiseEngine(long number, const QString& description)
-{
-    throw AppError(number, kSource, description);
-}
-
-// One SQLite connection of the compaction, closed when it goes.
-class Connection {
-public:
-    Connection(const QString& path, int flags, int busyMs)
-    {
-        const QByteArray name = QFile::encodeName(path);
-        const int rc = sqlite3_open_v2(name.constData(), &m_db, flags, nullptr);
-        if (rc != SQLITE_OK) {
-            const int code = m_db ? sqlite3_extended_errcode(m_db) : rc;
-            const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
-            close();
-            dao::raiseSqliteError(code, message, path);
-        }
-        sqlite3_extended_result_codes(m_db, 1);
-        sqlite3_busy_timeout(m_db, busyMs);
-        m_path = path;
-    }
-    ~Connection() { close(); }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    void close()
-    {
-        if (m_db) { sqlite3_close_v2(m_db); }
-        m_db = nullptr;
-    }
-
-    // Runs one statement with an optional text parameter and answers the first
-    // column of its first row.
-    QString run(const char* sql, const QString& parameter = QString())
-    {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK) { fail(stmt); }
-        const QByteArray bound = parameter.toUtf8();
-        if (!parameter.isNull()) {
-            sqlite3_bind_text(stmt, 1, bound.constData(), static_cast<int>(bound.size()), SQLITE_TRANSIENT);
-        }
-        QString first;
-        int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            first = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {}
-        }
-        if (rc != SQLITE_DONE) { fail(stmt); }
-        sqlite3_finalize(stmt);
-        return first;
-    }
-
-    sqlite3* handle() const { return m_db; }
-
-    [[noreturn]] void fail(sqlite3_stmt* stmt = nullptr)
-    {
-        const int code = sqlite3_extended_errcode(m_db);
-        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
-        sqlite3_finalize(stmt);
-        dao::raiseSqliteError(code, message, m_path);
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-    QString m_path;
-};
-
 std::function<void(const QString&)> g_hook;
-
-// How long the compaction waits for a connection of another program to let
-// go of the file before it tells that the file is in use.
-constexpr int kLockWaitMs = 2000;
-
-[[noreturn]] void raiseInUse(const QString& source, const QString& who = QString())
-{
-    QString text = QStringLiteral("Could not use '%1'; file already in use.").arg(source);
-    if (!who.isEmpty()) { text += QStringLiteral("\nIt is open in:\n") + who; }
-    raiseEngine(kFileInUse, text);
-}
 
 void removeCopy(const QString& copy)
 {
@@ -109,7 +27,7 @@ void removeCopy(const QString& copy)
 // Writes the whole copy into the held file through the engine's backup: one
 // transaction of the file, so the file holds either its old pages or all of
 // the copy's.
-void writeBack(Connection& copy, Connection& source, const QString& sourcePath)
+void writeBack(SqliteFile& copy, SqliteFile& source, const QString& sourcePath)
 {
     sqlite3_backup* backup = sqlite3_backup_init(source.handle(), "main", copy.handle(), "main");
     if (!backup) { source.fail(); }
@@ -139,8 +57,7 @@ void CompactDatabaseFile(const QString& dataPath, const QString& database)
     if (!QFileInfo(source).isFile()) { dao::raise(dao::Err::FileNotFound, dataPath + database); }
 
     // Every program that has the folder open is on its roster.
-    const QList<RosterEntry> users = DataFolderRoster::entries(dataPath);
-    if (!users.isEmpty()) { raiseInUse(source, DataFolderRoster::describe(users)); }
+    refuseWhileOnRoster(dataPath, source);
     // A file that is empty, damaged or not a database of this program is not
     // rewritten: its compaction would make it neither whole nor ours.
     DataFileCheck::check(source, requiredTables(QFileInfo(source).fileName()));
@@ -155,7 +72,7 @@ void CompactDatabaseFile(const QString& dataPath, const QString& database)
         // Held alone from here to the end: the exclusive locking mode keeps
         // the lock once taken, and taking it fails while any other
         // connection has the file open.
-        Connection held(source, SQLITE_OPEN_READWRITE, kLockWaitMs);
+        SqliteFile held(source, SQLITE_OPEN_READWRITE);
         held.run("PRAGMA locking_mode = EXCLUSIVE");
         try {
             held.run("BEGIN EXCLUSIVE");
@@ -166,7 +83,7 @@ void CompactDatabaseFile(const QString& dataPath, const QString& database)
         }
         held.run("VACUUM INTO ?1", copy);
         {
-            Connection check(copy, SQLITE_OPEN_READWRITE, kLockWaitMs);
+            SqliteFile check(copy, SQLITE_OPEN_READWRITE);
             if (check.run("PRAGMA integrity_check") != QLatin1String("ok")) { dao::raise(dao::Err::DamagedFile, copy); }
             if (g_hook) { g_hook(source); }
             writeBack(check, held, source);

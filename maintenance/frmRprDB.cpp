@@ -1,10 +1,12 @@
 #include "maintenance/frmRprDB.h"
 
+#include "core/DatabaseReopen.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgramEnd.h"
 #include "core/WaitCursor.h"
 #include "core/clsData.h"
 #include "maintenance/Reindex.h"
+#include "maintenance/ReopenDatabases.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"
@@ -20,19 +22,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace maintenance {
-
-namespace {
-
-// The global data object made again, in the order every re-opener keeps.
-void reopenGlobalData(const QString& dataPath)
-{
-    gclsData = std::make_shared<clsData>();
-    gclsData->setDBPath(dataPath);
-    gclsData->setDBType(QStringLiteral("ACCESS"));
-    gclsData->dbOpenAccess();
-}
-
-} // namespace
 
 frmRprDB::frmRprDB(QWidget* parent)
     : QWidget(parent)
@@ -121,23 +110,28 @@ void frmRprDB::cmdRepairCompact_Click()
         } else if (MsgBox(QStringLiteral("Have you made a backup of the Database?"),
                           MsgButtons::YesNo | MsgButtons::Critical | MsgButtons::DefaultButton2,
                           QStringLiteral("Repair Database:"))
-                   == MsgAnswer::Yes) {
-            // Releasing the global object closes every connection on the files.
-            gclsData.reset();
-            try {
-                auto* repair = new Reindex;
-                repair->setAttribute(Qt::WA_DeleteOnClose);
-                repair->setDataPath(m_dataPath);
-                repair->setDatabase(selected + QStringLiteral(".MDB"));
-                m_repairWindow = repair;
-                repair->show();
-                repair->OkButton_Click();
-            } catch (const std::exception& error) {
-                // The program cannot go on without its databases: report, then open them again.
-                ShowErrorBox(procedure, error);
-            }
-            reopening = true;
-            reopenGlobalData(m_dataPath);
+                       == MsgAnswer::Yes
+                   && DatabaseReopen::notifier().settleUnsavedWork()) {
+            // Open windows first let go of what they read from the files.
+            DatabaseReopen::notifier().run([&] {
+                // Releasing the global object closes every connection on the files.
+                gclsData.reset();
+                try {
+                    auto* repair = new Reindex;
+                    repair->setAttribute(Qt::WA_DeleteOnClose);
+                    repair->setDataPath(m_dataPath);
+                    repair->setDatabase(selected + QStringLiteral(".MDB"));
+                    m_repairWindow = repair;
+                    repair->show();
+                    repair->OkButton_Click();
+                } catch (const std::exception& error) {
+                    // The program cannot go on without its databases: report, then open them again.
+                    ShowErrorBox(procedure, error);
+                }
+                reopening = true;
+                // The repair opens the folder it was given, always as "ACCESS".
+                reopenGlobalData({QStringLiteral("ACCESS"), m_dataPath});
+            });
         }
     } catch (const ProgramEnded&) {
         throw;

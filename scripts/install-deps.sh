@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   libsqlite3-dev libsodium-dev zlib1g-dev
+  libzip-dev libxlsxwriter-dev zip unzip
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   gnucash python3-gnucash libdbd-sqlite3

@@ -1,0 +1,223 @@
+// Backup and restore of a large data folder beside the zip and unzip
+// programs on the same folder, and the export of 100,000 rows to a workbook
+// beside a bare libxlsxwriter loop over the same rows.
+//
+// The folder holds 300,000 orders with their lines, about 1 GB in all; set
+// QUENZAR_BENCH_FOLDER_MB to another size (the orders scale with it) for a
+// quicker run. Each run makes the folder once, in the system's temporary
+// folder.
+
+#include "maintenance/DataFolderArchive.h"
+#include "maintenance/SpreadsheetExport.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <sqlite3.h>
+#include <xlsxwriter.h>
+
+namespace {
+
+constexpr int ExportRows = 100000;
+
+void exec(sqlite3* db, const char* sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        qFatal("%s: %s", sql, message);
+    }
+}
+
+// The data folder: the three databases and the workgroup file; the data
+// database holds the orders, two lines each, and a note per order that
+// brings the folder to its size.
+class LargeFolder {
+public:
+    static LargeFolder& instance()
+    {
+        static LargeFolder folder;
+        return folder;
+    }
+    QString path() const { return m_dir.path() + u'/'; }
+    QString work() const { return m_work.path() + u'/'; }
+    qint64 bytes() const { return m_bytes; }
+    int orders() const { return m_orders; }
+
+private:
+    LargeFolder()
+    {
+        const int mb = qEnvironmentVariableIsSet("QUENZAR_BENCH_FOLDER_MB")
+            ? qEnvironmentVariableIntValue("QUENZAR_BENCH_FOLDER_MB") : 1024;
+        m_orders = int(300000LL * mb / 1024);
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(path() + QStringLiteral("DATA.MDB")).constData(), &db);
+        exec(db, "PRAGMA journal_mode=WAL");
+        exec(db, "CREATE TABLE tblOrderHeader (LocationNum SMALLINT, OrderNum INTEGER, CustNum INTEGER, "
+                 "LastName TEXT(50), FirstName TEXT(50), Address1 TEXT(50), City TEXT(50), OrderDate DATETIME, "
+                 "AmountDue CURRENCY, Notes LONGTEXT)");
+        exec(db, "CREATE TABLE tblOrderDetail (LocationNum SMALLINT, OrderNum INTEGER, OrderLineItem SMALLINT, "
+                 "Description TEXT(50), SerialNumber TEXT(20), Price CURRENCY)");
+        // Notes of printable text that compresses as a shop's notes do, about
+        // half: the rest of each order's share of the folder's size.
+        const QByteArray orders = QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO tblOrderHeader SELECT 1 + i % 3, i, i, 'Customer' || i, 'Pat', i || ' Main St', 'Brooklyn', "
+            "date('2020-01-01', '+' || (i % 1500) || ' days'), (i % 997) * 1.25, "
+            "substr(replace(hex(randomblob(1000)), 'A', ' customer called about the dish '), 1, 3200) FROM n")
+                                      .arg(m_orders)
+                                      .toLatin1();
+        exec(db, "BEGIN");
+        exec(db, orders.constData());
+        exec(db, "INSERT INTO tblOrderDetail SELECT LocationNum, OrderNum, 1, 'Receiver', 'R' || OrderNum, 199.99 "
+                 "FROM tblOrderHeader UNION ALL SELECT LocationNum, OrderNum, 2, 'Dish', 'D' || OrderNum, 49.5 "
+                 "FROM tblOrderHeader");
+        exec(db, "COMMIT");
+        exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+        sqlite3_close(db);
+        for (const char* name : {"System.MDB", "Contracts.MDB", "SECURE.MDW"}) {
+            sqlite3_open(QFile::encodeName(path() + QLatin1String(name)).constData(), &db);
+            exec(db, "CREATE TABLE Databases (Database_Name TEXT(50))");
+            sqlite3_close(db);
+        }
+        for (const QFileInfo& file : QDir(path()).entryInfoList(QDir::Files)) { m_bytes += file.size(); }
+    }
+
+    QTemporaryDir m_dir;
+    QTemporaryDir m_work;
+    qint64 m_bytes = 0;
+    int m_orders = 0;
+};
+
+void runProgram(benchmark::State& state, const QString& program, const QStringList& arguments, const QString& in)
+{
+    QProcess process;
+    process.setWorkingDirectory(in);
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+        state.SkipWithError(qPrintable(program + QStringLiteral(" failed: ") + process.readAllStandardError()));
+    }
+}
+
+void reportBytes(benchmark::State& state)
+{
+    const LargeFolder& folder = LargeFolder::instance();
+    state.SetBytesProcessed(state.iterations() * folder.bytes());
+    state.counters["orders"] = folder.orders();
+    state.counters["MB"] = double(folder.bytes()) / (1024 * 1024);
+}
+
+void BM_BackupDataFolder(benchmark::State& state)
+{
+    const LargeFolder& folder = LargeFolder::instance();
+    const QString archive = folder.work() + QStringLiteral("backup.qzb");
+    for (auto _ : state) { maintenance::BackupDataFolder(folder.path(), archive); }
+    reportBytes(state);
+}
+BENCHMARK(BM_BackupDataFolder)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ZipProgram(benchmark::State& state)
+{
+    const LargeFolder& folder = LargeFolder::instance();
+    const QString archive = folder.work() + QStringLiteral("zip.zip");
+    QFile::remove(archive);
+    for (auto _ : state) {
+        runProgram(state, QStringLiteral("zip"), {QStringLiteral("-r"), QStringLiteral("-q"), archive, QStringLiteral(".")},
+                   folder.path());
+    }
+    reportBytes(state);
+}
+BENCHMARK(BM_ZipProgram)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RestoreDataFolder(benchmark::State& state)
+{
+    const LargeFolder& folder = LargeFolder::instance();
+    const QString archive = folder.work() + QStringLiteral("backup.qzb");
+    if (!QFile::exists(archive)) { maintenance::BackupDataFolder(folder.path(), archive); }
+    // One iteration: the folder it fills is made beforehand and removed afterwards.
+    QTemporaryDir target(folder.work() + QStringLiteral("restore-XXXXXX"));
+    for (auto _ : state) {
+        maintenance::DataFolderRestore restore(archive);
+        if (!restore.test().ok()) { state.SkipWithError("the archive did not test sound"); }
+        restore.restoreInto(target.path());
+    }
+    reportBytes(state);
+}
+BENCHMARK(BM_RestoreDataFolder)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_UnzipProgram(benchmark::State& state)
+{
+    const LargeFolder& folder = LargeFolder::instance();
+    const QString archive = folder.work() + QStringLiteral("zip.zip");
+    if (!QFile::exists(archive)) {
+        runProgram(state, QStringLiteral("zip"), {QStringLiteral("-r"), QStringLiteral("-q"), archive, QStringLiteral(".")},
+                   folder.path());
+    }
+    QTemporaryDir target(folder.work() + QStringLiteral("unzip-XXXXXX"));
+    for (auto _ : state) {
+        runProgram(state, QStringLiteral("unzip"), {QStringLiteral("-q"), archive, QStringLiteral("-d"), target.path()},
+                   folder.path());
+    }
+    reportBytes(state);
+}
+BENCHMARK(BM_UnzipProgram)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The rows of the export: the first 100,000 orders of the folder.
+const char* const ExportSql = "SELECT OrderNum, LastName, City, OrderDate, AmountDue FROM tblOrderHeader "
+                              "WHERE OrderNum <= 100000 ORDER BY OrderNum";
+
+void BM_ExportWorkbook(benchmark::State& state)
+{
+    const LargeFolder& folder = LargeFolder::instance();
+    auto db = dao::Database::open(folder.path() + QStringLiteral("DATA.MDB"), true);
+    const QString path = folder.work() + QStringLiteral("export.xlsx");
+    for (auto _ : state) {
+        auto rs = db->OpenRecordset(QLatin1String(ExportSql), dao::dbOpenSnapshot);
+        maintenance::writeWorkbook(*rs, path);
+    }
+    state.SetItemsProcessed(state.iterations() * std::min(ExportRows, folder.orders()));
+}
+BENCHMARK(BM_ExportWorkbook)->Unit(benchmark::kMillisecond);
+
+// The same rows, read by bare SQLite calls and written cell by cell.
+void BM_BareXlsxLoop(benchmark::State& state)
+{
+    const LargeFolder& folder = LargeFolder::instance();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(folder.path() + QStringLiteral("DATA.MDB")).constData(), &db,
+                    SQLITE_OPEN_READONLY, nullptr);
+    const QByteArray path = QFile::encodeName(folder.work() + QStringLiteral("bare.xlsx"));
+    for (auto _ : state) {
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        lxw_workbook* workbook = workbook_new_opt(path.constData(), &options);
+        lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+        lxw_format* date = workbook_add_format(workbook);
+        format_set_num_format(date, "mm/dd/yyyy");
+        for (lxw_col_t c = 0; c < 5; ++c) { worksheet_write_string(sheet, 0, c, "field", nullptr); }
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, ExportSql, -1, &stmt, nullptr);
+        lxw_row_t row = 1;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            worksheet_write_number(sheet, row, 0, sqlite3_column_double(stmt, 0), nullptr);
+            worksheet_write_string(sheet, row, 1, reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)), nullptr);
+            worksheet_write_string(sheet, row, 2, reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)), nullptr);
+            const char* day = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3));
+            lxw_datetime moment{atoi(day), atoi(day + 5), atoi(day + 8), 0, 0, 0};
+            worksheet_write_datetime(sheet, row, 3, &moment, date);
+            worksheet_write_number(sheet, row, 4, sqlite3_column_double(stmt, 4), nullptr);
+            ++row;
+        }
+        sqlite3_finalize(stmt);
+        workbook_close(workbook);
+    }
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * std::min(ExportRows, folder.orders()));
+}
+BENCHMARK(BM_BareXlsxLoop)->Unit(benchmark::kMillisecond);
+
+} // namespace

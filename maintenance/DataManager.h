@@ -1,0 +1,42 @@
+#pragma once
+// What the data manager does with a database, without its window: the
+// database named by a choice, the statements it runs and the catalogue
+// statements of its buttons.
+
+#include <QtCore/QString>
+#include <memory>
+
+class clsData;
+
+namespace dao {
+class Database;
+class Recordset;
+}
+
+namespace maintenance {
+
+// The database of the global data object whose property is "db" followed by
+// `name`, looked up without regard to case ("DATA" gives dbData); null when
+// that property holds none. Raises 438 for a name without such a property.
+std::shared_ptr<dao::Database> databaseNamed(const clsData& data, const QString& name);
+
+// The statement of the database list: the column `fieldName` of [Databases]
+// except 'system', in order.
+QString databaseListSql(const QString& fieldName);
+// The catalogue of tables and stored queries.
+QString objectsSql();
+// The stored definition rows of the query named `queryName`.
+QString queryFieldsSql(const QString& queryName);
+
+// Whether a statement is run as a SELECT: its first six characters, in
+// capitals, are "SELECT" (a leading blank makes it an action statement).
+bool isSelectStatement(const QString& sql);
+
+// Runs a statement of the SQL box on `db`. A SELECT opens its rows, as an
+// updatable dynaset when `deleteAccess`, else as a read-only snapshot; any
+// other statement runs as an action statement (option 512) and answers null.
+// An action statement that would return rows is refused with 3065, as the
+// engine refuses it.
+std::shared_ptr<dao::Recordset> runStatement(dao::Database& db, const QString& sql, bool deleteAccess);
+
+} // namespace maintenance

@@ -1,0 +1,17 @@
+#include "maintenance/MaintenanceWindows.h"
+
+#include "core/WindowOpeners.h"
+#include "maintenance/frmBackup.h"
+#include "maintenance/frmRestore.h"
+#include "maintenance/frmSQL.h"
+
+namespace maintenance {
+
+void registerWindows()
+{
+    windowOpeners().registerOpener(QStringLiteral("frmBackup"), [] { return new frmBackup; });
+    windowOpeners().registerOpener(QStringLiteral("frmRestore"), [] { return new frmRestore; });
+    windowOpeners().registerOpener(QStringLiteral("frmSQL"), [] { return new frmSQL; });
+}
+
+} // namespace maintenance

@@ -1,0 +1,522 @@
+// Backup of a data folder into an archive and its restore: the databases come
+// back byte for byte, a write made while the backup runs stays out of the
+// archive, and a damaged archive, a full disk or an entry that would leave
+// the folder is refused with the folder as it was. Then the two windows as a
+// person uses them, with the databases closed and opened again.
+
+#include "core/DataFolderRoster.h"
+#include "core/clsData.h"
+#include "core/CommonDialog.h"
+#include "maintenance/DataFolderArchive.h"
+#include "maintenance/frmBackup.h"
+#include "maintenance/frmRestore.h"
+#include "platform/dao/Database.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/MessageService.h"
+#include "platform/zip/ZipArchive.h"
+#include "tests/core/DataFolder.h"
+#include "tests/support/FileSizeLimit.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSettings>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+using namespace maintenance;
+
+namespace {
+
+const QStringList kFiles = {QStringLiteral("DATA.MDB"), QStringLiteral("System.MDB"), QStringLiteral("Contracts.MDB"),
+                            QStringLiteral("SECURE.MDW")};
+
+// Every file of a folder with its bytes, by relative path; the roster, which
+// belongs to the programs running and not to the data, is left out.
+QMap<QString, QByteArray> contentsOf(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(folder).relativeFilePath(path);
+        if (relative.startsWith(QLatin1String(".roster/"))) { continue; }
+        files.insert(relative, readBytes(path));
+    }
+    return files;
+}
+
+// Every entry of a folder, the roster's left out: no work folder is left.
+QStringList entriesOf(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    names.removeAll(QStringLiteral(".roster"));
+    return names;
+}
+
+// A connection of "another workstation" on one file of the folder.
+class Session {
+public:
+    explicit Session(const QString& path)
+    {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(m_db, 5000);
+    }
+    ~Session() { sqlite3_close_v2(m_db); }
+    bool exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    qint64 count(const char* sql)
+    {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr);
+        const qint64 n = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+        sqlite3_finalize(stmt);
+        return n;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+class BackupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder.execute(QStringLiteral("DATA.MDB"),
+                       QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                                      "INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem, "
+                                      "Description) SELECT 1, i, i, 1, printf('line %05d %s', i, hex(randomblob(48))) FROM n"));
+        folder.addCounter(QStringLiteral("OrderNum"), 2000);
+        writeBytes(folder.file(QStringLiteral("notes.txt")), QByteArray("kept beside the databases\n"));
+    }
+    void TearDown() override { gclsData.reset(); }
+
+    QString dataFile() const { return folder.file(QStringLiteral("DATA.MDB")); }
+    QString archive() const { return target.file(QStringLiteral("QZ071504.QZB")); }
+    qint64 lines(const QString& path) { return Session(path).count("SELECT count(*) FROM tblOrderDetail"); }
+
+    DataFolder folder;
+    TempFolder target;
+    ScopedScriptedMessages messages;
+};
+
+TEST_F(BackupTest, ARestoredFolderHoldsTheDatabasesByteForByte)
+{
+    std::vector<std::pair<qint64, qint64>> progress;
+    BackupDataFolder(folder.path(), archive(), [&](qint64 done, qint64 total) { progress.emplace_back(done, total); });
+    const QMap<QString, QByteArray> backedUp = contentsOf(folder.path());
+    for (const QString& name : kFiles) { ASSERT_TRUE(backedUp.contains(name)) << name.toStdString(); }
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back().first, progress.back().second);
+    for (size_t i = 1; i < progress.size(); ++i) { EXPECT_LE(progress[i - 1].first, progress[i].first); }
+    // The archive is only for the folder's owner and group.
+    EXPECT_EQ(QFileInfo(archive()).permissions() & (QFile::ReadOther | QFile::WriteOther), 0);
+
+    // The day after: rows gone, a file lost, a new file made.
+    folder.execute(QStringLiteral("DATA.MDB"), QStringLiteral("DELETE FROM tblOrderDetail WHERE CustNum > 10"));
+    ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("Contracts.MDB"))));
+    writeBytes(folder.file(QStringLiteral("later.txt")), QByteArray("made after the backup"));
+
+    DataFolderRestore restore(archive());
+    ASSERT_TRUE(restore.test().ok());
+    restore.restoreInto(folder.path());
+
+    QMap<QString, QByteArray> restored = contentsOf(folder.path());
+    // A file the archive does not hold stays.
+    EXPECT_EQ(restored.take(QStringLiteral("later.txt")), QByteArray("made after the backup"));
+    EXPECT_EQ(restored.keys(), backedUp.keys());
+    for (auto it = backedUp.cbegin(); it != backedUp.cend(); ++it) {
+        EXPECT_TRUE(restored.value(it.key()) == it.value()) << it.key().toStdString() << " differs";
+    }
+    EXPECT_EQ(lines(dataFile()), 2000);
+    EXPECT_EQ(entriesOf(folder.path()).filter(QLatin1String(".restore-")).size(), 0);
+    EXPECT_EQ(entriesOf(folder.path()).filter(QLatin1String(".replaced-")).size(), 0);
+}
+
+// The archive holds each database as it stood when the backup began, also
+// when another workstation writes while the archive is written: through the
+// file itself when its log is all in it, through a copy of that moment when
+// a reader of an older moment keeps the log from going into the file.
+TEST_F(BackupTest, AWriteDuringTheBackupStaysOutOfTheArchive)
+{
+    struct Case {
+        const char* name;
+        bool olderReader;
+    };
+    for (const Case& c : {Case{"log all in the file", false}, Case{"log held by an older reader", true}}) {
+        SCOPED_TRACE(c.name);
+        Session writer(dataFile());
+        ASSERT_TRUE(writer.exec("PRAGMA journal_mode=WAL"));
+        ASSERT_TRUE(writer.exec("UPDATE tblOrderDetail SET Description = 'before' WHERE CustNum = 1"));
+        std::unique_ptr<Session> reader;
+        if (c.olderReader) {
+            reader = std::make_unique<Session>(dataFile());
+            ASSERT_TRUE(reader->exec("BEGIN"));
+            ASSERT_GT(reader->count("SELECT count(*) FROM tblOrderDetail"), 0);
+            ASSERT_TRUE(writer.exec("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem) "
+                                    "VALUES (1, 5000, 5000, 1)"));
+        }
+        const qint64 atStart = writer.count("SELECT count(*) FROM tblOrderDetail");
+
+        bool wrote = false;
+        QFile::remove(archive());
+        BackupDataFolder(folder.path(), archive(), [&](qint64, qint64) {
+            if (!wrote) {
+                wrote = writer.exec("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem) "
+                                    "VALUES (1, 9000, 9000, 1)");
+                wrote = wrote && writer.exec("UPDATE tblOrderDetail SET Description = 'during' WHERE CustNum = 1");
+            }
+        });
+        EXPECT_TRUE(wrote);
+        EXPECT_EQ(writer.count("SELECT count(*) FROM tblOrderDetail"), atStart + 1);
+        reader.reset();
+
+        TempFolder elsewhere;
+        DataFolderRestore restore(archive());
+        restore.restoreInto(elsewhere.path());
+        // No log of the live file went into the archive.
+        EXPECT_FALSE(QFileInfo::exists(elsewhere.file(QStringLiteral("DATA.MDB-wal"))));
+        Session restored(elsewhere.file(QStringLiteral("DATA.MDB")));
+        EXPECT_EQ(restored.count("SELECT count(*) FROM tblOrderDetail"), atStart);
+        EXPECT_EQ(restored.count("SELECT count(*) FROM tblOrderDetail WHERE Description = 'before'"), 1);
+        EXPECT_EQ(restored.count("SELECT count(*) FROM tblOrderDetail WHERE CustNum = 9000"), 0);
+        EXPECT_EQ(restored.count("SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"), 1);
+        EXPECT_EQ(entriesOf(folder.path()).filter(QLatin1String(".backup-")).size(), 0);
+        ASSERT_TRUE(writer.exec("DELETE FROM tblOrderDetail WHERE CustNum IN (5000, 9000)"));
+    }
+}
+
+TEST_F(BackupTest, AFailedBackupLeavesTheOldArchiveAsItWas)
+{
+    writeBytes(archive(), QByteArray("last week's archive"));
+    {
+        // Room for the databases' shared-memory files, not for the archive.
+        FileSizeLimit limit(48 * 1024);
+        try {
+            BackupDataFolder(folder.path(), archive());
+            ADD_FAILURE() << "a backup past the disk's room reported no failure";
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.number(), ziparchive::DiskFull) << error.description().toStdString();
+        }
+    }
+    EXPECT_EQ(readBytes(archive()), QByteArray("last week's archive"));
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("QZ071504.QZB")});
+
+    TempFolder empty;
+    try {
+        BackupDataFolder(empty.path(), archive());
+        ADD_FAILURE() << "an empty folder was backed up";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.number(), 53);
+    }
+    EXPECT_EQ(readBytes(archive()), QByteArray("last week's archive"));
+}
+
+// A damaged archive, one whose extraction fills the disk and one with an
+// entry that would leave the folder: each refused, the folder as it was, no
+// work folder left and nothing written outside it.
+TEST_F(BackupTest, ARefusedRestoreLeavesTheFolderAsItWas)
+{
+    BackupDataFolder(folder.path(), archive());
+    const QByteArray sound = readBytes(archive());
+    folder.execute(QStringLiteral("DATA.MDB"), QStringLiteral("DELETE FROM tblOrderDetail WHERE CustNum > 10"));
+    const QMap<QString, QByteArray> before = contentsOf(folder.path());
+
+    const auto damaged = [&] {
+        QByteArray bytes = sound;
+        // Bytes in the middle of the data database's compressed data.
+        for (int i = 0; i < 64; ++i) { bytes[bytes.size() / 3 + i] = char(bytes[bytes.size() / 3 + i] ^ 0x5a); }
+        writeBytes(archive(), bytes);
+    };
+    const auto escaping = [&] {
+        QFile::remove(archive());
+        int error = 0;
+        zip_t* zip = zip_open(QFile::encodeName(archive()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        for (const char* name : {"DATA.MDB", "../escaped.txt"}) {
+            static const char data[] = "written by the archive";
+            zip_file_add(zip, name, zip_source_buffer(zip, data, sizeof data - 1, 0), ZIP_FL_ENC_UTF_8);
+        }
+        zip_close(zip);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        bool testFails;
+        long number;
+        unsigned long long sizeLimit;  // 0: no limit
+    };
+    const QList<Case> cases = {
+        {"damaged archive", damaged, true, ziparchive::ArchiveDamaged, 0},
+        {"disk full", [&] { writeBytes(archive(), sound); }, false, ziparchive::DiskFull, 16 * 1024},
+        {"entry outside the folder", escaping, true, ziparchive::ArchiveDamaged, 0},
+    };
+    const QString outside = QFileInfo(folder.path()).dir().absoluteFilePath(QStringLiteral("escaped.txt"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        DataFolderRestore restore(archive());
+        EXPECT_EQ(!restore.test().ok(), c.testFails);
+        try {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (c.sizeLimit != 0) { limit = std::make_unique<FileSizeLimit>(c.sizeLimit); }
+            restore.restoreInto(folder.path());
+            ADD_FAILURE() << "restored";
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.number(), c.number) << error.description().toStdString();
+        }
+        EXPECT_TRUE(contentsOf(folder.path()) == before);
+        EXPECT_EQ(entriesOf(folder.path()), QStringList(before.keys()));
+        EXPECT_FALSE(QFileInfo::exists(outside));
+    }
+}
+
+TEST_F(BackupTest, TheRestoreKeepsTheModesOfTheFilesItReplaces)
+{
+    BackupDataFolder(folder.path(), archive());
+    ASSERT_EQ(::chmod(QFile::encodeName(dataFile()).constData(), 0640), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.file(QStringLiteral("notes.txt"))).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("System.MDB"))));
+    DataFolderRestore(archive()).restoreInto(folder.path());
+
+    const auto mode = [](const QString& path) {
+        struct stat st {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st.st_mode & 07777;
+    };
+    EXPECT_EQ(mode(dataFile()), 0640u);
+    EXPECT_EQ(mode(folder.file(QStringLiteral("notes.txt"))), 0600u);
+    // A file the folder did not have is not for everyone.
+    EXPECT_EQ(mode(folder.file(QStringLiteral("System.MDB"))) & 0007, 0u);
+}
+
+// Names are found without regard to case, so the archive's "DATA.MDB" takes
+// the place of a "data.mdb" and its log, never standing beside it.
+TEST_F(BackupTest, TheRestoreReplacesAFileOfTheSameNameInOtherLetters)
+{
+    BackupDataFolder(folder.path(), archive());
+    const QByteArray backedUp = readBytes(dataFile());
+    ASSERT_TRUE(QFile::rename(dataFile(), folder.file(QStringLiteral("data.mdb"))));
+    writeBytes(folder.file(QStringLiteral("data.mdb-wal")), QByteArray("a log of the old file"));
+    DataFolderRestore(archive()).restoreInto(folder.path());
+
+    EXPECT_EQ(readBytes(dataFile()), backedUp);
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("data.mdb"))));
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("data.mdb-wal"))));
+}
+
+TEST_F(BackupTest, ARestoreWaitsForTheOtherWorkstationsToLeave)
+{
+    BackupDataFolder(folder.path(), archive());
+    folder.execute(QStringLiteral("DATA.MDB"), QStringLiteral("DELETE FROM tblOrderDetail"));
+    const QByteArray before = readBytes(dataFile());
+    auto other = DataFolderRoster::registerProgram(folder.path(), QStringLiteral("MARY"));
+    try {
+        DataFolderRestore(archive()).restoreInto(folder.path());
+        ADD_FAILURE() << "restored under another workstation";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.number(), 3045);
+        EXPECT_TRUE(error.description().contains(QStringLiteral(", MARY) since "))) << error.description().toStdString();
+    }
+    EXPECT_EQ(readBytes(dataFile()), before);
+    other.reset();
+    DataFolderRestore(archive()).restoreInto(folder.path());
+    EXPECT_EQ(lines(dataFile()), 2000);
+}
+
+// The windows, opened as the main window opens them.
+class ArchiveWindowTest : public BackupTest {
+protected:
+    void SetUp() override
+    {
+        BackupTest::SetUp();
+        QSettings().remove(QStringLiteral("BackUp Files"));
+        openGlobalData(folder.path());
+        ASSERT_NE(gclsData, nullptr);
+    }
+    void TearDown() override
+    {
+        QSettings().remove(QStringLiteral("BackUp Files"));
+        BackupTest::TearDown();
+    }
+    template <typename Window>
+    void open(Window& window, const QString& fileName)
+    {
+        window.setCallingApp(QString());
+        window.setFilefilter(QStringLiteral("Quenzar Backup (*.qzb)|*.qzb"));
+        window.show();
+        if (auto* label = qobject_cast<QLabel*>(window.txtDirectory())) { label->setText(folder.path()); }
+        if (auto* edit = qobject_cast<QLineEdit*>(window.txtDirectory())) { edit->setText(folder.path()); }
+        window.txtFileName()->setText(fileName);
+    }
+    // The global data object was released and made again, and reads the folder.
+    void expectDatabasesOpen(const std::weak_ptr<clsData>& before)
+    {
+        ASSERT_NE(gclsData, nullptr);
+        EXPECT_TRUE(before.expired());
+        ASSERT_NE(gclsData->dbData(), nullptr);
+        EXPECT_EQ(gclsData->DBPath(), folder.path());
+    }
+    ScopedScriptedFileDialogs dialogs;
+};
+
+TEST_F(ArchiveWindowTest, ABackupTakenThroughTheWindow)
+{
+    frmBackup window;
+    open(window, QStringLiteral("QZ071504.QZB"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Back Up Company File"));
+    EXPECT_EQ(window.lblComment1()->text(), QStringLiteral("You are about to make a backup of your "));
+    EXPECT_EQ(window.lblComment2()->text(), QStringLiteral("data files, Use Restore to retrieve your backup."));
+    EXPECT_FALSE(window.prbGlobalProgress()->isVisible());
+
+    // Browse remembers the chosen folder for the next time.
+    dialogs.queueFileName(archive());
+    window.cmdBrowse()->click();
+    EXPECT_EQ(dialogs.last().kind, FileDialogRequest::Save);
+    EXPECT_EQ(window.txtLocation()->text(), target.path());
+    EXPECT_EQ(window.txtFileName()->text(), QStringLiteral("QZ071504.QZB"));
+    EXPECT_EQ(window.archivePath(), archive());
+    EXPECT_TRUE(messages.shown().isEmpty());
+
+    const std::weak_ptr<clsData> before = gclsData;
+    window.cmdBackup()->click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.last().text, QStringLiteral("Backup Completed Successfully"));
+    EXPECT_EQ(messages.last().title, QStringLiteral("Backup Status:"));
+    EXPECT_EQ(messages.last().buttons, 64);
+    EXPECT_EQ(window.cmdCancel()->text(), QStringLiteral("Close"));
+    EXPECT_FALSE(window.cmdBackup()->isEnabled());
+    EXPECT_TRUE(window.prbGlobalProgress()->isVisible());
+    EXPECT_EQ(window.prbGlobalProgress()->value(), 100);
+    expectDatabasesOpen(before);
+    EXPECT_TRUE(DataFolderRestore(archive()).test().ok());
+
+    frmBackup again;
+    open(again, QStringLiteral("QZ071504.QZB"));
+    EXPECT_EQ(again.txtLocation()->text(), QDir::cleanPath(target.path()));
+    // An archive of that name: declining the question keeps it and the databases.
+    const QByteArray first = readBytes(archive());
+    const std::weak_ptr<clsData> stillOpen = gclsData;
+    messages.queueAnswer(MsgAnswer::No);
+    again.cmdBackup()->click();
+    ASSERT_EQ(messages.shown().size(), 2);
+    EXPECT_EQ(messages.last().text, QStringLiteral("A Backup File with this Name already exists.  Overwrite?"));
+    EXPECT_EQ(messages.last().buttons, 36);
+    EXPECT_TRUE(again.cmdBackup()->isEnabled());
+    EXPECT_EQ(gclsData, stillOpen.lock());
+    EXPECT_EQ(readBytes(archive()), first);
+}
+
+TEST_F(ArchiveWindowTest, AFailedBackupIsShownAndTheDatabasesOpenAgain)
+{
+    frmBackup window;
+    open(window, QStringLiteral("QZ071504.QZB"));
+    window.txtLocation()->setText(target.file(QStringLiteral("no such folder/")));
+    const std::weak_ptr<clsData> before = gclsData;
+    window.cmdBackup()->click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("Error Occurred in Procedure:  frmBackup.cmdBackup")))
+        << messages.last().text.toStdString();
+    EXPECT_TRUE(window.cmdBackup()->isEnabled());
+    EXPECT_EQ(window.cmdCancel()->text(), QStringLiteral("Cancel"));
+    expectDatabasesOpen(before);
+}
+
+TEST_F(ArchiveWindowTest, ARestoreTakenThroughTheWindow)
+{
+    BackupDataFolder(folder.path(), archive());
+    const QByteArray backedUp = readBytes(dataFile());
+    // Rows lost after the backup, written through the open databases.
+    gclsData->dbData()->Execute(QStringLiteral("DELETE * FROM tblOrderDetail WHERE CustNum > 10"));
+
+    frmRestore window;
+    open(window, QString());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Restore Company Backup"));
+    EXPECT_EQ(window.lblComment1()->text(), QStringLiteral("You are about Restore a backup of your "));
+    EXPECT_FALSE(window.cmdRestore()->isEnabled());
+    // Typing a name does not make the restore possible; only Browse does.
+    window.txtFileName()->setText(QStringLiteral("QZ071504.QZB"));
+    EXPECT_FALSE(window.cmdRestore()->isEnabled());
+    dialogs.queueFileName(archive());
+    window.cmdBrowse()->click();
+    EXPECT_EQ(dialogs.last().kind, FileDialogRequest::Open);
+    EXPECT_EQ(dialogs.last().title, QStringLiteral("Open Bacup Files for "));
+    ASSERT_TRUE(window.cmdRestore()->isEnabled());
+
+    // Cancel at the warning: nothing closed, the button still there.
+    std::weak_ptr<clsData> before = gclsData;
+    messages.queueAnswer(MsgAnswer::Cancel);
+    window.cmdRestore()->click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.last().title, QStringLiteral("Restore Option"));
+    EXPECT_EQ(messages.last().buttons, 321);
+    EXPECT_TRUE(messages.last().text.startsWith(
+        QStringLiteral("Warning:  This will overwrite existing data and is a dangerous operation.  ")));
+    EXPECT_TRUE(window.cmdRestore()->isEnabled());
+    EXPECT_EQ(gclsData, before.lock());
+
+    messages.queueAnswer(MsgAnswer::OK);
+    window.cmdRestore()->click();
+    ASSERT_EQ(messages.shown().size(), 3);
+    EXPECT_EQ(messages.last().text, QStringLiteral("Restore Completed Successfully"));
+    EXPECT_EQ(messages.last().title, QStringLiteral("Restore Status:"));
+    EXPECT_EQ(window.cmdCancel()->text(), QStringLiteral("Close"));
+    EXPECT_FALSE(window.cmdRestore()->isEnabled());
+    expectDatabasesOpen(before);
+    EXPECT_EQ(readBytes(dataFile()), backedUp);
+    EXPECT_EQ(lines(dataFile()), 2000);
+}
+
+TEST_F(ArchiveWindowTest, ADamagedArchiveIsNeverExtracted)
+{
+    BackupDataFolder(folder.path(), archive());
+    QByteArray bytes = readBytes(archive());
+    for (int i = 0; i < 64; ++i) { bytes[bytes.size() / 3 + i] = char(bytes[bytes.size() / 3 + i] ^ 0x5a); }
+    writeBytes(archive(), bytes);
+    gclsData->dbData()->Execute(QStringLiteral("DELETE * FROM tblOrderDetail WHERE CustNum > 10"));
+
+    frmRestore window;
+    open(window, QString());
+    dialogs.queueFileName(archive());
+    window.cmdBrowse()->click();
+    const std::weak_ptr<clsData> before = gclsData;
+    messages.queueAnswer(MsgAnswer::OK);
+    window.cmdRestore()->click();
+    ASSERT_EQ(messages.shown().size(), 2);
+    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("Error in Zip File:"))) << messages.last().text.toStdString();
+    EXPECT_EQ(messages.last().title, QStringLiteral("The Restore Process has been Cancelled"));
+    EXPECT_EQ(messages.last().buttons, 64);
+    EXPECT_FALSE(window.cmdRestore()->isEnabled());
+    EXPECT_EQ(window.cmdCancel()->text(), QStringLiteral("Cancel"));
+    expectDatabasesOpen(before);
+    EXPECT_EQ(lines(dataFile()), 10);
+}
+
+// A folder typed into the window receives the files; the databases open
+// again from the data folder, which stays as it was.
+TEST_F(ArchiveWindowTest, ARestoreIntoAnotherFolder)
+{
+    BackupDataFolder(folder.path(), archive());
+    gclsData->dbData()->Execute(QStringLiteral("DELETE * FROM tblOrderDetail WHERE CustNum > 10"));
+    TempFolder other;
+
+    frmRestore window;
+    open(window, QString());
+    dialogs.queueFileName(archive());
+    window.cmdBrowse()->click();
+    qobject_cast<QLineEdit*>(window.txtDirectory())->setText(other.file(QStringLiteral("restored/")));
+    messages.queueAnswer(MsgAnswer::OK);
+    window.cmdRestore()->click();
+    ASSERT_EQ(messages.last().text, QStringLiteral("Restore Completed Successfully"));
+    EXPECT_EQ(lines(other.file(QStringLiteral("restored/DATA.MDB"))), 2000);
+    EXPECT_EQ(lines(dataFile()), 10);
+    ASSERT_NE(gclsData, nullptr);
+    EXPECT_EQ(gclsData->DBPath(), folder.path());
+}
+
+} // namespace

@@ -1,0 +1,469 @@
+// The data manager: statements of the SQL box run on the chosen database in
+// the engine's dialect, the catalogue of tables and stored queries, the
+// window with its grid and error boxes, and the export of the result to a
+// workbook read back from its sheet XML.
+
+#include "core/CommonDialog.h"
+#include "core/WindowHelpers.h"
+#include "core/clsData.h"
+#include "core/controls/GridCombo.h"
+#include "maintenance/DataManager.h"
+#include "maintenance/SpreadsheetExport.h"
+#include "maintenance/frmSQL.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Field.h"
+#include "platform/dao/QueryDef.h"
+#include "platform/dao/Recordset.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/MessageService.h"
+#include "tests/core/DataFolder.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSettings>
+#include <QtCore/QXmlStreamReader>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableView>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+using namespace maintenance;
+
+namespace {
+
+// One cell of a sheet as the file holds it.
+struct Cell {
+    QString type;   // the t attribute: "" (number), "b", "s", "inlineStr", "str"
+    QString value;  // the number, or the text of a string cell
+    int style = 0;
+};
+
+QByteArray entryOf(const QString& workbook, const char* name)
+{
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(workbook).constData(), ZIP_RDONLY, &error);
+    if (!zip) { return {}; }
+    QByteArray bytes;
+    zip_stat_t stat;
+    if (zip_stat(zip, name, 0, &stat) == 0) {
+        zip_file_t* file = zip_fopen(zip, name, 0);
+        bytes.resize(qsizetype(stat.size));
+        zip_fread(file, bytes.data(), stat.size);
+        zip_fclose(file);
+    }
+    zip_discard(zip);
+    return bytes;
+}
+
+// The cells of the first sheet by reference ("A1"), strings resolved.
+QMap<QString, Cell> cellsOf(const QString& workbook)
+{
+    QStringList shared;
+    QXmlStreamReader strings(entryOf(workbook, "xl/sharedStrings.xml"));
+    while (!strings.atEnd()) {
+        if (strings.readNext() == QXmlStreamReader::StartElement && strings.name() == QLatin1String("si")) {
+            QString text;
+            while (!(strings.readNext() == QXmlStreamReader::EndElement && strings.name() == QLatin1String("si"))) {
+                if (strings.isCharacters()) { text += strings.text(); }
+            }
+            shared << text;
+        }
+    }
+    QMap<QString, Cell> cells;
+    QXmlStreamReader sheet(entryOf(workbook, "xl/worksheets/sheet1.xml"));
+    QString ref;
+    Cell cell;
+    while (!sheet.atEnd()) {
+        sheet.readNext();
+        if (sheet.isStartElement() && sheet.name() == QLatin1String("c")) {
+            ref = sheet.attributes().value(QLatin1String("r")).toString();
+            cell = Cell{sheet.attributes().value(QLatin1String("t")).toString(), QString(),
+                        sheet.attributes().value(QLatin1String("s")).toInt()};
+        } else if (sheet.isCharacters() && !ref.isEmpty()) {
+            cell.value += sheet.text();
+        } else if (sheet.isEndElement() && sheet.name() == QLatin1String("c")) {
+            if (cell.type == QLatin1String("s")) { cell.value = shared.value(cell.value.toInt()); }
+            cells.insert(ref, cell);
+            ref.clear();
+        }
+    }
+    return cells;
+}
+
+// The rows of the grid once the view has read them all.
+int rowsOf(QAbstractItemModel* grid)
+{
+    while (grid->canFetchMore({})) { grid->fetchMore({}); }
+    return grid->rowCount();
+}
+
+class DataManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder.addDatabaseName(QStringLiteral("DATA"));
+        folder.addDatabaseName(QStringLiteral("Contracts"));
+        folder.addDatabaseName(QStringLiteral("System"));
+        openGlobalData(folder.path());
+        ASSERT_NE(gclsData, nullptr);
+        db().Execute(QStringLiteral("CREATE TABLE tblSale (Customer TEXT(50), Qty INTEGER, Price CURRENCY, "
+                                    "Sold DATETIME, Paid BOOLEAN, Photo LONGBLOB)"));
+        db().Execute(QStringLiteral("INSERT INTO tblSale VALUES ('O''Brien', 3, 12.5, #07/04/2004#, True, NULL)"));
+        db().Execute(QStringLiteral("INSERT INTO tblSale VALUES ('=SUM(A1:A9)', 1, 1999.99, #12/31/2004#, False, NULL)"));
+        db().Execute(QStringLiteral("INSERT INTO tblSale VALUES (NULL, 0, 0, #01/15/2005 14:30:00#, False, NULL)"));
+        db().CreateQueryDef(QStringLiteral("qrySaleNames"), QStringLiteral("SELECT Customer, Qty FROM tblSale"));
+        QSettings().remove(QStringLiteral("Excel Files"));
+    }
+    void TearDown() override
+    {
+        QSettings().remove(QStringLiteral("Excel Files"));
+        gclsData.reset();
+    }
+
+    dao::Database& db() { return *gclsData->dbData(); }
+    qint64 count(const QString& sql)
+    {
+        auto rs = db().OpenRecordset(sql, dao::dbOpenSnapshot);
+        return rs->Fields(0).Value().toLongLong();
+    }
+
+    DataFolder folder;
+    ScopedScriptedMessages messages;
+};
+
+TEST_F(DataManagerTest, ANameChoosesADatabaseOfTheGlobalDataObject)
+{
+    struct Case {
+        const char* name;
+        std::shared_ptr<dao::Database> (clsData::*expected)() const;
+    };
+    for (const Case& c : {Case{"DATA", &clsData::dbData}, Case{"data", &clsData::dbData},
+                          Case{"System", &clsData::dbSystem}, Case{"CONTRACTS", &clsData::dbContracts}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(databaseNamed(*gclsData, QLatin1String(c.name)), ((*gclsData).*c.expected)());
+    }
+    for (const char* name : {"Data ", "", "Workgroup"}) {
+        SCOPED_TRACE(name);
+        expectAppError([&] { databaseNamed(*gclsData, QLatin1String(name)); }, 438, QStringLiteral("Quenzar"),
+                       QStringLiteral("Object doesn't support this property or method"));
+    }
+}
+
+// Statements of the SQL box, written in the engine's dialect: what each
+// gives back, and what it leaves in the table.
+TEST_F(DataManagerTest, StatementsOfTheSqlBox)
+{
+    struct Case {
+        const char* sql;
+        long error;       // 0: runs
+        int rows;         // rows of a SELECT; -1: an action statement
+        qint64 paidRows;  // rows of tblSale with Paid afterwards
+    };
+    const Case cases[] = {
+        {"SELECT * FROM tblSale", 0, 3, 1},
+        {"select Customer from tblSale where Paid = True", 0, 1, 1},
+        {"SELECT TOP 2 Customer, Format(Sold, 'mm/dd/yyyy') AS Day FROM tblSale ORDER BY Sold", 0, 2, 1},
+        {"SELECT * FROM tblSale WHERE Customer Like 'O*'", 0, 1, 1},
+        {"SELECT * FROM qrySaleNames", 0, 3, 1},
+        {"SELECT * FROM tblSale WHERE Sold > #12/01/2004#", 0, 2, 1},
+        // A leading blank makes it an action statement, which the engine refuses.
+        {" SELECT * FROM tblSale", 3065, -1, 1},
+        {"UPDATE tblSale SET Paid = True WHERE Qty > 0", 0, -1, 2},
+        {"DELETE * FROM tblSale WHERE Qty = 0", 0, -1, 2},
+        {"SELECT * FROM tblMissing", 3078, 0, 2},
+        {"UPDATE tblSale SET", 3075, -1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            auto result = runStatement(db(), QLatin1String(c.sql), false);
+            EXPECT_EQ(c.error, 0);
+            if (c.rows < 0) {
+                EXPECT_EQ(result, nullptr);
+            } else {
+                ASSERT_NE(result, nullptr);
+                if (!(result->BOF() && result->EOF_())) { result->MoveLast(); }
+                EXPECT_EQ(result->RecordCount(), c.rows);
+                // Results are read-only unless delete access is given.
+                EXPECT_FALSE(result->Updatable());
+            }
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.number(), c.error) << error.description().toStdString();
+        }
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tblSale WHERE Paid = True")), c.paidRows);
+    }
+    auto editable = runStatement(db(), QStringLiteral("SELECT * FROM tblSale"), true);
+    EXPECT_TRUE(editable->Updatable());
+}
+
+TEST_F(DataManagerTest, TheCatalogueListsTablesAndStoredQueries)
+{
+    auto objects = runStatement(db(), objectsSql(), false);
+    QStringList tables;
+    QStringList queries;
+    for (; !objects->EOF_(); objects->MoveNext()) {
+        const int type = objects->Fields(0).Value().toInt();
+        (type == 1 ? tables : queries) << objects->Fields(1).Value().toString();
+        EXPECT_TRUE(objects->Fields(2).Value().isNull());
+    }
+    EXPECT_TRUE(tables.contains(QStringLiteral("tblSale")));
+    EXPECT_EQ(queries, QStringList{QStringLiteral("qrySaleNames")});
+    EXPECT_TRUE(tables.filter(QLatin1String("sqlite_")).isEmpty());
+    EXPECT_TRUE(tables.filter(QLatin1String("qz_")).isEmpty());
+    QStringList sorted = tables;
+    sorted.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(tables, sorted);
+
+    const auto columns = [&](const QString& name) {
+        QStringList names;
+        auto rs = runStatement(db(), queryFieldsSql(name), false);
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            EXPECT_EQ(rs->Fields(0).Value().toString(), name);
+            names << rs->Fields(1).Value().toString();
+        }
+        return names;
+    };
+    EXPECT_EQ(columns(QStringLiteral("qrySaleNames")), (QStringList{QStringLiteral("Customer"), QStringLiteral("Qty")}));
+    EXPECT_TRUE(columns(QStringLiteral("tblSale")).isEmpty());
+    // A name is a value: a quote in it names no query and breaks nothing.
+    EXPECT_TRUE(columns(QStringLiteral("qry\"Sale' OR 1=1 --")).isEmpty());
+}
+
+TEST_F(DataManagerTest, TheWindowRunsStatementsAndShowsTheirRows)
+{
+    frmSQL window;
+    window.setDefaultDatabase(QStringLiteral("DATA"));
+    window.LoadCombo(QStringLiteral("Database_Name"));
+    window.setCallingApp(QString());
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Database Maintenance"));
+    EXPECT_EQ(window.vseTab()->tabText(0), QStringLiteral("Visual Query Builder"));
+    EXPECT_EQ(window.vseTab()->tabText(1), QStringLiteral("Results"));
+    ASSERT_EQ(window.cboDatabase()->count(), 2);
+    EXPECT_EQ(window.cboDatabase()->itemText(0), QStringLiteral("Contracts"));
+    EXPECT_EQ(window.cboDatabase()->itemText(1), QStringLiteral("DATA"));
+    EXPECT_EQ(window.currentDatabase(), gclsData->dbData());
+    EXPECT_FALSE(window.cmdExecuteSQL()->isEnabled());
+
+    window.txtSQLStatement()->setPlainText(QStringLiteral("SELECT Customer, Qty, Price FROM tblSale ORDER BY Qty"));
+    ASSERT_TRUE(window.cmdExecuteSQL()->isEnabled());
+    window.cmdExecuteSQL()->click();
+    EXPECT_TRUE(messages.shown().isEmpty());
+    QAbstractItemModel* grid = window.gridTable()->model();
+    ASSERT_EQ(rowsOf(grid), 3);
+    ASSERT_EQ(grid->columnCount(), 3);
+    EXPECT_EQ(grid->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Customer"));
+    EXPECT_EQ(grid->data(grid->index(2, 0)).toString(), QStringLiteral("O'Brien"));
+    // Read-only: the person's typing goes nowhere.
+    EXPECT_FALSE(grid->flags(grid->index(0, 0)).testFlag(Qt::ItemIsEditable));
+
+    // An action statement changes the rows and leaves the grid as it was.
+    window.txtSQLStatement()->setPlainText(QStringLiteral("UPDATE tblSale SET Qty = Qty + 10"));
+    window.cmdExecuteSQL()->click();
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT Sum(Qty) FROM tblSale")), 34);
+    EXPECT_EQ(rowsOf(grid), 3);
+
+    // A statement the engine refuses: its error box, the text kept.
+    window.txtSQLStatement()->setPlainText(QStringLiteral("SELECT * FROM tblMissing"));
+    window.cmdExecuteSQL()->click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.last().text.startsWith(
+        QStringLiteral("Error Occurred in Procedure:  frmSQL.cmdExecuteSQL_Click\rError Number:  3078")))
+        << messages.last().text.toStdString();
+    EXPECT_EQ(window.txtSQLStatement()->toPlainText(), QStringLiteral("SELECT * FROM tblMissing"));
+
+    window.cmdClearSQL()->click();
+    EXPECT_TRUE(window.txtSQLStatement()->toPlainText().isEmpty());
+    EXPECT_FALSE(window.cmdExecuteSQL()->isEnabled());
+    EXPECT_EQ(grid->columnCount(), 0);
+    EXPECT_EQ(window.currentResult(), nullptr);
+    // A result without rows right after Clear leaves the grid empty.
+    window.txtSQLStatement()->setPlainText(QStringLiteral("SELECT * FROM tblSale WHERE Qty < 0"));
+    window.cmdExecuteSQL()->click();
+    EXPECT_EQ(grid->columnCount(), 0);
+
+    window.cmdObjects()->click();
+    EXPECT_GT(rowsOf(grid), 1);
+    EXPECT_EQ(grid->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Name"));
+    window.txtSQLStatement()->setPlainText(QStringLiteral("qrySaleNames"));
+    window.cmdFields()->click();
+    EXPECT_EQ(rowsOf(grid), 2);
+    EXPECT_TRUE(messages.shown().size() == 1);
+
+    // A blank choice leaves no database: the buttons then show their boxes.
+    window.cboDatabase()->setEditText(QStringLiteral("  "));
+    window.cboDatabase_CloseUp();
+    EXPECT_EQ(window.currentDatabase(), nullptr);
+    window.cmdObjects()->click();
+    ASSERT_EQ(messages.shown().size(), 2);
+    EXPECT_TRUE(messages.last().text.startsWith(
+        QStringLiteral("Error Occurred in Procedure:  frmSQL.cmdObjects_Click\rError Number:  91")))
+        << messages.last().text.toStdString();
+    // A name without a database: the choice's box, and the database stays.
+    window.cboDatabase()->setEditText(QStringLiteral("System"));
+    window.cboDatabase_CloseUp();
+    EXPECT_EQ(window.currentDatabase(), gclsData->dbSystem());
+    window.cboDatabase()->setEditText(QStringLiteral("Archive"));
+    window.cboDatabase_CloseUp();
+    ASSERT_EQ(messages.shown().size(), 3);
+    EXPECT_TRUE(messages.last().text.startsWith(
+        QStringLiteral("Error Occurred in Procedure:  frmSql.cboDatabase_CloseUp\rError Number:  438")));
+    EXPECT_EQ(window.currentDatabase(), gclsData->dbSystem());
+}
+
+TEST_F(DataManagerTest, DeleteAccessMakesTheGridWriteBack)
+{
+    gclsData->setDeleteAccess(true);
+    frmSQL window;
+    window.setDefaultDatabase(QStringLiteral("DATA"));
+    window.LoadCombo(QStringLiteral("Database_Name"));
+    window.show();
+    window.txtSQLStatement()->setPlainText(QStringLiteral("SELECT Customer, Qty FROM tblSale ORDER BY Qty"));
+    window.cmdExecuteSQL()->click();
+    QAbstractItemModel* grid = window.gridTable()->model();
+    ASSERT_TRUE(grid->flags(grid->index(0, 1)).testFlag(Qt::ItemIsEditable));
+    ASSERT_TRUE(grid->setData(grid->index(0, 1), 7, Qt::EditRole));
+    EXPECT_EQ(count(QStringLiteral("SELECT Qty FROM tblSale WHERE Customer IS NULL")), 7);
+}
+
+TEST_F(DataManagerTest, AWorkbookKeepsTheKindsOfTheValues)
+{
+    auto result = runStatement(db(), QStringLiteral("SELECT * FROM tblSale ORDER BY Qty DESC"), false);
+    TempFolder out;
+    const QString path = out.file(QStringLiteral("sales.xlsx"));
+    writeWorkbook(*result, path);
+    EXPECT_FALSE(result->EOF_());
+    EXPECT_EQ(result->Fields(1).Value().toInt(), 3);
+
+    const QMap<QString, Cell> cells = cellsOf(path);
+    const QStringList header = {QStringLiteral("Customer"), QStringLiteral("Qty"), QStringLiteral("Price"),
+                                QStringLiteral("Sold"), QStringLiteral("Paid"), QStringLiteral("Photo")};
+    for (int i = 0; i < header.size(); ++i) {
+        const QString ref = QString(QChar('A' + i)) + QStringLiteral("1");
+        EXPECT_EQ(cells.value(ref).value, header[i]) << ref.toStdString();
+        EXPECT_NE(cells.value(ref).type, QString()) << ref.toStdString();
+    }
+    struct Case {
+        const char* ref;
+        const char* type;  // "" for a number
+        QString value;
+        bool styled;       // a number format: dates and money
+    };
+    const int day = int(QDate(1899, 12, 30).daysTo(QDate(2004, 7, 4)));
+    const Case cases[] = {
+        {"A2", "inlineStr", QStringLiteral("O'Brien"), false},
+        {"B2", "", QStringLiteral("3"), false},
+        {"C2", "", QStringLiteral("12.5"), true},
+        {"D2", "", QString::number(day), true},
+        {"E2", "b", QStringLiteral("1"), false},
+        // Text that looks like a formula stays text.
+        {"A3", "inlineStr", QStringLiteral("=SUM(A1:A9)"), false},
+        {"C3", "", QStringLiteral("1999.99"), true},
+        {"E3", "b", QStringLiteral("0"), false},
+        {"D4", "", QStringLiteral("38367.604166666664"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ref);
+        ASSERT_TRUE(cells.contains(QLatin1String(c.ref)));
+        const Cell& cell = cells.value(QLatin1String(c.ref));
+        EXPECT_EQ(cell.type, QLatin1String(c.type));
+        if (cell.type.isEmpty()) {
+            EXPECT_DOUBLE_EQ(cell.value.toDouble(), c.value.toDouble()) << cell.value.toStdString();
+        } else {
+            EXPECT_EQ(cell.value, c.value);
+        }
+        EXPECT_EQ(cell.style != 0, c.styled);
+    }
+    // A Null and raw bytes leave their cells empty.
+    EXPECT_FALSE(cells.contains(QStringLiteral("A4")));
+    EXPECT_FALSE(cells.contains(QStringLiteral("F2")));
+    EXPECT_TRUE(entryOf(path, "xl/styles.xml").contains("formatCode=\"mm/dd/yyyy\""));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("sales.xlsx")});
+}
+
+TEST_F(DataManagerTest, TheFieldTypesAnExportWritesAsTheyAre)
+{
+    for (int type : {1, 2, 10, 12, 20, 1280}) { EXPECT_TRUE(IsFldTypeOKEdit(type)) << type; }
+    for (int type : {8, 128, 204, 205}) { EXPECT_FALSE(IsFldTypeOKEdit(type)) << type; }
+    const AppError error(3078, QStringLiteral("DAO.Database"), QStringLiteral("Table not found."));
+    EXPECT_EQ(DBErrMsgText(QString(), error),
+              QStringLiteral("\r\n     Table not found.     3078\r\n     DAO.Database\r\n"));
+    const AppError other(75, QStringLiteral("Quenzar"), QStringLiteral("Path/File access error"));
+    EXPECT_EQ(DBErrMsgText(QStringLiteral("Export"), other),
+              QStringLiteral("Export\r\n     Path/File access error     75\r\n"));
+}
+
+TEST_F(DataManagerTest, TheExportAsAPersonTakesIt)
+{
+    ScopedScriptedFileDialogs dialogs;
+    ScriptedShellService desktop;
+    TempFolder out;
+    frmSQL window;
+    window.setDefaultDatabase(QStringLiteral("DATA"));
+    window.LoadCombo(QStringLiteral("Database_Name"));
+    window.setCallingApp(QString());
+    window.show();
+
+    // Nothing on show: no dialog.
+    window.cmdExport()->click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.last().text, QStringLiteral("Selected table has no records"));
+    EXPECT_TRUE(dialogs.requests().isEmpty());
+
+    window.txtSQLStatement()->setPlainText(QStringLiteral("SELECT Customer, Qty FROM tblSale ORDER BY Qty"));
+    window.cmdExecuteSQL()->click();
+    // A cancelled dialog ends the export without a word.
+    dialogs.queueCancel();
+    window.cmdExport()->click();
+    EXPECT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(dialogs.last().title, QStringLiteral("Select Update File"));
+
+    const QString path = out.file(QStringLiteral("sales.xlsx"));
+    dialogs.queueFileName(out.file(QStringLiteral("sales")));
+    window.cmdExport()->click();
+    ASSERT_EQ(messages.shown().size(), 2);
+    EXPECT_EQ(messages.last().text, QStringLiteral("Exported to ") + path);
+    EXPECT_EQ(cellsOf(path).value(QStringLiteral("A4")).value, QStringLiteral("O'Brien"));
+    EXPECT_TRUE(desktop.opened.isEmpty());
+
+    // The folder is remembered; an existing file stays unless the person says Yes.
+    writeBytes(path, QByteArray("last month's workbook"));
+    dialogs.queueFileName(path);
+    messages.queueAnswer(MsgAnswer::No);
+    window.cmdExport()->click();
+    EXPECT_EQ(dialogs.last().startDirectory, QDir::cleanPath(out.path()));
+    ASSERT_EQ(messages.shown().size(), 3);
+    EXPECT_EQ(messages.last().text, QStringLiteral("Excel file already exists.  Overwrite?"));
+    EXPECT_EQ(readBytes(path), QByteArray("last month's workbook"));
+
+    // Yes, with the workbook opened on the desktop afterwards.
+    window.chkOpenAfterExport()->setChecked(true);
+    dialogs.queueFileName(path);
+    messages.queueAnswer(MsgAnswer::Yes);
+    window.cmdExport()->click();
+    ASSERT_EQ(messages.shown().size(), 5);
+    EXPECT_EQ(messages.last().text, QStringLiteral("Exported to ") + path);
+    EXPECT_EQ(cellsOf(path).value(QStringLiteral("B2")).value, QStringLiteral("0"));
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_EQ(desktop.opened.first().toLocalFile(), path);
+
+    // A save that fails: the database error box, and what was at the path stays.
+    const QString folderPath = out.file(QStringLiteral("folder.xlsx"));
+    ASSERT_TRUE(QDir().mkpath(folderPath + QStringLiteral("/inside")));
+    dialogs.queueFileName(folderPath);
+    window.cmdExport()->click();
+    ASSERT_EQ(messages.shown().size(), 6);
+    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("\r\n     Path/File access error")))
+        << messages.last().text.toStdString();
+    EXPECT_TRUE(QFileInfo(folderPath + QStringLiteral("/inside")).isDir());
+    EXPECT_EQ(desktop.opened.size(), 1);
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("sales.xlsx")});
+    window.chkOpenAfterExport()->setChecked(false);
+}
+
+} // namespace
