@@ -74,7 +74,9 @@ public:
             const std::optional<Value> low = constant(*node.children[1]);
             const std::optional<Value> high = constant(*node.children[2]);
             if (!col || !low || !high || !kindFits(col->type, *low) || !kindFits(col->type, *high)) { return std::nullopt; }
-            return QStringLiteral("%1 BETWEEN %2 AND %3").arg(col->sql, param(*low), param(*high));
+            const QString from = param(*low);
+            const QString to = param(*high);
+            return QStringLiteral("%1 BETWEEN %2 AND %3").arg(col->sql, from, to);
         }
         case Node::Kind::InList: {
             const std::optional<SqlColumn> col = field(*node.children[0]);
@@ -289,9 +291,10 @@ ReportData::TableInfo& ReportData::tableInfo(const QString& alias)
     auto info = std::make_unique<TableInfo>();
     info->table = table;
     info->db = databaseOf(*table);
+    const QString probeSql = QStringLiteral("SELECT * FROM ") + bracketed(table->source) + QStringLiteral(" WHERE 1 = 0");
+    bracketed(table->alias);
     try {
-        auto probe = info->db->OpenRecordset(QStringLiteral("SELECT * FROM ") + bracketed(table->source) +
-                                                 QStringLiteral(" WHERE 1 = 0"),
+        auto probe = info->db->OpenRecordset(probeSql,
                                              dao::dbOpenSnapshot, dao::dbReadOnly);
         for (int i = 0; i < probe->FieldCount(); ++i) {
             dao::Field& f = probe->Fields(i);

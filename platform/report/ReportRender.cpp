@@ -508,6 +508,8 @@ private:
             const auto found = sub.byLink.constFind(linkKey(values));
             if (found != sub.byLink.cend()) { view.positions = *found; }
         }
+        // A subreport without rows for the link prints nothing.
+        if (view.positions.empty()) { return; }
         computeRanges(view);
         closeColumns();
         emitReport(view, xOffset);

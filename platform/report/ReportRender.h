@@ -10,7 +10,7 @@
 // footers after a group's last row, the report footer after the last. A
 // section that does not fit in what is left of the page starts the next one.
 // Subreport items print their linked rows below the other items of their
-// section, at their left edge.
+// section, at their left edge; a subreport without linked rows prints nothing.
 
 #include "platform/print/PrintDocument.h"
 #include "platform/report/ReportData.h"

@@ -76,10 +76,14 @@ const Names<JoinType, 3> kJoins{{{{JoinType::Inner, "inner"}, {JoinType::Left, "
 
 class Reader {
 public:
-    Reader(const QByteArray& xml, const QString& fileName) : m_xml(xml), m_file(fileName) {}
+    Reader(const QByteArray& xml, const QString& fileName)
+        : m_xml(xml), m_file(fileName), m_empty(xml.trimmed().isEmpty())
+    {
+    }
 
     ReportDefinition read()
     {
+        if (m_empty) { fail(QStringLiteral("the file holds no report")); }
         while (m_xml.readNextStartElement()) {
             if (m_xml.name() != QLatin1String("report")) {
                 fail(QStringLiteral("the file is not a report: it begins with <%1>").arg(m_xml.name()));
@@ -93,12 +97,13 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const QString& what) const
+    [[noreturn]] void fail(QString what) const
     {
+        while (what.endsWith(QLatin1Char('.'))) { what.chop(1); }
         raise(ReportError::BadReportFile,
               QStringLiteral("The report file %1 cannot be read: line %2: %3.")
                   .arg(m_file)
-                  .arg(m_xml.lineNumber())
+                  .arg(std::max<qint64>(1, m_xml.lineNumber()))
                   .arg(what));
     }
     void checkError() const
@@ -350,6 +355,7 @@ private:
 
     QXmlStreamReader m_xml;
     QString m_file;
+    bool m_empty;
 };
 
 // ---- writing ---------------------------------------------------------------
@@ -401,12 +407,9 @@ private:
         for (const DataTable& t : r.tables) {
             m_xml.writeStartElement(QStringLiteral("table"));
             attr("alias", t.alias, true);
-            if (t.callerFed) {
-                attr("feed", QStringLiteral("caller"));
-            } else {
-                attr("database", t.database, true);
-                if (t.source != t.alias) { attr("source", t.source, true); }
-            }
+            if (t.callerFed) { attr("feed", QStringLiteral("caller")); }
+            attr("database", t.database, true);
+            if (t.source != t.alias) { attr("source", t.source, true); }
             attr("server", t.server);
             attr("driver", t.driver);
             attr("logonDatabase", t.logonDatabase);
