@@ -17,6 +17,17 @@ QList<Registered>& registered()
     return list;
 }
 
+struct RegisteredFiles {
+    QString name;
+    NewFolderFiles files;
+};
+
+QList<RegisteredFiles>& registeredFiles()
+{
+    static QList<RegisteredFiles> list;
+    return list;
+}
+
 } // namespace
 
 void registerNewFolderRows(const QString& name, NewFolderRows rows)
@@ -38,4 +49,25 @@ void unregisterNewFolderRows(const QString& name)
 void insertNewFolderRows(dao::Database& data)
 {
     for (const Registered& entry : registered()) { entry.rows(data); }
+}
+
+void registerNewFolderFiles(const QString& name, NewFolderFiles files)
+{
+    for (RegisteredFiles& entry : registeredFiles()) {
+        if (entry.name == name) {
+            entry.files = std::move(files);
+            return;
+        }
+    }
+    registeredFiles().append({name, std::move(files)});
+}
+
+void unregisterNewFolderFiles(const QString& name)
+{
+    registeredFiles().removeIf([&name](const RegisteredFiles& entry) { return entry.name == name; });
+}
+
+void copyNewFolderFiles(const QString& folder)
+{
+    for (const RegisteredFiles& entry : registeredFiles()) { entry.files(folder); }
 }

@@ -415,23 +415,27 @@ private:
     {
         const ReportDefinition& def = *view.p->def;
         const int last = view.size() - 1;
-        emit(view, def.section(SectionKind::ReportHeader), 0, xOffset);
+        // Every section of a kind prints, in the order of the file.
+        const auto emitAll = [&](SectionKind kind, int group, int index) {
+            for (const ReportSection& s : def.sections) {
+                if (s.kind == kind && s.group == group) { emit(view, &s, index, xOffset); }
+            }
+        };
+        emitAll(SectionKind::ReportHeader, 0, 0);
         for (int i = 0; i <= last; ++i) {
             for (int level = 1; level <= view.p->groupCount(); ++level) {
                 if (view.ranges[static_cast<std::size_t>(level)][static_cast<std::size_t>(i)].first == i) {
-                    emit(view, def.section(SectionKind::GroupHeader, level), i, xOffset);
+                    emitAll(SectionKind::GroupHeader, level, i);
                 }
             }
-            for (const ReportSection& s : def.sections) {
-                if (s.kind == SectionKind::Details) { emit(view, &s, i, xOffset); }
-            }
+            emitAll(SectionKind::Details, 0, i);
             for (int level = view.p->groupCount(); level >= 1; --level) {
                 if (view.ranges[static_cast<std::size_t>(level)][static_cast<std::size_t>(i)].second == i + 1) {
-                    emit(view, def.section(SectionKind::GroupFooter, level), i, xOffset);
+                    emitAll(SectionKind::GroupFooter, level, i);
                 }
             }
         }
-        emit(view, def.section(SectionKind::ReportFooter), std::max(last, 0), xOffset);
+        emitAll(SectionKind::ReportFooter, 0, std::max(last, 0));
     }
 
     bool pageHasBody() const { return m_y > m_bodyTop + 0.001 || m_column > 0; }

@@ -7,7 +7,8 @@
 // page header at the top margin and the page footer above the bottom margin;
 // group headers before a group's first row, details for every row (side by
 // side for a section of several columns, across and then down), group
-// footers after a group's last row, the report footer after the last. A
+// footers after a group's last row, the report footer after the last (every
+// section of a kind, in the order of the file). A
 // section that does not fit in what is left of the page starts the next one.
 // Subreport items print their linked rows below the other items of their
 // section, at their left edge; a subreport without linked rows prints nothing.

@@ -274,9 +274,9 @@ private:
         const std::optional<SectionKind> k = kSections.value(kind);
         if (!k) { fail(QStringLiteral("kind=\"%1\" is not one of %2").arg(kind, kSections.list())); }
         s.kind = *k;
-        s.group = whole("group", 0);
-        if ((s.kind == SectionKind::GroupHeader || s.kind == SectionKind::GroupFooter) &&
-            (s.group < 1 || s.group > static_cast<int>(report.groups.size()))) {
+        const bool grouped = s.kind == SectionKind::GroupHeader || s.kind == SectionKind::GroupFooter;
+        s.group = grouped ? whole("group", 0) : 0;
+        if (grouped && (s.group < 1 || s.group > static_cast<int>(report.groups.size()))) {
             fail(QStringLiteral("the section names group %1, and the report has %2 groups before it")
                      .arg(s.group)
                      .arg(report.groups.size()));
