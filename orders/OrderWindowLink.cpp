@@ -3,7 +3,14 @@
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
 #include "core/controls/GridCombo.h"
+#include "core/entry/EntryWindow.h"
+#include "core/entry/clsDAOEntry.h"
 #include "core/entry/QueryIndex.h"
+#include "core/funcDAOResultset.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include "platform/runtime/VbValue.h"
 #include "platform/runtime/AppError.h"
 
 #include <QtWidgets/QComboBox>
@@ -48,6 +55,23 @@ void setControlValue(QWidget& window, const QString& controlName, const QVariant
     } else {
         setControlText(window, controlName, value.isNull() ? QString() : value.toString());
     }
+}
+
+void keepFormerSalesRep(GridCombo& list, dao::Database& db, const QVariant& rep)
+{
+    if (list.selectedRow() >= 0 || vb::Trim(vb::CStr(vb::Nz(rep, QString()))).isEmpty()) { return; }
+    auto rs = db.OpenRecordset(
+        QStringLiteral("SELECT SALESMANCODE, SALESMANFULLNAME FROM [tlkpSalesman] WHERE [SALESMANCODE] = :code"),
+        dao::dbOpenSnapshot, 0, {{QStringLiteral("code"), rep}});
+    if (rs->EOF_()) { return; }
+    const QVariant code = rs->Fields(QStringLiteral("SALESMANCODE")).Value();
+    funcDAOResultset::FillListFromRecordset(&list, *rs, false, std::nullopt, true);
+    list.setValue(code);
+}
+
+void countAsUnchanged(QWidget& window)
+{
+    if (auto* entry = qobject_cast<EntryWindow*>(&window)) { entry->entry().ResetDataChanged(); }
 }
 
 } // namespace orders

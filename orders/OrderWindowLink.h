@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+class GridCombo;
 class QWidget;
 
 namespace dao {
@@ -32,5 +33,13 @@ void setCurrentTab(QWidget& window, const QString& tabName, int index);
 // Writes a value into the window's control of that name: a grid combo by its
 // value, a box by its text; AppError 438 when there is no such control.
 void setControlValue(QWidget& window, const QString& controlName, const QVariant& value);
+// The sales-rep list holds the active reps: a rep no longer active whom the
+// customer or order names is added to it (when the rep's row is still there)
+// and chosen.
+void keepFormerSalesRep(GridCombo& list, dao::Database& db, const QVariant& rep);
+
+// What the window shows now counts as unchanged: values an opener wrote in
+// are not the person's typing that closing the window would ask about.
+void countAsUnchanged(QWidget& window);
 
 } // namespace orders

@@ -365,16 +365,7 @@ bool frmCustomerAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
     }
     // The list holds the active sales reps; a customer's former rep is added to it.
     const QString rep = cboSalesmanCode->Value().toString();
-    if (stored && !rep.isEmpty() && cboSalesmanCode->selectedRow() < 0) {
-        auto rs = database()->OpenRecordset(
-            QStringLiteral("SELECT SALESMANCODE, SALESMANFULLNAME FROM [tlkpSalesman] WHERE [SALESMANCODE] = :code"),
-            dao::dbOpenSnapshot, 0, {{QStringLiteral("code"), rep}});
-        if (!rs->EOF_()) {
-            const QVariant code = rs->Fields(QStringLiteral("SALESMANCODE")).Value();
-            funcDAOResultset::FillListFromRecordset(cboSalesmanCode, *rs, false, std::nullopt, true);
-            cboSalesmanCode->setValue(code);
-        }
-    }
+    if (stored) { orders::keepFormerSalesRep(*cboSalesmanCode, *database(), rep); }
     return true;
 }
 
@@ -494,6 +485,7 @@ void frmCustomerAdd::cmdOrderNew_Click()
                 }
                 orders::setControlValue(order, control, value);
             }
+            orders::countAsUnchanged(order);
             orders::setCurrentTab(order, QStringLiteral("vsTab"), 0);
         });
     } catch (const std::exception& e) {

@@ -80,6 +80,9 @@ EntryWindow::Settings orderSettings()
               {QStringLiteral("OrderNum"), KeyKind::Long}};
     s.recordKind = QStringLiteral("Order");
     s.promptOnClose = true;
+    // Closing a new order the person typed into asks too: what was typed is
+    // not thrown away without a word.
+    s.promptOnCloseNew = true;
     return s;
 }
 
@@ -218,10 +221,40 @@ QString lineCaption(const QString& field)
     return plain.isEmpty() ? field : plain;
 }
 
-// The order's lines under the grid's captions.
+// The order's lines under the grid's captions. The primary receiver's tick
+// can be clicked: the click asks the window to choose (or clear) the line,
+// as a double-click does.
 class OrderLinesCaptions : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
+
+    std::function<void(int row)> primaryClicked;
+
+    bool isPrimaryColumn(const QModelIndex& index) const
+    {
+        return index.isValid()
+            && QIdentityProxyModel::headerData(index.column(), Qt::Horizontal, Qt::DisplayRole)
+                   .toString()
+                   .compare(QLatin1String("PrimaryReceiver"), Qt::CaseInsensitive)
+            == 0;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags f = QIdentityProxyModel::flags(index);
+        if (isPrimaryColumn(index)) { f |= Qt::ItemIsUserCheckable; }
+        return f;
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (role == Qt::CheckStateRole && isPrimaryColumn(index)) {
+            // The lines are written by the window, which shows them again.
+            if (primaryClicked) { primaryClicked(index.row()); }
+            return false;
+        }
+        return QIdentityProxyModel::setData(index, value, role);
+    }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -487,7 +520,8 @@ QWidget* frmOrderNew::buildOrderTab()
     cboTaxGroupCode->setMinimumContentsLength(8);
     txtClaimIDNum = textBox(totals, "ClaimIDNum", "txtClaimIDNum");
     chkClaimCodeRequired = flagBox(totals, "ClaimCodeRequired", "chkClaimCodeRequired", QStringLiteral("Claim Code Required"));
-    PairGrid totalGrid(totals, 2);
+    // One pair a row: the long captions stand under each other.
+    PairGrid totalGrid(totals, 1);
     totalGrid.add(QStringLiteral("Sub Total:"), amount(totals, QStringLiteral("SubTotal")));
     totalGrid.add(QStringLiteral("Tax Group:"), cboTaxGroupCode);
     // The rate in percent, then the tax it gives on the subtotal.
@@ -516,6 +550,10 @@ QWidget* frmOrderNew::buildOrderTab()
     m_lines = new dao::RecordsetModel(this);
     auto* captions = new OrderLinesCaptions(this);
     captions->setSourceModel(m_lines);
+    captions->primaryClicked = [this](int row) {
+        changeLines("dbGridOrderDetail_DblClick",
+                    [row](orders::ReceiverLines& lines) { return lines.doubleClick(0, row); });
+    };
     m_linesShown = captions;
     dbGridOrderDetail->setModel(captions);
     dbGridOrderDetail->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -523,6 +561,8 @@ QWidget* frmOrderNew::buildOrderTab()
     dbGridOrderDetail->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbGridOrderDetail->verticalHeader()->setDefaultSectionSize(dbGridOrderDetail->fontMetrics().height() + 6);
     dbGridOrderDetail->horizontalHeader()->setStretchLastSection(true);
+    dbGridOrderDetail->setToolTip(QStringLiteral("Tick \"Pri-Rec\" (or double-click) on the receiver in the first "
+                                                 "position to make it the primary receiver."));
     cmdAddEquipment = button(equipment, QStringLiteral("Add &Equipment"), "cmdAddEquipment");
     cmdEditEquipment = button(equipment, QStringLiteral("Edit E&quipment"), "cmdEditEquipment");
     cmdRemoveEquipment = button(equipment, QStringLiteral("&Remove Equip."), "cmdRemoveEquipment");
@@ -676,20 +716,28 @@ QWidget* frmOrderNew::buildIncomeTab()
                                              QStringLiteral("Income Commissions Calculated:"));
     cmdCalcIncomeIn = button(page, QStringLiteral("C&alc Income In"), "cmdCalcIncomeIn");
 
-    PairGrid grid(page, 3);
+    // Two columns, so that the long captions fit a window of the usual size:
+    // installation and activation on the left, equipment and the single
+    // amounts with the total on the right.
+    PairGrid grid(page, 2);
     grid.add(QString(), chkCommissionPayingOrder);
     grid.add(QString(), chkIncomePaymentPaid);
     grid.newRow();
     for (const char* slot : kSlots) {
-        for (const char* category : {"IncomeInstallation", "IncomeEquipmentReinbursement", "IncomeActivationCommission"}) {
+        for (const char* category : {"IncomeInstallation", "IncomeEquipmentReinbursement"}) {
             const QString column = QLatin1String(category) + QLatin1String(slot);
             grid.add(captionOf(column), amount(page, column));
         }
     }
-    grid.add(QStringLiteral("Quad L and B Reinbursement:"), amount(page, QStringLiteral("IncomeQuadLBReinbursement")));
-    grid.add(QStringLiteral("Income Best Flex:"), amount(page, QStringLiteral("IncomeBestFlex")));
-    grid.add(QStringLiteral("Income Payment Adjustment:"), amount(page, QStringLiteral("IncomePaymentAdjustment")));
-    grid.add(QStringLiteral("Income Total Payment:"), amount(page, QStringLiteral("IncomeTotalPayment")));
+    const std::pair<const char*, const char*> right[] = {{"Quad L and B Reinbursement:", "IncomeQuadLBReinbursement"},
+                                                         {"Income Best Flex:", "IncomeBestFlex"},
+                                                         {"Income Payment Adjustment:", "IncomePaymentAdjustment"},
+                                                         {"Income Total Payment:", "IncomeTotalPayment"}};
+    for (std::size_t i = 0; i < std::size(kSlots); ++i) {
+        const QString column = QStringLiteral("IncomeActivationCommission") + QLatin1String(kSlots[i]);
+        grid.add(captionOf(column), amount(page, column));
+        grid.add(QLatin1String(right[i].first), amount(page, QLatin1String(right[i].second)));
+    }
     // The calculated flag comes last: the focus it hands on goes forward.
     grid.newRow();
     grid.add(QString(), chkIncomeCommissionsCalculated);
@@ -917,42 +965,60 @@ void frmOrderNew::Load()
     showCardNumbers();
     // A failure ends the load where it happened: the lists after it stay empty.
     try {
-        const std::shared_ptr<dao::Database> db = database();
-        orders::ensureOrderIndexes(*db);
-        const auto fill = [&db](GridCombo* list, const QString& sql) {
-            auto rs = db->OpenRecordset(sql, dao::dbOpenSnapshot);
-            funcDAOResultset::FillListFromRecordset(list, *rs, false);
-        };
-        fill(cboOrderStatus, QStringLiteral("SELECT OrderStatusID, Description FROM [tlkpOrderStatusCodes]"));
-        fill(cboDepartment, QStringLiteral("SELECT DepartmentID, Description FROM [tlkpDepartments]"));
-        fill(cboSalesmanCode, QStringLiteral("SELECT SALESMANCODE, SALESMANFULLNAME FROM [tlkpSalesman] "
-                                             "WHERE [ACTIVE] = TRUE ORDER BY SALESMANFULLNAME"));
-        fill(cboAdTracker, QStringLiteral("SELECT ADTRACKERID, ADTRACKERDESCRIPTION, SaleType FROM [tlkpAdTracker] "
-                                          "ORDER BY [ADTRACKERDESCRIPTION]"));
-        fill(cboTimeSlot, QStringLiteral("SELECT InstallTimeID, InstallDesc FROM [tlkpInstallTime] ORDER BY [InstallTimeID]"));
+        orders::ensureOrderIndexes(*database());
+        fillLists(true);
+    } catch (const std::exception& e) {
+        ShowErrorBox(QStringLiteral("frmOrderNew.Form_Load"), e);
+    }
+}
+
+void frmOrderNew::fillLists(bool loading)
+{
+    const std::shared_ptr<dao::Database> db = database();
+    const auto fill = [&db, loading](GridCombo* list, const QString& sql) {
+        auto rs = db->OpenRecordset(sql, dao::dbOpenSnapshot);
+        // Filled again, a list keeps its value and whether it can be used.
+        const bool enabled = list->isEnabled();
+        funcDAOResultset::FillListFromRecordset(list, *rs, false);
+        if (!loading) { list->setEnabled(enabled); }
+    };
+    fill(cboOrderStatus, QStringLiteral("SELECT OrderStatusID, Description FROM [tlkpOrderStatusCodes]"));
+    fill(cboDepartment, QStringLiteral("SELECT DepartmentID, Description FROM [tlkpDepartments]"));
+    fill(cboSalesmanCode, QStringLiteral("SELECT SALESMANCODE, SALESMANFULLNAME FROM [tlkpSalesman] "
+                                         "WHERE [ACTIVE] = TRUE ORDER BY SALESMANFULLNAME"));
+    fill(cboAdTracker, QStringLiteral("SELECT ADTRACKERID, ADTRACKERDESCRIPTION, SaleType FROM [tlkpAdTracker] "
+                                      "ORDER BY [ADTRACKERDESCRIPTION]"));
+    fill(cboTimeSlot, QStringLiteral("SELECT InstallTimeID, InstallDesc FROM [tlkpInstallTime] ORDER BY [InstallTimeID]"));
+    // The installers follow the order's zip code once it is known (LoadCountiesAndInstallers).
+    if (loading) {
         fill(cboInstaller, QStringLiteral("SELECT InstallerID, Installer FROM [tlkpInstaller] WHERE [ACTIVE] = TRUE "
                                           "ORDER BY [Installer]"));
-        const QString states = QStringLiteral("SELECT StateCode, Name FROM [tlkpState] ORDER BY [Name]");
+    }
+    const QString states = QStringLiteral("SELECT StateCode, Name FROM [tlkpState] ORDER BY [Name]");
+    if (loading) {
         fill(cboState, states);
         const bool shipTo = m_useShipTo.value_or(gclsData && gclsData->UseShipToAddress());
         vseTabShippingInfo->setTabEnabled(1, shipTo);
         if (shipTo) { fill(cboShipStateCode, states); }
         fill(cboDLStateCode, states);
-        fill(cboDwellingType, QStringLiteral("SELECT TypeofDwellingID, Description FROM [tlkpTypeOfDwelling] "
-                                             "ORDER BY [Description]"));
-        fill(cboProgrammingProviderID, QStringLiteral("SELECT ProgrammingProviderID, ProgrammingProviderDescription "
-                                                      "FROM [tlkpProgrammingProviders] "
-                                                      "ORDER BY [ProgrammingProviderDescription]"));
-        fill(cboPaymentType, QStringLiteral("SELECT PaymentTypeID, Description, CreditCardValidation FROM [tlkpPymtType] "
-                                            "ORDER BY [Description]"));
-        fill(cboCCType, QStringLiteral("SELECT CCTypeID, Description FROM [tlkpCreditCardType] ORDER BY [Description]"));
-        fill(cboInstallationCode, QStringLiteral("SELECT InstallationCode, Description FROM [tlkpInstallCode] "
-                                                 "ORDER BY [Description]"));
-        fill(cboTaxGroupCode, QStringLiteral("SELECT TaxGroupCode, Description, TotalTaxRate FROM [tlkpTaxGroup]"));
-        fill(cboTaxCode, QStringLiteral("SELECT TaxCode, Description, Taxable FROM [tlkpTaxCodes]"));
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmOrderNew.Form_Load"), e);
     }
+    fill(cboDwellingType, QStringLiteral("SELECT TypeofDwellingID, Description FROM [tlkpTypeOfDwelling] "
+                                         "ORDER BY [Description]"));
+    fill(cboProgrammingProviderID, QStringLiteral("SELECT ProgrammingProviderID, ProgrammingProviderDescription "
+                                                  "FROM [tlkpProgrammingProviders] "
+                                                  "ORDER BY [ProgrammingProviderDescription]"));
+    fill(cboPaymentType, QStringLiteral("SELECT PaymentTypeID, Description, CreditCardValidation FROM [tlkpPymtType] "
+                                        "ORDER BY [Description]"));
+    fill(cboCCType, QStringLiteral("SELECT CCTypeID, Description FROM [tlkpCreditCardType] ORDER BY [Description]"));
+    fill(cboInstallationCode, QStringLiteral("SELECT InstallationCode, Description FROM [tlkpInstallCode] "
+                                             "ORDER BY [Description]"));
+    fill(cboTaxGroupCode, QStringLiteral("SELECT TaxGroupCode, Description, TotalTaxRate FROM [tlkpTaxGroup]"));
+    fill(cboTaxCode, QStringLiteral("SELECT TaxCode, Description, Taxable FROM [tlkpTaxCodes]"));
+}
+
+void frmOrderNew::keepFormerSalesRep(const QVariant& rep)
+{
+    orders::keepFormerSalesRep(*cboSalesmanCode, *database(), rep);
 }
 
 void frmOrderNew::Display()
@@ -999,20 +1065,10 @@ bool frmOrderNew::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
         LoadCountiesAndInstallers();
     }
     if (stored) {
-        // The list holds the active sales reps and installers; the order's own
-        // is added when it is no longer active.
+        // The list holds the active installers; the order's own is added when
+        // it is no longer active, as its sales rep is.
         const std::shared_ptr<dao::Database> db = database();
-        const QVariant rep = rsIn->Fields(QStringLiteral("SalesmanCode")).Value();
-        if (cboSalesmanCode->selectedRow() < 0 && !vb::Trim(vb::CStr(vb::Nz(rep, QString()))).isEmpty()) {
-            auto rs = db->OpenRecordset(
-                QStringLiteral("SELECT SALESMANCODE, SALESMANFULLNAME FROM [tlkpSalesman] WHERE [SALESMANCODE] = :code"),
-                dao::dbOpenSnapshot, 0, {{QStringLiteral("code"), rep}});
-            if (!rs->EOF_()) {
-                const QVariant code = rs->Fields(QStringLiteral("SALESMANCODE")).Value();
-                funcDAOResultset::FillListFromRecordset(cboSalesmanCode, *rs, false, std::nullopt, true);
-                cboSalesmanCode->setValue(code);
-            }
-        }
+        keepFormerSalesRep(rsIn->Fields(QStringLiteral("SalesmanCode")).Value());
         const QVariant installer = rsIn->Fields(QStringLiteral("InstallerID")).Value();
         if (cboInstaller->selectedRow() < 0 && vb::Val(vb::CStr(vb::Nz(installer, 0))) > 0) {
             auto rs = db->OpenRecordset(
@@ -1384,6 +1440,27 @@ void frmOrderNew::cmdSave_Click()
     }
 }
 
+void frmOrderNew::databasesClosing()
+{
+    EntryWindow::databasesClosing();
+    m_lines->setRecordset(nullptr);
+}
+
+void frmOrderNew::databasesReopened()
+{
+    EntryWindow::databasesReopened();
+    if (leftWithFolder() || !m_loaded) { return; }
+    guarded("Form_Activate", [this] {
+        const QVariant rep = cboSalesmanCode->Value();
+        fillLists(false);
+        keepFormerSalesRep(rep);
+        // A stored order read its lines again as it was shown.
+        if (PushedButton() == 0) { openOrderLines(); }
+    });
+}
+
+bool frmOrderNew::saveOnClosing() { return PushedButton() == 0 ? saveNewOrder() : saveRecord(); }
+
 bool frmOrderNew::saveNewOrder()
 {
     // Refusals are shown before the save takes its numbers and the write lock;
@@ -1443,12 +1520,19 @@ bool frmOrderNew::saveNewOrder()
 
 void frmOrderNew::windowActivated()
 {
-    // The lines as they are now (the equipment window may have changed them).
+    // The lines as they are now (the equipment window may have changed them),
+    // and the lists with what was added meanwhile (a sales rep, a tax group).
     guarded("Form_Activate", [this] {
+        if (m_loaded) {
+            const QVariant rep = cboSalesmanCode->Value();
+            fillLists(false);
+            keepFormerSalesRep(rep);
+        }
         if (const auto rs = m_lines->recordset(); rs && rs->isOpen()) {
             rs->Requery();
             m_lines->refresh();
             if (m_lines->canFetchMore(QModelIndex())) { m_lines->fetchMore(QModelIndex()); }
+            dbGridOrderDetail->resizeColumnsToContents();
         }
     });
 }
@@ -1473,6 +1557,8 @@ void frmOrderNew::openOrderLines()
         dbGridOrderDetail->setColumnHidden(logical, false);
         header->moveSection(header->visualIndex(logical), visual++);
     }
+    // Wide enough for the longest serial and card numbers.
+    dbGridOrderDetail->resizeColumnsToContents();
 }
 
 void frmOrderNew::recalc(RunningTotal total)

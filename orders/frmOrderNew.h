@@ -255,6 +255,11 @@ public:
 protected:
     QString rowSql() const override;
     void windowActivated() override;
+    // Yes to the question on closing: a new order is saved as "Sa&ve" saves it.
+    bool saveOnClosing() override;
+    // The order's lines and lists go with the databases and come back with them.
+    void databasesClosing() override;
+    void databasesReopened() override;
 
 private:
     QWidget* buildCustomerTab();
@@ -269,6 +274,11 @@ private:
     void connectEvents();
     void connectRunningTotals();
     void Load();
+    // The lists of the window from their tables; `loading` also fills the
+    // state lists and the installers, which a later fill leaves as they are.
+    void fillLists(bool loading);
+    // A sales rep no longer active stays in the list while the order names it.
+    void keepFormerSalesRep(const QVariant& rep);
     std::shared_ptr<dao::Database> database() const;
     std::shared_ptr<dao::Database> systemDatabase() const;
     void recalc(orders::RunningTotal total);

@@ -74,6 +74,10 @@ frmPromoPaysDetailAdd::frmPromoPaysDetailAdd(QWidget* parent) : EntryWindow(pays
         box->setAccessibleName(check->text() + QStringLiteral(" Amount"));
         ++row;
     }
+    lblAmountsNote = new QLabel(page);
+    lblAmountsNote->setObjectName(QStringLiteral("lblAmountsNote"));
+    lblAmountsNote->setWordWrap(true);
+    grid->addWidget(lblAmountsNote, row++, 0, 1, 2);
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(1, 1);
 
@@ -110,9 +114,21 @@ void frmPromoPaysDetailAdd::bindSlots()
     }
 }
 
-void frmPromoPaysDetailAdd::showAmountsEditable(bool editable)
+void frmPromoPaysDetailAdd::showAmountsEditable(bool stored)
 {
+    const int position = ReceiverNum();
+    if (!stored) {
+        lblAmountsNote->setText(QStringLiteral("Save the receiver number first: its amounts can be typed once it is saved."));
+    } else if (position < 1 || position > 4) {
+        lblAmountsNote->setText(QStringLiteral("Receivers beyond the fourth keep their pays flags only: "
+                                               "no amount is kept for them."));
+    } else {
+        lblAmountsNote->setText(QStringLiteral("Best Flex is typed with receiver 1 and Quad L and B with receiver 3; "
+                                               "the grey amounts are not kept for this receiver."));
+    }
     for (NumericEdit* box : {dbBestFlexAmount, dbInstallationAmount, dbActivationAmount, dbEquipmentAmount, dbQuadAmount}) {
+        // Only a box bound to an amount of the promotion keeps what is typed.
+        const bool editable = stored && !BoundControls::GetDataField(box).isEmpty();
         box->setReadOnly(!editable);
         if (editable) {
             BoundControls::setBackColor(box, BoundControls::normalBackColor(box));

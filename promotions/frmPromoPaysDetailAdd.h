@@ -5,7 +5,8 @@
 // with its promotion. For positions 1 to 4 the amount boxes also edit the
 // promotion's income amounts of that slot (ReceiverSlots.h); they are bound
 // once the position is stored, so a new position is saved first and its
-// amounts after. Closing drops unsaved changes without a question.
+// amounts after; a box the position does not keep cannot be typed into, and
+// the window says so. Closing drops unsaved changes without a question.
 //
 // Opening (the promotion window's pays grid): set PromoID, ReceiverNum (-1
 // for a new position), PushedButton (0 new, 1 stored), then Display.
@@ -14,6 +15,7 @@
 
 class NumericEdit;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 
 class frmPromoPaysDetailAdd : public EntryWindow {
@@ -43,11 +45,15 @@ public:
     NumericEdit* dbActivationAmount = nullptr;
     NumericEdit* dbEquipmentAmount = nullptr;
     NumericEdit* dbQuadAmount = nullptr;
+    // Says which amounts can be typed, and when.
+    QLabel* lblAmountsNote = nullptr;
 
 private:
     // Gives each amount box the promotion's column of this position; a
     // binding once given stays.
     void bindSlots();
-    // Stored position: the amounts can be typed; new: read-only and grey.
-    void showAmountsEditable(bool editable);
+    // Stored position: the amounts it keeps can be typed; the others, and
+    // every amount of a new position, are read-only and grey, and the note
+    // under them says why.
+    void showAmountsEditable(bool stored);
 };

@@ -6,6 +6,7 @@
 #include "core/SqlLiterals.h"
 #include "core/clsData.h"
 #include "core/controls/BoundBox.h"
+#include "core/controls/BoundControls.h"
 #include "core/controls/DateCombo.h"
 #include "core/controls/GridCombo.h"
 #include "core/controls/NumericEdit.h"
@@ -423,9 +424,21 @@ void frmPromotionAdd::Display()
     EntryWindow::Display();
 }
 
+void frmPromotionAdd::blankNumbersToZero()
+{
+    // An amount or count left blank is 0: the order that takes the promotion
+    // reads each of them as a number.
+    const QList<NumericEdit*> boxes = body()->findChildren<NumericEdit*>();
+    for (NumericEdit* box : boxes) {
+        if (!BoundControls::GetDataField(box).isEmpty() && box->text().trimmed().isEmpty()) { box->setValue(0); }
+    }
+}
+
 bool frmPromotionAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
 {
     if (!EntryWindow::PostLoad(rsIn)) { return false; }
+    // A new promotion's numbers start at 0 (0.00 for the amounts), not blank.
+    if (PushedButton() == 0) { blankNumbersToZero(); }
     openGrids();
     applyReceiverLevel();
     return true;
@@ -442,6 +455,7 @@ bool frmPromotionAdd::PreSave()
                QStringLiteral("Promotion Type is Required:"));
         return false;
     }
+    blankNumbersToZero();
     return true;
 }
 

@@ -99,6 +99,8 @@ private:
     // A grid with its Add, Edit and Delete buttons under it.
     QWidget* gridPanel(Child child, QWidget* parent);
     void Load();
+    // Every amount and count box left blank shows 0.
+    void blankNumbersToZero();
     void openGrids();
     void openGrid(Child child);
     ChildGrid& childGrid(Child child) const;

@@ -81,11 +81,14 @@ void frmPromotions::Load()
     // The moment is the program's, bound as a value.
     m_grid->open(*db, promotions::offeredPromotionsSql(), dao::dbOpenSnapshot,
                  promotions::offeredPromotionsParams(DateText::now()));
-    // Wide enough for every column, within the screen.
+    // Wide enough for every column, within the main window (the screen when
+    // there is none): the grid scrolls for what does not fit.
     int columns = m_grid->verticalHeader()->width() + 2 * m_grid->frameWidth() + 96;
     for (int c = 0; c < m_grid->model()->columnCount(); ++c) { columns += m_grid->columnWidth(c); }
-    const int screenWidth = screen() ? screen()->availableGeometry().width() : columns;
-    resize(std::clamp(columns, width(), std::max(width(), screenWidth - 40)), height());
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    int room = screen() ? screen()->availableGeometry().width() - 40 : columns;
+    if (owner && owner->isVisible()) { room = std::min(room, owner->width() - 40); }
+    resize(std::max(std::min(columns, room), minimumSizeHint().width()), height());
     CenterForm(*this);
 }
 

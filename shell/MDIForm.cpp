@@ -22,6 +22,9 @@ MDIForm::MDIForm(WindowOpeners& openers, ListingWindows& listings, QWidget* pare
     setWindowTitle(mainCaption());
     m_area->setObjectName(QStringLiteral("MDIClient"));
     m_area->setBackground(QColor(128, 128, 128));
+    // A window that closes hands the front to the window worked in before it,
+    // not to the desktop that was opened first.
+    m_area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(m_area);
     m_openers.setMdiArea(m_area);
 

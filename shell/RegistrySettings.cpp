@@ -139,6 +139,18 @@ QString GetOSVersion()
     return QStringLiteral("NT");
 }
 
+PreferencesValues currentPreferences() { return currentValues(); }
+
+void storePreferences(const PreferencesValues& values)
+{
+    glRegistryRoot = GetOSVersion() == QLatin1String("NT") ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+    cRegistry registry;
+    if (!registry.OpenKey(settingsKeyName(), glRegistryRoot) && !registry.CreateKeyNew(settingsKeyName(), glRegistryRoot)) {
+        throw AppError(5, Procedure, QStringLiteral("The settings of the workstation cannot be written."));
+    }
+    writeValues(registry, values);
+}
+
 QString settingsKeyName()
 {
     return QStringLiteral("Software\\VessamarConsulting\\Quenzar");

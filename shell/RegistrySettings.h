@@ -61,3 +61,10 @@ QString GetSystemRegistryInformation();
 
 // The settings key of the program.
 QString settingsKeyName();
+
+// The six values the preferences dialog edits, as the program-wide variables
+// hold them now.
+PreferencesValues currentPreferences();
+// Writes the six values to the key and the variables, as a confirmed dialog
+// does (a change that could not be taken into use is put back this way).
+void storePreferences(const PreferencesValues& values);

@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "core/DatabaseReopen.h"
 #include "core/FileFunctions.h"
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
@@ -20,6 +21,7 @@
 #include "shell/frmLoginLog.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 
 namespace startup {
 
@@ -32,21 +34,91 @@ const QString Access = QStringLiteral("ACCESS");
     throw AppError(91, QStringLiteral("Quenzar"), QStringLiteral("Object variable or With block variable not set"));
 }
 
-void openGlobalData()
+// `anyType`: every type but "ACCESS" counts as "ODBC" (the change of
+// preferences); start-up opens nothing for a type it does not know.
+void openGlobalData(bool anyType = false)
 {
     gclsData = std::make_shared<clsData>();
-    if (gsDBType == Access) {
+    if (anyType ? gsDBType.toUpper() == Access : gsDBType == Access) {
         // The folder first: the type opens the workspace on its workgroup file.
         gclsData->setDBPath(gsSystemDBPath);
         gclsData->setDBType(Access);
         gclsData->dbOpenAccess();
-    } else if (gsDBType == QLatin1String("ODBC")) {
+    } else if (anyType || gsDBType == QLatin1String("ODBC")) {
         gclsData->setDBType(QStringLiteral("ODBC"));
         gclsData->dbOpenODBC();
     }
 }
 
+bool sameFolder(const QString& a, const QString& b)
+{
+    return QDir::cleanPath(a.trimmed()).compare(QDir::cleanPath(b.trimmed()), Qt::CaseInsensitive) == 0;
+}
+
+// Logs the person in to the data now open; a cancelled login ends the program.
+void logIn(const Services& services)
+{
+    const std::optional<RightsPolicy> rights = services.login(*gclsData);
+    if (!rights) {
+        gclsData.reset();
+        EndProgram();
+    }
+    services.applyRights(*rights);
+    services.showUser(gsUserID);
+    gclsData->setRosterUser(gsUserID);
+}
+
 } // namespace
+
+void SetPreferences(const Services& services)
+{
+    try {
+        const PreferencesValues before = currentPreferences();
+        gbForceLocationDialog = true;
+        if (GetSystemRegistryInformation().toUpper() != QLatin1String("OK")) { return; }
+        const PreferencesValues chosen = currentPreferences();
+        if (chosen.DBType.toUpper() == Access
+            && !funcFile::FileExists(chosen.SystemDatabaseLocation + QStringLiteral("system.mdb"))) {
+            // Nothing to open there: the databases open now stay, and so do their settings.
+            MsgBox(QStringLiteral("The System.mdb cannot by found!\n\n")
+                       + QStringLiteral("Please Check your Driver Mapping and Network Connection ..."),
+                   MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("Invalid System Directory Path:"));
+            storePreferences(before);
+            return;
+        }
+        DatabaseReopen& reopen = DatabaseReopen::notifier();
+        if (!reopen.settleUnsavedWork()) {
+            storePreferences(before);
+            return;
+        }
+        const bool anotherFolder = chosen.DBType.toUpper() != before.DBType.toUpper()
+            || !sameFolder(chosen.SystemDatabaseLocation, before.SystemDatabaseLocation);
+        // The session of the folder being left ends there, not in the next one.
+        if (anotherFolder && gclsData && gclsData->dbData()) {
+            accessLog::writeLogoutTime(*gclsData->dbData(), glSessionNum, qint16(gclsData->LocationNum()),
+                                       DateText::now());
+        }
+        bool reopened = false;
+        reopen.run([&] {
+            gclsData.reset();
+            try {
+                openGlobalData(true);
+                reopened = true;
+            } catch (const std::exception&) {
+                // The folder could not be opened: back to the one that was open.
+                gclsData.reset();
+                storePreferences(before);
+                openGlobalData(true);
+                throw;
+            }
+        });
+        if (reopened && anotherFolder) { logIn(services); }
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const std::exception& error) {
+        ShowErrorBox(QStringLiteral("MainMenu.mnuDatabaseLocation_Click"), error);
+    }
+}
 
 bool MDIForm_Load(const Services& services)
 {
@@ -78,14 +150,7 @@ bool MDIForm_Load(const Services& services)
             }
         }
 
-        const std::optional<RightsPolicy> rights = services.login(*gclsData);
-        if (!rights) {
-            gclsData.reset();
-            EndProgram();
-        }
-        services.applyRights(*rights);
-        services.showUser(gsUserID);
-        if (gclsData) { gclsData->setRosterUser(gsUserID); }
+        logIn(services);
         services.showDesktop();
         return true;
     } catch (const ProgramEnded&) {
@@ -118,9 +183,8 @@ bool MDIForm_Unload(bool skipExitPrompt)
 
 Services programServices(MDIForm& window, SingleInstance& instance)
 {
-    Services services;
+    Services services = sessionServices(window);
     services.checkUnique = [&instance] { return instance.CheckUnique(); };
-    services.showUser = [&window](const QString& userId) { window.setUserPanel(userId); };
     services.setCaption = [&window](const QString& caption) { window.setWindowTitle(caption); };
     services.placeToolbar = [&window](qint16 position) { window.toolbar().applyStoredPosition(position); };
     services.createFirstUser = [&window](dao::Database& system, qint16 location) {
@@ -128,6 +192,18 @@ Services programServices(MDIForm& window, SingleInstance& instance)
         dialog.exec();
         return dialog.created();
     };
+    // The desktop is placed in the area of the shown window.
+    services.showDesktop = [&window] {
+        window.show();
+        window.showDesktop();
+    };
+    return services;
+}
+
+Services sessionServices(MDIForm& window)
+{
+    Services services;
+    services.showUser = [&window](const QString& userId) { window.setUserPanel(userId); };
     services.login = [&window](clsData& data) -> std::optional<RightsPolicy> {
         frmLogin dialog(data, &window);
         dialog.exec();
@@ -135,11 +211,6 @@ Services programServices(MDIForm& window, SingleInstance& instance)
         return dialog.session().rights();
     };
     services.applyRights = [&window](const RightsPolicy& rights) { window.applyRights(rights); };
-    // The desktop is placed in the area of the shown window.
-    services.showDesktop = [&window] {
-        window.show();
-        window.showDesktop();
-    };
     return services;
 }
 
@@ -153,6 +224,8 @@ void installMainWindowCommands(MDIForm& window)
     registerAccessLogWindow();
     shellWindows::registerWindows();
     registerActiveConnectionsWindow();
+    window.mainMenu().setCommand(QStringLiteral("mnuDatabaseLocation"),
+                                 [&window] { SetPreferences(sessionServices(window)); });
     window.setCloseHandler([&window] {
         if (!MDIForm_Unload(window.SkipExitPrompt())) { return false; }
         // The process ends with the main window, whatever other window stands open.

@@ -48,6 +48,19 @@ bool MDIForm_Unload(bool skipExitPrompt);
 
 // The services of the program's own main window.
 Services programServices(MDIForm& window, SingleInstance& instance);
+// Those of them a login after start-up uses: login, applyRights, showUser.
+Services sessionServices(MDIForm& window);
+
+// "Set Preferences": the preferences dialog (forced), and on OK the databases
+// closed and opened again with the type and folder chosen, the open windows
+// letting go of their data before and reading it again after. A folder that
+// holds no system database is refused before anything closes, and so is the
+// change when the person cancels the question of a window with unsaved
+// changes; either way the settings are put back. Moving to another folder
+// ends the session there and logs in to the folder now open (`services`:
+// login, applyRights, showUser); a cancelled login ends the program, as at
+// start-up.
+void SetPreferences(const Services& services);
 
 // Installs what the main window needs of the start-up's objects: the global
 // data object for its commands, the access log and the shell's tool windows,

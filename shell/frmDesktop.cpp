@@ -76,11 +76,14 @@ NavigatorPanel::NavigatorPanel(const QString& name, const QString& caption, QWid
     setObjectName(name);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
+    // A screen reader names the button by its caption.
+    setAccessibleName(caption);
 }
 
 void NavigatorPanel::setText(const QString& text)
 {
     m_text = text;
+    setAccessibleName(text);
     update();
 }
 

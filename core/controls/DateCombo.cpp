@@ -6,6 +6,7 @@
 
 #include <QtCore/QEvent>
 #include <QtCore/QRegularExpression>
+#include <optional>
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
@@ -15,6 +16,17 @@
 namespace {
 
 const QString UsDatePattern = QStringLiteral("MM/dd/yyyy");
+
+// A typed date: the US forms, or the digits alone as they spell one,
+// mmddyyyy ("01012026") or mmddyy ("010126").
+std::optional<QDate> typedDate(const QString& text)
+{
+    if (auto d = ValueFormat::parseUsDate(text)) { return d; }
+    static const QRegularExpression digits(QStringLiteral("^\\s*(\\d{2})(\\d{2})(\\d{4}|\\d{2})\\s*$"));
+    const auto m = digits.match(text);
+    if (!m.hasMatch()) { return std::nullopt; }
+    return ValueFormat::parseUsDate(m.captured(1) + u'/' + m.captured(2) + u'/' + m.captured(3));
+}
 
 [[noreturn]] void invalidPropertyValue()
 {
@@ -102,9 +114,9 @@ void DateCombo::onTextEdited(const QString& text)
     }
     // A two-digit year is only taken when the box is left: while the user
     // types a four-digit year, its first two digits are no year of their own.
-    static const QRegularExpression fourDigitYear(QStringLiteral("[/-]\\d{4}\\s*$"));
+    static const QRegularExpression fourDigitYear(QStringLiteral("([/-]\\d{4}|^\\s*\\d{8})\\s*$"));
     if (!fourDigitYear.match(text).hasMatch()) { return; }
-    if (auto d = ValueFormat::parseUsDate(text)) { commit(*d); }
+    if (auto d = typedDate(text)) { commit(*d); }
 }
 
 void DateCombo::onEditingFinished()
@@ -112,7 +124,7 @@ void DateCombo::onEditingFinished()
     // Text that reads as no date stays as typed, for the person to mend: the
     // entry framework says so when the box is left, and a save refuses it.
     if (hasInvalidText()) { return; }
-    if (auto d = ValueFormat::parseUsDate(m_edit->text())) { commit(*d); }
+    if (auto d = typedDate(m_edit->text())) { commit(*d); }
     const QString shown = m_date.isValid() ? m_date.toString(UsDatePattern) : QString();
     if (m_edit->text() != shown) { m_edit->setText(shown); }
 }
@@ -120,7 +132,7 @@ void DateCombo::onEditingFinished()
 bool DateCombo::hasInvalidText() const
 {
     const QString text = m_edit->text();
-    return !text.trimmed().isEmpty() && !ValueFormat::parseUsDate(text);
+    return !text.trimmed().isEmpty() && !typedDate(text);
 }
 
 void DateCombo::showPopup()

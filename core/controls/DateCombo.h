@@ -1,6 +1,7 @@
 #pragma once
 // The date combo: a date box with a calendar drop-down that can also be empty.
-// Dates are typed in the US form mm/dd/yyyy (m/d/yyyy and m/d/yy are taken too);
+// Dates are typed in the US form mm/dd/yyyy (m/d/yyyy and m/d/yy are taken too,
+// and the digits alone, mmddyyyy or mmddyy);
 // an empty combo shows `NullDateLabel`, "__/__/____" unless changed.
 //
 // `Date` is a wall-clock QDateTime at midnight (Qt::UTC as its timeSpec), or empty text

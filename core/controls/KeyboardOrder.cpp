@@ -1,9 +1,13 @@
 #include "core/controls/KeyboardOrder.h"
 
+#include "core/controls/DateCombo.h"
 
+
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
@@ -168,6 +172,39 @@ QString ownName(const QWidget* w)
     return i > 0 && i < name.size() ? name.mid(i) : name;
 }
 
+// A label's text as a name: its access-key marks dropped ("&&" is one "&").
+QString labelName(const QLabel* label)
+{
+    QString out;
+    const QString text = label->text();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&' && i + 1 < text.size()) { ++i; }
+        out += text.at(i);
+    }
+    return out.simplified();
+}
+
+// The parts of a control made of several widgets (the edit and the arrow of a
+// date box, the edit of a card number box) carry the control's name: a screen
+// reader meets the parts, not the control around them.
+void nameParts(QWidget* control, const QString& name)
+{
+    if (qobject_cast<QComboBox*>(control) || name.isEmpty()) { return; }
+    QString stem = name;
+    if (stem.endsWith(u':')) { stem.chop(1); }
+    const QList<QWidget*> parts = control->findChildren<QWidget*>();
+    for (QWidget* part : parts) {
+        if (!part->accessibleName().isEmpty() || qobject_cast<QLabel*>(part)) { continue; }
+        if (auto* button = qobject_cast<QAbstractButton*>(part)) {
+            if (!button->text().isEmpty()) { continue; }
+            part->setAccessibleName(stem + (qobject_cast<DateCombo*>(control) ? QStringLiteral(" calendar")
+                                                                               : QStringLiteral(" button")));
+        } else if (part->focusPolicy() != Qt::NoFocus) {
+            part->setAccessibleName(name);
+        }
+    }
+}
+
 } // namespace
 
 QList<QWidget*> layoutTabOrder(QWidget& window)
@@ -195,13 +232,22 @@ void arrangeForKeyboard(QWidget& window)
     const QList<QTextEdit*> riches = window.findChildren<QTextEdit*>();
     for (QTextEdit* box : riches) { tabMovesOn(box); }
 
-    QList<const QWidget*> labelled;
+    // A screen reader finds a control's label by itself only beside the
+    // control: a label in another panel gives the control its name here.
+    QHash<const QWidget*, QString> labelled;
     const QList<QLabel*> labels = window.findChildren<QLabel*>();
     for (const QLabel* label : labels) {
-        if (label->buddy()) { labelled.append(label->buddy()); }
+        QWidget* buddy = label->buddy();
+        if (!buddy) { continue; }
+        labelled.insert(buddy, labelName(label));
+        if (buddy->accessibleName().isEmpty() && buddy->parentWidget() != label->parentWidget()) {
+            buddy->setAccessibleName(labelName(label));
+        }
     }
     for (QWidget* control : walk.named) {
-        if (labelled.contains(control) || !control->accessibleName().isEmpty()) { continue; }
-        control->setAccessibleName(ownName(control));
+        if (!labelled.contains(control) && control->accessibleName().isEmpty()) {
+            control->setAccessibleName(ownName(control));
+        }
+        nameParts(control, control->accessibleName().isEmpty() ? labelled.value(control) : control->accessibleName());
     }
 }

@@ -9,7 +9,8 @@
 //   a tab character;
 // - every label is the buddy of the control beside it (or below it), so the
 //   control is named by its label; a control without a label is named by its
-//   field (its DataField) or its own name.
+//   field (its DataField) or its own name; the parts of a control made of
+//   several widgets (a date box's edit and arrow) carry the control's name.
 
 #include <QtCore/QList>
 

@@ -7,6 +7,8 @@
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QRegularExpressionValidator>
+#include <QtGui/QFontMetrics>
+#include <algorithm>
 #include <cmath>
 
 NumericEdit::NumericEdit(QWidget* parent) : QLineEdit(parent)
@@ -20,6 +22,17 @@ NumericEdit::NumericEdit(QWidget* parent) : QLineEdit(parent)
         m_lastValue = now;
         Q_EMIT valueChanged(now);
     });
+}
+
+QSize NumericEdit::minimumSizeHint() const
+{
+    QSize hint = QLineEdit::minimumSizeHint();
+    const QFontMetrics metrics = fontMetrics();
+    // What the box adds around its text: the frame and the text margins.
+    const int around = hint.width() - metrics.maxWidth();
+    const QString widest = m_decimals > 0 ? QStringLiteral("-000,000.") + QString(m_decimals, u'0') : QStringLiteral("-000000");
+    hint.setWidth(std::max(hint.width(), around + metrics.horizontalAdvance(widest) + 2));
+    return hint;
 }
 
 QVariant NumericEdit::Value() const

@@ -21,6 +21,11 @@ public:
     // shows with `DecimalPlaces` decimals; anything else raises AppError 380.
     void setValue(const QVariant& value);
 
+    // Never narrower than a number of six whole digits with its decimals at
+    // the box's font: a layout short of room shrinks the box no further, so
+    // no digit of an amount is hidden.
+    QSize minimumSizeHint() const override;
+
     int DecimalPlaces() const { return m_decimals; }
     // 0 to 4.
     void setDecimalPlaces(int decimals);

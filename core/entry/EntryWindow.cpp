@@ -1,5 +1,6 @@
 #include "core/entry/EntryWindow.h"
 
+#include "core/DatabaseReopen.h"
 #include "core/MessageBoxes.h"
 #include "core/SqlLiterals.h"
 #include "core/WindowOpeners.h"
@@ -10,6 +11,7 @@
 #include "core/entry/SaveRefused.h"
 #include "core/entry/TemplateWindow.h"
 #include "core/entry/clsDAOEntry.h"
+#include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Recordset.h"
@@ -25,6 +27,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -35,6 +38,20 @@ public:
     ~WaitPointer() { QApplication::restoreOverrideCursor(); }
     WaitPointer(const WaitPointer&) = delete;
     WaitPointer& operator=(const WaitPointer&) = delete;
+};
+
+// The scroll area around a window's controls: as large as the controls would
+// have it when there is room.
+class BodyScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override
+    {
+        if (!widget()) { return QScrollArea::sizeHint(); }
+        const int frame = 2 * frameWidth();
+        return widget()->sizeHint() + QSize(frame, frame);
+    }
 };
 
 // The largest number a 16-bit key holds.
@@ -77,6 +94,13 @@ EntryWindow::EntryWindow(Settings settings, QWidget* parent)
 
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("vseBody"));
+    // A window given less room than its controls need scrolls instead of
+    // squeezing them: no caption or value is cut.
+    auto* scroll = new BodyScroll(this);
+    scroll->setObjectName(QStringLiteral("vseBodyScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(m_body);
     m_cmdNew = new QPushButton(QStringLiteral("Sa&ve"), this);
     m_cmdNew->setObjectName(QStringLiteral("cmdNew"));
     m_cmdClose = new QPushButton(QStringLiteral("&Close"), this);
@@ -86,12 +110,16 @@ EntryWindow::EntryWindow(Settings settings, QWidget* parent)
     buttons->addWidget(m_cmdNew);
     buttons->addWidget(m_cmdClose);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_body, 1);
+    layout->addWidget(scroll, 1);
     layout->addLayout(buttons);
 
     connect(m_cmdNew, &QPushButton::clicked, this, &EntryWindow::Save);
     connect(m_cmdClose, &QPushButton::clicked, this, [this] { TemplateWindow::closeWithFrame(*this); });
     TemplateWindow::onActivated(*this, [this] { windowActivated(); });
+    DatabaseReopen& reopen = DatabaseReopen::notifier();
+    reopen.addUnsavedWorkCheck(this, [this] { return settleChanges(); });
+    connect(&reopen, &DatabaseReopen::closing, this, [this] { databasesClosing(); });
+    connect(&reopen, &DatabaseReopen::reopened, this, [this] { databasesReopened(); });
 }
 
 EntryWindow::~EntryWindow() = default;
@@ -349,16 +377,10 @@ void EntryWindow::showEvent(QShowEvent* event)
     TemplateWindow::placeOnOpening(*this, sizeHint());
 }
 
-void EntryWindow::closeEvent(QCloseEvent* event)
+bool EntryWindow::settleChanges()
 {
-    const auto closing = [&] {
-        TemplateWindow::rememberPlace(*this);
-        QWidget::closeEvent(event);
-    };
-    if (!m_settings.promptOnClose || m_pushedButton != 1) {
-        closing();
-        return;
-    }
+    const bool asks = m_settings.promptOnClose && (m_pushedButton == 1 || m_settings.promptOnCloseNew);
+    if (!asks || m_leftWithFolder) { return true; }
     bool changed = false;
     try {
         changed = m_entry->CheckDataChanged();
@@ -366,22 +388,52 @@ void EntryWindow::closeEvent(QCloseEvent* event)
         // No snapshot to compare with (Display failed early): nothing to save.
         ShowErrorBox(m_settings.windowName + QStringLiteral(".Form_Unload"), e);
     }
-    if (!changed) {
-        closing();
+    if (!changed) { return true; }
+    switch (m_entry->SaveRecord(true)) {
+    // A save that fails keeps the window with the edits: its message has
+    // said why, and nothing typed is lost.
+    case MsgAnswer::Yes: return saveOnClosing();
+    case MsgAnswer::No: return true;
+    default: return false;
+    }
+}
+
+void EntryWindow::closeEvent(QCloseEvent* event)
+{
+    if (!settleChanges()) {
+        event->ignore();
         return;
     }
-    switch (m_entry->SaveRecord(true)) {
-    case MsgAnswer::Yes:
-        // A save that fails keeps the window open with the edits: its message
-        // has said why, and nothing typed is lost.
-        if (!saveRecord()) {
-            event->ignore();
+    TemplateWindow::rememberPlace(*this);
+    QWidget::closeEvent(event);
+}
+
+void EntryWindow::databasesClosing()
+{
+    m_entry->setSQLRecordset(nullptr);
+    m_entry->setDBConnection(nullptr);
+}
+
+void EntryWindow::databasesReopened()
+{
+    try {
+        const std::shared_ptr<dao::Database> db = dataDatabase();
+        if (!db) { return; }
+        if (m_pushedButton != 0) {
+            const auto rs = db->OpenRecordset(rowSql(), dao::dbOpenSnapshot, 0, rowParameters());
+            if (rs->BOF() && rs->EOF_()) {
+                // The row belongs to the folder that was closed.
+                m_leftWithFolder = true;
+                TemplateWindow::closeWithFrame(*this);
+                return;
+            }
+            Display();
             return;
         }
-        closing();
-        return;
-    case MsgAnswer::No: closing(); return;
-    default: event->ignore(); return;
+        m_entry->setDBConnection(db);
+        m_entry->Bind(m_settings.table, rowSql(), this, m_settings.table, QString(), rowParameters());
+    } catch (const std::exception& e) {
+        ShowErrorBox(m_settings.windowName + QStringLiteral(".Form_Activate"), e);
     }
 }
 

@@ -16,7 +16,8 @@
 // What every member gets from the template: bound text boxes that take at
 // most their fields' sizes; a counter number drawn in the same transaction as
 // the row it numbers, so that a save that fails spends none; a window that
-// stays open with its edits when the save that closing asked for fails; every
+// stays open with its edits when the save that closing asked for fails (and,
+// where the window wants it, the same question for a new row typed into); every
 // save, of a new row or a stored one, one transaction with the window's
 // WriteWithRow; Close
 // closing the window with its frame; Tab in the order of the layout, labels
@@ -73,6 +74,9 @@ public:
         QString recordKind;       // "Ad Tracker": the caption "Enter New Ad Tracker"
         QString counterCode;      // COUNTER: the code in tblUniqueID; empty for TYPED keys
         bool promptOnClose = false;  // PROMPT
+        // PROMPT: a new row the person typed into asks the same question when
+        // it is closed, instead of dropping what was typed.
+        bool promptOnCloseNew = false;
     };
 
     explicit EntryWindow(Settings settings, QWidget* parent = nullptr);
@@ -113,6 +117,11 @@ public:
 
     // The save; true when the row was written. A new row gets its key first.
     bool saveRecord();
+    // What closing asks of a window with unsaved changes ("Do you want to
+    // Save this Record First?"): true when the window may go (saved, or the
+    // person said No, or nothing to ask), false to keep it (Cancel, or the
+    // save failed).
+    bool settleChanges();
 
 public Q_SLOTS:
     // The Save button.
@@ -140,6 +149,18 @@ protected:
     // its transaction: the window's checks of its own state that may say why
     // nothing is saved; false saves nothing.
     virtual bool readyToSave() { return true; }
+    // The save that "Yes" to the question on closing runs; true when the row
+    // was written. The template's save unless the window saves its own way.
+    virtual bool saveOnClosing() { return saveRecord(); }
+    // The databases close for a re-open (DatabaseReopen): the window lets go
+    // of its row's recordset; a window with recordsets of its own drops them too.
+    virtual void databasesClosing();
+    // And are open again: a stored row is read again by its key (the window
+    // closes when the folder now open has no such row); a new row keeps what
+    // was typed and is bound to the database now open.
+    virtual void databasesReopened();
+    // The window closed because its stored row is not in the folder now open.
+    bool leftWithFolder() const { return m_leftWithFolder; }
 
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -164,6 +185,7 @@ private:
     std::shared_ptr<dao::Database> m_db;
     qint16 m_pushedButton = 0;
     bool m_placed = false;
+    bool m_leftWithFolder = false;
     QWidget* m_body = nullptr;
     QPushButton* m_cmdNew = nullptr;
     QPushButton* m_cmdClose = nullptr;

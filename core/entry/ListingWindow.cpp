@@ -1,11 +1,13 @@
 #include "core/entry/ListingWindow.h"
 
+#include "core/DatabaseReopen.h"
 #include "core/Globals.h"
 #include "core/ListingWindows.h"
 #include "core/MessageBoxes.h"
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
 #include "core/controls/KeyboardOrder.h"
+#include "core/controls/ValueFormat.h"
 #include "core/entry/EntryWindow.h"
 #include "core/entry/TemplateWindow.h"
 #include "core/entry/QueryIndex.h"
@@ -50,6 +52,14 @@ constexpr int kWidestColumn = 320;
 // The rows a listing shows when it opens.
 constexpr int kOpeningRows = 18;
 
+// The fields every replicated table carries for the exchange between stores.
+bool isBookkeepingField(const QString& field)
+{
+    static const QStringList fields = {QStringLiteral("UniqueGUID"), QStringLiteral("InMaster"),
+                                       QStringLiteral("DateLastChanged")};
+    return fields.contains(field, Qt::CaseInsensitive);
+}
+
 QVariant keyOf(const QVariant& value, KeyKind kind)
 {
     switch (kind) {
@@ -90,15 +100,27 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (m_checks.isEmpty() || !index.isValid() || !m_checks.contains(fieldName(index.column()).toLower())) {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::CheckStateRole)) {
             return dao::RecordsetModel::data(index, role);
         }
-        if (role == Qt::CheckStateRole) {
-            const QVariant value = dao::RecordsetModel::data(index, Qt::EditRole);
-            if (!value.isValid() || value.isNull()) { return QVariant(); }
+        const QVariant value = dao::RecordsetModel::data(index, Qt::EditRole);
+        // A Yes/No field, or a column the listing shows as one: a check mark.
+        const bool flag = value.metaType().id() == QMetaType::Bool
+            || (!m_checks.isEmpty() && m_checks.contains(fieldName(index.column()).toLower()));
+        if (flag) {
+            if (role == Qt::DisplayRole || !value.isValid() || value.isNull()) { return QVariant(); }
             return vb::CBool(value) ? Qt::Checked : Qt::Unchecked;
         }
-        return role == Qt::DisplayRole ? QVariant() : dao::RecordsetModel::data(index, role);
+        if (role == Qt::CheckStateRole) { return QVariant(); }
+        if (value.metaType().id() == QMetaType::QDateTime) { return shownDate(value.toDateTime()); }
+        return dao::RecordsetModel::data(index, role);
+    }
+
+    // A date as a date (mm/dd/yyyy), a time of day as a time; both where it has both.
+    static QString shownDate(const QDateTime& value)
+    {
+        if (value.time() == QTime(0, 0)) { return ValueFormat::formatDate(value, QStringLiteral("mm/dd/yyyy")); }
+        return ValueFormat::formatDate(value, QStringLiteral("General Date"));
     }
 
 private:
@@ -182,6 +204,17 @@ ListingWindow::ListingWindow(Settings settings, QWidget* parent) : QWidget(paren
     updateEntryButtons();
     TemplateWindow::onActivated(*this, [this] { activated(); });
     connect(m_model, &dao::RecordsetModel::currentRowChanged, this, [this](int) { reportRowCount(); });
+    // The databases close for a re-open: the rows are let go, and read again
+    // from the databases then open.
+    connect(&DatabaseReopen::notifier(), &DatabaseReopen::closing, this, [this] { m_model->setRecordset(nullptr); });
+    connect(&DatabaseReopen::notifier(), &DatabaseReopen::reopened, this, [this] {
+        if (!m_loaded) { return; }
+        try {
+            refresh();
+        } catch (const std::exception& e) {
+            ShowErrorBox(procedure("Form_Activate"), e);
+        }
+    });
     // The recordset's current row follows the grid's.
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { gridRowChanged(current.row()); });
@@ -231,7 +264,14 @@ void ListingWindow::setColumnCaption(const QString& field, const QString& captio
 
 void ListingWindow::arrangeColumns()
 {
-    if (m_settings.columns.isEmpty()) { return; }
+    if (m_settings.columns.isEmpty()) {
+        // Every field as it comes, but the columns the program keeps for its
+        // own bookkeeping (the replication stamps), which nobody reads.
+        for (int section = 0; section < m_model->columnCount(); ++section) {
+            m_grid->setColumnHidden(section, isBookkeepingField(m_gridModel->fieldName(section)));
+        }
+        return;
+    }
     QHeaderView* header = m_grid->horizontalHeader();
     for (int section = 0; section < m_model->columnCount(); ++section) { m_grid->setColumnHidden(section, true); }
     int place = 0;
@@ -245,7 +285,15 @@ void ListingWindow::arrangeColumns()
     }
 }
 
-int ListingWindow::firstColumn() const { return std::max(0, m_grid->horizontalHeader()->logicalIndex(0)); }
+int ListingWindow::firstColumn() const
+{
+    const QHeaderView* header = m_grid->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical)) { return logical; }
+    }
+    return std::max(0, header->logicalIndex(0));
+}
 
 void ListingWindow::fitColumns()
 {

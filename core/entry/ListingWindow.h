@@ -15,7 +15,10 @@
 // the entry window can be opened; the rows read again, on the row the person
 // was on, when the person comes back to the listing after an Add; Close
 // closing the window with its frame; an opening size that shows the columns,
-// and after that the place and size the listing had when it last closed.
+// and after that the place and size the listing had when it last closed; in
+// the grid, Yes/No fields as check marks, dates as dates (mm/dd/yyyy, with the
+// time only where there is one) and, where a listing shows every field, none
+// of the replication bookkeeping (UniqueGUID, InMaster, DateLastChanged).
 
 #include "core/entry/KeyKind.h"
 

@@ -98,7 +98,13 @@ LinesOutcome ReceiverLines::doubleClick(int hitTestCode, int index)
                                     PromptButtons::Notice, QStringLiteral("Invalid Receiver Position:")};
             return outcome;
         }
-        if (vb::Trim(textOf(line.cardNumber)).isEmpty()) { return outcome; }
+        if (vb::Trim(textOf(line.cardNumber)).isEmpty()) {
+            // Nothing changes; the person is told why.
+            outcome.prompt = Prompt{QStringLiteral("The Primary Receiver needs its Card Number.\n\n"
+                                                   "Edit the Equipment and enter the Card Number, then choose it again."),
+                                    PromptButtons::Notice, QStringLiteral("Card Number Required:")};
+            return outcome;
+        }
         setPrimary(index, outcome);
         return outcome;
     }

@@ -482,6 +482,9 @@ TEST_F(CustomerWindow, EveryBoxHasAName)
     }
     QAccessibleInterface* last = QAccessible::queryAccessibleInterface(w->txtLastName);
     EXPECT_EQ(last->text(QAccessible::Name), QStringLiteral("Last Name:"));
+    // Nothing a person reaches is nameless: the parts of the date boxes and
+    // the number boxes included.
+    EXPECT_EQ(unnamedControls(*w), QStringList());
 }
 
 // The boxes take what their fields hold, read from the table.

@@ -136,9 +136,11 @@ TEST_F(InstallerChoiceWindow, EnterInTheBillToZipOffersTheInstallersOfTheLocatio
         enterZip(w->txtZip, c.zip);
         EXPECT_EQ(installers(w), c.offered) << c.filterBy << " " << c.zip;
         EXPECT_TRUE(w->BillToZipFound());
+        // The zip typed into the new order is asked about when it closes (No).
         w->close();
     }
-    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    const QStringList asked(qsizetype(std::size(cases)), QStringLiteral("Do you want to Save this Record First?"));
+    EXPECT_EQ(texts(), asked);
 }
 
 TEST_F(InstallerChoiceWindow, ZipLookupsFillTheAddressAndKeepWhatTheyCannotFind)

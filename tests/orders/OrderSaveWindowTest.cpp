@@ -143,6 +143,50 @@ TEST_F(OrderSave, NewOrderOfANewCustomerIsSavedWithItsCustomer)
     EXPECT_EQ(scalar("SELECT LastName FROM tblCustomers WHERE CustNum = 101").toString(), QStringLiteral("O\"Neil"));
 }
 
+TEST_F(OrderSave, ClosingANewOrderTypedIntoAsksFirst)
+{
+    // Cancel keeps the window and what was typed; No closes and writes
+    // nothing; Yes saves the order as Save does, and a save refused keeps the
+    // window open with what was typed.
+    struct Case {
+        int answer;
+        bool promotion;
+        bool closes;
+        QStringList shown;
+        QList<int> rows;
+    };
+    const QString ask = QStringLiteral("Do you want to Save this Record First?");
+    const Case cases[] = {
+        {MsgAnswer::Cancel, true, false, {ask}, {1, 2, 100, 500}},
+        {MsgAnswer::No, true, true, {ask}, {1, 2, 100, 500}},
+        {MsgAnswer::Yes, false, false, {ask, QStringLiteral("Promo Selection is Required!")}, {1, 2, 100, 500}},
+        {MsgAnswer::Yes, true, true, {ask}, {2, 3, 101, 501}},
+    };
+    for (const Case& c : cases) {
+        auto* w = openNew();
+        ASSERT_NE(w, nullptr);
+        // Opened and closed again untouched: nothing to ask about.
+        messages.clear();
+        EXPECT_TRUE(w->close());
+        EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+
+        w = openNew();
+        fillNewCustomer(w);
+        if (c.promotion) { w->txtPromoID->setText(QStringLiteral("4")); }
+        messages.clear();
+        messages.queueAnswer(c.answer);
+        EXPECT_EQ(w->close(), c.closes) << c.answer;
+        EXPECT_EQ(texts(), c.shown) << c.answer;
+        EXPECT_EQ(written(), c.rows) << c.answer;
+        if (!c.closes) {
+            EXPECT_EQ(w->txtLastName->text(), QStringLiteral("O\"Neil"));
+            messages.queueAnswer(MsgAnswer::No);
+            EXPECT_TRUE(w->close());
+        }
+    }
+    EXPECT_EQ(scalar("SELECT LastName FROM tblCustomers WHERE CustNum = 101").toString(), QStringLiteral("O\"Neil"));
+}
+
 TEST_F(OrderSave, NewOrderOfAnExistingCustomerRewritesTheCustomerOfThisLocationOnly)
 {
     exec("INSERT INTO tblCustomers (LocationNum, CustNum, LastName, City) VALUES (1, 50, 'Elsewhere', 'Albany')");

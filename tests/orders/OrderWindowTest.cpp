@@ -29,6 +29,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
+#include <QtWidgets/QToolButton>
+#include <QtGui/QAccessible>
 
 namespace {
 
@@ -63,10 +65,10 @@ TEST_F(OrderWindow, NewOrderFromASavedCustomer)
     EXPECT_EQ(w->orderLines()->rowCount(), 0);
     EXPECT_EQ(money(w, QStringLiteral("SubTotal")), QStringLiteral("0.00"));
     EXPECT_TRUE(w->fraCreditCardInfo->isHidden());
-    // A new order is saved by its Save button; closing it unsaved asks
-    // nothing and writes nothing.
+    // A new order is saved by its Save button. The customer's values copied in
+    // are no typing of the person's: closing the order untouched asks nothing
+    // and writes nothing.
     EXPECT_TRUE(w->cmdNew()->isEnabled());
-    w->txtComments->setPlainText(QStringLiteral("typed"));
     EXPECT_TRUE(w->close());
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_EQ(scalar("SELECT count(*) FROM tblOrderHeader").toInt(), 2);
@@ -305,6 +307,34 @@ TEST_F(OrderWindow, ANumberTypedIntoAnEmptyMaskedBoxIsTakenWhole)
         // Typing over the masked number replaces it, from its first key on.
         QTest::keyClicks(box.lineEdit(), QStringLiteral("41"));
         EXPECT_EQ(box.Text(), QStringLiteral("41")) << "a masked number is replaced, not added to";
+    }
+}
+
+TEST_F(OrderWindow, EveryControlAPersonReachesHasTheNameOfItsLabel)
+{
+    gbIncomePayout = true;
+    auto* w = openStored(1, 700);
+    w->show();
+    EXPECT_EQ(unnamedControls(*w), QStringList());
+    // The parts of a compound box are named by its label.
+    struct Case {
+        QWidget* part;
+        const char* name;
+    };
+    const Case cases[] = {
+        {w->datCallDate->lineEdit(), "Date of Call:"},
+        {w->datCallDate->findChild<QToolButton*>(), "Date of Call calendar"},
+        {w->dbTaxRate, "Tax:"},
+        {w->datSubscriberDOB->lineEdit(), "Subscriber DOB:"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.part, nullptr) << c.name;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(c.part)->text(QAccessible::Name), QLatin1String(c.name));
+    }
+    for (CardNumberBox* box : {w->txtSocialSecurityNumber, w->txtDriversLicenseNumber}) {
+        const QList<QLineEdit*> edits = box->findChildren<QLineEdit*>();
+        ASSERT_FALSE(edits.isEmpty());
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(edits.first())->text(QAccessible::Name).isEmpty());
     }
 }
 

@@ -17,12 +17,54 @@
 #include "tests/support/OpenedWindows.h"
 #include "tests/support/WindowFixture.h"
 
+#include <QtGui/QAccessible>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
+
+// The widgets of a window that a person reaches by Tab or by the mouse (the
+// edit and the arrow of a date box included) whose screen-reader name is
+// empty, by object name (or their parent's and their class where they have
+// none of their own). The parts of lists and grids are named by them.
+inline QStringList unnamedControls(QWidget& window)
+{
+    QStringList unnamed;
+    const QList<QWidget*> widgets = window.findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        // Hidden on purpose (a frame or a control the window hides), not as
+        // a page of a tab control that is not in front.
+        bool hidden = false;
+        for (QWidget* p = w; p && p != &window; p = p->parentWidget()) {
+            if (p->isHidden() && !qobject_cast<QStackedWidget*>(p->parentWidget())) { hidden = true; }
+        }
+        if (hidden) { continue; }
+        const bool reached = (w->focusPolicy() & Qt::TabFocus) || qobject_cast<QAbstractButton*>(w);
+        if (!reached || qobject_cast<QTabBar*>(w) || qobject_cast<QTabWidget*>(w) || qobject_cast<QAbstractScrollArea*>(w)) {
+            continue;
+        }
+        bool inside = false;
+        for (QWidget* p = w->parentWidget(); p && p != &window; p = p->parentWidget()) {
+            if (qobject_cast<QComboBox*>(p)
+                || (qobject_cast<QAbstractScrollArea*>(p) && p->objectName() != QLatin1String("vseBodyScroll"))) {
+                inside = true;
+            }
+        }
+        if (inside) { continue; }
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+        if (face && !face->text(QAccessible::Name).trimmed().isEmpty()) { continue; }
+        unnamed.append(!w->objectName().isEmpty() ? w->objectName()
+                                                  : w->parentWidget()->objectName() + u'>' + QLatin1String(w->metaObject()->className()));
+    }
+    return unnamed;
+}
 
 // The order window as the listings and the customer window see it: key
 // properties, Display, its customer controls and its tab control.

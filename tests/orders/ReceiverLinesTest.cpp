@@ -167,7 +167,7 @@ TEST(ReceiverLines, DoubleClickSetsOrClearsThePrimaryReceiver)
         {"receiver at 1 without serial", {line(11, 1, "REC", nullptr, "C1"), other}, 0, 0, "11@1* 19@2", "/C1", false,
          false},
         {"receiver at 1 with a blank card", {line(11, 1, "REC", "S1", "  "), other}, 0, 0, "11@1 19@2*", "<unchanged>",
-         false, false},
+         true, false},
         {"receiver at 2", {line(19, 1, "REC", "S9", "C9"), line(11, 2, "REC", "S1", "C1")}, 0, 1, "19@1 11@2",
          "<unchanged>", true, false},
         {"other equipment", {line(11, 1, "LNB", "S1", "C1"), other}, 0, 0, "11@1 19@2*", "<unchanged>", false, false},
@@ -186,12 +186,15 @@ TEST(ReceiverLines, DoubleClickSetsOrClearsThePrimaryReceiver)
         EXPECT_EQ(o.prompt.has_value(), c.prompt) << c.name;
         EXPECT_EQ(o.editEquipment, c.edit) << c.name;
         EXPECT_FALSE(o.reapplyReceiverPays) << c.name;
-        if (o.prompt) {
-            EXPECT_EQ(*o.prompt, (Prompt{QStringLiteral("The Primary Receiver has to be first receiver on the Order.\n\n"
-                                                        "Use the Up and Down Arrow on the Right to Move the Receiver to "
-                                                        "the First Position"),
-                                         64, QStringLiteral("Invalid Receiver Position:")}));
-        }
+        // A receiver that cannot be the primary one says what the person must do.
+        const Prompt position{QStringLiteral("The Primary Receiver has to be first receiver on the Order.\n\n"
+                                             "Use the Up and Down Arrow on the Right to Move the Receiver to "
+                                             "the First Position"),
+                              64, QStringLiteral("Invalid Receiver Position:")};
+        const Prompt card{QStringLiteral("The Primary Receiver needs its Card Number.\n\n"
+                                         "Edit the Equipment and enter the Card Number, then choose it again."),
+                          64, QStringLiteral("Card Number Required:")};
+        if (o.prompt) { EXPECT_EQ(*o.prompt, c.lines[c.index].receiverLineNumber.toInt() == 1 ? card : position) << c.name; }
     }
 }
 

@@ -7,11 +7,14 @@
 #include "core/controls/GridCombo.h"
 #include "core/controls/NumericEdit.h"
 #include "promotions/CommissionOverrides.h"
+#include "promotions/PromotionSelection.h"
 #include "promotions/RecordGrid.h"
 #include "promotions/frmPromoPaysDetailAdd.h"
 #include "promotions/frmPromotionAdd.h"
 #include "platform/dao/RecordsetModel.h"
 #include "tests/promotions/PromotionsFixture.h"
+#include "platform/dao/Recordset.h"
+#include "platform/runtime/Currency.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -337,6 +340,52 @@ TEST_F(PromotionWindow, OverridesOfEveryLocationAreListedAndARowWithoutItsRepIsN
          "(1, 7, 'S9', 3), (2, 7, 'S1', 4), (2, 7, 'GONE', 5)");
     frmPromotionAdd* w = open(7, 1);
     EXPECT_EQ(shown(w->grid(Child::SalesReps)), (QList<QStringList>{{"Sam One", "4.00"}, {"Far Away", "3.00"}}));
+}
+
+TEST_F(PromotionWindow, BlankAmountsAndCountsAreStoredAsZeroAndThePromotionCanBeChosen)
+{
+    // A new promotion's amounts and counts start at 0, as the person sees them.
+    frmPromotionAdd* w = open(-1, 0);
+    const QStringList columns = {QStringLiteral("IncomeEquipmentReinbursementPrimary"),
+                                 QStringLiteral("IncomeEquipmentReinbursementFourth"),
+                                 QStringLiteral("DuefromCustomerSystem"), QStringLiteral("PayoutInstallationAdditional"),
+                                 QStringLiteral("NumTVs"), QStringLiteral("Receivers")};
+    EXPECT_EQ(amount(w, "dbIncomeEquipmentReinbursementPrimary")->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(w->dbNumTVs->text(), QStringLiteral("0"));
+    // Boxes emptied by the person are stored as 0, on the first save and on a later one.
+    w->txtPromoName->setText(QStringLiteral("BLANKS"));
+    w->cboPromotionTypeID->setValue(1);
+    w->cboProgrammingProviderID->setValue(1);
+    w->chkPromotionActive->setChecked(true);
+    w->datEffDate->setDate(QDate(2000, 1, 1));
+    w->datExpDate->setDate(QDate(2099, 12, 31));
+    for (const char* name : {"dbIncomeEquipmentReinbursementPrimary", "dbIncomeEquipmentReinbursementSecondary",
+                             "dbIncomeEquipmentReinbursementThird", "dbIncomeEquipmentReinbursementFourth",
+                             "dbDuefromCustomerSystem"}) {
+        amount(w, name)->clear();
+    }
+    w->dbNumTVs->clear();
+    w->cmdNew()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    amount(w, "dbPayoutInstallationAdditional")->clear();
+    w->txtReceivers->clear();
+    w->cmdNew()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    for (const QString& column : columns) {
+        const QVariant stored = scalar(QStringLiteral("SELECT %1 FROM tblPromotion WHERE PromoID = 1").arg(column));
+        EXPECT_FALSE(stored.isNull()) << column.toStdString();
+        EXPECT_EQ(stored.toDouble(), 0.0) << column.toStdString();
+    }
+    EXPECT_EQ(amount(w, "dbIncomeEquipmentReinbursementFourth")->text(), QStringLiteral("0.00"));
+
+    // The order's promotion picker takes it.
+    auto offered = db->OpenRecordset(promotions::offeredPromotionsSql(), dao::dbOpenSnapshot, 0,
+                                     promotions::offeredPromotionsParams(QDateTime::currentDateTime()));
+    ASSERT_FALSE(offered->EOF_());
+    const PromotionChoice choice = promotions::selectPromotion(*db, *offered, {QStringLiteral("S1"), 0, 1});
+    EXPECT_EQ(choice.PromoID, 1);
+    EXPECT_EQ(choice.IncomeEquipmentReinbursementFourth, Currency());
+    EXPECT_EQ(choice.NumTVs, 0);
 }
 
 TEST_F(PromotionWindow, LettersTypedIntoTheNameAndModelsBecomeCapitals)

@@ -6,6 +6,8 @@
 #include "promotions/frmPromoPaysDetailAdd.h"
 #include "tests/promotions/PromotionsFixture.h"
 
+#include <QtWidgets/QLabel>
+
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
 
@@ -75,6 +77,55 @@ TEST_F(ReceiverPays, APositionBeyondTheFourthKeepsItsFlagsAndTouchesNoAmount)
     frmPromoPaysDetailAdd* first = open(9, 1);
     EXPECT_EQ(first->dbInstallationAmount->text(), QStringLiteral("20.00"));
     EXPECT_EQ(first->dbBestFlexAmount->text(), QStringLiteral("5.00"));
+}
+
+
+TEST_F(ReceiverPays, OnlyTheAmountsAPositionKeepsCanBeTypedAndTheWindowSaysWhy)
+{
+    exec("INSERT INTO tblPromotion (PromoID, PromoName, ProgrammingProviderID, PromotionTypeID) VALUES (9, 'NINE', 1, 1)");
+    struct Case {
+        qint32 position;
+        QStringList editable;  // the amount boxes that take typing once the position is saved
+        const char* note;
+    };
+    const QString kept = QStringLiteral("Best Flex is typed with receiver 1 and Quad L and B with receiver 3; "
+                                        "the grey amounts are not kept for this receiver.");
+    const Case cases[] = {
+        {1, {"dbBestFlexAmount", "dbInstallationAmount", "dbActivationAmount", "dbEquipmentAmount"}, nullptr},
+        {2, {"dbInstallationAmount", "dbActivationAmount", "dbEquipmentAmount"}, nullptr},
+        {3, {"dbInstallationAmount", "dbActivationAmount", "dbEquipmentAmount", "dbQuadAmount"}, nullptr},
+        {5, {}, "Receivers beyond the fourth keep their pays flags only: no amount is kept for them."},
+    };
+    const QStringList boxes = {"dbBestFlexAmount", "dbInstallationAmount", "dbActivationAmount", "dbEquipmentAmount",
+                               "dbQuadAmount"};
+    for (const Case& c : cases) {
+        auto* w = openEntry<frmPromoPaysDetailAdd>(QStringLiteral("frmPromoPaysDetailAdd"),
+                                                   {{QStringLiteral("PromoID"), 9},
+                                                    {QStringLiteral("ReceiverNum"), -1},
+                                                    {QStringLiteral("PushedButton"), 0}});
+        // New: nothing can be typed yet, and the window says what to do first.
+        EXPECT_EQ(w->lblAmountsNote->text(),
+                  QStringLiteral("Save the receiver number first: its amounts can be typed once it is saved."));
+        for (const QString& name : boxes) { EXPECT_TRUE(w->findChild<NumericEdit*>(name)->isReadOnly()) << name.toStdString(); }
+        w->dbReceiverNum->setValue(c.position);
+        w->chkPaysInstallation->setChecked(true);
+        w->cmdNew()->click();
+        EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+        EXPECT_EQ(w->lblAmountsNote->text(), c.note ? QString::fromLatin1(c.note) : kept) << c.position;
+        for (const QString& name : boxes) {
+            EXPECT_EQ(w->findChild<NumericEdit*>(name)->isReadOnly(), !c.editable.contains(name))
+                << c.position << " " << name.toStdString();
+        }
+        // What can be typed is stored with the next save.
+        if (c.editable.contains(QStringLiteral("dbEquipmentAmount"))) {
+            w->dbEquipmentAmount->setValue(QStringLiteral("12.50"));
+            w->cmdNew()->click();
+            EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+            const QString column = promotions::slotColumn(c.position, promotions::SlotBox::Equipment);
+            EXPECT_EQ(scalar(QStringLiteral("SELECT %1 FROM tblPromotion WHERE PromoID = 9").arg(column)).toDouble(), 12.5)
+                << c.position;
+        }
+    }
 }
 
 } // namespace

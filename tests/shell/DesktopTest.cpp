@@ -128,7 +128,30 @@ TEST_F(DesktopTest, TheMainWindowHoldsMenuToolbarStatusBarAndDesktop)
     for (const auto& b : buttons) {
         ASSERT_NE(desktop->button(QString::fromLatin1(b.name)), nullptr) << b.name;
         EXPECT_EQ(desktop->button(QString::fromLatin1(b.name))->text(), QString::fromLatin1(b.caption));
+        EXPECT_EQ(desktop->button(QString::fromLatin1(b.name))->accessibleName(), QString::fromLatin1(b.caption));
     }
+}
+
+TEST_F(DesktopTest, AClosedWindowHandsTheFrontToTheWindowWorkedInBefore)
+{
+    // The desktop, then a listing, then an order opened from the listing:
+    // closing the order goes back to the listing, closing the listing to the
+    // desktop.
+    QMdiArea* area = main.findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    QWidget* listing = openers.show(QStringLiteral("frmOrderLst"));
+    ASSERT_NE(listing, nullptr);
+    QWidget* order = openers.openNew(QStringLiteral("frmOrderNew"));
+    ASSERT_NE(order, nullptr);
+    ASSERT_EQ(area->activeSubWindow(), order->parentWidget());
+    order->parentWidget()->close();
+    QCoreApplication::processEvents();
+    ASSERT_NE(area->activeSubWindow(), nullptr);
+    EXPECT_EQ(area->activeSubWindow()->widget(), listing);
+    listing->parentWidget()->close();
+    QCoreApplication::processEvents();
+    ASSERT_NE(area->activeSubWindow(), nullptr);
+    EXPECT_EQ(area->activeSubWindow()->widget(), desktop);
 }
 
 TEST_F(DesktopTest, NavigatorButtonsAndTheirPictureAreasOpenTheListings)

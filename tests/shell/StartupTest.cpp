@@ -2,10 +2,13 @@
 // second instance, settings missing, folder missing, cancels, first run with
 // its data folder and first user, login, and the logout time at the exit.
 
+#include "core/DatabaseReopen.h"
 #include "core/Globals.h"
 #include "core/ProgramEnd.h"
 #include "core/Registry.h"
 #include "core/clsData.h"
+#include "core/entry/ListingWindow.h"
+#include "platform/dao/RecordsetModel.h"
 #include "platform/dao/Database.h"
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/MessageService.h"
@@ -16,6 +19,7 @@
 #include "tests/shell/StoreFolder.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <gtest/gtest.h>
 
@@ -26,6 +30,13 @@ const QString System = QStringLiteral("System.MDB");
 const QString NotFound = QStringLiteral("The System.mdb cannot by found!\n\n"
                                         "Please Check your Driver Mapping and Network Connection ...");
 const QString NotSet = QStringLiteral("Database Locations where not set, the System will now exit.");
+
+QStringList texts(const ScriptedMessageService& messages)
+{
+    QStringList out;
+    for (const ShownMessage& m : messages.shown()) { out.append(m.text); }
+    return out;
+}
 
 // The settings routine's services, scripted: the dialog's answers and the
 // first run's folder.
@@ -415,6 +426,103 @@ TEST_F(StartupTest, ExitWritesTheLogoutTimeOfTheSessionOnly)
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.last().text.startsWith(QLatin1String("Error Occurred in Procedure:  MDIForm.UnLoad:\r"
                                                               "Error Number  91")));
+}
+
+
+// Set Preferences over an open store: the open windows let go of their data
+// before the databases close and read it again after, from the folder open then.
+TEST_F(StartupTest, SetPreferencesReopensTheDatabasesForTheOpenWindows)
+{
+    const ScopedEndProgramThrows endsHere;
+    configure(QStringLiteral("ACCESS"), store.path());
+    store.addUser(QStringLiteral("CLERK"), QStringLiteral("PW"), 1, UserRights());
+    // The other folder: a copy of this one with its own ad tracker.
+    const QString other = newFolder.path() + QStringLiteral("other/");
+    QDir().mkpath(other);
+    const QStringList files = QDir(store.path()).entryList(QDir::Files);
+    for (const QString& name : files) { ASSERT_TRUE(QFile::copy(store.file(name), other + name)) << name.toStdString(); }
+    attempts = {{QStringLiteral("CLERK"), QStringLiteral("PW")}};
+    ASSERT_TRUE(startup::MDIForm_Load(services));
+    ASSERT_EQ(glSessionNum, 1);
+    {
+        auto data = std::make_shared<clsData>();
+        data->setDBPath(other);
+        data->setDBType(QStringLiteral("ACCESS"));
+        data->dbOpenAccess();
+        data->dbData()->Execute(QStringLiteral("INSERT INTO tlkpAdTracker (AdTrackerID, AdTrackerDescription) "
+                                               "VALUES (1, 'RADIO')"));
+    }
+
+    // A listing open over the data, and what it sees at each moment.
+    ListingWindow::Settings ls;
+    ls.windowName = QStringLiteral("frmAdTrackerLst");
+    ls.caption = QStringLiteral("Ad Trackers");
+    ls.listingSql = QStringLiteral("SELECT * FROM [tlkpAdTracker]");
+    ListingWindow listing(ls);
+    listing.Load();
+    EXPECT_EQ(listing.model()->rowCount(), 0);
+    QList<bool> heldWhileClosing;
+    const QMetaObject::Connection watch = QObject::connect(
+        &DatabaseReopen::notifier(), &DatabaseReopen::closing, &listing,
+        [&] { heldWhileClosing.append(listing.recordset() != nullptr); });
+
+    // Cancel: nothing changes.
+    const std::shared_ptr<clsData> first = gclsData;
+    messages.clear();
+    startup::SetPreferences(services);
+    EXPECT_EQ(gclsData, first);
+    EXPECT_TRUE(gbForceLocationDialog);
+    EXPECT_TRUE(heldWhileClosing.isEmpty());
+
+    // A folder without the databases: refused before anything closes, the settings put back.
+    settings.answers.append(ok(newFolder.path()));
+    startup::SetPreferences(services);
+    EXPECT_EQ(texts(messages), QStringList{NotFound});
+    EXPECT_EQ(gclsData, first);
+    EXPECT_EQ(installationSetting(QStringLiteral("SystemDB")), store.path());
+    EXPECT_EQ(gsSystemDBPath, store.path());
+
+    // A window that keeps its unsaved changes (Cancel) keeps the databases too.
+    QObject keeper;
+    bool keep = true;
+    DatabaseReopen::notifier().addUnsavedWorkCheck(&keeper, [&keep] { return !keep; });
+    settings.answers.append(ok(other));
+    messages.clear();
+    startup::SetPreferences(services);
+    EXPECT_EQ(gclsData, first);
+    EXPECT_EQ(installationSetting(QStringLiteral("SystemDB")), store.path());
+    keep = false;
+
+    // The same folder again: opened anew, the session goes on.
+    settings.answers.append(ok(store.path()));
+    startup::SetPreferences(services);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts(messages).join(u'|').toStdString();
+    ASSERT_TRUE(gclsData);
+    EXPECT_NE(gclsData, first);
+    EXPECT_EQ(gclsData->DBPath(), store.path());
+    EXPECT_EQ(loginDialogs, 1);
+    EXPECT_EQ(heldWhileClosing, QList<bool>{false});
+    EXPECT_NE(listing.recordset(), nullptr);
+    EXPECT_EQ(listing.model()->rowCount(), 0);
+    EXPECT_EQ(installationSetting(QStringLiteral("ImportLocation")), QStringLiteral("/imports/"));
+
+    // Another folder: the session there ends, the clerk logs in to the other
+    // folder, and the listing shows the other folder's rows.
+    settings.answers.append(ok(other));
+    startup::SetPreferences(services);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts(messages).join(u'|').toStdString();
+    EXPECT_EQ(gclsData->DBPath(), other);
+    EXPECT_EQ(installationSetting(QStringLiteral("SystemDB")), other);
+    EXPECT_EQ(loginDialogs, 2);
+    EXPECT_FALSE(store.scalar(Data, QStringLiteral("SELECT OutTime FROM tblLoginLog WHERE SessionNum = 1")).isNull());
+    EXPECT_EQ(listing.model()->rowCount(), 1);
+
+    // Back again with a login that is cancelled: the program ends, as at start-up.
+    attempts.clear();
+    settings.answers.append(ok(store.path()));
+    EXPECT_THROW(startup::SetPreferences(services), ProgramEnded);
+    EXPECT_FALSE(gclsData);
+    QObject::disconnect(watch);
 }
 
 } // namespace

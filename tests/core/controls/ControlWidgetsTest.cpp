@@ -170,6 +170,39 @@ TEST(DateCombo, NullDateAndDates)
     EXPECT_EQ(combo.date(), QDate(1899, 12, 30));
 }
 
+TEST(DateCombo, DigitsAloneAreTheDateTheySpell)
+{
+    struct Case {
+        const char* typed;
+        QDate whileTyping;  // the value before the box is left
+        QDate left;         // and after; invalid: no date, the text stays flagged
+    };
+    const Case cases[] = {
+        {"01012026", QDate(2026, 1, 1), QDate(2026, 1, 1)},
+        {"12312099", QDate(2099, 12, 31), QDate(2099, 12, 31)},
+        {"070426", QDate(), QDate(2026, 7, 4)},
+        {"070495", QDate(), QDate(1995, 7, 4)},
+        {" 02292024 ", QDate(2024, 2, 29), QDate(2024, 2, 29)},
+        {"02302026", QDate(), QDate()},
+        {"13012026", QDate(), QDate()},
+        {"0101202", QDate(), QDate()},
+    };
+    for (const Case& c : cases) {
+        DateCombo combo;
+        combo.setAllowNullDate(true);
+        QTest::keyClicks(combo.lineEdit(), QLatin1String(c.typed));
+        EXPECT_EQ(combo.date(), c.whileTyping) << c.typed;
+        Q_EMIT combo.lineEdit()->editingFinished();
+        EXPECT_EQ(combo.date(), c.left) << c.typed;
+        EXPECT_EQ(combo.hasInvalidText(), !c.left.isValid()) << c.typed;
+        if (c.left.isValid()) {
+            EXPECT_EQ(combo.Text(), c.left.toString(QStringLiteral("MM/dd/yyyy"))) << c.typed;
+        } else {
+            EXPECT_EQ(combo.Text(), QLatin1String(c.typed)) << c.typed;
+        }
+    }
+}
+
 TEST(DateCombo, TypedDatesAndTheCalendar)
 {
     DateCombo combo;
