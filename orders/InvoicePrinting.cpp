@@ -17,10 +17,21 @@ namespace {
 const QString kCustomersCopy = QStringLiteral("Quenzar: Invoice - Customer's Copy");
 const QString kInstallersCopy = QStringLiteral("Quenzar: Invoice - Installer's Copy");
 
+[[noreturn]] void notSet()
+{
+    throw AppError(91, QStringLiteral("Quenzar"), QStringLiteral("Object variable or With block variable not set"));
+}
+
 clsData& globalData()
 {
-    if (!gclsData) { throw AppError(91, QStringLiteral("Quenzar"), QStringLiteral("Object variable or With block variable not set")); }
+    if (!gclsData) { notSet(); }
     return *gclsData;
+}
+
+std::shared_ptr<dao::Database> opened(std::shared_ptr<dao::Database> db)
+{
+    if (!db) { notSet(); }
+    return db;
 }
 
 // Previews or prints one report file for the order as the output mode says.
@@ -47,7 +58,7 @@ QString orderSelection(const QString& locationNum, const QString& orderNum)
 void printOrderPapers(const OrderPapers& papers)
 {
     clsData& data = globalData();
-    const std::shared_ptr<dao::Database> db = data.dbData();
+    const std::shared_ptr<dao::Database> db = opened(data.dbData());
     auto provider = db->OpenRecordset(QStringLiteral("SELECT UseWordInvoice, WordInvoiceDoc, PrintOurContract, WordContractDoc, "
                                                      "ServiceDoc FROM tlkpProgrammingProviders WHERE ProgrammingProviderID = "
                                                      ":ProgrammingProviderID"),
@@ -65,7 +76,7 @@ void printOrderPapers(const OrderPapers& papers)
     report::Application application;
     output(application, kInvoiceReport, selection, mode, kCustomersCopy);
 
-    auto defaults = data.dbSystem()->OpenRecordset(
+    auto defaults = opened(data.dbSystem())->OpenRecordset(
         QStringLiteral("SELECT PrintInstallerWorksheet FROM Defaults WHERE [DefaultModule] = ") +
             QString::number(data.LocationNum()),
         dao::dbOpenSnapshot, dao::dbReadOnly);
