@@ -8,6 +8,7 @@
 #include "core/ProgramEnd.h"
 #include "core/ProgramIcon.h"
 #include "core/QtMessageService.h"
+#include "core/ReportDatabases.h"
 #include "core/WindowOpeners.h"
 #include "inventory/InventoryWindows.h"
 #include "maintenance/MaintenanceWindows.h"
@@ -22,6 +23,8 @@
 #include "promotions/PromotionsWindows.h"
 #include "reference/ReferenceRows.h"
 #include "reference/ReferenceWindows.h"
+#include "reportfunctions/ReportFunctions.h"
+#include "reports/ReportsWindows.h"
 #include "schema/SchemaTools.h"
 #include "shell/MDIForm.h"
 #include "shell/SingleInstance.h"
@@ -56,6 +59,11 @@ int main(int argc, char* argv[])
     codes::registerWindows();
     payouts::registerWindows();
     accounting::registerWindows();
+    reports::registerWindows();
+    // Reports read the open data folder's databases; their formulas may call
+    // the working-day functions.
+    installReportDatabases();
+    reportfunctions::registerWithReportEngine();
     // A first run's new data folder gets the states, counties and zip codes.
     reference::installReferenceRows();
 

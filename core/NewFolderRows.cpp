@@ -6,36 +6,61 @@
 
 namespace {
 
-struct Registered {
-    QString name;
-    NewFolderRows rows;
+// Functions registered by name, run in the order of registration; a name
+// registered again keeps its place and takes the new function.
+template <class Function>
+class Registry {
+public:
+    void add(const QString& name, Function function)
+    {
+        for (Entry& entry : m_entries) {
+            if (entry.name == name) {
+                entry.function = std::move(function);
+                return;
+            }
+        }
+        m_entries.append({name, std::move(function)});
+    }
+    void remove(const QString& name)
+    {
+        m_entries.removeIf([&name](const Entry& entry) { return entry.name == name; });
+    }
+    template <class... Args>
+    void runAll(Args&... args) const
+    {
+        for (const Entry& entry : m_entries) { entry.function(args...); }
+    }
+
+private:
+    struct Entry {
+        QString name;
+        Function function;
+    };
+    QList<Entry> m_entries;
 };
 
-QList<Registered>& registered()
+Registry<NewFolderRows>& rowSets()
 {
-    static QList<Registered> list;
-    return list;
+    static Registry<NewFolderRows> registry;
+    return registry;
+}
+
+Registry<NewFolderFiles>& fileSets()
+{
+    static Registry<NewFolderFiles> registry;
+    return registry;
 }
 
 } // namespace
 
-void registerNewFolderRows(const QString& name, NewFolderRows rows)
-{
-    for (Registered& entry : registered()) {
-        if (entry.name == name) {
-            entry.rows = std::move(rows);
-            return;
-        }
-    }
-    registered().append({name, std::move(rows)});
-}
+void registerNewFolderRows(const QString& name, NewFolderRows rows) { rowSets().add(name, std::move(rows)); }
 
-void unregisterNewFolderRows(const QString& name)
-{
-    registered().removeIf([&name](const Registered& entry) { return entry.name == name; });
-}
+void unregisterNewFolderRows(const QString& name) { rowSets().remove(name); }
 
-void insertNewFolderRows(dao::Database& data)
-{
-    for (const Registered& entry : registered()) { entry.rows(data); }
-}
+void insertNewFolderRows(dao::Database& data) { rowSets().runAll(data); }
+
+void registerNewFolderFiles(const QString& name, NewFolderFiles files) { fileSets().add(name, std::move(files)); }
+
+void unregisterNewFolderFiles(const QString& name) { fileSets().remove(name); }
+
+void copyNewFolderFiles(const QString& folder) { fileSets().runAll(folder); }

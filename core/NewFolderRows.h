@@ -22,3 +22,12 @@ void unregisterNewFolderRows(const QString& name);
 // Writes every registered set into the data database, in the order of
 // registration; a failure reaches the caller.
 void insertNewFolderRows(dao::Database& data);
+
+// Files that later subsystems ship into every new data folder (the report
+// files): each registers a function that puts its files into the folder.
+using NewFolderFiles = std::function<void(const QString& folder)>;
+void registerNewFolderFiles(const QString& name, NewFolderFiles files);
+void unregisterNewFolderFiles(const QString& name);
+// Puts every registered subsystem's files into the folder (ending in '/');
+// a failure reaches the caller.
+void copyNewFolderFiles(const QString& folder);

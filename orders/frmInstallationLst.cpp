@@ -1,9 +1,7 @@
 #include "orders/frmInstallationLst.h"
 
 #include "core/MessageBoxes.h"
-#include "core/WindowOpeners.h"
-#include "core/clsData.h"
-#include "core/Globals.h"
+#include "core/ReportDatabases.h"
 #include "core/controls/DateCombo.h"
 #include "orders/BoxEvents.h"
 #include "orders/OrderWindowLink.h"
@@ -11,9 +9,9 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
+#include "platform/report/ReportEngine.h"
 #include "platform/runtime/AppError.h"
 
-#include <QtCore/QDir>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -93,9 +91,6 @@ frmInstallationLst::frmInstallationLst(QWidget* parent) : ListingWindow(installa
     orders::onKeyRelease(m_datScheduledDate->lineEdit(), [this] { datScheduledDate_CloseUp(); });
     connect(m_cboStatus, &QComboBox::activated, this, &frmInstallationLst::cboStatus_Click);
     orders::onKeyRelease(m_cboStatus, [this] { cboStatus_Click(); });
-    // Print follows the report engine's opener, which registers at start-up.
-    connect(&windowOpeners(), &WindowOpeners::openersChanged, this,
-            [this] { cmdPrint()->setEnabled(printsListing()); });
 }
 
 void frmInstallationLst::loadControls()
@@ -116,10 +111,7 @@ void frmInstallationLst::listWindowOf(const QString& filterBy, const QDate& pick
     const std::shared_ptr<dao::Database> db = dataDatabase();
     if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
     const orders::InstallationWindow::Condition condition = orders::InstallationWindow::condition(filterBy, picked);
-    const QString sql = listingSql(condition);
-    m_base = db->OpenRecordset(sql, dao::dbOpenDynaset, dao::dbSeeChanges, condition.params);
-    m_baseSql = sql;
-    m_baseParams = condition.params;
+    m_base = db->OpenRecordset(listingSql(condition), dao::dbOpenDynaset, dao::dbSeeChanges, condition.params);
     m_cboStatus->setCurrentIndex(0);
     applyStatus();
 }
@@ -175,19 +167,17 @@ void frmInstallationLst::cboStatus_Click()
     }
 }
 
-bool frmInstallationLst::printsListing() const { return windowOpeners().hasOpener(orders::kInstallationReport); }
+bool frmInstallationLst::printsListing() const { return true; }
 
 void frmInstallationLst::printListing()
 {
-    if (!printsListing()) { return; }
+    if (!m_base) { return; }
     try {
+        report::Application application;
+        const std::shared_ptr<report::Report> listing = application.OpenReport(reportFilePath(orders::kInstallationReport));
         // The report gets the rows as listed: the date window and the status shown.
-        const QDir folder(gclsData ? gclsData->DBPath() : QString());
-        windowOpeners().openNew(orders::kInstallationReport,
-                                {{QStringLiteral("ReportFile"), folder.filePath(orders::kInstallationReport)},
-                                 {QStringLiteral("RecordSource"), m_baseSql},
-                                 {QStringLiteral("RecordSourceParameters"), m_baseParams},
-                                 {QStringLiteral("RecordFilter"), statusFilter()}});
+        listing->Database().Tables().Item(1).SetPrivateData(3, m_base->OpenRecordset(dao::dbOpenSnapshot));
+        listing->PrintOut();
     } catch (const std::exception& e) {
         ShowErrorBox(QStringLiteral("frmOrderNew.cmdPrint_Click"), e);
     }

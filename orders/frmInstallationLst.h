@@ -4,8 +4,8 @@
 // Sunday-to-Saturday week (cut at the turn of the year) or the month of a
 // picked date, and to the open, the closed or all installations. Edit opens
 // the order in the order window; Add and Delete are never enabled. Print hands
-// the listed rows to the report engine's "instlst.rpt" and stays disabled
-// while no report engine has registered that report with the window openers.
+// the listed rows to the report file "instlst.rpt" of the database folder and
+// prints it through the report engine.
 
 #include "core/entry/ListingWindow.h"
 
@@ -16,7 +16,7 @@ class DateCombo;
 class QComboBox;
 
 namespace orders {
-// The report engine's opener of the installation listing report.
+// The report file of the installation listing.
 inline const QString kInstallationReport = QStringLiteral("instlst.rpt");
 } // namespace orders
 
@@ -52,8 +52,6 @@ private:
     QComboBox* m_cboFilterBy = nullptr;
     QComboBox* m_cboStatus = nullptr;
     DateCombo* m_datScheduledDate = nullptr;
-    // The base result and the query it was opened from.
+    // The base result, narrowed to the status choice by its filter.
     std::shared_ptr<dao::Recordset> m_base;
-    QString m_baseSql;
-    QVariantMap m_baseParams;
 };

@@ -18,6 +18,7 @@
 #include "core/entry/clsDAOEntry.h"
 #include "core/funcDAOResultset.h"
 #include "orders/BoxEvents.h"
+#include "orders/InvoicePrinting.h"
 #include "orders/CardNumberBox.h"
 #include "orders/OrderWindowLink.h"
 #include "orders/modPhoneCheck.h"
@@ -300,8 +301,6 @@ frmOrderNew::frmOrderNew(QWidget* parent) : EntryWindow(orderSettings(), parent)
     txtOrderNum->setMaximumWidth(txtOrderNum->fontMetrics().horizontalAdvance(QStringLiteral("000000000000")));
     lblOrderNum->setBuddy(txtOrderNum);
     cmdPrint = button(body(), QStringLiteral("&Print"), "cmdPrint");
-    // Nothing prints an invoice until the report engine is there.
-    cmdPrint->setEnabled(false);
     auto* top = new QHBoxLayout;
     top->addWidget(lblOrderNum);
     top->addWidget(txtOrderNum);
@@ -798,6 +797,15 @@ QWidget* frmOrderNew::buildPayoutTab()
     return page;
 }
 
+void frmOrderNew::cmdPrint_Click()
+{
+    // The order as stored: its keys from the boxes, the window not saved first.
+    WaitPointer wait;
+    guarded("OkButton_Click", [this] {
+        orders::printOrderPapers({txtLocationNum->text(), txtOrderNum->text(), cboProgrammingProviderID->Value()});
+    });
+}
+
 void frmOrderNew::guarded(const char* procedure, const std::function<void()>& action)
 {
     try {
@@ -894,6 +902,7 @@ void frmOrderNew::connectEvents()
         connect(paid, &QCheckBox::clicked, this, [this] { cmdClose()->setFocus(Qt::OtherFocusReason); });
     }
 
+    connect(cmdPrint, &QPushButton::clicked, this, &frmOrderNew::cmdPrint_Click);
     connect(cmdPromotionSelection, &QPushButton::clicked, this, &frmOrderNew::cmdPromotionSelection_Click);
     connect(cmdAddEquipment, &QPushButton::clicked, this, &frmOrderNew::cmdEquipmentAdd_Click);
     connect(cmdEditEquipment, &QPushButton::clicked, this, &frmOrderNew::cmdEquipmentEdit_Click);

@@ -114,6 +114,8 @@ public Q_SLOTS:
     // Either way the whole save is one transaction: what is refused or fails
     // writes nothing, spends no number and leaves the window as it was.
     void cmdSave_Click();
+    // Prints the order's papers (the invoice, the installer's worksheet).
+    void cmdPrint_Click();
     // "Select &Promotion": the promotion picker for the order's sales rep,
     // installer and sale type; the choice fills the order's promotion boxes.
     void cmdPromotionSelection_Click();

@@ -1,9 +1,11 @@
 #include "payouts/InstallerRecords.h"
 
+#include "core/ReportDatabases.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Transaction.h"
+#include "platform/report/ReportEngine.h"
 
 #include <QtCore/QVariantMap>
 
@@ -71,6 +73,25 @@ std::shared_ptr<dao::Recordset> openOutstandingEquipment(dao::Database& data, qi
         QStringLiteral("SELECT * FROM [tblInventory] WHERE [LocationNum] = :location AND [InstallerID] = :installer"
                        " AND [CheckedOutToInstaller] = TRUE ORDER BY [ModelNumber], [ItemNum]"),
         dao::dbOpenSnapshot, 0, installerKey(location, installer));
+}
+
+} // namespace payouts
+
+namespace payouts {
+
+QString outstandingEquipmentSelection(qint32 location, qint32 installer)
+{
+    return QStringLiteral("{tblInventory.LocationNum} = ") + QString::number(location) +
+           QStringLiteral(" AND {tblInventory.InstallerID} = ") + QString::number(installer) +
+           QStringLiteral(" AND {tblInventory.CheckedOutToInstaller} = TRUE");
+}
+
+void printOutstandingEquipment(qint32 location, qint32 installer)
+{
+    report::Application application;
+    const std::shared_ptr<report::Report> report = application.OpenReport(reportFilePath(kOutstandingEquipmentReport));
+    report->setRecordSelectionFormula(outstandingEquipmentSelection(location, installer));
+    report->PrintOut();
 }
 
 } // namespace payouts

@@ -31,4 +31,11 @@ std::shared_ptr<dao::Recordset> openCheckOutBatches(dao::Database& data, qint32 
 // The units checked out to the installer and not yet back or assigned.
 std::shared_ptr<dao::Recordset> openOutstandingEquipment(dao::Database& data, qint32 location, qint32 installer);
 
+// The report file of the outstanding units, and the selection that prints the installer's.
+inline const QString kOutstandingEquipmentReport = QStringLiteral("OutStdEq.rpt");
+QString outstandingEquipmentSelection(qint32 location, qint32 installer);
+// Prints the installer's outstanding units on the report file of that name
+// in the database folder, through the report engine.
+void printOutstandingEquipment(qint32 location, qint32 installer);
+
 } // namespace payouts

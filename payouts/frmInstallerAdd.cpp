@@ -91,6 +91,7 @@ frmInstallerAdd::frmInstallerAdd(QWidget* parent) : EntryWindow(installerSetting
     connect(m_zipCodes->view(), &QTableView::doubleClicked, this, &frmInstallerAdd::cmdEditZipCode_Click);
     connect(cmdDeleteZipCode, &QPushButton::clicked, this, &frmInstallerAdd::cmdDeleteZipCode_Click);
     connect(cmdEditCheckOut, &QPushButton::clicked, this, &frmInstallerAdd::cmdEditCheckOut_Click);
+    connect(cmdPrintEquipment, &QPushButton::clicked, this, &frmInstallerAdd::cmdPrintEquipment_Click);
     connect(m_checkOuts->view(), &QTableView::doubleClicked, this, [this] {
         if (cmdEditCheckOut->isEnabled()) { cmdEditCheckOut_Click(); }
     });
@@ -168,8 +169,6 @@ QWidget* frmInstallerAdd::buildEquipmentTab()
                     QStringLiteral("SerialNumber"), QStringLiteral("CardNumber"), QStringLiteral("ReceiverNumber"),
                     QStringLiteral("InvCheckOutNum"), QStringLiteral("DateCheckedOut")});
     cmdPrintEquipment = button(QStringLiteral("P&rint"), "cmdPrintEquipment");
-    // The list prints through the report engine, which the program does not have yet.
-    cmdPrintEquipment->setEnabled(false);
     return listPage(m_equipment->view(), {cmdPrintEquipment});
 }
 
@@ -298,6 +297,15 @@ void frmInstallerAdd::cmdDeleteZipCode_Click()
         m_zipCodes->show(payouts::openServedZipCodes(*db, LocationNum(), InstallerID()));
     } catch (const std::exception& e) {
         ShowErrorBox(QStringLiteral("frmInstallerAdd.cmdDeleteZipCode_Click"), e);
+    }
+}
+
+void frmInstallerAdd::cmdPrintEquipment_Click()
+{
+    try {
+        payouts::printOutstandingEquipment(LocationNum(), InstallerID());
+    } catch (const std::exception& e) {
+        ShowErrorBox(QStringLiteral("frmInstallerAdd.cmdPrintEquipment_Click"), e);
     }
 }
 

@@ -60,6 +60,7 @@ public Q_SLOTS:
     void cmdEditZipCode_Click();
     void cmdDeleteZipCode_Click();
     void cmdEditCheckOut_Click();
+    void cmdPrintEquipment_Click();
 
 public:
     QTabWidget* vsTab = nullptr;

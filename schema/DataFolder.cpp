@@ -361,6 +361,9 @@ void createNewDataFolder(const QString& folderIn, const QString& password)
             // in one by one, under the sign that the folder is not finished.
             moveFilesInto(build, folder);
         }
+        // The files the program ships for a folder (its report files); a
+        // folder that holds its own of the same name keeps them.
+        copyNewFolderFiles(folder);
     } catch (...) {
         QDir(build).removeRecursively();
         throw;

@@ -12,6 +12,7 @@ packages=(
   xvfb xauth
   gnucash python3-gnucash libdbd-sqlite3
   poppler-utils fonts-liberation2
+  libzint-dev zbar-tools
 )
 
 missing=()

@@ -1,15 +1,21 @@
 // The installation listing driven headless: its columns over the orders of
 // every location, the day, week and month windows at month and year ends with
-// the open and closed installations, Edit into the order window, Print waiting
-// for the report engine, and Add and Delete that can never be pressed.
+// the open and closed installations, Edit into the order window, Print on the
+// installation listing report read back from PDF, and Add and Delete that can never be pressed.
 
 #include "core/controls/DateCombo.h"
 #include "orders/frmInstallationLst.h"
 #include "platform/dao/RecordsetModel.h"
+#include "platform/print/PrintOutput.h"
+#include "platform/print/PrinterObject.h"
+#include "reports/ShippedReports.h"
 #include "tests/orders/OrdersTestSupport.h"
+#include "tests/support/PdfReader.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSettings>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
@@ -215,35 +221,68 @@ TEST_F(InstallationListing, EditOpensTheOrderOfTheRowInTheOrderWindow)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(InstallationListing, PrintWaitsForTheReportEngineAndHandsItTheListedRows)
+// Print hands the listed rows (the date window and the status shown) to
+// the report file "instlst.rpt" of the database folder, the one the program
+// ships, and prints it straight on the program's printer: the pages read
+// back from the PDF hold the listed orders under their day, with the counts.
+// Without the file Print ends in its error box and prints nothing.
+TEST_F(InstallationListing, PrintPrintsTheListedRowsOnTheInstallationListingReport)
 {
     gclsData->setDBPath(folder.path());
+    exec("UPDATE tblOrderHeader SET FirstName = 'Pat', City = 'Albany', StateCode = 'NY'");
+    TempFolder pdfs;
+    auto pdf = std::make_shared<print::PdfOutput>(print::PdfOutput::defaultFormat(),
+                                                  print::PdfOutput::numberedFiles(pdfs.path(), QStringLiteral("listing")));
+    print::ScopedPrinterOutput printer(pdf);
     auto w = openListing();
     EXPECT_TRUE(w->cmdPrint()->isVisibleTo(w.get()));
-    EXPECT_FALSE(w->cmdPrint()->isEnabled());
-
-    windowOpeners().registerOpener(orders::kInstallationReport, [] { return new QWidget; });
     EXPECT_TRUE(w->cmdPrint()->isEnabled());
+
     choose(w->cboFilterBy(), "Week");
-    pick(*w, QDate(2004, 1, 1));
-    choose(w->cboStatus(), "Open");
+    pick(*w, QDate(2003, 12, 31));
     w->cmdPrint()->click();
-    const QList<QWidget*> opened = windowOpeners().openWindows();
-    ASSERT_EQ(opened.size(), 1);
-    QWidget* report = opened.first();
-    EXPECT_EQ(report->property("ReportFile").toString(), QDir(folder.path()).filePath(QStringLiteral("instlst.rpt")));
-    // The report's rows are the listing's: the same query, window and status.
-    auto rs = db->OpenRecordset(report->property("RecordSource").toString(), dao::dbOpenDynaset, 0,
-                                report->property("RecordSourceParameters").toMap());
-    rs->setFilter(report->property("RecordFilter").toString());
-    QStringList printed;
-    for (auto shown = rs->OpenRecordset(); !shown->EOF_(); shown->MoveNext()) {
-        printed << shown->Fields(QStringLiteral("OrderNum")).Value().toString();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(texts().first().contains(QLatin1String("frmOrderNew.cmdPrint_Click"))) << texts().first().toStdString();
+    EXPECT_TRUE(texts().first().contains(QLatin1String("instlst.rpt"))) << texts().first().toStdString();
+    EXPECT_TRUE(pdf->writtenFiles().isEmpty());
+
+    QFile file(folder.file(QStringLiteral("instlst.rpt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reports::shippedReport(QStringLiteral("instlst.rpt")));
+    file.close();
+    struct Case {
+        const char* status;
+        QStringList printed;   // order numbers as the report writes them
+        QStringList notPrinted;
+        const char* total;
+    };
+    const Case cases[] = {
+        {"All", {"2-2", "2-3", "3-4"}, {"2-1", "2-5", "2-12"}, "3"},
+        {"Open", {"2-3"}, {"2-2", "3-4", "2-1", "2-5"}, "1"},
+    };
+    for (const Case& c : cases) {
+        choose(w->cboStatus(), c.status);
+        w->cmdPrint()->click();
+        ASSERT_EQ(pdf->writtenFiles().size(), &c - cases + 1) << texts().join(u'|').toStdString();
+        const QString text = pdfPages(pdf->writtenFiles().last()).join(u'\n');
+        const QStringList lines = textLines(text);
+        for (const QString& order : c.printed) {
+            EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("(^| )%1 ").arg(QRegularExpression::escape(order)))).size(), 1)
+                << c.status << " " << order.toStdString() << "\n" << text.toStdString();
+        }
+        for (const QString& order : c.notPrinted) {
+            EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("(^| )%1 ").arg(QRegularExpression::escape(order)))).isEmpty())
+                << c.status << " " << order.toStdString();
+        }
+        EXPECT_TRUE(text.contains(QLatin1String("Installation Listing"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String("Wednesday, December 31, 2003"))) << text.toStdString();
+        EXPECT_EQ(lines.filter(QStringLiteral("Total installations:")).join(QString()),
+                  QStringLiteral("Total installations: ") + QLatin1String(c.total));
     }
-    EXPECT_EQ(printed, QStringList{QStringLiteral("5")});
-    windowOpeners().unregisterOpener(orders::kInstallationReport);
-    EXPECT_FALSE(w->cmdPrint()->isEnabled());
-    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    // The day heads its installations; the morning slot names the first.
+    EXPECT_TRUE(textLines(pdfPages(pdf->writtenFiles().first()).join(u'\n'))
+                    .filter(QStringLiteral("Sunday, December 28, 2003")).size() == 1);
+    EXPECT_EQ(messages.shown().size(), 1);
 }
 
 // Pictures of the listing as the menu opens it and after a week is picked,

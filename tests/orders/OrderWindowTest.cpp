@@ -127,6 +127,19 @@ TEST_F(OrderWindow, StoredOrderOfAnotherLocationShowsThatLocationsOrder)
     EXPECT_EQ(column(mine->orderLines(), QStringLiteral("Serial Number")), QStringList{QStringLiteral("S-A1")});
 }
 
+// Print is pressed on the order as stored; what stops it (here: no data
+// folder with report files) ends in the order window's error box.
+TEST_F(OrderWindow, PrintIsOnAndWhatStopsItEndsInTheOrderWindowsErrorBox)
+{
+    auto* w = openStored(2, 700);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->cmdPrint->isEnabled());
+    w->cmdPrint->click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(texts().first().contains(QLatin1String("frmOrderNew.OkButton_Click"))) << texts().first().toStdString();
+    EXPECT_TRUE(texts().first().contains(QLatin1String("Error Number:  "))) << texts().first().toStdString();
+}
+
 TEST_F(OrderWindow, EveryAmountRecomputesItsTotal)
 {
     auto* w = openNew();

@@ -12,9 +12,15 @@
 #include "payouts/frmInstallerLst.h"
 #include "payouts/frmInstallerZipCodes.h"
 #include "platform/dao/RecordsetModel.h"
+#include "platform/print/PrintOutput.h"
+#include "platform/print/PrinterObject.h"
+#include "platform/report/ReportData.h"
+#include "reports/ShippedReports.h"
 #include "tests/payouts/PayoutsTestSupport.h"
+#include "tests/support/PdfReader.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QFile>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
@@ -279,8 +285,7 @@ TEST_F(InstallerWindow, CheckOutBatchesOpenTheirWindowOnceItExistsBesideTheOutst
     ASSERT_NE(delegate, nullptr);
     EXPECT_EQ(delegate->displayText(dateCheckedOut.data(), QLocale()), QStringLiteral("4/1/2024"));
     EXPECT_EQ(shown(w->equipment(), "SerialNumber"), QStringList{QStringLiteral("S-100")});
-    // The report engine that prints the units is not there yet.
-    EXPECT_FALSE(w->cmdPrintEquipment->isEnabled());
+    EXPECT_TRUE(w->cmdPrintEquipment->isEnabled());
     EXPECT_FALSE(w->cmdEditCheckOut->isEnabled());
 
     windowOpeners().registerOpener(QStringLiteral("frmInvCheckOutAdd"), [] { return new StubCheckOutWindow; });
@@ -296,6 +301,53 @@ TEST_F(InstallerWindow, CheckOutBatchesOpenTheirWindowOnceItExistsBesideTheOutst
     other->cmdEditCheckOut->click();
     EXPECT_EQ(lastOpened<StubCheckOutWindow>(), batch);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
+// Print hands the installer's units still out to the report file
+// "OutStdEq.rpt" of the database folder, the one the program ships: the
+// printed pages hold those units and no others; without the file Print ends
+// in the error box naming it and prints nothing.
+TEST_F(InstallerWindow, PrintEquipmentPrintsTheUnitsStillOutWithTheInstallerOnly)
+{
+    exec("INSERT INTO tblInventory (LocationNum, ItemNum, ModelNumber, SerialNumber, InstallerID, InvCheckOutNum, "
+         "CheckedOutToInstaller, DateCheckedOut) VALUES (2, 100, 'R1', 'S-100', 7, 40, -1, '2024-03-01'), "
+         "(2, 101, 'R1', 'S-101', 7, 40, 0, '2024-03-01'), (2, 102, 'R2', 'S-102', 8, 41, -1, '2024-03-02'), "
+         "(1, 103, 'R2', 'S-103', 7, 42, -1, '2024-03-02'), (2, 104, 'R3', 'S-104', 7, 43, -1, '2024-03-05')");
+    gclsData->setDBPath(folder.path());
+    const report::DatabaseResolver previous = report::databaseResolver();
+    const std::shared_ptr<dao::Database> data = db;
+    report::setDatabaseResolver([data](const QString& name) {
+        return name == QLatin1String("Data") ? data : std::shared_ptr<dao::Database>();
+    });
+    TempFolder pdfs;
+    auto pdf = std::make_shared<print::PdfOutput>(print::PdfOutput::defaultFormat(),
+                                                  print::PdfOutput::numberedFiles(pdfs.path(), QStringLiteral("units")));
+    print::ScopedPrinterOutput printer(pdf);
+
+    auto* w = open(2, 7, 1);
+    w->cmdPrintEquipment->click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(texts().first().contains(QLatin1String("frmInstallerAdd.cmdPrintEquipment_Click"))) << texts().first().toStdString();
+    EXPECT_TRUE(texts().first().contains(QLatin1String("OutStdEq.rpt"))) << texts().first().toStdString();
+    EXPECT_TRUE(pdf->writtenFiles().isEmpty());
+
+    QFile file(folder.file(QStringLiteral("OutStdEq.rpt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reports::shippedReport(QStringLiteral("OutStdEq.rpt")));
+    file.close();
+    w->cmdPrintEquipment->click();
+    report::setDatabaseResolver(previous);
+    ASSERT_EQ(pdf->writtenFiles().size(), 1) << texts().join(u'|').toStdString();
+    const QString text = pdfPages(pdf->writtenFiles().first()).join(u'\n');
+    for (const char* shownUnit : {"S-100", "S-104", "Installer 7: Ivan Installs", "03/05/2024"}) {
+        EXPECT_TRUE(text.contains(QLatin1String(shownUnit))) << shownUnit << "\n" << text.toStdString();
+    }
+    for (const char* otherUnit : {"S-101", "S-102", "S-103"}) {
+        EXPECT_FALSE(text.contains(QLatin1String(otherUnit))) << otherUnit;
+    }
+    EXPECT_TRUE(textLines(text).filter(QStringLiteral("Units outstanding:")).join(QString()).endsWith(QLatin1String(" 2")))
+        << text.toStdString();
+    EXPECT_EQ(messages.shown().size(), 1);
 }
 
 TEST_F(InstallerWindow, QBLinkChoosesAnInstallerVendorOnceTheAccountingLinkListsThem)
