@@ -47,7 +47,7 @@ ListingWindow::Settings companyListingSettings(const CompanyKind& kind)
 }
 
 // A text box of a field that takes at most `characters`.
-QLineEdit* textBox(QWidget* parent, const char* field, const char* name, int characters)
+QLineEdit* limitedTextBox(QWidget* parent, const char* field, const char* name, int characters)
 {
     auto* box = boundTo(new QLineEdit(parent), field, name);
     limitTextLength(box, characters);
@@ -62,18 +62,18 @@ frmCompanyAdd::frmCompanyAdd(const CompanyKind& kind, QWidget* parent) : EntryWi
     QWidget* page = body();
     const QByteArray keyBox = QByteArray("txt") + kind.key;
     txtCompanyID = boundTo(new QLineEdit(page), kind.key, keyBox.constData());
-    txtCompanyName = textBox(page, "CompanyName", "txtCompanyName", 50);
-    txtContact = textBox(page, "Contact", "txtContact", 50);
-    txtMainPhone = textBox(page, "MainPhone", "txtMainPhone", 25);
-    txtAltPhone = textBox(page, "AltPhone", "txtAltPhone", 25);
-    txtFaxPhone = textBox(page, "FaxPhone", "txtFaxPhone", 25);
-    txtEmailAddress = textBox(page, "EmailAddress", "txtEmailAddress", 50);
-    txtAddress1 = textBox(page, "Address1", "txtAddress1", 50);
-    txtAddress2 = textBox(page, "Address2", "txtAddress2", 50);
-    txtCity = textBox(page, "City", "txtCity", 50);
+    txtCompanyName = limitedTextBox(page, "CompanyName", "txtCompanyName", 50);
+    txtContact = limitedTextBox(page, "Contact", "txtContact", 50);
+    txtMainPhone = limitedTextBox(page, "MainPhone", "txtMainPhone", 25);
+    txtAltPhone = limitedTextBox(page, "AltPhone", "txtAltPhone", 25);
+    txtFaxPhone = limitedTextBox(page, "FaxPhone", "txtFaxPhone", 25);
+    txtEmailAddress = limitedTextBox(page, "EmailAddress", "txtEmailAddress", 50);
+    txtAddress1 = limitedTextBox(page, "Address1", "txtAddress1", 50);
+    txtAddress2 = limitedTextBox(page, "Address2", "txtAddress2", 50);
+    txtCity = limitedTextBox(page, "City", "txtCity", 50);
     cboState = boundTo(new GridCombo(page), "StateCode", "cboState");
     cboState->setMinimumContentsLength(8);
-    txtZipCode = textBox(page, "ZipCode", "txtZipCode", kind.zipCodeLength);
+    txtZipCode = limitedTextBox(page, "ZipCode", "txtZipCode", kind.zipCodeLength);
 
     auto* form = new QFormLayout(page);
     form->addRow(QLatin1String(kind.keyLabel), txtCompanyID);

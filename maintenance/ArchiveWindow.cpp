@@ -1,5 +1,7 @@
 #include "maintenance/ArchiveWindow.h"
 
+#include "core/controls/BoundBox.h"
+
 #include "core/CommonDialog.h"
 #include "core/DatabaseReopen.h"
 #include "core/MessageBoxes.h"
@@ -30,13 +32,6 @@ namespace {
 
 const QString kSection = QStringLiteral("BackUp Files");
 const QString kKey = QStringLiteral("Read Directory");
-
-template <typename T>
-T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QLabel* label(const char* name, const QString& text, QWidget* parent)
 {

@@ -14,7 +14,7 @@
 namespace maintenance {
 
 namespace {
-const ArchiveWindow::Texts& texts()
+const ArchiveWindow::Texts& backupTexts()
 {
     static const ArchiveWindow::Texts t{
         "frmBackup",
@@ -34,7 +34,7 @@ const ArchiveWindow::Texts& texts()
 }
 } // namespace
 
-frmBackup::frmBackup(QWidget* parent) : ArchiveWindow(texts(), parent)
+frmBackup::frmBackup(QWidget* parent) : ArchiveWindow(backupTexts(), parent)
 {
     cmdBackup()->setDefault(true);
     connect(cmdBackup(), &QPushButton::clicked, this, &frmBackup::cmdBackup_Click);

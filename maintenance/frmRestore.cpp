@@ -9,7 +9,7 @@
 namespace maintenance {
 
 namespace {
-const ArchiveWindow::Texts& texts()
+const ArchiveWindow::Texts& restoreTexts()
 {
     static const ArchiveWindow::Texts t{
         "frmRestore",
@@ -29,7 +29,7 @@ const ArchiveWindow::Texts& texts()
 }
 } // namespace
 
-frmRestore::frmRestore(QWidget* parent) : ArchiveWindow(texts(), parent)
+frmRestore::frmRestore(QWidget* parent) : ArchiveWindow(restoreTexts(), parent)
 {
     cmdRestore()->setEnabled(false);
     connect(cmdRestore(), &QPushButton::clicked, this, &frmRestore::cmdRestore_Click);

@@ -1,5 +1,7 @@
 #include "maintenance/frmSQL.h"
 
+#include "core/controls/BoundBox.h"
+
 #include "core/CommonDialog.h"
 #include "core/DatabaseReopen.h"
 #include "core/MessageBoxes.h"
@@ -46,13 +48,6 @@ constexpr int kResultsPage = 1;
 [[noreturn]] void raiseNoObject()
 {
     throw AppError(91, QStringLiteral("Quenzar"), QStringLiteral("Object variable or With block variable not set"));
-}
-
-template <typename T>
-T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
 }
 
 } // namespace

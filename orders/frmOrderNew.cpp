@@ -800,7 +800,7 @@ QWidget* frmOrderNew::buildPayoutTab()
 void frmOrderNew::cmdPrint_Click()
 {
     // The order as stored: its keys from the boxes, the window not saved first.
-    WaitPointer wait;
+    WaitCursor wait;
     guarded("OkButton_Click", [this] {
         orders::printOrderPapers({txtLocationNum->text(), txtOrderNum->text(), cboProgrammingProviderID->Value()});
     });

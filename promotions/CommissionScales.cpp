@@ -83,13 +83,6 @@ ChildList::Settings rangesSettings()
     return s;
 }
 
-QLineEdit* textBox(QWidget* parent, const char* field, const char* name, int maxLength)
-{
-    auto* box = boundTo(new QLineEdit(parent), field, name);
-    box->setMaxLength(maxLength);
-    return box;
-}
-
 void showLocked(QLineEdit* box)
 {
     box->setReadOnly(true);

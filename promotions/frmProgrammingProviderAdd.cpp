@@ -35,13 +35,6 @@ EntryWindow::Settings providerSettings()
 const QString kPhoneKeys = QStringLiteral("0123456789/()-. xX");
 const QString kZipKeys = QStringLiteral("0123456789-.");
 
-QLineEdit* textBox(QWidget* parent, const char* field, const char* name, int limit)
-{
-    auto* box = boundTo(new QLineEdit(parent), field, name);
-    if (limit > 0) { box->setMaxLength(limit); }
-    return box;
-}
-
 // A list that stores and shows the same one column.
 GridCombo* nameList(QWidget* parent, const char* field, const char* name)
 {

@@ -15,3 +15,10 @@ QLineEdit* textBox(QWidget* parent, const char* field, const char* name)
 {
     return boundTo(new QLineEdit(parent), field, name);
 }
+
+QLineEdit* textBox(QWidget* parent, const char* field, const char* name, int maxLength)
+{
+    QLineEdit* box = textBox(parent, field, name);
+    if (maxLength > 0) { box->setMaxLength(maxLength); }
+    return box;
+}

@@ -27,6 +27,8 @@ W* boundTo(W* control, const char* field, const char* name)
 
 // A text box of a field; the framework gives it the field's size.
 QLineEdit* textBox(QWidget* parent, const char* field, const char* name);
+// The same, taking at most maxLength characters (no limit when 0).
+QLineEdit* textBox(QWidget* parent, const char* field, const char* name, int maxLength);
 
 // Its rows' first column is the code it stores, the second the description it shows.
 GridCombo* lookupCombo(QWidget* parent, const char* field, const char* name);

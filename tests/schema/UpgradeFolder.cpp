@@ -28,7 +28,7 @@ UpgradeFolder::UpgradeFolder()
         schema::createNewDataFolder(folder, QStringLiteral("steps-test"));
     });
     for (const QString& name : QDir(made).entryList(QDir::Files)) {
-        ASSERT_TRUE(QFile::copy(made + name, m_folder.file(name))) << name.toStdString();
+        EXPECT_TRUE(QFile::copy(made + name, m_folder.file(name))) << name.toStdString();
     }
     setSchemaCheck([](clsData&) { throw StopBeforeUpgrade{}; });
     m_data = std::make_shared<clsData>();
