@@ -8,6 +8,7 @@
 #include "core/ProgramIcon.h"
 #include "core/QtMessageService.h"
 #include "core/WindowOpeners.h"
+#include "imaging/Pagelift.h"
 #include "inventory/InventoryWindows.h"
 #include "maintenance/RepairWindow.h"
 #include "maintenance/Reindex.h"
@@ -52,6 +53,7 @@ int main(int argc, char* argv[])
     reference::registerWindows();
     codes::registerWindows();
     payouts::registerWindows();
+    imaging::registerClasses();
     // A first run's new data folder gets the states, counties and zip codes.
     reference::installReferenceRows();
 

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   poppler-utils fonts-liberation2
+  libtiff-dev libsane-dev libsane1 sane-utils
 )
 
 missing=()
