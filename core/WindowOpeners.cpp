@@ -171,27 +171,6 @@ QList<QWidget*> WindowOpeners::openWindows() const
     return result;
 }
 
-void WindowOpeners::registerClass(const QString& name, ClassFactory factory)
-{
-    m_classes.insert(name, std::move(factory));
-    Q_EMIT openersChanged();
-}
-
-bool WindowOpeners::hasClass(const QString& name) const
-{
-    return m_classes.contains(name);
-}
-
-std::unique_ptr<QObject> WindowOpeners::createObject(const QString& name) const
-{
-    const auto it = m_classes.constFind(name);
-    std::unique_ptr<QObject> object = it != m_classes.cend() && *it ? (*it)() : nullptr;
-    if (!object) {
-        throw AppError(NoOpenerError, Source, QStringLiteral("ActiveX component can't create object: %1").arg(name));
-    }
-    return object;
-}
-
 void WindowOpeners::setModalRunner(ModalRunner runner)
 {
     m_runModal = runner ? std::move(runner) : ModalRunner(&runModal);
@@ -222,27 +201,6 @@ void setWindowProperties(QWidget& window, const QVariantMap& properties)
 {
     for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
         window.setProperty(it.key().toUtf8().constData(), it.value());
-    }
-}
-
-void setObjectProperties(QObject& object, const QVariantMap& properties)
-{
-    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
-        const QByteArray name = it.key().toUtf8();
-        if (object.metaObject()->indexOfProperty(name.constData()) < 0 || !object.setProperty(name.constData(), it.value())) {
-            throw AppError(NoSuchMember, Source,
-                           QStringLiteral("Object doesn't support this property or method: %1").arg(it.key()));
-        }
-    }
-}
-
-void invokeByName(QObject& object, const char* method)
-{
-    const QByteArray signature = QByteArray(method) + "()";
-    if (object.metaObject()->indexOfMethod(signature.constData()) < 0
-        || !QMetaObject::invokeMethod(&object, method, Qt::DirectConnection)) {
-        throw AppError(NoSuchMember, Source,
-                       QStringLiteral("Object doesn't support this property or method: %1").arg(QLatin1String(method)));
     }
 }
 

@@ -22,7 +22,6 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariantMap>
 #include <functional>
-#include <memory>
 
 class QMdiArea;
 class QWidget;
@@ -62,16 +61,6 @@ public:
     // Every window opened here that is still open, single or new instances.
     QList<QWidget*> openWindows() const;
 
-    // Classes of a later subsystem that an earlier one creates by name and then
-    // drives through their properties and invokable methods (the public class
-    // of a component library, as the order window creates the document viewer's).
-    using ClassFactory = std::function<std::unique_ptr<QObject>()>;
-    void registerClass(const QString& name, ClassFactory factory);
-    bool hasClass(const QString& name) const;
-    // A new object of the class; raises AppError 429 when no class of the name
-    // is registered.
-    std::unique_ptr<QObject> createObject(const QString& name) const;
-
     // Replaces the way modal windows run (tests record instead of waiting).
     void setModalRunner(ModalRunner runner);
     // The default: QDialog::exec, or a window-modal loop for other widgets.
@@ -89,7 +78,6 @@ private:
 
     QPointer<QMdiArea> m_area;
     QHash<QString, Factory> m_factories;
-    QHash<QString, ClassFactory> m_classes;
     QHash<QString, QPointer<QWidget>> m_instances;
     QList<QPointer<QWidget>> m_opened;
     ModalRunner m_runModal;
@@ -100,12 +88,6 @@ WindowOpeners& windowOpeners();
 
 // Sets the properties on the window by name.
 void setWindowProperties(QWidget& window, const QVariantMap& properties);
-// Sets the properties on an object by name; raises AppError 438 for a name the
-// object's class does not declare.
-void setObjectProperties(QObject& object, const QVariantMap& properties);
-// Calls an invokable method without arguments by name; raises AppError 438 when
-// the object has none of that name.
-void invokeByName(QObject& object, const char* method);
 // Calls the window's entry point `Display` (an invokable method of the entry
 // window); raises AppError 438 when it has none.
 void invokeDisplay(QWidget& window);

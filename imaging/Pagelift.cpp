@@ -1,6 +1,6 @@
 #include "imaging/Pagelift.h"
 
-#include "core/WindowOpeners.h"
+#include "core/ComponentClasses.h"
 #include "imaging/PageStore.h"
 #include "imaging/frmTiffView.h"
 #include "platform/dao/DaoConstants.h"
@@ -11,6 +11,11 @@
 Pagelift::Pagelift(QObject* parent) : QObject(parent) {}
 
 Pagelift::~Pagelift() = default;
+
+frmTiffView* Pagelift::viewer() const
+{
+    return m_viewer;
+}
 
 void Pagelift::setDBObject(std::shared_ptr<dao::Database> value)
 {
@@ -46,7 +51,7 @@ namespace imaging {
 
 void registerClasses()
 {
-    windowOpeners().registerClass(Pagelift::className(), [] { return std::make_unique<Pagelift>(); });
+    componentClasses().registerClass(Pagelift::className(), [] { return std::make_unique<Pagelift>(); });
 }
 
 } // namespace imaging

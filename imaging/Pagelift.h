@@ -4,9 +4,10 @@
 // window caption, and calls OpenViewer, which shows the pages in a new viewer
 // window (frmTiffView). Everything after that happens inside that window.
 //
-// The program creates the class by its name ("Pagelift", through the openers
-// of core/) and sets its properties by name, so that the order window needs
-// nothing of this library but the name. None of the properties is read back.
+// The program creates the class by its name ("Pagelift", through the
+// component classes of core/) and sets its properties by name, so that the
+// order window needs nothing of this library but the name. None of the
+// properties is read back.
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -50,7 +51,7 @@ public:
     void setDBObject(std::shared_ptr<dao::Database> value);
 
     // The window the last OpenViewer opened, while it is open.
-    frmTiffView* viewer() const { return m_viewer; }
+    frmTiffView* viewer() const;
 
 private:
     // For the property system only.
@@ -72,6 +73,6 @@ private:
 };
 
 namespace imaging {
-// Makes the class known to the program's openers by its name.
+// Makes the class known to the program's component classes by its name.
 void registerClasses();
 }

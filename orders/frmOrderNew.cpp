@@ -1,6 +1,7 @@
 #include "orders/frmOrderNew.h"
 
 #include "core/BoundStatement.h"
+#include "core/ComponentClasses.h"
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
 #include "core/PromotionPicker.h"
@@ -695,9 +696,9 @@ QWidget* frmOrderNew::buildNotesTab()
     cmdViewContracts = button(page, QStringLiteral("View/Scan Contracts"), "cmdViewContracts");
     // The order's documents open with the imaging library, once it is there.
     const auto updateContracts = [this] {
-        cmdViewContracts->setEnabled(windowOpeners().hasClass(orders::kDocumentViewerClass));
+        cmdViewContracts->setEnabled(componentClasses().hasClass(orders::kDocumentViewerClass));
     };
-    connect(&windowOpeners(), &WindowOpeners::openersChanged, cmdViewContracts, updateContracts);
+    connect(&componentClasses(), &ComponentClasses::classesChanged, cmdViewContracts, updateContracts);
     updateContracts();
     PairGrid grid(page, 2);
     grid.add(QStringLiteral("Provider Account ID:"), txtProviderAccountID);
@@ -1385,7 +1386,7 @@ void frmOrderNew::cmdEquipmentRemove_Click()
 void frmOrderNew::cmdViewContracts_Click()
 {
     guarded("cmdViewContracts_Click", [this] {
-        std::unique_ptr<QObject> viewer = windowOpeners().createObject(orders::kDocumentViewerClass);
+        std::unique_ptr<QObject> viewer = componentClasses().createObject(orders::kDocumentViewerClass);
         const qint32 order = static_cast<qint32>(vb::Val(txtOrderNum->text()));
         // An order not saved yet has no pages.
         if (!(order > 0)) { return; }
