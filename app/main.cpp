@@ -10,6 +10,7 @@
 #include "core/QtMessageService.h"
 #include "core/ReportDatabases.h"
 #include "core/WindowOpeners.h"
+#include "imaging/Pagelift.h"
 #include "inventory/InventoryWindows.h"
 #include "maintenance/MaintenanceWindows.h"
 #include "maintenance/RepairWindow.h"
@@ -64,6 +65,7 @@ int main(int argc, char* argv[])
     // the working-day functions.
     installReportDatabases();
     reportfunctions::registerWithReportEngine();
+    imaging::registerClasses();
     // A first run's new data folder gets the states, counties and zip codes.
     reference::installReferenceRows();
 

@@ -19,6 +19,9 @@ namespace orders {
 inline const QString kOrderWindow = QStringLiteral("frmOrderNew");
 // The equipment line window's name with the window openers.
 inline const QString kEquipmentLineWindow = QStringLiteral("frmEquipmentAdd");
+// The class name of the document imaging library's public class, which the
+// order window's "View/Scan Contracts" creates.
+inline const QString kDocumentViewerClass = QStringLiteral("Pagelift");
 
 // The indexes by location and order number that the order's header and lines
 // are read through, made on folders that lack them.

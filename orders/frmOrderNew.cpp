@@ -1,6 +1,7 @@
 #include "orders/frmOrderNew.h"
 
 #include "core/BoundStatement.h"
+#include "core/ComponentClasses.h"
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
 #include "core/PromotionPicker.h"
@@ -689,8 +690,12 @@ QWidget* frmOrderNew::buildNotesTab()
     chkCustomerPurchasedWarranty = flagBox(page, "CustomerPurchasedWarranty", "chkCustomerPurchasedWarranty",
                                            QStringLiteral("Customer Purchased Warranty"));
     cmdViewContracts = button(page, QStringLiteral("View/Scan Contracts"), "cmdViewContracts");
-    // The order's documents open with the imaging library, which is not there yet.
-    cmdViewContracts->setEnabled(false);
+    // The order's documents open with the imaging library, once it is there.
+    const auto updateContracts = [this] {
+        cmdViewContracts->setEnabled(componentClasses().hasClass(orders::kDocumentViewerClass));
+    };
+    connect(&componentClasses(), &ComponentClasses::classesChanged, cmdViewContracts, updateContracts);
+    updateContracts();
     PairGrid grid(page, 2);
     grid.add(QStringLiteral("Provider Account ID:"), txtProviderAccountID);
     grid.add(QString(), cmdViewContracts);
@@ -925,6 +930,7 @@ void frmOrderNew::connectEvents()
         changeLines("dbGridOrderDetail_DblClick",
                     [this](orders::ReceiverLines& lines) { return lines.doubleClick(0, currentLine()); });
     });
+    connect(cmdViewContracts, &QPushButton::clicked, this, &frmOrderNew::cmdViewContracts_Click);
     connect(cmdCalcIncomeIn, &QPushButton::clicked, this, &frmOrderNew::cmdCalcIncomeIn_Click);
     connect(cmdCalculatePayoutInstaller, &QPushButton::clicked, this, &frmOrderNew::cmdCalcPayoutInstallation_Click);
 
@@ -1391,6 +1397,27 @@ void frmOrderNew::cmdEquipmentRemove_Click()
     if (MsgBox(question.text, question.buttons, question.title) != MsgAnswer::Yes) { return; }
     changeLines("cmdEquipmentRemove_Click",
                 [this](orders::ReceiverLines& lines) { return lines.remove(currentLine()); });
+}
+
+void frmOrderNew::cmdViewContracts_Click()
+{
+    guarded("cmdViewContracts_Click", [this] {
+        std::unique_ptr<QObject> viewer = componentClasses().createObject(orders::kDocumentViewerClass);
+        const qint32 order = static_cast<qint32>(vb::Val(txtOrderNum->text()));
+        // An order not saved yet has no pages.
+        if (!(order > 0)) { return; }
+        const QString caption = QStringLiteral("Quenzar: Document Imaging - Order Num #: ") + QString::number(order)
+                                + QStringLiteral(" - Customer: ") + txtFirstName->text() + QLatin1Char(' ')
+                                + txtLastName->text();
+        std::shared_ptr<dao::Database> contracts = gclsData ? gclsData->dbContracts() : nullptr;
+        setObjectProperties(*viewer, {{QStringLiteral("LocationNum"), LocationNum()},
+                                      {QStringLiteral("OrderNum"), order},
+                                      {QStringLiteral("TableName"), QStringLiteral("tblContracts")},
+                                      {QStringLiteral("FieldName"), QStringLiteral("OrderNum")},
+                                      {QStringLiteral("FormCaption"), caption},
+                                      {QStringLiteral("DBObject"), QVariant::fromValue(contracts)}});
+        invokeByName(*viewer, "OpenViewer");
+    });
 }
 
 void frmOrderNew::changeLines(const char* procedure,

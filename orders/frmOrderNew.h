@@ -132,6 +132,10 @@ public Q_SLOTS:
     // "&Remove Equip.": asks, then removes the current line and frees its unit.
     // The arrows and a double-click on a line work through changeLines too.
     void cmdEquipmentRemove_Click();
+    // "View/Scan Contracts": the order's document pages in a viewer of the
+    // document imaging library (created by its class name), once the order
+    // is saved.
+    void cmdViewContracts_Click();
 
 public:
     QLabel* lblOrderNum = nullptr;

@@ -13,6 +13,7 @@ packages=(
   gnucash python3-gnucash libdbd-sqlite3
   poppler-utils fonts-liberation2
   libzint-dev zbar-tools
+  libtiff-dev libsane-dev libsane1 sane-utils
 )
 
 missing=()

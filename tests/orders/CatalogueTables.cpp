@@ -54,3 +54,8 @@ void createSystemCatalogueTables(dao::Database& db, const QStringList& tables)
 {
     createTables(db, tables, schema::Db::System);
 }
+
+void createContractsCatalogueTables(dao::Database& db, const QStringList& tables)
+{
+    createTables(db, tables, schema::Db::Contracts);
+}

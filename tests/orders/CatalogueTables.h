@@ -12,3 +12,5 @@ class Database;
 void createCatalogueTables(dao::Database& db, const QStringList& tables);
 // The same for tables of System.MDB (Defaults, ...).
 void createSystemCatalogueTables(dao::Database& db, const QStringList& tables);
+// The same for tables of Contracts.MDB (tblContracts).
+void createContractsCatalogueTables(dao::Database& db, const QStringList& tables);
