@@ -6,9 +6,9 @@
 
 namespace {
 
-const QString Source = QStringLiteral("Quenzar");
-constexpr long CannotCreateObject = 429;
-constexpr long NoSuchMember = 438;
+const QString ClassesSource = QStringLiteral("Quenzar");
+constexpr long ClassesCannotCreateObject = 429;
+constexpr long ClassesNoSuchMember = 438;
 
 } // namespace
 
@@ -28,7 +28,7 @@ std::unique_ptr<QObject> ComponentClasses::createObject(const QString& name) con
     const auto it = m_classes.constFind(name);
     std::unique_ptr<QObject> object = it != m_classes.cend() && *it ? (*it)() : nullptr;
     if (!object) {
-        throw AppError(CannotCreateObject, Source, QStringLiteral("ActiveX component can't create object: %1").arg(name));
+        throw AppError(ClassesCannotCreateObject, ClassesSource, QStringLiteral("ActiveX component can't create object: %1").arg(name));
     }
     return object;
 }
@@ -44,7 +44,7 @@ void setObjectProperties(QObject& object, const QVariantMap& properties)
     for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
         const QByteArray name = it.key().toUtf8();
         if (object.metaObject()->indexOfProperty(name.constData()) < 0 || !object.setProperty(name.constData(), it.value())) {
-            throw AppError(NoSuchMember, Source,
+            throw AppError(ClassesNoSuchMember, ClassesSource,
                            QStringLiteral("Object doesn't support this property or method: %1").arg(it.key()));
         }
     }
@@ -55,7 +55,7 @@ void invokeByName(QObject& object, const char* method)
     const QByteArray signature = QByteArray(method) + "()";
     if (object.metaObject()->indexOfMethod(signature.constData()) < 0
         || !QMetaObject::invokeMethod(&object, method, Qt::DirectConnection)) {
-        throw AppError(NoSuchMember, Source,
+        throw AppError(ClassesNoSuchMember, ClassesSource,
                        QStringLiteral("Object doesn't support this property or method: %1").arg(QLatin1String(method)));
     }
 }

@@ -6,12 +6,12 @@ namespace imaging {
 
 namespace {
 
-const QString Source = QStringLiteral("Pagelift");
+const QString PageSetSource = QStringLiteral("Pagelift");
 constexpr long NoSuchElement = 340;
 
 qint16 oneMore(qint16 count)
 {
-    if (count == 32767) { raiseRuntimeError(RuntimeError::Overflow, Source); }
+    if (count == 32767) { raiseRuntimeError(RuntimeError::Overflow, PageSetSource); }
     return qint16(count + 1);
 }
 
@@ -39,7 +39,7 @@ PageSet::Member& PageSet::member(int index)
 {
     const auto it = m_members.find(index);
     if (it == m_members.end()) {
-        throw AppError(NoSuchElement, Source, QStringLiteral("Control array element '%1' doesn't exist").arg(index));
+        throw AppError(NoSuchElement, PageSetSource, QStringLiteral("Control array element '%1' doesn't exist").arg(index));
     }
     return it->second;
 }
@@ -66,7 +66,7 @@ QList<int> PageSet::shownIndexes() const
 void PageSet::loadPage(int docNum, const QImage& image)
 {
     if (docNum < 0 || docNum > HighestIndex) {
-        throw AppError(NoSuchElement, Source, QStringLiteral("Control array element '%1' doesn't exist").arg(docNum));
+        throw AppError(NoSuchElement, PageSetSource, QStringLiteral("Control array element '%1' doesn't exist").arg(docNum));
     }
     m_pageCount = oneMore(m_pageCount);
     Member& m = m_members[docNum];
@@ -79,7 +79,7 @@ int PageSet::addScanned(const QImage& image)
     int index = 0;
     if (m_pageCount > 0) {
         index = highestIndex() + 1;
-        if (index > HighestIndex) { raiseRuntimeError(RuntimeError::Overflow, Source); }
+        if (index > HighestIndex) { raiseRuntimeError(RuntimeError::Overflow, PageSetSource); }
     }
     m_pageCount = oneMore(m_pageCount);
     Member& m = m_members[index];

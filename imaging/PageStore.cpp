@@ -17,13 +17,13 @@ namespace imaging {
 
 namespace {
 
-const QString Source = QStringLiteral("Pagelift");
+const QString PageStoreSource = QStringLiteral("Pagelift");
 constexpr long InvalidName = 3125;
 
 QString bracketed(const QString& name)
 {
     if (name.isEmpty() || name.contains(QLatin1Char(']')) || name.contains(QLatin1Char('['))) {
-        throw AppError(InvalidName, Source,
+        throw AppError(InvalidName, PageStoreSource,
                        QStringLiteral("'%1' isn't a valid name. Make sure that it doesn't include invalid characters "
                                       "or punctuation and that it isn't too long.")
                            .arg(name));
@@ -124,7 +124,7 @@ PagesFingerprint ReplaceOrderPages(dao::Database& db, dao::Recordset& rows, cons
 
     dao::Transaction transaction(db);
     if (storedFingerprint(db, key) != expected) {
-        throw AppError(PagesChangedError, Source,
+        throw AppError(PagesChangedError, PageStoreSource,
                        QStringLiteral("The pages of this order were saved from another window after this window "
                                       "read them."));
     }

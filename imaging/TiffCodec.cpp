@@ -16,7 +16,7 @@ namespace imaging {
 
 namespace {
 
-const QString Source = QStringLiteral("Pagelift");
+const QString TiffSource = QStringLiteral("Pagelift");
 
 // The largest page read: 60 inches square at 1200 dots per inch, far beyond
 // any scanner's bed, so that damaged bytes cannot ask for unbounded memory.
@@ -120,7 +120,7 @@ TiffHandle openMemory(MemoryFile& file, const char* mode)
 
 [[noreturn]] void fail(const MemoryFile& file, const QString& what)
 {
-    throw AppError(InvalidPicture, Source,
+    throw AppError(InvalidPicture, TiffSource,
                    file.error.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, file.error));
 }
 
@@ -160,7 +160,7 @@ bool isBilevel(const QImage& image)
 
 QByteArray encodeTiff(const QImage& source)
 {
-    if (source.isNull()) { throw AppError(InvalidPicture, Source, QStringLiteral("There is no picture to store.")); }
+    if (source.isNull()) { throw AppError(InvalidPicture, TiffSource, QStringLiteral("There is no picture to store.")); }
     QByteArray bytes;
     MemoryFile file;
     file.output = &bytes;
