@@ -175,7 +175,7 @@ TEST_F(DataManagerTest, StatementsOfTheSqlBox)
         {"UPDATE tblSale SET Paid = True WHERE Qty > 0", 0, -1, 2},
         {"DELETE * FROM tblSale WHERE Qty = 0", 0, -1, 2},
         {"SELECT * FROM tblMissing", 3078, 0, 2},
-        {"UPDATE tblSale SET", 3075, -1, 2},
+        {"UPDATE tblSale SET", 3144, -1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
