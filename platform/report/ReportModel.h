@@ -23,13 +23,13 @@ enum class SpecialField { PageNumber, TotalPages, PageNofM, PrintDate, PrintTime
 enum class SummaryOperation { Sum, Count, Average, Minimum, Maximum };
 enum class JoinType { Inner, Left, Right };
 
-struct FontSpec {
+struct FontStyle {
     QString family = QStringLiteral("Arial");
     double points = 10;
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const FontStyle&) const = default;
 };
 
 // Links a subreport's rows to the row of the report that prints it: the
@@ -47,7 +47,7 @@ struct ReportItem {
     double y = 0;
     double width = 0;
     double height = 0;
-    FontSpec font;
+    FontStyle font;
     Align align = Align::Left;
     QColor color = Qt::black;
     // The text wraps within the width and the section grows to hold it.

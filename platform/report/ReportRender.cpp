@@ -719,16 +719,16 @@ private:
         return result;
     }
 
-    const QFont& fontOf(const FontSpec& spec)
+    const QFont& fontOf(const FontStyle& style)
     {
-        const QString key = spec.family + QLatin1Char('|') + QString::number(spec.points) + QLatin1Char('|') +
-                            QLatin1Char(spec.bold ? 'b' : '-') + QLatin1Char(spec.italic ? 'i' : '-') +
-                            QLatin1Char(spec.underline ? 'u' : '-');
+        const QString key = style.family + QLatin1Char('|') + QString::number(style.points) + QLatin1Char('|') +
+                            QLatin1Char(style.bold ? 'b' : '-') + QLatin1Char(style.italic ? 'i' : '-') +
+                            QLatin1Char(style.underline ? 'u' : '-');
         auto it = m_fonts.find(key);
         if (it == m_fonts.end()) {
-            QFont font = print::printFont(spec.family, spec.points, spec.bold);
-            font.setItalic(spec.italic);
-            font.setUnderline(spec.underline);
+            QFont font = print::printFont(style.family, style.points, style.bold);
+            font.setItalic(style.italic);
+            font.setUnderline(style.underline);
             it = m_fonts.insert(key, font);
         }
         return *it;

@@ -482,7 +482,7 @@ private:
                              item.kind == ItemKind::Special || item.kind == ItemKind::Summary ||
                              item.kind == ItemKind::BarCode;
         if (hasText) {
-            const FontSpec defaults;
+            const FontStyle defaults;
             if (item.font.family != defaults.family) { attr("font", item.font.family, true); }
             attr("size", item.font.points, defaults.points);
             flag("bold", item.font.bold);

@@ -129,11 +129,11 @@ TEST_F(ListsTest, VendorsWithoutATypeRewriteTheLocalCopy)
 TEST_F(ListsTest, ARewriteThatFailsLeavesTheLocalCopyAsItWas)
 {
     // GnuCash takes a vendor name longer than the copy's 100 characters.
-    QJsonObject spec;
-    spec.insert(QStringLiteral("vendors"),
+    QJsonObject contents;
+    contents.insert(QStringLiteral("vendors"),
                 QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Alpha Installs")}},
                            QJsonObject{{QStringLiteral("name"), QStringLiteral("B").repeated(120)}}});
-    const GnuCashBook book(folder.file(QStringLiteral("long.gnucash")), BookFormat::Sqlite, spec);
+    const GnuCashBook book(folder.file(QStringLiteral("long.gnucash")), BookFormat::Sqlite, contents);
     addStaleCustomerRow();
     auto link = openOn(book);
     RowList lines;

@@ -20,11 +20,11 @@ QJsonObject runBooksScript(const QStringList& arguments, const QByteArray& input
     return QJsonDocument::fromJson(out).object();
 }
 
-GnuCashBook::GnuCashBook(const QString& path, BookFormat format, const QJsonObject& spec) : m_path(path)
+GnuCashBook::GnuCashBook(const QString& path, BookFormat format, const QJsonObject& contents) : m_path(path)
 {
     m_made = runBooksScript({QStringLiteral("make"), path,
                              format == BookFormat::Sqlite ? QStringLiteral("sqlite") : QStringLiteral("xml")},
-                            QJsonDocument(spec).toJson(QJsonDocument::Compact));
+                            QJsonDocument(contents).toJson(QJsonDocument::Compact));
 }
 
 QString GnuCashBook::account(const QString& fullName) const

@@ -14,9 +14,9 @@ enum class BookFormat { Sqlite, Xml };
 
 class GnuCashBook {
 public:
-    // Writes the book described by `spec` (accounts, vendors, customers,
+    // Writes the book described by `contents` (accounts, vendors, customers,
     // employees, terms as books.py reads them) at `path`.
-    GnuCashBook(const QString& path, BookFormat format, const QJsonObject& spec);
+    GnuCashBook(const QString& path, BookFormat format, const QJsonObject& contents);
 
     const QString& path() const { return m_path; }
     // List identifiers of what the book holds, by full account name, vendor

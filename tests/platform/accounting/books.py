@@ -22,7 +22,7 @@ def protocol_channel():
     return channel
 
 
-def make(path, backend, spec):
+def make(path, backend, contents):
     from gnucash import Session, SessionOpenMode, Account, GncNumeric
     from gnucash.gnucash_business import Vendor, Customer, Employee, BillTerm
     from gnucash import gnucash_core_c as c
@@ -31,7 +31,7 @@ def make(path, backend, spec):
     session = Session()
     session.begin("%s://%s" % (scheme, path), SessionOpenMode.SESSION_NEW_OVERWRITE)
     book = session.book
-    currency = book.get_table().lookup("CURRENCY", spec.get("currency", "USD"))
+    currency = book.get_table().lookup("CURRENCY", contents.get("currency", "USD"))
     made = {"accounts": {}, "vendors": {}, "customers": {}, "employees": {}}
 
     def add_accounts(parent, prefix, accounts):
@@ -57,25 +57,25 @@ def make(path, backend, spec):
             if key in fields:
                 getattr(address, setter)(fields[key])
 
-    add_accounts(book.get_root_account(), "", spec.get("accounts", []))
-    for i, v in enumerate(spec.get("vendors", [])):
+    add_accounts(book.get_root_account(), "", contents.get("accounts", []))
+    for i, v in enumerate(contents.get("vendors", [])):
         vendor = Vendor(book, v.get("id", "V%03d" % (i + 1)), currency, v["name"])
         vendor.SetNotes(v.get("notes", ""))
         vendor.SetActive(v.get("active", True))
         fill_address(vendor.GetAddr(), v.get("address", {}))
         made["vendors"][v["name"]] = vendor.GetGUID().to_string()
-    for i, x in enumerate(spec.get("customers", [])):
+    for i, x in enumerate(contents.get("customers", [])):
         customer = Customer(book, x.get("id", "C%03d" % (i + 1)), currency, x["name"])
         customer.SetActive(x.get("active", True))
         fill_address(customer.GetAddr(), x.get("address", {}))
         fill_address(customer.GetShipAddr(), x.get("ship", {}))
         made["customers"][x["name"]] = customer.GetGUID().to_string()
-    for i, e in enumerate(spec.get("employees", [])):
+    for i, e in enumerate(contents.get("employees", [])):
         employee = Employee(book, e.get("id", "E%03d" % (i + 1)), currency, e.get("name", ""))
         employee.SetUsername(e["username"])
         employee.SetActive(e.get("active", True))
         made["employees"][e["username"]] = employee.GetGUID().to_string()
-    for t in spec.get("terms", []):
+    for t in contents.get("terms", []):
         term = BillTerm(book)
         term.SetName(t["name"])
         term.SetType(c.GNC_TERM_TYPE_DAYS if t.get("type", "days") == "days" else c.GNC_TERM_TYPE_PROXIMO)

@@ -56,7 +56,7 @@ ReportDefinition everything()
     header.height = 600;
     ReportItem text = item(ItemKind::Text, 0, 0, 4000, 300);
     text.text = QStringLiteral("Line one\nline two & <three>");
-    text.font = FontSpec{QStringLiteral("Times New Roman"), 14.5, true, true, true};
+    text.font = FontStyle{QStringLiteral("Times New Roman"), 14.5, true, true, true};
     text.align = Align::Center;
     text.color = QColor(QStringLiteral("#336699"));
     text.canGrow = true;
