@@ -7,10 +7,7 @@
 // position: a blank position has RecordNum 1 and nothing else, a printed one
 // is a copy of the location's Company_Info row.
 
-#include <QtWidgets/QDialog>
-
-class NumericEdit;
-class QPushButton;
+#include "reports/LabelSheetDialog.h"
 
 namespace dao {
 class Database;
@@ -20,9 +17,6 @@ namespace reports {
 
 inline const QString kOrganisationLabelReport = QStringLiteral("OrgLab.rpt");
 constexpr int kOrganisationLabelsPerSheet = 20;
-
-// The text refused starting labels are told with.
-QString startingLabelRange();
 
 // Refills Org_Labels for a sheet printed from `startingLabel` (1 to 20) on,
 // in one transaction: the positions before it blank, the rest copies of the
@@ -36,23 +30,12 @@ void fillOrganisationLabels(dao::Database& system, int locationNum, int starting
 // report on the program's printer, the sheets as copies, then closes; a
 // starting label outside the sheet is refused and the window stays open.
 // Cancel closes it and touches nothing.
-class OrgLab : public QDialog {
+class OrgLab : public LabelSheetDialog {
     Q_OBJECT
 
 public:
     explicit OrgLab(QWidget* parent = nullptr);
 
-    NumericEdit* fldCopies = nullptr;
-    NumericEdit* fldLabel = nullptr;
-    QPushButton* OkButton = nullptr;
-    QPushButton* CancelButton = nullptr;
-
 public Q_SLOTS:
-    void OkButton_Click();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void fldLabel_LostFocus();
+    void OkButton_Click() override;
 };

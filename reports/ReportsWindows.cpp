@@ -2,6 +2,8 @@
 
 #include "core/NewFolderRows.h"
 #include "core/WindowOpeners.h"
+#include "reports/BarCodeLabelWindows.h"
+#include "reports/BarCodeLabels.h"
 #include "reports/OrgLab.h"
 #include "reports/ShippedReports.h"
 
@@ -13,6 +15,10 @@ void registerWindows()
 {
     registerNewFolderFiles(QStringLiteral("reports"), [](const QString& folder) { copyShippedReports(folder); });
     windowOpeners().registerOpener(QStringLiteral("OrgLab"), [] { return new OrgLab; });
+    windowOpeners().registerOpener(QStringLiteral("frmBarCodeLabelsSelection"), [] { return new frmBarCodeLabelsSelection; });
+    windowOpeners().registerOpener(QStringLiteral("frmBarCodeLabels"), [] { return new frmBarCodeLabels; });
+    windowOpeners().registerOpener(QStringLiteral("frmBarCodeLblLst"), [] { return new frmBarCodeLblLst; });
+    windowOpeners().registerOpener(QStringLiteral("frmBarCodeLblAdd"), [] { return new frmBarCodeLblAdd; });
 }
 
 } // namespace reports

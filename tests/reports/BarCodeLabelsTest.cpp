@@ -1,0 +1,316 @@
+// Bar-code labels: the positions of a run as a table; printing a run through
+// the shipped label report (read back from the PDF, a bar code decoded from
+// the rendered page), which takes its numbers so that another workstation
+// numbers on from them and keeps its positions to itself; the preview, which
+// takes nothing; the selection handing a definition to the generator; a new
+// definition keyed from the counter. And the XML invoice.
+
+#include "core/controls/GridCombo.h"
+#include "core/controls/NumericEdit.h"
+#include "core/entry/clsDAOEntry.h"
+#include "platform/dao/RecordsetModel.h"
+#include "platform/dao/Workspace.h"
+#include "platform/runtime/AppError.h"
+#include "reports/BarCodeLabelWindows.h"
+#include "reports/BarCodeLabels.h"
+#include "reports/LabelSheetDialog.h"
+#include "reports/clsMailMergeXML.h"
+#include "tests/reports/ShippedReportsFixture.h"
+#include "tests/support/PdfReader.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+QStringList texts(const QList<QVariant>& rows)
+{
+    QStringList out;
+    for (const QVariant& row : rows) { out.append(row.isNull() ? QStringLiteral("-") : row.toString()); }
+    return out;
+}
+
+} // namespace
+
+TEST(BarCodeLabelRows, BlankPositionsComeFirstAndTheNumbersFollowTheLastUsed)
+{
+    struct Case {
+        const char* name;
+        const char* prefix;
+        const char* suffix;
+        int perSheet;
+        int sheets;
+        int start;
+        int blanks;
+        const char* first;
+        const char* last;
+        int labels;
+    };
+    const Case cases[] = {
+        {"one sheet from label 5", "ABC", "X", 30, 1, 5, 4, "ABC101X", "ABC126X", 26},
+        {"two sheets from label 1", "ABC", "X", 30, 2, 1, 0, "ABC101X", "ABC160X", 60},
+        {"the last label only", "ABC", "X", 20, 1, 20, 19, "ABC101X", "ABC101X", 1},
+        {"no prefix or suffix", "", "", 30, 1, 1, 0, "101", "130", 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int positions = reports::labelPositions(c.perSheet, c.sheets);
+        const QList<QVariant> rows =
+            reports::barCodeLabelRows(QLatin1String(c.prefix), QLatin1String(c.suffix), 101, positions, c.start);
+        ASSERT_EQ(rows.size(), positions);
+        EXPECT_EQ(reports::labelsNumbered(positions, c.start), c.labels);
+        const QStringList shown = texts(rows);
+        EXPECT_EQ(shown.mid(0, c.blanks), QStringList(c.blanks, QStringLiteral("-")));
+        EXPECT_EQ(shown.value(c.blanks), QLatin1String(c.first));
+        EXPECT_EQ(shown.last(), QLatin1String(c.last));
+    }
+    // Starting labels off the sheets give no rows; the message names the positions after a sign place.
+    for (const auto& [positions, start] : {std::pair{30, 31}, {30, 0}, {30, -2}, {0, 1}}) {
+        EXPECT_TRUE(reports::barCodeLabelRows(QStringLiteral("A"), QString(), 1, positions, start).isEmpty());
+    }
+    EXPECT_EQ(reports::startingLabelRange(30), QStringLiteral("Valid Starting Labels Values are:  1 to  30"));
+    EXPECT_EQ(reports::startingLabelRange(0), QStringLiteral("Valid Starting Labels Values are:  1 to  0"));
+    EXPECT_THROW(reports::labelPositions(30, 2000), AppError);
+}
+
+class BarCodeLabels : public ShippedReports {
+protected:
+    void SetUp() override
+    {
+        ShippedReports::SetUp();
+        system("UPDATE tlkpBarcodeLabel SET Prefix = 'ABC', Suffix = 'X', BarcodeLastNum = 100 WHERE BarcodeID = 1");
+    }
+
+    qint32 lastNumber()
+    {
+        return gclsData->dbSystem()
+            ->OpenRecordset(QStringLiteral("SELECT BarcodeLastNum FROM tlkpBarcodeLabel WHERE BarcodeID = 1"))
+            ->Fields(0)
+            .Value()
+            .toInt();
+    }
+
+    // The generator as the selection opens it for definition 1 (30 labels a
+    // sheet, last number `last`), the boxes filled and OK pressed.
+    bool run(const QString& output, const QString& sheets, const QString& start, qint32 last = 100)
+    {
+        bool closed = false;
+        windowOpeners().setModalRunner([](QWidget&) { return 0; });
+        windowOpeners().openModal(QStringLiteral("frmBarCodeLabels"), {}, [&](QWidget& w) {
+            auto& labels = static_cast<frmBarCodeLabels&>(w);
+            EXPECT_EQ(labels.windowTitle(), QStringLiteral("Generate Bar Code Labels"));
+            labels.BarCodePrefix = QStringLiteral("ABC");
+            labels.BarCodeSuffix = QStringLiteral("X");
+            labels.LabelCount = 30;
+            labels.ReportName = QStringLiteral("BARCODE5160.Rpt");
+            labels.LastNum = last;
+            labels.BarCodeId = 1;
+            labels.OutPut = output;
+            labels.fldCopies->setText(sheets);
+            labels.fldLabel->setText(start);
+            labels.OkButton->click();
+            closed = labels.result() == QDialog::Accepted;
+        });
+        return closed;
+    }
+};
+
+TEST_F(BarCodeLabels, APrintTakesItsNumbersAndTheSheetReadsThemInPlace)
+{
+    auto pdf = toPdf(QStringLiteral("labels"));
+    ASSERT_TRUE(run(QStringLiteral("Printer"), QStringLiteral("1"), QStringLiteral("5"))) << texts().join(u'|').toStdString();
+    EXPECT_EQ(lastNumber(), 126);
+    ASSERT_EQ(pdf->writtenFiles().size(), 1);
+    const QString sheet = pdfs.file(QStringLiteral("labels-1.pdf"));
+    const QList<PdfWord> words = pdfWords(sheet);
+    EXPECT_TRUE(pdfWordsReading(words, QStringLiteral("ABC100X")).isEmpty());
+    ASSERT_EQ(pdfWordsReading(words, QStringLiteral("ABC101X")).size(), 1) << pdfPages(sheet).join(u'\n').toStdString();
+    ASSERT_EQ(pdfWordsReading(words, QStringLiteral("ABC126X")).size(), 1);
+    // Four blank positions: the first label is the second of the second row, in the middle column.
+    const QSizeF page = pdfInfo(sheet).pageSizes.value(0);
+    const PdfWord first = pdfWordsReading(words, QStringLiteral("ABC101X")).first();
+    EXPECT_GT(first.xMin, page.width() / 3);
+    EXPECT_LT(first.xMin, page.width() * 2 / 3);
+    EXPECT_GT(first.yMin, page.height() / 10);
+    EXPECT_LT(first.yMin, page.height() / 4);
+
+    // The bars read back as the label's text.
+    const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    ASSERT_FALSE(zbarimg.isEmpty());
+    const QString png = pdfs.file(QStringLiteral("labels.png"));
+    ASSERT_TRUE(pdfPagePicture(sheet, 1, 200).save(png));
+    QProcess scan;
+    scan.start(zbarimg, {QStringLiteral("--quiet"), png});
+    ASSERT_TRUE(scan.waitForFinished(60000));
+    const QString decoded = QString::fromUtf8(scan.readAllStandardOutput());
+    EXPECT_TRUE(decoded.contains(QLatin1String("CODE-128:ABC101X"))) << decoded.toStdString();
+
+    // The next run numbers on.
+    toPdf(QStringLiteral("again"));
+    ASSERT_TRUE(run(QStringLiteral("Printer"), QStringLiteral("1"), QStringLiteral("30"), 126));
+    EXPECT_TRUE(pdfPages(pdfs.file(QStringLiteral("again-1.pdf"))).join(u' ').contains(QLatin1String("ABC127X")));
+    EXPECT_EQ(lastNumber(), 127);
+}
+
+TEST_F(BarCodeLabels, APreviewTakesNothingAndAStartOffTheSheetsIsRefused)
+{
+    auto recording = printtest::recording();
+    printer.reset();
+    printer.emplace(recording);
+    EXPECT_TRUE(run(QStringLiteral("Display"), QStringLiteral("2"), QStringLiteral("1")));
+    EXPECT_EQ(lastNumber(), 100);
+    EXPECT_TRUE(recording->documents().empty());
+
+    for (const char* start : {"61", "0", "-1"}) {
+        SCOPED_TRACE(start);
+        const auto before = messages.shown().size();
+        EXPECT_FALSE(run(QStringLiteral("Printer"), QStringLiteral("2"), QLatin1String(start)));
+        ASSERT_EQ(messages.shown().size(), before + 1);
+        EXPECT_EQ(messages.shown().last().text, QStringLiteral("Valid Starting Labels Values are:  1 to  60"));
+    }
+    EXPECT_EQ(lastNumber(), 100);
+
+    // A report file that is gone: the message, the window open, the numbers given back.
+    QFile::remove(store + QStringLiteral("BARCODE5160.Rpt"));
+    EXPECT_FALSE(run(QStringLiteral("Printer"), QStringLiteral("1"), QStringLiteral("1")));
+    EXPECT_TRUE(messages.shown().last().text.startsWith(QLatin1String("OkButtonClick:  ")));
+    EXPECT_EQ(lastNumber(), 100);
+    EXPECT_TRUE(recording->documents().empty());
+}
+
+TEST_F(BarCodeLabels, AnotherWorkstationNumbersOnAndNeverSeesThisRunsPositions)
+{
+    auto other = gclsData->wsKVR()->OpenDatabase(gclsData->dbSystem()->Name());
+    // The other workstation printed 26 labels since this one's selection read 100.
+    EXPECT_EQ(reports::takeLabelNumbers(*other, 1, 26), 101);
+    auto pdf = toPdf(QStringLiteral("mine"));
+    ASSERT_TRUE(run(QStringLiteral("Printer"), QStringLiteral("1"), QStringLiteral("1")));
+    const QString mine = pdfPages(pdfs.file(QStringLiteral("mine-1.pdf"))).join(u' ');
+    EXPECT_FALSE(mine.contains(QLatin1String("ABC126X")));
+    EXPECT_TRUE(mine.contains(QLatin1String("ABC127X")));
+    EXPECT_TRUE(mine.contains(QLatin1String("ABC156X")));
+    EXPECT_EQ(lastNumber(), 156);
+    // This run's thirty positions are its own.
+    const auto count = [](dao::Database& db) {
+        return db.OpenRecordset(QStringLiteral("SELECT Count(*) FROM tmpGenerateBarCodeLabels"))->Fields(0).Value().toInt();
+    };
+    EXPECT_EQ(count(*gclsData->dbSystem()), 30);
+    EXPECT_EQ(count(*other), 0);
+    // A failed print gives its numbers back only while nobody took more.
+    reports::giveBackLabelNumbers(*other, 1, 101, 26);
+    EXPECT_EQ(lastNumber(), 156);
+    reports::giveBackLabelNumbers(*other, 1, 127, 30);
+    EXPECT_EQ(lastNumber(), 126);
+}
+
+TEST_F(BarCodeLabels, TheSelectionHandsTheChosenDefinitionToTheGenerator)
+{
+    // Only definitions whose report is catalogued are offered.
+    system("INSERT INTO tlkpBarcodeLabel (BarcodeID, Description, Prefix, BarcodeLastNum, RptName) "
+           "VALUES (9, 'No report', 'N', 5, 'Missing.rpt')");
+    QVariantMap handed;
+    windowOpeners().setModalRunner([&](QWidget& w) {
+        if (auto* selection = qobject_cast<frmBarCodeLabelsSelection*>(&w)) {
+            QStringList offered;
+            for (int i = 0; i < selection->SelRpt->count(); ++i) { offered.append(selection->SelRpt->itemText(i)); }
+            EXPECT_EQ(offered, (QStringList{QStringLiteral("Test 5160"), QStringLiteral("Test 5161")}));
+            selection->OkButton->click();
+            EXPECT_EQ(texts().last(), QStringLiteral("You must select a Report to Print"));
+            selection->SelRpt->setCurrentIndex(0);
+            selection->OkButton->click();
+            return 0;
+        }
+        auto& labels = static_cast<frmBarCodeLabels&>(w);
+        handed = {{QStringLiteral("prefix"), labels.BarCodePrefix},  {QStringLiteral("suffix"), labels.BarCodeSuffix},
+                  {QStringLiteral("count"), labels.LabelCount},      {QStringLiteral("report"), labels.ReportName},
+                  {QStringLiteral("last"), labels.LastNum},          {QStringLiteral("id"), labels.BarCodeId},
+                  {QStringLiteral("output"), labels.OutPut}};
+        return 0;
+    });
+    windowOpeners().openModal(QStringLiteral("frmBarCodeLabelsSelection"));
+    EXPECT_EQ(handed.value(QStringLiteral("prefix")).toString(), QStringLiteral("ABC"));
+    EXPECT_EQ(handed.value(QStringLiteral("suffix")).toString(), QStringLiteral("X"));
+    EXPECT_EQ(handed.value(QStringLiteral("count")).toInt(), 30);
+    EXPECT_EQ(handed.value(QStringLiteral("report")).toString(), QStringLiteral("BARCODE5160.Rpt"));
+    EXPECT_EQ(handed.value(QStringLiteral("last")).toInt(), 100);
+    EXPECT_EQ(handed.value(QStringLiteral("id")).toInt(), 1);
+    EXPECT_EQ(handed.value(QStringLiteral("output")).toString(), QStringLiteral("Printer"));
+}
+
+TEST_F(BarCodeLabels, ANewDefinitionIsKeyedFromTheCounterAndListed)
+{
+    auto* listing = static_cast<frmBarCodeLblLst*>(windowOpeners().show(QStringLiteral("frmBarCodeLblLst")));
+    ASSERT_NE(listing, nullptr);
+    EXPECT_EQ(listing->windowTitle(), QStringLiteral("Barcode Label Listing"));
+    EXPECT_EQ(listing->model()->rowCount(), 2);
+    frmBarCodeLblAdd* entry = nullptr;
+    windowOpeners().registerOpener(QStringLiteral("frmBarCodeLblAdd"), [&entry] { return entry = new frmBarCodeLblAdd; });
+    listing->cmdAdd()->click();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->windowTitle(), QStringLiteral("Enter New Barcode Label"));
+    entry->txtDescription->setText(QStringLiteral("Receivers"));
+    entry->txtPrefix->setText(QStringLiteral("RCV"));
+    entry->cboRptName->setValue(QStringLiteral("BARCODE5161.Rpt"));
+    entry->cmdNew()->click();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
+    // The seeded counter stood at 2.
+    EXPECT_EQ(entry->windowTitle(), QStringLiteral("Edit BarcodeID: 3"));
+    const auto row = gclsData->dbSystem()->OpenRecordset(
+        QStringLiteral("SELECT Description, Prefix, RptName, BarcodeLastNum FROM tlkpBarcodeLabel WHERE BarcodeID = 3"));
+    ASSERT_FALSE(row->EOF_());
+    EXPECT_EQ(row->Fields(0).Value().toString(), QStringLiteral("Receivers"));
+    EXPECT_EQ(row->Fields(1).Value().toString(), QStringLiteral("RCV"));
+    EXPECT_EQ(row->Fields(2).Value().toString(), QStringLiteral("BARCODE5161.Rpt"));
+    // Saved again: the same key.
+    entry->txtDescription->setText(QStringLiteral("Receivers and cards"));
+    entry->cmdNew()->click();
+    EXPECT_EQ(entry->windowTitle(), QStringLiteral("Edit BarcodeID: 3"));
+    entry->close();
+    listing->refresh();
+    EXPECT_EQ(listing->model()->rowCount(), 3);
+}
+
+class MailMergeXml : public ShippedReports {};
+
+TEST_F(MailMergeXml, EachHeaderCarriesItsColumnsAndItsOrdersLines)
+{
+    data("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem, ModelNumber) VALUES (1, 7, 500, 1, 'O''Brien <dish> & card')");
+    data("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem) VALUES (1, 7, 500, 2)");
+    data("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem) VALUES (1, 8, 501, 1)");
+    auto headers = gclsData->dbData()->OpenRecordset(
+        QStringLiteral("SELECT 1 AS LocationNum, 7 AS CustNum, 500 AS OrderNum, 'Smith' AS LastName, NULL AS Memo "
+                       "UNION ALL SELECT 1, 9, 502, 'Jones', 'x'"),
+        dao::dbOpenSnapshot);
+    const QString file = folder.file(QStringLiteral("invoices.xml"));
+    EXPECT_TRUE(clsMailMergeXML().GenerateXMLInvoice(*headers, file));
+    EXPECT_TRUE(headers->EOF_());
+    QFile read(file);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(read.readAll());
+
+    // The second order has no lines: its header is its columns alone.
+    EXPECT_TRUE(xml.endsWith(QLatin1String("<INVOICEHEADER><LOCATIONNUM>1</LOCATIONNUM><CUSTNUM>9</CUSTNUM>"
+                                           "<ORDERNUM>502</ORDERNUM><LASTNAME>Jones</LASTNAME><MEMO>x</MEMO>"
+                                           "</INVOICEHEADER></DOCUMENT>")))
+        << xml.toStdString();
+    EXPECT_TRUE(xml.startsWith(QLatin1String("<DOCUMENT><INVOICEHEADER><LOCATIONNUM>1</LOCATIONNUM><CUSTNUM>7</CUSTNUM>"
+                                             "<ORDERNUM>500</ORDERNUM><LASTNAME>Smith</LASTNAME><MEMO></MEMO>"
+                                             "<INVOICEDETAIL><CUSTNUM>7</CUSTNUM><ORDERNUM>500</ORDERNUM><ORDERLINEITEM>1</ORDERLINEITEM>")))
+        << xml.toStdString();
+    // Every line of order 500 and no other; Null as an empty element.
+    EXPECT_EQ(xml.count(QLatin1String("<INVOICEDETAIL>")), 2);
+    EXPECT_EQ(xml.count(QLatin1String("<ORDERNUM>501</ORDERNUM>")), 0);
+    EXPECT_TRUE(xml.contains(QLatin1String("<ORDERLINEITEM>2</ORDERLINEITEM><RECEIVERLINENUMBER></RECEIVERLINENUMBER>")));
+    EXPECT_TRUE(xml.contains(QLatin1String("<MODELNUMBER>O'Brien &lt;dish&gt; &amp; card</MODELNUMBER>"))) << xml.toStdString();
+    EXPECT_FALSE(xml.contains(QLatin1String("<?xml")));
+    EXPECT_FALSE(xml.contains(QLatin1Char('\n')));
+
+    // No headers: an error, and the earlier file stays.
+    auto none = gclsData->dbData()->OpenRecordset(QStringLiteral("SELECT * FROM tblOrderHeader WHERE 1 = 0"), dao::dbOpenSnapshot);
+    EXPECT_THROW(clsMailMergeXML().GenerateXMLInvoice(*none, file), AppError);
+    EXPECT_TRUE(QFile(file).size() > 0);
+}
