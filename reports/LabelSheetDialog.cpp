@@ -73,6 +73,13 @@ LabelSheetDialog::LabelSheetDialog(const QString& objectName, const QString& cap
     CenterForm(*this);
 }
 
+LabelSheetDialog::~LabelSheetDialog()
+{
+    // Closing hides the boxes, and the starting label that loses the focus
+    // then must not reach a window that is going.
+    fldLabel->disconnect(this);
+}
+
 void LabelSheetDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);

@@ -22,6 +22,7 @@ class LabelSheetDialog : public QDialog {
 
 public:
     LabelSheetDialog(const QString& objectName, const QString& caption, QWidget* parent = nullptr);
+    ~LabelSheetDialog() override;
 
     NumericEdit* fldCopies = nullptr;
     NumericEdit* fldLabel = nullptr;

@@ -18,11 +18,14 @@
 #include "tests/reports/ShippedReportsFixture.h"
 #include "tests/support/PdfReader.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
 #include <QtWidgets/QPushButton>
 
 namespace {
@@ -313,4 +316,44 @@ TEST_F(MailMergeXml, EachHeaderCarriesItsColumnsAndItsOrdersLines)
     auto none = gclsData->dbData()->OpenRecordset(QStringLiteral("SELECT * FROM tblOrderHeader WHERE 1 = 0"), dao::dbOpenSnapshot);
     EXPECT_THROW(clsMailMergeXML().GenerateXMLInvoice(*none, file), AppError);
     EXPECT_TRUE(QFile(file).size() > 0);
+}
+
+// Pictures of the label windows for a person to look at, written as PNG files
+// into the folder named by QUENZAR_SCREENSHOTS. Run by hand under xvfb-run -a:
+//   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/reports/test_reports
+//     --gtest_also_run_disabled_tests --gtest_filter='BarCodeLabels*Screenshots*'
+TEST_F(BarCodeLabels, DISABLED_Screenshots)
+{
+    const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
+    ASSERT_FALSE(out.isEmpty());
+    QDir().mkpath(out);
+    QMdiArea area;
+    area.resize(1100, 700);
+    area.show();
+    windowOpeners().setMdiArea(&area);
+    const auto save = [&out](QWidget& w, const char* name) {
+        QCoreApplication::processEvents();
+        QWidget* frame = w.parentWidget() ? w.parentWidget() : &w;
+        EXPECT_TRUE(frame->grab().save(out + u'/' + QLatin1String(name)));
+    };
+    QWidget* listing = windowOpeners().show(QStringLiteral("frmBarCodeLblLst"));
+    save(*listing, "frmBarCodeLblLst.png");
+    static_cast<frmBarCodeLblLst*>(listing)->cmdEdit()->click();
+    save(*windowOpeners().openWindows().last(), "frmBarCodeLblAdd.png");
+    windowOpeners().setModalRunner([&](QWidget& w) {
+        w.show();
+        if (auto* selection = qobject_cast<frmBarCodeLabelsSelection*>(&w)) {
+            selection->SelRpt->setCurrentIndex(0);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(w.grab().save(out + QStringLiteral("/frmBarCodeLabelsSelection.png")));
+            selection->OkButton->click();
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(w.grab().save(out + QStringLiteral("/frmBarCodeLabels.png")));
+        }
+        return 0;
+    });
+    windowOpeners().openModal(QStringLiteral("frmBarCodeLabelsSelection"));
+    for (QWidget* w : windowOpeners().openWindows()) { delete w; }
+    windowOpeners().setMdiArea(nullptr);
 }
