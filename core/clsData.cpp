@@ -353,6 +353,7 @@ bool clsData::CreateWordInvoiceFile(dao::Recordset& rsInvoiceFile, const QString
         for (int i = 0; i < fieldCount; ++i) { text += quoted(rsInvoiceFile.Fields(i).Name()) + tab; }
         text += quoted(QStringLiteral("End")) + lineEnd;
 
+        rsInvoiceFile.MoveFirst();
         while (!rsInvoiceFile.EOF_()) {
             for (int i = 0; i < fieldCount; ++i) {
                 const QVariant value = valueOf(rsInvoiceFile.Fields(i));
@@ -382,9 +383,9 @@ bool clsData::CreateWordInvoiceFile(dao::Recordset& rsInvoiceFile, const QString
         }
         return true;
     } catch (const AppError& error) {
-        ShowErrorBox(QStringLiteral("clsData.CreateWordInvoiceFile"), error);
+        ShowErrorBox(QStringLiteral("frmOrderNew.CreateWordInvoiceFile"), error);
     } catch (const std::exception& error) {
-        ShowErrorBox(QStringLiteral("clsData.CreateWordInvoiceFile"), error);
+        ShowErrorBox(QStringLiteral("frmOrderNew.CreateWordInvoiceFile"), error);
     }
     return false;
 }

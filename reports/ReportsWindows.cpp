@@ -4,6 +4,7 @@
 #include "core/WindowOpeners.h"
 #include "reports/BarCodeLabelWindows.h"
 #include "reports/BarCodeLabels.h"
+#include "reports/MMrgLst.h"
 #include "reports/OrgLab.h"
 #include "reports/ShippedReports.h"
 
@@ -19,6 +20,7 @@ void registerWindows()
     windowOpeners().registerOpener(QStringLiteral("frmBarCodeLabels"), [] { return new frmBarCodeLabels; });
     windowOpeners().registerOpener(QStringLiteral("frmBarCodeLblLst"), [] { return new frmBarCodeLblLst; });
     windowOpeners().registerOpener(QStringLiteral("frmBarCodeLblAdd"), [] { return new frmBarCodeLblAdd; });
+    windowOpeners().registerOpener(QStringLiteral("MMrgLst"), [] { return new MMrgLst; });
 }
 
 } // namespace reports

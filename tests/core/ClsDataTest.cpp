@@ -434,7 +434,7 @@ TEST_F(ClsDataTest, TheMailMergeFileIsTabSeparatedWindows1252)
     EXPECT_FALSE(gclsData->CreateWordInvoiceFile(*rs, folder.file(QStringLiteral("missing/invoice.txt"))));
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.last().text.startsWith(
-        QStringLiteral("Error Occurred in Procedure:  clsData.CreateWordInvoiceFile\rError Number:  76\r")))
+        QStringLiteral("Error Occurred in Procedure:  frmOrderNew.CreateWordInvoiceFile\rError Number:  76\r")))
         << messages.last().text.toStdString();
 }
 

@@ -54,7 +54,7 @@ protected:
         printer.reset();
         report::setDatabaseResolver(previousResolver);
         unregisterNewFolderFiles(QStringLiteral("reports"));
-        for (const char* name : {"OrgLab", "frmBarCodeLabelsSelection", "frmBarCodeLabels", "frmBarCodeLblLst", "frmBarCodeLblAdd"}) {
+        for (const char* name : {"OrgLab", "frmBarCodeLabelsSelection", "frmBarCodeLabels", "frmBarCodeLblLst", "frmBarCodeLblAdd", "MMrgLst", "RptAdd"}) {
             windowOpeners().unregisterOpener(QLatin1String(name));
         }
         windowOpeners().setModalRunner({});
