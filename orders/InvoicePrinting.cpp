@@ -1,14 +1,23 @@
 #include "orders/InvoicePrinting.h"
 
+#include "core/FileFunctions.h"
 #include "core/Globals.h"
+#include "core/MailMergeFile.h"
 #include "core/ReportDatabases.h"
+#include "core/WindowHelpers.h"
 #include "core/clsData.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/runtime/AppError.h"
+#include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QUrl>
+#include <optional>
 
 namespace orders {
 
@@ -47,6 +56,42 @@ void output(report::Application& application, const QString& fileName, const QSt
     }
 }
 
+// The Word path: the data file, then the merge document in the word processor.
+void openWordInvoice(clsData& data, dao::Database& db, const OrderPapers& papers, dao::Recordset& provider)
+{
+    const auto text = [&provider](const char* field) {
+        const QVariant v = provider.Fields(QLatin1String(field)).Value();
+        return vb::IsNull(v) ? QString() : vb::CStr(v);
+    };
+    const std::optional<double> promotionType = vb::parseNumber(papers.promotionTypeID.trimmed());
+    QString documentName;
+    if (promotionType && *promotionType == 1) {
+        documentName = text("WordInvoiceDoc");
+    } else if (promotionType && *promotionType == 2) {
+        documentName = text("ServiceDoc");
+    }
+    auto rows = db.OpenRecordset(QStringLiteral("qryReport_WordInvoice1"), dao::dbOpenSnapshot, dao::dbReadOnly,
+                                 {{QStringLiteral("parmLocationNum"), vb::CLng(papers.locationNum)},
+                                  {QStringLiteral("parmCustNum"), vb::CLng(papers.custNum)},
+                                  {QStringLiteral("parmOrderNum"), vb::CLng(papers.orderNum)}});
+    if (!data.CreateWordInvoiceFile(*rows, mailMergeDataFile())) {
+        MsgBox(QStringLiteral("Error Creating Word Merge File"), MsgButtons::OKOnly | MsgButtons::Information,
+               QStringLiteral("Contact Support:"));
+        return;
+    }
+    const int mode = data.PrintInvoicesToScreen();
+    if (mode < 0 || mode > 2) { return; }
+    const QString document = funcFile::ResolvedPath(gsMailMergeFolder + documentName);
+    if (documentName.isEmpty() || !QFileInfo(document).isFile()) {
+        throw AppError(5174, QStringLiteral("Quenzar"),
+                       QStringLiteral("The merge document \"%1\" is not in the mail-merge documents folder.").arg(documentName));
+    }
+    if (!shellService().openUrl(QUrl::fromLocalFile(document))) {
+        throw AppError(429, QStringLiteral("Quenzar"),
+                       QStringLiteral("No word processor on this computer opens the merge document \"%1\".").arg(document));
+    }
+}
+
 } // namespace
 
 QString orderSelection(const QString& locationNum, const QString& orderNum)
@@ -66,9 +111,8 @@ void printOrderPapers(const OrderPapers& papers)
                                       {{QStringLiteral("ProgrammingProviderID"), papers.programmingProviderID}});
     const QVariant useWord = provider->Fields(QStringLiteral("UseWordInvoice")).Value();
     if (vb::IsNull(useWord) || vb::CBool(useWord)) {
-        // The provider's invoices are Word mail-merge documents.
-        throw AppError(429, QStringLiteral("Quenzar"),
-                       QStringLiteral("The provider's invoices are Word mail-merge documents, which this program cannot print."));
+        openWordInvoice(data, *db, papers, *provider);
+        return;
     }
 
     const QString selection = orderSelection(papers.locationNum, papers.orderNum);

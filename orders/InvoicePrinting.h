@@ -3,8 +3,11 @@
 // and, where the location asks for it, the installer's worksheet, printed
 // through the report engine from the report files "Invoice.rpt" and
 // "Invwork.rpt" of the database folder for the order as stored; or, where the
-// order's programming provider uses a Word invoice, a Word mail merge, which
-// this program does not drive.
+// order's programming provider uses a Word invoice, its merge document
+// (the provider's invoice document for promotion type 1, its service document
+// for type 2) opened in the desktop's word processor, after the merge data
+// file was written from the order's row of qryReport_WordInvoice1. The merge
+// itself runs in the word processor, over that data file.
 
 #include <QtCore/QString>
 #include <QtCore/QVariant>
@@ -15,11 +18,14 @@ inline const QString kInvoiceReport = QStringLiteral("Invoice.rpt");
 inline const QString kWorksheetReport = QStringLiteral("Invwork.rpt");
 
 // What Print reads of the order window: the texts of its location and order
-// number boxes and the provider list's bound value.
+// number boxes and the provider list's bound value; for a Word invoice also
+// the customer number's text and the promotion type's.
 struct OrderPapers {
     QString locationNum;
     QString orderNum;
     QVariant programmingProviderID;
+    QString custNum = {};
+    QString promotionTypeID = {};
 };
 
 // The selection formula of the order's papers; raises 13 when a number box
@@ -28,8 +34,11 @@ QString orderSelection(const QString& locationNum, const QString& orderNum);
 
 // Prints or previews the papers as the location's invoice output mode says:
 // 0 or 1 preview, 2 or 3 print without a print dialog, anything else
-// nothing. Raises what fails: a missing provider, a report file that cannot
-// be opened, a Word invoice.
+// nothing. A Word invoice: the data file always, and for 0, 1 and 2 the
+// merge document opened; an order the merge query finds no row of shows
+// "Error Creating Word Merge File". Raises what fails: a missing provider, a
+// report file that cannot be opened, a merge document that is missing or
+// that nothing on the desktop opens.
 void printOrderPapers(const OrderPapers& papers);
 
 } // namespace orders

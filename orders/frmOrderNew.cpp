@@ -807,7 +807,8 @@ void frmOrderNew::cmdPrint_Click()
     // The order as stored: its keys from the boxes, the window not saved first.
     WaitCursor wait;
     guarded("OkButton_Click", [this] {
-        orders::printOrderPapers({txtLocationNum->text(), txtOrderNum->text(), cboProgrammingProviderID->Value()});
+        orders::printOrderPapers({txtLocationNum->text(), txtOrderNum->text(), cboProgrammingProviderID->Value(),
+                                  txtCustNum->text(), dbPromotionTypeID->text()});
     });
 }
 

@@ -9,7 +9,9 @@
 #include "core/ProgramEnd.h"
 #include "core/ReportDatabases.h"
 #include "core/controls/NumericEdit.h"
+#include "core/WindowHelpers.h"
 #include "core/clsData.h"
+#include "core/Globals.h"
 #include "orders/InvoicePrinting.h"
 #include "orders/frmInstallationLst.h"
 #include "payouts/PayoutsWindows.h"
@@ -332,7 +334,7 @@ TEST_F(OrderPapers, TheInvoiceAndWorksheetOfTheOrderAsStoredComeOutAsTheLocation
                                    QStringLiteral("Quenzar: Invoice - Installer's Copy")}));
 }
 
-TEST_F(OrderPapers, AWordInvoiceProviderOrAnOrderNumberThatIsNoNumberPrintsNothing)
+TEST_F(OrderPapers, AnOrderNumberThatIsNoNumberPrintsNothing)
 {
     setInvoiceOutput(2, true);
     auto pdf = toPdf(QStringLiteral("order"));
@@ -341,7 +343,6 @@ TEST_F(OrderPapers, AWordInvoiceProviderOrAnOrderNumberThatIsNoNumberPrintsNothi
         long number;
     };
     const Case cases[] = {
-        {{QStringLiteral("1"), QStringLiteral("500"), QVariant(78)}, 429},
         {{QStringLiteral("1"), QStringLiteral("500 OR 1=1"), QVariant(77)}, 13},
     };
     for (const Case& c : cases) {
@@ -353,6 +354,69 @@ TEST_F(OrderPapers, AWordInvoiceProviderOrAnOrderNumberThatIsNoNumberPrintsNothi
         }
     }
     EXPECT_TRUE(pdf->writtenFiles().isEmpty());
+}
+
+// A provider whose invoices are mail-merge documents: the merge data file
+// from the order's row, then the document of the promotion's type opened in
+// the desktop's word processor, as the output mode says.
+TEST_F(OrderPapers, AWordInvoiceWritesTheMergeFileAndOpensTheProvidersDocument)
+{
+    const QString documents = folder.path() + QStringLiteral("documents/");
+    QDir().mkpath(documents);
+    const QString previousFolder = gsMailMergeFolder;
+    gsMailMergeFolder = documents;
+    const QString dataFile = folder.path() + QStringLiteral("SlsDocs.txt");
+    QSettings().setValue(QStringLiteral("Documents/MailMergeDataFile"), dataFile);
+    QFile invoice(documents + QStringLiteral("WordyInvoice.odt"));
+    ASSERT_TRUE(invoice.open(QIODevice::WriteOnly));
+    invoice.close();
+    data("UPDATE tlkpProgrammingProviders SET WordInvoiceDoc = 'WordyInvoice.odt', ServiceDoc = 'WordyService.odt' "
+         "WHERE ProgrammingProviderID = 78");
+    data("INSERT INTO tblPromotion (PromoID, ProgrammingProviderID, PromotionTypeID) VALUES (5, 78, 1)");
+    data("UPDATE tblOrderHeader SET PromoID = 5, ProgrammingProviderID = 78 WHERE OrderNum = 500");
+    ScriptedShellService shell;
+    const orders::OrderPapers order{QStringLiteral("1"), QStringLiteral("500"), QVariant(78), QStringLiteral("100"),
+                                    QStringLiteral("1")};
+    struct Case {
+        int mode;
+        bool opened;
+    };
+    for (const Case& c : {Case{0, true}, Case{1, true}, Case{2, true}, Case{3, false}}) {
+        SCOPED_TRACE(c.mode);
+        setInvoiceOutput(c.mode, false);
+        QFile::remove(dataFile);
+        shell.opened.clear();
+        orders::printOrderPapers(order);
+        EXPECT_TRUE(QFile::exists(dataFile));
+        ASSERT_EQ(shell.opened.size(), c.opened ? 1 : 0);
+        if (c.opened) { EXPECT_EQ(shell.opened.first().toLocalFile(), documents + QStringLiteral("WordyInvoice.odt")); }
+    }
+    QFile written(dataFile);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("\"Ames\"")) << dataFile.toStdString();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+
+    // A service call names the service document, which is not in the folder.
+    setInvoiceOutput(1, false);
+    shell.opened.clear();
+    try {
+        orders::printOrderPapers({QStringLiteral("1"), QStringLiteral("500"), QVariant(78), QStringLiteral("100"),
+                                  QStringLiteral("2")});
+        ADD_FAILURE() << "no error for a missing document";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.description().contains(QLatin1String("WordyService.odt"))) << e.description().toStdString();
+    }
+    EXPECT_TRUE(shell.opened.isEmpty());
+
+    // An order the merge query has no row of: the message, and no document.
+    orders::printOrderPapers({QStringLiteral("1"), QStringLiteral("501"), QVariant(78), QStringLiteral("101"),
+                              QStringLiteral("1")});
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown().last().text, QStringLiteral("Error Creating Word Merge File"));
+    EXPECT_EQ(messages.shown().last().title, QStringLiteral("Contact Support:"));
+    EXPECT_TRUE(shell.opened.isEmpty());
+    gsMailMergeFolder = previousFolder;
+    QSettings().remove(QStringLiteral("Documents"));
 }
 
 // Each Print button as a person presses it, in the window system of the
