@@ -1,6 +1,5 @@
 #include "core/UnitAssignment.h"
 
-#include "core/BoundStatement.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
@@ -54,8 +53,7 @@ Assignment assignUnits(dao::Database& db, const OrderLine& line, const QDate& as
     QVariantMap values = lineValues(line);
     values.insert(QStringLiteral("assignedOn"), assignedOn);
     Assignment result;
-    result.assigned = ExecuteBound(
-        db,
+    result.assigned = db.Execute(
         QStringLiteral("UPDATE [tblInventory] SET [AssignedToCustomer] = TRUE, [CheckedOutToInstaller] = FALSE, "
                        "[LocationNum] = :location, [OrderNum] = :orderNum, [DateAssigned] = :assignedOn "
                        "WHERE [SerialNumber] = :serial AND [CardNumber] = :card "
@@ -83,7 +81,7 @@ long releaseUnits(dao::Database& db, const OrderUnits& units)
         sql += QStringLiteral(" AND [CardNumber] = :card");
         values.insert(QStringLiteral("card"), *units.cardNumber);
     }
-    return ExecuteBound(db, sql, values);
+    return db.Execute(sql, values);
 }
 
 } // namespace inventory

@@ -1,6 +1,5 @@
 #include "inventory/UnitStatus.h"
 
-#include "core/BoundStatement.h"
 #include "core/SqlLiterals.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
@@ -43,7 +42,7 @@ Refusal move(dao::Database& db, const UnitKey& unit, const QString& statement, Q
     dao::Transaction transaction(db);
     values.insert(keyValues(unit));
     Refusal refusal = Refusal::None;
-    if (ExecuteBound(db, statement, values) == 0) {
+    if (db.Execute(statement, values) == 0) {
         const auto stored = storedUnit(db, unit);
         refusal = stored ? refusalOf(*stored) : Refusal::NotFound;
     }
@@ -111,16 +110,16 @@ UnitKey receiveUnit(dao::Database& db, const ReceivedUnit& unit)
     values.insert(QStringLiteral("checkOut"), pickedUp ? QVariant(unit.purchaseOrderNum) : QVariant());
     values.insert(QStringLiteral("installer"), pickedUp ? QVariant(*unit.pickedUpBy) : QVariant());
     values.insert(QStringLiteral("checkedOutOn"), pickedUp ? QVariant(unit.dateReceived) : QVariant());
-    ExecuteBound(db,
-                 QStringLiteral("INSERT INTO [tblInventory] ([LocationNum], [ItemNum], [ProductLineID], "
-                                "[ProductTypeCode], [ModelNumber], [SerialNumber], [CardNumber], [ReceiverNumber], "
-                                "[PurchaseOrderNum], [DateReceived], [InvoiceNum], [Quantity], [OrderNum], "
-                                "[AssignedToCustomer], [CheckedIn], [CheckedOutToInstaller], [InvCheckOutNum], "
-                                "[InstallerID], [DateCheckedOut]) VALUES (:location, :item, :productLine, "
-                                ":productType, :model, :serial, :card, :receiver, :purchaseOrder, :received, "
-                                ":invoice, :quantity, 0, FALSE, FALSE, :pickedUp, :checkOut, :installer, "
-                                ":checkedOutOn)"),
-                 values);
+    db.Execute(
+        QStringLiteral("INSERT INTO [tblInventory] ([LocationNum], [ItemNum], [ProductLineID], "
+                       "[ProductTypeCode], [ModelNumber], [SerialNumber], [CardNumber], [ReceiverNumber], "
+                       "[PurchaseOrderNum], [DateReceived], [InvoiceNum], [Quantity], [OrderNum], "
+                       "[AssignedToCustomer], [CheckedIn], [CheckedOutToInstaller], [InvCheckOutNum], "
+                       "[InstallerID], [DateCheckedOut]) VALUES (:location, :item, :productLine, "
+                       ":productType, :model, :serial, :card, :receiver, :purchaseOrder, :received, "
+                       ":invoice, :quantity, 0, FALSE, FALSE, :pickedUp, :checkOut, :installer, "
+                       ":checkedOutOn)"),
+        values);
     transaction.commit();
     return key;
 }
@@ -155,12 +154,12 @@ Refusal checkInUnit(dao::Database& db, const UnitKey& unit, const QDate& checked
 
 long transferPurchaseOrderUnits(dao::Database& db, qint32 purchaseOrderNum, qint16 fromLocation, qint16 toLocation)
 {
-    return ExecuteBound(db,
-                        QStringLiteral("UPDATE [tblInventory] SET [LocationNum] = :target "
-                                       "WHERE [PurchaseOrderNum] = :purchaseOrder AND [LocationNum] = :source"),
-                        {{QStringLiteral("target"), toLocation},
-                         {QStringLiteral("purchaseOrder"), purchaseOrderNum},
-                         {QStringLiteral("source"), fromLocation}});
+    return db.Execute(
+            QStringLiteral("UPDATE [tblInventory] SET [LocationNum] = :target "
+                           "WHERE [PurchaseOrderNum] = :purchaseOrder AND [LocationNum] = :source"),
+            {{QStringLiteral("target"), toLocation},
+             {QStringLiteral("purchaseOrder"), purchaseOrderNum},
+             {QStringLiteral("source"), fromLocation}});
 }
 
 Refusal deleteUnitFromListing(dao::Database& db, const UnitKey& unit)
@@ -176,7 +175,7 @@ Refusal deleteUnitFromListing(dao::Database& db, const UnitKey& unit)
 
 bool deleteReceivedUnit(dao::Database& db, const UnitKey& unit)
 {
-    return ExecuteBound(db, QStringLiteral("DELETE FROM [tblInventory]") + kUnitKey, keyValues(unit)) > 0;
+    return db.Execute(QStringLiteral("DELETE FROM [tblInventory]") + kUnitKey, keyValues(unit)) > 0;
 }
 
 } // namespace inventory

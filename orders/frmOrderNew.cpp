@@ -1,6 +1,5 @@
 #include "orders/frmOrderNew.h"
 
-#include "core/BoundStatement.h"
 #include "core/ComponentClasses.h"
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
@@ -1214,10 +1213,10 @@ bool frmOrderNew::WriteWithRow()
     }
     if (m_incomeInReceivers) {
         orders::IncomeIn::compute(db, LocationNum(), OrderNum(), *m_incomeInReceivers);
-        ExecuteBound(db,
-                     QStringLiteral("UPDATE [tblOrderHeader] SET [IncomeCommissionsCalculated] = True "
-                                    "WHERE [LocationNum] = :location AND [OrderNum] = :order"),
-                     {{QStringLiteral("location"), LocationNum()}, {QStringLiteral("order"), OrderNum()}});
+        db.Execute(
+            QStringLiteral("UPDATE [tblOrderHeader] SET [IncomeCommissionsCalculated] = True "
+                           "WHERE [LocationNum] = :location AND [OrderNum] = :order"),
+            {{QStringLiteral("location"), LocationNum()}, {QStringLiteral("order"), OrderNum()}});
     }
     return true;
 }
@@ -1440,13 +1439,13 @@ void frmOrderNew::changeLines(const char* procedure,
                 const orders::OrderLine& removed = *outcome.removed;
                 inventory::releaseUnits(*db, {static_cast<qint16>(location), static_cast<qint32>(order), std::nullopt,
                                               vb::CStr(vb::Nz(removed.cardNumber, QString()))});
-                ExecuteBound(*db,
-                             QStringLiteral("DELETE FROM [tblOrderDetail] WHERE [LocationNum] = :location "
-                                            "AND [CustNum] = :customer AND [OrderNum] = :order AND [OrderLineItem] = :item"),
-                             {{QStringLiteral("location"), static_cast<qlonglong>(location)},
-                              {QStringLiteral("customer"), removed.custNum},
-                              {QStringLiteral("order"), static_cast<qlonglong>(order)},
-                              {QStringLiteral("item"), removed.orderLineItem}});
+                db->Execute(
+                    QStringLiteral("DELETE FROM [tblOrderDetail] WHERE [LocationNum] = :location "
+                                   "AND [CustNum] = :customer AND [OrderNum] = :order AND [OrderLineItem] = :item"),
+                    {{QStringLiteral("location"), static_cast<qlonglong>(location)},
+                     {QStringLiteral("customer"), removed.custNum},
+                     {QStringLiteral("order"), static_cast<qlonglong>(order)},
+                     {QStringLiteral("item"), removed.orderLineItem}});
             }
             orders::writeOrderLines(*db, location, order, outcome.changed);
             if (outcome.reapplyReceiverPays) {

@@ -1,6 +1,5 @@
 #include "core/entry/ChildList.h"
 
-#include "core/BoundStatement.h"
 #include "core/DatabaseReopen.h"
 #include "core/MessageBoxes.h"
 #include "core/WaitCursor.h"
@@ -181,9 +180,9 @@ void ChildList::remove()
         };
         for (const QString& key : m_settings.parentKeys) { keep(key); }
         for (const EntryWindow::KeyField& key : m_settings.rowKeys) { keep(key.name); }
-        ExecuteBound(*rs.database(), QStringLiteral("DELETE FROM [") + m_settings.deleteTable + QStringLiteral("] WHERE ")
-                                         + where.join(QStringLiteral(" AND ")),
-                     values);
+        rs.database()->Execute(QStringLiteral("DELETE FROM [") + m_settings.deleteTable + QStringLiteral("] WHERE ")
+                                   + where.join(QStringLiteral(" AND ")),
+                               values);
         requery();
         Q_EMIT linesChanged();
     });

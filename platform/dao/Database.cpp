@@ -9,6 +9,7 @@
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqlText.h"
 #include "platform/dao/SqliteError.h"
+#include "platform/dao/ValueConvert.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -243,7 +244,18 @@ void Database::Execute(const QString& sqlIn, int options)
     runStatements(sql, (options & dbFailOnError) != 0);
 }
 
-void Database::runStatements(const QString& sql, bool failOnError)
+long Database::Execute(const QString& sqlIn, const QVariantMap& values, int options)
+{
+    if (!m_handle) { raise(Err::ObjectClosed); }
+    QString sql = sqlIn;
+    if (const auto name = sqltext::singleIdentifier(sqlIn)) {
+        if (const auto stored = readQueryDefSql(m_connection, *name)) { sql = *stored; }
+    }
+    runStatements(sql, (options & dbFailOnError) != 0, &values);
+    return m_recordsAffected;
+}
+
+void Database::runStatements(const QString& sql, bool failOnError, const QVariantMap* values)
 {
     m_recordsAffected = 0;
     const QByteArray utf8 = dialect::toSqlite(sql, m_handle).toUtf8();
@@ -254,13 +266,16 @@ void Database::runStatements(const QString& sql, bool failOnError)
     // statement does not find another connection's write in its way.
     const bool outermost = m_savepoints == 0;
     if (failOnError) { exec(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT qz_execute"); }
-    auto fail = [&](int code, const QString& message) {
+    auto undo = [&] {
         if (failOnError) {
             sqlite3_exec(m_handle, outermost ? "ROLLBACK" : "ROLLBACK TO qz_execute; RELEASE qz_execute", nullptr,
                          nullptr, nullptr);
             ++m_changes;
         }
         m_recordsAffected = 0;
+    };
+    auto fail = [&](int code, const QString& message) {
+        undo();
         raiseSqliteError(code, message, m_name);
     };
     // A statement SQLite will not prepare: with the fail-on-error option, it
@@ -275,12 +290,7 @@ void Database::runStatements(const QString& sql, bool failOnError)
         } catch (...) {
             error = std::current_exception();
         }
-        if (failOnError) {
-            sqlite3_exec(m_handle, outermost ? "ROLLBACK" : "ROLLBACK TO qz_execute; RELEASE qz_execute", nullptr,
-                         nullptr, nullptr);
-            ++m_changes;
-        }
-        m_recordsAffected = 0;
+        undo();
         std::rethrow_exception(error);
     };
     while (p < end) {
@@ -302,6 +312,13 @@ void Database::runStatements(const QString& sql, bool failOnError)
                                        nullptr) != SQLITE_OK) {
                     refused(*ignoring);
                 }
+            }
+        }
+        if (values) {
+            if (const int missing = bindNamedValues(stmt, *values)) {
+                sqlite3_finalize(stmt);
+                undo();
+                raise(Err::TooFewParameters, QString::number(missing));
             }
         }
         // Recordsets read the definitions again; their rows may have changed shape.

@@ -52,6 +52,13 @@ public:
     // without it, rows that break a key or rule are skipped and nothing is raised.
     // dbSeeChanges (512) is accepted. Syntax and other errors always raise.
     void Execute(const QString& sql, int options = 0);
+    // The same with values bound by name: a ":name" parameter (compared
+    // without regard to case) wherever a value stands, so that typed or
+    // scanned text never changes what the statement does; 3061 when a
+    // parameter has no value. Unless told otherwise it fails whole and raises
+    // (dbFailOnError), as a write the user asked for must. Answers the number
+    // of rows changed, as RecordsAffected does afterwards.
+    long Execute(const QString& sql, const QVariantMap& values, int options = dbFailOnError);
     long RecordsAffected() const { return m_recordsAffected; }
 
     // A recordset of a table, a view or query definition (by name, any case), or
@@ -112,7 +119,7 @@ private:
     void exec(const char* sql);
     // The first column of the first row of a statement, as text.
     QString pragmaText(const char* sql);
-    void runStatements(const QString& sql, bool failOnError);
+    void runStatements(const QString& sql, bool failOnError, const QVariantMap* values = nullptr);
 
     QString m_name;
     QString m_connectionName;

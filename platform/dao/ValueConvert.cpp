@@ -276,4 +276,24 @@ void bindValue(sqlite3_stmt* stmt, int index, int type, const QVariant& value)
     }
 }
 
+int bindNamedValues(sqlite3_stmt* stmt, const QVariantMap& values)
+{
+    int missing = 0;
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= count; ++i) {
+        const char* name = sqlite3_bind_parameter_name(stmt, i);
+        const QString key = name ? QString::fromUtf8(name + 1) : QString();
+        auto found = values.constFind(key);
+        for (auto it = values.constBegin(); found == values.constEnd() && it != values.constEnd(); ++it) {
+            if (name && it.key().compare(key, Qt::CaseInsensitive) == 0) { found = it; }
+        }
+        if (!name || found == values.constEnd()) {
+            ++missing;
+            continue;
+        }
+        bindValue(stmt, i, 0, found.value());
+    }
+    return missing;
+}
+
 } // namespace dao

@@ -4,6 +4,7 @@
 // one place where a Currency is written to and read from the file.
 
 #include <QtCore/QVariant>
+#include <QtCore/QVariantMap>
 
 struct sqlite3_stmt;
 
@@ -38,5 +39,9 @@ QVariant normalizeForField(int type, int size, const QVariant& value);
 // Binds a value (already normalized for `type`, or any value when type is 0)
 // to parameter `index`, in the stored form.
 void bindValue(sqlite3_stmt* stmt, int index, int type, const QVariant& value);
+
+// Binds every named parameter of the statement (":name") from `values`, the
+// name compared without regard to case. Answers how many had no value.
+int bindNamedValues(sqlite3_stmt* stmt, const QVariantMap& values);
 
 } // namespace dao

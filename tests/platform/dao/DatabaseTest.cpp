@@ -83,6 +83,68 @@ TEST_F(DaoFixture, StatementErrorsCarryTheEngineNumbers)
     EXPECT_EQ(count(), 1);
 }
 
+TEST_F(DaoFixture, BoundValuesAreWrittenAsTheyAreAndNeverChangeTheStatement)
+{
+    addCustomers(3);
+    // Text that would end a spliced literal is only a value; names match without regard to case.
+    EXPECT_EQ(db->Execute(QStringLiteral("UPDATE Customers SET Notes = :note, Active = True WHERE CustNum = :NUM"),
+                          {{QStringLiteral("num"), 2}, {QStringLiteral("Note"), QStringLiteral("x' OR 1=1 --")}}),
+              1);
+    EXPECT_EQ(db->RecordsAffected(), 1);
+    EXPECT_EQ(count(QStringLiteral("Notes = 'x'' OR 1=1 --' AND CustNum = 2 AND Active <> 0")), 1);
+    // The engine's dialect is translated as for every statement: a date literal and the same parameter twice.
+    EXPECT_EQ(db->Execute(QStringLiteral("UPDATE Customers SET Since = #1/2/2026# WHERE CustNum >= :low AND "
+                                         "CustNum <> :low + 1"),
+                          {{QStringLiteral("low"), 1}}),
+              2);
+    EXPECT_EQ(count(QStringLiteral("Since IS NOT NULL")), 2);
+
+    // Several statements each take their own parameters from the same values.
+    EXPECT_EQ(db->Execute(QStringLiteral("DELETE FROM Customers WHERE CustNum = :a; DELETE FROM Customers WHERE "
+                                         "CustNum = :b"),
+                          {{QStringLiteral("a"), 1}, {QStringLiteral("b"), 3}}),
+              2);
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(DaoFixture, BoundStatementsFailWholeUnlessToldToSkip)
+{
+    addCustomers(2);
+    struct Case { const char* sql; QVariantMap values; long number; };
+    const Case cases[] = {
+        {"UPDATE Customers SET Notes = :note WHERE CustNum = :num", {{QStringLiteral("num"), 1}}, Err::TooFewParameters},
+        {"INSERT INTO Customers (CustNum, LastName) VALUES (:num, :name); "
+         "INSERT INTO Customers (CustNum, LastName) VALUES (:num + 1, :name)",
+         {{QStringLiteral("num"), 5}, {QStringLiteral("name"), QStringLiteral("Twice")}}, Err::DuplicateKey},
+        {"UPDATE Customers SET LastName = :name", {{QStringLiteral("name"), QStringLiteral("Same")}}, Err::DuplicateKey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(errorNumberOf([&] { db->Execute(QString::fromUtf8(c.sql), c.values); }), c.number);
+        EXPECT_EQ(db->RecordsAffected(), 0);
+        EXPECT_EQ(count(QStringLiteral("CustNum <= 2 AND Notes IS NULL AND LastName LIKE 'Name%'")), 2);
+        EXPECT_EQ(count(), 2);
+    }
+
+    // Inside the caller's transaction a failed statement undoes only itself.
+    db->BeginTrans();
+    db->Execute(QStringLiteral("DELETE FROM Customers WHERE CustNum = :num"), {{QStringLiteral("num"), 2}});
+    EXPECT_EQ(errorNumberOf([&] {
+                  db->Execute(QStringLiteral("UPDATE Customers SET LastName = :name WHERE CustNum = :num"),
+                              {{QStringLiteral("num"), 1}});
+              }),
+              Err::TooFewParameters);
+    db->CommitTrans();
+    EXPECT_EQ(count(), 1);
+
+    // Without the option the rows that would break a key are left as they are.
+    db->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (2, 'Name2'), (3, 'Name3')"));
+    EXPECT_EQ(db->Execute(QStringLiteral("UPDATE Customers SET LastName = :name"),
+                          {{QStringLiteral("name"), QStringLiteral("Same")}}, 0),
+              1);
+    EXPECT_EQ(count(QStringLiteral("LastName = 'Same'")), 1);
+}
+
 TEST_F(DaoFixture, OpeningMissingAndDamagedFiles)
 {
     auto ws = engine().CreateWorkspace(QStringLiteral("New"), QStringLiteral("Admin"), QString(), dbUseODBC);
