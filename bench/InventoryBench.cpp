@@ -13,6 +13,7 @@
 #include "inventory/frmInventoryLst.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/QueryDef.h"
+#include "platform/dao/Recordset.h"
 #include "platform/dao/RecordsetModel.h"
 #include "schema/StoredQueries.h"
 #include "tests/orders/CatalogueTables.h"
@@ -118,7 +119,26 @@ void BM_BareInventoryListing(benchmark::State& state)
     const QByteArray sql = bareStatus("");
     for (auto _ : state) { bareScreen(h, sql.constData(), "SELECT count(*) FROM tblInventory"); }
 }
-BENCHMARK(BM_BareInventoryListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareInventoryListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+
+// The listing's rows without the window: the recordset the listing opens
+// over the stored query, the rows a grid reads first (a batch, of which the
+// first screen is shown) and the count of every row.
+void BM_InventoryListingRows(benchmark::State& state)
+{
+    auto db = store(unitsOf(state));
+    for (auto _ : state) {
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM [sysQuery_InventoryStatus]"), dao::dbOpenDynaset,
+                                    dao::dbSeeChanges);
+        dao::RecordsetModel model(rs);
+        if (model.canFetchMore(QModelIndex())) { model.fetchMore(QModelIndex()); }
+        for (int r = 0; r < std::min(kScreenRows, model.rowCount()); ++r) {
+            for (int c = 0; c < model.columnCount(); ++c) { benchmark::DoNotOptimize(model.index(r, c).data()); }
+        }
+        benchmark::DoNotOptimize(rs->countRows());
+    }
+}
+BENCHMARK(BM_InventoryListingRows)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
 // The in-store units: both flags off.
 void BM_InStoreStatus(benchmark::State& state)

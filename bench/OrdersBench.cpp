@@ -9,6 +9,7 @@
 
 #include "core/ListingWindows.h"
 #include "core/controls/GridCombo.h"
+#include "core/search/SearchCriterion.h"
 #include "core/search/frmSearch.h"
 #include "orders/frmCustomerLst.h"
 #include "orders/frmOrderLst.h"
@@ -187,9 +188,9 @@ void BM_BareCustomerSearch(benchmark::State& state)
 {
     sqlite3* h = store(customersOf(state))->handle();
     for (auto _ : state) {
-        bareScreen(h, "SELECT rowid FROM tblCustomers WHERE LastName LIKE 'LAST4321%' LIMIT 1",
+        bareScreen(h, "SELECT rowid FROM tblCustomers WHERE LastName LIKE '%LAST4321%' LIMIT 1",
                    "SELECT count(*) FROM tblCustomers WHERE rowid <= (SELECT rowid FROM tblCustomers "
-                   "WHERE LastName LIKE 'LAST4321%' LIMIT 1)");
+                   "WHERE LastName LIKE '%LAST4321%' LIMIT 1)");
     }
 }
 BENCHMARK(BM_BareCustomerSearch)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -228,12 +229,101 @@ void BM_BareOrderSearch(benchmark::State& state)
     sqlite3* h = store(customersOf(state))->handle();
     for (auto _ : state) {
         bareScreen(h,
-                   "SELECT rowid FROM tblOrderHeader WHERE OrderStatusID < 90 AND LastName LIKE 'LAST4321%' "
+                   "SELECT rowid FROM tblOrderHeader WHERE OrderStatusID < 90 AND LastName LIKE '%LAST4321%' "
                    "ORDER BY OrderDate DESC LIMIT 1",
                    "SELECT 1");
     }
 }
 BENCHMARK(BM_BareOrderSearch)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The search itself, without its window: the listing's recordset moved to the
+// first row the search finds and that row's position, beside the bare
+// statements that find the row and count the rows before it in the listing's
+// order.
+void findInListing(ListingWindow& w)
+{
+    dao::Recordset& rs = *w.recordset();
+    rs.FindFirst(SearchCriterion::build(QStringLiteral("LastName"), 1, QStringLiteral("LAST4321")));
+    benchmark::DoNotOptimize(rs.AbsolutePosition());
+    benchmark::DoNotOptimize(rs.Fields(0).Value());
+}
+
+void BM_FindInCustomerListing(benchmark::State& state)
+{
+    auto w = openListing<frmCustomerLst>(customersOf(state));
+    for (auto _ : state) { findInListing(*w); }
+}
+BENCHMARK(BM_FindInCustomerListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+
+void BM_BareFindInCustomerListing(benchmark::State& state)
+{
+    sqlite3* h = store(customersOf(state))->handle();
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, "SELECT rowid FROM tblCustomers WHERE LastName LIKE '%LAST4321%' ORDER BY rowid LIMIT 1",
+                           -1, &st, nullptr);
+        sqlite3_step(st);
+        const qint64 rowid = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_prepare_v2(h, "SELECT count(*) FROM tblCustomers WHERE rowid < ?1", -1, &st, nullptr);
+        sqlite3_bind_int64(st, 1, rowid);
+        sqlite3_step(st);
+        benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+    }
+}
+BENCHMARK(BM_BareFindInCustomerListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+
+void BM_FindInOrderListing(benchmark::State& state)
+{
+    auto w = openListing<frmOrderLst>(customersOf(state));
+    for (auto _ : state) { findInListing(*w); }
+}
+BENCHMARK(BM_FindInOrderListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+
+void BM_BareFindInOrderListing(benchmark::State& state)
+{
+    sqlite3* h = store(customersOf(state))->handle();
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h,
+                           "SELECT rowid, OrderDate FROM tblOrderHeader WHERE OrderStatusID < 90 AND LastName LIKE "
+                           "'%LAST4321%' ORDER BY OrderDate DESC, rowid DESC LIMIT 1",
+                           -1, &st, nullptr);
+        sqlite3_step(st);
+        const qint64 rowid = sqlite3_column_int64(st, 0);
+        const QByteArray date(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1));
+        sqlite3_finalize(st);
+        sqlite3_prepare_v2(h,
+                           "SELECT count(*) FROM tblOrderHeader WHERE OrderStatusID < 90 AND (OrderDate > ?1 OR "
+                           "(OrderDate = ?1 AND rowid > ?2))",
+                           -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, date.constData(), static_cast<int>(date.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st, 2, rowid);
+        sqlite3_step(st);
+        benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+    }
+}
+BENCHMARK(BM_BareFindInOrderListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+
+// What a search costs beside the search itself: its window made and filled
+// with the fields the listing offers, as Search/Filter opens it.
+void BM_OpenSearchWindow(benchmark::State& state)
+{
+    auto w = openListing<frmCustomerLst>(kSmall);
+    for (auto _ : state) {
+        frmSearch dialog(w.get());
+        dialog.setSql(QStringLiteral("SELECT [SearchBy], [SearchTypeID] FROM [tlkpSearchBy] WHERE [Table] = 'Customer' "
+                                     "ORDER BY [OrderBy]"));
+        dialog.setInputTable(QStringLiteral("Customer"));
+        dialog.setRecordsetIn(w->recordset());
+        dialog.setDatabase(store(kSmall));
+        dialog.Load();
+        benchmark::DoNotOptimize(dialog.cboSearchBy());
+    }
+}
+BENCHMARK(BM_OpenSearchWindow)->Unit(benchmark::kMillisecond);
 
 void BM_FilterOrderListing(benchmark::State& state)
 {

@@ -144,6 +144,7 @@ struct Recordset::Impl {
         // On a row, not editing: the value as the rows have it.
         if (!closed && editMode == dbEditNone && !bof && !eof && serial >= 0 && found
             && indexVersion == rows->version() && db->isOpen()) {
+            if (rows->servesStraight(index)) { return rows->cursorValue(column); }
             QVariant v;
             if (!rows->valueInto(index, column, v)) { raise(Err::RecordDeleted); }
             return v;

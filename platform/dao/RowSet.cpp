@@ -21,6 +21,7 @@
 #include <mutex>
 #include <numeric>
 #include <sqlite3.h>
+#include <sys/mman.h>
 
 namespace dao::detail {
 
@@ -42,6 +43,8 @@ constexpr long kCopyPage = 4096;
 constexpr long kRowsReadAtOnce = 64;
 // Room for the text of a row kept for later (memory not written to costs little).
 constexpr qsizetype kTextPerRow = 64;
+// The text of a row of a new page that is mapped in advance.
+constexpr qsizetype kPrefaultedTextPerRow = 32;
 // Criteria whose matches are kept.
 constexpr std::size_t kKeptCriteria = 4;
 // The values the moving statement gives are taken as the data as it stands
@@ -59,6 +62,22 @@ constexpr int kCursorLifetimeMs = 2000;
 constexpr int kOwnParameters = 10000;
 
 QString utf8Text(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
+
+// Maps the whole pages of fresh memory at `data` before they are written, in
+// one call; nothing where the system cannot (or the memory is small).
+void prefault(void* data, std::size_t size)
+{
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::uintptr_t kPage = 4096;
+    if (size < 16 * kPage) { return; }
+    const auto start = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kPage - 1);
+    if (end > start) { madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE); }
+#else
+    static_cast<void>(data);
+    static_cast<void>(size);
+#endif
+}
 
 quint64 nextListId()
 {
@@ -115,6 +134,8 @@ QByteArray keyBytes(const qint64* keys, int width)
 // The memory of pages let go, kept (up to a bound) for the pages read next:
 // rows read into memory just given back cost less than rows read into memory
 // the system has to hand out afresh, which is most of the cost of a walk.
+// A large copy let go is kept whole for a while (the next one is often as
+// large), then given back down to the lasting bound.
 template <typename Page, typename Cell>
 class Recycled {
 public:
@@ -128,13 +149,19 @@ public:
     void give(Page& page)
     {
         const std::size_t size = page.cells.capacity() * sizeof(Cell) + page.bytes.capacity();
-        const std::lock_guard lock(m_mutex);
-        if (m_kept + size > kKeptBytes) { return; }
-        m_kept += size;
-        page.cells.clear();
-        page.bytes.clear();
-        m_cells.push_back(std::move(page.cells));
-        m_bytes.push_back(std::move(page.bytes));
+        bool trimLater = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_kept + size > kMostKeptBytes) { return; }
+            m_kept += size;
+            page.cells.clear();
+            page.bytes.clear();
+            m_cells.push_back(std::move(page.cells));
+            m_bytes.push_back(std::move(page.bytes));
+            trimLater = m_kept > kKeptBytes && !m_trimDue;
+            m_trimDue = m_trimDue || trimLater;
+        }
+        if (trimLater) { scheduleTrim(); }
     }
 
     void take(Page& page)
@@ -169,8 +196,38 @@ public:
 
 private:
     static constexpr std::size_t kKeptBytes = 32u << 20;
+    static constexpr std::size_t kMostKeptBytes = 256u << 20;
+    static constexpr int kTrimAfterMs = 20000;
+
+    void scheduleTrim()
+    {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() != app->thread()) {
+            trim();
+            return;
+        }
+        QTimer::singleShot(kTrimAfterMs, app, [this] { trim(); });
+    }
+
+    // Down to the lasting bound.
+    void trim()
+    {
+        std::vector<std::vector<Cell>> cells;
+        std::vector<std::vector<char>> bytes;
+        const std::lock_guard lock(m_mutex);
+        m_trimDue = false;
+        while (m_kept > kKeptBytes && !m_cells.empty()) {
+            m_kept -= m_cells.back().capacity() * sizeof(Cell) + m_bytes.back().capacity();
+            cells.push_back(std::move(m_cells.back()));
+            bytes.push_back(std::move(m_bytes.back()));
+            m_cells.pop_back();
+            m_bytes.pop_back();
+        }
+    }
+
     std::mutex m_mutex;
     std::size_t m_kept = 0;
+    bool m_trimDue = false;
     std::vector<std::vector<Cell>> m_cells;
     std::vector<std::vector<char>> m_bytes;
     std::vector<std::vector<qint64>> m_keys;
@@ -484,10 +541,23 @@ QString RowSet::rowsByKeySql(const QString& condition) const
     return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4").arg(m_selectList, keyColumns(), m_from, condition);
 }
 
-QString RowSet::listOrder() const
+QString RowSet::listOrder()
 {
     const QString& order = m_parts->orderBy;
-    if (order.isEmpty()) { return m_keyExprs.join(QLatin1String(", ")); }
+    if (order.isEmpty()) {
+        // By the keys of the tables, but those of tables joined by LEFT JOIN
+        // that add no row: no two rows tie on the others, and an order by a
+        // key of such a table would have the engine sort every row first.
+        // Decided once: every reading of the list lists its rows alike.
+        if (!m_orderJoins) { m_orderJoins = keptJoins(m_view ? m_view->from : m_from); }
+        const std::vector<char>& kept = *m_orderJoins;
+        QStringList keys;
+        for (int ref = 0; ref < m_width; ++ref) {
+            if (kept.size() == static_cast<std::size_t>(m_width) && !kept[static_cast<std::size_t>(ref)]) { continue; }
+            keys << m_keyExprs[ref];
+        }
+        return keys.join(QLatin1String(", "));
+    }
     // Rows that the statement's order leaves tied follow their keys, in the
     // direction of its last term (the way an index of it is read), so that
     // every reading lists them alike.
@@ -564,7 +634,7 @@ void RowSet::readCopy()
 // ---------------------------------------------------------------------------
 // The list read as the caller goes
 
-QString RowSet::cursorSql() const
+QString RowSet::cursorSql()
 {
     if (!keyed()) { return m_source.sql; }
     const sqltext::SelectParts& p = *m_parts;
@@ -771,7 +841,7 @@ qint64 RowSet::listRow(sqlite3_stmt* statement, bool keepValues)
         m_keys.push_back(key);
     }
     const qint64 serial = m_count++;
-    listSerial(serial);
+    if (m_listed || m_keysIndexed) { listSerial(serial); }
     if (keepValues) {
         // Read on the database's own connection just now: as good as a page.
         if (!m_fill) { m_fill = newPage(static_cast<std::size_t>(kLastPage), m_columns.size()); }
@@ -1102,9 +1172,24 @@ bool RowSet::holdsOneRowPerKey(const QString& table, const QStringList& columns)
 std::optional<QString> RowSet::withoutSingleRowJoins(const QString& fromClause)
 {
     const auto refs = sqltext::tableReferences(fromClause);
-    if (!refs || refs->size() < 2) { return std::nullopt; }
+    const std::vector<char> kept = keptJoins(fromClause);
+    if (kept.empty() || std::all_of(kept.begin(), kept.end(), [](char k) { return k != 0; })) { return std::nullopt; }
+    QString reduced = refs->front().text;
+    for (qsizetype k = 1; k < refs->size(); ++k) {
+        const sqltext::TableReference& ref = (*refs)[k];
+        if (!kept[static_cast<std::size_t>(k)]) { continue; }
+        reduced += u' ' + ref.join + u' ' + ref.text;
+        if (!ref.on.isEmpty()) { reduced += QStringLiteral(" ON ") + ref.on; }
+    }
+    return reduced;
+}
+
+std::vector<char> RowSet::keptJoins(const QString& fromClause)
+{
+    const auto refs = sqltext::tableReferences(fromClause);
+    if (!refs || refs->size() < 2) { return {}; }
     for (const sqltext::TableReference& ref : *refs) {
-        if (ref.nested) { return std::nullopt; }
+        if (ref.nested) { return {}; }
     }
     std::vector<char> kept(static_cast<std::size_t>(refs->size()), 1);
     for (qsizetype k = refs->size() - 1; k >= 1; --k) {
@@ -1133,15 +1218,7 @@ std::optional<QString> RowSet::withoutSingleRowJoins(const QString& fromClause)
         if (!whole || !real || !wholeNumberColumns(*real, columns) || !holdsOneRowPerKey(*real, columns)) { continue; }
         kept[static_cast<std::size_t>(k)] = 0;
     }
-    if (std::all_of(kept.begin(), kept.end(), [](char k) { return k != 0; })) { return std::nullopt; }
-    QString reduced = refs->front().text;
-    for (qsizetype k = 1; k < refs->size(); ++k) {
-        const sqltext::TableReference& ref = (*refs)[k];
-        if (!kept[static_cast<std::size_t>(k)]) { continue; }
-        reduced += u' ' + ref.join + u' ' + ref.text;
-        if (!ref.on.isEmpty()) { reduced += QStringLiteral(" ON ") + ref.on; }
-    }
-    return reduced;
+    return kept;
 }
 
 QString RowSet::countSql()
@@ -1391,8 +1468,18 @@ RowSet::PagePtr RowSet::newPage(std::size_t rows, std::size_t columns)
 {
     PagePtr page(new Page);
     Recycled<Page, Cell>::instance().take(*page);
+    const std::size_t cells = page->cells.capacity();
+    const std::size_t bytes = page->bytes.capacity();
     page->cells.reserve(rows * columns);
     page->bytes.reserve(rows * static_cast<std::size_t>(kTextPerRow));
+    // Memory just handed out is mapped in one go rather than a fault at a
+    // time as the rows fill it (most of the cost of a large copy otherwise).
+    if (page->cells.capacity() != cells) {
+        prefault(page->cells.data(), page->cells.capacity() * sizeof(Cell));
+    }
+    if (page->bytes.capacity() != bytes) {
+        prefault(page->bytes.data(), rows * static_cast<std::size_t>(kPrefaultedTextPerRow));
+    }
     return page;
 }
 

@@ -120,6 +120,14 @@ public:
     // them: read with the rows around it when not read yet or when the data
     // may have changed since; nothing when the row is no longer there.
     std::optional<QVariant> value(long index, int column);
+    // Whether the moving statement stands on row `index` with values that need
+    // no check before they are used: the straight way forward, where a value
+    // is taken from the statement itself (cursorValue).
+    bool servesStraight(long index) const { return servesAsIs(serialAt(index)); }
+    QVariant cursorValue(int column) const
+    {
+        return fieldValue(storedAt(m_cursor.statement.get(), column), m_columns[static_cast<std::size_t>(column)].type);
+    }
     // The same into `out`; false when the row is no longer there.
     bool valueInto(long index, int column, QVariant& out);
     std::optional<QVariantList> rowValues(long index);
@@ -153,7 +161,9 @@ public:
 private:
     explicit RowSet(Source source);
 
-    // Values as SQLite gave them, converted only when a field is read.
+    // Values as SQLite gave them, converted only when a field is read; packed
+    // (nine bytes a value): a large copy is most of its memory.
+#pragma pack(push, 1)
     struct Cell {
         union {
             qint64 integer;
@@ -165,6 +175,7 @@ private:
         };
         unsigned char storage;
     };
+#pragma pack(pop)
     struct Page {
         std::vector<Cell> cells;     // rows x columns
         std::vector<char> bytes;
@@ -218,7 +229,7 @@ private:
     // The list read as the caller goes.
     bool startCursor();
     void openCursor();
-    QString cursorSql() const;
+    QString cursorSql();
     bool reachSlow(long index, bool keepPassed);
     // Steps the statement to the next listed row; false at the end of the rows.
     bool stepCursor(bool keep);
@@ -249,7 +260,7 @@ private:
     Statement& denseStatement();
     QString keyColumns() const;
     // The order the rows are listed in: the statement's, then their keys.
-    QString listOrder() const;
+    QString listOrder();
     QString rowsByKeySql(const QString& condition) const;
     Located locate(qint64 serial);
     Located ensure(long index);
@@ -281,6 +292,9 @@ private:
     // joined by LEFT JOIN that add no row (nothing when none is left out).
     QString countSql();
     std::optional<QString> withoutSingleRowJoins(const QString& fromClause);
+    // Which tables of the FROM clause a count or an order needs: 0 for a table
+    // joined by LEFT JOIN that adds no row; nothing when none can be told.
+    std::vector<char> keptJoins(const QString& fromClause);
     bool holdsOneRowPerKey(const QString& table, const QStringList& columns);
     bool wholeNumberColumns(const QString& table, const QStringList& columns);
 
@@ -305,6 +319,7 @@ private:
     int m_width = 0;                       // keys per row; 0 for a copy
     bool m_updatable = false;
     bool m_keysWithList = false;           // the key query needs the select list (aliases in ORDER BY)
+    std::optional<std::vector<char>> m_orderJoins;   // the tables whose keys order the rows (keptJoins)
     std::vector<Column> m_columns;
     QHash<QString, int> m_byName;
     QHash<QString, QHash<QString, FieldMeta>> m_meta;

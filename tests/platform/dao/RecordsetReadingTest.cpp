@@ -233,6 +233,59 @@ TEST_F(Reading, AListWhoseStatementWasLetGoGoesOnWhereItStood)
     }
 }
 
+// The rows of a join without an order of their own are listed by the keys of
+// their tables (a table joined by LEFT JOIN with at most one row for each
+// customer need not order them): every row once, in the same order on the
+// first reading and after the statement was let go half-way.
+TEST_F(Reading, AJoinIsListedInTheOrderOfItsKeys)
+{
+    db->Execute(QStringLiteral("CREATE TABLE Accounts (AcctNum INTEGER PRIMARY KEY, CustNum INTEGER)"));
+    db->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2900) "
+                               "INSERT INTO Accounts SELECT 10000 - i, i FROM n"),
+                dbFailOnError);
+    // Several calls of one customer, added newest first.
+    db->Execute(QStringLiteral("CREATE TABLE Calls (CallNum INTEGER PRIMARY KEY, CustNum INTEGER)"));
+    db->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                               "INSERT INTO Calls SELECT 5000 - i, 1 + i % 900 FROM n"),
+                dbFailOnError);
+    struct Case {
+        const char* source;
+        const char* second;   // the key of the joined table
+    };
+    const Case cases[] = {
+        {"SELECT Customers.CustNum, Accounts.AcctNum AS Other FROM Customers LEFT JOIN Accounts "
+         "ON Customers.CustNum = Accounts.CustNum",
+         "Accounts.AcctNum"},
+        {"SELECT Customers.CustNum, Calls.CallNum AS Other FROM Customers LEFT JOIN Calls "
+         "ON Customers.CustNum = Calls.CustNum",
+         "Calls.CallNum"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        std::vector<std::pair<int, int>> expected;
+        {
+            auto ordered = db->OpenRecordset(QStringLiteral("%1 ORDER BY Customers.CustNum, %2")
+                                                 .arg(QLatin1String(c.source), QLatin1String(c.second)),
+                                             dbOpenSnapshot);
+            for (; !ordered->EOF_(); ordered->MoveNext()) {
+                expected.emplace_back(custNum(*ordered), ordered->Fields(QStringLiteral("Other")).Value().toInt());
+            }
+        }
+        auto rs = db->OpenRecordset(QString::fromUtf8(c.source));
+        std::vector<std::pair<int, int>> seen;
+        for (int i = 0; i < 700 && !rs->EOF_(); ++i, rs->MoveNext()) {
+            seen.emplace_back(custNum(*rs), rs->Fields(QStringLiteral("Other")).Value().toInt());
+        }
+        auto clone = rs->Clone();
+        clone->Move(700);
+        rs->Close();
+        for (; !clone->EOF_(); clone->MoveNext()) {
+            seen.emplace_back(custNum(*clone), clone->Fields(QStringLiteral("Other")).Value().toInt());
+        }
+        EXPECT_EQ(seen, expected);
+    }
+}
+
 // A view over tables is the rows of its tables: keyed, written back, found,
 // counted, and filtered by its own column names.
 TEST_F(Reading, AViewIsTheRowsOfItsTables)
