@@ -143,10 +143,21 @@ QWidget* frmReportDesigner::buildDesignPage()
     m_canvas = new DesignCanvas(*m_doc, page);
 
     toolbar = namedWidget(new QToolBar(page), "tbDesigner");
-    actUndo = m_doc->undoStack().createUndoAction(this, QStringLiteral("&Undo"));
+    // Undo and Redo keep their short captions, so the toolbar does not move;
+    // what they would undo or redo is in their tips.
+    QUndoStack& steps = m_doc->undoStack();
+    actUndo = new QAction(QStringLiteral("&Undo"), this);
     actUndo->setShortcut(QKeySequence::Undo);
-    actRedo = m_doc->undoStack().createRedoAction(this, QStringLiteral("&Redo"));
+    actUndo->setEnabled(false);
+    connect(actUndo, &QAction::triggered, &steps, &QUndoStack::undo);
+    connect(&steps, &QUndoStack::canUndoChanged, actUndo, &QAction::setEnabled);
+    connect(&steps, &QUndoStack::undoTextChanged, actUndo, [this](const QString& text) { actUndo->setToolTip(QStringLiteral("Undo ") + text); });
+    actRedo = new QAction(QStringLiteral("&Redo"), this);
     actRedo->setShortcut(QKeySequence::Redo);
+    actRedo->setEnabled(false);
+    connect(actRedo, &QAction::triggered, &steps, &QUndoStack::redo);
+    connect(&steps, &QUndoStack::canRedoChanged, actRedo, &QAction::setEnabled);
+    connect(&steps, &QUndoStack::redoTextChanged, actRedo, [this](const QString& text) { actRedo->setToolTip(QStringLiteral("Redo ") + text); });
     toolbar->addAction(actUndo);
     toolbar->addAction(actRedo);
     toolbar->addSeparator();
@@ -700,6 +711,8 @@ void frmReportDesigner::vseTab_Switch(int tab)
         delete m_preview;
         m_preview = new print::PrintPreviewWindow(pages, out, m_previewPage);
         m_preview->setObjectName(QStringLiteral("CRViewer1"));
+        // The program's preview is a window of its own; here it fills the tab.
+        m_preview->setWindowFlags(Qt::Widget);
         m_previewPage->layout()->addWidget(m_preview);
         m_preview->show();
     } catch (const std::exception& e) {

@@ -157,6 +157,7 @@ TEST_F(Designer, AReportMadeByMouseAndKeyboardIsSavedOpenedAgainAndPrintsTheFold
     window->vseTab->setCurrentIndex(1);
     ASSERT_NE(window->preview(), nullptr);
     EXPECT_GE(window->preview()->pageCount(), 1);
+    EXPECT_FALSE(window->preview()->isWindow()) << "the preview fills the tab";
     window->vseTab->setCurrentIndex(0);
 
     window->cmdSave->click();
