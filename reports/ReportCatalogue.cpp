@@ -1,6 +1,8 @@
 #include "reports/ReportCatalogue.h"
 
 #include "core/FileFunctions.h"
+#include "core/clsData.h"
+#include "platform/runtime/AppError.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
@@ -15,6 +17,14 @@ std::shared_ptr<dao::Recordset> snapshot(dao::Database& db, const QString& sql, 
 }
 
 } // namespace
+
+std::shared_ptr<dao::Database> systemDatabase(const QString& source)
+{
+    if (!gclsData || !gclsData->dbSystem()) {
+        throw AppError(91, source, QStringLiteral("Object variable or With block variable not set"));
+    }
+    return gclsData->dbSystem();
+}
 
 std::shared_ptr<dao::Recordset> listedReports(dao::Database& system)
 {

@@ -15,7 +15,7 @@
 #include "reports/BarCodeLabels.h"
 #include "reports/LabelSheetDialog.h"
 #include "reports/clsMailMergeXML.h"
-#include "tests/reports/ShippedReportsFixture.h"
+#include "tests/reports/ReportStoreFixture.h"
 #include "tests/support/PdfReader.h"
 
 #include <QtCore/QCoreApplication>
@@ -80,11 +80,11 @@ TEST(BarCodeLabelRows, BlankPositionsComeFirstAndTheNumbersFollowTheLastUsed)
     EXPECT_THROW(reports::labelPositions(30, 2000), AppError);
 }
 
-class BarCodeLabels : public ShippedReports {
+class BarCodeLabels : public ReportStoreFixture {
 protected:
     void SetUp() override
     {
-        ShippedReports::SetUp();
+        ReportStoreFixture::SetUp();
         system("UPDATE tlkpBarcodeLabel SET Prefix = 'ABC', Suffix = 'X', BarcodeLastNum = 100 WHERE BarcodeID = 1");
     }
 
@@ -277,7 +277,7 @@ TEST_F(BarCodeLabels, ANewDefinitionIsKeyedFromTheCounterAndListed)
     EXPECT_EQ(listing->model()->rowCount(), 3);
 }
 
-class MailMergeXml : public ShippedReports {};
+class MailMergeXml : public ReportStoreFixture {};
 
 TEST_F(MailMergeXml, EachHeaderCarriesItsColumnsAndItsOrdersLines)
 {

@@ -10,7 +10,7 @@
 #include "platform/dao/RecordsetModel.h"
 #include "platform/runtime/MessageService.h"
 #include "reports/MMrgLst.h"
-#include "tests/reports/ShippedReportsFixture.h"
+#include "tests/reports/ReportStoreFixture.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -23,11 +23,11 @@ namespace {
 constexpr int kYes = 6;
 constexpr int kNo = 7;
 
-class MailMergeDocuments : public ShippedReports {
+class MailMergeDocuments : public ReportStoreFixture {
 protected:
     void SetUp() override
     {
-        ShippedReports::SetUp();
+        ReportStoreFixture::SetUp();
         documents = folder.path() + QStringLiteral("documents/");
         QDir().mkpath(documents);
         previousFolder = gsMailMergeFolder;
@@ -51,7 +51,7 @@ protected:
     {
         gsMailMergeFolder = previousFolder;
         QSettings().remove(QStringLiteral("Documents"));
-        ShippedReports::TearDown();
+        ReportStoreFixture::TearDown();
     }
 
     QStringList listed()

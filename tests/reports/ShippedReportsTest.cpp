@@ -34,7 +34,7 @@
 #include "tests/platform/print/PrintTestSupport.h"
 #include "tests/support/PdfReader.h"
 #include "tests/support/WindowFixture.h"
-#include "tests/reports/ShippedReportsFixture.h"
+#include "tests/reports/ReportStoreFixture.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -55,6 +55,8 @@ QString fileText(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
+
+class ShippedReports : public ReportStoreFixture {};
 
 TEST_F(ShippedReports, EveryNewDataFolderHoldsThemAndEachReadsTheFoldersDatabases)
 {

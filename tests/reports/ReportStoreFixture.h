@@ -1,14 +1,15 @@
 #pragma once
-// A data folder made and upgraded as the program makes it, with the report
-// files it ships, open as the global data object; the report engine reads its
-// databases; the program's printer can be pointed at PDF files.
+// What the report window tests start from: a data folder made and upgraded as
+// the program makes it (with the report files it ships), open as the global
+// data object, the reports subsystem's windows registered, the report engine
+// reading the folder's databases, and the program's printer pointed at PDF
+// files or a recording on demand.
 
 #include "core/NewFolderRows.h"
 #include "core/ProgramEnd.h"
 #include "core/ReportDatabases.h"
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
-#include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/print/PrintOutput.h"
@@ -25,9 +26,9 @@
 #include <QtWidgets/QApplication>
 #include <optional>
 
-class ShippedReports : public WindowFixture {
+class ReportStoreFixture : public WindowFixture {
 protected:
-    ShippedReports() : WindowFixture({.userId = QStringLiteral("CLERK"), .dataDatabase = false}) {}
+    ReportStoreFixture() : WindowFixture({.userId = QStringLiteral("CLERK"), .dataDatabase = false}) {}
 
     void SetUp() override
     {
@@ -54,7 +55,8 @@ protected:
         printer.reset();
         report::setDatabaseResolver(previousResolver);
         unregisterNewFolderFiles(QStringLiteral("reports"));
-        for (const char* name : {"OrgLab", "frmBarCodeLabelsSelection", "frmBarCodeLabels", "frmBarCodeLblLst", "frmBarCodeLblAdd", "MMrgLst", "RptAdd"}) {
+        for (const char* name : {"OrgLab", "frmPrint", "RptLst", "RptAdd", "frmUpdateReports", "frmReportDesigner",
+                                 "frmBarCodeLabelsSelection", "frmBarCodeLabels", "frmBarCodeLblLst", "frmBarCodeLblAdd", "MMrgLst"}) {
             windowOpeners().unregisterOpener(QLatin1String(name));
         }
         windowOpeners().setModalRunner({});
@@ -99,4 +101,3 @@ protected:
     std::optional<print::ScopedPrinterOutput> printer;
     report::DatabaseResolver previousResolver;
 };
-
