@@ -5,8 +5,12 @@
 #include "inventory/LocationWindows.h"
 #include "inventory/frmInventoryAdd.h"
 #include "inventory/frmInventoryLst.h"
+#include "inventory/frmInvLoad.h"
 #include "inventory/frmModelAdd.h"
 #include "inventory/frmModelLst.h"
+#include "inventory/frmPurchasesAdd.h"
+#include "inventory/frmPurchasesLst.h"
+#include "inventory/frmTransferInventory.h"
 
 namespace inventory {
 
@@ -23,6 +27,10 @@ void registerWindows()
     openers.registerOpener(QStringLiteral("frmManufacturerAdd"), [] { return new frmManufacturerAdd; });
     openers.registerOpener(QStringLiteral("frmDistributorLst"), [] { return new frmDistributorLst; });
     openers.registerOpener(QStringLiteral("frmDistributorAdd"), [] { return new frmDistributorAdd; });
+    openers.registerOpener(QStringLiteral("frmPurchasesLst"), [] { return new frmPurchasesLst; });
+    openers.registerOpener(QStringLiteral("frmPurchasesAdd"), [] { return new frmPurchasesAdd; });
+    openers.registerOpener(QStringLiteral("frmInvLoad"), [] { return new frmInvLoad; });
+    openers.registerOpener(QStringLiteral("frmTransferInventory"), [] { return new frmTransferInventory; });
 }
 
 } // namespace inventory

@@ -3,7 +3,9 @@
 // window openers by their names: the listings "frmInventoryLst",
 // "frmModelLst", "frmLocationLst", "frmManufacturerLst" and
 // "frmDistributorLst", and their entry windows "frmInventoryAdd",
-// "frmModelAdd", "frmLocationAdd", "frmManufacturerAdd" and "frmDistributorAdd".
+// "frmModelAdd", "frmLocationAdd", "frmManufacturerAdd" and "frmDistributorAdd";
+// the purchase orders "frmPurchasesLst" and "frmPurchasesAdd", the receiving
+// window "frmInvLoad" and the transfer "frmTransferInventory".
 
 namespace inventory {
 

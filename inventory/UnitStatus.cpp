@@ -107,7 +107,7 @@ UnitKey receiveUnit(dao::Database& db, const ReceivedUnit& unit)
     values.insert(QStringLiteral("quantity"), unit.quantity);
     const bool pickedUp = unit.pickedUpBy.has_value();
     values.insert(QStringLiteral("pickedUp"), pickedUp);
-    values.insert(QStringLiteral("checkOut"), pickedUp ? QVariant(unit.purchaseOrderNum) : QVariant());
+    values.insert(QStringLiteral("checkOut"), pickedUp ? QVariant(unit.checkOutBatch != 0 ? unit.checkOutBatch : unit.purchaseOrderNum) : QVariant());
     values.insert(QStringLiteral("installer"), pickedUp ? QVariant(*unit.pickedUpBy) : QVariant());
     values.insert(QStringLiteral("checkedOutOn"), pickedUp ? QVariant(unit.dateReceived) : QVariant());
     db.Execute(

@@ -59,7 +59,7 @@ enum class Refusal {
 
 // A unit received on a purchase order (receiving by scanning). With an
 // installer, the installer picked the unit up on receipt: it goes out to him
-// at once under the purchase order's number, with no check-out batch.
+// at once, on the check-out batch given (0: under the purchase order's number).
 struct ReceivedUnit {
     qint16 locationNum = 0;
     qint32 productLineID = 0;
@@ -73,6 +73,7 @@ struct ReceivedUnit {
     QString invoiceNum;
     qint16 quantity = 1;
     std::optional<qint32> pickedUpBy;
+    qint32 checkOutBatch = 0;
 };
 
 // Stores the unit under the next "ItemNum" of the counter table; the number is

@@ -61,7 +61,8 @@ class ShippedReports : public ReportStoreFixture {};
 TEST_F(ShippedReports, EveryNewDataFolderHoldsThemAndEachReadsTheFoldersDatabases)
 {
     const QStringList names = reports::shippedReportNames();
-    for (const char* name : {"Invoice.rpt", "Invwork.rpt", "OrgLab.rpt", "OutStdEq.rpt", "RptLst.rpt", "instlst.rpt"}) {
+    for (const char* name : {"Invoice.rpt", "Invwork.rpt", "OrgLab.rpt", "OutStdEq.rpt", "RptLst.rpt", "instlst.rpt",
+                             "InventoryPurchases.rpt"}) {
         EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
     }
     for (const QString& name : names) {

@@ -1,0 +1,216 @@
+#include "inventory/frmInvLoad.h"
+
+#include "core/Globals.h"
+#include "core/MessageBoxes.h"
+#include "core/WaitCursor.h"
+#include "core/WindowHelpers.h"
+#include "core/clsData.h"
+#include "core/controls/BoundBox.h"
+#include "core/controls/GridCombo.h"
+#include "core/funcDAOResultset.h"
+#include "inventory/ReceivingPass.h"
+#include "inventory/ScanGrid.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/MessageService.h"
+#include "reports/colcPrintInvMatched.h"
+
+#include <QtGui/QIntValidator>
+#include <QtGui/QStandardItemModel>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+enum ModelListColumn { ModelNumberColumn, ModelDescColumn, ProductTypeCodeColumn, BarCodeScanNumColumn, ItemTypeColumn };
+
+} // namespace
+
+frmInvLoad::frmInvLoad(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmInvLoad"));
+    setWindowTitle(QStringLiteral("Load Scanned Inventory"));
+
+    cboModel = named(new GridCombo(this), "cboModel");
+    cboModel->setMinimumWidth(260);
+    txtUnitCount = named(new QLineEdit(QStringLiteral("0"), this), "txtUnitCount");
+    txtUnitCount->setValidator(new QIntValidator(txtUnitCount));
+    txtUnitCount->setReadOnly(true);
+    txtUnitCount->setFocusPolicy(Qt::NoFocus);
+    txtUnitCount->setMaximumWidth(90);
+    txtUnitCount->setAlignment(Qt::AlignRight);
+    auto* top = new QHBoxLayout;
+    auto* lblModel = new QLabel(QStringLiteral("Select Model:"), this);
+    lblModel->setBuddy(cboModel);
+    top->addWidget(lblModel);
+    top->addWidget(cboModel, 1);
+    top->addSpacing(16);
+    auto* lblUnitCount = new QLabel(QStringLiteral("Unit Count:"), this);
+    lblUnitCount->setBuddy(txtUnitCount);
+    top->addWidget(lblUnitCount);
+    top->addWidget(txtUnitCount);
+
+    gridInventory = named(new ScanGrid(this), "gridInventory");
+    gridInventory->setMinimumSize(520, 300);
+
+    cmdClear = named(new QPushButton(QStringLiteral("C&lear"), this), "cmdClear");
+    cmdAccept = named(new QPushButton(QStringLiteral("Acce&pt"), this), "cmdAccept");
+    cmdCancel = named(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel");
+    // Enter belongs to the grid: no button is pressed by it.
+    for (QPushButton* button : {cmdClear, cmdAccept, cmdCancel}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(cmdClear);
+    bottom->addStretch(1);
+    bottom->addWidget(cmdAccept);
+    bottom->addWidget(cmdCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(gridInventory, 1);
+    layout->addLayout(bottom);
+
+    connect(cmdAccept, &QPushButton::clicked, this, &frmInvLoad::cmdAccept_Click);
+    connect(cmdClear, &QPushButton::clicked, this, &frmInvLoad::cmdClear_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmInvLoad::cmdCancel_Click);
+    connect(cboModel, &GridCombo::closeUp, this, [this] {
+        modelChosen();
+        // A model chosen from the list: the next scan goes into the grid.
+        if (cboModel->selectedRow() >= 0) { gridInventory->setFocus(Qt::OtherFocusReason); }
+    });
+    connect(cboModel, &GridCombo::valueChanged, this, &frmInvLoad::modelChosen);
+    connect(gridInventory, &ScanGrid::rowAdded, this, &frmInvLoad::showUnitCount);
+    connect(gridInventory, &ScanGrid::rowDeleted, this, &frmInvLoad::showUnitCount);
+    resize(640, 460);
+}
+
+frmInvLoad::~frmInvLoad() = default;
+
+void frmInvLoad::setDataDatabase(std::shared_ptr<dao::Database> db) { m_db = std::move(db); }
+
+std::shared_ptr<dao::Database> frmInvLoad::dataDatabase() const
+{
+    if (m_db) { return m_db; }
+    return gclsData ? gclsData->dbData() : nullptr;
+}
+
+void frmInvLoad::showEvent(QShowEvent* event)
+{
+    if (!m_loaded) {
+        CenterForm(*this);
+        Load();
+    }
+    QDialog::showEvent(event);
+}
+
+void frmInvLoad::Load()
+{
+    m_loaded = true;
+    try {
+        const std::shared_ptr<dao::Database> db = dataDatabase();
+        if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+        auto models = db->OpenRecordset(QStringLiteral("SELECT ModelNumber, ModelDesc, ProductTypeCode, BarCodeScanNum, "
+                                                       "ItemType FROM [tlkpModel] WHERE ACTIVE = TRUE ORDER BY [MODELDESC]"),
+                                        dao::dbOpenSnapshot);
+        funcDAOResultset::FillListFromRecordset(cboModel, *models, false);
+        if (auto* list = qobject_cast<QStandardItemModel*>(cboModel->model())) {
+            list->setHorizontalHeaderLabels({QStringLiteral("Model Number"), QStringLiteral("ModelDesc"),
+                                             QStringLiteral("Product Type Code"), QStringLiteral("BarCodeScanNum"),
+                                             QStringLiteral("ItemType")});
+        }
+    } catch (const std::exception& e) {
+        ShowErrorBox(QStringLiteral("frmInvLoad.Form_Load"), e);
+    }
+}
+
+void frmInvLoad::modelChosen()
+{
+    // A model typed that is not in the list has no layout: the grid stays.
+    if (cboModel->selectedRow() < 0) { return; }
+    SetScanLayout(static_cast<qint16>(cboModel->Columns(BarCodeScanNumColumn).Value.toInt()));
+}
+
+void frmInvLoad::SetScanLayout(qint16 layout)
+{
+    m_scanLayout = layout;
+    if (!inventory::isScanLayout(layout)) { return; }
+    const QList<inventory::ScanColumn> columns =
+        inventory::scanColumns(layout, cboModel->Columns(ItemTypeColumn).Value.toString());
+    const auto same = [](const QList<inventory::ScanColumn>& a, const QList<inventory::ScanColumn>& b) {
+        if (a.size() != b.size()) { return false; }
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (a[i].name != b[i].name || a[i].caption != b[i].caption) { return false; }
+        }
+        return true;
+    };
+    // Another model of the same layout keeps the rows scanned so far; a
+    // layout with other columns starts the grid afresh.
+    if (same(columns, gridInventory->scanColumns())) { return; }
+    gridInventory->setScanColumns(columns);
+    showUnitCount();
+}
+
+void frmInvLoad::showUnitCount() { txtUnitCount->setText(QString::number(gridInventory->Rows())); }
+
+void frmInvLoad::cmdClear_Click()
+{
+    gridInventory->RemoveAll();
+    showUnitCount();
+    gridInventory->setFocus(Qt::OtherFocusReason);
+}
+
+void frmInvLoad::cmdCancel_Click() { reject(); }
+
+void frmInvLoad::cmdAccept_Click()
+{
+    const WaitCursor hourglass;
+    colcPrintInvMatched errorLog;
+    errorLog.setReportTitle(QStringLiteral("Inventory Receiving Report - Error Log"));
+    if (cboModel->Value().toString().trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Please Select Model First"), MsgButtons::Information, QStringLiteral("Model Required:"));
+        cboModel->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    inventory::ReceivingOutcome outcome;
+    try {
+        const std::shared_ptr<dao::Database> db = dataDatabase();
+        if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+        inventory::ReceivingOrder order;
+        order.purchaseOrderNum = m_purchaseOrderNum;
+        order.dateReceived = m_dateReceived;
+        order.invoiceNum = m_invoiceNum;
+        order.productLineID = m_productLineID;
+        order.locationNum = m_locationNum;
+        order.pickedUpByInstaller = m_pickedUp;
+        order.installerID = m_installerID;
+        order.enteredBy = gsUserID;
+        const inventory::ReceivingModel model{cboModel->Value().toString(),
+                                              cboModel->Columns(ProductTypeCodeColumn).Value.toString(),
+                                              cboModel->Columns(BarCodeScanNumColumn).Value.toInt(),
+                                              cboModel->Columns(ItemTypeColumn).Value.toString()};
+        outcome = inventory::receiveScannedRows(*db, order, model, m_scanLayout, gridInventory->scannedRows(),
+                                                QDate::currentDate());
+    } catch (const std::exception& e) {
+        // Nothing of the pass is stored: the grid stays for another try.
+        ShowErrorBox(QStringLiteral("frmInvLoad.cmdAccept_Click"), e);
+        return;
+    }
+    m_itemCounter += static_cast<qint32>(outcome.saved);
+    for (const inventory::ErrorLine& line : outcome.refused) { errorLog.Add(line.serial, line.card, line.assignment); }
+    if (errorLog.Count() >= 1) {
+        errorLog.PrintBatch(QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")),
+                            QStringLiteral("Equipment Already in Inventory"), 1, 2, QString::number(m_purchaseOrderNum),
+                            QString());
+        MsgBox(QStringLiteral("Some of the Equipment was not added to the Inventory\n\n"
+                              "Please Check your Default Printer for the Error Report"),
+               MsgButtons::Information, QStringLiteral("Error Report Generated:"));
+    }
+    accept();
+}

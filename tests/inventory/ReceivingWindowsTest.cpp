@@ -1,0 +1,460 @@
+// The purchase order windows as a person uses them: the receiving window's
+// grid typed into as a scanner types (upper case, Enter to the next cell,
+// the unit count, Clear), its error log printed and read back; an order
+// entered from the listing, received on twice, its rows edited, deleted and
+// printed; the listing's delete rule; the transfer window.
+
+#include "core/Globals.h"
+#include "core/controls/DateCombo.h"
+#include "core/controls/GridCombo.h"
+#include "core/controls/NumericEdit.h"
+#include "core/entry/ChildList.h"
+#include "core/entry/RecordGrid.h"
+#include "inventory/ScanGrid.h"
+#include "inventory/frmInvLoad.h"
+#include "inventory/frmInventoryAdd.h"
+#include "inventory/frmPurchasesAdd.h"
+#include "inventory/frmPurchasesLst.h"
+#include "inventory/frmTransferInventory.h"
+#include "platform/dao/RecordsetModel.h"
+#include "platform/print/PrintOutput.h"
+#include "platform/print/PrinterObject.h"
+#include "platform/report/ReportEngine.h"
+#include "reports/ShippedReports.h"
+#include "tests/inventory/ReceivingFixture.h"
+#include "tests/support/PdfReader.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+// Types a scan into the grid as a scanner does: its characters, then Enter.
+void scan(ScanGrid& grid, const QString& text)
+{
+    const auto target = [&grid]() -> QWidget* {
+        for (QLineEdit* editor : grid.viewport()->findChildren<QLineEdit*>()) {
+            if (editor->isVisible()) { return editor; }
+        }
+        return &grid;
+    };
+    for (const QChar ch : text) { QTest::keyClick(target(), ch.toLatin1()); }
+    QTest::keyClick(target(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+QStringList gridTexts(const ScanGrid& grid)
+{
+    QStringList rows;
+    for (const inventory::ScanRow& row : grid.scannedRows()) {
+        QStringList cells;
+        for (const inventory::ScanColumn& column : grid.scanColumns()) { cells << row.value(column.name); }
+        rows << cells.join(u'/');
+    }
+    return rows;
+}
+
+QStringList captions(const ScanGrid& grid)
+{
+    QStringList out;
+    for (int c = 0; c < grid.columnCount(); ++c) { out << grid.horizontalHeaderItem(c)->text(); }
+    return out;
+}
+
+class ReceivingWindows : public ReceivingFixture {
+protected:
+    void SetUp() override
+    {
+        ReceivingFixture::SetUp();
+        exec("INSERT INTO tlkpProductLine (ProductLineID, Description) VALUES (1, 'Satellite'), (2, 'Security')");
+        exec("INSERT INTO tlkpDistributor (DistributorID, CompanyName) VALUES (7, 'Sky Supply')");
+        pdf = std::make_shared<print::PdfOutput>(print::PdfOutput::defaultFormat(),
+                                                 print::PdfOutput::numberedFiles(pdfs.path(), QStringLiteral("page")));
+        printer.emplace(pdf);
+        gclsData->setDBPath(folder.path());
+        previousResolver = report::databaseResolver();
+        const std::shared_ptr<dao::Database> data = db;
+        report::setDatabaseResolver([data](const QString& name) {
+            return name == QLatin1String("Data") ? data : std::shared_ptr<dao::Database>();
+        });
+        // A window shown modally that the test did not expect fails it rather than waiting.
+        windowOpeners().setModalRunner([](QWidget& window) {
+            ADD_FAILURE() << "unexpected modal window " << window.objectName().toStdString();
+            return 0;
+        });
+    }
+    void TearDown() override
+    {
+        windowOpeners().setModalRunner({});
+        report::setDatabaseResolver(previousResolver);
+        printer.reset();
+        ReceivingFixture::TearDown();
+    }
+
+    // A receiving window of order 345, shown and ready.
+    std::unique_ptr<frmInvLoad> receivingWindow()
+    {
+        auto w = std::make_unique<frmInvLoad>();
+        w->setDataDatabase(db);
+        w->setPurchaseOrderNum(345);
+        w->setDateReceived(QDate(2024, 3, 3));
+        w->setInvoiceNum(QStringLiteral("INV-9"));
+        w->setProductLineID(1);
+        w->setLocationNum(2);
+        w->setItemCounter(3);
+        w->show();
+        return w;
+    }
+
+    // Receives the scans of one model in the receiving window that Load
+    // Scanner Data opens, and accepts them.
+    void receiveOnLoad(const QString& model, const QStringList& scans)
+    {
+        windowOpeners().setModalRunner([model, scans](QWidget& window) {
+            auto& receiving = static_cast<frmInvLoad&>(window);
+            receiving.show();
+            receiving.cboModel->setValue(model);
+            for (const QString& text : scans) { scan(*receiving.gridInventory, text); }
+            receiving.cmdAccept->click();
+            return receiving.result();
+        });
+    }
+
+    template <class W>
+    W* lastOpened()
+    {
+        W* found = nullptr;
+        for (QWidget* w : windowOpeners().openWindows()) {
+            if (auto* typed = qobject_cast<W*>(w)) { found = typed; }
+        }
+        return found;
+    }
+
+    TempFolder pdfs;
+    std::shared_ptr<print::PdfOutput> pdf;
+    std::optional<print::ScopedPrinterOutput> printer;
+    report::DatabaseResolver previousResolver;
+};
+
+TEST_F(ReceivingWindows, ScansTypedIntoTheGridAreReceivedAndTheRefusedOnesPrinted)
+{
+    storeUnit(1, 1, "S-OLD", "C-OLD", true);
+    auto w = receivingWindow();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Load Scanned Inventory"));
+    EXPECT_EQ(captions(*w->gridInventory), (QStringList{QStringLiteral("Serial Number"), QStringLiteral("Card Number")}));
+    ASSERT_EQ(w->cboModel->Rows(), 4) << "the active models";
+
+    // A serial-only model: one column; lower case typed is taken in capitals,
+    // Enter goes on to the next row.
+    w->cboModel->setValue(QStringLiteral("SER-1"));
+    EXPECT_EQ(captions(*w->gridInventory), QStringList{QStringLiteral("Serial Number")});
+    for (const char* text : {"s-old", "n-2", "n-3", "n-2"}) { scan(*w->gridInventory, QLatin1String(text)); }
+    EXPECT_EQ(gridTexts(*w->gridInventory),
+              (QStringList{QStringLiteral("S-OLD"), QStringLiteral("N-2"), QStringLiteral("N-3"), QStringLiteral("N-2")}));
+    EXPECT_EQ(w->txtUnitCount->text(), QStringLiteral("4"));
+
+    // Ctrl+Delete removes the row it is pressed on; Clear removes them all.
+    w->gridInventory->setCurrentCell(2, 0);
+    QTest::keyClick(w->gridInventory, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(gridTexts(*w->gridInventory), (QStringList{QStringLiteral("S-OLD"), QStringLiteral("N-2"), QStringLiteral("N-2")}));
+    EXPECT_EQ(w->txtUnitCount->text(), QStringLiteral("3"));
+    w->cmdClear->click();
+    EXPECT_EQ(w->gridInventory->Rows(), 0);
+    EXPECT_EQ(w->txtUnitCount->text(), QStringLiteral("0"));
+
+    // A receiver: three columns, Enter from cell to cell and on to the next row.
+    w->cboModel->setValue(QStringLiteral("RX-300"));
+    EXPECT_EQ(captions(*w->gridInventory),
+              (QStringList{QStringLiteral("S00/Smart Card #"), QStringLiteral("Rcvr Serial #"), QStringLiteral("R00/CAID #")}));
+    for (const char* text : {"r1", "s1", "c1", "r2", "s-old", "c-old", "r3", "s1", "c1"}) {
+        scan(*w->gridInventory, QLatin1String(text));
+    }
+    EXPECT_EQ(gridTexts(*w->gridInventory),
+              (QStringList{QStringLiteral("R1/S1/C1"), QStringLiteral("R2/S-OLD/C-OLD"), QStringLiteral("R3/S1/C1")}));
+    EXPECT_EQ(w->txtUnitCount->text(), QStringLiteral("3"));
+
+    w->cmdAccept->click();
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(w->ItemCounter(), 4) << "three rows listed before, one stored now";
+    EXPECT_EQ(receivedUnits(), QStringLiteral("1/1:S-OLD/C-OLD/-/1 2/101:S1/C1/R1/1"));
+    ASSERT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.last().title, QStringLiteral("Error Report Generated:"));
+    EXPECT_EQ(messages.last().text, QStringLiteral("Some of the Equipment was not added to the Inventory\n\n"
+                                                   "Please Check your Default Printer for the Error Report"));
+
+    // The error log, read back from the printed page.
+    ASSERT_EQ(pdf->writtenFiles().size(), 1);
+    const QStringList lines = textLines(pdfPages(pdf->writtenFiles().first()).join(u'\n'));
+    const QString text = lines.join(u'\n');
+    for (const char* shown : {"Inventory Receiving Report - Error Log", "Records: 2", "Equipment Already in Inventory",
+                              "Batch #: 345", "S-OLD C-OLD Item Already in", "S1 C1 Item Already in"}) {
+        EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown << "\n" << text.toStdString();
+    }
+}
+
+TEST_F(ReceivingWindows, AcceptWithoutAModelOrWithAFailingRowKeepsTheWindowAndStoresNothing)
+{
+    auto w = receivingWindow();
+    w->cmdAccept->click();
+    EXPECT_EQ(messages.last().text, QStringLiteral("Please Select Model First"));
+    EXPECT_EQ(messages.last().title, QStringLiteral("Model Required:"));
+    EXPECT_TRUE(w->isVisible());
+
+    // Cable is counted: a quantity the grid does not take stays out of it.
+    w->cboModel->setValue(QStringLiteral("CABLE"));
+    EXPECT_EQ(captions(*w->gridInventory), QStringList{QStringLiteral("Quantity")});
+    for (const char* text : {"40", "x5"}) { scan(*w->gridInventory, QLatin1String(text)); }
+    EXPECT_EQ(gridTexts(*w->gridInventory), (QStringList{QStringLiteral("40"), QStringLiteral("5")}));
+
+    // Another workstation's bulk row took the next number meanwhile: the
+    // pass fails at its second row and stores nothing at all.
+    exec("INSERT INTO tblInventoryBulk (LocationNum, ItemNum, ModelNumber, Quantity) VALUES (2, 502, 'CABLE', 1)");
+    messages.clear();
+    w->cmdAccept->click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.last().text.contains(QLatin1String("frmInvLoad.cmdAccept_Click"))) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->ItemCounter(), 3);
+    EXPECT_EQ(bulkRows(), QStringLiteral("2/502:CABLE/1/-"));
+    EXPECT_EQ(w->gridInventory->Rows(), 2);
+
+    // Once that is out of the way, the same grid is received once.
+    exec("DELETE FROM tblInventoryBulk");
+    messages.clear();
+    w->cmdAccept->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(w->ItemCounter(), 5);
+    EXPECT_EQ(bulkRows(), QStringLiteral("2/501:CABLE/40/345 2/502:CABLE/5/345"));
+    EXPECT_TRUE(pdf->writtenFiles().isEmpty()) << "nothing refused, nothing printed";
+}
+
+TEST_F(ReceivingWindows, AnOrderIsEnteredReceivedOnEditedAndPrinted)
+{
+    gbDeleteAuthority = true;
+    auto listing = std::make_unique<frmPurchasesLst>();
+    listing->setDataDatabase(db);
+    listing->show();
+    EXPECT_EQ(listing->windowTitle(), QStringLiteral("Equipment Purchases"));
+    listing->cmdAdd()->click();
+    frmPurchasesAdd* w = lastOpened<frmPurchasesAdd>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Enter New Purchase Order"));
+    EXPECT_EQ(w->txtEnteredby->text(), QStringLiteral("CLERK"));
+    EXPECT_EQ(w->cboLocationNum->Value().toInt(), 2) << "the workstation's location";
+
+    // Receiving needs a saved order first.
+    w->cmdLoadScannerData->click();
+    EXPECT_EQ(messages.last().text, QStringLiteral("Please Save Purchase Order First"));
+
+    QTest::keyClicks(w->txtInvoiceNum, QStringLiteral("inv-9"));
+    EXPECT_EQ(w->txtInvoiceNum->text(), QStringLiteral("INV-9"));
+    w->datDateReceived->setDate(QDate(2024, 3, 3));
+    w->cboDistributorId->setValue(7);
+    w->cmdNew()->click();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit PurchaseOrderNum: 341"));
+    EXPECT_EQ(scalar("SELECT LocationNum || ' ' || PurchaseOrderNum || ' ' || InvoiceNum || ' ' || Enteredby || ' ' || "
+                     "TotalItemsReceived FROM tblPurchases"),
+              QStringLiteral("2 341 INV-9 CLERK 0"));
+    EXPECT_FALSE(w->cboLocationNum->isEnabled()) << "a saved order keeps its location";
+
+    // Without a product line nothing is received.
+    messages.clear();
+    w->cmdLoadScannerData->click();
+    EXPECT_EQ(messages.last().text, QStringLiteral("Product Line ID is Required"));
+    w->cboProductLineID->setValue(1);
+
+    receiveOnLoad(QStringLiteral("CABLE"), {QStringLiteral("40")});
+    w->cmdLoadScannerData->click();
+    receiveOnLoad(QStringLiteral("RX-300"), {QStringLiteral("r1"), QStringLiteral("s1"), QStringLiteral("c1"),
+                                             QStringLiteral("r2"), QStringLiteral("s2"), QStringLiteral("c2")});
+    w->cmdLoadScannerData->click();
+    EXPECT_EQ(scalar("SELECT TotalItemsReceived FROM tblPurchases WHERE PurchaseOrderNum = 341"), 3);
+    EXPECT_EQ(w->txtTotalItemsReceived->text(), QStringLiteral("3"));
+    RecordGrid* grid = w->gridTable();
+    ASSERT_EQ(grid->rows()->rowCount(), 3);
+
+    // A bulk row is not opened; a unit is.
+    const auto rowOf = [grid](const char* itemType, int item) {
+        for (int r = 0; r < grid->rows()->rowCount(); ++r) {
+            grid->selectRow(r);
+            grid->setCurrentIndex(grid->model()->index(r, 0));
+            if (grid->selectedValue(QStringLiteral("ItemType")).toString() == QLatin1String(itemType)
+                && grid->selectedValue(QStringLiteral("ItemNum")).toInt() == item) {
+                return r;
+            }
+        }
+        return -1;
+    };
+    ASSERT_GE(rowOf("Bulk", 501), 0);
+    w->cmdEdit->click();
+    EXPECT_EQ(lastOpened<frmInventoryAdd>(), nullptr);
+    ASSERT_GE(rowOf("Receiver/Serialized", 101), 0);
+    w->cmdEdit->click();
+    frmInventoryAdd* unit = lastOpened<frmInventoryAdd>();
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->txtSerialNumber->text(), QStringLiteral("S1"));
+
+    // Delete takes the bulk row shown, not the unit of the same number.
+    exec("UPDATE tblInventoryBulk SET ItemNum = 101");
+    grid->requery();
+    ASSERT_GE(rowOf("Bulk", 101), 0);
+    messages.clear();
+    messages.queueAnswer(MsgAnswer::Yes);
+    w->cmdDelete->click();
+    EXPECT_EQ(messages.last().text, QStringLiteral("Do you want to DELETE this Inventory Item?"));
+    EXPECT_EQ(bulkRows(), QString());
+    EXPECT_EQ(receivedUnits(), QStringLiteral("2/101:S1/C1/R1/1 2/102:S2/C2/R2/1"));
+    EXPECT_EQ(grid->rows()->rowCount(), 2);
+
+    // Print: the order's report, its units on the page.
+    QFile file(folder.file(QStringLiteral("InventoryPurchases.rpt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reports::shippedReport(QStringLiteral("InventoryPurchases.rpt")));
+    file.close();
+    messages.clear();
+    w->cmdPrint->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    ASSERT_EQ(pdf->writtenFiles().size(), 1);
+    const QString printed = pdfPages(pdf->writtenFiles().first()).join(u'\n');
+    for (const char* shown : {"Purchase Order 341", "INV-9", "Sky Supply", "S1", "C2", "R2", "03/03/2024"}) {
+        EXPECT_TRUE(printed.contains(QLatin1String(shown))) << shown << "\n" << printed.toStdString();
+    }
+
+    // The listing: an order with items received cannot be deleted.
+    listing->refresh();
+    listing->showDeleteState();
+    EXPECT_FALSE(listing->cmdDelete()->isEnabled());
+    exec("UPDATE tblPurchases SET TotalItemsReceived = 0");
+    listing->refresh();
+    listing->showDeleteState();
+    EXPECT_TRUE(listing->cmdDelete()->isEnabled());
+    gbDeleteAuthority = false;
+    listing->showDeleteState();
+    EXPECT_FALSE(listing->cmdDelete()->isEnabled());
+}
+
+TEST_F(ReceivingWindows, TheTransferAsksForBothChoicesAndSaysWhatMoved)
+{
+    exec("INSERT INTO tblPurchases (LocationNum, PurchaseOrderNum, DateReceived, Enteredby) VALUES "
+         "(2, 345, '2024-03-03', 'CLERK'), (2, 346, '2024-03-04', 'CLERK')");
+    storeUnit(2, 1, "IN", "IN", false, false, 345);
+    storeUnit(2, 2, "SOLD", "SOLD", false, true, 345);
+    exec("INSERT INTO tblInventoryBulk (LocationNum, ItemNum, ModelNumber, Quantity, PurchaseOrderNum) "
+         "VALUES (2, 501, 'CABLE', 40, 345)");
+    frmTransferInventory w;
+    w.setDataDatabase(db);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Transfer Inventory"));
+    ASSERT_EQ(w.cboPurchaseLocNum->Rows(), 2);
+
+    w.cmdTransfer->click();
+    EXPECT_EQ(messages.last().text, QStringLiteral("Please Select the Purchase Order to Transfer"));
+    w.cboPurchaseLocNum->setValue(QStringLiteral("345"));
+    w.cmdTransfer->click();
+    EXPECT_EQ(messages.last().text, QStringLiteral("Please Select the Location to Transfer to"));
+    EXPECT_EQ(scalar("SELECT LocationNum FROM tblPurchases WHERE PurchaseOrderNum = 345"), 2);
+
+    w.cboToLocationNum->setValue(1);
+    w.cmdTransfer->click();
+    EXPECT_EQ(messages.last().title, QStringLiteral("Update Completed:"));
+    EXPECT_EQ(messages.last().text, QStringLiteral("Inventory Transfer Complete ..\n\n1 Item(s) and 1 Bulk Item Row(s) moved\n"
+                                                   "1 Item(s) Assigned to Customers stay with their Orders"));
+    EXPECT_EQ(scalar("SELECT LocationNum FROM tblPurchases WHERE PurchaseOrderNum = 345"), 1);
+    // The list was read again: the order shows at its new location.
+    EXPECT_EQ(w.cboPurchaseLocNum->Columns(3).Value.toInt(), 1);
+
+    // A second Transfer of the same choice moves it to where it already is.
+    w.cmdTransfer->click();
+    EXPECT_EQ(messages.last().title, QStringLiteral("Update Completed:"));
+    EXPECT_EQ(scalar("SELECT group_concat(SerialNumber || '@' || LocationNum, ' ') FROM tblInventory"),
+              QStringLiteral("IN@1 SOLD@2"));
+}
+
+} // namespace
+
+namespace {
+
+// A person's walk through receiving, with pictures for a person to look at:
+// the listing, a new order typed in and saved, the receiving window with
+// scans typed into its grid (two of them already in stock), the order with
+// its units, and the printed error log as a PDF file. Written into the folder
+// named by QUENZAR_SCREENSHOTS. Run by hand under a display:
+//   QUENZAR_SCREENSHOTS=/tmp/shots xvfb-run -a build/tests/inventory/test_inventory
+//     --gtest_also_run_disabled_tests --gtest_filter='*ReceivingWalk*'
+TEST_F(ReceivingWindows, DISABLED_ReceivingWalk)
+{
+    const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
+    ASSERT_FALSE(out.isEmpty());
+    QDir().mkpath(out);
+    printer.reset();
+    auto errorLog = std::make_shared<print::PdfOutput>(print::PdfOutput::defaultFormat(),
+                                                       print::PdfOutput::numberedFiles(out, QStringLiteral("error-log")));
+    printer.emplace(errorLog);
+    storeUnit(1, 1, "R0045123", "0001-7712", true);
+
+    QMainWindow main;
+    auto* area = new QMdiArea;
+    main.setCentralWidget(area);
+    main.resize(1280, 860);
+    main.show();
+    windowOpeners().setMdiArea(area);
+    const auto shoot = [&](QWidget* w, const char* file) {
+        QCoreApplication::processEvents();
+        QWidget* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
+        EXPECT_TRUE(frame->grab().save(out + u'/' + QLatin1String(file)));
+    };
+    const auto typeInto = [](QWidget* box, const QString& text) {
+        box->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(box, text);
+    };
+
+    auto* listing = static_cast<frmPurchasesLst*>(windowOpeners().show(
+        QStringLiteral("frmPurchasesLst"), {}, [this](QWidget& w) { static_cast<frmPurchasesLst&>(w).setDataDatabase(db); }));
+    QTest::mouseClick(listing->cmdAdd(), Qt::LeftButton);
+    frmPurchasesAdd* order = lastOpened<frmPurchasesAdd>();
+    ASSERT_NE(order, nullptr);
+    typeInto(order->txtInvoiceNum, QStringLiteral("inv-2024-77"));
+    typeInto(order->datDateReceived->lineEdit(), QStringLiteral("03/03/2024"));
+    order->cboDistributorId->setValue(7);
+    order->cboProductLineID->setValue(1);
+    shoot(order, "01-new-order.png");
+    QTest::mouseClick(order->cmdNew(), Qt::LeftButton);
+    shoot(order, "02-saved-order.png");
+
+    windowOpeners().setModalRunner([&](QWidget& window) {
+        auto& receiving = static_cast<frmInvLoad&>(window);
+        receiving.show();
+        receiving.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&receiving));
+        receiving.cboModel->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(receiving.cboModel, QStringLiteral("RX-300"));
+        QTest::keyClick(receiving.cboModel, Qt::Key_Tab);
+        // The scanner types into whatever has the focus, and presses Enter.
+        for (const char* code : {"s00-1", "r0077001", "0001-9901", "s00-2", "r0077002", "0001-9902", "s00-3",
+                                 "r0045123", "0001-7712", "s00-4", "r0077002", "0001-9902"}) {
+            for (const char* key = code; *key; ++key) { QTest::keyClick(QApplication::focusWidget(), *key); }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
+        shoot(&receiving, "03-receiving-scanned.png");
+        QTest::mouseClick(receiving.cmdAccept, Qt::LeftButton);
+        return receiving.result();
+    });
+    QTest::mouseClick(order->cmdLoadScannerData, Qt::LeftButton);
+    windowOpeners().setModalRunner({});
+    shoot(order, "04-order-received.png");
+    EXPECT_EQ(order->txtTotalItemsReceived->text(), QStringLiteral("2"));
+    EXPECT_EQ(errorLog->writtenFiles().size(), 1);
+    shoot(listing, "05-listing.png");
+}
+
+} // namespace
