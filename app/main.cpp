@@ -10,6 +10,7 @@
 #include "core/QtMessageService.h"
 #include "core/ReportDatabases.h"
 #include "core/WindowOpeners.h"
+#include "downloads/DownloadsWindows.h"
 #include "imaging/Pagelift.h"
 #include "inventory/InventoryWindows.h"
 #include "maintenance/MaintenanceWindows.h"
@@ -59,6 +60,7 @@ int main(int argc, char* argv[])
     reference::registerWindows();
     codes::registerWindows();
     payouts::registerWindows();
+    downloads::registerWindows();
     accounting::registerWindows();
     reports::registerWindows();
     // Reports read the open data folder's databases; their formulas may call

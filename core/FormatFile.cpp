@@ -305,6 +305,7 @@ void clsFormatFile::formatRow(const QString* tag)
 bool clsFormatFile::open(const QString& Filename, int mode)
 {
     m_textFile = std::make_unique<clsTextFile>();
+    m_lineNumber = 0;
     try {
         m_textFile->setFilename(Filename);
         m_textFile->setAccessMode(mode);
@@ -361,6 +362,7 @@ bool clsFormatFile::readNonBlankLine()
         const long length = m_textFile->ReadLine(m_rowBuffer);
         if (length < 0)
             return false;
+        ++m_lineNumber;
         if (length > 0)
             return true;
     }
@@ -397,6 +399,7 @@ bool clsFormatFile::ReadLineRowBuffer()
     try {
         if (m_textFile->ReadLine(m_rowBuffer) < 0)
             return false;
+        ++m_lineNumber;
         if (m_replaceLiterals && !m_literalString.isEmpty())
             m_rowBuffer.replace(m_literalString, m_literalReplacement);
     } catch (const AppError&) {

@@ -65,6 +65,9 @@ public:
     // The last line read or row formatted.
     const QString& RowBuffer() const { return m_rowBuffer; }
     int FileNum() const { return m_fileNum; }
+    // The line of the file that RowBuffer was last read from, counted from 1
+    // with blank lines included; 0 before the first read.
+    long LineNumber() const { return m_lineNumber; }
 
     // Declares the next column; a step that fails ends it silently, keeping the
     // steps already done (a negative width adds no column).
@@ -134,6 +137,7 @@ private:
 
     std::unique_ptr<clsTextFile> m_textFile;
     int m_fileNum = 0;
+    long m_lineNumber = 0;
     QString m_rowBuffer;
     int m_columnCount = -1;
     bool m_csvFlag = false;

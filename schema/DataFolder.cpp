@@ -234,7 +234,22 @@ void insertDataRows(dao::Database& db)
                 QStringLiteral("'OrderHeader', 'LastName', 1, 1"), QStringLiteral("'OrderHeader', 'FirstName', 2, 1"),
                 QStringLiteral("'Inventory', 'SerialNumber', 1, 1"), QStringLiteral("'Inventory', 'CardNumber', 2, 1"),
                 QStringLiteral("'Inventory', 'ModelNumber', 3, 1"), QStringLiteral("'ZipCode', 'ZipCode', 1, 1"),
-                QStringLiteral("'ZipCode', 'City', 2, 1"), QStringLiteral("'ZipCode', 'StateCode', 3, 1")});
+                QStringLiteral("'ZipCode', 'City', 2, 1"), QStringLiteral("'ZipCode', 'StateCode', 3, 1"),
+                // The providers' payment listings: the numbers their lines are
+                // found by, the payment type and the period (4: a date).
+                QStringLiteral("'DishPayments', 'ReceiverSerialNum', 1, 1"),
+                QStringLiteral("'DishPayments', 'CANum', 2, 1"), QStringLiteral("'DishPayments', 'PaymentType', 3, 1"),
+                QStringLiteral("'DishPayments', 'ForPeriodEnding', 4, 4"),
+                QStringLiteral("'PegasusPayments', 'SmartCard', 1, 1"),
+                QStringLiteral("'PegasusPayments', 'AccountNumber', 2, 1"),
+                QStringLiteral("'PegasusPayments', 'SubscriberName', 3, 1"),
+                QStringLiteral("'PegasusPayments', 'PaymentType', 4, 1"),
+                QStringLiteral("'PegasusPayments', 'ForPeriodEnding', 5, 4"),
+                QStringLiteral("'DirectTVPayments', 'AccessCard', 1, 1"),
+                QStringLiteral("'DirectTVPayments', 'Account', 2, 1"),
+                QStringLiteral("'DirectTVPayments', 'Subscriber', 3, 1"),
+                QStringLiteral("'DirectTVPayments', 'PaymentType', 4, 1"),
+                QStringLiteral("'DirectTVPayments', 'ForPeriodEnding', 5, 4")});
 }
 
 void insertSystemRows(dao::Database& db)

@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   gnucash python3-gnucash libdbd-sqlite3
-  poppler-utils fonts-liberation2
+  poppler-utils fonts-liberation2 sqlite3
   libzint-dev zbar-tools
   libtiff-dev libsane-dev libsane1 sane-utils
 )

@@ -175,6 +175,9 @@ TEST_F(NewDataFolderTest, BaseSearchFieldsNameColumnsOfTheirListings)
         {QStringLiteral("OrderHeader"), QStringLiteral("tblOrderHeader")},
         {QStringLiteral("Inventory"), QStringLiteral("tblInventory")},
         {QStringLiteral("ZipCode"), QStringLiteral("tblZipCode")},
+        {QStringLiteral("DishPayments"), QStringLiteral("tblPaymentsDishNetwork")},
+        {QStringLiteral("PegasusPayments"), QStringLiteral("tblPaymentsPegasus")},
+        {QStringLiteral("DirectTVPayments"), QStringLiteral("tblPaymentsDirectTV")},
     };
     const QList<CatalogueTable> current = schemaAtVersion(kCurrentSchemaVersion);
     auto data = open(Db::Data);

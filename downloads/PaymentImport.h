@@ -1,0 +1,92 @@
+#pragma once
+// The import of a provider's statement file: the file is read line by line
+// with its template (comma, tab or other delimiter, or fixed width) and every
+// line that holds a statement row becomes one row of the template's
+// statement table, under a new payment batch of tblPayments.
+//
+// The whole file is read first. A line whose value does not fit its field (a
+// date that is no date, an amount that is no number, a text too long) fails
+// the import: every such line is listed with its number and the reason, and
+// nothing is written. A line without a value that the template requires is
+// not imported, as the template says, and is listed as left out. Otherwise
+// the batch, its rows, the template's file counter and the archived copy of
+// the statement are written in one transaction: an import that fails leaves
+// no batch, no row, no counter raised and the statement where it was.
+
+#include "platform/runtime/Currency.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <functional>
+
+namespace dao {
+class Database;
+}
+
+namespace downloads {
+
+struct ImportRequest {
+    QString templateName;       // TAG_TYPE
+    QString fileName;
+    qint32 providerId = 0;
+    QString providerDescription;
+    // The statement's period: Null takes the first and last ForPeriodEnding of
+    // the rows; a template that gives every row the period ending date
+    // (InputEndingPeriod) needs the end date.
+    QVariant startDate;
+    QVariant endDate;
+    QString enteredBy;
+    // The folder the statement is archived in ("History/" of the import
+    // folder); empty: the statement stays where it is.
+    QString historyFolder;
+};
+
+struct LineProblem {
+    long line = 0;     // the line of the file, from 1
+    QString reason;
+
+    friend bool operator==(const LineProblem&, const LineProblem&) = default;
+};
+
+struct ImportResult {
+    bool imported = false;
+    long batchPaymentNum = 0;
+    long rows = 0;
+    Currency total;
+    QVariant startDate;
+    QVariant endDate;
+    QList<LineProblem> badLines;   // the lines that failed the import
+    QList<LineProblem> leftOut;    // the lines the template leaves out
+    QString archivedAs;            // the archived statement's full name
+};
+
+class PaymentImport {
+public:
+    explicit PaymentImport(dao::Database& db);
+
+    // Told the bytes read so far and the file's length while the file is read.
+    void setProgress(std::function<void(qint64 done, qint64 total)> progress) { m_progress = std::move(progress); }
+
+    // Raises the template's errors, 53 when the file does not open, the
+    // engine's errors of the writes (after the transaction was rolled back);
+    // bad lines are answered in the result.
+    ImportResult Import(const ImportRequest& request);
+
+    // A template's conversion of one value, as the import does it: the value
+    // for a field of that engine type and size, or the reason it does not fit.
+    struct Converted {
+        QVariant value;
+        QString problem;   // empty when the value fits
+    };
+    static Converted convertValue(const QString& raw, const QString& templateType, int fieldType, int fieldSize);
+
+private:
+    dao::Database& m_db;
+    std::function<void(qint64, qint64)> m_progress;
+};
+
+// The archived name of a statement: prefix, counter as five digits, ".TXT".
+QString archiveName(const QString& prefix, long counter);
+
+} // namespace downloads

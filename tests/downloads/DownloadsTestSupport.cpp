@@ -1,0 +1,71 @@
+#include "tests/downloads/DownloadsTestSupport.h"
+
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include "platform/runtime/Currency.h"
+#include "platform/runtime/DateText.h"
+
+#include <QtCore/QDir>
+#include <gtest/gtest.h>
+
+DownloadsFolder::DownloadsFolder() : m_data(dao::Database::open(m_store.file(Data)))
+{
+    QDir().mkpath(importFolder());
+}
+
+DownloadsFolder::~DownloadsFolder()
+{
+    if (m_data) { m_data->Close(); }
+}
+
+QString DownloadsFolder::writeStatement(const QString& name, const QStringList& lines) const
+{
+    const QString file = importFolder() + name;
+    QByteArray bytes;
+    for (const QString& line : lines) { bytes += line.toLatin1() + "\r\n"; }
+    writeBytes(file, bytes);
+    return file;
+}
+
+QString valueText(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid()) { return QStringLiteral("<null>"); }
+    if (value.metaType() == QMetaType::fromType<Currency>()) {
+        const qint64 raw = value.value<Currency>().raw();
+        const qint64 magnitude = raw < 0 ? -raw : raw;
+        return QStringLiteral("%1%2.%3")
+            .arg(raw < 0 ? QStringLiteral("-") : QString())
+            .arg(magnitude / 10000)
+            .arg(magnitude % 10000, 4, 10, QLatin1Char('0'));
+    }
+    if (value.metaType().id() == QMetaType::QDateTime) { return DateText::toCanonical(value.toDateTime()); }
+    if (value.metaType().id() == QMetaType::Bool) { return value.toBool() ? QStringLiteral("True") : QStringLiteral("False"); }
+    return value.toString();
+}
+
+QStringList DownloadsFolder::rows(const QString& sql) const
+{
+    QStringList out;
+    auto rs = m_data->OpenRecordset(sql, dao::dbOpenSnapshot);
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        QStringList values;
+        for (int i = 0; i < rs->FieldCount(); ++i) { values.append(valueText(rs->Fields(i).Value())); }
+        out.append(values.join(u'|'));
+    }
+    return out;
+}
+
+QVariant DownloadsFolder::scalar(const QString& sql) const
+{
+    auto rs = m_data->OpenRecordset(sql, dao::dbOpenSnapshot);
+    return rs->EOF_() ? QVariant() : rs->Fields(0).Value();
+}
+
+void DownloadsFolder::execute(const QString& sql) const { m_data->Execute(sql, dao::dbFailOnError); }
+
+QStringList DownloadsFolder::filesOf(const QString& folder)
+{
+    QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    return files;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// A store's data folder for the statement import's tests (a new data folder,
+// upgraded, so that the seeded statement templates and the counters are
+// there), statement files written as the providers send them, and the rows
+// that an import leaves, read back as text so that a comparison names them.
+
+#include "tests/shell/StoreFolder.h"
+
+#include <QtCore/QStringList>
+#include <memory>
+
+namespace dao {
+class Database;
+}
+
+class DownloadsFolder {
+public:
+    DownloadsFolder();
+    ~DownloadsFolder();
+
+    dao::Database& data() const { return *m_data; }
+    std::shared_ptr<dao::Database> dataPtr() const { return m_data; }
+    QString path() const { return m_store.path(); }
+    // The folder statements are downloaded into, and its history folder.
+    QString importFolder() const { return m_store.path() + QStringLiteral("Import/"); }
+    QString historyFolder() const { return importFolder() + QStringLiteral("History/"); }
+
+    // Opens the global data object on the folder, as the program's start-up does.
+    void openGlobalData() const { m_store.open(); }
+
+    // Writes a statement into the import folder, its lines ended by CR LF.
+    QString writeStatement(const QString& name, const QStringList& lines) const;
+
+    // The rows of a query, each as its values' text joined by '|': dates as
+    // YYYY-MM-DD, money with four decimals, Null as "<null>".
+    QStringList rows(const QString& sql) const;
+    QVariant scalar(const QString& sql) const;
+    void execute(const QString& sql) const;
+
+    // The files of a folder, sorted; none when it does not exist.
+    static QStringList filesOf(const QString& folder);
+
+private:
+    StoreFolder m_store;
+    std::shared_ptr<dao::Database> m_data;
+};
+
+// One value as rows() shows it.
+QString valueText(const QVariant& value);

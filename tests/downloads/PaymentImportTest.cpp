@@ -1,0 +1,411 @@
+// The statement import over statements as the providers send them: the two
+// seeded Dish Network templates, templates a shop adds (fixed width, tab
+// separated, with start and end markers), the values that do not fit, and
+// what an import that fails leaves behind: nothing.
+
+#include "downloads/PaymentImport.h"
+#include "downloads/StatementTemplate.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/FieldTypes.h"
+#include "platform/runtime/AppError.h"
+#include "tests/downloads/DownloadsTestSupport.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <gtest/gtest.h>
+
+using downloads::ImportRequest;
+using downloads::ImportResult;
+using downloads::LineProblem;
+using downloads::PaymentImport;
+
+namespace {
+
+const QString kDishColumns = QStringLiteral(
+    "SELECT BatchPaymentNum, ReferenceNumber, PaymentMethod, ForPeriodEnding, DateActivated, ReferenceNumber2, "
+    "ReceiverSerialNum, CANum, DateQualified, DateDisqualified, TotalPaid, Description, PaymentType, State, ZipCode, "
+    "PaymentDate, InvoiceNumber FROM tblPaymentsDishNetwork ORDER BY UniqueID");
+
+ImportRequest requestFor(const DownloadsFolder& folder, const QString& templateName, const QString& file)
+{
+    ImportRequest r;
+    r.templateName = templateName;
+    r.fileName = file;
+    r.providerId = 1;
+    r.providerDescription = QStringLiteral("Dish Network");
+    r.enteredBy = QStringLiteral("CLERK");
+    r.historyFolder = folder.historyFolder();
+    return r;
+}
+
+QString lineText(const LineProblem& p) { return QStringLiteral("%1: %2").arg(p.line).arg(p.reason); }
+
+QStringList linesText(const QList<LineProblem>& problems)
+{
+    QStringList out;
+    for (const LineProblem& p : problems) { out.append(lineText(p)); }
+    return out;
+}
+
+struct SeededCase {
+    const char* name;
+    const char* templateName;
+    QStringList file;
+    QStringList rows;       // kDishColumns, with <batch> for the batch number
+    QStringList leftOut;
+    const char* total;
+    const char* startDate;
+    const char* endDate;
+    const char* archived;
+};
+
+} // namespace
+
+class PaymentImportTest : public ::testing::Test {
+protected:
+    DownloadsFolder folder;
+};
+
+TEST_F(PaymentImportTest, SeededTemplatesStoreEveryLineOfTheirStatements)
+{
+    const SeededCase cases[] = {
+        {"DOWPAY",
+         "DOWPAY",
+         {"Reference,Method,Period,Activated,Reference2,Receiver,Card,Qualified,Disqualified,Total,Description,Type,State,Zip",
+          // A name with a comma and a description with quotes, both quoted.
+          "R1001,ACH,20261130,20261102,\"Smith, John\",R0012345678,S1234567890,20261105,,45.00,"
+          "\"Primary activation, \"\"Top 200\"\"\",PRIMACT230,TX,75001",
+          // Short: no zip code. A qualifying date in month/day/year form is no
+          // statement date, and a charge-back has a minus sign.
+          "R1002,ACH,20261130,20261103,Garcia Maria,R0012345679,S1234567891,11/05/2026,,-12.50,Charge back,DHP-PRIM,OK",
+          // No card number: the template leaves the line out.
+          "R1003,ACH,20261130,20261104,Lee Kim,R0012345680,,20261105,,10.00,No card,QFPI,TX,75002",
+          // Long: the columns after the last field are ignored; leading blanks go.
+          "R1004,CHECK,20261130,20261106,O'Brien Pat,  R0012345681,S1234567892,20261107,20261120,  75.25,Install,QFPI,TX,"
+          "75003,EXTRA,MORE"},
+         {"<batch>|R1001|ACH|2026-11-30|2026-11-02|Smith, John|R0012345678|S1234567890|2026-11-05|<null>|45.0000|"
+          "Primary activation, \"Top 200\"|PRIMACT230|TX|75001|<null>|<null>",
+          "<batch>|R1002|ACH|2026-11-30|2026-11-03|Garcia Maria|R0012345679|S1234567891|<null>|<null>|-12.5000|"
+          "Charge back|DHP-PRIM|OK|<null>|<null>|<null>",
+          "<batch>|R1004|CHECK|2026-11-30|2026-11-06|O'Brien Pat|R0012345681|S1234567892|2026-11-07|2026-11-20|75.2500|"
+          "Install|QFPI|TX|75003|<null>|<null>"},
+         {"4: CANum is empty: the line is not imported"},
+         "107.7500",
+         "2026-11-30",
+         "2026-11-30",
+         "DOW00004.TXT"},
+        {"MIDSTATE",
+         "MIDSTATE",
+         {"CA Number,Receiver,Payment Type,Period Ending,Total Paid,Payment Date,Qualified,Disqualified,Reference,Invoice",
+          "S2234567890,R0022345678,PRIMACT230,10/31/2026,45.00,11/05/2026,10/02/2026,,M-1001,\"INV 77, north\"",
+          // Short, a quoted payment type, a charge-back.
+          "S2234567891,R0022345679,\"DHP-PRIM\",11/30/2026,-20.00,12/05/2026",
+          "",
+          // A quoted amount with a thousands comma; long.
+          "S2234567892,R0022345680,QFPI,11/30/2026,\"1,250.00\",12/05/2026,,,M-1003,INV 79,ignored,too",
+          // No payment date: left out.
+          "S2234567893,R0022345681,QFPI,11/30/2026,15.00,,,,M-1004,INV 80"},
+         {"<batch>|M-1001|<null>|2026-10-31|<null>|<null>|R0022345678|S2234567890|2026-10-02|<null>|45.0000|<null>|"
+          "PRIMACT230|<null>|<null>|2026-11-05|INV 77, north",
+          "<batch>|<null>|<null>|2026-11-30|<null>|<null>|R0022345679|S2234567891|<null>|<null>|-20.0000|<null>|"
+          "DHP-PRIM|<null>|<null>|2026-12-05|<null>",
+          "<batch>|M-1003|<null>|2026-11-30|<null>|<null>|R0022345680|S2234567892|<null>|<null>|1250.0000|<null>|"
+          "QFPI|<null>|<null>|2026-12-05|INV 79"},
+         {"6: PaymentDate is empty: the line is not imported"},
+         "1275.0000",
+         "2026-10-31",
+         "2026-11-30",
+         "MDS00004.TXT"},
+    };
+    for (const SeededCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.execute(QStringLiteral("DELETE FROM tblPaymentsDishNetwork"));
+        const QString file = folder.writeStatement(QStringLiteral("statement.csv"), c.file);
+        PaymentImport import(folder.data());
+        qint64 lastDone = -1;
+        qint64 fileLength = 0;
+        import.setProgress([&](qint64 done, qint64 total) {
+            EXPECT_GE(done, lastDone);
+            lastDone = done;
+            fileLength = total;
+        });
+        const ImportResult result = import.Import(requestFor(folder, QString::fromLatin1(c.templateName), file));
+
+        ASSERT_TRUE(result.imported) << linesText(result.badLines).join(u'\n').toStdString();
+        EXPECT_EQ(linesText(result.leftOut), c.leftOut);
+        EXPECT_EQ(fileLength, QFileInfo(folder.historyFolder() + QString::fromLatin1(c.archived)).size());
+        EXPECT_EQ(lastDone, fileLength);
+        QStringList expected = c.rows;
+        expected.replaceInStrings(QStringLiteral("<batch>"), QString::number(result.batchPaymentNum));
+        EXPECT_EQ(folder.rows(kDishColumns), expected);
+        EXPECT_EQ(result.rows, c.rows.size());
+        EXPECT_EQ(valueText(QVariant::fromValue(result.total)), QString::fromLatin1(c.total));
+
+        // The batch: its provider, period, count, exact total and who entered it.
+        EXPECT_EQ(folder.rows(QStringLiteral("SELECT ProgrammingProviderID, ProgrammingProviderDescription, StartDate, "
+                                             "EndDate, NumberofPayments, PaymentTotal, Enteredby, Reconciled FROM "
+                                             "tblPayments WHERE BatchPaymentNum = %1")
+                                  .arg(result.batchPaymentNum)),
+                  QStringList(QStringLiteral("1|Dish Network|%1|%2|%3|%4|CLERK|False")
+                                  .arg(QString::fromLatin1(c.startDate), QString::fromLatin1(c.endDate))
+                                  .arg(c.rows.size())
+                                  .arg(QString::fromLatin1(c.total))));
+        // The statement moved into the history folder under the template's next name.
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_EQ(result.archivedAs, folder.historyFolder() + QString::fromLatin1(c.archived));
+        EXPECT_EQ(folder.scalar(QStringLiteral("SELECT FILE_COUNTER FROM tblFileStructureHeader WHERE TAG_TYPE = '%1'")
+                                    .arg(QString::fromLatin1(c.templateName)))
+                      .toInt(),
+                  4);
+        // The keys are numbers of the counter, one each.
+        EXPECT_EQ(folder.scalar(QStringLiteral("SELECT COUNT(DISTINCT UniqueID) FROM tblPaymentsDishNetwork")).toInt(),
+                  c.rows.size());
+    }
+    // Two batches, numbered by the counter one after the other.
+    EXPECT_EQ(folder.rows(QStringLiteral("SELECT COUNT(*), MAX(BatchPaymentNum) - MIN(BatchPaymentNum) FROM tblPayments")),
+              QStringList(QStringLiteral("2|1")));
+}
+
+TEST_F(PaymentImportTest, ValuesBecomeTheirFieldsTypesOrSayWhyNot)
+{
+    struct Case {
+        const char* raw;
+        const char* templateType;
+        int fieldType;
+        int size;
+        const char* value;    // valueText of the result
+        const char* problem;  // empty when it fits
+    };
+    const Case cases[] = {
+        {"20261130", "CDATE", dao::dbDate, 0, "2026-11-30", ""},
+        {" 20261130 ", "CDATE", dao::dbDate, 0, "2026-11-30", ""},
+        // Not eight characters: no date, as the template reads it.
+        {"2026-11-30", "CDATE", dao::dbDate, 0, "<null>", ""},
+        {"11/30/2026", "CDATE", dao::dbDate, 0, "<null>", ""},
+        {"20261131", "CDATE", dao::dbDate, 0, "", "'20261131' is not a date (year, month, day)"},
+        {"2026Nov3", "CDATE", dao::dbDate, 0, "", "'2026Nov3' is not a date (year, month, day)"},
+        {"-12.50", "NUMBER", dao::dbCurrency, 8, "-12.5000", ""},
+        {"  1,250.05", "NUMBER", dao::dbCurrency, 8, "1250.0500", ""},
+        {"(5.00)", "NUMBER", dao::dbCurrency, 8, "-5.0000", ""},
+        {"$19.99", "", dao::dbCurrency, 8, "19.9900", ""},
+        {"0.10", "NUMBER", dao::dbCurrency, 8, "0.1000", ""},
+        {"12.5.0", "NUMBER", dao::dbCurrency, 8, "", "'12.5.0' is not an amount"},
+        {"N/A", "NUMBER", dao::dbCurrency, 8, "", "'N/A' is not an amount"},
+        // Text of a date field is read as the runtime reads dates.
+        {"12/31/2026", "", dao::dbDate, 0, "2026-12-31", ""},
+        {"11/31/2026", "", dao::dbDate, 0, "", "'11/31/2026' is not a date"},
+        {"  ABC 123  ", "", dao::dbText, 50, "ABC 123  ", ""},
+        {"ABCDEFGHIJK", "", dao::dbText, 10, "", "'ABCDEFGHIJK' is longer than the field's 10 characters"},
+        {"42", "NUMBER", dao::dbText, 10, "42", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raw);
+        const PaymentImport::Converted got = PaymentImport::convertValue(
+            QString::fromLatin1(c.raw), QString::fromLatin1(c.templateType), c.fieldType, c.size);
+        EXPECT_EQ(got.problem, QString::fromLatin1(c.problem));
+        if (got.problem.isEmpty()) { EXPECT_EQ(valueText(got.value), QString::fromLatin1(c.value)); }
+    }
+}
+
+// What a failed import must leave as it found it.
+struct FolderState {
+    QStringList batches;
+    QStringList lines;
+    QVariant batchCounter;
+    QVariant lineCounter;
+    QVariant fileCounter;
+    QStringList imported;
+    QStringList archived;
+
+    friend bool operator==(const FolderState&, const FolderState&) = default;
+};
+
+static FolderState stateOf(const DownloadsFolder& folder)
+{
+    return {folder.rows(QStringLiteral("SELECT * FROM tblPayments")),
+            folder.rows(QStringLiteral("SELECT * FROM tblPaymentsDishNetwork ORDER BY UniqueID")),
+            folder.scalar(QStringLiteral("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'BatchPaymentNum'")),
+            folder.scalar(QStringLiteral("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'UniqueID'")),
+            folder.scalar(QStringLiteral("SELECT FILE_COUNTER FROM tblFileStructureHeader WHERE TAG_TYPE = 'MIDSTATE'")),
+            DownloadsFolder::filesOf(folder.importFolder()),
+            DownloadsFolder::filesOf(folder.historyFolder())};
+}
+
+TEST_F(PaymentImportTest, AnImportThatFailsOnALineLeavesTheFolderAsItWas)
+{
+    const QString header = QStringLiteral("CA,Receiver,Type,Period,Total,Paid,Qualified,Disqualified,Reference,Invoice");
+    const QString good = QStringLiteral("S3234567890,R0032345678,QFPI,11/30/2026,45.00,12/05/2026,,,M-2001,INV 1");
+    const QString good2 = QStringLiteral("S3234567891,R0032345679,QFPI,11/30/2026,30.00,12/05/2026,,,M-2002,INV 2");
+    // An earlier batch, so that a failed import has something to spoil.
+    {
+        const QString first = folder.writeStatement(QStringLiteral("first.csv"), {header, good});
+        ASSERT_TRUE(PaymentImport(folder.data()).Import(requestFor(folder, QStringLiteral("MIDSTATE"), first)).imported);
+    }
+
+    // The file's line 4 holds a period ending date that is no date: every bad
+    // line is named, nothing is written.
+    {
+        const QString file = folder.writeStatement(
+            QStringLiteral("bad-date.csv"),
+            {header, good, good2, QStringLiteral("S3234567892,R0032345680,QFPI,11/31/2026,10.00,12/05/2026"),
+             QStringLiteral("S3234567893,R0032345681,QFPI,11/30/2026,ten,12/05/2026")});
+        const FolderState before = stateOf(folder);
+        const ImportResult result =
+            PaymentImport(folder.data()).Import(requestFor(folder, QStringLiteral("MIDSTATE"), file));
+        EXPECT_FALSE(result.imported);
+        EXPECT_EQ(linesText(result.badLines),
+                  QStringList({QStringLiteral("4: ForPeriodEnding: '11/31/2026' is not a date"),
+                               QStringLiteral("5: TotalPaid: 'ten' is not an amount")}));
+        FolderState after = stateOf(folder);
+        EXPECT_EQ(after, before);
+        QFile::remove(file);
+    }
+
+    // The third line cannot be stored (its key is taken by a line another
+    // way in wrote): the rows, the batch, the counters and the archived copy
+    // written before it are all undone.
+    {
+        const qint64 nextKey = folder.scalar(
+            QStringLiteral("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'UniqueID'")).toLongLong() + 2;
+        folder.execute(QStringLiteral("INSERT INTO tblPaymentsDishNetwork (UniqueID, BatchPaymentNum, CANum) "
+                                      "VALUES (%1, 0, 'TAKEN')").arg(nextKey));
+        const QString file = folder.writeStatement(QStringLiteral("clash.csv"), {header, good, good2, good});
+        const FolderState before = stateOf(folder);
+        try {
+            PaymentImport(folder.data()).Import(requestFor(folder, QStringLiteral("MIDSTATE"), file));
+            ADD_FAILURE() << "the import did not fail";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), 3022);
+        }
+        EXPECT_EQ(stateOf(folder), before);
+        EXPECT_EQ(folder.data().transactionLevel(), 0);
+    }
+}
+
+TEST_F(PaymentImportTest, TemplatesAShopAddsReadFixedWidthAndTabSeparatedStatements)
+{
+    // A fixed-width Pegasus statement that carries no period: every line
+    // takes the batch's period ending date.
+    folder.execute(QStringLiteral(
+        "INSERT INTO tblFileStructureHeader (TAG_TYPE, FILE_PREFIX, FILE_COUNTER, UPDATE_TABLE, FIXED_FILE, "
+        "DISCARD_HEADER, PREPROCESS, InputEndingPeriod, FileType, DELIMITER) VALUES "
+        "('PEGFIX', 'PEG', 0, 'tblPaymentsPegasus', True, False, False, True, 0, '')"));
+    const char* pegasus[][5] = {{"1", "ACCOUNTNUMBER", "10", "", "1"},
+                                {"2", "SUBSCRIBERNAME", "20", "", "0"},
+                                {"3", "SMARTCARD", "12", "", "1"},
+                                {"4", "PAYMENTTYPE", "18", "", "0"},
+                                {"5", "COMMISSIONAMOUNT", "10", "NUMBER", "0"}};
+    for (const auto& f : pegasus) {
+        folder.execute(QStringLiteral("INSERT INTO tblFileStructureDetail (TAG_TYPE, TAG_GROUP_NUM, TAG_GROUP, "
+                                      "TAG_DESC_NUM, TAG_DESC, TAG_FIELD_NUM, TAG_FIELD_NAME, TAG_FIELD_LENGTH, "
+                                      "TAG_FIELD_TYPE, TAG_PREPROCESS, TAG_COLUMN_NUM) VALUES ('PEGFIX', 1, 'DET', 1, "
+                                      "'DET', %1, '%2', %3, %4, %5, %1 - 1)")
+                           .arg(QLatin1String(f[0]), QLatin1String(f[1]), QLatin1String(f[2]),
+                                *f[3] ? QStringLiteral("'%1'").arg(QLatin1String(f[3])) : QStringLiteral("NULL"),
+                                QLatin1String(f[4])));
+    }
+    // Each value padded to its column's width.
+    const auto fixedLine = [](std::initializer_list<std::pair<const char*, int>> values) {
+        QString line;
+        for (const auto& [text, width] : values) {
+            const QString value = QString::fromLatin1(text);
+            line += width > 0 ? value.leftJustified(width) : value.rightJustified(-width);
+        }
+        return line;
+    };
+    const QString fixed = folder.writeStatement(
+        QStringLiteral("pegasus.txt"),
+        {fixedLine({{"A-100", 10}, {"Jones, Mary", 20}, {"000123456789", 12}, {"Free Installation", 18}, {"50.00", -10}}),
+         fixedLine({{"A-101", 10}, {"Brown Ed", 20}, {"000123456790", 12}, {"Two for One", 18}, {"-25.00", -10}}),
+         fixedLine({{"A-102", 10}, {"Short line", 0}})});
+    ImportRequest pegasusRequest = requestFor(folder, QStringLiteral("PEGFIX"), fixed);
+    pegasusRequest.providerId = 3;
+    pegasusRequest.providerDescription = QStringLiteral("Pegasus");
+    pegasusRequest.endDate = QDate(2026, 11, 30);
+    const ImportResult pegasusResult = PaymentImport(folder.data()).Import(pegasusRequest);
+    ASSERT_TRUE(pegasusResult.imported) << linesText(pegasusResult.badLines).join(u'\n').toStdString();
+    EXPECT_EQ(linesText(pegasusResult.leftOut), QStringList(QStringLiteral("3: SmartCard is empty: the line is not imported")));
+    EXPECT_EQ(folder.rows(QStringLiteral("SELECT AccountNumber, SubscriberName, SmartCard, PaymentType, "
+                                         "CommissionAmount, ForPeriodEnding FROM tblPaymentsPegasus ORDER BY UniqueID")),
+              QStringList({QStringLiteral("A-100|Jones, Mary|000123456789|Free Installation|50.0000|2026-11-30"),
+                           QStringLiteral("A-101|Brown Ed|000123456790|Two for One|-25.0000|2026-11-30")}));
+    EXPECT_EQ(folder.rows(QStringLiteral("SELECT StartDate, EndDate, PaymentTotal FROM tblPayments WHERE "
+                                         "BatchPaymentNum = %1").arg(pegasusResult.batchPaymentNum)),
+              QStringList(QStringLiteral("2026-11-30|2026-11-30|25.0000")));
+    EXPECT_EQ(pegasusResult.archivedAs, folder.historyFolder() + QStringLiteral("PEG00001.TXT"));
+
+    // A tab-separated DirecTV statement with a preamble before its start
+    // marker and a trailer from its end marker on.
+    folder.execute(QStringLiteral(
+        "INSERT INTO tblFileStructureHeader (TAG_TYPE, FILE_PREFIX, FILE_COUNTER, UPDATE_TABLE, FIXED_FILE, "
+        "DISCARD_HEADER, PREPROCESS, PREPROCESS_START, PREPROCESS_END, InputEndingPeriod, FileType, DELIMITER) VALUES "
+        "('DTVTAB', 'DTV', 0, 'tblPaymentsDirectTV', False, False, True, 'BEGIN DETAIL', 'TOTAL', False, 0, 'TAB')"));
+    const char* directv[][4] = {{"1", "ACCOUNT", "", "1"},
+                                {"2", "SUBSCRIBER", "", "0"},
+                                {"3", "ACCESSCARD", "", "1"},
+                                {"4", "PAYMENTTYPE", "", "0"},
+                                {"5", "AMOUNT", "NUMBER", "0"},
+                                {"6", "FORPERIODENDING", "CDATE", "1"}};
+    for (const auto& f : directv) {
+        folder.execute(QStringLiteral("INSERT INTO tblFileStructureDetail (TAG_TYPE, TAG_GROUP_NUM, TAG_GROUP, "
+                                      "TAG_DESC_NUM, TAG_DESC, TAG_FIELD_NUM, TAG_FIELD_NAME, TAG_FIELD_LENGTH, "
+                                      "TAG_FIELD_TYPE, TAG_PREPROCESS, TAG_COLUMN_NUM) VALUES ('DTVTAB', 1, 'DET', 1, "
+                                      "'DET', %1, '%2', 30, %3, %4, %1 - 1)")
+                           .arg(QLatin1String(f[0]), QLatin1String(f[1]),
+                                *f[2] ? QStringLiteral("'%1'").arg(QLatin1String(f[2])) : QStringLiteral("NULL"),
+                                QLatin1String(f[3])));
+    }
+    const QString tabbed = folder.writeStatement(
+        QStringLiteral("directv.txt"),
+        {QStringLiteral("DirecTV dealer statement\tNovember"), QStringLiteral("BEGIN DETAIL"),
+         QStringLiteral("9001\t\"Diaz, Ana\"\t0012345\tREG\t40.00\t20261130"),
+         QStringLiteral("9002\tWu Li\t0012346\tREG\t-40.00\t20261130"), QStringLiteral("TOTAL\t0.00"),
+         QStringLiteral("9003\tAfter Total\t0012347\tREG\t1.00\t20261130")});
+    ImportRequest directvRequest = requestFor(folder, QStringLiteral("dtvtab"), tabbed);
+    directvRequest.providerId = 5;
+    const ImportResult directvResult = PaymentImport(folder.data()).Import(directvRequest);
+    ASSERT_TRUE(directvResult.imported) << linesText(directvResult.badLines).join(u'\n').toStdString();
+    EXPECT_EQ(folder.rows(QStringLiteral("SELECT Account, Subscriber, AccessCard, PaymentType, Amount, ForPeriodEnding "
+                                         "FROM tblPaymentsDirectTV ORDER BY UniqueID")),
+              QStringList({QStringLiteral("9001|Diaz, Ana|0012345|REG|40.0000|2026-11-30"),
+                           QStringLiteral("9002|Wu Li|0012346|REG|-40.0000|2026-11-30")}));
+    EXPECT_EQ(directvResult.total.raw(), 0);
+}
+
+TEST_F(PaymentImportTest, TemplatesThatCannotLoadTheirStatementStopBeforeAnything)
+{
+    const QString file = folder.writeStatement(QStringLiteral("any.csv"), {QStringLiteral("a,b,c"), QStringLiteral("1,2,3")});
+    struct Case {
+        const char* name;
+        const char* setup;
+        const char* templateName;
+        long number;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"no header", "", "NOSUCH", downloads::TemplateNotFound,
+         "The payment template header 'NOSUCH' was not found."},
+        {"another table",
+         "INSERT INTO tblFileStructureHeader (TAG_TYPE, UPDATE_TABLE, FIXED_FILE, FileType) "
+         "VALUES ('USERS', 'tblCustomers', False, 0)",
+         "USERS", downloads::TemplateInvalid,
+         "The payment template 'USERS' loads the table 'tblCustomers', which holds no provider statements."},
+        {"unknown field",
+         "INSERT INTO tblFileStructureDetail (TAG_TYPE, TAG_GROUP_NUM, TAG_DESC_NUM, TAG_FIELD_NUM, TAG_FIELD_NAME, "
+         "TAG_FIELD_LENGTH, TAG_PREPROCESS, TAG_COLUMN_NUM) VALUES ('DOWPAY', 1, 1, 15, 'CANUM] = 1; --', 5, 0, 14)",
+         "DOWPAY", downloads::TemplateInvalid,
+         "Field 15 of the payment template 'DOWPAY' names 'CANUM] = 1; --', which is no field of tblPaymentsDishNetwork."},
+        {"key field",
+         "UPDATE tblFileStructureDetail SET TAG_FIELD_NAME = 'UniqueID' WHERE TAG_TYPE = 'MIDSTATE' AND TAG_FIELD_NUM = 10",
+         "MIDSTATE", downloads::TemplateInvalid,
+         "Field 10 of the payment template 'MIDSTATE' names UniqueID, which the import sets itself."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (*c.setup) { folder.execute(QString::fromLatin1(c.setup)); }
+        expectAppError([&] { PaymentImport(folder.data()).Import(requestFor(folder, QString::fromLatin1(c.templateName), file)); },
+                       c.number, QStringLiteral("Payment Import"), QString::fromLatin1(c.description));
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_EQ(folder.scalar(QStringLiteral("SELECT COUNT(*) FROM tblPayments")).toInt(), 0);
+    }
+}
