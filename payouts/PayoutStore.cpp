@@ -63,32 +63,52 @@ PayoutAmounts amountsOf(dao::Recordset& rs, const PayoutKind& kind)
     return a;
 }
 
-void writeAmounts(dao::Recordset& rs, const PayoutKind& kind, const PayoutAmounts& a, bool adjustment)
+OrderKey keyOf(dao::Recordset& rs)
 {
-    for (qsizetype i = 0; i < kind.slotFields.size(); ++i) { rs.Fields(kind.slotFields[i]).setValue(variantOf(a.slots[i])); }
-    if (adjustment) { rs.Fields(kind.adjustmentField).setValue(variantOf(a.adjustment)); }
-    rs.Fields(kind.totalField).setValue(variantOf(a.total));
+    return {vb::CLng(rs.Fields(QStringLiteral("LocationNum")).Value()),
+            vb::CLng(rs.Fields(QStringLiteral("CustNum")).Value()),
+            vb::CLng(rs.Fields(QStringLiteral("OrderNum")).Value())};
 }
 
-// The installer's slots from the offered rates, once per order.
-bool fillFromOfferedRates(dao::Recordset& rs, const PayoutKind& kind)
+// Writes an order's slots and total (with its adjustment, and marked worked
+// out, where asked) by the order's key.
+void writeAmounts(dao::Database& db, const PayoutKind& kind, const OrderKey& key, const PayoutAmounts& a,
+                  bool adjustment, bool calculated = false)
 {
-    if (flagOf(rs.Fields(kind.calculatedField).Value())) { return false; }
+    QStringList sets;
+    QVariantMap values = keyParams(key);
+    const auto set = [&](const QString& field, const QVariant& value) {
+        const QString parameter = QStringLiteral("v%1").arg(sets.size());
+        sets.append(bracket(field) + QStringLiteral(" = :") + parameter);
+        values.insert(parameter, value);
+    };
+    for (qsizetype i = 0; i < kind.slotFields.size(); ++i) { set(kind.slotFields[i], variantOf(a.slots[i])); }
+    if (adjustment) { set(kind.adjustmentField, variantOf(a.adjustment)); }
+    set(kind.totalField, variantOf(a.total));
+    if (calculated) { set(kind.calculatedField, -1); }
+    ExecuteBound(db,
+                 QStringLiteral("UPDATE [tblOrderHeader] SET ") + sets.join(QStringLiteral(", "))
+                     + QStringLiteral(" WHERE [LocationNum] = :location AND [CustNum] = :cust AND [OrderNum] = :order"),
+                 values);
+}
+
+// The installer's slots from the offered rates, once per order: the
+// amounts as they are afterwards.
+PayoutAmounts fillFromOfferedRates(dao::Database& db, dao::Recordset& rs, const PayoutKind& kind)
+{
+    PayoutAmounts a = amountsOf(rs, kind);
+    if (flagOf(rs.Fields(kind.calculatedField).Value())) { return a; }
     FiveAmounts possible;
     FiveAmounts current;
     for (int i = 0; i < 5; ++i) {
         possible[i] = moneyOf(rs.Fields(kind.possibleFields[i]).Value());
-        current[i] = moneyOf(rs.Fields(kind.slotFields[i]).Value());
+        current[i] = a.slots[i];
     }
     const FiveAmounts slots = filledSlots(rs.Fields(QStringLiteral("Receivers")).Value(), possible, current);
-    PayoutAmounts a = amountsOf(rs, kind);
     a.slots = QList<Money>(slots.begin(), slots.end());
     a.total = a.computedTotal();
-    rs.Edit();
-    writeAmounts(rs, kind, a, false);
-    rs.Fields(kind.calculatedField).setValue(-1);
-    rs.Update();
-    return true;
+    writeAmounts(db, kind, keyOf(rs), a, false, true);
+    return a;
 }
 
 // A sales rep's commission on an order that has none yet: the promotion's
@@ -115,17 +135,16 @@ Money promotionCommission(dao::Database& db, dao::Recordset& order, const Payout
     return own->EOF_() ? std::nullopt : moneyOf(own->Fields(0).Value());
 }
 
-bool fillFromPromotion(dao::Database& db, dao::Recordset& rs, const PayoutKind& kind)
+PayoutAmounts fillFromPromotion(dao::Database& db, dao::Recordset& rs, const PayoutKind& kind)
 {
-    if (!rs.Fields(kind.slotFields.first()).Value().isNull()) { return false; }
     PayoutAmounts a = amountsOf(rs, kind);
-    a.slots.first() = promotionCommission(db, rs, kind);
-    if (!a.slots.first()) { return false; }
+    if (a.slots.first()) { return a; }
+    const Money commission = promotionCommission(db, rs, kind);
+    if (!commission) { return a; }
+    a.slots.first() = commission;
     a.total = a.computedTotal();
-    rs.Edit();
-    writeAmounts(rs, kind, a, false);
-    rs.Update();
-    return true;
+    writeAmounts(db, kind, keyOf(rs), a, false);
+    return a;
 }
 
 void bringIncomeInUpToDate(std::shared_ptr<dao::Database> db, clsIncomeInPayments& income, const OrderKey& key)
@@ -136,16 +155,9 @@ void bringIncomeInUpToDate(std::shared_ptr<dao::Database> db, clsIncomeInPayment
     if (!row->EOF_()) { income.UpdateCommissionPayments(*row); }
 }
 
-OrderKey keyOf(dao::Recordset& rs)
-{
-    return {vb::CLng(rs.Fields(QStringLiteral("LocationNum")).Value()),
-            vb::CLng(rs.Fields(QStringLiteral("CustNum")).Value()),
-            vb::CLng(rs.Fields(QStringLiteral("OrderNum")).Value())};
-}
-
 std::shared_ptr<dao::Recordset> openOrderRow(dao::Database& db, const OrderKey& key)
 {
-    return db.OpenRecordset(kOrderRow, dao::dbOpenDynaset, 0, keyParams(key));
+    return db.OpenRecordset(kOrderRow, dao::dbOpenSnapshot, 0, keyParams(key));
 }
 
 } // namespace
@@ -227,34 +239,35 @@ long prepareCandidates(dao::Database& db, const PayoutKind& kind, const PayeeTer
                        const QDate& periodEnding)
 {
     dao::Transaction load(db);
-    const auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM [tblOrderHeader]") + candidateWhere(kind)
-                                         + kOrderBy,
-                                     dao::dbOpenDynaset, 0, candidateParams(location, terms.payee, periodEnding));
+    const auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM [tblOrderHeader]") + candidateWhere(kind) + kOrderBy,
+                                     dao::dbOpenSnapshot, 0, candidateParams(location, terms.payee, periodEnding));
+    struct Candidate {
+        OrderKey key;
+        PayoutAmounts amounts;
+        bool incomeOpen;
+    };
+    QList<Candidate> candidates;
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        const QVariant incomePaid = rs->Fields(QStringLiteral("IncomePaymentPaid")).Value();
+        candidates.append({keyOf(*rs),
+                           kind.fillsFromOfferedRates() ? fillFromOfferedRates(db, *rs, kind)
+                                                        : fillFromPromotion(db, *rs, kind),
+                           !incomePaid.isNull() && !vb::CBool(incomePaid)});
+    }
+    // The calculator changes only orders whose income is still open.
     const std::shared_ptr<dao::Database> shared = rs->database();
     clsIncomeInPayments income(shared);
-    QList<OrderKey> keys;
-    for (; !rs->EOF_(); rs->MoveNext()) {
-        if (kind.fillsFromOfferedRates()) {
-            fillFromOfferedRates(*rs, kind);
-        } else {
-            fillFromPromotion(db, *rs, kind);
-        }
-        keys.append(keyOf(*rs));
+    for (const Candidate& c : candidates) {
+        if (c.incomeOpen) { bringIncomeInUpToDate(shared, income, c.key); }
     }
-    for (const OrderKey& key : keys) { bringIncomeInUpToDate(shared, income, key); }
     if (terms.overridePromotion) {
-        for (const OrderKey& key : keys) {
-            const auto row = openOrderRow(db, key);
-            if (row->EOF_()) { continue; }
-            PayoutAmounts a = amountsOf(*row, kind);
-            applyFlatRate(a, terms.rate);
-            row->Edit();
-            writeAmounts(*row, kind, a, false);
-            row->Update();
+        for (Candidate& c : candidates) {
+            applyFlatRate(c.amounts, terms.rate);
+            writeAmounts(db, kind, c.key, c.amounts, false);
         }
     }
     load.commit();
-    return keys.size();
+    return candidates.size();
 }
 
 Selection selectedOrders(dao::Database& db, const PayoutKind& kind, const QList<OrderKey>& orders)
@@ -354,9 +367,7 @@ Settlement settlePayout(dao::Database& db, const PayoutKind& kind, const PayeeTe
         const auto row = openOrderRow(db, l.key);
         PayoutAmounts a = amountsOf(*row, kind);
         applyTierAmount(a, tier->amount);
-        row->Edit();
-        writeAmounts(*row, kind, a, true);
-        row->Update();
+        writeAmounts(db, kind, l.key, a, true);
     }
 
     // Stamps: an order is stamped only while no other payout holds it.

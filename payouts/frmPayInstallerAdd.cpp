@@ -164,7 +164,8 @@ PayoutWindow::PayoutWindow(const PayoutKind& kind, PayoutWindowText text, QWidge
     m_tabs->setObjectName(QStringLiteral("vseGrid"));
     m_grid = new ::RecordGrid(orderColumns(m_kind), m_tabs);
     m_grid->setObjectName(QStringLiteral("gridTable"));
-    m_grid->setMinimumSize(720, 220);
+    // Room for the orders' columns up to their totals.
+    m_grid->setMinimumSize(960, 220);
     m_tabs->addTab(m_grid, QStringLiteral("Orders"));
     m_other = new ChildList(otherLineSettings(m_kind, m_text), *this, m_tabs);
     m_tabs->addTab(m_other, QStringLiteral("Other"));

@@ -50,7 +50,7 @@ TEST_F(Walk, DISABLED_PayAWeekAsAPersonWould)
     windowOpeners().setMdiArea(&area);
     auto save = [&out](QWidget& w, const char* name) {
         QCoreApplication::processEvents();
-        QWidget* frame = w.parentWidget() ? w.parentWidget() : &w;
+        QWidget* frame = w.isWindow() || !w.parentWidget() ? &w : w.parentWidget();
         EXPECT_TRUE(frame->grab().save(out + u'/' + QLatin1String(name)));
     };
 
