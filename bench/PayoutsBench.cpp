@@ -1,0 +1,225 @@
+// An installer payout over a store of 300,000 orders at three locations,
+// 2,000 of them complete, unpaid orders of installer 7 of location 2: opening
+// the payout's candidates in the payout window (the payee and the period's
+// end picked, the amounts of orders not yet worked out filled from the
+// offered rates, the income-in state brought up to date, every candidate
+// listed), and paying all 2,000 ticked orders with the Pay button (the
+// number drawn, the payout row written, the orders stamped and the payout's
+// totals written, in one transaction). Each beside hand-written SQL doing the
+// same through the SQLite C API on the same connection.
+//
+// Run: build/bench/quenzar_payouts_bench
+
+#include "core/controls/DateCombo.h"
+#include "core/controls/GridCombo.h"
+#include "core/entry/RecordGrid.h"
+#include "payouts/frmPayInstallerAdd.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/RecordsetModel.h"
+#include "tests/orders/CatalogueTables.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QPushButton>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kOrders = 300000;
+constexpr int kCandidates = 2000;
+const QDate kPeriodEnd(2026, 12, 12);
+
+void run(sqlite3* h, const char* sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(h, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        fprintf(stderr, "%s\n%s\n", error, sql);
+        sqlite3_free(error);
+        std::abort();
+    }
+}
+
+std::shared_ptr<dao::Database> store()
+{
+    static QTemporaryDir dir;
+    static std::shared_ptr<dao::Database> db;
+    if (db) { return db; }
+    db = dao::Database::open(dir.filePath(QStringLiteral("DATA.MDB")), false, true);
+    createCatalogueTables(*db, {QStringLiteral("tblOrderHeader"), QStringLiteral("tblOrderDetail"),
+                                QStringLiteral("tlkpProgrammingProviders"), QStringLiteral("tblPromotion"),
+                                QStringLiteral("tlkpInstaller"), QStringLiteral("tblPayoutInstaller"),
+                                QStringLiteral("tblPayoutInstallerOther"), QStringLiteral("tlkpCommissionScale"),
+                                QStringLiteral("tblUniqueID")});
+    sqlite3* h = db->handle();
+    run(h, "INSERT INTO tblUniqueID (UniqueIDCode, LastID) VALUES ('PayoutInstallerNum', 0)");
+    run(h, "INSERT INTO tlkpInstaller (LocationNum, InstallerID, Installer, ACTIVE, CommissionRate, OverridePromotion,"
+           " UseCommissionScale) VALUES (2, 7, 'Ivan Installs', -1, 0, 0, 0)");
+    run(h, "INSERT INTO tlkpProgrammingProviders (ProgrammingProviderID, ProgrammingProviderDescription) VALUES (1, 'Skyline')");
+    // Every 150th order is installer 7's at location 2, complete and unpaid;
+    // the others belong to 149 other installers and most were paid long ago.
+    const QByteArray orders = QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        "INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum, LastName, FirstName, InstallerID, "
+        "ProgrammingProviderID, PromoName, PromotionTypeID, ActivationCompleted, ActivationDate, InstallationCompleted, "
+        "InstallationDate, Receivers, PayoutInstallationPossiblePrimary, PayoutInstallationPossibleSecondary, "
+        "PayoutInstallationPossibleThird, PayoutInstallationPossibleFourth, PayoutInstallationPossibleAdditional, "
+        "PayoutInstallationTripCharge, PayoutInstallationAdjustment, PayoutInstallationCalculated, PayoutInstallerPaid, "
+        "PayoutInstallerNum, IncomePaymentPaid) "
+        "SELECT CASE WHEN i % 150 = 0 THEN 2 ELSE 1 + i % 3 END, i, i, 'LAST' || (i * 7919 % 5000), 'FIRST' || (i % 300), "
+        "CASE WHEN i % 150 = 0 THEN 7 ELSE 8 + i % 149 END, 1, 'PROMO' || (i % 25), 1 + i % 3, -1, "
+        "date('2024-01-01', '+' || (i % 1000) || ' days'), -1, date('2024-01-01', '+' || (i % 1000) || ' days'), "
+        "1 + i % 5, 50, 25, 15, 10, 20, 5, 0, 0, 0, "
+        "CASE WHEN i % 150 = 0 THEN NULL ELSE 1 + i / 1000 END, -1 FROM n")
+                                  .arg(kOrders)
+                                  .toUtf8();
+    run(h, orders.constData());
+    // Installer 7's orders are all sales, so that each is a candidate.
+    run(h, "UPDATE tblOrderHeader SET PromotionTypeID = 1 WHERE InstallerID = 7");
+    run(h, "ANALYZE");
+    return db;
+}
+
+// Every candidate worked out afresh, unticked and unpaid, no payout written.
+void resetCandidates(sqlite3* h)
+{
+    run(h, "UPDATE tblOrderHeader SET PayoutInstallationCalculated = 0, PayoutInstallerPaid = 0,"
+           " PayoutInstallerNum = NULL WHERE LocationNum = 2 AND InstallerID = 7");
+    run(h, "DELETE FROM tblPayoutInstaller");
+}
+
+frmPayInstallerAdd* newPayout(const std::shared_ptr<dao::Database>& db)
+{
+    auto* w = new frmPayInstallerAdd;
+    w->setKeyValue(QStringLiteral("LocationNum"), 2);
+    w->setKeyValue(QStringLiteral("PayoutInstallerNum"), -1);
+    w->setPushedButton(0);
+    w->setDataDatabase(db);
+    w->Display();
+    return w;
+}
+
+void openCandidates(frmPayInstallerAdd& w)
+{
+    w.cboPayee->setValue(7);
+    w.datPeriodEndingDate->setDate(kPeriodEnd);
+    if (w.gridTable()->rows()->rowCount() != kCandidates) { std::abort(); }
+}
+
+void BM_OpenPayoutCandidates(benchmark::State& state)
+{
+    const auto db = store();
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetCandidates(db->handle());
+        auto* w = newPayout(db);
+        state.ResumeTiming();
+        openCandidates(*w);
+        state.PauseTiming();
+        delete w;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenPayoutCandidates)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same by hand: the slots of the orders not worked out yet, their totals
+// and flags in one UPDATE, then the candidates read with the grid's columns.
+void BM_BarePayoutCandidates(benchmark::State& state)
+{
+    const auto db = store();
+    sqlite3* h = db->handle();
+    const char* fill =
+        "UPDATE tblOrderHeader SET "
+        "PayoutInstallationPrimary = CASE WHEN Receivers >= 1 THEN PayoutInstallationPossiblePrimary ELSE 0 END, "
+        "PayoutInstallationSecondary = CASE WHEN Receivers >= 2 THEN PayoutInstallationPossibleSecondary ELSE 0 END, "
+        "PayoutInstallationThird = CASE WHEN Receivers >= 3 THEN CASE WHEN PayoutInstallationPossibleThird = 0 THEN "
+        "PayoutInstallationPossibleAdditional ELSE PayoutInstallationPossibleThird END ELSE 0 END, "
+        "PayoutInstallationFourth = CASE WHEN Receivers >= 4 THEN CASE WHEN PayoutInstallationPossibleThird = 0 THEN "
+        "PayoutInstallationPossibleAdditional ELSE PayoutInstallationPossibleFourth END ELSE 0 END, "
+        "PayoutInstallationAdditional = CASE WHEN Receivers >= 5 THEN PayoutInstallationPossibleAdditional * (Receivers - 4) "
+        "ELSE 0 END, PayoutInstallationCalculated = -1 "
+        "WHERE LocationNum = 2 AND InstallerID = 7 AND (PayoutInstallerNum < 1 OR PayoutInstallerNum IS NULL) "
+        "AND PayoutInstallationCalculated = 0 AND ActivationCompleted = -1 AND ActivationDate < '2026-12-13' "
+        "AND PromotionTypeID IN (1)";
+    const char* total =
+        "UPDATE tblOrderHeader SET PayoutInstallationTotalPaid = PayoutInstallationPrimary + PayoutInstallationSecondary + "
+        "PayoutInstallationThird + PayoutInstallationFourth + PayoutInstallationAdditional + PayoutInstallationTripCharge + "
+        "PayoutInstallationAdjustment WHERE LocationNum = 2 AND InstallerID = 7 AND PayoutInstallerNum IS NULL";
+    const char* list =
+        "SELECT o.PayoutInstallerPaid, o.IncomePaymentPaid, o.CustNum, o.OrderNum, o.LastName, o.FirstName, "
+        "o.ActivationDate, o.InstallationDate, o.PayoutInstallationTotalPaid, o.PromoName, "
+        "p.ProgrammingProviderDescription, o.Receivers, o.LocationNum FROM tblOrderHeader o LEFT JOIN "
+        "tlkpProgrammingProviders p ON o.ProgrammingProviderID = p.ProgrammingProviderID "
+        "WHERE o.LocationNum = 2 AND o.InstallerID = 7 AND (o.PayoutInstallerNum < 1 OR o.PayoutInstallerNum IS NULL) "
+        "AND ((o.ActivationCompleted = -1 AND o.ActivationDate < '2026-12-13' AND o.PromotionTypeID IN (1)) OR "
+        "(o.InstallationCompleted = -1 AND o.InstallationDate < '2026-12-13' AND o.PromotionTypeID IN (2,3))) "
+        "ORDER BY o.InstallationDate, o.OrderNum";
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetCandidates(h);
+        state.ResumeTiming();
+        run(h, "BEGIN");
+        run(h, fill);
+        run(h, total);
+        run(h, "COMMIT");
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, list, -1, &st, nullptr);
+        int rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < sqlite3_column_count(st); ++c) { benchmark::DoNotOptimize(sqlite3_column_text(st, c)); }
+        }
+        sqlite3_finalize(st);
+        if (rows != kCandidates) { std::abort(); }
+    }
+}
+BENCHMARK(BM_BarePayoutCandidates)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PayTickedOrders(benchmark::State& state)
+{
+    const auto db = store();
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetCandidates(db->handle());
+        auto* w = newPayout(db);
+        openCandidates(*w);
+        w->cmdSelectAll->click();
+        state.ResumeTiming();
+        w->cmdNew()->click();
+        state.PauseTiming();
+        if (w->PushedButton() != 1) { std::abort(); }
+        delete w;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PayTickedOrders)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same by hand: the number drawn, the payout row written, the ticked
+// orders stamped and the payout's count and sum written, in one transaction.
+void BM_BarePayTickedOrders(benchmark::State& state)
+{
+    const auto db = store();
+    sqlite3* h = db->handle();
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetCandidates(h);
+        run(h, "UPDATE tblOrderHeader SET PayoutInstallerPaid = -1, PayoutInstallationTotalPaid = 80"
+               " WHERE LocationNum = 2 AND InstallerID = 7");
+        state.ResumeTiming();
+        run(h, "BEGIN IMMEDIATE");
+        run(h, "UPDATE tblUniqueID SET LastID = LastID + 1 WHERE UniqueIDCode = 'PayoutInstallerNum'");
+        run(h, "INSERT INTO tblPayoutInstaller (LocationNum, PayoutInstallerNum, InstallerID, Installer, PeriodEndingDate,"
+               " DatePaid, Paid) SELECT 2, LastID, 7, 'Ivan Installs', '2026-12-12', '2026-12-14', -1 FROM tblUniqueID"
+               " WHERE UniqueIDCode = 'PayoutInstallerNum'");
+        run(h, "UPDATE tblOrderHeader SET PayoutInstallerNum = (SELECT LastID FROM tblUniqueID WHERE UniqueIDCode ="
+               " 'PayoutInstallerNum') WHERE LocationNum = 2 AND InstallerID = 7 AND PayoutInstallerPaid <> 0"
+               " AND (PayoutInstallerNum IS NULL OR PayoutInstallerNum < 1)");
+        run(h, "UPDATE tblPayoutInstaller SET (NumberofInstallations, InstallationPayout, InstallationChargeBack) ="
+               " (SELECT COUNT(*), SUM(PayoutInstallationTotalPaid), 0 FROM tblOrderHeader WHERE LocationNum = 2"
+               " AND PayoutInstallerNum = tblPayoutInstaller.PayoutInstallerNum)");
+        run(h, "COMMIT");
+    }
+}
+BENCHMARK(BM_BarePayTickedOrders)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
