@@ -79,7 +79,10 @@ QString statusText(const QString& heading, int code, const QString& message, con
 
 } // namespace accounting
 
-clsQuickBooks::clsQuickBooks(std::shared_ptr<dao::Database> dbData) : m_dbData(std::move(dbData)) {}
+clsQuickBooks::clsQuickBooks(std::shared_ptr<dao::Database> dbData, std::shared_ptr<dao::Database> dbSystem)
+    : m_dbData(std::move(dbData)), m_dbSystem(std::move(dbSystem))
+{
+}
 
 clsQuickBooks::~clsQuickBooks() = default;
 

@@ -24,13 +24,15 @@ enum class RequestKind;
 
 namespace dao {
 class Database;
+class Recordset;
 }
 
 class clsQuickBooks {
 public:
-    // The data database the local copies are written to; by default the
-    // global data object's.
-    explicit clsQuickBooks(std::shared_ptr<dao::Database> dbData = {});
+    // The data database the local copies are written to and the system
+    // database of the location's settings; by default the global data
+    // object's, as is the location.
+    explicit clsQuickBooks(std::shared_ptr<dao::Database> dbData = {}, std::shared_ptr<dao::Database> dbSystem = {});
     ~clsQuickBooks();
     clsQuickBooks(const clsQuickBooks&) = delete;
     clsQuickBooks& operator=(const clsQuickBooks&) = delete;
@@ -81,7 +83,63 @@ public:
     bool PostCheck(const QString& sBankAccount, const QDateTime& dTxnDate, const QString& sPayeeName,
                    const QString& sExpenseAccount, const QString& sMemo, Currency dbAmount, QString& sErrorMessage);
 
+    // Reads the invoices, or the purchase orders, with the reference number
+    // into the work tables (accounting/WorkTables.h), all in one transaction;
+    // a purchase order's `PONumber` is `sCustomerPONum`. True when the book
+    // answered and every document was stored; a refusal or error shows its
+    // box, answers false and stores nothing.
+    bool GetInvoice(const QString& sInvoiceRef);
+    bool GetPurchaseOrder(const QString& sPONumRef, const QString& sCustomerPONum);
+
+    // Adds an invoice made from a purchase order of the work tables:
+    // `rsOrder` stands on its `whpoHeader` row, its `whpoDetail` rows give the
+    // lines. `bAutoAssignInvoiceNumber` true leaves the number to the book;
+    // false gives it `sInvoiceNumber` when that is not blank. True when the
+    // book took the invoice; `sErrorMessage` gets the book's answer, and a
+    // refusal also shows its box. An error shows its box and answers false.
+    bool GenerateInvoiceFromPO(dao::Recordset& rsOrder, bool bAutoAssignInvoiceNumber, const QString& sPONumber,
+                               const QString& sComment, const QString& sInvoiceNumber, QString& sErrorMessage);
+    // True only when the book holds no invoice with the number; a number in
+    // use, another answer of the book or an error (its box shown) answer false.
+    bool ValidInvoiceNumber(const QString& sInvoiceRef);
+    // The next number by the location's rule (accounting/InvoiceNumbers.h);
+    // rules 1 and 2 advance the location's counter. `bInvoiceAssignedbyQB`
+    // becomes true when the rule leaves the number to the book. Raises the
+    // database's errors.
+    QString GenerateInvoiceNumber(const QString& sOrderNum, bool& bInvoiceAssignedbyQB);
+    // Posts an EDI order (the order header row `rsOrder` and its Order_Detail
+    // rows) as an invoice dated `dTxnDate`. Only when the book took it are the
+    // detail rows marked invoiced and the invoice's number and date written
+    // into the header row, in one transaction. `sErrorMessage` gets the
+    // book's answer, or why no free invoice number was found. An error shows
+    // its box, answers false and leaves `sErrorMessage` as it was.
+    bool PostInvoice(dao::Recordset& rsOrder, const QDateTime& dTxnDate, bool bAutoAssignInvoiceNumber,
+                     const QString& sComment, QString& sErrorMessage, bool bPostOrderasInvoice);
+    // Posts a deposit as one journal entry dated `dTxnDate`: a debit line for
+    // each row of `rsBank` and a credit line for each row of `rsIncome`, each
+    // row giving its account's list identifier in `Account`, its `Amount` and
+    // an optional `Memo`. Nothing is sent unless both have rows, every row has
+    // an account and an amount, and the debits equal the credits; the reason
+    // then goes to `sErrorMessage`. True when the book took the entry.
+    bool PostDeposit(dao::Recordset& rsIncome, dao::Recordset& rsBank, bool bUseClass, const QDateTime& dTxnDate,
+                     QString& sErrorMessage);
+
+    // The location whose DEFAULTS row holds the invoice-number rule; by
+    // default the global data object's.
+    void setLocationNum(int location) { m_locationNum = location; }
+
 private:
+    enum class NumberCheck { Free, InUse, Failed };
+    // Asks the book for invoices with the number; a failed answer's status
+    // text goes to `status`.
+    NumberCheck checkInvoiceNumber(const QString& sInvoiceRef, QString& status);
+    bool getDocuments(qint16 kind, const QString& sRefNumber, const QString& sCustomerPONum);
+    void SavePOHeader(const accounting::Record& record, qint16 kind, const QString& sCustomerPONum);
+    void SaveInvoiceLines(const accounting::Record& record);
+    void SavePOLines(const accounting::Record& record);
+    dao::Database& systemDatabase();
+    int locationNum() const;
+
     accounting::SessionManager& session();
     accounting::RequestSet CreateRequestMsgSet();
     QString GetSupportedSDKVersion();
@@ -92,6 +150,8 @@ private:
 
     std::unique_ptr<accounting::SessionManager> m_session;
     std::shared_ptr<dao::Database> m_dbData;
+    std::shared_ptr<dao::Database> m_dbSystem;
+    std::optional<int> m_locationNum;
     QString m_country;
     bool m_classTracking = false;
 };

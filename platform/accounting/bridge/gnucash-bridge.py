@@ -35,12 +35,17 @@ SUPPORTED_VERSIONS = ["1.0", "1.1", "2.0", "3.0"]
 
 # Status codes of the responses.
 STATUS_OK = 0
+# A query that found nothing: not an error.
+STATUS_NO_MATCH = 1
+STATUS_NUMBER_IN_USE = 3100
 STATUS_INVALID_REQUEST = 3000
 STATUS_INVALID_AMOUNT = 3020
 STATUS_INVALID_REFERENCE = 3140
 STATUS_DATE_LOCKED = 3170
 STATUS_NOT_WRITTEN = 3180
 STATUS_NOT_SUPPORTED = 3250
+
+SEVERITY = {STATUS_OK: "Info", STATUS_NO_MATCH: "Info"}
 
 # Account kinds of the account records, in the SDK's order.
 ACCOUNT_KIND = {
@@ -195,7 +200,37 @@ def book_path(name):
 # ---- records ----------------------------------------------------------------
 
 def guid_text(entity):
-    return entity.GetGUID().to_string()
+    if hasattr(entity, "GetGUID"):
+        return entity.GetGUID().to_string()
+    # Invoices and bills have no GUID method in the bindings: read it with the engine's own function.
+    instance = entity.get_instance()
+    return engine_guid_text(int(getattr(instance, "this", instance)))
+
+
+_engine = {}
+
+
+def engine_library():
+    """GnuCash's engine library, for what the bindings do not offer."""
+    if not _engine:
+        import ctypes
+        path = next((line.split()[-1] for line in open("/proc/self/maps") if "libgnc-engine" in line), None)
+        if path is None:
+            raise Refused(STATUS_NOT_SUPPORTED, "GnuCash's engine library is not loaded.")
+        lib = ctypes.CDLL(path)
+        lib.qof_instance_get_guid.restype = ctypes.c_void_p
+        lib.qof_instance_get_guid.argtypes = [ctypes.c_void_p]
+        lib.guid_to_string_buff.restype = ctypes.c_char_p
+        lib.guid_to_string_buff.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
+        _engine.update({"ctypes": ctypes, "lib": lib})
+    return _engine["ctypes"], _engine["lib"]
+
+
+def engine_guid_text(pointer):
+    ctypes, lib = engine_library()
+    buffer = ctypes.create_string_buffer(core.GUID_ENCODING_LENGTH + 1)
+    lib.guid_to_string_buff(lib.qof_instance_get_guid(pointer), buffer)
+    return buffer.value.decode("ascii")
 
 
 def lookup_guid(text):
@@ -598,6 +633,368 @@ def check_add(book, request):
     }
 
 
+# ---- invoices, purchase orders and journal entries ---------------------------
+#
+# An invoice is a GnuCash customer invoice, posted to the book's receivable
+# account on its transaction date. A purchase order is a GnuCash vendor bill:
+# the document that lists what is bought from a vendor; its "bill to" customer
+# is the customer the goods go to. GnuCash keeps no items, so a line's item is
+# the entry's action, and the fields a GnuCash document has no place for (FOB,
+# ship method, ship, due and expected dates, the vendor's message) are lines
+# of the document's notes after its memo, one "Name: value" a line.
+
+OWNER_CUSTOMER = 2
+OWNER_VENDOR = 4
+
+NOTE_FIELDS = [("FOB", "FOB"), ("ShipMethod", "Ship via"), ("ShipDate", "Ship date"), ("DueDate", "Due date"),
+               ("ExpectedDate", "Expected date"), ("VendorMsg", "Vendor message")]
+NOTE_LINE = re.compile(r"^(%s): (.*)$" % "|".join(re.escape(label) for _, label in NOTE_FIELDS))
+
+
+def compose_notes(memo, fields):
+    lines = [memo] if memo else []
+    for name, label in NOTE_FIELDS:
+        value = fields.get(name, "")
+        if value:
+            lines.append("%s: %s" % (label, value))
+    return "\n".join(lines)
+
+
+def parse_notes(notes):
+    """The memo and the named fields of a document's notes."""
+    labels = {label: name for name, label in NOTE_FIELDS}
+    memo, fields = [], {}
+    for line in (notes or "").split("\n"):
+        match = NOTE_LINE.match(line)
+        if match:
+            fields[labels[match.group(1)]] = match.group(2)
+        else:
+            memo.append(line)
+    return "\n".join(memo).strip("\n"), fields
+
+
+def day_text(value):
+    return value.strftime("%Y-%m-%d") if value is not None else ""
+
+
+def date_of(text, what, required=True):
+    if text in (None, "") and not required:
+        return None
+    match = re.fullmatch(r"(\d{4})-(\d{2})-(\d{2})", text) if isinstance(text, str) else None
+    if match:
+        import datetime
+        try:
+            return datetime.date(int(match.group(1)), int(match.group(2)), int(match.group(3)))
+        except ValueError:
+            pass
+    raise Refused(STATUS_INVALID_REQUEST, "The %s \"%s\" is not a date." % (what, text))
+
+
+def decimal_of(text, what):
+    try:
+        value = decimal.Decimal(str(text))
+    except (decimal.InvalidOperation, ValueError):
+        value = None
+    if value is None or not value.is_finite():
+        raise Refused(STATUS_INVALID_AMOUNT, "The %s \"%s\" is not a number." % (what, text))
+    return value
+
+
+def exact_numeric(value):
+    """A decimal as GnuCash's exact fraction."""
+    from gnucash import GncNumeric
+    sign, digits, exponent = value.as_tuple()
+    units = int("".join(str(d) for d in digits) or "0") * (-1 if sign else 1)
+    if exponent >= 0:
+        return GncNumeric(units * 10 ** exponent, 1)
+    return GncNumeric(units, 10 ** -exponent)
+
+
+def fraction_text(value):
+    """A GnuCash fraction (a GncNumeric or the engine's own) as an exact decimal text."""
+    num = value.num() if callable(getattr(value, "num", None)) else value.num
+    denom = value.denom() if callable(getattr(value, "denom", None)) else value.denom
+    return str(decimal.Decimal(num) / decimal.Decimal(denom))
+
+
+def named_entity(book, ref, kind, lookup, what):
+    """A customer or vendor named by list identifier or by full name."""
+    if not isinstance(ref, dict):
+        raise Refused(STATUS_INVALID_REQUEST, "The request names no %s." % what)
+    if isinstance(ref.get("ListID"), str) and ref["ListID"]:
+        guid = lookup_guid(ref["ListID"])
+        entity = lookup(guid) if guid is not None else None
+        shown = ref["ListID"]
+    else:
+        shown = str(ref.get("FullName", ""))
+        found = [e for e in query_objects(book.book, kind[0], kind[1]) if e.GetName() == shown]
+        if len(found) > 1:
+            raise Refused(STATUS_INVALID_REFERENCE, "The book has several %ss named \"%s\"." % (what, shown))
+        entity = found[0] if found else None
+    if entity is None:
+        raise Refused(STATUS_INVALID_REFERENCE,
+                      "There is an invalid reference to the %s \"%s\": the book has no such %s." % (what, shown, what))
+    if not entity.GetActive():
+        raise Refused(STATUS_INVALID_REFERENCE, "The %s \"%s\" is inactive in the book." % (what, entity.GetName()))
+    return entity
+
+
+def ref_name(ref):
+    return str(ref.get("FullName") or ref.get("ListID") or "") if isinstance(ref, dict) else ""
+
+
+def terms_pointer(book, ref):
+    """GnuCash's billing terms named by list identifier or name; None when none is named."""
+    if not isinstance(ref, dict) or not (ref.get("ListID") or ref.get("FullName")):
+        return None
+    name = ref.get("FullName")
+    if ref.get("ListID"):
+        for record in BillTerms().records(book.book):
+            terms = record.get("StandardTerms") or record.get("DateDrivenTerms")
+            if terms["ListID"] == ref["ListID"]:
+                name = terms["Name"]
+    pointer = core.gncBillTermLookupByName(book.book.get_instance(), name) if name else None
+    if pointer is None:
+        raise Refused(STATUS_INVALID_REFERENCE,
+                      "There is an invalid reference to the terms \"%s\": the book has no such terms." % ref_name(ref))
+    return pointer
+
+
+def terms_ref(document):
+    pointer = core.gncInvoiceGetTerms(document.get_instance())
+    return {"FullName": core.gncBillTermGetName(pointer)} if pointer is not None else {}
+
+
+def single_account(book, kind, currency, what, named=None):
+    """The account of the kind that a document posts to: the one named, or the book's only one."""
+    if named:
+        account = usable_account(book, reference({"ref": named}, "ref"), what)
+        if account.GetType() != kind:
+            raise Refused(STATUS_INVALID_REFERENCE,
+                          "The account \"%s\" is not a %s." % (account_full_name(account), what))
+        return account
+    found = [a for a in book.book.get_root_account().get_descendants_sorted()
+             if a.GetType() == kind and account_usable(a) and a.GetCommodity().equal(currency)]
+    if len(found) != 1:
+        raise Refused(STATUS_INVALID_REFERENCE,
+                      "The book has %s usable %s in the document's currency; it needs exactly one."
+                      % ("no" if not found else "several", what + "s"))
+    return found[0]
+
+
+def income_account(book, item, currency):
+    """The income account of an item: the one named like the item, else the book's only one."""
+    accounts = [a for a in book.book.get_root_account().get_descendants_sorted()
+                if a.GetType() == core.ACCT_TYPE_INCOME and account_usable(a) and a.GetCommodity().equal(currency)]
+    named = [a for a in accounts if item and item in (account_full_name(a), a.GetName())]
+    if len(named) == 1:
+        return named[0]
+    if len(accounts) == 1:
+        return accounts[0]
+    raise Refused(STATUS_INVALID_REFERENCE,
+                  "The book has no single income account for the item \"%s\": name an income account after the "
+                  "item, or keep one income account." % item)
+
+
+def line_record(entry, customer_document):
+    price = entry.GetInvPrice() if customer_document else entry.GetBillPrice()
+    line = {"TxnLineID": guid_text(entry)}
+    put(line, "ItemRef", {"FullName": entry.GetAction()} if entry.GetAction() else {})
+    put(line, "Desc", entry.GetDescription())
+    line["Quantity"] = numeric_text(entry.GetQuantity())
+    line["Rate"] = numeric_text(price)
+    line["Amount"] = fraction_text(entry.GetDocValue(True, customer_document, False))
+    line["ServiceDate"] = day_text(entry.GetDate())
+    return line
+
+
+def document_record(document, with_lines=True):
+    customer_document = document.GetOwnerType() == OWNER_CUSTOMER
+    owner = document.GetOwner()
+    memo, fields = parse_notes(document.GetNotes())
+    record = {"TxnID": guid_text(document), "RefNumber": document.GetID(),
+              "TxnDate": day_text(document.GetDateOpened())}
+    put(record, "Memo", memo)
+    put(record, "FOB", fields.get("FOB"))
+    put(record, "ShipMethodRef", {"FullName": fields["ShipMethod"]} if fields.get("ShipMethod") else {})
+    put(record, "TermsRef", terms_ref(document))
+    lines = [line_record(entry, customer_document) for entry in document.GetEntries()]
+    if customer_document:
+        record["CustomerRef"] = entity_ref(owner)
+        put(record, "PONumber", document.GetBillingID())
+        put(record, "ShipDate", fields.get("ShipDate"))
+        put(record, "BillAddress", address_block(owner.GetAddr()))
+        put(record, "ShipAddress", address_block(owner.GetShipAddr()))
+        record["IsPosted"] = bool(document.IsPosted())
+        record["Subtotal"] = numeric_text(document.GetTotalSubtotal())
+        record["InvoiceLineRet"] = lines
+    else:
+        record["VendorRef"] = entity_ref(owner)
+        try:
+            ship_to = document.GetBillTo()
+        except Exception:  # the bindings cannot wrap a bill that is billed to no one
+            ship_to = None
+        if ship_to is not None and getattr(ship_to, "GetName", None) is not None and ship_to.GetName():
+            record["ShipToEntityRef"] = entity_ref(ship_to)
+            put(record, "ShipAddress", address_block(ship_to.GetShipAddr()))
+        put(record, "DueDate", fields.get("DueDate"))
+        put(record, "ExpectedDate", fields.get("ExpectedDate"))
+        put(record, "VendorMsg", fields.get("VendorMsg"))
+        put(record, "VendorAddress", address_block(owner.GetAddr()))
+        record["TotalAmount"] = numeric_text(document.GetTotal())
+        record["PurchaseOrderLineRet"] = lines
+    if not with_lines:
+        record.pop("InvoiceLineRet", None)
+        record.pop("PurchaseOrderLineRet", None)
+    return record
+
+
+def document_query(book, request, owner_type, what):
+    from gnucash.gnucash_business import Invoice
+    numbers = request.get("RefNumberList")
+    if numbers is not None and (not isinstance(numbers, list) or not all(isinstance(n, str) for n in numbers)):
+        raise Refused(STATUS_INVALID_REQUEST, "The reference numbers of the query are not a list of texts.")
+    documents = [d for d in query_objects(book.book, "gncInvoice", Invoice)
+                 if d.GetOwnerType() == owner_type and (numbers is None or d.GetID() in numbers)]
+    if not documents:
+        raise Refused(STATUS_NO_MATCH, "The book holds no %s with the reference number %s."
+                      % (what, ", ".join("\"%s\"" % n for n in numbers or [])))
+    documents.sort(key=lambda d: (day_text(d.GetDateOpened()), d.GetID(), guid_text(d)))
+    return [document_record(d, bool(request.get("IncludeLineItems"))) for d in documents]
+
+
+def invoice_query(book, request):
+    return document_query(book, request, OWNER_CUSTOMER, "invoice")
+
+
+def purchase_order_query(book, request):
+    return document_query(book, request, OWNER_VENDOR, "purchase order")
+
+
+def invoice_number_in_use(book, number):
+    from gnucash.gnucash_business import Invoice
+    return any(d.GetOwnerType() == OWNER_CUSTOMER and d.GetID() == number
+               for d in query_objects(book.book, "gncInvoice", Invoice))
+
+
+def invoice_add(book, request):
+    import datetime
+    from gnucash.gnucash_business import Customer, Invoice, Entry
+    customer = named_entity(book, request.get("CustomerRef"), ("gncCustomer", Customer), book.book.CustomerLookup,
+                            "customer")
+    date = date_of(request.get("TxnDate"), "invoice date")
+    ship_date = date_of(request.get("ShipDate"), "ship date", required=False)
+    currency = customer.GetCurrency()
+    receivable = single_account(book, core.ACCT_TYPE_RECEIVABLE, currency, "receivable account",
+                                request.get("ARAccountRef"))
+    terms = terms_pointer(book, request.get("TermsRef"))
+    number = str(request.get("RefNumber") or "").strip()
+    if number and invoice_number_in_use(book, number):
+        raise Refused(STATUS_NUMBER_IN_USE, "The invoice number \"%s\" is in use by another invoice." % number)
+    lines = request.get("InvoiceLineAdd") or []
+    if not isinstance(lines, list):
+        raise Refused(STATUS_INVALID_REQUEST, "The invoice lines are not a list.")
+    entries = []
+    for line in lines:
+        item = ref_name(line.get("ItemRef"))
+        quantity = decimal_of(line["Quantity"], "quantity") if "Quantity" in line else decimal.Decimal(1)
+        if "Rate" in line:
+            rate = decimal_of(line["Rate"], "rate")
+        else:
+            rate = decimal_of(line.get("Amount", "0"), "amount")
+        entries.append((item, str(line.get("Desc") or item), quantity, rate, income_account(book, item, currency)))
+
+    memo = str(request.get("Memo") or "")
+    invoice = Invoice(book.book, number or book.book.InvoiceNextID(customer), currency, customer, date)
+    invoice.BeginEdit()
+    invoice.SetBillingID(str(request.get("PONumber") or ""))
+    invoice.SetNotes(compose_notes(memo, {"FOB": str(request.get("FOB") or ""),
+                                          "ShipMethod": ref_name(request.get("ShipMethodRef")),
+                                          "ShipDate": day_text(ship_date)}))
+    if terms is not None:
+        core.gncInvoiceSetTerms(invoice.get_instance(), terms)
+    # GnuCash shows and lists a document's entries in the order they were entered.
+    entered = datetime.datetime.now().replace(microsecond=0)
+    for position, (item, description, quantity, rate, account) in enumerate(entries):
+        entry = Entry(book.book, invoice, date)
+        entry.SetDateEntered(entered + datetime.timedelta(seconds=position))
+        entry.SetAction(item)
+        entry.SetDescription(description)
+        entry.SetQuantity(exact_numeric(quantity))
+        entry.SetInvPrice(exact_numeric(rate))
+        entry.SetInvAccount(account)
+        entry.SetInvTaxable(False)
+    invoice.SortEntries()
+    invoice.CommitEdit()
+    posted = datetime.datetime(date.year, date.month, date.day, 10, 59)
+    invoice.PostToAccount(receivable, posted, posted, memo, True, False)
+    book.changed()
+    return document_record(invoice)
+
+
+def journal_entry_add(book, request):
+    from gnucash import Transaction, Split
+    date = date_of(request.get("TxnDate"), "journal entry date")
+    lines = request.get("JournalLine")
+    if not isinstance(lines, list) or not lines:
+        raise Refused(STATUS_INVALID_REQUEST, "The journal entry has no lines.")
+    kinds = [line.get("Kind") for line in lines]
+    if "Debit" not in kinds or "Credit" not in kinds or any(k not in ("Debit", "Credit") for k in kinds):
+        raise Refused(STATUS_INVALID_REQUEST, "A journal entry needs debit and credit lines.")
+    splits = []
+    currency = None
+    totals = {"Debit": 0, "Credit": 0}
+    for line in lines:
+        account = usable_account(book, reference(line, "AccountRef"), "account")
+        if currency is None:
+            currency = account.GetCommodity()
+        elif not account.GetCommodity().equal(currency):
+            raise Refused(STATUS_INVALID_REFERENCE, "The account \"%s\" is not kept in the currency of the entry's "
+                                                    "first account." % account_full_name(account))
+        if "Amount" not in line:
+            raise Refused(STATUS_INVALID_AMOUNT, "A journal line has no amount.")
+        amount, units = amount_of(line["Amount"], account)
+        if units < 0:
+            raise Refused(STATUS_INVALID_AMOUNT, "The amount \"%s\" of a journal line is below zero." % line["Amount"])
+        totals[line["Kind"]] += units
+        splits.append((line["Kind"], account, units if line["Kind"] == "Debit" else -units, str(line.get("Memo") or "")))
+    fraction = splits[0][1].GetCommoditySCU()
+    if totals["Debit"] != totals["Credit"]:
+        raise Refused(STATUS_INVALID_AMOUNT, "The journal entry's debits (%s) and credits (%s) differ."
+                      % (decimal.Decimal(int(totals["Debit"])) / fraction,
+                         decimal.Decimal(int(totals["Credit"])) / fraction))
+    from gnucash import GncNumeric
+    tx = Transaction(book.book)
+    tx.BeginEdit()
+    tx.SetCurrency(currency)
+    tx.SetDate(date.day, date.month, date.year)
+    tx.SetDescription(str(request.get("Memo") or ""))
+    if tx.IsReadonlyByPostedDate():
+        tx.Destroy()
+        tx.CommitEdit()
+        raise Refused(STATUS_DATE_LOCKED, "The book is read-only for transactions dated %s." % day_text(date))
+    number = str(request.get("RefNumber") or "")
+    if number:
+        tx.SetNum(number)
+    for _, account, units, memo in splits:
+        split = Split(book.book)
+        split.SetParent(tx)
+        split.SetAccount(account)
+        split.SetValue(GncNumeric(int(units), fraction))
+        split.SetAmount(GncNumeric(int(units), fraction))
+        split.SetMemo(memo)
+    tx.CommitEdit()
+    book.changed()
+    return {
+        "TxnID": guid_text(tx),
+        "TxnDate": day_text(date),
+        "RefNumber": number,
+        "JournalLineRet": [{"Kind": kind, "AccountRef": account_ref(account),
+                            "Amount": str(abs(decimal.Decimal(int(units))) / fraction), "Memo": memo}
+                           for kind, account, units, memo in splits],
+    }
+
+
 HANDLERS = {
     "HostQuery": host_query,
     "PreferencesQuery": preferences_query,
@@ -610,6 +1007,10 @@ HANDLERS = {
     "ItemQuery": empty_list,
     "TermsQuery": terms_query,
     "CheckAdd": check_add,
+    "InvoiceQuery": invoice_query,
+    "PurchaseOrderQuery": purchase_order_query,
+    "InvoiceAdd": invoice_add,
+    "JournalEntryAdd": journal_entry_add,
 }
 
 
@@ -625,7 +1026,8 @@ def perform(book, request):
         answer["detail"] = handler(book, request)
         answer.update({"statusCode": STATUS_OK, "statusSeverity": "Info", "statusMessage": "Status OK"})
     except Refused as refused:
-        answer.update({"statusCode": refused.status, "statusSeverity": "Error", "statusMessage": refused.message})
+        answer.update({"statusCode": refused.status, "statusSeverity": SEVERITY.get(refused.status, "Error"),
+                       "statusMessage": refused.message})
     return answer
 
 

@@ -163,7 +163,7 @@ TEST_F(SessionManagerTest, RequestSetsAreAnsweredRequestByRequest)
               (QStringList{QStringLiteral("1.0"), QStringLiteral("1.1"), QStringLiteral("2.0"), QStringLiteral("3.0")}));
     EXPECT_TRUE(hostAnswer.at(0).detailRecord().text(QStringLiteral("ProductName")).startsWith(QLatin1String("GnuCash ")));
 
-    // A refused request stops the set unless the set says to go on.
+    // A refused request (an invoice for no customer) stops the set unless the set says to go on.
     for (const int onError : {OnError::Stop, OnError::Continue}) {
         RequestSet set = qb.CreateMsgSetRequest(QString(), 3, 0);
         set.setOnError(onError);
@@ -171,7 +171,7 @@ TEST_F(SessionManagerTest, RequestSetsAreAnsweredRequestByRequest)
         set.append(RequestKind::ClassQuery).setActiveStatus(ActiveStatus::ActiveOnly);
         const ResponseSet answer = qb.DoRequests(set);
         ASSERT_EQ(answer.count(), onError == OnError::Stop ? 1 : 2);
-        EXPECT_EQ(answer.at(0).statusCode(), 3250);
+        EXPECT_EQ(answer.at(0).statusCode(), 3000);
         EXPECT_EQ(answer.at(0).statusSeverity(), QStringLiteral("Error"));
         EXPECT_FALSE(answer.at(0).hasDetail());
         if (onError == OnError::Continue) {

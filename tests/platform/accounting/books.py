@@ -5,6 +5,7 @@
                                       standard input, writes the book and prints
                                       the list identifiers of what it made
   books.py read <path>                prints the book's transactions as JSON
+  books.py documents <path>           prints the book's invoices and vendor bills as JSON
   books.py newer <path>               marks a SQLite book as written by a newer GnuCash
 """
 
@@ -84,9 +85,99 @@ def make(path, backend, contents):
         if "discount" in t:
             value = decimal.Decimal(t["discount"])
             term.SetDiscount(GncNumeric(int(value * 1000), 1000))
+    add_documents(book, contents, currency)
     session.save()
     session.end()
     return made
+
+
+def add_documents(book, contents, currency):
+    """Vendor bills (the shop's purchase orders) and unposted customer invoices."""
+    import datetime
+    from gnucash import GncNumeric
+    from gnucash.gnucash_business import Bill, Invoice, Entry
+
+    def vendor_named(name):
+        return next(v for v in book_objects(book, "gncVendor") if v.GetName() == name)
+
+    def customer_named(name):
+        return next(x for x in book_objects(book, "gncCustomer") if x.GetName() == name)
+
+    def numeric(text):
+        value = decimal.Decimal(text)
+        return GncNumeric(int(value * 10000), 10000)
+
+    for kind, owner_of in (("bills", vendor_named), ("invoices", customer_named)):
+        for d in contents.get(kind, []):
+            date = datetime.date.fromisoformat(d["date"])
+            owner = owner_of(d["vendor"] if kind == "bills" else d["customer"])
+            document = (Bill if kind == "bills" else Invoice)(book, d["id"], currency, owner, date)
+            document.BeginEdit()
+            document.SetNotes(d.get("notes", ""))
+            if "billTo" in d:
+                document.SetBillTo(customer_named(d["billTo"]))
+            entered = datetime.datetime.now().replace(microsecond=0)
+            for position, line in enumerate(d.get("lines", [])):
+                entry = Entry(book, document, date)
+                entry.SetDateEntered(entered + datetime.timedelta(seconds=position))
+                entry.SetAction(line.get("action", ""))
+                entry.SetDescription(line.get("description", ""))
+                entry.SetQuantity(numeric(line.get("quantity", "1")))
+                if kind == "bills":
+                    entry.SetBillPrice(numeric(line.get("price", "0")))
+                else:
+                    entry.SetInvPrice(numeric(line.get("price", "0")))
+            document.CommitEdit()
+
+
+def book_objects(book, kind):
+    from gnucash import Query
+    from gnucash.gnucash_business import Vendor, Customer, Invoice
+    wrap = {"gncVendor": Vendor, "gncCustomer": Customer, "gncInvoice": Invoice}[kind]
+    query = Query()
+    query.search_for(kind)
+    query.set_book(book)
+    try:
+        return [wrap(instance=item) for item in query.run()]
+    finally:
+        query.destroy()
+
+
+def documents(path):
+    """Invoices and vendor bills as GnuCash holds them, read without the bridge."""
+    from gnucash import Session, SessionOpenMode
+
+    def fraction(value):
+        num = value.num() if callable(value.num) else value.num
+        denom = value.denom() if callable(value.denom) else value.denom
+        return str(decimal.Decimal(num) / decimal.Decimal(denom))
+
+    session = Session(path, SessionOpenMode.SESSION_READ_ONLY)
+    try:
+        out = []
+        for d in book_objects(session.book, "gncInvoice"):
+            customer = d.GetOwnerType() == 2
+            posted = d.GetPostedAcc()
+            out.append({
+                "id": d.GetID(),
+                "kind": "invoice" if customer else "bill",
+                "owner": d.GetOwner().GetName(),
+                "opened": d.GetDateOpened().strftime("%Y-%m-%d"),
+                "posted": d.GetDatePosted().strftime("%Y-%m-%d") if d.IsPosted() else "",
+                "postedTo": posted.GetName() if posted is not None else "",
+                "billingId": d.GetBillingID() or "",
+                "notes": d.GetNotes() or "",
+                "total": fraction(d.GetTotal()),
+                "lines": [{"action": e.GetAction() or "", "description": e.GetDescription() or "",
+                           "quantity": fraction(e.GetQuantity()),
+                           "price": fraction(e.GetInvPrice() if customer else e.GetBillPrice()),
+                           "account": (e.GetInvAccount() if customer else e.GetBillAccount()).GetName()
+                           if (e.GetInvAccount() if customer else e.GetBillAccount()) is not None else ""}
+                          for e in d.GetEntries()],
+            })
+        return {"documents": sorted(out, key=lambda x: (x["kind"], x["id"]))}
+    finally:
+        session.end()
 
 
 def read(path):
@@ -141,6 +232,8 @@ def main():
         answer = make(path, sys.argv[3], json.loads(sys.stdin.read()))
     elif command == "read":
         answer = read(path)
+    elif command == "documents":
+        answer = documents(path)
     elif command == "newer":
         db = sqlite3.connect(path)
         db.execute("UPDATE versions SET table_version = table_version + 1000000 WHERE table_name = 'Gnucash-Resave'")
