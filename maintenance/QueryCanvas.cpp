@@ -186,10 +186,13 @@ void QueryCanvas::placeBox(int k)
 {
     const TableBox& model = m_builder.box(k);
     BoxItems& items = m_boxes[std::size_t(k - 1)];
-    const QRectF frame = pxRect(model.frame);
+    QRectF frame = pxRect(model.frame);
+    const QRectF list = pxRect(model.list);
+    // The list is laid over the box as high as the box itself; the frame is
+    // drawn round all of it.
+    frame.setBottom(qMax(frame.bottom(), list.bottom() + px(60)));
     items.frame->setPos(frame.topLeft());
     items.frame->setSize(frame.size());
-    const QRectF list = pxRect(model.list);
     items.proxy->setPos(list.topLeft());
     items.list->setFixedSize(list.size().toSize());
 }

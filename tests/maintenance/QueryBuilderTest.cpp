@@ -828,12 +828,19 @@ TEST_F(QueryBuilderWindow, AFailingStatementShowsItsErrorAndChangesNothing)
 
 TEST_F(QueryBuilderWindow, ADatabaseChoiceEmptiesTheBuilder)
 {
-    placeByDoubleClick("tblCustomers");
-    for (int i = 0; i < 3; ++i) { tickByMouse(1, "LastName"); }
+    // Every table placed: the boxes pass the canvas's width, so it scrolls.
+    while (page->lstTables()->count() > 0) {
+        placeByDoubleClick(page->lstTables()->item(0)->text().toUtf8().constData());
+    }
+    ASSERT_GE(page->model().TableCount(), 5);
+    EXPECT_TRUE(page->model().passesWidth(page->canvas()->viewport()->width() * QueryCanvas::kTwipsPerPixel));
+    EXPECT_GT(page->canvas()->horizontalScrollBar()->maximum(), 0);
+    for (int i = 0; i < 3; ++i) { tickByMouse(1, "OrderNum"); }
     // The same choice again still empties the builder and lists every table.
     window->cboDatabase()->setEditText(QStringLiteral("DATA"));
     window->cboDatabase_CloseUp();
     EXPECT_EQ(page->model().TableCount(), 0);
+    EXPECT_EQ(page->canvas()->horizontalScrollBar()->maximum(), 0);
     EXPECT_TRUE(tableList().contains(QStringLiteral("tblCustomers")));
     EXPECT_EQ(page->grdFields()->model()->columnCount(), 5);
     EXPECT_TRUE(messages.shown().isEmpty());
@@ -878,7 +885,7 @@ TEST_F(QueryBuilderWindow, MarkersFollowTheirBoxAndList)
 
 // The builder left open for a person, or a script of pointer moves, under a
 // real X display; run by hand:
-//   QUENZAR_SCREENSHOTS=/tmp/qb xvfb-run -a build/tests/maintenance/test_maintenance
+//   QUENZAR_SCREENSHOTS=/tmp/qb QT_QPA_PLATFORM=xcb xvfb-run -a build/tests/maintenance/test_maintenance
 //     --gtest_also_run_disabled_tests --gtest_filter='*ByHandUnderX*'
 // Twice a second the window writes the screen points of what can be aimed at
 // into points.txt of that folder; a file "snap-NAME" there asks for a picture
