@@ -80,7 +80,8 @@ bool usesNumberLineWithoutColon(const QString& procedure)
         QStringLiteral("RptLst.DeleteRecordClick"), QStringLiteral("RptLst.FormLoad"),
         QStringLiteral("RptLst.ModifyButtonClick"), QStringLiteral("RptLst.cmdReportClick"),
         QStringLiteral("frmCustomerAdd.cmdOrderDelete_Click"), QStringLiteral("frmCustomerAdd.cmdOrderEdit_Click"),
-        QStringLiteral("frmCustomerAdd.cmdOrderNew_Click"),
+        QStringLiteral("frmCustomerAdd.cmdOrderNew_Click"), QStringLiteral("frmSQL.Form_Load"),
+        QStringLiteral("frmSQL.cmdClose_Click"),
     };
     return procedure.startsWith(QLatin1String("tplLst.")) || listed.contains(procedure);
 }

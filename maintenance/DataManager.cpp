@@ -6,14 +6,43 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqlText.h"
 #include "platform/runtime/AppError.h"
+
+#include <sqlite3.h>
 
 namespace maintenance {
 
 namespace {
 constexpr long kNoSuchMember = 438;
 constexpr long kCannotExecuteSelect = 3065;
+constexpr long kTextAfterStatement = 3142;
+
+[[noreturn]] void refuseAsNotOneSelect()
+{
+    throw AppError(kTextAfterStatement, QStringLiteral("DAO.Database"),
+                   QStringLiteral("Characters found after end of SQL statement."));
+}
+
+// Refuses a statement that is more than one statement, or one that writes,
+// as the engine runs it. A statement the engine cannot prepare is left to the
+// run, which reports the engine's own error for it.
+void requireOneReadingStatement(dao::Database& db, const QString& sql)
+{
+    const QByteArray text = dao::dialect::toSqlite(sql, db.handle()).toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &statement, &tail) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    const bool reads = statement && sqlite3_stmt_readonly(statement) != 0;
+    sqlite3_finalize(statement);
+    const QByteArray rest = tail ? QByteArray(tail).trimmed() : QByteArray();
+    if (!reads || !(rest.isEmpty() || rest == ";")) { refuseAsNotOneSelect(); }
+}
+
 } // namespace
 
 std::shared_ptr<dao::Database> databaseNamed(const clsData& data, const QString& name)
@@ -68,6 +97,14 @@ std::shared_ptr<dao::Recordset> runStatement(dao::Database& db, const QString& s
     }
     db.Execute(sql, dao::dbSeeChanges);
     return nullptr;
+}
+
+std::shared_ptr<dao::Recordset> runSelectOnly(dao::Database& db, const QString& sql, bool deleteAccess)
+{
+    ensureEngineCatalogue(db);
+    if (!isSelectStatement(sql)) { refuseAsNotOneSelect(); }
+    requireOneReadingStatement(db, sql);
+    return db.OpenRecordset(sql, deleteAccess ? dao::dbOpenDynaset : dao::dbOpenSnapshot);
 }
 
 } // namespace maintenance

@@ -39,4 +39,10 @@ bool isSelectStatement(const QString& sql);
 // engine refuses it.
 std::shared_ptr<dao::Recordset> runStatement(dao::Database& db, const QString& sql, bool deleteAccess);
 
+// Runs a statement that may only read, as the query builder's statements are
+// run: it opens as runStatement opens a SELECT, after the engine has found it
+// to be one statement that changes nothing. Anything more is refused with
+// 3142 before it runs, so text typed into a criterion cannot write.
+std::shared_ptr<dao::Recordset> runSelectOnly(dao::Database& db, const QString& sql, bool deleteAccess);
+
 } // namespace maintenance

@@ -13,6 +13,7 @@
 #include "maintenance/ArchiveWindow.h"
 #include "maintenance/DataManager.h"
 #include "maintenance/EngineCatalogue.h"
+#include "maintenance/QueryBuilderPage.h"
 #include "maintenance/SpreadsheetExport.h"
 #include "core/WaitCursor.h"
 #include "platform/dao/Database.h"
@@ -117,13 +118,18 @@ void frmSQL::createControls()
     top->addStretch();
 
     m_vseTab = named(new QTabWidget(this), "vseTab");
-    // The visual query builder's page; the builder itself is not built yet.
     m_vseQueryBuilder = named(new QWidget(m_vseTab), "vseQueryBuilder");
+    m_queryBuilder = new QueryBuilderPage(m_vseQueryBuilder);
+    auto* builderLayout = new QVBoxLayout(m_vseQueryBuilder);
+    builderLayout->setContentsMargins(0, 0, 0, 0);
+    builderLayout->addWidget(m_queryBuilder);
+    m_queryBuilder->setDatabaseSource([this] { return m_database; });
+    connect(m_queryBuilder, &QueryBuilderPage::executeStatement, this, &frmSQL::runBuiltStatement);
+    connect(m_queryBuilder, &QueryBuilderPage::closeRequested, this, &frmSQL::cmdClose_Click);
     auto* results = named(new QWidget(m_vseTab), "vseResults");
     m_vseTab->addTab(m_vseQueryBuilder, QStringLiteral("Visual Query Builder"));
     m_vseTab->addTab(results, QStringLiteral("Results"));
-    m_vseTab->setTabEnabled(kBuilderPage, false);
-    m_vseTab->setCurrentIndex(kResultsPage);
+    m_vseTab->setCurrentIndex(kBuilderPage);
 
     auto* vseTop = named(new QWidget(results), "vseTop");
     m_txtSQLStatement = named(new QPlainTextEdit(vseTop), "txtSQLStatement");
@@ -224,6 +230,12 @@ void frmSQL::Form_Load()
     if (m_loaded) { return; }
     m_loaded = true;
     SetDb();
+    try {
+        m_queryBuilder->LoadObjectList();
+        m_queryBuilder->resetGrid();
+    } catch (const std::exception& error) {
+        ShowErrorBox(QStringLiteral("frmSQL.Form_Load"), error);
+    }
 }
 
 void frmSQL::SetDb()
@@ -259,12 +271,20 @@ void frmSQL::cboDatabase_CloseUp()
         if (name.trimmed().isEmpty()) {
             m_database.reset();
             m_databaseName.clear();
-            return;
+        } else {
+            if (!gclsData) { raiseNoObject(); }
+            m_database = databaseNamed(*gclsData, name);
+            m_databaseName = name;
         }
-        if (!gclsData) { raiseNoObject(); }
-        m_database = databaseNamed(*gclsData, name);
-        m_databaseName = name;
+        reloadQueryBuilder();
     });
+}
+
+void frmSQL::reloadQueryBuilder()
+{
+    m_queryBuilder->ClearQueryBuilder();
+    m_queryBuilder->LoadObjectList();
+    m_queryBuilder->resetGrid();
 }
 
 void frmSQL::showResult(std::shared_ptr<dao::Recordset> result, const QString& source, int type)
@@ -281,14 +301,36 @@ void frmSQL::showResult(std::shared_ptr<dao::Recordset> result, const QString& s
 
 void frmSQL::cmdExecuteSQL_Click()
 {
-    run("frmSQL.cmdExecuteSQL_Click", [this] {
+    executeStatementBox(false);
+}
+
+void frmSQL::executeStatementBox(bool selectOnly)
+{
+    run("frmSQL.cmdExecuteSQL_Click", [this, selectOnly] {
         const QString sql = m_txtSQLStatement->toPlainText();
         if (sql.isEmpty()) { return; }
         if (!m_database) { raiseNoObject(); }
         const bool deleteAccess = gclsData && gclsData->DeleteAccess();
-        auto result = runStatement(*m_database, sql, deleteAccess);
+        auto result = selectOnly ? runSelectOnly(*m_database, sql, deleteAccess)
+                                 : runStatement(*m_database, sql, deleteAccess);
         if (result) { showResult(std::move(result), sql, deleteAccess ? dao::dbOpenDynaset : dao::dbOpenSnapshot); }
     });
+}
+
+void frmSQL::runBuiltStatement(const QString& sql)
+{
+    // The hourglass while it runs; the arrow again however it ends.
+    WaitCursor wait;
+    try {
+        cmdClearSQL_Click();
+        m_txtSQLStatement->setPlainText(sql);
+        m_vseTab->setCurrentIndex(kResultsPage);
+        // Shows its own error box for a statement the engine refuses.
+        executeStatementBox(true);
+    } catch (const std::exception& error) {
+        const auto* known = dynamic_cast<const AppError*>(&error);
+        MsgBox(known ? known->description() : QString::fromUtf8(error.what()), MsgButtons::OKOnly);
+    }
 }
 
 void frmSQL::cmdClearSQL_Click()

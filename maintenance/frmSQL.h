@@ -26,6 +26,7 @@ class Recordset;
 
 namespace maintenance {
 
+class QueryBuilderPage;
 class ResultModel;
 
 class frmSQL : public QWidget {
@@ -71,6 +72,8 @@ public:
     QPushButton* cmdExport() const { return m_cmdExport; }
     QPushButton* cmdClose() const { return m_cmdClose; }
     QCheckBox* chkOpenAfterExport() const { return m_chkOpenAfterExport; }
+    // The visual query builder on the first page.
+    QueryBuilderPage* queryBuilder() const { return m_queryBuilder; }
 
 public Q_SLOTS:
     // Fills the database list with the column `sFieldName` of the system
@@ -85,6 +88,9 @@ public Q_SLOTS:
     void cmdFields_Click();
     void cmdExport_Click();
     void cmdClose_Click();
+    // The builder's Execute: the statement goes into the statement box and
+    // runs on the Results page; it may only read.
+    void runBuiltStatement(const QString& sql);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -99,6 +105,10 @@ private:
     void showResult(std::shared_ptr<dao::Recordset> result, const QString& source, int type);
     // Opens the named catalogue statement as the current result.
     void showSnapshot(const QString& sql);
+    // Runs the statement box; `selectOnly` refuses what is not one SELECT.
+    void executeStatementBox(bool selectOnly);
+    // The builder's table list and grid for the current database.
+    void reloadQueryBuilder();
     void databasesClosing();
     void databasesReopened();
 
@@ -128,6 +138,7 @@ private:
     QPushButton* m_cmdExport = nullptr;
     QPushButton* m_cmdClose = nullptr;
     QCheckBox* m_chkOpenAfterExport = nullptr;
+    QueryBuilderPage* m_queryBuilder = nullptr;
 };
 
 } // namespace maintenance

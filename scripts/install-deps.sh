@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev libsodium-dev zlib1g-dev
   libzip-dev libxlsxwriter-dev zip unzip
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth xdotool
   gnucash python3-gnucash libdbd-sqlite3
   poppler-utils fonts-liberation2 sqlite3
   libzint-dev zbar-tools

@@ -295,12 +295,17 @@ TEST_F(DataManagerTest, TheWindowRunsStatementsAndShowsTheirRows)
     EXPECT_EQ(rowsOf(grid), 2);
     EXPECT_TRUE(messages.shown().size() == 1);
 
-    // A blank choice leaves no database: the buttons then show their boxes.
+    // A blank choice leaves no database: the query builder's table list
+    // cannot be read, and the buttons then show their boxes.
     window.cboDatabase()->setEditText(QStringLiteral("  "));
     window.cboDatabase_CloseUp();
     EXPECT_EQ(window.currentDatabase(), nullptr);
-    window.cmdObjects()->click();
     ASSERT_EQ(messages.shown().size(), 2);
+    EXPECT_TRUE(messages.last().text.startsWith(
+        QStringLiteral("Error Occurred in Procedure:  frmSql.cboDatabase_CloseUp\rError Number:  91")))
+        << messages.last().text.toStdString();
+    window.cmdObjects()->click();
+    ASSERT_EQ(messages.shown().size(), 3);
     EXPECT_TRUE(messages.last().text.startsWith(
         QStringLiteral("Error Occurred in Procedure:  frmSQL.cmdObjects_Click\rError Number:  91")))
         << messages.last().text.toStdString();
@@ -310,7 +315,7 @@ TEST_F(DataManagerTest, TheWindowRunsStatementsAndShowsTheirRows)
     EXPECT_EQ(window.currentDatabase(), gclsData->dbSystem());
     window.cboDatabase()->setEditText(QStringLiteral("Archive"));
     window.cboDatabase_CloseUp();
-    ASSERT_EQ(messages.shown().size(), 3);
+    ASSERT_EQ(messages.shown().size(), 4);
     EXPECT_TRUE(messages.last().text.startsWith(
         QStringLiteral("Error Occurred in Procedure:  frmSql.cboDatabase_CloseUp\rError Number:  438")));
     EXPECT_EQ(window.currentDatabase(), gclsData->dbSystem());
