@@ -6,7 +6,6 @@
 
 #include "accounting/InvoiceNumbers.h"
 #include "accounting/WorkTables.h"
-#include "core/BoundStatement.h"
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
 #include "core/clsData.h"
@@ -220,8 +219,7 @@ QString clsQuickBooks::GenerateInvoiceNumber(const QString& sOrderNum, bool& bIn
         // One statement raises the counter, so that two stations never draw the same number.
         dao::Transaction transaction(db);
         if (vb::IsNull(qbField(*rs, "EDI_LastInvoiceNumber"))) { raiseRuntimeError(RuntimeError::InvalidUseOfNull); }
-        ExecuteBound(db,
-                     QStringLiteral("UPDATE [DEFAULTS] SET EDI_LastInvoiceNumber = EDI_LastInvoiceNumber + 1 "
+        db.Execute(QStringLiteral("UPDATE [DEFAULTS] SET EDI_LastInvoiceNumber = EDI_LastInvoiceNumber + 1 "
                                     "WHERE DefaultModule = :location"),
                      location);
         auto drawn = db.OpenRecordset(select, dao::dbOpenSnapshot, 0, location);
@@ -368,8 +366,7 @@ bool clsQuickBooks::PostInvoice(dao::Recordset& rsOrder, const QDateTime& dTxnDa
         dao::Transaction transaction(db);
         QVariantMap marks = keys;
         marks.insert(qbn("ordernum"), qbField(rsOrder, "SOE_ORDERNUM"));
-        ExecuteBound(db,
-                     QStringLiteral("UPDATE [Order_Detail] SET SOE_ORDERNUM = :ordernum, STATUS_DET = '3', "
+        db.Execute(QStringLiteral("UPDATE [Order_Detail] SET SOE_ORDERNUM = :ordernum, STATUS_DET = '3', "
                                     "ORDERINSOE = True")
                          + keyCondition,
                      marks);

@@ -1,6 +1,5 @@
 #include "downloads/PaymentBatches.h"
 
-#include "core/BoundStatement.h"
 #include "downloads/StatementTables.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
@@ -50,10 +49,10 @@ bool deleteBatch(dao::Database& db, long batchPaymentNum)
                                   dao::dbOpenSnapshot, 0, batchKey(batchPaymentNum));
     if (!batch->EOF_() && !batch->Fields(0).Value().isNull() && vb::CBool(batch->Fields(0).Value())) { return false; }
     for (const StatementTable& t : statementTables()) {
-        ExecuteBound(db, QStringLiteral("DELETE FROM [") + t.table + QStringLiteral("] WHERE [BatchPaymentNum] = :Batch"),
+        db.Execute(QStringLiteral("DELETE FROM [") + t.table + QStringLiteral("] WHERE [BatchPaymentNum] = :Batch"),
                      batchKey(batchPaymentNum));
     }
-    ExecuteBound(db, QStringLiteral("DELETE FROM [tblPayments] WHERE [BatchPaymentNum] = :Batch"),
+    db.Execute(QStringLiteral("DELETE FROM [tblPayments] WHERE [BatchPaymentNum] = :Batch"),
                  batchKey(batchPaymentNum));
     transaction.commit();
     return true;
@@ -88,7 +87,7 @@ bool runAutoRex(dao::Database& db, long batchPaymentNum)
     const AutoRexRunner& runner = installedAutoRex();
     if (!runner) { return false; }
     if (!runner(db, autoRexRequest(db, batchPaymentNum))) { return false; }
-    ExecuteBound(db, QStringLiteral("UPDATE [tblPayments] SET [Reconciled] = True WHERE [BatchPaymentNum] = :Batch"),
+    db.Execute(QStringLiteral("UPDATE [tblPayments] SET [Reconciled] = True WHERE [BatchPaymentNum] = :Batch"),
                  batchKey(batchPaymentNum));
     return true;
 }

@@ -1,6 +1,5 @@
 #include "downloads/PaymentImport.h"
 
-#include "core/BoundStatement.h"
 #include "core/FormatFile.h"
 #include "core/SqlLiterals.h"
 #include "core/TextFile.h"
@@ -92,8 +91,7 @@ QString kindOfField(int type)
 // caller's transaction; answers the first.
 long drawNumbers(dao::Database& db, const QString& code, long count)
 {
-    const long changed = ExecuteBound(db,
-                                      QStringLiteral("UPDATE [tblUniqueID] SET [LastID] = [LastID] + :Count "
+    const long changed = db.Execute(QStringLiteral("UPDATE [tblUniqueID] SET [LastID] = [LastID] + :Count "
                                                      "WHERE [UniqueIDCode] = :Code AND [LastID] IS NOT NULL"),
                                       {{QStringLiteral("Count"), static_cast<qlonglong>(count)},
                                        {QStringLiteral("Code"), code}});
@@ -370,8 +368,7 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
                 inserter.insert(row);
             }
         }
-        ExecuteBound(m_db,
-                     QStringLiteral("INSERT INTO [tblPayments] ([BatchPaymentNum], [ProgrammingProviderID], "
+        m_db.Execute(QStringLiteral("INSERT INTO [tblPayments] ([BatchPaymentNum], [ProgrammingProviderID], "
                                     "[ProgrammingProviderDescription], [StartDate], [EndDate], [NumberofPayments], "
                                     "[PaymentTotal], [DateEntered], [Enteredby], [Reconciled]) VALUES (:Batch, "
                                     ":Provider, :Description, :StartDate, :EndDate, :Count, :Total, :Entered, :By, False)"),
@@ -401,8 +398,7 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
                                QStringLiteral("The history folder '%1' could not be made.").arg(folder));
             }
             while (QFileInfo::exists(folder + archiveName(t.filePrefix, next))) { ++next; }
-            ExecuteBound(m_db,
-                         QStringLiteral("UPDATE [tblFileStructureHeader] SET [FILE_COUNTER] = :Counter "
+            m_db.Execute(QStringLiteral("UPDATE [tblFileStructureHeader] SET [FILE_COUNTER] = :Counter "
                                         "WHERE [TAG_TYPE] = :TagType"),
                          {{QStringLiteral("Counter"), static_cast<qlonglong>(next)},
                           {QStringLiteral("TagType"), t.tagType}});

@@ -1,6 +1,5 @@
 #include "inventory/PurchaseOrders.h"
 
-#include "core/BoundStatement.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
@@ -102,7 +101,7 @@ Refusal deleteOrderUnit(dao::Database& data, const QString& itemType, const Unit
 {
     const QVariantMap key{{QStringLiteral("location"), unit.locationNum}, {QStringLiteral("item"), unit.itemNum}};
     if (itemType == kBulkItemType) {
-        return ExecuteBound(data, QStringLiteral("DELETE FROM [tblInventoryBulk] WHERE [LocationNum] = :location AND [ItemNum] = :item"),
+        return data.Execute(QStringLiteral("DELETE FROM [tblInventoryBulk] WHERE [LocationNum] = :location AND [ItemNum] = :item"),
                             key) > 0
             ? Refusal::None
             : Refusal::NotFound;
@@ -110,8 +109,7 @@ Refusal deleteOrderUnit(dao::Database& data, const QString& itemType, const Unit
     // The refusal is read in the delete's own transaction, so that it names
     // the unit as it was when the delete found it.
     dao::Transaction removal(data);
-    if (ExecuteBound(data,
-                     QStringLiteral("DELETE FROM [tblInventory] WHERE [LocationNum] = :location AND [ItemNum] = :item "
+    if (data.Execute(QStringLiteral("DELETE FROM [tblInventory] WHERE [LocationNum] = :location AND [ItemNum] = :item "
                                     "AND [CheckedOutToInstaller] = FALSE AND [AssignedToCustomer] = FALSE"),
                      key) > 0) {
         removal.commit();
@@ -134,8 +132,7 @@ TransferOutcome transferPurchaseOrder(dao::Database& data, qint32 purchaseOrderN
                              {QStringLiteral("source"), fromLocation}};
     TransferOutcome outcome;
     dao::Transaction transfer(data);
-    outcome.orderMoved = ExecuteBound(data,
-                                      QStringLiteral("UPDATE tblPurchases SET tblPurchases.LocationNum = :target "
+    outcome.orderMoved = data.Execute(QStringLiteral("UPDATE tblPurchases SET tblPurchases.LocationNum = :target "
                                                      "WHERE (((tblPurchases.LocationNum)=:source) AND "
                                                      "((tblPurchases.PurchaseOrderNum)=:purchaseOrder));"),
                                       values)
@@ -146,14 +143,12 @@ TransferOutcome transferPurchaseOrder(dao::Database& data, qint32 purchaseOrderN
                                    dao::dbOpenSnapshot, 0,
                                    {{QStringLiteral("purchaseOrder"), purchaseOrderNum}, {QStringLiteral("source"), fromLocation}});
     outcome.assignedKept = vb::CLng(kept->Fields(0).Value());
-    outcome.units = ExecuteBound(data,
-                                 QStringLiteral("UPDATE tblInventory SET tblInventory.LocationNum = :target "
+    outcome.units = data.Execute(QStringLiteral("UPDATE tblInventory SET tblInventory.LocationNum = :target "
                                                 "WHERE (((tblInventory.PurchaseOrderNum)=:purchaseOrder) AND "
                                                 "((tblInventory.LocationNum)=:source) AND "
                                                 "((tblInventory.AssignedToCustomer)=False));"),
                                  values);
-    outcome.bulkRows = ExecuteBound(data,
-                                    QStringLiteral("UPDATE tblInventoryBulk SET tblInventoryBulk.LocationNum = :target "
+    outcome.bulkRows = data.Execute(QStringLiteral("UPDATE tblInventoryBulk SET tblInventoryBulk.LocationNum = :target "
                                                    "WHERE (((tblInventoryBulk.PurchaseOrderNum)=:purchaseOrder) AND "
                                                    "((tblInventoryBulk.LocationNum)=:source));"),
                                     values);

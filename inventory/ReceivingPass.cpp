@@ -1,6 +1,5 @@
 #include "inventory/ReceivingPass.h"
 
-#include "core/BoundStatement.h"
 #include "core/SqlLiterals.h"
 #include "inventory/ModelRules.h"
 #include "inventory/UnitStatus.h"
@@ -50,8 +49,7 @@ QString installerName(dao::Database& data, qint16 location, qint32 installer)
 qint32 openPickupBatch(dao::Database& data, const ReceivingOrder& order, const QDate& enteredOn)
 {
     const auto batch = static_cast<qint32>(GetNextID(data, QStringLiteral("tblUniqueID"), QStringLiteral("InvCheckOutNum")));
-    ExecuteBound(data,
-                 QStringLiteral("INSERT INTO [tblInvCheckOut] ([LocationNum], [InvCheckOutNum], [InstallerID], [Installer], "
+    data.Execute(QStringLiteral("INSERT INTO [tblInvCheckOut] ([LocationNum], [InvCheckOutNum], [InstallerID], [Installer], "
                                 "[DateCheckedOut], [NumberofUnits], [DateEntered], [Enteredby]) VALUES (:location, "
                                 ":batch, :installer, :name, :checkedOutOn, 0, :enteredOn, :enteredBy)"),
                  {{QStringLiteral("location"), order.locationNum},
@@ -67,8 +65,7 @@ qint32 openPickupBatch(dao::Database& data, const ReceivingOrder& order, const Q
 void receiveBulkRow(dao::Database& data, const ReceivingOrder& order, const ReceivingModel& model, const ScanRow& row)
 {
     const auto item = static_cast<qint32>(GetNextID(data, QStringLiteral("tblUniqueID"), QStringLiteral("InventoryBulkNum")));
-    ExecuteBound(data,
-                 QStringLiteral("INSERT INTO [tblInventoryBulk] ([LocationNum], [ItemNum], [ProductLineID], "
+    data.Execute(QStringLiteral("INSERT INTO [tblInventoryBulk] ([LocationNum], [ItemNum], [ProductLineID], "
                                 "[ProductTypeCode], [ModelNumber], [PurchaseOrderNum], [Quantity]) VALUES (:location, "
                                 ":item, :productLine, :productType, :model, :purchaseOrder, :quantity)"),
                  {{QStringLiteral("location"), order.locationNum},
@@ -129,8 +126,7 @@ ReceivingOutcome receiveScannedRows(dao::Database& data, const ReceivingOrder& o
         ++outcome.saved;
     }
     if (outcome.pickupBatch) {
-        ExecuteBound(data,
-                     QStringLiteral("UPDATE [tblInvCheckOut] SET [NumberofUnits] = :units "
+        data.Execute(QStringLiteral("UPDATE [tblInvCheckOut] SET [NumberofUnits] = :units "
                                     "WHERE [LocationNum] = :location AND [InvCheckOutNum] = :batch"),
                      {{QStringLiteral("units"), static_cast<qint32>(pickedUp)},
                       {QStringLiteral("location"), order.locationNum},

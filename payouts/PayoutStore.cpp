@@ -1,6 +1,5 @@
 #include "payouts/PayoutStore.h"
 
-#include "core/BoundStatement.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
@@ -86,8 +85,7 @@ void writeAmounts(dao::Database& db, const PayoutKind& kind, const OrderKey& key
     if (adjustment) { set(kind.adjustmentField, variantOf(a.adjustment)); }
     set(kind.totalField, variantOf(a.total));
     if (calculated) { set(kind.calculatedField, -1); }
-    ExecuteBound(db,
-                 QStringLiteral("UPDATE [tblOrderHeader] SET ") + sets.join(QStringLiteral(", "))
+    db.Execute(QStringLiteral("UPDATE [tblOrderHeader] SET ") + sets.join(QStringLiteral(", "))
                      + QStringLiteral(" WHERE [LocationNum] = :location AND [CustNum] = :cust AND [OrderNum] = :order"),
                  values);
 }
@@ -294,7 +292,7 @@ void setTicks(dao::Database& db, const PayoutKind& kind, const QList<OrderKey>& 
     for (const OrderKey& key : orders) {
         QVariantMap values = keyParams(key);
         values.insert(QStringLiteral("tick"), ticked ? -1 : 0);
-        ExecuteBound(db, sql, values);
+        db.Execute(sql, values);
     }
     ticks.commit();
 }
@@ -302,8 +300,7 @@ void setTicks(dao::Database& db, const PayoutKind& kind, const QList<OrderKey>& 
 void toggleTick(dao::Database& db, const PayoutKind& kind, const OrderKey& order)
 {
     dao::Transaction tick(db);
-    ExecuteBound(db,
-                 QStringLiteral("UPDATE [tblOrderHeader] SET %1 = IIf(%1 <> 0, 0, -1) WHERE [LocationNum] = :location"
+    db.Execute(QStringLiteral("UPDATE [tblOrderHeader] SET %1 = IIf(%1 <> 0, 0, -1) WHERE [LocationNum] = :location"
                                 " AND [CustNum] = :cust AND [OrderNum] = :order")
                      .arg(bracket(kind.tickField)),
                  keyParams(order));
@@ -384,17 +381,16 @@ Settlement settlePayout(dao::Database& db, const PayoutKind& kind, const PayeeTe
         values.insert(QStringLiteral("number"), number);
         switch (stampChange(l.ticked, l.stamp, number)) {
         case StampChange::Stamp:
-            if (ExecuteBound(db, stampSql, values) == 0) { out.paidElsewhere.append(l.key); }
+            if (db.Execute(stampSql, values) == 0) { out.paidElsewhere.append(l.key); }
             break;
-        case StampChange::Release: ExecuteBound(db, releaseSql, values); break;
+        case StampChange::Release: db.Execute(releaseSql, values); break;
         case StampChange::Keep: break;
         }
     }
     if (!out.paidElsewhere.isEmpty()) { return out; }
 
     out.selection = selectedOrders(db, kind, orders);
-    ExecuteBound(db,
-                 QStringLiteral("UPDATE %1 SET %2 = :count, %3 = :payout, %4 = :other"
+    db.Execute(QStringLiteral("UPDATE %1 SET %2 = :count, %3 = :payout, %4 = :other"
                                 " WHERE [LocationNum] = :location AND %5 = :number")
                      .arg(bracket(kind.payoutTable), bracket(kind.countField), bracket(kind.payoutField),
                           bracket(kind.otherTotalField), bracket(kind.numberField)),
@@ -429,12 +425,10 @@ PayoutDeletion deletePayout(dao::Database& db, const PayoutKind& kind, qint32 lo
                                          dao::dbOpenSnapshot, 0, key);
     if (header->EOF_()) { return PayoutDeletion::Missing; }
     if (flagOf(header->Fields(0).Value())) { return PayoutDeletion::Posted; }
-    ExecuteBound(db,
-                 QStringLiteral("UPDATE tblOrderHeader SET %1 = 0 WHERE LocationNum = :location AND %1 = :number")
+    db.Execute(QStringLiteral("UPDATE tblOrderHeader SET %1 = 0 WHERE LocationNum = :location AND %1 = :number")
                      .arg(bracket(kind.numberField)),
                  key);
-    ExecuteBound(db,
-                 QStringLiteral("DELETE FROM %1 WHERE [LocationNum] = :location AND %2 = :number")
+    db.Execute(QStringLiteral("DELETE FROM %1 WHERE [LocationNum] = :location AND %2 = :number")
                      .arg(bracket(kind.payoutTable), bracket(kind.numberField)),
                  key);
     remove.commit();

@@ -1,6 +1,5 @@
 #include "reports/MMrgLst.h"
 
-#include "core/BoundStatement.h"
 #include "core/FileFunctions.h"
 #include "core/Globals.h"
 #include "core/MailMergeFile.h"
@@ -155,7 +154,7 @@ void MMrgLst::cmdDelete_Click()
             }
         }
         // Only the catalogue's row goes; its module stays.
-        ExecuteBound(*dataDatabase(), QStringLiteral("DELETE FROM Reports WHERE RptName = :RptName"),
+        dataDatabase()->Execute(QStringLiteral("DELETE FROM Reports WHERE RptName = :RptName"),
                      {{QStringLiteral("RptName"), name}});
         refresh();
     } catch (const std::exception& e) {

@@ -5,7 +5,6 @@
 // location 2 (and an installer 7 of location 1, another shop's), and orders
 // made by `order` with the fields a test names over sensible defaults.
 
-#include "core/BoundStatement.h"
 #include "core/controls/DateCombo.h"
 #include "core/controls/GridCombo.h"
 #include "core/entry/RecordGrid.h"
@@ -131,8 +130,7 @@ protected:
             names.append(it.key());
             params.append(u':' + it.key());
         }
-        ExecuteBound(*db,
-                     QStringLiteral("INSERT INTO tblOrderHeader (%1) VALUES (%2)")
+        db->Execute(QStringLiteral("INSERT INTO tblOrderHeader (%1) VALUES (%2)")
                          .arg(names.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))),
                      values);
     }
