@@ -70,15 +70,6 @@ QLineEdit* hiddenBox(QWidget* parent, const char* field, const char* name)
     return box;
 }
 
-void fillListQuietly(QWidget* list, dao::Database& db, const QString& sql, const QVariantMap& parameters)
-{
-    try {
-        const auto rs = db.OpenRecordset(sql, dao::dbOpenSnapshot, 0, parameters);
-        funcDAOResultset::FillListFromRecordset(list, *rs, false);
-    } catch (const std::exception&) {
-    }
-}
-
 bool writeWithSave(const QString& procedure, const std::function<void()>& writes)
 {
     try {

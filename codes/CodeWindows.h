@@ -47,10 +47,6 @@ QLineEdit* textBox(QWidget* parent, const char* field, const char* name, int len
 // A bound box that the person never sees: it carries a key into the INSERT.
 QLineEdit* hiddenBox(QWidget* parent, const char* field, const char* name);
 
-// Fills a look-up list from a statement with the given parameters. A list
-// that cannot be read stays empty and the window still shows its row.
-void fillListQuietly(QWidget* list, dao::Database& db, const QString& sql, const QVariantMap& parameters = {});
-
 // Runs writes that belong to a save (WriteWithRow); a failure shows the save's
 // error box, named by `procedure`, and answers false so the save is undone.
 bool writeWithSave(const QString& procedure, const std::function<void()>& writes);

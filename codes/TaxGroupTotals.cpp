@@ -30,12 +30,19 @@ QString groupCriteria(qint32 location, const QString& groupCode)
 
 } // namespace
 
+QString GroupMembersSql()
+{
+    return QStringLiteral("SELECT tlkpTaxGroupItems.LocationNum, tlkpTaxGroupItems.TaxGroupCode, "
+                          "tlkpTaxGroupItems.TaxItemCode, tlkpTaxItem.Description, tlkpTaxItem.TaxRate")
+        + MemberJoin
+        + QStringLiteral(" WHERE tlkpTaxGroupItems.LocationNum = :LocationNum"
+                         " AND tlkpTaxGroupItems.TaxGroupCode = :TaxGroupCode");
+}
+
 std::shared_ptr<dao::Recordset> OpenGroupMembers(dao::Database& db, qint32 location, const QString& groupCode)
 {
-    return db.OpenRecordset(QStringLiteral("SELECT tlkpTaxGroupItems.LocationNum, tlkpTaxGroupItems.TaxGroupCode, "
-                                           "tlkpTaxGroupItems.TaxItemCode, tlkpTaxItem.Description, tlkpTaxItem.TaxRate")
-                                + MemberJoin + MemberCriteria,
-                            dao::dbOpenSnapshot, 0, groupParameters(location, groupCode));
+    return db.OpenRecordset(GroupMembersSql(), dao::dbOpenSnapshot, 0,
+                            {{QStringLiteral("LocationNum"), location}, {QStringLiteral("TaxGroupCode"), groupCode}});
 }
 
 Currency GroupTotalRate(dao::Database& db, qint32 location, const QString& groupCode)

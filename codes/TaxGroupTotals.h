@@ -24,7 +24,9 @@ namespace codes {
 
 // The members of a group that have a tax item at the group's location, with
 // the item's description and rate: LocationNum, TaxGroupCode, TaxItemCode,
-// Description, TaxRate.
+// Description, TaxRate. The statement takes the group as ":LocationNum" and
+// ":TaxGroupCode".
+QString GroupMembersSql();
 std::shared_ptr<dao::Recordset> OpenGroupMembers(dao::Database& db, qint32 location, const QString& groupCode);
 
 // The group's total rate in percent, to 1/10000; 0 for a group without members.

@@ -45,20 +45,9 @@ frmCountyIDAdd::frmCountyIDAdd(QWidget* parent)
     form->addRow(QStringLiteral("State Code:"), cboState);
 }
 
-void frmCountyIDAdd::Load()
+void frmCountyIDAdd::loadControls()
 {
-    if (m_loaded) { return; }
-    m_loaded = true;
-    // Without the states the window still keeps a county's number and name.
-    if (const std::shared_ptr<dao::Database> db = dataDatabase()) {
-        codes::fillListQuietly(cboState, *db, QStringLiteral("SELECT StateCode, Name FROM [tlkpState] ORDER BY [Name]"));
-    }
-}
-
-void frmCountyIDAdd::Display()
-{
-    Load();
-    EntryWindow::Display();
+    fillLookup(*cboState, QStringLiteral("SELECT StateCode, Name FROM [tlkpState] ORDER BY [Name]"));
 }
 
 bool frmCountyIDAdd::acceptTypedKeys()

@@ -20,8 +20,6 @@ class frmCountyIDAdd : public EntryWindow {
 public:
     explicit frmCountyIDAdd(QWidget* parent = nullptr);
 
-    Q_INVOKABLE void Display() override;
-
     QLineEdit* txtCountyID = nullptr;
     QLineEdit* txtCountyDesc = nullptr;
     GridCombo* cboState = nullptr;
@@ -30,7 +28,5 @@ protected:
     bool acceptTypedKeys() override;
 
 private:
-    void Load();
-
-    bool m_loaded = false;
+    void loadControls() override;
 };

@@ -3,37 +3,32 @@
 #include "codes/CodeWindows.h"
 #include "codes/TaxGroupTotals.h"
 #include "codes/frmTaxGroupItemAdd.h"
-#include "core/MessageBoxes.h"
-#include "core/WindowOpeners.h"
 #include "core/controls/BoundBox.h"
 #include "core/controls/NumericEdit.h"
+#include "core/entry/ChildList.h"
+#include "core/entry/RecordGrid.h"
 #include "core/entry/clsDAOEntry.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/RecordsetModel.h"
 #include "platform/dao/Transaction.h"
-#include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"
 
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
-#include <QtWidgets/QGroupBox>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyledItemDelegate>
-#include <QtWidgets/QTableView>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
 
 namespace {
 
-const QString MemberWindow = QStringLiteral("frmTaxGroupItemAdd");
 // TaxRate in the member list.
 constexpr int MemberRateColumn = 4;
 const QString GroupCodePrompt = QStringLiteral("Please Enter Tax Group Code:");
@@ -47,6 +42,21 @@ EntryWindow::Settings groupSettings()
          {QStringLiteral("TaxGroupCode"), KeyKind::Text, GroupCodePrompt, GroupCodeTitle}},
         QStringLiteral("Tax Group Code"));
     s.promptOnClose = true;
+    return s;
+}
+
+ChildList::Settings memberListSettings()
+{
+    ChildList::Settings s;
+    s.gridName = QStringLiteral("gridTable");
+    s.caption = QStringLiteral("Tax Items");
+    s.entryWindow = QStringLiteral("frmTaxGroupItemAdd");
+    s.sql = codes::GroupMembersSql();
+    s.parentKeys = {QStringLiteral("LocationNum"), QStringLiteral("TaxGroupCode")};
+    s.rowKeys = {{QStringLiteral("TaxItemCode"), KeyKind::Text}};
+    s.deleteQuestion = QStringLiteral("Do you want to DELETE this Tax Item?");
+    s.modal = true;
+    s.deleteProcedure = QStringLiteral("tplLst.cmdDeleteClick");
     return s;
 }
 
@@ -138,51 +148,58 @@ frmTaxGroupAdd::frmTaxGroupAdd(QWidget* parent) : EntryWindow(groupSettings(), p
     fields->addWidget(dbTotalTaxRate, 2, 1, Qt::AlignLeft);
     fields->setColumnStretch(1, 1);
 
-    auto* members = new QGroupBox(QStringLiteral("Tax Items"), body());
-    m_members = new dao::RecordsetModel(this);
-    gridTable = new QTableView(members);
-    gridTable->setObjectName(QStringLiteral("gridTable"));
-    gridTable->setModel(m_members);
-    gridTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gridTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    gridTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gridTable->setAccessibleName(QStringLiteral("Tax Items"));
-    gridTable->verticalHeader()->setDefaultSectionSize(gridTable->fontMetrics().height() + 6);
-    gridTable->horizontalHeader()->setStretchLastSection(true);
+    m_members = makeMembers();
+    gridTable = m_members->grid();
     gridTable->setMinimumHeight(gridTable->verticalHeader()->defaultSectionSize() * 8);
     gridTable->setItemDelegateForColumn(MemberRateColumn, new RateColumn(gridTable));
-    cmdAdd = new QPushButton(QStringLiteral("&Add"), members);
-    cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
-    cmdEdit = new QPushButton(QStringLiteral("&Edit"), members);
-    cmdEdit->setObjectName(QStringLiteral("cmdEdit"));
-    cmdDelete = new QPushButton(QStringLiteral("&Delete"), members);
-    cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
-    auto* memberButtons = new QHBoxLayout;
-    memberButtons->addWidget(cmdAdd);
-    memberButtons->addWidget(cmdEdit);
-    memberButtons->addWidget(cmdDelete);
-    memberButtons->addStretch(1);
-    auto* memberLayout = new QVBoxLayout(members);
-    memberLayout->addWidget(gridTable, 1);
-    memberLayout->addLayout(memberButtons);
+    cmdAdd = m_members->cmdAdd();
+    cmdEdit = m_members->cmdEdit();
+    cmdDelete = m_members->cmdDelete();
 
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(vseHeader);
     layout->addLayout(fields);
-    layout->addWidget(members, 1);
-
-    connect(cmdAdd, &QPushButton::clicked, this, &frmTaxGroupAdd::cmdAdd_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmTaxGroupAdd::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmTaxGroupAdd::cmdDelete_Click);
-    connect(gridTable, &QTableView::doubleClicked, this, &frmTaxGroupAdd::cmdEdit_Click);
-    connect(gridTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.row() >= 0 && current.row() != m_members->currentRow()) { m_members->setCurrentRow(current.row()); }
-            });
+    layout->addWidget(m_members, 1);
 }
 
 frmTaxGroupAdd::~frmTaxGroupAdd() = default;
+
+ChildList* frmTaxGroupAdd::makeMembers()
+{
+    auto* members = new ChildList(memberListSettings(), *this, body());
+    // The group's keys as the window has them: a new group's code as typed.
+    members->parentKey = [this](const QString& key) {
+        return key == QLatin1String("LocationNum") ? QVariant(location()) : QVariant(groupCode());
+    };
+    // A member needs its group's code: without one it would belong to no group.
+    members->mayAdd = [this] {
+        if (!txtTaxGroupCode->text().trimmed().isEmpty()) { return true; }
+        MsgBox(GroupCodePrompt, MsgButtons::OKOnly | MsgButtons::Information, GroupCodeTitle);
+        txtTaxGroupCode->setFocus();
+        return false;
+    };
+    members->lineClosed = [this](QWidget& window, bool adding) {
+        auto* member = qobject_cast<frmTaxGroupItemAdd*>(&window);
+        const QString code = groupCode();
+        if (adding && PushedButton() == 0 && member && !member->addedTaxItems().isEmpty()
+            && !m_unsavedCodes.contains(code)) {
+            m_unsavedCodes.append(code);
+        }
+    };
+    // The group's total is stored with the change of its members.
+    members->deleteLine = [this](dao::Recordset& line) {
+        dao::Database& db = *database();
+        dao::Transaction remove(db);
+        codes::DeleteGroupMember(db, location(), vb::CStr(line.Fields(QStringLiteral("TaxGroupCode")).Value()),
+                                 vb::CStr(line.Fields(QStringLiteral("TaxItemCode")).Value()));
+        remove.commit();
+    };
+    connect(members, &ChildList::linesChanged, this, &frmTaxGroupAdd::showTotal);
+    return members;
+}
+
+dao::RecordsetModel* frmTaxGroupAdd::membersModel() const { return m_members->grid()->rows(); }
 
 qint32 frmTaxGroupAdd::location() const { return keyValue(QStringLiteral("LocationNum")).toInt(); }
 
@@ -201,22 +218,11 @@ bool frmTaxGroupAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
     return true;
 }
 
-void frmTaxGroupAdd::LoadTaxGroupItems()
-{
-    const std::shared_ptr<dao::Database> db = dataDatabase();
-    if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
-    m_members->setRecordset(codes::OpenGroupMembers(*db, location(), groupCode()));
-    while (m_members->canFetchMore(QModelIndex())) { m_members->fetchMore(QModelIndex()); }
-    gridTable->resizeColumnsToContents();
-    if (m_members->rowCount() > 0) {
-        m_members->setCurrentRow(0);
-        gridTable->setCurrentIndex(m_members->index(0, 0));
-    }
-}
+void frmTaxGroupAdd::LoadTaxGroupItems() { m_members->open(); }
 
 void frmTaxGroupAdd::showTotal()
 {
-    dbTotalTaxRate->setValue(QVariant::fromValue(codes::GroupTotalRate(*dataDatabase(), location(), groupCode())));
+    dbTotalTaxRate->setValue(QVariant::fromValue(codes::GroupTotalRate(*database(), location(), groupCode())));
 }
 
 bool frmTaxGroupAdd::WriteWithRow()
@@ -243,87 +249,6 @@ void frmTaxGroupAdd::removeUnsavedMembers(dao::Database& db)
     }
 }
 
-void frmTaxGroupAdd::openMember(const QVariantMap& properties, bool adding)
-{
-    const std::shared_ptr<dao::Database> db = dataDatabase();
-    const QString code = properties.value(QStringLiteral("TaxGroupCode")).toString();
-    const bool unsaved = PushedButton() == 0;
-    QStringList added;
-    windowOpeners().openModal(
-        MemberWindow, properties,
-        [db](QWidget& window) {
-            if (auto* entry = qobject_cast<EntryWindow*>(&window); entry && db) { entry->setDataDatabase(db); }
-            invokeDisplay(window);
-        },
-        [&added](QWidget& window) {
-            if (auto* member = qobject_cast<frmTaxGroupItemAdd*>(&window)) { added = member->addedTaxItems(); }
-        });
-    if (adding && unsaved && !added.isEmpty() && !m_unsavedCodes.contains(code)) { m_unsavedCodes.append(code); }
-    LoadTaxGroupItems();
-    showTotal();
-}
-
-void frmTaxGroupAdd::cmdAdd_Click()
-{
-    try {
-        const QString code = txtTaxGroupCode->text();
-        // A member needs its group's code: without one it would belong to no group.
-        if (code.trimmed().isEmpty()) {
-            MsgBox(GroupCodePrompt, MsgButtons::OKOnly | MsgButtons::Information, GroupCodeTitle);
-            txtTaxGroupCode->setFocus();
-            return;
-        }
-        m_refreshFlag = 0;
-        openMember({{QStringLiteral("LocationNum"), location()},
-                    {QStringLiteral("TaxGroupCode"), code},
-                    {QStringLiteral("PushedButton"), 0}},
-                   true);
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("tplLst.cmdAddClick"), e);
-    }
-}
-
-void frmTaxGroupAdd::cmdEdit_Click()
-{
-    try {
-        const std::shared_ptr<dao::Recordset> rs = m_members->recordset();
-        if (!rs || (rs->BOF() && rs->EOF_())) { return; }
-        if (gridTable->currentIndex().isValid()) { m_members->setCurrentRow(gridTable->currentIndex().row()); }
-        const QVariantMap properties = {
-            {QStringLiteral("LocationNum"), vb::CLng(rs->Fields(QStringLiteral("LocationNum")).Value())},
-            {QStringLiteral("TaxGroupCode"), vb::CStr(rs->Fields(QStringLiteral("TaxGroupCode")).Value())},
-            {QStringLiteral("TaxItemCode"), vb::CStr(rs->Fields(QStringLiteral("TaxItemCode")).Value())},
-            {QStringLiteral("PushedButton"), 1}};
-        m_refreshFlag = 1;
-        openMember(properties, false);
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("tplLst.cmdEditClick"), e);
-    }
-}
-
-void frmTaxGroupAdd::cmdDelete_Click()
-{
-    try {
-        const std::shared_ptr<dao::Recordset> rs = m_members->recordset();
-        if (!rs || (rs->BOF() && rs->EOF_())) { return; }
-        if (gridTable->currentIndex().isValid()) { m_members->setCurrentRow(gridTable->currentIndex().row()); }
-        const int answer = MsgBox(QStringLiteral("Do you want to DELETE this Tax Item?"),
-                                  MsgButtons::YesNo | MsgButtons::Critical | MsgButtons::DefaultButton2,
-                                  QStringLiteral("Delete Option"));
-        if (answer != MsgAnswer::Yes) { return; }
-        const QString code = vb::CStr(rs->Fields(QStringLiteral("TaxGroupCode")).Value());
-        const QString item = vb::CStr(rs->Fields(QStringLiteral("TaxItemCode")).Value());
-        dao::Database& db = *dataDatabase();
-        dao::Transaction remove(db);
-        codes::DeleteGroupMember(db, location(), code, item);
-        remove.commit();
-        LoadTaxGroupItems();
-        showTotal();
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("tplLst.cmdDeleteClick"), e);
-    }
-}
-
 void frmTaxGroupAdd::showEvent(QShowEvent* event)
 {
     if (!m_shown) {
@@ -334,34 +259,22 @@ void frmTaxGroupAdd::showEvent(QShowEvent* event)
         gridTable->resizeColumnsToContents();
         int width = gridTable->verticalHeader()->sizeHint().width() + 2 * gridTable->frameWidth()
             + gridTable->verticalScrollBar()->sizeHint().width();
-        for (int c = 0; c < m_members->columnCount(); ++c) { width += gridTable->columnWidth(c); }
+        for (int c = 0; c < membersModel()->columnCount(); ++c) { width += gridTable->columnWidth(c); }
         header->setStretchLastSection(true);
         gridTable->setMinimumWidth(std::min(width, 960));
     }
     EntryWindow::showEvent(event);
 }
 
-void frmTaxGroupAdd::windowActivated()
-{
-    if (m_refreshFlag != 0) { return; }
-    try {
-        LoadTaxGroupItems();
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmTaxGroupAdd.Form_Activate"), e);
-    }
-}
-
 void frmTaxGroupAdd::closeEvent(QCloseEvent* event)
 {
     EntryWindow::closeEvent(event);
     if (!event->isAccepted() || m_unsavedCodes.isEmpty()) { return; }
-    try {
-        dao::Database& db = *dataDatabase();
+    guarded(QStringLiteral("Form_Unload"), [this] {
+        dao::Database& db = *database();
         dao::Transaction remove(db);
         removeUnsavedMembers(db);
         remove.commit();
         m_unsavedCodes.clear();
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmTaxGroupAdd.Form_Unload"), e);
-    }
+    });
 }

@@ -16,6 +16,7 @@
 
 #include <QtCore/QStringList>
 
+class ChildList;
 class NumericEdit;
 class QCheckBox;
 class QLabel;
@@ -49,7 +50,7 @@ public:
 
     // The member list: the members of the group that have a tax item.
     void LoadTaxGroupItems();
-    dao::RecordsetModel* membersModel() const { return m_members; }
+    dao::RecordsetModel* membersModel() const;
 
     QLabel* vseHeader = nullptr;
     QLineEdit* txtTaxGroupCode = nullptr;
@@ -62,13 +63,7 @@ public:
     QPushButton* cmdDelete = nullptr;
     QLineEdit* txtLocationNum = nullptr;
 
-public Q_SLOTS:
-    void cmdAdd_Click();
-    void cmdEdit_Click();
-    void cmdDelete_Click();
-
 protected:
-    void windowActivated() override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -78,15 +73,13 @@ private:
     QString groupCode() const;
     // The total of the members now, in the total box.
     void showTotal();
-    // The member window, modal; then the members and the total again.
-    void openMember(const QVariantMap& properties, bool adding);
+    // The member list and what the group window adds to the template's.
+    ChildList* makeMembers();
     // Members of codes this window added under while never saved, and whose
     // group has no row, are removed.
     void removeUnsavedMembers(dao::Database& db);
 
-    dao::RecordsetModel* m_members = nullptr;
-    // 1: coming back to the window reads nothing; 0 (after a member Add): the members again.
-    int m_refreshFlag = 1;
+    ChildList* m_members = nullptr;
     bool m_shown = false;
     QStringList m_unsavedCodes;
 };

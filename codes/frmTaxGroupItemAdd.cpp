@@ -5,6 +5,7 @@
 #include "core/SqlLiterals.h"
 #include "core/controls/BoundBox.h"
 #include "core/controls/GridCombo.h"
+#include "core/funcDAOResultset.h"
 #include "core/entry/clsDAOEntry.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
@@ -57,22 +58,16 @@ QString frmTaxGroupItemAdd::groupCode() const { return keyValue(QStringLiteral("
 
 QString frmTaxGroupItemAdd::chosenItem() const { return vb::CStr(vb::Nz(cboTaxItemCode->Value(), QString())); }
 
-void frmTaxGroupItemAdd::Load()
+void frmTaxGroupItemAdd::loadControls()
 {
-    if (m_loaded) { return; }
-    m_loaded = true;
-    // Without the list the window can still show a member.
-    if (const std::shared_ptr<dao::Database> db = dataDatabase()) {
-        codes::fillListQuietly(
-            cboTaxItemCode, *db,
-            QStringLiteral("SELECT TaxItemCode, Description, TaxRate FROM [tlkpTaxItem] WHERE LocationNum = :location"),
-            {{QStringLiteral("location"), location()}});
-    }
+    const auto rs = database()->OpenRecordset(
+        QStringLiteral("SELECT TaxItemCode, Description, TaxRate FROM [tlkpTaxItem] WHERE LocationNum = :location"),
+        dao::dbOpenSnapshot, 0, {{QStringLiteral("location"), location()}});
+    funcDAOResultset::FillListFromRecordset(cboTaxItemCode, *rs, false);
 }
 
 void frmTaxGroupItemAdd::Display()
 {
-    Load();
     EntryWindow::Display();
     setWindowTitle(PushedButton() != 0 ? QStringLiteral("Edit TaxGroupCode: ") + groupCode()
                                        : QStringLiteral("Select Tax Group Code"));

@@ -33,13 +33,12 @@ public:
     QLineEdit* txtLocationNum = nullptr;
 
 private:
-    void Load();
+    void loadControls() override;
     qint32 location() const;
     QString groupCode() const;
     // The member's tax item chosen now.
     QString chosenItem() const;
 
-    bool m_loaded = false;
     QStringList m_added;
     // The tax item a saved member was changed to, until the save is committed.
     QString m_changedTo;

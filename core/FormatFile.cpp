@@ -336,7 +336,7 @@ namespace {
 
 [[noreturn]] void raiseNoFile()
 {
-    throw AppError(91, QStringLiteral("Quenzar"), QStringLiteral("Object variable or With block variable not set"));
+    raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("Quenzar"));
 }
 
 } // namespace

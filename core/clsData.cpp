@@ -120,7 +120,7 @@ QString quoted(const QString& text)
 
 [[noreturn]] void raiseNoWorkspace()
 {
-    throw AppError(91, QStringLiteral("Quenzar"), QStringLiteral("Object variable or With block variable not set"));
+    raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("Quenzar"));
 }
 
 bool isNumberValue(const QVariant& value)

@@ -5,6 +5,7 @@
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
+#include "platform/runtime/VbValue.h"
 
 #include <QtGui/QCursor>
 #include <QtWidgets/QApplication>
@@ -137,6 +138,16 @@ bool FieldExists(dao::Recordset& recordset, const QString& name)
     } catch (const std::exception&) {
         return false;
     }
+}
+
+void KeepStoredValue(GridCombo& list, dao::Database& db, const QString& storedRowSql, const QVariant& value)
+{
+    if (list.selectedRow() >= 0 || vb::Trim(vb::CStr(vb::Nz(value, QString()))).isEmpty()) { return; }
+    auto rs = db.OpenRecordset(storedRowSql, dao::dbOpenSnapshot, 0, {{QStringLiteral("value"), value}});
+    if (rs->EOF_()) { return; }
+    const QVariant stored = rs->Fields(0).Value();
+    FillListFromRecordset(&list, *rs, false, std::nullopt, true);
+    list.setValue(stored);
 }
 
 } // namespace funcDAOResultset

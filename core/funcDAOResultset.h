@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+class GridCombo;
 class QWidget;
 
 namespace dao {
@@ -30,6 +31,12 @@ bool OpenResultset(dao::Database& db, std::shared_ptr<dao::Recordset>& recordset
 // end. False (with the rows added so far kept) when something fails.
 bool FillListFromRecordset(QWidget* list, dao::Recordset& recordset, bool skipFirstColumn,
                            std::optional<int> lastColumn = std::nullopt, bool append = false);
+
+// A look-up list that offers the active rows only: a stored value it does not
+// offer (a sales rep no longer active) is added from its row, which
+// `storedRowSql` reads by the parameter ":value", and chosen. Nothing when the
+// list offers the value, the value is empty or its row is gone.
+void KeepStoredValue(GridCombo& list, dao::Database& db, const QString& storedRowSql, const QVariant& value);
 
 // Whether the current row is the first / the last; the current row stays.
 // True on an empty recordset and on any error.

@@ -26,7 +26,7 @@ void Pagelift::OpenViewer()
 {
     auto window = std::make_unique<frmTiffView>();
     if (!m_db) {
-        throw AppError(91, QStringLiteral("Pagelift"), QStringLiteral("Object variable or With block variable not set"));
+        raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("Pagelift"));
     }
     const imaging::OrderPagesKey key{m_tableName, m_fieldName, m_locationNum, m_orderNum};
     std::shared_ptr<dao::Recordset> rows = m_db->OpenRecordset(imaging::orderPagesSql(key), dao::dbOpenDynaset);

@@ -505,7 +505,7 @@ void frmTiffView::ensureDatabase()
 {
     if (!m_db || !m_db->isOpen()) {
         if (m_dbPath.isEmpty()) {
-            throw AppError(91, QStringLiteral("Pagelift"), QStringLiteral("Object variable or With block variable not set"));
+            raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("Pagelift"));
         }
         m_rows.reset();
         m_db = dao::Database::open(m_dbPath);

@@ -93,25 +93,9 @@ frmCompanyAdd::frmCompanyAdd(const CompanyKind& kind, QWidget* parent) : EntryWi
     orders::restrictKeys(txtZipCode, orders::kZipCodeKeys);
 }
 
-void frmCompanyAdd::Load()
+void frmCompanyAdd::loadControls()
 {
-    if (m_loaded) { return; }
-    m_loaded = true;
-    // The window opens without its states when they cannot be read.
-    try {
-        const std::shared_ptr<dao::Database> db = dataDatabase();
-        if (!db) { return; }
-        auto states = db->OpenRecordset(QStringLiteral("SELECT StateCode, Name FROM [tlkpState] ORDER BY [Name]"),
-                                        dao::dbOpenSnapshot);
-        funcDAOResultset::FillListFromRecordset(cboState, *states, false);
-    } catch (const std::exception&) {
-    }
-}
-
-void frmCompanyAdd::Display()
-{
-    Load();
-    EntryWindow::Display();
+    fillLookup(*cboState, QStringLiteral("SELECT StateCode, Name FROM [tlkpState] ORDER BY [Name]"));
 }
 
 frmCompanyLst::frmCompanyLst(const CompanyKind& kind, QWidget* parent)

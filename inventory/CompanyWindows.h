@@ -37,8 +37,6 @@ class frmCompanyAdd : public EntryWindow {
 public:
     explicit frmCompanyAdd(const CompanyKind& kind, QWidget* parent = nullptr);
 
-    Q_INVOKABLE void Display() override;
-
     QLineEdit* txtCompanyID = nullptr;
     QLineEdit* txtCompanyName = nullptr;
     QLineEdit* txtContact = nullptr;
@@ -53,9 +51,7 @@ public:
     QLineEdit* txtZipCode = nullptr;
 
 private:
-    void Load();
-
-    bool m_loaded = false;
+    void loadControls() override;
 };
 
 class frmManufacturerAdd : public frmCompanyAdd {

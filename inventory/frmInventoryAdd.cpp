@@ -249,8 +249,7 @@ bool frmInventoryAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
 
 void frmInventoryAdd::showCustomerName()
 {
-    const std::shared_ptr<dao::Database> db = dataDatabase();
-    if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+    const std::shared_ptr<dao::Database> db = database();
     auto rs = db->OpenRecordset(QStringLiteral("SELECT LastName, FirstName FROM [tblOrderHeader] "
                                                "WHERE [LocationNum] = :location AND [OrderNum] = :orderNum"),
                                 dao::dbOpenSnapshot, 0,
@@ -270,8 +269,7 @@ void frmInventoryAdd::showCustomerName()
 
 void frmInventoryAdd::showOrderLines()
 {
-    const std::shared_ptr<dao::Database> db = dataDatabase();
-    if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+    const std::shared_ptr<dao::Database> db = database();
     m_orderLines->setRecordset(
         db->OpenRecordset(QStringLiteral("SELECT * FROM [tblOrderDetail] WHERE [SerialNumber] = :serial "
                                          "AND [CardNumber] = :card"),

@@ -110,8 +110,7 @@ void frmInventoryLst::loadControls()
     for (const StatusView& view : kStatusViews) { m_cboFilterBy->addItem(QLatin1String(view.status)); }
     m_cboFilterBy->setCurrentIndex(-1);
 
-    const std::shared_ptr<dao::Database> db = dataDatabase();
-    if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+    const std::shared_ptr<dao::Database> db = database();
     m_cboLocations->RemoveAll();
     auto locations = db->OpenRecordset(QStringLiteral("SELECT LocationNum, Description FROM [tlkpLocations]"),
                                        dao::dbOpenSnapshot);
@@ -182,8 +181,7 @@ void frmInventoryLst::deleteCurrentRow(dao::Recordset& rs)
     const QVariant checkedOut = rs.Fields(QStringLiteral("CheckedOutToInstaller")).Value();
     inventory::Refusal refusal = inventory::Refusal::Assigned;
     if (inventory::mayDeleteFromListing(orderNum, checkedOut)) {
-        const std::shared_ptr<dao::Database> db = dataDatabase();
-        if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+        const std::shared_ptr<dao::Database> db = database();
         // Tested again as it is deleted: another workstation may have assigned
         // or checked it out since the row was read.
         const inventory::UnitKey unit{static_cast<qint16>(vb::CInt(rs.Fields(QStringLiteral("LocationNum")).Value())),

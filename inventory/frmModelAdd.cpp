@@ -94,31 +94,13 @@ qint32 frmModelAdd::ModelID() const { return keyValue().toInt(); }
 
 void frmModelAdd::setModelID(qint32 model) { setKeyValue(model); }
 
-void frmModelAdd::Load()
+void frmModelAdd::loadControls()
 {
-    if (m_loaded) { return; }
-    m_loaded = true;
-    // A list that cannot be read opens with the rows read so far.
-    try {
-        const std::shared_ptr<dao::Database> db = dataDatabase();
-        if (!db) { return; }
-        const auto fill = [&db](GridCombo* list, const char* sql) {
-            auto rs = db->OpenRecordset(QLatin1String(sql), dao::dbOpenSnapshot);
-            funcDAOResultset::FillListFromRecordset(list, *rs, false);
-        };
-        fill(cboManufacturerID, "SELECT ManufacturerID, CompanyName FROM [tlkpManufacturer]");
-        fill(cboProgrammingProviderID,
-             "SELECT ProgrammingProviderID, ProgrammingProviderDescription FROM [tlkpProgrammingProviders]");
-        fill(cboProductTypeCode, "SELECT ProductTypeCode, Description FROM [tlkpProductTypeCode]");
-        fill(cboProductLineID, "SELECT ProductLineID, Description FROM [tlkpProductLine]");
-    } catch (const std::exception&) {
-    }
-}
-
-void frmModelAdd::Display()
-{
-    Load();
-    EntryWindow::Display();
+    fillLookup(*cboManufacturerID, QStringLiteral("SELECT ManufacturerID, CompanyName FROM [tlkpManufacturer]"));
+    fillLookup(*cboProgrammingProviderID, QStringLiteral("SELECT ProgrammingProviderID, ProgrammingProviderDescription "
+                                                         "FROM [tlkpProgrammingProviders]"));
+    fillLookup(*cboProductTypeCode, QStringLiteral("SELECT ProductTypeCode, Description FROM [tlkpProductTypeCode]"));
+    fillLookup(*cboProductLineID, QStringLiteral("SELECT ProductLineID, Description FROM [tlkpProductLine]"));
 }
 
 bool frmModelAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)

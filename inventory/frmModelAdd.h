@@ -26,7 +26,6 @@ public:
     void setModelID(qint32 model);
 
     bool PostLoad(std::shared_ptr<dao::Recordset>& rsIn) override;
-    Q_INVOKABLE void Display() override;
 
     // The rules, as the lists' close-up and key strokes run them.
     void applyProductTypeRule();
@@ -47,7 +46,5 @@ public:
     QCheckBox* chkActive = nullptr;
 
 private:
-    void Load();
-
-    bool m_loaded = false;
+    void loadControls() override;
 };

@@ -28,7 +28,7 @@ const QString kInstallersCopy = QStringLiteral("Quenzar: Invoice - Installer's C
 
 [[noreturn]] void notSet()
 {
-    throw AppError(91, QStringLiteral("Quenzar"), QStringLiteral("Object variable or With block variable not set"));
+    raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("Quenzar"));
 }
 
 clsData& globalData()

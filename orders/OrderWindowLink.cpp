@@ -28,6 +28,9 @@ namespace {
 
 } // namespace
 
+const QString kSalesRepRowSql =
+    QStringLiteral("SELECT SALESMANCODE, SALESMANFULLNAME FROM [tlkpSalesman] WHERE [SALESMANCODE] = :value");
+
 void ensureOrderIndexes(dao::Database& db)
 {
     const QStringList byOrder{QStringLiteral("LocationNum"), QStringLiteral("OrderNum")};
@@ -59,14 +62,7 @@ void setControlValue(QWidget& window, const QString& controlName, const QVariant
 
 void keepFormerSalesRep(GridCombo& list, dao::Database& db, const QVariant& rep)
 {
-    if (list.selectedRow() >= 0 || vb::Trim(vb::CStr(vb::Nz(rep, QString()))).isEmpty()) { return; }
-    auto rs = db.OpenRecordset(
-        QStringLiteral("SELECT SALESMANCODE, SALESMANFULLNAME FROM [tlkpSalesman] WHERE [SALESMANCODE] = :code"),
-        dao::dbOpenSnapshot, 0, {{QStringLiteral("code"), rep}});
-    if (rs->EOF_()) { return; }
-    const QVariant code = rs->Fields(QStringLiteral("SALESMANCODE")).Value();
-    funcDAOResultset::FillListFromRecordset(&list, *rs, false, std::nullopt, true);
-    list.setValue(code);
+    funcDAOResultset::KeepStoredValue(list, db, kSalesRepRowSql, rep);
 }
 
 void countAsUnchanged(QWidget& window)

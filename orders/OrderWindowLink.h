@@ -36,6 +36,8 @@ void setCurrentTab(QWidget& window, const QString& tabName, int index);
 // Writes a value into the window's control of that name: a grid combo by its
 // value, a box by its text; AppError 438 when there is no such control.
 void setControlValue(QWidget& window, const QString& controlName, const QVariant& value);
+// One sales rep's row, active or not, by its code (":value").
+extern const QString kSalesRepRowSql;
 // The sales-rep list holds the active reps: a rep no longer active whom the
 // customer or order names is added to it (when the rep's row is still there)
 // and chosen.

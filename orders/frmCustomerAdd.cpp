@@ -2,14 +2,14 @@
 
 #include "core/FileVersion.h"
 #include "core/Globals.h"
-#include "core/MessageBoxes.h"
-#include "core/SqlLiterals.h"
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
 #include "core/controls/BoundBox.h"
 #include "core/controls/DateCombo.h"
 #include "core/controls/GridCombo.h"
 #include "core/controls/TimeEdit.h"
+#include "core/entry/ChildList.h"
+#include "core/entry/RecordGrid.h"
 #include "core/entry/clsDAOEntry.h"
 #include "core/funcDAOResultset.h"
 #include "orders/BoxEvents.h"
@@ -21,7 +21,6 @@
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/RecordsetModel.h"
-#include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"
 
@@ -31,7 +30,6 @@
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -55,7 +53,26 @@ EntryWindow::Settings customerSettings()
     return s;
 }
 
-
+ChildList::Settings orderListSettings()
+{
+    ChildList::Settings s;
+    s.gridName = QStringLiteral("gridTable");
+    s.addButton = {QStringLiteral("cmdOrderNew"), QStringLiteral("&New Order")};
+    s.editButton = {QStringLiteral("cmdOrderEdit"), QStringLiteral("&Edit Order")};
+    s.deleteButton = {QStringLiteral("cmdOrderDelete"), QStringLiteral("&Delete")};
+    s.entryWindow = orders::kOrderWindow;
+    s.parentKeys = {QStringLiteral("LocationNum"), QStringLiteral("CustNum")};
+    s.rowKeys = {{QStringLiteral("OrderNum"), KeyKind::Long}};
+    s.deleteQuestion = QStringLiteral("Do you want to DELETE this Order?");
+    s.saveParentFirst = QStringLiteral("Please Save Customer Record First");
+    s.saveParentFirstTitle = QStringLiteral("Save Customer Record:");
+    // An order opened for a change leaves the list as it is.
+    s.editRereads = false;
+    s.addProcedure = QStringLiteral("frmCustomerAdd.cmdOrderNew_Click");
+    s.editProcedure = QStringLiteral("frmCustomerAdd.cmdOrderEdit_Click");
+    s.deleteProcedure = QStringLiteral("frmCustomerAdd.cmdOrderDelete_Click");
+    return s;
+}
 
 // The order window's customer controls that New Order fills, in this order.
 const char* const kOrderCustomerControls[] = {
@@ -63,7 +80,6 @@ const char* const kOrderCustomerControls[] = {
     "txtZip", "cboCounty", "cboDwellingType", "txtHomePhone", "txtWorkPhoneNumber", "txtAltPhone",
     "cboSalesmanCode", "txtDirections", "txtComments", "txtShipAddress1", "txtShipAddress2", "txtShipCity",
     "cboShipStateCode", "txtShipZipCode", "txtLocationNum"};
-
 
 } // namespace
 
@@ -85,7 +101,8 @@ frmCustomerAdd::frmCustomerAdd(QWidget* parent) : EntryWindow(customerSettings()
 
     vsTab = named(new QTabWidget(body()), "vsTab");
     vsTab->addTab(buildCustomerTab(), QStringLiteral("Custo&mer Info"));
-    vsTab->addTab(buildOrdersTab(), QStringLiteral("Order &Listing"));
+    m_orders = buildOrdersTab();
+    vsTab->addTab(m_orders, QStringLiteral("Order &Listing"));
 
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -236,28 +253,37 @@ QWidget* frmCustomerAdd::buildCustomerTab()
     return page;
 }
 
-QWidget* frmCustomerAdd::buildOrdersTab()
+ChildList* frmCustomerAdd::buildOrdersTab()
 {
-    auto* page = new QWidget;
-    m_ordersModel = new dao::RecordsetModel(this);
-    gridTable = named(new QTableView(page), "gridTable");
-    gridTable->setModel(m_ordersModel);
-    gridTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gridTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    gridTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gridTable->verticalHeader()->setDefaultSectionSize(gridTable->fontMetrics().height() + 6);
-    cmdOrderNew = named(new QPushButton(QStringLiteral("&New Order"), page), "cmdOrderNew");
-    cmdOrderEdit = named(new QPushButton(QStringLiteral("&Edit Order"), page), "cmdOrderEdit");
-    cmdOrderDelete = named(new QPushButton(QStringLiteral("&Delete"), page), "cmdOrderDelete");
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdOrderNew);
-    buttons->addWidget(cmdOrderEdit);
-    buttons->addWidget(cmdOrderDelete);
-    buttons->addStretch(1);
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(gridTable, 1);
-    layout->addLayout(buttons);
-    return page;
+    auto* list = new ChildList(orderListSettings(), *this);
+    gridTable = list->grid();
+    cmdOrderNew = list->cmdAdd();
+    cmdOrderEdit = list->cmdEdit();
+    cmdOrderDelete = list->cmdDelete();
+    // Every field of the orders, card numbers masked.
+    list->statement = [](dao::Database& db) {
+        return orders::selectEveryField(db, QStringLiteral("tblOrderHeader"),
+                                        QStringLiteral("WHERE [LocationNum] = :LocationNum AND [CUSTNUM] = :CustNum"));
+    };
+    list->lineProperties = [this](QVariantMap& properties, bool adding) {
+        properties.remove(QStringLiteral("CustNum"));
+        properties.insert(QStringLiteral("CustomerType"), 1);
+        if (adding) {
+            properties.insert(QStringLiteral("LocationNum"), orders::workstationLocation());
+            properties.insert(QStringLiteral("CurrentState"), cboState->Value().toString());
+        } else {
+            properties.insert(QStringLiteral("OrderNum"),
+                              static_cast<qint32>(vb::CLng(properties.value(QStringLiteral("OrderNum")))));
+        }
+    };
+    list->lineShown = [this](QWidget& order, bool adding) {
+        if (adding) { fillNewOrder(order); }
+        orders::setCurrentTab(order, QStringLiteral("vsTab"), adding ? 0 : 1);
+    };
+    list->deleteLine = [this](dao::Recordset& order) {
+        orders::DeleteOrder(*database(), orders::orderKeyOf(order), &order);
+    };
+    return list;
 }
 
 void frmCustomerAdd::connectEvents()
@@ -265,50 +291,31 @@ void frmCustomerAdd::connectEvents()
     using namespace orders;
     restrictKeys(txtZip, orders::kZipCodeKeys);
     onEnter(txtZip, [this] {
-        guarded("txtZip_KeyPress", [this] {
+        guarded(QStringLiteral("txtZip_KeyPress"), [this] {
             if (txtZip->text().trimmed().size() == 5) { LookupBillToZip(); }
-        });
+        }, false);
     });
     onLeave(txtZip, [this] {
-        guarded("txtZip_LostFocus", [this] {
+        guarded(QStringLiteral("txtZip_LostFocus"), [this] {
             // An empty box is no zip to look up: the person may fill in the city by hand.
             if (PushedButton() == 0 && !m_zipLookedUp && !txtZip->text().trimmed().isEmpty()) { LookupBillToZip(); }
-        });
+        }, false);
     });
     // City, state and county follow from the zip.
     onLeave(txtAddr1, [this] { txtZip->setFocus(Qt::OtherFocusReason); });
     restrictKeys(txtShipZipCode, orders::kZipCodeKeys);
     onEnter(txtShipZipCode, [this] {
-        guarded("txtShipZipCode_KeyPress", [this] {
+        guarded(QStringLiteral("txtShipZipCode_KeyPress"), [this] {
             if (txtShipZipCode->text().trimmed().size() == 5) { LookupShipToZip(); }
-        });
+        }, false);
     });
-    connect(cboState, &GridCombo::closeUp, this, [this] { guarded("cboState_CloseUp", [this] { LoadCounties(); }); });
+    connect(cboState, &GridCombo::closeUp, this, [this] { guarded(QStringLiteral("cboState_CloseUp"), [this] { LoadCounties(); }, false); });
     connect(cboState->lineEdit(), &QLineEdit::textEdited, this,
-            [this] { guarded("cboState_KeyUp", [this] { LoadCounties(); }); });
+            [this] { guarded(QStringLiteral("cboState_KeyUp"), [this] { LoadCounties(); }, false); });
     connect(chkSameAsBillTo, &QCheckBox::toggled, this, [this](bool checked) {
-        if (checked) { guarded("chkSameAsBillTo_Click", [this] { sameAsBillTo(); }); }
+        if (checked) { guarded(QStringLiteral("chkSameAsBillTo_Click"), [this] { sameAsBillTo(); }, false); }
     });
     for (QLineEdit* box : {txtHomePhone, txtWorkPhoneNumber, txtAltPhone}) { attachPhoneBox(box); }
-    connect(cmdOrderNew, &QPushButton::clicked, this, &frmCustomerAdd::cmdOrderNew_Click);
-    connect(cmdOrderEdit, &QPushButton::clicked, this, &frmCustomerAdd::cmdOrderEdit_Click);
-    connect(gridTable, &QTableView::doubleClicked, this, &frmCustomerAdd::cmdOrderEdit_Click);
-    connect(cmdOrderDelete, &QPushButton::clicked, this, &frmCustomerAdd::cmdOrderDelete_Click);
-    connect(gridTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.row() >= 0 && current.row() != m_ordersModel->currentRow()) {
-                    m_ordersModel->setCurrentRow(current.row());
-                }
-            });
-}
-
-void frmCustomerAdd::guarded(const char* procedure, const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmCustomerAdd.") + QLatin1String(procedure), e);
-    }
 }
 
 qint32 frmCustomerAdd::LocationNum() const { return keyValue(QStringLiteral("LocationNum")).toInt(); }
@@ -326,48 +333,28 @@ void frmCustomerAdd::updateOrderButtons()
 
 void frmCustomerAdd::setCustNum(qint32 customer) { setKeyValue(customer); }
 
-std::shared_ptr<dao::Database> frmCustomerAdd::database() const
-{
-    std::shared_ptr<dao::Database> db = dataDatabase();
-    if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
-    return db;
-}
+std::shared_ptr<dao::Recordset> frmCustomerAdd::orders() const { return m_orders->grid()->recordset(); }
 
-std::shared_ptr<dao::Recordset> frmCustomerAdd::orders() const { return m_ordersModel->recordset(); }
+dao::RecordsetModel* frmCustomerAdd::ordersModel() const { return m_orders->grid()->rows(); }
 
-void frmCustomerAdd::Load()
+void frmCustomerAdd::loadControls()
 {
-    if (m_loaded) { return; }
-    m_loaded = true;
-    using funcDAOResultset::FillListFromRecordset;
     cmdOrderDelete->setEnabled(gbDeleteAuthority);
     lblComments->setText(QStringLiteral("Directions &&\nComments:"));
-    // A failure ends the load where it happened; the window stays usable.
-    try {
-        const std::shared_ptr<dao::Database> db = database();
-        auto fill = [&db](GridCombo* list, const QString& sql) {
-            auto rs = db->OpenRecordset(sql, dao::dbOpenSnapshot);
-            FillListFromRecordset(list, *rs, false);
-        };
-        fill(cboSalesmanCode, QStringLiteral("SELECT SALESMANCODE, SALESMANFULLNAME FROM [tlkpSalesman] "
-                                             "WHERE [ACTIVE] <> 0 ORDER BY SALESMANFULLNAME"));
-        fill(cboDepartment, QStringLiteral("SELECT DepartmentID, Description FROM [tlkpDepartments]"));
-        const QString states = QStringLiteral("SELECT StateCode, Name FROM [tlkpState] ORDER BY [Name]");
-        fill(cboState, states);
-        const bool shipTo = m_useShipTo.value_or(gclsData && gclsData->UseShipToAddress());
-        vseTabShippingInfo->setTabEnabled(1, shipTo);
-        if (shipTo) { fill(cboShipStateCode, states); }
-        fill(cboDwellingType, QStringLiteral("SELECT TypeofDwellingID, Description FROM [tlkpTypeOfDwelling] "
-                                             "ORDER BY [Description]"));
-        fill(cboAdTracker, QStringLiteral("SELECT ADTRACKERID, ADTRACKERDESCRIPTION FROM [tlkpAdTracker]"));
-    } catch (const std::exception&) {
-    }
-}
-
-void frmCustomerAdd::Display()
-{
-    Load();
-    EntryWindow::Display();
+    // The list holds the active sales reps; a customer's former rep is added to it.
+    fillLookup(*cboSalesmanCode,
+               QStringLiteral("SELECT SALESMANCODE, SALESMANFULLNAME FROM [tlkpSalesman] "
+                              "WHERE [ACTIVE] <> 0 ORDER BY SALESMANFULLNAME"),
+               orders::kSalesRepRowSql);
+    fillLookup(*cboDepartment, QStringLiteral("SELECT DepartmentID, Description FROM [tlkpDepartments]"));
+    const QString states = QStringLiteral("SELECT StateCode, Name FROM [tlkpState] ORDER BY [Name]");
+    fillLookup(*cboState, states);
+    const bool shipTo = m_useShipTo.value_or(gclsData && gclsData->UseShipToAddress());
+    vseTabShippingInfo->setTabEnabled(1, shipTo);
+    if (shipTo) { fillLookup(*cboShipStateCode, states); }
+    fillLookup(*cboDwellingType, QStringLiteral("SELECT TypeofDwellingID, Description FROM [tlkpTypeOfDwelling] "
+                                                "ORDER BY [Description]"));
+    fillLookup(*cboAdTracker, QStringLiteral("SELECT ADTRACKERID, ADTRACKERDESCRIPTION FROM [tlkpAdTracker]"));
 }
 
 bool frmCustomerAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
@@ -379,7 +366,7 @@ bool frmCustomerAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
         LoadCounties();
         cboCounty->setValue(rsIn->Fields(QStringLiteral("CountyID")).Value());
     }
-    openOrders();
+    m_orders->open();
     if (txtEnteredBy->text().trimmed().isEmpty()) { txtEnteredBy->setText(gsUserID); }
     if (txtCallDate->isNull()) { txtCallDate->setDate(QDate::currentDate()); }
     if (!txtCallTime->time()) { txtCallTime->setText(QTime::currentTime().toString(QStringLiteral("h:mm AP"))); }
@@ -387,21 +374,7 @@ bool frmCustomerAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
         cboState->setValue(gsDefaultStateCode);
         LoadCounties();
     }
-    // The list holds the active sales reps; a customer's former rep is added to it.
-    const QString rep = cboSalesmanCode->Value().toString();
-    if (stored) { orders::keepFormerSalesRep(*cboSalesmanCode, *database(), rep); }
     return true;
-}
-
-void frmCustomerAdd::openOrders()
-{
-    const std::shared_ptr<dao::Database> db = database();
-    const QString sql = orders::selectEveryField(*db, QStringLiteral("tblOrderHeader"),
-                                                 QStringLiteral("WHERE [LocationNum] = ") + SQLNumber(LocationNum())
-                                                     + QStringLiteral(" AND [CUSTNUM] = ") + SQLNumber(keyValue()));
-    m_ordersModel->setRecordset(db->OpenRecordset(sql, dao::dbOpenDynaset, dao::dbSeeChanges));
-    if (m_ordersModel->canFetchMore(QModelIndex())) { m_ordersModel->fetchMore(QModelIndex()); }
-    if (m_ordersModel->rowCount() > 0) { gridTable->setCurrentIndex(m_ordersModel->index(0, 0)); }
 }
 
 bool frmCustomerAdd::PreSave()
@@ -418,19 +391,6 @@ bool frmCustomerAdd::PostSave()
     EntryWindow::PostSave();
     vseEditStatus->setText(QStringLiteral("Edit Customer"));
     return true;
-}
-
-void frmCustomerAdd::windowActivated()
-{
-    if (m_refreshSwitch) { return; }
-    // An order window opened by New Order may have saved an order.
-    guarded("Form_Activate", [this] {
-        if (const auto rs = orders(); rs && rs->isOpen()) {
-            rs->Requery();
-            m_ordersModel->refresh();
-            if (m_ordersModel->canFetchMore(QModelIndex())) { m_ordersModel->fetchMore(QModelIndex()); }
-        }
-    });
 }
 
 void frmCustomerAdd::LoadCounties()
@@ -474,86 +434,20 @@ void frmCustomerAdd::sameAsBillTo()
     txtShipZipCode->setText(txtZip->text());
 }
 
-QWidget* frmCustomerAdd::openOrderWindow(const QVariantMap& properties, const std::function<void(QWidget&)>& after)
+void frmCustomerAdd::fillNewOrder(QWidget& order)
 {
-    // The order window works on this window's database when it was given one.
-    return openEntryWindow(orders::kOrderWindow, properties, dataDatabase(), after);
-}
-
-void frmCustomerAdd::cmdOrderNew_Click()
-{
-    try {
-        if (vb::Val(txtCustNum->text()) <= 0) {
-            MsgBox(QStringLiteral("Please Save Customer Record First"), MsgButtons::Information,
-                   QStringLiteral("Save Customer Record:"));
-            return;
+    for (const char* name : kOrderCustomerControls) {
+        const QString control = QLatin1String(name);
+        QWidget* mine = findChild<QWidget*>(control);
+        QVariant value;
+        if (auto* combo = qobject_cast<GridCombo*>(mine)) {
+            value = combo->Value();
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(mine)) {
+            value = plain->toPlainText();
+        } else if (auto* box = qobject_cast<QLineEdit*>(mine)) {
+            value = box->text();
         }
-        const QVariantMap properties = {{QStringLiteral("LocationNum"), orders::workstationLocation()},
-                                        {QStringLiteral("OrderNum"), -1},
-                                        {QStringLiteral("CustomerType"), 1},
-                                        {QStringLiteral("CurrentState"), cboState->Value().toString()},
-                                        {QStringLiteral("PushedButton"), 0}};
-        m_refreshSwitch = false;
-        openOrderWindow(properties, [this](QWidget& order) {
-            // What is on the screen, saved or not.
-            for (const char* name : kOrderCustomerControls) {
-                const QString control = QLatin1String(name);
-                QWidget* mine = findChild<QWidget*>(control);
-                QVariant value;
-                if (auto* combo = qobject_cast<GridCombo*>(mine)) {
-                    value = combo->Value();
-                } else if (auto* plain = qobject_cast<QPlainTextEdit*>(mine)) {
-                    value = plain->toPlainText();
-                } else if (auto* box = qobject_cast<QLineEdit*>(mine)) {
-                    value = box->text();
-                }
-                orders::setControlValue(order, control, value);
-            }
-            orders::countAsUnchanged(order);
-            orders::setCurrentTab(order, QStringLiteral("vsTab"), 0);
-        });
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmCustomerAdd.cmdOrderNew_Click"), e);
+        orders::setControlValue(order, control, value);
     }
-}
-
-void frmCustomerAdd::cmdOrderEdit_Click()
-{
-    try {
-        const std::shared_ptr<dao::Recordset> rs = orders();
-        if (!rs || (rs->BOF() && rs->EOF_())) { return; }
-        if (gridTable->currentIndex().isValid()) { m_ordersModel->setCurrentRow(gridTable->currentIndex().row()); }
-        const QVariantMap properties = {
-            {QStringLiteral("LocationNum"), vb::CLng(rs->Fields(QStringLiteral("LocationNum")).Value())},
-            {QStringLiteral("OrderNum"), vb::CLng(rs->Fields(QStringLiteral("OrderNum")).Value())},
-            {QStringLiteral("CustomerType"), 1},
-            {QStringLiteral("PushedButton"), 1}};
-        m_refreshSwitch = true;
-        openOrderWindow(properties, [](QWidget& order) { orders::setCurrentTab(order, QStringLiteral("vsTab"), 1); });
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmCustomerAdd.cmdOrderEdit_Click"), e);
-    }
-}
-
-void frmCustomerAdd::cmdOrderDelete_Click()
-{
-    try {
-        const std::shared_ptr<dao::Recordset> rs = orders();
-        if (!rs || (rs->BOF() && rs->EOF_())) { return; }
-        if (gridTable->currentIndex().isValid()) { m_ordersModel->setCurrentRow(gridTable->currentIndex().row()); }
-        const int answer = MsgBox(QStringLiteral("Do you want to DELETE this Order?"),
-                                  MsgButtons::YesNo | MsgButtons::Critical | MsgButtons::DefaultButton2,
-                                  QStringLiteral("Delete Option"));
-        if (answer != MsgAnswer::Yes) { return; }
-        const int row = m_ordersModel->currentRow();
-        orders::DeleteOrder(*database(), orders::orderKeyOf(*rs), rs.get());
-        m_ordersModel->refresh();
-        if (const int rows = m_ordersModel->rowCount(); rows > 0) {
-            const int next = std::min(row, rows - 1);
-            m_ordersModel->setCurrentRow(next);
-            gridTable->setCurrentIndex(m_ordersModel->index(next, 0));
-        }
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmCustomerAdd.cmdOrderDelete_Click"), e);
-    }
+    orders::countAsUnchanged(order);
 }

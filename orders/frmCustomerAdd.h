@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class ChildList;
 class DateCombo;
 class GridCombo;
 class QCheckBox;
@@ -49,21 +50,15 @@ public:
     bool PostLoad(std::shared_ptr<dao::Recordset>& rsIn) override;
     bool PreSave() override;
     bool PostSave() override;
-    Q_INVOKABLE void Display() override;
 
     // The orders of the customer shown in the orders grid.
     std::shared_ptr<dao::Recordset> orders() const;
-    dao::RecordsetModel* ordersModel() const { return m_ordersModel; }
+    dao::RecordsetModel* ordersModel() const;
 
     // The zip look-ups and the county list.
     void LookupBillToZip();
     void LookupShipToZip();
     void LoadCounties();
-
-public Q_SLOTS:
-    void cmdOrderNew_Click();
-    void cmdOrderEdit_Click();
-    void cmdOrderDelete_Click();
 
 public:
     QLabel* vseEditStatus = nullptr;
@@ -109,28 +104,20 @@ public:
     QPushButton* cmdOrderDelete = nullptr;
 
 protected:
-    void windowActivated() override;
+    void loadControls() override;
 
 private:
     QWidget* buildCustomerTab();
-    QWidget* buildOrdersTab();
+    ChildList* buildOrdersTab();
     void connectEvents();
-    void Load();
-    std::shared_ptr<dao::Database> database() const;
-    void openOrders();
     // New Order and Edit Order need the order window's opener.
     void updateOrderButtons();
     void sameAsBillTo();
     void lookupZip(QLineEdit* zipBox, QLineEdit* cityBox, GridCombo* stateCombo, bool billTo);
-    // Handlers of events that have no error box of their own report a failure
-    // here instead of ending the program.
-    void guarded(const char* procedure, const std::function<void()>& action);
-    // The order window opened by New Order and Edit Order, with its database.
-    QWidget* openOrderWindow(const QVariantMap& properties, const std::function<void(QWidget&)>& after);
+    // New Order: the order window filled with what this window shows, saved or not.
+    void fillNewOrder(QWidget& order);
 
-    bool m_loaded = false;
-    bool m_refreshSwitch = true;
     bool m_zipLookedUp = false;
     std::optional<bool> m_useShipTo;
-    dao::RecordsetModel* m_ordersModel = nullptr;
+    ChildList* m_orders = nullptr;
 };

@@ -53,7 +53,6 @@ void frmCustomerLst::displayEntryWindow(QWidget& window, bool adding)
 
 QString frmCustomerLst::clearFilterSql() const
 {
-    const std::shared_ptr<dao::Database> db = dataDatabase();
-    if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+    const std::shared_ptr<dao::Database> db = database();
     return orders::selectEveryField(*db, QStringLiteral("tblCustomers"));
 }

@@ -269,18 +269,11 @@ QWidget* frmEquipmentAdd::buildIncomeTab(bool chargeBack)
     return page;
 }
 
-void frmEquipmentAdd::loadLists()
+void frmEquipmentAdd::loadControls()
 {
-    // A list that cannot be read leaves the window open with what it has.
-    try {
-        dao::Database& db = *dataDatabase();
-        orders::ensureOrderIndexes(db);
-        auto types = db.OpenRecordset(QStringLiteral("SELECT ProductTypeCode, Description FROM [tlkpProductTypeCode]"),
-                                      dao::dbOpenSnapshot);
-        funcDAOResultset::FillListFromRecordset(cboProductTypeCode, *types, false);
-        showProviderCaptions();
-    } catch (const std::exception&) {
-    }
+    orders::ensureOrderIndexes(*database());
+    fillLookup(*cboProductTypeCode, QStringLiteral("SELECT ProductTypeCode, Description FROM [tlkpProductTypeCode]"));
+    showProviderCaptions();
 }
 
 void frmEquipmentAdd::showProviderCaptions()
@@ -301,10 +294,6 @@ void frmEquipmentAdd::showProviderCaptions()
 
 void frmEquipmentAdd::Display()
 {
-    if (!m_loaded) {
-        m_loaded = true;
-        loadLists();
-    }
     EntryWindow::Display();
     setWindowTitle(PushedButton() != 0 ? QStringLiteral("Edit OrderLineItems: ") + QString::number(OrderLineItem())
                                        : newCaption());

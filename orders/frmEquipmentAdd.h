@@ -124,7 +124,7 @@ private:
     QWidget* buildEquipmentTab();
     // Pays Info, or its charge-back twin.
     QWidget* buildIncomeTab(bool chargeBack);
-    void loadLists();
+    void loadControls() override;
     void showProviderCaptions();
     // The saved card number, the locks of the number boxes and the release
     // button's caption, from the line as shown.
@@ -154,5 +154,4 @@ private:
     orders::AssignmentMode m_mode = orders::AssignmentMode::Nothing;
     bool m_releasing = false;   // the save that the release button runs frees the unit
     bool m_checking = false;    // a number check is showing its message
-    bool m_loaded = false;
 };

@@ -108,8 +108,7 @@ void frmInstallationLst::openListing() { listWindowOf(kAll, QDate()); }
 
 void frmInstallationLst::listWindowOf(const QString& filterBy, const QDate& picked)
 {
-    const std::shared_ptr<dao::Database> db = dataDatabase();
-    if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+    const std::shared_ptr<dao::Database> db = database();
     const orders::InstallationWindow::Condition condition = orders::InstallationWindow::condition(filterBy, picked);
     m_base = db->OpenRecordset(listingSql(condition), dao::dbOpenDynaset, dao::dbSeeChanges, condition.params);
     m_cboStatus->setCurrentIndex(0);

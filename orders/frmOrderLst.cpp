@@ -76,8 +76,7 @@ frmOrderLst::frmOrderLst(QWidget* parent) : ListingWindow(orderListingSettings()
 
 QString frmOrderLst::everyOrder(const QString& rest) const
 {
-    const std::shared_ptr<dao::Database> db = dataDatabase();
-    if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+    const std::shared_ptr<dao::Database> db = database();
     return orders::selectEveryField(*db, QStringLiteral("tblOrderHeader"), rest);
 }
 
@@ -115,7 +114,6 @@ void frmOrderLst::displayEntryWindow(QWidget& window, bool adding)
 
 void frmOrderLst::deleteCurrentRow(dao::Recordset& rs)
 {
-    const std::shared_ptr<dao::Database> db = dataDatabase();
-    if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+    const std::shared_ptr<dao::Database> db = database();
     orders::DeleteOrder(*db, orders::orderKeyOf(rs), &rs);
 }

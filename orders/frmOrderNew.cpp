@@ -805,19 +805,10 @@ void frmOrderNew::cmdPrint_Click()
 {
     // The order as stored: its keys from the boxes, the window not saved first.
     WaitCursor wait;
-    guarded("OkButton_Click", [this] {
+    guarded(QStringLiteral("OkButton_Click"), [this] {
         orders::printOrderPapers({txtLocationNum->text(), txtOrderNum->text(), cboProgrammingProviderID->Value(),
                                   txtCustNum->text(), dbPromotionTypeID->text()});
-    });
-}
-
-void frmOrderNew::guarded(const char* procedure, const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmOrderNew.") + QLatin1String(procedure), e);
-    }
+    }, false);
 }
 
 void frmOrderNew::connectRunningTotals()
@@ -826,7 +817,7 @@ void frmOrderNew::connectRunningTotals()
         const RunningTotal total = orders::OrderTotals::recomputedBy(it.key());
         if (total == RunningTotal::None) { continue; }
         connect(it.value(), &NumericEdit::valueChanged, this,
-                [this, total] { guarded("RunningTotal_Change", [this, total] { recalc(total); }); });
+                [this, total] { guarded(QStringLiteral("RunningTotal_Change"), [this, total] { recalc(total); }, false); });
     }
 }
 
@@ -835,8 +826,8 @@ void frmOrderNew::connectEvents()
     connectRunningTotals();
 
     // The tax group's rate.
-    connect(cboTaxGroupCode, &GridCombo::closeUp, this, [this] { guarded("cboTaxGroupCode_CloseUp", [this] { taxGroupChosen(); }); });
-    orders::onKeyRelease(cboTaxGroupCode, [this] { guarded("cboTaxGroupCode_KeyPress", [this] { taxGroupChosen(); }); });
+    connect(cboTaxGroupCode, &GridCombo::closeUp, this, [this] { guarded(QStringLiteral("cboTaxGroupCode_CloseUp"), [this] { taxGroupChosen(); }, false); });
+    orders::onKeyRelease(cboTaxGroupCode, [this] { guarded(QStringLiteral("cboTaxGroupCode_KeyPress"), [this] { taxGroupChosen(); }, false); });
 
     // The credit-card frame.
     connect(cboPaymentType, &GridCombo::closeUp, this, &frmOrderNew::showCreditCardFrame);
@@ -844,7 +835,7 @@ void frmOrderNew::connectEvents()
     connect(chkCreditCardRequired, &QCheckBox::stateChanged, this, &frmOrderNew::showCreditCardFrame);
 
     connect(chkSameAsBillTo, &QCheckBox::clicked, this, [this](bool checked) {
-        if (checked) { guarded("chkSameAsBillTo_Click", [this] { sameAsBillTo(); }); }
+        if (checked) { guarded(QStringLiteral("chkSameAsBillTo_Click"), [this] { sameAsBillTo(); }, false); }
     });
 
     // Phone boxes.
@@ -865,26 +856,26 @@ void frmOrderNew::connectEvents()
     orders::restrictKeys(txtZip, zipKeys);
     orders::restrictKeys(txtShipZipCode, zipKeys);
     orders::onEnter(txtZip, [this] {
-        if (txtZip->text().trimmed().size() == 5) { guarded("txtZip_KeyPress", [this] { LookupBillToZip(); }); }
+        if (txtZip->text().trimmed().size() == 5) { guarded(QStringLiteral("txtZip_KeyPress"), [this] { LookupBillToZip(); }, false); }
     });
     orders::onEnter(txtShipZipCode, [this] {
         if (txtShipZipCode->text().trimmed().size() == 5) {
-            guarded("txtShipZipCode_KeyPress", [this] { LookupShipToZip(); });
+            guarded(QStringLiteral("txtShipZipCode_KeyPress"), [this] { LookupShipToZip(); }, false);
         }
     });
     orders::onLeave(txtZip, [this] {
         // An empty box is no zip to look up: the person may fill in the city by hand.
         if (PushedButton() == 0 && !m_billToZipFound && !txtZip->text().trimmed().isEmpty()) {
-            guarded("txtZip_LostFocus", [this] { LookupBillToZip(); });
+            guarded(QStringLiteral("txtZip_LostFocus"), [this] { LookupBillToZip(); }, false);
         }
     });
 
     // The counties and installers of the state chosen.
-    connect(cboState, &GridCombo::closeUp, this, [this] { guarded("cboState_CloseUp", [this] { LoadCountiesAndInstallers(); }); });
-    orders::onKeyRelease(cboState, [this] { guarded("cboState_KeyPress", [this] { LoadCountiesAndInstallers(); }); });
+    connect(cboState, &GridCombo::closeUp, this, [this] { guarded(QStringLiteral("cboState_CloseUp"), [this] { LoadCountiesAndInstallers(); }, false); });
+    orders::onKeyRelease(cboState, [this] { guarded(QStringLiteral("cboState_KeyPress"), [this] { LoadCountiesAndInstallers(); }, false); });
 
     // The installer's day.
-    const auto capacity = [this] { guarded("cboInstaller_CloseUp", [this] { CheckInstallerCapacity(); }); };
+    const auto capacity = [this] { guarded(QStringLiteral("cboInstaller_CloseUp"), [this] { CheckInstallerCapacity(); }, false); };
     connect(cboInstaller, &GridCombo::closeUp, this, capacity);
     orders::onKeyRelease(cboInstaller, capacity);
     connect(datInitialInstallationDate, &DateCombo::closeUp, this, capacity);
@@ -937,13 +928,6 @@ void frmOrderNew::connectEvents()
     // Save: the order window's own click handler instead of the template's.
     disconnect(cmdNew(), nullptr, this, nullptr);
     connect(cmdNew(), &QPushButton::clicked, this, &frmOrderNew::cmdSave_Click);
-}
-
-std::shared_ptr<dao::Database> frmOrderNew::database() const
-{
-    std::shared_ptr<dao::Database> db = dataDatabase();
-    if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
-    return db;
 }
 
 std::shared_ptr<dao::Database> frmOrderNew::systemDatabase() const
@@ -1229,7 +1213,7 @@ bool frmOrderNew::PostSave()
 
 void frmOrderNew::cmdPromotionSelection_Click()
 {
-    guarded("cmdPromotionSelection_Click", [this] {
+    guarded(QStringLiteral("cmdPromotionSelection_Click"), [this] {
         if (cboSalesmanCode->currentText().trimmed().isEmpty()) {
             MsgBox(QStringLiteral("A Sales Rep Must be Select Before Selecting a Promotion"), MsgButtons::Information,
                    QStringLiteral("Sales Rep Required:"));
@@ -1264,12 +1248,12 @@ void frmOrderNew::cmdPromotionSelection_Click()
         SetServiceCallWording();
         // A stored order's lines take the promotion's pays flags with the save.
         if (PushedButton() == 1) { m_promotionChosen = true; }
-    });
+    }, false);
 }
 
 void frmOrderNew::cmdCalcIncomeIn_Click()
 {
-    guarded("cmdCalcIncomeIn_Click", [this] {
+    guarded(QStringLiteral("cmdCalcIncomeIn_Click"), [this] {
         // An order never saved has no stored rows to compute into.
         if (PushedButton() == 0 || entry().AddMode()) { return; }
         const qint64 receivers = qRound64(vb::Val(txtReceivers->text()));
@@ -1292,12 +1276,12 @@ void frmOrderNew::cmdCalcIncomeIn_Click()
         m_incomeInRequested = receivers;
         const auto done = qScopeGuard([this] { m_incomeInRequested.reset(); });
         saveRecord();
-    });
+    }, false);
 }
 
 void frmOrderNew::cmdCalcPayoutInstallation_Click()
 {
-    guarded("cmdCalcPayoutInstallation_Click", [this] {
+    guarded(QStringLiteral("cmdCalcPayoutInstallation_Click"), [this] {
         using orders::InstallerPayout;
         const orders::PromotionKind kind = orders::promotionKindOf(dbPromotionTypeID->text());
         const qint64 receivers = qRound64(vb::Val(txtReceivers->text()));
@@ -1336,7 +1320,7 @@ void frmOrderNew::cmdCalcPayoutInstallation_Click()
         }
         chkPayoutInstallationCalculated->setChecked(true);
         RecalcInstallerPayoutTotal();
-    });
+    }, false);
 }
 
 int frmOrderNew::currentLine() const { return dbGridOrderDetail->currentIndex().row(); }
@@ -1360,7 +1344,7 @@ void frmOrderNew::openEquipmentLine(const QVariantMap& properties)
 
 void frmOrderNew::cmdEquipmentAdd_Click()
 {
-    guarded("cmdEquipmentAdd_Click", [this] {
+    guarded(QStringLiteral("cmdEquipmentAdd_Click"), [this] {
         if (!(vb::Val(txtOrderNum->text()) > 0)) {
             MsgBox(QStringLiteral("Please Save Order First"), MsgButtons::Information, QStringLiteral("Option Required:"));
             return;
@@ -1371,12 +1355,12 @@ void frmOrderNew::cmdEquipmentAdd_Click()
                            {QStringLiteral("OrderNum"), static_cast<qint32>(vb::Val(txtOrderNum->text()))},
                            {QStringLiteral("PromoID"), static_cast<qint32>(vb::CLng(vb::Val(txtPromoID->text())))},
                            {QStringLiteral("PushedButton"), 0}});
-    });
+    }, false);
 }
 
 void frmOrderNew::cmdEquipmentEdit_Click()
 {
-    guarded("cmdEquipmentEdit_Click", [this] {
+    guarded(QStringLiteral("cmdEquipmentEdit_Click"), [this] {
         if (!providerChosen()) { return; }
         const QList<orders::OrderLine> lines = orders::readOrderLines(*database(), LocationNum(), OrderNum());
         if (lines.isEmpty()) { return; }
@@ -1387,7 +1371,7 @@ void frmOrderNew::cmdEquipmentEdit_Click()
                            {QStringLiteral("OrderNum"), OrderNum()},
                            {QStringLiteral("OrderLineItem"), static_cast<qint32>(line.orderLineItem)},
                            {QStringLiteral("PushedButton"), 1}});
-    });
+    }, false);
 }
 
 void frmOrderNew::cmdEquipmentRemove_Click()
@@ -1401,7 +1385,7 @@ void frmOrderNew::cmdEquipmentRemove_Click()
 
 void frmOrderNew::cmdViewContracts_Click()
 {
-    guarded("cmdViewContracts_Click", [this] {
+    guarded(QStringLiteral("cmdViewContracts_Click"), [this] {
         std::unique_ptr<QObject> viewer = componentClasses().createObject(orders::kDocumentViewerClass);
         const qint32 order = static_cast<qint32>(vb::Val(txtOrderNum->text()));
         // An order not saved yet has no pages.
@@ -1417,7 +1401,7 @@ void frmOrderNew::cmdViewContracts_Click()
                                       {QStringLiteral("FormCaption"), caption},
                                       {QStringLiteral("DBObject"), QVariant::fromValue(contracts)}});
         invokeByName(*viewer, "OpenViewer");
-    });
+    }, false);
 }
 
 void frmOrderNew::changeLines(const char* procedure,
@@ -1484,13 +1468,13 @@ void frmOrderNew::databasesReopened()
 {
     EntryWindow::databasesReopened();
     if (leftWithFolder() || !m_loaded) { return; }
-    guarded("Form_Activate", [this] {
+    guarded(QStringLiteral("Form_Activate"), [this] {
         const QVariant rep = cboSalesmanCode->Value();
         fillLists(false);
         keepFormerSalesRep(rep);
         // A stored order read its lines again as it was shown.
         if (PushedButton() == 0) { openOrderLines(); }
-    });
+    }, false);
 }
 
 bool frmOrderNew::saveOnClosing() { return PushedButton() == 0 ? saveNewOrder() : saveRecord(); }
@@ -1556,7 +1540,7 @@ void frmOrderNew::windowActivated()
 {
     // The lines as they are now (the equipment window may have changed them),
     // and the lists with what was added meanwhile (a sales rep, a tax group).
-    guarded("Form_Activate", [this] {
+    guarded(QStringLiteral("Form_Activate"), [this] {
         if (m_loaded) {
             const QVariant rep = cboSalesmanCode->Value();
             fillLists(false);
@@ -1568,7 +1552,7 @@ void frmOrderNew::windowActivated()
             if (m_lines->canFetchMore(QModelIndex())) { m_lines->fetchMore(QModelIndex()); }
             dbGridOrderDetail->resizeColumnsToContents();
         }
-    });
+    }, false);
 }
 
 void frmOrderNew::openOrderLines()

@@ -283,7 +283,6 @@ private:
     void fillLists(bool loading);
     // A sales rep no longer active stays in the list while the order names it.
     void keepFormerSalesRep(const QVariant& rep);
-    std::shared_ptr<dao::Database> database() const;
     std::shared_ptr<dao::Database> systemDatabase() const;
     void recalc(orders::RunningTotal total);
     void showCardNumbers();
@@ -304,8 +303,6 @@ private:
     bool newCustomerComplete();
     bool existingOrderChecks();
     QVariant customerValue(const char* control) const;
-    // Runs a handler's action; an error shows the error box naming the handler.
-    void guarded(const char* procedure, const std::function<void()>& action);
 
     QHash<QString, NumericEdit*> m_amounts;  // by column, lower case
     dao::RecordsetModel* m_lines = nullptr;

@@ -84,7 +84,7 @@ void checkPhoneNumber(QLineEdit* box, const QString& areaCode, bool ask)
 {
     using namespace modPhoneCheck;
     try {
-        if (!box) { throw AppError(91, QStringLiteral("checkPhoneNumber"), QStringLiteral("Object variable or With block variable not set")); }
+        if (!box) { raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("checkPhoneNumber")); }
         frmPhoneDetails dialog(box->window());
         const PhoneForm form = phoneForm(box->text(), areaCode);
         if (form.known) {

@@ -33,16 +33,21 @@ bool servesByZipCode(const QString& filterInstallersBy)
     return filterInstallersBy.compare(QLatin1String("Zip Code"), Qt::CaseInsensitive) == 0;
 }
 
+QString servedZipCodesSql()
+{
+    return QStringLiteral("SELECT tlkpInstallerZipCodes.ZipCode, tblZipCode.City, tblZipCode.StateCode,"
+                          " tlkpInstallerZipCodes.LocationNum, tlkpInstallerZipCodes.InstallerID"
+                          " FROM tlkpInstallerZipCodes LEFT JOIN tblZipCode"
+                          " ON tlkpInstallerZipCodes.ZipCode = tblZipCode.ZipCode"
+                          " WHERE tlkpInstallerZipCodes.LocationNum = :LocationNum"
+                          " AND tlkpInstallerZipCodes.InstallerID = :InstallerID"
+                          " ORDER BY tlkpInstallerZipCodes.ZipCode");
+}
+
 std::shared_ptr<dao::Recordset> openServedZipCodes(dao::Database& data, qint32 location, qint32 installer)
 {
-    return data.OpenRecordset(
-        QStringLiteral("SELECT tlkpInstallerZipCodes.ZipCode, tblZipCode.City, tblZipCode.StateCode"
-                       " FROM tlkpInstallerZipCodes LEFT JOIN tblZipCode"
-                       " ON tlkpInstallerZipCodes.ZipCode = tblZipCode.ZipCode"
-                       " WHERE tlkpInstallerZipCodes.LocationNum = :location"
-                       " AND tlkpInstallerZipCodes.InstallerID = :installer"
-                       " ORDER BY tlkpInstallerZipCodes.ZipCode"),
-        dao::dbOpenSnapshot, 0, installerKey(location, installer));
+    return data.OpenRecordset(servedZipCodesSql(), dao::dbOpenSnapshot, 0,
+                              {{QStringLiteral("LocationNum"), location}, {QStringLiteral("InstallerID"), installer}});
 }
 
 bool deleteServedZipCode(dao::Database& data, qint32 location, qint32 installer, const QString& zipCode)

@@ -21,7 +21,9 @@ QString filterInstallersBy(dao::Database& system, int location);
 // Whether that setting chooses installers by the zip codes they serve.
 bool servesByZipCode(const QString& filterInstallersBy);
 
-// ZipCode, City, StateCode of each zip code the installer serves, by zip code.
+// ZipCode, City, StateCode of each zip code the installer serves, by zip code
+// (and the installer's keys), of the installer ":LocationNum", ":InstallerID".
+QString servedZipCodesSql();
 std::shared_ptr<dao::Recordset> openServedZipCodes(dao::Database& data, qint32 location, qint32 installer);
 // Deletes one served zip code in its own transaction; false when there was no such row.
 bool deleteServedZipCode(dao::Database& data, qint32 location, qint32 installer, const QString& zipCode);

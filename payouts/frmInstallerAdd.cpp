@@ -1,19 +1,17 @@
 #include "payouts/frmInstallerAdd.h"
 
 #include "core/Globals.h"
-#include "core/MessageBoxes.h"
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
 #include "core/controls/BoundBox.h"
 #include "core/controls/GridCombo.h"
 #include "core/controls/LongEdit.h"
 #include "core/controls/NumericEdit.h"
+#include "core/entry/ChildList.h"
+#include "core/entry/RecordGrid.h"
 #include "payouts/InstallerRecords.h"
-#include "payouts/RecordGrid.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
-#include "platform/runtime/AppError.h"
-#include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"
 
 #include <QtWidgets/QCheckBox>
@@ -29,7 +27,6 @@
 namespace {
 
 const QString kCheckOutWindow = QStringLiteral("frmInvCheckOutAdd");
-const QString kZipCodeWindow = QStringLiteral("frmInstallerZipCodes");
 
 EntryWindow::Settings installerSettings()
 {
@@ -42,6 +39,36 @@ EntryWindow::Settings installerSettings()
     s.counterCode = QStringLiteral("InstallerID");
     s.promptOnClose = true;
     return s;
+}
+
+ChildList::Settings servedZipCodeListSettings()
+{
+    ChildList::Settings s;
+    s.gridName = QStringLiteral("gridZipCodes");
+    s.addButton.name = QStringLiteral("cmdAddZipCode");
+    s.editButton.name = QStringLiteral("cmdEditZipCode");
+    s.deleteButton.name = QStringLiteral("cmdDeleteZipCode");
+    s.entryWindow = QStringLiteral("frmInstallerZipCodes");
+    s.sql = payouts::servedZipCodesSql();
+    s.parentKeys = {QStringLiteral("LocationNum"), QStringLiteral("InstallerID")};
+    s.rowKeys = {{QStringLiteral("ZipCode"), KeyKind::Text}};
+    s.shownFields = {QStringLiteral("ZipCode"), QStringLiteral("City"), QStringLiteral("StateCode")};
+    s.deleteQuestion = QStringLiteral("Do you want to DELETE this Zip Code?");
+    s.saveParentFirst = QStringLiteral("Please Save Installer Record First");
+    s.saveParentFirstTitle = QStringLiteral("Save Installer Record:");
+    s.addProcedure = QStringLiteral("frmInstallerAdd.cmdAddZipCode_Click");
+    s.editProcedure = QStringLiteral("frmInstallerAdd.cmdEditZipCode_Click");
+    s.deleteProcedure = QStringLiteral("frmInstallerAdd.cmdDeleteZipCode_Click");
+    return s;
+}
+
+// A grid of the installer's other lists: some fields shown, read-only.
+RecordGrid* listGrid(const char* name, QStringList shownFields)
+{
+    auto* grid = new RecordGrid;
+    grid->setObjectName(QLatin1String(name));
+    grid->setShownFields(std::move(shownFields));
+    return grid;
 }
 
 QPushButton* button(const QString& caption, const char* name)
@@ -86,13 +113,9 @@ frmInstallerAdd::frmInstallerAdd(QWidget* parent) : EntryWindow(installerSetting
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(vsTab, 1);
 
-    connect(cmdAddZipCode, &QPushButton::clicked, this, &frmInstallerAdd::cmdAddZipCode_Click);
-    connect(cmdEditZipCode, &QPushButton::clicked, this, &frmInstallerAdd::cmdEditZipCode_Click);
-    connect(m_zipCodes->view(), &QTableView::doubleClicked, this, &frmInstallerAdd::cmdEditZipCode_Click);
-    connect(cmdDeleteZipCode, &QPushButton::clicked, this, &frmInstallerAdd::cmdDeleteZipCode_Click);
     connect(cmdEditCheckOut, &QPushButton::clicked, this, &frmInstallerAdd::cmdEditCheckOut_Click);
     connect(cmdPrintEquipment, &QPushButton::clicked, this, &frmInstallerAdd::cmdPrintEquipment_Click);
-    connect(m_checkOuts->view(), &QTableView::doubleClicked, this, [this] {
+    connect(m_checkOuts, &QTableView::doubleClicked, this, [this] {
         if (cmdEditCheckOut->isEnabled()) { cmdEditCheckOut_Click(); }
     });
     connect(&windowOpeners(), &WindowOpeners::openersChanged, this, &frmInstallerAdd::updateCheckOutButton);
@@ -143,33 +166,34 @@ QWidget* frmInstallerAdd::buildPaymentTab()
 
 QWidget* frmInstallerAdd::buildZipCodeTab()
 {
-    m_zipCodes = std::make_unique<payouts::RecordGrid>(
-        nullptr, "gridZipCodes", QStringList{QStringLiteral("ZipCode"), QStringLiteral("City"), QStringLiteral("StateCode")});
-    cmdAddZipCode = button(QStringLiteral("&Add"), "cmdAddZipCode");
-    cmdEditZipCode = button(QStringLiteral("&Edit"), "cmdEditZipCode");
-    cmdDeleteZipCode = button(QStringLiteral("&Delete"), "cmdDeleteZipCode");
-    return listPage(m_zipCodes->view(), {cmdAddZipCode, cmdEditZipCode, cmdDeleteZipCode});
+    m_zipCodes = new ChildList(servedZipCodeListSettings(), *this);
+    m_zipCodes->deleteLine = [this](dao::Recordset& line) {
+        payouts::deleteServedZipCode(*database(), LocationNum(), InstallerID(),
+                                     line.Fields(QStringLiteral("ZipCode")).Value().toString());
+    };
+    cmdAddZipCode = m_zipCodes->cmdAdd();
+    cmdEditZipCode = m_zipCodes->cmdEdit();
+    cmdDeleteZipCode = m_zipCodes->cmdDelete();
+    return m_zipCodes;
 }
 
 QWidget* frmInstallerAdd::buildCheckOutTab()
 {
-    m_checkOuts = std::make_unique<payouts::RecordGrid>(
-        nullptr, "gridCheckOut",
-        QStringList{QStringLiteral("InvCheckOutNum"), QStringLiteral("DateCheckedOut"), QStringLiteral("NumberofUnits"),
-                    QStringLiteral("DateEntered"), QStringLiteral("Enteredby")});
+    m_checkOuts = listGrid("gridCheckOut", {QStringLiteral("InvCheckOutNum"), QStringLiteral("DateCheckedOut"),
+                                            QStringLiteral("NumberofUnits"), QStringLiteral("DateEntered"),
+                                            QStringLiteral("Enteredby")});
     cmdEditCheckOut = button(QStringLiteral("&Edit"), "cmdEditCheckOut");
-    return listPage(m_checkOuts->view(), {cmdEditCheckOut});
+    return listPage(m_checkOuts, {cmdEditCheckOut});
 }
 
 QWidget* frmInstallerAdd::buildEquipmentTab()
 {
-    m_equipment = std::make_unique<payouts::RecordGrid>(
-        nullptr, "gridEquipment",
-        QStringList{QStringLiteral("ItemNum"), QStringLiteral("ModelNumber"), QStringLiteral("ProductTypeCode"),
-                    QStringLiteral("SerialNumber"), QStringLiteral("CardNumber"), QStringLiteral("ReceiverNumber"),
-                    QStringLiteral("InvCheckOutNum"), QStringLiteral("DateCheckedOut")});
+    m_equipment = listGrid("gridEquipment", {QStringLiteral("ItemNum"), QStringLiteral("ModelNumber"),
+                                             QStringLiteral("ProductTypeCode"), QStringLiteral("SerialNumber"),
+                                             QStringLiteral("CardNumber"), QStringLiteral("ReceiverNumber"),
+                                             QStringLiteral("InvCheckOutNum"), QStringLiteral("DateCheckedOut")});
     cmdPrintEquipment = button(QStringLiteral("P&rint"), "cmdPrintEquipment");
-    return listPage(m_equipment->view(), {cmdPrintEquipment});
+    return listPage(m_equipment, {cmdPrintEquipment});
 }
 
 qint32 frmInstallerAdd::LocationNum() const { return keyValue(QStringLiteral("LocationNum")).toInt(); }
@@ -180,41 +204,25 @@ qint32 frmInstallerAdd::InstallerID() const { return keyValue().toInt(); }
 
 void frmInstallerAdd::setInstallerID(qint32 installer) { setKeyValue(installer); }
 
-std::shared_ptr<dao::Database> frmInstallerAdd::database() const
-{
-    std::shared_ptr<dao::Database> db = dataDatabase();
-    if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
-    return db;
-}
+RecordGrid& frmInstallerAdd::zipCodes() const { return *m_zipCodes->grid(); }
 
 void frmInstallerAdd::updateCheckOutButton() { cmdEditCheckOut->setEnabled(windowOpeners().hasOpener(kCheckOutWindow)); }
 
-void frmInstallerAdd::Load()
+void frmInstallerAdd::loadControls()
 {
-    if (m_loaded) { return; }
     m_loaded = true;
     cmdDeleteZipCode->setEnabled(gbDeleteAuthority);
-    try {
-        if (!m_filterInstallersBy) {
-            const std::shared_ptr<dao::Database> system = gclsData ? gclsData->dbSystem() : nullptr;
-            m_filterInstallersBy = system ? payouts::filterInstallersBy(*system, gclsData->LocationNum()) : QString();
-        }
-        const bool byZipCode = payouts::servesByZipCode(*m_filterInstallersBy);
-        vsTab->setTabEnabled(ZipCodeTab, byZipCode);
-        vsTab->setTabToolTip(ZipCodeTab, byZipCode ? QString()
-                                                   : QStringLiteral("Used where the location filters installers by Zip Code"));
-        const std::shared_ptr<dao::Database> db = database();
-        payouts::fillPayeeLists(payee, *db, QStringLiteral("INSTALLER"));
-        payouts::fillStates(*cboDriversLicenseStateCode, *db);
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmInstallerAdd.Form_Load"), e);
+    if (!m_filterInstallersBy) {
+        const std::shared_ptr<dao::Database> system = gclsData ? gclsData->dbSystem() : nullptr;
+        m_filterInstallersBy = system ? payouts::filterInstallersBy(*system, gclsData->LocationNum()) : QString();
     }
-}
-
-void frmInstallerAdd::Display()
-{
-    Load();
-    EntryWindow::Display();
+    const bool byZipCode = payouts::servesByZipCode(*m_filterInstallersBy);
+    vsTab->setTabEnabled(ZipCodeTab, byZipCode);
+    vsTab->setTabToolTip(ZipCodeTab, byZipCode ? QString()
+                                               : QStringLiteral("Used where the location filters installers by Zip Code"));
+    const std::shared_ptr<dao::Database> db = database();
+    payouts::fillPayeeLists(payee, *db, QStringLiteral("INSTALLER"));
+    payouts::fillStates(*cboDriversLicenseStateCode, *db);
 }
 
 bool frmInstallerAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
@@ -231,18 +239,19 @@ bool frmInstallerAdd::PreSave() { return payouts::checkCommissionScale(payee); }
 void frmInstallerAdd::openLists()
 {
     const std::shared_ptr<dao::Database> db = database();
-    m_zipCodes->show(payouts::openServedZipCodes(*db, LocationNum(), InstallerID()));
-    m_checkOuts->show(payouts::openCheckOutBatches(*db, LocationNum(), InstallerID()));
-    m_equipment->show(payouts::openOutstandingEquipment(*db, LocationNum(), InstallerID()));
+    m_zipCodes->open();
+    m_checkOuts->showRows(payouts::openCheckOutBatches(*db, LocationNum(), InstallerID()));
+    m_equipment->showRows(payouts::openOutstandingEquipment(*db, LocationNum(), InstallerID()));
 }
 
 void frmInstallerAdd::windowActivated()
 {
-    try {
-        if (m_loaded) { openLists(); }
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmInstallerAdd.Form_Activate"), e);
-    }
+    if (!m_loaded) { return; }
+    guarded(QStringLiteral("Form_Activate"), [this] {
+        const std::shared_ptr<dao::Database> db = database();
+        m_checkOuts->showRows(payouts::openCheckOutBatches(*db, LocationNum(), InstallerID()));
+        m_equipment->showRows(payouts::openOutstandingEquipment(*db, LocationNum(), InstallerID()));
+    }, false);
 }
 
 void frmInstallerAdd::openEntryWindow(const QString& name, const QVariantMap& properties)
@@ -251,74 +260,20 @@ void frmInstallerAdd::openEntryWindow(const QString& name, const QVariantMap& pr
     ::openEntryWindow(name, properties, dataDatabase());
 }
 
-void frmInstallerAdd::cmdAddZipCode_Click()
-{
-    try {
-        if (PushedButton() == 0) {
-            MsgBox(QStringLiteral("Please Save Installer Record First"), MsgButtons::Information,
-                   QStringLiteral("Save Installer Record:"));
-            return;
-        }
-        openEntryWindow(kZipCodeWindow, {{QStringLiteral("LocationNum"), LocationNum()},
-                                         {QStringLiteral("InstallerID"), InstallerID()},
-                                         {QStringLiteral("ZipCode"), QString()},
-                                         {QStringLiteral("PushedButton"), 0}});
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmInstallerAdd.cmdAddZipCode_Click"), e);
-    }
-}
-
-void frmInstallerAdd::cmdEditZipCode_Click()
-{
-    try {
-        dao::Recordset* row = m_zipCodes->chosenRow();
-        if (!row) { return; }
-        openEntryWindow(kZipCodeWindow, {{QStringLiteral("LocationNum"), LocationNum()},
-                                         {QStringLiteral("InstallerID"), InstallerID()},
-                                         {QStringLiteral("ZipCode"), row->Fields(QStringLiteral("ZipCode")).Value().toString()},
-                                         {QStringLiteral("PushedButton"), 1}});
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmInstallerAdd.cmdEditZipCode_Click"), e);
-    }
-}
-
-void frmInstallerAdd::cmdDeleteZipCode_Click()
-{
-    try {
-        dao::Recordset* row = m_zipCodes->chosenRow();
-        if (!row) { return; }
-        const QString zipCode = row->Fields(QStringLiteral("ZipCode")).Value().toString();
-        const int answer = MsgBox(QStringLiteral("Do you want to DELETE this Zip Code?"),
-                                  MsgButtons::YesNo | MsgButtons::Critical | MsgButtons::DefaultButton2,
-                                  QStringLiteral("Delete Option"));
-        if (answer != MsgAnswer::Yes) { return; }
-        const std::shared_ptr<dao::Database> db = database();
-        payouts::deleteServedZipCode(*db, LocationNum(), InstallerID(), zipCode);
-        m_zipCodes->show(payouts::openServedZipCodes(*db, LocationNum(), InstallerID()));
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmInstallerAdd.cmdDeleteZipCode_Click"), e);
-    }
-}
-
 void frmInstallerAdd::cmdPrintEquipment_Click()
 {
-    try {
-        payouts::printOutstandingEquipment(LocationNum(), InstallerID());
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmInstallerAdd.cmdPrintEquipment_Click"), e);
-    }
+    guarded(QStringLiteral("cmdPrintEquipment_Click"),
+            [this] { payouts::printOutstandingEquipment(LocationNum(), InstallerID()); });
 }
 
 void frmInstallerAdd::cmdEditCheckOut_Click()
 {
-    try {
-        dao::Recordset* row = m_checkOuts->chosenRow();
-        if (!row) { return; }
+    guarded(QStringLiteral("cmdEditCheckOut_Click"), [this] {
+        if (!m_checkOuts->toSelectedRow()) { return; }
+        dao::Recordset& row = *m_checkOuts->recordset();
         openEntryWindow(kCheckOutWindow,
-                        {{QStringLiteral("LocationNum"), vb::CLng(row->Fields(QStringLiteral("LocationNum")).Value())},
-                         {QStringLiteral("InvCheckOutNum"), vb::CLng(row->Fields(QStringLiteral("InvCheckOutNum")).Value())},
+                        {{QStringLiteral("LocationNum"), vb::CLng(row.Fields(QStringLiteral("LocationNum")).Value())},
+                         {QStringLiteral("InvCheckOutNum"), vb::CLng(row.Fields(QStringLiteral("InvCheckOutNum")).Value())},
                          {QStringLiteral("PushedButton"), 1}});
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmInstallerAdd.cmdEditCheckOut_Click"), e);
-    }
+    }, false);
 }

@@ -16,16 +16,14 @@
 
 #include <optional>
 
+class ChildList;
 class GridCombo;
 class LongEdit;
 class NumericEdit;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-
-namespace payouts {
 class RecordGrid;
-}
 
 class frmInstallerAdd : public EntryWindow {
     Q_OBJECT
@@ -49,16 +47,12 @@ public:
     // IDAOEntryForm, where this window does more than the template.
     bool PostLoad(std::shared_ptr<dao::Recordset>& rsIn) override;
     bool PreSave() override;
-    Q_INVOKABLE void Display() override;
 
-    payouts::RecordGrid& zipCodes() const { return *m_zipCodes; }
-    payouts::RecordGrid& checkOuts() const { return *m_checkOuts; }
-    payouts::RecordGrid& equipment() const { return *m_equipment; }
+    RecordGrid& zipCodes() const;
+    RecordGrid& checkOuts() const { return *m_checkOuts; }
+    RecordGrid& equipment() const { return *m_equipment; }
 
 public Q_SLOTS:
-    void cmdAddZipCode_Click();
-    void cmdEditZipCode_Click();
-    void cmdDeleteZipCode_Click();
     void cmdEditCheckOut_Click();
     void cmdPrintEquipment_Click();
 
@@ -79,7 +73,8 @@ public:
     QPushButton* cmdPrintEquipment = nullptr;
 
 protected:
-    // The person came back: a zip code window opened from here may have saved.
+    void loadControls() override;
+    // The person came back: the check-outs and units may have changed.
     void windowActivated() override;
 
 private:
@@ -88,8 +83,6 @@ private:
     QWidget* buildZipCodeTab();
     QWidget* buildCheckOutTab();
     QWidget* buildEquipmentTab();
-    void Load();
-    std::shared_ptr<dao::Database> database() const;
     void openLists();
     // Edit of the check-out batches needs the check-out batch window's opener.
     void updateCheckOutButton();
@@ -98,7 +91,7 @@ private:
 
     bool m_loaded = false;
     std::optional<QString> m_filterInstallersBy;
-    std::unique_ptr<payouts::RecordGrid> m_zipCodes;
-    std::unique_ptr<payouts::RecordGrid> m_checkOuts;
-    std::unique_ptr<payouts::RecordGrid> m_equipment;
+    ChildList* m_zipCodes = nullptr;
+    RecordGrid* m_checkOuts = nullptr;
+    RecordGrid* m_equipment = nullptr;
 };

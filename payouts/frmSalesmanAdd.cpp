@@ -89,8 +89,7 @@ void frmSalesmanAdd::Load()
     if (m_loaded) { return; }
     m_loaded = true;
     try {
-        const std::shared_ptr<dao::Database> db = dataDatabase();
-        if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+        const std::shared_ptr<dao::Database> db = database();
         auto types = db->OpenRecordset(QStringLiteral("SELECT SALESMANTYPEID, SALESMANTYPE FROM [tlkpSalesmanType]"),
                                        dao::dbOpenSnapshot);
         funcDAOResultset::FillListFromRecordset(cboSalesmanTypeID, *types, false);

@@ -86,24 +86,11 @@ qint32 CommissionOverrideWindow::PromoID() const { return keyValue(QStringLitera
 
 qint32 CommissionOverrideWindow::LocationNum() const { return keyValue(QStringLiteral("LocationNum")).toInt(); }
 
-void CommissionOverrideWindow::Load()
+void CommissionOverrideWindow::loadControls()
 {
-    if (m_loaded) { return; }
-    m_loaded = true;
-    // Without its list the window still shows the row; Save then asks for a choice.
-    try {
-        if (const std::shared_ptr<dao::Database> db = dataDatabase()) {
-            auto rs = db->OpenRecordset(QLatin1String(m_twin.comboSql), dao::dbOpenSnapshot);
-            funcDAOResultset::FillListFromRecordset(m_combo, *rs, false);
-        }
-    } catch (const std::exception&) {
-    }
-}
-
-void CommissionOverrideWindow::Display()
-{
-    Load();
-    EntryWindow::Display();
+    // Without its list the window still shows the row (after the error box);
+    // Save then asks for a choice.
+    fillLookup(*m_combo, QLatin1String(m_twin.comboSql));
 }
 
 bool CommissionOverrideWindow::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)

@@ -43,7 +43,6 @@ public:
     qint32 LocationNum() const;
 
     bool PostLoad(std::shared_ptr<dao::Recordset>& rsIn) override;
-    Q_INVOKABLE void Display() override;
 
     // The rep's or installer's list.
     GridCombo* combo() const { return m_combo; }
@@ -54,11 +53,10 @@ public:
     QLineEdit* txtLocationNum = nullptr;
 
 private:
-    void Load();
+    void loadControls() override;
 
     Twin m_twin;
     GridCombo* m_combo = nullptr;
-    bool m_loaded = false;
 };
 
 class frmPromotionSalesRepsAdd : public CommissionOverrideWindow {

@@ -1,5 +1,6 @@
 #include "promotions/frmProgrammingProviderAdd.h"
 
+#include "core/FailureLog.h"
 #include "core/Globals.h"
 #include "core/clsData.h"
 #include "core/controls/BoundBox.h"
@@ -160,38 +161,26 @@ QWidget* frmProgrammingProviderAdd::buildInvoicingTab()
     return page;
 }
 
-void frmProgrammingProviderAdd::Load()
+void frmProgrammingProviderAdd::loadControls()
 {
-    if (m_loaded) { return; }
-    m_loaded = true;
-    using funcDAOResultset::FillListFromRecordset;
-    // A failure ends the load where it happened; the lists after it stay empty.
+    fillLookup(*cboState, QStringLiteral("SELECT StateCode, Name FROM [tlkpState] ORDER BY [Name]"));
+    fillLookup(*cboStartofWeekID, QStringLiteral("SELECT StartOfWeekID, Description FROM [tlkpStartofWeekID]"));
+    fillLookup(*cboPaymentTemplate, QStringLiteral("SELECT TAG_TYPE FROM [tblFileStructureHeader]"));
+    fillLookup(*cboIncomeInPaymentType,
+               QStringLiteral("SELECT IncomeInPaymentTypeID, Description FROM [tlkpIncomeInPaymentType]"));
+    // The mail-merge documents are a choice of the system database: without
+    // them the provider is kept all the same, and the failure is logged.
+    const std::shared_ptr<dao::Database> system = m_systemDb ? m_systemDb : gclsData ? gclsData->dbSystem() : nullptr;
+    if (!system) { return; }
     try {
-        const std::shared_ptr<dao::Database> data = dataDatabase();
-        if (!data) { return; }
-        const auto fill = [](dao::Database& db, GridCombo* list, const QString& sql) {
-            auto rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
-            FillListFromRecordset(list, *rs, false);
-        };
-        fill(*data, cboState, QStringLiteral("SELECT StateCode, Name FROM [tlkpState] ORDER BY [Name]"));
-        fill(*data, cboStartofWeekID, QStringLiteral("SELECT StartOfWeekID, Description FROM [tlkpStartofWeekID]"));
-        fill(*data, cboPaymentTemplate, QStringLiteral("SELECT TAG_TYPE FROM [tblFileStructureHeader]"));
-        fill(*data, cboIncomeInPaymentType,
-             QStringLiteral("SELECT IncomeInPaymentTypeID, Description FROM [tlkpIncomeInPaymentType]"));
-        const std::shared_ptr<dao::Database> system = m_systemDb ? m_systemDb : gclsData ? gclsData->dbSystem() : nullptr;
-        if (!system) { return; }
         auto documents =
             system->OpenRecordset(QStringLiteral("SELECT RptName FROM [Reports] WHERE ReportType = 'MailMerge'"),
                                   dao::dbOpenSnapshot);
         for (GridCombo* list : {cboWordInvoiceDoc, cboWordContractDoc, cboServiceDoc}) {
-            FillListFromRecordset(list, *documents, false);
+            funcDAOResultset::FillListFromRecordset(list, *documents, false);
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logFailure(QStringLiteral("frmProgrammingProviderAdd.Form_Load"), e);
     }
 }
 
-void frmProgrammingProviderAdd::Display()
-{
-    Load();
-    EntryWindow::Display();
-}

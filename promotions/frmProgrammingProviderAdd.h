@@ -28,8 +28,6 @@ public:
     // database of the global data object when none is set.
     void setSystemDatabase(std::shared_ptr<dao::Database> db) { m_systemDb = std::move(db); }
 
-    Q_INVOKABLE void Display() override;
-
     QLineEdit* txtProgrammingProviderID = nullptr;
     QLineEdit* txtProgrammingProviderDescription = nullptr;
     QLineEdit* txtContact = nullptr;
@@ -59,8 +57,7 @@ private:
     QWidget* buildPaymentTab();
     QWidget* buildInvoicingTab();
     // Fills the seven lists, once, before the first row is shown.
-    void Load();
+    void loadControls() override;
 
     std::shared_ptr<dao::Database> m_systemDb;
-    bool m_loaded = false;
 };

@@ -382,36 +382,12 @@ void frmPromotionAdd::editChild(Child child) { list(child)->edit(); }
 
 void frmPromotionAdd::deleteChild(Child child) { list(child)->remove(); }
 
-std::shared_ptr<dao::Database> frmPromotionAdd::database() const
+void frmPromotionAdd::loadControls()
 {
-    std::shared_ptr<dao::Database> db = dataDatabase();
-    if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
-    return db;
-}
-
-void frmPromotionAdd::Load()
-{
-    if (m_loaded) { return; }
-    m_loaded = true;
-    // A failure ends the load where it happened; the lists after it stay empty.
-    try {
-        const std::shared_ptr<dao::Database> db = database();
-        const auto fill = [&db](GridCombo* list, const QString& sql) {
-            auto rs = db->OpenRecordset(sql, dao::dbOpenSnapshot);
-            funcDAOResultset::FillListFromRecordset(list, *rs, false);
-        };
-        fill(cboProgrammingProviderID, QStringLiteral("SELECT ProgrammingProviderID, ProgrammingProviderDescription "
-                                                      "FROM [tlkpProgrammingProviders]"));
-        fill(cboPromotionTypeID, QStringLiteral("SELECT PromotionTypeID, Description FROM [tlkpPromotionType]"));
-        fill(cboTaxCode, QStringLiteral("SELECT TaxCode, Description FROM [tlkpTaxCodes]"));
-    } catch (const std::exception&) {
-    }
-}
-
-void frmPromotionAdd::Display()
-{
-    Load();
-    EntryWindow::Display();
+    fillLookup(*cboProgrammingProviderID, QStringLiteral("SELECT ProgrammingProviderID, ProgrammingProviderDescription "
+                                                         "FROM [tlkpProgrammingProviders]"));
+    fillLookup(*cboPromotionTypeID, QStringLiteral("SELECT PromotionTypeID, Description FROM [tlkpPromotionType]"));
+    fillLookup(*cboTaxCode, QStringLiteral("SELECT TaxCode, Description FROM [tlkpTaxCodes]"));
 }
 
 void frmPromotionAdd::blankNumbersToZero()

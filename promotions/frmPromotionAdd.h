@@ -43,7 +43,6 @@ public:
 
     bool PostLoad(std::shared_ptr<dao::Recordset>& rsIn) override;
     bool PreSave() override;
-    Q_INVOKABLE void Display() override;
 
     // The child rows of each grid.
     enum class Child { PaysDetail, SalesReps, Installers };
@@ -96,11 +95,9 @@ private:
     // The list of a child (its grid with Add, Edit and Delete under it).
     QWidget* gridPanel(Child child, QWidget* parent);
     ChildList* list(Child child) const;
-    void Load();
+    void loadControls() override;
     // Every amount and count box left blank shows 0.
     void blankNumbersToZero();
-    std::shared_ptr<dao::Database> database() const;
 
     ChildList* m_lists[3] = {};
-    bool m_loaded = false;
 };

@@ -77,7 +77,7 @@ std::shared_ptr<dao::Database> frmPromotions::database() const
 void frmPromotions::Load()
 {
     const std::shared_ptr<dao::Database> db = database();
-    if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+    if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, objectName()); }
     // The moment is the program's, bound as a value.
     m_grid->open(*db, promotions::offeredPromotionsSql(), dao::dbOpenSnapshot,
                  promotions::offeredPromotionsParams(DateText::now()));

@@ -20,7 +20,7 @@ const QString LoginProcedure = QStringLiteral("Login.OkButtonClick");
 
 [[noreturn]] void raiseNoDatabase()
 {
-    throw AppError(91, QStringLiteral("Quenzar"), QStringLiteral("Object variable or With block variable not set"));
+    raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("Quenzar"));
 }
 
 // A yes/no field: a Null reads as not granted.

@@ -412,7 +412,7 @@ bool OrgInfo::writeRow(const char* procedure)
 {
     bool written = false;
     run(procedure, [this, &written] {
-        if (!m_row) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+        if (!m_row) { raiseRuntimeError(RuntimeError::ObjectNotSet, objectName()); }
         const QList<QWidget*> bound = BoundControls::boundControls(this);
         for (QWidget* control : bound) {
             const QString field = BoundControls::GetDataField(control);

@@ -31,7 +31,7 @@ const QString Access = QStringLiteral("ACCESS");
 
 [[noreturn]] void raiseNoObject()
 {
-    throw AppError(91, QStringLiteral("Quenzar"), QStringLiteral("Object variable or With block variable not set"));
+    raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("Quenzar"));
 }
 
 // `anyType`: every type but "ACCESS" counts as "ODBC" (the change of

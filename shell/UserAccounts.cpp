@@ -49,7 +49,7 @@ Refusal refusal(const char* message, const QString& title = AccessDenied)
 
 [[noreturn]] void raiseNoWorkspace()
 {
-    throw AppError(91, QStringLiteral("Quenzar"), QStringLiteral("Object variable or With block variable not set"));
+    raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("Quenzar"));
 }
 
 bool contains(const QStringList& list, const QString& name)

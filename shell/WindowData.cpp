@@ -12,7 +12,7 @@ namespace {
 std::shared_ptr<dao::Database> opened(const QString& window, std::shared_ptr<dao::Database> (clsData::*which)() const)
 {
     std::shared_ptr<dao::Database> db = gclsData ? ((*gclsData).*which)() : nullptr;
-    if (!db) { throw AppError(91, window, QStringLiteral("Object variable or With block variable not set")); }
+    if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, window); }
     return db;
 }
 

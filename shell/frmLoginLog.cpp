@@ -118,7 +118,7 @@ void frmLoginLog::Form_Load()
 {
     run(QStringLiteral("Form_Load"), [this] {
         if (!gclsData || !gclsData->dbData()) {
-            throw AppError(91, QStringLiteral("Quenzar"), QStringLiteral("Object variable or With block variable not set"));
+            raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("Quenzar"));
         }
         m_rs = gclsData->dbData()->OpenRecordset(
             QStringLiteral("SELECT * FROM [tblLoginLog] ORDER BY [SessionNum] DESC"), dao::dbOpenDynaset,

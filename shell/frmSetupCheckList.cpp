@@ -124,7 +124,7 @@ void frmSetupCheckList::Form_Load()
     const WaitCursor hourglass;
     run(QStringLiteral("Form_Load"), [this] {
         if (!gclsData || !gclsData->dbSystem()) {
-            throw AppError(91, QStringLiteral("Quenzar"), QStringLiteral("Object variable or With block variable not set"));
+            raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("Quenzar"));
         }
         m_ticks = Ticks::read(*gclsData->dbSystem(), qint16(gclsData->LocationNum()));
         for (int task = 0; task < TaskCount; ++task) { m_checks[size_t(task)]->setChecked(m_ticks->isDone(Task(task))); }

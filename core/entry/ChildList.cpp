@@ -2,7 +2,6 @@
 
 #include "core/DatabaseReopen.h"
 #include "core/MessageBoxes.h"
-#include "core/WaitCursor.h"
 #include "core/WindowOpeners.h"
 #include "core/entry/RecordGrid.h"
 #include "core/entry/clsDAOEntry.h"
@@ -10,7 +9,6 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
-#include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 
 #include <QtWidgets/QApplication>
@@ -27,24 +25,24 @@ QVariant newLineKey(KeyKind kind) { return kind == KeyKind::Text ? QVariant(QStr
 ChildList::ChildList(Settings settings, EntryWindow& parent, QWidget* parentWidget)
     : QGroupBox(settings.caption, parentWidget ? parentWidget : &parent), m_settings(std::move(settings)), m_parent(parent)
 {
+    if (m_settings.caption.isEmpty()) { setFlat(true); }
     m_grid = new RecordGrid(m_settings.columns, this);
     m_grid->setObjectName(m_settings.gridName);
     m_grid->setAccessibleName(m_settings.caption);
-    m_cmdAdd = new QPushButton(QStringLiteral("&Add"), this);
-    m_cmdAdd->setObjectName(m_settings.buttonStem + QStringLiteral("Add"));
-    m_cmdEdit = new QPushButton(QStringLiteral("&Edit"), this);
-    m_cmdEdit->setObjectName(m_settings.buttonStem + QStringLiteral("Edit"));
+    if (!m_settings.shownFields.isEmpty()) { m_grid->setShownFields(m_settings.shownFields); }
+    m_cmdAdd = makeButton(m_settings.addButton, QStringLiteral("Add"));
+    m_cmdEdit = makeButton(m_settings.editButton, QStringLiteral("Edit"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_cmdAdd);
     buttons->addWidget(m_cmdEdit);
-    if (!m_settings.deleteTable.isEmpty()) {
-        m_cmdDelete = new QPushButton(QStringLiteral("&Delete"), this);
-        m_cmdDelete->setObjectName(m_settings.buttonStem + QStringLiteral("Delete"));
+    if (!m_settings.deleteQuestion.isEmpty()) {
+        m_cmdDelete = makeButton(m_settings.deleteButton, QStringLiteral("Delete"));
         buttons->addWidget(m_cmdDelete);
         connect(m_cmdDelete, &QPushButton::clicked, this, &ChildList::remove);
     }
     buttons->addStretch(1);
     auto* layout = new QVBoxLayout(this);
+    if (m_settings.caption.isEmpty()) { layout->setContentsMargins(0, 0, 0, 0); }
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
 
@@ -56,7 +54,7 @@ ChildList::ChildList(Settings settings, EntryWindow& parent, QWidget* parentWidg
     TemplateWindow::onActivated(m_parent, [this] {
         if (!m_lineOpened) { return; }
         m_lineOpened = false;
-        guarded(m_parent.settings().windowName + QStringLiteral(".Form_Activate"), [this] {
+        m_parent.guarded(QStringLiteral("Form_Activate"), [this] {
             requery();
             Q_EMIT linesChanged();
         });
@@ -66,68 +64,89 @@ ChildList::ChildList(Settings settings, EntryWindow& parent, QWidget* parentWidg
     DatabaseReopen& reopen = DatabaseReopen::notifier();
     connect(&reopen, &DatabaseReopen::closing, this, &ChildList::close);
     connect(&reopen, &DatabaseReopen::reopened, this, [this] {
-        guarded(m_parent.settings().windowName + QStringLiteral(".Form_Activate"), [this] { open(); });
+        m_parent.guarded(QStringLiteral("Form_Activate"), [this] { open(); });
     });
 }
 
 ChildList::~ChildList() = default;
 
+QPushButton* ChildList::makeButton(const Button& button, const QString& action)
+{
+    auto* b = new QPushButton(button.caption, this);
+    b->setObjectName(button.name.isEmpty() ? m_settings.buttonStem + action : button.name);
+    return b;
+}
+
 QVariantMap ChildList::parentKeyValues() const
 {
     QVariantMap values;
-    for (const QString& key : m_settings.parentKeys) { values.insert(key, m_parent.keyValue(key)); }
+    for (const QString& key : m_settings.parentKeys) {
+        values.insert(key, parentKey ? parentKey(key) : m_parent.keyValue(key));
+    }
     return values;
 }
 
 void ChildList::open()
 {
-    const std::shared_ptr<dao::Database> db = m_parent.dataDatabase();
-    if (!db) { throw AppError(91, m_parent.objectName(), QStringLiteral("Object variable or With block variable not set")); }
-    m_grid->open(*db, m_settings.sql, dao::dbOpenDynaset, parentKeyValues());
+    const std::shared_ptr<dao::Database> db = m_parent.database();
+    m_openedKeys = parentKeyValues();
+    m_grid->open(*db, statement ? statement(*db) : m_settings.sql, dao::dbOpenDynaset, m_openedKeys);
 }
 
-void ChildList::requery() { m_grid->requery(); }
+void ChildList::requery()
+{
+    // A header whose keys changed since (a new header's typed key) has other lines.
+    if (parentKeyValues() != m_openedKeys || !m_grid->recordset()) {
+        open();
+        return;
+    }
+    m_grid->requery();
+}
 
 void ChildList::close() { m_grid->close(); }
 
-void ChildList::guarded(const QString& procedure, const std::function<void()>& action)
+void ChildList::openLine(const QVariantMap& properties, bool adding)
 {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        ShowErrorBox(procedure, e);
-    }
-}
-
-void ChildList::openLine(const QVariantMap& properties)
-{
-    m_lineOpened = true;
+    const bool rereads = adding || m_settings.editRereads;
+    m_lineOpened = rereads;
     const QPointer<ChildList> self(this);
     const auto linesAgain = [self] {
         if (!self) { return; }
-        self->guarded(self->m_parent.settings().windowName + QStringLiteral(".Form_Activate"), [&self] {
+        self->m_parent.guarded(QStringLiteral("Form_Activate"), [&self] {
             self->requery();
             Q_EMIT self->linesChanged();
         });
     };
+    const auto shown = [this, adding](QWidget& window) {
+        if (lineShown) { lineShown(window, adding); }
+    };
     if (m_settings.modal) {
-        windowOpeners().openModal(m_settings.entryWindow, properties, [this](QWidget& window) {
-            if (auto* entry = qobject_cast<EntryWindow*>(&window)) { entry->setDataDatabase(m_parent.dataDatabase()); }
-            invokeDisplay(window);
-        });
+        windowOpeners().openModal(
+            m_settings.entryWindow, properties,
+            [this, &shown](QWidget& window) {
+                if (auto* entry = qobject_cast<EntryWindow*>(&window)) { entry->setDataDatabase(m_parent.dataDatabase()); }
+                invokeDisplay(window);
+                shown(window);
+            },
+            [this, adding](QWidget& window) {
+                if (lineClosed) { lineClosed(window, adding); }
+            });
         m_lineOpened = false;
-        linesAgain();
+        if (rereads) { linesAgain(); }
         return;
     }
-    openEntryWindow(m_settings.entryWindow, properties, m_parent.dataDatabase(), [linesAgain](QWidget& window) {
-        QObject::connect(&window, &QObject::destroyed, linesAgain);
+    openEntryWindow(m_settings.entryWindow, properties, m_parent.dataDatabase(), [linesAgain, shown, rereads](QWidget& window) {
+        if (rereads) { QObject::connect(&window, &QObject::destroyed, linesAgain); }
+        shown(window);
     });
 }
 
 void ChildList::add()
 {
-    guarded(m_settings.addProcedure, [this] {
-        if (m_parent.PushedButton() != 1) {
+    m_parent.guarded(m_settings.addProcedure, [this] {
+        if (mayAdd) {
+            if (!mayAdd()) { return; }
+        } else if (m_parent.PushedButton() != 1) {
             if (!m_settings.saveParentFirst.isEmpty()) {
                 MsgBox(m_settings.saveParentFirst, MsgButtons::Information, m_settings.saveParentFirstTitle);
             }
@@ -138,13 +157,13 @@ void ChildList::add()
         properties.insert(QStringLiteral("PushedButton"), 0);
         if (lineProperties) { lineProperties(properties, true); }
         if (m_settings.savesParentChanges && m_parent.entry().CheckDataChanged()) { m_parent.saveRecord(); }
-        openLine(properties);
-    });
+        openLine(properties, true);
+    }, false);
 }
 
 void ChildList::edit()
 {
-    guarded(m_settings.editProcedure, [this] {
+    m_parent.guarded(m_settings.editProcedure, [this] {
         if (!m_grid->toSelectedRow()) { return; }
         // The line selected now, whatever saving the header does to the grid.
         const std::shared_ptr<dao::Recordset> rs = m_grid->recordset();
@@ -155,14 +174,13 @@ void ChildList::edit()
         properties.insert(QStringLiteral("PushedButton"), 1);
         if (lineProperties) { lineProperties(properties, false); }
         if (m_settings.savesParentChanges && m_parent.entry().CheckDataChanged()) { m_parent.saveRecord(); }
-        openLine(properties);
-    });
+        openLine(properties, false);
+    }, false);
 }
 
 void ChildList::remove()
 {
-    const WaitCursor hourglass;
-    guarded(m_settings.deleteProcedure, [this] {
+    m_parent.guarded(m_settings.deleteProcedure, [this] {
         if (!m_grid->toSelectedRow()) { return; }
         const int answer = MsgBox(m_settings.deleteQuestion,
                                   MsgButtons::YesNo | MsgButtons::Critical | MsgButtons::DefaultButton2,
@@ -170,19 +188,23 @@ void ChildList::remove()
         if (answer != MsgAnswer::Yes) { return; }
         dao::Recordset& rs = *m_grid->recordset();
         if (mayDelete && !mayDelete(rs)) { return; }
-        // The line's keys as the line shows them: the header's and its own.
-        QStringList where;
-        QVariantMap values;
-        const auto keep = [&](const QString& name) {
-            const QString parameter = QStringLiteral("k%1").arg(values.size());
-            where << u'[' + name + QStringLiteral("] = :") + parameter;
-            values.insert(parameter, rs.Fields(name).Value());
-        };
-        for (const QString& key : m_settings.parentKeys) { keep(key); }
-        for (const EntryWindow::KeyField& key : m_settings.rowKeys) { keep(key.name); }
-        rs.database()->Execute(QStringLiteral("DELETE FROM [") + m_settings.deleteTable + QStringLiteral("] WHERE ")
-                                   + where.join(QStringLiteral(" AND ")),
-                               values);
+        if (deleteLine) {
+            deleteLine(rs);
+        } else {
+            // The line's keys as the line shows them: the header's and its own.
+            QStringList where;
+            QVariantMap values;
+            const auto keep = [&](const QString& name) {
+                const QString parameter = QStringLiteral("k%1").arg(values.size());
+                where << u'[' + name + QStringLiteral("] = :") + parameter;
+                values.insert(parameter, rs.Fields(name).Value());
+            };
+            for (const QString& key : m_settings.parentKeys) { keep(key); }
+            for (const EntryWindow::KeyField& key : m_settings.rowKeys) { keep(key.name); }
+            rs.database()->Execute(QStringLiteral("DELETE FROM [") + m_settings.deleteTable
+                                       + QStringLiteral("] WHERE ") + where.join(QStringLiteral(" AND ")),
+                                   values);
+        }
         requery();
         Q_EMIT linesChanged();
     });

@@ -32,10 +32,19 @@ class RecordGrid;
 class ChildList : public QGroupBox {
     Q_OBJECT
 public:
+    // A button's object name and caption; an empty name is the stem's ("cmdAdd").
+    struct Button {
+        QString name;
+        QString caption;
+    };
+
     struct Settings {
         QString gridName;            // the grid's object name ("gridTable")
-        QString caption;             // the panel's caption
+        QString caption;             // the panel's caption; none: no frame around the list
         QString buttonStem = QStringLiteral("cmd");  // buttons named stem + "Add", "Edit", "Delete"
+        Button addButton{{}, QStringLiteral("&Add")};
+        Button editButton{{}, QStringLiteral("&Edit")};
+        Button deleteButton{{}, QStringLiteral("&Delete")};
         QString entryWindow;         // the line's entry window
         // The lines of one header: ":<key>" stands for each of the header's keys.
         QString sql;
@@ -47,7 +56,10 @@ public:
         QList<EntryWindow::KeyField> rowKeys;
         // The columns shown; none: every field, headed by its name.
         QList<GridColumns::Column> columns;
-        // Delete: the lines' table and the question; no table, no Delete button.
+        // Of every field, only these are shown (in the statement's order, dates
+        // as the program writes them); none: as `columns` says.
+        QStringList shownFields;
+        // Delete: the lines' table and the question; no question, no Delete button.
         QString deleteTable;
         QString deleteQuestion;
         QString deleteTitle = QStringLiteral("Delete Option");
@@ -58,6 +70,8 @@ public:
         bool savesParentChanges = false;
         // The line window is modal: the call returns when it has closed.
         bool modal = false;
+        // The lines are read again after an Edit too (not only after an Add).
+        bool editRereads = true;
         // The procedure texts of the error boxes.
         QString addProcedure = QStringLiteral("tplLst.cmdAddClick");
         QString editProcedure = QStringLiteral("tplLst.cmdEditClick");
@@ -76,7 +90,8 @@ public:
     // Reads the lines of the header's key values now: the header window calls
     // it when it shows its row (PostLoad). Errors go to the caller.
     void open();
-    // Reads the lines again, staying on the line it was on.
+    // Reads the lines again, staying on the line it was on (of the header's
+    // keys now, when they changed since).
     void requery();
     // Lets go of the lines (the databases close for a re-open).
     void close();
@@ -86,11 +101,27 @@ public:
     void edit();
     void remove();
 
-    // What the line window gets besides the keys and PushedButton (a location).
+    // What a window may change of the template's way, each where it is unset:
+    // the value of a header key (its key property);
+    std::function<QVariant(const QString& key)> parentKey;
+    // the statement of the lines (the settings' one), for a list whose columns
+    // depend on the database;
+    std::function<QString(dao::Database& db)> statement;
+    // whether Add may open a line window: by default the header must be
+    // saved (false: nothing happens, the window said why);
+    std::function<bool()> mayAdd;
+    // what the line window gets besides the keys and PushedButton (a location);
     std::function<void(QVariantMap& properties, bool adding)> lineProperties;
-    // Before a line is deleted, inside the guard of Delete: false keeps it
-    // (the window said why).
+    // what is done with the line window once it is shown;
+    std::function<void(QWidget& window, bool adding)> lineShown;
+    // what is read from a modal line window once it has closed;
+    std::function<void(QWidget& window, bool adding)> lineClosed;
+    // before a line is deleted, inside the guard of Delete: false keeps it
+    // (the window said why);
     std::function<bool(dao::Recordset& line)> mayDelete;
+    // the delete itself, the line current (by default its keys bound into a
+    // DELETE of the settings' table).
+    std::function<void(dao::Recordset& line)> deleteLine;
 
 Q_SIGNALS:
     // Lines were added, changed or deleted (read again after a line window or a Delete).
@@ -98,8 +129,8 @@ Q_SIGNALS:
 
 private:
     QVariantMap parentKeyValues() const;
-    void openLine(const QVariantMap& properties);
-    void guarded(const QString& procedure, const std::function<void()>& action);
+    void openLine(const QVariantMap& properties, bool adding);
+    QPushButton* makeButton(const Button& button, const QString& action);
 
     Settings m_settings;
     EntryWindow& m_parent;
@@ -108,4 +139,5 @@ private:
     QPushButton* m_cmdEdit = nullptr;
     QPushButton* m_cmdDelete = nullptr;
     bool m_lineOpened = false;
+    QVariantMap m_openedKeys;
 };

@@ -7,11 +7,13 @@
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
 #include "core/controls/BoundControls.h"
+#include "core/controls/GridCombo.h"
 #include "core/controls/KeyboardOrder.h"
 #include "core/entry/RowWriter.h"
 #include "core/entry/SaveRefused.h"
 #include "core/entry/TemplateWindow.h"
 #include "core/entry/clsDAOEntry.h"
+#include "core/funcDAOResultset.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
@@ -30,6 +32,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -148,11 +151,52 @@ std::shared_ptr<dao::Database> EntryWindow::dataDatabase() const
     return gclsData ? gclsData->dbData() : nullptr;
 }
 
-std::shared_ptr<dao::Database> EntryWindow::requireDatabase() const
+std::shared_ptr<dao::Database> EntryWindow::database() const
 {
     std::shared_ptr<dao::Database> db = dataDatabase();
-    if (!db) { throw AppError(91, m_settings.windowName, QStringLiteral("Object variable or With block variable not set")); }
+    if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, m_settings.windowName); }
     return db;
+}
+
+bool EntryWindow::guarded(const QString& procedure, const std::function<void()>& action, bool wait)
+{
+    std::optional<WaitCursor> hourglass;
+    if (wait) { hourglass.emplace(); }
+    try {
+        action();
+        return true;
+    } catch (const std::exception& e) {
+        hourglass.reset();
+        ShowErrorBox(procedure.contains(u'.') ? procedure : m_settings.windowName + u'.' + procedure, e);
+    }
+    return false;
+}
+
+void EntryWindow::loadOnce()
+{
+    if (m_controlsLoaded) { return; }
+    m_controlsLoaded = true;
+    guarded(QStringLiteral("Form_Load"), [this] { loadControls(); });
+}
+
+void EntryWindow::fillLookup(GridCombo& combo, const QString& sql, const QString& storedRowSql)
+{
+    auto rs = database()->OpenRecordset(sql, dao::dbOpenSnapshot);
+    funcDAOResultset::FillListFromRecordset(&combo, *rs, false);
+    if (storedRowSql.isEmpty()) { return; }
+    for (const Lookup& lookup : std::as_const(m_lookups)) {
+        if (lookup.combo == &combo) { return; }
+    }
+    m_lookups.append({&combo, storedRowSql});
+}
+
+void EntryWindow::keepStoredLookupValues()
+{
+    const std::shared_ptr<dao::Database> db = dataDatabase();
+    if (!db) { return; }
+    for (const Lookup& lookup : std::as_const(m_lookups)) {
+        funcDAOResultset::KeepStoredValue(*lookup.combo, *db, lookup.storedRowSql, lookup.combo->Value());
+    }
 }
 
 bool EntryWindow::isTyped(const KeyField& key) const { return !isCounter() && !key.fromOpener; }
@@ -224,11 +268,13 @@ bool EntryWindow::PostSave()
 
 void EntryWindow::Display()
 {
+    loadOnce();
     try {
         m_entry->setDBConnection(dataDatabase());
         m_entry->Bind(m_settings.table, rowSql(), this, m_settings.table, QString(), rowParameters());
         if (m_pushedButton != 0) {
             m_entry->ShowCurrentRecord();
+            keepStoredLookupValues();
             setWindowTitle(editCaption());
         } else {
             m_entry->AddNew();
@@ -292,7 +338,7 @@ bool EntryWindow::takeNewKey(dao::Database& db)
 
 bool EntryWindow::insertNewRow()
 {
-    const std::shared_ptr<dao::Database> db = requireDatabase();
+    const std::shared_ptr<dao::Database> db = database();
     // What a failed save puts back: the window is again a new row, and the
     // next Save draws (or reads) the key afresh.
     QVariantList keysBefore;
@@ -327,7 +373,7 @@ bool EntryWindow::insertNewRow()
 
 bool EntryWindow::updateStoredRow()
 {
-    requireDatabase();
+    database();
     // What the window writes with the row (WriteWithRow) belongs to the same
     // save; a row changed meanwhile by another workstation fails the write
     // (3197) and the window keeps what the person typed.

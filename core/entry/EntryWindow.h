@@ -35,6 +35,7 @@
 #include <memory>
 
 class clsDAOEntry;
+class GridCombo;
 class QPushButton;
 
 namespace dao {
@@ -109,6 +110,15 @@ public:
     // object when none is set.
     void setDataDatabase(std::shared_ptr<dao::Database> db);
     std::shared_ptr<dao::Database> dataDatabase() const;
+    // The same where the window needs one: error 91, named by the window, when
+    // there is none.
+    std::shared_ptr<dao::Database> database() const;
+
+    // Runs a handler of the window: the hourglass while it runs (unless
+    // `wait` is false), and a failure shown in the error box named by the
+    // procedure ("cmdAdd_Click" is named "<window>.cmdAdd_Click"; a name with a
+    // dot is used as it is). False when it failed.
+    bool guarded(const QString& procedure, const std::function<void()>& action, bool wait = true);
 
     clsDAOEntry& entry() const { return *m_entry; }
     const Settings& settings() const { return m_settings; }
@@ -130,6 +140,16 @@ public Q_SLOTS:
 protected:
     // The area the concrete window builds its controls in.
     QWidget* body() const { return m_body; }
+    // What the window fills once, before its first row is shown (its look-up
+    // lists, settings of its location); a failure goes to the error box named
+    // "<window>.Form_Load" and the row is shown all the same.
+    virtual void loadControls() {}
+    // A look-up list filled from `sql` on the window's database (its first
+    // column the value). With `storedRowSql` (one parameter, ":value"), a
+    // stored value that the list no longer offers (an inactive sales rep) is
+    // added from its row and chosen each time a stored row is shown. Errors go
+    // to the caller.
+    void fillLookup(GridCombo& combo, const QString& sql, const QString& storedRowSql = {});
     // "SELECT * FROM <table> WHERE <key> = <literal> AND ..." over every key.
     virtual QString rowSql() const;
     // Values bound to the named parameters (":name") of rowSql; none in the template.
@@ -167,7 +187,10 @@ protected:
 
 private:
     bool isCounter() const { return !m_settings.counterCode.isEmpty(); }
-    std::shared_ptr<dao::Database> requireDatabase() const;
+    // loadControls, once.
+    void loadOnce();
+    // The look-up lists' stored values that their lists no longer offer.
+    void keepStoredLookupValues();
     // The first save of a new row: its key and the INSERT in one transaction.
     bool insertNewRow();
     // The save of a stored row, in a transaction of its own.
@@ -186,6 +209,12 @@ private:
     qint16 m_pushedButton = 0;
     bool m_placed = false;
     bool m_leftWithFolder = false;
+    bool m_controlsLoaded = false;
+    struct Lookup {
+        GridCombo* combo;
+        QString storedRowSql;
+    };
+    QList<Lookup> m_lookups;
     QWidget* m_body = nullptr;
     QPushButton* m_cmdNew = nullptr;
     QPushButton* m_cmdClose = nullptr;

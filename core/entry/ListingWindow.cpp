@@ -324,10 +324,16 @@ void ListingWindow::ensureListingIndex()
     }
 }
 
+std::shared_ptr<dao::Database> ListingWindow::database() const
+{
+    std::shared_ptr<dao::Database> db = dataDatabase();
+    if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, m_settings.windowName); }
+    return db;
+}
+
 void ListingWindow::showRows(const QString& sql)
 {
-    const std::shared_ptr<dao::Database> db = dataDatabase();
-    if (!db) { throw AppError(91, m_settings.windowName, QStringLiteral("Object variable or With block variable not set")); }
+    const std::shared_ptr<dao::Database> db = database();
     setRecordset(db->OpenRecordset(sql, dao::dbOpenDynaset, dao::dbSeeChanges));
 }
 

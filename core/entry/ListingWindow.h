@@ -97,6 +97,8 @@ public:
     // none is set. Entry windows opened from here get the same.
     void setDataDatabase(std::shared_ptr<dao::Database> db);
     std::shared_ptr<dao::Database> dataDatabase() const;
+    // The same where the listing needs one: error 91, named by the listing, when there is none.
+    std::shared_ptr<dao::Database> database() const;
 
     // Window load: opens the listing and applies the delete right. Called by
     // the first show; a test may call it before.

@@ -6,6 +6,7 @@
 #include "platform/runtime/VbValue.h"
 
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QStyledItemDelegate>
 #include <algorithm>
 
 namespace {
@@ -14,6 +15,24 @@ void readEveryRow(dao::RecordsetModel& model)
 {
     while (model.canFetchMore(QModelIndex())) { model.fetchMore(QModelIndex()); }
 }
+
+// The widest a column of a grid of shown fields opens.
+constexpr int kWidestShownColumn = 220;
+
+// Dates read as the rest of the program writes them: "3/1/2024", with the
+// time only when there is one.
+class DateAsWritten : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        if (value.metaType() == QMetaType::fromType<QDateTime>() && value.toDateTime().isValid()) {
+            return vb::CStr(value);
+        }
+        return QStyledItemDelegate::displayText(value, locale);
+    }
+};
 
 } // namespace
 
@@ -39,12 +58,40 @@ RecordGrid::RecordGrid(QList<GridColumns::Column> columns, QWidget* parent) : QT
 
 RecordGrid::~RecordGrid() = default;
 
+void RecordGrid::setShownFields(QStringList fields)
+{
+    m_shownFields = std::move(fields);
+    setItemDelegate(new DateAsWritten(this));
+    horizontalHeader()->setStretchLastSection(false);
+    applyShownFields();
+}
+
 void RecordGrid::open(dao::Database& db, const QString& sql, int type, const QVariantMap& params)
 {
-    m_rows->setRecordset(db.OpenRecordset(sql, type, type == dao::dbOpenDynaset ? dao::dbSeeChanges : 0, params));
+    showRows(db.OpenRecordset(sql, type, type == dao::dbOpenDynaset ? dao::dbSeeChanges : 0, params));
+}
+
+void RecordGrid::showRows(std::shared_ptr<dao::Recordset> rs)
+{
+    m_rows->setRecordset(std::move(rs));
     readEveryRow(*m_rows);
+    applyShownFields();
     resizeColumnsToContents();
+    if (!m_shownFields.isEmpty()) {
+        for (int c = 0; c < m_rows->columnCount(); ++c) {
+            if (columnWidth(c) > kWidestShownColumn) { setColumnWidth(c, kWidestShownColumn); }
+        }
+    }
     showRow(0);
+}
+
+void RecordGrid::applyShownFields()
+{
+    if (m_shownFields.isEmpty() || m_columns) { return; }
+    for (int c = 0; c < m_rows->columnCount(); ++c) {
+        const QString field = m_rows->headerData(c, Qt::Horizontal).toString();
+        setColumnHidden(c, !m_shownFields.contains(field, Qt::CaseInsensitive));
+    }
 }
 
 void RecordGrid::requery()
@@ -55,6 +102,7 @@ void RecordGrid::requery()
     rs->Requery();
     m_rows->refresh();
     readEveryRow(*m_rows);
+    applyShownFields();
     showRow(row);
 }
 

@@ -198,7 +198,7 @@ void clsDAOEntry::Bind(const QString& sTableName, const QString& sSql, IDAOEntry
     if (QWidget* w = window()) { m_tracker->trackWindow(w); }
     if (sSql.isEmpty()) { return; }
     if (!m_db) {
-        throw AppError(91, QStringLiteral("clsDAOEntry"), QStringLiteral("Object variable or With block variable not set"));
+        raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("clsDAOEntry"));
     }
     funcDAOResultset::OpenResultset(*m_db, m_rs, sSql, true, params);
     if (m_rs && funcDAOResultset::FieldExists(*m_rs, QStringLiteral("UniqueGUID")) && !(m_rs->BOF() && m_rs->EOF_())) {

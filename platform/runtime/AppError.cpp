@@ -19,6 +19,7 @@ QString runtimeErrorDescription(long number)
     case RuntimeError::FileAlreadyOpen: return QStringLiteral("File already open");
     case RuntimeError::InputPastEnd: return QStringLiteral("Input past end of file");
     case RuntimeError::PermissionDenied: return QStringLiteral("Permission denied");
+    case RuntimeError::ObjectNotSet: return QStringLiteral("Object variable or With block variable not set");
     case RuntimeError::PathNotFound: return QStringLiteral("Path not found");
     case RuntimeError::InvalidUseOfNull: return QStringLiteral("Invalid use of Null");
     default: return QStringLiteral("Application-defined or object-defined error");

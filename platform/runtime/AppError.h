@@ -42,6 +42,7 @@ constexpr long FileAlreadyOpen = 55;
 constexpr long InputPastEnd = 62;
 constexpr long PermissionDenied = 70;
 constexpr long PathNotFound = 76;
+constexpr long ObjectNotSet = 91;
 constexpr long InvalidUseOfNull = 94;
 }
 

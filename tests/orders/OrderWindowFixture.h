@@ -10,6 +10,7 @@
 #include "tests/orders/OrdersTestSupport.h"
 
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
 
 class OrderWindow : public OrdersFixture {
@@ -108,7 +109,7 @@ protected:
         customer->setCustNum(custNum);
         customer->setPushedButton(1);
         customer->Display();
-        customer->cmdOrderNew_Click();
+        customer->cmdOrderNew->click();
     }
 
     static QStringList column(const QAbstractItemModel* model, const QString& caption)

@@ -7,7 +7,7 @@
 #include "core/controls/DateCombo.h"
 #include "core/controls/GridCombo.h"
 #include "core/controls/NumericEdit.h"
-#include "payouts/RecordGrid.h"
+#include "core/entry/RecordGrid.h"
 #include "payouts/frmInstallerAdd.h"
 #include "payouts/frmInstallerLst.h"
 #include "payouts/frmInstallerZipCodes.h"
@@ -73,7 +73,7 @@ protected:
     void activate(QWidget* w) { area.setActiveSubWindow(frameOf(w)); }
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    static int columnOf(payouts::RecordGrid& grid, const char* field)
+    static int columnOf(RecordGrid& grid, const char* field)
     {
         for (int c = 0; c < grid.model()->columnCount(); ++c) {
             if (grid.model()->headerData(c, Qt::Horizontal).toString() == QLatin1String(field)) { return c; }
@@ -81,7 +81,7 @@ protected:
         return -1;
     }
 
-    static QStringList shown(payouts::RecordGrid& grid, const char* field)
+    static QStringList shown(RecordGrid& grid, const char* field)
     {
         QStringList out;
         const int column = columnOf(grid, field);
@@ -89,11 +89,11 @@ protected:
         return out;
     }
 
-    static QStringList visibleColumns(payouts::RecordGrid& grid)
+    static QStringList visibleColumns(RecordGrid& grid)
     {
         QStringList out;
         for (int c = 0; c < grid.model()->columnCount(); ++c) {
-            if (!grid.view()->isColumnHidden(c)) { out.append(grid.model()->headerData(c, Qt::Horizontal).toString()); }
+            if (!grid.isColumnHidden(c)) { out.append(grid.model()->headerData(c, Qt::Horizontal).toString()); }
         }
         return out;
     }
@@ -228,7 +228,7 @@ TEST_F(InstallerWindow, ServedZipCodesAreAddedEditedAndDeletedFromTheInstaller)
     EXPECT_EQ(shown(w->zipCodes(), "ZipCode"), (QStringList{QStringLiteral("11201"), QStringLiteral("O'Neil")}));
     EXPECT_EQ(shown(w->zipCodes(), "City"), (QStringList{QStringLiteral("Brooklyn"), QString()}));
 
-    w->zipCodes().view()->setCurrentIndex(w->zipCodes().model()->index(1, 0));
+    w->zipCodes().setCurrentIndex(w->zipCodes().model()->index(1, 0));
     w->cmdEditZipCode->click();
     auto* shownZip = lastOpened<frmInstallerZipCodes>();
     ASSERT_NE(shownZip, nullptr);
@@ -249,7 +249,7 @@ TEST_F(InstallerWindow, ServedZipCodesAreAddedEditedAndDeletedFromTheInstaller)
     EXPECT_EQ(shown(w->zipCodes(), "ZipCode"),
               (QStringList{QStringLiteral("10001"), QStringLiteral("11201"), QStringLiteral("O'Neil")}));
 
-    w->zipCodes().view()->setCurrentIndex(w->zipCodes().model()->index(2, 0));
+    w->zipCodes().setCurrentIndex(w->zipCodes().model()->index(2, 0));
     w->cmdDeleteZipCode->click();
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Do you want to DELETE this Zip Code?"));
@@ -281,7 +281,7 @@ TEST_F(InstallerWindow, CheckOutBatchesOpenTheirWindowOnceItExistsBesideTheOutst
                            QStringLiteral("NumberofUnits"), QStringLiteral("DateEntered"), QStringLiteral("Enteredby")}));
     // Dates as the program writes them, not the toolkit's date-and-time.
     const QModelIndex dateCheckedOut = w->checkOuts().model()->index(0, columnOf(w->checkOuts(), "DateCheckedOut"));
-    auto* delegate = qobject_cast<QStyledItemDelegate*>(w->checkOuts().view()->itemDelegateForIndex(dateCheckedOut));
+    auto* delegate = qobject_cast<QStyledItemDelegate*>(w->checkOuts().itemDelegateForIndex(dateCheckedOut));
     ASSERT_NE(delegate, nullptr);
     EXPECT_EQ(delegate->displayText(dateCheckedOut.data(), QLocale()), QStringLiteral("4/1/2024"));
     EXPECT_EQ(shown(w->equipment(), "SerialNumber"), QStringList{QStringLiteral("S-100")});
@@ -290,7 +290,7 @@ TEST_F(InstallerWindow, CheckOutBatchesOpenTheirWindowOnceItExistsBesideTheOutst
 
     windowOpeners().registerOpener(QStringLiteral("frmInvCheckOutAdd"), [] { return new StubCheckOutWindow; });
     ASSERT_TRUE(w->cmdEditCheckOut->isEnabled());
-    w->checkOuts().view()->setCurrentIndex(w->checkOuts().model()->index(1, 0));
+    w->checkOuts().setCurrentIndex(w->checkOuts().model()->index(1, 0));
     w->cmdEditCheckOut->click();
     auto* batch = lastOpened<StubCheckOutWindow>();
     ASSERT_NE(batch, nullptr);

@@ -3,6 +3,7 @@
 #include "core/controls/NumericEdit.h"
 #include "core/entry/clsDAOEntry.h"
 #include "platform/dao/FieldTypes.h"
+#include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 #include "tests/core/entry/EntryTestSupport.h"
 
@@ -20,6 +21,83 @@ class NoKeyContact : public frmRefContactAdd {
 public:
     bool PostLoad(std::shared_ptr<dao::Recordset>&) override { return true; }
 };
+
+// A contact window whose kinds come from a table of them, the active ones
+// offered; `kindsSql` says which statement fills the list.
+class ContactWithKindTable : public frmRefContactAdd {
+public:
+    explicit ContactWithKindTable(QString kindsSql) : m_kindsSql(std::move(kindsSql)) {}
+    int loads = 0;
+
+protected:
+    void loadControls() override
+    {
+        ++loads;
+        fillLookup(*cboKind, m_kindsSql, QStringLiteral("SELECT Kind, Description FROM tblKind WHERE Kind = :value"));
+    }
+
+private:
+    QString m_kindsSql;
+};
+
+TEST_F(Fixture, LookupListsAreFilledOnceAndKeepAStoredValueTheyNoLongerOffer)
+{
+    db->Execute(QStringLiteral("CREATE TABLE tblKind (Kind TEXT, Description TEXT, Active INTEGER)"), dao::dbFailOnError);
+    db->Execute(QStringLiteral("INSERT INTO tblKind VALUES ('RETAIL', 'Walk-in', -1), ('OLD', 'Former kind', 0)"),
+                dao::dbFailOnError);
+    insert(4, QStringLiteral("Ida"));
+    db->Execute(QStringLiteral("UPDATE tblRefContact SET Kind = 'OLD' WHERE ContactID = 4"), dao::dbFailOnError);
+    struct Case {
+        const char* kindsSql;
+        qint16 mode;
+        int rows;            // in the list once the row shows
+        const char* shown;   // the value chosen
+        const char* errorIn; // the error box's procedure, or none
+    };
+    const Case cases[] = {
+        // The stored kind is no longer active: added to the list and chosen.
+        {"SELECT Kind, Description FROM tblKind WHERE Active <> 0", 1, 2, "OLD", nullptr},
+        // A new contact gets nothing added.
+        {"SELECT Kind, Description FROM tblKind WHERE Active <> 0", 0, 1, "", nullptr},
+        // A list that cannot be read: the load's error box; the row shows, the list keeps what it had.
+        {"SELECT Kind FROM tblNoSuchKinds", 1, 2, "OLD", "frmRefContactAdd.Form_Load"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kindsSql);
+        messages.clear();
+        ContactWithKindTable w{QString::fromUtf8(c.kindsSql)};
+        w.setDataDatabase(db);
+        w.setKeyValue(c.mode == 1 ? 4 : -1);
+        w.setPushedButton(c.mode);
+        w.Display();
+        w.Display();
+        EXPECT_EQ(w.loads, 1);
+        EXPECT_EQ(w.cboKind->Rows(), c.rows);
+        EXPECT_EQ(w.cboKind->Value().toString(), QString::fromUtf8(c.shown));
+        if (c.errorIn) {
+            ASSERT_EQ(messages.shown().size(), 1u);
+            EXPECT_TRUE(messages.last().text.contains(QString::fromUtf8(c.errorIn))) << texts().join(u'|').toStdString();
+        } else {
+            EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+        }
+        if (c.mode == 1) { EXPECT_EQ(w.txtContactName->text(), QStringLiteral("Ida")); }
+    }
+}
+
+TEST_F(Fixture, AHandlersFailureIsShownUnderItsProcedureAndTheWindowNeedsItsDatabase)
+{
+    frmRefContactAdd w;
+    EXPECT_FALSE(w.guarded(QStringLiteral("cmdPrint_Click"), [] { throw AppError(5, QStringLiteral("x"), QStringLiteral("Bad")); }));
+    EXPECT_TRUE(w.guarded(QStringLiteral("tplLst.cmdAddClick"), [] {}));
+    EXPECT_FALSE(w.guarded(QStringLiteral("tplLst.cmdAddClick"), [&w] { w.database(); }));
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_TRUE(messages.shown()[0].text.contains(QStringLiteral("frmRefContactAdd.cmdPrint_Click")));
+    EXPECT_TRUE(messages.shown()[1].text.contains(QStringLiteral("tplLst.cmdAddClick")));
+    EXPECT_TRUE(messages.shown()[1].text.contains(QStringLiteral("Object variable or With block variable not set")))
+        << texts().join(u'|').toStdString();
+    w.setDataDatabase(db);
+    EXPECT_EQ(w.database(), db);
+}
 
 TEST_F(Fixture, NewContactIsSavedWithACounterNumberAndShownAgainForEditing)
 {
