@@ -548,8 +548,13 @@ QString RowSet::listOrder()
         // By the keys of the tables, but those of tables joined by LEFT JOIN
         // that add no row: no two rows tie on the others, and an order by a
         // key of such a table would have the engine sort every row first.
-        // Decided once: every reading of the list lists its rows alike.
-        if (!m_orderJoins) { m_orderJoins = keptJoins(m_view ? m_view->from : m_from); }
+        // Telling so reads the joined table: only for a list of every row of
+        // its tables, which reads as much in any case. Decided once: every
+        // reading of the list lists its rows alike.
+        if (!m_orderJoins) {
+            const bool everyRow = m_parts->where.isEmpty() && (!m_view || m_view->where.isEmpty());
+            m_orderJoins = everyRow ? keptJoins(m_view ? m_view->from : m_from) : std::vector<char>{};
+        }
         const std::vector<char>& kept = *m_orderJoins;
         QStringList keys;
         for (int ref = 0; ref < m_width; ++ref) {
