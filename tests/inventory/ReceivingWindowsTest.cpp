@@ -397,7 +397,7 @@ TEST_F(ReceivingWindows, DISABLED_ReceivingWalk)
     QDir().mkpath(out);
     printer.reset();
     auto errorLog = std::make_shared<print::PdfOutput>(print::PdfOutput::defaultFormat(),
-                                                       print::PdfOutput::numberedFiles(out, QStringLiteral("error-log")));
+                                                       print::PdfOutput::numberedFiles(out + u'/', QStringLiteral("error-log")));
     printer.emplace(errorLog);
     storeUnit(1, 1, "R0045123", "0001-7712", true);
 
