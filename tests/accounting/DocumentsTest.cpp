@@ -283,10 +283,15 @@ TEST_F(DocumentsTest, ANumberInUseIsPassedOverAndOnlyNothingFoundFreesANumber)
     EXPECT_EQ(counter(), QStringLiteral("8"));
     EXPECT_EQ(rows(QStringLiteral("SELECT EDI_InvoiceNum FROM Order_Header")), QStringList{QStringLiteral("04-008")});
 
-    // The order's own number is posted as it is, without asking the book.
+    // The order's own number is posted as it is, without asking the book. An
+    // order number that does not end in 0 gives no order discount, and a
+    // line without allowances no line discount.
     data->Execute(QStringLiteral("DELETE FROM Order_Header"), dao::dbFailOnError);
     data->Execute(QStringLiteral("DELETE FROM Order_Detail"), dao::dbFailOnError);
+    data->Execute(QStringLiteral("DELETE FROM Order_Allowances"), dao::dbFailOnError);
     addOrder(book, "12341", QStringLiteral("A-100"));
+    data->Execute(QStringLiteral("UPDATE Order_Detail SET EDI_INVOICE_QUANTITY = 1 WHERE PROD_LINEITEM = 2"),
+                  dao::dbFailOnError);
     EXPECT_TRUE(postOrder(*link, true, false).posted);
     EXPECT_EQ(counter(), QStringLiteral("8"));
 
@@ -299,7 +304,14 @@ TEST_F(DocumentsTest, ANumberInUseIsPassedOverAndOnlyNothingFoundFreesANumber)
     EXPECT_TRUE(messages.shown().isEmpty());
 
     QStringList numbers;
-    for (const QString& d : documents(book)) { numbers.append(d.section(QStringLiteral(" | "), 0, 2)); }
+    for (const QString& d : documents(book)) {
+        numbers.append(d.section(QStringLiteral(" | "), 0, 2));
+        if (d.startsWith(QLatin1String("invoice | A-100 |"))) {
+            EXPECT_EQ(d.section(QStringLiteral(" | "), 8),
+                      QStringLiteral("RCV-500 RCV-500 2 x 149.99 Sales; DISCDET DISCDET 1 x -3.5 Sales; "
+                                     "DISH-18 DISH-18 1 x 49.5 Sales"));
+        }
+    }
     EXPECT_EQ(numbers, QStringList({"bill | PO-1 | Dish Supply Co", "invoice | 000001 | Evans Household",
                                     "invoice | 04-007 | Frank's Bar", "invoice | 04-008 | Evans Household",
                                     "invoice | A-100 | Evans Household"}));
