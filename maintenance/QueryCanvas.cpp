@@ -230,6 +230,12 @@ void QueryCanvas::clearAll()
 {
     m_fieldDrag = FieldDrag::None;
     m_movingBox = 0;
+    // The lists go with the scene; nothing they say on the way reaches the
+    // model, which no longer has their boxes.
+    for (const BoxItems& items : m_boxes) {
+        items.list->disconnect(this);
+        items.list->verticalScrollBar()->disconnect(this);
+    }
     m_scene->clear();
     m_boxes.clear();
     m_joins.clear();
@@ -447,6 +453,14 @@ void QueryCanvas::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     QGraphicsView::mouseReleaseEvent(event);
+}
+
+void QueryCanvas::focusInEvent(QFocusEvent* event)
+{
+    QGraphicsView::focusInEvent(event);
+    // Tab into the canvas reaches the first box's field list, where the
+    // arrow keys choose a field and Space ticks it.
+    if (!m_scene->focusItem() && !m_boxes.empty()) { m_boxes.front().proxy->setFocus(event->reason()); }
 }
 
 } // namespace maintenance

@@ -853,6 +853,23 @@ TEST_F(QueryBuilderWindow, ADatabaseChoiceEmptiesTheBuilder)
     EXPECT_EQ(page->lstTables()->count(), 0);
 }
 
+// Tab from the table list reaches the canvas's first field list, where
+// Space ticks the current field.
+TEST_F(QueryBuilderWindow, FieldsAreTickedFromTheKeyboard)
+{
+    placeByDoubleClick("tblCustomers");
+    placeByDoubleClick("tblOrders");
+    QApplication::setActiveWindow(window.get());
+    page->lstTables()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QListWidget* first = page->canvas()->fieldList(1);
+    ASSERT_TRUE(first->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    QTest::keyClick(first, Qt::Key_Down);
+    QTest::keyClick(first, Qt::Key_Space);
+    EXPECT_EQ(first->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(page->grdFields()->model()->index(0, 0).data().toString(), QStringLiteral("LastName"));
+}
+
 // A long field list scrolled by its scroll bar takes its join's marker along;
 // a box moved by its caption takes its markers to its left side.
 TEST_F(QueryBuilderWindow, MarkersFollowTheirBoxAndList)
