@@ -126,9 +126,11 @@ TEST_F(LoginTest, ThePasswordWithQuotesAndSqlIsOnlyAPassword)
     EXPECT_EQ(login.OkButtonClick(QStringLiteral("BOSS"), QStringLiteral("IT'S \"ME\"; DROP TABLE USERS; --")),
               LoginSession::Outcome::LoggedIn);
     EXPECT_EQ(store.scalar(System, QStringLiteral("SELECT Count(*) FROM Users")).toInt(), 3);
+    // The password's own text, quotes and all, which no hash holds (a salted
+    // hash may hold any two capitals by chance).
     EXPECT_FALSE(store.scalar(System, QStringLiteral("SELECT Password FROM Users WHERE UserID = 'BOSS'"))
                      .toString()
-                     .contains(QLatin1String("ME")));
+                     .contains(QLatin1String("IT'S \"ME\"")));
 }
 
 TEST_F(LoginTest, TheThirdFailureEndsTheLoginWithoutALogRow)
