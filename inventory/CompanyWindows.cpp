@@ -4,8 +4,8 @@
 #include "core/controls/GridCombo.h"
 #include "core/controls/TextLimit.h"
 #include "core/funcDAOResultset.h"
-#include "orders/BoxEvents.h"
-#include "orders/modPhoneCheck.h"
+#include "core/controls/BoxEvents.h"
+#include "core/controls/modPhoneCheck.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
@@ -90,7 +90,7 @@ frmCompanyAdd::frmCompanyAdd(const CompanyKind& kind, QWidget* parent) : EntryWi
     form->addRow(QStringLiteral("Zip Code:"), txtZipCode);
 
     for (QLineEdit* box : {txtMainPhone, txtAltPhone, txtFaxPhone}) { attachPhoneBox(box); }
-    orders::restrictKeys(txtZipCode, orders::kZipCodeKeys);
+    BoxEvents::restrictKeys(txtZipCode, BoxEvents::kZipCodeKeys);
 }
 
 void frmCompanyAdd::loadControls()

@@ -7,7 +7,7 @@
 #include "core/controls/GridCombo.h"
 #include "core/funcDAOResultset.h"
 #include "inventory/UnitStatus.h"
-#include "orders/BoxEvents.h"
+#include "core/controls/BoxEvents.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
@@ -93,7 +93,7 @@ frmInventoryLst::frmInventoryLst(QWidget* parent) : ListingWindow(inventoryListi
 
     connect(m_cboFilterBy, &QComboBox::activated, this, &frmInventoryLst::cboFilterBy_Click);
     connect(m_cboLocations, &GridCombo::closeUp, this, &frmInventoryLst::cboLocations_Click);
-    orders::onKeyRelease(m_cboLocations, [this] { cboLocations_Click(); });
+    BoxEvents::onKeyRelease(m_cboLocations, [this] { cboLocations_Click(); });
 }
 
 QString frmInventoryLst::statusStatement(const QString& status)

@@ -6,7 +6,7 @@
 #include "core/controls/TextLimit.h"
 #include "core/funcDAOResultset.h"
 #include "inventory/ModelRules.h"
-#include "orders/BoxEvents.h"
+#include "core/controls/BoxEvents.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
@@ -85,9 +85,9 @@ frmModelAdd::frmModelAdd(QWidget* parent) : EntryWindow(modelSettings(), parent)
     form->addRow(QStringLiteral("Active:"), chkActive);
 
     connect(cboProductTypeCode, &GridCombo::closeUp, this, &frmModelAdd::applyProductTypeRule);
-    orders::onKeyRelease(cboProductTypeCode, [this] { applyProductTypeRule(); });
+    BoxEvents::onKeyRelease(cboProductTypeCode, [this] { applyProductTypeRule(); });
     connect(cboItemType, &GridCombo::closeUp, this, &frmModelAdd::applyItemTypeRule);
-    orders::onKeyRelease(cboItemType, [this] { applyItemTypeRule(); });
+    BoxEvents::onKeyRelease(cboItemType, [this] { applyItemTypeRule(); });
 }
 
 qint32 frmModelAdd::ModelID() const { return keyValue().toInt(); }

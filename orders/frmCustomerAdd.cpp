@@ -12,11 +12,11 @@
 #include "core/entry/RecordGrid.h"
 #include "core/entry/clsDAOEntry.h"
 #include "core/funcDAOResultset.h"
-#include "orders/BoxEvents.h"
+#include "core/controls/BoxEvents.h"
 #include "orders/ListingColumns.h"
 #include "orders/OrderDelete.h"
 #include "orders/OrderWindowLink.h"
-#include "orders/modPhoneCheck.h"
+#include "core/controls/modPhoneCheck.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Recordset.h"
@@ -288,8 +288,8 @@ ChildList* frmCustomerAdd::buildOrdersTab()
 
 void frmCustomerAdd::connectEvents()
 {
-    using namespace orders;
-    restrictKeys(txtZip, orders::kZipCodeKeys);
+    using namespace BoxEvents;
+    restrictKeys(txtZip, BoxEvents::kZipCodeKeys);
     onEnter(txtZip, [this] {
         guarded(QStringLiteral("txtZip_KeyPress"), [this] {
             if (txtZip->text().trimmed().size() == 5) { LookupBillToZip(); }
@@ -303,7 +303,7 @@ void frmCustomerAdd::connectEvents()
     });
     // City, state and county follow from the zip.
     onLeave(txtAddr1, [this] { txtZip->setFocus(Qt::OtherFocusReason); });
-    restrictKeys(txtShipZipCode, orders::kZipCodeKeys);
+    restrictKeys(txtShipZipCode, BoxEvents::kZipCodeKeys);
     onEnter(txtShipZipCode, [this] {
         guarded(QStringLiteral("txtShipZipCode_KeyPress"), [this] {
             if (txtShipZipCode->text().trimmed().size() == 5) { LookupShipToZip(); }

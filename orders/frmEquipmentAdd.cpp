@@ -11,7 +11,7 @@
 #include "core/entry/SaveRefused.h"
 #include "core/entry/clsDAOEntry.h"
 #include "core/funcDAOResultset.h"
-#include "orders/BoxEvents.h"
+#include "core/controls/BoxEvents.h"
 #include "orders/OrderWindowLink.h"
 #include "orders/rules/PaysFlagsPlanner.h"
 #include "platform/dao/Database.h"
@@ -159,8 +159,8 @@ frmEquipmentAdd::frmEquipmentAdd(QWidget* parent) : EntryWindow(equipmentSetting
         box->setMaxLength(50);
         upperCaseTyping(box);
     }
-    orders::onLeave(txtCardNumber, [this] { txtCardNumber_LostFocus(); });
-    orders::onLeave(txtSerialNumber, [this] { txtSerialNumber_LostFocus(); });
+    BoxEvents::onLeave(txtCardNumber, [this] { txtCardNumber_LostFocus(); });
+    BoxEvents::onLeave(txtSerialNumber, [this] { txtSerialNumber_LostFocus(); });
     connect(cboProductTypeCode, &QComboBox::activated, this, [this] { cboProductTypeCode_Click(); });
     connect(cmdRelease, &QPushButton::clicked, this, &frmEquipmentAdd::cmdRelease_Click);
 }

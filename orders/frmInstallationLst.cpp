@@ -3,7 +3,7 @@
 #include "core/MessageBoxes.h"
 #include "core/ReportDatabases.h"
 #include "core/controls/DateCombo.h"
-#include "orders/BoxEvents.h"
+#include "core/controls/BoxEvents.h"
 #include "orders/OrderWindowLink.h"
 #include "orders/rules/InstallationWindow.h"
 #include "platform/dao/DaoConstants.h"
@@ -86,11 +86,11 @@ frmInstallationLst::frmInstallationLst(QWidget* parent) : ListingWindow(installa
     headingBand()->insertWidget(0, vseTopLeft);
 
     connect(m_cboFilterBy, &QComboBox::activated, this, &frmInstallationLst::cboFilterBy_Click);
-    orders::onKeyRelease(m_cboFilterBy, [this] { cboFilterBy_Click(); });
+    BoxEvents::onKeyRelease(m_cboFilterBy, [this] { cboFilterBy_Click(); });
     connect(m_datScheduledDate, &DateCombo::closeUp, this, &frmInstallationLst::datScheduledDate_CloseUp);
-    orders::onKeyRelease(m_datScheduledDate->lineEdit(), [this] { datScheduledDate_CloseUp(); });
+    BoxEvents::onKeyRelease(m_datScheduledDate->lineEdit(), [this] { datScheduledDate_CloseUp(); });
     connect(m_cboStatus, &QComboBox::activated, this, &frmInstallationLst::cboStatus_Click);
-    orders::onKeyRelease(m_cboStatus, [this] { cboStatus_Click(); });
+    BoxEvents::onKeyRelease(m_cboStatus, [this] { cboStatus_Click(); });
 }
 
 void frmInstallationLst::loadControls()

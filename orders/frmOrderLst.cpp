@@ -2,7 +2,7 @@
 
 #include "core/MessageBoxes.h"
 #include "core/WindowOpeners.h"
-#include "orders/BoxEvents.h"
+#include "core/controls/BoxEvents.h"
 #include "orders/ListingColumns.h"
 #include "orders/OrderDelete.h"
 #include "orders/OrderWindowLink.h"
@@ -71,7 +71,7 @@ frmOrderLst::frmOrderLst(QWidget* parent) : ListingWindow(orderListingSettings()
     headingBand()->insertWidget(0, vseTopLeft);
 
     connect(m_cboFilterBy, &QComboBox::activated, this, &frmOrderLst::cboFilterBy_Click);
-    orders::onKeyRelease(m_cboFilterBy, [this] { cboFilterBy_Click(); });
+    BoxEvents::onKeyRelease(m_cboFilterBy, [this] { cboFilterBy_Click(); });
 }
 
 QString frmOrderLst::everyOrder(const QString& rest) const

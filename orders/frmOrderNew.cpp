@@ -17,11 +17,11 @@
 #include "core/controls/TimeEdit.h"
 #include "core/entry/clsDAOEntry.h"
 #include "core/funcDAOResultset.h"
-#include "orders/BoxEvents.h"
+#include "core/controls/BoxEvents.h"
 #include "orders/InvoicePrinting.h"
 #include "orders/CardNumberBox.h"
 #include "orders/OrderWindowLink.h"
-#include "orders/modPhoneCheck.h"
+#include "core/controls/modPhoneCheck.h"
 #include "orders/rules/CustomerRowMap.h"
 #include "orders/rules/DefaultSalesTax.h"
 #include "orders/rules/ExistingOrderChecks.h"
@@ -827,11 +827,11 @@ void frmOrderNew::connectEvents()
 
     // The tax group's rate.
     connect(cboTaxGroupCode, &GridCombo::closeUp, this, [this] { guarded(QStringLiteral("cboTaxGroupCode_CloseUp"), [this] { taxGroupChosen(); }, false); });
-    orders::onKeyRelease(cboTaxGroupCode, [this] { guarded(QStringLiteral("cboTaxGroupCode_KeyPress"), [this] { taxGroupChosen(); }, false); });
+    BoxEvents::onKeyRelease(cboTaxGroupCode, [this] { guarded(QStringLiteral("cboTaxGroupCode_KeyPress"), [this] { taxGroupChosen(); }, false); });
 
     // The credit-card frame.
     connect(cboPaymentType, &GridCombo::closeUp, this, &frmOrderNew::showCreditCardFrame);
-    orders::onKeyRelease(cboPaymentType, [this] { showCreditCardFrame(); });
+    BoxEvents::onKeyRelease(cboPaymentType, [this] { showCreditCardFrame(); });
     connect(chkCreditCardRequired, &QCheckBox::stateChanged, this, &frmOrderNew::showCreditCardFrame);
 
     connect(chkSameAsBillTo, &QCheckBox::clicked, this, [this](bool checked) {
@@ -841,29 +841,29 @@ void frmOrderNew::connectEvents()
     // Phone boxes.
     const QString phoneKeys = QStringLiteral("()-. xX/0123456789");
     for (QLineEdit* phone : {txtHomePhone, txtWorkPhoneNumber, txtAltPhone}) {
-        orders::restrictKeys(phone, phoneKeys);
-        orders::onLeave(phone, [phone] {
+        BoxEvents::restrictKeys(phone, phoneKeys);
+        BoxEvents::onLeave(phone, [phone] {
             if (!phone->text().trimmed().isEmpty()) { checkPhoneNumber(phone, gsDefaultAreaCode, false); }
         });
-        orders::onDoubleClick(phone, [phone] {
+        BoxEvents::onDoubleClick(phone, [phone] {
             if (!phone->text().trimmed().isEmpty()) { checkPhoneNumber(phone, gsDefaultAreaCode, true); }
         });
     }
 
     // Address and zip codes.
-    orders::onLeave(txtAddr1, [this] { txtZip->setFocus(Qt::TabFocusReason); });
+    BoxEvents::onLeave(txtAddr1, [this] { txtZip->setFocus(Qt::TabFocusReason); });
     const QString zipKeys = QStringLiteral("-.0123456789");
-    orders::restrictKeys(txtZip, zipKeys);
-    orders::restrictKeys(txtShipZipCode, zipKeys);
-    orders::onEnter(txtZip, [this] {
+    BoxEvents::restrictKeys(txtZip, zipKeys);
+    BoxEvents::restrictKeys(txtShipZipCode, zipKeys);
+    BoxEvents::onEnter(txtZip, [this] {
         if (txtZip->text().trimmed().size() == 5) { guarded(QStringLiteral("txtZip_KeyPress"), [this] { LookupBillToZip(); }, false); }
     });
-    orders::onEnter(txtShipZipCode, [this] {
+    BoxEvents::onEnter(txtShipZipCode, [this] {
         if (txtShipZipCode->text().trimmed().size() == 5) {
             guarded(QStringLiteral("txtShipZipCode_KeyPress"), [this] { LookupShipToZip(); }, false);
         }
     });
-    orders::onLeave(txtZip, [this] {
+    BoxEvents::onLeave(txtZip, [this] {
         // An empty box is no zip to look up: the person may fill in the city by hand.
         if (PushedButton() == 0 && !m_billToZipFound && !txtZip->text().trimmed().isEmpty()) {
             guarded(QStringLiteral("txtZip_LostFocus"), [this] { LookupBillToZip(); }, false);
@@ -872,28 +872,28 @@ void frmOrderNew::connectEvents()
 
     // The counties and installers of the state chosen.
     connect(cboState, &GridCombo::closeUp, this, [this] { guarded(QStringLiteral("cboState_CloseUp"), [this] { LoadCountiesAndInstallers(); }, false); });
-    orders::onKeyRelease(cboState, [this] { guarded(QStringLiteral("cboState_KeyPress"), [this] { LoadCountiesAndInstallers(); }, false); });
+    BoxEvents::onKeyRelease(cboState, [this] { guarded(QStringLiteral("cboState_KeyPress"), [this] { LoadCountiesAndInstallers(); }, false); });
 
     // The installer's day.
     const auto capacity = [this] { guarded(QStringLiteral("cboInstaller_CloseUp"), [this] { CheckInstallerCapacity(); }, false); };
     connect(cboInstaller, &GridCombo::closeUp, this, capacity);
-    orders::onKeyRelease(cboInstaller, capacity);
+    BoxEvents::onKeyRelease(cboInstaller, capacity);
     connect(datInitialInstallationDate, &DateCombo::closeUp, this, capacity);
-    orders::onKeyRelease(datInitialInstallationDate->lineEdit(), [this, capacity] {
+    BoxEvents::onKeyRelease(datInitialInstallationDate->lineEdit(), [this, capacity] {
         if (!datInitialInstallationDate->isNull() && !datInitialInstallationDate->hasInvalidText()) { capacity(); }
     });
 
     // Lists whose value comes from the promotion, and the status chosen with the mouse.
-    orders::fixList(cboProgrammingProviderID);
-    orders::fixList(cboTaxCode);
-    orders::discardTyping(cboOrderStatus);
+    BoxEvents::fixList(cboProgrammingProviderID);
+    BoxEvents::fixList(cboTaxCode);
+    BoxEvents::discardTyping(cboOrderStatus);
 
     // Calculated and paid flags are set by their calculations, not by the keyboard.
     const auto moveTo = [this](QPushButton* target) {
         (target->isEnabled() ? static_cast<QWidget*>(target) : cmdClose())->setFocus(Qt::OtherFocusReason);
     };
-    orders::onFocusIn(chkIncomeCommissionsCalculated, [this, moveTo] { moveTo(cmdCalcIncomeIn); });
-    orders::onFocusIn(chkPayoutInstallationCalculated, [this, moveTo] { moveTo(cmdCalculatePayoutInstaller); });
+    BoxEvents::onFocusIn(chkIncomeCommissionsCalculated, [this, moveTo] { moveTo(cmdCalcIncomeIn); });
+    BoxEvents::onFocusIn(chkPayoutInstallationCalculated, [this, moveTo] { moveTo(cmdCalculatePayoutInstaller); });
     for (QCheckBox* paid : {chkPayoutInstallerPaid, chkPayoutSalesRepPaid}) {
         connect(paid, &QCheckBox::clicked, this, [this] { cmdClose()->setFocus(Qt::OtherFocusReason); });
     }

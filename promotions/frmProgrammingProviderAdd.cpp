@@ -6,8 +6,8 @@
 #include "core/controls/BoundBox.h"
 #include "core/controls/GridCombo.h"
 #include "core/funcDAOResultset.h"
-#include "orders/BoxEvents.h"
-#include "orders/modPhoneCheck.h"
+#include "core/controls/BoxEvents.h"
+#include "core/controls/modPhoneCheck.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 
@@ -48,11 +48,11 @@ GridCombo* nameList(QWidget* parent, const char* field, const char* name)
 // checked in the phone dialog on a double-click.
 void phoneBox(QLineEdit* box)
 {
-    orders::restrictKeys(box, kPhoneKeys);
-    orders::onLeave(box, [box] {
+    BoxEvents::restrictKeys(box, kPhoneKeys);
+    BoxEvents::onLeave(box, [box] {
         if (!box->text().trimmed().isEmpty()) { checkPhoneNumber(box, gsDefaultAreaCode, false); }
     });
-    orders::onDoubleClick(box, [box] {
+    BoxEvents::onDoubleClick(box, [box] {
         if (!box->text().trimmed().isEmpty()) { checkPhoneNumber(box, gsDefaultAreaCode, true); }
     });
 }
@@ -119,7 +119,7 @@ frmProgrammingProviderAdd::frmProgrammingProviderAdd(QWidget* parent) : EntryWin
     layout->addWidget(vsTab, 1);
 
     for (QLineEdit* box : {txtMainPhone, txtAltPhone, txtFaxPhone}) { phoneBox(box); }
-    orders::restrictKeys(txtZipCode, kZipKeys);
+    BoxEvents::restrictKeys(txtZipCode, kZipKeys);
     cmdNew()->setText(QStringLiteral("Sa&ve "));
 }
 

@@ -5,7 +5,7 @@
 #include "core/controls/GridCombo.h"
 #include "inventory/CompanyWindows.h"
 #include "inventory/LocationWindows.h"
-#include "orders/frmPhoneDetails.h"
+#include "core/controls/frmPhoneDetails.h"
 #include "platform/runtime/VbValue.h"
 #include "tests/inventory/InventoryFixture.h"
 

@@ -8,7 +8,7 @@
 #include "core/clsData.h"
 #include "core/entry/ListingWindow.h"
 #include "inventory/InventoryWindows.h"
-#include "orders/frmPhoneDetails.h"
+#include "core/controls/frmPhoneDetails.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/QueryDef.h"
 #include "platform/dao/Recordset.h"

@@ -9,7 +9,7 @@
 #include "core/controls/GridCombo.h"
 #include "core/entry/ListingWindow.h"
 #include "orders/OrdersWindows.h"
-#include "orders/frmPhoneDetails.h"
+#include "core/controls/frmPhoneDetails.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/MessageService.h"

@@ -2,8 +2,8 @@
 // the dialog's own formatting, and the dialog's answers written back.
 
 #include "core/Globals.h"
-#include "orders/frmPhoneDetails.h"
-#include "orders/modPhoneCheck.h"
+#include "core/controls/frmPhoneDetails.h"
+#include "core/controls/modPhoneCheck.h"
 #include "platform/runtime/MessageService.h"
 #include "tests/support/TestSupport.h"
 

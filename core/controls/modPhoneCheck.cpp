@@ -1,9 +1,9 @@
-#include "orders/modPhoneCheck.h"
+#include "core/controls/modPhoneCheck.h"
 
+#include "core/controls/BoxEvents.h"
+#include "core/controls/frmPhoneDetails.h"
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
-#include "orders/BoxEvents.h"
-#include "orders/frmPhoneDetails.h"
 #include "platform/runtime/AppError.h"
 
 #include <QtWidgets/QLineEdit>
@@ -111,11 +111,11 @@ void checkPhoneNumber(QLineEdit* box, const QString& areaCode, bool ask)
 
 void attachPhoneBox(QLineEdit* box)
 {
-    orders::restrictKeys(box, QStringLiteral("()-. Xx/0123456789"));
-    orders::onLeave(box, [box] {
+    BoxEvents::restrictKeys(box, QStringLiteral("()-. Xx/0123456789"));
+    BoxEvents::onLeave(box, [box] {
         if (!box->text().trimmed().isEmpty()) { checkPhoneNumber(box, gsDefaultAreaCode, false); }
     });
-    orders::onDoubleClick(box, [box] {
+    BoxEvents::onDoubleClick(box, [box] {
         if (!box->text().trimmed().isEmpty()) { checkPhoneNumber(box, gsDefaultAreaCode, true); }
     });
 }

@@ -1,9 +1,9 @@
-#include "orders/frmPhoneDetails.h"
+#include "core/controls/frmPhoneDetails.h"
 
+#include "core/controls/BoxEvents.h"
+#include "core/controls/modPhoneCheck.h"
 #include "core/Globals.h"
 #include "core/WindowHelpers.h"
-#include "orders/BoxEvents.h"
-#include "orders/modPhoneCheck.h"
 
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
@@ -58,8 +58,8 @@ frmPhoneDetails::frmPhoneDetails(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
 
     // Typing is limited; text set by the program is taken whole.
-    orders::restrictKeys(m_txtAreaCode, QStringLiteral("./0123456789"), kAreaCodeLength);
-    orders::restrictKeys(m_txtLocalNumber, QStringLiteral("()-/0123456789Xx. "), kLocalNumberLength);
+    BoxEvents::restrictKeys(m_txtAreaCode, QStringLiteral("./0123456789"), kAreaCodeLength);
+    BoxEvents::restrictKeys(m_txtLocalNumber, QStringLiteral("()-/0123456789Xx. "), kLocalNumberLength);
     connect(m_txtAreaCode, &QLineEdit::textChanged, this, [this] { formatValues(); });
     connect(m_txtLocalNumber, &QLineEdit::textChanged, this, [this] { formatValues(); });
     connect(m_cmdOk, &QPushButton::clicked, this, [this] {

@@ -1,10 +1,10 @@
-#include "orders/BoxEvents.h"
+#include "core/controls/BoxEvents.h"
 
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QLineEdit>
 
-namespace orders {
+namespace BoxEvents {
 
 namespace {
 
@@ -111,4 +111,4 @@ void fixList(QWidget* list)
     }
 }
 
-} // namespace orders
+} // namespace BoxEvents

@@ -1,5 +1,5 @@
 #pragma once
-// The keyboard and mouse events of the entry boxes that the order windows act
+// The keyboard and mouse events of the entry boxes that the entry windows act
 // on: keys a box takes, Enter, leaving a box and a double-click.
 
 #include <QtCore/QString>
@@ -8,7 +8,7 @@
 class QLineEdit;
 class QWidget;
 
-namespace orders {
+namespace BoxEvents {
 
 // Only the listed characters can be typed into the box (control keys such as
 // Backspace, Delete, the arrows and Enter always pass); with maxTyped above 0,
@@ -33,4 +33,4 @@ void discardTyping(QWidget* list);
 // key but Tab and Shift+Tab, nor a click.
 void fixList(QWidget* list);
 
-} // namespace orders
+} // namespace BoxEvents
