@@ -354,6 +354,10 @@ TEST_F(BarCodeLabels, DISABLED_Screenshots)
         return 0;
     });
     windowOpeners().openModal(QStringLiteral("frmBarCodeLabelsSelection"));
+    // A printed sheet from label 5 on, to be looked at as a page.
+    toPdf(QStringLiteral("sheet"));
+    ASSERT_TRUE(run(QStringLiteral("Printer"), QStringLiteral("1"), QStringLiteral("5")));
+    EXPECT_TRUE(pdfPagePicture(pdfs.file(QStringLiteral("sheet-1.pdf")), 1, 80).save(out + QStringLiteral("/labels-sheet.png")));
     for (QWidget* w : windowOpeners().openWindows()) { delete w; }
     windowOpeners().setMdiArea(nullptr);
 }
