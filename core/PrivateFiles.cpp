@@ -72,7 +72,10 @@ unsigned groupOf(const QString& path)
 void makePrivateFolder(const QString& path, unsigned groupId)
 {
     // Only the folder itself: a folder whose parent is missing is a wrong path.
-    if (!QFileInfo(path).isDir() && !QDir().mkdir(path)) { fail(QStringLiteral("Cannot make the folder"), path); }
+    // Another program may make it at the same moment: a folder that is there afterwards is enough.
+    if (!QFileInfo(path).isDir() && !QDir().mkdir(path) && !QFileInfo(path).isDir()) {
+        fail(QStringLiteral("Cannot make the folder"), path);
+    }
     const QByteArray name = nativeName(path);
     setGroup(name, path, groupId);
     setMode(name, path, kFolderMode);
