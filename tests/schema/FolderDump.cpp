@@ -42,6 +42,9 @@ QStringList fileDump(const QString& path, bool workgroup)
         sqlite3_close(db);
         return {name + QStringLiteral(": cannot open")};
     }
+    // Other test processes read the same shared folders: a reader that finds
+    // one of them opening the write-ahead log waits instead of failing.
+    sqlite3_busy_timeout(db, 30000);
     for (const QString& mark : query(db, QStringLiteral("SELECT 'application_id ' || application_id, 'user_version ' || "
                                                          "user_version FROM pragma_application_id, pragma_user_version"))) {
         lines << name + QStringLiteral(" mark ") + mark;

@@ -42,6 +42,7 @@ QByteArray contentOf(const QString& path)
         sqlite3_close(db);
         return {};
     }
+    sqlite3_busy_timeout(db, 30000);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     auto dump = [&](const QByteArray& sql) {
         sqlite3_stmt* st = nullptr;
