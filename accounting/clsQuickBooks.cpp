@@ -96,7 +96,7 @@ dao::Database& clsQuickBooks::dataDatabase()
 {
     if (m_dbData) { return *m_dbData; }
     if (gclsData && gclsData->dbData()) { return *gclsData->dbData(); }
-    throw AppError(91, QStringLiteral("Quenzar"), QStringLiteral("Object variable or With block variable not set"));
+    raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("Quenzar"));
 }
 
 bool clsQuickBooks::OpenQuickBooks()

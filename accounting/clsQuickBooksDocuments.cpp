@@ -95,7 +95,7 @@ dao::Database& clsQuickBooks::systemDatabase()
 {
     if (m_dbSystem) { return *m_dbSystem; }
     if (gclsData && gclsData->dbSystem()) { return *gclsData->dbSystem(); }
-    throw AppError(91, QStringLiteral("Quenzar"), QStringLiteral("Object variable or With block variable not set"));
+    raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("Quenzar"));
 }
 
 int clsQuickBooks::locationNum() const

@@ -115,7 +115,7 @@ void frmInvLoad::Load()
     m_loaded = true;
     try {
         const std::shared_ptr<dao::Database> db = dataDatabase();
-        if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+        if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, objectName()); }
         auto models = db->OpenRecordset(QStringLiteral("SELECT ModelNumber, ModelDesc, ProductTypeCode, BarCodeScanNum, "
                                                        "ItemType FROM [tlkpModel] WHERE ACTIVE = TRUE ORDER BY [MODELDESC]"),
                                         dao::dbOpenSnapshot);
@@ -181,7 +181,7 @@ void frmInvLoad::cmdAccept_Click()
     inventory::ReceivingOutcome outcome;
     try {
         const std::shared_ptr<dao::Database> db = dataDatabase();
-        if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+        if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, objectName()); }
         inventory::ReceivingOrder order;
         order.purchaseOrderNum = m_purchaseOrderNum;
         order.dateReceived = m_dateReceived;

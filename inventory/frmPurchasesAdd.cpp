@@ -367,7 +367,7 @@ void frmPurchasesAdd::cmdDelete_Click()
                                   QStringLiteral("Delete Option"));
         if (answer != MsgAnswer::Yes) { return; }
         const std::shared_ptr<dao::Database> db = dataDatabase();
-        if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+        if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, objectName()); }
         const inventory::UnitKey unit{static_cast<qint16>(vb::CInt(grid->selectedValue(QStringLiteral("LocationNum")))),
                                       static_cast<qint32>(vb::CLng(grid->selectedValue(QStringLiteral("ItemNum"))))};
         const inventory::Refusal refusal =

@@ -92,7 +92,7 @@ void frmTransferInventory::Load()
     m_loaded = true;
     try {
         const std::shared_ptr<dao::Database> db = dataDatabase();
-        if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+        if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, objectName()); }
         fillPurchaseOrders(*db);
         auto locations = db->OpenRecordset(QStringLiteral("SELECT LocationNum, Description FROM [tlkpLocations]"),
                                            dao::dbOpenSnapshot);
@@ -120,7 +120,7 @@ void frmTransferInventory::cmdTransfer_Click()
             return;
         }
         const std::shared_ptr<dao::Database> db = dataDatabase();
-        if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+        if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, objectName()); }
         const auto order = static_cast<qint32>(cboPurchaseLocNum->Columns(PurchaseNumColumn).Value.toInt());
         const auto from = static_cast<qint16>(cboPurchaseLocNum->Columns(OrderLocationColumn).Value.toInt());
         const auto to = static_cast<qint16>(cboToLocationNum->Columns(0).Value.toInt());

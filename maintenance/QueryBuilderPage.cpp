@@ -97,7 +97,7 @@ std::shared_ptr<dao::Database> QueryBuilderPage::database() const
 {
     auto db = m_database ? m_database() : nullptr;
     if (!db) {
-        throw AppError(91, QStringLiteral("Quenzar"), QStringLiteral("Object variable or With block variable not set"));
+        raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("Quenzar"));
     }
     return db;
 }

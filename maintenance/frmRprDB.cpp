@@ -1,5 +1,6 @@
 #include "maintenance/frmRprDB.h"
 
+#include "core/RequireDatabase.h"
 #include "core/DatabaseReopen.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgramEnd.h"
@@ -77,11 +78,7 @@ void frmRprDB::Form_Load()
     m_loaded = true;
     WaitCursor wait;
     try {
-        if (!gclsData || !gclsData->dbSystem()) {
-            throw AppError(91, QStringLiteral("Quenzar"),
-                           QStringLiteral("Object variable or With block variable not set"));
-        }
-        auto rs = gclsData->dbSystem()->OpenRecordset(QStringLiteral("SELECT * FROM Databases"), dao::dbOpenSnapshot);
+        auto rs = requireSystemDatabase()->OpenRecordset(QStringLiteral("SELECT * FROM Databases"), dao::dbOpenSnapshot);
         const QString column = m_databaseNameNoSpace ? QStringLiteral("DatabaseName") : QStringLiteral("Database_NAME");
         while (!rs->EOF_()) {
             const QVariant name = rs->Fields(column).Value();

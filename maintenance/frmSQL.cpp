@@ -48,7 +48,7 @@ constexpr int kResultsPage = 1;
 
 [[noreturn]] void raiseNoObject()
 {
-    throw AppError(91, QStringLiteral("Quenzar"), QStringLiteral("Object variable or With block variable not set"));
+    raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("Quenzar"));
 }
 
 } // namespace

@@ -228,7 +228,7 @@ QString PayoutWindow::procedure(const char* name) const
 dao::Database& PayoutWindow::db() const
 {
     const std::shared_ptr<dao::Database> data = dataDatabase();
-    if (!data) { throw AppError(91, m_text.windowName, QStringLiteral("Object variable or With block variable not set")); }
+    if (!data) { raiseRuntimeError(RuntimeError::ObjectNotSet, m_text.windowName); }
     return *data;
 }
 

@@ -1,5 +1,6 @@
 #include "reports/BarCodeLabelWindows.h"
 
+#include "core/RequireDatabase.h"
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
 #include "core/ReportDatabases.h"
@@ -29,14 +30,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-std::shared_ptr<dao::Database> systemDatabase()
-{
-    if (!gclsData || !gclsData->dbSystem()) {
-        throw AppError(91, QStringLiteral("Quenzar"), QStringLiteral("Object variable or With block variable not set"));
-    }
-    return gclsData->dbSystem();
-}
 
 ListingWindow::Settings barCodeListingSettings()
 {
@@ -121,7 +114,7 @@ void frmBarCodeLblAdd::fillReports()
 {
     if (std::exchange(m_reportsFilled, true)) { return; }
     try {
-        const auto rs = systemDatabase()->OpenRecordset(
+        const auto rs = requireSystemDatabase()->OpenRecordset(
             QStringLiteral("SELECT RptName, Report_Description FROM [Reports] WHERE Module = 'BarCodeLabel'"),
             dao::dbOpenSnapshot, dao::dbReadOnly);
         funcDAOResultset::FillListFromRecordset(cboRptName, *rs, false);
@@ -139,10 +132,7 @@ void frmBarCodeLblAdd::Display()
 
 bool frmBarCodeLblAdd::numberNewRow(dao::Database&)
 {
-    if (!gclsData || !gclsData->dbData()) {
-        throw AppError(91, QStringLiteral("Quenzar"), QStringLiteral("Object variable or With block variable not set"));
-    }
-    const long number = GetNextID(*gclsData->dbData(), QStringLiteral("tblUniqueID"), QStringLiteral("BarcodeID"));
+    const long number = GetNextID(*requireDataDatabase(), QStringLiteral("tblUniqueID"), QStringLiteral("BarcodeID"));
     if (number > 32767) {
         throw AppError(6, QStringLiteral("Quenzar"),
                        QStringLiteral("Overflow: the next bar code label number, %1, is larger than 32767.").arg(number));
@@ -188,7 +178,7 @@ frmBarCodeLabelsSelection::frmBarCodeLabelsSelection(QWidget* parent) : QDialog(
 void frmBarCodeLabelsSelection::loadChoices()
 {
     try {
-        const auto rs = systemDatabase()->OpenRecordset(
+        const auto rs = requireSystemDatabase()->OpenRecordset(
             QStringLiteral("SELECT tlkpBarCodeLabel.Prefix, tlkpBarCodeLabel.Suffix, "
                            "tlkpBarCodeLabel.RptName, tlkpBarCodeLabel.BarCodeLastNum, "
                            "tlkpBarCodeLabel.Description, Reports.NumofLabels, tlkpBarCodeLabel.BarCodeID  FROM "

@@ -1,5 +1,6 @@
 #include "reports/BarCodeLabels.h"
 
+#include "core/RequireDatabase.h"
 #include "core/Globals.h"
 #include "core/ReportDatabases.h"
 #include "core/clsData.h"
@@ -129,10 +130,8 @@ frmBarCodeLabels::frmBarCodeLabels(QWidget* parent)
 void frmBarCodeLabels::OkButton_Click()
 {
     try {
-        if (!gclsData || !gclsData->dbSystem()) {
-            throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set"));
-        }
-        dao::Database& system = *gclsData->dbSystem();
+        const std::shared_ptr<dao::Database> systemDb = requireSystemDatabase(objectName());
+        dao::Database& system = *systemDb;
         report::Application application;
         const int positions = reports::labelPositions(LabelCount, vb::CInt(fldCopies->text()));
         const int start = vb::CInt(fldLabel->text());

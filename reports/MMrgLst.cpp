@@ -1,5 +1,6 @@
 #include "reports/MMrgLst.h"
 
+#include "core/RequireDatabase.h"
 #include "core/FileFunctions.h"
 #include "core/Globals.h"
 #include "core/MailMergeFile.h"
@@ -172,11 +173,8 @@ void MMrgLst::cmdEditDocument_Click()
                    QStringLiteral("Selection Required:"));
             return;
         }
-        if (!gclsData || !gclsData->dbData()) {
-            throw AppError(91, QStringLiteral("Quenzar"), QStringLiteral("Object variable or With block variable not set"));
-        }
         const QString document = documentPath(textOf(*row, "RptName"));
-        const auto sample = gclsData->dbData()->OpenRecordset(QStringLiteral("qryReport_WordInvoice1ForEditing"),
+        const auto sample = requireDataDatabase()->OpenRecordset(QStringLiteral("qryReport_WordInvoice1ForEditing"),
                                                               dao::dbOpenSnapshot, dao::dbReadOnly);
         if (!gclsData->CreateWordInvoiceFile(*sample, mailMergeDataFile())) {
             MsgBox(QStringLiteral("Error Creating Word Merge File"), MsgButtons::OKOnly | MsgButtons::Information,

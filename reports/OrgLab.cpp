@@ -1,5 +1,6 @@
 #include "reports/OrgLab.h"
 
+#include "core/RequireDatabase.h"
 #include "core/Globals.h"
 #include "core/ReportDatabases.h"
 #include "core/clsData.h"
@@ -56,14 +57,14 @@ OrgLab::OrgLab(QWidget* parent)
 void OrgLab::OkButton_Click()
 {
     try {
-        if (!gclsData) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+        const std::shared_ptr<dao::Database> system = requireSystemDatabase(objectName());
         report::Application application;
         const int start = vb::CInt(fldLabel->text());
         if (start < 1 || start > reports::kOrganisationLabelsPerSheet) {
             MsgBox(reports::startingLabelRange(reports::kOrganisationLabelsPerSheet));
             return;
         }
-        reports::fillOrganisationLabels(*gclsData->dbSystem(), gclsData->LocationNum(), start);
+        reports::fillOrganisationLabels(*system, gclsData->LocationNum(), start);
         const std::shared_ptr<report::Report> labels =
             application.OpenReport(reportFilePath(reports::kOrganisationLabelReport));
         labels->PrintOut(false, vb::CInt(fldCopies->text()), true);

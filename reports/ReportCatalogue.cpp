@@ -18,14 +18,6 @@ std::shared_ptr<dao::Recordset> snapshot(dao::Database& db, const QString& sql, 
 
 } // namespace
 
-std::shared_ptr<dao::Database> systemDatabase(const QString& source)
-{
-    if (!gclsData || !gclsData->dbSystem()) {
-        throw AppError(91, source, QStringLiteral("Object variable or With block variable not set"));
-    }
-    return gclsData->dbSystem();
-}
-
 std::shared_ptr<dao::Recordset> listedReports(dao::Database& system)
 {
     return system.OpenRecordset(QStringLiteral("SELECT * FROM [Reports] WHERE ([ReportType] In ('Label','Report')) "

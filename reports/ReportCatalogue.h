@@ -24,10 +24,6 @@ inline const QString ModuleInstaller = QStringLiteral("Installer");
 inline const QString ModuleBarCodeLabel = QStringLiteral("BarCodeLabel");
 inline const QString LabelPrinter = QStringLiteral("LabelPrinter");
 
-// The system database of the global data object, which holds the catalogue;
-// raises 91 naming `source` when none is open.
-std::shared_ptr<dao::Database> systemDatabase(const QString& source);
-
 // The report list's rows: reports and labels by group and description.
 std::shared_ptr<dao::Recordset> listedReports(dao::Database& system);
 // One row by its file name (any letter case), to edit.

@@ -1,5 +1,6 @@
 #include "reports/RptAdd.h"
 
+#include "core/RequireDatabase.h"
 #include "core/FileFunctions.h"
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
@@ -142,7 +143,7 @@ void RptAdd::Load()
     if (m_loaded) { return; }
     m_loaded = true;
     try {
-        dao::Database& system = *ReportCatalogue::systemDatabase(QStringLiteral("RptAdd"));
+        dao::Database& system = *requireSystemDatabase(QStringLiteral("RptAdd"));
         fillCombo(fldDatabase, ReportCatalogue::databases(system), {QStringLiteral("Database_Name")});
         if (mailMergeMode()) {
             const auto modules = system.OpenRecordset(QStringLiteral("SELECT * FROM Modules WHERE [MailMergeModule] <> 0 "
@@ -197,7 +198,7 @@ void RptAdd::Activate()
                                                                   "document: ")) +
                 m_rptName);
         } else if (m_mode != QLatin1String("Add")) {
-            const auto row = ReportCatalogue::reportRow(*ReportCatalogue::systemDatabase(QStringLiteral("RptAdd")), m_rptName);
+            const auto row = ReportCatalogue::reportRow(*requireSystemDatabase(QStringLiteral("RptAdd")), m_rptName);
             if (!(row->BOF() && row->EOF_())) {
                 for (QWidget* control : boundControls()) {
                     const QString field = BoundControls::GetDataField(control);
@@ -246,7 +247,7 @@ bool RptAdd::changed() const { return snapshot() != m_shown; }
 bool RptAdd::saveRow(const QString& procedure)
 {
     try {
-        reports::saveReportRow(*ReportCatalogue::systemDatabase(QStringLiteral("RptAdd")), m_mode == QLatin1String("Modify") ? m_rptName : QString(),
+        reports::saveReportRow(*requireSystemDatabase(QStringLiteral("RptAdd")), m_mode == QLatin1String("Modify") ? m_rptName : QString(),
                                controlValues());
         return true;
     } catch (const std::exception& e) {

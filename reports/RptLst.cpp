@@ -1,5 +1,6 @@
 #include "reports/RptLst.h"
 
+#include "core/RequireDatabase.h"
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
 #include "core/ReportDatabases.h"
@@ -93,7 +94,7 @@ RptLst::RptLst(QWidget* parent) : ListingWindow(reportListSettings(), parent)
 
 void RptLst::openListing()
 {
-    showRows(ReportCatalogue::listedReports(*ReportCatalogue::systemDatabase(QStringLiteral("RptLst"))));
+    showRows(ReportCatalogue::listedReports(*requireSystemDatabase(QStringLiteral("RptLst"))));
 }
 
 dao::Recordset* RptLst::currentRow()
@@ -156,7 +157,7 @@ void RptLst::DeleteRecord_Click()
 void RptLst::printListing()
 {
     try {
-        if (!gclsData) { throw AppError(91, QStringLiteral("RptLst"), QStringLiteral("Object variable or With block variable not set")); }
+        if (!gclsData) { raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("RptLst")); }
         report::Application application;
         const std::shared_ptr<report::Report> list =
             application.OpenReport(ReportCatalogue::reportFile(gclsData->DBPath(), QStringLiteral("RptLst.rpt")));
@@ -178,7 +179,7 @@ void RptLst::cmdEditReport_Click()
                    QStringLiteral("Invalid Report Name:"));
             return;
         }
-        if (gclsData && integratedDesigner(*ReportCatalogue::systemDatabase(QStringLiteral("RptLst")), gclsData->LocationNum())) {
+        if (gclsData && integratedDesigner(*requireSystemDatabase(QStringLiteral("RptLst")), gclsData->LocationNum())) {
             windowOpeners().show(QStringLiteral("frmReportDesigner"),
                                  {{QStringLiteral("UserID"), gclsData->DBUserID()},
                                   {QStringLiteral("PASSWORD"), gclsData->DBPassword()},

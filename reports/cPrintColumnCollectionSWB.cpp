@@ -1,5 +1,6 @@
 #include "reports/cPrintColumnCollectionSWB.h"
 
+#include "core/RequireDatabase.h"
 #include "core/MessageBoxes.h"
 #include "core/clsData.h"
 #include "platform/dao/Database.h"
@@ -111,11 +112,7 @@ void cPrintColumnCollectionSWB::PrintBatch(int iNumCopies, int iPrintOther, cons
                                            const QString& sEndingPeriodDate)
 {
     runPrintStep("PrintBatch", [&] {
-        if (!gclsData || !gclsData->dbSystem()) {
-            throw AppError(91, QStringLiteral("Quenzar"),
-                           QStringLiteral("Object variable or With block variable not set"));
-        }
-        auto defaults = gclsData->dbSystem()->OpenRecordset(
+        auto defaults = requireSystemDatabase()->OpenRecordset(
             QStringLiteral("SELECT PrintErrorReportsToScreen FROM [Defaults] WHERE DefaultModule = ") +
                 QString::number(gclsData->LocationNum()),
             dao::dbOpenSnapshot, dao::dbReadOnly);

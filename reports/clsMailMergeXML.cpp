@@ -1,5 +1,6 @@
 #include "reports/clsMailMergeXML.h"
 
+#include "core/RequireDatabase.h"
 #include "core/Globals.h"
 #include "core/clsData.h"
 #include "platform/dao/DaoConstants.h"
@@ -31,10 +32,8 @@ void writeColumns(QXmlStreamWriter& xml, dao::Recordset& row, bool yield)
 
 bool clsMailMergeXML::GenerateXMLInvoice(dao::Recordset& rsInvoice, const QString& sXMLFile)
 {
-    if (!gclsData || !gclsData->dbData()) {
-        throw AppError(91, QStringLiteral("Quenzar"), QStringLiteral("Object variable or With block variable not set"));
-    }
-    dao::Database& data = *gclsData->dbData();
+    const std::shared_ptr<dao::Database> dataDb = requireDataDatabase();
+    dao::Database& data = *dataDb;
     rsInvoice.MoveFirst();
     if (rsInvoice.EOF_()) { throw AppError(3021, QStringLiteral("Quenzar"), QStringLiteral("No current record.")); }
 

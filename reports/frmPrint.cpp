@@ -1,5 +1,6 @@
 #include "reports/frmPrint.h"
 
+#include "core/RequireDatabase.h"
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
 #include "core/ReportDatabases.h"
@@ -129,7 +130,7 @@ void frmPrint::Load()
     m_loaded = true;
     try {
         CenterForm(*this);
-        const auto rows = ReportCatalogue::moduleReports(*ReportCatalogue::systemDatabase(QStringLiteral("DailyPrt")), m_module);
+        const auto rows = ReportCatalogue::moduleReports(*requireSystemDatabase(QStringLiteral("DailyPrt")), m_module);
         const QSignalBlocker quiet(fldReportDescription);
         fldReportDescription->clear();
         for (; !rows->EOF_(); rows->MoveNext()) {
@@ -181,7 +182,7 @@ void frmPrint::cmdPrint_Click()
             MsgBox(QStringLiteral("You must select a Report to Print!!"));
             return;
         }
-        const std::shared_ptr<dao::Database> system = ReportCatalogue::systemDatabase(QStringLiteral("DailyPrt"));
+        const std::shared_ptr<dao::Database> system = requireSystemDatabase(QStringLiteral("DailyPrt"));
         const auto settings = ReportCatalogue::printSettings(*system, fldReportDescription->currentData(kRptNameRole).toString());
         if (settings->EOF_()) {
             throw AppError(3021, QStringLiteral("DAO.Recordset"), QStringLiteral("No current record."));

@@ -45,7 +45,7 @@ void frmUpdateReports::cmdUpdateReports_Click()
         const WaitCursor hourglass;
         try {
             if (!gclsData) {
-                throw AppError(91, QStringLiteral("Quenzar"), QStringLiteral("Object variable or With block variable not set"));
+                raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("Quenzar"));
             }
             const int listed = reports::refreshReportFiles(
                 gclsData->DBPath(), {gclsData->DBUserID(), gclsData->DBPassword(), m_odbcName}, [this](const QString& path) {

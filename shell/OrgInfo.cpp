@@ -1,5 +1,6 @@
 #include "shell/OrgInfo.h"
 
+#include "core/RequireDatabase.h"
 #include "core/ListingWindows.h"
 #include "core/MessageBoxes.h"
 #include "core/WindowOpeners.h"
@@ -90,7 +91,7 @@ void addRows(QFormLayout& form, QWidget* parent, std::initializer_list<TextRow> 
 std::shared_ptr<dao::Database> database(bool system)
 {
     const QString window = QStringLiteral("OrgInfo");
-    return system ? windowData::systemDatabase(window) : windowData::dataDatabase(window);
+    return system ? requireSystemDatabase(window) : requireDataDatabase(window);
 }
 
 OrgInfo::AccountingLoader& accountingLoader()

@@ -1,5 +1,6 @@
 #include "shell/frmUserLt.h"
 
+#include "core/RequireDatabase.h"
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
 #include "core/WindowOpeners.h"
@@ -36,7 +37,7 @@ constexpr int OpeningRows = 15;
 
 std::shared_ptr<dao::Database> systemDatabase()
 {
-    return windowData::systemDatabase(QStringLiteral("frmUserLt"));
+    return requireSystemDatabase(QStringLiteral("frmUserLt"));
 }
 
 users::UserAccounts accountsOf(dao::Database& system)

@@ -1,5 +1,6 @@
 #include "shell/frmUsrMn.h"
 
+#include "core/RequireDatabase.h"
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
 #include "core/WindowHelpers.h"
@@ -227,7 +228,7 @@ QLineEdit* frmUsrMn::textBox(const QString& field) const
 
 users::UserAccounts frmUsrMn::accounts() const
 {
-    return users::UserAccounts(*windowData::systemDatabase(objectName()), *gclsData);
+    return users::UserAccounts(*requireSystemDatabase(objectName()), *gclsData);
 }
 
 void frmUsrMn::run(const char* procedure, const std::function<void()>& action)
@@ -248,7 +249,7 @@ void frmUsrMn::Form_Load()
     m_showing = true;
     run("Form_Load", [this] {
         CenterForm(*this);
-        const auto data = windowData::dataDatabase(objectName());
+        const auto data = requireDataDatabase(objectName());
         auto locations = data->OpenRecordset(QStringLiteral("SELECT LocationNum, Description FROM [tlkpLocations]"),
                                              dao::dbOpenSnapshot);
         funcDAOResultset::FillListFromRecordset(m_cboLocationNum, *locations, false);
