@@ -15,7 +15,7 @@
 #include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/MessageService.h"
-#include "reference/Distance.h"
+#include "core/calculators/Distance.h"
 #include "reference/ReferenceRows.h"
 #include "reference/ZipCodeQueries.h"
 #include "schema/Catalogue.h"

@@ -6,7 +6,7 @@
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/VbValue.h"
-#include "reconciliation/clsIncomeInPayments.h"
+#include "core/calculators/clsIncomeInPayments.h"
 
 #include <QtCore/QStringList>
 

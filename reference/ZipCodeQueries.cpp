@@ -4,7 +4,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"
-#include "reference/Distance.h"
+#include "core/calculators/Distance.h"
 
 #include <QtCore/QVariantMap>
 

@@ -8,7 +8,7 @@
 // empties it, and a calculation that cannot be made (a city not in the list,
 // a row without coordinates) empties it and says why.
 
-#include "reference/Distance.h"
+#include "core/calculators/Distance.h"
 
 #include <QtWidgets/QWidget>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "orders/rules/IncomeIn.h"
 
 #include "platform/dao/Database.h"
-#include "reconciliation/clsIncomeInPayments.h"
+#include "core/calculators/clsIncomeInPayments.h"
 
 namespace orders {
 

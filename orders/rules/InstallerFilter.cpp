@@ -5,7 +5,7 @@
 #include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/VbValue.h"
-#include "reference/Distance.h"
+#include "core/calculators/Distance.h"
 
 namespace orders {
 

@@ -5,7 +5,7 @@
 #include "core/clsData.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Recordset.h"
-#include "reconciliation/clsIncomeInPayments.h"
+#include "core/calculators/clsIncomeInPayments.h"
 #include "schema/ChangeFieldType.h"
 #include "schema/SchemaTools.h"
 #include "schema/steps/Steps10to16Common.h"

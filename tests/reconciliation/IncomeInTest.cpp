@@ -2,7 +2,7 @@
 // data database whose order, promotion and provider tables are those of the
 // current schema.
 
-#include "reconciliation/clsIncomeInPayments.h"
+#include "core/calculators/clsIncomeInPayments.h"
 
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"

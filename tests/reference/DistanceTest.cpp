@@ -3,7 +3,7 @@
 
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/VbValue.h"
-#include "reference/Distance.h"
+#include "core/calculators/Distance.h"
 #include "tests/support/TestSupport.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // What the distance calculator reads: one state's places in list order, and
 // the zip codes inside the box of a radius with all four edges included.
 
-#include "reference/Distance.h"
+#include "core/calculators/Distance.h"
 #include "reference/ZipCodeQueries.h"
 #include "tests/reference/ZipCodeFixture.h"
 

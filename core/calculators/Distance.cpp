@@ -1,4 +1,4 @@
-#include "reference/Distance.h"
+#include "core/calculators/Distance.h"
 
 #include "platform/runtime/VbValue.h"
 

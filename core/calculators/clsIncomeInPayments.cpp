@@ -1,4 +1,4 @@
-#include "reconciliation/clsIncomeInPayments.h"
+#include "core/calculators/clsIncomeInPayments.h"
 
 #include "core/clsData.h"
 #include "platform/dao/Database.h"
