@@ -24,35 +24,54 @@ option(QUENZAR_UNITY_BUILD "Compile the sources of each target in groups" ON)
 set(CMAKE_UNITY_BUILD ${QUENZAR_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 
+# Two sets of settings: the engine layer (the database engine, the runtime,
+# archives, the accounting link's books and the scanner) links and includes no
+# Widgets, with a precompiled header of its own; every other library also has
+# the window modules. Both compile with the same flags.
+function(quenzar_common_settings target)
+  target_link_libraries(${target} INTERFACE ${ARGN})
+  target_compile_definitions(${target} INTERFACE QT_NO_FOREACH QT_NO_KEYWORDS)
+  target_compile_options(${target} INTERFACE -Wall -Wextra -Wno-unused-parameter)
+  if(QUENZAR_DEBUG_INFO STREQUAL "minimal")
+    target_compile_options(${target} INTERFACE -g1)
+  elseif(QUENZAR_DEBUG_INFO STREQUAL "none")
+    target_compile_options(${target} INTERFACE -g0)
+  elseif(NOT QUENZAR_DEBUG_INFO STREQUAL "full")
+    message(FATAL_ERROR "QUENZAR_DEBUG_INFO is full, minimal or none, not '${QUENZAR_DEBUG_INFO}'")
+  endif()
+  target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+add_library(quenzar_common_engine INTERFACE)
+quenzar_common_settings(quenzar_common_engine Qt6::Core Qt6::Gui Qt6::Sql)
 add_library(quenzar_common INTERFACE)
-target_link_libraries(quenzar_common INTERFACE
-  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::PrintSupport)
-target_compile_definitions(quenzar_common INTERFACE
-  QT_NO_FOREACH QT_NO_KEYWORDS)
-target_compile_options(quenzar_common INTERFACE -Wall -Wextra -Wno-unused-parameter)
-if(QUENZAR_DEBUG_INFO STREQUAL "minimal")
-  target_compile_options(quenzar_common INTERFACE -g1)
-elseif(QUENZAR_DEBUG_INFO STREQUAL "none")
-  target_compile_options(quenzar_common INTERFACE -g0)
-elseif(NOT QUENZAR_DEBUG_INFO STREQUAL "full")
-  message(FATAL_ERROR "QUENZAR_DEBUG_INFO is full, minimal or none, not '${QUENZAR_DEBUG_INFO}'")
-endif()
-target_include_directories(quenzar_common INTERFACE ${PROJECT_SOURCE_DIR})
+quenzar_common_settings(quenzar_common Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::PrintSupport)
+
+add_library(quenzar_pch_engine OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+target_link_libraries(quenzar_pch_engine PUBLIC quenzar_common_engine)
+target_precompile_headers(quenzar_pch_engine PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch_engine.h)
+set_target_properties(quenzar_pch_engine PROPERTIES AUTOMOC OFF)
 
 add_library(quenzar_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(quenzar_pch PUBLIC quenzar_common)
 target_precompile_headers(quenzar_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
 set_target_properties(quenzar_pch PROPERTIES AUTOMOC OFF)
 
-# quenzar_library(name SOURCES ... [DEPENDS ...]) builds the shared library of
-# a folder. A library names every library it calls in DEPENDS: a symbol left
-# undefined fails its link.
+# quenzar_library(name [ENGINE] SOURCES ... [DEPENDS ...]) builds the shared
+# library of a folder. A library names every library it calls in DEPENDS: a
+# symbol left undefined fails its link. ENGINE: a library of the engine layer,
+# built without the window modules (a Widgets header there fails to compile).
 function(quenzar_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "ENGINE" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
-  target_link_libraries(${name} PUBLIC quenzar_common ${ARG_DEPENDS})
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
-  target_precompile_headers(${name} REUSE_FROM quenzar_pch)
+  if(ARG_ENGINE)
+    target_link_libraries(${name} PUBLIC quenzar_common_engine ${ARG_DEPENDS})
+    target_precompile_headers(${name} REUSE_FROM quenzar_pch_engine)
+  else()
+    target_link_libraries(${name} PUBLIC quenzar_common ${ARG_DEPENDS})
+    target_precompile_headers(${name} REUSE_FROM quenzar_pch)
+  endif()
 endfunction()
 
 # quenzar_test(name [OWN_DISPLAY] SOURCES ... DEPENDS ...) adds test sources to
