@@ -31,6 +31,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -50,8 +51,8 @@ QPushButton* wizardButton(const QString& caption, const char* name, QWidget* par
 void addLines(QVBoxLayout* layout, QWidget* page, std::initializer_list<const char*> lines)
 {
     for (const char* line : lines) {
+        // Each line as it is written: some continue the line before.
         auto* label = new QLabel(QString::fromUtf8(line), page);
-        label->setWordWrap(true);
         layout->addWidget(label);
     }
 }
@@ -261,6 +262,8 @@ void frmQBIntegrationWizard::Form_Load()
     }
     // In the middle of the screen.
     adjustSize();
+    // Every page's tab in sight.
+    resize(qMax(width(), vseIntegrationWizard->tabBar()->sizeHint().width() + 40), height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - rect().center());

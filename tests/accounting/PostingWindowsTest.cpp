@@ -395,4 +395,58 @@ TEST_F(PostingWindows, TheWizardOpensThePayeeListingsAndComesBackWhenTheyClose)
     wizard.cmdFinished_Click();
 }
 
+// Pictures of the posting windows and the wizard for a person to look at,
+// written as PNG files into the folder named by QUENZAR_SCREENSHOTS. Run by
+// hand under xvfb-run -a:
+//   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/accounting/test_accounting
+//     --gtest_also_run_disabled_tests --gtest_filter='PostingWindows.DISABLED_Screenshots'
+TEST_F(PostingWindows, DISABLED_Screenshots)
+{
+    const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
+    ASSERT_FALSE(out.isEmpty());
+    QDir().mkpath(out);
+    openStore();
+    payout(1, 7, "Al Ace", "2024-03-31", "250", "-20.5");
+    payout(2, 9, "Bo Bolt", "2024-03-31", "99.99", "0");
+    payout(3, 8, "Old Timer", "2024-03-24", "40", "0");
+    QMdiArea area;
+    area.resize(1280, 800);
+    area.show();
+    windowOpeners().setMdiArea(&area);
+    const auto save = [&out](QWidget& w, const char* name) {
+        QCoreApplication::processEvents();
+        QWidget* frame = w.parentWidget() ? w.parentWidget() : &w;
+        EXPECT_TRUE(frame->grab().save(out + u'/' + QLatin1String(name)));
+    };
+
+    auto* listing = qobject_cast<frmQBPaymentsLst*>(
+        windowOpeners().show(QStringLiteral("frmQBPaymentsLst"), {{QStringLiteral("BatchType"), QStringLiteral("INSTALLER")}}));
+    ASSERT_NE(listing, nullptr);
+    listing->cmdAdd_Click();
+    frmQBPaymentAdd* w = nullptr;
+    for (QWidget* open : windowOpeners().openWindows()) {
+        if (auto* p = qobject_cast<frmQBPaymentAdd*>(open)) { w = p; }
+    }
+    ASSERT_NE(w, nullptr);
+    w->datPeriodEndingDate->setDate(QDate(2024, 3, 31));
+    w->cmdSelectAll->click();
+    save(*w, "frmQBPaymentAdd-ticked.png");
+    w->cmdNew()->click();
+    save(*w, "frmQBPaymentAdd-posted.png");
+    listing->refresh();
+    save(*listing, "frmQBPaymentsLst.png");
+
+    gbQBIntegrationDone = true;
+    frmQBIntegrationWizard wizard;
+    wizard.show();
+    save(wizard, "frmQBIntegrationWizard-1.png");
+    wizard.vseIntegrationWizard->setCurrentIndex(1);
+    save(wizard, "frmQBIntegrationWizard-2.png");
+    wizard.vseIntegrationWizard->setCurrentIndex(2);
+    save(wizard, "frmQBIntegrationWizard-3.png");
+    wizard.vseIntegrationWizard->setCurrentIndex(4);
+    save(wizard, "frmQBIntegrationWizard-5.png");
+    wizard.cmdClose_Click();
+}
+
 } // namespace
