@@ -24,7 +24,9 @@
 #include "shell/OrgInfo.h"
 #include "shell/RegistrySettings.h"
 #include "shell/frmDatabaseLocation.h"
+#include "platform/print/PrintPreview.h"
 #include "tests/platform/accounting/GnuCashBooks.h"
+#include "tests/platform/print/PrintTestSupport.h"
 #include "tests/shell/StoreFolder.h"
 
 #include <QtCore/QDir>
@@ -264,6 +266,44 @@ TEST_F(PostingWindows, ABatchIsTickedPostedListedAndDeletedAsAPersonWould)
     EXPECT_EQ(marks(), (QStringList{QStringLiteral("1|0|0|0"), QStringLiteral("2|0|0|1"), QStringLiteral("3|0|0|0")}));
     EXPECT_EQ(store.scalar(Data, QStringLiteral("SELECT COUNT(*) FROM tblQBPostBatches")).toInt(), 0);
     EXPECT_EQ(checks().size(), 1);
+}
+
+TEST_F(PostingWindows, APayeeWithoutAVendorLinkGetsTheExceptionReportAndNothingIsSent)
+{
+    openStore();
+    store.execute(System, QStringLiteral("UPDATE DEFAULTS SET PrintErrorReportsToScreen = -1 WHERE DefaultModule = 1"));
+    store.execute(Data, QStringLiteral("INSERT INTO tlkpInstaller (LocationNum, InstallerID, Installer) VALUES (1, 10, 'Cy Unlinked')"));
+    payout(1, 7, "Al Ace", "2024-03-31", "250", "0");
+    payout(2, 10, "Cy Unlinked", "2024-03-31", "40", "0");
+    auto* w = qobject_cast<frmQBPaymentAdd*>(windowOpeners().openNew(
+        QStringLiteral("frmQBPaymentAdd"),
+        {{QStringLiteral("BatchType"), QStringLiteral("INSTALLER")}, {QStringLiteral("QBBatchNum"), -1},
+         {QStringLiteral("PushedButton"), 0}},
+        [](QWidget& window) { invokeDisplay(window); }));
+    ASSERT_NE(w, nullptr);
+    w->datPeriodEndingDate->setDate(QDate(2024, 3, 31));
+    // Only the linked payout is ticked: the unlinked one stops the batch all the same.
+    doubleClickRow(*w->gridTable(), 0);
+    w->cmdNew()->click();
+
+    print::PrintPreviewWindow* preview = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* p = qobject_cast<print::PrintPreviewWindow*>(top); p && p->isVisible()) { preview = p; }
+    }
+    ASSERT_NE(preview, nullptr);
+    const print::Page& page = preview->document().pages.at(0);
+    EXPECT_TRUE(printtest::textOp(page, QStringLiteral("QuickBooks Check Post Exception")));
+    EXPECT_TRUE(printtest::textOp(page, QStringLiteral("NO Link Between QuickBooks and Quenzar exist for these Individuals")));
+    EXPECT_TRUE(printtest::textOp(page, QStringLiteral("Cy Unlinked")));
+    EXPECT_FALSE(printtest::textOp(page, QStringLiteral("Al Ace")));
+    preview->close();
+
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(statusTexts.isEmpty());
+    EXPECT_TRUE(checks().isEmpty());
+    EXPECT_EQ(store.scalar(Data, QStringLiteral("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'QBBatchNum'")).toInt(), 0);
+    EXPECT_EQ(store.scalar(Data, QStringLiteral("SELECT COUNT(*) FROM tblQBPostBatches")).toInt(), 0);
+    EXPECT_EQ(w->PushedButton(), 0);
 }
 
 TEST_F(PostingWindows, TheListingShowsOneKindOfBatchNewestPeriodFirst)
