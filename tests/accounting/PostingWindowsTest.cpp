@@ -10,6 +10,7 @@
 #include "accounting/frmQBPaymentsLst.h"
 #include "core/Globals.h"
 #include "core/ListingWindows.h"
+#include "core/ReportDatabases.h"
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
 #include "core/controls/DateCombo.h"
@@ -24,12 +25,19 @@
 #include "shell/OrgInfo.h"
 #include "shell/RegistrySettings.h"
 #include "shell/frmDatabaseLocation.h"
+#include "platform/print/PrintOutput.h"
 #include "platform/print/PrintPreview.h"
+#include "platform/print/PrinterObject.h"
+#include "platform/report/ReportData.h"
+#include "reports/ShippedReports.h"
+#include "tests/support/PdfReader.h"
 #include "tests/platform/accounting/GnuCashBooks.h"
 #include "tests/platform/print/PrintTestSupport.h"
 #include "tests/shell/StoreFolder.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtTest/QTest>
@@ -304,6 +312,61 @@ TEST_F(PostingWindows, APayeeWithoutAVendorLinkGetsTheExceptionReportAndNothingI
     EXPECT_EQ(store.scalar(Data, QStringLiteral("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'QBBatchNum'")).toInt(), 0);
     EXPECT_EQ(store.scalar(Data, QStringLiteral("SELECT COUNT(*) FROM tblQBPostBatches")).toInt(), 0);
     EXPECT_EQ(w->PushedButton(), 0);
+}
+
+TEST_F(PostingWindows, PrintPrintsTheBatchsPayoutsOnTheReportOfItsKind)
+{
+    openStore();
+    store.execute(Data, QStringLiteral("INSERT INTO tlkpSalesman (LocationNum, SalesmanCode, SALESMANFULLNAME, ACTIVE, "
+                                       "QBListID) VALUES (1, 'CR', 'Carla Reyes', -1, '%1')")
+                            .arg(book.vendor(QStringLiteral("Carla Reps LLC"))));
+    payout(1, 7, "Al Ace", "2024-03-31", "250", "-20.5");
+    store.execute(Data, QStringLiteral("INSERT INTO tblPayoutSalesRep (LocationNum, PayoutSalesRepNum, SalesmanCode, "
+                                       "Salesman, PeriodEndingDate, CommissionPayout, CommissionChargeBack, PostedInQB, "
+                                       "Selected) VALUES (1, 42, 'CR', 'Carla Reyes', '2024-03-31', 80, 5.25, 0, -1)"));
+    store.execute(Data, QStringLiteral("UPDATE tblPayoutInstaller SET Selected = -1"));
+    struct Case {
+        const char* type;
+        const char* report;
+        const char* shown;
+    };
+    const Case cases[] = {{"INSTALLER", "PayInstaller.rpt", "Al Ace"}, {"SALESREP", "PaySalesRep.rpt", "Carla Reyes"}};
+    // The reports read the store's databases, as the program's start-up has them do.
+    const auto previousResolver = report::databaseResolver();
+    installReportDatabases();
+    const auto restoreResolver = qScopeGuard([&previousResolver] { report::setDatabaseResolver(previousResolver); });
+    TempFolder pdfs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        messages.clear();
+        QFile file(store.file(QLatin1String(c.report)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reports::shippedReport(QLatin1String(c.report)));
+        file.close();
+        auto* w = qobject_cast<frmQBPaymentAdd*>(windowOpeners().openNew(
+            QStringLiteral("frmQBPaymentAdd"),
+            {{QStringLiteral("BatchType"), QLatin1String(c.type)}, {QStringLiteral("QBBatchNum"), -1},
+             {QStringLiteral("PushedButton"), 0}},
+            [](QWidget& window) { invokeDisplay(window); }));
+        ASSERT_NE(w, nullptr);
+        w->cmdPrint->click();
+        EXPECT_EQ(texts(), QStringList{QStringLiteral("Report Generation Failed:: Cannot Generate Report until "
+                                                      "Installer has been Paid")});
+        messages.clear();
+        w->datPeriodEndingDate->setDate(QDate(2024, 3, 31));
+        w->cmdNew()->click();
+        ASSERT_EQ(w->PushedButton(), 1) << texts().join(u'|').toStdString();
+        messages.clear();
+
+        auto pdf = std::make_shared<print::PdfOutput>(print::PdfOutput::defaultFormat(),
+                                                      print::PdfOutput::numberedFiles(pdfs.path(), QLatin1String(c.type)));
+        print::ScopedPrinterOutput printer(pdf);
+        w->cmdPrint->click();
+        ASSERT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+        ASSERT_EQ(pdf->writtenFiles().size(), 1);
+        const QString text = pdfPages(pdf->writtenFiles().first()).join(u'\n');
+        EXPECT_TRUE(text.contains(QLatin1String(c.shown))) << text.toStdString();
+    }
 }
 
 TEST_F(PostingWindows, TheListingShowsOneKindOfBatchNewestPeriodFirst)
