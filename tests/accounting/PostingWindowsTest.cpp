@@ -9,6 +9,7 @@
 #include "accounting/frmQBPaymentAdd.h"
 #include "accounting/frmQBPaymentsLst.h"
 #include "core/Globals.h"
+#include "core/CommonDialog.h"
 #include "core/ListingWindows.h"
 #include "core/ReportDatabases.h"
 #include "core/WindowOpeners.h"
@@ -418,7 +419,15 @@ TEST_F(PostingWindows, TheWizardWritesTheChosenAccountsIntoTheLocationsDefaults)
     // First page: QuickBooks, and the book.
     wizard.cboAccountingSystem->setValue(1);
     EXPECT_FALSE(wizard.vseQuickBooks->isHidden());
-    wizard.txtQuickBooksLocation->setText(book.path());
+    // Browse takes the chosen book at once, before anything is written.
+    ScopedScriptedFileDialogs files;
+    files.queueFileName(book.path());
+    wizard.cmdBrowseQuickBooksLocation_Click();
+    EXPECT_EQ(files.last().title, QStringLiteral("Select QuickBooks File Location QBW"));
+    EXPECT_EQ(gsQuickBooksFile, book.path());
+    EXPECT_EQ(wizard.txtQuickBooksLocation->text(), book.path());
+    EXPECT_FALSE(hasInstallationSetting(QStringLiteral("QuickBooksFile")) &&
+                 installationSetting(QStringLiteral("QuickBooksFile")) == book.path());
     wizard.cmdRequestAccessQB_Click();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("QuickBooks Link is Active:: The Quenzar Integration Link with "
                                                   "QuickBooks has been Established Successfully")});
