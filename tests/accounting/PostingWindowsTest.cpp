@@ -39,6 +39,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtTest/QTest>
@@ -505,6 +506,32 @@ TEST_F(PostingWindows, TheWizardOpensThePayeeListingsAndComesBackWhenTheyClose)
     EXPECT_TRUE(wizard.isVisible());
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     wizard.cmdFinished_Click();
+}
+
+TEST_F(PostingWindows, TheModalWizardWaitsWhileAListingOpenedFromItIsOpen)
+{
+    openStore();
+    gbQBIntegrationDone = true;
+    frmQBIntegrationWizard wizard;
+    QStringList steps;
+    QTimer::singleShot(0, &wizard, [&] {
+        wizard.cmdSalesRepListing_Click();
+        steps.append(wizard.isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"));
+        QTimer::singleShot(0, &wizard, [&] {
+            PayeeListing* listing = nullptr;
+            for (QWidget* open : windowOpeners().openWindows()) {
+                if (auto* p = qobject_cast<PayeeListing*>(open)) { listing = p; }
+            }
+            steps.append(listing ? listing->objectName() : QStringLiteral("no listing"));
+            if (listing) { listing->close(); }
+            steps.append(wizard.isVisible() && wizard.isModal() ? QStringLiteral("modal again") : QStringLiteral("gone"));
+            wizard.cmdFinished_Click();
+        });
+    });
+    const int result = wizard.exec();
+    steps.append(QStringLiteral("returned %1").arg(result));
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("hidden"), QStringLiteral("frmSalesmanLst"), QStringLiteral("modal again"),
+                                  QStringLiteral("returned 1")}));
 }
 
 // Pictures of the posting windows and the wizard for a person to look at,
