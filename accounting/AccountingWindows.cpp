@@ -2,6 +2,10 @@
 
 #include "accounting/ChooserRows.h"
 #include "accounting/clsQuickBooks.h"
+#include "accounting/frmQBIntegrationWizard.h"
+#include "accounting/frmQBPaymentAdd.h"
+#include "accounting/frmQBPaymentsLst.h"
+#include "core/WindowOpeners.h"
 #include "core/clsData.h"
 #include "core/controls/GridCombo.h"
 #include "payouts/VendorLink.h"
@@ -77,6 +81,10 @@ void registerWindows()
         return loadAccountingLists(lists.installerExpense, lists.salesRepExpense, lists.bank, lists.classes);
     });
     frmDatabaseLocation::setQuickBooksAccess(requestAccess);
+    WindowOpeners& openers = windowOpeners();
+    openers.registerOpener(QStringLiteral("frmQBPaymentsLst"), [] { return new frmQBPaymentsLst; });
+    openers.registerOpener(QStringLiteral("frmQBPaymentAdd"), [] { return new frmQBPaymentAdd; });
+    openers.registerOpener(QStringLiteral("frmQBIntegrationWizard"), [] { return new frmQBIntegrationWizard; });
 }
 
 } // namespace accounting

@@ -13,7 +13,9 @@ class QString;
 
 namespace accounting {
 
-// Installs the three with the windows that call them.
+// Installs the three with the windows that call them, and registers the
+// posting batch listing, the posting window and the integration wizard with
+// the window openers.
 void registerWindows();
 
 // Empties the chooser and lists the active vendors of the vendor type, when

@@ -248,4 +248,127 @@ TEST_F(PayoutPostingTest, NothingIsSentWhenNothingIsTickedOrTheBookCannotBeOpene
     EXPECT_EQ(marks(installers), QStringList{QStringLiteral("1|false|<null>|true")});
 }
 
+TEST_F(PayoutPostingTest, TwoWorkstationsPostingOnePeriodSendEachPayoutsCheckOnce)
+{
+    const payouts::PayoutKind& installers = payouts::installerPayouts();
+    payee(installers, 7, QStringLiteral("Al Ace"), QStringLiteral("Ace Dish Installs"));
+    payee(installers, 8, QStringLiteral("Bo Bolt"), QStringLiteral("Bolt Satellite"));
+    payout(installers, 1, 7, QStringLiteral("Al Ace"), kPeriod, "10", "0", true);
+    payout(installers, 2, 8, QStringLiteral("Bo Bolt"), kPeriod, "20", "0", true);
+    payout(installers, 3, 7, QStringLiteral("Al Ace"), kPeriod, "30", "0", true);
+
+    // This workstation read the period's payouts when its person pressed
+    // Post; then the other workstation, on its own connection to the folder,
+    // claimed payout 2 for its batch 9 and is sending that check.
+    accounting::PayoutPosting here(*data, installers);
+    const QList<accounting::PayoutCandidate> readHere = here.candidates(kPeriod);
+    std::shared_ptr<dao::Database> other = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
+    accounting::PayoutPosting otherPosting(*other, installers);
+    const QList<accounting::PayoutCandidate> seen = otherPosting.candidates(kPeriod);
+    ASSERT_EQ(seen.size(), 3);
+    ASSERT_TRUE(otherPosting.claim(seen.at(1), 9));
+    // A claim is taken once.
+    EXPECT_FALSE(otherPosting.claim(seen.at(1), 9));
+    EXPECT_FALSE(here.claim(readHere.at(1), 1));
+
+    // The posting goes on from what it read.
+    struct ReadBefore : accounting::PayoutPosting {
+        ReadBefore(dao::Database& db, const payouts::PayoutKind& kind, QList<accounting::PayoutCandidate> read)
+            : PayoutPosting(db, kind), m_read(std::move(read))
+        {
+        }
+        QList<accounting::PayoutCandidate> candidates(const QDate&) const override { return m_read; }
+        QList<accounting::PayoutCandidate> m_read;
+    };
+    gsQuickBooksFile = book->path();
+    clsQuickBooks link(data);
+    ReadBefore racing(*data, installers, readHere);
+    const PayoutBatchResult first =
+        racing.post(link, kPeriod, QDate(2024, 4, 2), QStringLiteral("AB"), accounts("Expenses:Installer Payouts"));
+    EXPECT_EQ(first.outcome, Outcome::Posted);
+    ASSERT_EQ(first.postedElsewhere.size(), 1);
+    EXPECT_EQ(first.postedElsewhere.first().number, 2);
+    EXPECT_EQ(first.posted.size(), 2);
+    EXPECT_EQ(checks().size(), 2);
+    EXPECT_EQ(marks(installers), (QStringList{QStringLiteral("1|true|1|false"), QStringLiteral("2|true|9|false"),
+                                              QStringLiteral("3|true|1|false")}));
+
+    // The book refused the other workstation's check: its claim is given back,
+    // and the payout is offered again, ticked, and paid once by the next batch.
+    otherPosting.release(seen.at(1), 9);
+    EXPECT_EQ(marks(installers), (QStringList{QStringLiteral("1|true|1|false"), QStringLiteral("2|false|<null>|true"),
+                                              QStringLiteral("3|true|1|false")}));
+    // A release gives back only the batch's own claim.
+    otherPosting.release(seen.at(0), 9);
+    EXPECT_EQ(marks(installers).first(), QStringLiteral("1|true|1|false"));
+
+    const PayoutBatchResult second = post(installers, accounts("Expenses:Installer Payouts"));
+    EXPECT_EQ(second.outcome, Outcome::Posted);
+    EXPECT_EQ(second.batch, 2);
+    EXPECT_EQ(checks().size(), 3);
+
+    // A workstation that still shows the period posts nothing more.
+    gsQuickBooksFile = book->path();
+    clsQuickBooks otherLink(other);
+    EXPECT_EQ(otherPosting.post(otherLink, kPeriod, kPeriod, QStringLiteral("CD"), accounts("Expenses:Installer Payouts"))
+                  .outcome,
+              Outcome::NothingToPost);
+    EXPECT_EQ(checks().size(), 3);
+    EXPECT_EQ(rows(QStringLiteral("SELECT QBBatchNum FROM tblQBPostBatches ORDER BY QBBatchNum")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+}
+
+TEST_F(PayoutPostingTest, DeletingABatchUnpostsExactlyItsPayoutsAndLeavesTheChecksInTheBook)
+{
+    const payouts::PayoutKind& installers = payouts::installerPayouts();
+    const payouts::PayoutKind& reps = payouts::salesRepPayouts();
+    payee(installers, 7, QStringLiteral("Al Ace"), QStringLiteral("Ace Dish Installs"));
+    payout(installers, 1, 7, QStringLiteral("Al Ace"), kPeriod, "10", "0", true);
+    payout(installers, 2, 7, QStringLiteral("Al Ace"), kPeriod, "20", "0", true);
+    ASSERT_EQ(post(installers, accounts("Expenses:Installer Payouts")).batch, 1);
+    // Another location's payout of the same batch, and a sales-rep payout
+    // that carries the same number in its own table.
+    data->Execute(QStringLiteral("INSERT INTO tblPayoutInstaller (LocationNum, PayoutInstallerNum, InstallerID, "
+                                 "PostedInQB, QBBatchNum, Selected) VALUES (2, 5, 7, -1, 1, 0)"));
+    payout(reps, 4, QStringLiteral("CR"), QStringLiteral("Carla"), kPeriod, "5", "0", false, true);
+    data->Execute(QStringLiteral("UPDATE tblPayoutSalesRep SET QBBatchNum = 1"));
+
+    // A delete that fails part-way changes nothing.
+    data->Execute(QStringLiteral("CREATE TRIGGER keepBatches BEFORE DELETE ON tblQBPostBatches BEGIN "
+                                 "SELECT RAISE(ABORT, 'kept'); END"));
+    EXPECT_ANY_THROW(accounting::unpostBatch(*data, 1, QStringLiteral("INSTALLER")));
+    EXPECT_EQ(marks(installers), (QStringList{QStringLiteral("1|true|1|false"), QStringLiteral("2|true|1|false"),
+                                              QStringLiteral("5|true|1|false")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT QBBatchNum FROM tblQBPostBatches")), QStringList{QStringLiteral("1")});
+    data->Execute(QStringLiteral("DROP TRIGGER keepBatches"));
+
+    accounting::unpostBatch(*data, 1, QStringLiteral("installer"));
+    EXPECT_EQ(marks(installers), (QStringList{QStringLiteral("1|false|<null>|false"),
+                                              QStringLiteral("2|false|<null>|false"),
+                                              QStringLiteral("5|false|<null>|false")}));
+    EXPECT_EQ(marks(reps), QStringList{QStringLiteral("4|true|1|false")});
+    EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM tblQBPostBatches")).isEmpty());
+    EXPECT_EQ(checks().size(), 2);
+    // The unposted payouts are candidates of their period again.
+    EXPECT_EQ(accounting::PayoutPosting(*data, installers).candidates(kPeriod).size(), 2);
+}
+
+TEST_F(PayoutPostingTest, TheChecksAccountsComeFromTheLocationsDefaults)
+{
+    createSystemCatalogueTables(*data, {QStringLiteral("DEFAULTS")});
+    data->Execute(QStringLiteral("INSERT INTO DEFAULTS (DefaultModule, BankAccount, InstallerExpenseAccount, "
+                                 "SalesRepExpenseAccount) VALUES (2, 'bank2', 'inst2', 'rep2')"));
+    data->Execute(QStringLiteral("INSERT INTO DEFAULTS (DefaultModule, BankAccount, InstallerExpenseAccount, "
+                                 "SalesRepExpenseAccount) VALUES (3, ' bank3 ', 'inst3', 'rep3')"));
+    const auto installer = accounting::checkAccounts(*data, 2, payouts::installerPayouts());
+    ASSERT_TRUE(installer.has_value());
+    EXPECT_EQ(installer->bank, QStringLiteral("bank2"));
+    EXPECT_EQ(installer->expense, QStringLiteral("inst2"));
+    const auto rep = accounting::checkAccounts(*data, 3, payouts::salesRepPayouts());
+    ASSERT_TRUE(rep.has_value());
+    EXPECT_EQ(rep->bank, QStringLiteral("bank3"));
+    EXPECT_EQ(rep->expense, QStringLiteral("rep3"));
+    EXPECT_FALSE(accounting::checkAccounts(*data, 4, payouts::installerPayouts()).has_value());
+}
+
 } // namespace
