@@ -214,8 +214,13 @@ QList<RowKey> Selection::write(dao::Database& db, qint32 paymentNum, bool stampT
     if (receiver) { where += QStringLiteral(" AND [OrderLineItem] = :line"); }
     const QString paidCol = u'[' + m_category.paidField + u']';
     const QString numCol = u'[' + m_category.numField + u']';
-    const QString readSql = QStringLiteral("SELECT %1, %2 FROM %3").arg(paidCol, numCol, table) + where;
     const QString writeSql = QStringLiteral("UPDATE %1 SET %2 = :paid, %3 = :num").arg(table, paidCol, numCol) + where;
+    // The row is written only while it still holds what was read: a row that
+    // another workstation changed meanwhile is left as that one left it.
+    const auto unchanged = [](const QString& column, const QVariant& read, const char* param) {
+        return nullValue(read) ? QStringLiteral(" AND ISNULL(%1)").arg(column)
+                               : QStringLiteral(" AND %1 = :%2").arg(column, QLatin1String(param));
+    };
 
     for (int i = 0; i < size(); ++i) {
         QVariant newPaid = paid(i);
@@ -234,17 +239,14 @@ QList<RowKey> Selection::write(dao::Database& db, qint32 paymentNum, bool stampT
         const RowKey k = key(i);
         QVariantMap params{{QStringLiteral("location"), k.order.location},
                            {QStringLiteral("cust"), k.order.cust},
-                           {QStringLiteral("order"), k.order.order}};
+                           {QStringLiteral("order"), k.order.order},
+                           {QStringLiteral("paid"), nullValue(newPaid) ? QVariant() : flagOf(tickedFlag(newPaid))},
+                           {QStringLiteral("num"), nullValue(newNum) ? QVariant() : QVariant(qint32(newNum.toLongLong()))}};
         if (receiver) { params.insert(QStringLiteral("line"), k.lineItem); }
-        const auto now = db.OpenRecordset(readSql, dao::dbOpenSnapshot, 0, params);
-        if (now->EOF_() || storedState(now->Fields(0).Value()) != storedState(row.readPaid)
-            || storedState(now->Fields(1).Value()) != storedState(row.readNum)) {
-            changedElsewhere.append(k);
-            continue;
-        }
-        params.insert(QStringLiteral("paid"), nullValue(newPaid) ? QVariant() : flagOf(tickedFlag(newPaid)));
-        params.insert(QStringLiteral("num"), nullValue(newNum) ? QVariant() : QVariant(qint32(newNum.toLongLong())));
-        db.Execute(writeSql, params);
+        if (!nullValue(row.readPaid)) { params.insert(QStringLiteral("readPaid"), flagOf(tickedFlag(row.readPaid))); }
+        if (!nullValue(row.readNum)) { params.insert(QStringLiteral("readNum"), qint32(row.readNum.toLongLong())); }
+        const QString sql = writeSql + unchanged(paidCol, row.readPaid, "readPaid") + unchanged(numCol, row.readNum, "readNum");
+        if (db.Execute(sql, params) != 1) { changedElsewhere.append(k); }
     }
     return changedElsewhere;
 }

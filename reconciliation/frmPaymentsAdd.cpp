@@ -386,7 +386,7 @@ void frmPaymentsAdd::setGridLayout(Level level, const Category& category)
     delete m_columns;
     m_columns = columns;
     static const int widths[] = {1000, 1600, 1600, 2000, 2000, 2200, 1600, 1600, 1000, 1200};
-    for (int i = 0; i < 10; ++i) { gridTable->setColumnWidth(i, widths[i] / 15); }
+    for (int i = 0; i < 10; ++i) { gridTable->setColumnWidth(i, widths[i] / 12); }
 }
 
 void frmPaymentsAdd::showRows(Query query, Category category, bool layout, bool keepTicks)
