@@ -230,6 +230,35 @@ TEST_F(PaymentsWindow, AnOrderPaidOnAnotherWorkstationMeanwhileStopsTheSaveWithN
     EXPECT_EQ(header(2), QStringLiteral("-1/30"));
 }
 
+// A payment is never saved under a number that marks rows as unassigned.
+TEST_F(PaymentsWindow, APaymentWithoutAUsableNumberIsNotSavedAndStampsNothing)
+{
+    struct Case {
+        const char* what;
+        const char* counter;
+        const char* message;
+    } cases[] = {
+        {"counter row missing", "DELETE FROM tblUniqueID", "Error Occurred in Procedure:  frmPaymentsAdd.cmdNew_Click"},
+        {"counter gives 0", "UPDATE tblUniqueID SET LastID = -1", "No Payment Number could be drawn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(c.counter);
+        messages.clear();
+        frmPaymentsAdd* w = open(-1);
+        choose(*w, 7, QStringLiteral("INSTALL"), June);
+        w->cmdSelectAll->click();
+        w->cmdPay->click();
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_TRUE(messages.last().text.startsWith(QLatin1String(c.message))) << messages.last().text.toStdString();
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblIncomePayments").toInt(), 0);
+        for (int order : {1, 2, 3}) { EXPECT_EQ(header(order), QStringLiteral("0/N")) << order; }
+        EXPECT_EQ(w->PushedButton(), 0);
+        exec("DELETE FROM tblUniqueID");
+        exec("INSERT INTO tblUniqueID (UniqueIDCode, LastID) VALUES ('IncomePaymentNum', 20)");
+    }
+}
+
 TEST_F(PaymentsWindow, ThePrintoutReadsBackFromItsPdf)
 {
     TempFolder pdfs;
