@@ -8,7 +8,9 @@
 #include "core/controls/LongEdit.h"
 #include "core/controls/NumericEdit.h"
 #include "platform/print/PrinterObject.h"
+#include "reconciliation/IncomeInCategoryWindows.h"
 #include "reconciliation/ReconciliationWindows.h"
+#include "reconciliation/frmPaymentsLst.h"
 #include "reconciliation/frmPaymentsAdd.h"
 #include "tests/orders/CatalogueTables.h"
 #include "tests/platform/print/PrintTestSupport.h"
@@ -321,6 +323,29 @@ TEST_F(PaymentsWindow, DISABLED_Screenshots)
     choose(*lines, 9, QStringLiteral("ACT"), June);
     lines->gridTable_DblClick(1);
     save(*lines, "payments-receivers.png");
+
+    frmPaymentsLst listing;
+    listing.setDataDatabase(db);
+    listing.resize(900, 420);
+    listing.show();
+    listing.Load();
+    save(listing, "payments-listing.png");
+    frmIncomeInPaymentTypesLst codes;
+    codes.setDataDatabase(db);
+    codes.resize(1000, 420);
+    codes.show();
+    codes.Load();
+    save(codes, "category-codes-listing.png");
+    frmIncomeInPaymentTypeAdd code;
+    code.setAttribute(Qt::WA_DeleteOnClose, false);
+    code.setDataDatabase(db);
+    code.setKeyValue(QStringLiteral("ProgrammingProviderID"), 9);
+    code.setKeyValue(QStringLiteral("IncomeInPaymentTypeID"), 5);
+    code.setKeyValue(QStringLiteral("CategoryCode"), QStringLiteral("ACT"));
+    code.setPushedButton(1);
+    code.Display();
+    code.show();
+    save(code, "category-code.png");
 }
 
 } // namespace
