@@ -23,6 +23,7 @@
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/MessageService.h"
 #include "promotions/PromotionsWindows.h"
+#include "reconciliation/ReconciliationWindows.h"
 #include "reference/ReferenceRows.h"
 #include "reference/ReferenceWindows.h"
 #include "reportfunctions/ReportFunctions.h"
@@ -60,6 +61,7 @@ int main(int argc, char* argv[])
     reference::registerWindows();
     codes::registerWindows();
     payouts::registerWindows();
+    reconciliation::registerWindows();
     downloads::registerWindows();
     accounting::registerWindows();
     reports::registerWindows();
