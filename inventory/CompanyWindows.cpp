@@ -4,8 +4,6 @@
 #include "core/controls/GridCombo.h"
 #include "core/controls/TextLimit.h"
 #include "core/funcDAOResultset.h"
-#include "core/controls/BoxEvents.h"
-#include "core/controls/modPhoneCheck.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
@@ -64,16 +62,10 @@ frmCompanyAdd::frmCompanyAdd(const CompanyKind& kind, QWidget* parent) : EntryWi
     txtCompanyID = boundTo(new QLineEdit(page), kind.key, keyBox.constData());
     txtCompanyName = limitedTextBox(page, "CompanyName", "txtCompanyName", 50);
     txtContact = limitedTextBox(page, "Contact", "txtContact", 50);
-    txtMainPhone = limitedTextBox(page, "MainPhone", "txtMainPhone", 25);
-    txtAltPhone = limitedTextBox(page, "AltPhone", "txtAltPhone", 25);
-    txtFaxPhone = limitedTextBox(page, "FaxPhone", "txtFaxPhone", 25);
-    txtEmailAddress = limitedTextBox(page, "EmailAddress", "txtEmailAddress", 50);
-    txtAddress1 = limitedTextBox(page, "Address1", "txtAddress1", 50);
-    txtAddress2 = limitedTextBox(page, "Address2", "txtAddress2", 50);
-    txtCity = limitedTextBox(page, "City", "txtCity", 50);
-    cboState = boundTo(new GridCombo(page), "StateCode", "cboState");
+    ContactBoxes::Options contact;
+    contact.zipLength = kind.zipCodeLength;
+    makeContactBoxes(page, contact);
     cboState->setMinimumContentsLength(8);
-    txtZipCode = limitedTextBox(page, "ZipCode", "txtZipCode", kind.zipCodeLength);
 
     auto* form = new QFormLayout(page);
     form->addRow(QLatin1String(kind.keyLabel), txtCompanyID);
@@ -88,14 +80,11 @@ frmCompanyAdd::frmCompanyAdd(const CompanyKind& kind, QWidget* parent) : EntryWi
     form->addRow(QStringLiteral("City:"), txtCity);
     form->addRow(QStringLiteral("State Code:"), cboState);
     form->addRow(QStringLiteral("Zip Code:"), txtZipCode);
-
-    for (QLineEdit* box : {txtMainPhone, txtAltPhone, txtFaxPhone}) { attachPhoneBox(box); }
-    BoxEvents::restrictKeys(txtZipCode, BoxEvents::kZipCodeKeys);
 }
 
 void frmCompanyAdd::loadControls()
 {
-    fillLookup(*cboState, QStringLiteral("SELECT StateCode, Name FROM [tlkpState] ORDER BY [Name]"));
+    fillLookup(*cboState, QLatin1String(kStateListSql));
 }
 
 frmCompanyLst::frmCompanyLst(const CompanyKind& kind, QWidget* parent)

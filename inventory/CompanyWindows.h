@@ -11,6 +11,7 @@
 
 #include "core/entry/EntryWindow.h"
 #include "core/entry/ListingWindow.h"
+#include "core/controls/ContactBoxes.h"
 
 class GridCombo;
 class QLineEdit;
@@ -31,7 +32,7 @@ struct CompanyKind {
 extern const CompanyKind kManufacturers;
 extern const CompanyKind kDistributors;
 
-class frmCompanyAdd : public EntryWindow {
+class frmCompanyAdd : public EntryWindow, public ContactBoxes {
     Q_OBJECT
 
 public:
@@ -40,15 +41,6 @@ public:
     QLineEdit* txtCompanyID = nullptr;
     QLineEdit* txtCompanyName = nullptr;
     QLineEdit* txtContact = nullptr;
-    QLineEdit* txtMainPhone = nullptr;
-    QLineEdit* txtAltPhone = nullptr;
-    QLineEdit* txtFaxPhone = nullptr;
-    QLineEdit* txtEmailAddress = nullptr;
-    QLineEdit* txtAddress1 = nullptr;
-    QLineEdit* txtAddress2 = nullptr;
-    QLineEdit* txtCity = nullptr;
-    GridCombo* cboState = nullptr;
-    QLineEdit* txtZipCode = nullptr;
 
 private:
     void loadControls() override;

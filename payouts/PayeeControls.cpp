@@ -41,15 +41,13 @@ void showCharacters(QWidget* box, int characters)
 void addContactControls(PayeeControls& c, QWidget* page, QFormLayout* address, QFormLayout* contact)
 {
     c.txtCompanyName = textBox(page, "CompanyName", "txtCompanyName");
-    c.txtAddress1 = textBox(page, "Address1", "txtAddress1");
-    c.txtAddress2 = textBox(page, "Address2", "txtAddress2");
-    c.txtCity = textBox(page, "City", "txtCity");
-    c.cboStateCode = boundTo(new GridCombo(page), "StateCode", "cboStateCode");
-    c.txtZipCode = textBox(page, "ZipCode", "txtZipCode");
-    c.txtMainPhone = textBox(page, "MainPhone", "txtMainPhone");
-    c.txtAltPhone = textBox(page, "AltPhone", "txtAltPhone");
+    ContactBoxes::Options boxes;
+    boxes.stateBox = "cboStateCode";
+    boxes.textLength = boxes.phoneLength = boxes.zipLength = 0;
+    boxes.email = false;
+    boxes.typingRules = false;
+    c.makeContactBoxes(page, boxes);
     c.txtMobilePhone = textBox(page, "MobilePhone", "txtMobilePhone");
-    c.txtFaxPhone = textBox(page, "FaxPhone", "txtFaxPhone");
     c.txtEIN_SSN = textBox(page, "EIN_SSN", "txtEIN_SSN");
     c.txtDateHired = boundTo(new DateCombo(page), "DateHired", "txtDateHired");
     c.txtDateHired->setAllowNullDate(true);
@@ -60,7 +58,7 @@ void addContactControls(PayeeControls& c, QWidget* page, QFormLayout* address, Q
     address->addRow(QStringLiteral("Address:"), c.txtAddress1);
     address->addRow(QString(), c.txtAddress2);
     address->addRow(QStringLiteral("City:"), c.txtCity);
-    address->addRow(QStringLiteral("State:"), c.cboStateCode);
+    address->addRow(QStringLiteral("State:"), c.cboState);
     address->addRow(QStringLiteral("Zip Code:"), c.txtZipCode);
     contact->addRow(QStringLiteral("Main Phone:"), c.txtMainPhone);
     contact->addRow(QStringLiteral("Alt Phone:"), c.txtAltPhone);
@@ -105,12 +103,12 @@ void addPaymentControls(PayeeControls& c, QWidget* page, QFormLayout* form, cons
 
 void fillStates(GridCombo& combo, dao::Database& data)
 {
-    fill(combo, data, QStringLiteral("SELECT StateCode, Name FROM [tlkpState] ORDER BY [Name]"));
+    fill(combo, data, QLatin1String(kStateListSql));
 }
 
 void fillPayeeLists(PayeeControls& c, dao::Database& data, const QString& vendorType)
 {
-    fillStates(*c.cboStateCode, data);
+    fillStates(*c.cboState, data);
     fill(*c.cboCommissionScaleID, data,
          QStringLiteral("SELECT ScaleID, ScaleDescription FROM [tlkpCommissionScaleHeader] ORDER BY [ScaleDescription]"));
     // Filling a list enables it; the scale stays as the tick has it.

@@ -7,6 +7,8 @@
 // commission scale, manager payments, and the accounting package's vendor the
 // payee is paid as (QB Link).
 
+#include "core/controls/ContactBoxes.h"
+
 class DateCombo;
 class GridCombo;
 class LongEdit;
@@ -21,17 +23,9 @@ namespace dao {
 class Database;
 }
 
-struct PayeeControls {
+struct PayeeControls : ContactBoxes {
     QLineEdit* txtCompanyName = nullptr;
-    QLineEdit* txtAddress1 = nullptr;
-    QLineEdit* txtAddress2 = nullptr;
-    QLineEdit* txtCity = nullptr;
-    GridCombo* cboStateCode = nullptr;
-    QLineEdit* txtZipCode = nullptr;
-    QLineEdit* txtMainPhone = nullptr;
-    QLineEdit* txtAltPhone = nullptr;
     QLineEdit* txtMobilePhone = nullptr;
-    QLineEdit* txtFaxPhone = nullptr;
     QLineEdit* txtEIN_SSN = nullptr;
     DateCombo* txtDateHired = nullptr;
     QCheckBox* chkActive = nullptr;

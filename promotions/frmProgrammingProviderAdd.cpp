@@ -6,8 +6,6 @@
 #include "core/controls/BoundBox.h"
 #include "core/controls/GridCombo.h"
 #include "core/funcDAOResultset.h"
-#include "core/controls/BoxEvents.h"
-#include "core/controls/modPhoneCheck.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 
@@ -33,28 +31,12 @@ EntryWindow::Settings providerSettings()
     return s;
 }
 
-const QString kPhoneKeys = QStringLiteral("0123456789/()-. xX");
-const QString kZipKeys = QStringLiteral("0123456789-.");
-
 // A list that stores and shows the same one column.
 GridCombo* nameList(QWidget* parent, const char* field, const char* name)
 {
     auto* combo = boundTo(new GridCombo(parent), field, name);
     combo->setListColumn(0);
     return combo;
-}
-
-// The phone boxes are rewritten to the stored phone format when left, and
-// checked in the phone dialog on a double-click.
-void phoneBox(QLineEdit* box)
-{
-    BoxEvents::restrictKeys(box, kPhoneKeys);
-    BoxEvents::onLeave(box, [box] {
-        if (!box->text().trimmed().isEmpty()) { checkPhoneNumber(box, gsDefaultAreaCode, false); }
-    });
-    BoxEvents::onDoubleClick(box, [box] {
-        if (!box->text().trimmed().isEmpty()) { checkPhoneNumber(box, gsDefaultAreaCode, true); }
-    });
 }
 
 } // namespace
@@ -66,16 +48,10 @@ frmProgrammingProviderAdd::frmProgrammingProviderAdd(QWidget* parent) : EntryWin
     txtProgrammingProviderDescription =
         textBox(page, "ProgrammingProviderDescription", "txtProgrammingProviderDescription", 50);
     txtContact = textBox(page, "Contact", "txtContact", 50);
-    txtMainPhone = textBox(page, "MainPhone", "txtMainPhone", 25);
-    txtAltPhone = textBox(page, "AltPhone", "txtAltPhone", 25);
-    txtFaxPhone = textBox(page, "FaxPhone", "txtFaxPhone", 25);
     txtCustomerServicePhone = textBox(page, "CustomerServicePhone", "txtCustomerServicePhone", 0);
-    txtEmailAddress = textBox(page, "EmailAddress", "txtEmailAddress", 50);
-    txtAddress1 = textBox(page, "Address1", "txtAddress1", 50);
-    txtAddress2 = textBox(page, "Address2", "txtAddress2", 50);
-    txtCity = textBox(page, "City", "txtCity", 50);
-    cboState = lookupCombo(page, "StateCode", "cboState");
-    txtZipCode = textBox(page, "ZipCode", "txtZipCode", 15);
+    ContactBoxes::Options contact;
+    contact.stateByName = true;
+    makeContactBoxes(page, contact);
 
     auto* grid = new QGridLayout;
     int row = 0;
@@ -118,8 +94,6 @@ frmProgrammingProviderAdd::frmProgrammingProviderAdd(QWidget* parent) : EntryWin
     layout->addLayout(grid);
     layout->addWidget(vsTab, 1);
 
-    for (QLineEdit* box : {txtMainPhone, txtAltPhone, txtFaxPhone}) { phoneBox(box); }
-    BoxEvents::restrictKeys(txtZipCode, kZipKeys);
     cmdNew()->setText(QStringLiteral("Sa&ve "));
 }
 
@@ -163,7 +137,7 @@ QWidget* frmProgrammingProviderAdd::buildInvoicingTab()
 
 void frmProgrammingProviderAdd::loadControls()
 {
-    fillLookup(*cboState, QStringLiteral("SELECT StateCode, Name FROM [tlkpState] ORDER BY [Name]"));
+    fillLookup(*cboState, QLatin1String(kStateListSql));
     fillLookup(*cboStartofWeekID, QStringLiteral("SELECT StartOfWeekID, Description FROM [tlkpStartofWeekID]"));
     fillLookup(*cboPaymentTemplate, QStringLiteral("SELECT TAG_TYPE FROM [tblFileStructureHeader]"));
     fillLookup(*cboIncomeInPaymentType,

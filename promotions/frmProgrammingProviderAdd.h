@@ -10,6 +10,7 @@
 // Opening (the provider listing): set ProgrammingProviderID (-1 for a new
 // provider), PushedButton (0 new, 1 stored), then Display.
 
+#include "core/controls/ContactBoxes.h"
 #include "core/entry/EntryWindow.h"
 
 class GridCombo;
@@ -17,7 +18,7 @@ class QCheckBox;
 class QLineEdit;
 class QTabWidget;
 
-class frmProgrammingProviderAdd : public EntryWindow {
+class frmProgrammingProviderAdd : public EntryWindow, public ContactBoxes {
     Q_OBJECT
 
 public:
@@ -31,16 +32,7 @@ public:
     QLineEdit* txtProgrammingProviderID = nullptr;
     QLineEdit* txtProgrammingProviderDescription = nullptr;
     QLineEdit* txtContact = nullptr;
-    QLineEdit* txtMainPhone = nullptr;
-    QLineEdit* txtAltPhone = nullptr;
-    QLineEdit* txtFaxPhone = nullptr;
     QLineEdit* txtCustomerServicePhone = nullptr;
-    QLineEdit* txtEmailAddress = nullptr;
-    QLineEdit* txtAddress1 = nullptr;
-    QLineEdit* txtAddress2 = nullptr;
-    QLineEdit* txtCity = nullptr;
-    GridCombo* cboState = nullptr;
-    QLineEdit* txtZipCode = nullptr;
     QTabWidget* vsTab = nullptr;
     GridCombo* cboPaymentTemplate = nullptr;
     GridCombo* cboIncomeInPaymentType = nullptr;

@@ -118,7 +118,7 @@ TEST_F(InstallerWindow, AnInstallerIsAddedEditedAndDeletedThroughTheListing)
     QTest::keyClicks(added->txtInstaller, QStringLiteral("Bob Builds"));
     added->payee.txtCompanyName->setText(QStringLiteral("Bob's Dishes"));
     added->payee.txtCity->setText(QStringLiteral("Albany"));
-    added->payee.cboStateCode->setValue(QStringLiteral("NY"));
+    added->payee.cboState->setValue(QStringLiteral("NY"));
     added->payee.txtZipCode->setText(QStringLiteral("12207"));
     added->payee.txtDateHired->setDate(QDate(2024, 5, 6));
     added->cboDriversLicenseStateCode->setValue(QStringLiteral("NJ"));

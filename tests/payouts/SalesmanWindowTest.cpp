@@ -53,7 +53,7 @@ TEST_F(SalesmanWindow, ASalesRepIsAddedEditedAndDeletedThroughTheListing)
     w->txtSalesmanCode->setText(QStringLiteral("N9"));
     w->cboSalesmanTypeID->setValue(2);
     EXPECT_EQ(w->cboSalesmanTypeID->currentText(), QStringLiteral("Outside"));
-    w->payee.cboStateCode->setValue(QStringLiteral("NJ"));
+    w->payee.cboState->setValue(QStringLiteral("NJ"));
     w->cmdNew()->click();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit SalesmanCode: N9"));
