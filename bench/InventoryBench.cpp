@@ -15,6 +15,7 @@
 #include "platform/dao/QueryDef.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/RecordsetModel.h"
+#include "schema/QueryIndexes.h"
 #include "schema/StoredQueries.h"
 #include "tests/orders/CatalogueTables.h"
 
@@ -58,6 +59,8 @@ std::shared_ptr<dao::Database> store(int units)
         // A fifth of the units assigned to an order, a tenth out with an
         // installer, the rest in store.
         bench::addInventoryUnits(*made, units, orders);
+        // The indexes every opened folder has.
+        schema::makeStoredQueryIndexes(*made);
         made->Execute(QStringLiteral("ANALYZE"));
         db = made;
     }

@@ -76,7 +76,11 @@ bool FillListFromRecordset(QWidget* list, dao::Recordset& recordset, bool skipFi
                            std::optional<int> lastColumn, bool append)
 {
     if (!list) { return false; }
-    list->setEnabled(false);
+    // Disabled while it fills: what a person sees of that is the focus leaving
+    // the list, so a list without the focus is filled as it stands (the
+    // disabling reaches every part of a combo and costs more than a short fill).
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused && (focused == list || list->isAncestorOf(focused))) { list->setEnabled(false); }
     bool result = true;
     try {
         const int last = lastColumn ? *lastColumn : recordset.FieldCount() - 1;

@@ -17,6 +17,7 @@
 #include "platform/runtime/MessageService.h"
 #include "schema/Catalogue.h"
 #include "schema/FolderState.h"
+#include "schema/QueryIndexes.h"
 #include "schema/QueryViews.h"
 
 #include <QtCore/QFileInfo>
@@ -434,7 +435,12 @@ void installSchemaCheck()
         CheckDatabaseVersion(data);
         // The views are made by now; the ones that windows write through get
         // their write triggers (a view made again has lost its trigger).
-        if (const auto dataDb = data.dbData()) { makeQueryViewsWritable(*dataDb); }
+        // The indexes the stored queries' joins need, on a folder made or
+        // upgraded before they were made.
+        if (const auto dataDb = data.dbData()) {
+            makeQueryViewsWritable(*dataDb);
+            makeStoredQueryIndexes(*dataDb);
+        }
     });
 }
 

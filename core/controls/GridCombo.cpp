@@ -10,8 +10,9 @@
 GridCombo::GridCombo(QWidget* parent)
     : QComboBox(parent), m_model(new QStandardItemModel(0, 1, this)), m_table(new QTableView(this))
 {
-    setEditable(true);
-    setInsertPolicy(QComboBox::NoInsert);
+    // The model and the drop-down first: the line edit made editable after
+    // them completes from the model the combo keeps, with no completer made
+    // for the model it starts with.
     setModel(m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -21,6 +22,8 @@ GridCombo::GridCombo(QWidget* parent)
     m_table->setShowGrid(true);
     m_table->setWordWrap(false);
     setView(m_table);
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
     connect(this, &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (isLookup() || text == m_lastValue) { return; }
         m_lastValue = text;

@@ -4,13 +4,19 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 
+namespace {
+const QLatin1String kQueryIndexPrefix("qz_listing_");
+}
+
+bool isQueryIndexName(const QString& indexName) { return indexName.startsWith(kQueryIndexPrefix, Qt::CaseInsensitive); }
+
 void ensureQueryIndex(dao::Database& db, const QString& table, const QStringList& columns)
 {
     if (table.isEmpty() || columns.isEmpty()) { return; }
     QStringList quoted;
     for (const QString& column : columns) { quoted.append(RowWriter::sqlName(column)); }
     // Named as folders already hold them (the listings made the first ones).
-    const QString name = QStringLiteral("qz_listing_") + table + u'_' + columns.join(u'_');
+    const QString name = kQueryIndexPrefix + table + u'_' + columns.join(u'_');
     try {
         db.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + RowWriter::sqlName(name) + QStringLiteral(" ON ")
                        + RowWriter::sqlName(table) + QStringLiteral(" (") + quoted.join(QStringLiteral(", ")) + u')',

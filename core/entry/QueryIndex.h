@@ -13,3 +13,7 @@ class Database;
 // Makes the index of `table` over `columns` unless the folder has it. Every
 // window asking for the same columns gets the same index.
 void ensureQueryIndex(dao::Database& db, const QString& table, const QStringList& columns);
+
+// Whether `indexName` (as SQLite or the engine layer names it) is one of
+// those indexes: the program's own, not part of the data files' definitions.
+bool isQueryIndexName(const QString& indexName);

@@ -9,6 +9,7 @@
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqlText.h"
 #include "platform/dao/SqliteError.h"
+#include "platform/dao/StatementCache.h"
 #include "platform/dao/ValueConvert.h"
 
 #include <QtCore/QDir>
@@ -108,6 +109,9 @@ void Database::Close()
     m_dataVersionStatement = nullptr;
     sqlite3_finalize(m_temporaryObjects);
     m_temporaryObjects = nullptr;
+    // The statements kept for the next recordsets would keep the file open.
+    detail::forgetKeptStatements(m_reader);
+    detail::forgetKeptStatements(m_handle);
     // Statements still open on it (a recordset's clone kept elsewhere) let it
     // close when they are finalized.
     sqlite3_close_v2(m_reader);

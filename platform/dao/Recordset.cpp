@@ -7,6 +7,7 @@
 #include "platform/dao/RowSet.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqlText.h"
+#include "platform/dao/StatementCache.h"
 #include "platform/dao/ValueConvert.h"
 
 #include <cstring>
@@ -219,7 +220,14 @@ std::shared_ptr<Recordset> Recordset::open(std::shared_ptr<Database> db, const Q
         }
     } else {
         d.name = source.left(256);
-        sql = dialect::toSqlite(sqltext::withoutTrailingSemicolons(source), db->handle());
+        // A window opens the same statements again and again: translated once
+        // while the definitions stay as they are.
+        if (const auto kept = detail::keptTranslation(db->handle(), source)) {
+            sql = *kept;
+        } else {
+            sql = dialect::toSqlite(sqltext::withoutTrailingSemicolons(source), db->handle());
+            detail::keepTranslation(db->handle(), source, sql);
+        }
     }
     d.rows = RowSet::open(RowSet::Source{db, sqltext::withoutTrailingSemicolons(sql), type, options, params});
     d.makeFields(rs.get());

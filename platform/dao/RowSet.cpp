@@ -8,11 +8,13 @@
 #include "platform/dao/SchemaPrivate.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqliteError.h"
+#include "platform/dao/StatementCache.h"
 #include "platform/dao/Transaction.h"
 #include "platform/dao/ValueConvert.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <algorithm>
@@ -25,7 +27,7 @@
 
 namespace dao::detail {
 
-void StatementDeleter::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+void StatementDeleter::operator()(sqlite3_stmt* statement) const { giveBackStatement(statement); }
 
 namespace {
 
@@ -253,16 +255,104 @@ std::unordered_map<sqlite3*, ReaderUse>& readerUses()
 
 } // namespace
 
+struct RowSet::Layout {
+    std::weak_ptr<Database> db;
+    QString sql;
+    int type = 0;
+    qint64 schema = -1;
+    bool known = false;
+    std::optional<sqltext::SelectParts> parts;
+    QString from;
+    QString selectList;
+    std::optional<ViewRows> view;
+    QList<sqltext::TableReference> tables;
+    QStringList keyExprs;
+    int width = 0;
+    bool keysWithList = false;
+    std::vector<Column> columns;
+    // What the rows told: good while the data stands at the stamp.
+    std::optional<std::pair<quint64, std::vector<char>>> orderJoins;
+    std::optional<std::pair<quint64, QString>> countSql;
+};
+
+std::shared_ptr<RowSet::Layout> RowSet::keptLayout(const Source& source, qint64 schema)
+{
+    // A few statements per program: the listings and windows open the same
+    // ones again and again.
+    constexpr std::size_t kKeptLayouts = 64;
+    static auto* kept = new std::vector<std::shared_ptr<Layout>>;
+    for (auto it = kept->begin(); it != kept->end(); ++it) {
+        const std::shared_ptr<Layout>& layout = *it;
+        if (layout->type != source.type || layout->sql != source.sql) { continue; }
+        if (layout->db.lock() == source.db && layout->schema == schema) { return layout; }
+        kept->erase(it);
+        break;
+    }
+    // Layouts of closed databases go first, then the oldest.
+    std::erase_if(*kept, [](const std::shared_ptr<Layout>& layout) { return layout->db.expired(); });
+    if (kept->size() >= kKeptLayouts) { kept->erase(kept->begin()); }
+    auto layout = std::make_shared<Layout>();
+    layout->db = source.db;
+    layout->sql = source.sql;
+    layout->type = source.type;
+    layout->schema = schema;
+    kept->push_back(layout);
+    return layout;
+}
+
+void RowSet::takeLayout(const Layout& layout)
+{
+    m_parts = layout.parts;
+    m_from = layout.from;
+    m_selectList = layout.selectList;
+    m_view = layout.view;
+    m_tables = layout.tables;
+    m_keyExprs = layout.keyExprs;
+    m_width = layout.width;
+    m_keysWithList = layout.keysWithList;
+    m_columns = layout.columns;
+}
+
+void RowSet::keepLayout()
+{
+    Layout& layout = *m_layout;
+    layout.parts = m_parts;
+    layout.from = m_from;
+    layout.selectList = m_selectList;
+    layout.view = m_view;
+    layout.tables = m_tables;
+    layout.keyExprs = m_keyExprs;
+    layout.width = m_width;
+    layout.keysWithList = m_keysWithList;
+    layout.columns = m_columns;
+    layout.known = true;
+}
+
 RowSet::RowSet(Source source) : m_source(std::move(source)), m_id(nextListId())
 {
     m_handle = m_source.db->handle();
-    m_parts = sqltext::parseSelect(m_source.sql);
-    if (m_parts) {
-        m_from = m_parts->fromClause;
-        m_selectList = m_parts->selectList;
-    }
     m_stamp = m_source.db->changeCount(true);
-    if (m_source.type != dbOpenSnapshot && m_source.type != dbOpenForwardOnly) { resolveKeys(); }
+    m_schema = schemaVersionOf(m_handle);
+    if (m_schema >= 0) { m_layout = keptLayout(m_source, m_schema); }
+    if (m_layout && m_layout->known) {
+        takeLayout(*m_layout);
+    } else {
+        m_parts = sqltext::parseSelect(m_source.sql);
+        if (m_parts) {
+            m_from = m_parts->fromClause;
+            m_selectList = m_parts->selectList;
+        }
+        if (m_source.type != dbOpenSnapshot && m_source.type != dbOpenForwardOnly) { resolveKeys(); }
+        if (m_layout) { keepLayout(); }
+    }
+    if (keyed()) {
+        const bool editable = (m_source.type == dbOpenTable || m_source.type == dbOpenDynaset)
+                              && m_source.db->Updatable() && !(m_source.options & dbReadOnly);
+        for (Column& c : m_columns) {
+            c.writable = editable && c.tableRef >= 0 && !c.origin.isEmpty();
+            m_updatable = m_updatable || c.writable;
+        }
+    }
 }
 
 std::shared_ptr<RowSet> RowSet::open(Source source)
@@ -295,7 +385,12 @@ Statement RowSet::prepare(const QString& sql) const { return prepareOn(m_handle,
 Statement RowSet::prepareOn(sqlite3* handle, const QString& sql) const
 {
     const QByteArray utf8 = sql.toUtf8();
-    sqlite3_stmt* raw = nullptr;
+    sqlite3_stmt* raw = takeKeptStatement(handle, utf8);
+    if (raw) {
+        Statement statement(raw);
+        bindSourceParams(statement.get(), m_source.params);
+        return statement;
+    }
     if (sqlite3_prepare_v2(handle, utf8.constData(), static_cast<int>(utf8.size()), &raw, nullptr) != SQLITE_OK) {
         raisePrepareError(handle, sql, m_source.db->Name());
     }
@@ -355,12 +450,6 @@ void RowSet::resolveKeys()
         m_from = m_parts->fromClause;
         m_selectList = m_parts->selectList;
         return;
-    }
-    const bool editable = (m_source.type == dbOpenTable || m_source.type == dbOpenDynaset)
-                          && m_source.db->Updatable() && !(m_source.options & dbReadOnly);
-    for (Column& c : m_columns) {
-        c.writable = editable && c.tableRef >= 0 && !c.origin.isEmpty();
-        m_updatable = m_updatable || c.writable;
     }
 }
 
@@ -552,8 +641,14 @@ QString RowSet::listOrder()
         // its tables, which reads as much in any case. Decided once: every
         // reading of the list lists its rows alike.
         if (!m_orderJoins) {
-            const bool everyRow = m_parts->where.isEmpty() && (!m_view || m_view->where.isEmpty());
-            m_orderJoins = everyRow ? keptJoins(m_view ? m_view->from : m_from) : std::vector<char>{};
+            const quint64 stamp = m_source.db->changeCount(true);
+            if (m_layout && m_layout->orderJoins && m_layout->orderJoins->first == stamp) {
+                m_orderJoins = m_layout->orderJoins->second;
+            } else {
+                const bool everyRow = m_parts->where.isEmpty() && (!m_view || m_view->where.isEmpty());
+                m_orderJoins = everyRow ? keptJoins(m_view ? m_view->from : m_from) : std::vector<char>{};
+                if (m_layout) { m_layout->orderJoins.emplace(stamp, *m_orderJoins); }
+            }
         }
         const std::vector<char>& kept = *m_orderJoins;
         QStringList keys;
@@ -709,14 +804,17 @@ bool RowSet::startCursor()
     return true;
 }
 
-void RowSet::openCursor()
+void RowSet::openCursor(qint64 offset)
 {
     m_cursor.statement.reset();
     checkFresh(true);
     // Before the statement is made: it is made on the definitions as the
     // reading connection has them.
     shareReader();
-    m_cursor.statement = prepareOn(m_reader, cursorSql());
+    m_cursor.statement = prepareOn(m_reader, offset < 0 ? cursorSql()
+                                                        : cursorSql() + QStringLiteral(" LIMIT -1 OFFSET ")
+                                                              + parameter(kOwnParameters));
+    if (offset >= 0) { sqlite3_bind_int64(m_cursor.statement.get(), kOwnParameters, offset); }
     m_cursor.serial = -1;
     m_cursor.pending = false;
     m_cursor.stamp = m_stamp;
@@ -787,6 +885,7 @@ bool RowSet::reachSlow(long index, bool keepPassed)
 
 void RowSet::complete()
 {
+    readAllUnread();
     if (m_complete) { return; }
     if (!m_cursor.statement) { resumeCursor(); }
     while (stepCursor(false)) {}
@@ -974,6 +1073,27 @@ void RowSet::resumeCursor()
     // The rows up to the last one listed are passed over; a row after it that
     // is listed already (it moved in the order meanwhile) is passed over too.
     bool passedLast = false;
+    if (!m_listed && m_parts->tail.isEmpty() && m_touched.empty() && m_rekeyed.empty()) {
+        // Straight to the place of the last row listed: where it still stands
+        // there, the rows before it are skipped by the engine, unread.
+        openCursor(m_count - 1);
+        m_cursor.checkDue = true;
+        statement = m_cursor.statement.get();
+        if (stepOrFail()) {
+            readKeys();
+            passedLast = std::equal(rowKeys.begin(), rowKeys.end(), last);
+        }
+        if (passedLast) {
+            m_readAhead = 0;
+        } else {
+            // The rows moved: the place is found by keys, which the rows
+            // left unread must then have.
+            readAllUnread();
+            openCursor();
+            m_cursor.checkDue = true;
+            statement = m_cursor.statement.get();
+        }
+    }
     while (stepOrFail()) {
         readKeys();
         if (!passedLast) {
@@ -1227,6 +1347,15 @@ std::vector<char> RowSet::keptJoins(const QString& fromClause)
 }
 
 QString RowSet::countSql()
+{
+    const quint64 stamp = m_source.db->changeCount(true);
+    if (m_layout && m_layout->countSql && m_layout->countSql->first == stamp) { return m_layout->countSql->second; }
+    QString sql = workOutCountSql();
+    if (m_layout) { m_layout->countSql.emplace(stamp, sql); }
+    return sql;
+}
+
+QString RowSet::workOutCountSql()
 {
     if (!keyed() || !m_parts->tail.isEmpty() || m_keysWithList) {
         return QStringLiteral("SELECT count(*) FROM (%1)").arg(cursorSql());
@@ -1534,6 +1663,10 @@ void RowSet::keepPage(PagePtr page)
 void RowSet::fetch(const std::vector<qint64>& serials)
 {
     if (serials.empty()) { return; }
+    if (!m_unread.empty()) {
+        const auto [low, high] = std::minmax_element(serials.begin(), serials.end());
+        readUnread(*low, *high + 1);
+    }
     std::vector<char> seen(serials.size(), 0);
     // A few rows (one for Edit) by a short statement, many by a long one.
     const int capacity = static_cast<long>(serials.size()) <= kFirstPage ? static_cast<int>(kFirstPage)
@@ -1655,7 +1788,12 @@ void RowSet::releaseStatements()
 // ---------------------------------------------------------------------------
 // Writes
 
-quint64 RowSet::beforeWrite() { return m_source.db->changeCount(true); }
+quint64 RowSet::beforeWrite()
+{
+    // A write looks rows up by their keys.
+    readAllUnread();
+    return m_source.db->changeCount(true);
+}
 
 void RowSet::afterWrite(quint64 before, long rowsWritten, const std::vector<qint64>& touched)
 {
@@ -1906,6 +2044,7 @@ void RowSet::indexKeys()
     for (long i = 0; i < size(); ++i) {
         const qint64 serial = serialAt(i);
         const qint64* keys = &m_keys[static_cast<std::size_t>(serial * m_width)];
+        if (keys[0] == kUnreadKey) { continue; }
         if (m_width == 1) { m_serialByKey[keys[0]] = serial; }
         else { m_serialByKeys.insert(keyBytes(keys, m_width), serial); }
     }
@@ -2025,12 +2164,21 @@ std::optional<long> RowSet::findFirstByStatement(const QString& condition)
     for (const sqltext::SelectItem& item : sqltext::selectItems(m_parts->selectList)) {
         if (!item.alias.isEmpty()) { aliases << item.alias; }
     }
+    // Where the row may be placed by counting the rows before it, the values
+    // of the terms the list is ordered by are read with it.
+    const auto terms = canLeaveUnread() ? orderTerms() : std::nullopt;
+    QString termColumns;
+    if (terms) {
+        for (std::size_t i = 0; i < terms->size(); ++i) {
+            termColumns += QStringLiteral("%1 AS __qz_o%2, ").arg((*terms)[i].expression).arg(i);
+        }
+    }
     // The first row in the list's own order that meets the criteria now, read
     // through the index the criteria or the order can use.
     QString sql;
     if (!sqltext::refersToNames(condition, aliases)) {
-        sql = QStringLiteral("SELECT ") + (m_keysWithList ? m_selectList + QStringLiteral(", ") : QString()) + keyColumns()
-              + QStringLiteral(" FROM ") + m_from + QStringLiteral(" WHERE ");
+        sql = QStringLiteral("SELECT ") + (m_keysWithList ? m_selectList + QStringLiteral(", ") : QString()) + termColumns
+              + keyColumns() + QStringLiteral(" FROM ") + m_from + QStringLiteral(" WHERE ");
         if (!p.where.isEmpty()) { sql += u'(' + p.where + QStringLiteral(") AND "); }
         sql += u'(' + condition + u')';
         sql += QStringLiteral(" ORDER BY ") + listOrder();
@@ -2068,6 +2216,36 @@ std::optional<long> RowSet::findFirstByStatement(const QString& condition)
             if (isWanted(s)) { serial = s; }
         }
     }
+    if (!serial && !m_complete && terms && static_cast<int>(terms->size()) == first) {
+        // Not listed yet: the rows before it are counted, and left unread.
+        QVariantList values;
+        for (int i = 0; i < static_cast<int>(terms->size()); ++i) {
+            values.append(storedVariant(storedAt(statement.get(), i)));
+        }
+        if (const auto before = countBefore(*terms, values)) {
+            if (*before < m_count) {
+                // Among the rows listed, where the unread ones may hold it.
+                readUnread(*before, *before + 1);
+                if (isWanted(*before)) { serial = *before; }
+            } else {
+                finishCursor();
+                if (*before > m_count) {
+                    m_unread.emplace_back(m_count, *before);
+                    m_keys.resize(static_cast<std::size_t>(*before * m_width), kUnreadKey);
+                    m_count = *before;
+                }
+                m_keys.insert(m_keys.end(), wanted.begin(), wanted.end());
+                serial = m_count++;
+                if (m_keysIndexed) { listSerial(*serial); }
+            }
+        }
+    }
+    if (!serial && !m_unread.empty()) {
+        readAllUnread();
+        for (qint64 s = 0; s < m_count && !serial; ++s) {
+            if (isWanted(s)) { serial = s; }
+        }
+    }
     if (!serial && !m_complete && !m_cursor.statement) { resumeCursor(); }
     while (!serial && !m_complete) {
         if (!stepCursor(false)) { break; }
@@ -2078,6 +2256,251 @@ std::optional<long> RowSet::findFirstByStatement(const QString& condition)
     const long index = indexOf(*serial, &found);
     if (!found) { return std::nullopt; }
     return index;
+}
+
+// ---------------------------------------------------------------------------
+// Rows left unread
+
+bool RowSet::canLeaveUnread() const
+{
+    // Positions and serials go together only while no row was taken out of
+    // the list or added to it here.
+    return keyed() && !m_listed && m_touched.empty() && m_rekeyed.empty() && m_parts && m_parts->tail.isEmpty()
+           && !m_keysWithList;
+}
+
+std::optional<std::vector<RowSet::OrderTerm>> RowSet::orderTerms()
+{
+    const QString order = listOrder();
+    std::vector<OrderTerm> terms;
+    // The terms, split at the commas outside parentheses and quotes.
+    QString term;
+    int depth = 0;
+    QChar quote;
+    auto finish = [&]() -> bool {
+        QString text = term.trimmed();
+        term.clear();
+        if (text.isEmpty()) { return false; }
+        OrderTerm t;
+        static const QRegularExpression direction(QStringLiteral("\\s+(ASC|DESC)$"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        if (const QRegularExpressionMatch m = direction.match(text); m.hasMatch()) {
+            t.descending = m.captured(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+            text.chop(m.capturedLength(0));
+        }
+        static const QRegularExpression nulls(QStringLiteral("\\bNULLS\\s+(FIRST|LAST)\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        if (nulls.match(text).hasMatch()) { return false; }
+        t.expression = text.trimmed();
+        terms.push_back(t);
+        return true;
+    };
+    for (const QChar c : order) {
+        if (!quote.isNull()) {
+            if (c == quote) { quote = QChar(); }
+        } else if (c == u'\'' || c == u'"' || c == u'`') {
+            quote = c;
+        } else if (c == u'[') {
+            quote = u']';
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (c == u',' && depth == 0) {
+            if (!finish()) { return std::nullopt; }
+            continue;
+        }
+        term += c;
+    }
+    if (!finish() || !quote.isNull() || depth != 0) { return std::nullopt; }
+    return terms;
+}
+
+std::optional<qint64> RowSet::countBefore(const std::vector<OrderTerm>& terms, const QVariantList& values)
+{
+    // Before the row: equal in the terms before one and before it in that
+    // one. SQLite lists Null first going up and last going down.
+    QStringList alternatives;
+    QStringList equalSoFar;
+    QVariantMap bound = m_source.params;
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+        const QString& e = terms[i].expression;
+        const QString value = QStringLiteral(":__qz_o%1").arg(i);
+        const bool isNull = values[static_cast<qsizetype>(i)].isNull();
+        bound.insert(value.mid(1), values[static_cast<qsizetype>(i)]);
+        QString here;
+        if (terms[i].descending) {
+            here = isNull ? QStringLiteral("(%1) IS NOT NULL").arg(e) : QStringLiteral("(%1) > %2").arg(e, value);
+        } else if (!isNull) {
+            here = QStringLiteral("((%1) < %2 OR (%1) IS NULL)").arg(e, value);
+        }
+        if (!here.isEmpty()) {
+            QStringList alternative = equalSoFar;
+            alternative << here;
+            alternatives << u'(' + alternative.join(QLatin1String(" AND ")) + u')';
+        }
+        equalSoFar << QStringLiteral("(%1) IS %2").arg(e, value);
+    }
+    QString sql = QStringLiteral("SELECT count(*) FROM ") + m_from + QStringLiteral(" WHERE ");
+    if (!m_parts->where.isEmpty()) { sql += u'(' + m_parts->where + QStringLiteral(") AND "); }
+    sql += alternatives.isEmpty() ? QStringLiteral("0") : u'(' + alternatives.join(QLatin1String(" OR ")) + u')';
+    try {
+        const QVariantMap own = m_source.params;
+        m_source.params = bound;
+        Statement statement;
+        try {
+            statement = prepare(sql);
+        } catch (...) {
+            m_source.params = own;
+            throw;
+        }
+        m_source.params = own;
+        const int rc = sqlite3_step(statement.get());
+        if (rc != SQLITE_ROW) { return std::nullopt; }
+        return sqlite3_column_int64(statement.get(), 0);
+    } catch (const AppError&) {
+        return std::nullopt;
+    }
+}
+
+std::vector<qint64> RowSet::keysInOrder(qint64 offset, qint64 count)
+{
+    QString sql = QStringLiteral("SELECT ") + keyColumns() + QStringLiteral(" FROM ") + m_from;
+    if (!m_parts->where.isEmpty()) { sql += QStringLiteral(" WHERE ") + m_parts->where; }
+    sql += QStringLiteral(" ORDER BY ") + listOrder();
+    sql += QStringLiteral(" LIMIT %1 OFFSET %2").arg(parameter(kOwnParameters), parameter(kOwnParameters + 1));
+    const Statement statement = prepare(sql);
+    sqlite3_bind_int64(statement.get(), kOwnParameters, count < 0 ? -1 : count);
+    sqlite3_bind_int64(statement.get(), kOwnParameters + 1, offset);
+    std::vector<qint64> keys;
+    int rc;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        for (int ref = 0; ref < m_width; ++ref) { keys.push_back(keyColumn(statement.get(), ref)); }
+    }
+    if (rc != SQLITE_DONE) { fail(); }
+    return keys;
+}
+
+void RowSet::setKeys(qint64 serial, const qint64* keys)
+{
+    std::copy(keys, keys + m_width, m_keys.begin() + static_cast<std::ptrdiff_t>(serial * m_width));
+    if (m_keysIndexed && keys[0] != kNoRow) {
+        if (m_width == 1) { m_serialByKey[keys[0]] = serial; }
+        else { m_serialByKeys.insert(keyBytes(keys, m_width), serial); }
+    }
+}
+
+void RowSet::readUnread(qint64 from, qint64 to)
+{
+    for (std::size_t i = 0; i < m_unread.size();) {
+        const auto [first, end] = m_unread[i];
+        if (end <= from || first >= to) {
+            ++i;
+            continue;
+        }
+        const auto width = static_cast<std::size_t>(m_width);
+        auto matches = [&](const std::vector<qint64>& keys, std::size_t row, qint64 serial) {
+            return std::equal(keys.begin() + static_cast<std::ptrdiff_t>(row * width),
+                              keys.begin() + static_cast<std::ptrdiff_t>((row + 1) * width),
+                              m_keys.begin() + static_cast<std::ptrdiff_t>(serial * m_width));
+        };
+        // From the wanted rows to the listed row after the stretch, or from
+        // the listed row before it: whichever is nearer. The row at the far
+        // end must be the listed one, else the rows moved since they were
+        // counted.
+        const qint64 low = std::max(from, first);
+        const qint64 high = std::min(to, end);
+        bool placed = false;
+        if (end - low <= high - first || first == 0) {
+            const std::vector<qint64> keys = keysInOrder(low, end - low + 1);
+            if (static_cast<qint64>(keys.size()) == (end - low + 1) * m_width
+                && matches(keys, static_cast<std::size_t>(end - low), end)) {
+                for (qint64 s = low; s < end; ++s) { setKeys(s, &keys[static_cast<std::size_t>(s - low) * width]); }
+                placed = true;
+                if (low > first) {
+                    m_unread[i].second = low;
+                    ++i;
+                } else {
+                    m_unread.erase(m_unread.begin() + static_cast<std::ptrdiff_t>(i));
+                }
+            }
+        } else {
+            const std::vector<qint64> keys = keysInOrder(first - 1, high - first + 1);
+            if (static_cast<qint64>(keys.size()) == (high - first + 1) * m_width && matches(keys, 0, first - 1)) {
+                for (qint64 s = first; s < high; ++s) { setKeys(s, &keys[static_cast<std::size_t>(s - first + 1) * width]); }
+                placed = true;
+                if (high < end) {
+                    m_unread[i].first = high;
+                    ++i;
+                } else {
+                    m_unread.erase(m_unread.begin() + static_cast<std::ptrdiff_t>(i));
+                }
+            }
+        }
+        if (!placed) {
+            placeStretch(i);
+            m_unread.erase(m_unread.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+
+void RowSet::readAllUnread()
+{
+    while (!m_unread.empty()) { readUnread(m_unread.front().first, m_unread.front().second); }
+}
+
+void RowSet::placeStretch(std::size_t stretch)
+{
+    // Every key in order: the stretch takes the rows just before the listed
+    // row after it (or, where that one is gone, just after the listed row
+    // before it). Rows listed elsewhere are not listed twice; serials left
+    // over are rows no longer there, and rows beyond the stretch's length
+    // came after it was counted and are not listed, as rows added behind the
+    // place a walk has reached.
+    const auto [first, end] = m_unread[stretch];
+    const auto width = static_cast<std::size_t>(m_width);
+    const std::vector<qint64> keys = keysInOrder(0, -1);
+    const auto rows = static_cast<qint64>(keys.size() / width);
+    auto rowIs = [&](qint64 row, qint64 serial) {
+        return std::equal(keys.begin() + static_cast<std::ptrdiff_t>(row * m_width),
+                          keys.begin() + static_cast<std::ptrdiff_t>((row + 1) * m_width),
+                          m_keys.begin() + static_cast<std::ptrdiff_t>(serial * m_width));
+    };
+    qint64 after = -1;
+    qint64 before = -1;
+    for (qint64 r = 0; r < rows; ++r) {
+        if (after < 0 && rowIs(r, end)) { after = r; }
+        if (first > 0 && before < 0 && rowIs(r, first - 1)) { before = r; }
+    }
+    // The rows listed outside the stretch, by their keys.
+    QSet<QByteArray> listed;
+    for (qint64 s = 0; s < m_count; ++s) {
+        if ((s >= first && s < end) || m_keys[static_cast<std::size_t>(s * m_width)] == kUnreadKey) { continue; }
+        listed.insert(keyBytes(&m_keys[static_cast<std::size_t>(s * m_width)], m_width));
+    }
+    std::vector<qint64> gone(width, kNoRow);
+    std::vector<qint64> candidates;   // rows of `keys`, in order
+    if (after >= 0) {
+        const qint64 from = before >= 0 && before < after ? before + 1 : 0;
+        for (qint64 r = after - 1; r >= from && static_cast<qint64>(candidates.size()) < end - first; --r) {
+            if (!listed.contains(keyBytes(&keys[static_cast<std::size_t>(r) * width], m_width))) { candidates.push_back(r); }
+        }
+        std::reverse(candidates.begin(), candidates.end());
+        // Fewer rows than serials: the first serials are the rows gone.
+        const qint64 missing = (end - first) - static_cast<qint64>(candidates.size());
+        for (qint64 s = first; s < first + missing; ++s) { setKeys(s, gone.data()); }
+        for (std::size_t c = 0; c < candidates.size(); ++c) {
+            setKeys(first + missing + static_cast<qint64>(c), &keys[static_cast<std::size_t>(candidates[c]) * width]);
+        }
+        return;
+    }
+    for (qint64 r = before + 1; r < rows && static_cast<qint64>(candidates.size()) < end - first; ++r) {
+        if (!listed.contains(keyBytes(&keys[static_cast<std::size_t>(r) * width], m_width))) { candidates.push_back(r); }
+    }
+    for (qint64 s = first; s < end; ++s) {
+        const auto c = static_cast<std::size_t>(s - first);
+        setKeys(s, c < candidates.size() ? &keys[static_cast<std::size_t>(candidates[c]) * width] : gone.data());
+    }
 }
 
 long RowSet::find(const QString& criteria, long start, int step)

@@ -215,6 +215,16 @@ private:
     };
 
     void resolveKeys();
+    // What resolveKeys and the counting worked out for a statement, kept per
+    // connection while its definitions (and, for what the rows tell, its
+    // data) stand as they were: the next list over the same statement takes
+    // it instead of working it out again.
+    struct Layout;
+    static std::shared_ptr<Layout> keptLayout(const Source& source, qint64 schema);
+    void takeLayout(const Layout& layout);
+    void keepLayout();
+    qint64 m_schema = -1;                  // the schema version the layout was worked out on
+    std::shared_ptr<Layout> m_layout;      // the layout kept for the next lists
     bool expandView();
     void describeColumns(sqlite3_stmt* statement, int count);
     void nameColumns();
@@ -228,7 +238,8 @@ private:
 
     // The list read as the caller goes.
     bool startCursor();
-    void openCursor();
+    // From row `offset` of the list on, when not -1.
+    void openCursor(qint64 offset = -1);
     QString cursorSql();
     bool reachSlow(long index, bool keepPassed);
     // Steps the statement to the next listed row; false at the end of the rows.
@@ -288,9 +299,38 @@ private:
     void dropKeyIndex();
     std::optional<long> findFirstByStatement(const QString& condition);
 
+    // Rows known to stand between listed rows whose keys are not read yet: a
+    // find that lands far ahead counts the rows before the row it found
+    // rather than reading them. Serials [first, end) of each stretch hold
+    // kUnreadKey until a move, a write or a search needs them.
+    struct OrderTerm {
+        QString expression;
+        bool descending = false;
+    };
+    // The terms the rows are listed by (the last ones the keys); nothing when
+    // they cannot be compared term by term.
+    std::optional<std::vector<OrderTerm>> orderTerms();
+    // The number of rows listed before a row whose terms hold `values`.
+    std::optional<qint64> countBefore(const std::vector<OrderTerm>& terms, const QVariantList& values);
+    bool canLeaveUnread() const;
+    bool isUnread(qint64 serial) const { return !m_unread.empty() && m_keys[static_cast<std::size_t>(serial * m_width)] == kUnreadKey; }
+    // Reads the keys of the unread serials in [from, to).
+    void readUnread(qint64 from, qint64 to);
+    void readAllUnread();
+    // Reads keys in the list's order from row `offset` on; false when the
+    // statement fails to give `count` rows.
+    std::vector<qint64> keysInOrder(qint64 offset, qint64 count);
+    // The stretch's keys placed by a reading of every key in order, where the
+    // rows moved since it was counted.
+    void placeStretch(std::size_t stretch);
+    void setKeys(qint64 serial, const qint64* keys);
+    static constexpr qint64 kUnreadKey = std::numeric_limits<qint64>::min() + 1;
+    std::vector<std::pair<qint64, qint64>> m_unread;
+
     // Counting: the statement, and the same FROM clause without the tables
     // joined by LEFT JOIN that add no row (nothing when none is left out).
     QString countSql();
+    QString workOutCountSql();
     std::optional<QString> withoutSingleRowJoins(const QString& fromClause);
     // Which tables of the FROM clause a count or an order needs: 0 for a table
     // joined by LEFT JOIN that adds no row; nothing when none can be told.

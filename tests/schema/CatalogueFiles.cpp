@@ -1,5 +1,6 @@
 #include "tests/schema/CatalogueFiles.h"
 
+#include "core/entry/QueryIndex.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/QueryDef.h"
@@ -146,6 +147,9 @@ QStringList differencesFromCatalogue(dao::Database& db, Db which, int version)
             }
         }
         for (const dao::Index& index : table->Indexes()) {
+            // The indexes the program makes for its listings and stored
+            // queries are its own, beside the catalogue's.
+            if (isQueryIndexName(index.Name())) { continue; }
             if (!expectedIndexes.contains(index.Name().toLower())) {
                 out << where + QStringLiteral(" index ") + index.Name() + QStringLiteral(": not in the catalogue");
             }

@@ -188,6 +188,22 @@ protected:
         return out;
     }
 
+    // What SQLite plans for a statement, a line a step.
+    static QStringList queryPlan(dao::Database& db, const char* sql)
+    {
+        QStringList lines;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db.handle(), (QByteArray("EXPLAIN QUERY PLAN ") + sql).constData(), -1, &st, nullptr)
+            != SQLITE_OK) {
+            return {QString::fromUtf8(sqlite3_errmsg(db.handle()))};
+        }
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+        }
+        sqlite3_finalize(st);
+        return lines;
+    }
+
     QList<QByteArray> contents()
     {
         QList<QByteArray> out;
@@ -249,6 +265,11 @@ TEST_F(WholeRoad, TheProgramsOwnCheckBringsANewFolderToTheCurrentVersionAndASeco
                                            dao::dbOpenSnapshot);
     EXPECT_EQ(rs->Fields(0).Value(), QVariant(true));
     rs->Close();
+    // The inventory listing's query finds each unit's order through an index
+    // the folder keeps, not one SQLite builds for every reading.
+    const QStringList plan = queryPlan(file(Db::Data), "SELECT * FROM sysQuery_InventoryStatus");
+    EXPECT_TRUE(plan.join(u'\n').contains(QLatin1String("SEARCH tblOrderHeader USING INDEX"))) << plan.join(u'\n').toStdString();
+    EXPECT_FALSE(plan.join(u'\n').contains(QLatin1String("AUTOMATIC"))) << plan.join(u'\n').toStdString();
     close();
 
     const QList<QByteArray> before = contents();

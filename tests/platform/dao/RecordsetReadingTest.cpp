@@ -358,3 +358,93 @@ TEST_F(Reading, AListCountsItsRowsWithoutReadingThem)
         EXPECT_EQ(rs->RecordCount(), c.rows);
     }
 }
+
+// A find that lands far ahead of the rows read so far places the row by
+// counting the rows before it; those rows are read only when a move reaches
+// them, from either side, and the list is the same list as a walk reads.
+TEST_F(Reading, AFindFarAheadPlacesTheRowAndTheRowsBeforeItReadWhenReached)
+{
+    db->Execute(QStringLiteral("UPDATE Customers SET Notes = 'wanted' WHERE CustNum = 2500"));
+    for (const char* source : {"SELECT * FROM Customers", "SELECT * FROM Customers ORDER BY LastName DESC",
+                               "SELECT * FROM Customers WHERE Active <> 0 ORDER BY Balance DESC, LastName"}) {
+        SCOPED_TRACE(source);
+        const std::vector<int> expected = walk(*db->OpenRecordset(QString::fromUtf8(source), dbOpenSnapshot));
+        const auto at = static_cast<long>(std::find(expected.begin(), expected.end(), 2500) - expected.begin());
+        auto rs = db->OpenRecordset(QString::fromUtf8(source));
+        rs->FindFirst(QStringLiteral("Notes = 'wanted'"));
+        ASSERT_FALSE(rs->NoMatch());
+        EXPECT_EQ(rs->AbsolutePosition(), at);
+        EXPECT_EQ(custNum(*rs), 2500);
+        const QByteArray found = rs->Bookmark();
+        // Back into the rows not read yet, one at a time.
+        for (long i = at - 1; i >= at - 40; --i) {
+            rs->MovePrevious();
+            ASSERT_EQ(custNum(*rs), expected[static_cast<std::size_t>(i)]) << i;
+            EXPECT_EQ(rs->AbsolutePosition(), i);
+        }
+        // The row found is where its bookmark says, and the list goes on after it.
+        rs->setBookmark(found);
+        EXPECT_EQ(custNum(*rs), 2500);
+        rs->MoveNext();
+        EXPECT_EQ(custNum(*rs), expected[static_cast<std::size_t>(at + 1)]);
+        // A position in the middle of the rows still unread, then every row from the first.
+        rs->setAbsolutePosition(at / 2);
+        EXPECT_EQ(custNum(*rs), expected[static_cast<std::size_t>(at / 2)]);
+        rs->MoveFirst();
+        EXPECT_EQ(walk(*rs), expected);
+        rs->MoveLast();
+        EXPECT_EQ(rs->RecordCount(), static_cast<long>(expected.size()));
+        // The same find again lands on the same row.
+        rs->FindFirst(QStringLiteral("Notes = 'wanted'"));
+        EXPECT_EQ(rs->Bookmark(), found);
+    }
+}
+
+// Another workstation adds and deletes rows among those a far find left
+// unread: every row is still shown once, in the list's order, the deleted ones
+// gone, and the row found keeps its bookmark and its neighbours.
+TEST_F(Reading, RowsChangedElsewhereAmongTheUnreadRowsAreShownOnce)
+{
+    db->Execute(QStringLiteral("UPDATE Customers SET Notes = 'wanted' WHERE CustNum = 2500"));
+    for (const char* source : {"SELECT * FROM Customers ORDER BY CustNum", "SELECT * FROM Customers ORDER BY LastName DESC"}) {
+        for (const bool fromBelow : {false, true}) {
+            SCOPED_TRACE(source);
+            SCOPED_TRACE(fromBelow ? "read from the first row" : "read back from the row found");
+            auto rs = db->OpenRecordset(QString::fromUtf8(source));
+            rs->FindFirst(QStringLiteral("Notes = 'wanted'"));
+            ASSERT_FALSE(rs->NoMatch());
+            const QByteArray found = rs->Bookmark();
+            other->Execute(QStringLiteral("DELETE FROM Customers WHERE CustNum IN (1000, 1500, 2490)"), dbFailOnError);
+            other->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (1500, 'Name1500')"),
+                           dbFailOnError);
+            const std::vector<int> now = walk(*db->OpenRecordset(QString::fromUtf8(source), dbOpenSnapshot));
+            std::vector<int> withoutAdded = now;
+            withoutAdded.erase(std::remove(withoutAdded.begin(), withoutAdded.end(), 1500), withoutAdded.end());
+            std::vector<int> seen;
+            auto take = [&] {
+                if (errorNumberOf([&] { seen.push_back(custNum(*rs)); }) == Err::RecordDeleted) { seen.push_back(-1); }
+            };
+            if (fromBelow) {
+                rs->MoveFirst();
+                for (; !rs->EOF_(); rs->MoveNext()) { take(); }
+            } else {
+                for (; !rs->BOF(); rs->MovePrevious()) { take(); }
+                std::reverse(seen.begin(), seen.end());
+                rs->setBookmark(found);
+                for (rs->MoveNext(); !rs->EOF_(); rs->MoveNext()) { take(); }
+            }
+            // Rows reported gone are the deleted ones, still counted in the list.
+            seen.erase(std::remove(seen.begin(), seen.end(), -1), seen.end());
+            EXPECT_TRUE(seen == now || seen == withoutAdded) << seen.size() << " rows seen, " << now.size() << " now";
+            rs->setBookmark(found);
+            EXPECT_EQ(custNum(*rs), 2500);
+            rs->MovePrevious();
+            const auto at = std::find(now.begin(), now.end(), 2500) - now.begin();
+            EXPECT_EQ(custNum(*rs), now[static_cast<std::size_t>(at - 1)]);
+            other->Execute(QStringLiteral("DELETE FROM Customers WHERE CustNum = 1500"), dbFailOnError);
+            other->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (1000, 'Name1000'), "
+                                          "(1500, 'Name1500'), (2490, 'Name2490')"),
+                           dbFailOnError);
+        }
+    }
+}
