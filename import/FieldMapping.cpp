@@ -4,19 +4,11 @@
 #include "platform/runtime/MessageService.h"
 
 #include <QtCore/QRandomGenerator>
-#include <QtCore/QRegularExpression>
 #include <cmath>
 
 namespace qximport {
 
 namespace {
-
-long sizeNumber(const QString& text)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?\\d+)"));
-    const auto match = number.match(text);
-    return match.hasMatch() ? match.captured(1).toLong() : 0;
-}
 
 const QString kAskAnyway = QStringLiteral("\r\n\r\nDo you wish to make the mapping anyway?");
 
@@ -135,7 +127,7 @@ void FieldMapper::AutoMap()
         }
         if (j < 0) { continue; }
         const QString& target = m_to.lines[j];
-        if (source.right(3) != QLatin1String("N/A") && sizeNumber(target.right(3)) < sizeNumber(source.right(3))) {
+        if (source.right(3) != QLatin1String("N/A") && sizeTextNumber(target.right(3)) < sizeTextNumber(source.right(3))) {
             continue;
         }
         if (KeyExists(j, 2) || KeyExists(i, 1)) { continue; }

@@ -100,6 +100,10 @@ frmImportData::~frmImportData() = default;
 
 void frmImportData::createControls()
 {
+    // The design places were made for an 8-point font.
+    QFont small = font();
+    small.setPointSizeF(8);
+    setFont(small);
     m_top = new QLabel(QStringLiteral("Import Data"), this);
     m_top->setObjectName(QStringLiteral("vseTop"));
     m_top->setAlignment(Qt::AlignCenter);

@@ -65,20 +65,18 @@ int FieldTypesCompatible(const QString& sourceType, const QString& targetType)
     return Refused;
 }
 
-namespace {
-long leadingNumber(const QString& text)
+long sizeTextNumber(const QString& text)
 {
     static const QRegularExpression number(QStringLiteral("^\\s*([+-]?\\d+)"));
     const auto match = number.match(text);
     return match.hasMatch() ? match.captured(1).toLong() : 0;
 }
-} // namespace
 
 bool TextSizeFits(const QString& sourceType, const QString& targetType, const QString& sourceSize,
                   const QString& targetSize)
 {
     if (sourceType != QLatin1String("Text") || targetType != QLatin1String("Text")) { return true; }
-    return leadingNumber(targetSize) >= leadingNumber(sourceSize);
+    return sizeTextNumber(targetSize) >= sizeTextNumber(sourceSize);
 }
 
 QString fieldLine(const QString& name, int type, long size)

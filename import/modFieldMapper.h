@@ -36,6 +36,9 @@ int FieldTypesCompatible(const QString& sourceType, const QString& targetType);
 bool TextSizeFits(const QString& sourceType, const QString& targetType, const QString& sourceSize,
                   const QString& targetSize);
 
+// The number a size text starts with; 0 for "N/A" and "".
+long sizeTextNumber(const QString& text);
+
 // The 34-character line of a field: name (21), space, type (8), space, size (3).
 QString fieldLine(const QString& name, int type, long size);
 // The parts of a field line, read back by position and trimmed.

@@ -255,6 +255,43 @@ TEST_F(ImportWizard, RemovingMappingsAndAutoMapFromTheButtons)
               QStringList({"1|Old|Customer", "7|<null>|Maar"}));
 }
 
+TEST_F(ImportWizard, TheLayoutGrowsWithTheWindowAndKeepsItsSmallestSize)
+{
+    auto* from = control<QListWidget>("lstFrom");
+    auto* to = control<QListWidget>("lstTo");
+    auto* transfer = control<QPushButton>("cmdTransfer");
+    m_window->resize(900, 700);
+    QApplication::processEvents();
+    const int height = from->height();
+    const int transferTop = transfer->y();
+    const int transferLeft = transfer->x();
+    const int visibleRows = m_window->mapper().visibleRows;
+    const int toLeft = to->x();
+    const int width = from->width();
+
+    // Higher and wider: the lists and the grid grow, the buttons move down and right.
+    m_window->resize(1200, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(from->height() - height, 200);
+    EXPECT_EQ(to->height(), from->height());
+    EXPECT_EQ(transfer->y() - transferTop, 200);
+    EXPECT_EQ(transfer->x() - transferLeft, 300);
+    // The target side moves by two thirds of the width gained, each list grows by a third.
+    EXPECT_EQ(to->x() - toLeft, 200);
+    EXPECT_EQ(from->width() - width, 100);
+    EXPECT_GT(m_window->mapper().visibleRows, visibleRows);
+    EXPECT_EQ(m_window->mapper().sourceAnchorX, (from->x() + from->width()) * 15);
+    EXPECT_EQ(m_window->mapper().targetAnchorX, to->x() * 15);
+
+    // 5000 twips high and 7000 wide or less leave the layout as it was.
+    m_window->resize(1200, 900);
+    QApplication::processEvents();
+    const QRect grown = from->geometry();
+    m_window->resize(400, 250);
+    QApplication::processEvents();
+    EXPECT_EQ(from->geometry(), grown);
+}
+
 // Pictures of the wizard for a person to look at, written as PNG files into
 // the folder named by QUENZAR_SCREENSHOTS. Run by hand under xvfb-run -a:
 //   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/import/test_import
