@@ -20,6 +20,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGraphicsItem>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -72,8 +73,8 @@ protected:
         const int target = combo->findText(text);
         ASSERT_GE(target, 0) << text.toStdString();
         combo->setFocus();
-        QTest::keyClick(combo, Qt::Key_Home);
-        for (int i = 0; i < target; ++i) { QTest::keyClick(combo, Qt::Key_Down); }
+        for (int i = 0; i < 20 && combo->currentIndex() > target; ++i) { QTest::keyClick(combo, Qt::Key_Up); }
+        for (int i = 0; i < 20 && combo->currentIndex() < target; ++i) { QTest::keyClick(combo, Qt::Key_Down); }
         ASSERT_EQ(combo->currentText(), text);
     }
 
@@ -253,6 +254,45 @@ TEST_F(ImportWizard, RemovingMappingsAndAutoMapFromTheButtons)
     QTest::mouseClick(control<QPushButton>("cmdTransfer"), Qt::LeftButton);
     EXPECT_EQ(queryRows(m_store.file(Data), "SELECT CustNum, FirstName, LastName FROM tblCustomers ORDER BY CustNum"),
               QStringList({"1|Old|Customer", "7|<null>|Maar"}));
+}
+
+TEST_F(ImportWizard, ChoosingFilesAndFormats)
+{
+    ScopedScriptedFileDialogs dialogs;
+    ScopedScriptedMessages boxes;
+    auto* browse = control<QPushButton>("cmdFrom");
+    auto* sources = control<QComboBox>("cmbFrom");
+    // No file named and the dialog cancelled: no source tables.
+    QTest::mouseClick(browse, Qt::LeftButton);
+    EXPECT_EQ(dialogs.last().nameFilters, QStringList({"Access (*.MDB *.mdb)"}));
+    EXPECT_EQ(sources->count(), 0);
+
+    pick("cboDBFormat", "EXCEL 5.0");
+    EXPECT_EQ(control<QLabel>("lblSelectFrom")->text(), "From Excel Worksheet");
+    EXPECT_EQ(browse->text(), "Open Excel Worksheet");
+    dialogs.queueFileName(m_book);
+    QTest::mouseClick(browse, Qt::LeftButton);
+    EXPECT_EQ(dialogs.last().title, "Select EXCEL 5.0 Worksheet");
+    ASSERT_EQ(sources->count(), 2);
+
+    // Cancelling reloads the tables of the file already named; another format keeps file and lists.
+    pick("cmbFrom", "Customers");
+    QTest::mouseClick(browse, Qt::LeftButton);
+    EXPECT_EQ(control<QLineEdit>("txtFrom")->text(), m_book);
+    EXPECT_EQ(sources->count(), 2);
+    EXPECT_TRUE(control<QListWidget>("lstFrom")->count() == 0) << "a new listing empties the source fields";
+    pick("cboDBFormat", "ACCESS");
+    EXPECT_EQ(control<QLabel>("lblSelectFrom")->text(), "From Access Database");
+    EXPECT_EQ(control<QLineEdit>("txtFrom")->text(), m_book);
+    EXPECT_EQ(sources->count(), 2);
+
+    // A target table without a source table: nothing copied, the table shown on the second page.
+    pick("cmbTo", "tblCustomers");
+    QTest::mouseClick(control<QPushButton>("cmdTransfer"), Qt::LeftButton);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_EQ(control<QTabWidget>("vseWizard")->currentIndex(), 1);
+    EXPECT_EQ(m_window->targetRows()->rowCount(), 1);
+    EXPECT_EQ(queryRows(m_store.file(Data), "SELECT CustNum, FirstName FROM tblCustomers"), QStringList({"1|Old"}));
 }
 
 TEST_F(ImportWizard, TheLayoutGrowsWithTheWindowAndKeepsItsSmallestSize)
