@@ -222,14 +222,16 @@ TEST_F(ImportWizard, RemovingMappingsAndAutoMapFromTheButtons)
     ScopedScriptedMessages boxes;
     // An SQLite file whose fields match the customer table's.
     const QString old = m_files.file("old.mdb");
-    writeSqliteFile(old, {"CREATE TABLE Clients (CustNum INTEGER, FirstName TEXT(50), LastName TEXT(50), Misc TEXT(9))",
-                          "INSERT INTO Clients VALUES (7, 'Dora', 'Maar', 'x')"});
+    // A name longer than the 21 characters its line shows is still copied by its whole name.
+    writeSqliteFile(old, {"CREATE TABLE Clients (CustNum INTEGER, FirstName TEXT(50), LastName TEXT(50), Misc TEXT(9), "
+                          "AlternativePhoneNumber TEXT(50))",
+                          "INSERT INTO Clients VALUES (7, 'Dora', 'Maar', 'x', '555-0100')"});
     dialogs.queueFileName(old);
     QTest::mouseClick(control<QPushButton>("cmdFrom"), Qt::LeftButton);
     EXPECT_EQ(dialogs.last().title, "Select MS Access Database File");
     pick("cmbFrom", "Clients");
     pick("cmbTo", "tblCustomers");
-    EXPECT_EQ(m_window->mapper().mappings().size(), 3);
+    EXPECT_EQ(m_window->mapper().mappings().size(), 4);
 
     QTest::mouseClick(control<QPushButton>("cmdRemAll"), Qt::LeftButton);
     EXPECT_TRUE(m_window->mapper().mappings().isEmpty());
@@ -239,7 +241,7 @@ TEST_F(ImportWizard, RemovingMappingsAndAutoMapFromTheButtons)
     EXPECT_TRUE(m_window->mapper().mappings().isEmpty());
     QTest::mouseClick(control<QCheckBox>("chkAuto"), Qt::LeftButton);
     QTest::mouseClick(control<QPushButton>("cmdAuto"), Qt::LeftButton);
-    EXPECT_EQ(m_window->mapper().mappings().size(), 3);
+    EXPECT_EQ(m_window->mapper().mappings().size(), 4);
 
     // A right press on a mapped target row removes that mapping.
     auto* to = control<QListWidget>("lstTo");
@@ -247,13 +249,14 @@ TEST_F(ImportWizard, RemovingMappingsAndAutoMapFromTheButtons)
     QTest::mouseMove(to->viewport(), p);
     QTest::mousePress(to->viewport(), Qt::RightButton, {}, p);
     QTest::mouseRelease(to->viewport(), Qt::RightButton, {}, p);
-    EXPECT_EQ(m_window->mapper().mappings().size(), 2);
+    EXPECT_EQ(m_window->mapper().mappings().size(), 3);
     EXPECT_TRUE(boxes.shown().isEmpty());
 
     // Appending keeps the customer there was.
     QTest::mouseClick(control<QPushButton>("cmdTransfer"), Qt::LeftButton);
-    EXPECT_EQ(queryRows(m_store.file(Data), "SELECT CustNum, FirstName, LastName FROM tblCustomers ORDER BY CustNum"),
-              QStringList({"1|Old|Customer", "7|<null>|Maar"}));
+    EXPECT_EQ(queryRows(m_store.file(Data),
+                        "SELECT CustNum, FirstName, LastName, AlternativePhoneNumber FROM tblCustomers ORDER BY CustNum"),
+              QStringList({"1|Old|Customer|<null>", "7|<null>|Maar|555-0100"}));
 }
 
 TEST_F(ImportWizard, ChoosingFilesAndFormats)
