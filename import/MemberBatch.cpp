@@ -7,6 +7,7 @@
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Transaction.h"
 #include "platform/report/ReportEngine.h"
+#include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 
 #include <QtCore/QStringList>
@@ -161,7 +162,10 @@ long MemberBatch::writeBatch(const BatchAnswer& answer)
     auto last = m_db->OpenRecordset(
         QStringLiteral("SELECT Max(ImportBatches.ImportBatchNum) AS LastNum FROM ImportBatches;"), dao::dbOpenSnapshot);
     const QVariant lastNum = last->Fields(QStringLiteral("LastNum")).Value();
-    const long batch = lastNum.isNull() ? 1 : static_cast<qint16>(lastNum.toLongLong() + 1);
+    // The batch number is a 16-bit whole number.
+    const qint64 next = lastNum.isNull() ? 1 : lastNum.toLongLong() + 1;
+    if (next > 32767) { raiseRuntimeError(RuntimeError::Overflow); }
+    const long batch = static_cast<long>(next);
     m_db->Execute(QStringLiteral("INSERT INTO [ImportBatches] ([ImportBatchNum], [EnteredBy], [NumberofRecords], "
                                  "[ImportTable], [Notes]) VALUES (:batch, :user, :count, :importTable, :notes);"),
                   QVariantMap{{QStringLiteral("batch"), qint64(batch)},

@@ -234,4 +234,14 @@ TEST(BrevaneMemberBatch, ACancelledBatchKeepsItsNumbersAndAFailedCopyWritesNothi
     EXPECT_TRUE(data.rows("SELECT * FROM ImportBatches").isEmpty());
     EXPECT_TRUE(data.rows("SELECT * FROM Directory").isEmpty());
     EXPECT_EQ(data.rows("SELECT AcctNum, ImportBatchNum FROM tmpMembers"), QStringList({"2|<null>"}));
+
+    // The batch number is a 16-bit number: past 32767 the batch is refused, not numbered from below.
+    data.db().Execute("INSERT INTO ImportBatches (ImportBatchNum) VALUES (32767)", dao::dbFailOnError);
+    try {
+        batch.writeBatch({"Accept", "n", 1});
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.number(), RuntimeError::Overflow);
+    }
+    EXPECT_EQ(data.rows("SELECT ImportBatchNum FROM ImportBatches"), QStringList({"32767"}));
 }
