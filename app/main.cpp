@@ -12,6 +12,7 @@
 #include "core/WindowOpeners.h"
 #include "downloads/DownloadsWindows.h"
 #include "imaging/Pagelift.h"
+#include "import/Import.h"
 #include "inventory/InventoryWindows.h"
 #include "maintenance/MaintenanceWindows.h"
 #include "maintenance/RepairWindow.h"
@@ -81,6 +82,8 @@ int main(int argc, char* argv[])
         // The repair window belongs to a later subsystem than the main window.
         window.mainMenu().setCommand(QStringLiteral("mnuSysMainCompact"),
                                      [] { maintenance::showRepairCompactWindow(nullptr); });
+        // The data import library's wizard for this program; the item stays disabled as designed.
+        window.mainMenu().setCommand(QStringLiteral("mnuImportQBCustomers"), [] { qximport::openQuenzarImport(); });
 
         SingleInstance instance(SingleInstance::programKey());
         QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] {

@@ -14,6 +14,7 @@ packages=(
   poppler-utils fonts-liberation2 sqlite3
   libzint-dev zbar-tools
   libtiff-dev libsane-dev libsane1 sane-utils
+  libfreexl-dev mdbtools-dev python3-xlwt
 )
 
 missing=()

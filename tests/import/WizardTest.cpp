@@ -1,0 +1,366 @@
+// The import wizard as a person uses it: the program's command opens it on the
+// store's data, a workbook of customers is chosen, fields are mapped by
+// AutoMap and by dragging between the two lists, and "Transfer Data" with
+// "Overwrite" replaces the customers after the question.
+
+#include "core/CommonDialog.h"
+#include "core/clsData.h"
+#include "import/Import.h"
+#include "import/MappingCanvas.h"
+#include "import/frmImportData.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/RecordsetModel.h"
+#include "platform/runtime/MessageService.h"
+#include "tests/import/ImportTestFiles.h"
+#include "tests/shell/StoreFolder.h"
+
+#include <QtCore/QDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGraphicsItem>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
+#include <gtest/gtest.h>
+
+using namespace qximport;
+
+class ImportWizard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_store.open();
+        m_store.execute(Data, "DELETE FROM tblCustomers");
+        m_store.execute(Data, "INSERT INTO tblCustomers (LocationNum, CustNum, FirstName, LastName) "
+                              "VALUES (1, 1, 'Old', 'Customer')");
+        m_book = m_files.file("customers.xls");
+        writeWorkbook(m_book, {{"Customers",
+                                {{"CustNum", "FirstName", "Surname", "City", "Notes"},
+                                 {101, "Ada", "Lovelace", "London", "first"},
+                                 {102, "Brendan", "Behan", "Dublin", QVariant()},
+                                 {103, "Clara", "Schumann", "Leipzig", "third"}}},
+                               {"Stock", {{"Item"}, {"Dish"}}}});
+        m_window = openQuenzarImport();
+        ASSERT_NE(m_window, nullptr);
+        m_window->resize(1100, 700);
+        QApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        if (m_window) { m_window->close(); }
+        QApplication::processEvents();
+        gclsData.reset();
+    }
+
+    template <class T>
+    T* control(const char* name) const
+    {
+        T* c = m_window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+
+    // Picks an entry of a drop-down list with the keyboard.
+    void pick(const char* comboName, const QString& text)
+    {
+        auto* combo = control<QComboBox>(comboName);
+        const int target = combo->findText(text);
+        ASSERT_GE(target, 0) << text.toStdString();
+        combo->setFocus();
+        for (int i = 0; i < 20 && combo->currentIndex() > target; ++i) { QTest::keyClick(combo, Qt::Key_Up); }
+        for (int i = 0; i < 20 && combo->currentIndex() < target; ++i) { QTest::keyClick(combo, Qt::Key_Down); }
+        ASSERT_EQ(combo->currentText(), text);
+    }
+
+    QPoint rowPoint(QListWidget* list, int row) const
+    {
+        return list->visualItemRect(list->item(row)).center();
+    }
+
+    // Presses on a source row, drags across the page and lets go on a target row.
+    void drag(int sourceRow, int targetRow)
+    {
+        auto* from = control<QListWidget>("lstFrom");
+        auto* to = control<QListWidget>("lstTo");
+        const QPoint start = rowPoint(from, sourceRow);
+        QTest::mouseMove(from->viewport(), start);
+        QTest::mousePress(from->viewport(), Qt::LeftButton, {}, start);
+        // While the button is down the list pressed keeps the mouse.
+        const QPoint middle = from->viewport()->mapFrom(m_window, m_window->rect().center());
+        QTest::mouseMove(from->viewport(), middle);
+        const QPoint end = from->viewport()->mapFromGlobal(to->viewport()->mapToGlobal(rowPoint(to, targetRow)));
+        QTest::mouseMove(from->viewport(), end);
+        QTest::mouseRelease(from->viewport(), Qt::LeftButton, {}, end);
+    }
+
+    int targetRowOf(const QString& field) const
+    {
+        auto* to = m_window->findChild<QListWidget*>("lstTo");
+        for (int i = 0; i < to->count(); ++i) {
+            if (to->item(i)->text().left(21).trimmed() == field) { return i; }
+        }
+        ADD_FAILURE() << "no target field " << field.toStdString();
+        return -1;
+    }
+
+    // Opens the workbook and chooses its customers sheet and the customer table.
+    void chooseTables(ScopedScriptedFileDialogs& dialogs)
+    {
+        pick("cboDBFormat", "EXCEL 8.0/97");
+        dialogs.queueFileName(m_book);
+        QTest::mouseClick(control<QPushButton>("cmdFrom"), Qt::LeftButton);
+        pick("cmbFrom", "Customers");
+        pick("cmbTo", "tblCustomers");
+    }
+
+    StoreFolder m_store;
+    TempFolder m_files;
+    QString m_book;
+    QPointer<frmImportData> m_window;
+};
+
+TEST_F(ImportWizard, OpensForThisProgramWithItsTwoTargetTables)
+{
+    EXPECT_EQ(m_window->windowTitle(), "Import Data");
+    EXPECT_EQ(control<QLineEdit>("txtTo")->text(), "Quenzar");
+    auto* targets = control<QComboBox>("cmbTo");
+    ASSERT_EQ(targets->count(), 2);
+    EXPECT_EQ(targets->itemText(0), "tblCustomers");
+    EXPECT_EQ(targets->itemText(1), "tblInventory");
+    EXPECT_EQ(control<QPushButton>("cmdLoadDataIntoApp")->text(), "Load Data into Quenzar");
+    EXPECT_EQ(control<QComboBox>("cboDBFormat")->currentText(), "ACCESS");
+    EXPECT_EQ(control<QPushButton>("cmdFrom")->text(), "Open Access Database");
+    EXPECT_TRUE(control<QRadioButton>("Opt2")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>("chkAuto")->isChecked());
+    EXPECT_FALSE(control<QListWidget>("lstFrom")->isEnabled());
+
+    // The load button does nothing for this program; "Transfer Data" without
+    // tables does nothing at all.
+    ScopedScriptedMessages boxes;
+    QTest::mouseClick(control<QPushButton>("cmdLoadDataIntoApp"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>("cmdTransfer"), Qt::LeftButton);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_EQ(control<QTabWidget>("vseWizard")->currentIndex(), 0);
+}
+
+TEST_F(ImportWizard, ImportsCustomersFromAWorkbookWithOverwrite)
+{
+    ScopedScriptedFileDialogs dialogs;
+    ScopedScriptedMessages boxes;
+    chooseTables(dialogs);
+    EXPECT_EQ(dialogs.last().title, "Select EXCEL 8.0/97 Worksheet");
+    EXPECT_EQ(control<QLineEdit>("txtFrom")->text(), m_book);
+    EXPECT_EQ(control<QComboBox>("cmbFrom")->count(), 2);
+    auto* from = control<QListWidget>("lstFrom");
+    ASSERT_EQ(from->count(), 5);
+    EXPECT_EQ(from->item(0)->text(), "CustNum               Double   8  ");
+    EXPECT_TRUE(from->isEnabled());
+    // Workbook text is 255 long: AutoMap maps none of it onto the shorter customer fields.
+    EXPECT_TRUE(m_window->mapper().mappings().isEmpty());
+
+    // A number into the customer number asks about a loss of data; text of
+    // 255 into a shorter text field asks about the size.
+    boxes.queueAnswers({MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes});
+    drag(0, targetRowOf("CustNum"));
+    drag(1, targetRowOf("FirstName"));
+    drag(2, targetRowOf("LastName"));
+    drag(3, targetRowOf("City"));
+    ASSERT_EQ(m_window->mapper().mappings().size(), 4) << boxes.shown().size();
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith("This mapping may result in a loss of data"));
+    EXPECT_TRUE(boxes.shown()[1].text.startsWith("The size of the field you are mapping to is smaller"));
+    // Each mapping is drawn as seven lines over the page.
+    EXPECT_EQ(m_window->canvas()->lineItems().size(), 4 * 7);
+
+    // Overwrite asks first; No changes nothing.
+    QTest::mouseClick(control<QRadioButton>("Opt1"), Qt::LeftButton);
+    boxes.queueAnswer(MsgAnswer::No);
+    QTest::mouseClick(control<QPushButton>("cmdTransfer"), Qt::LeftButton);
+    EXPECT_TRUE(boxes.last().text.contains("Every row of tblCustomers will be deleted"));
+    EXPECT_EQ(queryRows(m_store.file(Data), "SELECT CustNum, FirstName FROM tblCustomers"), QStringList({"1|Old"}));
+    EXPECT_EQ(control<QTabWidget>("vseWizard")->currentIndex(), 0);
+
+    boxes.queueAnswer(MsgAnswer::Yes);
+    QTest::mouseClick(control<QPushButton>("cmdTransfer"), Qt::LeftButton);
+    EXPECT_EQ(queryRows(m_store.file(Data), "SELECT CustNum, FirstName, LastName, City FROM tblCustomers ORDER BY CustNum"),
+              QStringList({"101|Ada|Lovelace|London", "102|Brendan|Behan|Dublin", "103|Clara|Schumann|Leipzig"}));
+    // The second page shows the table after the transfer.
+    EXPECT_EQ(control<QTabWidget>("vseWizard")->currentIndex(), 1);
+    dao::RecordsetModel* rows = m_window->targetRows();
+    while (rows->canFetchMore({})) { rows->fetchMore({}); }
+    EXPECT_EQ(rows->rowCount(), 3);
+}
+
+TEST_F(ImportWizard, AFailedTransferShowsItsErrorAndKeepsTheCustomers)
+{
+    ScopedScriptedFileDialogs dialogs;
+    ScopedScriptedMessages boxes;
+    chooseTables(dialogs);
+    // A city is too long for the two-letter state code.
+    boxes.queueAnswers({MsgAnswer::Yes, MsgAnswer::Yes});
+    drag(0, targetRowOf("CustNum"));
+    drag(3, targetRowOf("StateCode"));
+    ASSERT_EQ(m_window->mapper().mappings().size(), 2);
+    QTest::mouseClick(control<QRadioButton>("Opt1"), Qt::LeftButton);
+    boxes.queueAnswer(MsgAnswer::Yes);
+    QTest::mouseClick(control<QPushButton>("cmdTransfer"), Qt::LeftButton);
+    EXPECT_EQ(boxes.last().title, "Error");
+    EXPECT_TRUE(boxes.last().text.startsWith("Error: 3163\r\nDescription: ")) << boxes.last().text.toStdString();
+    EXPECT_EQ(boxes.last().buttons, MsgButtons::Critical);
+    EXPECT_EQ(queryRows(m_store.file(Data), "SELECT CustNum, FirstName FROM tblCustomers"), QStringList({"1|Old"}));
+    EXPECT_EQ(control<QTabWidget>("vseWizard")->currentIndex(), 1);
+}
+
+TEST_F(ImportWizard, RemovingMappingsAndAutoMapFromTheButtons)
+{
+    ScopedScriptedFileDialogs dialogs;
+    ScopedScriptedMessages boxes;
+    // An SQLite file whose fields match the customer table's.
+    const QString old = m_files.file("old.mdb");
+    // A name longer than the 21 characters its line shows is still copied by its whole name.
+    writeSqliteFile(old, {"CREATE TABLE Clients (CustNum INTEGER, FirstName TEXT(50), LastName TEXT(50), Misc TEXT(9), "
+                          "AlternativePhoneNumber TEXT(50))",
+                          "INSERT INTO Clients VALUES (7, 'Dora', 'Maar', 'x', '555-0100')"});
+    dialogs.queueFileName(old);
+    QTest::mouseClick(control<QPushButton>("cmdFrom"), Qt::LeftButton);
+    EXPECT_EQ(dialogs.last().title, "Select MS Access Database File");
+    pick("cmbFrom", "Clients");
+    pick("cmbTo", "tblCustomers");
+    EXPECT_EQ(m_window->mapper().mappings().size(), 4);
+
+    QTest::mouseClick(control<QPushButton>("cmdRemAll"), Qt::LeftButton);
+    EXPECT_TRUE(m_window->mapper().mappings().isEmpty());
+    EXPECT_TRUE(m_window->canvas()->lineItems().isEmpty());
+    QTest::mouseClick(control<QCheckBox>("chkAuto"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>("cmdAuto"), Qt::LeftButton);
+    EXPECT_TRUE(m_window->mapper().mappings().isEmpty());
+    QTest::mouseClick(control<QCheckBox>("chkAuto"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>("cmdAuto"), Qt::LeftButton);
+    EXPECT_EQ(m_window->mapper().mappings().size(), 4);
+
+    // A right press on a mapped target row removes that mapping.
+    auto* to = control<QListWidget>("lstTo");
+    const QPoint p = rowPoint(to, targetRowOf("FirstName"));
+    QTest::mouseMove(to->viewport(), p);
+    QTest::mousePress(to->viewport(), Qt::RightButton, {}, p);
+    QTest::mouseRelease(to->viewport(), Qt::RightButton, {}, p);
+    EXPECT_EQ(m_window->mapper().mappings().size(), 3);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+
+    // Appending keeps the customer there was.
+    QTest::mouseClick(control<QPushButton>("cmdTransfer"), Qt::LeftButton);
+    EXPECT_EQ(queryRows(m_store.file(Data),
+                        "SELECT CustNum, FirstName, LastName, AlternativePhoneNumber FROM tblCustomers ORDER BY CustNum"),
+              QStringList({"1|Old|Customer|<null>", "7|<null>|Maar|555-0100"}));
+}
+
+TEST_F(ImportWizard, ChoosingFilesAndFormats)
+{
+    ScopedScriptedFileDialogs dialogs;
+    ScopedScriptedMessages boxes;
+    auto* browse = control<QPushButton>("cmdFrom");
+    auto* sources = control<QComboBox>("cmbFrom");
+    // No file named and the dialog cancelled: no source tables.
+    QTest::mouseClick(browse, Qt::LeftButton);
+    EXPECT_EQ(dialogs.last().nameFilters, QStringList({"Access (*.MDB *.mdb)"}));
+    EXPECT_EQ(sources->count(), 0);
+
+    pick("cboDBFormat", "EXCEL 5.0");
+    EXPECT_EQ(control<QLabel>("lblSelectFrom")->text(), "From Excel Worksheet");
+    EXPECT_EQ(browse->text(), "Open Excel Worksheet");
+    dialogs.queueFileName(m_book);
+    QTest::mouseClick(browse, Qt::LeftButton);
+    EXPECT_EQ(dialogs.last().title, "Select EXCEL 5.0 Worksheet");
+    ASSERT_EQ(sources->count(), 2);
+
+    // Cancelling reloads the tables of the file already named; another format keeps file and lists.
+    pick("cmbFrom", "Customers");
+    QTest::mouseClick(browse, Qt::LeftButton);
+    EXPECT_EQ(control<QLineEdit>("txtFrom")->text(), m_book);
+    EXPECT_EQ(sources->count(), 2);
+    EXPECT_TRUE(control<QListWidget>("lstFrom")->count() == 0) << "a new listing empties the source fields";
+    pick("cboDBFormat", "ACCESS");
+    EXPECT_EQ(control<QLabel>("lblSelectFrom")->text(), "From Access Database");
+    EXPECT_EQ(control<QLineEdit>("txtFrom")->text(), m_book);
+    EXPECT_EQ(sources->count(), 2);
+
+    // A target table without a source table: nothing copied, the table shown on the second page.
+    pick("cmbTo", "tblCustomers");
+    QTest::mouseClick(control<QPushButton>("cmdTransfer"), Qt::LeftButton);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_EQ(control<QTabWidget>("vseWizard")->currentIndex(), 1);
+    EXPECT_EQ(m_window->targetRows()->rowCount(), 1);
+    EXPECT_EQ(queryRows(m_store.file(Data), "SELECT CustNum, FirstName FROM tblCustomers"), QStringList({"1|Old"}));
+}
+
+TEST_F(ImportWizard, TheLayoutGrowsWithTheWindowAndKeepsItsSmallestSize)
+{
+    auto* from = control<QListWidget>("lstFrom");
+    auto* to = control<QListWidget>("lstTo");
+    auto* transfer = control<QPushButton>("cmdTransfer");
+    m_window->resize(900, 700);
+    QApplication::processEvents();
+    const int height = from->height();
+    const int transferTop = transfer->y();
+    const int transferLeft = transfer->x();
+    const int visibleRows = m_window->mapper().visibleRows;
+    const int toLeft = to->x();
+    const int width = from->width();
+
+    // Higher and wider: the lists and the grid grow, the buttons move down and right.
+    m_window->resize(1200, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(from->height() - height, 200);
+    EXPECT_EQ(to->height(), from->height());
+    EXPECT_EQ(transfer->y() - transferTop, 200);
+    EXPECT_EQ(transfer->x() - transferLeft, 300);
+    // The target side moves by two thirds of the width gained, each list grows by a third.
+    EXPECT_EQ(to->x() - toLeft, 200);
+    EXPECT_EQ(from->width() - width, 100);
+    EXPECT_GT(m_window->mapper().visibleRows, visibleRows);
+    EXPECT_EQ(m_window->mapper().sourceAnchorX, (from->x() + from->width()) * 15);
+    EXPECT_EQ(m_window->mapper().targetAnchorX, to->x() * 15);
+
+    // 5000 twips high and 7000 wide or less leave the layout as it was.
+    m_window->resize(1200, 900);
+    QApplication::processEvents();
+    const QRect grown = from->geometry();
+    m_window->resize(400, 250);
+    QApplication::processEvents();
+    EXPECT_EQ(from->geometry(), grown);
+}
+
+// Pictures of the wizard for a person to look at, written as PNG files into
+// the folder named by QUENZAR_SCREENSHOTS. Run by hand under xvfb-run -a:
+//   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/import/test_import
+//     --gtest_also_run_disabled_tests --gtest_filter='*Screenshots*'
+TEST_F(ImportWizard, DISABLED_Screenshots)
+{
+    const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
+    ASSERT_FALSE(out.isEmpty());
+    QDir().mkpath(out);
+    ScopedScriptedFileDialogs dialogs;
+    ScopedScriptedMessages boxes;
+    chooseTables(dialogs);
+    boxes.queueAnswers({MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes});
+    drag(0, targetRowOf("CustNum"));
+    drag(1, targetRowOf("FirstName"));
+    drag(2, targetRowOf("LastName"));
+    // One more drawing left under way, its loose end at the pointer.
+    auto* from = control<QListWidget>("lstFrom");
+    QTest::mousePress(from->viewport(), Qt::LeftButton, {}, rowPoint(from, 3));
+    QTest::mouseMove(from->viewport(), from->viewport()->mapFrom(m_window, m_window->rect().center()));
+    QApplication::processEvents();
+    EXPECT_TRUE(m_window->grab().save(out + "/frmImportData-step1.png"));
+    QTest::mouseRelease(from->viewport(), Qt::LeftButton, {}, rowPoint(from, 3));
+    boxes.queueAnswer(MsgAnswer::Yes);
+    QTest::mouseClick(control<QRadioButton>("Opt1"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>("cmdTransfer"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_window->grab().save(out + "/frmImportData-step2.png"));
+}
