@@ -82,7 +82,7 @@ int main(int argc, char* argv[])
         // The repair window belongs to a later subsystem than the main window.
         window.mainMenu().setCommand(QStringLiteral("mnuSysMainCompact"),
                                      [] { maintenance::showRepairCompactWindow(nullptr); });
-        // The data import library's wizard for this program; the item stays disabled as designed.
+        // The data import library's wizard: a shop brings its customers and stock from its old files.
         window.mainMenu().setCommand(QStringLiteral("mnuImportQBCustomers"), [] { qximport::openQuenzarImport(); });
 
         SingleInstance instance(SingleInstance::programKey());

@@ -187,7 +187,7 @@ const ItemDef Items[] = {
     opens("mnuUtil", "mnuUtilQueryBuilder", "&Query Builder", Open::New, "frmSQL"),
     separator("mnuUtil", "mnuUtilSep2"),
     menu("mnuUtil", "mnuUtilTransferData", "&Transfer Data"),
-    procedure("mnuUtilTransferData", "mnuImportQBCustomers", "Import QuickBooks Customer", Disabled),
+    procedure("mnuUtilTransferData", "mnuImportQBCustomers", "Import QuickBooks Customer"),
 
     menu(nullptr, "mnuTools", "&Tools"),
     menu("mnuTools", "mnuUtilTableMainZipCodes", "&Zip Codes"),
@@ -406,7 +406,7 @@ void MainMenu::installCommands()
                            {QStringLiteral("CallingApp"), callingAppName()}},
                           [](QWidget& sql) { invokeWindowMethod(sql, "LoadCombo", QStringLiteral("Database_Name")); });
     });
-    // The data import library's wizard; the item stays disabled.
+    // The data import library's wizard, installed by the program.
     set("mnuImportQBCustomers", Command());
 
     for (const char* page : {"mnuToolsZipCode", "mnuToolsZipCodeUSPS", "mnuToolsFind", "mnuHelpOnline",

@@ -314,7 +314,7 @@ TEST_F(MenuTest, StatesForUsersWithAndWithoutEachRight)
     };
     const QStringList systemAccess = {"mnuUtilSystem", "mnuFileSep2", "mnuFileBackup", "mnuFileRestore",
                                       "mnuFileCheckListSep", "mnuFileCheckList"};
-    const QStringList startDisabled = {"mnuRefreshReports", "mnuImportQBCustomers"};
+    const QStringList startDisabled = {"mnuRefreshReports"};
     UserRights all;
     all.sales = all.inventory = all.commissions = all.reporting = all.utilities = all.systemAccess = true;
     const auto allBut = [&all](bool UserRights::*right) {
@@ -323,13 +323,13 @@ TEST_F(MenuTest, StatesForUsersWithAndWithoutEachRight)
         return rights;
     };
     const Case cases[] = {
-        {"all, QuickBooks, integrated reports", all, 1, true, {}, {"mnuImportQBCustomers"}},
+        {"all, QuickBooks, integrated reports", all, 1, true, {}, {}},
         {"all, no accounting system", all, 0, false, {}, QStringList{"mnuQBPostSalesRep", "mnuQBInstallerPost"} + startDisabled},
         {"all but sales", allBut(&UserRights::sales), 1, false, {"mnuSales"}, startDisabled},
         {"all but inventory", allBut(&UserRights::inventory), 1, false, {"mnuInventory"}, startDisabled},
         {"all but commissions", allBut(&UserRights::commissions), 0, false, {"mnuCommissions"}, startDisabled},
         {"all but reporting", allBut(&UserRights::reporting), 1, false, {"mnuReporting"}, startDisabled},
-        {"all but utilities", allBut(&UserRights::utilities), 1, true, {"mnuUtil"}, {"mnuImportQBCustomers"}},
+        {"all but utilities", allBut(&UserRights::utilities), 1, true, {"mnuUtil"}, {}},
         {"all but system access", allBut(&UserRights::systemAccess), 1, true, systemAccess, startDisabled},
         {"none",
          UserRights(),
@@ -362,7 +362,7 @@ TEST_F(MenuTest, StatesForUsersWithAndWithoutEachRight)
     }
 }
 
-TEST_F(MenuTest, HiddenItemsNeverShowAndTheImportItemStaysGreyed)
+TEST_F(MenuTest, HiddenItemsNeverShowAndRefreshReportsWaitsForTheLogin)
 {
     registerAll();
     UserRights all;
@@ -371,7 +371,7 @@ TEST_F(MenuTest, HiddenItemsNeverShowAndTheImportItemStaysGreyed)
     EXPECT_FALSE(menu.item(QStringLiteral("mnuRefreshReports"))->isEnabled()) << "greyed until the login";
     menu.applyRights(RightsPolicy(all, 1, true));
     for (const QString& name : HiddenItems) { EXPECT_FALSE(shown(name)) << name.toStdString(); }
-    EXPECT_FALSE(menu.item(QStringLiteral("mnuImportQBCustomers"))->isEnabled());
+    EXPECT_TRUE(menu.item(QStringLiteral("mnuImportQBCustomers"))->isEnabled());
     EXPECT_TRUE(menu.item(QStringLiteral("mnuRefreshReports"))->isEnabled());
 
     // Nothing disables Refresh Reports again once enabled.
