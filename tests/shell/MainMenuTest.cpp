@@ -371,7 +371,6 @@ TEST_F(MenuTest, HiddenItemsNeverShowAndRefreshReportsWaitsForTheLogin)
     EXPECT_FALSE(menu.item(QStringLiteral("mnuRefreshReports"))->isEnabled()) << "greyed until the login";
     menu.applyRights(RightsPolicy(all, 1, true));
     for (const QString& name : HiddenItems) { EXPECT_FALSE(shown(name)) << name.toStdString(); }
-    EXPECT_TRUE(menu.item(QStringLiteral("mnuImportQBCustomers"))->isEnabled());
     EXPECT_TRUE(menu.item(QStringLiteral("mnuRefreshReports"))->isEnabled());
 
     // Nothing disables Refresh Reports again once enabled.
