@@ -6,9 +6,9 @@
 #include "inventory/CheckScanPass.h"
 #include "inventory/NumberCaptions.h"
 #include "inventory/ScanGrid.h"
+#include "inventory/WindowParts.h"
 #include "platform/runtime/AppError.h"
 
-#include <QtGui/QIntValidator>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -24,12 +24,7 @@ CheckScanWindow::CheckScanWindow(const char* objectName, const QString& caption,
     setWindowTitle(caption);
 
     lblItemCount = named(new QLabel(QStringLiteral("Unit Count:"), this), "lblItemCount");
-    txtUnitCount = named(new QLineEdit(QStringLiteral("0"), this), "txtUnitCount");
-    txtUnitCount->setValidator(new QIntValidator(txtUnitCount));
-    txtUnitCount->setReadOnly(true);
-    txtUnitCount->setFocusPolicy(Qt::NoFocus);
-    txtUnitCount->setMaximumWidth(90);
-    txtUnitCount->setAlignment(Qt::AlignRight);
+    txtUnitCount = inventory::unitCountBox(this);
     lblItemCount->setBuddy(txtUnitCount);
     auto* top = new QHBoxLayout;
     top->setObjectName(QStringLiteral("vseTop"));
@@ -46,17 +41,8 @@ CheckScanWindow::CheckScanWindow(const char* objectName, const QString& caption,
     cmdClear = named(new QPushButton(QStringLiteral("C&lear"), this), "cmdClear");
     cmdAccept = named(new QPushButton(acceptCaption, this), "cmdAccept");
     cmdCancel = named(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel");
-    // Enter belongs to the grid: a scanner's Enter presses no button.
-    for (QPushButton* button : {cmdClear, cmdAccept, cmdCancel}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
-    auto* bottom = new QHBoxLayout;
+    QHBoxLayout* bottom = inventory::scanButtonRow(cmdClear, {cmdAccept, cmdCancel});
     bottom->setObjectName(QStringLiteral("vseBottom"));
-    bottom->addWidget(cmdClear);
-    bottom->addStretch(1);
-    bottom->addWidget(cmdAccept);
-    bottom->addWidget(cmdCancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);

@@ -14,6 +14,7 @@
 #include "inventory/CheckOutBatches.h"
 #include "inventory/CheckScanWindow.h"
 #include "inventory/NumberCaptions.h"
+#include "inventory/WindowParts.h"
 #include "inventory/frmCheckOutBulkItems.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/RecordsetModel.h"
@@ -82,16 +83,6 @@ ChildList::Settings batchBulkSettings()
     return s;
 }
 
-void showGreyLocked(QLineEdit* box, int maxLength)
-{
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    box->setMaxLength(maxLength);
-    QPalette grey = box->palette();
-    grey.setColor(QPalette::Base, grey.color(QPalette::Window));
-    box->setPalette(grey);
-}
-
 } // namespace
 
 frmInvCheckOutAdd::frmInvCheckOutAdd(QWidget* parent) : EntryWindow(checkOutSettings(), parent)
@@ -106,9 +97,9 @@ frmInvCheckOutAdd::frmInvCheckOutAdd(QWidget* parent) : EntryWindow(checkOutSett
     txtNumberofUnits = boundTo(new NumericEdit(page), "NumberofUnits", "txtNumberofUnits");
     txtNumberofUnits->setDecimalPlaces(0);
     txtEnteredby = textBox(page, "Enteredby", "txtEnteredby");
-    showGreyLocked(txtEnteredby, 30);
+    inventory::showGreyReadOnly(txtEnteredby, 30);
     txtDateEntered = textBox(page, "DateEntered", "txtDateEntered");
-    showGreyLocked(txtDateEntered, 10);
+    inventory::showGreyReadOnly(txtDateEntered, 10);
     txtLocationNum = textBox(page, "LocationNum", "txtLocationNum");
     txtLocationNum->hide();
 
