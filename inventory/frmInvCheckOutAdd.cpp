@@ -117,7 +117,7 @@ frmInvCheckOutAdd::frmInvCheckOutAdd(QWidget* parent) : EntryWindow(checkOutSett
     header->addLayout(right, 1);
 
     m_units = new ChildList(batchUnitsSettings(), *this, page);
-    m_units->grid()->setMinimumSize(700, 200);
+    m_units->grid()->setMinimumSize(820, 200);
     m_bulkItems = new ChildList(batchBulkSettings(), *this, page);
     // Units come by scanning and bulk items by their own window: neither list
     // has buttons of its own; Edit stands in the window's band.

@@ -592,6 +592,14 @@ TEST_F(CheckOutWindows, DISABLED_CheckOutWalk)
         EXPECT_TRUE(frame->grab().save(out + u'/' + QLatin1String(file)));
     };
     const auto typeScans = [](const QStringList& codes) {
+        // The scanner types into the grid the window opens with the focus in,
+        // once the window has become the active one.
+        for (int wait = 0; wait < 100 && QApplication::focusWidget()
+                                         && QApplication::focusWidget()->objectName() != QLatin1String("gridInventory");
+             ++wait) {
+            QTest::qWait(20);
+        }
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("gridInventory"));
         for (const QString& code : codes) {
             for (const QChar key : code) { QTest::keyClick(QApplication::focusWidget(), key.toLatin1()); }
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
