@@ -2,7 +2,8 @@
 // back in, in a store of 200,000 units, through the check-out and check-in
 // passes, beside bare SQLite statements that do the same lookup and the same
 // guarded UPDATE (the unit's flags tested as it is written) through the C API
-// on the same connection, one transaction per pass. Each run leaves the units
+// on the same connection, one transaction per pass, and again on a plain
+// connection of its own to the same file. Each run leaves the units
 // checked in, which qualifies them for the next run's check-out.
 //
 // And the on-hand count of a model with 20,000 units in store against 20,000
@@ -18,6 +19,7 @@
 #include "platform/dao/Database.h"
 #include "tests/orders/CatalogueTables.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -53,6 +55,13 @@ std::shared_ptr<dao::Database> checkOutStore()
     return db;
 }
 
+// The size of the store's write-ahead log, in megabytes: a log that keeps
+// growing (nothing checkpoints it) slows every later read and write.
+double walMegabytes(const dao::Database& db)
+{
+    return static_cast<double>(QFileInfo(db.Name() + QStringLiteral("-wal")).size()) / (1024.0 * 1024.0);
+}
+
 // 2,000 units in store (neither assigned nor out with an installer).
 QList<inventory::ScanRow> checkOutRows()
 {
@@ -80,15 +89,15 @@ void BM_CheckOut_ScanPasses(benchmark::State& state)
     }
     state.counters["out"] = static_cast<double>(out);
     state.counters["in"] = static_cast<double>(in);
+    state.counters["wal_MB"] = walMegabytes(*db);
     state.SetItemsProcessed(state.iterations() * kCheckScanned * 2);
 }
 
-// The lookup and the guarded UPDATE of each row as prepared statements.
-void BM_CheckOut_BareSqlite(benchmark::State& state)
+// The lookup and the guarded UPDATE of each row as prepared statements on
+// the connection `h`.
+void checkOutBare(benchmark::State& state, const dao::Database& db, sqlite3* h)
 {
-    const std::shared_ptr<dao::Database> db = checkOutStore();
     const QList<inventory::ScanRow> rows = checkOutRows();
-    sqlite3* h = db->handle();
     sqlite3_stmt* find = nullptr;
     sqlite3_stmt* out = nullptr;
     sqlite3_stmt* in = nullptr;
@@ -136,7 +145,31 @@ void BM_CheckOut_BareSqlite(benchmark::State& state)
     sqlite3_finalize(in);
     state.counters["out"] = static_cast<double>(movedOut);
     state.counters["in"] = static_cast<double>(movedIn);
+    state.counters["wal_MB"] = walMegabytes(db);
     state.SetItemsProcessed(state.iterations() * kCheckScanned * 2);
+}
+
+// On the program's own connection to the store, as the passes run.
+void BM_CheckOut_BareSqlite(benchmark::State& state)
+{
+    const std::shared_ptr<dao::Database> db = checkOutStore();
+    checkOutBare(state, *db, db->handle());
+}
+
+// On a plain connection of its own to the same file, with none of the
+// functions and collations the engine layer registers on its connections.
+void BM_CheckOut_BarePlainConnection(benchmark::State& state)
+{
+    const std::shared_ptr<dao::Database> db = checkOutStore();
+    sqlite3* plain = nullptr;
+    if (sqlite3_open_v2(db->Name().toUtf8().constData(), &plain, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        state.SkipWithError("the store does not open");
+        sqlite3_close(plain);
+        return;
+    }
+    sqlite3_busy_timeout(plain, 5000);
+    checkOutBare(state, *db, plain);
+    sqlite3_close(plain);
 }
 
 // The shelf: every unit of the model but the last hundred, and a hundred unknown.
@@ -215,5 +248,6 @@ void BM_OnHand_BareSqlite(benchmark::State& state)
 
 BENCHMARK(BM_CheckOut_ScanPasses)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CheckOut_BareSqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CheckOut_BarePlainConnection)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OnHand_Count)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_OnHand_BareSqlite)->Unit(benchmark::kMillisecond)->Iterations(10);
