@@ -2,6 +2,12 @@
 
 #include "core/WindowOpeners.h"
 #include "inventory/CompanyWindows.h"
+#include "inventory/frmCheckOutBulkItems.h"
+#include "inventory/frmInvCheckInLoad.h"
+#include "inventory/frmInvCheckOutAdd.h"
+#include "inventory/frmInvCheckOutLoad.h"
+#include "inventory/frmInvCheckOutLst.h"
+#include "inventory/frmInvReconcile.h"
 #include "inventory/LocationWindows.h"
 #include "inventory/frmInventoryAdd.h"
 #include "inventory/frmInventoryLst.h"
@@ -31,6 +37,12 @@ void registerWindows()
     openers.registerOpener(QStringLiteral("frmPurchasesAdd"), [] { return new frmPurchasesAdd; });
     openers.registerOpener(QStringLiteral("frmInvLoad"), [] { return new frmInvLoad; });
     openers.registerOpener(QStringLiteral("frmTransferInventory"), [] { return new frmTransferInventory; });
+    openers.registerOpener(QStringLiteral("frmInvCheckOutLst"), [] { return new frmInvCheckOutLst; });
+    openers.registerOpener(QStringLiteral("frmInvCheckOutAdd"), [] { return new frmInvCheckOutAdd; });
+    openers.registerOpener(QStringLiteral("frmCheckOutBulkItems"), [] { return new frmCheckOutBulkItems; });
+    openers.registerOpener(QStringLiteral("frmInvCheckOutLoad"), [] { return new frmInvCheckOutLoad; });
+    openers.registerOpener(QStringLiteral("frmInvCheckInLoad"), [] { return new frmInvCheckInLoad; });
+    openers.registerOpener(QStringLiteral("frmInvReconcile"), [] { return new frmInvReconcile; });
 }
 
 } // namespace inventory

@@ -5,7 +5,10 @@
 // "frmDistributorLst", and their entry windows "frmInventoryAdd",
 // "frmModelAdd", "frmLocationAdd", "frmManufacturerAdd" and "frmDistributorAdd";
 // the purchase orders "frmPurchasesLst" and "frmPurchasesAdd", the receiving
-// window "frmInvLoad" and the transfer "frmTransferInventory".
+// window "frmInvLoad" and the transfer "frmTransferInventory"; the check-out
+// batches "frmInvCheckOutLst" and "frmInvCheckOutAdd" with their bulk items
+// "frmCheckOutBulkItems" and check-out scan "frmInvCheckOutLoad", the
+// check-in scan "frmInvCheckInLoad" and the on-hand count "frmInvReconcile".
 
 namespace inventory {
 

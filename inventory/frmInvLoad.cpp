@@ -10,6 +10,7 @@
 #include "core/funcDAOResultset.h"
 #include "inventory/ReceivingPass.h"
 #include "inventory/ScanGrid.h"
+#include "inventory/WindowParts.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
@@ -17,7 +18,6 @@
 #include "platform/runtime/MessageService.h"
 #include "reports/colcPrintInvMatched.h"
 
-#include <QtGui/QIntValidator>
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -38,12 +38,7 @@ frmInvLoad::frmInvLoad(QWidget* parent) : QDialog(parent)
 
     cboModel = named(new GridCombo(this), "cboModel");
     cboModel->setMinimumWidth(260);
-    txtUnitCount = named(new QLineEdit(QStringLiteral("0"), this), "txtUnitCount");
-    txtUnitCount->setValidator(new QIntValidator(txtUnitCount));
-    txtUnitCount->setReadOnly(true);
-    txtUnitCount->setFocusPolicy(Qt::NoFocus);
-    txtUnitCount->setMaximumWidth(90);
-    txtUnitCount->setAlignment(Qt::AlignRight);
+    txtUnitCount = inventory::unitCountBox(this);
     auto* top = new QHBoxLayout;
     auto* lblModel = new QLabel(QStringLiteral("Select Model:"), this);
     lblModel->setBuddy(cboModel);
@@ -61,16 +56,7 @@ frmInvLoad::frmInvLoad(QWidget* parent) : QDialog(parent)
     cmdClear = named(new QPushButton(QStringLiteral("C&lear"), this), "cmdClear");
     cmdAccept = named(new QPushButton(QStringLiteral("Acce&pt"), this), "cmdAccept");
     cmdCancel = named(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel");
-    // Enter belongs to the grid: no button is pressed by it.
-    for (QPushButton* button : {cmdClear, cmdAccept, cmdCancel}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(cmdClear);
-    bottom->addStretch(1);
-    bottom->addWidget(cmdAccept);
-    bottom->addWidget(cmdCancel);
+    QHBoxLayout* bottom = inventory::scanButtonRow(cmdClear, {cmdAccept, cmdCancel});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);

@@ -14,7 +14,9 @@
 #include "core/entry/ChildList.h"
 #include "core/entry/RecordGrid.h"
 #include "core/funcDAOResultset.h"
+#include "inventory/NumberCaptions.h"
 #include "inventory/PurchaseOrders.h"
+#include "inventory/WindowParts.h"
 #include "inventory/frmInvLoad.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
@@ -52,12 +54,6 @@ EntryWindow::Settings purchaseOrderSettings()
     return s;
 }
 
-QString providerCaption(QString (clsData::*caption)() const, const char* fallback)
-{
-    const QString text = gclsData ? ((*gclsData).*caption)() : QString();
-    return text.isEmpty() ? QLatin1String(fallback) : text;
-}
-
 ChildList::Settings unitsSettings()
 {
     ChildList::Settings s;
@@ -73,20 +69,10 @@ ChildList::Settings unitsSettings()
                  {QStringLiteral("ProductLineID"), QStringLiteral("ProductLineID"), GridColumns::Shown::Whole},
                  {QStringLiteral("ProductTypeCode"), QStringLiteral("Type Code")},
                  {QStringLiteral("Quantity"), QStringLiteral("Quantity"), GridColumns::Shown::Whole},
-                 {QStringLiteral("SerialNumber"), providerCaption(&clsData::SerialNumberCaption, "Serial Number")},
-                 {QStringLiteral("CardNumber"), providerCaption(&clsData::CardNumberCaption, "Card Number")},
-                 {QStringLiteral("ReceiverNumber"), providerCaption(&clsData::ReceiverNumberCaption, "Receiver Number")}};
+                 {QStringLiteral("SerialNumber"), inventory::serialNumberCaption()},
+                 {QStringLiteral("CardNumber"), inventory::cardNumberCaption()},
+                 {QStringLiteral("ReceiverNumber"), inventory::receiverNumberCaption()}};
     return s;
-}
-
-void showGreyReadOnly(QLineEdit* box, int maxLength)
-{
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    box->setMaxLength(maxLength);
-    QPalette grey = box->palette();
-    grey.setColor(QPalette::Base, grey.color(QPalette::Window));
-    box->setPalette(grey);
 }
 
 } // namespace
@@ -102,9 +88,9 @@ frmPurchasesAdd::frmPurchasesAdd(QWidget* parent) : EntryWindow(purchaseOrderSet
     txtInvoiceAmount->setDecimalPlaces(2);
     chkPosted = boundTo(new QCheckBox(page), "Posted", "chkPosted");
     txtEnteredby = textBox(page, "Enteredby", "txtEnteredby");
-    showGreyReadOnly(txtEnteredby, 30);
+    inventory::showGreyReadOnly(txtEnteredby, 30);
     txtDateEntered = textBox(page, "DateEntered", "txtDateEntered");
-    showGreyReadOnly(txtDateEntered, 10);
+    inventory::showGreyReadOnly(txtDateEntered, 10);
     cboManufacturerID = lookupCombo(page, "ManufacturerID", "cboManufacturerID");
     cboDistributorId = lookupCombo(page, "DistributorID", "cboDistributorId");
     cboProductLineID = lookupCombo(page, "ProductLineID", "cboProductLineID");

@@ -62,7 +62,7 @@ TEST_F(ShippedReports, EveryNewDataFolderHoldsThemAndEachReadsTheFoldersDatabase
 {
     const QStringList names = reports::shippedReportNames();
     for (const char* name : {"Invoice.rpt", "Invwork.rpt", "OrgLab.rpt", "OutStdEq.rpt", "RptLst.rpt", "instlst.rpt",
-                             "InventoryPurchases.rpt"}) {
+                             "InventoryPurchases.rpt", "InventoryCheckOut.rpt"}) {
         EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
     }
     for (const QString& name : names) {

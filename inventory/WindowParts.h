@@ -1,0 +1,25 @@
+#pragma once
+// Parts that several inventory windows show the same way: a grey, locked box
+// (who entered a record, and when), and the scanning windows' "Unit Count:"
+// box and button row.
+
+#include <initializer_list>
+
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace inventory {
+
+// Read-only, grey, no tab stop, at most `maxLength` characters.
+void showGreyReadOnly(QLineEdit* box, int maxLength);
+
+// "txtUnitCount": the number of rows scanned, shown and never typed into.
+QLineEdit* unitCountBox(QWidget* parent);
+
+// Clear at the left, the others at the right. None of them is pressed by
+// Enter: Enter belongs to the grid, where a scanner ends every number with it.
+QHBoxLayout* scanButtonRow(QPushButton* clear, std::initializer_list<QPushButton*> right);
+
+} // namespace inventory

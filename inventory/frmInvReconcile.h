@@ -1,0 +1,55 @@
+#pragma once
+// "Inventory Equipment Reconciliation": counts the shelf against the stock of
+// one model. The person picks the model, scans the serial and card number of
+// every unit of it found on the shelf and accepts; the in-store units not
+// scanned ("Item Not in Physical Inventory") and the scanned units not in
+// store ("Item Not in System Inventory") are printed on the "Missing Inventory
+// Report". Nothing is written.
+//
+// Opened from the Inventory menu, modally; nothing is handed in or out.
+
+#include <QtWidgets/QDialog>
+#include <memory>
+
+class GridCombo;
+class QLineEdit;
+class QPushButton;
+class ScanGrid;
+
+namespace dao {
+class Database;
+}
+
+class frmInvReconcile : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmInvReconcile(QWidget* parent = nullptr);
+    ~frmInvReconcile() override;
+
+    // The database counted against; the global data object's when none is set.
+    void setDataDatabase(std::shared_ptr<dao::Database> db);
+    std::shared_ptr<dao::Database> dataDatabase() const;
+
+    // Window load: fills the model list (the first show calls it).
+    void Load();
+
+    GridCombo* cboModel = nullptr;
+    QLineEdit* txtUnitCount = nullptr;
+    ScanGrid* gridInventory = nullptr;
+    QPushButton* cmdClear = nullptr;
+    QPushButton* cmdAccept = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+public Q_SLOTS:
+    void cmdAccept_Click();
+    void cmdClear_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void showUnitCount();
+
+    std::shared_ptr<dao::Database> m_db;
+    bool m_loaded = false;
+};
