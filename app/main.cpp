@@ -23,6 +23,7 @@
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/MessageService.h"
 #include "promotions/PromotionsWindows.h"
+#include "reconciliation/clsAutoRex.h"
 #include "reference/ReferenceRows.h"
 #include "reference/ReferenceWindows.h"
 #include "reportfunctions/ReportFunctions.h"
@@ -61,6 +62,8 @@ int main(int argc, char* argv[])
     codes::registerWindows();
     payouts::registerWindows();
     downloads::registerWindows();
+    // The batch window's Auto Rex runs the automated reconciliation.
+    reconciliation::installAutoRex();
     accounting::registerWindows();
     reports::registerWindows();
     // Reports read the open data folder's databases; their formulas may call
