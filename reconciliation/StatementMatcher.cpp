@@ -12,6 +12,10 @@
 #include "reports/cPrintColumnCollectionSWB.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+
+#include <vector>
 
 namespace reconciliation {
 
@@ -26,14 +30,23 @@ QString matcherText(const QVariant& value) { return value.isNull() ? QString() :
 // to case. The order-level Best Flex and Quad LNB categories name their amount
 // "IncomeBestFlexTotal" and "IncomeQuadLBReinbursementTotal", which orders do
 // not have: their amount is the column without "Total".
+bool hasColumn(dao::Recordset& rs, const QString& name)
+{
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        if (rs.Fields(i).Name().compare(name, Qt::CaseInsensitive) == 0) { return true; }
+    }
+    return false;
+}
+
 QString candidateColumn(dao::Recordset& rs, const QString& name)
 {
-    const auto has = [&rs](const QString& n) {
-        for (int i = 0; i < rs.FieldCount(); ++i) {
-            if (rs.Fields(i).Name().compare(n, Qt::CaseInsensitive) == 0) { return true; }
-        }
-        return false;
-    };
+    // A name goes into the statements that stamp the rows.
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plainName.match(name).hasMatch()) {
+        throw AppError(3265, QStringLiteral("StatementMatcher"),
+                       QStringLiteral("'%1' is no column name of the candidate rows.").arg(name));
+    }
+    const auto has = [&rs](const QString& n) { return hasColumn(rs, n); };
     if (has(name)) { return name; }
     for (const char* stem : {"IncomeBestFlex", "IncomeQuadLBReinbursement"}) {
         const QString stemName = QLatin1String(stem);
@@ -51,13 +64,6 @@ Currency statementAmount(dao::Recordset& statement, const QString& column)
 {
     const QVariant value = statement.Fields(column).Value();
     return value.isNull() ? Currency() : Currency::fromVariant(value);
-}
-
-// Whether the candidate expects exactly the statement amount (Null never does).
-bool expectsAmount(dao::Recordset& candidate, const QString& amountField, Currency amount)
-{
-    const QVariant expected = candidate.Fields(amountField).Value();
-    return !expected.isNull() && Currency::fromVariant(expected) == amount;
 }
 
 QVariant money(Currency amount) { return QVariant::fromValue(amount); }
@@ -100,39 +106,97 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
 
     // The first candidate of each key, in the candidates' order: a statement
     // row finds the first candidate with its numbers, as a search from the top
-    // would, however many rows share them.
-    QHash<QString, QByteArray> firstByKey;
+    // would, however many rows share them. What the matching reads of a
+    // candidate is kept from this one pass over them.
+    struct Candidate {
+        QByteArray bookmark;
+        QVariant amount;
+        QString name;
+        QVariantMap key;
+        QVariant position;
+    };
+    const QStringList keyColumns = receiverLevel
+                                       ? QStringList{QStringLiteral("LocationNum"), QStringLiteral("CustNum"),
+                                                     QStringLiteral("OrderNum"), QStringLiteral("OrderLineItem")}
+                                       : QStringList{QStringLiteral("LocationNum"), QStringLiteral("CustNum"),
+                                                     QStringLiteral("OrderNum")};
+    // Candidates that carry the key of their row are written by that key;
+    // others through the candidate recordset.
+    bool byKey = true;
+    for (const QString& column : keyColumns) { byKey = byKey && hasColumn(candidates, column); }
+    std::vector<Candidate> found;
+    QHash<QString, int> firstByKey;
     if (!(candidates.BOF() && candidates.EOF_())) {
         for (candidates.MoveFirst(); !candidates.EOF_(); candidates.MoveNext()) {
             const std::optional<QString> key = source.CandidateKey(candidates);
-            if (key && !firstByKey.contains(*key)) { firstByKey.insert(*key, candidates.Bookmark()); }
+            if (!key || firstByKey.contains(*key)) { continue; }
+            Candidate c;
+            c.bookmark = candidates.Bookmark();
+            c.amount = candidates.Fields(amountField).Value();
+            c.name = matcherText(candidates.Fields(QStringLiteral("LastName")).Value()) + QLatin1Char(',') +
+                     matcherText(candidates.Fields(QStringLiteral("FirstName")).Value());
+            if (byKey) {
+                for (const QString& column : keyColumns) { c.key.insert(column, candidates.Fields(column).Value()); }
+            }
+            if (receiverLevel) { c.position = candidates.Fields(QStringLiteral("ReceiverLineNumber")).Value(); }
+            firstByKey.insert(*key, int(found.size()));
+            found.push_back(std::move(c));
         }
     }
+    // Orders whose lines were moved in this run: their positions are read again.
+    QSet<QString> renumbered;
+    const auto orderOf = [](const Candidate& c) {
+        return c.key.value(QStringLiteral("LocationNum")).toString() + QLatin1Char('|') +
+               c.key.value(QStringLiteral("OrderNum")).toString();
+    };
 
     dao::Transaction transaction(m_db);
+    const QString table = receiverLevel ? QStringLiteral("tblOrderDetail") : QStringLiteral("tblOrderHeader");
+    const auto write = [&](Candidate& c, const QList<std::pair<QString, QVariant>>& values) {
+        if (byKey) {
+            QString sql = QStringLiteral("UPDATE [") + table + QStringLiteral("] SET ");
+            QVariantMap params;
+            for (int i = 0; i < values.size(); ++i) {
+                const QString name = QStringLiteral("v%1").arg(i);
+                sql += (i ? QStringLiteral(", [") : QStringLiteral("[")) + values[i].first + QStringLiteral("] = :") + name;
+                params.insert(name, values[i].second);
+            }
+            QString where;
+            for (const QString& column : keyColumns) {
+                where += (where.isEmpty() ? QStringLiteral(" WHERE [") : QStringLiteral(" AND [")) + column +
+                         QStringLiteral("] = :k") + column;
+                params.insert(QStringLiteral("k") + column, c.key.value(column));
+            }
+            m_db.Execute(sql + where, params);
+        } else {
+            candidates.setBookmark(c.bookmark);
+            candidates.Edit();
+            for (const auto& [column, value] : values) { candidates.Fields(column).setValue(value); }
+            candidates.Update();
+        }
+        for (const auto& [column, value] : values) {
+            if (column == amountField) { c.amount = value; }
+        }
+    };
     const auto listRow = [&](const QString& customer, Currency amount, const QString& transType, const QString& matched) {
         result.exceptions.append({statements.Fields(source.FirstKey().statementColumn).Value(),
                                   statements.Fields(source.SecondKey().statementColumn).Value(), customer, amount,
                                   transType, matched});
     };
-    const auto candidateName = [&] {
-        return matcherText(candidates.Fields(QStringLiteral("LastName")).Value()) + QLatin1Char(',') +
-               matcherText(candidates.Fields(QStringLiteral("FirstName")).Value());
+    const auto stampPaid = [&](Candidate& c, std::optional<Currency> newAmount) {
+        QList<std::pair<QString, QVariant>> values{{numField, stamp}};
+        if (newAmount) { values.append({amountField, money(*newAmount)}); }
+        values.append({paidField, true});
+        write(c, values);
     };
-    const auto stampPaid = [&](std::optional<Currency> newAmount) {
-        candidates.Edit();
-        candidates.Fields(numField).setValue(stamp);
-        if (newAmount) { candidates.Fields(amountField).setValue(money(*newAmount)); }
-        candidates.Fields(paidField).setValue(true);
-        candidates.Update();
+    const auto expects = [&](const Candidate& c, Currency amount) {
+        return !c.amount.isNull() && Currency::fromVariant(c.amount) == amount;
     };
-    const auto writeChargeBack = [&](Currency amount) {
-        candidates.Edit();
-        candidates.Fields(QStringLiteral("CB") + numField).setValue(stamp);
-        candidates.Fields(QStringLiteral("CB") + amountField).setValue(money(amount));
-        candidates.Fields(QStringLiteral("CB") + paidField).setValue(true);
-        candidates.Update();
-        listRow(candidateName(), amount, kChargeBack, QStringLiteral("YES"));
+    const auto writeChargeBack = [&](Candidate& c, Currency amount) {
+        write(c, {{QStringLiteral("CB") + numField, stamp},
+                  {QStringLiteral("CB") + amountField, money(amount)},
+                  {QStringLiteral("CB") + paidField, true}});
+        listRow(c.name, amount, kChargeBack, QStringLiteral("YES"));
         result.chargeBack += amount;
     };
     const auto countPaid = [&](Currency amount) {
@@ -144,28 +208,26 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
         const Currency amount = statementAmount(statements, amountColumn);
         const bool payment = amount > Currency();
         const std::optional<QString> key = source.StatementKey(statements);
-        const auto found = key ? firstByKey.constFind(*key) : firstByKey.constEnd();
-        if (found == firstByKey.constEnd()) {
+        const auto at = key ? firstByKey.constFind(*key) : firstByKey.constEnd();
+        if (at == firstByKey.constEnd()) {
             listRow(source.UnmatchedCustomer(m_db, statements), amount, payment ? kPayment : kChargeBack,
                     QStringLiteral("NO"));
             if (window && !payment) { result.chargeBack += amount; }
             continue;
         }
-        candidates.setBookmark(*found);
+        Candidate& c = found[std::size_t(*at)];
 
         if (!receiverLevel) {
             // An order has no charge-back columns: a charge-back is counted
             // into the charge-back total, never as an installation.
             if (window && s.ProviderOverRidePayments) {
                 if (payment) {
-                    stampPaid(amount);
+                    stampPaid(c, amount);
                 } else {
-                    candidates.Edit();
-                    candidates.Fields(numField).setValue(stamp);
-                    candidates.Update();
+                    write(c, {{numField, stamp}});
                 }
-            } else if (expectsAmount(candidates, amountField, amount)) {
-                stampPaid(std::nullopt);
+            } else if (expects(c, amount)) {
+                stampPaid(c, std::nullopt);
             } else if (payment) {
                 continue;
             }
@@ -173,26 +235,36 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
                 countPaid(amount);
             } else {
                 result.chargeBack += amount;
-                if (!window) { listRow(candidateName(), amount, kChargeBack, QStringLiteral("YES")); }
+                if (!window) { listRow(c.name, amount, kChargeBack, QStringLiteral("YES")); }
             }
             continue;
         }
 
-        if (s.CategoryOverRideLineNumber) { RenumberReceiverLine(m_db, candidates, s.CategoryReceiverCount); }
+        if (s.CategoryOverRideLineNumber) {
+            const bool known = byKey && !renumbered.contains(orderOf(c));
+            if (!known || c.position.isNull() || vb::CLng(c.position) != s.CategoryReceiverCount) {
+                candidates.setBookmark(c.bookmark);
+                if (RenumberReceiverLine(m_db, candidates, s.CategoryReceiverCount)) {
+                    renumbered.insert(orderOf(c));
+                    c.amount = candidates.Fields(amountField).Value();
+                }
+                c.position = s.CategoryReceiverCount;
+            }
+        }
         if (payment) {
             if (window && s.ProviderOverRidePayments) {
-                stampPaid(amount);
+                stampPaid(c, amount);
                 countPaid(amount);
-            } else if (expectsAmount(candidates, amountField, amount)) {
-                stampPaid(std::nullopt);
+            } else if (expects(c, amount)) {
+                stampPaid(c, std::nullopt);
                 countPaid(amount);
             }
         } else if (!window || s.ProviderOverRidePayments || source.IncomeInPaymentType() == 5) {
-            writeChargeBack(amount);
-        } else if (expectsAmount(candidates, amountField, amount)) {
+            writeChargeBack(c, amount);
+        } else if (expects(c, amount)) {
             // DirecTV in the window without overriding has no charge-backs: an
             // amount the line expects is paid like a payment.
-            stampPaid(std::nullopt);
+            stampPaid(c, std::nullopt);
             countPaid(amount);
         }
     }

@@ -39,7 +39,7 @@ const QString kAutoRexOrderColumns = QStringLiteral(
     "IncomeEquipmentReinbursementNum, IncomeQuadLBReinbursementNum, IncomeBestFlexNum, IncomeActivationCommissionNum");
 
 // The receiver-level columns of a candidate line: order header and line
-// through one join.
+// through one join, with the line's key.
 const QString kAutoRexLineColumns = QStringLiteral(
     "SELECT tblOrderHeader.LocationNum as LocationNum, tblOrderHeader.CustNum as CustNum, tblOrderHeader.OrderNum as "
     "OrderNum, PromoID, LastName, FirstName, InstallationDate, tblOrderHeader.ActivationDate as ActivationDate, "
@@ -55,7 +55,9 @@ const QString kAutoRexLineColumns = QStringLiteral(
     "CBdIncomeEquipmentReinbursementNum, CBdIncomeEquipmentReinbursementPaid, CBdIncomeEquipmentReinbursementAmount, "
     "CBdIncomeQuadLBReinbursementNum, CBdIncomeQuadLBReinbursementPaid, CBdIncomeQuadLBReinbursementAmount, "
     "CBdIncomeBestFlexNum, CBdIncomeBestFlexPaid, CBdIncomeBestFlexAmount, CBdIncomeActivationCommissionNum, "
-    "CBdIncomeActivationCommissionPaid, CBdIncomeActivationCommissionAmount"
+    "CBdIncomeActivationCommissionPaid, CBdIncomeActivationCommissionAmount,"
+    // The line's own key, by which a matched line is stamped.
+    " tblOrderDetail.OrderLineItem AS OrderLineItem"
     " FROM tblOrderHeader LEFT JOIN tblOrderDetail ON (tblOrderHeader.LocationNum = tblOrderDetail.LocationNum) AND "
     "(tblOrderHeader.CustNum = tblOrderDetail.CustNum) AND (tblOrderHeader.OrderNum = tblOrderDetail.OrderNum)");
 
