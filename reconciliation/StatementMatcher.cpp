@@ -89,7 +89,7 @@ MatchResult StatementMatcher::MatchPayments(const MatchSettings& settings, dao::
 }
 
 MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSource& source, dao::Recordset& statements,
-                                    dao::Recordset& candidates, MatchRules rules)
+                                    dao::Recordset& candidates, MatchRules rules, const LineByKey& lineByKey)
 {
     MatchResult result;
     result.ran = true;
@@ -243,10 +243,12 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
         if (s.CategoryOverRideLineNumber) {
             const bool known = byKey && !renumbered.contains(orderOf(c));
             if (!known || c.position.isNull() || vb::CLng(c.position) != s.CategoryReceiverCount) {
-                candidates.setBookmark(c.bookmark);
-                if (RenumberReceiverLine(m_db, candidates, s.CategoryReceiverCount)) {
+                std::shared_ptr<dao::Recordset> own = byKey && lineByKey ? lineByKey(c.key) : nullptr;
+                if (!own) { candidates.setBookmark(c.bookmark); }
+                dao::Recordset& line = own ? *own : candidates;
+                if (!line.EOF_() && RenumberReceiverLine(m_db, line, s.CategoryReceiverCount)) {
                     renumbered.insert(orderOf(c));
-                    c.amount = candidates.Fields(amountField).Value();
+                    c.amount = line.Fields(amountField).Value();
                 }
                 c.position = s.CategoryReceiverCount;
             }

@@ -16,6 +16,8 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
+#include <functional>
+#include <memory>
 
 namespace dao {
 class Database;
@@ -99,10 +101,14 @@ public:
     MatchResult MatchPayments(const MatchSettings& settings, dao::Recordset& candidates);
 
     // Matches statement rows already opened against the candidates under the
-    // given rules, in one transaction. `stampNum` is the number written into a
-    // paid candidate's number column.
+    // given rules, in one transaction. Candidates that carry the key of their
+    // row (LocationNum, CustNum, OrderNum and for lines OrderLineItem) may be
+    // a snapshot: they are read once and written by their keys, and
+    // `lineByKey` opens the one updatable candidate line that is moved to
+    // another position. Others are written through the candidate recordset.
+    using LineByKey = std::function<std::shared_ptr<dao::Recordset>(const QVariantMap& key)>;
     MatchResult match(const MatchSettings& settings, const StatementSource& source, dao::Recordset& statements,
-                      dao::Recordset& candidates, MatchRules rules);
+                      dao::Recordset& candidates, MatchRules rules, const LineByKey& lineByKey = {});
 
 private:
     dao::Database& m_db;

@@ -22,6 +22,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QProgressDialog>
 
@@ -58,6 +59,20 @@ const QString kAutoRexLineColumns = QStringLiteral(
     "CBdIncomeActivationCommissionPaid, CBdIncomeActivationCommissionAmount,"
     // The line's own key, by which a matched line is stamped.
     " tblOrderDetail.OrderLineItem AS OrderLineItem"
+    " FROM tblOrderHeader LEFT JOIN tblOrderDetail ON (tblOrderHeader.LocationNum = tblOrderDetail.LocationNum) AND "
+    "(tblOrderHeader.CustNum = tblOrderDetail.CustNum) AND (tblOrderHeader.OrderNum = tblOrderDetail.OrderNum)");
+
+// What the matching reads of a candidate line: its keys, names, position,
+// numbers, and the five income amounts, paid flags and payment numbers.
+const QString kAutoRexLineIndexColumns = QStringLiteral(
+    "SELECT tblOrderHeader.LocationNum as LocationNum, tblOrderHeader.CustNum as CustNum, tblOrderHeader.OrderNum as "
+    "OrderNum, tblOrderDetail.OrderLineItem AS OrderLineItem, LastName, FirstName, Receivers, IncomeCommissionsCalculated,"
+    " ReceiverLineNumber, SerialNumber AS SerialNum, CardNumber as CardNum, dIncomeInstallationAmount,"
+    " dIncomeEquipmentReinbursementAmount, dIncomeQuadLBReinbursementAmount, dIncomeBestFlexAmount,"
+    " dIncomeActivationCommissionAmount, dIncomeInstallationNum, dIncomeEquipmentReinbursementNum,"
+    " dIncomeQuadLBReinbursementNum, dIncomeBestFlexNum, dIncomeActivationCommissionNum, dIncomeInstallationPaid,"
+    " dIncomeEquipmentReinbursementPaid, dIncomeQuadLBReinbursementPaid, dIncomeBestFlexPaid,"
+    " dIncomeActivationCommissionPaid"
     " FROM tblOrderHeader LEFT JOIN tblOrderDetail ON (tblOrderHeader.LocationNum = tblOrderDetail.LocationNum) AND "
     "(tblOrderHeader.CustNum = tblOrderDetail.CustNum) AND (tblOrderHeader.OrderNum = tblOrderDetail.OrderNum)");
 
@@ -165,11 +180,12 @@ void clsAutoRex::Reconcile(const StatementSource& source, const QVariantList& pe
                 return;
             }
             ++done;
-            const auto candidates = OpenCandidates(source, category.paysField, period);
+            auto candidates = OpenCandidates(source, category.paysField, period);
             if (candidates->BOF() && candidates->EOF_()) { continue; }
 
             dao::Transaction transaction(*m_db);
-            CalcPendingIncome(*candidates);
+            // The amounts just computed are read afresh.
+            if (CalcPendingIncome(*candidates)) { candidates = OpenCandidates(source, category.paysField, period); }
             const auto statements = source.OpenStatements(*m_db, category.fieldCaption, period);
             if (statements->EOF_()) {
                 transaction.commit();
@@ -214,7 +230,8 @@ void clsAutoRex::Reconcile(const StatementSource& source, const QVariantList& pe
             settings.IncomePaymentNum = incomePaymentNum;
             settings.PeriodEndingDate = period;
             const MatchResult result =
-                StatementMatcher(*m_db).match(settings, source, *statements, *candidates, MatchRules::Batch);
+                StatementMatcher(*m_db).match(settings, source, *statements, *candidates, MatchRules::Batch,
+                                              [this](const QVariantMap& key) { return OpenLine(key); });
 
             payment->Edit();
             payment->Fields(QStringLiteral("NumberofInstallations")).setValue(result.installations);
@@ -246,6 +263,8 @@ void clsAutoRex::Reconcile(const StatementSource& source, const QVariantList& pe
 std::shared_ptr<dao::Recordset> clsAutoRex::OpenCandidates(const StatementSource& source, const QString& paysField,
                                                           const QVariant& periodEnding)
 {
+    // Read once, in order, as a snapshot: the matching keeps what it needs of
+    // each row and writes the rows by their keys.
     QString sql;
     switch (source.IncomeInPaymentType()) {
     case 2:
@@ -257,39 +276,62 @@ std::shared_ptr<dao::Recordset> clsAutoRex::OpenCandidates(const StatementSource
         break;
     case 3:
         // Receiver lines that pay the category and carry a card number.
-        sql = kAutoRexLineColumns + QStringLiteral(" WHERE [CommissionPayingOrder] = True AND [") + paysField +
+        sql = kAutoRexLineIndexColumns + QStringLiteral(" WHERE [CommissionPayingOrder] = True AND [") + paysField +
               QStringLiteral("] = TRUE AND tblOrderHeader.InstallationCompleted = true and tblOrderHeader.ActivationCompleted"
                              " = true and not isnull(tblOrderDetail.CardNumber) AND tblOrderHeader.ActivationDate <= :Period"
                              " Order By tblOrderHeader.ActivationDate DESC");
         break;
     default:
         // Receiver lines that pay the category and carry a serial and a card number.
-        sql = kAutoRexLineColumns + QStringLiteral(" WHERE [CommissionPayingOrder] = True AND [") + paysField +
+        sql = kAutoRexLineIndexColumns + QStringLiteral(" WHERE [CommissionPayingOrder] = True AND [") + paysField +
               QStringLiteral("] = TRUE AND tblOrderHeader.InstallationCompleted = true and tblOrderHeader.ActivationCompleted"
                              " = true and not isnull(tblOrderDetail.SerialNumber) and  not isnull(tblOrderDetail.CardNumber)"
                              " AND tblOrderHeader.ActivationDate <= :Period Order By tblOrderHeader.ActivationDate DESC");
         break;
     }
-    return m_db->OpenRecordset(sql, dao::dbOpenDynaset, 0, {{QStringLiteral("Period"), periodEnding}});
+    return m_db->OpenRecordset(sql, dao::dbOpenSnapshot, 0, {{QStringLiteral("Period"), periodEnding}});
 }
 
-void clsAutoRex::CalcPendingIncome(dao::Recordset& candidates)
+std::shared_ptr<dao::Recordset> clsAutoRex::OpenLine(const QVariantMap& key)
 {
-    const auto clone = candidates.Clone();
-    if (clone->BOF() && clone->EOF_()) { return; }
+    return m_db->OpenRecordset(
+        kAutoRexLineColumns +
+            QStringLiteral(" WHERE tblOrderDetail.LocationNum = :kLocationNum AND tblOrderDetail.CustNum = :kCustNum"
+                           " AND tblOrderDetail.OrderNum = :kOrderNum AND tblOrderDetail.OrderLineItem = :kOrderLineItem"),
+        dao::dbOpenDynaset, 0,
+        {{QStringLiteral("kLocationNum"), key.value(QStringLiteral("LocationNum"))},
+         {QStringLiteral("kCustNum"), key.value(QStringLiteral("CustNum"))},
+         {QStringLiteral("kOrderNum"), key.value(QStringLiteral("OrderNum"))},
+         {QStringLiteral("kOrderLineItem"), key.value(QStringLiteral("OrderLineItem"))}});
+}
+
+bool clsAutoRex::CalcPendingIncome(dao::Recordset& candidates)
+{
+    if (candidates.BOF() && candidates.EOF_()) { return false; }
     std::optional<clsIncomeInPayments> calculator;
-    for (clone->MoveFirst(); !clone->EOF_(); clone->MoveNext()) {
-        const QVariant calculated = clone->Fields(QStringLiteral("IncomeCommissionsCalculated")).Value();
+    QSet<QString> computed;
+    for (candidates.MoveFirst(); !candidates.EOF_(); candidates.MoveNext()) {
+        // Only a flag that holds False: Null is left alone.
+        const QVariant calculated = candidates.Fields(QStringLiteral("IncomeCommissionsCalculated")).Value();
         if (calculated.isNull() || calculated.toBool()) { continue; }
+        const QVariant location = candidates.Fields(QStringLiteral("LocationNum")).Value();
+        const QVariant cust = candidates.Fields(QStringLiteral("CustNum")).Value();
+        const QVariant order = candidates.Fields(QStringLiteral("OrderNum")).Value();
+        // An order with several lines is computed once.
+        const QString orderKey = location.toString() + QLatin1Char('|') + cust.toString() + QLatin1Char('|') + order.toString();
+        if (computed.contains(orderKey)) { continue; }
+        computed.insert(orderKey);
         if (!calculator) { calculator.emplace(m_db); }
-        calculator->setReceivers(vb::CLng(clone->Fields(QStringLiteral("Receivers")).Value()));
-        calculator->setLocationNum(vb::CLng(clone->Fields(QStringLiteral("LocationNum")).Value()));
-        calculator->setOrderNum(vb::CLng(clone->Fields(QStringLiteral("OrderNum")).Value()));
+        calculator->setReceivers(vb::CLng(candidates.Fields(QStringLiteral("Receivers")).Value()));
+        calculator->setLocationNum(vb::CLng(location));
+        calculator->setOrderNum(vb::CLng(order));
         calculator->calcIncomePayments();
-        clone->Edit();
-        clone->Fields(QStringLiteral("IncomeCommissionsCalculated")).setValue(true);
-        clone->Update();
+        m_db->Execute(QStringLiteral("UPDATE tblOrderHeader SET IncomeCommissionsCalculated = True WHERE LocationNum ="
+                                     " :Location AND CustNum = :Cust AND OrderNum = :OrderNum"),
+                      {{QStringLiteral("Location"), location}, {QStringLiteral("Cust"), cust},
+                       {QStringLiteral("OrderNum"), order}});
     }
+    return !computed.isEmpty();
 }
 
 void clsAutoRex::PrintMissingPaymentTypes(const StatementSource& source, double batchPaymentNum)

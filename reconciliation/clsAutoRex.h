@@ -63,8 +63,11 @@ public:
 private:
     void Reconcile(const StatementSource& source, const QVariantList& periods, double batchPaymentNum,
                    qint32 providerId, const QString& providerDescription);
-    // Computes the income of the candidate orders that never had it computed.
-    void CalcPendingIncome(dao::Recordset& candidates);
+    // Computes the income of the candidate orders that never had it computed;
+    // answers whether it computed any.
+    bool CalcPendingIncome(dao::Recordset& candidates);
+    // One candidate line by its key, with every column of a candidate line, to be moved.
+    std::shared_ptr<dao::Recordset> OpenLine(const QVariantMap& key);
     std::shared_ptr<dao::Recordset> OpenCandidates(const StatementSource& source, const QString& paysField,
                                                    const QVariant& periodEnding);
     void PrintMissingPaymentTypes(const StatementSource& source, double batchPaymentNum);

@@ -285,3 +285,53 @@ TEST_F(AutoRex, AnImportedStatementIsReconciledFromTheBatchWindowsAutoRex)
     EXPECT_EQ(messages.shown().size(), 1);
     downloads::setAutoRexRunner({});
 }
+
+TEST_F(AutoRex, AMatchedLineMovesToItsCategorysPositionInTheBatchRun)
+{
+    // DirecTV's category pays the receiver at position 1; the statement pays
+    // the card of order 100's second line, which takes position 1 and the
+    // primary receiver's amount, and is stamped.
+    addCategory(5, 3, QStringLiteral("REG"), QStringLiteral("ActivationCommission"), 1, 1, true,
+                QStringLiteral("PaysActivation"));
+    exec(QStringLiteral("UPDATE tblOrderHeader SET IncomeActivationCommissionPrimary = 35, IncomeActivationCommissionSecondary = 20"));
+    addDirecTV(1, 5, kNov, QStringLiteral("REG"), QStringLiteral("A2"), QStringLiteral("C2"), QStringLiteral("Smith"), "35");
+    // Order 101's line is at its position already.
+    addDirecTV(2, 5, kNov, QStringLiteral("REG"), QStringLiteral("A3"), QStringLiteral("C3"), QStringLiteral("Jones"), "50");
+    const qint32 first = nextNum();
+    clsAutoRex rex(db);
+    ASSERT_TRUE(rex.AutomatedRex(5, QDateTime(QDate(2026, 11, 30), QTime(0, 0)), 5, QStringLiteral("DirecTV"), 3));
+    EXPECT_EQ(passTexts(rex, first), QStringList{QStringLiteral("2026-11-30|REG|+0|2|85.00|0.00|0")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT OrderNum, OrderLineItem, ReceiverLineNumber, PrimaryReceiver,"
+                                  " dIncomeActivationCommissionAmount, dIncomeActivationCommissionNum - %1"
+                                  " FROM tblOrderDetail ORDER BY OrderNum, OrderLineItem").arg(first)),
+              (QStringList{QStringLiteral("100|1|2|False|20.0000|<null>"), QStringLiteral("100|2|1|True|35.0000|0"),
+                           QStringLiteral("101|1|1|True|50.0000|0"), QStringLiteral("103|1|1|True|0.0000|<null>")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT PrimaryReceiverSerialNumber, PrimaryReceiverCardNumber FROM tblOrderHeader"
+                                  " WHERE OrderNum = 100")),
+              QStringList{QStringLiteral("S2|C2")});
+}
+
+TEST_F(AutoRex, IncomeNeverComputedIsComputedBeforeTheAmountsAreCompared)
+{
+    // Order 101's income was never computed: its line still expects 40 while
+    // the order's primary slot says 45.
+    exec(QStringLiteral("UPDATE tblOrderHeader SET IncomeCommissionsCalculated = 0, IncomeInstallationPrimary = 45,"
+                        " IncomeInstallationSecondary = 0, IncomeInstallationThird = 0, IncomeInstallationFourth = 0"
+                        " WHERE OrderNum = 101"));
+    // Order 100's flag is Null: it is left as it is.
+    exec(QStringLiteral("UPDATE tblOrderHeader SET IncomeCommissionsCalculated = Null WHERE OrderNum = 100"));
+    addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 1);
+    addDish(1, 1, kNov, QStringLiteral("QFPI"), QStringLiteral("S3"), QStringLiteral("C3"), "45");
+    addDish(2, 1, kNov, QStringLiteral("QFPI"), QStringLiteral("S1"), QStringLiteral("C1"), "25");
+    const qint32 first = nextNum();
+    clsAutoRex rex(db);
+    ASSERT_TRUE(rex.AutomatedRex(1, QVariant(), 1, QStringLiteral("Dish Network"), 5));
+    EXPECT_EQ(passTexts(rex, first), QStringList{QStringLiteral("2026-11-30|QFPI|+0|2|70.00|0.00|0")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT OrderNum, IncomeCommissionsCalculated, IncomeInstallationTotal FROM tblOrderHeader"
+                                  " ORDER BY OrderNum")),
+              (QStringList{QStringLiteral("100|<null>|25.0000"), QStringLiteral("101|True|45.0000"),
+                           QStringLiteral("103|True|60.0000")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT dIncomeInstallationAmount, dIncomeInstallationPaid FROM tblOrderDetail"
+                                  " WHERE OrderNum = 101")),
+              QStringList{QStringLiteral("45.0000|True")});
+}
