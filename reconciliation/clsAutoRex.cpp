@@ -62,17 +62,8 @@ const QString kAutoRexLineColumns = QStringLiteral(
     " FROM tblOrderHeader LEFT JOIN tblOrderDetail ON (tblOrderHeader.LocationNum = tblOrderDetail.LocationNum) AND "
     "(tblOrderHeader.CustNum = tblOrderDetail.CustNum) AND (tblOrderHeader.OrderNum = tblOrderDetail.OrderNum)");
 
-// What the matching reads of a candidate line: its keys, names, position,
-// numbers, and the five income amounts, paid flags and payment numbers.
-const QString kAutoRexLineIndexColumns = QStringLiteral(
-    "SELECT tblOrderHeader.LocationNum as LocationNum, tblOrderHeader.CustNum as CustNum, tblOrderHeader.OrderNum as "
-    "OrderNum, tblOrderDetail.OrderLineItem AS OrderLineItem, LastName, FirstName, Receivers, IncomeCommissionsCalculated,"
-    " ReceiverLineNumber, SerialNumber AS SerialNum, CardNumber as CardNum, dIncomeInstallationAmount,"
-    " dIncomeEquipmentReinbursementAmount, dIncomeQuadLBReinbursementAmount, dIncomeBestFlexAmount,"
-    " dIncomeActivationCommissionAmount, dIncomeInstallationNum, dIncomeEquipmentReinbursementNum,"
-    " dIncomeQuadLBReinbursementNum, dIncomeBestFlexNum, dIncomeActivationCommissionNum, dIncomeInstallationPaid,"
-    " dIncomeEquipmentReinbursementPaid, dIncomeQuadLBReinbursementPaid, dIncomeBestFlexPaid,"
-    " dIncomeActivationCommissionPaid"
+// The candidate lines: order header and line through one join.
+const QString kAutoRexLineSource = QStringLiteral(
     " FROM tblOrderHeader LEFT JOIN tblOrderDetail ON (tblOrderHeader.LocationNum = tblOrderDetail.LocationNum) AND "
     "(tblOrderHeader.CustNum = tblOrderDetail.CustNum) AND (tblOrderHeader.OrderNum = tblOrderDetail.OrderNum)");
 
@@ -180,12 +171,24 @@ void clsAutoRex::Reconcile(const StatementSource& source, const QVariantList& pe
                 return;
             }
             ++done;
-            auto candidates = OpenCandidates(source, category.paysField, period);
+            MatchSettings settings;
+            settings.IncomeInPaymentType = source.IncomeInPaymentType();
+            settings.CategoryNumField = category.numField;
+            settings.CategoryAmountField = category.amountField;
+            settings.CategoryPaidField = category.paidField;
+            settings.CategoryFieldCaption = category.fieldCaption;
+            settings.CategoryCode = category.fieldCaption;
+            settings.CategoryReceiverCount = category.receiverCount;
+            settings.CategoryOverRideLineNumber = source.ReceiverLevel() && category.overRideLineNumber;
+            settings.PeriodEndingDate = period;
+            auto candidates = OpenCandidates(source, settings, category.paysField, period);
             if (candidates->BOF() && candidates->EOF_()) { continue; }
 
             dao::Transaction transaction(*m_db);
-            // The amounts just computed are read afresh.
-            if (CalcPendingIncome(*candidates)) { candidates = OpenCandidates(source, category.paysField, period); }
+            // Orders never computed are computed first, and the candidates read again.
+            if (CalcPendingIncome(source, category.paysField, period)) {
+                candidates = OpenCandidates(source, settings, category.paysField, period);
+            }
             const auto statements = source.OpenStatements(*m_db, category.fieldCaption, period);
             if (statements->EOF_()) {
                 transaction.commit();
@@ -218,17 +221,7 @@ void clsAutoRex::Reconcile(const StatementSource& source, const QVariantList& pe
                 payment->setBookmark(payment->LastModified());
             }
 
-            MatchSettings settings;
-            settings.IncomeInPaymentType = source.IncomeInPaymentType();
-            settings.CategoryNumField = category.numField;
-            settings.CategoryAmountField = category.amountField;
-            settings.CategoryPaidField = category.paidField;
-            settings.CategoryFieldCaption = category.fieldCaption;
-            settings.CategoryCode = category.fieldCaption;
-            settings.CategoryReceiverCount = category.receiverCount;
-            settings.CategoryOverRideLineNumber = source.ReceiverLevel() && category.overRideLineNumber;
             settings.IncomePaymentNum = incomePaymentNum;
-            settings.PeriodEndingDate = period;
             const MatchResult result =
                 StatementMatcher(*m_db).match(settings, source, *statements, *candidates, MatchRules::Batch,
                                               [this](const QVariantMap& key) { return OpenLine(key); });
@@ -260,36 +253,45 @@ void clsAutoRex::Reconcile(const StatementSource& source, const QVariantList& pe
     }
 }
 
-std::shared_ptr<dao::Recordset> clsAutoRex::OpenCandidates(const StatementSource& source, const QString& paysField,
-                                                          const QVariant& periodEnding)
+QString clsAutoRex::CandidateConditions(const StatementSource& source, const QString& paysField)
 {
-    // Read once, in order, as a snapshot: the matching keeps what it needs of
-    // each row and writes the rows by their keys.
-    QString sql;
     switch (source.IncomeInPaymentType()) {
     case 2:
         // Orders: installed and activated by the period's end, with a primary card.
-        sql = kAutoRexOrderColumns +
-              QStringLiteral(" FROM [tblOrderHeader] WHERE [CommissionPayingOrder] = True AND InstallationCompleted = true"
-                             " and ActivationCompleted = true and not isnull(PrimaryReceiverCardNumber)"
-                             " AND ActivationDate <= :Period Order By ActivationDate DESC");
-        break;
+        return QStringLiteral(" FROM [tblOrderHeader] WHERE [CommissionPayingOrder] = True AND InstallationCompleted = true"
+                              " and ActivationCompleted = true and not isnull(PrimaryReceiverCardNumber)"
+                              " AND ActivationDate <= :Period");
     case 3:
         // Receiver lines that pay the category and carry a card number.
-        sql = kAutoRexLineIndexColumns + QStringLiteral(" WHERE [CommissionPayingOrder] = True AND [") + paysField +
-              QStringLiteral("] = TRUE AND tblOrderHeader.InstallationCompleted = true and tblOrderHeader.ActivationCompleted"
-                             " = true and not isnull(tblOrderDetail.CardNumber) AND tblOrderHeader.ActivationDate <= :Period"
-                             " Order By tblOrderHeader.ActivationDate DESC");
-        break;
+        return kAutoRexLineSource + QStringLiteral(" WHERE [CommissionPayingOrder] = True AND [") + paysField +
+               QStringLiteral("] = TRUE AND tblOrderHeader.InstallationCompleted = true and tblOrderHeader.ActivationCompleted"
+                              " = true and not isnull(tblOrderDetail.CardNumber) AND tblOrderHeader.ActivationDate <= :Period");
     default:
         // Receiver lines that pay the category and carry a serial and a card number.
-        sql = kAutoRexLineIndexColumns + QStringLiteral(" WHERE [CommissionPayingOrder] = True AND [") + paysField +
-              QStringLiteral("] = TRUE AND tblOrderHeader.InstallationCompleted = true and tblOrderHeader.ActivationCompleted"
-                             " = true and not isnull(tblOrderDetail.SerialNumber) and  not isnull(tblOrderDetail.CardNumber)"
-                             " AND tblOrderHeader.ActivationDate <= :Period Order By tblOrderHeader.ActivationDate DESC");
-        break;
+        return kAutoRexLineSource + QStringLiteral(" WHERE [CommissionPayingOrder] = True AND [") + paysField +
+               QStringLiteral("] = TRUE AND tblOrderHeader.InstallationCompleted = true and tblOrderHeader.ActivationCompleted"
+                              " = true and not isnull(tblOrderDetail.SerialNumber) and  not isnull(tblOrderDetail.CardNumber)"
+                              " AND tblOrderHeader.ActivationDate <= :Period");
     }
-    return m_db->OpenRecordset(sql, dao::dbOpenSnapshot, 0, {{QStringLiteral("Period"), periodEnding}});
+}
+
+std::shared_ptr<dao::Recordset> clsAutoRex::OpenCandidates(const StatementSource& source, const MatchSettings& category,
+                                                          const QString& paysField, const QVariant& periodEnding)
+{
+    // Read once, in order (the most recent activation first), as a snapshot
+    // of what the matching reads: the row's keys, names, position and the
+    // category's three columns; rows are written by their keys.
+    const QString columns =
+        source.ReceiverLevel()
+            ? QStringLiteral("SELECT tblOrderHeader.LocationNum as LocationNum, tblOrderHeader.CustNum as CustNum,"
+                             " tblOrderHeader.OrderNum as OrderNum, tblOrderDetail.OrderLineItem AS OrderLineItem, LastName,"
+                             " FirstName, ReceiverLineNumber, SerialNumber AS SerialNum, CardNumber as CardNum, [%1], [%2], [%3]")
+                  .arg(category.CategoryAmountField, category.CategoryNumField, category.CategoryPaidField)
+            : kAutoRexOrderColumns;
+    const QString order = source.ReceiverLevel() ? QStringLiteral(" Order By tblOrderHeader.ActivationDate DESC")
+                                                 : QStringLiteral(" Order By ActivationDate DESC");
+    return m_db->OpenRecordset(columns + CandidateConditions(source, paysField) + order, dao::dbOpenSnapshot, 0,
+                               {{QStringLiteral("Period"), periodEnding}});
 }
 
 std::shared_ptr<dao::Recordset> clsAutoRex::OpenLine(const QVariantMap& key)
@@ -305,24 +307,22 @@ std::shared_ptr<dao::Recordset> clsAutoRex::OpenLine(const QVariantMap& key)
          {QStringLiteral("kOrderLineItem"), key.value(QStringLiteral("OrderLineItem"))}});
 }
 
-bool clsAutoRex::CalcPendingIncome(dao::Recordset& candidates)
+bool clsAutoRex::CalcPendingIncome(const StatementSource& source, const QString& paysField, const QVariant& periodEnding)
 {
-    if (candidates.BOF() && candidates.EOF_()) { return false; }
+    // The candidate orders whose flag holds False (Null is left alone), each once.
+    const QString table = source.ReceiverLevel() ? QStringLiteral("tblOrderHeader.") : QString();
+    const auto pending = m_db->OpenRecordset(
+        QStringLiteral("SELECT DISTINCT %1LocationNum AS LocationNum, %1CustNum AS CustNum, %1OrderNum AS OrderNum,"
+                       " Receivers").arg(table) +
+            CandidateConditions(source, paysField) + QStringLiteral(" AND %1IncomeCommissionsCalculated = False").arg(table),
+        dao::dbOpenSnapshot, 0, {{QStringLiteral("Period"), periodEnding}});
     std::optional<clsIncomeInPayments> calculator;
-    QSet<QString> computed;
-    for (candidates.MoveFirst(); !candidates.EOF_(); candidates.MoveNext()) {
-        // Only a flag that holds False: Null is left alone.
-        const QVariant calculated = candidates.Fields(QStringLiteral("IncomeCommissionsCalculated")).Value();
-        if (calculated.isNull() || calculated.toBool()) { continue; }
-        const QVariant location = candidates.Fields(QStringLiteral("LocationNum")).Value();
-        const QVariant cust = candidates.Fields(QStringLiteral("CustNum")).Value();
-        const QVariant order = candidates.Fields(QStringLiteral("OrderNum")).Value();
-        // An order with several lines is computed once.
-        const QString orderKey = location.toString() + QLatin1Char('|') + cust.toString() + QLatin1Char('|') + order.toString();
-        if (computed.contains(orderKey)) { continue; }
-        computed.insert(orderKey);
+    for (; !pending->EOF_(); pending->MoveNext()) {
         if (!calculator) { calculator.emplace(m_db); }
-        calculator->setReceivers(vb::CLng(candidates.Fields(QStringLiteral("Receivers")).Value()));
+        const QVariant location = pending->Fields(QStringLiteral("LocationNum")).Value();
+        const QVariant cust = pending->Fields(QStringLiteral("CustNum")).Value();
+        const QVariant order = pending->Fields(QStringLiteral("OrderNum")).Value();
+        calculator->setReceivers(vb::CLng(pending->Fields(QStringLiteral("Receivers")).Value()));
         calculator->setLocationNum(vb::CLng(location));
         calculator->setOrderNum(vb::CLng(order));
         calculator->calcIncomePayments();
@@ -331,7 +331,7 @@ bool clsAutoRex::CalcPendingIncome(dao::Recordset& candidates)
                       {{QStringLiteral("Location"), location}, {QStringLiteral("Cust"), cust},
                        {QStringLiteral("OrderNum"), order}});
     }
-    return !computed.isEmpty();
+    return calculator.has_value();
 }
 
 void clsAutoRex::PrintMissingPaymentTypes(const StatementSource& source, double batchPaymentNum)

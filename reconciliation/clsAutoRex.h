@@ -29,6 +29,7 @@ class Recordset;
 namespace reconciliation {
 
 class StatementSource;
+struct MatchSettings;
 
 class clsAutoRex {
 public:
@@ -64,12 +65,14 @@ private:
     void Reconcile(const StatementSource& source, const QVariantList& periods, double batchPaymentNum,
                    qint32 providerId, const QString& providerDescription);
     // Computes the income of the candidate orders that never had it computed;
-    // answers whether it computed any.
-    bool CalcPendingIncome(dao::Recordset& candidates);
+    // answers whether there was any.
+    bool CalcPendingIncome(const StatementSource& source, const QString& paysField, const QVariant& periodEnding);
+    // The FROM and WHERE of a category's candidates (":Period" their period's end).
+    static QString CandidateConditions(const StatementSource& source, const QString& paysField);
     // One candidate line by its key, with every column of a candidate line, to be moved.
     std::shared_ptr<dao::Recordset> OpenLine(const QVariantMap& key);
-    std::shared_ptr<dao::Recordset> OpenCandidates(const StatementSource& source, const QString& paysField,
-                                                   const QVariant& periodEnding);
+    std::shared_ptr<dao::Recordset> OpenCandidates(const StatementSource& source, const MatchSettings& category,
+                                                   const QString& paysField, const QVariant& periodEnding);
     void PrintMissingPaymentTypes(const StatementSource& source, double batchPaymentNum);
 
     std::shared_ptr<dao::Database> m_db;
