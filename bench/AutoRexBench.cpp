@@ -9,6 +9,7 @@
 // Run: build/bench/quenzar_autorex_bench
 
 #include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
 #include "reconciliation/clsAutoRex.h"
 #include "tests/orders/CatalogueTables.h"
 
@@ -150,5 +151,37 @@ void BM_BareAutoRexDishBatch(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BareAutoRexDishBatch)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What the run spends on reading its candidates alone: the 1,000,000
+// candidate lines read once through the engine layer as a snapshot, with the
+// columns the matching keeps of each.
+void BM_AutoRexCandidateRead(benchmark::State& state)
+{
+    const auto db = rexStore();
+    for (auto _ : state) {
+        const auto rs = db->OpenRecordset(
+            QStringLiteral("SELECT tblOrderHeader.LocationNum as LocationNum, tblOrderHeader.CustNum as CustNum,"
+                           " tblOrderHeader.OrderNum as OrderNum, tblOrderDetail.OrderLineItem AS OrderLineItem, LastName,"
+                           " FirstName, tblOrderHeader.ActivationDate as ActivationDate, ReceiverLineNumber,"
+                           " SerialNumber AS SerialNum, CardNumber as CardNum, [dIncomeInstallationAmount],"
+                           " [dIncomeInstallationNum], [dIncomeInstallationPaid] FROM tblOrderHeader LEFT JOIN tblOrderDetail"
+                           " ON (tblOrderHeader.LocationNum = tblOrderDetail.LocationNum) AND (tblOrderHeader.CustNum ="
+                           " tblOrderDetail.CustNum) AND (tblOrderHeader.OrderNum = tblOrderDetail.OrderNum) WHERE"
+                           " [CommissionPayingOrder] = True AND [PaysInstallation] = TRUE AND"
+                           " tblOrderHeader.InstallationCompleted = true and tblOrderHeader.ActivationCompleted = true and"
+                           " not isnull(tblOrderDetail.SerialNumber) and  not isnull(tblOrderDetail.CardNumber) AND"
+                           " tblOrderHeader.ActivationDate <= #11/30/2026#"),
+            dao::dbOpenSnapshot);
+        long rows = 0;
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            benchmark::DoNotOptimize(rs->Fields(QStringLiteral("SerialNum")).Value());
+            benchmark::DoNotOptimize(rs->Fields(QStringLiteral("CardNum")).Value());
+            benchmark::DoNotOptimize(rs->Fields(QStringLiteral("dIncomeInstallationAmount")).Value());
+            ++rows;
+        }
+        if (rows != kLines) { std::abort(); }
+    }
+}
+BENCHMARK(BM_AutoRexCandidateRead)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "reconciliation/modRexPayments.h"
 #include "reports/cPrintColumnCollectionSWB.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
@@ -89,7 +90,8 @@ MatchResult StatementMatcher::MatchPayments(const MatchSettings& settings, dao::
 }
 
 MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSource& source, dao::Recordset& statements,
-                                    dao::Recordset& candidates, MatchRules rules, const LineByKey& lineByKey)
+                                    dao::Recordset& candidates, MatchRules rules, const LineByKey& lineByKey,
+                                    const QString& newestBy)
 {
     MatchResult result;
     result.ran = true;
@@ -125,11 +127,18 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
     bool byKey = true;
     for (const QString& column : keyColumns) { byKey = byKey && hasColumn(candidates, column); }
     std::vector<Candidate> found;
+    std::vector<QDateTime> newest;
     QHash<QString, int> firstByKey;
     if (!(candidates.BOF() && candidates.EOF_())) {
         for (candidates.MoveFirst(); !candidates.EOF_(); candidates.MoveNext()) {
             const std::optional<QString> key = source.CandidateKey(candidates);
-            if (!key || firstByKey.contains(*key)) { continue; }
+            if (!key) { continue; }
+            QDateTime date;
+            if (!newestBy.isEmpty()) { date = vb::asDate(candidates.Fields(newestBy).Value()).value_or(QDateTime()); }
+            const auto known = firstByKey.constFind(*key);
+            if (known != firstByKey.constEnd() && (newestBy.isEmpty() || !(date > newest[std::size_t(*known)]))) {
+                continue;
+            }
             Candidate c;
             c.bookmark = candidates.Bookmark();
             c.amount = candidates.Fields(amountField).Value();
@@ -139,8 +148,14 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
                 for (const QString& column : keyColumns) { c.key.insert(column, candidates.Fields(column).Value()); }
             }
             if (receiverLevel) { c.position = candidates.Fields(QStringLiteral("ReceiverLineNumber")).Value(); }
+            if (known != firstByKey.constEnd()) {
+                found[std::size_t(*known)] = std::move(c);
+                newest[std::size_t(*known)] = date;
+                continue;
+            }
             firstByKey.insert(*key, int(found.size()));
             found.push_back(std::move(c));
+            newest.push_back(date);
         }
     }
     // Orders whose lines were moved in this run: their positions are read again.

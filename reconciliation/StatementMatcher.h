@@ -106,9 +106,14 @@ public:
     // a snapshot: they are read once and written by their keys, and
     // `lineByKey` opens the one updatable candidate line that is moved to
     // another position. Others are written through the candidate recordset.
+    // With `newestBy` (a date column of the candidates) the candidates may
+    // come in any order: a statement row finds, of the candidates with its
+    // numbers, the one whose date is the latest, as if they had been ordered
+    // by that date, latest first.
     using LineByKey = std::function<std::shared_ptr<dao::Recordset>(const QVariantMap& key)>;
     MatchResult match(const MatchSettings& settings, const StatementSource& source, dao::Recordset& statements,
-                      dao::Recordset& candidates, MatchRules rules, const LineByKey& lineByKey = {});
+                      dao::Recordset& candidates, MatchRules rules, const LineByKey& lineByKey = {},
+                      const QString& newestBy = {});
 
 private:
     dao::Database& m_db;

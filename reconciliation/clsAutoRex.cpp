@@ -224,7 +224,8 @@ void clsAutoRex::Reconcile(const StatementSource& source, const QVariantList& pe
             settings.IncomePaymentNum = incomePaymentNum;
             const MatchResult result =
                 StatementMatcher(*m_db).match(settings, source, *statements, *candidates, MatchRules::Batch,
-                                              [this](const QVariantMap& key) { return OpenLine(key); });
+                                              [this](const QVariantMap& key) { return OpenLine(key); },
+                                              QStringLiteral("ActivationDate"));
 
             payment->Edit();
             payment->Fields(QStringLiteral("NumberofInstallations")).setValue(result.installations);
@@ -278,19 +279,19 @@ QString clsAutoRex::CandidateConditions(const StatementSource& source, const QSt
 std::shared_ptr<dao::Recordset> clsAutoRex::OpenCandidates(const StatementSource& source, const MatchSettings& category,
                                                           const QString& paysField, const QVariant& periodEnding)
 {
-    // Read once, in order (the most recent activation first), as a snapshot
-    // of what the matching reads: the row's keys, names, position and the
-    // category's three columns; rows are written by their keys.
+    // Read once as a snapshot of what the matching reads: the row's keys,
+    // names, position, activation date and the category's three columns; rows
+    // are written by their keys. Unsorted: of the candidates with the same
+    // numbers the matching takes the most recent activation.
     const QString columns =
         source.ReceiverLevel()
             ? QStringLiteral("SELECT tblOrderHeader.LocationNum as LocationNum, tblOrderHeader.CustNum as CustNum,"
                              " tblOrderHeader.OrderNum as OrderNum, tblOrderDetail.OrderLineItem AS OrderLineItem, LastName,"
-                             " FirstName, ReceiverLineNumber, SerialNumber AS SerialNum, CardNumber as CardNum, [%1], [%2], [%3]")
+                             " FirstName, tblOrderHeader.ActivationDate as ActivationDate, ReceiverLineNumber,"
+                             " SerialNumber AS SerialNum, CardNumber as CardNum, [%1], [%2], [%3]")
                   .arg(category.CategoryAmountField, category.CategoryNumField, category.CategoryPaidField)
             : kAutoRexOrderColumns;
-    const QString order = source.ReceiverLevel() ? QStringLiteral(" Order By tblOrderHeader.ActivationDate DESC")
-                                                 : QStringLiteral(" Order By ActivationDate DESC");
-    return m_db->OpenRecordset(columns + CandidateConditions(source, paysField) + order, dao::dbOpenSnapshot, 0,
+    return m_db->OpenRecordset(columns + CandidateConditions(source, paysField), dao::dbOpenSnapshot, 0,
                                {{QStringLiteral("Period"), periodEnding}});
 }
 

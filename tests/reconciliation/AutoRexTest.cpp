@@ -335,3 +335,22 @@ TEST_F(AutoRex, IncomeNeverComputedIsComputedBeforeTheAmountsAreCompared)
                                   " WHERE OrderNum = 101")),
               QStringList{QStringLiteral("45.0000|True")});
 }
+
+TEST_F(AutoRex, AReceiverOnTwoOrdersIsPaidOnItsMostRecentActivation)
+{
+    // The receiver of order 100 was sold again on order 104, activated later;
+    // order 105 activated later still but after the period's end.
+    addOrder(104, QStringLiteral("Cruz"), QStringLiteral("Eva"), 1, QStringLiteral("C1"), "25", QStringLiteral("2026-11-20"));
+    addLine(104, 1, 1, QStringLiteral("S1"), QStringLiteral("C1"), "25", "0");
+    addOrder(105, QStringLiteral("Diaz"), QStringLiteral("Raul"), 1, QStringLiteral("C1"), "25", QStringLiteral("2026-12-20"));
+    addLine(105, 1, 1, QStringLiteral("S1"), QStringLiteral("C1"), "25", "0");
+    addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 1);
+    addDish(1, 1, kNov, QStringLiteral("QFPI"), QStringLiteral("s1"), QStringLiteral("c1"), "25");
+    const qint32 first = nextNum();
+    clsAutoRex rex(db);
+    ASSERT_TRUE(rex.AutomatedRex(1, QVariant(), 1, QStringLiteral("Dish Network"), 5));
+    EXPECT_EQ(rows(QStringLiteral("SELECT OrderNum, dIncomeInstallationNum - %1, dIncomeInstallationPaid FROM tblOrderDetail"
+                                  " WHERE SerialNumber = 'S1' ORDER BY OrderNum").arg(first)),
+              (QStringList{QStringLiteral("100|<null>|False"), QStringLiteral("104|0|True"),
+                           QStringLiteral("105|<null>|False")}));
+}
