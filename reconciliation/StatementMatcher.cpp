@@ -219,6 +219,9 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
         result.commission += amount;
     };
 
+    // Every statement row is read before the first write, so that the rows
+    // are not looked for again while the matching writes.
+    statements.MoveLast();
     for (statements.MoveFirst(); !statements.EOF_(); statements.MoveNext()) {
         const Currency amount = statementAmount(statements, amountColumn);
         const bool payment = amount > Currency();
