@@ -25,6 +25,7 @@
 #include "platform/runtime/MessageService.h"
 #include "promotions/PromotionsWindows.h"
 #include "reconciliation/ReconciliationWindows.h"
+#include "reconciliation/clsAutoRex.h"
 #include "reference/ReferenceRows.h"
 #include "reference/ReferenceWindows.h"
 #include "reportfunctions/ReportFunctions.h"
@@ -64,6 +65,8 @@ int main(int argc, char* argv[])
     payouts::registerWindows();
     reconciliation::registerWindows();
     downloads::registerWindows();
+    // The batch window's Auto Rex runs the automated reconciliation.
+    reconciliation::installAutoRex();
     accounting::registerWindows();
     reports::registerWindows();
     // Reports read the open data folder's databases; their formulas may call

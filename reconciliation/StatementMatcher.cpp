@@ -1,0 +1,397 @@
+#include "reconciliation/StatementMatcher.h"
+
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/Transaction.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/VbValue.h"
+#include "reconciliation/StatementSources.h"
+#include "core/calculators/clsIncomeInPayments.h"
+#include "reconciliation/modRexPayments.h"
+#include "reports/cPrintColumnCollectionSWB.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QHash>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+
+#include <vector>
+
+namespace reconciliation {
+
+namespace {
+
+const QString kPayment = QStringLiteral("Payment");
+const QString kChargeBack = QStringLiteral("Charge-Back");
+
+QString matcherText(const QVariant& value) { return value.isNull() ? QString() : value.toString(); }
+
+// The name under which the candidate rows hold a column, found without regard
+// to case. The order-level Best Flex and Quad LNB categories name their amount
+// "IncomeBestFlexTotal" and "IncomeQuadLBReinbursementTotal", which orders do
+// not have: their amount is the column without "Total".
+bool hasColumn(dao::Recordset& rs, const QString& name)
+{
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        if (rs.Fields(i).Name().compare(name, Qt::CaseInsensitive) == 0) { return true; }
+    }
+    return false;
+}
+
+QString candidateColumn(dao::Recordset& rs, const QString& name)
+{
+    // A name goes into the statements that stamp the rows.
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plainName.match(name).hasMatch()) {
+        throw AppError(3265, QStringLiteral("StatementMatcher"),
+                       QStringLiteral("'%1' is no column name of the candidate rows.").arg(name));
+    }
+    const auto has = [&rs](const QString& n) { return hasColumn(rs, n); };
+    if (has(name)) { return name; }
+    for (const char* stem : {"IncomeBestFlex", "IncomeQuadLBReinbursement"}) {
+        const QString stemName = QLatin1String(stem);
+        if (name.compare(stemName + QStringLiteral("Total"), Qt::CaseInsensitive) == 0 && has(stemName)) {
+            return stemName;
+        }
+    }
+    // The recordset's own error names the missing column.
+    rs.Fields(name);
+    return name;
+}
+
+// The statement amount; an empty amount counts as 0, a charge-back.
+Currency statementAmount(dao::Recordset& statement, const QString& column)
+{
+    const QVariant value = statement.Fields(column).Value();
+    return value.isNull() ? Currency() : Currency::fromVariant(value);
+}
+
+QVariant money(Currency amount) { return QVariant::fromValue(amount); }
+
+} // namespace
+
+qint32 stampedPaymentNum(qint32 incomePaymentNum) { return incomePaymentNum > 0 ? incomePaymentNum : 0; }
+
+StatementMatcher::StatementMatcher(dao::Database& db) : m_db(db) {}
+
+MatchResult StatementMatcher::MatchPayments(const MatchSettings& settings, dao::Recordset& candidates)
+{
+    MatchResult result;
+    const StatementSource* source = statementSourceFor(settings.IncomeInPaymentType);
+    if (!source || !vb::asDate(settings.PeriodEndingDate)) { return result; }
+    const auto statements =
+        source->OpenStatements(m_db, settings.CategoryFieldCaption, settings.PeriodEndingDate);
+    if (statements->EOF_()) {
+        result.ran = true;
+        return result;
+    }
+    return match(settings, *source, *statements, candidates, MatchRules::Window);
+}
+
+MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSource& source, dao::Recordset& statements,
+                                    dao::Recordset& candidates, MatchRules rules, const LineByKey& lineByKey,
+                                    const QString& newestBy)
+{
+    MatchResult result;
+    result.ran = true;
+    if (statements.BOF() && statements.EOF_()) { return result; }
+    result.statementsFound = true;
+
+    const bool window = rules == MatchRules::Window;
+    const bool receiverLevel = source.ReceiverLevel();
+    const QString numField = candidateColumn(candidates, s.CategoryNumField);
+    const QString amountField = candidateColumn(candidates, s.CategoryAmountField);
+    const QString paidField = candidateColumn(candidates, s.CategoryPaidField);
+    const QString amountColumn = source.AmountColumn();
+    const QVariant stamp = stampedPaymentNum(s.IncomePaymentNum);
+
+    // The first candidate of each key, in the candidates' order: a statement
+    // row finds the first candidate with its numbers, as a search from the top
+    // would, however many rows share them. What the matching reads of a
+    // candidate is kept from this one pass over them.
+    struct Candidate {
+        QByteArray bookmark;
+        QVariant amount;
+        QString name;
+        QVariantMap key;
+        QVariant position;
+    };
+    const QStringList keyColumns = receiverLevel
+                                       ? QStringList{QStringLiteral("LocationNum"), QStringLiteral("CustNum"),
+                                                     QStringLiteral("OrderNum"), QStringLiteral("OrderLineItem")}
+                                       : QStringList{QStringLiteral("LocationNum"), QStringLiteral("CustNum"),
+                                                     QStringLiteral("OrderNum")};
+    // Candidates that carry the key of their row are written by that key;
+    // others through the candidate recordset.
+    bool byKey = true;
+    for (const QString& column : keyColumns) { byKey = byKey && hasColumn(candidates, column); }
+    std::vector<Candidate> found;
+    std::vector<QDateTime> newest;
+    QHash<QString, int> firstByKey;
+    if (!(candidates.BOF() && candidates.EOF_())) {
+        for (candidates.MoveFirst(); !candidates.EOF_(); candidates.MoveNext()) {
+            const std::optional<QString> key = source.CandidateKey(candidates);
+            if (!key) { continue; }
+            QDateTime date;
+            if (!newestBy.isEmpty()) { date = vb::asDate(candidates.Fields(newestBy).Value()).value_or(QDateTime()); }
+            const auto known = firstByKey.constFind(*key);
+            if (known != firstByKey.constEnd() && (newestBy.isEmpty() || !(date > newest[std::size_t(*known)]))) {
+                continue;
+            }
+            Candidate c;
+            c.bookmark = candidates.Bookmark();
+            c.amount = candidates.Fields(amountField).Value();
+            c.name = matcherText(candidates.Fields(QStringLiteral("LastName")).Value()) + QLatin1Char(',') +
+                     matcherText(candidates.Fields(QStringLiteral("FirstName")).Value());
+            if (byKey) {
+                for (const QString& column : keyColumns) { c.key.insert(column, candidates.Fields(column).Value()); }
+            }
+            if (receiverLevel) { c.position = candidates.Fields(QStringLiteral("ReceiverLineNumber")).Value(); }
+            if (known != firstByKey.constEnd()) {
+                found[std::size_t(*known)] = std::move(c);
+                newest[std::size_t(*known)] = date;
+                continue;
+            }
+            firstByKey.insert(*key, int(found.size()));
+            found.push_back(std::move(c));
+            newest.push_back(date);
+        }
+    }
+    // Orders whose lines were moved in this run: their positions are read again.
+    QSet<QString> renumbered;
+    const auto orderOf = [](const Candidate& c) {
+        return c.key.value(QStringLiteral("LocationNum")).toString() + QLatin1Char('|') +
+               c.key.value(QStringLiteral("OrderNum")).toString();
+    };
+
+    dao::Transaction transaction(m_db);
+    const QString table = receiverLevel ? QStringLiteral("tblOrderDetail") : QStringLiteral("tblOrderHeader");
+    const auto write = [&](Candidate& c, const QList<std::pair<QString, QVariant>>& values) {
+        if (byKey) {
+            QString sql = QStringLiteral("UPDATE [") + table + QStringLiteral("] SET ");
+            QVariantMap params;
+            for (int i = 0; i < values.size(); ++i) {
+                const QString name = QStringLiteral("v%1").arg(i);
+                sql += (i ? QStringLiteral(", [") : QStringLiteral("[")) + values[i].first + QStringLiteral("] = :") + name;
+                params.insert(name, values[i].second);
+            }
+            QString where;
+            for (const QString& column : keyColumns) {
+                where += (where.isEmpty() ? QStringLiteral(" WHERE [") : QStringLiteral(" AND [")) + column +
+                         QStringLiteral("] = :k") + column;
+                params.insert(QStringLiteral("k") + column, c.key.value(column));
+            }
+            m_db.Execute(sql + where, params);
+        } else {
+            candidates.setBookmark(c.bookmark);
+            candidates.Edit();
+            for (const auto& [column, value] : values) { candidates.Fields(column).setValue(value); }
+            candidates.Update();
+        }
+        for (const auto& [column, value] : values) {
+            if (column == amountField) { c.amount = value; }
+        }
+    };
+    const auto listRow = [&](const QString& customer, Currency amount, const QString& transType, const QString& matched) {
+        result.exceptions.append({statements.Fields(source.FirstKey().statementColumn).Value(),
+                                  statements.Fields(source.SecondKey().statementColumn).Value(), customer, amount,
+                                  transType, matched});
+    };
+    const auto stampPaid = [&](Candidate& c, std::optional<Currency> newAmount) {
+        QList<std::pair<QString, QVariant>> values{{numField, stamp}};
+        if (newAmount) { values.append({amountField, money(*newAmount)}); }
+        values.append({paidField, true});
+        write(c, values);
+    };
+    const auto expects = [&](const Candidate& c, Currency amount) {
+        return !c.amount.isNull() && Currency::fromVariant(c.amount) == amount;
+    };
+    const auto writeChargeBack = [&](Candidate& c, Currency amount) {
+        write(c, {{QStringLiteral("CB") + numField, stamp},
+                  {QStringLiteral("CB") + amountField, money(amount)},
+                  {QStringLiteral("CB") + paidField, true}});
+        listRow(c.name, amount, kChargeBack, QStringLiteral("YES"));
+        result.chargeBack += amount;
+    };
+    const auto countPaid = [&](Currency amount) {
+        ++result.installations;
+        result.commission += amount;
+    };
+
+    // Every statement row is read before the first write, so that the rows
+    // are not looked for again while the matching writes.
+    statements.MoveLast();
+    for (statements.MoveFirst(); !statements.EOF_(); statements.MoveNext()) {
+        const Currency amount = statementAmount(statements, amountColumn);
+        const bool payment = amount > Currency();
+        const std::optional<QString> key = source.StatementKey(statements);
+        const auto at = key ? firstByKey.constFind(*key) : firstByKey.constEnd();
+        if (at == firstByKey.constEnd()) {
+            listRow(source.UnmatchedCustomer(m_db, statements), amount, payment ? kPayment : kChargeBack,
+                    QStringLiteral("NO"));
+            if (window && !payment) { result.chargeBack += amount; }
+            continue;
+        }
+        Candidate& c = found[std::size_t(*at)];
+
+        if (!receiverLevel) {
+            // An order has no charge-back columns: a charge-back is counted
+            // into the charge-back total, never as an installation.
+            if (window && s.ProviderOverRidePayments) {
+                if (payment) {
+                    stampPaid(c, amount);
+                } else {
+                    write(c, {{numField, stamp}});
+                }
+            } else if (expects(c, amount)) {
+                stampPaid(c, std::nullopt);
+            } else if (payment) {
+                continue;
+            }
+            if (payment) {
+                countPaid(amount);
+            } else {
+                result.chargeBack += amount;
+                if (!window) { listRow(c.name, amount, kChargeBack, QStringLiteral("YES")); }
+            }
+            continue;
+        }
+
+        if (s.CategoryOverRideLineNumber) {
+            const bool known = byKey && !renumbered.contains(orderOf(c));
+            if (!known || c.position.isNull() || vb::CLng(c.position) != s.CategoryReceiverCount) {
+                std::shared_ptr<dao::Recordset> own = byKey && lineByKey ? lineByKey(c.key) : nullptr;
+                if (!own) { candidates.setBookmark(c.bookmark); }
+                dao::Recordset& line = own ? *own : candidates;
+                if (!line.EOF_() && RenumberReceiverLine(m_db, line, s.CategoryReceiverCount)) {
+                    renumbered.insert(orderOf(c));
+                    c.amount = line.Fields(amountField).Value();
+                }
+                c.position = s.CategoryReceiverCount;
+            }
+        }
+        if (payment) {
+            if (window && s.ProviderOverRidePayments) {
+                stampPaid(c, amount);
+                countPaid(amount);
+            } else if (expects(c, amount)) {
+                stampPaid(c, std::nullopt);
+                countPaid(amount);
+            }
+        } else if (!window || s.ProviderOverRidePayments || source.IncomeInPaymentType() == 5) {
+            writeChargeBack(c, amount);
+        } else if (expects(c, amount)) {
+            // DirecTV in the window without overriding has no charge-backs: an
+            // amount the line expects is paid like a payment.
+            stampPaid(c, std::nullopt);
+            countPaid(amount);
+        }
+    }
+    transaction.commit();
+    return result;
+}
+
+bool RenumberReceiverLine(dao::Database& db, dao::Recordset& line, qint32 receiverCount)
+{
+    const QVariant oldPosition = line.Fields(QStringLiteral("ReceiverLineNumber")).Value();
+    if (!oldPosition.isNull() && vb::CLng(oldPosition) == receiverCount) { return false; }
+    const QVariant locationNum = line.Fields(QStringLiteral("LocationNum")).Value();
+    const QVariant orderNum = line.Fields(QStringLiteral("OrderNum")).Value();
+    const bool oldWasPrimary = !oldPosition.isNull() && vb::CLng(oldPosition) == 1;
+
+    dao::Transaction transaction(db);
+    // The line that held the position takes the old one; it is the primary
+    // receiver only when that old position is 1.
+    const QVariantMap key{{QStringLiteral("Location"), locationNum},
+                          {QStringLiteral("OrderNum"), orderNum},
+                          {QStringLiteral("Position"), receiverCount}};
+    QVariantMap displaced = key;
+    displaced.insert(QStringLiteral("OldPosition"), oldPosition);
+    displaced.insert(QStringLiteral("Primary"), oldWasPrimary);
+    db.Execute(QStringLiteral("UPDATE [tblOrderDetail] SET [ReceiverLineNumber] = :OldPosition, [PrimaryReceiver] = "
+                              ":Primary WHERE [LocationNum] = :Location AND [OrderNum] = :OrderNum AND "
+                              "[ReceiverLineNumber] = :Position"),
+               displaced);
+
+    line.Edit();
+    if (receiverCount == 1) {
+        line.Fields(QStringLiteral("PrimaryReceiver")).setValue(true);
+        line.Fields(QStringLiteral("PrimaryReceiverSerialNumber")).setValue(line.Fields(QStringLiteral("SerialNum")).Value());
+        line.Fields(QStringLiteral("PrimaryReceiverCardNumber")).setValue(line.Fields(QStringLiteral("CardNum")).Value());
+    } else {
+        line.Fields(QStringLiteral("PrimaryReceiver")).setValue(false);
+    }
+    line.Fields(QStringLiteral("ReceiverLineNumber")).setValue(receiverCount);
+    line.Update();
+
+    if (oldWasPrimary) {
+        // The order's primary numbers follow the line now at position 1.
+        db.Execute(QStringLiteral("UPDATE tblOrderHeader INNER JOIN tblOrderDetail ON "
+                                  "(tblOrderHeader.LocationNum = tblOrderDetail.LocationNum) AND "
+                                  "(tblOrderHeader.CustNum = tblOrderDetail.CustNum) AND "
+                                  "(tblOrderHeader.OrderNum = tblOrderDetail.OrderNum) "
+                                  "SET tblOrderHeader.PrimaryReceiverSerialNumber = tblOrderDetail.SerialNumber, "
+                                  "tblOrderHeader.PrimaryReceiverCardNumber = tblOrderDetail.CardNumber "
+                                  "WHERE tblOrderDetail.LocationNum = :Location AND tblOrderDetail.OrderNum = :OrderNum "
+                                  "AND tblOrderDetail.ReceiverLineNumber = 1 AND tblOrderDetail.ProductTypeCode = 'REC'"),
+                   {{QStringLiteral("Location"), locationNum}, {QStringLiteral("OrderNum"), orderNum}});
+    }
+
+    const QVariant promoId = line.Fields(QStringLiteral("PromoID")).Value();
+    if (!promoId.isNull()) {
+        modRexPayments::ApplyPromotionReceiverPays(db, vb::CLng(locationNum), vb::CLng(orderNum), vb::CLng(promoId));
+    }
+
+    clsIncomeInPayments calculator(line.database());
+    calculator.setReceivers(vb::CLng(line.Fields(QStringLiteral("Receivers")).Value()));
+    calculator.setLocationNum(vb::CLng(locationNum));
+    calculator.setOrderNum(vb::CLng(orderNum));
+    calculator.calcIncomePaymentsSingleUnit(receiverCount, line);
+    // The line that gave up the position gets the amounts of its new one.
+    if (!oldPosition.isNull()) {
+        const auto moved = db.OpenRecordset(
+            QStringLiteral("SELECT * FROM tblOrderDetail WHERE [LocationNum] = :Location AND [OrderNum] = :OrderNum "
+                           "AND [ReceiverLineNumber] = :OldPosition AND [ProductTypeCode] = 'REC'"),
+            dao::dbOpenDynaset, 0,
+            {{QStringLiteral("Location"), locationNum},
+             {QStringLiteral("OrderNum"), orderNum},
+             {QStringLiteral("OldPosition"), oldPosition}});
+        for (; !moved->EOF_(); moved->MoveNext()) {
+            calculator.calcIncomePaymentsSingleUnit(vb::CLng(oldPosition), *moved);
+        }
+    }
+    transaction.commit();
+    return true;
+}
+
+void PrintExceptionReport(const StatementSource& source, const QList<ExceptionRow>& rows, const QString& subTitle,
+                          const QString& batchText, const QString& periodText, bool skipPrintDialog)
+{
+    cPrintColumnCollectionSWB report;
+    report.setReportTitle(QStringLiteral("Payment Reconciliation Exceptions"));
+    report.setPaperOrientation(1);
+    const auto first = source.FirstKey();
+    const auto second = source.SecondKey();
+    report.AddColumn(first.reportName, first.caption, 0, 18, 10);
+    report.AddColumn(second.reportName, second.caption, 1, 18, 10);
+    report.AddColumn(QStringLiteral("CustName"), QStringLiteral("Customer"), 2, 24, 10);
+    report.AddColumn(QStringLiteral("Amount"), QStringLiteral("Amount"), 3, 12, 10);
+    report.AddColumn(QStringLiteral("TransType"), QStringLiteral("T-Type"), 4, 15, 10);
+    report.AddColumn(QStringLiteral("Matched"), QStringLiteral("Matched"), 5, 13, 10);
+    int row = 1;
+    for (const ExceptionRow& r : rows) {
+        report.AddRow(first.reportName, row, r.firstKey);
+        report.AddRow(second.reportName, row, r.secondKey);
+        report.AddRow(QStringLiteral("CustName"), row, r.customer);
+        report.AddRow(QStringLiteral("Amount"), row, money(r.amount));
+        report.AddRow(QStringLiteral("TransType"), row, r.transType);
+        report.AddRow(QStringLiteral("Matched"), row, r.matched);
+        ++row;
+    }
+    report.setSkipPrintDialog(skipPrintDialog);
+    report.setSubTitle(subTitle);
+    report.PrintBatch(1, 1, batchText, periodText);
+}
+
+} // namespace reconciliation

@@ -1,0 +1,62 @@
+#pragma once
+// The providers' statement tables as the reconciliation reads them: which
+// table holds a provider's statement rows, which column holds the amount,
+// which numbers tie a statement row to an order or a receiver line, and what
+// the exception report shows of a row. One source per income-in payment type
+// that is paid by statement: 2 (Pegasus), 3 (DirecTV) and 5 (Dish Network).
+
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <memory>
+#include <optional>
+
+namespace dao {
+class Database;
+class Recordset;
+}
+
+namespace reconciliation {
+
+class StatementSource {
+public:
+    virtual ~StatementSource() = default;
+
+    virtual int IncomeInPaymentType() const = 0;
+    // The statement table.
+    virtual QString Table() const = 0;
+    // The statement column of the amount.
+    virtual QString AmountColumn() const = 0;
+    // True when a statement row pays a receiver line, false when it pays an order.
+    virtual bool ReceiverLevel() const = 0;
+
+    // The first two columns of the exception report: the statement column
+    // shown, and the report column's name and caption.
+    struct ReportKey {
+        QString statementColumn;
+        QString reportName;
+        QString caption;
+    };
+    virtual ReportKey FirstKey() const = 0;
+    virtual ReportKey SecondKey() const = 0;
+
+    // The numbers that tie a statement row to a candidate row, as one text
+    // compared without regard to case; nothing when a number is Null, which
+    // then matches no candidate.
+    virtual std::optional<QString> StatementKey(dao::Recordset& statement) const = 0;
+    // The same numbers of a candidate row (an order or a receiver line).
+    virtual std::optional<QString> CandidateKey(dao::Recordset& candidate) const = 0;
+    // The customer the exception report names for a statement row that found
+    // no candidate.
+    virtual QString UnmatchedCustomer(dao::Database& db, dao::Recordset& statement) const = 0;
+
+    // The statement rows of a payment type and period, of every batch, as a
+    // snapshot.
+    std::shared_ptr<dao::Recordset> OpenStatements(dao::Database& db, const QString& paymentType,
+                                                   const QVariant& periodEnding) const;
+};
+
+// The source of an income-in payment type; nullptr for the types that are
+// not paid by statement (1, 4, 9, ...).
+const StatementSource* statementSourceFor(int incomeInPaymentType);
+
+} // namespace reconciliation

@@ -1,0 +1,356 @@
+// The automated reconciliation of a payment batch in a store's data folder:
+// every period and category of a Dish Network batch, Pegasus and DirecTV
+// batches, a run over the same batch again, a category that fails leaving
+// nothing of its own written, and a statement file imported and reconciled
+// from the batch window's Auto Rex.
+
+#include "downloads/PaymentBatches.h"
+#include "downloads/PaymentImport.h"
+#include "reconciliation/clsAutoRex.h"
+
+#include "tests/reconciliation/RexStore.h"
+#include "tests/support/PdfReader.h"
+
+using namespace reconciliation;
+using rextest::RexStore;
+
+namespace {
+
+const QString kNov = QStringLiteral("2026-11-30");
+const QString kDec = QStringLiteral("2026-12-31");
+
+QString passText(const clsAutoRex::CategoryPass& p, qint32 firstNum)
+{
+    return QStringLiteral("%1|%2|+%3|%4|%5|%6|%7")
+        .arg(valueText(p.periodEnding), p.categoryCode)
+        .arg(p.incomePaymentNum - firstNum)
+        .arg(p.installations)
+        .arg(p.commission.toFixed(2), p.chargeBack.toFixed(2))
+        .arg(p.exceptionRows);
+}
+
+} // namespace
+
+class AutoRex : public RexStore {
+protected:
+    void SetUp() override
+    {
+        RexStore::SetUp();
+        addOrder(100, QStringLiteral("Smith"), QStringLiteral("Ann"), 2, QStringLiteral("C1"), "25");
+        addLine(100, 1, 1, QStringLiteral("S1"), QStringLiteral("C1"), "25", "30");
+        addLine(100, 2, 2, QStringLiteral("S2"), QStringLiteral("C2"), "15", "20");
+        addOrder(101, QStringLiteral("Jones"), QStringLiteral("Bob"), 1, QStringLiteral("C3"), "40");
+        addLine(101, 1, 1, QStringLiteral("S3"), QStringLiteral("C3"), "40", "50");
+        // Activated after November's end: a candidate of December only.
+        addOrder(103, QStringLiteral("Park"), QStringLiteral("Lou"), 1, QStringLiteral("C7"), "60",
+                 QStringLiteral("2026-12-15"));
+        addLine(103, 1, 1, QStringLiteral("S7"), QStringLiteral("C7"), "60", "0");
+    }
+
+    // The next income payment number the counter gives.
+    qint32 nextNum()
+    {
+        return folder.scalar(QStringLiteral("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'IncomePaymentNum'")).toInt() + 1;
+    }
+
+    QStringList passTexts(const clsAutoRex& rex, qint32 firstNum)
+    {
+        QStringList out;
+        for (const auto& p : rex.passes()) { out.append(passText(p, firstNum)); }
+        return out;
+    }
+
+    QStringList shownTitles()
+    {
+        QStringList out;
+        for (const ShownMessage& m : messages.shown()) { out.append(m.title); }
+        return out;
+    }
+};
+
+TEST_F(AutoRex, ADishNetworkBatchIsReconciledForEveryPeriodAndCategory)
+{
+    addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 1);
+    addCategory(1, 5, QStringLiteral("PRIMACT230"), QStringLiteral("ActivationCommission"), 2, 1, false,
+                QStringLiteral("PaysActivation"));
+    addDish(1, 1, kNov, QStringLiteral("QFPI"), QStringLiteral("S1"), QStringLiteral("C1"), "25");
+    addDish(2, 1, kNov, QStringLiteral("PRIMACT230"), QStringLiteral("S1"), QStringLiteral("C1"), "30");
+    // An amount the line does not expect: nothing written, counted or listed.
+    addDish(3, 1, kNov, QStringLiteral("QFPI"), QStringLiteral("S2"), QStringLiteral("C2"), "99");
+    addDish(4, 1, kNov, QStringLiteral("QFPI"), QStringLiteral("S3"), QStringLiteral("C3"), "-10");
+    // Unmatched charge-back: listed, not counted.
+    addDish(5, 1, kNov, QStringLiteral("QFPI"), QStringLiteral("S9"), QStringLiteral("C9"), "-5");
+    addDish(6, 1, kDec, QStringLiteral("QFPI"), QStringLiteral("S7"), QStringLiteral("C7"), "60");
+    addDish(7, 1, kNov, QStringLiteral("NEWCODE"), QStringLiteral("S1"), QStringLiteral("C1"), "1");
+    // Another batch's row of the same period and type counts with this batch.
+    addDish(8, 2, kNov, QStringLiteral("QFPI"), QStringLiteral("S2"), QStringLiteral("C2"), "15");
+
+    const qint32 first = nextNum();
+    const QStringList passes = {
+        "2026-11-30|QFPI|+0|2|40.00|-10.00|2",
+        "2026-11-30|PRIMACT230|+1|1|30.00|0.00|0",
+        "2026-12-31|QFPI|+2|1|60.00|0.00|0",
+    };
+    const QString payments = QStringLiteral(
+        "SELECT IncomePaymentNum - %1, ProgrammingProviderID, ProgrammingProviderDescription, CategoryCode, PeriodEndingDate,"
+        " DatePaid, NumberofInstallations, Commission, ChargeBack, NetAmount, ReconciliationCompleted FROM tblIncomePayments"
+        " ORDER BY IncomePaymentNum").arg(first);
+    const QStringList paymentRows = {
+        "0|1|Dish Network|QFPI|2026-11-30|2026-12-05|2|40.0000|-10.0000|30.0000|False",
+        "1|1|Dish Network|PRIMACT230|2026-11-30|2026-12-05|1|30.0000|0.0000|30.0000|True",
+        "2|1|Dish Network|QFPI|2026-12-31|2026-12-05|1|60.0000|0.0000|60.0000|True",
+    };
+    const QString lines = QStringLiteral(
+        "SELECT OrderNum, OrderLineItem, dIncomeInstallationNum - %1, dIncomeInstallationPaid, CBdIncomeInstallationNum - %1,"
+        " CBdIncomeInstallationAmount, dIncomeActivationCommissionNum - %1 FROM tblOrderDetail ORDER BY OrderNum, OrderLineItem")
+                              .arg(first);
+    const QStringList lineRows = {
+        "100|1|0|True|<null>|<null>|1",
+        "100|2|0|True|<null>|<null>|<null>",
+        "101|1|<null>|False|0|-10.0000|<null>",
+        "103|1|2|True|<null>|<null>|<null>",
+    };
+
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run == 1 ? "first run" : "the same batch again");
+        messages.clear();
+        const int printedBefore = int(pdf->writtenFiles().size());
+        clsAutoRex rex(db);
+        ASSERT_TRUE(rex.AutomatedRex(1, QVariant(), 1, QStringLiteral("Dish Network"), 5));
+        EXPECT_EQ(passTexts(rex, first), passes);
+        EXPECT_EQ(rows(payments), paymentRows);
+        EXPECT_EQ(rows(lines), lineRows);
+        EXPECT_EQ(rex.missingPaymentTypes(), QStringList{QStringLiteral("NEWCODE")});
+        // One exception report and the missing payment types, one notice.
+        EXPECT_EQ(int(pdf->writtenFiles().size()) - printedBefore, 2);
+        EXPECT_EQ(shownTitles(), QStringList{QStringLiteral("Missing Equipment Report Generated:")});
+    }
+
+    const QStringList exceptions = textLines(pdfPages(pdf->writtenFiles().at(0)).first());
+    for (const QString& line : {QStringLiteral("Payment Reconciliation Exceptions"), QStringLiteral("QFPI"),
+                                QStringLiteral("Batch #: %1 Ending Period: 11/30/2026").arg(first),
+                                QStringLiteral("S3 C3 Jones,Bob -10 Charge-Back YES"),
+                                QStringLiteral("S9 C9 Cannot Find Customer -5 Charge-Back NO")}) {
+        EXPECT_TRUE(exceptions.contains(line)) << line.toStdString() << "\n" << exceptions.join(u'\n').toStdString();
+    }
+    const QStringList missing = textLines(pdfPages(pdf->writtenFiles().at(1)).first());
+    EXPECT_TRUE(missing.contains(QStringLiteral("Quenzar: Missing Payment Types")));
+    EXPECT_TRUE(missing.contains(QStringLiteral("NEWCODE")));
+}
+
+TEST_F(AutoRex, PegasusAndDirecTVBatchesAreReconciledForTheirEndingDate)
+{
+    struct Case {
+        const char* name;
+        int provider;
+        int type;
+        std::function<void()> statements;
+        QString state;
+        QStringList stateRows;
+        QString pass;
+    };
+    const Case cases[] = {
+        {"Pegasus", 3, 2,
+         [this] {
+             addCategory(3, 2, QStringLiteral("Installation Amount"), QStringLiteral("Installation"), 1);
+             addPegasus(1, 5, kNov, QStringLiteral("Installation Amount"), QStringLiteral("P1"), QStringLiteral("C1"),
+                        QStringLiteral("Smith Ann"), "25");
+             addPegasus(2, 5, kNov, QStringLiteral("Installation Amount"), QStringLiteral("P3"), QStringLiteral("C3"),
+                        QStringLiteral("Jones Bob"), "39.99");
+             addPegasus(3, 5, kNov, QStringLiteral("Installation Amount"), QStringLiteral("P5"), QStringLiteral("C5"),
+                        QStringLiteral("Unknown"), "-10");
+             // Another period is not read.
+             addPegasus(4, 5, kDec, QStringLiteral("Installation Amount"), QStringLiteral("P3"), QStringLiteral("C3"),
+                        QStringLiteral("Jones Bob"), "40");
+         },
+         QStringLiteral("SELECT OrderNum, IncomeInstallationNum - %1, IncomeInstallationPaid FROM tblOrderHeader ORDER BY OrderNum"),
+         {"100|0|True", "101|<null>|False", "103|<null>|False"},
+         "2026-11-30|Installation Amount|+0|1|25.00|0.00|1"},
+        {"DirecTV", 5, 3,
+         [this] {
+             addCategory(5, 3, QStringLiteral("REG"), QStringLiteral("ActivationCommission"), 1, 1, false,
+                         QStringLiteral("PaysActivation"));
+             addDirecTV(1, 5, kNov, QStringLiteral("REG"), QStringLiteral("A2"), QStringLiteral("C2"), QStringLiteral("Smith"), "20");
+             addDirecTV(2, 5, kNov, QStringLiteral("REG"), QStringLiteral("A3"), QStringLiteral("C3"), QStringLiteral("Jones"), "-50");
+             addDirecTV(3, 5, kNov, QStringLiteral("REG"), QStringLiteral("A9"), QStringLiteral("C9"), QStringLiteral("Nobody"), "8");
+         },
+         QStringLiteral("SELECT OrderNum, OrderLineItem, dIncomeActivationCommissionNum - %1, dIncomeActivationCommissionPaid,"
+                        " CBdIncomeActivationCommissionAmount FROM tblOrderDetail ORDER BY OrderNum, OrderLineItem"),
+         {"100|1|<null>|False|<null>", "100|2|0|True|<null>", "101|1|<null>|False|-50.0000", "103|1|<null>|False|<null>"},
+         "2026-11-30|REG|+0|1|20.00|-50.00|2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.statements();
+        const qint32 first = nextNum();
+        for (int run = 1; run <= 2; ++run) {
+            messages.clear();
+            clsAutoRex rex(db);
+            ASSERT_TRUE(rex.AutomatedRex(c.provider, QDateTime(QDate(2026, 11, 30), QTime(0, 0)), 5,
+                                         QString::fromLatin1(c.name), c.type));
+            EXPECT_EQ(passTexts(rex, first), QStringList{c.pass});
+            EXPECT_EQ(rows(c.state.arg(first)), c.stateRows);
+            // The exception report is printed with the printer's own notice after it.
+            EXPECT_TRUE(shownTitles().contains(QStringLiteral("Missing Equipment Report Generated:")));
+        }
+        EXPECT_EQ(folder.scalar(QStringLiteral("SELECT COUNT(*) FROM tblIncomePayments WHERE ProgrammingProviderID = %1")
+                                    .arg(c.provider)).toInt(), 1);
+    }
+}
+
+TEST_F(AutoRex, ACategoryThatFailsLeavesNothingOfItsOwnAndTheRunUnfinished)
+{
+    struct Case {
+        const char* name;
+        const char* amountField;
+        const char* paysField;
+    } cases[] = {
+        {"an amount field no line has", "dIncomeNoSuchAmount", "PaysInstallation"},
+        {"a pays field that is no column name", "dIncomeInstallationAmount", "PaysInstallation] = TRUE OR [PaysActivation"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM tlkpIncomeInCategoryCodes"));
+        exec(QStringLiteral("DELETE FROM tblIncomePayments"));
+        exec(QStringLiteral("DELETE FROM tblPaymentsDishNetwork"));
+        exec(QStringLiteral("UPDATE tblOrderDetail SET dIncomeInstallationNum = Null, dIncomeInstallationPaid = Null,"
+                            " dIncomeActivationCommissionNum = Null"));
+        addCategory(1, 5, QStringLiteral("PRIMACT230"), QStringLiteral("ActivationCommission"), 1, 1, false,
+                    QStringLiteral("PaysActivation"));
+        addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 2);
+        exec(QStringLiteral("UPDATE tlkpIncomeInCategoryCodes SET AmountField = :a, PaysField = :p WHERE CategoryCode = 'QFPI'"),
+             {{QStringLiteral("a"), QLatin1String(c.amountField)}, {QStringLiteral("p"), QLatin1String(c.paysField)}});
+        addDish(1, 1, kNov, QStringLiteral("PRIMACT230"), QStringLiteral("S1"), QStringLiteral("C1"), "30");
+        addDish(2, 1, kNov, QStringLiteral("QFPI"), QStringLiteral("S1"), QStringLiteral("C1"), "25");
+        messages.clear();
+        clsAutoRex rex(db);
+        EXPECT_FALSE(rex.AutomatedRex(1, QVariant(), 1, QStringLiteral("Dish Network"), 5));
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_TRUE(messages.shown().first().text.startsWith(
+            QStringLiteral("Error Occurred in Procedure:  frmPaymentsAdd.AutomatedRex")));
+        // The category that failed wrote nothing: no income payment row, no stamp.
+        EXPECT_EQ(rows(QStringLiteral("SELECT dIncomeInstallationNum, dIncomeInstallationPaid FROM tblOrderDetail"
+                                      " WHERE OrderNum = 100 AND OrderLineItem = 1")),
+                  QStringList{QStringLiteral("<null>|<null>")});
+        EXPECT_EQ(folder.scalar(QStringLiteral("SELECT COUNT(*) FROM tblIncomePayments WHERE CategoryCode = 'QFPI'")).toInt(), 0);
+    }
+}
+
+TEST_F(AutoRex, ABatchWithoutStatementReconciliationDoesNothing)
+{
+    addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 1);
+    addDish(1, 1, kNov, QStringLiteral("QFPI"), QStringLiteral("S1"), QStringLiteral("C1"), "25");
+    for (int type : {1, 4, 9}) {
+        clsAutoRex rex(db);
+        EXPECT_TRUE(rex.AutomatedRex(1, QVariant(), 1, QStringLiteral("Dish Network"), type)) << type;
+        EXPECT_TRUE(rex.passes().isEmpty());
+    }
+    EXPECT_TRUE(pdf->writtenFiles().isEmpty());
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT COUNT(*) FROM tblIncomePayments")).toInt(), 0);
+}
+
+TEST_F(AutoRex, AnImportedStatementIsReconciledFromTheBatchWindowsAutoRex)
+{
+    installAutoRex();
+    addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 1);
+    const QString file = folder.writeStatement(
+        QStringLiteral("statement.csv"),
+        {QStringLiteral("CA Number,Receiver,Payment Type,Period Ending,Total Paid,Payment Date"),
+         QStringLiteral("C1,S1,QFPI,11/30/2026,25.00,12/05/2026"), QStringLiteral("C3,S3,QFPI,11/30/2026,40.00,12/05/2026")});
+    downloads::ImportRequest request;
+    request.templateName = QStringLiteral("MIDSTATE");
+    request.fileName = file;
+    request.providerId = 1;
+    request.providerDescription = QStringLiteral("Dish Network");
+    request.enteredBy = QStringLiteral("CLERK");
+    const downloads::ImportResult imported = downloads::PaymentImport(*db).Import(request);
+    ASSERT_TRUE(imported.imported);
+
+    const qint32 first = nextNum();
+    EXPECT_TRUE(downloads::runAutoRex(*db, imported.batchPaymentNum));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Reconciled FROM tblPayments")), QStringList{QStringLiteral("True")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT OrderNum, dIncomeInstallationNum - %1, dIncomeInstallationPaid FROM tblOrderDetail"
+                                  " WHERE ReceiverLineNumber = 1 ORDER BY OrderNum").arg(first)),
+              (QStringList{QStringLiteral("100|0|True"), QStringLiteral("101|0|True"), QStringLiteral("103|<null>|False")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT NumberofInstallations, Commission, ReconciliationCompleted FROM tblIncomePayments")),
+              QStringList{QStringLiteral("2|65.0000|True")});
+
+    // A run that fails leaves the batch unreconciled.
+    exec(QStringLiteral("UPDATE tblPayments SET Reconciled = False"));
+    exec(QStringLiteral("UPDATE tlkpIncomeInCategoryCodes SET NumField = 'dIncomeNoSuchNum'"));
+    messages.clear();
+    EXPECT_FALSE(downloads::runAutoRex(*db, imported.batchPaymentNum));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Reconciled FROM tblPayments")), QStringList{QStringLiteral("False")});
+    EXPECT_EQ(messages.shown().size(), 1);
+    downloads::setAutoRexRunner({});
+}
+
+TEST_F(AutoRex, AMatchedLineMovesToItsCategorysPositionInTheBatchRun)
+{
+    // DirecTV's category pays the receiver at position 1; the statement pays
+    // the card of order 100's second line, which takes position 1 and the
+    // primary receiver's amount, and is stamped.
+    addCategory(5, 3, QStringLiteral("REG"), QStringLiteral("ActivationCommission"), 1, 1, true,
+                QStringLiteral("PaysActivation"));
+    exec(QStringLiteral("UPDATE tblOrderHeader SET IncomeActivationCommissionPrimary = 35, IncomeActivationCommissionSecondary = 20"));
+    addDirecTV(1, 5, kNov, QStringLiteral("REG"), QStringLiteral("A2"), QStringLiteral("C2"), QStringLiteral("Smith"), "35");
+    // Order 101's line is at its position already.
+    addDirecTV(2, 5, kNov, QStringLiteral("REG"), QStringLiteral("A3"), QStringLiteral("C3"), QStringLiteral("Jones"), "50");
+    const qint32 first = nextNum();
+    clsAutoRex rex(db);
+    ASSERT_TRUE(rex.AutomatedRex(5, QDateTime(QDate(2026, 11, 30), QTime(0, 0)), 5, QStringLiteral("DirecTV"), 3));
+    EXPECT_EQ(passTexts(rex, first), QStringList{QStringLiteral("2026-11-30|REG|+0|2|85.00|0.00|0")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT OrderNum, OrderLineItem, ReceiverLineNumber, PrimaryReceiver,"
+                                  " dIncomeActivationCommissionAmount, dIncomeActivationCommissionNum - %1"
+                                  " FROM tblOrderDetail ORDER BY OrderNum, OrderLineItem").arg(first)),
+              (QStringList{QStringLiteral("100|1|2|False|20.0000|<null>"), QStringLiteral("100|2|1|True|35.0000|0"),
+                           QStringLiteral("101|1|1|True|50.0000|0"), QStringLiteral("103|1|1|True|0.0000|<null>")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT PrimaryReceiverSerialNumber, PrimaryReceiverCardNumber FROM tblOrderHeader"
+                                  " WHERE OrderNum = 100")),
+              QStringList{QStringLiteral("S2|C2")});
+}
+
+TEST_F(AutoRex, IncomeNeverComputedIsComputedBeforeTheAmountsAreCompared)
+{
+    // Order 101's income was never computed: its line still expects 40 while
+    // the order's primary slot says 45.
+    exec(QStringLiteral("UPDATE tblOrderHeader SET IncomeCommissionsCalculated = 0, IncomeInstallationPrimary = 45,"
+                        " IncomeInstallationSecondary = 0, IncomeInstallationThird = 0, IncomeInstallationFourth = 0"
+                        " WHERE OrderNum = 101"));
+    // Order 100's flag is Null: it is left as it is.
+    exec(QStringLiteral("UPDATE tblOrderHeader SET IncomeCommissionsCalculated = Null WHERE OrderNum = 100"));
+    addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 1);
+    addDish(1, 1, kNov, QStringLiteral("QFPI"), QStringLiteral("S3"), QStringLiteral("C3"), "45");
+    addDish(2, 1, kNov, QStringLiteral("QFPI"), QStringLiteral("S1"), QStringLiteral("C1"), "25");
+    const qint32 first = nextNum();
+    clsAutoRex rex(db);
+    ASSERT_TRUE(rex.AutomatedRex(1, QVariant(), 1, QStringLiteral("Dish Network"), 5));
+    EXPECT_EQ(passTexts(rex, first), QStringList{QStringLiteral("2026-11-30|QFPI|+0|2|70.00|0.00|0")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT OrderNum, IncomeCommissionsCalculated, IncomeInstallationTotal FROM tblOrderHeader"
+                                  " ORDER BY OrderNum")),
+              (QStringList{QStringLiteral("100|<null>|25.0000"), QStringLiteral("101|True|45.0000"),
+                           QStringLiteral("103|True|60.0000")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT dIncomeInstallationAmount, dIncomeInstallationPaid FROM tblOrderDetail"
+                                  " WHERE OrderNum = 101")),
+              QStringList{QStringLiteral("45.0000|True")});
+}
+
+TEST_F(AutoRex, AReceiverOnTwoOrdersIsPaidOnItsMostRecentActivation)
+{
+    // The receiver of order 100 was sold again on order 104, activated later;
+    // order 105 activated later still but after the period's end.
+    addOrder(104, QStringLiteral("Cruz"), QStringLiteral("Eva"), 1, QStringLiteral("C1"), "25", QStringLiteral("2026-11-20"));
+    addLine(104, 1, 1, QStringLiteral("S1"), QStringLiteral("C1"), "25", "0");
+    addOrder(105, QStringLiteral("Diaz"), QStringLiteral("Raul"), 1, QStringLiteral("C1"), "25", QStringLiteral("2026-12-20"));
+    addLine(105, 1, 1, QStringLiteral("S1"), QStringLiteral("C1"), "25", "0");
+    addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 1);
+    addDish(1, 1, kNov, QStringLiteral("QFPI"), QStringLiteral("s1"), QStringLiteral("c1"), "25");
+    const qint32 first = nextNum();
+    clsAutoRex rex(db);
+    ASSERT_TRUE(rex.AutomatedRex(1, QVariant(), 1, QStringLiteral("Dish Network"), 5));
+    EXPECT_EQ(rows(QStringLiteral("SELECT OrderNum, dIncomeInstallationNum - %1, dIncomeInstallationPaid FROM tblOrderDetail"
+                                  " WHERE SerialNumber = 'S1' ORDER BY OrderNum").arg(first)),
+              (QStringList{QStringLiteral("100|<null>|False"), QStringLiteral("104|0|True"),
+                           QStringLiteral("105|<null>|False")}));
+}
