@@ -14,6 +14,7 @@ packages=(
   poppler-utils fonts-liberation2 sqlite3
   libzint-dev zbar-tools
   libtiff-dev libsane-dev libsane1 sane-utils
+  postgresql libpq-dev openssl
 )
 
 missing=()
