@@ -46,10 +46,7 @@ QList<schema::CatalogueTable> replicatedTables(schema::Db db)
 QStringList masterSchemaStatements(schema::Db db)
 {
     const QString schemaName = masterSchemaOf(sourceOf(db));
-    QStringList out{QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(schemaName),
-                    QStringLiteral("CREATE OR REPLACE FUNCTION %1.quenzar_taken() RETURNS trigger LANGUAGE plpgsql AS "
-                                   "'BEGIN NEW.masterchanged := clock_timestamp(); RETURN NEW; END'")
-                        .arg(schemaName)};
+    QStringList out{QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(schemaName)};
     for (const schema::CatalogueTable& t : replicatedTables(db)) {
         QStringList columns;
         for (const schema::CatalogueField& f : t.fields) {
@@ -65,17 +62,15 @@ QStringList masterSchemaStatements(schema::Db db)
         const QString table = schemaName + u'.' + plainName(t.name);
         const bool replicated = schema::findField(t, QStringLiteral("InMaster")) != nullptr;
         if (replicated) {
-            // When the master took the row: a row that reaches the master after a
-            // store's last replication is pulled by it whatever its own change time.
+            // The replication that brought the row to the master: a row that
+            // reaches the master after a store's last replication is pulled by
+            // that store whatever the row's own change time.
             columns.append(QStringLiteral("masterchanged timestamp DEFAULT clock_timestamp()"));
         }
         out.append(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(table, columns.join(QStringLiteral(", "))));
         if (replicated) {
             out.append(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1_guid ON %2 (uniqueguid)")
                            .arg(t.name.toLower(), table));
-            out.append(QStringLiteral("CREATE OR REPLACE TRIGGER %1_taken BEFORE INSERT OR UPDATE ON %2 "
-                                      "FOR EACH ROW EXECUTE FUNCTION %3.quenzar_taken()")
-                           .arg(t.name.toLower(), table, schemaName));
         }
     }
     return out;

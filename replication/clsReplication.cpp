@@ -222,9 +222,15 @@ ReplicationResult clsReplication::ReplicateChangesFromMaster(const QString& odbc
             }
             local->BeginTrans();
             try {
+                // A row that came from the master is held by the master, whatever
+                // the master's copy of the flag says: the push does not send it back.
+                RowValues taken = m;
+                for (int i = 0; i < taken.names.size(); ++i) {
+                    if (taken.names[i].compare(QLatin1String("InMaster"), Qt::CaseInsensitive) == 0) { taken.values[i] = -1; }
+                }
                 if (found.isEmpty()) {
                     QVariantMap values;
-                    local->Execute(insertStatement(sTableName, copied, m, values), values);
+                    local->Execute(insertStatement(sTableName, copied, taken, values), values);
                     ++result.inserted;
                 } else {
                     const RowValues& s = found.first();
@@ -232,7 +238,7 @@ ReplicationResult clsReplication::ReplicateChangesFromMaster(const QString& odbc
                     QVariantMap values{{QStringLiteral("guid"), s.value(QStringLiteral("UniqueGUID"))}};
                     if (!changed || *changed <= dDateLastReplicated) {
                         local->Execute(QStringLiteral("UPDATE %1 SET %2 WHERE UniqueGUID = :guid")
-                                           .arg(bracket(sTableName), assignments(copied, m, values, QStringLiteral("c"))),
+                                           .arg(bracket(sTableName), assignments(copied, taken, values, QStringLiteral("c"))),
                                        values);
                         ++result.updated;
                     } else {
@@ -278,7 +284,8 @@ ReplicationResult clsReplication::ReplicateChangesFromMaster(const QString& odbc
                                 setValues.insert(p, valueFromLogged(mc.value(QStringLiteral("NewValue")), type));
                             }
                             // The fields only the store changed go to the master.
-                            QStringList masterSets{QStringLiteral("[DateLastChanged] = :stamp")};
+                            QStringList masterSets{QStringLiteral("[DateLastChanged] = :stamp"),
+                                                   QStringLiteral("MasterChanged = :stamp")};
                             QVariantMap masterValues{{QStringLiteral("guid"), s.value(QStringLiteral("UniqueGUID"))},
                                                      {QStringLiteral("stamp"), stamp}};
                             int j = 0;
@@ -373,6 +380,8 @@ ReplicationResult clsReplication::ReplicateChangesFromRemote(const QString& odbc
         result.error = e.description();
         return result;
     }
+    // The master notes which replication brought each row (see the pull).
+    const QString taken = DateText::toCanonical(m_replicationDate);
     for (const RowValues& row : rows) {
         const QVariant guid = row.value(QStringLiteral("UniqueGUID"));
         const bool inMaster = row.value(QStringLiteral("InMaster")).toInt() != 0;
@@ -389,8 +398,9 @@ ReplicationResult clsReplication::ReplicateChangesFromRemote(const QString& odbc
                 }
                 long changed = 0;
                 if (held) {
-                    QVariantMap values;
-                    const QString set = assignments(columns, row, values, QStringLiteral("c"));
+                    QVariantMap values{{QStringLiteral("taken"), taken}};
+                    const QString set =
+                        assignments(columns, row, values, QStringLiteral("c")) + QStringLiteral(", MasterChanged = :taken");
                     const QString criteria =
                         boundKeyCriteria(sTableName, [&](const QString& f) { return row.value(f); }, values);
                     changed = m_master->ExecuteOnMaster(
@@ -406,8 +416,10 @@ ReplicationResult clsReplication::ReplicateChangesFromRemote(const QString& odbc
                             sent.values[i] = 0;
                         }
                     }
+                    sent.names.append(QStringLiteral("MasterChanged"));
+                    sent.values.append(taken);
                     QVariantMap values;
-                    m_master->ExecuteOnMaster(odbcSource, insertStatement(sTableName, columns, sent, values), values);
+                    m_master->ExecuteOnMaster(odbcSource, insertStatement(sTableName, sent.names, sent, values), values);
                     ++result.inserted;
                 }
                 m_master->commit(odbcSource);

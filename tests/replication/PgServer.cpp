@@ -116,7 +116,19 @@ bool PgServer::start(QString* why)
                     QStringLiteral("--no-locale"), QStringLiteral("-N")},
                    &out)) {
             made = out;
+            return;
         }
+        // A certificate of its own, so that the server offers TLS.
+        QProcess openssl;
+        openssl.setProcessChannelMode(QProcess::MergedChannels);
+        openssl.start(QStringLiteral("openssl"),
+                          QStringList{QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                           QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("3650"), QStringLiteral("-subj"),
+                           QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-keyout"), folder + QStringLiteral("data/server.key"),
+                           QStringLiteral("-out"), folder + QStringLiteral("data/server.crt")});
+        openssl.waitForFinished(30000);
+        QFile::setPermissions(folder + QStringLiteral("data/server.key"), QFile::ReadOwner | QFile::WriteOwner);
+        handOver(folder);
     });
     if (!made.isEmpty() || !QFile::exists(cluster + QStringLiteral("data/PG_VERSION"))) {
         *why = QStringLiteral("initdb failed: ") + made;
@@ -136,18 +148,8 @@ bool PgServer::start(QString* why)
                   .arg(owner())
                   .toUtf8());
     hba.close();
-    // A certificate of its own, so that the server offers TLS.
-    QString out;
-    QProcess openssl;
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(QStringLiteral("openssl"),
-                      QStringList{QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                       QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-keyout"), m_folder + QStringLiteral("/data/server.key"),
-                       QStringLiteral("-out"), m_folder + QStringLiteral("/data/server.crt")});
-    openssl.waitForFinished(30000);
     const bool tls = QFile::exists(m_folder + QStringLiteral("/data/server.crt"));
-    QFile::setPermissions(m_folder + QStringLiteral("/data/server.key"), QFile::ReadOwner | QFile::WriteOwner);
+    QString out;
     handOver(m_folder);
     for (int attempt = 0; attempt < 3 && !m_running; ++attempt) {
         m_port = freePort();
