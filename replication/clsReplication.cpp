@@ -390,10 +390,16 @@ ReplicationResult clsReplication::ReplicateChangesFromRemote(const QString& odbc
             try {
                 bool held = inMaster;
                 if (!held) {
+                    // The master may hold it already: sent by a run that ended before
+                    // the store could mark it, or made with the same key elsewhere.
+                    QVariantMap probe{{QStringLiteral("g"), guid}};
+                    const QString criteria =
+                        boundKeyCriteria(sTableName, [&](const QString& f) { return row.value(f); }, probe);
                     held = m_master
                                ->QueryMaster(odbcSource,
-                                             QStringLiteral("SELECT 1 FROM %1 WHERE UniqueGUID = :g").arg(bracket(sTableName)),
-                                             {{QStringLiteral("g"), guid}})
+                                             QStringLiteral("SELECT 1 FROM %1 WHERE UniqueGUID = :g OR (%2)")
+                                                 .arg(bracket(sTableName), criteria),
+                                             probe)
                                .has_value();
                 }
                 long changed = 0;
