@@ -25,6 +25,7 @@
 #include "promotions/PromotionsWindows.h"
 #include "reference/ReferenceRows.h"
 #include "reference/ReferenceWindows.h"
+#include "replication/frmDataReplication.h"
 #include "reportfunctions/ReportFunctions.h"
 #include "reports/ReportsWindows.h"
 #include "schema/SchemaTools.h"
@@ -53,6 +54,7 @@ int main(int argc, char* argv[])
     }
     maintenance::installRepairWindow();
     maintenance::registerWindows();
+    replication::registerWindows();
     schema::installSchemaCheck();
     orders::registerWindows();
     promotions::registerWindows();
@@ -79,6 +81,7 @@ int main(int argc, char* argv[])
         // The repair window belongs to a later subsystem than the main window.
         window.mainMenu().setCommand(QStringLiteral("mnuSysMainCompact"),
                                      [] { maintenance::showRepairCompactWindow(nullptr); });
+        window.mainMenu().setCommand(QStringLiteral("mnuReplicate"), [] { replication::SynchronizeDatabase(); });
 
         SingleInstance instance(SingleInstance::programKey());
         QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] {

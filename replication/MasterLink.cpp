@@ -15,12 +15,6 @@ namespace {
 
 constexpr const char* kGroup = "Replication";
 
-[[noreturn]] void failMaster(const QString& what, PGconn* conn)
-{
-    QString detail = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QString();
-    dao::raiseWith(kMasterCallFailed, QStringLiteral("ODBC--call failed. %1%2").arg(what, detail.isEmpty() ? QString() : QStringLiteral(": ") + detail));
-}
-
 QByteArray parameterText(const QVariant& v, bool* isNull)
 {
     *isNull = !v.isValid() || v.isNull();
@@ -188,11 +182,14 @@ MasterLink::Connection* MasterLink::connectionOf(const QString& odbcSource)
     }
     k.push_back(nullptr);
     v.push_back(nullptr);
+    if (!m_refused.isEmpty()) { dao::raiseWith(kMasterCallFailed, m_refused); }
     auto c = std::make_unique<Connection>();
     c->conn = PQconnectdbParams(k.data(), v.data(), 0);
     if (PQstatus(c->conn) != CONNECTION_OK) {
         // libpq's message names the host and the failure, never the secret.
-        failMaster(QStringLiteral("Cannot reach the master %1").arg(m_settings.describe()), c->conn);
+        const QString detail = QString::fromUtf8(PQerrorMessage(c->conn)).trimmed();
+        m_refused = QStringLiteral("ODBC--call failed. Cannot reach the master %1: %2").arg(m_settings.describe(), detail);
+        dao::raiseWith(kMasterCallFailed, m_refused);
     }
     slot = std::move(c);
     return slot.get();

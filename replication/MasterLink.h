@@ -90,6 +90,7 @@ private:
     struct Connection;
     Connection* connectionOf(const QString& odbcSource);
     MasterSettings m_settings;
+    QString m_refused; // why the master could not be reached: not tried again by this link
     std::unique_ptr<Connection> m_data;
     std::unique_ptr<Connection> m_system;
 };

@@ -688,6 +688,7 @@ SyncOutcome clsJRO::InternetSync(const QString& sDesignMasterURL, const QString&
                     outcome.error = QStringLiteral("%1: %2").arg(f.tableName, r->error);
                 }
             }
+            if (!outcome.ok) { break; } // the last replication time stays: the next exchange tries again
         }
         data->Close();
         system->Close();

@@ -97,3 +97,22 @@ void ReplicaStore::addCustomer(int location, int custNum, const QString& lastNam
              {QStringLiteral("d"), DateText::toCanonical(changed)},
              {QStringLiteral("m"), inMaster ? -1 : 0}});
 }
+
+void ReplicaStore::openGlobal()
+{
+    closeAll();
+    QSettings().setValue(QStringLiteral("Database/DBPassword"), kStorePassword);
+    schema::installSchemaCheck();
+    ScopedScriptedMessages messages;
+    ScopedEndProgramThrows ends;
+    try {
+        auto data = std::make_shared<clsData>();
+        gclsData = data;
+        data->setDBPath(path());
+        data->setDBType(QStringLiteral("ACCESS"));
+        data->dbOpenAccess();
+    } catch (const ProgramEnded&) {
+        ADD_FAILURE() << "the store did not open: "
+                      << (messages.shown().isEmpty() ? std::string() : messages.last().text.toStdString());
+    }
+}

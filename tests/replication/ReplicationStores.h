@@ -29,6 +29,8 @@ public:
     void addCustomer(int location, int custNum, const QString& lastName, const QString& guid,
                      const QDateTime& changed, bool inMaster = false);
     void closeAll();
+    // Opens the global data object on the folder as the start-up does.
+    void openGlobal();
 
 private:
     TempFolder m_folder;
