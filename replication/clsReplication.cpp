@@ -210,6 +210,23 @@ ReplicationResult clsReplication::ReplicateChangesFromMaster(const QString& odbc
         QStringList storeColumns;
         readStore(local, QStringLiteral("SELECT * FROM %1 WHERE 0 = 1").arg(bracket(sTableName)), {}, &storeColumns);
 
+        // The rows are written inside one transaction of the store, each row a
+        // step of its own that a failure undoes alone; a pull that ends before
+        // its commit changes nothing and is done again by the next one.
+        local->BeginTrans();
+        struct Outer {
+            std::shared_ptr<dao::Database> db;
+            bool open = true;
+            ~Outer()
+            {
+                if (open) {
+                    try {
+                        db->Rollback();
+                    } catch (...) {
+                    }
+                }
+            }
+        } outer{local};
         for (const RowValues& m : masterRows) {
             QVariantMap keyValues;
             const QString criteria =
@@ -336,6 +353,8 @@ ReplicationResult clsReplication::ReplicateChangesFromMaster(const QString& odbc
                 throw;
             }
         }
+        outer.open = false;
+        local->CommitTrans();
     } catch (const AppError& e) {
         result.ok = false;
         result.error = e.description();
@@ -382,6 +401,9 @@ ReplicationResult clsReplication::ReplicateChangesFromRemote(const QString& odbc
     }
     // The master notes which replication brought each row (see the pull).
     const QString taken = DateText::toCanonical(m_replicationDate);
+    // The rows the master took, marked together at the end: a push that ends
+    // before then sends them again, and the master updates them, never adds them twice.
+    QVariantList takenRows;
     for (const RowValues& row : rows) {
         const QVariant guid = row.value(QStringLiteral("UniqueGUID"));
         const bool inMaster = row.value(QStringLiteral("InMaster")).toInt() != 0;
@@ -433,10 +455,7 @@ ReplicationResult clsReplication::ReplicateChangesFromRemote(const QString& odbc
                 m_master->rollback(odbcSource);
                 throw;
             }
-            if (!inMaster) {
-                local->Execute(QStringLiteral("UPDATE %1 SET InMaster = -1 WHERE UniqueGUID = :g").arg(bracket(sTableName)),
-                               {{QStringLiteral("g"), guid}});
-            }
+            if (!inMaster) { takenRows.append(guid); }
         } catch (const AppError& e) {
             // The row stays pending: the next push sends it again.
             ++result.failed;
@@ -444,6 +463,20 @@ ReplicationResult clsReplication::ReplicateChangesFromRemote(const QString& odbc
                 result.ok = false;
                 result.error = e.description();
             }
+        }
+    }
+    if (!takenRows.isEmpty()) {
+        try {
+            local->BeginTrans();
+            for (const QVariant& guid : takenRows) {
+                local->Execute(QStringLiteral("UPDATE %1 SET InMaster = -1 WHERE UniqueGUID = :g").arg(bracket(sTableName)),
+                               {{QStringLiteral("g"), guid}});
+            }
+            local->CommitTrans();
+        } catch (const AppError& e) {
+            local->Rollback();
+            result.ok = false;
+            result.error = e.description();
         }
     }
     return result;
