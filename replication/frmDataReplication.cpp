@@ -80,6 +80,7 @@ frmDataReplication::frmDataReplication(QWidget* parent) : QWidget(parent)
         {"cmdDirectSync", "Direct Sync", &frmDataReplication::cmdDirectSync_Click},
         {"cmdIndirectSync", "Indirect Sync", &frmDataReplication::cmdIndirectSync_Click},
         {"cmdInternetSync", "Internet Sync RJO", &frmDataReplication::cmdInternetSync_Click},
+        {"cmdInternetSyncDAO", "Internet Sync DAO", &frmDataReplication::cmdInternetSyncDAO_Click},
         {"cmdReplicaUsingXML", "Replica Using XML", &frmDataReplication::cmdReplicaUsingXML_Click},
         {"cmdCreateGUID", "Create GUID", &frmDataReplication::cmdCreateGUID_Click},
     };
@@ -214,6 +215,26 @@ void frmDataReplication::cmdInternetSync_Click()
         failWith(jro.InternetSync(server + QStringLiteral("/Data.mdb"), p + kDataFile));
         failWith(jro.InternetSync(server + QStringLiteral("/system.mdb"), p + kSystemFile));
     });
+}
+
+void frmDataReplication::cmdInternetSyncDAO_Click()
+{
+    // The open databases stay open: their files are exchanged as they are.
+    auto* button = findChild<QPushButton*>(QStringLiteral("cmdInternetSyncDAO"));
+    button->setEnabled(false);
+    WaitCursor wait;
+    QString folder = m_txtCurrentDatabase->text();
+    if (!folder.isEmpty() && !folder.endsWith(u'/')) { folder += u'/'; }
+    const QString server = m_txtWebServer->text();
+    try {
+        clsJRO jro;
+        jro.setDBPath(folder);
+        failWith(jro.InternetSync(server + QStringLiteral("/Data.mdb"), folder + kDataFile));
+        failWith(jro.InternetSync(server + QStringLiteral("/System.mdb"), folder + kSystemFile));
+    } catch (const AppError& e) {
+        ShowErrorBox(QStringLiteral("frmDataReplication.cmdInternetSyncDAO_Click"), e);
+    }
+    button->setEnabled(true);
 }
 
 void frmDataReplication::cmdReplicaUsingXML_Click()

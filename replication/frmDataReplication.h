@@ -22,6 +22,7 @@ public:
     void cmdDirectSync_Click();
     void cmdIndirectSync_Click();
     void cmdInternetSync_Click();
+    void cmdInternetSyncDAO_Click();
     void cmdReplicaUsingXML_Click();
     void cmdCreateGUID_Click();
 

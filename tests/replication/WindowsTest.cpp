@@ -133,6 +133,13 @@ TEST(ReplicationWizard, CreatesDesignMasterReplicasAndExchanges)
     ASSERT_EQ(messages.shown().size(), before + 1);
     EXPECT_TRUE(messages.last().text.contains(QStringLiteral("frmDataReplication.cmdDirectSync_Click"))) << messages.last().text.toStdString();
     EXPECT_NE(gclsData, nullptr);
+    // No master in the settings: the exchange of the open databases fails
+    // visibly and the button is usable again.
+    QSettings().remove(QStringLiteral("Replication"));
+    click(wizard, "cmdInternetSyncDAO");
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("frmDataReplication.cmdInternetSyncDAO_Click")))
+        << messages.last().text.toStdString();
+    EXPECT_TRUE(wizard.findChild<QPushButton*>(QStringLiteral("cmdInternetSyncDAO"))->isEnabled());
     gclsData.reset();
 }
 
@@ -198,4 +205,17 @@ TEST(SynchronizeDatabaseCommand, ActsOnTheLocationsReplicationType)
               QStringLiteral("O'Hara"));
     master->Close();
     gclsData.reset();
+}
+
+// Pictures of the windows for a person to look at (run by hand with
+// --gtest_also_run_disabled_tests; the files go to the temporary folder).
+TEST(ReplicationWindows, DISABLED_Screenshots)
+{
+    frmDataReplication wizard;
+    wizard.show();
+    frmInternetSync dialog;
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(wizard.grab().save(QDir::tempPath() + QStringLiteral("/frmDataReplication.png")));
+    EXPECT_TRUE(dialog.grab().save(QDir::tempPath() + QStringLiteral("/frmInternetSync.png")));
 }
