@@ -254,8 +254,11 @@ ReplicationResult clsReplication::ReplicateChangesFromMaster(const QString& odbc
                     const auto changed = dateOf(s.value(QStringLiteral("DateLastChanged")));
                     QVariantMap values{{QStringLiteral("guid"), s.value(QStringLiteral("UniqueGUID"))}};
                     if (!changed || *changed <= dDateLastReplicated) {
-                        local->Execute(QStringLiteral("UPDATE %1 SET %2 WHERE UniqueGUID = :guid")
-                                           .arg(bracket(sTableName), assignments(copied, taken, values, QStringLiteral("c"))),
+                        // The store's row is selected by its key, which its index serves.
+                        values.insert(keyValues);
+                        local->Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                           .arg(bracket(sTableName), assignments(copied, taken, values, QStringLiteral("c")),
+                                                criteria),
                                        values);
                         ++result.updated;
                     } else {
@@ -321,8 +324,9 @@ ReplicationResult clsReplication::ReplicateChangesFromMaster(const QString& odbc
                                                           masterValues);
                             }
                         }
-                        local->Execute(QStringLiteral("UPDATE %1 SET %2 WHERE UniqueGUID = :guid;")
-                                           .arg(bracket(sTableName), sets.join(QStringLiteral(", "))),
+                        setValues.insert(keyValues);
+                        local->Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3;")
+                                           .arg(bracket(sTableName), sets.join(QStringLiteral(", ")), criteria),
                                        setValues);
                         if (!originals.isEmpty()) {
                             // The conflict log keeps one row per row and moment: several
@@ -403,7 +407,8 @@ ReplicationResult clsReplication::ReplicateChangesFromRemote(const QString& odbc
     const QString taken = DateText::toCanonical(m_replicationDate);
     // The rows the master took, marked together at the end: a push that ends
     // before then sends them again, and the master updates them, never adds them twice.
-    QVariantList takenRows;
+    QList<QVariantMap> takenRows;
+    QString takenCriteria; // the same text for every row of the table
     for (const RowValues& row : rows) {
         const QVariant guid = row.value(QStringLiteral("UniqueGUID"));
         const bool inMaster = row.value(QStringLiteral("InMaster")).toInt() != 0;
@@ -455,7 +460,12 @@ ReplicationResult clsReplication::ReplicateChangesFromRemote(const QString& odbc
                 m_master->rollback(odbcSource);
                 throw;
             }
-            if (!inMaster) { takenRows.append(guid); }
+            if (!inMaster) {
+                QVariantMap key;
+                const QString criteria = boundKeyCriteria(sTableName, [&](const QString& f) { return row.value(f); }, key);
+                takenRows.append(key);
+                takenCriteria = criteria;
+            }
         } catch (const AppError& e) {
             // The row stays pending: the next push sends it again.
             ++result.failed;
@@ -468,9 +478,8 @@ ReplicationResult clsReplication::ReplicateChangesFromRemote(const QString& odbc
     if (!takenRows.isEmpty()) {
         try {
             local->BeginTrans();
-            for (const QVariant& guid : takenRows) {
-                local->Execute(QStringLiteral("UPDATE %1 SET InMaster = -1 WHERE UniqueGUID = :g").arg(bracket(sTableName)),
-                               {{QStringLiteral("g"), guid}});
+            for (const QVariantMap& key : takenRows) {
+                local->Execute(QStringLiteral("UPDATE %1 SET InMaster = -1 WHERE %2").arg(bracket(sTableName), takenCriteria), key);
             }
             local->CommitTrans();
         } catch (const AppError& e) {
