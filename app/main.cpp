@@ -28,6 +28,7 @@
 #include "reconciliation/clsAutoRex.h"
 #include "reference/ReferenceRows.h"
 #include "reference/ReferenceWindows.h"
+#include "replication/frmDataReplication.h"
 #include "reportfunctions/ReportFunctions.h"
 #include "reports/ReportsWindows.h"
 #include "schema/SchemaTools.h"
@@ -56,6 +57,7 @@ int main(int argc, char* argv[])
     }
     maintenance::installRepairWindow();
     maintenance::registerWindows();
+    replication::registerWindows();
     schema::installSchemaCheck();
     orders::registerWindows();
     promotions::registerWindows();
@@ -87,6 +89,7 @@ int main(int argc, char* argv[])
                                      [] { maintenance::showRepairCompactWindow(nullptr); });
         // The data import library's wizard: a shop brings its customers and stock from its old files.
         window.mainMenu().setCommand(QStringLiteral("mnuImportQBCustomers"), [] { qximport::openQuenzarImport(); });
+        window.mainMenu().setCommand(QStringLiteral("mnuReplicate"), [] { replication::SynchronizeDatabase(); });
 
         SingleInstance instance(SingleInstance::programKey());
         QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] {

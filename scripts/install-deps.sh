@@ -15,6 +15,7 @@ packages=(
   libzint-dev zbar-tools
   libtiff-dev libsane-dev libsane1 sane-utils
   libfreexl-dev mdbtools-dev python3-xlwt
+  postgresql libpq-dev openssl
 )
 
 missing=()

@@ -17,6 +17,7 @@
 // with no translation raises the engine's syntax error 3075 naming it.
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <vector>
 
 struct sqlite3;
@@ -40,5 +41,16 @@ struct DeclaredParameter {
     int type = 0;
 };
 std::vector<DeclaredParameter> declaredParameters(const QString& sql);
+
+// The second target: a statement in the engine's dialect as the stores'
+// PostgreSQL master runs it. Names are folded to lower case (the master's
+// tables and columns are made with lower-case names), [names] and "names"
+// stay names, #date# becomes a timestamp text, True/False -1/0, Last(x) the
+// last value of the group as read, DELETE * FROM a plain DELETE, and each ?
+// or :name parameter a numbered $n. `parameterNames` receives the names in
+// the order of their numbers ("?" for a positional one); the same :name
+// written twice keeps one number. A form the master has no translation for
+// (a #date# that is no date) raises 3075.
+QString toPostgres(const QString& sql, QStringList* parameterNames = nullptr);
 
 } // namespace dao::dialect

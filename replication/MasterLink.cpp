@@ -1,0 +1,279 @@
+#include "replication/MasterLink.h"
+
+#include "platform/dao/DaoError.h"
+#include "platform/dao/SqlDialect.h"
+#include "platform/runtime/Currency.h"
+#include "platform/runtime/DateText.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QSettings>
+#include <libpq-fe.h>
+
+namespace replication {
+
+namespace {
+
+constexpr const char* kGroup = "Replication";
+
+QByteArray parameterText(const QVariant& v, bool* isNull)
+{
+    *isNull = !v.isValid() || v.isNull();
+    if (*isNull) { return {}; }
+    if (v.metaType() == QMetaType::fromType<Currency>()) { return v.value<Currency>().toString().toUtf8(); }
+    switch (v.metaType().id()) {
+    case QMetaType::Bool: return v.toBool() ? "-1" : "0";
+    case QMetaType::Double:
+    case QMetaType::Float: return QByteArray::number(v.toDouble(), 'g', 17);
+    case QMetaType::QDateTime: return DateText::toCanonical(v.toDateTime()).toUtf8();
+    case QMetaType::QDate: return DateText::toCanonical(v.toDate()).toUtf8();
+    case QMetaType::QByteArray: return "\\x" + v.toByteArray().toHex();
+    default: return v.toString().toUtf8();
+    }
+}
+
+// Type identifiers of the master's built-in types that are read as numbers or dates.
+constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700, kFloat8 = 701, kTimestamp = 1114,
+              kDate = 1082, kBytea = 17;
+
+QVariant valueOf(PGresult* result, int row, int column)
+{
+    if (PQgetisnull(result, row, column)) { return QVariant(); }
+    const char* text = PQgetvalue(result, row, column);
+    switch (PQftype(result, column)) {
+    case kBool: return text[0] == 't' ? -1 : 0;
+    case kInt2:
+    case kInt4:
+    case kInt8: return QByteArray(text).toLongLong();
+    case kFloat4:
+    case kFloat8: return QByteArray(text).toDouble();
+    case kTimestamp:
+    case kDate: {
+        const QString s = QString::fromLatin1(text);
+        const QDateTime dt = QDateTime::fromString(s.left(19), s.size() > 10 ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
+                                                                             : QStringLiteral("yyyy-MM-dd"));
+        return dt.isValid() ? QVariant(DateText::toCanonical(dt)) : QVariant(s);
+    }
+    case kBytea: {
+        size_t length = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
+        QByteArray out(reinterpret_cast<const char*>(bytes), qsizetype(length));
+        PQfreemem(bytes);
+        return out;
+    }
+    default: return QString::fromUtf8(text);
+    }
+}
+
+} // namespace
+
+QString MasterSettings::describe() const
+{
+    return QStringLiteral("%1@%2:%3/%4").arg(role, host).arg(port).arg(database);
+}
+
+MasterSettings MasterSettings::fromSettings(QSettings& s)
+{
+    MasterSettings m;
+    s.beginGroup(QLatin1String(kGroup));
+    m.host = s.value(QStringLiteral("MasterHost")).toString();
+    m.port = s.value(QStringLiteral("MasterPort"), 5432).toInt();
+    m.database = s.value(QStringLiteral("MasterDatabase")).toString();
+    m.role = s.value(QStringLiteral("MasterRole")).toString();
+    m.password = s.value(QStringLiteral("MasterPassword")).toString();
+    m.passFile = s.value(QStringLiteral("MasterPassFile")).toString();
+    m.sslMode = s.value(QStringLiteral("MasterSSLMode"), QStringLiteral("prefer")).toString();
+    m.sslRootCert = s.value(QStringLiteral("MasterSSLRootCert")).toString();
+    s.endGroup();
+    return m;
+}
+
+MasterSettings MasterSettings::fromSettings()
+{
+    QSettings settings;
+    return fromSettings(settings);
+}
+
+void MasterSettings::save(QSettings& s) const
+{
+    s.beginGroup(QLatin1String(kGroup));
+    s.setValue(QStringLiteral("MasterHost"), host);
+    s.setValue(QStringLiteral("MasterPort"), port);
+    s.setValue(QStringLiteral("MasterDatabase"), database);
+    s.setValue(QStringLiteral("MasterRole"), role);
+    s.setValue(QStringLiteral("MasterPassword"), password);
+    s.setValue(QStringLiteral("MasterPassFile"), passFile);
+    s.setValue(QStringLiteral("MasterSSLMode"), sslMode);
+    s.setValue(QStringLiteral("MasterSSLRootCert"), sslRootCert);
+    s.endGroup();
+}
+
+int MasterRows::columnIndex(const QString& name) const
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].compare(name, Qt::CaseInsensitive) == 0) { return i; }
+    }
+    return -1;
+}
+
+QVariant MasterRows::value(int row, const QString& name) const
+{
+    const int c = columnIndex(name);
+    return c < 0 ? QVariant() : rows.at(row).value(c);
+}
+
+QString masterSchemaOf(const QString& odbcSource)
+{
+    if (odbcSource == QLatin1String("dbData")) { return QStringLiteral("quenzar_data"); }
+    if (odbcSource == QLatin1String("dbSystem")) { return QStringLiteral("quenzar_system"); }
+    return QString();
+}
+
+struct MasterLink::Connection {
+    PGconn* conn = nullptr;
+    ~Connection()
+    {
+        if (conn) { PQfinish(conn); }
+    }
+};
+
+MasterLink::MasterLink(MasterSettings settings) : m_settings(std::move(settings)) {}
+MasterLink::~MasterLink() = default;
+
+void MasterLink::connect(const QString& odbcSource)
+{
+    if (!connectionOf(odbcSource)) {
+        dao::raiseWith(kMasterCallFailed, QStringLiteral("ODBC--call failed. No master source named '%1'.").arg(odbcSource));
+    }
+}
+
+MasterLink::Connection* MasterLink::connectionOf(const QString& odbcSource)
+{
+    const QString schema = masterSchemaOf(odbcSource);
+    if (schema.isEmpty()) { return nullptr; }
+    std::unique_ptr<Connection>& slot = odbcSource == QLatin1String("dbData") ? m_data : m_system;
+    if (slot && PQstatus(slot->conn) == CONNECTION_OK) { return slot.get(); }
+    if (!m_settings.isComplete()) {
+        dao::raiseWith(kMasterCallFailed,
+                       QStringLiteral("ODBC--call failed. The master's address, database and role are not set."));
+    }
+    // The keywords go to libpq as separate values, so nothing in a setting can
+    // add a keyword of its own.
+    QList<QByteArray> keys{"host", "port", "dbname", "user", "sslmode", "application_name", "options",
+                           "connect_timeout"};
+    QList<QByteArray> values{m_settings.host.toUtf8(), QByteArray::number(m_settings.port),
+                             m_settings.database.toUtf8(), m_settings.role.toUtf8(), m_settings.sslMode.toUtf8(),
+                             "Quenzar", "-c search_path=" + schema.toUtf8() + " -c client_min_messages=warning", "15"};
+    if (!m_settings.password.isEmpty()) {
+        keys.append("password");
+        values.append(m_settings.password.toUtf8());
+    }
+    if (!m_settings.passFile.isEmpty()) {
+        keys.append("passfile");
+        values.append(m_settings.passFile.toUtf8());
+    }
+    if (!m_settings.sslRootCert.isEmpty()) {
+        keys.append("sslrootcert");
+        values.append(m_settings.sslRootCert.toUtf8());
+    }
+    std::vector<const char*> k, v;
+    for (int i = 0; i < keys.size(); ++i) {
+        k.push_back(keys[i].constData());
+        v.push_back(values[i].constData());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    if (!m_refused.isEmpty()) { dao::raiseWith(kMasterCallFailed, m_refused); }
+    auto c = std::make_unique<Connection>();
+    c->conn = PQconnectdbParams(k.data(), v.data(), 0);
+    if (PQstatus(c->conn) != CONNECTION_OK) {
+        // libpq's message names the host and the failure, never the secret.
+        const QString detail = QString::fromUtf8(PQerrorMessage(c->conn)).trimmed();
+        m_refused = QStringLiteral("ODBC--call failed. Cannot reach the master %1: %2").arg(m_settings.describe(), detail);
+        dao::raiseWith(kMasterCallFailed, m_refused);
+    }
+    slot = std::move(c);
+    return slot.get();
+}
+
+namespace {
+
+PGresult* runOn(PGconn* conn, const QString& sql, const QVariantMap& values)
+{
+    QStringList names;
+    const QByteArray text = dao::dialect::toPostgres(sql, &names).toUtf8();
+    QList<QByteArray> buffers;
+    std::vector<const char*> pointers;
+    for (const QString& name : names) {
+        QVariant value;
+        bool found = false;
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
+                value = it.value();
+                found = true;
+                break;
+            }
+        }
+        if (!found) { dao::raise(dao::Err::TooFewParameters, QStringLiteral("1")); }
+        bool isNull = false;
+        buffers.append(parameterText(value, &isNull));
+        pointers.push_back(isNull ? nullptr : buffers.last().constData());
+    }
+    PGresult* result = PQexecParams(conn, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr,
+                                    nullptr, 0);
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        const QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+        PQclear(result);
+        dao::raiseWith(kMasterCallFailed, QStringLiteral("ODBC--call failed. %1").arg(message));
+    }
+    return result;
+}
+
+} // namespace
+
+std::optional<MasterRows> MasterLink::QueryMaster(const QString& odbcSource, const QString& sql,
+                                                  const QVariantMap& values)
+{
+    Connection* c = connectionOf(odbcSource);
+    if (!c) { return std::nullopt; }
+    PGresult* result = runOn(c->conn, sql, values);
+    MasterRows rows;
+    const int columns = PQnfields(result);
+    for (int i = 0; i < columns; ++i) { rows.columns.append(QString::fromUtf8(PQfname(result, i))); }
+    const int count = PQntuples(result);
+    for (int r = 0; r < count; ++r) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i) { row.append(valueOf(result, r, i)); }
+        rows.rows.append(row);
+    }
+    PQclear(result);
+    if (rows.rows.isEmpty()) { return std::nullopt; }
+    return rows;
+}
+
+long MasterLink::ExecuteOnMaster(const QString& odbcSource, const QString& sql, const QVariantMap& values)
+{
+    Connection* c = connectionOf(odbcSource);
+    if (!c) { return 0; }
+    PGresult* result = runOn(c->conn, sql, values);
+    const long changed = QByteArray(PQcmdTuples(result)).toLong();
+    PQclear(result);
+    return changed;
+}
+
+void MasterLink::begin(const QString& odbcSource) { ExecuteOnMaster(odbcSource, QStringLiteral("BEGIN")); }
+void MasterLink::commit(const QString& odbcSource) { ExecuteOnMaster(odbcSource, QStringLiteral("COMMIT")); }
+void MasterLink::rollback(const QString& odbcSource)
+{
+    Connection* c = connectionOf(odbcSource);
+    if (c) { PQclear(PQexec(c->conn, "ROLLBACK")); }
+}
+
+bool MasterLink::usesTls(const QString& odbcSource)
+{
+    Connection* c = connectionOf(odbcSource);
+    return c && PQsslInUse(c->conn) == 1;
+}
+
+} // namespace replication

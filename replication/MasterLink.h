@@ -1,0 +1,98 @@
+#pragma once
+// The link from a store to its master, a PostgreSQL server. The store's
+// settings name the server, the role and its secret; the link sends a
+// statement written in the engine's dialect, translated by the engine layer,
+// with its values bound, never spliced into the text. Two sources: "dbData"
+// and "dbSystem", each a schema of the master's database; any other source
+// name reaches nothing.
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+#include <QtCore/QVariantMap>
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+namespace replication {
+
+// Error number of a statement the master refused or a link that failed
+// (the engine's "ODBC--call failed.").
+constexpr long kMasterCallFailed = 3146;
+
+struct MasterSettings {
+    QString host;               // address or host name of the master
+    int port = 5432;
+    QString database;           // the master's database
+    QString role;               // the store's login role
+    QString password;           // its secret; empty when a password file holds it
+    QString passFile;           // a libpq password file, instead of `password`
+    QString sslMode = QStringLiteral("prefer"); // TLS whenever the server offers it
+    QString sslRootCert;        // certificate authority for "verify-ca"/"verify-full"
+
+    bool isComplete() const { return !host.isEmpty() && !database.isEmpty() && !role.isEmpty(); }
+    // Where the link goes, without the secret: "role@host:port/database".
+    QString describe() const;
+
+    // Group "Replication" of the program's settings: MasterHost, MasterPort,
+    // MasterDatabase, MasterRole, MasterPassword, MasterPassFile,
+    // MasterSSLMode, MasterSSLRootCert.
+    static MasterSettings fromSettings(QSettings& settings);
+    static MasterSettings fromSettings();
+    void save(QSettings& settings) const;
+};
+
+// A master's answer to a query, with the columns as the master names them
+// (lower case) and values as read: numbers, texts, dates as canonical text.
+struct MasterRows {
+    QStringList columns;
+    QList<QVariantList> rows;
+
+    int columnIndex(const QString& name) const; // without regard to case; -1 when absent
+    QVariant value(int row, const QString& name) const;
+    int count() const { return int(rows.size()); }
+};
+
+// The schema of the master's database that holds a source's tables.
+QString masterSchemaOf(const QString& odbcSource);
+
+class MasterLink {
+public:
+    explicit MasterLink(MasterSettings settings);
+    ~MasterLink();
+    MasterLink(const MasterLink&) = delete;
+    MasterLink& operator=(const MasterLink&) = delete;
+
+    const MasterSettings& settings() const { return m_settings; }
+
+    // Rows of a SELECT; no value (not an empty set) when the answer has no
+    // row or the source is neither "dbData" nor "dbSystem". Values are bound
+    // to the statement's :name parameters.
+    std::optional<MasterRows> QueryMaster(const QString& odbcSource, const QString& sql,
+                                          const QVariantMap& values = {});
+    // A statement that returns no rows; answers the rows it changed. Nothing
+    // is sent for another source name (0). A refusal raises kMasterCallFailed.
+    long ExecuteOnMaster(const QString& odbcSource, const QString& sql, const QVariantMap& values = {});
+
+    // One transaction on a source's connection.
+    void begin(const QString& odbcSource);
+    void commit(const QString& odbcSource);
+    void rollback(const QString& odbcSource);
+
+    // Whether the connection of a source runs over TLS (after it was used).
+    bool usesTls(const QString& odbcSource);
+    // Connects a source now; raises kMasterCallFailed when the master cannot be reached.
+    void connect(const QString& odbcSource);
+
+private:
+    struct Connection;
+    Connection* connectionOf(const QString& odbcSource);
+    MasterSettings m_settings;
+    QString m_refused; // why the master could not be reached: not tried again by this link
+    std::unique_ptr<Connection> m_data;
+    std::unique_ptr<Connection> m_system;
+};
+
+} // namespace replication

@@ -1,0 +1,247 @@
+// Replicas of a store's data file: design master, full and partial replicas,
+// local-only tables, and the exchange of changes between them; and the
+// internet exchange through the stores' PostgreSQL master.
+
+#include "platform/dao/Database.h"
+#include "platform/dao/Field.h"
+#include "platform/dao/Recordset.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/DateText.h"
+#include "replication/MasterSchema.h"
+#include "replication/clsJRO.h"
+#include "tests/replication/ReplicationStores.h"
+
+#include <QtCore/QDir>
+#include <gtest/gtest.h>
+
+using namespace replication;
+
+namespace {
+
+const QDateTime kChanged(QDate(2003, 8, 2), QTime(12, 0));
+
+// The rows of a query on a file, each row's values joined by "|".
+QStringList rowsOf(const QString& file, const QString& sql, const QVariantMap& values = {})
+{
+    auto db = dao::Database::open(file);
+    auto rs = db->OpenRecordset(sql, 4, 0, values);
+    QStringList out;
+    while (!rs->EOF_()) {
+        QStringList row;
+        for (int i = 0; i < rs->FieldCount(); ++i) { row.append(rs->Fields(i).Value().toString()); }
+        out.append(row.join(u'|'));
+        rs->MoveNext();
+    }
+    rs->Close();
+    db->Close();
+    return out;
+}
+
+void run(const QString& file, const QString& sql, const QVariantMap& values = {})
+{
+    auto db = dao::Database::open(file);
+    db->Execute(sql, values);
+    db->Close();
+}
+
+void addCustomer(const QString& file, int location, int custNum, const QString& name)
+{
+    run(file,
+        QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, LastName, UniqueGUID, DateLastChanged, InMaster) "
+                       "VALUES (:l, :c, :n, :g, :d, 0)"),
+        {{QStringLiteral("l"), location}, {QStringLiteral("c"), custNum}, {QStringLiteral("n"), name},
+         {QStringLiteral("g"), QStringLiteral("{R-%1-%2}").arg(location).arg(custNum)},
+         {QStringLiteral("d"), DateText::toCanonical(kChanged)}});
+}
+
+QStringList customers(const QString& file)
+{
+    return rowsOf(file, QStringLiteral("SELECT LocationNum, CustNum, LastName FROM tblCustomers ORDER BY LocationNum, CustNum"));
+}
+
+// A store's data file made a design master, with local-only tables.
+struct ReplicaSet {
+    ReplicaStore store;
+    QString master = store.path() + QStringLiteral("DATA.MDB");
+    QString replicaFolder(int n) const
+    {
+        const QString f = store.path() + QStringLiteral("replica/%1/").arg(n);
+        QDir().mkpath(f);
+        return f;
+    }
+    clsJRO jro;
+    ReplicaSet()
+    {
+        jro.setDBPath(store.path());
+        store.closeAll();
+        jro.SetLocalData(master);
+        jro.MakeColumnLevelDesignMaster(master);
+    }
+};
+
+} // namespace
+
+TEST(ReplicaFilters, FiltersOfALocationInTheirOrder)
+{
+    const QList<ReplicaFilter> data = dataFilters(7);
+    ASSERT_EQ(data.size(), 50);
+    EXPECT_EQ(data.first().tableName, QStringLiteral("tblFileStructureHeader"));
+    EXPECT_EQ(data[30].tableName, QStringLiteral("tblZipCode"));
+    for (int i = 0; i < 31; ++i) { EXPECT_TRUE(data[i].criteria.isEmpty()) << data[i].tableName.toStdString(); }
+    EXPECT_EQ(data[31].tableName, QStringLiteral("tblCustomers"));
+    EXPECT_EQ(data.last().tableName, QStringLiteral("tlkpTaxItem"));
+    for (int i = 31; i < 50; ++i) { EXPECT_EQ(data[i].criteria, QStringLiteral("LocationNum = 7")); }
+    const QList<ReplicaFilter> system = systemFilters(7);
+    ASSERT_EQ(system.size(), 11);
+    EXPECT_EQ(system[8].criteria, QStringLiteral("RecordNum = 7"));
+    EXPECT_EQ(system[9].criteria, QStringLiteral("DefaultModule = 7"));
+    EXPECT_EQ(system[10].criteria, QStringLiteral("LocationNum = 7"));
+    EXPECT_EQ(dataFilters(-3).last().criteria, QStringLiteral("LocationNum = -3"));
+    EXPECT_EQ(localDataTables().size(), 12);
+    EXPECT_EQ(localSystemTables().size(), 4);
+}
+
+TEST(Replicas, FullReplicaExchangesChangesBothWaysOnceAndRecordsConflicts)
+{
+    ReplicaSet set;
+    addCustomer(set.master, 1, 3, QStringLiteral("Shared"));
+    run(set.master, QStringLiteral("INSERT INTO tblLoginLog (LocationNum, SessionNum, UserName) VALUES (1, 1, 'at the master')"));
+    EXPECT_EQ(clsJRO::replicaType(set.master), 1);
+    set.jro.MakeColumnLevelDesignMaster(set.master); // already one: nothing changes
+    EXPECT_EQ(clsJRO::replicaType(set.master), 1);
+
+    const QString replica = set.replicaFolder(2) + QStringLiteral("DATA.MDB");
+    set.jro.MakeNewFullReplica(set.master, replica, QStringLiteral("Main Database"));
+    EXPECT_EQ(clsJRO::replicaType(replica), 2);
+    EXPECT_EQ(customers(replica), QStringList{QStringLiteral("1|3|Shared")});
+    EXPECT_TRUE(rowsOf(replica, QStringLiteral("SELECT UserName FROM tblLoginLog")).isEmpty()) << "local-only rows stay home";
+
+    // Changes on each side, one row changed on both, local rows on both.
+    addCustomer(set.master, 1, 10, QStringLiteral("O'Brien"));
+    addCustomer(replica, 1, 20, QStringLiteral("D'Arcy"));
+    run(set.master, QStringLiteral("UPDATE tblCustomers SET LastName = 'Master''s' WHERE CustNum = 3"));
+    run(replica, QStringLiteral("UPDATE tblCustomers SET LastName = 'Replica''s' WHERE CustNum = 3"));
+    run(replica, QStringLiteral("INSERT INTO tblLoginLog (LocationNum, SessionNum, UserName) VALUES (1, 2, 'at the store')"));
+
+    const SyncOutcome first = set.jro.TwoWayDirectSync(set.master, replica);
+    EXPECT_TRUE(first.ok);
+    EXPECT_EQ(first.sent, 1);
+    EXPECT_EQ(first.received, 2);
+    EXPECT_EQ(first.conflicts, 1);
+    const QStringList expected{QStringLiteral("1|3|Master's"), QStringLiteral("1|10|O'Brien"), QStringLiteral("1|20|D'Arcy")};
+    EXPECT_EQ(customers(set.master), expected);
+    EXPECT_EQ(customers(replica), expected);
+    EXPECT_EQ(rowsOf(set.master, QStringLiteral("SELECT UserName FROM tblLoginLog")), QStringList{QStringLiteral("at the master")});
+    EXPECT_EQ(rowsOf(replica, QStringLiteral("SELECT UserName FROM tblLoginLog")), QStringList{QStringLiteral("at the store")});
+    const QStringList conflicts =
+        rowsOf(replica, QStringLiteral("SELECT TableName, UniqueGUID, OriginalValue, NewValue FROM tblConflicts"));
+    ASSERT_EQ(conflicts.size(), 1);
+    EXPECT_TRUE(conflicts[0].startsWith(QStringLiteral("tblCustomers|{R-1-3}|"))) << conflicts[0].toStdString();
+    EXPECT_TRUE(conflicts[0].contains(QStringLiteral("LastName: Replica's"))) << conflicts[0].toStdString();
+    EXPECT_TRUE(conflicts[0].contains(QStringLiteral("LastName: Master's"))) << conflicts[0].toStdString();
+
+    // Nothing new: nothing travels; a deletion travels once.
+    const SyncOutcome again = set.jro.TwoWayDirectSync(set.master, replica);
+    EXPECT_EQ(again.sent + again.received, 0);
+    run(replica, QStringLiteral("DELETE FROM tblCustomers WHERE CustNum = 10"));
+    EXPECT_EQ(set.jro.TwoWayDirectSync(set.master, replica).sent, 1);
+    EXPECT_EQ(customers(set.master), (QStringList{QStringLiteral("1|3|Master's"), QStringLiteral("1|20|D'Arcy")}));
+}
+
+TEST(Replicas, PartialReplicaHoldsOnlyItsLocationsRows)
+{
+    ReplicaSet set;
+    addCustomer(set.master, 1, 1, QStringLiteral("One"));
+    addCustomer(set.master, 2, 2, QStringLiteral("Two"));
+    run(set.master, QStringLiteral("INSERT INTO tblChanges (TableName, LocationNum, FieldName, DateLastChanged) "
+                                   "VALUES ('tblCustomers', 1, 'LastName', #08/02/2003#)"));
+    const QString partial = set.replicaFolder(2) + QStringLiteral("DATA.MDB");
+    set.jro.CreatePartial(set.master, partial, QStringLiteral("Loc #: 02 - Main Database"));
+    set.jro.AddDataFiltersData(set.master, partial, 2);
+    EXPECT_EQ(clsJRO::replicaType(partial), 3);
+    EXPECT_EQ(customers(partial), QStringList{QStringLiteral("2|2|Two")});
+    EXPECT_TRUE(rowsOf(partial, QStringLiteral("SELECT * FROM tblChanges")).isEmpty()) << "a table without a filter holds nothing";
+    EXPECT_EQ(rowsOf(partial, QStringLiteral("SELECT count(*) FROM qzReplicaFilters")), QStringList{QStringLiteral("50")});
+    EXPECT_EQ(rowsOf(partial, QStringLiteral("SELECT TableName FROM qzReplicaFilters WHERE Position = 32")),
+              QStringList{QStringLiteral("tblCustomers")});
+
+    // Filling the partial replica sent no deletion back to the master.
+    addCustomer(set.master, 1, 3, QStringLiteral("New at one"));
+    addCustomer(set.master, 2, 4, QStringLiteral("New at two"));
+    addCustomer(partial, 2, 5, QStringLiteral("Made at two"));
+    const SyncOutcome s = set.jro.TwoWayDirectSync(set.master, partial);
+    EXPECT_TRUE(s.ok);
+    EXPECT_EQ(customers(set.master).size(), 5);
+    EXPECT_EQ(customers(partial), (QStringList{QStringLiteral("2|2|Two"), QStringLiteral("2|4|New at two"),
+                                               QStringLiteral("2|5|Made at two")}));
+    // A row that moves to another location leaves the partial replica.
+    run(set.master, QStringLiteral("UPDATE tblCustomers SET LocationNum = 1 WHERE CustNum = 4"));
+    set.jro.TwoWayDirectSync(set.master, partial);
+    EXPECT_EQ(customers(partial), (QStringList{QStringLiteral("2|2|Two"), QStringLiteral("2|5|Made at two")}));
+    EXPECT_EQ(customers(set.master).size(), 5);
+}
+
+TEST(Replicas, ExchangeBrokenOffIsResumedWithNothingLostOrDoubled)
+{
+    ReplicaSet set;
+    const QString replica = set.replicaFolder(3) + QStringLiteral("DATA.MDB");
+    set.jro.MakeNewFullReplica(set.master, replica, QStringLiteral("Main Database"));
+    for (int i = 1; i <= 5; ++i) {
+        addCustomer(set.master, 1, i, QStringLiteral("M%1").arg(i));
+        addCustomer(replica, 1, 100 + i, QStringLiteral("R%1").arg(i));
+    }
+    setExchangeHookForTests([] { throw AppError(3146, QStringLiteral("test"), QStringLiteral("link lost")); });
+    EXPECT_THROW(set.jro.TwoWayDirectSync(set.master, replica), AppError);
+    setExchangeHookForTests({});
+    EXPECT_EQ(customers(set.master).size(), 10) << "the master took the replica's rows before the break";
+    EXPECT_EQ(customers(replica).size(), 5);
+
+    const SyncOutcome resumed = set.jro.TwoWayDirectSync(set.master, replica);
+    EXPECT_EQ(resumed.sent, 0) << "the replica's rows are not sent twice";
+    EXPECT_EQ(resumed.received, 5);
+    EXPECT_EQ(customers(set.master), customers(replica));
+    EXPECT_EQ(customers(replica).size(), 10);
+    EXPECT_EQ(set.jro.TwoWayDirectSync(set.master, replica).received, 0);
+}
+
+TEST(Replicas, OperationsOnFilesThatAreNoReplicasFail)
+{
+    ReplicaStore plain;
+    plain.closeAll();
+    clsJRO jro;
+    const QString file = plain.path() + QStringLiteral("DATA.MDB");
+    EXPECT_EQ(clsJRO::replicaType(file), 0);
+    EXPECT_THROW(jro.MakeNewFullReplica(file, plain.path() + QStringLiteral("copy.mdb"), QStringLiteral("x")), AppError);
+    EXPECT_THROW(jro.TwoWayDirectSync(file, file), AppError);
+    EXPECT_THROW(jro.TwoWayDirectSync(plain.path() + QStringLiteral("missing.mdb"), file), AppError);
+}
+
+TEST(Replicas, InternetSyncGoesThroughTheStoresMaster)
+{
+    REQUIRE_PG_SERVER();
+    const QString db = pg->createMasterDatabase();
+    MasterLink owner(pg->ownerSettings(db));
+    grantReplicationRole(owner, QStringLiteral("store_net"), QStringLiteral("net-secret"));
+    ReplicaStore a, b;
+    a.addCustomer(1, 1, QStringLiteral("O'Brien"), QStringLiteral("{N-1}"), kChanged);
+    b.addCustomer(2, 2, QStringLiteral("Second"), QStringLiteral("{N-2}"), kChanged);
+    a.closeAll();
+    b.closeAll();
+    clsJRO jro;
+    jro.setMasterSettings(pg->roleSettings(db, QStringLiteral("store_net"), QStringLiteral("net-secret")));
+    const QString server = QStringLiteral("http://replication.example");
+    for (const QString& store : {a.path(), b.path(), a.path()}) {
+        const SyncOutcome s = jro.InternetSync(server + QStringLiteral("/Data.mdb"), store + QStringLiteral("DATA.MDB"));
+        EXPECT_TRUE(s.ok) << s.error.toStdString();
+        EXPECT_TRUE(jro.InternetSync(server + QStringLiteral("/System.mdb"), store + QStringLiteral("System.MDB")).ok);
+    }
+    const QStringList both{QStringLiteral("1|1|O'Brien"), QStringLiteral("2|2|Second")};
+    EXPECT_EQ(customers(a.path() + QStringLiteral("DATA.MDB")), both);
+    EXPECT_EQ(customers(b.path() + QStringLiteral("DATA.MDB")), both);
+
+    // A master that refuses the store: the failure is reported, not hidden.
+    jro.setMasterSettings(pg->roleSettings(db, QStringLiteral("store_net"), QStringLiteral("wrong")));
+    const SyncOutcome failed = jro.InternetSync(server + QStringLiteral("/Data.mdb"), a.path() + QStringLiteral("DATA.MDB"));
+    EXPECT_FALSE(failed.ok);
+    EXPECT_TRUE(failed.error.contains(server)) << failed.error.toStdString();
+}
