@@ -165,8 +165,7 @@ const Expected MenuTree[] = {
     {"mnuHelp", "mnuDataAccessInfo", "Get Data Access Info"},
 };
 
-const QStringList HiddenItems = {"mnuReplicate", "mnuFileSep4", "mnuGetUpdates", "mnuFileSetupData",
-                                 "mnuSysMainAcrhive", "mnuDBReplication", "mnuTest", "mnuUpdateDB"};
+const QStringList HiddenItems = {"mnuGetUpdates", "mnuFileSetupData", "mnuSysMainAcrhive", "mnuTest", "mnuUpdateDB"};
 
 // A window that records how the menu opened it.
 class RecordedWindow : public QWidget {
