@@ -18,6 +18,8 @@
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"
 #include "reconciliation/RexRowsModel.h"
+#include "reconciliation/StatementMatcher.h"
+#include "reconciliation/StatementSources.h"
 #include "reconciliation/frmSearchInv.h"
 #include "reports/clsPrintPaymentRex.h"
 
@@ -653,8 +655,55 @@ void frmPaymentsAdd::cmdViewOrder_Click()
 
 void frmPaymentsAdd::matchPayments()
 {
-    // Matching the provider's downloaded statements against the listed rows
-    // is called from here.
+    guarded(QStringLiteral("frmPaymentsAdd.cmdAutomatedRex_Click"), [this] {
+        if (datPeriodEndingDate->isNull()) { return; }
+        // A saved reconciliation is matched over its open rows as well.
+        if (PushedButton() == 1) {
+            cmdShowAssigned->setText(kShowBoth);
+            cmdShowAssigned_Click();
+        }
+        const int type = paymentType();
+        const reconciliation::StatementSource* source = reconciliation::statementSourceFor(type);
+        if (!source || !m_rows.isLoaded()) { return; }
+
+        const Category& category = m_rows.category();
+        reconciliation::MatchSettings settings;
+        settings.IncomeInPaymentType = type;
+        settings.CategoryNumField = category.numField;
+        settings.CategoryAmountField = category.amountField;
+        settings.CategoryPaidField = category.paidField;
+        settings.CategoryFieldCaption = category.fieldCaption;
+        settings.CategoryCode = cboPaymentType->Value().toString();
+        settings.CategoryReceiverCount = category.receiverCount;
+        settings.CategoryOverRideLineNumber = category.overRideLineNumber;
+        settings.ProviderOverRidePayments = ProviderOverRidePayments();
+        settings.IncomePaymentNum = IncomePaymentNum();
+        settings.PeriodEndingDate = QDateTime(periodEndingDate(), QTime(0, 0));
+
+        const Query& query = m_rows.query();
+        const auto candidates = db().OpenRecordset(query.sql, dao::dbOpenDynaset, 0, query.params);
+        const reconciliation::MatchResult result = reconciliation::StatementMatcher(db()).MatchPayments(settings, *candidates);
+        if (!result.ran) { return; }
+        if (!result.statementsFound) {
+            MsgBox(QStringLiteral("No Downloaded Payments Found!"), MsgButtons::Information,
+                   QStringLiteral("Please Download Payments First:"));
+            return;
+        }
+        // The rows as the match wrote them; the person's other ticks are kept.
+        showRows(m_rows.query(), m_rows.category(), false, true);
+        dbNumberofInstallations->setValue(result.installations);
+        dbCommission->setValue(QVariant::fromValue(result.commission));
+        dbChargeBack->setValue(QVariant::fromValue(result.chargeBack));
+        if (cmdShowAssigned->text() == kShowAssigned) { cmdShowAssigned_Click(); }
+        MsgBox(QStringLiteral("Automatic Match Completed"), MsgButtons::Information, QStringLiteral("Reconciliation:"));
+        if (!result.listed()) {
+            chkPaid->setChecked(true);
+            return;
+        }
+        const WaitCursor hourglass;
+        reconciliation::PrintExceptionReport(*source, result.exceptions, settings.CategoryCode,
+                                             txtIncomePaymentNum->text(), datPeriodEndingDate->Text(), false);
+    });
 }
 
 void frmPaymentsAdd::databasesClosing()

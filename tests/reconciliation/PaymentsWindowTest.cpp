@@ -39,7 +39,7 @@ protected:
                                     QStringLiteral("tblPromotion"), QStringLiteral("tblPromotionDetail"),
                                     QStringLiteral("tlkpProgrammingProviders"), QStringLiteral("tlkpIncomeInCategoryCodes"),
                                     QStringLiteral("tlkpIncomeInPaymentType"), QStringLiteral("tblIncomePayments"),
-                                    QStringLiteral("tblUniqueID")});
+                                    QStringLiteral("tblUniqueID"), QStringLiteral("tblPaymentsDishNetwork")});
         exec("INSERT INTO tblUniqueID (UniqueIDCode, LastID) VALUES ('IncomePaymentNum', 20)");
         exec("INSERT INTO tlkpIncomeInPaymentType (IncomeInPaymentTypeID, Description, DisplayPaymentTypeCBO)"
              " VALUES (1, 'Order Total', -1), (2, 'Order Category', -1), (5, 'Receiver Category', -1)");
@@ -181,6 +181,51 @@ TEST_F(PaymentsWindow, ReceiverLinesAreTickedOneByOne)
     ASSERT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblOrderDetail WHERE dIncomeActivationCommissionNum = 21").toInt(), 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblOrderDetail WHERE dIncomeActivationCommissionNum IS NULL").toInt(), 1);
+}
+
+// Match Payments over the provider's downloaded statement: both receiver lines
+// of the order are found by serial and card and stamped, the boxes take the
+// statement's figures, and with nothing left over the reconciliation is
+// marked completed; a period without statement rows says so and writes nothing.
+TEST_F(PaymentsWindow, MatchPaymentsStampsTheLinesTheStatementPays)
+{
+    const auto statement = [this](int id, const QDate& period, const char* serial, const char* card, int amount) {
+        db->Execute(QStringLiteral("INSERT INTO tblPaymentsDishNetwork (UniqueID, BatchPaymentNum, ForPeriodEnding,"
+                                   " PaymentType, ReceiverSerialNum, CANum, TotalPaid) VALUES (:id, 1, :p,"
+                                   " 'Activation', :s, :c, :a)"),
+                    {{QStringLiteral("id"), id},
+                     {QStringLiteral("p"), QDateTime(period, QTime(0, 0))},
+                     {QStringLiteral("s"), QLatin1String(serial)},
+                     {QStringLiteral("c"), QLatin1String(card)},
+                     {QStringLiteral("a"), amount}});
+    };
+    statement(1, June, "S5-1", "C5-1", 40);
+    statement(2, June, "S5-2", "C5-2", 30);
+    statement(3, QDate(2004, 5, 31), "S5-1", "C5-1", 99);  // another period
+
+    frmPaymentsAdd* w = open(-1);
+    choose(*w, 9, QStringLiteral("ACT"), QDate(2004, 7, 31));
+    ASSERT_EQ(w->candidates().size(), 2);
+    w->cmdAutomatedRex->click();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("No Downloaded Payments Found!")});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblOrderDetail WHERE dIncomeActivationCommissionPaid <> 0").toInt(), 0);
+
+    messages.clear();
+    w->datPeriodEndingDate->setDate(June);
+    w->cmdAutomatedRex->click();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Automatic Match Completed")});
+    // The provider takes the statement's amount over what the line expected.
+    EXPECT_EQ(scalar("SELECT group_concat(OrderLineItem || ':' || dIncomeActivationCommissionNum || ':' ||"
+                     " dIncomeActivationCommissionPaid || ':' || dIncomeActivationCommissionAmount, ' ')"
+                     " FROM (SELECT * FROM tblOrderDetail ORDER BY OrderLineItem)")
+                  .toString(),
+              QStringLiteral("1:0:-1:40 2:0:-1:30"));
+    EXPECT_EQ(w->dbNumberofInstallations->Value().toInt(), 2);
+    EXPECT_EQ(Currency::fromVariant(w->dbCommission->Value()), Currency::fromInteger(70));
+    EXPECT_EQ(Currency::fromVariant(w->dbChargeBack->Value()), Currency());
+    EXPECT_TRUE(w->chkPaid->isChecked());
+    // The grid shows the rows as the match left them.
+    EXPECT_EQ(w->candidates().size(), 2);
 }
 
 TEST_F(PaymentsWindow, ANewPaymentClosedUnsavedLeavesTheOrdersAsTheyWere)
