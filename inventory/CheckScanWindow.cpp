@@ -70,7 +70,7 @@ std::shared_ptr<dao::Database> CheckScanWindow::dataDatabase() const
 std::shared_ptr<dao::Database> CheckScanWindow::database() const
 {
     std::shared_ptr<dao::Database> db = dataDatabase();
-    if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+    if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, objectName()); }
     return db;
 }
 

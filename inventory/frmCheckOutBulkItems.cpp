@@ -83,7 +83,7 @@ void frmCheckOutBulkItems::Load()
     m_loaded = true;
     try {
         const std::shared_ptr<dao::Database> db = dataDatabase();
-        if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+        if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, objectName()); }
         auto models = db->OpenRecordset(QStringLiteral("SELECT ModelDesc, ModelNumber, ProductTypeCode, ProductLineID "
                                                        "FROM [tlkpModel] WHERE ACTIVE = TRUE AND [ItemType] = 'Bulk' "
                                                        "ORDER BY [ModelDesc]"),
@@ -111,7 +111,7 @@ void frmCheckOutBulkItems::cmdCheckOut_Click()
             return;
         }
         const std::shared_ptr<dao::Database> db = dataDatabase();
-        if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+        if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, objectName()); }
         const inventory::BulkModel model{cboModel->Columns(BulkModelNumberColumn).Value.toString(),
                                          cboModel->Columns(BulkProductTypeCodeColumn).Value.toString(),
                                          cboModel->Columns(BulkProductLineColumn).Value};

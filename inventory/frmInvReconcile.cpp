@@ -97,7 +97,7 @@ void frmInvReconcile::Load()
     m_loaded = true;
     try {
         const std::shared_ptr<dao::Database> db = dataDatabase();
-        if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+        if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, objectName()); }
         auto models = db->OpenRecordset(QStringLiteral("SELECT ModelNumber, ProductTypeCode FROM [tlkpModel]"),
                                         dao::dbOpenSnapshot);
         funcDAOResultset::FillListFromRecordset(cboModel, *models, false);
@@ -124,7 +124,7 @@ void frmInvReconcile::cmdAccept_Click()
         colcPrintInvMatched report;
         report.setReportTitle(QStringLiteral("Missing Inventory Report"));
         const std::shared_ptr<dao::Database> db = dataDatabase();
-        if (!db) { throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set")); }
+        if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, objectName()); }
         const QString model = cboModel->Value().toString();
         const inventory::OnHandCount count = inventory::countOnHand(*db, model, gridInventory->scannedRows());
         using Result = inventory::OnHandCount::Result;

@@ -110,7 +110,7 @@ void frmSearchInv::loadOnce()
     if (m_loaded) { return; }
     m_loaded = true;
     std::shared_ptr<dao::Database> db = m_db ? m_db : (gclsData ? gclsData->dbData() : nullptr);
-    if (!db) { throw AppError(91, QStringLiteral("frmSearchInv"), QStringLiteral("Object variable or With block variable not set")); }
+    if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("frmSearchInv")); }
     cboSearchBy->clear();
     const auto rs = db->OpenRecordset(m_sql, dao::dbOpenSnapshot);
     for (; !rs->EOF_(); rs->MoveNext()) { cboSearchBy->addItem(rs->Fields(0).Value().toString()); }
