@@ -262,7 +262,16 @@ long Database::Execute(const QString& sqlIn, const QVariantMap& values, int opti
 void Database::runStatements(const QString& sql, bool failOnError, const QVariantMap* values)
 {
     m_recordsAffected = 0;
-    const QByteArray utf8 = dialect::toSqlite(sql, m_handle).toUtf8();
+    // A statement run again and again (a row written at a time) is translated
+    // once while the definitions stay as they are, and made once.
+    QString translated;
+    if (const auto kept = detail::keptTranslation(m_handle, sql)) {
+        translated = *kept;
+    } else {
+        translated = dialect::toSqlite(sql, m_handle);
+        detail::keepTranslation(m_handle, sql, translated);
+    }
+    const QByteArray utf8 = translated.toUtf8();
     const char* p = utf8.constData();
     const char* const end = p + utf8.size();
     // Several statements with the fail-on-error option stand or fall together;
@@ -300,9 +309,14 @@ void Database::runStatements(const QString& sql, bool failOnError, const QVarian
     while (p < end) {
         sqlite3_stmt* stmt = nullptr;
         const char* tail = nullptr;
-        if (sqlite3_prepare_v2(m_handle, p, static_cast<int>(end - p), &stmt, &tail) != SQLITE_OK) {
+        // Only a text that is one whole statement is kept for the next run.
+        if (p == utf8.constData() && failOnError) { stmt = detail::takeKeptStatement(m_handle, utf8); }
+        if (stmt) {
+            tail = end;
+        } else if (sqlite3_prepare_v2(m_handle, p, static_cast<int>(end - p), &stmt, &tail) != SQLITE_OK) {
             refused(QString::fromUtf8(p, static_cast<int>(end - p)));
         }
+        const bool whole = p == utf8.constData() && tail == end && failOnError;
         const QString text = QString::fromUtf8(p, static_cast<int>(tail - p));
         p = tail;
         if (!stmt) { continue; }
@@ -338,7 +352,11 @@ void Database::runStatements(const QString& sql, bool failOnError, const QVarian
             if (!failOnError && isConstraintError(code)) { continue; }
             fail(code, message);
         }
-        sqlite3_finalize(stmt);
+        if (whole && !isSchemaStatement(keyword)) {
+            detail::giveBackStatement(stmt);
+        } else {
+            sqlite3_finalize(stmt);
+        }
         if (changesRows) {
             // A write through a view is done by its INSTEAD OF triggers, whose
             // rows SQLite leaves out of sqlite3_changes: count those instead.
