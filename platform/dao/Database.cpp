@@ -248,11 +248,25 @@ void Database::Execute(const QString& sqlIn, int options)
     runStatements(sql, (options & dbFailOnError) != 0);
 }
 
+namespace {
+
+// Whether a statement text may be the name of a stored query: a text that
+// starts with a letter and holds a blank is none, an unquoted name has no
+// blanks (looked at without reading a long statement's words).
+bool mayNameStoredQuery(const QString& sql)
+{
+    const QStringView s = QStringView(sql).trimmed();
+    if (s.isEmpty() || !(s.front().isLetter() || s.front() == u'_')) { return true; }
+    return std::none_of(s.begin(), s.end(), [](QChar c) { return c.isSpace(); });
+}
+
+} // namespace
+
 long Database::Execute(const QString& sqlIn, const QVariantMap& values, int options)
 {
     if (!m_handle) { raise(Err::ObjectClosed); }
     QString sql = sqlIn;
-    if (const auto name = sqltext::singleIdentifier(sqlIn)) {
+    if (const auto name = mayNameStoredQuery(sqlIn) ? sqltext::singleIdentifier(sqlIn) : std::nullopt) {
         if (const auto stored = readQueryDefSql(m_connection, *name)) { sql = *stored; }
     }
     runStatements(sql, (options & dbFailOnError) != 0, &values);
@@ -311,6 +325,7 @@ void Database::runStatements(const QString& sql, bool failOnError, const QVarian
         const char* tail = nullptr;
         // Only a text that is one whole statement is kept for the next run.
         if (p == utf8.constData() && failOnError) { stmt = detail::takeKeptStatement(m_handle, utf8); }
+        const bool keptBefore = stmt != nullptr;
         if (stmt) {
             tail = end;
         } else if (sqlite3_prepare_v2(m_handle, p, static_cast<int>(end - p), &stmt, &tail) != SQLITE_OK) {
@@ -320,7 +335,8 @@ void Database::runStatements(const QString& sql, bool failOnError, const QVarian
         const QString text = QString::fromUtf8(p, static_cast<int>(tail - p));
         p = tail;
         if (!stmt) { continue; }
-        const QString keyword = sqltext::leadingKeyword(text);
+        // (A statement kept from before changes no definition.)
+        const QString keyword = keptBefore ? QString() : sqltext::leadingKeyword(text);
         if (!failOnError) {
             if (const auto ignoring = sqltext::ignoringConflicts(text)) {
                 sqlite3_finalize(stmt);
