@@ -179,7 +179,7 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
     // kStampChunk rows. What is waiting is written before anything else reads
     // or moves a line, and before the end, so that the rows end as if each
     // had been written on its own.
-    constexpr int kStampChunk = 200;
+    constexpr int kStampChunk = 64;
     QList<std::pair<QString, QVariant>> waitingValues;
     std::vector<QVariantMap> waitingKeys;
     const auto writeWaiting = [&] {
