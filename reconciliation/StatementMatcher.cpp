@@ -126,13 +126,20 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
     // others through the candidate recordset.
     bool byKey = true;
     for (const QString& column : keyColumns) { byKey = byKey && hasColumn(candidates, column); }
+    // The numbers the statement rows look for: only the candidates with one of
+    // them are kept, however many others the category has.
+    QSet<QString> sought;
+    statements.MoveLast();
+    for (statements.MoveFirst(); !statements.EOF_(); statements.MoveNext()) {
+        if (const std::optional<QString> key = source.StatementKey(statements)) { sought.insert(*key); }
+    }
     std::vector<Candidate> found;
     std::vector<QDateTime> newest;
     QHash<QString, int> firstByKey;
     if (!(candidates.BOF() && candidates.EOF_())) {
         for (candidates.MoveFirst(); !candidates.EOF_(); candidates.MoveNext()) {
             const std::optional<QString> key = source.CandidateKey(candidates);
-            if (!key) { continue; }
+            if (!key || !sought.contains(*key)) { continue; }
             QDateTime date;
             if (!newestBy.isEmpty()) { date = vb::asDate(candidates.Fields(newestBy).Value()).value_or(QDateTime()); }
             const auto known = firstByKey.constFind(*key);
@@ -167,22 +174,45 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
 
     dao::Transaction transaction(m_db);
     const QString table = receiverLevel ? QStringLiteral("tblOrderDetail") : QStringLiteral("tblOrderHeader");
+    // Rows written by their keys are written together: the rows that take the
+    // same values, one after the other, in one statement for up to
+    // kStampChunk rows. What is waiting is written before anything else reads
+    // or moves a line, and before the end, so that the rows end as if each
+    // had been written on its own.
+    constexpr int kStampChunk = 64;
+    QList<std::pair<QString, QVariant>> waitingValues;
+    std::vector<QVariantMap> waitingKeys;
+    const auto writeWaiting = [&] {
+        if (waitingKeys.empty()) { return; }
+        QString sql = QStringLiteral("UPDATE [") + table + QStringLiteral("] SET ");
+        QVariantMap params;
+        for (int i = 0; i < waitingValues.size(); ++i) {
+            const QString name = QStringLiteral("v%1").arg(i);
+            sql += (i ? QStringLiteral(", [") : QStringLiteral("[")) + waitingValues[i].first + QStringLiteral("] = :") +
+                   name;
+            params.insert(name, waitingValues[i].second);
+        }
+        sql += QStringLiteral(" WHERE ");
+        for (std::size_t row = 0; row < waitingKeys.size(); ++row) {
+            sql += row ? QStringLiteral(" OR (") : QStringLiteral("(");
+            for (int k = 0; k < keyColumns.size(); ++k) {
+                const QString name = QStringLiteral("k%1x%2").arg(row).arg(k);
+                sql += (k ? QStringLiteral(" AND [") : QStringLiteral("[")) + keyColumns[k] + QStringLiteral("] = :") +
+                       name;
+                params.insert(name, waitingKeys[row].value(keyColumns[k]));
+            }
+            sql += QLatin1Char(')');
+        }
+        waitingKeys.clear();
+        m_db.Execute(sql, params);
+    };
     const auto write = [&](Candidate& c, const QList<std::pair<QString, QVariant>>& values) {
         if (byKey) {
-            QString sql = QStringLiteral("UPDATE [") + table + QStringLiteral("] SET ");
-            QVariantMap params;
-            for (int i = 0; i < values.size(); ++i) {
-                const QString name = QStringLiteral("v%1").arg(i);
-                sql += (i ? QStringLiteral(", [") : QStringLiteral("[")) + values[i].first + QStringLiteral("] = :") + name;
-                params.insert(name, values[i].second);
+            if (!waitingKeys.empty() && (values != waitingValues || int(waitingKeys.size()) >= kStampChunk)) {
+                writeWaiting();
             }
-            QString where;
-            for (const QString& column : keyColumns) {
-                where += (where.isEmpty() ? QStringLiteral(" WHERE [") : QStringLiteral(" AND [")) + column +
-                         QStringLiteral("] = :k") + column;
-                params.insert(QStringLiteral("k") + column, c.key.value(column));
-            }
-            m_db.Execute(sql + where, params);
+            waitingValues = values;
+            waitingKeys.push_back(c.key);
         } else {
             candidates.setBookmark(c.bookmark);
             candidates.Edit();
@@ -261,6 +291,7 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
         if (s.CategoryOverRideLineNumber) {
             const bool known = byKey && !renumbered.contains(orderOf(c));
             if (!known || c.position.isNull() || vb::CLng(c.position) != s.CategoryReceiverCount) {
+                writeWaiting();
                 std::shared_ptr<dao::Recordset> own = byKey && lineByKey ? lineByKey(c.key) : nullptr;
                 if (!own) { candidates.setBookmark(c.bookmark); }
                 dao::Recordset& line = own ? *own : candidates;
@@ -288,6 +319,7 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
             countPaid(amount);
         }
     }
+    writeWaiting();
     transaction.commit();
     return result;
 }

@@ -248,11 +248,25 @@ void Database::Execute(const QString& sqlIn, int options)
     runStatements(sql, (options & dbFailOnError) != 0);
 }
 
+namespace {
+
+// Whether a statement text may be the name of a stored query: a text that
+// starts with a letter and holds a blank is none, an unquoted name has no
+// blanks (looked at without reading a long statement's words).
+bool mayNameStoredQuery(const QString& sql)
+{
+    const QStringView s = QStringView(sql).trimmed();
+    if (s.isEmpty() || !(s.front().isLetter() || s.front() == u'_')) { return true; }
+    return std::none_of(s.begin(), s.end(), [](QChar c) { return c.isSpace(); });
+}
+
+} // namespace
+
 long Database::Execute(const QString& sqlIn, const QVariantMap& values, int options)
 {
     if (!m_handle) { raise(Err::ObjectClosed); }
     QString sql = sqlIn;
-    if (const auto name = sqltext::singleIdentifier(sqlIn)) {
+    if (const auto name = mayNameStoredQuery(sqlIn) ? sqltext::singleIdentifier(sqlIn) : std::nullopt) {
         if (const auto stored = readQueryDefSql(m_connection, *name)) { sql = *stored; }
     }
     runStatements(sql, (options & dbFailOnError) != 0, &values);
@@ -262,7 +276,16 @@ long Database::Execute(const QString& sqlIn, const QVariantMap& values, int opti
 void Database::runStatements(const QString& sql, bool failOnError, const QVariantMap* values)
 {
     m_recordsAffected = 0;
-    const QByteArray utf8 = dialect::toSqlite(sql, m_handle).toUtf8();
+    // A statement run again and again (a row written at a time) is translated
+    // once while the definitions stay as they are, and made once.
+    QString translated;
+    if (const auto kept = detail::keptTranslation(m_handle, sql)) {
+        translated = *kept;
+    } else {
+        translated = dialect::toSqlite(sql, m_handle);
+        detail::keepTranslation(m_handle, sql, translated);
+    }
+    const QByteArray utf8 = translated.toUtf8();
     const char* p = utf8.constData();
     const char* const end = p + utf8.size();
     // Several statements with the fail-on-error option stand or fall together;
@@ -300,13 +323,20 @@ void Database::runStatements(const QString& sql, bool failOnError, const QVarian
     while (p < end) {
         sqlite3_stmt* stmt = nullptr;
         const char* tail = nullptr;
-        if (sqlite3_prepare_v2(m_handle, p, static_cast<int>(end - p), &stmt, &tail) != SQLITE_OK) {
+        // Only a text that is one whole statement is kept for the next run.
+        if (p == utf8.constData() && failOnError) { stmt = detail::takeKeptStatement(m_handle, utf8); }
+        const bool keptBefore = stmt != nullptr;
+        if (stmt) {
+            tail = end;
+        } else if (sqlite3_prepare_v2(m_handle, p, static_cast<int>(end - p), &stmt, &tail) != SQLITE_OK) {
             refused(QString::fromUtf8(p, static_cast<int>(end - p)));
         }
+        const bool whole = p == utf8.constData() && tail == end && failOnError;
         const QString text = QString::fromUtf8(p, static_cast<int>(tail - p));
         p = tail;
         if (!stmt) { continue; }
-        const QString keyword = sqltext::leadingKeyword(text);
+        // (A statement kept from before changes no definition.)
+        const QString keyword = keptBefore ? QString() : sqltext::leadingKeyword(text);
         if (!failOnError) {
             if (const auto ignoring = sqltext::ignoringConflicts(text)) {
                 sqlite3_finalize(stmt);
@@ -338,7 +368,11 @@ void Database::runStatements(const QString& sql, bool failOnError, const QVarian
             if (!failOnError && isConstraintError(code)) { continue; }
             fail(code, message);
         }
-        sqlite3_finalize(stmt);
+        if (whole && !isSchemaStatement(keyword)) {
+            detail::giveBackStatement(stmt);
+        } else {
+            sqlite3_finalize(stmt);
+        }
         if (changesRows) {
             // A write through a view is done by its INSTEAD OF triggers, whose
             // rows SQLite leaves out of sqlite3_changes: count those instead.
