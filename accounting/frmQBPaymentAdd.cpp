@@ -247,53 +247,45 @@ void frmQBPaymentAdd::showPayouts()
 
 void frmQBPaymentAdd::datPeriodEndingDate_Change()
 {
-    try {
+    guarded(QStringLiteral("frmPayInstallerAdd.datPeriodEndingDate_Change"), [this] {
         if (PushedButton() != 0 || datPeriodEndingDate->isNull()) { return; }
         const WaitCursor hourglass;
         showPayouts();
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmPayInstallerAdd.datPeriodEndingDate_Change"), e);
-    }
+    }, false);
 }
 
 void frmQBPaymentAdd::gridTable_DblClick()
 {
-    try {
+    guarded(QStringLiteral("frmPayInstallerAdd.gridTable_DblClick"), [this] {
         if (!m_grid->hasRows() || !m_grid->toSelectedRow()) { return; }
         const std::shared_ptr<dao::Recordset> rows = m_grid->recordset();
         posting().toggleTick(vb::CLng(rows->Fields(QStringLiteral("LocationNum")).Value()),
                              vb::CLng(rows->Fields(accounting::payoutKindOf(m_batchType).numberField).Value()));
         m_grid->requery();
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmPayInstallerAdd.gridTable_DblClick"), e);
-    }
+    }, false);
 }
 
 void frmQBPaymentAdd::cmdSelectAll_Click()
 {
-    try {
+    guarded(QStringLiteral("frmPayInstallerAdd.cmdSelectAll_Click"), [this] {
         if (!m_grid->hasRows() || PushedButton() != 0) { return; }
         posting().setTicks(datPeriodEndingDate->date(), true);
         m_grid->requery();
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmPayInstallerAdd.cmdSelectAll_Click"), e);
-    }
+    }, false);
 }
 
 void frmQBPaymentAdd::cmdClearAll_Click()
 {
-    try {
+    guarded(QStringLiteral("frmPayInstallerAdd.cmdClearAll_Click"), [this] {
         if (!m_grid->hasRows() || PushedButton() != 0) { return; }
         posting().setTicks(datPeriodEndingDate->date(), false);
         m_grid->requery();
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmPayInstallerAdd.cmdClearAll_Click"), e);
-    }
+    }, false);
 }
 
 void frmQBPaymentAdd::cmdPrint_Click()
 {
-    try {
+    guarded(QStringLiteral("frmPayInstallerAdd.cmdPrint_Click"), [this] {
         const qint32 batch = static_cast<qint32>(vb::Val(txtQBBatchNum->text()));
         if (batch <= 0) {
             MsgBox(QStringLiteral("Cannot Generate Report until Installer has been Paid"), MsgButtons::Information,
@@ -307,14 +299,12 @@ void frmQBPaymentAdd::cmdPrint_Click()
         const std::shared_ptr<report::Report> rpt = application.OpenReport(reportFilePath(p.reportFile()));
         rpt->setRecordSelectionFormula(p.batchSelection(batch));
         rpt->PrintOut();
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmPayInstallerAdd.cmdPrint_Click"), e);
-    }
+    }, false);
 }
 
 void frmQBPaymentAdd::cmdViewOrder_Click()
 {
-    try {
+    guarded(QStringLiteral("tplLst.cmdEditClick"), [this] {
         if (!m_grid->hasRows() || !m_grid->toSelectedRow()) { return; }
         // The payout itself, in its own window.
         const payouts::PayoutKind& kind = accounting::payoutKindOf(m_batchType);
@@ -324,15 +314,13 @@ void frmQBPaymentAdd::cmdViewOrder_Click()
                          {kind.numberField, vb::CLng(rows->Fields(kind.numberField).Value())},
                          {QStringLiteral("PushedButton"), qint16(1)}},
                         dataDatabase());
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("tplLst.cmdEditClick"), e);
-    }
+    }, false);
 }
 
 void frmQBPaymentAdd::cmdPay_Click()
 {
     const WaitCursor hourglass;
-    try {
+    const bool ran = guarded(QStringLiteral("frmPayInstallerAdd.cmdNew_Click"), [this] {
         if (!m_grid->hasRows()) {
             MsgBox(QStringLiteral("No Order have been Selected for Payment"), MsgButtons::Information,
                    QStringLiteral("Please Select Orders:"));
@@ -380,8 +368,9 @@ void frmQBPaymentAdd::cmdPay_Click()
             showPayouts();
         }
         tellOutcome(result);
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmPayInstallerAdd.cmdNew_Click"), e);
+    }, false);
+    if (!ran) {
+        // After a failure the grid shows the payouts as they now stand.
         try {
             showPayouts();
         } catch (const std::exception&) {

@@ -157,7 +157,7 @@ void frmBatchDishAdd::cmdAutoRex_Click()
     if (!db || PushedButton() != 1) { return; }
     // The batch's own edits first: the run marks the stored batch.
     if (!settleChanges()) { return; }
-    try {
+    guarded(QStringLiteral("frmBatchDishAdd.cmdAutoRex_Click"), [this, &db] {
         bool finished = false;
         {
             const WaitCursor hourglass;
@@ -168,7 +168,5 @@ void frmBatchDishAdd::cmdAutoRex_Click()
         // The batch as it is stored now, reconciled.
         Display();
         MsgBox(QStringLiteral("Commission Payment Reconcilation Complete"), MsgButtons::OKOnly | MsgButtons::Information);
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmBatchDishAdd.cmdAutoRex_Click"), e);
-    }
+    }, false);
 }

@@ -3,7 +3,6 @@
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
 #include "core/ReportDatabases.h"
-#include "core/WaitCursor.h"
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
 #include "core/controls/BoundBox.h"
@@ -273,7 +272,7 @@ bool frmPurchasesAdd::readyToSave()
 
 void frmPurchasesAdd::cmdLoadScannerData_Click()
 {
-    try {
+    guarded(QStringLiteral("frmPurchasesAdd.cmdLoadScannerData_Click"), [this] {
         inventory::LoadScannerInput input;
         input.purchaseOrderNumText = txtPurchaseOrderNum->text();
         input.dateReceived = datDateReceived->date();
@@ -322,30 +321,25 @@ void frmPurchasesAdd::cmdLoadScannerData_Click()
         txtTotalItemsReceived->setValue(itemCounter.toLongLong());
         Save();
         m_units->requery();
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmPurchasesAdd.cmdLoadScannerData_Click"), e);
-    }
+    }, false);
 }
 
 void frmPurchasesAdd::cmdEdit_Click()
 {
-    try {
+    bool opens = false;
+    guarded(QStringLiteral("frmPurchasesAdd.cmdEdit_Click"), [this, &opens] {
         RecordGrid* grid = m_units->grid();
         if (!grid->hasRows()) { return; }
         // A bulk row, or a unit stored without a card number, is not opened here.
         if (vb::CStr(grid->selectedValue(QStringLiteral("CardNumber"))).trimmed().isEmpty()) { return; }
-        if (grid->selectedValue(QStringLiteral("ItemType")).toString() != inventory::kSerializedItemType) { return; }
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmPurchasesAdd.cmdEdit_Click"), e);
-        return;
-    }
-    m_units->edit();
+        opens = grid->selectedValue(QStringLiteral("ItemType")).toString() == inventory::kSerializedItemType;
+    }, false);
+    if (opens) { m_units->edit(); }
 }
 
 void frmPurchasesAdd::cmdDelete_Click()
 {
-    const WaitCursor hourglass;
-    try {
+    guarded(QStringLiteral("frmPurchasesAdd.cmdDelete_Click"), [this] {
         RecordGrid* grid = m_units->grid();
         if (!grid->toSelectedRow()) { return; }
         const int answer = MsgBox(QStringLiteral("Do you want to DELETE this Inventory Item?"),
@@ -366,21 +360,17 @@ void frmPurchasesAdd::cmdDelete_Click()
                    MsgButtons::Information, QStringLiteral("Delete Option"));
         }
         m_units->requery();
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmPurchasesAdd.cmdDelete_Click"), e);
-    }
+    });
 }
 
 void frmPurchasesAdd::cmdPrint_Click()
 {
-    try {
+    guarded(QStringLiteral("frmPurchasesAdd.cmdPrint_Click"), [this] {
         report::Application application;
         const std::shared_ptr<report::Report> order =
             application.OpenReport(reportFilePath(inventory::kPurchaseOrderReport));
         order->setRecordSelectionFormula(
             inventory::purchaseOrderSelection(static_cast<qint32>(vb::Val(txtPurchaseOrderNum->text()))));
         order->PrintOut();
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmPurchasesAdd.cmdPrint_Click"), e);
-    }
+    }, false);
 }

@@ -382,7 +382,9 @@ void frmEquipmentAdd::checkNumber(orders::LineNumberBox which)
     m_checking = true;
     const bool card = which == orders::LineNumberBox::Card;
     QLineEdit* box = card ? txtCardNumber : txtSerialNumber;
-    try {
+    const QString procedure = card ? QStringLiteral("frmEquipmentAdd.txtCardNumber_LostFocus")
+                                   : QStringLiteral("frmEquipmentAdd.txtSerialNumber_LostFocus");
+    guarded(procedure, [&] {
         const orders::LineNumbers numbers{box->text(), txtCardNumber->text(), m_savedCard, LocationNum(), OrderNum()};
         (card ? m_checkedCard : m_checkedSerial) = box->text();
         // One unit, one line: a number that another line of the order carries
@@ -394,7 +396,6 @@ void frmEquipmentAdd::checkNumber(orders::LineNumberBox which)
             const orders::Prompt refused = orders::numberOnOtherLine(which, box->text(), *line);
             MsgBox(refused.text, refused.buttons, refused.title);
             box->setFocus();
-            m_checking = false;
             return;
         }
         const orders::NumberCheck check = orders::checkLineNumber(*dataDatabase(), which, numbers);
@@ -427,11 +428,7 @@ void frmEquipmentAdd::checkNumber(orders::LineNumberBox which)
             break;
         default: break;
         }
-    } catch (const std::exception& e) {
-        ShowErrorBox(card ? QStringLiteral("frmEquipmentAdd.txtCardNumber_LostFocus")
-                          : QStringLiteral("frmEquipmentAdd.txtSerialNumber_LostFocus"),
-                     e);
-    }
+    }, false);
     m_checking = false;
 }
 
@@ -470,7 +467,7 @@ void frmEquipmentAdd::noteUnitLeftInStock()
     const QString serial = txtSerialNumber->text();
     const QString card = txtCardNumber->text();
     if (serial.trimmed().isEmpty() && card.trimmed().isEmpty()) { return; }
-    try {
+    guarded(QStringLiteral("frmEquipmentAdd.cmdNew_Click"), [&] {
         const bool byCard = !card.trimmed().isEmpty();
         const std::optional<inventory::LineUnit> unit = inventory::findLineUnit(
             *dataDatabase(), byCard ? inventory::LineNumber::Card : inventory::LineNumber::Serial, byCard ? card : serial);
@@ -480,9 +477,7 @@ void frmEquipmentAdd::noteUnitLeftInStock()
         }
         const orders::Prompt note = orders::unitStaysInStock(serial, card);
         MsgBox(note.text, note.buttons, note.title);
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmEquipmentAdd.cmdNew_Click"), e);
-    }
+    }, false);
 }
 
 bool frmEquipmentAdd::numberNewRow(dao::Database& db)
@@ -575,7 +570,7 @@ bool frmEquipmentAdd::WriteWithRow()
 
 void frmEquipmentAdd::cmdRelease_Click()
 {
-    try {
+    guarded(QStringLiteral("frmEquipmentAdd.cmdRelease_Click"), [this] {
         if (cmdRelease->text() != kReleaseCaption) {
             for (const QCheckBox* paid : m_paidBoxes) {
                 if (paid->isChecked()) {
@@ -596,9 +591,7 @@ void frmEquipmentAdd::cmdRelease_Click()
             return;
         }
         release();
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmEquipmentAdd.cmdRelease_Click"), e);
-    }
+    }, false);
 }
 
 bool frmEquipmentAdd::release()

@@ -961,12 +961,10 @@ void frmOrderNew::Load()
     vsTab->setTabEnabled(kPayoutTab, gbIncomePayout);
     showCardNumbers();
     // A failure ends the load where it happened: the lists after it stay empty.
-    try {
+    guarded(QStringLiteral("frmOrderNew.Form_Load"), [this] {
         orders::ensureOrderIndexes(*database());
         fillLists(true);
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmOrderNew.Form_Load"), e);
-    }
+    }, false);
 }
 
 void frmOrderNew::fillLists(bool loading)
@@ -1605,12 +1603,10 @@ void frmOrderNew::taxGroupChosen()
 
 void frmOrderNew::showCreditCardFrame()
 {
-    try {
+    guarded(QStringLiteral("frmOrderNew.cboPaymentType_CloseUp"), [this] {
         const bool needed = chkCreditCardRequired->isChecked() || listFlag(cboPaymentType->Columns(2).Value);
         fraCreditCardInfo->setVisible(needed);
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmOrderNew.cboPaymentType_CloseUp"), e);
-    }
+    }, false);
 }
 
 void frmOrderNew::sameAsBillTo()

@@ -22,6 +22,7 @@
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
@@ -220,11 +221,6 @@ qint32 PayoutWindow::payoutNumber() const { return keyValue(m_kind.numberField).
 
 ::RecordGrid* PayoutWindow::gridOther() const { return m_other->grid(); }
 
-QString PayoutWindow::procedure(const char* name) const
-{
-    return m_text.windowName + u'.' + QLatin1String(name);
-}
-
 dao::Database& PayoutWindow::db() const
 {
     const std::shared_ptr<dao::Database> data = dataDatabase();
@@ -235,7 +231,7 @@ dao::Database& PayoutWindow::db() const
 void PayoutWindow::Display()
 {
     m_showing = true;
-    try {
+    guarded(QStringLiteral("Form_Load"), [this] {
         // The active payees of the payout's location.
         cboPayee->RemoveAll();
         const auto payees = db().OpenRecordset(activePayeesSql(m_kind), dao::dbOpenSnapshot, 0,
@@ -243,9 +239,7 @@ void PayoutWindow::Display()
         for (; !payees->EOF_(); payees->MoveNext()) {
             cboPayee->AddItem(payees->Fields(0).Value().toString() + u'\t' + payees->Fields(1).Value().toString());
         }
-    } catch (const std::exception& e) {
-        ShowErrorBox(procedure("Form_Load"), e);
-    }
+    }, false);
     EntryWindow::Display();
     m_showing = false;
 }
@@ -320,52 +314,46 @@ void PayoutWindow::loadCandidates()
 
 void PayoutWindow::cboPayee_Click()
 {
-    try {
+    guarded(QStringLiteral("cboInstallerID_Click"), [this] {
         txtPayeeName->setText(BoundControls::isEmpty(cboPayee) ? QString() : cboPayee->Columns(1).Value.toString());
-        m_showing = true;
-        datPeriodEndingDate->setDate(QVariant());
-        m_showing = false;
+        {
+            // Cleared without its change handler; m_showing is false again however it ends.
+            const auto quiet = qScopeGuard([this] { m_showing = false; });
+            m_showing = true;
+            datPeriodEndingDate->setDate(QVariant());
+        }
         showNoOrders();
-    } catch (const std::exception& e) {
-        m_showing = false;
-        ShowErrorBox(procedure("cboInstallerID_Click"), e);
-    }
+    }, false);
 }
 
 void PayoutWindow::datPeriodEndingDate_Change()
 {
-    try {
+    guarded(QStringLiteral("datPeriodEndingDate_Change"), [this] {
         if (datPeriodEndingDate->isNull() || BoundControls::isEmpty(cboPayee)) { return; }
         const WaitCursor hourglass;
         if (PushedButton() == 0) { loadCandidates(); }
         recount();
-    } catch (const std::exception& e) {
-        ShowErrorBox(procedure("datPeriodEndingDate_Change"), e);
-    }
+    }, false);
 }
 
 void PayoutWindow::cmdSelectAll_Click()
 {
-    try {
+    guarded(QStringLiteral("cmdSelectAll_Click"), [this] {
         if (!m_grid->hasRows()) { return; }
         setTicks(db(), m_kind, listedOrders(), true);
         m_grid->requery();
         recount();
-    } catch (const std::exception& e) {
-        ShowErrorBox(procedure("cmdSelectAll_Click"), e);
-    }
+    }, false);
 }
 
 void PayoutWindow::cmdClearAll_Click()
 {
-    try {
+    guarded(QStringLiteral("cmdClearAll_Click"), [this] {
         if (!m_grid->hasRows()) { return; }
         setTicks(db(), m_kind, listedOrders(), false);
         m_grid->requery();
         recount();
-    } catch (const std::exception& e) {
-        ShowErrorBox(procedure("cmdClearAll_Click"), e);
-    }
+    }, false);
 }
 
 void PayoutWindow::gridTable_DblClick(int column)
@@ -374,7 +362,7 @@ void PayoutWindow::gridTable_DblClick(int column)
         cmdViewOrder_Click();
         return;
     }
-    try {
+    guarded(QStringLiteral("gridTable_DblClick"), [this] {
         if (!m_grid->hasRows() || !m_grid->toSelectedRow()) { return; }
         const std::shared_ptr<dao::Recordset> rows = m_grid->recordset();
         toggleTick(db(), m_kind,
@@ -383,14 +371,12 @@ void PayoutWindow::gridTable_DblClick(int column)
                     vb::CLng(rows->Fields(QStringLiteral("OrderNum")).Value())});
         m_grid->requery();
         recount();
-    } catch (const std::exception& e) {
-        ShowErrorBox(procedure("gridTable_DblClick"), e);
-    }
+    }, false);
 }
 
 void PayoutWindow::cmdViewOrder_Click()
 {
-    try {
+    guarded(QStringLiteral("cmdViewOrder_Click"), [this] {
         if (!m_grid->hasRows() || !m_grid->toSelectedRow()) { return; }
         const std::shared_ptr<dao::Recordset> rows = m_grid->recordset();
         // The order of its own location, whichever workstation shows it.
@@ -399,14 +385,12 @@ void PayoutWindow::cmdViewOrder_Click()
                          {QStringLiteral("OrderNum"), vb::CLng(rows->Fields(QStringLiteral("OrderNum")).Value())},
                          {QStringLiteral("PushedButton"), qint16(1)}},
                         dataDatabase());
-    } catch (const std::exception& e) {
-        ShowErrorBox(procedure("cmdViewOrder_Click"), e);
-    }
+    }, false);
 }
 
 void PayoutWindow::cmdPrint_Click()
 {
-    try {
+    guarded(QStringLiteral("cmdPrint_Click"), [this] {
         const qint32 number = static_cast<qint32>(vb::Val(txtPayoutNum->text()));
         if (number <= 0) {
             MsgBox(m_text.printRefusal, MsgButtons::Information, QStringLiteral("Report Generation Failed:"));
@@ -414,9 +398,7 @@ void PayoutWindow::cmdPrint_Click()
         }
         const WaitCursor hourglass;
         printPayout(m_kind, static_cast<qint32>(vb::Val(txtLocationNum->text())), number);
-    } catch (const std::exception& e) {
-        ShowErrorBox(procedure("cmdPrint_Click"), e);
-    }
+    }, false);
 }
 
 bool PayoutWindow::readyToSave()
@@ -460,28 +442,24 @@ void PayoutWindow::cmdPay_Click()
     m_reloadAfterRefusal = false;
     saveRecord();
     if (!m_reloadAfterRefusal) { return; }
-    try {
+    guarded(QStringLiteral("cmdPay_Click"), [this] {
         if (PushedButton() == 0) {
             loadCandidates();
         } else {
             showPayoutOrders();
         }
         recount();
-    } catch (const std::exception& e) {
-        ShowErrorBox(procedure("cmdPay_Click"), e);
-    }
+    }, false);
 }
 
 void PayoutWindow::otherLinesChanged()
 {
-    try {
+    guarded(QStringLiteral("SumOtherPayments"), [this] {
         dbOtherTotal->setValue(QVariant::fromValue(otherLinesTotal(db(), m_kind, LocationNum(), payoutNumber())));
         // The stored payout follows its lines at once: the payout is saved
         // with the new total while it pays any order.
         if (PushedButton() == 1 && listedSelection().count > 0) { saveRecord(); }
-    } catch (const std::exception& e) {
-        ShowErrorBox(procedure("SumOtherPayments"), e);
-    }
+    }, false);
 }
 
 void PayoutWindow::databasesClosing()

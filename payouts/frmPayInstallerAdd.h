@@ -98,7 +98,6 @@ protected:
     void databasesClosing() override;
 
 private:
-    QString procedure(const char* name) const;
     void showNoOrders();
     void showPayoutOrders();
     void loadCandidates();

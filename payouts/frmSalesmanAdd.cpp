@@ -88,15 +88,13 @@ void frmSalesmanAdd::Load()
 {
     if (m_loaded) { return; }
     m_loaded = true;
-    try {
+    guarded(QStringLiteral("Form_Load"), [this] {
         const std::shared_ptr<dao::Database> db = database();
         auto types = db->OpenRecordset(QStringLiteral("SELECT SALESMANTYPEID, SALESMANTYPE FROM [tlkpSalesmanType]"),
                                        dao::dbOpenSnapshot);
         funcDAOResultset::FillListFromRecordset(cboSalesmanTypeID, *types, false);
         payouts::fillPayeeLists(payee, *db, QStringLiteral("SALESREP"));
-    } catch (const std::exception& e) {
-        ShowErrorBox(QStringLiteral("frmSalesmanAdd.Form_Load"), e);
-    }
+    }, false);
 }
 
 void frmSalesmanAdd::Display()

@@ -113,15 +113,13 @@ frmBarCodeLblAdd::frmBarCodeLblAdd(QWidget* parent) : EntryWindow(barCodeEntrySe
 void frmBarCodeLblAdd::fillReports()
 {
     if (std::exchange(m_reportsFilled, true)) { return; }
-    try {
+    // A failure is shown; the definition can still be kept without its report.
+    guarded(QStringLiteral("frmBarcodeLabelAdd.Form_Load"), [this] {
         const auto rs = requireSystemDatabase()->OpenRecordset(
             QStringLiteral("SELECT RptName, Report_Description FROM [Reports] WHERE Module = 'BarCodeLabel'"),
             dao::dbOpenSnapshot, dao::dbReadOnly);
         funcDAOResultset::FillListFromRecordset(cboRptName, *rs, false);
-    } catch (const std::exception& e) {
-        // The definition can still be kept without its report.
-        ShowErrorBox(QStringLiteral("frmBarcodeLabelAdd.Form_Load"), e);
-    }
+    }, false);
 }
 
 void frmBarCodeLblAdd::Display()

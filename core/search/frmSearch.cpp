@@ -128,7 +128,7 @@ void frmSearch::Load()
         move(screen->availableGeometry().center() - rect().center());
     }
     std::shared_ptr<dao::Database> db = m_db ? m_db : (gclsData ? gclsData->dbData() : nullptr);
-    if (!db) { throw AppError(91, QStringLiteral("frmSearch"), QStringLiteral("Object variable or With block variable not set")); }
+    if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("frmSearch")); }
     std::shared_ptr<dao::Recordset> fields = db->OpenRecordset(m_sql, dao::dbOpenSnapshot);
     funcDAOResultset::FillListFromRecordset(m_cboSearchBy, *fields, false);
     m_cboSearchBy->setValue(QVariant());
@@ -185,7 +185,7 @@ void frmSearch::cmdSearch_Click()
         Choice choice;
         QString criterion;
         if (!prepareCriterion(choice, criterion)) { return; }
-        if (!m_in) { throw AppError(91, QStringLiteral("frmSearch"), QStringLiteral("Object variable or With block variable not set")); }
+        if (!m_in) { raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("frmSearch")); }
         if (moveToFirstMatch(*m_in, criterion)) {
             m_found = true;
             m_returned = QStringLiteral("Search");
@@ -216,7 +216,7 @@ void frmSearch::cmdFilter_Click()
         Choice choice;
         QString criterion;
         if (!prepareCriterion(choice, criterion)) { return; }
-        if (!m_in) { throw AppError(91, QStringLiteral("frmSearch"), QStringLiteral("Object variable or With block variable not set")); }
+        if (!m_in) { raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("frmSearch")); }
         m_in->setFilter(criterion);
         const bool byName = m_inputTable == QLatin1String("OrderHeader") || m_inputTable == QLatin1String("Inventory")
             || m_inputTable == QLatin1String("Customer");
