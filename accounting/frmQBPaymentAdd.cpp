@@ -180,14 +180,7 @@ qint32 frmQBPaymentAdd::QBBatchNum() const { return keyValue(QStringLiteral("QBB
 
 void frmQBPaymentAdd::setQBBatchNum(qint32 batch) { setKeyValue(QStringLiteral("QBBatchNum"), batch); }
 
-dao::Database& frmQBPaymentAdd::db() const
-{
-    const std::shared_ptr<dao::Database> data = dataDatabase();
-    if (!data) {
-        throw AppError(91, QStringLiteral("frmQBPaymentAdd"), QStringLiteral("Object variable or With block variable not set"));
-    }
-    return *data;
-}
+dao::Database& frmQBPaymentAdd::db() const { return *database(); }
 
 accounting::PayoutPosting frmQBPaymentAdd::posting() const
 {
@@ -336,7 +329,7 @@ void frmQBPaymentAdd::cmdPay_Click()
                    QStringLiteral("Please Select Orders:"));
             return;
         }
-        if (!gclsData) { throw AppError(91, QStringLiteral("frmQBPaymentAdd"), QStringLiteral("No databases are open.")); }
+        if (!gclsData) { raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("frmQBPaymentAdd")); }
         // The location's accounts, before any number is taken.
         const payouts::PayoutKind& kind = accounting::payoutKindOf(m_batchType);
         const std::optional<accounting::CheckAccounts> accounts =
