@@ -8,7 +8,6 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QMap>
-#include <QtCore/QSet>
 
 #include <algorithm>
 
@@ -30,9 +29,6 @@ QString storedState(const QVariant& v)
 }
 
 QVariant flagOf(bool set) { return QVariant::fromValue(qint16(set ? -1 : 0)); }
-
-// How many rows one statement of a save finds or writes.
-constexpr int kRowsWrittenAtOnce = 100;
 
 } // namespace
 
@@ -220,8 +216,8 @@ QList<RowKey> Selection::write(dao::Database& db, qint32 paymentNum, bool stampT
     const QString paidCol = u'[' + m_category.paidField + u']';
     const QString numCol = u'[' + m_category.numField + u']';
 
-    // The rows to write, grouped by what was read and what is written: each
-    // group is written a batch of rows at a time through the same statements.
+    // The rows to write, grouped by what was read: the rows of a group are
+    // written through the same statement.
     struct Change {
         int row;
         QVariant paid;
@@ -241,70 +237,41 @@ QList<RowKey> Selection::write(dao::Database& db, qint32 paymentNum, bool stampT
         }
         const Row& row = m_rows[i];
         if (storedState(newPaid) == storedState(row.readPaid) && storedState(newNum) == storedState(row.readNum)) { continue; }
-        const QString group = storedState(row.readPaid) + u'/' + storedState(row.readNum) + u'/' + storedState(newPaid)
-            + u'/' + storedState(newNum);
+        const QString group = QString(QChar(nullValue(row.readPaid) ? u'N' : u'V')) + QChar(nullValue(row.readNum) ? u'N' : u'V');
         groups[group].append({i, newPaid, newNum});
     }
 
     // A row is written only while it still holds what was read: a row that
-    // another workstation changed meanwhile is left as that one left it. The
-    // caller's transaction holds the write lock, so the rows found unchanged
-    // are still so when the update follows.
+    // another workstation changed meanwhile is left as that one left it.
+    QString where = QStringLiteral(" WHERE [LocationNum] = :location AND [CustNum] = :cust AND [OrderNum] = :order");
+    if (receiver) { where += QStringLiteral(" AND [OrderLineItem] = :line"); }
+    const QString writeSql = QStringLiteral("UPDATE %1 SET %2 = :paid, %3 = :num").arg(table, paidCol, numCol) + where;
     const auto unchanged = [](const QString& column, const QVariant& read, const char* param) {
         return nullValue(read) ? QStringLiteral(" AND ISNULL(%1)").arg(column)
                                : QStringLiteral(" AND %1 = :%2").arg(column, QLatin1String(param));
     };
-    QStringList keyTerms;
-    for (int k = 0; k < kRowsWrittenAtOnce; ++k) {
-        QString term = QStringLiteral("([LocationNum] = :l%1 AND [CustNum] = :c%1 AND [OrderNum] = :o%1").arg(k);
-        if (receiver) { term += QStringLiteral(" AND [OrderLineItem] = :i%1").arg(k); }
-        keyTerms << term + u')';
-    }
-    const QString keyCondition = u'(' + keyTerms.join(QStringLiteral(" OR ")) + u')';
-    const QString rowKeyText = QStringLiteral("%1/%2/%3/%4");
-    const auto textOf = [&](const RowKey& k) {
-        return rowKeyText.arg(k.order.location).arg(k.order.cust).arg(k.order.order)
-            .arg(k.lineItem.isNull() ? QStringLiteral("N") : QString::number(k.lineItem.toLongLong()));
-    };
-
     for (const QList<Change>& changes : std::as_const(groups)) {
         const Row& first = m_rows[changes.front().row];
-        const QString guard = unchanged(paidCol, first.readPaid, "readPaid") + unchanged(numCol, first.readNum, "readNum");
-        const QString findSql = QStringLiteral("SELECT [LocationNum], [CustNum], [OrderNum]")
-            + (receiver ? QStringLiteral(", [OrderLineItem]") : QString()) + QStringLiteral(" FROM ") + table
-            + QStringLiteral(" WHERE ") + keyCondition + guard;
-        const QString writeSql = QStringLiteral("UPDATE %1 SET %2 = :paid, %3 = :num WHERE ").arg(table, paidCol, numCol)
-            + keyCondition + guard;
-        for (qsizetype from = 0; from < changes.size(); from += kRowsWrittenAtOnce) {
-            const Change& c = changes[from];
-            QVariantMap params{{QStringLiteral("paid"), nullValue(c.paid) ? QVariant() : flagOf(tickedFlag(c.paid))},
+        QList<QVariantMap> values;
+        values.reserve(changes.size());
+        for (const Change& c : changes) {
+            const Row& row = m_rows[c.row];
+            const RowKey k = key(c.row);
+            QVariantMap params{{QStringLiteral("location"), k.order.location},
+                               {QStringLiteral("cust"), k.order.cust},
+                               {QStringLiteral("order"), k.order.order},
+                               {QStringLiteral("paid"), nullValue(c.paid) ? QVariant() : flagOf(tickedFlag(c.paid))},
                                {QStringLiteral("num"), nullValue(c.num) ? QVariant() : QVariant(qint32(c.num.toLongLong()))}};
-            if (!nullValue(first.readPaid)) { params.insert(QStringLiteral("readPaid"), flagOf(tickedFlag(first.readPaid))); }
-            if (!nullValue(first.readNum)) { params.insert(QStringLiteral("readNum"), qint32(first.readNum.toLongLong())); }
-            QList<RowKey> batch;
-            for (int k = 0; k < kRowsWrittenAtOnce; ++k) {
-                // A short last batch repeats its last row.
-                const qsizetype at = std::min<qsizetype>(from + k, changes.size() - 1);
-                const RowKey key = this->key(changes[at].row);
-                if (from + k < changes.size()) { batch.append(key); }
-                params.insert(QStringLiteral("l%1").arg(k), key.order.location);
-                params.insert(QStringLiteral("c%1").arg(k), key.order.cust);
-                params.insert(QStringLiteral("o%1").arg(k), key.order.order);
-                if (receiver) { params.insert(QStringLiteral("i%1").arg(k), key.lineItem); }
-            }
-            QSet<QString> found;
-            const auto rs = db.OpenRecordset(findSql, dao::dbOpenSnapshot, 0, params);
-            for (; !rs->EOF_(); rs->MoveNext()) {
-                RowKey k;
-                k.order = {static_cast<qint32>(vb::CLng(rs->Fields(0).Value())), static_cast<qint32>(vb::CLng(rs->Fields(1).Value())),
-                           static_cast<qint32>(vb::CLng(rs->Fields(2).Value()))};
-                if (receiver) { k.lineItem = rs->Fields(3).Value(); }
-                found.insert(textOf(k));
-            }
-            for (const RowKey& k : batch) {
-                if (!found.contains(textOf(k))) { changedElsewhere.append(k); }
-            }
-            if (!found.isEmpty()) { db.Execute(writeSql, params); }
+            if (receiver) { params.insert(QStringLiteral("line"), k.lineItem); }
+            if (!nullValue(row.readPaid)) { params.insert(QStringLiteral("readPaid"), flagOf(tickedFlag(row.readPaid))); }
+            if (!nullValue(row.readNum)) { params.insert(QStringLiteral("readNum"), qint32(row.readNum.toLongLong())); }
+            values.append(std::move(params));
+        }
+        // The rows of a group were read alike, so one statement serves them all.
+        const QList<long> written = db.ExecuteEach(
+            writeSql + unchanged(paidCol, first.readPaid, "readPaid") + unchanged(numCol, first.readNum, "readNum"), values);
+        for (qsizetype i = 0; i < changes.size(); ++i) {
+            if (written[i] != 1) { changedElsewhere.append(key(changes[i].row)); }
         }
     }
     return changedElsewhere;

@@ -8,6 +8,7 @@
 #include "platform/runtime/VbValue.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QMap>
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
 #include <array>
@@ -560,7 +561,8 @@ long clsIncomeInPayments::UpdateCommissionPayments(const QList<OrderKey>& orders
     QHash<QString, std::optional<PromotionPays>> promotions;
     const auto textOf = [](const QVariant& v) { return v.isNull() ? QStringLiteral("N") : v.toString(); };
 
-    long written = 0;
+    // The orders to write, by the columns they set.
+    QMap<QString, QList<QVariantMap>> writes;
     for (qsizetype from = 0; from < distinct.size(); from += kOrdersAtOnce) {
         QVariantMap keys;
         for (int i = 0; i < kOrdersAtOnce; ++i) {
@@ -638,11 +640,17 @@ long clsIncomeInPayments::UpdateCommissionPayments(const QList<OrderKey>& orders
                 sets << QStringLiteral("[%1] = :v%2").arg(changes[i].first).arg(i);
                 values.insert(QStringLiteral("v%1").arg(i), changes[i].second);
             }
-            db->Execute(QStringLiteral("UPDATE [tblOrderHeader] SET ") + sets.join(QStringLiteral(", "))
-                            + QStringLiteral(" WHERE [LocationNum] = :location AND [CustNum] = :cust AND [OrderNum] = :order"),
-                        values);
-            ++written;
+            writes[sets.join(QStringLiteral(", "))].append(values);
         }
+    }
+
+    // The orders that set the same columns are written through one statement.
+    long written = 0;
+    for (auto it = writes.cbegin(); it != writes.cend(); ++it) {
+        db->ExecuteEach(QStringLiteral("UPDATE [tblOrderHeader] SET ") + it.key()
+                            + QStringLiteral(" WHERE [LocationNum] = :location AND [CustNum] = :cust AND [OrderNum] = :order"),
+                        it.value());
+        written += static_cast<long>(it.value().size());
     }
     return written;
 }

@@ -61,10 +61,12 @@ public:
     // The income-paid check over many orders at once, by the same rules as
     // UpdateCommissionPayments: the orders' headers and lines are read a group
     // at a time, each order decided in memory, and only an order whose values
-    // change is written, each with one bound statement. An order listed twice
-    // is checked once; a key with no order is passed over. Meant to run inside
-    // the caller's transaction: an error ends the call and the caller undoes
-    // what was written. Answers the number of orders written.
+    // change is written, the orders that set the same columns through one
+    // bound statement. An order listed twice is checked once; a key with no
+    // order is passed over. Every order is decided before the first write, so
+    // an error of the rules (a paid item without an amount) writes nothing.
+    // Meant to run inside the caller's transaction. Answers the number of
+    // orders written.
     long UpdateCommissionPayments(const QList<OrderKey>& orders);
 
 private:
