@@ -41,7 +41,9 @@ void run(sqlite3* h, const char* sql)
 std::shared_ptr<dao::Database> store()
 {
     static QTemporaryDir dir;
-    static std::shared_ptr<dao::Database> db;
+    // Kept open to the end: closed by a destructor at exit it would reach
+    // Qt's connection registry after it is gone.
+    static std::shared_ptr<dao::Database>& db = *new std::shared_ptr<dao::Database>;
     if (db) { return db; }
     db = dao::Database::open(dir.filePath(QStringLiteral("DATA.MDB")), false, true);
     createCatalogueTables(*db, {QStringLiteral("tblOrderHeader"), QStringLiteral("tblOrderDetail"),
@@ -87,11 +89,13 @@ std::shared_ptr<dao::Database> store()
     return db;
 }
 
-// Every candidate unpaid and unticked, no payment written.
+// Every candidate unpaid and unticked, its order's income not paid, no payment written.
 void resetCandidates(sqlite3* h)
 {
     run(h, "UPDATE tblOrderDetail SET dIncomeActivationCommissionPaid = 0, dIncomeActivationCommissionNum = NULL"
            " WHERE OrderNum % 60 = 0");
+    // Their orders open again, so that every save's reopening closes them.
+    run(h, "UPDATE tblOrderHeader SET IncomePaymentPaid = 0 WHERE OrderNum % 60 = 0");
     run(h, "DELETE FROM tblIncomePayments");
 }
 

@@ -183,11 +183,10 @@ void checkIncomePaid(dao::Database& db, const QList<OrderKey>& orders)
 {
     dao::Transaction transaction(db);
     clsIncomeInPayments income(db.shared_from_this());
-    for (const OrderKey& key : distinctOrders(orders)) {
-        const auto header = db.OpenRecordset(QStringLiteral("SELECT * FROM [tblOrderHeader]") + kRexOrderKeyWhere,
-                                              dao::dbOpenDynaset, 0, orderKeyParams(key));
-        if (!header->EOF_()) { income.UpdateCommissionPayments(*header); }
-    }
+    QList<clsIncomeInPayments::OrderKey> keys;
+    keys.reserve(orders.size());
+    for (const OrderKey& key : orders) { keys.append({key.location, key.cust, key.order}); }
+    income.UpdateCommissionPayments(keys);
     transaction.commit();
 }
 

@@ -7,6 +7,9 @@
 #include "platform/runtime/VbValue.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QMap>
+
+#include <algorithm>
 
 namespace rex {
 
@@ -210,18 +213,17 @@ QList<RowKey> Selection::write(dao::Database& db, qint32 paymentNum, bool stampT
     if (m_paidColumn < 0 || m_numColumn < 0) { return changedElsewhere; }
     const bool receiver = m_category.level() == Level::Receiver;
     const QString table = receiver ? QStringLiteral("[tblOrderDetail]") : QStringLiteral("[tblOrderHeader]");
-    QString where = QStringLiteral(" WHERE [LocationNum] = :location AND [CustNum] = :cust AND [OrderNum] = :order");
-    if (receiver) { where += QStringLiteral(" AND [OrderLineItem] = :line"); }
     const QString paidCol = u'[' + m_category.paidField + u']';
     const QString numCol = u'[' + m_category.numField + u']';
-    const QString writeSql = QStringLiteral("UPDATE %1 SET %2 = :paid, %3 = :num").arg(table, paidCol, numCol) + where;
-    // The row is written only while it still holds what was read: a row that
-    // another workstation changed meanwhile is left as that one left it.
-    const auto unchanged = [](const QString& column, const QVariant& read, const char* param) {
-        return nullValue(read) ? QStringLiteral(" AND ISNULL(%1)").arg(column)
-                               : QStringLiteral(" AND %1 = :%2").arg(column, QLatin1String(param));
-    };
 
+    // The rows to write, grouped by what was read: the rows of a group are
+    // written through the same statement.
+    struct Change {
+        int row;
+        QVariant paid;
+        QVariant num;
+    };
+    QMap<QString, QList<Change>> groups;
     for (int i = 0; i < size(); ++i) {
         QVariant newPaid = paid(i);
         QVariant newNum = num(i);
@@ -235,18 +237,42 @@ QList<RowKey> Selection::write(dao::Database& db, qint32 paymentNum, bool stampT
         }
         const Row& row = m_rows[i];
         if (storedState(newPaid) == storedState(row.readPaid) && storedState(newNum) == storedState(row.readNum)) { continue; }
+        const QString group = QString(QChar(nullValue(row.readPaid) ? u'N' : u'V')) + QChar(nullValue(row.readNum) ? u'N' : u'V');
+        groups[group].append({i, newPaid, newNum});
+    }
 
-        const RowKey k = key(i);
-        QVariantMap params{{QStringLiteral("location"), k.order.location},
-                           {QStringLiteral("cust"), k.order.cust},
-                           {QStringLiteral("order"), k.order.order},
-                           {QStringLiteral("paid"), nullValue(newPaid) ? QVariant() : flagOf(tickedFlag(newPaid))},
-                           {QStringLiteral("num"), nullValue(newNum) ? QVariant() : QVariant(qint32(newNum.toLongLong()))}};
-        if (receiver) { params.insert(QStringLiteral("line"), k.lineItem); }
-        if (!nullValue(row.readPaid)) { params.insert(QStringLiteral("readPaid"), flagOf(tickedFlag(row.readPaid))); }
-        if (!nullValue(row.readNum)) { params.insert(QStringLiteral("readNum"), qint32(row.readNum.toLongLong())); }
-        const QString sql = writeSql + unchanged(paidCol, row.readPaid, "readPaid") + unchanged(numCol, row.readNum, "readNum");
-        if (db.Execute(sql, params) != 1) { changedElsewhere.append(k); }
+    // A row is written only while it still holds what was read: a row that
+    // another workstation changed meanwhile is left as that one left it.
+    QString where = QStringLiteral(" WHERE [LocationNum] = :location AND [CustNum] = :cust AND [OrderNum] = :order");
+    if (receiver) { where += QStringLiteral(" AND [OrderLineItem] = :line"); }
+    const QString writeSql = QStringLiteral("UPDATE %1 SET %2 = :paid, %3 = :num").arg(table, paidCol, numCol) + where;
+    const auto unchanged = [](const QString& column, const QVariant& read, const char* param) {
+        return nullValue(read) ? QStringLiteral(" AND ISNULL(%1)").arg(column)
+                               : QStringLiteral(" AND %1 = :%2").arg(column, QLatin1String(param));
+    };
+    for (const QList<Change>& changes : std::as_const(groups)) {
+        const Row& first = m_rows[changes.front().row];
+        QList<QVariantMap> values;
+        values.reserve(changes.size());
+        for (const Change& c : changes) {
+            const Row& row = m_rows[c.row];
+            const RowKey k = key(c.row);
+            QVariantMap params{{QStringLiteral("location"), k.order.location},
+                               {QStringLiteral("cust"), k.order.cust},
+                               {QStringLiteral("order"), k.order.order},
+                               {QStringLiteral("paid"), nullValue(c.paid) ? QVariant() : flagOf(tickedFlag(c.paid))},
+                               {QStringLiteral("num"), nullValue(c.num) ? QVariant() : QVariant(qint32(c.num.toLongLong()))}};
+            if (receiver) { params.insert(QStringLiteral("line"), k.lineItem); }
+            if (!nullValue(row.readPaid)) { params.insert(QStringLiteral("readPaid"), flagOf(tickedFlag(row.readPaid))); }
+            if (!nullValue(row.readNum)) { params.insert(QStringLiteral("readNum"), qint32(row.readNum.toLongLong())); }
+            values.append(std::move(params));
+        }
+        // The rows of a group were read alike, so one statement serves them all.
+        const QList<long> written = db.ExecuteEach(
+            writeSql + unchanged(paidCol, first.readPaid, "readPaid") + unchanged(numCol, first.readNum, "readNum"), values);
+        for (qsizetype i = 0; i < changes.size(); ++i) {
+            if (written[i] != 1) { changedElsewhere.append(key(changes[i].row)); }
+        }
     }
     return changedElsewhere;
 }

@@ -7,7 +7,12 @@
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/VbValue.h"
 
+#include <QtCore/QHash>
+#include <QtCore/QMap>
+#include <QtCore/QSet>
 #include <QtCore/QStringList>
+#include <array>
+#include <optional>
 #include <initializer_list>
 
 using dao::Recordset;
@@ -137,40 +142,91 @@ struct LineItem {
     HeaderCopy copy;
 };
 
-const LineItem kInstallationItem{"PaysInstallation", "Installation", &PaidTotals::installation, HeaderCopy::Slot};
-const LineItem kEquipmentItem{"PaysEquipmentReinbursement", "EquipmentReinbursement", &PaidTotals::equipment,
-                              HeaderCopy::Slot};
-const LineItem kActivationItem{"PaysActivation", "ActivationCommission", &PaidTotals::activation, HeaderCopy::Slot};
-const LineItem kBestFlexItem{"PaysBestFlex", "BestFlex", &PaidTotals::bestFlex, HeaderCopy::BestFlexFromLineOne};
-const LineItem kQuadLBItem{"PaysQuadLandB", "QuadLBReinbursement", &PaidTotals::quadLB,
-                           HeaderCopy::QuadLBFromLineThreeOrFour};
+enum { kInstallationItem, kEquipmentItem, kActivationItem, kBestFlexItem, kQuadLBItem, kLineItemCount };
+
+const LineItem kLineItems[kLineItemCount] = {
+    {"PaysInstallation", "Installation", &PaidTotals::installation, HeaderCopy::Slot},
+    {"PaysEquipmentReinbursement", "EquipmentReinbursement", &PaidTotals::equipment, HeaderCopy::Slot},
+    {"PaysActivation", "ActivationCommission", &PaidTotals::activation, HeaderCopy::Slot},
+    {"PaysBestFlex", "BestFlex", &PaidTotals::bestFlex, HeaderCopy::BestFlexFromLineOne},
+    {"PaysQuadLandB", "QuadLBReinbursement", &PaidTotals::quadLB, HeaderCopy::QuadLBFromLineThreeOrFour},
+};
+
+// What the check reads of a receiver line: its number and, per item, whether
+// it pays, whether it is paid and its amount.
+struct PaidLine {
+    QVariant lineNumber;
+    QVariant pays[kLineItemCount];
+    QVariant paid[kLineItemCount];
+    QVariant amount[kLineItemCount];
+};
+
+// The items a receiver-level payment type counts, in the order counted.
+std::initializer_list<int> itemsOfType(long type)
+{
+    static const std::initializer_list<int> activation{kActivationItem};
+    static const std::initializer_list<int> every{kInstallationItem, kEquipmentItem, kActivationItem, kBestFlexItem,
+                                                  kQuadLBItem};
+    return type == 3 ? activation : every;
+}
+
+// The line the recordset stands on, as far as the given items go.
+PaidLine paidLineFrom(Recordset& lines, std::initializer_list<int> items)
+{
+    PaidLine line;
+    line.lineNumber = lines.Fields(QStringLiteral("ReceiverLineNumber")).Value();
+    for (const int i : items) {
+        line.pays[i] = lines.Fields(QLatin1String(kLineItems[i].pays)).Value();
+        line.paid[i] = lines.Fields(lineColumn(kLineItems[i].word, "Paid")).Value();
+        line.amount[i] = lines.Fields(lineColumn(kLineItems[i].word, "Amount")).Value();
+    }
+    return line;
+}
+
+// The order header as the check reads and sets it: the row a recordset stands
+// on (the one-order form), or a row read into memory (the many-orders form).
+class CheckedHeader {
+public:
+    virtual ~CheckedHeader() = default;
+    virtual QVariant get(const QString& column) const = 0;
+    virtual void set(const QString& column, const QVariant& value) = 0;
+};
+
+class RecordsetHeader final : public CheckedHeader {
+public:
+    explicit RecordsetHeader(Recordset& rs) : m_rs(rs) {}
+    QVariant get(const QString& column) const override { return m_rs.Fields(column).Value(); }
+    void set(const QString& column, const QVariant& value) override { m_rs.Fields(column).setValue(value); }
+
+private:
+    Recordset& m_rs;
+};
 
 // Walks the order's lines over the given items: a paid item is copied into the
 // header as its row says and added up; an unpaid one leaves the order open.
-void walkLines(Recordset& header, Recordset& lines, std::initializer_list<LineItem> items, PaidTotals& totals)
+void walkLines(CheckedHeader& header, const QList<PaidLine>& lines, std::initializer_list<int> items, PaidTotals& totals)
 {
-    for (; !lines.EOF_(); lines.MoveNext()) {
-        const QVariant lineNumber = lines.Fields(QStringLiteral("ReceiverLineNumber")).Value();
-        for (const LineItem& item : items) {
-            if (!holdsTrue(lines.Fields(QLatin1String(item.pays)).Value())) { continue; }
-            if (!holdsTrue(lines.Fields(lineColumn(item.word, "Paid")).Value())) {
+    for (const PaidLine& line : lines) {
+        const QVariant& lineNumber = line.lineNumber;
+        for (const int index : items) {
+            const LineItem& item = kLineItems[index];
+            if (!holdsTrue(line.pays[index])) { continue; }
+            if (!holdsTrue(line.paid[index])) {
                 totals.allPaid = false;
                 continue;
             }
-            const QVariant amount = lines.Fields(lineColumn(item.word, "Amount")).Value();
+            const QVariant& amount = line.amount[index];
             switch (item.copy) {
             case HeaderCopy::Slot:
-                if (const int slot = slotOf(lineNumber)) {
-                    header.Fields(headerSlotColumn(item.word, slot)).setValue(amount);
-                }
+                if (const int slot = slotOf(lineNumber)) { header.set(headerSlotColumn(item.word, slot), amount); }
                 break;
             case HeaderCopy::BestFlexFromLineOne:
-                if (slotOf(lineNumber) == 1) { header.Fields(QStringLiteral("IncomeBestFlex")).setValue(amount); }
+                if (slotOf(lineNumber) == 1) { header.set(QStringLiteral("IncomeBestFlex"), amount); }
                 break;
             case HeaderCopy::QuadLBFromLineThreeOrFour: {
                 const int slot = slotOf(lineNumber);
                 if ((slot == 3 || slot == 4) && !amount.isNull() && Currency::fromVariant(amount) > Currency()) {
-                    header.Fields(QStringLiteral("IncomeQuadLBReinbursement")).setValue(amount);
+                    header.set(QStringLiteral("IncomeQuadLBReinbursement"), amount);
                 }
                 break;
             }
@@ -182,9 +238,156 @@ void walkLines(Recordset& header, Recordset& lines, std::initializer_list<LineIt
     }
 }
 
-void setPaid(Recordset& header, const QString& column)
+void setPaid(CheckedHeader& header, const QString& column)
 {
-    header.Fields(column).setValue(QVariant(true));
+    header.set(column, QVariant(true));
+}
+
+// The order-category flags of a promotion: installation, equipment, activation.
+using PromotionPays = std::array<QVariant, 3>;
+
+const struct {
+    const char* pays;
+    const char* word;
+    Currency PaidTotals::*total;
+} kOrderCategories[] = {{"PaysInstallation", "Installation", &PaidTotals::installation},
+                        {"PaysEquipmentReinbursement", "EquipmentReinbursement", &PaidTotals::equipment},
+                        {"PaysActivation", "ActivationCommission", &PaidTotals::activation}};
+
+// The rules of the income-paid check for an order whose IncomePaymentPaid is
+// False, by its provider's income-in payment type: `promotion` is the order's
+// promotion (order category; nothing when it has none or it is gone), `lines`
+// its receiver lines by ReceiverLineNumber (receiver levels).
+void decideIncomePaid(CheckedHeader& header, long type, const std::optional<PromotionPays>& promotion,
+                      const QList<PaidLine>& lines)
+{
+    PaidTotals totals;
+    if (type == 2) {
+        // Order category: the categories the promotion pays must be paid on the order header.
+        if (!promotion) { return; }
+        for (std::size_t i = 0; i < std::size(kOrderCategories); ++i) {
+            const auto& category = kOrderCategories[i];
+            if (!holdsTrue((*promotion)[i])) { continue; }
+            if (holdsTrue(header.get(headerColumn(category.word, "Paid")))) {
+                const Currency paid = paidAmount(header.get(headerColumn(category.word, "Total")));
+                totals.*category.total += paid;
+                totals.order += paid;
+            } else {
+                totals.allPaid = false;
+            }
+        }
+        if (totals.allPaid) {
+            header.set(QStringLiteral("IncomeTotalPayment"), money(totals.order));
+            setPaid(header, QStringLiteral("IncomePaymentPaid"));
+            header.set(QStringLiteral("IncomeInstallationTotal"), money(totals.installation));
+            setPaid(header, QStringLiteral("IncomeInstallationPaid"));
+            header.set(QStringLiteral("IncomeEquipmentReinbursementTotal"), money(totals.equipment));
+            setPaid(header, QStringLiteral("IncomeEquipmentReinbursementPaid"));
+            header.set(QStringLiteral("IncomeActivationCommissionTotal"), money(totals.activation));
+            setPaid(header, QStringLiteral("IncomeActivationCommissionPaid"));
+        }
+    } else if (type == 3 || type == 5) {
+        if (lines.isEmpty()) {
+            totals.allPaid = false;
+        } else {
+            walkLines(header, lines, itemsOfType(type), totals);
+        }
+        if (totals.allPaid) {
+            header.set(QStringLiteral("IncomeTotalPayment"), money(totals.order));
+            setPaid(header, QStringLiteral("IncomePaymentPaid"));
+            if (type == 5) {
+                header.set(QStringLiteral("IncomeInstallationTotal"), money(totals.installation));
+                setPaid(header, QStringLiteral("IncomeInstallationPaid"));
+                header.set(QStringLiteral("IncomeEquipmentReinbursementTotal"), money(totals.equipment));
+                setPaid(header, QStringLiteral("IncomeEquipmentReinbursementPaid"));
+            }
+            header.set(QStringLiteral("IncomeActivationCommissionTotal"), money(totals.activation));
+            setPaid(header, QStringLiteral("IncomeActivationCommissionPaid"));
+            if (type == 5) {
+                header.set(QStringLiteral("IncomeQuadLBReinbursement"), money(totals.quadLB));
+                setPaid(header, QStringLiteral("IncomeQuadLBReinbursementPaid"));
+                header.set(QStringLiteral("IncomeBestFlex"), money(totals.bestFlex));
+                setPaid(header, QStringLiteral("IncomeBestFlexPaid"));
+            }
+        }
+    }
+}
+
+// An order header read into memory; what the check sets is kept apart, in
+// the order set, for writing.
+class MemoryHeader final : public CheckedHeader {
+public:
+    MemoryHeader(const QHash<QString, int>& columns, const QVariantList& values) : m_columns(columns), m_values(values) {}
+    QVariant get(const QString& column) const override
+    {
+        for (const auto& [name, value] : m_set) {
+            if (name.compare(column, Qt::CaseInsensitive) == 0) { return value; }
+        }
+        return m_values.value(m_columns.value(column.toLower(), -1));
+    }
+    void set(const QString& column, const QVariant& value) override
+    {
+        for (auto& [name, stored] : m_set) {
+            if (name.compare(column, Qt::CaseInsensitive) == 0) {
+                stored = value;
+                return;
+            }
+        }
+        m_set.append({column, value});
+    }
+    // What was set, unless every value set is the one read.
+    QList<std::pair<QString, QVariant>> changes() const
+    {
+        for (const auto& [name, value] : m_set) {
+            if (!sameStored(value, m_values.value(m_columns.value(name.toLower(), -1)))) { return m_set; }
+        }
+        return {};
+    }
+
+private:
+    // Whether two values are stored alike: Null, a number (a flag as -1/0), or text.
+    static bool sameStored(const QVariant& a, const QVariant& b)
+    {
+        const bool nullA = !a.isValid() || a.isNull();
+        const bool nullB = !b.isValid() || b.isNull();
+        if (nullA || nullB) { return nullA == nullB; }
+        const auto number = [](const QVariant& v) -> std::optional<Currency> {
+            if (v.metaType() == QMetaType::fromType<bool>()) { return Currency::fromInteger(v.toBool() ? -1 : 0); }
+            if (v.metaType() == QMetaType::fromType<Currency>()) { return v.value<Currency>().rounded(4); }
+            bool ok = false;
+            const double d = v.toDouble(&ok);
+            if (!ok || v.metaType() == QMetaType::fromType<QString>()) { return std::nullopt; }
+            return Currency::fromDouble(d).rounded(4);
+        };
+        const auto x = number(a);
+        const auto y = number(b);
+        if (x && y) { return *x == *y; }
+        return !x && !y && a.toString() == b.toString();
+    }
+
+    const QHash<QString, int>& m_columns;
+    QVariantList m_values;
+    QList<std::pair<QString, QVariant>> m_set;
+};
+
+// The orders checked together: their keys in one condition, each key its own
+// bound values. A short last group repeats its last order, so that every group
+// reads through the same statement text.
+constexpr int kOrdersAtOnce = 100;
+
+QString orderGroupCondition()
+{
+    QStringList terms;
+    for (int i = 0; i < kOrdersAtOnce; ++i) {
+        terms << QStringLiteral("([LocationNum] = :l%1 AND [CustNum] = :c%1 AND [OrderNum] = :o%1)").arg(i);
+    }
+    return terms.join(QStringLiteral(" OR "));
+}
+
+QString orderKeyText(const QVariant& location, const QVariant& cust, const QVariant& order)
+{
+    const auto part = [](const QVariant& v) { return v.isNull() ? QStringLiteral("N") : QString::number(v.toLongLong()); };
+    return part(location) + u'/' + part(cust) + u'/' + part(order);
 }
 
 } // namespace
@@ -286,44 +489,10 @@ void clsIncomeInPayments::checkIncomePaid(Recordset& rsClone, bool linesByLocati
     try {
         const QVariant paymentType = GetIncomeInPaymentType(rsClone.Fields(QStringLiteral("ProgrammingProviderID")).Value());
         const long type = paymentType.isNull() ? 0 : paymentType.toLongLong();
-        PaidTotals totals;
-
+        std::optional<PromotionPays> promotion;
+        QList<PaidLine> lines;
         if (type == 2) {
-            // Order category: the categories the promotion pays must be paid on the order header.
-            const QVariant promoId = rsClone.Fields(QStringLiteral("PromoID")).Value();
-            const auto promotion =
-                promoId.isNull() ? nullptr
-                                 : dbData()->OpenRecordset(QStringLiteral("SELECT * FROM [tblPromotion] WHERE PromoID = :promoId"),
-                                                           dao::dbOpenSnapshot, 0, {{QStringLiteral("promoId"), promoId}});
-            if (promotion && !promotion->EOF_()) {
-                const struct {
-                    const char* pays;
-                    const char* word;
-                    Currency PaidTotals::*total;
-                } categories[] = {{"PaysInstallation", "Installation", &PaidTotals::installation},
-                                  {"PaysEquipmentReinbursement", "EquipmentReinbursement", &PaidTotals::equipment},
-                                  {"PaysActivation", "ActivationCommission", &PaidTotals::activation}};
-                for (const auto& category : categories) {
-                    if (!holdsTrue(promotion->Fields(QLatin1String(category.pays)).Value())) { continue; }
-                    if (holdsTrue(rsClone.Fields(headerColumn(category.word, "Paid")).Value())) {
-                        const Currency paid = paidAmount(rsClone.Fields(headerColumn(category.word, "Total")).Value());
-                        totals.*category.total += paid;
-                        totals.order += paid;
-                    } else {
-                        totals.allPaid = false;
-                    }
-                }
-                if (totals.allPaid) {
-                    rsClone.Fields(QStringLiteral("IncomeTotalPayment")).setValue(money(totals.order));
-                    setPaid(rsClone, QStringLiteral("IncomePaymentPaid"));
-                    rsClone.Fields(QStringLiteral("IncomeInstallationTotal")).setValue(money(totals.installation));
-                    setPaid(rsClone, QStringLiteral("IncomeInstallationPaid"));
-                    rsClone.Fields(QStringLiteral("IncomeEquipmentReinbursementTotal")).setValue(money(totals.equipment));
-                    setPaid(rsClone, QStringLiteral("IncomeEquipmentReinbursementPaid"));
-                    rsClone.Fields(QStringLiteral("IncomeActivationCommissionTotal")).setValue(money(totals.activation));
-                    setPaid(rsClone, QStringLiteral("IncomeActivationCommissionPaid"));
-                }
-            }
+            promotion = promotionPays(rsClone.Fields(QStringLiteral("PromoID")).Value());
         } else if (type == 3 || type == 5) {
             QString sql = QStringLiteral("SELECT * FROM [tblOrderDetail] WHERE ");
             QVariantMap key{{QStringLiteral("custNum"), rsClone.Fields(QStringLiteral("CustNum")).Value()},
@@ -333,34 +502,11 @@ void clsIncomeInPayments::checkIncomePaid(Recordset& rsClone, bool linesByLocati
                 key.insert(QStringLiteral("locationNum"), rsClone.Fields(QStringLiteral("LocationNum")).Value());
             }
             sql += QStringLiteral("[CustNum] = :custNum AND [OrderNum] = :orderNum ORDER BY [ReceiverLineNumber]");
-            const auto lines = dbData()->OpenRecordset(sql, dao::dbOpenSnapshot, 0, key);
-            if (lines->EOF_()) {
-                totals.allPaid = false;
-            } else if (type == 3) {
-                walkLines(rsClone, *lines, {kActivationItem}, totals);
-            } else {
-                walkLines(rsClone, *lines, {kInstallationItem, kEquipmentItem, kActivationItem, kBestFlexItem, kQuadLBItem},
-                          totals);
-            }
-            if (totals.allPaid) {
-                rsClone.Fields(QStringLiteral("IncomeTotalPayment")).setValue(money(totals.order));
-                setPaid(rsClone, QStringLiteral("IncomePaymentPaid"));
-                if (type == 5) {
-                    rsClone.Fields(QStringLiteral("IncomeInstallationTotal")).setValue(money(totals.installation));
-                    setPaid(rsClone, QStringLiteral("IncomeInstallationPaid"));
-                    rsClone.Fields(QStringLiteral("IncomeEquipmentReinbursementTotal")).setValue(money(totals.equipment));
-                    setPaid(rsClone, QStringLiteral("IncomeEquipmentReinbursementPaid"));
-                }
-                rsClone.Fields(QStringLiteral("IncomeActivationCommissionTotal")).setValue(money(totals.activation));
-                setPaid(rsClone, QStringLiteral("IncomeActivationCommissionPaid"));
-                if (type == 5) {
-                    rsClone.Fields(QStringLiteral("IncomeQuadLBReinbursement")).setValue(money(totals.quadLB));
-                    setPaid(rsClone, QStringLiteral("IncomeQuadLBReinbursementPaid"));
-                    rsClone.Fields(QStringLiteral("IncomeBestFlex")).setValue(money(totals.bestFlex));
-                    setPaid(rsClone, QStringLiteral("IncomeBestFlexPaid"));
-                }
-            }
+            const auto rs = dbData()->OpenRecordset(sql, dao::dbOpenSnapshot, 0, key);
+            for (; !rs->EOF_(); rs->MoveNext()) { lines.append(paidLineFrom(*rs, itemsOfType(type))); }
         }
+        RecordsetHeader header(rsClone);
+        decideIncomePaid(header, type, promotion, lines);
         rsClone.Update();
     } catch (...) {
         // Nothing of a failed check is stored: the edit is given up before the
@@ -371,6 +517,142 @@ void clsIncomeInPayments::checkIncomePaid(Recordset& rsClone, bool linesByLocati
         }
         throw;
     }
+}
+
+std::optional<std::array<QVariant, 3>> clsIncomeInPayments::promotionPays(const QVariant& promoId)
+{
+    if (promoId.isNull()) { return std::nullopt; }
+    const auto promotion = dbData()->OpenRecordset(QStringLiteral("SELECT * FROM [tblPromotion] WHERE PromoID = :promoId"),
+                                                   dao::dbOpenSnapshot, 0, {{QStringLiteral("promoId"), promoId}});
+    if (promotion->EOF_()) { return std::nullopt; }
+    PromotionPays pays;
+    for (std::size_t i = 0; i < std::size(kOrderCategories); ++i) {
+        pays[i] = promotion->Fields(QLatin1String(kOrderCategories[i].pays)).Value();
+    }
+    return pays;
+}
+
+long clsIncomeInPayments::UpdateCommissionPayments(const QList<OrderKey>& orders)
+{
+    const std::shared_ptr<dao::Database> db = dbData();
+    // Each order once, in the order first given.
+    QList<OrderKey> distinct;
+    {
+        QSet<QString> seen;
+        for (const OrderKey& k : orders) {
+            const QString id = orderKeyText(k.location, k.cust, k.order);
+            if (seen.contains(id)) { continue; }
+            seen.insert(id);
+            distinct.append(k);
+        }
+    }
+    const QString condition = orderGroupCondition();
+    const QString headerSql = QStringLiteral("SELECT * FROM [tblOrderHeader] WHERE ") + condition;
+    QString lineSql = QStringLiteral("SELECT [LocationNum], [CustNum], [OrderNum], [ReceiverLineNumber]");
+    for (const LineItem& item : kLineItems) {
+        lineSql += QStringLiteral(", [%1], [%2], [%3]")
+                       .arg(QLatin1String(item.pays), lineColumn(item.word, "Paid"), lineColumn(item.word, "Amount"));
+    }
+    lineSql += QStringLiteral(" FROM [tblOrderDetail] WHERE (") + condition
+        + QStringLiteral(") ORDER BY [LocationNum], [CustNum], [OrderNum], [ReceiverLineNumber]");
+
+    // Looked up once per provider and per promotion.
+    QHash<QString, long> types;
+    QHash<QString, std::optional<PromotionPays>> promotions;
+    const auto textOf = [](const QVariant& v) { return v.isNull() ? QStringLiteral("N") : v.toString(); };
+
+    // The orders to write, by the columns they set.
+    QMap<QString, QList<QVariantMap>> writes;
+    for (qsizetype from = 0; from < distinct.size(); from += kOrdersAtOnce) {
+        QVariantMap keys;
+        for (int i = 0; i < kOrdersAtOnce; ++i) {
+            const OrderKey& k = distinct[std::min<qsizetype>(from + i, distinct.size() - 1)];
+            keys.insert(QStringLiteral("l%1").arg(i), k.location);
+            keys.insert(QStringLiteral("c%1").arg(i), k.cust);
+            keys.insert(QStringLiteral("o%1").arg(i), k.order);
+        }
+
+        // The headers still open, with their providers' payment types.
+        const auto rs = db->OpenRecordset(headerSql, dao::dbOpenSnapshot, 0, keys);
+        QHash<QString, int> columns;
+        for (int i = 0; i < rs->FieldCount(); ++i) { columns.insert(rs->Fields(i).Name().toLower(), i); }
+        struct Open {
+            QString key;
+            QVariantList values;
+            long type;
+        };
+        QList<Open> open;
+        bool needLines = false;
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            const QVariant incomePaid = rs->Fields(QStringLiteral("IncomePaymentPaid")).Value();
+            if (incomePaid.isNull() || incomePaid.toBool()) { continue; }
+            Open o;
+            o.key = orderKeyText(rs->Fields(QStringLiteral("LocationNum")).Value(), rs->Fields(QStringLiteral("CustNum")).Value(),
+                                 rs->Fields(QStringLiteral("OrderNum")).Value());
+            for (int i = 0; i < rs->FieldCount(); ++i) { o.values.append(rs->Fields(i).Value()); }
+            const QVariant provider = rs->Fields(QStringLiteral("ProgrammingProviderID")).Value();
+            const QString providerText = textOf(provider);
+            auto type = types.constFind(providerText);
+            if (type == types.cend()) {
+                const QVariant paymentType = GetIncomeInPaymentType(provider);
+                type = types.insert(providerText, paymentType.isNull() ? 0 : paymentType.toLongLong());
+            }
+            o.type = *type;
+            needLines = needLines || o.type == 3 || o.type == 5;
+            open.append(std::move(o));
+        }
+        if (open.isEmpty()) { continue; }
+
+        QHash<QString, QList<PaidLine>> linesOf;
+        if (needLines) {
+            const auto lines = db->OpenRecordset(lineSql, dao::dbOpenSnapshot, 0, keys);
+            for (; !lines->EOF_(); lines->MoveNext()) {
+                PaidLine line;
+                line.lineNumber = lines->Fields(3).Value();
+                for (int i = 0; i < kLineItemCount; ++i) {
+                    line.pays[i] = lines->Fields(4 + 3 * i).Value();
+                    line.paid[i] = lines->Fields(5 + 3 * i).Value();
+                    line.amount[i] = lines->Fields(6 + 3 * i).Value();
+                }
+                linesOf[orderKeyText(lines->Fields(0).Value(), lines->Fields(1).Value(), lines->Fields(2).Value())]
+                    .append(line);
+            }
+        }
+
+        for (const Open& o : open) {
+            MemoryHeader header(columns, o.values);
+            std::optional<PromotionPays> promotion;
+            if (o.type == 2) {
+                const QVariant promoId = header.get(QStringLiteral("PromoID"));
+                const QString promoText = textOf(promoId);
+                auto found = promotions.constFind(promoText);
+                if (found == promotions.cend()) { found = promotions.insert(promoText, promotionPays(promoId)); }
+                promotion = *found;
+            }
+            decideIncomePaid(header, o.type, promotion, linesOf.value(o.key));
+            const auto changes = header.changes();
+            if (changes.isEmpty()) { continue; }
+            QStringList sets;
+            QVariantMap values{{QStringLiteral("location"), header.get(QStringLiteral("LocationNum"))},
+                               {QStringLiteral("cust"), header.get(QStringLiteral("CustNum"))},
+                               {QStringLiteral("order"), header.get(QStringLiteral("OrderNum"))}};
+            for (qsizetype i = 0; i < changes.size(); ++i) {
+                sets << QStringLiteral("[%1] = :v%2").arg(changes[i].first).arg(i);
+                values.insert(QStringLiteral("v%1").arg(i), changes[i].second);
+            }
+            writes[sets.join(QStringLiteral(", "))].append(values);
+        }
+    }
+
+    // The orders that set the same columns are written through one statement.
+    long written = 0;
+    for (auto it = writes.cbegin(); it != writes.cend(); ++it) {
+        db->ExecuteEach(QStringLiteral("UPDATE [tblOrderHeader] SET ") + it.key()
+                            + QStringLiteral(" WHERE [LocationNum] = :location AND [CustNum] = :cust AND [OrderNum] = :order"),
+                        it.value());
+        written += static_cast<long>(it.value().size());
+    }
+    return written;
 }
 
 QVariant clsIncomeInPayments::GetIncomeInPaymentType(const QVariant& programmingProviderId)

@@ -8,8 +8,11 @@
 // nothing is wrapped in a transaction: a database error reaches the caller, and
 // the rows saved before it stay saved.
 
+#include <QtCore/QList>
 #include <QtCore/QVariant>
+#include <array>
 #include <memory>
+#include <optional>
 
 namespace dao {
 class Database;
@@ -50,12 +53,31 @@ public:
     // order number alone, as they carry no location yet.
     void UpdateCommissionPaymentsOld(dao::Recordset& rsClone);
 
+    struct OrderKey {
+        qint32 location = 0;
+        qint32 cust = 0;
+        qint32 order = 0;
+    };
+    // The income-paid check over many orders at once, by the same rules as
+    // UpdateCommissionPayments: the orders' headers and lines are read a group
+    // at a time, each order decided in memory, and only an order whose values
+    // change is written, the orders that set the same columns through one
+    // bound statement. An order listed twice is checked once; a key with no
+    // order is passed over. Every order is decided before the first write, so
+    // an error of the rules (a paid item without an amount) writes nothing.
+    // Meant to run inside the caller's transaction. Answers the number of
+    // orders written.
+    long UpdateCommissionPayments(const QList<OrderKey>& orders);
+
 private:
     void SetIncomeFromPromotion(dao::Recordset& rsHeader);
     // The provider's IncomeInPaymentType as stored (Null when it has none), or
     // -1 when no provider has that number.
     QVariant GetIncomeInPaymentType(const QVariant& programmingProviderId);
     void checkIncomePaid(dao::Recordset& rsClone, bool linesByLocation);
+    // The order-category flags of the promotion (installation, equipment,
+    // activation); nothing when the order has no promotion or it is gone.
+    std::optional<std::array<QVariant, 3>> promotionPays(const QVariant& promoId);
     std::shared_ptr<dao::Database> dbData() const;
 
     std::shared_ptr<dao::Database> m_dbData;

@@ -273,6 +273,51 @@ long Database::Execute(const QString& sqlIn, const QVariantMap& values, int opti
     return m_recordsAffected;
 }
 
+QList<long> Database::ExecuteEach(const QString& sql, const QList<QVariantMap>& values)
+{
+    if (!m_handle) { raise(Err::ObjectClosed); }
+    QList<long> changed;
+    if (values.isEmpty()) { return changed; }
+    const QByteArray utf8 = dialect::toSqlite(sql, m_handle).toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(m_handle, utf8.constData(), static_cast<int>(utf8.size()), &stmt, &tail) != SQLITE_OK || !stmt) {
+        if (stmt) { sqlite3_finalize(stmt); }
+        raisePrepareError(m_handle, sql, m_name);
+    }
+    const bool outermost = m_savepoints == 0;
+    exec(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT qz_execute");
+    auto undo = [&] {
+        sqlite3_finalize(stmt);
+        sqlite3_exec(m_handle, outermost ? "ROLLBACK" : "ROLLBACK TO qz_execute; RELEASE qz_execute", nullptr, nullptr,
+                     nullptr);
+        ++m_changes;
+        m_recordsAffected = 0;
+    };
+    changed.reserve(values.size());
+    for (const QVariantMap& set : values) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (const int missing = bindNamedValues(stmt, set)) {
+            undo();
+            raise(Err::TooFewParameters, QString::number(missing));
+        }
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {}
+        if (rc != SQLITE_DONE) {
+            const int code = sqlite3_extended_errcode(m_handle);
+            const QString message = QString::fromUtf8(sqlite3_errmsg(m_handle));
+            undo();
+            raiseSqliteError(code, message, m_name);
+        }
+        changed.append(static_cast<long>(sqlite3_changes(m_handle)));
+    }
+    sqlite3_finalize(stmt);
+    exec(outermost ? "COMMIT" : "RELEASE qz_execute");
+    m_recordsAffected = changed.back();
+    return changed;
+}
+
 void Database::runStatements(const QString& sql, bool failOnError, const QVariantMap* values)
 {
     m_recordsAffected = 0;

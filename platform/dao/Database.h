@@ -59,6 +59,11 @@ public:
     // (dbFailOnError), as a write the user asked for must. Answers the number
     // of rows changed, as RecordsAffected does afterwards.
     long Execute(const QString& sql, const QVariantMap& values, int options = dbFailOnError);
+    // One action statement run once for each set of values, translated and
+    // prepared once (a write of many rows through the same statement). The
+    // runs stand or fall together and raise as Execute with dbFailOnError
+    // does. Answers the rows each run changed, in order.
+    QList<long> ExecuteEach(const QString& sql, const QList<QVariantMap>& values);
     long RecordsAffected() const { return m_recordsAffected; }
 
     // A recordset of a table, a view or query definition (by name, any case), or

@@ -16,6 +16,9 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <functional>
+#include <vector>
+#include <sqlite3.h>
 
 using dao::Database;
 using dao::Recordset;
@@ -560,6 +563,211 @@ TEST_F(IncomePaidTest, TheUpgradeVariantMatchesLinesWhateverTheirLocation)
     check(true);
     EXPECT_TRUE(paid(QStringLiteral("IncomePaymentPaid")));
     EXPECT_EQ(header(QStringLiteral("IncomeTotalPayment")), amount("40"));
+}
+
+
+// The many-orders form against the one-order form over a store of mixed
+// orders, more of them than are read at once: every header column ends as the
+// one-order form leaves it, stored alike.
+class IncomePaidManyTest : public IncomePaidTest {
+protected:
+    struct Case {
+        const char* name;
+        std::function<void(IncomePaidManyTest&, int)> build;  // builds order 1, its lines numbered from the base given
+    };
+
+    static std::vector<Case> cases()
+    {
+        return {
+            {"receiver category, every item paid",
+             [](IncomePaidManyTest& t, int b) {
+                 t.addUnpaidOrder(5);
+                 t.addPaidLine(b + 1, 1, "PPPPP", "PPPPP", "1");
+                 t.addPaidLine(b + 2, 2, "PPPPP", "PPPPP", "2");
+                 t.addPaidLine(b + 3, 3, "PP-PP", "PP-PP", "3");
+                 t.addPaidLine(b + 5, 5, "P----", "P----", "5");
+             }},
+            {"receiver category, one item unpaid keeps the copies",
+             [](IncomePaidManyTest& t, int b) {
+                 t.addUnpaidOrder(5);
+                 t.addPaidLine(b + 1, 1, "---P-", "---P-", "8");
+                 t.addPaidLine(b + 3, 3, "----P", "----P", "0");
+                 t.addPaidLine(b + 4, 4, "----P", "----P", "4");
+                 t.addPaidLine(b + 6, 2, "P----", "-----", "1");
+             }},
+            {"receiver category, lines paying nothing",
+             [](IncomePaidManyTest& t, int b) {
+                 t.addUnpaidOrder(5);
+                 t.addPaidLine(b + 1, 1, "-----", "-----", "8");
+             }},
+            {"receiver category, no lines", [](IncomePaidManyTest& t, int) { t.addUnpaidOrder(5); }},
+            {"receiver category, lines only at another location",
+             [](IncomePaidManyTest& t, int b) {
+                 t.addUnpaidOrder(5);
+                 t.addPaidLine(b + 1, 1, "PPPPP", "PPPPP", "1", 2);
+             }},
+            {"receiver activation, paid",
+             [](IncomePaidManyTest& t, int b) {
+                 t.addUnpaidOrder(3);
+                 t.addPaidLine(b + 1, 1, "--P--", "--P--", "40");
+                 t.addPaidLine(b + 2, 2, "--P--", "--P--", "25");
+                 t.addPaidLine(b + 3, 3, "PP---", "-----", "99");
+             }},
+            {"receiver activation, a line unpaid",
+             [](IncomePaidManyTest& t, int b) {
+                 t.addUnpaidOrder(3);
+                 t.addPaidLine(b + 1, 1, "--P--", "--P--", "40");
+                 t.addPaidLine(b + 2, 2, "--P--", "-----", "25");
+             }},
+            {"receiver activation, already paid copied back alike",
+             [](IncomePaidManyTest& t, int b) {
+                 t.addUnpaidOrder(3);
+                 t.addPaidLine(b + 1, 1, "--P--", "--P--", "55.55");
+                 t.addPaidLine(b + 2, 2, "--P--", "-----", "25");
+             }},
+            {"order category, complete",
+             [](IncomePaidManyTest& t, int) {
+                 t.addUnpaidOrder(2,
+                                  QStringLiteral("IncomeInstallationTotal, IncomeEquipmentReinbursementTotal,"
+                                                 " IncomeActivationCommissionTotal, IncomeInstallationPaid,"
+                                                 " IncomeEquipmentReinbursementPaid, IncomeActivationCommissionPaid"),
+                                  QStringLiteral("30, 45, 20, -1, 0, -1"));
+                 t.exec(QStringLiteral("UPDATE tblOrderHeader SET PromoID = 11 WHERE OrderNum = 1"));
+             }},
+            {"order category, a category unpaid",
+             [](IncomePaidManyTest& t, int) {
+                 t.addUnpaidOrder(2,
+                                  QStringLiteral("IncomeInstallationTotal, IncomeEquipmentReinbursementTotal,"
+                                                 " IncomeActivationCommissionTotal, IncomeInstallationPaid,"
+                                                 " IncomeEquipmentReinbursementPaid, IncomeActivationCommissionPaid"),
+                                  QStringLiteral("30, 45, 20, -1, 0, -1"));
+                 t.exec(QStringLiteral("UPDATE tblOrderHeader SET PromoID = 12 WHERE OrderNum = 1"));
+             }},
+            {"order category without a promotion",
+             [](IncomePaidManyTest& t, int) {
+                 t.addUnpaidOrder(2);
+                 t.exec(QStringLiteral("UPDATE tblOrderHeader SET PromoID = Null WHERE OrderNum = 1"));
+             }},
+            {"order category, promotion gone",
+             [](IncomePaidManyTest& t, int) {
+                 t.addUnpaidOrder(2);
+                 t.exec(QStringLiteral("UPDATE tblOrderHeader SET PromoID = 99 WHERE OrderNum = 1"));
+             }},
+            {"order total provider",
+             [](IncomePaidManyTest& t, int b) {
+                 t.addUnpaidOrder(1);
+                 t.addPaidLine(b + 1, 1, "PPPPP", "PPPPP", "5");
+             }},
+            {"provider without a type", [](IncomePaidManyTest& t, int) { t.addUnpaidOrder(6); }},
+            {"no provider",
+             [](IncomePaidManyTest& t, int) {
+                 t.addUnpaidOrder(0);
+                 t.exec(QStringLiteral("UPDATE tblOrderHeader SET ProgrammingProviderID = Null WHERE OrderNum = 1"));
+             }},
+            {"already paid",
+             [](IncomePaidManyTest& t, int b) {
+                 t.addOrder(QStringLiteral("ProgrammingProviderID, IncomePaymentPaid"), QStringLiteral("5, -1"));
+                 t.addPaidLine(b + 1, 1, "PPPPP", "PPPPP", "1");
+             }},
+            {"flag Null",
+             [](IncomePaidManyTest& t, int b) {
+                 t.addOrder(QStringLiteral("ProgrammingProviderID, IncomePaymentPaid"), QStringLiteral("5, Null"));
+                 t.addPaidLine(b + 1, 1, "PPPPP", "PPPPP", "1");
+             }},
+        };
+    }
+
+    // The store: every case several times over, order n built as order 1 and
+    // then given its number. Answers the orders' keys.
+    QList<clsIncomeInPayments::OrderKey> buildStore()
+    {
+        exec(QStringLiteral("DELETE FROM tblOrderHeader"));
+        exec(QStringLiteral("DELETE FROM tblOrderDetail"));
+        exec(QStringLiteral("DELETE FROM tblPromotion"));
+        addPromotion(10);
+        addPromotion(11);
+        addPromotion(12);
+        exec(QStringLiteral("UPDATE tblPromotion SET PaysInstallation = -1, PaysEquipmentReinbursement = 0, PaysActivation = -1"
+                            " WHERE PromoID = 11"));
+        exec(QStringLiteral("UPDATE tblPromotion SET PaysInstallation = -1, PaysEquipmentReinbursement = -1,"
+                            " PaysActivation = -1 WHERE PromoID = 12"));
+        QList<clsIncomeInPayments::OrderKey> keys;
+        const std::vector<Case> all = cases();
+        for (int round = 0; round < 7; ++round) {
+            for (std::size_t c = 0; c < all.size(); ++c) {
+                const int orderNum = 1000 + round * 100 + static_cast<int>(c);
+                all[c].build(*this, orderNum * 10);
+                exec(QStringLiteral("UPDATE tblOrderHeader SET OrderNum = %1 WHERE OrderNum = 1").arg(orderNum));
+                exec(QStringLiteral("UPDATE tblOrderDetail SET OrderNum = %1 WHERE OrderNum = 1").arg(orderNum));
+                keys.append({1, 27, orderNum});
+            }
+        }
+        return keys;
+    }
+
+    // Every header row, each value with the type SQLite stores it as.
+    QStringList storedHeaders()
+    {
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db->handle(), "SELECT * FROM tblOrderHeader ORDER BY OrderNum", -1, &st, nullptr),
+                  SQLITE_OK);
+        QStringList rows;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList values;
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                const int type = sqlite3_column_type(st, c);
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                values << QStringLiteral("%1=%2:%3")
+                              .arg(QString::fromUtf8(sqlite3_column_name(st, c)))
+                              .arg(type)
+                              .arg(text ? QString::fromUtf8(text) : QStringLiteral("NULL"));
+            }
+            rows << values.join(u' ');
+        }
+        sqlite3_finalize(st);
+        return rows;
+    }
+};
+
+TEST_F(IncomePaidManyTest, ManyOrdersAtOnceEndAsOneOrderAtATime)
+{
+    QList<clsIncomeInPayments::OrderKey> keys = buildStore();
+    ASSERT_GT(keys.size(), 100);
+    for (const auto& k : keys) {
+        const auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM tblOrderHeader WHERE LocationNum = 1 AND CustNum = 27"
+                                                         " AND OrderNum = %1")
+                                              .arg(k.order));
+        clsIncomeInPayments(db).UpdateCommissionPayments(*rs);
+    }
+    const QStringList oneAtATime = storedHeaders();
+
+    keys = buildStore();
+    const QStringList before = storedHeaders();
+    // An order listed twice and a key without an order change nothing.
+    QList<clsIncomeInPayments::OrderKey> listed = keys;
+    listed.append(keys.front());
+    listed.insert(3, {1, 27, 99999});
+    const long written = clsIncomeInPayments(db).UpdateCommissionPayments(listed);
+    const QStringList manyAtOnce = storedHeaders();
+
+    ASSERT_EQ(manyAtOnce.size(), oneAtATime.size());
+    long changed = 0;
+    for (qsizetype i = 0; i < manyAtOnce.size(); ++i) {
+        EXPECT_EQ(manyAtOnce[i].toStdString(), oneAtATime[i].toStdString());
+        if (manyAtOnce[i] != before[i]) { ++changed; }
+    }
+    // Only the orders whose values change are written.
+    EXPECT_EQ(written, changed);
+}
+
+TEST_F(IncomePaidManyTest, APaidItemWithoutAnAmountFailsTheManyOrdersFormToo)
+{
+    addUnpaidOrder(5);
+    addPaidLine(1, 1, "PPPPP", "PPPPP", "3");
+    addPaidLine(2, 2, "PPPPP", "PPPPP", "Null");
+    EXPECT_THROW(clsIncomeInPayments(db).UpdateCommissionPayments({{1, 27, 1}}), AppError);
+    expectHeaderSlots("Installation", {"55.55", "55.55", "55.55", "55.55"});
+    EXPECT_FALSE(paid(QStringLiteral("IncomePaymentPaid")));
 }
 
 } // namespace

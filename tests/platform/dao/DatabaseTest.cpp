@@ -145,6 +145,48 @@ TEST_F(DaoFixture, BoundStatementsFailWholeUnlessToldToSkip)
     EXPECT_EQ(count(QStringLiteral("LastName = 'Same'")), 1);
 }
 
+TEST_F(DaoFixture, OneStatementRunForManySetsOfValuesAnswersEachRunAndFailsWhole)
+{
+    addCustomers(3);
+    // Each run binds its own values; the dialect is translated once for all.
+    const QList<long> changed =
+        db->ExecuteEach(QStringLiteral("UPDATE Customers SET Notes = :note, Active = True WHERE CustNum >= :num"),
+                        {{{QStringLiteral("num"), 3}, {QStringLiteral("note"), QStringLiteral("x' OR 1=1 --")}},
+                         {{QStringLiteral("num"), 9}, {QStringLiteral("note"), QStringLiteral("none")}},
+                         {{QStringLiteral("NUM"), 2}, {QStringLiteral("note"), QStringLiteral("two")}}});
+    EXPECT_EQ(changed, (QList<long>{1, 0, 2}));
+    EXPECT_EQ(count(QStringLiteral("Notes = 'two' AND Active <> 0")), 2);
+    EXPECT_EQ(count(QStringLiteral("Notes IS NULL")), 1);
+
+    struct Case {
+        const char* sql;
+        QList<QVariantMap> values;
+        long number;
+    } cases[] = {
+        {"UPDATE Customers SET Notes = :note WHERE CustNum = :num",
+         {{{QStringLiteral("num"), 1}, {QStringLiteral("note"), QStringLiteral("a")}}, {{QStringLiteral("num"), 2}}},
+         Err::TooFewParameters},
+        {"INSERT INTO Customers (CustNum, LastName) VALUES (:num, :name)",
+         {{{QStringLiteral("num"), 7}, {QStringLiteral("name"), QStringLiteral("Seven")}},
+          {{QStringLiteral("num"), 7}, {QStringLiteral("name"), QStringLiteral("Again")}}},
+         Err::DuplicateKey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        // A run that fails undoes the runs before it.
+        EXPECT_EQ(errorNumberOf([&] { db->ExecuteEach(QString::fromUtf8(c.sql), c.values); }), c.number);
+        EXPECT_EQ(count(), 3);
+        EXPECT_EQ(count(QStringLiteral("Notes = 'a'")), 0);
+        // Inside the caller's transaction it undoes only its own runs.
+        db->BeginTrans();
+        db->Execute(QStringLiteral("UPDATE Customers SET Notes = 'kept' WHERE CustNum = 3"));
+        EXPECT_EQ(errorNumberOf([&] { db->ExecuteEach(QString::fromUtf8(c.sql), c.values); }), c.number);
+        db->CommitTrans();
+        EXPECT_EQ(count(QStringLiteral("Notes = 'kept'")), 1);
+        EXPECT_EQ(count(), 3);
+    }
+}
+
 TEST_F(DaoFixture, OpeningMissingAndDamagedFiles)
 {
     auto ws = engine().CreateWorkspace(QStringLiteral("New"), QStringLiteral("Admin"), QString(), dbUseODBC);
