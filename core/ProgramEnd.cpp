@@ -17,12 +17,17 @@ void EndProgram(int exitCode)
     std::exit(exitCode);
 }
 
-ScopedEndProgramThrows::ScopedEndProgramThrows()
+EndProgramHandler endProgramHandler()
+{
+    return g_handler;
+}
+
+ScopedEndProgramThrows::ScopedEndProgramThrows() : m_previous(g_handler)
 {
     setEndProgramHandler([](int code) { throw ProgramEnded(code); });
 }
 
 ScopedEndProgramThrows::~ScopedEndProgramThrows()
 {
-    setEndProgramHandler({});
+    setEndProgramHandler(std::move(m_previous));
 }

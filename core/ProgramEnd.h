@@ -18,9 +18,16 @@ void setEndProgramHandler(EndProgramHandler handler);
 // Ends the program through the handler. Never returns.
 [[noreturn]] void EndProgram(int exitCode = 0);
 
-// Installs a handler that throws ProgramEnded, for the life of a scope.
+// The handler installed now (empty: the default).
+EndProgramHandler endProgramHandler();
+
+// Installs a handler that throws ProgramEnded, for the life of a scope; the
+// handler before it comes back at the end.
 class ScopedEndProgramThrows {
 public:
     ScopedEndProgramThrows();
     ~ScopedEndProgramThrows();
+
+private:
+    EndProgramHandler m_previous;
 };

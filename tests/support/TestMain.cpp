@@ -2,6 +2,7 @@
 // window tests run headless, with its home, settings, data and runtime folders
 // in a private folder of its own, so that test processes run side by side.
 
+#include "core/ProgramEnd.h"
 #include "platform/dao/Workgroup.h"
 #include "platform/runtime/Currency.h"
 
@@ -11,6 +12,8 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -41,5 +44,13 @@ int main(int argc, char** argv)
     const dao::ScopedCheapWorkgroupHashing cheapHashing;
 
     ::testing::InitGoogleTest(&argc, argv);
+    // The program ending in the middle of a test (a failed opening, say) ends
+    // the test program as failed, not as a run that passed.
+    setEndProgramHandler([](int code) {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::fprintf(stderr, "The program ended (code %d) during %s.%s\n", code, test ? test->test_suite_name() : "?",
+                     test ? test->name() : "?");
+        std::_Exit(3);
+    });
     return RUN_ALL_TESTS();
 }
