@@ -16,11 +16,11 @@ namespace {
 
 const char* const kWriter = R"(
 import json, sys, datetime, xlwt
-spec = json.load(open(sys.argv[1]))
+workbook = json.load(open(sys.argv[1]))
 book = xlwt.Workbook()
 dates = xlwt.easyxf(num_format_str='YYYY-MM-DD')
 stamps = xlwt.easyxf(num_format_str='YYYY-MM-DD hh:mm:ss')
-for sheet in spec['sheets']:
+for sheet in workbook['sheets']:
     ws = book.add_sheet(sheet['name'])
     for r, row in enumerate(sheet['rows']):
         for c, cell in enumerate(row):
@@ -62,15 +62,15 @@ void writeWorkbook(const QString& path, const QList<Sheet>& sheets)
         }
         sheetArray.append(QJsonObject{{QStringLiteral("name"), sheet.name}, {QStringLiteral("rows"), rows}});
     }
-    QTemporaryFile spec, script;
-    ASSERT_TRUE(spec.open() && script.open());
-    spec.write(QJsonDocument(QJsonObject{{QStringLiteral("sheets"), sheetArray}}).toJson());
-    spec.flush();
+    QTemporaryFile layout, script;
+    ASSERT_TRUE(layout.open() && script.open());
+    layout.write(QJsonDocument(QJsonObject{{QStringLiteral("sheets"), sheetArray}}).toJson());
+    layout.flush();
     script.write(kWriter);
     script.flush();
     QProcess python;
     // The packaged writer belongs to the system interpreter.
-    python.start(QStringLiteral("/usr/bin/python3"), {script.fileName(), spec.fileName(), path});
+    python.start(QStringLiteral("/usr/bin/python3"), {script.fileName(), layout.fileName(), path});
     ASSERT_TRUE(python.waitForFinished(60000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
 }
