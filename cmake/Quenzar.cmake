@@ -1,11 +1,12 @@
 # Shared settings of every Quenzar target.
 #
-# Each folder of the program builds one shared library; the program and every
-# test program link those libraries instead of copying them in, so a test
-# program's link stays small however large the program grows. All targets link
-# the same Qt modules and compile with the same flags, so they share one
-# precompiled header built once by quenzar_pch (the tests add theirs on top of
-# it, see tests/CMakeLists.txt).
+# Each folder of the program builds shared libraries (its rules, its windows);
+# the program and every test program link those libraries instead of copying
+# them in, so a test program's link stays small however large the program
+# grows. The window libraries link the same Qt modules and compile with the
+# same flags, so they share one precompiled header built once by quenzar_pch
+# (the tests add theirs on top of it, see tests/CMakeLists.txt); the libraries
+# without windows share quenzar_pch_engine.
 
 # Debug information: "full" for a developer's build (the default), "minimal"
 # (functions and line numbers: enough for a backtrace, no local variables) or
@@ -24,10 +25,10 @@ option(QUENZAR_UNITY_BUILD "Compile the sources of each target in groups" ON)
 set(CMAKE_UNITY_BUILD ${QUENZAR_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 
-# Two sets of settings: the engine layer (the database engine, the runtime,
-# archives, the accounting link's books and the scanner) links and includes no
-# Widgets, with a precompiled header of its own; every other library also has
-# the window modules. Both compile with the same flags.
+# Two sets of settings: the libraries without windows (the engine layer and
+# each folder's rules library) link and include no Widgets, with a precompiled
+# header of their own; the window libraries also have the window modules. Both
+# compile with the same flags.
 function(quenzar_common_settings target)
   target_link_libraries(${target} INTERFACE ${ARGN})
   target_compile_definitions(${target} INTERFACE QT_NO_FOREACH QT_NO_KEYWORDS)
@@ -59,12 +60,14 @@ set_target_properties(quenzar_pch PROPERTIES AUTOMOC OFF)
 
 # quenzar_library(name [ENGINE] SOURCES ... [DEPENDS ...]) builds the shared
 # library of a folder. A library names every library it calls in DEPENDS: a
-# symbol left undefined fails its link. ENGINE: a library of the engine layer,
-# built without the window modules (a Widgets header there fails to compile).
+# symbol left undefined fails its link. ENGINE: a library without windows (the
+# engine layer, a folder's rules), built without the window modules: a Widgets
+# header there fails to compile and a call into a window library fails to link.
 function(quenzar_library name)
   cmake_parse_arguments(ARG "ENGINE" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  set_target_properties(${name} PROPERTIES QUENZAR_ENGINE ${ARG_ENGINE})
   if(ARG_ENGINE)
     target_link_libraries(${name} PUBLIC quenzar_common_engine ${ARG_DEPENDS})
     target_precompile_headers(${name} REUSE_FROM quenzar_pch_engine)
@@ -139,6 +142,37 @@ function(quenzar_automoc_where_needed)
       if(NOT needed)
         set_target_properties(${target} PROPERTIES AUTOMOC OFF)
       endif()
+    endforeach()
+  endwhile()
+endfunction()
+
+# Fails the configuration when a library without windows links a window
+# library or a window module of Qt, directly or through a target_link_libraries
+# of its own folder. Called once, after every folder has added its targets.
+function(quenzar_check_engine_libraries)
+  set(dirs ${PROJECT_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(engine ${target} QUENZAR_ENGINE)
+      if(NOT engine)
+        continue()
+      endif()
+      get_target_property(links ${target} LINK_LIBRARIES)
+      foreach(link IN LISTS links)
+        if(link MATCHES "^Qt6::(Widgets|PrintSupport)$")
+          message(FATAL_ERROR "${target} has no windows but links ${link}")
+        endif()
+        if(TARGET ${link})
+          get_target_property(linked_engine ${link} QUENZAR_ENGINE)
+          if(linked_engine STREQUAL "FALSE")
+            message(FATAL_ERROR "${target} has no windows but links the window library ${link}")
+          endif()
+        endif()
+      endforeach()
     endforeach()
   endwhile()
 endfunction()

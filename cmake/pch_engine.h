@@ -1,5 +1,5 @@
-// Headers that nearly every unit of the engine layer includes, compiled once;
-// the engine layer has no windows, so no Widgets header is here.
+// Headers that nearly every unit of the libraries without windows (the engine
+// layer, each folder's rules) includes, compiled once; no Widgets header is here.
 #pragma once
 #include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>

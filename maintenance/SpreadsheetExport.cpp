@@ -23,13 +23,13 @@ namespace maintenance {
 
 namespace {
 
-const QString kSource = QStringLiteral("Quenzar");
+const QString kExportSource = QStringLiteral("Quenzar");
 constexpr long kFileAccessError = 75;
 constexpr int kMaxCellText = 32767;
 
 [[noreturn]] void raiseWriteError(const QString& path, const QString& reason)
 {
-    throw AppError(kFileAccessError, kSource,
+    throw AppError(kFileAccessError, kExportSource,
                    QStringLiteral("Path/File access error: the workbook '%1' could not be written (%2).").arg(path, reason));
 }
 

@@ -1,10 +1,10 @@
 #include "orders/InvoicePrinting.h"
 
+#include "core/DesktopHelpers.h"
 #include "core/FileFunctions.h"
 #include "core/Globals.h"
 #include "core/MailMergeFile.h"
 #include "core/ReportDatabases.h"
-#include "core/WindowHelpers.h"
 #include "core/clsData.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"

@@ -5,7 +5,6 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Transaction.h"
-#include "platform/report/ReportEngine.h"
 
 #include <QtCore/QVariantMap>
 
@@ -89,14 +88,6 @@ QString outstandingEquipmentSelection(qint32 location, qint32 installer)
     return QStringLiteral("{tblInventory.LocationNum} = ") + QString::number(location) +
            QStringLiteral(" AND {tblInventory.InstallerID} = ") + QString::number(installer) +
            QStringLiteral(" AND {tblInventory.CheckedOutToInstaller} = TRUE");
-}
-
-void printOutstandingEquipment(qint32 location, qint32 installer)
-{
-    report::Application application;
-    const std::shared_ptr<report::Report> report = application.OpenReport(reportFilePath(kOutstandingEquipmentReport));
-    report->setRecordSelectionFormula(outstandingEquipmentSelection(location, installer));
-    report->PrintOut();
 }
 
 } // namespace payouts

@@ -36,8 +36,5 @@ std::shared_ptr<dao::Recordset> openOutstandingEquipment(dao::Database& data, qi
 // The report file of the outstanding units, and the selection that prints the installer's.
 inline const QString kOutstandingEquipmentReport = QStringLiteral("OutStdEq.rpt");
 QString outstandingEquipmentSelection(qint32 location, qint32 installer);
-// Prints the installer's outstanding units on the report file of that name
-// in the database folder, through the report engine.
-void printOutstandingEquipment(qint32 location, qint32 installer);
 
 } // namespace payouts

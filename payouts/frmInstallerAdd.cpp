@@ -1,6 +1,7 @@
 #include "payouts/frmInstallerAdd.h"
 
 #include "core/Globals.h"
+#include "core/ReportDatabases.h"
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
 #include "core/controls/BoundBox.h"
@@ -12,6 +13,7 @@
 #include "payouts/InstallerRecords.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
+#include "platform/report/ReportEngine.h"
 #include "platform/runtime/VbValue.h"
 
 #include <QtWidgets/QCheckBox>
@@ -25,6 +27,17 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
+
+// Prints the installer's outstanding units on the report file of that name
+// in the database folder, through the report engine.
+void printOutstandingEquipment(qint32 location, qint32 installer)
+{
+    report::Application application;
+    const std::shared_ptr<report::Report> report =
+        application.OpenReport(reportFilePath(payouts::kOutstandingEquipmentReport));
+    report->setRecordSelectionFormula(payouts::outstandingEquipmentSelection(location, installer));
+    report->PrintOut();
+}
 
 const QString kCheckOutWindow = QStringLiteral("frmInvCheckOutAdd");
 
@@ -263,7 +276,7 @@ void frmInstallerAdd::openEntryWindow(const QString& name, const QVariantMap& pr
 void frmInstallerAdd::cmdPrintEquipment_Click()
 {
     guarded(QStringLiteral("cmdPrintEquipment_Click"),
-            [this] { payouts::printOutstandingEquipment(LocationNum(), InstallerID()); });
+            [this] { printOutstandingEquipment(LocationNum(), InstallerID()); });
 }
 
 void frmInstallerAdd::cmdEditCheckOut_Click()

@@ -9,7 +9,6 @@
 #include "reconciliation/StatementSources.h"
 #include "core/calculators/clsIncomeInPayments.h"
 #include "reconciliation/modRexPayments.h"
-#include "reports/cPrintColumnCollectionSWB.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>
@@ -395,35 +394,6 @@ bool RenumberReceiverLine(dao::Database& db, dao::Recordset& line, qint32 receiv
     }
     transaction.commit();
     return true;
-}
-
-void PrintExceptionReport(const StatementSource& source, const QList<ExceptionRow>& rows, const QString& subTitle,
-                          const QString& batchText, const QString& periodText, bool skipPrintDialog)
-{
-    cPrintColumnCollectionSWB report;
-    report.setReportTitle(QStringLiteral("Payment Reconciliation Exceptions"));
-    report.setPaperOrientation(1);
-    const auto first = source.FirstKey();
-    const auto second = source.SecondKey();
-    report.AddColumn(first.reportName, first.caption, 0, 18, 10);
-    report.AddColumn(second.reportName, second.caption, 1, 18, 10);
-    report.AddColumn(QStringLiteral("CustName"), QStringLiteral("Customer"), 2, 24, 10);
-    report.AddColumn(QStringLiteral("Amount"), QStringLiteral("Amount"), 3, 12, 10);
-    report.AddColumn(QStringLiteral("TransType"), QStringLiteral("T-Type"), 4, 15, 10);
-    report.AddColumn(QStringLiteral("Matched"), QStringLiteral("Matched"), 5, 13, 10);
-    int row = 1;
-    for (const ExceptionRow& r : rows) {
-        report.AddRow(first.reportName, row, r.firstKey);
-        report.AddRow(second.reportName, row, r.secondKey);
-        report.AddRow(QStringLiteral("CustName"), row, r.customer);
-        report.AddRow(QStringLiteral("Amount"), row, money(r.amount));
-        report.AddRow(QStringLiteral("TransType"), row, r.transType);
-        report.AddRow(QStringLiteral("Matched"), row, r.matched);
-        ++row;
-    }
-    report.setSkipPrintDialog(skipPrintDialog);
-    report.setSubTitle(subTitle);
-    report.PrintBatch(1, 1, batchText, periodText);
 }
 
 } // namespace reconciliation

@@ -12,6 +12,7 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"
+#include "reconciliation/ExceptionReport.h"
 #include "reconciliation/StatementMatcher.h"
 #include "reconciliation/StatementSources.h"
 #include "core/calculators/clsIncomeInPayments.h"

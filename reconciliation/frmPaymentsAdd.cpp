@@ -18,6 +18,7 @@
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"
 #include "reconciliation/RexRowsModel.h"
+#include "reconciliation/ExceptionReport.h"
 #include "reconciliation/StatementMatcher.h"
 #include "reconciliation/StatementSources.h"
 #include "reconciliation/frmSearchInv.h"

@@ -1,7 +1,7 @@
 #include "reports/ReportEntry.h"
 
+#include "core/DesktopHelpers.h"
 #include "core/FileFunctions.h"
-#include "core/WindowHelpers.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"

@@ -34,7 +34,7 @@ namespace {
 constexpr int kRptNameRole = Qt::UserRole;
 constexpr int kDateRangeRole = Qt::UserRole + 1;
 
-QString textOf(dao::Recordset& rs, const char* field)
+QString descriptionText(dao::Recordset& rs, const char* field)
 {
     const QVariant v = rs.Fields(QLatin1String(field)).Value();
     return v.isNull() ? QString() : v.toString();
@@ -134,9 +134,9 @@ void frmPrint::Load()
         const QSignalBlocker quiet(fldReportDescription);
         fldReportDescription->clear();
         for (; !rows->EOF_(); rows->MoveNext()) {
-            fldReportDescription->addItem(textOf(*rows, "Report_Description"));
+            fldReportDescription->addItem(descriptionText(*rows, "Report_Description"));
             const int i = fldReportDescription->count() - 1;
-            fldReportDescription->setItemData(i, textOf(*rows, "RptName"), kRptNameRole);
+            fldReportDescription->setItemData(i, descriptionText(*rows, "RptName"), kRptNameRole);
             fldReportDescription->setItemData(i, rows->Fields(QStringLiteral("DateRange")).Value(), kDateRangeRole);
         }
         fldReportDescription->setCurrentIndex(-1);
@@ -187,11 +187,11 @@ void frmPrint::cmdPrint_Click()
         if (settings->EOF_()) {
             throw AppError(3021, QStringLiteral("DAO.Recordset"), QStringLiteral("No current record."));
         }
-        const QString rptName = textOf(*settings, "RptName");
-        const QString dateField = textOf(*settings, "DateField");
-        const QString orientation = textOf(*settings, "Orientation");
-        const QString printerType = textOf(*settings, "PrinterType");
-        const QString description = textOf(*settings, "Report_Description");
+        const QString rptName = descriptionText(*settings, "RptName");
+        const QString dateField = descriptionText(*settings, "DateField");
+        const QString orientation = descriptionText(*settings, "Orientation");
+        const QString printerType = descriptionText(*settings, "PrinterType");
+        const QString description = descriptionText(*settings, "Report_Description");
 
         const reports::Destination destination = reports::destinationOf(fldDestination->currentText());
         if (destination == reports::Destination::None) {

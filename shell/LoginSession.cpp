@@ -1,9 +1,9 @@
 #include "shell/LoginSession.h"
 
+#include "core/DesktopHelpers.h"
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
 #include "core/SqlLiterals.h"
-#include "core/WindowHelpers.h"
 #include "core/clsData.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"

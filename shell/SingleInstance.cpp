@@ -1,6 +1,6 @@
 #include "shell/SingleInstance.h"
 
-#include "core/WindowHelpers.h"
+#include "core/DesktopHelpers.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>

@@ -3,6 +3,7 @@
 // store's data folder; the receiver renumbering; the exception report read
 // back from its PDF.
 
+#include "reconciliation/ExceptionReport.h"
 #include "reconciliation/StatementMatcher.h"
 #include "reconciliation/StatementSources.h"
 
