@@ -3,6 +3,7 @@
 #include "core/CommonDialog.h"
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
+#include "core/RequireDatabase.h"
 #include "core/WaitCursor.h"
 #include "core/clsData.h"
 #include "core/controls/BoundBox.h"
@@ -113,8 +114,7 @@ frmPaymentImport::~frmPaymentImport() = default;
 
 std::shared_ptr<dao::Database> frmPaymentImport::dataDatabase() const
 {
-    if (m_db) { return m_db; }
-    return gclsData ? gclsData->dbData() : nullptr;
+    return ownOrOpenDataDatabase(m_db);
 }
 
 void frmPaymentImport::showEvent(QShowEvent* event)

@@ -1,5 +1,6 @@
 #include "inventory/CheckScanWindow.h"
 
+#include "core/RequireDatabase.h"
 #include "core/WindowHelpers.h"
 #include "core/clsData.h"
 #include "core/controls/BoundBox.h"
@@ -63,15 +64,12 @@ void CheckScanWindow::setDataDatabase(std::shared_ptr<dao::Database> db) { m_db 
 
 std::shared_ptr<dao::Database> CheckScanWindow::dataDatabase() const
 {
-    if (m_db) { return m_db; }
-    return gclsData ? gclsData->dbData() : nullptr;
+    return ownOrOpenDataDatabase(m_db);
 }
 
 std::shared_ptr<dao::Database> CheckScanWindow::database() const
 {
-    std::shared_ptr<dao::Database> db = dataDatabase();
-    if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, objectName()); }
-    return db;
+    return requireDataDatabase(m_db, objectName());
 }
 
 void CheckScanWindow::setScanMode(int mode) { m_scanMode = mode; }

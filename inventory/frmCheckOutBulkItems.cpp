@@ -1,6 +1,7 @@
 #include "inventory/frmCheckOutBulkItems.h"
 
 #include "core/MessageBoxes.h"
+#include "core/RequireDatabase.h"
 #include "core/WaitCursor.h"
 #include "core/WindowHelpers.h"
 #include "core/clsData.h"
@@ -65,8 +66,7 @@ void frmCheckOutBulkItems::setDataDatabase(std::shared_ptr<dao::Database> db) { 
 
 std::shared_ptr<dao::Database> frmCheckOutBulkItems::dataDatabase() const
 {
-    if (m_db) { return m_db; }
-    return gclsData ? gclsData->dbData() : nullptr;
+    return ownOrOpenDataDatabase(m_db);
 }
 
 void frmCheckOutBulkItems::showEvent(QShowEvent* event)

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
+#include "core/RequireDatabase.h"
 #include "core/WaitCursor.h"
 #include "core/WindowHelpers.h"
 #include "core/clsData.h"
@@ -83,8 +84,7 @@ void frmInvLoad::setDataDatabase(std::shared_ptr<dao::Database> db) { m_db = std
 
 std::shared_ptr<dao::Database> frmInvLoad::dataDatabase() const
 {
-    if (m_db) { return m_db; }
-    return gclsData ? gclsData->dbData() : nullptr;
+    return ownOrOpenDataDatabase(m_db);
 }
 
 void frmInvLoad::showEvent(QShowEvent* event)

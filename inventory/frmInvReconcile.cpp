@@ -1,6 +1,7 @@
 #include "inventory/frmInvReconcile.h"
 
 #include "core/MessageBoxes.h"
+#include "core/RequireDatabase.h"
 #include "core/WaitCursor.h"
 #include "core/WindowHelpers.h"
 #include "core/clsData.h"
@@ -79,8 +80,7 @@ void frmInvReconcile::setDataDatabase(std::shared_ptr<dao::Database> db) { m_db 
 
 std::shared_ptr<dao::Database> frmInvReconcile::dataDatabase() const
 {
-    if (m_db) { return m_db; }
-    return gclsData ? gclsData->dbData() : nullptr;
+    return ownOrOpenDataDatabase(m_db);
 }
 
 void frmInvReconcile::showEvent(QShowEvent* event)

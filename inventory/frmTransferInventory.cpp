@@ -1,6 +1,7 @@
 #include "inventory/frmTransferInventory.h"
 
 #include "core/MessageBoxes.h"
+#include "core/RequireDatabase.h"
 #include "core/WaitCursor.h"
 #include "core/WindowHelpers.h"
 #include "core/clsData.h"
@@ -64,8 +65,7 @@ void frmTransferInventory::setDataDatabase(std::shared_ptr<dao::Database> db) { 
 
 std::shared_ptr<dao::Database> frmTransferInventory::dataDatabase() const
 {
-    if (m_db) { return m_db; }
-    return gclsData ? gclsData->dbData() : nullptr;
+    return ownOrOpenDataDatabase(m_db);
 }
 
 void frmTransferInventory::showEvent(QShowEvent* event)

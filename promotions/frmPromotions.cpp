@@ -1,15 +1,16 @@
 #include "promotions/frmPromotions.h"
 
 #include "core/MessageBoxes.h"
+#include "core/RequireDatabase.h"
 #include "core/WindowHelpers.h"
 #include "core/clsData.h"
+#include "core/entry/RecordGrid.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/DateText.h"
 #include "promotions/PromotionSelection.h"
-#include "core/entry/RecordGrid.h"
 
 #include <QtGui/QScreen>
 #include <QtWidgets/QGroupBox>
@@ -70,8 +71,7 @@ frmPromotions::~frmPromotions() = default;
 
 std::shared_ptr<dao::Database> frmPromotions::database() const
 {
-    if (m_db) { return m_db; }
-    return gclsData ? gclsData->dbData() : nullptr;
+    return ownOrOpenDataDatabase(m_db);
 }
 
 void frmPromotions::Load()

@@ -1,6 +1,7 @@
 #include "reconciliation/frmSearchInv.h"
 
 #include "core/MessageBoxes.h"
+#include "core/RequireDatabase.h"
 #include "core/SqlLiterals.h"
 #include "core/WindowHelpers.h"
 #include "core/clsData.h"
@@ -109,7 +110,7 @@ void frmSearchInv::loadOnce()
 {
     if (m_loaded) { return; }
     m_loaded = true;
-    std::shared_ptr<dao::Database> db = m_db ? m_db : (gclsData ? gclsData->dbData() : nullptr);
+    std::shared_ptr<dao::Database> db = ownOrOpenDataDatabase(m_db);
     if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("frmSearchInv")); }
     cboSearchBy->clear();
     const auto rs = db->OpenRecordset(m_sql, dao::dbOpenSnapshot);

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
+#include "core/RequireDatabase.h"
 #include "core/clsData.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
@@ -226,8 +227,7 @@ void frmDistance::setDataDatabase(std::shared_ptr<dao::Database> db) { m_db = st
 
 std::shared_ptr<dao::Database> frmDistance::dataDatabase() const
 {
-    if (m_db) { return m_db; }
-    return gclsData ? gclsData->dbData() : nullptr;
+    return ownOrOpenDataDatabase(m_db);
 }
 
 void frmDistance::showEvent(QShowEvent* event)

@@ -2,6 +2,7 @@
 
 #include "core/DatabaseReopen.h"
 #include "core/MessageBoxes.h"
+#include "core/RequireDatabase.h"
 #include "core/SqlLiterals.h"
 #include "core/WaitCursor.h"
 #include "core/WindowOpeners.h"
@@ -147,15 +148,12 @@ void EntryWindow::setDataDatabase(std::shared_ptr<dao::Database> db) { m_db = st
 
 std::shared_ptr<dao::Database> EntryWindow::dataDatabase() const
 {
-    if (m_db) { return m_db; }
-    return gclsData ? gclsData->dbData() : nullptr;
+    return ownOrOpenDataDatabase(m_db);
 }
 
 std::shared_ptr<dao::Database> EntryWindow::database() const
 {
-    std::shared_ptr<dao::Database> db = dataDatabase();
-    if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, m_settings.windowName); }
-    return db;
+    return requireDataDatabase(m_db, m_settings.windowName);
 }
 
 bool EntryWindow::guarded(const QString& procedure, const std::function<void()>& action, bool wait)

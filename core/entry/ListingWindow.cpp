@@ -4,14 +4,15 @@
 #include "core/Globals.h"
 #include "core/ListingWindows.h"
 #include "core/MessageBoxes.h"
+#include "core/RequireDatabase.h"
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
 #include "core/controls/KeyboardOrder.h"
 #include "core/controls/ValueFormat.h"
 #include "core/entry/EntryWindow.h"
-#include "core/entry/TemplateWindow.h"
 #include "core/entry/QueryIndex.h"
 #include "core/entry/RowWriter.h"
+#include "core/entry/TemplateWindow.h"
 #include "core/search/frmSearch.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
@@ -228,8 +229,7 @@ void ListingWindow::setDataDatabase(std::shared_ptr<dao::Database> db) { m_db = 
 
 std::shared_ptr<dao::Database> ListingWindow::dataDatabase() const
 {
-    if (m_db) { return m_db; }
-    return gclsData ? gclsData->dbData() : nullptr;
+    return ownOrOpenDataDatabase(m_db);
 }
 
 std::shared_ptr<dao::Recordset> ListingWindow::recordset() const { return m_model->recordset(); }
@@ -326,9 +326,7 @@ void ListingWindow::ensureListingIndex()
 
 std::shared_ptr<dao::Database> ListingWindow::database() const
 {
-    std::shared_ptr<dao::Database> db = dataDatabase();
-    if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, m_settings.windowName); }
-    return db;
+    return requireDataDatabase(m_db, m_settings.windowName);
 }
 
 void ListingWindow::showRows(const QString& sql)

@@ -1,6 +1,7 @@
 #include "core/search/frmSearch.h"
 
 #include "core/MessageBoxes.h"
+#include "core/RequireDatabase.h"
 #include "core/clsData.h"
 #include "core/controls/GridCombo.h"
 #include "core/funcDAOResultset.h"
@@ -127,7 +128,7 @@ void frmSearch::Load()
     if (const QScreen* screen = QApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
-    std::shared_ptr<dao::Database> db = m_db ? m_db : (gclsData ? gclsData->dbData() : nullptr);
+    std::shared_ptr<dao::Database> db = ownOrOpenDataDatabase(m_db);
     if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("frmSearch")); }
     std::shared_ptr<dao::Recordset> fields = db->OpenRecordset(m_sql, dao::dbOpenSnapshot);
     funcDAOResultset::FillListFromRecordset(m_cboSearchBy, *fields, false);
