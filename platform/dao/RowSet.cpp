@@ -2316,6 +2316,22 @@ std::optional<std::vector<RowSet::OrderTerm>> RowSet::orderTerms()
     return terms;
 }
 
+bool RowSet::neverNull(const QString& expression) const
+{
+    // The key of a table that every row has: the first table, or one joined
+    // by an inner join, while no join keeps rows without the tables before it.
+    for (const sqltext::TableReference& ref : m_tables) {
+        const QString join = ref.join.toUpper();
+        if (join.contains(QLatin1String("RIGHT")) || join.contains(QLatin1String("FULL"))) { return false; }
+    }
+    for (int ref = 0; ref < m_width && ref < m_tables.size() && ref < m_keyExprs.size(); ++ref) {
+        if (m_keyExprs[ref].compare(expression, Qt::CaseInsensitive) != 0) { continue; }
+        const QString join = m_tables[ref].join.toUpper();
+        return !join.contains(QLatin1String("LEFT")) && !join.contains(QLatin1String("OUTER"));
+    }
+    return false;
+}
+
 std::optional<qint64> RowSet::countBefore(const std::vector<OrderTerm>& terms, const QVariantList& values)
 {
     // Before the row: equal in the terms before one and before it in that
@@ -2328,18 +2344,22 @@ std::optional<qint64> RowSet::countBefore(const std::vector<OrderTerm>& terms, c
         const QString value = QStringLiteral(":__qz_o%1").arg(i);
         const bool isNull = values[static_cast<qsizetype>(i)].isNull();
         bound.insert(value.mid(1), values[static_cast<qsizetype>(i)]);
+        // A key that is never Null is compared plainly, so that the engine
+        // counts along its index rather than testing every row.
+        const bool present = neverNull(e);
         QString here;
         if (terms[i].descending) {
             here = isNull ? QStringLiteral("(%1) IS NOT NULL").arg(e) : QStringLiteral("(%1) > %2").arg(e, value);
         } else if (!isNull) {
-            here = QStringLiteral("((%1) < %2 OR (%1) IS NULL)").arg(e, value);
+            here = present ? QStringLiteral("(%1) < %2").arg(e, value)
+                           : QStringLiteral("((%1) < %2 OR (%1) IS NULL)").arg(e, value);
         }
         if (!here.isEmpty()) {
             QStringList alternative = equalSoFar;
             alternative << here;
             alternatives << u'(' + alternative.join(QLatin1String(" AND ")) + u')';
         }
-        equalSoFar << QStringLiteral("(%1) IS %2").arg(e, value);
+        equalSoFar << (present && !isNull ? QStringLiteral("(%1) = %2") : QStringLiteral("(%1) IS %2")).arg(e, value);
     }
     QString sql = QStringLiteral("SELECT count(*) FROM ") + m_from + QStringLiteral(" WHERE ");
     if (!m_parts->where.isEmpty()) { sql += u'(' + m_parts->where + QStringLiteral(") AND "); }

@@ -310,6 +310,8 @@ private:
     // The terms the rows are listed by (the last ones the keys); nothing when
     // they cannot be compared term by term.
     std::optional<std::vector<OrderTerm>> orderTerms();
+    // Whether an order term is the key of a table that every row has.
+    bool neverNull(const QString& expression) const;
     // The number of rows listed before a row whose terms hold `values`.
     std::optional<qint64> countBefore(const std::vector<OrderTerm>& terms, const QVariantList& values);
     bool canLeaveUnread() const;
