@@ -274,6 +274,55 @@ void BM_BareFindInCustomerListing(benchmark::State& state)
 }
 BENCHMARK(BM_BareFindInCustomerListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
+// A find far down the customers, then the screen of rows from the row found
+// on, as a listing shows them after a search: the rows after the row found are
+// read from where it stands, not by stepping past the rows before it.
+void BM_NextScreenAfterFarFind(benchmark::State& state)
+{
+    auto db = store(customersOf(state));
+    // Found through the key's index: LocationNum is 1 + CustNum % 3.
+    const int wanted = customersOf(state) * 9 / 10;
+    const QString criterion = QStringLiteral("LocationNum = %1 AND CustNum = %2").arg(1 + wanted % 3).arg(wanted);
+    for (auto _ : state) {
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM [tblCustomers]"), dao::dbOpenDynaset, dao::dbSeeChanges);
+        rs->FindFirst(criterion);
+        benchmark::DoNotOptimize(rs->AbsolutePosition());
+        for (int r = 0; r < kScreenRows && !rs->EOF_(); ++r) {
+            for (int c = 0; c < rs->FieldCount(); ++c) { benchmark::DoNotOptimize(rs->Fields(c).Value()); }
+            rs->MoveNext();
+        }
+    }
+}
+BENCHMARK(BM_NextScreenAfterFarFind)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+
+void BM_BareNextScreenAfterFarFind(benchmark::State& state)
+{
+    sqlite3* h = store(customersOf(state))->handle();
+    const int wanted = customersOf(state) * 9 / 10;
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, "SELECT rowid FROM tblCustomers WHERE LocationNum = ?2 AND CustNum = ?1 ORDER BY rowid LIMIT 1",
+                           -1, &st, nullptr);
+        sqlite3_bind_int(st, 1, wanted);
+        sqlite3_bind_int(st, 2, 1 + wanted % 3);
+        sqlite3_step(st);
+        const qint64 rowid = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_prepare_v2(h, "SELECT count(*) FROM tblCustomers WHERE rowid < ?1", -1, &st, nullptr);
+        sqlite3_bind_int64(st, 1, rowid);
+        sqlite3_step(st);
+        benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+        sqlite3_prepare_v2(h, "SELECT * FROM tblCustomers WHERE rowid >= ?1 ORDER BY rowid LIMIT 30", -1, &st, nullptr);
+        sqlite3_bind_int64(st, 1, rowid);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(st); ++c) { benchmark::DoNotOptimize(sqlite3_column_text(st, c)); }
+        }
+        sqlite3_finalize(st);
+    }
+}
+BENCHMARK(BM_BareNextScreenAfterFarFind)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+
 void BM_FindInOrderListing(benchmark::State& state)
 {
     auto w = openListing<frmOrderLst>(customersOf(state));

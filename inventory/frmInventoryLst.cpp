@@ -77,8 +77,7 @@ frmInventoryLst::frmInventoryLst(QWidget* parent) : ListingWindow(inventoryListi
     m_cboFilterBy = named(new QComboBox(filters), "cboFilterBy");
     m_cboFilterBy->setMinimumContentsLength(24);
     auto* lblLocations = named(new QLabel(QStringLiteral("Location:"), filters), "lblLocations");
-    m_cboLocations = named(new GridCombo(filters), "cboLocations");
-    m_cboLocations->setListColumn(1);
+    m_cboLocations = named(new GridCombo(filters, 1), "cboLocations");
     m_cboLocations->setMinimumContentsLength(16);
     lblFilterBy->setBuddy(m_cboFilterBy);
     lblLocations->setBuddy(m_cboLocations);

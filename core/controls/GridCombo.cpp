@@ -7,23 +7,24 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableView>
 
-GridCombo::GridCombo(QWidget* parent)
-    : QComboBox(parent), m_model(new QStandardItemModel(0, 1, this)), m_table(new QTableView(this))
+GridCombo::GridCombo(QWidget* parent) : GridCombo(parent, -1) {}
+
+GridCombo::GridCombo(QWidget* parent, int listColumn)
+    : QComboBox(parent), m_model(new QStandardItemModel(0, 1, this)), m_listColumn(listColumn)
 {
-    // The model and the drop-down first: the line edit made editable after
-    // them completes from the model the combo keeps, with no completer made
-    // for the model it starts with.
+    // The model first: the line edit made editable after it completes from
+    // the model the combo keeps, with no completer made for the model it
+    // starts with. The drop-down's table is made when it first drops down:
+    // most combos of a window are never opened.
     setModel(m_model);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->hide();
-    m_table->setShowGrid(true);
-    m_table->setWordWrap(false);
-    setView(m_table);
-    setEditable(true);
-    setInsertPolicy(QComboBox::NoInsert);
+    if (isLookup()) {
+        // A look-up combo has no edit part to make.
+        setModelColumn(listColumn);
+        setCurrentIndex(-1);
+    } else {
+        setEditable(true);
+        setInsertPolicy(QComboBox::NoInsert);
+    }
     connect(this, &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (isLookup() || text == m_lastValue) { return; }
         m_lastValue = text;
@@ -194,9 +195,32 @@ void GridCombo::setListColumn(int column)
     if (isLookup()) { showLookupValue(); }
 }
 
+QTableView* GridCombo::dropDownTable()
+{
+    if (m_table) { return m_table; }
+    m_table = new QTableView(this);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->hide();
+    m_table->setShowGrid(true);
+    m_table->setWordWrap(false);
+    // The view keeps the current row and the column shown; what is shown in
+    // the edit part stays as it was.
+    const QString text = currentText();
+    {
+        const QSignalBlocker block(this);
+        setView(m_table);
+        if (isEditable() && currentText() != text) { setEditText(text); }
+    }
+    return m_table;
+}
+
 void GridCombo::showPopup()
 {
     Q_EMIT dropDown();
+    dropDownTable();
     m_table->resizeColumnsToContents();
     int width = m_table->frameWidth() * 2;
     for (int c = 0; c < m_model->columnCount(); ++c) { width += m_table->columnWidth(c); }

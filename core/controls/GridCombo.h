@@ -34,6 +34,9 @@ public:
     };
 
     explicit GridCombo(QWidget* parent = nullptr);
+    // A look-up combo from the start: the same as setListColumn(listColumn)
+    // on a new combo, without making the edit part it lets go of.
+    GridCombo(QWidget* parent, int listColumn);
     ~GridCombo() override;
 
     // Empties the list; the value stays.
@@ -79,9 +82,11 @@ private:
     // Shows the look-up value: its row's description, itself, or nothing.
     void showLookupValue();
     void chooseRow(int row);
+    // The table the rows drop down in, made the first time it is needed.
+    QTableView* dropDownTable();
 
     QStandardItemModel* m_model;
-    QTableView* m_table;
+    QTableView* m_table = nullptr;
     QString m_lastValue;
     QString m_lookupValue;
     int m_boundColumn = 0;

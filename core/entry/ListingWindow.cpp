@@ -36,6 +36,7 @@
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -76,14 +77,22 @@ QVariant keyOf(const QVariant& value, KeyKind kind)
 // columns as check marks.
 class ListingWindow::GridModel : public dao::RecordsetModel {
 public:
-    using dao::RecordsetModel::RecordsetModel;
+    explicit GridModel(QObject* parent) : dao::RecordsetModel(parent)
+    {
+        // The check columns are told by name once for each set of rows.
+        connect(this, &QAbstractItemModel::modelReset, this, [this] { m_checkColumns.clear(); });
+    }
 
     void setCaption(const QString& field, const QString& caption)
     {
         m_captions.insert(field.toLower(), caption);
         if (columnCount() > 0) { Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1); }
     }
-    void setCheck(const QString& field) { m_checks.insert(field.toLower()); }
+    void setCheck(const QString& field)
+    {
+        m_checks.insert(field.toLower());
+        m_checkColumns.clear();
+    }
 
     QString fieldName(int section) const
     {
@@ -106,8 +115,7 @@ public:
         }
         const QVariant value = dao::RecordsetModel::data(index, Qt::EditRole);
         // A Yes/No field, or a column the listing shows as one: a check mark.
-        const bool flag = value.metaType().id() == QMetaType::Bool
-            || (!m_checks.isEmpty() && m_checks.contains(fieldName(index.column()).toLower()));
+        const bool flag = value.metaType().id() == QMetaType::Bool || isCheckColumn(index.column());
         if (flag) {
             if (role == Qt::DisplayRole || !value.isValid() || value.isNull()) { return QVariant(); }
             return vb::CBool(value) ? Qt::Checked : Qt::Unchecked;
@@ -125,8 +133,22 @@ public:
     }
 
 private:
+    bool isCheckColumn(int column) const
+    {
+        if (m_checks.isEmpty()) { return false; }
+        if (m_checkColumns.size() != static_cast<std::size_t>(columnCount())) {
+            m_checkColumns.assign(static_cast<std::size_t>(columnCount()), 0);
+            for (int c = 0; c < columnCount(); ++c) {
+                m_checkColumns[static_cast<std::size_t>(c)] = m_checks.contains(fieldName(c).toLower()) ? 1 : 0;
+            }
+        }
+        return column >= 0 && static_cast<std::size_t>(column) < m_checkColumns.size()
+            && m_checkColumns[static_cast<std::size_t>(column)] != 0;
+    }
+
     QHash<QString, QString> m_captions;
     QSet<QString> m_checks;
+    mutable std::vector<char> m_checkColumns;   // by column: shown as a check mark
 };
 
 ListingWindow::ListingWindow(Settings settings, QWidget* parent) : QWidget(parent), m_settings(std::move(settings))
@@ -156,7 +178,7 @@ ListingWindow::ListingWindow(Settings settings, QWidget* parent) : QWidget(paren
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     // Column widths fit the rows of the first screens, not every row read.
-    m_grid->horizontalHeader()->setResizeContentsPrecision(2 * kOpeningRows);
+    m_grid->horizontalHeader()->setResizeContentsPrecision(kOpeningRows);
 
     auto makeButton = [this](const QString& caption, const QString& name) {
         auto* b = new QPushButton(caption, this);
@@ -273,16 +295,26 @@ void ListingWindow::arrangeColumns()
         return;
     }
     QHeaderView* header = m_grid->horizontalHeader();
-    for (int section = 0; section < m_model->columnCount(); ++section) { m_grid->setColumnHidden(section, true); }
-    int place = 0;
-    for (const GridColumn& column : m_settings.columns) {
-        for (int section = 0; section < m_model->columnCount(); ++section) {
-            if (m_gridModel->fieldName(section).compare(column.field, Qt::CaseInsensitive) != 0) { continue; }
-            m_grid->setColumnHidden(section, false);
-            header->moveSection(header->visualIndex(section), place++);
-            break;
+    std::vector<char> listed(static_cast<std::size_t>(m_model->columnCount()), 0);
+    {
+        // The grid lays itself out once, after every column is in its place,
+        // rather than at each move.
+        const QSignalBlocker quiet(header);
+        int place = 0;
+        for (const GridColumn& column : m_settings.columns) {
+            for (int section = 0; section < m_model->columnCount(); ++section) {
+                if (m_gridModel->fieldName(section).compare(column.field, Qt::CaseInsensitive) != 0) { continue; }
+                listed[static_cast<std::size_t>(section)] = 1;
+                header->moveSection(header->visualIndex(section), place++);
+                break;
+            }
         }
     }
+    for (int section = 0; section < m_model->columnCount(); ++section) {
+        m_grid->setColumnHidden(section, !listed[static_cast<std::size_t>(section)]);
+    }
+    // A grid out of sight is laid out when it is shown.
+    if (m_grid->isVisible()) { m_grid->doItemsLayout(); }
 }
 
 int ListingWindow::firstColumn() const

@@ -400,11 +400,19 @@ void Database::runStatements(const QString& sql, bool failOnError, const QVarian
                 raise(Err::TooFewParameters, QString::number(missing));
             }
         }
-        // Recordsets read the definitions again; their rows may have changed shape.
-        if (isSchemaStatement(keyword)) { ++m_changes; }
+        // Recordsets read the definitions again; their rows may have changed
+        // shape. A CREATE or DROP that found its object as it wanted it (IF
+        // NOT EXISTS, IF EXISTS) changed nothing, and leaves what they kept.
+        const bool schemaStatement = isSchemaStatement(keyword);
+        const bool mayLeaveSchema = keyword == QLatin1String("CREATE") || keyword == QLatin1String("DROP");
+        const qint64 schemaBefore = schemaStatement && mayLeaveSchema ? detail::schemaVersionOf(m_handle) : -1;
         const sqlite3_int64 totalBefore = sqlite3_total_changes64(m_handle);
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {}
+        if (schemaStatement
+            && (rc != SQLITE_DONE || schemaBefore < 0 || detail::schemaVersionOf(m_handle) != schemaBefore)) {
+            ++m_changes;
+        }
         const bool changesRows = !sqlite3_stmt_readonly(stmt) && !isSchemaStatement(keyword);
         if (rc != SQLITE_DONE) {
             const int code = sqlite3_extended_errcode(m_handle);

@@ -806,15 +806,59 @@ bool RowSet::startCursor()
 
 void RowSet::openCursor(qint64 offset)
 {
+    prepareCursor(offset < 0 ? cursorSql() : cursorSql() + QStringLiteral(" LIMIT -1 OFFSET ") + parameter(kOwnParameters),
+                  m_source.params);
+    if (offset >= 0) { sqlite3_bind_int64(m_cursor.statement.get(), kOwnParameters, offset); }
+}
+
+bool RowSet::seekCursor()
+{
+    // Where a find placed the last row listed, the values it is ordered by
+    // were read with it: the statement starts at that row through the index
+    // of the order, rather than stepping past every row before it.
+    if (!m_seek || m_seek->serial != m_count - 1) { return false; }
+    const auto terms = orderTerms();
+    if (!terms || terms->size() != static_cast<std::size_t>(m_seek->values.size())) { return false; }
+    const std::vector<OrderTerm>& t = *terms;
+    // The first term bounds the rows read: a range of its index. Going down
+    // a term that may be Null, the Nulls come last and no range holds them.
+    if (m_seek->values.front().isNull() || (t.front().descending && !neverNull(t.front().expression))) { return false; }
+    QVariantMap bound = m_source.params;
+    QStringList equalSoFar;
+    QStringList alternatives = orderAlternatives(t, m_seek->values, true, QStringLiteral("__qz_s"), bound, &equalSoFar);
+    // The row itself first: the caller tells by its keys that it still stands there.
+    alternatives << u'(' + equalSoFar.join(QLatin1String(" AND ")) + u')';
+    QString sql = QStringLiteral("SELECT ") + m_selectList + QStringLiteral(", ") + keyColumns() + QStringLiteral(" FROM ")
+                  + m_from + QStringLiteral(" WHERE ");
+    if (!m_parts->where.isEmpty()) { sql += u'(' + m_parts->where + QStringLiteral(") AND "); }
+    sql += (t.front().descending ? QStringLiteral("(%1) <= :__qz_s0") : QStringLiteral("(%1) >= :__qz_s0"))
+               .arg(t.front().expression);
+    sql += QStringLiteral(" AND (") + alternatives.join(QLatin1String(" OR ")) + QStringLiteral(") ORDER BY ")
+           + listOrder();
+    try {
+        prepareCursor(sql, bound);
+    } catch (const AppError&) {
+        return false;
+    }
+    return true;
+}
+
+void RowSet::prepareCursor(const QString& sql, const QVariantMap& params)
+{
     m_cursor.statement.reset();
     checkFresh(true);
     // Before the statement is made: it is made on the definitions as the
     // reading connection has them.
     shareReader();
-    m_cursor.statement = prepareOn(m_reader, offset < 0 ? cursorSql()
-                                                        : cursorSql() + QStringLiteral(" LIMIT -1 OFFSET ")
-                                                              + parameter(kOwnParameters));
-    if (offset >= 0) { sqlite3_bind_int64(m_cursor.statement.get(), kOwnParameters, offset); }
+    const QVariantMap own = m_source.params;
+    m_source.params = params;
+    try {
+        m_cursor.statement = prepareOn(m_reader, sql);
+    } catch (...) {
+        m_source.params = own;
+        throw;
+    }
+    m_source.params = own;
     m_cursor.serial = -1;
     m_cursor.pending = false;
     m_cursor.stamp = m_stamp;
@@ -1075,8 +1119,9 @@ void RowSet::resumeCursor()
     bool passedLast = false;
     if (!m_listed && m_parts->tail.isEmpty() && m_touched.empty() && m_rekeyed.empty()) {
         // Straight to the place of the last row listed: where it still stands
-        // there, the rows before it are skipped by the engine, unread.
-        openCursor(m_count - 1);
+        // there, the rows before it are skipped by the engine, unread (or not
+        // read at all, where its order's values are known).
+        if (!seekCursor()) { openCursor(m_count - 1); }
         m_cursor.checkDue = true;
         statement = m_cursor.statement.get();
         if (stepOrFail()) {
@@ -2236,6 +2281,7 @@ std::optional<long> RowSet::findFirstByStatement(const QString& condition)
                 }
                 m_keys.insert(m_keys.end(), wanted.begin(), wanted.end());
                 serial = m_count++;
+                m_seek = Seek{*serial, values};
                 if (m_keysIndexed) { listSerial(*serial); }
             }
         }
@@ -2316,31 +2362,60 @@ std::optional<std::vector<RowSet::OrderTerm>> RowSet::orderTerms()
     return terms;
 }
 
-std::optional<qint64> RowSet::countBefore(const std::vector<OrderTerm>& terms, const QVariantList& values)
+bool RowSet::neverNull(const QString& expression) const
 {
-    // Before the row: equal in the terms before one and before it in that
-    // one. SQLite lists Null first going up and last going down.
+    // The key of a table that every row has: the first table, or one joined
+    // by an inner join, while no join keeps rows without the tables before it.
+    for (const sqltext::TableReference& ref : m_tables) {
+        const QString join = ref.join.toUpper();
+        if (join.contains(QLatin1String("RIGHT")) || join.contains(QLatin1String("FULL"))) { return false; }
+    }
+    for (int ref = 0; ref < m_width && ref < m_tables.size() && ref < m_keyExprs.size(); ++ref) {
+        if (m_keyExprs[ref].compare(expression, Qt::CaseInsensitive) != 0) { continue; }
+        const QString join = m_tables[ref].join.toUpper();
+        return !join.contains(QLatin1String("LEFT")) && !join.contains(QLatin1String("OUTER"));
+    }
+    return false;
+}
+
+QStringList RowSet::orderAlternatives(const std::vector<OrderTerm>& terms, const QVariantList& values, bool after,
+                                      const QString& prefix, QVariantMap& bound, QStringList* equal) const
+{
+    // Before (after) the row: equal in the terms before one and before
+    // (after) it in that one. SQLite lists Null first going up and last going
+    // down; after the row is before it in the order turned round.
     QStringList alternatives;
     QStringList equalSoFar;
-    QVariantMap bound = m_source.params;
     for (std::size_t i = 0; i < terms.size(); ++i) {
         const QString& e = terms[i].expression;
-        const QString value = QStringLiteral(":__qz_o%1").arg(i);
+        const QString value = u':' + prefix + QString::number(i);
         const bool isNull = values[static_cast<qsizetype>(i)].isNull();
         bound.insert(value.mid(1), values[static_cast<qsizetype>(i)]);
+        // A key that is never Null is compared plainly, so that the engine
+        // reads along its index rather than testing every row.
+        const bool present = neverNull(e);
         QString here;
-        if (terms[i].descending) {
+        if (terms[i].descending != after) {
             here = isNull ? QStringLiteral("(%1) IS NOT NULL").arg(e) : QStringLiteral("(%1) > %2").arg(e, value);
         } else if (!isNull) {
-            here = QStringLiteral("((%1) < %2 OR (%1) IS NULL)").arg(e, value);
+            here = present ? QStringLiteral("(%1) < %2").arg(e, value)
+                           : QStringLiteral("((%1) < %2 OR (%1) IS NULL)").arg(e, value);
         }
         if (!here.isEmpty()) {
             QStringList alternative = equalSoFar;
             alternative << here;
             alternatives << u'(' + alternative.join(QLatin1String(" AND ")) + u')';
         }
-        equalSoFar << QStringLiteral("(%1) IS %2").arg(e, value);
+        equalSoFar << (present && !isNull ? QStringLiteral("(%1) = %2") : QStringLiteral("(%1) IS %2")).arg(e, value);
     }
+    if (equal) { *equal = equalSoFar; }
+    return alternatives;
+}
+
+std::optional<qint64> RowSet::countBefore(const std::vector<OrderTerm>& terms, const QVariantList& values)
+{
+    QVariantMap bound = m_source.params;
+    const QStringList alternatives = orderAlternatives(terms, values, false, QStringLiteral("__qz_o"), bound, nullptr);
     QString sql = QStringLiteral("SELECT count(*) FROM ") + m_from + QStringLiteral(" WHERE ");
     if (!m_parts->where.isEmpty()) { sql += u'(' + m_parts->where + QStringLiteral(") AND "); }
     sql += alternatives.isEmpty() ? QStringLiteral("0") : u'(' + alternatives.join(QLatin1String(" OR ")) + u')';

@@ -240,6 +240,10 @@ private:
     bool startCursor();
     // From row `offset` of the list on, when not -1.
     void openCursor(qint64 offset = -1);
+    // From the last row listed on, found by the values of its order where a
+    // find read them; false when they are not known.
+    bool seekCursor();
+    void prepareCursor(const QString& sql, const QVariantMap& params);
     QString cursorSql();
     bool reachSlow(long index, bool keepPassed);
     // Steps the statement to the next listed row; false at the end of the rows.
@@ -310,6 +314,13 @@ private:
     // The terms the rows are listed by (the last ones the keys); nothing when
     // they cannot be compared term by term.
     std::optional<std::vector<OrderTerm>> orderTerms();
+    // Whether an order term is the key of a table that every row has.
+    bool neverNull(const QString& expression) const;
+    // The conditions that a row is listed before (or after) a row whose terms
+    // hold `values`, one for each term, bound as parameters named `prefix`
+    // and a number; `equal` gets the conditions that a row's terms are those.
+    QStringList orderAlternatives(const std::vector<OrderTerm>& terms, const QVariantList& values, bool after,
+                                  const QString& prefix, QVariantMap& bound, QStringList* equal) const;
     // The number of rows listed before a row whose terms hold `values`.
     std::optional<qint64> countBefore(const std::vector<OrderTerm>& terms, const QVariantList& values);
     bool canLeaveUnread() const;
@@ -326,6 +337,12 @@ private:
     void setKeys(qint64 serial, const qint64* keys);
     static constexpr qint64 kUnreadKey = std::numeric_limits<qint64>::min() + 1;
     std::vector<std::pair<qint64, qint64>> m_unread;
+    // The row a far find listed and the values of its order terms.
+    struct Seek {
+        qint64 serial = -1;
+        QVariantList values;
+    };
+    std::optional<Seek> m_seek;
 
     // Counting: the statement, and the same FROM clause without the tables
     // joined by LEFT JOIN that add no row (nothing when none is left out).

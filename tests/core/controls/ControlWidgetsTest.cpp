@@ -12,7 +12,10 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTableView>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -92,6 +95,51 @@ TEST(GridCombo, LookupShowsTheDescriptionAndStoresTheCode)
     combo.AddItem(QStringLiteral("1\tHouse"));
     EXPECT_EQ(combo.currentText(), QStringLiteral("House"));
     EXPECT_EQ(changed.count(), 1);
+}
+
+// The drop-down's table is made when the rows first drop down: what the combo
+// shows and its value stay as they were, and the table shows every column. A
+// look-up combo made as one behaves as one made typed and turned look-up.
+TEST(GridCombo, TheFirstDropDownKeepsTheValueAndShowsEveryColumn)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<GridCombo>()> make;
+        QVariant value;
+        const char* shown;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"typed", [] { return std::make_unique<GridCombo>(); }, QStringLiteral("2"), "2", "2"},
+        {"typed, a text of no row", [] { return std::make_unique<GridCombo>(); }, QStringLiteral("X9"), "X9", "X9"},
+        {"look-up made as one", [] { return std::make_unique<GridCombo>(nullptr, 1); }, 2, "Apartment", "2"},
+        {"look-up turned", [] {
+             auto combo = std::make_unique<GridCombo>();
+             combo->setListColumn(1);
+             return combo;
+         }, 2, "Apartment", "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto combo = c.make();
+        combo->AddItem(QStringLiteral("1\tHouse\tone floor"));
+        combo->AddItem(QStringLiteral("2\tApartment\tupstairs"));
+        combo->setValue(c.value);
+        QSignalSpy changed(combo.get(), &GridCombo::valueChanged);
+        combo->show();
+        combo->showPopup();
+        auto* table = qobject_cast<QTableView*>(combo->view());
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->model()->columnCount(), 3);
+        EXPECT_EQ(combo->currentText(), QLatin1String(c.shown));
+        EXPECT_EQ(combo->Value(), QVariant(QLatin1String(c.stored)));
+        combo->hidePopup();
+        EXPECT_EQ(changed.count(), 0);
+        // A row chosen after the drop-down gives its code.
+        combo->setCurrentIndex(0);
+        EXPECT_EQ(combo->Columns(2).Value, QVariant(QStringLiteral("one floor")));
+        EXPECT_EQ(combo->isLookup(), !combo->isEditable());
+    }
 }
 
 TEST(GridCombo, RemoveAllKeepsTheValueAndTellsNobody)

@@ -393,3 +393,41 @@ TEST_F(DaoFixture, YesNoFieldsHoldNoWhereNothingWasWritten)
         EXPECT_EQ(rs->Fields(QStringLiteral("Posted")).Value(), QVariant(false));
     }
 }
+
+TEST_F(DaoFixture, DefinitionStatementsThatChangeNothingLeaveTheDataAsRecordsetsKnowIt)
+{
+    // What recordsets worked out about a statement (its layout, its count)
+    // holds while the change count stands: a CREATE or DROP that finds its
+    // object as it wants it must not throw that away, a real one must.
+    addCustomers(3);
+    struct Case {
+        const char* statement;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"CREATE INDEX IF NOT EXISTS qz_test_name ON Customers (LastName)", true},
+        {"CREATE INDEX IF NOT EXISTS qz_test_name ON Customers (LastName)", false},
+        {"CREATE TABLE IF NOT EXISTS Customers (X INTEGER)", false},
+        {"DROP INDEX IF EXISTS qz_test_name", true},
+        {"DROP INDEX IF EXISTS qz_test_name", false},
+        {"DROP TABLE IF EXISTS NoSuchTable", false},
+        {"CREATE TABLE Scratch (X INTEGER)", true},
+        {"ALTER TABLE Scratch ADD COLUMN Y INTEGER", true},
+        {"DROP TABLE Scratch", true},
+    };
+    for (const Case& c : cases) {
+        for (const int options : {0, static_cast<int>(dbFailOnError)}) {
+            if (options != 0 && c.changes) { continue; }
+            const quint64 before = db->changeCount(true);
+            db->Execute(QLatin1String(c.statement), options);
+            EXPECT_EQ(db->changeCount(true) != before, c.changes) << c.statement << " options " << options;
+        }
+    }
+    // A failing definition counts as a change: part of it may have been done.
+    const quint64 before = db->changeCount(true);
+    EXPECT_NE(errorNumberOf([&] { db->Execute(QStringLiteral("CREATE INDEX qz_bad ON NoSuchTable (X)"), dbFailOnError); }),
+              0);
+    EXPECT_NE(db->changeCount(true), before);
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT count(*) AS n FROM Customers"), dbOpenSnapshot);
+    EXPECT_EQ(rs->Fields(0).Value().toInt(), 3);
+}

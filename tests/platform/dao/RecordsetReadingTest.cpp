@@ -417,7 +417,7 @@ TEST_F(Reading, RowsChangedElsewhereAmongTheUnreadRowsAreShownOnce)
             other->Execute(QStringLiteral("DELETE FROM Customers WHERE CustNum IN (1000, 1500, 2490)"), dbFailOnError);
             other->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (1500, 'Name1500')"),
                            dbFailOnError);
-            const std::vector<int> now = walk(*db->OpenRecordset(QString::fromUtf8(source), dbOpenSnapshot));
+            const std::vector<int> now = walk(*db->OpenRecordset(QString::fromUtf8(source)));
             std::vector<int> withoutAdded = now;
             withoutAdded.erase(std::remove(withoutAdded.begin(), withoutAdded.end(), 1500), withoutAdded.end());
             std::vector<int> seen;
@@ -444,6 +444,75 @@ TEST_F(Reading, RowsChangedElsewhereAmongTheUnreadRowsAreShownOnce)
             other->Execute(QStringLiteral("DELETE FROM Customers WHERE CustNum = 1500"), dbFailOnError);
             other->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (1000, 'Name1000'), "
                                           "(1500, 'Name1500'), (2490, 'Name2490')"),
+                           dbFailOnError);
+        }
+    }
+}
+
+// After a far find the list goes on from the row found, by the values it is
+// ordered by: the rows after it come once each, in the list's order, whether
+// nothing changed or another workstation added and deleted rows after it;
+// Nulls in the order and terms going down are read in the engine's order.
+TEST_F(Reading, TheListGoesOnFromTheRowAFarFindPlaced)
+{
+    db->Execute(QStringLiteral("CREATE TABLE Calls (CallNum INTEGER PRIMARY KEY, CustNum INTEGER)"));
+    db->Execute(QStringLiteral("INSERT INTO Calls VALUES (1, 2600), (2, 2700), (3, 100)"));
+    db->Execute(QStringLiteral("UPDATE Customers SET Notes = 'n' || (CustNum % 7) WHERE CustNum % 3 = 0"));
+    enum class Change { None, RowsAfterChanged };
+    const char* const sources[] = {
+        "SELECT * FROM Customers",
+        "SELECT * FROM Customers ORDER BY LastName DESC",
+        "SELECT * FROM Customers ORDER BY Notes, LastName",
+        "SELECT * FROM Customers ORDER BY Notes DESC",
+        "SELECT * FROM Customers WHERE Active <> 0 ORDER BY Balance DESC, LastName",
+        "SELECT Customers.*, Calls.CallNum FROM Customers LEFT JOIN Calls ON Calls.CustNum = Customers.CustNum",
+    };
+    for (const char* source : sources) {
+        for (const Change change : {Change::None, Change::RowsAfterChanged}) {
+            SCOPED_TRACE(source);
+            SCOPED_TRACE(static_cast<int>(change));
+            db->Execute(QStringLiteral("UPDATE Customers SET Notes = 'wanted' WHERE CustNum = 2500"));
+            const std::vector<int> before = walk(*db->OpenRecordset(QString::fromUtf8(source)));
+            auto rs = db->OpenRecordset(QString::fromUtf8(source));
+            rs->FindFirst(QStringLiteral("Notes = 'wanted'"));
+            ASSERT_FALSE(rs->NoMatch());
+            ASSERT_EQ(custNum(*rs), 2500);
+            if (change == Change::RowsAfterChanged) {
+                other->Execute(QStringLiteral("DELETE FROM Customers WHERE CustNum IN (2502, 2600, 2998)"), dbFailOnError);
+                other->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName, Active, Balance) "
+                                              "VALUES (3100, 'Name3100', -1, 3875)"),
+                               dbFailOnError);
+            }
+            const std::vector<int> now = walk(*db->OpenRecordset(QString::fromUtf8(source)));
+            std::vector<int> after;
+            for (rs->MoveNext(); !rs->EOF_(); rs->MoveNext()) {
+                if (errorNumberOf([&] { after.push_back(custNum(*rs)); }) == Err::RecordDeleted) { continue; }
+            }
+            const auto at = std::find(before.begin(), before.end(), 2500) - before.begin();
+            if (change == Change::None) {
+                EXPECT_EQ(after, std::vector<int>(before.begin() + at + 1, before.end()));
+            }
+            // Every row of the list once, from the first, whatever changed.
+            rs->MoveFirst();
+            std::vector<int> every;
+            for (; !rs->EOF_(); rs->MoveNext()) {
+                if (errorNumberOf([&] { every.push_back(custNum(*rs)); }) == Err::RecordDeleted) { continue; }
+            }
+            std::vector<int> listed = every;
+            std::sort(listed.begin(), listed.end());
+            EXPECT_EQ(std::adjacent_find(listed.begin(), listed.end()), listed.end()) << "a row listed twice";
+            for (const int custNum : after) {
+                EXPECT_NE(std::find(now.begin(), now.end(), custNum), now.end()) << custNum << " is no row of the list";
+            }
+            if (change == Change::None) {
+                std::vector<int> expected = now;
+                std::sort(expected.begin(), expected.end());
+                EXPECT_EQ(listed, expected);
+            }
+            other->Execute(QStringLiteral("DELETE FROM Customers WHERE CustNum = 3100"), dbFailOnError);
+            other->Execute(QStringLiteral("INSERT OR IGNORE INTO Customers (CustNum, LastName, Active, Balance) "
+                                          "VALUES (2502, 'Name2502', -1, 3127.5), (2600, 'Name2600', -1, 3250), "
+                                          "(2998, 'Name2998', -1, 3747.5)"),
                            dbFailOnError);
         }
     }
