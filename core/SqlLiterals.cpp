@@ -4,7 +4,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"
-#include "platform/dao/SqliteError.h"
+#include "platform/dao/SqliteFile.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateText.h"
@@ -12,7 +12,6 @@
 
 #include <QtCore/QLocale>
 #include <cmath>
-#include <sqlite3.h>
 
 namespace {
 
@@ -105,35 +104,17 @@ QVariant GetMaxPlusOne(dao::Database& db, const QString& TableName, const QStrin
 
 long GetNextID(dao::Database& db, const QString& TableName, const QString& Code)
 {
-    sqlite3* handle = db.handle();
-    if (!handle) { dao::raise(dao::Err::ObjectClosed); }
-
-    const QByteArray sql = (QStringLiteral("UPDATE ") + quotedIdentifier(TableName)
-                            + QStringLiteral(" SET LastID = LastID + 1 WHERE UniqueIDCode = ?1"
-                                             " AND LastID IS NOT NULL RETURNING LastID"))
-                               .toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(handle, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
-        dao::raiseSqliteError(handle, db.Name());
-    }
-    const QByteArray code = Code.toUtf8();
-    sqlite3_bind_text(stmt, 1, code.constData(), static_cast<int>(code.size()), SQLITE_TRANSIENT);
-
-    int rc = sqlite3_step(stmt);
-    const bool drawn = rc == SQLITE_ROW;
-    const qint64 number = drawn ? sqlite3_column_int64(stmt, 0) : 0;
-    if (drawn) { rc = sqlite3_step(stmt); }
-    if (rc != SQLITE_DONE) {
-        const int code = sqlite3_extended_errcode(handle);
-        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
-        sqlite3_finalize(stmt);
-        dao::raiseSqliteError(code, message, db.Name());
-    }
-    sqlite3_finalize(stmt);
+    // One statement draws the number, so two workstations never draw the same one.
+    dao::SqliteFile connection(db);
+    const std::optional<QVariant> number = connection.firstValue(
+        QStringLiteral("UPDATE ") + quotedIdentifier(TableName)
+            + QStringLiteral(" SET LastID = LastID + 1 WHERE UniqueIDCode = ?1 AND LastID IS NOT NULL RETURNING LastID"),
+        {Code});
+    const bool drawn = number.has_value();
     if (!drawn) {
         // Handing out 0 would give every new record of the kind the same key.
         throw AppError(dao::Err::NoCurrentRecord, QStringLiteral("GetNextID"),
                        QStringLiteral("The counter '%1' of %2 has no row or no last number.").arg(Code, TableName));
     }
-    return static_cast<long>(number);
+    return static_cast<long>(number->toLongLong());
 }

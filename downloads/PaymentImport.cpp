@@ -10,8 +10,6 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Recordset.h"
-#include "platform/dao/SqlDialect.h"
-#include "platform/dao/SqliteError.h"
 #include "platform/dao/Transaction.h"
 #include "platform/dao/ValueConvert.h"
 #include "platform/runtime/AppError.h"
@@ -22,7 +20,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <optional>
@@ -104,41 +101,18 @@ long drawNumbers(dao::Database& db, const QString& code, long count)
     return vb::CLng(rs->Fields(0).Value()) - count + 1;
 }
 
-// One INSERT prepared once and run for every row, its values bound.
-class RowInserter {
-public:
-    RowInserter(dao::Database& db, const QString& table, const QStringList& columns) : m_db(db)
-    {
-        QStringList names;
-        QStringList params;
-        for (int i = 0; i < columns.size(); ++i) {
-            names.append(u'[' + columns[i] + u']');
-            params.append(QStringLiteral(":p%1").arg(i));
-        }
-        const QByteArray sql = dao::dialect::toSqlite(QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
-                                                          .arg(table, names.join(QStringLiteral(", ")),
-                                                               params.join(QStringLiteral(", "))))
-                                   .toUtf8();
-        if (sqlite3_prepare_v2(db.handle(), sql.constData(), static_cast<int>(sql.size()), &m_stmt, nullptr)
-            != SQLITE_OK) {
-            dao::raiseSqliteError(db.handle(), db.Name());
-        }
+// The INSERT of one statement row into `table`, its values bound in the order of the columns.
+QString rowInsert(const QString& table, const QStringList& columns)
+{
+    QStringList names;
+    QStringList params;
+    for (int i = 0; i < columns.size(); ++i) {
+        names.append(u'[' + columns[i] + u']');
+        params.append(QStringLiteral(":p%1").arg(i));
     }
-    ~RowInserter() { sqlite3_finalize(m_stmt); }
-    RowInserter(const RowInserter&) = delete;
-    RowInserter& operator=(const RowInserter&) = delete;
-
-    void insert(const QVariantList& values)
-    {
-        sqlite3_reset(m_stmt);
-        for (int i = 0; i < values.size(); ++i) { dao::bindValue(m_stmt, i + 1, 0, values[i]); }
-        if (sqlite3_step(m_stmt) != SQLITE_DONE) { dao::raiseSqliteError(m_db.handle(), m_db.Name()); }
-    }
-
-private:
-    dao::Database& m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-};
+    return QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
+        .arg(table, names.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+}
 
 struct ReadStatement {
     QList<QVariantList> rows;
@@ -360,13 +334,13 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
         const long batch = GetNextID(m_db, QStringLiteral("tblUniqueID"), kBatchField);
         const long firstId = drawNumbers(m_db, kUniqueIDField, static_cast<long>(read.rows.size()));
         {
-            RowInserter inserter(m_db, table->table, columns);
+            // One statement prepared once and run for every row.
             long id = firstId;
             for (QVariantList& row : read.rows) {
                 row[0] = static_cast<qlonglong>(id++);
                 row[1] = static_cast<qlonglong>(batch);
-                inserter.insert(row);
             }
+            m_db.ExecuteEachByPosition(rowInsert(table->table, columns), read.rows);
         }
         m_db.Execute(QStringLiteral("INSERT INTO [tblPayments] ([BatchPaymentNum], [ProgrammingProviderID], "
                                     "[ProgrammingProviderDescription], [StartDate], [EndDate], [NumberofPayments], "

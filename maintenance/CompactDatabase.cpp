@@ -6,12 +6,10 @@
 #include "core/PrivateFiles.h"
 #include "maintenance/SqliteFile.h"
 #include "platform/dao/DaoError.h"
-#include "platform/dao/SqliteError.h"
 #include "platform/runtime/AppError.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <sqlite3.h>
 
 namespace maintenance {
 
@@ -27,15 +25,11 @@ void removeCopy(const QString& copy)
 // Writes the whole copy into the held file through the engine's backup: one
 // transaction of the file, so the file holds either its old pages or all of
 // the copy's.
-void writeBack(SqliteFile& copy, SqliteFile& source, const QString& sourcePath)
+void writeBack(SqliteFile& copy, SqliteFile& source)
 {
-    sqlite3_backup* backup = sqlite3_backup_init(source.handle(), "main", copy.handle(), "main");
-    if (!backup) { source.fail(); }
-    const int rc = sqlite3_backup_step(backup, -1);
-    sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE) { dao::raiseSqliteError(rc, QString::fromUtf8(sqlite3_errstr(rc)), sourcePath); }
+    source.copyFrom(copy);
     // The pages go from the log into the file, which shrinks to the copy's size.
-    source.run("PRAGMA wal_checkpoint(TRUNCATE)");
+    source.text(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
 } // namespace
@@ -72,21 +66,21 @@ void CompactDatabaseFile(const QString& dataPath, const QString& database)
         // Held alone from here to the end: the exclusive locking mode keeps
         // the lock once taken, and taking it fails while any other
         // connection has the file open.
-        SqliteFile held(source, SQLITE_OPEN_READWRITE);
-        held.run("PRAGMA locking_mode = EXCLUSIVE");
+        SqliteFile held(source, SqliteFile::Mode::ReadWrite, kLockWaitMs);
+        held.each(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
         try {
-            held.run("BEGIN EXCLUSIVE");
-            held.run("COMMIT");
+            held.each(QStringLiteral("BEGIN EXCLUSIVE"));
+            held.each(QStringLiteral("COMMIT"));
         } catch (const AppError& error) {
             if (error.number() == dao::Err::RecordLocked) { raiseInUse(source); }
             throw;
         }
-        held.run("VACUUM INTO ?1", copy);
+        held.each(QStringLiteral("VACUUM INTO ?1"), {copy});
         {
-            SqliteFile check(copy, SQLITE_OPEN_READWRITE);
-            if (check.run("PRAGMA integrity_check") != QLatin1String("ok")) { dao::raise(dao::Err::DamagedFile, copy); }
+            SqliteFile check(copy, SqliteFile::Mode::ReadWrite, kLockWaitMs);
+            if (check.text(QStringLiteral("PRAGMA integrity_check")) != QLatin1String("ok")) { dao::raise(dao::Err::DamagedFile, copy); }
             if (g_hook) { g_hook(source); }
-            writeBack(check, held, source);
+            writeBack(check, held);
         }
         held.close();
     } catch (...) {

@@ -16,7 +16,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -82,14 +81,13 @@ struct HeldDatabase {
 bool hold(HeldDatabase& db)
 {
     try {
-        db.connection = std::make_unique<SqliteFile>(db.path, SQLITE_OPEN_READWRITE);
-        db.connection->run("BEGIN");
-        db.connection->run("SELECT count(*) FROM sqlite_schema");
+        db.connection = std::make_unique<SqliteFile>(db.path, SqliteFile::Mode::ReadWrite, kLockWaitMs);
+        db.connection->each(QStringLiteral("BEGIN"));
+        db.connection->each(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
     } catch (const AppError&) {
-        const int code = db.connection && db.connection->handle()
-            ? sqlite3_errcode(db.connection->handle()) : SQLITE_CANTOPEN;
+        const bool damaged = db.connection && db.connection->lastErrorIsDamagedFile();
         db.connection.reset();
-        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) { return false; }
+        if (damaged) { return false; }
         throw;
     }
     return true;
@@ -101,22 +99,18 @@ bool hold(HeldDatabase& db)
 // was written after the held moment, which keeps the file as it is.
 bool fileHoldsTheMoment(HeldDatabase& db)
 {
-    if (db.connection->run("PRAGMA journal_mode").compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+    if (db.connection->text(QStringLiteral("PRAGMA journal_mode")).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
         return true;
     }
-    SqliteFile checkpoint(db.path, SQLITE_OPEN_READWRITE);
-    const QStringList result = checkpoint.firstRow("PRAGMA wal_checkpoint(PASSIVE)");
+    SqliteFile checkpoint(db.path, SqliteFile::Mode::ReadWrite, kLockWaitMs);
+    const QVariantList result = checkpoint.firstRow(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
     return result.size() == 3 && result[1] == result[2];
 }
 
 void copyTheMoment(HeldDatabase& db, const QString& copy)
 {
-    SqliteFile target(copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    sqlite3_backup* backup = sqlite3_backup_init(target.handle(), "main", db.connection->handle(), "main");
-    if (!backup) { target.fail(); }
-    const int rc = sqlite3_backup_step(backup, -1);
-    sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE) { target.fail(); }
+    SqliteFile target(copy, SqliteFile::Mode::Create, kLockWaitMs);
+    target.copyFrom(*db.connection);
 }
 
 } // namespace

@@ -7,10 +7,9 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/SqlDialect.h"
+#include "platform/dao/SqliteFile.h"
 #include "platform/dao/SqlText.h"
 #include "platform/runtime/AppError.h"
-
-#include <sqlite3.h>
 
 namespace maintenance {
 
@@ -30,17 +29,9 @@ constexpr long kTextAfterStatement = 3142;
 // run, which reports the engine's own error for it.
 void requireOneReadingStatement(dao::Database& db, const QString& sql)
 {
-    const QByteArray text = dao::dialect::toSqlite(sql, db.handle()).toUtf8();
-    sqlite3_stmt* statement = nullptr;
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &statement, &tail) != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        return;
-    }
-    const bool reads = statement && sqlite3_stmt_readonly(statement) != 0;
-    sqlite3_finalize(statement);
-    const QByteArray rest = tail ? QByteArray(tail).trimmed() : QByteArray();
-    if (!reads || !(rest.isEmpty() || rest == ";")) { refuseAsNotOneSelect(); }
+    dao::SqliteFile connection(db);
+    const std::optional<bool> oneReading = connection.isOneReadingStatement(dao::dialect::toSqlite(sql, db.handle()));
+    if (oneReading && !*oneReading) { refuseAsNotOneSelect(); }
 }
 
 } // namespace

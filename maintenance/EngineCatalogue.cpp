@@ -1,9 +1,8 @@
 #include "maintenance/EngineCatalogue.h"
 
 #include "platform/dao/Database.h"
-#include "platform/dao/SqliteError.h"
-
-#include <sqlite3.h>
+#include "platform/dao/SqliteFile.h"
+#include "platform/runtime/AppError.h"
 
 namespace maintenance {
 
@@ -12,39 +11,17 @@ namespace {
 // Names of SQLite's own tables and of the engine layer's metadata tables.
 const char* const kOwnTables = "s.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND s.name NOT LIKE 'qz\\_%' ESCAPE '\\'";
 
-bool hasTable(sqlite3* handle, const char* name)
+// Whether SQLite's catalogue `schemaName` holds an object of `type` named `name`.
+bool hasCatalogueObject(dao::SqliteFile& connection, const char* schemaName, const char* type, const char* name)
 {
-    sqlite3_stmt* stmt = nullptr;
-    bool found = false;
-    if (sqlite3_prepare_v2(handle, "SELECT 1 FROM main.sqlite_schema WHERE type = 'table' AND name = ?1", -1, &stmt,
-                           nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(stmt, 1, name, -1, SQLITE_STATIC);
-        found = sqlite3_step(stmt) == SQLITE_ROW;
-    }
-    sqlite3_finalize(stmt);
-    return found;
-}
-
-bool hasTempView(sqlite3* handle, const char* name)
-{
-    sqlite3_stmt* stmt = nullptr;
-    bool found = false;
-    if (sqlite3_prepare_v2(handle, "SELECT 1 FROM temp.sqlite_schema WHERE type = 'view' AND name = ?1", -1, &stmt,
-                           nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(stmt, 1, name, -1, SQLITE_STATIC);
-        found = sqlite3_step(stmt) == SQLITE_ROW;
-    }
-    sqlite3_finalize(stmt);
-    return found;
-}
-
-void exec(dao::Database& db, const QByteArray& sql)
-{
-    char* message = nullptr;
-    if (sqlite3_exec(db.handle(), sql.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-        const QString text = QString::fromUtf8(message ? message : "");
-        sqlite3_free(message);
-        dao::raiseSqliteError(sqlite3_extended_errcode(db.handle()), text, db.Name());
+    try {
+        return connection
+            .firstValue(QStringLiteral("SELECT 1 FROM %1.sqlite_schema WHERE type = ?1 AND name = ?2")
+                            .arg(QLatin1String(schemaName)),
+                        {QLatin1String(type), QLatin1String(name)})
+            .has_value();
+    } catch (const AppError&) {
+        return false;
     }
 }
 
@@ -52,9 +29,10 @@ void exec(dao::Database& db, const QByteArray& sql)
 
 void ensureEngineCatalogue(dao::Database& db)
 {
-    sqlite3* handle = db.handle();
-    if (!handle || hasTempView(handle, "MSysObjects")) { return; }
-    const bool queries = hasTable(handle, "qz_querydefs");
+    if (!db.isOpen()) { return; }
+    dao::SqliteFile connection(db);
+    if (hasCatalogueObject(connection, "temp", "view", "MSysObjects")) { return; }
+    const bool queries = hasCatalogueObject(connection, "main", "table", "qz_querydefs");
 
     QByteArray objects = QByteArrayLiteral(
         "CREATE TEMP VIEW MSysObjects (Id, Name, Type, Flags, DateCreate, DateUpdate, Connect, Database) AS "
@@ -71,8 +49,8 @@ void ensureEngineCatalogue(dao::Database& db)
     } else {
         columns += "SELECT NULL, NULL, NULL, NULL, NULL WHERE 0";
     }
-    exec(db, objects);
-    exec(db, columns);
+    connection.each(QString::fromUtf8(objects));
+    connection.each(QString::fromUtf8(columns));
 }
 
 } // namespace maintenance

@@ -4,7 +4,6 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
-#include "platform/dao/SqliteError.h"
 #include "platform/dao/TableDef.h"
 #include "platform/dao/Transaction.h"
 #include "platform/dao/ValueConvert.h"
@@ -15,7 +14,6 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <memory>
-#include <sqlite3.h>
 #include <zlib.h>
 
 namespace reference {
@@ -50,11 +48,6 @@ QByteArray gunzip(const QByteArray& packed, const QString& name)
     return out;
 }
 
-struct StatementDeleter {
-    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
 struct Column {
     QString name;
     int type = 0;
@@ -72,22 +65,17 @@ QList<Column> columnsOf(dao::Database& db, const QString& table, const QByteArra
     return columns;
 }
 
-Statement prepareInsert(dao::Database& db, const QString& table, const QList<Column>& columns)
+// The INSERT of one row into `table`, its values bound in the order of the columns.
+QString rowInsert(const QString& table, const QList<Column>& columns)
 {
     QStringList names;
     QStringList marks;
-    for (const Column& column : columns) {
-        names << QLatin1Char('[') + column.name + QLatin1Char(']');
-        marks << QStringLiteral("?");
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        names << QLatin1Char('[') + columns[i].name + QLatin1Char(']');
+        marks << QStringLiteral(":c%1").arg(i);
     }
-    const QByteArray sql = QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
-                               .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))
-                               .toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
-        dao::raiseSqliteError(db.handle(), db.Name());
-    }
-    return Statement(stmt);
+    return QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
+        .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -98,8 +86,9 @@ void insertTabSeparatedRows(dao::Database& db, const QString& table, const QByte
     while (!lines.isEmpty() && lines.last().isEmpty()) { lines.removeLast(); }
     if (lines.isEmpty()) { return; }
     const QList<Column> columns = columnsOf(db, table, lines.first());
-    const Statement insert = prepareInsert(db, table, columns);
-
+    // Every row through one statement, prepared once.
+    QList<QVariantList> rows;
+    rows.reserve(lines.size() - 1);
     for (qsizetype line = 1; line < lines.size(); ++line) {
         const QList<QByteArray> values = lines[line].split('\t');
         if (values.size() != columns.size()) {
@@ -110,15 +99,16 @@ void insertTabSeparatedRows(dao::Database& db, const QString& table, const QByte
                                .arg(values.size())
                                .arg(columns.size()));
         }
+        QVariantList row;
+        row.reserve(columns.size());
         for (qsizetype i = 0; i < columns.size(); ++i) {
             const Column& column = columns[i];
             const QVariant value = values[i].isEmpty() ? vb::Null() : QVariant(QString::fromUtf8(values[i]));
-            dao::bindValue(insert.get(), static_cast<int>(i + 1), column.type,
-                           dao::normalizeForField(column.type, column.size, value));
+            row.append(dao::normalizeForField(column.type, column.size, value));
         }
-        if (sqlite3_step(insert.get()) != SQLITE_DONE) { dao::raiseSqliteError(db.handle(), db.Name()); }
-        sqlite3_reset(insert.get());
+        rows.append(std::move(row));
     }
+    db.ExecuteEachByPosition(rowInsert(table, columns), rows);
 }
 
 QByteArray referenceDataFile(const QString& name)

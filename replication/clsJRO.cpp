@@ -2,6 +2,7 @@
 
 #include "platform/dao/DaoError.h"
 #include "platform/dao/SqlDialect.h"
+#include "platform/dao/SqliteFile.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/DateText.h"
 #include "replication/KeyCriteria.h"
@@ -15,7 +16,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QUuid>
-#include <sqlite3.h>
 
 namespace replication {
 
@@ -36,58 +36,63 @@ QString quoteName(const QString& name)
     return u'"' + n + u'"';
 }
 
-// One connection on a database file for a replica operation.
+// One connection on a database file for a replica operation; its failures
+// are the replica operation's error with SQLite's message and the statement.
 class ReplicaFile {
 public:
     explicit ReplicaFile(const QString& path, bool create = false) : m_path(path)
     {
         if (!create && !QFile::exists(path)) { failReplica(QStringLiteral("Could not find file '%1'.").arg(path)); }
-        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db,
-                            SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), nullptr) != SQLITE_OK) {
-            const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
-            sqlite3_close(m_db);
-            m_db = nullptr;
-            failReplica(QStringLiteral("Cannot open '%1': %2").arg(path, message));
-        }
-        sqlite3_busy_timeout(m_db, 10000);
-    }
-    ~ReplicaFile()
-    {
-        if (m_db) { sqlite3_close_v2(m_db); }
+        QString message;
+        m_file = dao::SqliteFile::tryOpen(path, create ? dao::SqliteFile::Mode::Create : dao::SqliteFile::Mode::ReadWrite,
+                                          10000, &message);
+        if (!m_file) { failReplica(QStringLiteral("Cannot open '%1': %2").arg(path, message)); }
     }
     ReplicaFile(const ReplicaFile&) = delete;
     ReplicaFile& operator=(const ReplicaFile&) = delete;
 
-    sqlite3* db() const { return m_db; }
     const QString& path() const { return m_path; }
 
     void exec(const QString& sql, const QVariantList& values = {}) { query(sql, values, nullptr); }
 
     // Runs a statement; `row` receives each result row.
-    void query(const QString& sql, const QVariantList& values,
-               const std::function<void(sqlite3_stmt*)>& row)
+    void query(const QString& sql, const QVariantList& values, const std::function<void(const QVariantList&)>& row)
     {
-        sqlite3_stmt* st = nullptr;
-        const QByteArray text = sql.toUtf8();
-        const char* tail = text.constData();
-        while (tail && *tail) {
-            if (sqlite3_prepare_v2(m_db, tail, -1, &st, &tail) != SQLITE_OK) { fail(sql); }
-            if (!st) { break; }
-            for (int i = 0; i < values.size() && i < sqlite3_bind_parameter_count(st); ++i) { bind(st, i + 1, values[i]); }
-            int rc;
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-                if (row) { row(st); }
-            }
-            sqlite3_finalize(st);
-            if (rc != SQLITE_DONE) { fail(sql); }
+        // A failure of the caller's own while it takes a row is not the file's.
+        bool rowFailed = false;
+        std::function<void(const QVariantList&)> take;
+        if (row) {
+            take = [&](const QVariantList& r) {
+                try {
+                    row(r);
+                } catch (...) {
+                    rowFailed = true;
+                    throw;
+                }
+            };
+        }
+        try {
+            m_file->each(sql, values, take);
+        } catch (const AppError&) {
+            if (rowFailed) { throw; }
+            failReplica(QStringLiteral("%1 (%2)").arg(m_file->lastMessage(), sql.left(200)));
+        }
+    }
+
+    // Undoes the transaction begun on the file, if one is open.
+    void rollback()
+    {
+        try {
+            m_file->each(QStringLiteral("ROLLBACK"));
+        } catch (const AppError&) {
         }
     }
 
     QVariant scalar(const QString& sql, const QVariantList& values = {})
     {
         QVariant out;
-        query(sql, values, [&](sqlite3_stmt* st) {
-            if (!out.isValid()) { out = columnValue(st, 0); }
+        query(sql, values, [&](const QVariantList& r) {
+            if (!out.isValid()) { out = r.value(0); }
         });
         return out;
     }
@@ -104,52 +109,13 @@ public:
     {
         QStringList out;
         query(QStringLiteral("SELECT name FROM pragma_table_info(?1)"), {table},
-              [&](sqlite3_stmt* st) { out.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))); });
+              [&](const QVariantList& r) { out.append(r.value(0).toString()); });
         return out;
     }
 
-    static QVariant columnValue(sqlite3_stmt* st, int i)
-    {
-        switch (sqlite3_column_type(st, i)) {
-        case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(st, i));
-        case SQLITE_FLOAT: return sqlite3_column_double(st, i);
-        case SQLITE_NULL: return QVariant();
-        case SQLITE_BLOB:
-            return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
-        default: return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
-        }
-    }
-
-    static void bind(sqlite3_stmt* st, int i, const QVariant& v)
-    {
-        if (!v.isValid() || v.isNull()) {
-            sqlite3_bind_null(st, i);
-            return;
-        }
-        switch (v.metaType().id()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::Bool: sqlite3_bind_int64(st, i, v.toLongLong()); break;
-        case QMetaType::Double: sqlite3_bind_double(st, i, v.toDouble()); break;
-        case QMetaType::QByteArray: {
-            const QByteArray b = v.toByteArray();
-            sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray t = v.toString().toUtf8();
-            sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        }
-        }
-    }
-
 private:
-    [[noreturn]] void fail(const QString& sql)
-    {
-        failReplica(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(m_db)), sql.left(200)));
-    }
     QString m_path;
-    sqlite3* m_db = nullptr;
+    std::unique_ptr<dao::SqliteFile> m_file;
 };
 
 schema::Db dbOfFile(const QString& path)
@@ -181,12 +147,12 @@ QStringList replicableTables(ReplicaFile& f, schema::Db db)
 {
     QStringList locals;
     f.query(QStringLiteral("SELECT TableName FROM qzLocalTables"), {},
-            [&](sqlite3_stmt* st) { locals.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower()); });
+            [&](const QVariantList& r) { locals.append(r.value(0).toString().toLower()); });
     QStringList out;
     f.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'qz%' "
                            "AND name NOT LIKE 'sqlite%' AND name NOT LIKE 'MSys%' ORDER BY name"),
-            {}, [&](sqlite3_stmt* st) {
-                const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            {}, [&](const QVariantList& r) {
+                const QString name = r.value(0).toString();
                 // The conflict log belongs to its own site.
                 const bool siteLog = name.compare(QLatin1String("tblConflicts"), Qt::CaseInsensitive) == 0;
                 if (!siteLog && !locals.contains(name.toLower()) && !primaryKeyOf(db, name).isEmpty()) { out.append(name); }
@@ -281,7 +247,7 @@ void makeReplica(const QString& master, const QString& replica, const QString& d
     // The local-only tables keep nothing of the master's site.
     QStringList locals;
     r.query(QStringLiteral("SELECT TableName FROM qzLocalTables"), {},
-            [&](sqlite3_stmt* st) { locals.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))); });
+            [&](const QVariantList& r) { locals.append(r.value(0).toString()); });
     for (const QString& t : locals) {
         if (r.hasTable(t)) { r.exec(QStringLiteral("DELETE FROM %1").arg(quoteName(t))); }
     }
@@ -302,11 +268,11 @@ QList<Change> pendingChanges(ReplicaFile& from, const QString& forPartner, qlong
     *highest = after;
     from.query(QStringLiteral("SELECT TableName, RowKey, max(Seq) FROM qzReplicaLog WHERE Seq > ?1 AND Origin IS NOT ?2 "
                               "GROUP BY TableName, RowKey ORDER BY max(Seq)"),
-               {after, forPartner}, [&](sqlite3_stmt* st) {
+               {after, forPartner}, [&](const QVariantList& r) {
                    Change c;
-                   c.table = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-                   c.key = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-                   c.seq = sqlite3_column_int64(st, 2);
+                   c.table = r.value(0).toString();
+                   c.key = r.value(1).toString();
+                   c.seq = r.value(2).toLongLong();
                    out.append(c);
                });
     const qlonglong top = from.scalar(QStringLiteral("SELECT coalesce(max(Seq), 0) FROM qzReplicaLog")).toLongLong();
@@ -322,9 +288,8 @@ QVariantList rowOf(ReplicaFile& f, const QString& table, const QStringList& colu
     for (const QString& c : columns) { cols.append(quoteName(c)); }
     QVariantList out;
     f.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(cols.join(QStringLiteral(", ")), quoteName(table), keyMatch(keys)),
-            {key}, [&](sqlite3_stmt* st) {
-                if (!out.isEmpty()) { return; }
-                for (int i = 0; i < columns.size(); ++i) { out.append(ReplicaFile::columnValue(st, i)); }
+            {key}, [&](const QVariantList& r) {
+                if (out.isEmpty()) { out = r; }
             });
     return out;
 }
@@ -351,10 +316,8 @@ int applyChanges(ReplicaFile& from, ReplicaFile& to, schema::Db db, const QList<
     const bool partial = roleOf(to) == 3;
     QHash<QString, QStringList> filters;
     if (partial) {
-        to.query(QStringLiteral("SELECT TableName, Criteria FROM qzReplicaFilters ORDER BY Position"), {}, [&](sqlite3_stmt* st) {
-            const QString t = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower();
-            const char* c = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-            filters[t].append(c ? QString::fromUtf8(c) : QString());
+        to.query(QStringLiteral("SELECT TableName, Criteria FROM qzReplicaFilters ORDER BY Position"), {}, [&](const QVariantList& r) {
+            filters[r.value(0).toString().toLower()].append(r.value(1).toString());
         });
     }
     const QStringList targetTables = replicableTables(to, db);
@@ -410,7 +373,7 @@ int applyChanges(ReplicaFile& from, ReplicaFile& to, schema::Db db, const QList<
         to.exec(QStringLiteral("UPDATE qzReplica SET ApplyingFrom = '', SyncCount = SyncCount + 1"));
         to.exec(QStringLiteral("COMMIT"));
     } catch (...) {
-        sqlite3_exec(to.db(), "ROLLBACK", nullptr, nullptr, nullptr);
+        to.rollback();
         throw;
     }
     return applied;
@@ -562,7 +525,7 @@ void clsJRO::MakeColumnLevelDesignMaster(const QString& sDBPath)
         installCapture(f, dbOfFile(sDBPath));
         f.exec(QStringLiteral("COMMIT"));
     } catch (...) {
-        sqlite3_exec(f.db(), "ROLLBACK", nullptr, nullptr, nullptr);
+        f.rollback();
         throw;
     }
 }
@@ -609,10 +572,8 @@ void clsJRO::addFilters(const QString& sDesignMasterNameDBPath, const QString& s
         // Populate: each table keeps the rows its filters select; a table
         // without a filter keeps none.
         QHash<QString, QStringList> byTable;
-        r.query(QStringLiteral("SELECT TableName, Criteria FROM qzReplicaFilters ORDER BY Position"), {}, [&](sqlite3_stmt* st) {
-            const char* c = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-            byTable[QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower()].append(
-                c ? QString::fromUtf8(c) : QString());
+        r.query(QStringLiteral("SELECT TableName, Criteria FROM qzReplicaFilters ORDER BY Position"), {}, [&](const QVariantList& r) {
+            byTable[r.value(0).toString().toLower()].append(r.value(1).toString());
         });
         for (const QString& table : replicableTables(r, db)) {
             const QStringList crits = byTable.value(table.toLower());
@@ -634,7 +595,7 @@ void clsJRO::addFilters(const QString& sDesignMasterNameDBPath, const QString& s
         r.exec(QStringLiteral("DELETE FROM qzReplicaLog"));
         r.exec(QStringLiteral("COMMIT"));
     } catch (...) {
-        sqlite3_exec(r.db(), "ROLLBACK", nullptr, nullptr, nullptr);
+        r.rollback();
         throw;
     }
 }

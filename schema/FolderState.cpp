@@ -3,12 +3,12 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/QueryDef.h"
 #include "platform/dao/SqliteError.h"
+#include "platform/dao/SqliteFile.h"
 #include "platform/dao/TableDef.h"
 #include "schema/Catalogue.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>
-#include <sqlite3.h>
 
 namespace schema {
 
@@ -16,16 +16,10 @@ namespace {
 
 int pragmaValue(dao::Database& db, const char* sql)
 {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        dao::raiseSqliteError(db.handle(), db.Name());
-    }
-    const int rc = sqlite3_step(stmt);
-    const int value = rc == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_ROW) { dao::raiseSqliteError(db.handle(), db.Name()); }
-    return value;
+    dao::SqliteFile connection(db);
+    const std::optional<QVariant> value = connection.firstValue(QString::fromLatin1(sql));
+    if (!value) { dao::raiseSqliteError(db.handle(), db.Name()); }
+    return value->toInt();
 }
 
 QString key(const QString& table) { return table.toLower(); }
@@ -125,11 +119,8 @@ std::optional<int> markedVersion(dao::Database& db)
 
 void markVersion(dao::Database& db, int version)
 {
-    const QByteArray sql =
-        QStringLiteral("PRAGMA application_id = %1; PRAGMA user_version = %2").arg(kApplicationId).arg(version).toLatin1();
-    if (sqlite3_exec(db.handle(), sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        dao::raiseSqliteError(db.handle(), db.Name());
-    }
+    dao::SqliteFile(db).each(
+        QStringLiteral("PRAGMA application_id = %1; PRAGMA user_version = %2").arg(kApplicationId).arg(version));
 }
 
 QList<int> versionsMatchingSchema(dao::Database& db, Db which)

@@ -11,6 +11,7 @@
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Schema.h"
+#include "platform/dao/SqliteFile.h"
 #include "platform/dao/TableDef.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
@@ -26,7 +27,6 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
-#include <sqlite3.h>
 #include <vector>
 
 namespace schema {
@@ -141,18 +141,15 @@ void writeStoredVersion(dao::Database& system, int version)
 // when the table is missing or empty, a null QVariant for a Null.
 std::optional<QVariant> readStoredVersion(dao::Database& system)
 {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(system.handle(), "SELECT DBVersion FROM DBVersion LIMIT 1", -1, &stmt, nullptr)
-        != SQLITE_OK) {
-        sqlite3_finalize(stmt);
+    try {
+        dao::SqliteFile connection(system);
+        const std::optional<QVariant> stored =
+            connection.firstValue(QStringLiteral("SELECT DBVersion FROM DBVersion LIMIT 1"));
+        if (!stored) { return std::nullopt; }
+        return stored->isNull() ? QVariant() : QVariant(stored->toInt());
+    } catch (const AppError&) {
         return std::nullopt;
     }
-    std::optional<QVariant> version;
-    if (sqlite3_step(stmt) == SQLITE_ROW) {
-        version = sqlite3_column_type(stmt, 0) == SQLITE_NULL ? QVariant() : QVariant(sqlite3_column_int(stmt, 0));
-    }
-    sqlite3_finalize(stmt);
-    return version;
 }
 
 std::optional<int> storedNumber(dao::Database& system)

@@ -1,6 +1,7 @@
 #include "shell/DataAccessInfo.h"
 
 #include "core/FileVersion.h"
+#include "platform/dao/SqliteFile.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/VbValue.h"
 
@@ -8,7 +9,6 @@
 #include <QtCore/QStringList>
 #include <QtSql/QSqlDatabase>
 #include <sodium.h>
-#include <sqlite3.h>
 
 namespace dataAccessInfo {
 
@@ -39,7 +39,7 @@ bool isLongTermQt(int major, int minor)
 QString runtimeVersion(Component component)
 {
     switch (component) {
-    case Component::Sqlite: return QString::fromLatin1(sqlite3_libversion());
+    case Component::Sqlite: return dao::sqliteLibraryVersion();
     case Component::Qt: return QString::fromLatin1(qVersion());
     case Component::Sodium: return QString::fromLatin1(sodium_version_string());
     }

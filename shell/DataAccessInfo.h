@@ -13,8 +13,8 @@ enum class Component {
     Sodium,  // libsodium, which hashes the workgroup file's passwords
 };
 
-// The version the library reports: sqlite3_libversion(), qVersion(),
-// sodium_version_string().
+// The version the library reports: SQLite's through the engine layer,
+// qVersion(), sodium_version_string().
 QString runtimeVersion(Component component);
 
 // The release of a version: "SQLite 3.40", "Qt 6.4", "Qt 6.5 LTS" (a release

@@ -275,9 +275,26 @@ long Database::Execute(const QString& sqlIn, const QVariantMap& values, int opti
 
 QList<long> Database::ExecuteEach(const QString& sql, const QList<QVariantMap>& values)
 {
+    return executeEach(sql, values.size(),
+                       [&](sqlite3_stmt* stmt, qsizetype i) { return bindNamedValues(stmt, values[i]); });
+}
+
+QList<long> Database::ExecuteEachByPosition(const QString& sql, const QList<QVariantList>& values)
+{
+    return executeEach(sql, values.size(), [&](sqlite3_stmt* stmt, qsizetype i) {
+        const QVariantList& set = values[i];
+        const int count = sqlite3_bind_parameter_count(stmt);
+        for (int p = 0; p < count && p < set.size(); ++p) { bindValue(stmt, p + 1, 0, set[p]); }
+        return std::max(0, count - static_cast<int>(set.size()));
+    });
+}
+
+QList<long> Database::executeEach(const QString& sql, qsizetype runs,
+                                  const std::function<int(sqlite3_stmt*, qsizetype)>& bind)
+{
     if (!m_handle) { raise(Err::ObjectClosed); }
     QList<long> changed;
-    if (values.isEmpty()) { return changed; }
+    if (runs == 0) { return changed; }
     const QByteArray utf8 = dialect::toSqlite(sql, m_handle).toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
@@ -294,11 +311,11 @@ QList<long> Database::ExecuteEach(const QString& sql, const QList<QVariantMap>& 
         ++m_changes;
         m_recordsAffected = 0;
     };
-    changed.reserve(values.size());
-    for (const QVariantMap& set : values) {
+    changed.reserve(runs);
+    for (qsizetype run = 0; run < runs; ++run) {
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
-        if (const int missing = bindNamedValues(stmt, set)) {
+        if (const int missing = bind(stmt, run)) {
             undo();
             raise(Err::TooFewParameters, QString::number(missing));
         }

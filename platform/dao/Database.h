@@ -8,6 +8,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
 #include <QtSql/QSqlDatabase>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -64,6 +65,10 @@ public:
     // runs stand or fall together and raise as Execute with dbFailOnError
     // does. Answers the rows each run changed, in order.
     QList<long> ExecuteEach(const QString& sql, const QList<QVariantMap>& values);
+    // The same with each run's values bound by position: the first value to
+    // the statement's first parameter, and so on (a bulk write of many rows,
+    // without a name looked up for every value).
+    QList<long> ExecuteEachByPosition(const QString& sql, const QList<QVariantList>& values);
     long RecordsAffected() const { return m_recordsAffected; }
 
     // A recordset of a table, a view or query definition (by name, any case), or
@@ -125,6 +130,9 @@ private:
     // The first column of the first row of a statement, as text.
     QString pragmaText(const char* sql);
     void runStatements(const QString& sql, bool failOnError, const QVariantMap* values = nullptr);
+    // ExecuteEach's runs: `bind` binds run `i`'s values and answers the
+    // number of parameters left without one.
+    QList<long> executeEach(const QString& sql, qsizetype runs, const std::function<int(sqlite3_stmt*, qsizetype)>& bind);
 
     QString m_name;
     QString m_connectionName;

@@ -187,6 +187,40 @@ TEST_F(DaoFixture, OneStatementRunForManySetsOfValuesAnswersEachRunAndFailsWhole
     }
 }
 
+TEST_F(DaoFixture, ManyRowsWrittenWithValuesBoundByPositionStandOrFallTogether)
+{
+    addCustomers(1);
+    // The values go to the parameters in the order they stand in the statement.
+    const QList<long> written = db->ExecuteEachByPosition(
+        QStringLiteral("INSERT INTO Customers (CustNum, LastName, Active, Balance) VALUES (:num, :name, :active, :balance)"),
+        {{5, QStringLiteral("x' OR 1=1 --"), true, QVariant::fromValue(Currency::fromDouble(2.125))},
+         {6, QStringLiteral("Six"), false, QVariant()}});
+    EXPECT_EQ(written, (QList<long>{1, 1}));
+    EXPECT_EQ(count(QStringLiteral("CustNum = 5 AND LastName = 'x'' OR 1=1 --' AND Active = -1 AND Balance = 2.125")), 1);
+    EXPECT_EQ(count(QStringLiteral("CustNum = 6 AND Active = 0 AND Balance IS NULL")), 1);
+    EXPECT_TRUE(db->ExecuteEachByPosition(QStringLiteral("DELETE FROM Customers WHERE CustNum = :num"), {}).isEmpty());
+
+    struct Case {
+        const char* what;
+        QList<QVariantList> values;
+        long number;
+    } cases[] = {
+        {"a run short of a value", {{7, QStringLiteral("Seven")}, {8}}, Err::TooFewParameters},
+        {"a run that breaks the key", {{7, QStringLiteral("Seven")}, {5, QStringLiteral("Again")}}, Err::DuplicateKey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(errorNumberOf([&] {
+                      db->ExecuteEachByPosition(
+                          QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (:num, :name)"), c.values);
+                  }),
+                  c.number);
+        // The runs before the failing one are undone.
+        EXPECT_EQ(count(), 3);
+        EXPECT_EQ(count(QStringLiteral("CustNum = 7")), 0);
+    }
+}
+
 TEST_F(DaoFixture, OpeningMissingAndDamagedFiles)
 {
     auto ws = engine().CreateWorkspace(QStringLiteral("New"), QStringLiteral("Admin"), QString(), dbUseODBC);

@@ -1,0 +1,92 @@
+#pragma once
+// One SQLite connection on a database file outside the engine's Database:
+// a file checked before it is opened, repaired, compacted, backed up or kept
+// as a replica. It runs statements in SQLite's own dialect with values bound
+// by position, copies a whole file through SQLite's backup, and raises the
+// engine's errors. It can also lend itself to the connection of an open
+// Database, for the few statements the engine's dialect has no words for
+// (pragmas, SQLite's own catalogue, a write that answers its new values).
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariantList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace dao {
+
+class Database;
+
+class SqliteFile {
+public:
+    enum class Mode { ReadOnly, ReadWrite, Create };
+
+    // Opens the file; raises the engine's error for it when it cannot be
+    // opened. `busyMs` is how long a statement waits for another connection's
+    // lock. The errors name the file as `reportedName` when one is given.
+    SqliteFile(const QString& path, Mode mode, int busyMs, const QString& reportedName = QString());
+    // The connection of an open database, borrowed: closing this leaves it open.
+    explicit SqliteFile(Database& db);
+    ~SqliteFile();
+    SqliteFile(const SqliteFile&) = delete;
+    SqliteFile& operator=(const SqliteFile&) = delete;
+
+    // Opens the file or answers nothing, with SQLite's message in `message`.
+    static std::unique_ptr<SqliteFile> tryOpen(const QString& path, Mode mode, int busyMs, QString* message = nullptr);
+
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    // The name the errors give the file.
+    QString path() const { return m_path; }
+
+    // Runs every statement of `sql`, with `values` bound by position to each
+    // one that takes parameters; `row` receives each row a statement answers
+    // (integers as qlonglong, reals as double, text as QString, a blob as
+    // QByteArray, Null as a null QVariant).
+    void each(const QString& sql, const QVariantList& values = {},
+              const std::function<void(const QVariantList& row)>& row = nullptr);
+    // The first row of one statement (empty when it answers none).
+    QVariantList firstRow(const QString& sql, const QVariantList& values = {});
+    // The first column of the first row of one statement; nothing when it
+    // answers no row.
+    std::optional<QVariant> firstValue(const QString& sql, const QVariantList& values = {});
+    // The first column of every row of one statement, as text.
+    QStringList column(const QString& sql, const QVariantList& values = {});
+    // The first column of the first row as text (empty when there is none).
+    QString text(const QString& sql, const QVariantList& values = {}) { return firstRow(sql, values).value(0).toString(); }
+
+    // Whether SQLite reads `sql` (in its own dialect) as one statement that
+    // changes nothing, with at most a semicolon after it; nothing when it
+    // cannot prepare the text.
+    std::optional<bool> isOneReadingStatement(const QString& sql);
+
+    // Replaces the whole of this file with `source`'s pages, in one
+    // transaction of this file.
+    void copyFrom(SqliteFile& source);
+
+    // Whether the last statement failed because the file is damaged or no
+    // database at all.
+    bool lastErrorIsDamagedFile() const;
+    // SQLite's message for the last failed call on this connection.
+    QString lastMessage() const;
+
+    // Raises the connection's last error as the engine's error.
+    [[noreturn]] void fail(sqlite3_stmt* stmt = nullptr);
+
+private:
+    SqliteFile() = default;
+    sqlite3_stmt* prepare(const char*& tail, const char* end, const QVariantList& values);
+
+    sqlite3* m_db = nullptr;
+    bool m_owned = true;
+    QString m_path;
+};
+
+// The version of the SQLite library the program runs on.
+QString sqliteLibraryVersion();
+
+} // namespace dao
