@@ -255,6 +255,17 @@ void BM_FindInCustomerListing(benchmark::State& state)
 }
 BENCHMARK(BM_FindInCustomerListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
+// The bare count of the customers before a row, as a listing places a row found.
+void countCustomersBefore(sqlite3* h, qint64 rowid)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, "SELECT count(*) FROM tblCustomers WHERE rowid < ?1", -1, &st, nullptr);
+    sqlite3_bind_int64(st, 1, rowid);
+    sqlite3_step(st);
+    benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+}
+
 void BM_BareFindInCustomerListing(benchmark::State& state)
 {
     sqlite3* h = store(customersOf(state))->handle();
@@ -265,11 +276,7 @@ void BM_BareFindInCustomerListing(benchmark::State& state)
         sqlite3_step(st);
         const qint64 rowid = sqlite3_column_int64(st, 0);
         sqlite3_finalize(st);
-        sqlite3_prepare_v2(h, "SELECT count(*) FROM tblCustomers WHERE rowid < ?1", -1, &st, nullptr);
-        sqlite3_bind_int64(st, 1, rowid);
-        sqlite3_step(st);
-        benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
-        sqlite3_finalize(st);
+        countCustomersBefore(h, rowid);
     }
 }
 BENCHMARK(BM_BareFindInCustomerListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
@@ -308,11 +315,7 @@ void BM_BareNextScreenAfterFarFind(benchmark::State& state)
         sqlite3_step(st);
         const qint64 rowid = sqlite3_column_int64(st, 0);
         sqlite3_finalize(st);
-        sqlite3_prepare_v2(h, "SELECT count(*) FROM tblCustomers WHERE rowid < ?1", -1, &st, nullptr);
-        sqlite3_bind_int64(st, 1, rowid);
-        sqlite3_step(st);
-        benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
-        sqlite3_finalize(st);
+        countCustomersBefore(h, rowid);
         sqlite3_prepare_v2(h, "SELECT * FROM tblCustomers WHERE rowid >= ?1 ORDER BY rowid LIMIT 30", -1, &st, nullptr);
         sqlite3_bind_int64(st, 1, rowid);
         while (sqlite3_step(st) == SQLITE_ROW) {
