@@ -1169,15 +1169,13 @@ void RowSet::resumeCursor()
     }
     // Read ahead as far again as the rows already listed.
     m_readAhead = 2 * m_count;
-    if (m_stamp != m_firstStamp) {
-        // The file changed since the first rows were listed: rows listed
-        // already may stand anywhere after the place the list goes on from
-        // (another workstation moved them there). From now on they are told
-        // by their keys and not listed again; the rows left unread must then
-        // have theirs.
-        m_skipListed = true;
-        readAllUnread();
-    }
+    // The file changed since the first rows were listed: rows listed already
+    // may stand anywhere after the place the list goes on from (another
+    // workstation moved them there). From now on they are told by their keys
+    // and not listed again; the rows left unread must then have theirs, where
+    // the file changed since they were counted.
+    if (m_stamp != m_firstStamp) { m_skipListed = true; }
+    if (!m_unread.empty() && m_stamp != m_unreadStamp) { readAllUnread(); }
     const int first = static_cast<int>(m_columns.size());
     std::vector<qint64> rowKeys(static_cast<std::size_t>(m_width));
     auto readKeys = [&] {
@@ -2358,6 +2356,7 @@ std::optional<long> RowSet::findFirstByStatement(const QString& condition)
             } else {
                 finishCursor();
                 if (*before > m_count) {
+                    if (m_unread.empty()) { m_unreadStamp = m_stamp; }
                     m_unread.emplace_back(m_count, *before);
                     m_keys.resize(static_cast<std::size_t>(*before * m_width), kUnreadKey);
                     m_count = *before;

@@ -346,6 +346,7 @@ private:
     void setKeys(qint64 serial, const qint64* keys);
     static constexpr qint64 kUnreadKey = std::numeric_limits<qint64>::min() + 1;
     std::vector<std::pair<qint64, qint64>> m_unread;
+    quint64 m_unreadStamp = 0;   // the data as it was when the oldest of them were counted
     // The values of the order terms of rows as they were when the rows were
     // listed: each row a far find placed, and the last row listed when its
     // statement let go. The rows after such a row are found again from its

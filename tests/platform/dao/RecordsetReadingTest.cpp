@@ -605,4 +605,34 @@ TEST_F(Reading, TheLastRowListedMovedElsewhereLeavesNoRowOutAndNoneTwice)
             }
         }
     }
+    // A row the far find left unread moves later too, past the place the
+    // list goes on from: every row is still listed, each once.
+    for (const char* source : {"SELECT * FROM Customers ORDER BY LastName DESC", "SELECT * FROM Customers ORDER BY LastName"}) {
+        SCOPED_TRACE(source);
+        const std::vector<int> before = walk(*db->OpenRecordset(QString::fromUtf8(source), dbOpenSnapshot));
+        auto rs = db->OpenRecordset(QString::fromUtf8(source));
+        rs->FindFirst(QStringLiteral("CustNum = %1").arg(before[1330]));
+        ASSERT_FALSE(rs->NoMatch());
+        for (const auto& [from, to] : {std::pair{1000, 2000}, std::pair{1330, 1500}}) {
+            other->Execute(QStringLiteral("UPDATE Customers SET LastName = (SELECT LastName FROM Customers WHERE "
+                                          "CustNum = %1) || 'x' WHERE CustNum = %2")
+                               .arg(before[static_cast<std::size_t>(to)])
+                               .arg(before[static_cast<std::size_t>(from)]),
+                           dbFailOnError);
+        }
+        std::vector<int> after;
+        for (rs->MoveNext(); !rs->EOF_(); rs->MoveNext()) { after.push_back(custNum(*rs)); }
+        EXPECT_EQ(std::find(after.begin(), after.end(), before[1330]), after.end()) << "the row found listed again";
+        EXPECT_NE(std::find(after.begin(), after.end(), before[1000]), after.end()) << "the unread row not listed after";
+        // Its serial among the unread rows is a row no longer there.
+        std::vector<int> every;
+        for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) { errorNumberOf([&] { every.push_back(custNum(*rs)); }); }
+        std::sort(every.begin(), every.end());
+        EXPECT_EQ(std::adjacent_find(every.begin(), every.end()), every.end()) << "a row listed twice";
+        EXPECT_EQ(every.size(), before.size());
+        other->Execute(QStringLiteral("UPDATE Customers SET LastName = 'Name' || CustNum WHERE CustNum IN (%1, %2)")
+                           .arg(before[1000])
+                           .arg(before[1330]),
+                       dbFailOnError);
+    }
 }
