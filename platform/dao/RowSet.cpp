@@ -764,6 +764,7 @@ bool RowSet::startCursor()
     Recycled<Page, Cell>::instance().take(m_keys);
     m_touchedKeys.resize(static_cast<std::size_t>(m_width));
     const quint64 stamp = m_stamp;
+    m_firstStamp = stamp;
     int rc = SQLITE_ROW;
     long rows = 0;
     while (rows < kRowsReadAtOnce && (rc = sqlite3_step(first.get())) == SQLITE_ROW) {
@@ -811,36 +812,79 @@ void RowSet::openCursor(qint64 offset)
     if (offset >= 0) { sqlite3_bind_int64(m_cursor.statement.get(), kOwnParameters, offset); }
 }
 
-bool RowSet::seekCursor()
+bool RowSet::seekCursor(const QVariantList& values, bool throughIndex)
 {
-    // Where a find placed the last row listed, the values it is ordered by
-    // were read with it: the statement starts at that row through the index
-    // of the order, rather than stepping past every row before it.
-    if (!m_seek || m_seek->serial != m_count - 1) { return false; }
+    // The statement starts at that place through the index of the order,
+    // rather than stepping past every row before it.
     const auto terms = orderTerms();
-    if (!terms || terms->size() != static_cast<std::size_t>(m_seek->values.size())) { return false; }
+    if (!terms || terms->size() != static_cast<std::size_t>(values.size())) { return false; }
     const std::vector<OrderTerm>& t = *terms;
     // The first term bounds the rows read: a range of its index. Going down
     // a term that may be Null, the Nulls come last and no range holds them.
-    if (m_seek->values.front().isNull() || (t.front().descending && !neverNull(t.front().expression))) { return false; }
+    const bool range = !values.front().isNull() && !(t.front().descending && !neverNull(t.front().expression));
+    if (!range && throughIndex) { return false; }
     QVariantMap bound = m_source.params;
     QStringList equalSoFar;
-    QStringList alternatives = orderAlternatives(t, m_seek->values, true, QStringLiteral("__qz_s"), bound, &equalSoFar);
-    // The row itself first: the caller tells by its keys that it still stands there.
+    QStringList alternatives = orderAlternatives(t, values, true, QStringLiteral("__qz_s"), bound, &equalSoFar);
+    // The row at the place itself first: the caller tells by its keys whether it still stands there.
     alternatives << u'(' + equalSoFar.join(QLatin1String(" AND ")) + u')';
     QString sql = QStringLiteral("SELECT ") + m_selectList + QStringLiteral(", ") + keyColumns() + QStringLiteral(" FROM ")
                   + m_from + QStringLiteral(" WHERE ");
     if (!m_parts->where.isEmpty()) { sql += u'(' + m_parts->where + QStringLiteral(") AND "); }
-    sql += (t.front().descending ? QStringLiteral("(%1) <= :__qz_s0") : QStringLiteral("(%1) >= :__qz_s0"))
-               .arg(t.front().expression);
-    sql += QStringLiteral(" AND (") + alternatives.join(QLatin1String(" OR ")) + QStringLiteral(") ORDER BY ")
-           + listOrder();
+    if (range) {
+        sql += (t.front().descending ? QStringLiteral("(%1) <= :__qz_s0 AND ") : QStringLiteral("(%1) >= :__qz_s0 AND "))
+                   .arg(t.front().expression);
+    }
+    sql += u'(' + alternatives.join(QLatin1String(" OR ")) + QStringLiteral(") ORDER BY ") + listOrder();
     try {
         prepareCursor(sql, bound);
     } catch (const AppError&) {
         return false;
     }
     return true;
+}
+
+const QVariantList* RowSet::termsWhenListed(qint64 serial) const
+{
+    if (m_lastPlace && m_lastPlace->serial == serial) { return &m_lastPlace->values; }
+    const auto found = m_foundTerms.find(serial);
+    return found == m_foundTerms.end() ? nullptr : &found->second;
+}
+
+void RowSet::keepLastPlace()
+{
+    // While the statement stands on the last row it listed, the reading
+    // connection still reads the file as it was then: the row's values are
+    // read by its keys as they were when it was listed, whatever another
+    // workstation wrote since.
+    sqlite3_stmt* statement = m_cursor.statement.get();
+    if (!statement || !keyed() || m_cursor.pending || m_count == 0 || m_cursor.serial != m_count - 1
+        || !canLeaveUnread() || !sqlite3_stmt_busy(statement) || termsWhenListed(m_count - 1)) {
+        return;
+    }
+    const auto terms = orderTerms();
+    if (!terms) { return; }
+    QStringList columns;
+    for (const OrderTerm& term : *terms) { columns << u'(' + term.expression + u')'; }
+    QStringList conditions;
+    const qint64* keys = &m_keys[static_cast<std::size_t>((m_count - 1) * m_width)];
+    for (int ref = 0; ref < m_width; ++ref) {
+        conditions << (keys[ref] == kNoRow ? QStringLiteral("%1 IS NULL").arg(m_keyExprs[ref])
+                                           : QStringLiteral("%1 = %2").arg(m_keyExprs[ref], parameter(kOwnParameters + ref)));
+    }
+    try {
+        const Statement row = prepareOn(m_reader, QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                                      .arg(columns.join(QLatin1String(", ")), m_from,
+                                                           conditions.join(QLatin1String(" AND "))));
+        for (int ref = 0; ref < m_width; ++ref) {
+            if (keys[ref] != kNoRow) { sqlite3_bind_int64(row.get(), kOwnParameters + ref, keys[ref]); }
+        }
+        if (sqlite3_step(row.get()) != SQLITE_ROW) { return; }
+        QVariantList values;
+        for (int i = 0; i < static_cast<int>(terms->size()); ++i) { values.append(storedVariant(storedAt(row.get(), i))); }
+        m_lastPlace = Place{m_count - 1, values};
+    } catch (const AppError&) {
+    }
 }
 
 void RowSet::prepareCursor(const QString& sql, const QVariantMap& params)
@@ -940,24 +984,26 @@ bool RowSet::stepCursor(bool keep)
     sqlite3_stmt* statement = m_cursor.statement.get();
     if (!statement) { return false; }
     int rc = SQLITE_ROW;
-    if (m_cursor.pending) {
-        m_cursor.pending = false;
-    } else {
-        rc = sqlite3_step(statement);
-    }
-    if (rc == SQLITE_DONE) {
-        finishCursor();
-        m_complete = true;
-        m_lost = false;
-        return false;
-    }
-    if (rc != SQLITE_ROW) {
-        const int code = sqlite3_extended_errcode(m_reader);
-        const QString message = QString::fromUtf8(sqlite3_errmsg(m_reader));
-        finishCursor();
-        m_lost = true;
-        raiseSqliteError(code, message, m_source.db->Name());
-    }
+    do {
+        if (m_cursor.pending) {
+            m_cursor.pending = false;
+        } else {
+            rc = sqlite3_step(statement);
+        }
+        if (rc == SQLITE_DONE) {
+            finishCursor();
+            m_complete = true;
+            m_lost = false;
+            return false;
+        }
+        if (rc != SQLITE_ROW) {
+            const int code = sqlite3_extended_errcode(m_reader);
+            const QString message = QString::fromUtf8(sqlite3_errmsg(m_reader));
+            finishCursor();
+            m_lost = true;
+            raiseSqliteError(code, message, m_source.db->Name());
+        }
+    } while (m_skipListed && listedAlready(statement));
     const qint64 serial = listRow(statement, false);
     m_cursor.serial = serial;
     if (!keyed()) { return true; }
@@ -970,6 +1016,20 @@ bool RowSet::stepCursor(bool keep)
     }
     if (keep) { keepCursorRow(serial); }
     return true;
+}
+
+bool RowSet::listedAlready(sqlite3_stmt* statement)
+{
+    if (!keyed()) { return false; }
+    const int first = static_cast<int>(m_columns.size());
+    std::vector<qint64> keys(static_cast<std::size_t>(m_width));
+    for (int ref = 0; ref < m_width; ++ref) {
+        qint64 key = keyColumn(statement, first + ref);
+        // As listRow would list it.
+        if (const auto it = m_rekeyed.find({ref, key}); it != m_rekeyed.end()) { key = it->second; }
+        keys[static_cast<std::size_t>(ref)] = key;
+    }
+    return serialOfKeys(keys.data()).has_value();
 }
 
 qint64 RowSet::listRow(sqlite3_stmt* statement, bool keepValues)
@@ -1073,6 +1133,7 @@ void RowSet::releaseCursor()
         complete();
         return;
     }
+    keepLastPlace();
     finishCursor();
     m_lost = !m_complete;
 }
@@ -1108,6 +1169,13 @@ void RowSet::resumeCursor()
     }
     // Read ahead as far again as the rows already listed.
     m_readAhead = 2 * m_count;
+    // The file changed since the first rows were listed: rows listed already
+    // may stand anywhere after the place the list goes on from (another
+    // workstation moved them there). From now on they are told by their keys
+    // and not listed again; the rows left unread must then have theirs, where
+    // the file changed since they were counted.
+    if (m_stamp != m_firstStamp) { m_skipListed = true; }
+    if (!m_unread.empty() && m_stamp != m_unreadStamp) { readAllUnread(); }
     const int first = static_cast<int>(m_columns.size());
     std::vector<qint64> rowKeys(static_cast<std::size_t>(m_width));
     auto readKeys = [&] {
@@ -1121,7 +1189,9 @@ void RowSet::resumeCursor()
         // Straight to the place of the last row listed: where it still stands
         // there, the rows before it are skipped by the engine, unread (or not
         // read at all, where its order's values are known).
-        if (!seekCursor()) { openCursor(m_count - 1); }
+        const QVariantList* kept = termsWhenListed(m_count - 1);
+        const std::optional<QVariantList> place = kept ? std::optional<QVariantList>(*kept) : std::nullopt;
+        if (!place || !seekCursor(*place, true)) { openCursor(m_count - 1); }
         m_cursor.checkDue = true;
         statement = m_cursor.statement.get();
         if (stepOrFail()) {
@@ -1131,10 +1201,20 @@ void RowSet::resumeCursor()
         if (passedLast) {
             m_readAhead = 0;
         } else {
-            // The rows moved: the place is found by keys, which the rows
-            // left unread must then have.
+            // The rows moved: the rows listed already are told by their keys,
+            // which the rows left unread must then have.
             readAllUnread();
-            openCursor();
+            if (place && seekCursor(*place, false)) {
+                // Every row from the place the last row listed had when it
+                // was listed, wherever that row stands now: those not listed
+                // yet come next. (Passing over the rows until that row is met
+                // again would pass over the rows it moved past.)
+                passedLast = true;
+                m_readAhead = 0;
+                m_skipListed = true;
+            } else {
+                openCursor();
+            }
             m_cursor.checkDue = true;
             statement = m_cursor.statement.get();
         }
@@ -1819,6 +1899,7 @@ RowSet::Fresh RowSet::readAfresh(long index)
 void RowSet::releaseStatements()
 {
     if (m_cursor.statement) {
+        keepLastPlace();
         finishCursor();
         m_lost = !m_complete;
     }
@@ -2275,13 +2356,14 @@ std::optional<long> RowSet::findFirstByStatement(const QString& condition)
             } else {
                 finishCursor();
                 if (*before > m_count) {
+                    if (m_unread.empty()) { m_unreadStamp = m_stamp; }
                     m_unread.emplace_back(m_count, *before);
                     m_keys.resize(static_cast<std::size_t>(*before * m_width), kUnreadKey);
                     m_count = *before;
                 }
                 m_keys.insert(m_keys.end(), wanted.begin(), wanted.end());
                 serial = m_count++;
-                m_seek = Seek{*serial, values};
+                m_foundTerms[*serial] = values;
                 if (m_keysIndexed) { listSerial(*serial); }
             }
         }
@@ -2546,6 +2628,16 @@ void RowSet::placeStretch(std::size_t stretch)
     for (qint64 r = 0; r < rows; ++r) {
         if (after < 0 && rowIs(r, end)) { after = r; }
         if (first > 0 && before < 0 && rowIs(r, first - 1)) { before = r; }
+    }
+    // Where the values the row after the stretch was ordered by are known,
+    // the stretch ends at the place it had then, wherever it stands now: the
+    // rows before that place are those counted (taken from where it stands
+    // now, the stretch would take the rows it moved past instead).
+    if (const QVariantList* place = termsWhenListed(end)) {
+        const auto terms = orderTerms();
+        if (terms && terms->size() == static_cast<std::size_t>(place->size())) {
+            if (const auto counted = countBefore(*terms, *place)) { after = std::min(*counted, rows); }
+        }
     }
     // The rows listed outside the stretch, by their keys.
     QSet<QByteArray> listed;

@@ -240,14 +240,23 @@ private:
     bool startCursor();
     // From row `offset` of the list on, when not -1.
     void openCursor(qint64 offset = -1);
-    // From the last row listed on, found by the values of its order where a
-    // find read them; false when they are not known.
-    bool seekCursor();
+    // From the place in the order that `values` (the values of the order's
+    // terms) hold on: the rows there, in order. With `throughIndex`, only
+    // where the first term bounds a range of the rows; false when it does not
+    // or the rows cannot be compared term by term.
+    bool seekCursor(const QVariantList& values, bool throughIndex);
+    // Keeps the values of the order's terms of the last row listed, as they
+    // were when the statement standing on it listed it.
+    void keepLastPlace();
+    // Those values of a row, as they were when it was listed, where they are known.
+    const QVariantList* termsWhenListed(qint64 serial) const;
     void prepareCursor(const QString& sql, const QVariantMap& params);
     QString cursorSql();
     bool reachSlow(long index, bool keepPassed);
     // Steps the statement to the next listed row; false at the end of the rows.
     bool stepCursor(bool keep);
+    // Whether the row the statement stands on is listed already (by its keys).
+    bool listedAlready(sqlite3_stmt* statement);
     void resumeCursor();
     void finishCursor();
     void releaseCursor();
@@ -337,12 +346,22 @@ private:
     void setKeys(qint64 serial, const qint64* keys);
     static constexpr qint64 kUnreadKey = std::numeric_limits<qint64>::min() + 1;
     std::vector<std::pair<qint64, qint64>> m_unread;
-    // The row a far find listed and the values of its order terms.
-    struct Seek {
+    quint64 m_unreadStamp = 0;   // the data as it was when the oldest of them were counted
+    // The values of the order terms of rows as they were when the rows were
+    // listed: each row a far find placed, and the last row listed when its
+    // statement let go. The rows after such a row are found again from its
+    // place as it was, wherever the row stands now.
+    std::map<qint64, QVariantList> m_foundTerms;
+    struct Place {
         qint64 serial = -1;
         QVariantList values;
     };
-    std::optional<Seek> m_seek;
+    std::optional<Place> m_lastPlace;
+    // The data as it was when the first rows were listed; once the list goes
+    // on from a file changed since, rows listed already may come again after
+    // the place it goes on from, and are passed over.
+    quint64 m_firstStamp = 0;
+    bool m_skipListed = false;
 
     // Counting: the statement, and the same FROM clause without the tables
     // joined by LEFT JOIN that add no row (nothing when none is left out).

@@ -517,3 +517,122 @@ TEST_F(Reading, TheListGoesOnFromTheRowAFarFindPlaced)
         }
     }
 }
+
+// Another workstation moves the last row listed elsewhere in the order, after
+// a far find placed it or after the list's statement let go standing on it:
+// the list goes on from the place the row had when it was listed, so the rows
+// it moved past are still listed, and none twice. Terms going up and down,
+// Nulls in the order (where no range of the first term holds the place), a
+// move a little way, to the end and back.
+TEST_F(Reading, TheLastRowListedMovedElsewhereLeavesNoRowOutAndNoneTwice)
+{
+    db->Execute(QStringLiteral("UPDATE Customers SET Notes = 'n' || (CustNum % 7) WHERE CustNum % 3 = 0"));
+    enum class Placed { ByAFarFind, ByAWalkLetGo };
+    struct Case {
+        const char* source;
+        long to;   // where in the list the row goes: just by the row this far from it
+        const char* name = nullptr;   // or where this name places it
+    };
+    const Case cases[] = {
+        {"SELECT * FROM Customers ORDER BY LastName DESC", 0, "Moved"},
+        {"SELECT * FROM Customers ORDER BY LastName", 0, "Moved"},
+        {"SELECT * FROM Customers ORDER BY LastName DESC", 200},
+        {"SELECT * FROM Customers ORDER BY LastName DESC", 3000},
+        {"SELECT * FROM Customers ORDER BY LastName DESC", -200},
+        {"SELECT * FROM Customers ORDER BY LastName", 200},
+        {"SELECT * FROM Customers ORDER BY LastName", -1330},
+        {"SELECT * FROM Customers ORDER BY Notes, LastName", 200},
+        {"SELECT * FROM Customers ORDER BY Notes, LastName", 3000},
+        {"SELECT * FROM Customers ORDER BY Notes, LastName", -200},
+        {"SELECT * FROM Customers ORDER BY Notes DESC, LastName", 200},
+        {"SELECT * FROM Customers ORDER BY Notes DESC, LastName", -1000},
+        {"SELECT * FROM Customers WHERE Active <> 0 ORDER BY Balance DESC, LastName", 200},
+    };
+    for (const Case& c : cases) {
+        for (const Placed placed : {Placed::ByAFarFind, Placed::ByAWalkLetGo}) {
+            // Read before the move, the row's values are read with a few rows
+            // after it: then a row listed before the last one moves.
+            for (const bool readBefore : {false, true}) {
+                SCOPED_TRACE(c.source);
+                SCOPED_TRACE(c.to);
+                SCOPED_TRACE(placed == Placed::ByAFarFind ? "placed by a far find" : "listed by a walk let go");
+                SCOPED_TRACE(readBefore ? "the rows after it listed" : "the last row listed");
+                const std::vector<int> before = walk(*db->OpenRecordset(QString::fromUtf8(c.source), dbOpenSnapshot));
+                const long at = std::min<long>(1330, static_cast<long>(before.size()) / 2);
+                const int moved = before[static_cast<std::size_t>(at)];
+                const long last = static_cast<long>(before.size()) - 1;
+                const int by = before[static_cast<std::size_t>(std::clamp<long>(at + c.to, 0, last))];
+                auto rs = db->OpenRecordset(QString::fromUtf8(c.source));
+                std::shared_ptr<Recordset> list = rs;
+                if (placed == Placed::ByAFarFind) {
+                    rs->FindFirst(QStringLiteral("CustNum = %1").arg(moved));
+                    ASSERT_FALSE(rs->NoMatch());
+                } else {
+                    rs->Move(at);
+                    // The owner closes; the clone goes on from the same row.
+                    list = rs->Clone();
+                    list->setBookmark(rs->Bookmark());
+                    rs->Close();
+                }
+                ASSERT_EQ(list->AbsolutePosition(), at);
+                if (readBefore) { ASSERT_EQ(custNum(*list), moved); }
+                // Ordered just by the other row now (or by the name), far from where it was.
+                const QString change =
+                    c.name ? QStringLiteral("UPDATE Customers SET LastName = '%1' WHERE CustNum = %2")
+                                 .arg(QString::fromUtf8(c.name))
+                           : QStringLiteral("UPDATE Customers SET Notes = (SELECT Notes FROM Customers WHERE CustNum = %1), "
+                                            "LastName = (SELECT LastName FROM Customers WHERE CustNum = %1) || 'x', "
+                                            "Balance = (SELECT Balance FROM Customers WHERE CustNum = %1) WHERE CustNum = %2")
+                                 .arg(by);
+                other->Execute(change.arg(moved), dbFailOnError);
+                const std::vector<int> now = walk(*db->OpenRecordset(QString::fromUtf8(c.source), dbOpenSnapshot));
+                ASSERT_NE(std::find(now.begin(), now.end(), moved) - now.begin(), at) << "the row did not move";
+                EXPECT_EQ(custNum(*list), moved);
+                // The rows after its old place, each once, in order; then the
+                // whole list is the list as it was, the row where it was listed.
+                std::vector<int> after;
+                for (list->MoveNext(); !list->EOF_(); list->MoveNext()) { after.push_back(custNum(*list)); }
+                EXPECT_EQ(after, std::vector<int>(before.begin() + at + 1, before.end()));
+                list->MoveFirst();
+                EXPECT_EQ(walk(*list), before);
+                list->MoveLast();
+                EXPECT_EQ(list->RecordCount(), static_cast<long>(before.size()));
+                other->Execute(QStringLiteral("UPDATE Customers SET LastName = 'Name' || CustNum, Balance = CustNum * 1.25, "
+                                              "Notes = CASE WHEN CustNum % 3 = 0 THEN 'n' || (CustNum % 7) END "
+                                              "WHERE CustNum = %1")
+                                   .arg(moved),
+                               dbFailOnError);
+            }
+        }
+    }
+    // A row the far find left unread moves later too, past the place the
+    // list goes on from: every row is still listed, each once.
+    for (const char* source : {"SELECT * FROM Customers ORDER BY LastName DESC", "SELECT * FROM Customers ORDER BY LastName"}) {
+        SCOPED_TRACE(source);
+        const std::vector<int> before = walk(*db->OpenRecordset(QString::fromUtf8(source), dbOpenSnapshot));
+        auto rs = db->OpenRecordset(QString::fromUtf8(source));
+        rs->FindFirst(QStringLiteral("CustNum = %1").arg(before[1330]));
+        ASSERT_FALSE(rs->NoMatch());
+        for (const auto& [from, to] : {std::pair{1000, 2000}, std::pair{1330, 1500}}) {
+            other->Execute(QStringLiteral("UPDATE Customers SET LastName = (SELECT LastName FROM Customers WHERE "
+                                          "CustNum = %1) || 'x' WHERE CustNum = %2")
+                               .arg(before[static_cast<std::size_t>(to)])
+                               .arg(before[static_cast<std::size_t>(from)]),
+                           dbFailOnError);
+        }
+        std::vector<int> after;
+        for (rs->MoveNext(); !rs->EOF_(); rs->MoveNext()) { after.push_back(custNum(*rs)); }
+        EXPECT_EQ(std::find(after.begin(), after.end(), before[1330]), after.end()) << "the row found listed again";
+        EXPECT_NE(std::find(after.begin(), after.end(), before[1000]), after.end()) << "the unread row not listed after";
+        // Its serial among the unread rows is a row no longer there.
+        std::vector<int> every;
+        for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) { errorNumberOf([&] { every.push_back(custNum(*rs)); }); }
+        std::sort(every.begin(), every.end());
+        EXPECT_EQ(std::adjacent_find(every.begin(), every.end()), every.end()) << "a row listed twice";
+        EXPECT_EQ(every.size(), before.size());
+        other->Execute(QStringLiteral("UPDATE Customers SET LastName = 'Name' || CustNum WHERE CustNum IN (%1, %2)")
+                           .arg(before[1000])
+                           .arg(before[1330]),
+                       dbFailOnError);
+    }
+}
