@@ -7,6 +7,7 @@
 #include "core/ListingWindows.h"
 #include "core/MessageBoxes.h"
 #include "core/Registry.h"
+#include "core/WindowHelpers.h"
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
 #include "core/controls/GridCombo.h"
@@ -39,13 +40,6 @@ namespace {
 
 constexpr qint32 kCustomFilter = 7;
 constexpr int kQuickBooks = 1;
-
-QPushButton* wizardButton(const QString& caption, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 
 // The instruction lines of a page, one label each.
 void addLines(QVBoxLayout* layout, QWidget* page, std::initializer_list<const char*> lines)
@@ -110,15 +104,16 @@ frmQBIntegrationWizard::frmQBIntegrationWizard(QWidget* parent) : QDialog(parent
         txtQuickBooksLocation->setMinimumWidth(360);
         grid->addWidget(new QLabel(QStringLiteral("QuickBooks Database Location:"), vseQuickBooks), 0, 0, 1, 3);
         grid->addWidget(txtQuickBooksLocation, 1, 0, 1, 3);
-        auto* browse = wizardButton(QStringLiteral("Browse"), "cmdBrowseQuickBooksLocation", vseQuickBooks);
-        auto* request = wizardButton(QStringLiteral("Request Access to QuickBooks"), "cmdRequestAccessQB", vseQuickBooks);
-        auto* clear = wizardButton(QStringLiteral("Clear"), "cmdClear", vseQuickBooks);
+        auto* browse = namedButton(vseQuickBooks, QStringLiteral("Browse"), "cmdBrowseQuickBooksLocation");
+        auto* request =
+            namedButton(vseQuickBooks, QStringLiteral("Request Access to QuickBooks"), "cmdRequestAccessQB");
+        auto* clear = namedButton(vseQuickBooks, QStringLiteral("Clear"), "cmdClear");
         grid->addWidget(browse, 2, 0);
         grid->addWidget(request, 2, 1);
         grid->addWidget(clear, 2, 2);
         layout->addWidget(vseQuickBooks);
         layout->addStretch(1);
-        auto* next = wizardButton(QStringLiteral("&Next"), "cmdNext1", link);
+        auto* next = namedButton(link, QStringLiteral("&Next"), "cmdNext1");
         layout->addWidget(next, 0, Qt::AlignRight);
         connect(browse, &QPushButton::clicked, this, &frmQBIntegrationWizard::cmdBrowseQuickBooksLocation_Click);
         connect(request, &QPushButton::clicked, this, &frmQBIntegrationWizard::cmdRequestAccessQB_Click);
@@ -153,7 +148,7 @@ frmQBIntegrationWizard::frmQBIntegrationWizard(QWidget* parent) : QDialog(parent
         form->addRow(lblClass, cboAccountingSystemClass);
         layout->addLayout(form);
         layout->addStretch(1);
-        auto* next = wizardButton(QStringLiteral("&Next"), "cmdNext2", accounts);
+        auto* next = namedButton(accounts, QStringLiteral("&Next"), "cmdNext2");
         layout->addWidget(next, 0, Qt::AlignRight);
         connect(next, &QPushButton::clicked, this, [this] { cmdNext_Click(2); });
     }
@@ -175,8 +170,8 @@ frmQBIntegrationWizard::frmQBIntegrationWizard(QWidget* parent) : QDialog(parent
                   "Note:  from the QB Link Dropdown, only those Vendors in QuickBoosk with their type set to INSTALLER will show"});
         layout->addStretch(1);
         auto* row = new QHBoxLayout;
-        auto* listing = wizardButton(QStringLiteral("&Installer Listing"), "cmdInstallerListing", installers);
-        auto* next = wizardButton(QStringLiteral("&Next"), "cmdNext3", installers);
+        auto* listing = namedButton(installers, QStringLiteral("&Installer Listing"), "cmdInstallerListing");
+        auto* next = namedButton(installers, QStringLiteral("&Next"), "cmdNext3");
         row->addWidget(listing);
         row->addStretch(1);
         row->addWidget(next);
@@ -202,8 +197,8 @@ frmQBIntegrationWizard::frmQBIntegrationWizard(QWidget* parent) : QDialog(parent
                   "Note:  from the QB Link Dropdown, only those Vendors in QuickBoosk with their type set to SALESREPS will show"});
         layout->addStretch(1);
         auto* row = new QHBoxLayout;
-        auto* listing = wizardButton(QStringLiteral("&Sales Rep Listing"), "cmdSalesRepListing", reps);
-        auto* next = wizardButton(QStringLiteral("&Next"), "cmdNext4", reps);
+        auto* listing = namedButton(reps, QStringLiteral("&Sales Rep Listing"), "cmdSalesRepListing");
+        auto* next = namedButton(reps, QStringLiteral("&Next"), "cmdNext4");
         row->addWidget(listing);
         row->addStretch(1);
         row->addWidget(next);
@@ -228,13 +223,13 @@ frmQBIntegrationWizard::frmQBIntegrationWizard(QWidget* parent) : QDialog(parent
                   "Once you complete the steps to create the Post Batches, you will be able to switch over to QuickBooks to",
                   "Print the Checks"});
         layout->addStretch(1);
-        auto* finished = wizardButton(QStringLiteral("&Finished"), "cmdFinished", payroll);
+        auto* finished = namedButton(payroll, QStringLiteral("&Finished"), "cmdFinished");
         layout->addWidget(finished, 0, Qt::AlignRight);
         connect(finished, &QPushButton::clicked, this, &frmQBIntegrationWizard::cmdFinished_Click);
     }
     vseIntegrationWizard->addTab(payroll, QStringLiteral(" 5: Run Payroll/Post Checks"));
 
-    auto* close = wizardButton(QStringLiteral("&Close"), "cmdClose", this);
+    auto* close = namedButton(this, QStringLiteral("&Close"), "cmdClose");
     connect(close, &QPushButton::clicked, this, &frmQBIntegrationWizard::cmdClose_Click);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(vseIntegrationWizard, 1);

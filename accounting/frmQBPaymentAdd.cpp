@@ -7,6 +7,7 @@
 #include "core/MessageBoxes.h"
 #include "core/ReportDatabases.h"
 #include "core/WaitCursor.h"
+#include "core/WindowHelpers.h"
 #include "core/clsData.h"
 #include "core/controls/BoundBox.h"
 #include "core/controls/DateCombo.h"
@@ -134,15 +135,10 @@ frmQBPaymentAdd::frmQBPaymentAdd(QWidget* parent) : EntryWindow(postingSettings(
     layOutGrid();
 
     auto* bottom = new QHBoxLayout;
-    const auto button = [page](const QString& caption, const char* name) {
-        auto* b = new QPushButton(caption, page);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
-    cmdSelectAll = button(QStringLiteral("S&elect All"), "cmdSelectAll");
-    cmdClearAll = button(QStringLiteral("C&lear All"), "cmdClearAll");
-    cmdPrint = button(QStringLiteral("&Print"), "cmdPrint");
-    cmdViewOrder = button(QStringLiteral("&View Payout"), "cmdViewOrder");
+    cmdSelectAll = namedButton(page, QStringLiteral("S&elect All"), "cmdSelectAll");
+    cmdClearAll = namedButton(page, QStringLiteral("C&lear All"), "cmdClearAll");
+    cmdPrint = namedButton(page, QStringLiteral("&Print"), "cmdPrint");
+    cmdViewOrder = namedButton(page, QStringLiteral("&View Payout"), "cmdViewOrder");
     bottom->addWidget(cmdSelectAll);
     bottom->addWidget(cmdClearAll);
     bottom->addStretch(1);

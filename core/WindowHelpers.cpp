@@ -4,6 +4,7 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
 
 #include <cmath>
@@ -108,4 +109,11 @@ void SelectComboText(QComboBox& combo)
         if (model->index(row, 0, combo.rootModelIndex()).data().toString().toUpper() == wanted) { break; }
     }
     combo.setCurrentIndex(row);
+}
+
+QPushButton* namedButton(QWidget* parent, const QString& caption, const char* objectName)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(objectName));
+    return button;
 }

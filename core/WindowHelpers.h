@@ -6,6 +6,7 @@
 #include "core/DesktopHelpers.h"
 
 class QComboBox;
+class QPushButton;
 class QWidget;
 
 // Centres the form's window on its screen (a child window of the main window
@@ -28,3 +29,6 @@ QWidget& windowFrame(QWidget& form);
 // Chooses the first row whose column 0 text equals the combo's text, without
 // regard to case; without one the combo ends on its last row.
 void SelectComboText(QComboBox& combo);
+
+// A push button of `parent` with its caption and object name.
+QPushButton* namedButton(QWidget* parent, const QString& caption, const char* objectName);

@@ -2,6 +2,7 @@
 
 #include "core/CommonDialog.h"
 #include "core/MessageBoxes.h"
+#include "core/WindowHelpers.h"
 #include "import/DataObject.h"
 #include "import/ImportSource.h"
 #include "import/MappingCanvas.h"
@@ -133,11 +134,6 @@ void frmImportData::createControls()
         }
         return l;
     };
-    auto button = [](QWidget* parent, const char* name, const QString& text) {
-        auto* b = new QPushButton(text, parent);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
 
     m_lblFromFormat = label(m_tab1, "lblFromFormat", QStringLiteral("Select File Format:"));
     m_cboDBFormat = new QComboBox(m_tab1);
@@ -145,7 +141,7 @@ void frmImportData::createControls()
     m_cboDBFormat->setEditable(true);
     m_cboDBFormat->addItems(sourceFormats());
     m_lblSelectFrom = label(m_tab1, "lblSelectFrom", QStringLiteral("From Access Database"));
-    m_cmdFrom = button(m_tab1, "cmdFrom", QStringLiteral("Open Access Database"));
+    m_cmdFrom = namedButton(m_tab1, QStringLiteral("Open Access Database"), "cmdFrom");
     m_txtFrom = new QLineEdit(m_tab1);
     m_txtFrom->setObjectName(QStringLiteral("txtFrom"));
     m_txtFrom->setReadOnly(true);
@@ -193,8 +189,8 @@ void frmImportData::createControls()
     }
     m_lstFrom->setObjectName(QStringLiteral("lstFrom"));
     m_lstTo->setObjectName(QStringLiteral("lstTo"));
-    m_cmdRemAll = button(m_tab1, "cmdRemAll", QStringLiteral("Remove All Mappings"));
-    m_cmdAuto = button(m_tab1, "cmdAuto", QStringLiteral("Execute Auto Map"));
+    m_cmdRemAll = namedButton(m_tab1, QStringLiteral("Remove All Mappings"), "cmdRemAll");
+    m_cmdAuto = namedButton(m_tab1, QStringLiteral("Execute Auto Map"), "cmdAuto");
     m_chkAuto = new QCheckBox(QStringLiteral("AutoMap"), m_tab1);
     m_chkAuto->setObjectName(QStringLiteral("chkAuto"));
     m_chkAuto->setChecked(true);
@@ -203,11 +199,11 @@ void frmImportData::createControls()
     m_opt2 = new QRadioButton(QStringLiteral("Append"), m_tab1);
     m_opt2->setObjectName(QStringLiteral("Opt2"));
     m_opt2->setChecked(true);
-    m_cmdTransfer = button(m_tab1, "cmdTransfer", QStringLiteral("Transfer Data"));
+    m_cmdTransfer = namedButton(m_tab1, QStringLiteral("Transfer Data"), "cmdTransfer");
     m_tab1->setMouseTracking(true);
     m_tab1->installEventFilter(this);
 
-    m_cmdLoadDataIntoApp = button(m_tab2, "cmdLoadDataIntoApp", QString());
+    m_cmdLoadDataIntoApp = namedButton(m_tab2, QString(), "cmdLoadDataIntoApp");
     m_gridTable = new QTableView(m_tab2);
     m_gridTable->setObjectName(QStringLiteral("gridTable"));
     m_gridTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -216,9 +212,9 @@ void frmImportData::createControls()
 
     m_bottom = new QWidget(this);
     m_bottom->setObjectName(QStringLiteral("vseBottom"));
-    auto* previous = button(m_bottom, "cmdPrevious", QStringLiteral("&Previous"));
-    auto* next = button(m_bottom, "cmdNext", QStringLiteral("&Next"));
-    m_cmdClose = button(m_bottom, "cmdClose", QStringLiteral("&Close"));
+    auto* previous = namedButton(m_bottom, QStringLiteral("&Previous"), "cmdPrevious");
+    auto* next = namedButton(m_bottom, QStringLiteral("&Next"), "cmdNext");
+    m_cmdClose = namedButton(m_bottom, QStringLiteral("&Close"), "cmdClose");
 
     // Design places, in twips.
     place(m_top, 120, 120, 9135, 615);

@@ -3,6 +3,7 @@
 #include "core/MessageBoxes.h"
 #include "core/ReportDatabases.h"
 #include "core/WaitCursor.h"
+#include "core/WindowHelpers.h"
 #include "core/WindowOpeners.h"
 #include "core/controls/BoundBox.h"
 #include "core/controls/BoundControls.h"
@@ -172,15 +173,10 @@ PayoutWindow::PayoutWindow(const PayoutKind& kind, PayoutWindowText text, QWidge
     m_tabs->addTab(m_other, QStringLiteral("Other"));
 
     auto* bottom = new QHBoxLayout;
-    const auto button = [page](const QString& caption, const char* name) {
-        auto* b = new QPushButton(caption, page);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
-    cmdSelectAll = button(QStringLiteral("S&elect All"), "cmdSelectAll");
-    cmdClearAll = button(QStringLiteral("C&lear All"), "cmdClearAll");
-    cmdPrint = button(QStringLiteral("&Print"), "cmdPrint");
-    cmdViewOrder = button(QStringLiteral("&View Order"), "cmdViewOrder");
+    cmdSelectAll = namedButton(page, QStringLiteral("S&elect All"), "cmdSelectAll");
+    cmdClearAll = namedButton(page, QStringLiteral("C&lear All"), "cmdClearAll");
+    cmdPrint = namedButton(page, QStringLiteral("&Print"), "cmdPrint");
+    cmdViewOrder = namedButton(page, QStringLiteral("&View Order"), "cmdViewOrder");
     bottom->addWidget(cmdSelectAll);
     bottom->addWidget(cmdClearAll);
     bottom->addStretch(1);

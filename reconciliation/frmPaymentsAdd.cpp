@@ -2,6 +2,7 @@
 
 #include "core/MessageBoxes.h"
 #include "core/WaitCursor.h"
+#include "core/WindowHelpers.h"
 #include "core/controls/BoundBox.h"
 #include "core/controls/BoundControls.h"
 #include "core/controls/DateCombo.h"
@@ -17,8 +18,8 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"
-#include "reconciliation/RexRowsModel.h"
 #include "reconciliation/ExceptionReport.h"
+#include "reconciliation/RexRowsModel.h"
 #include "reconciliation/StatementMatcher.h"
 #include "reconciliation/StatementSources.h"
 #include "reconciliation/frmSearchInv.h"
@@ -107,13 +108,6 @@ Currency moneyIn(const NumericEdit* box)
     return v.isNull() || v.toString().trimmed().isEmpty() ? Currency() : Currency::fromVariant(v);
 }
 
-QPushButton* commandButton(QWidget* parent, const QString& caption, const char* name)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 } // namespace
 
 frmPaymentsAdd::frmPaymentsAdd(QWidget* parent) : EntryWindow(paymentSettings(), parent)
@@ -126,7 +120,7 @@ frmPaymentsAdd::frmPaymentsAdd(QWidget* parent) : EntryWindow(paymentSettings(),
     headingFont.setBold(true);
     headingFont.setPointSizeF(headingFont.pointSizeF() * 1.3);
     heading->setFont(headingFont);
-    cmdAutomatedRex = commandButton(page, QStringLiteral("Match Payments"), "cmdAutomatedRex");
+    cmdAutomatedRex = namedButton(page, QStringLiteral("Match Payments"), "cmdAutomatedRex");
     cmdPay = cmdNew();
     cmdPay->setObjectName(QStringLiteral("cmdPay"));
     cmdPay->setText(QStringLiteral("Save Payments"));
@@ -198,14 +192,14 @@ frmPaymentsAdd::frmPaymentsAdd(QWidget* parent) : EntryWindow(paymentSettings(),
 
     auto* bottom = new QWidget(page);
     bottom->setObjectName(QStringLiteral("vseBottom"));
-    cmdSelectAll = commandButton(bottom, QStringLiteral("S&elect All"), "cmdSelectAll");
-    cmdClearAll = commandButton(bottom, QStringLiteral("C&lear All"), "cmdClearAll");
-    cmdShowAssigned = commandButton(bottom, kShowBoth, "cmdShowAssigned");
-    cmdViewOrder = commandButton(bottom, QStringLiteral("&View Order"), "cmdViewOrder");
-    cmdSearch = commandButton(bottom, QStringLiteral("Search&/Filter"), "cmdSearch");
-    cmdRefresh = commandButton(bottom, QStringLiteral("Refresh"), "cmdRefresh");
-    cmdPost = commandButton(bottom, QStringLiteral("&Post Rex"), "cmdPost");
-    cmdPrint = commandButton(bottom, QStringLiteral("&Print"), "cmdPrint");
+    cmdSelectAll = namedButton(bottom, QStringLiteral("S&elect All"), "cmdSelectAll");
+    cmdClearAll = namedButton(bottom, QStringLiteral("C&lear All"), "cmdClearAll");
+    cmdShowAssigned = namedButton(bottom, kShowBoth, "cmdShowAssigned");
+    cmdViewOrder = namedButton(bottom, QStringLiteral("&View Order"), "cmdViewOrder");
+    cmdSearch = namedButton(bottom, QStringLiteral("Search&/Filter"), "cmdSearch");
+    cmdRefresh = namedButton(bottom, QStringLiteral("Refresh"), "cmdRefresh");
+    cmdPost = namedButton(bottom, QStringLiteral("&Post Rex"), "cmdPost");
+    cmdPrint = namedButton(bottom, QStringLiteral("&Print"), "cmdPrint");
     auto* bottomLayout = new QHBoxLayout(bottom);
     bottomLayout->setContentsMargins(0, 0, 0, 0);
     for (QPushButton* b : {cmdSelectAll, cmdClearAll, cmdShowAssigned}) { bottomLayout->addWidget(b); }

@@ -66,8 +66,7 @@ frmSearchInv::frmSearchInv(QWidget* parent) : QDialog(parent)
     txtSearchValue = new SearchValueBox(this);
     txtSearchValue->setObjectName(QStringLiteral("txtSearchValue"));
     const auto button = [this](const QString& caption, const char* name) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
+        QPushButton* b = namedButton(this, caption, name);
         b->setAutoDefault(false);
         return b;
     };
