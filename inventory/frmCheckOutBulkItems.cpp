@@ -1,9 +1,7 @@
 #include "inventory/frmCheckOutBulkItems.h"
 
 #include "core/MessageBoxes.h"
-#include "core/RequireDatabase.h"
 #include "core/WaitCursor.h"
-#include "core/WindowHelpers.h"
 #include "core/clsData.h"
 #include "core/controls/BoundBox.h"
 #include "core/controls/GridCombo.h"
@@ -28,7 +26,7 @@ enum BulkModelColumn { BulkModelDescColumn, BulkModelNumberColumn, BulkProductTy
 
 } // namespace
 
-frmCheckOutBulkItems::frmCheckOutBulkItems(QWidget* parent) : QDialog(parent)
+frmCheckOutBulkItems::frmCheckOutBulkItems(QWidget* parent) : InventoryDialog(parent)
 {
     setObjectName(QStringLiteral("frmCheckOutBulkItems"));
     setWindowTitle(QStringLiteral("Check Out Bulk Items"));
@@ -62,28 +60,11 @@ qint32 frmCheckOutBulkItems::LocationNum() const
     return gclsData ? gclsData->LocationNum() : 0;
 }
 
-void frmCheckOutBulkItems::setDataDatabase(std::shared_ptr<dao::Database> db) { m_db = std::move(db); }
-
-std::shared_ptr<dao::Database> frmCheckOutBulkItems::dataDatabase() const
-{
-    return ownOrOpenDataDatabase(m_db);
-}
-
-void frmCheckOutBulkItems::showEvent(QShowEvent* event)
-{
-    if (!m_loaded) {
-        CenterForm(*this);
-        Load();
-    }
-    QDialog::showEvent(event);
-}
-
 void frmCheckOutBulkItems::Load()
 {
     m_loaded = true;
     try {
-        const std::shared_ptr<dao::Database> db = dataDatabase();
-        if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, objectName()); }
+        const std::shared_ptr<dao::Database> db = database();
         auto models = db->OpenRecordset(QStringLiteral("SELECT ModelDesc, ModelNumber, ProductTypeCode, ProductLineID "
                                                        "FROM [tlkpModel] WHERE ACTIVE = TRUE AND [ItemType] = 'Bulk' "
                                                        "ORDER BY [ModelDesc]"),
@@ -110,8 +91,7 @@ void frmCheckOutBulkItems::cmdCheckOut_Click()
             MsgBox(refusal->text, refusal->title.isEmpty() ? MsgButtons::OKOnly : MsgButtons::Information, refusal->title);
             return;
         }
-        const std::shared_ptr<dao::Database> db = dataDatabase();
-        if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, objectName()); }
+        const std::shared_ptr<dao::Database> db = database();
         const inventory::BulkModel model{cboModel->Columns(BulkModelNumberColumn).Value.toString(),
                                          cboModel->Columns(BulkProductTypeCodeColumn).Value.toString(),
                                          cboModel->Columns(BulkProductLineColumn).Value};

@@ -6,7 +6,8 @@
 // Opening (the check-out batch window): set LocationNum and InvCheckOutNum
 // (the batch's), show it modally, read the bulk rows again once it has closed.
 
-#include <QtWidgets/QDialog>
+#include "inventory/InventoryDialog.h"
+
 #include <memory>
 
 class GridCombo;
@@ -17,7 +18,7 @@ namespace dao {
 class Database;
 }
 
-class frmCheckOutBulkItems : public QDialog {
+class frmCheckOutBulkItems : public InventoryDialog {
     Q_OBJECT
     Q_PROPERTY(qint32 InvCheckOutNum READ InvCheckOutNum WRITE setInvCheckOutNum)
     Q_PROPERTY(qint32 LocationNum READ LocationNum WRITE setLocationNum)
@@ -32,11 +33,8 @@ public:
     qint32 LocationNum() const;
     void setLocationNum(qint32 value) { m_locationNum = value; }
 
-    void setDataDatabase(std::shared_ptr<dao::Database> db);
-    std::shared_ptr<dao::Database> dataDatabase() const;
-
     // Window load: fills the bulk model list (the first show calls it).
-    void Load();
+    void Load() override;
 
     GridCombo* cboModel = nullptr;
     LongEdit* dbQuantity = nullptr;
@@ -46,12 +44,7 @@ public:
 public Q_SLOTS:
     void cmdCheckOut_Click();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    std::shared_ptr<dao::Database> m_db;
     qint32 m_invCheckOutNum = 0;
     qint32 m_locationNum = -1;
-    bool m_loaded = false;
 };

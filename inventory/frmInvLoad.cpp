@@ -2,9 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
-#include "core/RequireDatabase.h"
 #include "core/WaitCursor.h"
-#include "core/WindowHelpers.h"
 #include "core/clsData.h"
 #include "core/controls/BoundBox.h"
 #include "core/controls/GridCombo.h"
@@ -32,7 +30,7 @@ enum ModelListColumn { ModelNumberColumn, ModelDescColumn, ProductTypeCodeColumn
 
 } // namespace
 
-frmInvLoad::frmInvLoad(QWidget* parent) : QDialog(parent)
+frmInvLoad::frmInvLoad(QWidget* parent) : InventoryDialog(parent)
 {
     setObjectName(QStringLiteral("frmInvLoad"));
     setWindowTitle(QStringLiteral("Load Scanned Inventory"));
@@ -80,28 +78,11 @@ frmInvLoad::frmInvLoad(QWidget* parent) : QDialog(parent)
 
 frmInvLoad::~frmInvLoad() = default;
 
-void frmInvLoad::setDataDatabase(std::shared_ptr<dao::Database> db) { m_db = std::move(db); }
-
-std::shared_ptr<dao::Database> frmInvLoad::dataDatabase() const
-{
-    return ownOrOpenDataDatabase(m_db);
-}
-
-void frmInvLoad::showEvent(QShowEvent* event)
-{
-    if (!m_loaded) {
-        CenterForm(*this);
-        Load();
-    }
-    QDialog::showEvent(event);
-}
-
 void frmInvLoad::Load()
 {
     m_loaded = true;
     try {
-        const std::shared_ptr<dao::Database> db = dataDatabase();
-        if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, objectName()); }
+        const std::shared_ptr<dao::Database> db = database();
         auto models = db->OpenRecordset(QStringLiteral("SELECT ModelNumber, ModelDesc, ProductTypeCode, BarCodeScanNum, "
                                                        "ItemType FROM [tlkpModel] WHERE ACTIVE = TRUE ORDER BY [MODELDESC]"),
                                         dao::dbOpenSnapshot);
@@ -166,8 +147,7 @@ void frmInvLoad::cmdAccept_Click()
     }
     inventory::ReceivingOutcome outcome;
     try {
-        const std::shared_ptr<dao::Database> db = dataDatabase();
-        if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, objectName()); }
+        const std::shared_ptr<dao::Database> db = database();
         inventory::ReceivingOrder order;
         order.purchaseOrderNum = m_purchaseOrderNum;
         order.dateReceived = m_dateReceived;

@@ -12,7 +12,8 @@
 #include "inventory/ScanLayouts.h"
 
 #include <QtCore/QDate>
-#include <QtWidgets/QDialog>
+#include "inventory/InventoryDialog.h"
+
 #include <memory>
 
 class GridCombo;
@@ -24,7 +25,7 @@ namespace dao {
 class Database;
 }
 
-class frmInvLoad : public QDialog {
+class frmInvLoad : public InventoryDialog {
     Q_OBJECT
     Q_PROPERTY(qint32 PurchaseOrderNum READ PurchaseOrderNum WRITE setPurchaseOrderNum)
     Q_PROPERTY(QDate DateReceived READ DateReceived WRITE setDateReceived)
@@ -56,12 +57,8 @@ public:
     qint16 LocationNum() const { return m_locationNum; }
     void setLocationNum(qint16 value) { m_locationNum = value; }
 
-    // The database received into; the global data object's when none is set.
-    void setDataDatabase(std::shared_ptr<dao::Database> db);
-    std::shared_ptr<dao::Database> dataDatabase() const;
-
     // Window load: fills the model list (the first show calls it).
-    void Load();
+    void Load() override;
     // Shows the columns of the layout (1 to 5); any other value leaves them.
     // Either way the value becomes the current layout.
     void SetScanLayout(qint16 layout);
@@ -79,14 +76,10 @@ public Q_SLOTS:
     void cmdClear_Click();
     void cmdCancel_Click();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void modelChosen();
     void showUnitCount();
 
-    std::shared_ptr<dao::Database> m_db;
     qint32 m_purchaseOrderNum = 0;
     QDate m_dateReceived;
     QString m_invoiceNum;
@@ -96,5 +89,4 @@ private:
     bool m_pickedUp = false;
     qint16 m_locationNum = 0;
     qint16 m_scanLayout = 0;
-    bool m_loaded = false;
 };

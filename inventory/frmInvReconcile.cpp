@@ -1,9 +1,7 @@
 #include "inventory/frmInvReconcile.h"
 
 #include "core/MessageBoxes.h"
-#include "core/RequireDatabase.h"
 #include "core/WaitCursor.h"
-#include "core/WindowHelpers.h"
 #include "core/clsData.h"
 #include "core/controls/BoundBox.h"
 #include "core/controls/GridCombo.h"
@@ -26,7 +24,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-frmInvReconcile::frmInvReconcile(QWidget* parent) : QDialog(parent)
+frmInvReconcile::frmInvReconcile(QWidget* parent) : InventoryDialog(parent)
 {
     setObjectName(QStringLiteral("frmInvReconcile"));
     setWindowTitle(QStringLiteral("Inventory Equipment Reconciliation"));
@@ -76,28 +74,11 @@ frmInvReconcile::frmInvReconcile(QWidget* parent) : QDialog(parent)
 
 frmInvReconcile::~frmInvReconcile() = default;
 
-void frmInvReconcile::setDataDatabase(std::shared_ptr<dao::Database> db) { m_db = std::move(db); }
-
-std::shared_ptr<dao::Database> frmInvReconcile::dataDatabase() const
-{
-    return ownOrOpenDataDatabase(m_db);
-}
-
-void frmInvReconcile::showEvent(QShowEvent* event)
-{
-    if (!m_loaded) {
-        CenterForm(*this);
-        Load();
-    }
-    QDialog::showEvent(event);
-}
-
 void frmInvReconcile::Load()
 {
     m_loaded = true;
     try {
-        const std::shared_ptr<dao::Database> db = dataDatabase();
-        if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, objectName()); }
+        const std::shared_ptr<dao::Database> db = database();
         auto models = db->OpenRecordset(QStringLiteral("SELECT ModelNumber, ProductTypeCode FROM [tlkpModel]"),
                                         dao::dbOpenSnapshot);
         funcDAOResultset::FillListFromRecordset(cboModel, *models, false);
@@ -123,8 +104,7 @@ void frmInvReconcile::cmdAccept_Click()
     try {
         colcPrintInvMatched report;
         report.setReportTitle(QStringLiteral("Missing Inventory Report"));
-        const std::shared_ptr<dao::Database> db = dataDatabase();
-        if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, objectName()); }
+        const std::shared_ptr<dao::Database> db = database();
         const QString model = cboModel->Value().toString();
         const inventory::OnHandCount count = inventory::countOnHand(*db, model, gridInventory->scannedRows());
         using Result = inventory::OnHandCount::Result;

@@ -8,7 +8,8 @@
 //
 // Opened from the Inventory menu, modally; nothing is handed in or out.
 
-#include <QtWidgets/QDialog>
+#include "inventory/InventoryDialog.h"
+
 #include <memory>
 
 class GridCombo;
@@ -20,18 +21,14 @@ namespace dao {
 class Database;
 }
 
-class frmInvReconcile : public QDialog {
+class frmInvReconcile : public InventoryDialog {
     Q_OBJECT
 public:
     explicit frmInvReconcile(QWidget* parent = nullptr);
     ~frmInvReconcile() override;
 
-    // The database counted against; the global data object's when none is set.
-    void setDataDatabase(std::shared_ptr<dao::Database> db);
-    std::shared_ptr<dao::Database> dataDatabase() const;
-
     // Window load: fills the model list (the first show calls it).
-    void Load();
+    void Load() override;
 
     GridCombo* cboModel = nullptr;
     QLineEdit* txtUnitCount = nullptr;
@@ -44,12 +41,6 @@ public Q_SLOTS:
     void cmdAccept_Click();
     void cmdClear_Click();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void showUnitCount();
-
-    std::shared_ptr<dao::Database> m_db;
-    bool m_loaded = false;
 };

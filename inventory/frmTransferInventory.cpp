@@ -1,9 +1,7 @@
 #include "inventory/frmTransferInventory.h"
 
 #include "core/MessageBoxes.h"
-#include "core/RequireDatabase.h"
 #include "core/WaitCursor.h"
-#include "core/WindowHelpers.h"
 #include "core/clsData.h"
 #include "core/controls/BoundBox.h"
 #include "core/controls/GridCombo.h"
@@ -33,7 +31,7 @@ void setHeadings(GridCombo* combo, const QStringList& headings)
 
 } // namespace
 
-frmTransferInventory::frmTransferInventory(QWidget* parent) : QDialog(parent)
+frmTransferInventory::frmTransferInventory(QWidget* parent) : InventoryDialog(parent)
 {
     setObjectName(QStringLiteral("frmTransferInventory"));
     setWindowTitle(QStringLiteral("Transfer Inventory"));
@@ -61,22 +59,6 @@ frmTransferInventory::frmTransferInventory(QWidget* parent) : QDialog(parent)
 
 frmTransferInventory::~frmTransferInventory() = default;
 
-void frmTransferInventory::setDataDatabase(std::shared_ptr<dao::Database> db) { m_db = std::move(db); }
-
-std::shared_ptr<dao::Database> frmTransferInventory::dataDatabase() const
-{
-    return ownOrOpenDataDatabase(m_db);
-}
-
-void frmTransferInventory::showEvent(QShowEvent* event)
-{
-    if (!m_loaded) {
-        CenterForm(*this);
-        Load();
-    }
-    QDialog::showEvent(event);
-}
-
 void frmTransferInventory::fillPurchaseOrders(dao::Database& db)
 {
     auto orders = db.OpenRecordset(QStringLiteral("SELECT PurchaseOrderNum, DateReceived, Enteredby, LocationNum "
@@ -91,8 +73,7 @@ void frmTransferInventory::Load()
 {
     m_loaded = true;
     try {
-        const std::shared_ptr<dao::Database> db = dataDatabase();
-        if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, objectName()); }
+        const std::shared_ptr<dao::Database> db = database();
         fillPurchaseOrders(*db);
         auto locations = db->OpenRecordset(QStringLiteral("SELECT LocationNum, Description FROM [tlkpLocations]"),
                                            dao::dbOpenSnapshot);
@@ -119,8 +100,7 @@ void frmTransferInventory::cmdTransfer_Click()
             cboToLocationNum->setFocus(Qt::OtherFocusReason);
             return;
         }
-        const std::shared_ptr<dao::Database> db = dataDatabase();
-        if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, objectName()); }
+        const std::shared_ptr<dao::Database> db = database();
         const auto order = static_cast<qint32>(cboPurchaseLocNum->Columns(PurchaseNumColumn).Value.toInt());
         const auto from = static_cast<qint16>(cboPurchaseLocNum->Columns(OrderLocationColumn).Value.toInt());
         const auto to = static_cast<qint16>(cboToLocationNum->Columns(0).Value.toInt());

@@ -5,7 +5,8 @@
 // after a transfer says what moved, and the list of orders is read again so
 // that it shows where each order is now.
 
-#include <QtWidgets/QDialog>
+#include "inventory/InventoryDialog.h"
+
 #include <memory>
 
 class GridCombo;
@@ -15,18 +16,15 @@ namespace dao {
 class Database;
 }
 
-class frmTransferInventory : public QDialog {
+class frmTransferInventory : public InventoryDialog {
     Q_OBJECT
 
 public:
     explicit frmTransferInventory(QWidget* parent = nullptr);
     ~frmTransferInventory() override;
 
-    void setDataDatabase(std::shared_ptr<dao::Database> db);
-    std::shared_ptr<dao::Database> dataDatabase() const;
-
     // Window load: fills both lists (the first show calls it).
-    void Load();
+    void Load() override;
 
     GridCombo* cboPurchaseLocNum = nullptr;
     GridCombo* cboToLocationNum = nullptr;
@@ -36,12 +34,6 @@ public:
 public Q_SLOTS:
     void cmdTransfer_Click();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void fillPurchaseOrders(dao::Database& db);
-
-    std::shared_ptr<dao::Database> m_db;
-    bool m_loaded = false;
 };
