@@ -114,7 +114,7 @@ void BM_OpenInventoryListing(benchmark::State& state)
     store(unitsOf(state));
     for (auto _ : state) { benchmark::DoNotOptimize(openListing(unitsOf(state))); }
 }
-BENCHMARK(BM_OpenInventoryListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenInventoryListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
 void BM_BareInventoryListing(benchmark::State& state)
 {
@@ -125,8 +125,8 @@ void BM_BareInventoryListing(benchmark::State& state)
 BENCHMARK(BM_BareInventoryListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
 // The listing's rows without the window: the recordset the listing opens
-// over the stored query, the rows a grid reads first (a batch, of which the
-// first screen is shown) and the count of every row.
+// over the stored query, the rows a listing reads first (a few screens, of
+// which the first is shown) and the count of every row.
 void BM_InventoryListingRows(benchmark::State& state)
 {
     auto db = store(unitsOf(state));
@@ -134,7 +134,7 @@ void BM_InventoryListingRows(benchmark::State& state)
         auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM [sysQuery_InventoryStatus]"), dao::dbOpenDynaset,
                                     dao::dbSeeChanges);
         dao::RecordsetModel model(rs);
-        if (model.canFetchMore(QModelIndex())) { model.fetchMore(QModelIndex()); }
+        model.fetchFirst();
         for (int r = 0; r < std::min(kScreenRows, model.rowCount()); ++r) {
             for (int c = 0; c < model.columnCount(); ++c) { benchmark::DoNotOptimize(model.index(r, c).data()); }
         }

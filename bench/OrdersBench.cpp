@@ -135,7 +135,7 @@ void BM_OpenCustomerListing(benchmark::State& state)
     store(customersOf(state));
     for (auto _ : state) { benchmark::DoNotOptimize(openListing<frmCustomerLst>(customersOf(state))); }
 }
-BENCHMARK(BM_OpenCustomerListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenCustomerListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
 void BM_BareCustomerListing(benchmark::State& state)
 {
@@ -143,7 +143,7 @@ void BM_BareCustomerListing(benchmark::State& state)
     const QByteArray sql = QByteArray("SELECT rowid, ") + kCustomerColumns + " FROM tblCustomers";
     for (auto _ : state) { bareScreen(h, sql.constData(), "SELECT count(*) FROM tblCustomers"); }
 }
-BENCHMARK(BM_BareCustomerListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareCustomerListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
 void BM_OpenOrderListing(benchmark::State& state)
 {
@@ -152,7 +152,7 @@ void BM_OpenOrderListing(benchmark::State& state)
     openListing<frmOrderLst>(customersOf(state));
     for (auto _ : state) { benchmark::DoNotOptimize(openListing<frmOrderLst>(customersOf(state))); }
 }
-BENCHMARK(BM_OpenOrderListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenOrderListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
 void BM_FirstOpenOrderListing(benchmark::State& state)
 {
@@ -174,7 +174,7 @@ void BM_BareOrderListing(benchmark::State& state)
         bareScreen(h, sql.constData(), "SELECT count(*) FROM tblOrderHeader WHERE OrderStatusID < 90");
     }
 }
-BENCHMARK(BM_BareOrderListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareOrderListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
 // Search: the listing moves to the first customer of that name.
 void BM_SearchCustomerListing(benchmark::State& state)
@@ -182,7 +182,7 @@ void BM_SearchCustomerListing(benchmark::State& state)
     auto w = openListing<frmCustomerLst>(customersOf(state));
     for (auto _ : state) { search(*w, QStringLiteral("LastName"), QStringLiteral("LAST4321"), "cmdSearch"); }
 }
-BENCHMARK(BM_SearchCustomerListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchCustomerListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
 void BM_BareCustomerSearch(benchmark::State& state)
 {
@@ -193,7 +193,7 @@ void BM_BareCustomerSearch(benchmark::State& state)
                    "WHERE LastName LIKE '%LAST4321%' LIMIT 1)");
     }
 }
-BENCHMARK(BM_BareCustomerSearch)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareCustomerSearch)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
 // Filter: the customers of one city, sorted by name.
 void BM_FilterCustomerListing(benchmark::State& state)
@@ -203,7 +203,7 @@ void BM_FilterCustomerListing(benchmark::State& state)
         search(*w, QStringLiteral("City"), QStringLiteral("CITY17"), "cmdFilter");
     }
 }
-BENCHMARK(BM_FilterCustomerListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FilterCustomerListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
 void BM_BareCustomerFilter(benchmark::State& state)
 {
@@ -215,14 +215,14 @@ void BM_BareCustomerFilter(benchmark::State& state)
         bareScreen(h, sql.constData(), "SELECT count(*) FROM tblCustomers WHERE City LIKE 'CITY17%'");
     }
 }
-BENCHMARK(BM_BareCustomerFilter)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareCustomerFilter)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
 void BM_SearchOrderListing(benchmark::State& state)
 {
     auto w = openListing<frmOrderLst>(customersOf(state));
     for (auto _ : state) { search(*w, QStringLiteral("LastName"), QStringLiteral("LAST4321"), "cmdSearch"); }
 }
-BENCHMARK(BM_SearchOrderListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchOrderListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
 void BM_BareOrderSearch(benchmark::State& state)
 {
@@ -234,7 +234,7 @@ void BM_BareOrderSearch(benchmark::State& state)
                    "SELECT 1");
     }
 }
-BENCHMARK(BM_BareOrderSearch)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareOrderSearch)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
 // The search itself, without its window: the listing's recordset moved to the
 // first row the search finds and that row's position, beside the bare
@@ -384,7 +384,7 @@ void BM_FilterOrderListing(benchmark::State& state)
         search(*w, QStringLiteral("City"), QStringLiteral("CITY17"), "cmdFilter");
     }
 }
-BENCHMARK(BM_FilterOrderListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FilterOrderListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
 void BM_BareOrderFilter(benchmark::State& state)
 {
@@ -399,6 +399,6 @@ void BM_BareOrderFilter(benchmark::State& state)
                    "SELECT count(*) FROM tblOrderHeader WHERE OrderStatusID < 90 AND City LIKE 'CITY17%'");
     }
 }
-BENCHMARK(BM_BareOrderFilter)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareOrderFilter)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
 } // namespace

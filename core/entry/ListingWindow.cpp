@@ -13,6 +13,7 @@
 #include "core/entry/QueryIndex.h"
 #include "core/entry/RowWriter.h"
 #include "core/entry/TemplateWindow.h"
+#include "core/controls/FittingTable.h"
 #include "core/search/frmSearch.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
@@ -170,7 +171,7 @@ ListingWindow::ListingWindow(Settings settings, QWidget* parent) : QWidget(paren
         m_gridModel->setCaption(column.field, column.caption);
         if (column.check) { m_gridModel->setCheck(column.field); }
     }
-    m_grid = new QTableView(this);
+    m_grid = new FittingTable(this);
     m_grid->setObjectName(QStringLiteral("gridTable"));
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -267,8 +268,8 @@ void ListingWindow::setRecordset(std::shared_ptr<dao::Recordset> rs)
 {
     const int columnsBefore = m_model->columnCount();
     m_model->setRecordset(std::move(rs));
-    // The first batch of rows, as a shown grid would ask for it.
-    if (m_model->canFetchMore(QModelIndex())) { m_model->fetchMore(QModelIndex()); }
+    // The first rows, a few screens: a shown grid asks for more as it needs them.
+    m_model->fetchFirst();
     arrangeColumns();
     if (m_model->columnCount() != columnsBefore) { fitColumns(); }
     reportRowCount(true);
@@ -404,7 +405,7 @@ void ListingWindow::refresh()
     if (!rs->BOF() && !rs->EOF_()) { current = rs->Bookmark(); }
     rs->Requery();
     m_model->refresh();
-    if (m_model->canFetchMore(QModelIndex())) { m_model->fetchMore(QModelIndex()); }
+    m_model->fetchFirst();
     reportRowCount(true);
     int target = row;
     if (!current.isEmpty()) {
@@ -549,7 +550,7 @@ void ListingWindow::cmdDelete_Click()
                 if (m_settings.variant == Variant::Plain) {
                     // The data control runs its query again.
                     rs->Requery();
-                    if (m_model->canFetchMore(QModelIndex())) { m_model->fetchMore(QModelIndex()); }
+                    m_model->fetchFirst();
                 }
                 m_model->refresh();
                 showCurrentRow(row);
@@ -566,7 +567,9 @@ void ListingWindow::cmdPrint_Click() { printListing(); }
 void ListingWindow::cmdSearch_Click()
 {
     try {
-        frmSearch dialog(this);
+        if (!m_searchDialog) { m_searchDialog = new frmSearch(this); }
+        frmSearch& dialog = *m_searchDialog;
+        dialog.StartAgain();
         dialog.setSql(m_settings.searchSql);
         dialog.setInputTable(m_settings.searchTag);
         dialog.setRecordsetIn(m_model->recordset());
@@ -578,8 +581,12 @@ void ListingWindow::cmdSearch_Click()
             dialog.Show();
         }
         const QString returned = dialog.ReturnedValue();
+        const std::shared_ptr<dao::Recordset> filtered = dialog.RecordSetOut();
+        // The kept dialog holds on to no recordset between searches.
+        dialog.setRecordsetIn(nullptr);
+        dialog.setRecordSetOut(nullptr);
         if (returned == QLatin1String("Filter")) {
-            setRecordset(dialog.RecordSetOut());
+            setRecordset(filtered);
             gsFilteredForm = m_settings.windowName;
             gbFilterActive = true;
             ShowFilterStatus(true, m_settings.filterBanner);

@@ -204,6 +204,7 @@ private:
     QPushButton* m_cmdEdit = nullptr;
     QPushButton* m_cmdDelete = nullptr;
     QPushButton* m_cmdSearch = nullptr;
+    frmSearch* m_searchDialog = nullptr;   // made at the first search, kept for the next
     QPushButton* m_cmdPrint = nullptr;
     QPushButton* m_cmdClose = nullptr;
     int m_lastPushedButton = 1;

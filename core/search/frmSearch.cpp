@@ -130,9 +130,28 @@ void frmSearch::Load()
     }
     std::shared_ptr<dao::Database> db = ownOrOpenDataDatabase(m_db);
     if (!db) { raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("frmSearch")); }
-    std::shared_ptr<dao::Recordset> fields = db->OpenRecordset(m_sql, dao::dbOpenSnapshot);
-    funcDAOResultset::FillListFromRecordset(m_cboSearchBy, *fields, false);
+    const quint64 stamp = db->changeCount(true);
+    if (m_filledSql != m_sql || m_filledFrom.lock() != db || m_filledStamp != stamp) {
+        m_filledSql.clear();
+        std::shared_ptr<dao::Recordset> fields = db->OpenRecordset(m_sql, dao::dbOpenSnapshot);
+        funcDAOResultset::FillListFromRecordset(m_cboSearchBy, *fields, false);
+        m_filledSql = m_sql;
+        m_filledFrom = db;
+        m_filledStamp = stamp;
+    }
     m_cboSearchBy->setValue(QVariant());
+}
+
+void frmSearch::StartAgain()
+{
+    m_found = false;
+    m_returned.clear();
+    m_in.reset();
+    m_out.reset();
+    for (QLineEdit* box : {m_txtSearchValue, m_txtAreaCode, m_txtPrefix, m_txtNumber}) { box->clear(); }
+    m_cboSearchBy->setValue(QVariant());
+    UpdateSearchType();
+    resize(480, 150);
 }
 
 int frmSearch::Show()

@@ -7,7 +7,9 @@
 //
 // Calling order: set Sql, InputTable and RecordsetIn, then Show(); then read
 // ReturnedValue ("Search", "Filter", "Clear", "Cancel", or empty when the
-// window was closed otherwise), Found and RecordSetOut.
+// window was closed otherwise), Found and RecordSetOut. A listing keeps one
+// dialog and calls StartAgain before each search: the dialog then stands as
+// a new one would.
 
 #include <QtWidgets/QDialog>
 #include <memory>
@@ -46,8 +48,11 @@ public:
     // data object when none is set.
     void setDatabase(std::shared_ptr<dao::Database> db) { m_db = std::move(db); }
 
-    // Window load: fills the field list from Sql. Errors go to the caller.
+    // Window load: fills the field list from Sql (again only when Sql, the
+    // database or its data changed since the last fill). Errors go to the caller.
     void Load();
+    // Clears what the last search chose, typed and handed back.
+    void StartAgain();
     // Load, then the modal dialog.
     int Show();
 
@@ -91,6 +96,10 @@ private:
     bool m_found = false;
     QString m_returned;
     QString m_inputTable;
+    // What the field list was last filled from.
+    QString m_filledSql;
+    std::weak_ptr<dao::Database> m_filledFrom;
+    quint64 m_filledStamp = 0;
 
     GridCombo* m_cboSearchBy = nullptr;
     QLineEdit* m_txtSearchValue = nullptr;

@@ -67,9 +67,22 @@ bool RecordsetModel::canFetchMore(const QModelIndex& parent) const
 void RecordsetModel::fetchMore(const QModelIndex& parent)
 {
     // Views may ask for more while they hear of the rows just added.
-    if (parent.isValid() || !m_rs || !m_rs->isOpen() || m_changing) { return; }
+    if (parent.isValid()) { return; }
+    fetchRows(BatchSize);
+}
+
+bool RecordsetModel::fetchFirst()
+{
+    if (!canFetchMore(QModelIndex())) { return false; }
+    fetchRows(FirstBatchSize);
+    return true;
+}
+
+void RecordsetModel::fetchRows(int rows)
+{
+    if (!m_rs || !m_rs->isOpen() || m_changing) { return; }
     try {
-        m_rs->fetchMore(BatchSize);
+        m_rs->fetchMore(rows);
     } catch (const AppError&) {
         // The rows read so far stay listed; the next move on the recordset raises the error.
     }

@@ -35,12 +35,21 @@ public:
     // Reads the rows again from the recordset (after Requery, Delete, AddNew).
     void refresh();
 
+    // The first rows of a listing just opened: a few screens, as many as the
+    // engine reads when it opens the rows, so nothing more is read for them.
+    // False when there was nothing more to fetch.
+    bool fetchFirst();
+
+    // The rows a view gets at each ask for more.
     static constexpr int BatchSize = 256;
+    static constexpr int FirstBatchSize = 64;
 
 Q_SIGNALS:
     void currentRowChanged(int row);
 
 private:
+    void fetchRows(int rows);
+
     std::shared_ptr<Recordset> m_rs;
     int m_rows = 0;
     bool m_changing = false;

@@ -200,6 +200,58 @@ TEST_F(Listing, SearchMovesToTheFirstMatchOrSaysNotFound)
     EXPECT_EQ(w->model()->currentRow(), 4);
 }
 
+// The listing keeps its search dialog between searches: each search finds it
+// as a new one would stand (nothing chosen, typed or handed back), and its
+// field list follows tlkpSearchBy when that changes in between.
+TEST_F(Listing, EachSearchStartsFromAnEmptyDialogWithTheCurrentFields)
+{
+    auto w = openListing();
+    runSearch(*w, QStringLiteral("ContactName"), QStringLiteral("x_"), "cmdSearch");
+    ASSERT_EQ(w->model()->currentRow(), 4);
+    runSearch(*w, QStringLiteral("ContactName"), QStringLiteral("100"), "cmdFilter");
+    ASSERT_EQ(listedIds(*w).size(), 2);
+
+    struct Seen {
+        QString chosen;
+        QString typed;
+        QString returned;
+        bool found = true;
+        bool handsBackRows = true;
+        QStringList fields;
+    };
+    auto look = [&] {
+        Seen seen;
+        ListingWindow::setSearchRunner([&seen](frmSearch& dialog) {
+            seen.chosen = dialog.cboSearchBy()->currentText();
+            seen.typed = dialog.txtSearchValue()->text() + dialog.txtAreaCode()->text() + dialog.txtPrefix()->text()
+                + dialog.txtNumber()->text();
+            seen.returned = dialog.ReturnedValue();
+            seen.found = dialog.Found();
+            seen.handsBackRows = dialog.RecordSetOut() != nullptr;
+            for (int i = 0; i < dialog.cboSearchBy()->count(); ++i) { seen.fields << dialog.cboSearchBy()->itemText(i); }
+            dialog.cmdCancel()->click();
+        });
+        w->cmdSearch_Click();
+        return seen;
+    };
+    const Seen again = look();
+    EXPECT_EQ(again.chosen, QString());
+    EXPECT_EQ(again.typed, QString());
+    EXPECT_EQ(again.returned, QString());
+    EXPECT_FALSE(again.found);
+    EXPECT_FALSE(again.handsBackRows);
+    ASSERT_EQ(again.fields.size(), 3);
+    EXPECT_TRUE(again.fields.first().startsWith(QLatin1String("ContactName")));
+    // Cancel leaves the filtered rows as they were.
+    EXPECT_EQ(listedIds(*w).size(), 2);
+
+    db->Execute(QStringLiteral("INSERT INTO tlkpSearchBy VALUES ('Contact', 'Phone', 2, 0)"), dao::dbFailOnError);
+    const Seen changed = look();
+    ASSERT_EQ(changed.fields.size(), 4);
+    EXPECT_TRUE(changed.fields.first().startsWith(QLatin1String("Phone")));
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
 // Names with letters outside A-Z, typed in either case (the value box makes
 // them capitals): Search lands on the first such row, Filter keeps them all.
 TEST_F(Listing, SearchAndFilterFindAccentedNamesWhateverTheirCase)
