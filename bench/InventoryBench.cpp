@@ -20,7 +20,14 @@
 #include "tests/orders/CatalogueTables.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QStandardItemModel>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QVBoxLayout>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <sqlite3.h>
@@ -123,6 +130,72 @@ void BM_BareInventoryListing(benchmark::State& state)
     for (auto _ : state) { bareScreen(h, sql.constData(), "SELECT count(*) FROM tblInventory"); }
 }
 BENCHMARK(BM_BareInventoryListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+
+// The plainest window Qt makes of the same rows, filled by the bare
+// statements: a heading, the status and location boxes (the locations read
+// from their table), a table over a standard item model holding the first
+// screen of rows with its columns fitted to them, and the buttons of a
+// listing. What a window of these rows costs before any work of the program's
+// own, beside the listing opened in its window above.
+void BM_BareInventoryListingWindow(benchmark::State& state)
+{
+    sqlite3* h = store(unitsOf(state))->handle();
+    const QByteArray sql = bareStatus("");
+    for (auto _ : state) {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* band = new QHBoxLayout;
+        layout->addLayout(band);
+        band->addWidget(new QLabel(QStringLiteral("Filter by:")));
+        auto* status = new QComboBox;
+        status->addItems({QStringLiteral("In Store"), QStringLiteral("Assigned"), QStringLiteral("Checked Out")});
+        band->addWidget(status);
+        auto* locations = new QComboBox;
+        band->addWidget(locations);
+        band->addWidget(new QLabel(QStringLiteral("Inventory Listing")), 1);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, "SELECT LocationNum, Description FROM tlkpLocations", -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            locations->addItem(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
+                               sqlite3_column_int(st, 0));
+        }
+        sqlite3_finalize(st);
+
+        auto* model = new QStandardItemModel(&window);
+        sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
+        const int columns = sqlite3_column_count(st);
+        QStringList names;
+        for (int c = 0; c < columns; ++c) { names << QString::fromUtf8(sqlite3_column_name(st, c)); }
+        model->setHorizontalHeaderLabels(names);
+        for (int r = 0; r < kScreenRows && sqlite3_step(st) == SQLITE_ROW; ++r) {
+            QList<QStandardItem*> items;
+            for (int c = 0; c < columns; ++c) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                items << new QStandardItem(text ? QString::fromUtf8(text, sqlite3_column_bytes(st, c)) : QString());
+            }
+            model->appendRow(items);
+        }
+        sqlite3_finalize(st);
+        sqlite3_prepare_v2(h, "SELECT count(*) FROM tblInventory", -1, &st, nullptr);
+        sqlite3_step(st);
+        benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+
+        auto* table = new QTableView;
+        table->setModel(model);
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->resizeColumnsToContents();
+        layout->addWidget(table, 1);
+        auto* buttons = new QHBoxLayout;
+        for (const char* caption : {"A&dd", "&Edit", "De&lete", "Search&/Filter", "&Print", "&Close"}) {
+            buttons->addWidget(new QPushButton(QLatin1String(caption)));
+        }
+        layout->addLayout(buttons);
+        table->selectRow(0);
+        benchmark::DoNotOptimize(table->columnWidth(0));
+    }
+}
+BENCHMARK(BM_BareInventoryListingWindow)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
 // The listing's rows without the window: the recordset the listing opens
 // over the stored query, the rows a listing reads first (a few screens, of
