@@ -1637,6 +1637,11 @@ bool RowSet::valueInto(long index, int column, QVariant& out)
         out = cursorValue(column);
         return true;
     }
+    if (!keyed()) {
+        // A copy holds every row it reached, as it read it.
+        out = fieldValue(stored(locate(serial), column), m_columns[static_cast<std::size_t>(column)].type);
+        return true;
+    }
     std::optional<QVariant> v = value(index, column);
     if (!v) { return false; }
     out = *std::move(v);
