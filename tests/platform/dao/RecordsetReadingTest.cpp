@@ -9,9 +9,11 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/QueryDef.h"
 #include "platform/dao/Transaction.h"
+#include "platform/runtime/Currency.h"
 
 #include <QtCore/QSet>
 #include <algorithm>
+#include <limits>
 #include <sqlite3.h>
 
 using namespace dao;
@@ -698,7 +700,14 @@ TEST_F(Reading, EveryKindOfValueReadsTheSameOnEveryWayAWalkTakesIt)
     EXPECT_EQ(edge[2], QVariant(QStringLiteral("Ünïcødé €")));
     const Row& nulls = expected[2 - 1];   // kind 2
     for (int i = 1; i <= 8; ++i) { EXPECT_TRUE(nulls[static_cast<std::size_t>(i)].isNull()) << i; }
-    EXPECT_EQ(expected[6 - 1][1], QVariant(1)) << "kind 0";
+    const Row& typical = expected[6 - 1];   // kind 0
+    EXPECT_EQ(typical[1], QVariant(1));
+    EXPECT_EQ(typical[3], QVariant(true));
+    EXPECT_EQ(typical[4].value<Currency>().raw(), 12500);
+    EXPECT_EQ(typical[5], QVariant(QDateTime(QDate(2004, 2, 29), QTime(0, 0))));
+    EXPECT_EQ(typical[6], QVariant(0.5));
+    EXPECT_EQ(typical[7], QVariant(QStringLiteral("memo")));
+    EXPECT_EQ(typical[8], QVariant(qlonglong(7)));
 
     struct Way {
         const char* name;
