@@ -174,7 +174,10 @@ sqlite3* Database::readerHandle()
             return nullptr;
         }
         sqlite3* reader = nullptr;
-        if (sqlite3_open_v2(file, &reader, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        // Used only where the database's own connection is, which the SQL
+        // driver opens without SQLite's locks: so is this one (each call of a
+        // walk would take and give back a lock otherwise).
+        if (sqlite3_open_v2(file, &reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
             sqlite3_close_v2(reader);
             m_readerFailed = true;
             return nullptr;

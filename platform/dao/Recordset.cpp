@@ -140,11 +140,17 @@ struct Recordset::Impl {
         return found ? index + 1 : index;
     }
 
+    // On a row that is still where it was found, not editing: its values are
+    // as the rows have them.
+    bool onPlainRow() const
+    {
+        return !closed && editMode == dbEditNone && !bof && !eof && serial >= 0 && found
+               && indexVersion == rows->version() && db->isOpen();
+    }
+
     QVariant value(int column)
     {
-        // On a row, not editing: the value as the rows have it.
-        if (!closed && editMode == dbEditNone && !bof && !eof && serial >= 0 && found
-            && indexVersion == rows->version() && db->isOpen()) {
+        if (onPlainRow()) {
             if (rows->servesStraight(index)) { return rows->cursorValue(column); }
             QVariant v;
             if (!rows->valueInto(index, column, v)) { raise(Err::RecordDeleted); }
@@ -365,7 +371,7 @@ Field& Recordset::Fields(const QString& name)
 Field& Recordset::Fields(int index)
 {
     d->checkOpen();
-    if (index < 0 || index >= FieldCount()) { raise(Err::ItemNotFound); }
+    if (index < 0 || static_cast<std::size_t>(index) >= d->fields.size()) { raise(Err::ItemNotFound); }
     return *d->fields[static_cast<std::size_t>(index)];
 }
 
@@ -634,7 +640,13 @@ int Field::Attributes() const
 QString Field::SourceTable() const { return m_rs->d->rows->columns()[static_cast<std::size_t>(m_index)].table; }
 QString Field::SourceField() const { return m_rs->d->rows->columns()[static_cast<std::size_t>(m_index)].origin; }
 
-QVariant Field::Value() const { return m_rs->d->value(m_index); }
+QVariant Field::Value() const
+{
+    // The straight way forward first: the value from the moving statement.
+    Recordset::Impl& d = *m_rs->d;
+    if (d.onPlainRow() && d.rows->servesStraight(d.index)) { return d.rows->cursorValue(m_index); }
+    return d.value(m_index);
+}
 
 void Field::setValue(const QVariant& value)
 {

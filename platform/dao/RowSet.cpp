@@ -1634,7 +1634,12 @@ bool RowSet::valueInto(long index, int column, QVariant& out)
 {
     const qint64 serial = serialAt(index);
     if (servesAsIs(serial)) {
-        out = fieldValue(storedAt(m_cursor.statement.get(), column), m_columns[static_cast<std::size_t>(column)].type);
+        out = cursorValue(column);
+        return true;
+    }
+    if (!keyed()) {
+        // A copy holds every row it reached, as it read it.
+        out = fieldValue(stored(locate(serial), column), m_columns[static_cast<std::size_t>(column)].type);
         return true;
     }
     std::optional<QVariant> v = value(index, column);
@@ -1648,7 +1653,7 @@ std::optional<QVariant> RowSet::value(long index, int column)
     const qint64 serial = serialAt(index);
     // On the straight way forward: from the statement itself.
     if (m_cursor.serial == serial && cursorServes(serial)) {
-        return fieldValue(storedAt(m_cursor.statement.get(), column), m_columns[static_cast<std::size_t>(column)].type);
+        return cursorValue(column);
     }
     const Located row = ensure(index);
     if (row.row < 0) { return std::nullopt; }
@@ -1661,7 +1666,7 @@ std::optional<QVariantList> RowSet::rowValues(long index)
     QVariantList values;
     if (m_cursor.serial == serial && cursorServes(serial)) {
         for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) {
-            values.append(fieldValue(storedAt(m_cursor.statement.get(), i), m_columns[static_cast<std::size_t>(i)].type));
+            values.append(cursorValue(i));
         }
         return values;
     }

@@ -126,7 +126,7 @@ public:
     bool servesStraight(long index) const { return servesAsIs(serialAt(index)); }
     QVariant cursorValue(int column) const
     {
-        return fieldValue(storedAt(m_cursor.statement.get(), column), m_columns[static_cast<std::size_t>(column)].type);
+        return readColumn(m_cursor.statement.get(), column, m_columns[static_cast<std::size_t>(column)].type);
     }
     // The same into `out`; false when the row is no longer there.
     bool valueInto(long index, int column, QVariant& out);

@@ -110,26 +110,46 @@ QVariant fieldValue(const StoredValue& v, int type)
     if (storage == SQLITE_NULL) { return vb::Null(); }
     const bool number = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
     const double real = storage == SQLITE_INTEGER ? static_cast<double>(v.integer) : v.real;
-    if (type == dbBoolean) {
+    // By the type first: a walk reads every value through here.
+    switch (type) {
+    case dbText:
+    case dbMemo:
+    case dbChar:
+    case dbGUID:
+        if (storage == SQLITE_TEXT) { return QVariant(storedText(v)); }
+        if (storage == SQLITE_BLOB) { return byStorage(v); }
+        // A number kept in a text column reads as SQLite writes it as text.
+        if (storage == SQLITE_INTEGER) { return QVariant(QString::number(v.integer)); }
+        {
+            char text[64];
+            sqlite3_snprintf(sizeof text, text, "%!.15g", v.real);
+            return QVariant(QString::fromLatin1(text));
+        }
+    case dbByte:
+    case dbInteger:
+    case dbLong:
+        return byStorage(v);
+    case dbBoolean:
         if (number) { return QVariant(real != 0); }
         return byStorage(v);
-    }
-    if (isWholeType(type)) { return byStorage(v); }
-    if (type == dbBigInt) {
+    case dbBigInt:
         if (storage == SQLITE_INTEGER) { return QVariant(static_cast<qlonglong>(v.integer)); }
         return byStorage(v);
-    }
-    if (type == dbCurrency) {
+    case dbCurrency:
         if (storage == SQLITE_INTEGER) { return QVariant::fromValue(Currency::fromInteger(v.integer)); }
         if (storage == SQLITE_FLOAT) { return QVariant::fromValue(currencyFromReal(v.real)); }
         if (auto c = Currency::parse(storedText(v))) { return QVariant::fromValue(*c); }
         return byStorage(v);
-    }
-    if (isRealType(type)) {
+    case dbSingle:
+    case dbDouble:
+    case dbFloat:
+    case dbNumeric:
+    case dbDecimal:
         if (number) { return QVariant(real); }
         return byStorage(v);
-    }
-    if (isDateType(type)) {
+    case dbDate:
+    case dbTime:
+    case dbTimeStamp:
         if (storage == SQLITE_TEXT) {
             const QString text = storedText(v);
             if (auto d = DateText::fromCanonical(text)) { return QVariant(*d); }
@@ -137,17 +157,9 @@ QVariant fieldValue(const StoredValue& v, int type)
         }
         if (number) { return QVariant(DateText::fromSerial(real)); }
         return byStorage(v);
+    default:
+        return byStorage(v);
     }
-    if (isTextType(type) || type == dbGUID) {
-        if (storage == SQLITE_BLOB) { return byStorage(v); }
-        if (storage == SQLITE_TEXT) { return QVariant(storedText(v)); }
-        // A number kept in a text column reads as SQLite writes it as text.
-        if (storage == SQLITE_INTEGER) { return QVariant(QString::number(v.integer)); }
-        char text[64];
-        sqlite3_snprintf(sizeof text, text, "%!.15g", v.real);
-        return QVariant(QString::fromLatin1(text));
-    }
-    return byStorage(v);
 }
 
 QVariant storedVariant(const StoredValue& v)
@@ -160,7 +172,32 @@ QVariant storedVariant(const StoredValue& v)
     }
 }
 
-QVariant readColumn(sqlite3_stmt* stmt, int column, int type) { return fieldValue(storedAt(stmt, column), type); }
+QVariant readColumn(sqlite3_stmt* stmt, int column, int type)
+{
+    sqlite3_value* value = sqlite3_column_value(stmt, column);
+    // Text in a text column and a whole number in a whole-number column (or
+    // an expression's) straight away, as fieldValue gives them: most of the
+    // values a walk reads. Everything else by fieldValue.
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_TEXT:
+        if (isTextType(type) || type == dbGUID) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            return QVariant(QString::fromUtf8(text, sqlite3_value_bytes(value)));
+        }
+        break;
+    case SQLITE_INTEGER:
+        if (type == 0 || isWholeType(type)) {
+            const qint64 whole = sqlite3_value_int64(value);
+            if (whole >= std::numeric_limits<int>::min() && whole <= std::numeric_limits<int>::max()) {
+                return QVariant(static_cast<int>(whole));
+            }
+            return QVariant(static_cast<qlonglong>(whole));
+        }
+        break;
+    default: break;
+    }
+    return fieldValue(storedAt(stmt, column), type);
+}
 
 QVariant normalizeForField(int type, int size, const QVariant& value)
 {

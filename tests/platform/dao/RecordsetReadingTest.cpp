@@ -9,9 +9,11 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/QueryDef.h"
 #include "platform/dao/Transaction.h"
+#include "platform/runtime/Currency.h"
 
 #include <QtCore/QSet>
 #include <algorithm>
+#include <limits>
 #include <sqlite3.h>
 
 using namespace dao;
@@ -634,5 +636,116 @@ TEST_F(Reading, TheLastRowListedMovedElsewhereLeavesNoRowOutAndNoneTwice)
                            .arg(before[1000])
                            .arg(before[1330]),
                        dbFailOnError);
+    }
+}
+
+// Every kind of value a column can hold (and values SQLite keeps in another
+// storage than the column's) reads the same whichever way the walk takes it:
+// straight from the moving statement, from rows read by key after another
+// workstation wrote or while going back, and from a snapshot's copy.
+TEST_F(Reading, EveryKindOfValueReadsTheSameOnEveryWayAWalkTakesIt)
+{
+    db->Execute(QStringLiteral("CREATE TABLE Kinds (Num INTEGER PRIMARY KEY, Whole %1, Name %2, Flag %3, Amount %4, "
+                               "Stamp %5, Ratio %6, Memo %7, Big %8)")
+                    .arg(declaredType(dbLong), declaredType(dbText, 40), declaredType(dbBoolean),
+                         declaredType(dbCurrency), declaredType(dbDate), declaredType(dbDouble),
+                         declaredType(dbMemo), declaredType(dbBigInt)));
+    // Stored as written, bypassing the fields: whole numbers beyond 32 bits,
+    // text in number columns, bytes in text columns, Nulls.
+    const char* const kinds[] = {
+        "1, 'Abc', -1, 1.25, '2004-02-29', 0.5, 'memo', 7",
+        "3000000000, '', 0, 3, '2004-02-29 10:11:12', 2, NULL, -3000000000",
+        "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL",
+        "'12x', X'00FF', 1, 'x7.5', 38000, 'ratio', X'41', 'big'",
+        "-2147483648, 'Ünïcødé €', -1, -0.0001, '1899-12-30 08:00:00', -1e300, '', 2147483648",
+        "2147483647, 'Name', 0, 922337203685477.5807, 'not a date', 1, 'x', 0",
+    };
+    constexpr int kRows = 600;
+    constexpr int kKinds = static_cast<int>(std::size(kinds));
+    for (int i = 1; i <= kRows; ++i) {
+        const QByteArray insert = QStringLiteral("INSERT INTO Kinds VALUES (%1, %2)")
+                                      .arg(i)
+                                      .arg(QString::fromUtf8(kinds[i % kKinds]))
+                                      .toUtf8();
+        ASSERT_EQ(sqlite3_exec(db->handle(), insert.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << insert.constData();
+    }
+    const QString source = QStringLiteral("SELECT *, Num * 2 AS Twice, 'N' || Num AS Named FROM Kinds");
+    using Row = std::vector<QVariant>;
+    auto rowOf = [](Recordset& rs) {
+        Row row;
+        for (int i = 0; i < rs.FieldCount(); ++i) { row.push_back(rs.Fields(i).Value()); }
+        return row;
+    };
+    // The copy: every value kept as it was read and converted when read.
+    std::vector<Row> expected;
+    {
+        auto snapshot = db->OpenRecordset(source, dbOpenSnapshot);
+        for (; !snapshot->EOF_(); snapshot->MoveNext()) { expected.push_back(rowOf(*snapshot)); }
+    }
+    ASSERT_EQ(static_cast<int>(expected.size()), kRows);
+    // What the values are, as a field gives them.
+    const Row& plain = expected[1 - 1];   // Num 1: kind 1
+    EXPECT_EQ(plain[1].metaType().id(), QMetaType::LongLong) << "beyond 32 bits";
+    EXPECT_EQ(plain[1].toLongLong(), 3000000000LL);
+    EXPECT_EQ(plain[2], QVariant(QString()));
+    EXPECT_EQ(plain[9], QVariant(2));
+    EXPECT_EQ(plain[10], QVariant(QStringLiteral("N1")));
+    const Row& odd = expected[3 - 1];   // kind 3
+    EXPECT_EQ(odd[1], QVariant(QStringLiteral("12x")));
+    EXPECT_EQ(odd[2], QVariant(QByteArray("\x00\xff", 2)));
+    EXPECT_EQ(odd[7], QVariant(QByteArray("A")));
+    const Row& edge = expected[4 - 1];   // kind 4
+    EXPECT_EQ(edge[1].metaType().id(), QMetaType::Int);
+    EXPECT_EQ(edge[1].toInt(), std::numeric_limits<int>::min());
+    EXPECT_EQ(edge[2], QVariant(QStringLiteral("Ünïcødé €")));
+    const Row& nulls = expected[2 - 1];   // kind 2
+    for (int i = 1; i <= 8; ++i) { EXPECT_TRUE(nulls[static_cast<std::size_t>(i)].isNull()) << i; }
+    const Row& typical = expected[6 - 1];   // kind 0
+    EXPECT_EQ(typical[1], QVariant(1));
+    EXPECT_EQ(typical[3], QVariant(true));
+    EXPECT_EQ(typical[4].value<Currency>().raw(), 12500);
+    EXPECT_EQ(typical[5], QVariant(QDateTime(QDate(2004, 2, 29), QTime(0, 0))));
+    EXPECT_EQ(typical[6], QVariant(0.5));
+    EXPECT_EQ(typical[7], QVariant(QStringLiteral("memo")));
+    EXPECT_EQ(typical[8], QVariant(qlonglong(7)));
+
+    struct Way {
+        const char* name;
+        int writeAt;      // another workstation writes a row when the walk stands here (-1: none)
+        bool backward;    // the walk goes to the end first and comes back
+    };
+    const Way ways[] = {
+        {"straight", -1, false},
+        {"another workstation writes midway", 300, false},
+        {"backward", -1, true},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        auto rs = db->OpenRecordset(source);
+        std::vector<Row> seen;
+        if (way.backward) {
+            rs->MoveLast();
+            for (; !rs->BOF(); rs->MovePrevious()) { seen.push_back(rowOf(*rs)); }
+            std::reverse(seen.begin(), seen.end());
+        } else {
+            for (int at = 0; !rs->EOF_(); rs->MoveNext(), ++at) {
+                if (at == way.writeAt) {
+                    // The same value written again: the data changed, the rows did not.
+                    other->Execute(QStringLiteral("UPDATE Kinds SET Ratio = Ratio WHERE Num = 1"), dbFailOnError);
+                }
+                seen.push_back(rowOf(*rs));
+            }
+        }
+        ASSERT_EQ(seen.size(), expected.size());
+        for (std::size_t row = 0; row < seen.size(); ++row) {
+            for (std::size_t column = 0; column < seen[row].size(); ++column) {
+                const QVariant& got = seen[row][column];
+                const QVariant& want = expected[row][column];
+                EXPECT_TRUE(got.metaType() == want.metaType() && got == want)
+                    << "row " << row + 1 << " column " << column << ": " << got.typeName() << " "
+                    << got.toString().toStdString() << ", expected " << want.typeName() << " "
+                    << want.toString().toStdString();
+            }
+        }
     }
 }
