@@ -23,10 +23,8 @@ constexpr int kRows = 100000;
 std::shared_ptr<dao::Database> customers(int rows)
 {
     static QTemporaryDir dir;
-    // Never destroyed: closing a database after the SQL driver's statics are
-    // gone (at exit) crashed the program once every figure was written.
-    static auto* made = new std::map<int, std::shared_ptr<dao::Database>>;
-    std::shared_ptr<dao::Database>& db = (*made)[rows];
+    static std::map<int, std::shared_ptr<dao::Database>> made;
+    std::shared_ptr<dao::Database>& db = made[rows];
     if (!db) {
         db = dao::Database::open(dir.filePath(QStringLiteral("DATA%1.MDB").arg(rows)), false, true);
         db->Execute(QStringLiteral("CREATE TABLE Customers (CustNum INTEGER PRIMARY KEY, LastName TEXT(30) COLLATE NOCASE,"

@@ -52,6 +52,18 @@ bool isSchemaStatement(const QString& keyword)
            || keyword == QLatin1String("VACUUM") || keyword == QLatin1String("REINDEX");
 }
 
+// Qt keeps its register of connections among the program's statics and takes
+// it down when the program ends: a database closed after that (one a static
+// held) must not ask it to forget its connection. The watch is made just after
+// the register, so it is taken down just before it.
+bool connectionRegisterGone = false;
+
+struct ConnectionRegisterWatch {
+    ~ConnectionRegisterWatch() { connectionRegisterGone = true; }
+};
+
+void watchConnectionRegister() { static ConnectionRegisterWatch watch; }
+
 } // namespace
 
 std::shared_ptr<Database> Database::open(const QString& pathIn, bool readOnly, bool create)
@@ -65,6 +77,7 @@ std::shared_ptr<Database> Database::open(const QString& pathIn, bool readOnly, b
     db->m_connectionName = nextConnectionName();
     {
         QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), db->m_connectionName);
+        watchConnectionRegister();
         connection.setDatabaseName(path);
         if (readOnly) { connection.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY")); }
         db->m_connection = connection;
@@ -121,7 +134,7 @@ void Database::Close()
     if (!m_connectionName.isEmpty()) {
         m_connection.close();
         m_connection = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connectionName);
+        if (!connectionRegisterGone) { QSqlDatabase::removeDatabase(m_connectionName); }
         m_connectionName.clear();
     }
 }

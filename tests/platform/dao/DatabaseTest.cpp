@@ -8,6 +8,7 @@
 #include "platform/runtime/DateText.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <sqlite3.h>
 
 using namespace dao;
@@ -465,3 +466,22 @@ TEST_F(DaoFixture, DefinitionStatementsThatChangeNothingLeaveTheDataAsRecordsets
     auto rs = db->OpenRecordset(QStringLiteral("SELECT count(*) AS n FROM Customers"), dbOpenSnapshot);
     EXPECT_EQ(rs->Fields(0).Value().toInt(), 3);
 }
+
+namespace {
+
+// A database still open when the program ends, held by a static made before
+// it, closes after Qt has taken down its register of connections: the program
+// ends cleanly and the file holds what was written.
+TEST_F(DaoFixture, ADatabaseHeldByAStaticClosesCleanlyWhenTheProgramEnds)
+{
+    const QString file = folder.file(QStringLiteral("HELD.MDB"));
+    QProcess holder;
+    holder.start(QStringLiteral(STATIC_DATABASE_HOLDER), {file});
+    ASSERT_TRUE(holder.waitForFinished(60000));
+    EXPECT_EQ(holder.exitStatus(), QProcess::NormalExit) << holder.readAllStandardError().toStdString();
+    EXPECT_EQ(holder.exitCode(), 0);
+    auto reopened = dao::Database::open(file, true, false);
+    EXPECT_EQ(reopened->OpenRecordset(QStringLiteral("SELECT count(*) FROM Kept"))->Fields(0).Value().toInt(), 2);
+}
+
+} // namespace
