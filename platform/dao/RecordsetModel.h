@@ -42,7 +42,7 @@ public:
 
     // The rows a view gets at each ask for more.
     static constexpr int BatchSize = 256;
-    static constexpr int FirstBatchSize = 64;
+    static constexpr int FirstBatchSize = 32;
 
 Q_SIGNALS:
     void currentRowChanged(int row);

@@ -42,7 +42,7 @@ constexpr std::size_t kCachedRows = 8192;
 constexpr long kCopyPage = 4096;
 // Rows a recordset reads when it opens, on the database's own connection; it
 // reads any more on the reading connection, as the caller goes.
-constexpr long kRowsReadAtOnce = 64;
+constexpr long kRowsReadAtOnce = 32;
 // Room for the text of a row kept for later (memory not written to costs little).
 constexpr qsizetype kTextPerRow = 64;
 // The text of a row of a new page that is mapped in advance.
