@@ -6,6 +6,7 @@
 #include "tests/core/entry/EntryTestSupport.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -250,6 +251,39 @@ TEST_F(Listing, EachSearchStartsFromAnEmptyDialogWithTheCurrentFields)
     ASSERT_EQ(changed.fields.size(), 4);
     EXPECT_TRUE(changed.fields.first().startsWith(QLatin1String("Phone")));
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
+// The kept dialog through its modal run, as a person meets it: the second
+// search opens it again, empty.
+TEST_F(Listing, TheKeptDialogOpensAgainAsAModalWindowEachTime)
+{
+    auto w = openListing();
+    ListingWindow::setSearchRunner({});
+    QStringList seen;
+    auto answer = [&seen](bool search) {
+        QTimer::singleShot(0, [&seen, search] {
+            auto* dialog = qobject_cast<frmSearch*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                seen << QStringLiteral("no dialog");
+                return;
+            }
+            seen << dialog->cboSearchBy()->currentText() + u'|' + dialog->txtSearchValue()->text();
+            if (search) {
+                dialog->cboSearchBy()->setValue(QStringLiteral("ContactName"));
+                QTest::keyClicks(dialog->txtSearchValue(), QStringLiteral("x_"));
+                dialog->cmdSearch()->click();
+            } else {
+                dialog->cmdCancel()->click();
+            }
+        });
+    };
+    answer(true);
+    w->cmdSearch_Click();
+    EXPECT_EQ(w->model()->currentRow(), 4);
+    answer(false);
+    w->cmdSearch_Click();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("|"), QStringLiteral("|")}));
+    EXPECT_EQ(w->model()->currentRow(), 4);
 }
 
 // Names with letters outside A-Z, typed in either case (the value box makes
