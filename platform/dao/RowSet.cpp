@@ -59,9 +59,16 @@ constexpr qint64 kMillisecondsBetweenChecks = 100;
 // copying into the file.
 constexpr int kCursorLifetimeMs = 2000;
 
-// The layer's own parameters are numbered from here; the statement's named
-// parameters, which come before them in the text, take the numbers below.
-constexpr int kOwnParameters = 10000;
+// The layer's own parameters are numbered from a list's first own parameter
+// on: the statement's named parameters take the numbers below it, and the
+// names the layer adds itself (the values of a place in the order) are fewer
+// than this many. SQLite keeps a slot for every number up to the highest a
+// statement names, made, cleared and freed with the statement: numbering
+// them from a fixed 10,000 cost every statement of a list 10,000 slots.
+constexpr int kOwnParameterMargin = 100;
+// When the source's parameters cannot be counted (a statement the engine
+// refuses, which fails on its own account).
+constexpr int kOwnParametersUncounted = 10000;
 
 QString utf8Text(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
 
@@ -87,17 +94,28 @@ quint64 nextListId()
     return ++last;
 }
 
-int keyParameter(int ref, int slot) { return kOwnParameters + ref * static_cast<int>(kLastPage) + slot; }
+int keyParameter(int firstOwn, int ref, int slot) { return firstOwn + ref * static_cast<int>(kLastPage) + slot; }
 QString parameter(int index) { return QStringLiteral("?%1").arg(index); }
 
+// The number the layer's own parameters start at for statements made of `sql`.
+int firstOwnParameter(sqlite3* handle, const QString& sql)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v2(handle, utf8.constData(), static_cast<int>(utf8.size()), &raw, nullptr);
+    const int count = rc == SQLITE_OK && raw ? sqlite3_bind_parameter_count(raw) : -1;
+    sqlite3_finalize(raw);
+    return count < 0 ? kOwnParametersUncounted : count + kOwnParameterMargin;
+}
+
 // Binds the named parameters of the source (":name", any case) from `params`;
-// 3061 when one has no value.
-void bindSourceParams(sqlite3_stmt* statement, const QVariantMap& params)
+// 3061 when one has no value. The layer's own parameters start at `firstOwn`.
+void bindSourceParams(sqlite3_stmt* statement, const QVariantMap& params, int firstOwn)
 {
     const int count = sqlite3_bind_parameter_count(statement);
     // With the layer's own parameters, the statement's are the named ones numbered before them.
-    const bool own = count >= kOwnParameters;
-    const int n = std::min(count, kOwnParameters - 1);
+    const bool own = count >= firstOwn;
+    const int n = std::min(count, firstOwn - 1);
     int missing = 0;
     for (int i = 1; i <= n; ++i) {
         const char* name = sqlite3_bind_parameter_name(statement, i);
@@ -270,6 +288,10 @@ struct RowSet::Layout {
     int width = 0;
     bool keysWithList = false;
     std::vector<Column> columns;
+    int firstOwn = kOwnParametersUncounted;
+    // The columns' names (in `columns`) and the look-up of them, once worked
+    // out for keyed rows, whose columns are the layout's.
+    std::optional<QHash<QString, int>> byName;
     // What the rows told: good while the data stands at the stamp.
     std::optional<std::pair<quint64, std::vector<char>>> orderJoins;
     std::optional<std::pair<quint64, QString>> countSql;
@@ -311,6 +333,7 @@ void RowSet::takeLayout(const Layout& layout)
     m_width = layout.width;
     m_keysWithList = layout.keysWithList;
     m_columns = layout.columns;
+    m_firstOwn = layout.firstOwn;
 }
 
 void RowSet::keepLayout()
@@ -325,6 +348,7 @@ void RowSet::keepLayout()
     layout.width = m_width;
     layout.keysWithList = m_keysWithList;
     layout.columns = m_columns;
+    layout.firstOwn = m_firstOwn;
     layout.known = true;
 }
 
@@ -337,6 +361,7 @@ RowSet::RowSet(Source source) : m_source(std::move(source)), m_id(nextListId())
     if (m_layout && m_layout->known) {
         takeLayout(*m_layout);
     } else {
+        m_firstOwn = firstOwnParameter(m_handle, m_source.sql);
         m_parts = sqltext::parseSelect(m_source.sql);
         if (m_parts) {
             m_from = m_parts->fromClause;
@@ -368,8 +393,21 @@ std::shared_ptr<RowSet> RowSet::open(Source source)
             rows->readCopy();
         }
     }
-    rows->nameColumns();
+    rows->nameColumnsOnce();
     return rows;
+}
+
+void RowSet::nameColumnsOnce()
+{
+    const bool fromLayout = keyed() && m_layout && m_layout->known;
+    if (fromLayout && m_layout->byName) {
+        m_byName = *m_layout->byName;
+        return;
+    }
+    nameColumns();
+    if (!fromLayout || m_layout->columns.size() != m_columns.size()) { return; }
+    for (std::size_t i = 0; i < m_columns.size(); ++i) { m_layout->columns[i].name = m_columns[i].name; }
+    m_layout->byName = m_byName;
 }
 
 RowSet::~RowSet()
@@ -388,7 +426,7 @@ Statement RowSet::prepareOn(sqlite3* handle, const QString& sql) const
     sqlite3_stmt* raw = takeKeptStatement(handle, utf8);
     if (raw) {
         Statement statement(raw);
-        bindSourceParams(statement.get(), m_source.params);
+        bindSourceParams(statement.get(), m_source.params, m_firstOwn);
         return statement;
     }
     if (sqlite3_prepare_v2(handle, utf8.constData(), static_cast<int>(utf8.size()), &raw, nullptr) != SQLITE_OK) {
@@ -396,7 +434,7 @@ Statement RowSet::prepareOn(sqlite3* handle, const QString& sql) const
     }
     Statement statement(raw);
     if (!statement) { raise(Err::InvalidOperation); }
-    bindSourceParams(statement.get(), m_source.params);
+    bindSourceParams(statement.get(), m_source.params, m_firstOwn);
     return statement;
 }
 
@@ -807,9 +845,9 @@ bool RowSet::startCursor()
 
 void RowSet::openCursor(qint64 offset)
 {
-    prepareCursor(offset < 0 ? cursorSql() : cursorSql() + QStringLiteral(" LIMIT -1 OFFSET ") + parameter(kOwnParameters),
+    prepareCursor(offset < 0 ? cursorSql() : cursorSql() + QStringLiteral(" LIMIT -1 OFFSET ") + parameter(m_firstOwn),
                   m_source.params);
-    if (offset >= 0) { sqlite3_bind_int64(m_cursor.statement.get(), kOwnParameters, offset); }
+    if (offset >= 0) { sqlite3_bind_int64(m_cursor.statement.get(), m_firstOwn, offset); }
 }
 
 bool RowSet::seekCursor(const QVariantList& values, bool throughIndex)
@@ -870,14 +908,14 @@ void RowSet::keepLastPlace()
     const qint64* keys = &m_keys[static_cast<std::size_t>((m_count - 1) * m_width)];
     for (int ref = 0; ref < m_width; ++ref) {
         conditions << (keys[ref] == kNoRow ? QStringLiteral("%1 IS NULL").arg(m_keyExprs[ref])
-                                           : QStringLiteral("%1 = %2").arg(m_keyExprs[ref], parameter(kOwnParameters + ref)));
+                                           : QStringLiteral("%1 = %2").arg(m_keyExprs[ref], parameter(m_firstOwn + ref)));
     }
     try {
         const Statement row = prepareOn(m_reader, QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                                                       .arg(columns.join(QLatin1String(", ")), m_from,
                                                            conditions.join(QLatin1String(" AND "))));
         for (int ref = 0; ref < m_width; ++ref) {
-            if (keys[ref] != kNoRow) { sqlite3_bind_int64(row.get(), kOwnParameters + ref, keys[ref]); }
+            if (keys[ref] != kNoRow) { sqlite3_bind_int64(row.get(), m_firstOwn + ref, keys[ref]); }
         }
         if (sqlite3_step(row.get()) != SQLITE_ROW) { return; }
         QVariantList values;
@@ -1702,7 +1740,7 @@ Statement& RowSet::pageStatement(unsigned nullMask, int capacity)
     QStringList conditions;
     for (int ref = 0; ref < m_width; ++ref) {
         QStringList marks;
-        for (int slot = 0; slot < capacity; ++slot) { marks << parameter(keyParameter(ref, slot)); }
+        for (int slot = 0; slot < capacity; ++slot) { marks << parameter(keyParameter(m_firstOwn, ref, slot)); }
         const QString& rowid = m_keyExprs[ref];
         QString condition = rowid + QStringLiteral(" IN (") + marks.join(QLatin1String(", ")) + u')';
         if (nullMask & (1u << ref)) { condition = u'(' + condition + QStringLiteral(" OR ") + rowid + QStringLiteral(" IS NULL)"); }
@@ -1716,8 +1754,8 @@ Statement& RowSet::denseStatement()
 {
     if (!m_dense) {
         m_dense = prepare(rowsByKeySql(m_keyExprs[0] + QStringLiteral(" BETWEEN ")
-                                       + parameter(kOwnParameters) + QStringLiteral(" AND ")
-                                       + parameter(kOwnParameters + 1)));
+                                       + parameter(m_firstOwn) + QStringLiteral(" AND ")
+                                       + parameter(m_firstOwn + 1)));
     }
     return m_dense;
 }
@@ -1817,15 +1855,15 @@ void RowSet::fetch(const std::vector<qint64>& serials)
                               }) == byKey.end();
         if (dense) {
             statement = denseStatement().get();
-            sqlite3_bind_int64(statement, kOwnParameters, byKey.front().first);
-            sqlite3_bind_int64(statement, kOwnParameters + 1, byKey.back().first);
+            sqlite3_bind_int64(statement, m_firstOwn, byKey.front().first);
+            sqlite3_bind_int64(statement, m_firstOwn + 1, byKey.back().first);
         } else {
             statement = pageStatement(0, capacity).get();
             for (int slot = 0; slot < capacity; ++slot) {
                 if (static_cast<std::size_t>(slot) < byKey.size()) {
-                    sqlite3_bind_int64(statement, keyParameter(0, slot), byKey[static_cast<std::size_t>(slot)].first);
+                    sqlite3_bind_int64(statement, keyParameter(m_firstOwn, 0, slot), byKey[static_cast<std::size_t>(slot)].first);
                 } else {
-                    sqlite3_bind_null(statement, keyParameter(0, slot));
+                    sqlite3_bind_null(statement, keyParameter(m_firstOwn, 0, slot));
                 }
             }
         }
@@ -1847,9 +1885,9 @@ void RowSet::fetch(const std::vector<qint64>& serials)
             keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
             for (int slot = 0; slot < capacity; ++slot) {
                 if (static_cast<std::size_t>(slot) < keys.size()) {
-                    sqlite3_bind_int64(statement, keyParameter(ref, slot), keys[static_cast<std::size_t>(slot)]);
+                    sqlite3_bind_int64(statement, keyParameter(m_firstOwn, ref, slot), keys[static_cast<std::size_t>(slot)]);
                 } else {
-                    sqlite3_bind_null(statement, keyParameter(ref, slot));
+                    sqlite3_bind_null(statement, keyParameter(m_firstOwn, ref, slot));
                 }
             }
         }
@@ -2240,11 +2278,11 @@ bool RowSet::meets(MatchSet& set, const QString& condition, qint64 serial)
         if (keyed()) {
             QStringList keys;
             for (int ref = 0; ref < m_width; ++ref) {
-                keys << QStringLiteral("%1 IS %2").arg(m_keyExprs[ref], parameter(kOwnParameters + ref));
+                keys << QStringLiteral("%1 IS %2").arg(m_keyExprs[ref], parameter(m_firstOwn + ref));
             }
             set.single = prepare(QStringLiteral("SELECT 1 FROM (%1) WHERE (%2)")
                                      .arg(rowsByKeySql(keys.join(QLatin1String(" AND "))), condition));
-            for (int ref = 0; ref < m_width; ++ref) { set.params.push_back(kOwnParameters + ref); }
+            for (int ref = 0; ref < m_width; ++ref) { set.params.push_back(m_firstOwn + ref); }
         } else {
             // The copied values stand in for the columns; text compares
             // without regard to case, as the engine compared it.
@@ -2253,13 +2291,13 @@ bool RowSet::meets(MatchSet& set, const QString& condition, qint64 serial)
                 const Column& c = m_columns[i];
                 const bool text = isTextType(c.type) || c.type == 0;
                 columns << QStringLiteral("%1%2 AS %3")
-                               .arg(parameter(kOwnParameters + static_cast<int>(i)),
+                               .arg(parameter(m_firstOwn + static_cast<int>(i)),
                                     text ? QStringLiteral(" COLLATE ") + QLatin1String(kNoCaseCollation) : QString(),
                                     sqltext::quoteIdentifier(c.resultName));
             }
             set.single = prepare(QStringLiteral("SELECT 1 FROM (SELECT %1) WHERE (%2)")
                                      .arg(columns.join(QLatin1String(", ")), condition));
-            for (std::size_t i = 0; i < m_columns.size(); ++i) { set.params.push_back(kOwnParameters + static_cast<int>(i)); }
+            for (std::size_t i = 0; i < m_columns.size(); ++i) { set.params.push_back(m_firstOwn + static_cast<int>(i)); }
         }
     }
     if (keyed()) {
@@ -2530,10 +2568,10 @@ std::vector<qint64> RowSet::keysInOrder(qint64 offset, qint64 count)
     QString sql = QStringLiteral("SELECT ") + keyColumns() + QStringLiteral(" FROM ") + m_from;
     if (!m_parts->where.isEmpty()) { sql += QStringLiteral(" WHERE ") + m_parts->where; }
     sql += QStringLiteral(" ORDER BY ") + listOrder();
-    sql += QStringLiteral(" LIMIT %1 OFFSET %2").arg(parameter(kOwnParameters), parameter(kOwnParameters + 1));
+    sql += QStringLiteral(" LIMIT %1 OFFSET %2").arg(parameter(m_firstOwn), parameter(m_firstOwn + 1));
     const Statement statement = prepare(sql);
-    sqlite3_bind_int64(statement.get(), kOwnParameters, count < 0 ? -1 : count);
-    sqlite3_bind_int64(statement.get(), kOwnParameters + 1, offset);
+    sqlite3_bind_int64(statement.get(), m_firstOwn, count < 0 ? -1 : count);
+    sqlite3_bind_int64(statement.get(), m_firstOwn + 1, offset);
     std::vector<qint64> keys;
     int rc;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {

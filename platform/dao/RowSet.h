@@ -224,10 +224,13 @@ private:
     void takeLayout(const Layout& layout);
     void keepLayout();
     qint64 m_schema = -1;                  // the schema version the layout was worked out on
+    int m_firstOwn = 0;                    // the number the layer's own parameters start at
     std::shared_ptr<Layout> m_layout;      // the layout kept for the next lists
     bool expandView();
     void describeColumns(sqlite3_stmt* statement, int count);
     void nameColumns();
+    // As nameColumns, taken from the layout where it named the same columns before.
+    void nameColumnsOnce();
     void computeExpressionTypes();
     void readKeys();
     void sortKeys();

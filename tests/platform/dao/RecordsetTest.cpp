@@ -259,6 +259,40 @@ TEST_F(DaoFixture, ParametersAreBoundByName)
               Err::TooFewParameters);
 }
 
+// A list read past its first rows runs statements of its own (the moving
+// statement, pages by key, the count before a found row, the seek after a far
+// find), which carry the list's named parameters beside the layer's own.
+TEST_F(DaoFixture, ParametersAreBoundByNameOnEveryWayTheRowsAreRead)
+{
+    addCustomers(3000);
+    const QString inRange = QStringLiteral("CustNum BETWEEN 101 AND 2900");
+    auto rs = db->OpenRecordset(
+        QStringLiteral("SELECT * FROM Customers WHERE CustNum >= :FromNum AND CustNum <= :ToNum ORDER BY LastName"),
+        dbOpenDynaset, 0, {{QStringLiteral("fromnum"), 101}, {QStringLiteral("ToNum"), 2900}});
+    long forward = 0;
+    for (; !rs->EOF_(); rs->MoveNext()) { ++forward; }
+    long back = 0;
+    for (rs->MoveLast(); !rs->BOF(); rs->MovePrevious()) { ++back; }
+    EXPECT_EQ(forward, 2800);
+    EXPECT_EQ(back, 2800);
+
+    rs->FindFirst(QStringLiteral("CustNum = 2500"));
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(custNum(*rs), 2500);
+    EXPECT_EQ(rs->AbsolutePosition(), count(inRange + QStringLiteral(" AND LastName < 'Name2500'")));
+    rs->MoveNext();
+    EXPECT_EQ(custNum(*rs), 2501);
+    rs->Edit();
+    rs->Fields(QStringLiteral("Notes")).setValue(QStringLiteral("far"));
+    rs->Update();
+    EXPECT_EQ(count(QStringLiteral("Notes = 'far' AND CustNum = 2501")), 1);
+
+    rs->FindFirst(QStringLiteral("CustNum = 50"));   // outside the parameters' range
+    EXPECT_TRUE(rs->NoMatch());
+    rs->FindLast(QStringLiteral("CustNum < 150"));
+    EXPECT_EQ(custNum(*rs), 149);
+}
+
 TEST_F(DaoFixture, LargeTableIsWalkedWithoutReadingAheadAndEditedAnywhere)
 {
     addCustomers(100000);
