@@ -151,6 +151,8 @@ void frmSearch::StartAgain()
     for (QLineEdit* box : {m_txtSearchValue, m_txtAreaCode, m_txtPrefix, m_txtNumber}) { box->clear(); }
     m_cboSearchBy->setValue(QVariant());
     UpdateSearchType();
+    // The keyboard starts at the field list, as in a new dialog.
+    m_cboSearchBy->setFocus();
     resize(480, 150);
 }
 

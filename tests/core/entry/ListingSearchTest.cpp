@@ -254,7 +254,7 @@ TEST_F(Listing, EachSearchStartsFromAnEmptyDialogWithTheCurrentFields)
 }
 
 // The kept dialog through its modal run, as a person meets it: the second
-// search opens it again, empty.
+// search opens it again, empty, with the keyboard at the field list.
 TEST_F(Listing, TheKeptDialogOpensAgainAsAModalWindowEachTime)
 {
     auto w = openListing();
@@ -267,9 +267,14 @@ TEST_F(Listing, TheKeptDialogOpensAgainAsAModalWindowEachTime)
                 seen << QStringLiteral("no dialog");
                 return;
             }
-            seen << dialog->cboSearchBy()->currentText() + u'|' + dialog->txtSearchValue()->text();
+            QWidget* focus = dialog->focusWidget();
+            const bool atFields = focus == dialog->cboSearchBy() || dialog->cboSearchBy()->isAncestorOf(focus);
+            seen << dialog->cboSearchBy()->currentText() + u'|' + dialog->txtSearchValue()->text()
+                    + (atFields ? QStringLiteral("|keys at the field list") : QStringLiteral("|keys elsewhere"));
             if (search) {
                 dialog->cboSearchBy()->setValue(QStringLiteral("ContactName"));
+                // As a person types the value: the keyboard moves to its box.
+                dialog->txtSearchValue()->setFocus();
                 QTest::keyClicks(dialog->txtSearchValue(), QStringLiteral("x_"));
                 dialog->cmdSearch()->click();
             } else {
@@ -282,7 +287,8 @@ TEST_F(Listing, TheKeptDialogOpensAgainAsAModalWindowEachTime)
     EXPECT_EQ(w->model()->currentRow(), 4);
     answer(false);
     w->cmdSearch_Click();
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("|"), QStringLiteral("|")}));
+    const QString empty = QStringLiteral("||keys at the field list");
+    EXPECT_EQ(seen, (QStringList{empty, empty}));
     EXPECT_EQ(w->model()->currentRow(), 4);
 }
 
