@@ -22,15 +22,17 @@ namespace {
 // The accounting-system code of a location that posts to the accounting package.
 constexpr int kAccountingPackage = 1;
 
-// Runs `work` on an open session; the session is closed whether or not it
-// opened. Answers whether it opened.
+// Runs `work` on an open session (on `book`, else on the book gsQuickBooksFile
+// names); the session is closed whether or not it opened. Answers whether it
+// opened.
 template <class Work>
-bool withSession(Work work)
+bool withSession(Work work, const std::optional<QString>& book = std::nullopt)
 {
     // Calls to the book block until it answers.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     clsQuickBooks link;
+    if (book) { link.setCompanyFile(*book); }
     const auto close = qScopeGuard([&link] { link.CloseQuickBooks(); });
     if (!link.OpenQuickBooks()) { return false; }
     work(link);
@@ -69,9 +71,11 @@ std::optional<bool> loadAccountingLists(GridCombo& installerExpense, GridCombo& 
     return tracksClasses;
 }
 
-void requestAccess()
+QString requestAccess(const QString& book)
 {
-    withSession([](clsQuickBooks&) {});
+    QString opened;
+    withSession([&opened](clsQuickBooks& link) { opened = link.companyFile(); }, book);
+    return opened;
 }
 
 void registerWindows()

@@ -29,8 +29,10 @@ bool fillVendorChooser(GridCombo& chooser, const QString& vendorType);
 std::optional<bool> loadAccountingLists(GridCombo& installerExpense, GridCombo& salesRepExpense, GridCombo& bank,
                                         GridCombo& classes);
 
-// Opens a session on the book and closes it again: the book's own way of
-// granting access is GnuCash's lock, which the session takes and lets go.
-void requestAccess();
+// Opens a session on the book (empty: the book GnuCash opened last) and
+// closes it again: the book's own way of granting access is GnuCash's lock,
+// which the session takes and lets go. Answers the book it opened, empty when
+// it did not open.
+QString requestAccess(const QString& book);
 
 } // namespace accounting

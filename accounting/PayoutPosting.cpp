@@ -6,9 +6,11 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QHash>
 
 namespace accounting {
 
@@ -109,8 +111,7 @@ std::optional<PayoutBatchResult> PayoutPosting::stopBeforeSending(const QDate& p
 PayoutBatchResult PayoutPosting::post(clsQuickBooks& link, const QDate& periodEnding, const QDate& datePaid,
                                       const QString& postedBy, const CheckAccounts& accounts)
 {
-    const QList<PayoutCandidate> all = candidates(periodEnding);
-    if (std::optional<PayoutBatchResult> stop = stopBeforeSending(all)) { return *stop; }
+    if (std::optional<PayoutBatchResult> stop = stopBeforeSending(candidates(periodEnding))) { return *stop; }
     PayoutBatchResult result;
 
     SessionCloser closer(link);
@@ -118,6 +119,11 @@ PayoutBatchResult PayoutPosting::post(clsQuickBooks& link, const QDate& periodEn
         result.outcome = PayoutBatchResult::Outcome::NotOpened;
         return result;
     }
+    // What earlier postings left half-way is settled before anything is
+    // claimed; a payout released there is a candidate again.
+    result.settled = settlePostings(m_data, link);
+    const QList<PayoutCandidate> all = candidates(periodEnding);
+
     // A counter that yields no number stops before any check is sent.
     const long batch = GetNextID(m_data, QStringLiteral("tblUniqueID"), QStringLiteral("QBBatchNum"));
     if (batch <= 0) {
@@ -125,41 +131,78 @@ PayoutBatchResult PayoutPosting::post(clsQuickBooks& link, const QDate& periodEn
                        QStringLiteral("The counter QBBatchNum gave no batch number."));
     }
     result.batch = static_cast<qint32>(batch);
-
     insertBatch(result.batch, periodEnding, datePaid, postedBy);
 
-    const QDateTime checkDate(datePaid, QTime(0, 0));
-    for (const PayoutCandidate& c : all) {
-        if (!c.ticked) { continue; }
-        // Claimed first: a payout another workstation holds gets no check here.
-        if (!claim(c, result.batch)) {
-            result.postedElsewhere.append(c);
-            continue;
+    const QString book = link.companyFile();
+    QList<std::pair<PayoutCandidate, QString>> notYetInFile;
+    try {
+        for (const PayoutCandidate& c : all) {
+            if (!c.ticked || c.vendor.isEmpty()) { continue; }
+            // Claimed first: a payout another workstation holds gets no check here.
+            const std::optional<QString> key = claim(c, result.batch, book, postedBy);
+            if (!key) {
+                result.postedElsewhere.append(c);
+                continue;
+            }
+            reached(Stage::Claimed, c);
+            send(link, c, *key, periodEnding, datePaid, accounts, result, notYetInFile);
         }
-        QString status;
-        bool accepted = false;
-        try {
-            accepted = link.PostCheck(accounts.bank, checkDate, c.vendor, accounts.expense,
-                                      memo(c.number, periodEnding), c.amount, status);
-        } catch (...) {
-            release(c, result.batch);
-            throw;
+        // An XML book holds its checks once saved: the query saves it and
+        // says which checks the file holds.
+        if (!notYetInFile.isEmpty()) {
+            QStringList keys;
+            for (const auto& [payout, key] : notYetInFile) { keys.append(key); }
+            QHash<QString, QString> inFile;
+            for (const BookCheck& check : link.FindChecks(keys)) { inFile.insert(check.postingKey, check.txnId); }
+            PostingJournal journal(m_data);
+            for (const auto& [payout, key] : std::as_const(notYetInFile)) {
+                if (inFile.contains(key) && journal.confirm(key, inFile.value(key))) {
+                    result.posted.append(payout);
+                } else {
+                    result.unsettled.append(payout);
+                }
+            }
+            notYetInFile.clear();
         }
-        if (!accepted) {
-            release(c, result.batch);
-            result.refused.append(c);
-            result.messages.append(status);
-            continue;
-        }
-        result.posted.append(c);
+    } catch (const AppError& error) {
+        // Whether the book took the checks still on their way is not known:
+        // they are settled later by their keys, never released here.
+        result.failure = error;
+        for (const auto& [payout, key] : std::as_const(notYetInFile)) { result.unsettled.append(payout); }
     }
-    if (result.posted.isEmpty()) {
-        dropEmptyBatch(result.batch);
-        result.outcome = PayoutBatchResult::Outcome::NoneAccepted;
-    } else {
-        result.outcome = PayoutBatchResult::Outcome::Posted;
-    }
+    dropEmptyBatch(result.batch);
+    result.outcome = result.posted.isEmpty() ? PayoutBatchResult::Outcome::NoneAccepted : PayoutBatchResult::Outcome::Posted;
     return result;
+}
+
+void PayoutPosting::send(clsQuickBooks& link, const PayoutCandidate& c, const QString& key, const QDate& periodEnding,
+                         const QDate& datePaid, const CheckAccounts& accounts, PayoutBatchResult& result,
+                         QList<std::pair<PayoutCandidate, QString>>& notYetInFile)
+{
+    PostingJournal journal(m_data);
+    // A claim settled meanwhile gets no check.
+    if (!journal.markSent(key)) { return; }
+    reached(Stage::Sent, c);
+    CheckAnswer answer;
+    try {
+        answer = link.AddCheck(accounts.bank, QDateTime(datePaid, QTime(0, 0)), c.vendor, accounts.expense,
+                               memo(c.number, periodEnding), c.amount, key);
+    } catch (const AppError&) {
+        result.unsettled.append(c);
+        throw;
+    }
+    reached(Stage::Answered, c);
+    if (!answer.added) {
+        // The book refused it: nothing was written.
+        journal.release(key, false);
+        result.refused.append(c);
+        result.messages.append(answer.status);
+    } else if (answer.inFile) {
+        journal.confirm(key, answer.txnId);
+        result.posted.append(c);
+    } else {
+        notYetInFile.append({c, key});
+    }
 }
 
 void PayoutPosting::insertBatch(qint32 batch, const QDate& periodEnding, const QDate& datePaid, const QString& postedBy)
@@ -182,28 +225,10 @@ void PayoutPosting::dropEmptyBatch(qint32 batch)
                    {{QStringLiteral("batch"), batch}}, dao::dbFailOnError);
 }
 
-bool PayoutPosting::claim(const PayoutCandidate& payout, qint32 batch)
+std::optional<QString> PayoutPosting::claim(const PayoutCandidate& payout, qint32 batch, const QString& book,
+                                            const QString& claimedBy)
 {
-    const long changed = m_data.Execute(
-        QStringLiteral("UPDATE [%1] SET [PostedInQB] = -1, [QBBatchNum] = :batch, [Selected] = 0 WHERE "
-                       "[LocationNum] = :location AND [%2] = :number AND ([PostedInQB] = 0 OR [PostedInQB] IS NULL)")
-            .arg(m_kind.payoutTable, m_kind.numberField),
-        {{QStringLiteral("batch"), batch},
-         {QStringLiteral("location"), payout.location},
-         {QStringLiteral("number"), payout.number}},
-        dao::dbFailOnError);
-    return changed == 1;
-}
-
-void PayoutPosting::release(const PayoutCandidate& payout, qint32 batch)
-{
-    m_data.Execute(QStringLiteral("UPDATE [%1] SET [PostedInQB] = 0, [QBBatchNum] = Null, [Selected] = -1 WHERE "
-                                  "[LocationNum] = :location AND [%2] = :number AND [QBBatchNum] = :batch")
-                       .arg(m_kind.payoutTable, m_kind.numberField),
-                   {{QStringLiteral("batch"), batch},
-                    {QStringLiteral("location"), payout.location},
-                    {QStringLiteral("number"), payout.number}},
-                   dao::dbFailOnError);
+    return PostingJournal(m_data).claim(m_kind, payout.location, payout.number, batch, book, claimedBy);
 }
 
 QString PayoutPosting::gridSql(bool batch) const
@@ -265,22 +290,96 @@ const payouts::PayoutKind& payoutKindOf(const QString& batchType)
                                                                                           : payouts::installerPayouts();
 }
 
-void unpostBatch(dao::Database& data, qint32 batch, const QString& batchType)
+BatchDeletion deleteBatch(dao::Database& data, clsQuickBooks& link, qint32 batch, const QString& batchType)
 {
-    const QString table = payoutKindOf(batchType).payoutTable;
-    data.BeginTrans();
-    try {
-        data.Execute(QStringLiteral("UPDATE %1 SET %1.PostedInQB = FALSE, %1.QBBatchNum = Null WHERE (((%1.QBBatchNum)=:batch));")
-                         .arg(table),
-                     {{QStringLiteral("batch"), batch}}, dao::dbFailOnError);
-        data.Execute(QStringLiteral("DELETE tblQBPostBatches.QBBatchNum From tblQBPostBatches WHERE "
-                                    "(((tblQBPostBatches.QBBatchNum)= :batch));"),
-                     {{QStringLiteral("batch"), batch}}, dao::dbFailOnError);
-        data.CommitTrans();
-    } catch (...) {
-        data.Rollback();
-        throw;
+    BatchDeletion out;
+    out.settled = settlePostings(data, link);
+    const payouts::PayoutKind& kind = payoutKindOf(batchType);
+    const QString type = PayoutPosting(data, kind).batchType();
+
+    QDate period;
+    {
+        auto row = data.OpenRecordset(QStringLiteral("SELECT [PeriodEndingDate] FROM [tblQBPostBatches] WHERE "
+                                                     "[QBBatchNum] = :batch"),
+                                      dao::dbOpenSnapshot, 0, {{QStringLiteral("batch"), batch}});
+        if (!row->EOF_()) { period = row->Fields(0).Value().toDate(); }
     }
+    // Each payout of the batch and what finds its check: its posting key,
+    // or the memo of a check posted before postings were journaled.
+    struct Payout {
+        qint32 location;
+        qint32 number;
+        QString key;
+        QString memo;
+    };
+    QList<Payout> payouts;
+    QStringList keys;
+    QStringList memos;
+    PostingJournal journal(data);
+    auto rs = data.OpenRecordset(QStringLiteral("SELECT [LocationNum], [%1] FROM [%2] WHERE [QBBatchNum] = :batch "
+                                                "ORDER BY [LocationNum], [%1]")
+                                     .arg(kind.numberField, kind.payoutTable),
+                                 dao::dbOpenSnapshot, 0, {{QStringLiteral("batch"), batch}});
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        Payout p{rs->Fields(0).Value().toInt(), rs->Fields(1).Value().toInt(), QString(), QString()};
+        if (const std::optional<JournalRow> row = journal.ofPayout(type, p.location, p.number)) {
+            p.key = row->key;
+            keys.append(p.key);
+        } else {
+            p.memo = PayoutPosting(data, kind).memo(p.number, period);
+            memos.append(p.memo);
+        }
+        payouts.append(p);
+    }
+    rs->Close();
+
+    QHash<QString, BookCheck> byKey;
+    QHash<QString, BookCheck> byMemo;
+    for (const BookCheck& check : link.FindChecks(keys, memos)) {
+        if (check.voided) { continue; }
+        if (!check.postingKey.isEmpty()) {
+            byKey.insert(check.postingKey, check);
+        } else {
+            byMemo.insert(check.memo, check);
+        }
+    }
+    for (const Payout& p : std::as_const(payouts)) {
+        const auto found = p.key.isEmpty() ? byMemo.constFind(p.memo) : byKey.constFind(p.key);
+        if (found != (p.key.isEmpty() ? byMemo.constEnd() : byKey.constEnd())) {
+            out.staying.append(StayingCheck{p.location, p.number, *found});
+        } else {
+            out.unposted.append({p.location, p.number});
+        }
+    }
+    unpostPayouts(data, batch, batchType, out.unposted);
+    out.batchDeleted = out.staying.isEmpty();
+    return out;
+}
+
+void unpostPayouts(dao::Database& data, qint32 batch, const QString& batchType,
+                   const QList<std::pair<qint32, qint32>>& payouts)
+{
+    const payouts::PayoutKind& kind = payoutKindOf(batchType);
+    const QString type = PayoutPosting(data, kind).batchType();
+    dao::Transaction transaction(data);
+    for (const auto& [location, number] : payouts) {
+        const QVariantMap key{{QStringLiteral("batch"), batch},
+                              {QStringLiteral("location"), location},
+                              {QStringLiteral("number"), number}};
+        data.Execute(QStringLiteral("UPDATE [%1] SET [PostedInQB] = 0, [QBBatchNum] = Null WHERE [QBBatchNum] = :batch "
+                                    "AND [LocationNum] = :location AND [%2] = :number")
+                         .arg(kind.payoutTable, kind.numberField),
+                     key, dao::dbFailOnError);
+        data.Execute(QStringLiteral("DELETE FROM [tblQBPostJournal] WHERE [BatchType] = :type AND [LocationNum] = "
+                                    ":location AND [PayoutNum] = :number"),
+                     {{QStringLiteral("type"), type}, {QStringLiteral("location"), location}, {QStringLiteral("number"), number}},
+                     dao::dbFailOnError);
+    }
+    data.Execute(QStringLiteral("DELETE FROM [tblQBPostBatches] WHERE [QBBatchNum] = :batch AND NOT EXISTS "
+                                "(SELECT 1 FROM [%1] WHERE [QBBatchNum] = :batch)")
+                     .arg(kind.payoutTable),
+                 {{QStringLiteral("batch"), batch}}, dao::dbFailOnError);
+    transaction.commit();
 }
 
 } // namespace accounting

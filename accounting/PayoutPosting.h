@@ -5,14 +5,19 @@
 // linked to a vendor of the book; otherwise the unlinked payouts are the
 // only outcome and no batch number is taken.
 //
-// Several workstations share the payouts. The batch row is written first;
-// then each ticked payout is claimed for the batch by one guarded UPDATE that
-// succeeds only while the payout is unposted, and only a payout this posting
-// claimed gets a check, so two workstations posting the same period never
-// both send one. A claim whose check the book refused is released again (the
-// payout unposted and ticked as before), and a batch that got no check at
-// all loses its row again.
+// Several workstations share the payouts and the book. A posting holds the
+// book's lock from its start to its end, so two postings never run at once;
+// the first thing it does is settle what earlier postings left half-way
+// (PostingJournal.h). The batch row is written next; then each ticked payout
+// is claimed for the batch, journaled with the posting key its check will
+// carry, marked sent and sent. Only a check the book's file holds confirms
+// its payout; a check the book refused releases it (unposted and ticked as
+// before); a check whose answer was lost (the bridge ended, the program
+// ended) stays sent and is settled against the book later, never released
+// on a guess. A batch that kept no payout loses its row again.
 
+#include "accounting/PostingJournal.h"
+#include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 
 #include <QtCore/QDate>
@@ -52,8 +57,8 @@ struct PayoutBatchResult {
         Unlinked,       // payouts whose payee has no vendor link: nothing sent
         NothingTicked,  // no candidate is ticked
         NotOpened,      // the session did not open: nothing sent
-        NoneAccepted,   // every check was refused: nothing marked, no batch row
-        Posted,         // at least one check accepted, its payout marked, the batch row written
+        NoneAccepted,   // no check reached the book: nothing marked, no batch row
+        Posted,         // at least one check in the book, its payout marked, the batch row written
     };
     bool postedAny() const { return outcome == Outcome::Posted; }
     Outcome outcome = Outcome::NothingToPost;
@@ -62,7 +67,13 @@ struct PayoutBatchResult {
     QList<PayoutCandidate> posted;       // accepted and marked
     QList<PayoutCandidate> refused;      // sent and refused by the book
     QList<PayoutCandidate> postedElsewhere;  // claimed meanwhile by another posting: no check sent
+    // Sent, but the book's answer was lost: left claimed, and settled against
+    // the book at the next posting or in the posting listing.
+    QList<PayoutCandidate> unsettled;
     QStringList messages;                // the book's status texts of the refused checks
+    Settlement settled;                  // what settling before the posting came to
+    // The error that stopped the posting part-way (the bridge ended, say).
+    std::optional<AppError> failure;
 };
 
 // The accounts the checks of a batch use: the book's list identifiers.
@@ -95,16 +106,17 @@ public:
     std::optional<PayoutBatchResult> stopBeforeSending(const QDate& periodEnding) const;
 
     // Posts the ticked candidates of the period through `link`, whose session
-    // it opens and always closes again.
+    // it opens and always closes again; settles what earlier postings left
+    // half-way first. An error of the book or the bridge part-way ends the
+    // posting with what was done so far and the error in `failure`.
     PayoutBatchResult post(clsQuickBooks& link, const QDate& periodEnding, const QDate& datePaid,
                            const QString& postedBy, const CheckAccounts& accounts);
 
-    // Claims the payout for the batch: posted, the batch's number, its tick
-    // cleared, by one UPDATE that changes it only while it is unposted. True
-    // when this call claimed it; false when another posting holds it.
-    bool claim(const PayoutCandidate& payout, qint32 batch);
-    // Gives back a claim of the batch: the payout unposted and ticked again.
-    void release(const PayoutCandidate& payout, qint32 batch);
+    // Claims the payout for the batch and journals the claim for the book
+    // (PostingJournal::claim): its posting key, or nothing when another
+    // posting holds the payout.
+    std::optional<QString> claim(const PayoutCandidate& payout, qint32 batch, const QString& book,
+                                 const QString& claimedBy);
 
     // The candidate grid's statement: the payouts of the period not yet
     // posted (":day", ":dayAfter"), or with `batch` those of a posted batch
@@ -120,8 +132,20 @@ public:
     QString reportFile() const;
     QString batchSelection(qint32 batch) const;
 
+    // Where a posting stands with a payout: claimed, marked sent (its check
+    // about to go), the book's answer received (not yet recorded).
+    enum class Stage { Claimed, Sent, Answered };
+
+protected:
+    // Called at each stage; a test's posting ends its program there.
+    virtual void reached(Stage, const PayoutCandidate&) {}
+
 private:
     std::optional<PayoutBatchResult> stopBeforeSending(const QList<PayoutCandidate>& all) const;
+    // Sends the claimed payout's check and records what the book answered.
+    void send(clsQuickBooks& link, const PayoutCandidate& payout, const QString& key, const QDate& periodEnding,
+              const QDate& datePaid, const CheckAccounts& accounts, PayoutBatchResult& result,
+              QList<std::pair<PayoutCandidate, QString>>& notYetInFile);
     // The batch row of a new batch.
     void insertBatch(qint32 batch, const QDate& periodEnding, const QDate& datePaid, const QString& postedBy);
     // Drops the batch row while no payout carries its number.
@@ -139,9 +163,35 @@ std::optional<CheckAccounts> checkAccounts(dao::Database& system, int location, 
 // sales reps; anything else installers).
 const payouts::PayoutKind& payoutKindOf(const QString& batchType);
 
-// Takes the posted mark off every payout of the batch (of the batch type's
-// payout table, in every location) and deletes the batch row, in one
-// transaction. The checks already written into the book stay there.
-void unpostBatch(dao::Database& data, qint32 batch, const QString& batchType);
+// A payout of a batch whose check is still in the book.
+struct StayingCheck {
+    qint32 location = 0;
+    qint32 payout = 0;
+    BookCheck check;
+};
+
+// What deleting a batch came to.
+struct BatchDeletion {
+    Settlement settled;
+    QList<std::pair<qint32, qint32>> unposted;  // location and payout number
+    QList<StayingCheck> staying;  // posted still: their checks are in the book
+    bool batchDeleted = false;
+};
+
+// Deletes a batch as far as the book allows: settles first, then asks the
+// book (of `link`, whose session is open) for each payout's check, by its
+// posting key or, for a payout posted before postings were journaled, by
+// its memo. A payout whose check is gone from the book (deleted or voided
+// there) is unposted; one whose check stays keeps its mark and is named, to
+// be voided in the book first. The batch row goes when no payout keeps its
+// number. Payouts of every location of the batch type's table; the writes in
+// one transaction.
+BatchDeletion deleteBatch(dao::Database& data, clsQuickBooks& link, qint32 batch, const QString& batchType);
+
+// Takes the posted mark off the payouts (location, number) of the batch, with
+// their journal rows, and deletes the batch row when no payout keeps its
+// number, in one transaction.
+void unpostPayouts(dao::Database& data, qint32 batch, const QString& batchType,
+                   const QList<std::pair<qint32, qint32>>& payouts);
 
 } // namespace accounting

@@ -32,6 +32,10 @@ const QString kOldVersionWarning = QStringLiteral(
     "You are apparently running QuickBooks 2002 Release 1, we strongly recommend that you use QuickBooks' online "
     "update feature to obtain the latest fixes and enhancements");
 
+const QString kChooseTheBook = QStringLiteral(
+    "Choose the shop's GnuCash book (its .gnucash file) with Browse on the first page of the Accounting System "
+    "Integration Wizard (File, Setup CheckList), or in File, Set Preferences.");
+
 const QString kCustomersTable = QStringLiteral("qbQuickBooksCustomers");
 const QString kProductsTable = QStringLiteral("qbQuickBooksProducts");
 
@@ -104,17 +108,28 @@ bool clsQuickBooks::OpenQuickBooks()
     try {
         accounting::SessionManager& qb = session();
         qb.OpenConnection(AppID, AppName);
-        qb.BeginSession(gsQuickBooksFile, accounting::OpenMode::DoNotCare);
+        qb.BeginSession(m_companyFile.value_or(gsQuickBooksFile), accounting::OpenMode::DoNotCare);
         const QString opened = qb.GetCurrentCompanyFileName();
-        if (vb::Trim(gsQuickBooksFile).isEmpty()) { gsQuickBooksFile = opened; }
+        if (!m_companyFile && vb::Trim(gsQuickBooksFile).isEmpty()) { gsQuickBooksFile = opened; }
         GetSupportedSDKVersion();
         return true;
     } catch (const AppError& error) {
+        if (error.number() == accounting::SdkError::NoBookChosen) {
+            // Nothing failed: the person has a choice to make first.
+            MsgBox(error.description() + QStringLiteral("\n\n") + kChooseTheBook, MsgButtons::Information,
+                   QStringLiteral("No GnuCash Book Chosen:"));
+            return false;
+        }
         ShowErrorBox(QStringLiteral("clsQuickBooks.OpenQuickBooks"), error);
     } catch (const std::exception& error) {
         ShowErrorBox(QStringLiteral("clsQuickBooks.OpenQuickBooks"), error);
     }
     return false;
+}
+
+QString clsQuickBooks::companyFile() const
+{
+    return m_session ? m_session->GetCurrentCompanyFileName() : QString();
 }
 
 bool clsQuickBooks::CloseQuickBooks()
@@ -299,35 +314,83 @@ void clsQuickBooks::GetTerms(ChooserRows& cboTerms)
     }
 }
 
+accounting::CheckAnswer clsQuickBooks::AddCheck(const QString& sBankAccount, const QDateTime& dTxnDate,
+                                                const QString& sPayeeName, const QString& sExpenseAccount,
+                                                const QString& sMemo, Currency dbAmount, const QString& postingKey)
+{
+    RequestSet add = CreateRequestMsgSet();
+    add.setOnError(accounting::OnError::Continue);
+    Record& check = add.append(RequestKind::CheckAdd).fields;
+    check.setRecord(s("AccountRef"), Record::reference(sBankAccount));
+    check.setRecord(s("PayeeEntityRef"), Record::reference(sPayeeName));
+    check.setText(s("Memo"), sMemo);
+    // The calendar day of the date: a time of day is dropped.
+    check.setText(s("TxnDate"), dTxnDate.date().toString(Qt::ISODate));
+    check.setFlag(s("IsToBePrinted"), true);
+    if (!postingKey.isEmpty()) { check.setText(s("ExternalGUID"), postingKey); }
+    Record line;
+    line.setRecord(s("AccountRef"), Record::reference(sExpenseAccount));
+    line.setText(s("Amount"), dbAmount.toString());
+    check.appendToList(s("ExpenseLineAdd"), line);
+
+    const ResponseSet answer = session().DoRequests(add);
+    const Response& first = answer.at(0);
+    accounting::CheckAnswer out;
+    out.added = first.statusCode() == 0;
+    out.status = accounting::statusText(out.added ? QStringLiteral("Receive Check Add Request Succeeded") : QString(),
+                                        first.statusCode(), first.statusMessage(), first.statusSeverity());
+    if (out.added) {
+        const Record detail = first.detailRecord();
+        out.txnId = detail.text(s("TxnID"));
+        out.inFile = detail.flag(s("InFile"));
+    }
+    return out;
+}
+
 bool clsQuickBooks::PostCheck(const QString& sBankAccount, const QDateTime& dTxnDate, const QString& sPayeeName,
                               const QString& sExpenseAccount, const QString& sMemo, Currency dbAmount,
                               QString& sErrorMessage)
 {
     try {
-        RequestSet add = CreateRequestMsgSet();
-        add.setOnError(accounting::OnError::Continue);
-        Record& check = add.append(RequestKind::CheckAdd).fields;
-        check.setRecord(s("AccountRef"), Record::reference(sBankAccount));
-        check.setRecord(s("PayeeEntityRef"), Record::reference(sPayeeName));
-        check.setText(s("Memo"), sMemo);
-        // The calendar day of the date: a time of day is dropped.
-        check.setText(s("TxnDate"), dTxnDate.date().toString(Qt::ISODate));
-        check.setFlag(s("IsToBePrinted"), true);
-        Record line;
-        line.setRecord(s("AccountRef"), Record::reference(sExpenseAccount));
-        line.setText(s("Amount"), dbAmount.toString());
-        check.appendToList(s("ExpenseLineAdd"), line);
-
-        const ResponseSet answer = session().DoRequests(add);
-        const Response& first = answer.at(0);
-        const bool added = first.statusCode() == 0;
-        sErrorMessage = accounting::statusText(added ? QStringLiteral("Receive Check Add Request Succeeded") : QString(),
-                                               first.statusCode(), first.statusMessage(), first.statusSeverity());
-        return added;
+        const accounting::CheckAnswer answer =
+            AddCheck(sBankAccount, dTxnDate, sPayeeName, sExpenseAccount, sMemo, dbAmount, QString());
+        sErrorMessage = answer.status;
+        return answer.added;
     } catch (const AppError& error) {
         ShowErrorBox(QStringLiteral("clsQuickBooks.PostCheck"), error);
     } catch (const std::exception& error) {
         ShowErrorBox(QStringLiteral("clsQuickBooks.PostCheck"), error);
     }
     return false;
+}
+
+QList<accounting::BookCheck> clsQuickBooks::FindChecks(const QStringList& postingKeys, const QStringList& memos)
+{
+    QList<accounting::BookCheck> out;
+    if (postingKeys.isEmpty() && memos.isEmpty()) { return out; }
+    RequestSet query = CreateRequestMsgSet();
+    query.setOnError(accounting::OnError::Continue);
+    Record& fields = query.append(RequestKind::CheckQuery).fields;
+    fields.setTexts(s("ExternalGUIDList"), postingKeys);
+    fields.setTexts(s("MemoList"), memos);
+    const ResponseSet answer = session().DoRequests(query);
+    const Response& first = answer.at(0);
+    if (first.statusCode() == 1) { return out; }
+    if (first.statusCode() != 0 || !first.detailIsList()) {
+        // Not knowing which checks the book holds, nothing may be decided.
+        throw AppError(accounting::SdkError::BridgeFailed, accounting::sdkErrorSource(),
+                       QStringLiteral("The GnuCash book did not say which checks it holds: %1").arg(first.statusMessage()));
+    }
+    for (const Record& check : first.detailList()) {
+        accounting::BookCheck c;
+        c.postingKey = check.text(s("ExternalGUID"));
+        c.txnId = check.text(s("TxnID"));
+        c.date = check.text(s("TxnDate"));
+        c.payee = check.record(s("PayeeEntityRef")).text(s("FullName"));
+        c.memo = check.text(s("Memo"));
+        c.amount = Currency::parse(check.text(s("Amount"))).value_or(Currency());
+        c.voided = check.flag(s("IsVoided"));
+        out.append(c);
+    }
+    return out;
 }

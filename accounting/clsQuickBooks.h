@@ -20,6 +20,31 @@ class Record;
 class RequestSet;
 class SessionManager;
 enum class RequestKind;
+
+// What the book answered to a check sent with a posting key.
+struct CheckAnswer {
+    bool added = false;
+    // The status text, as PostCheck gives it.
+    QString status;
+    // The check's transaction in the book.
+    QString txnId;
+    // Whether the book's file holds the check already: a SQLite book answers
+    // only once it read the check back from its file; an XML book holds it
+    // once saved (FindChecks saves it).
+    bool inFile = false;
+};
+
+// A check as the book's file holds it.
+struct BookCheck {
+    QString postingKey;  // empty for a check found by its memo
+    QString txnId;
+    QString date;        // YYYY-MM-DD
+    QString payee;
+    QString memo;
+    Currency amount;
+    // GnuCash keeps a voided check with its amounts taken out.
+    bool voided = false;
+};
 }
 
 namespace dao {
@@ -82,6 +107,24 @@ public:
     // leaves `sErrorMessage` as it was.
     bool PostCheck(const QString& sBankAccount, const QDateTime& dTxnDate, const QString& sPayeeName,
                    const QString& sExpenseAccount, const QString& sMemo, Currency dbAmount, QString& sErrorMessage);
+    // The check of PostCheck, carrying `postingKey` (kept in the
+    // transaction's notes) so that it is found again whatever becomes of the
+    // answer. Errors raise, with no box: the caller cannot tell whether the
+    // book took the check and settles it later by its key.
+    accounting::CheckAnswer AddCheck(const QString& sBankAccount, const QDateTime& dTxnDate, const QString& sPayeeName,
+                                     const QString& sExpenseAccount, const QString& sMemo, Currency dbAmount,
+                                     const QString& postingKey);
+    // The checks of the book's file that carry one of the posting keys, or
+    // whose split memo is one of `memos`; what the session holds unsaved is
+    // written first. Errors raise.
+    QList<accounting::BookCheck> FindChecks(const QStringList& postingKeys, const QStringList& memos = {});
+
+    // The book to open instead of the one gsQuickBooksFile names, which is
+    // then left as it is (Set Preferences asks for access to the book it
+    // shows before that book is kept).
+    void setCompanyFile(const QString& book) { m_companyFile = book; }
+    // The book the open session holds.
+    QString companyFile() const;
 
     // Reads the invoices, or the purchase orders, with the reference number
     // into the work tables (accounting/WorkTables.h), all in one transaction;
@@ -152,6 +195,7 @@ private:
     std::shared_ptr<dao::Database> m_dbData;
     std::shared_ptr<dao::Database> m_dbSystem;
     std::optional<int> m_locationNum;
+    std::optional<QString> m_companyFile;
     QString m_country;
     bool m_classTracking = false;
 };

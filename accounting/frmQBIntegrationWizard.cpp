@@ -2,6 +2,7 @@
 
 #include "accounting/AccountingWindows.h"
 #include "accounting/clsQuickBooks.h"
+#include "core/AccountingSystemChange.h"
 #include "core/CommonDialog.h"
 #include "core/Globals.h"
 #include "core/ListingWindows.h"
@@ -18,6 +19,7 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "shell/RegistrySettings.h"
+#include "shell/frmDatabaseLocation.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtCore/QScopedValueRollback>
@@ -40,6 +42,7 @@ namespace {
 
 constexpr qint32 kCustomFilter = 7;
 constexpr int kQuickBooks = 1;
+
 
 // The instruction lines of a page, one label each.
 void addLines(QVBoxLayout* layout, QWidget* page, std::initializer_list<const char*> lines)
@@ -85,7 +88,8 @@ frmQBIntegrationWizard::frmQBIntegrationWizard(QWidget* parent) : QDialog(parent
     {
         auto* layout = new QVBoxLayout(link);
         addLines(layout, link,
-                 {"The first step in the Integration Process is to Select QuickBooks as your Accounting System."});
+                 {"The first step in the Integration Process is to Select QuickBooks as your Accounting System:",
+                  "Quenzar then posts the Installer and Sales Rep Checks into the shop's GnuCash book."});
         auto* form = new QFormLayout;
         cboAccountingSystem = new GridCombo(link);
         cboAccountingSystem->setObjectName(QStringLiteral("cboAccountingSystem"));
@@ -93,16 +97,17 @@ frmQBIntegrationWizard::frmQBIntegrationWizard(QWidget* parent) : QDialog(parent
         form->addRow(QStringLiteral("Accounting System:"), cboAccountingSystem);
         layout->addLayout(form);
         addLines(layout, link,
-                 {"Now Open QuickBooks with the Set of Books that you want to integrated Quenzar with.",
-                  "If the Books are located on a Network Drive, please map the location of the QuickBooks file to",
-                  "to a drive letter on this workstation.  For example: map f: to \\\\fileserver\\data"});
+                 {"Now choose the GnuCash book to integrate Quenzar with: press Browse and pick its .gnucash file,",
+                  "then press Request Access to check that Quenzar can open it. Every workstation that posts checks",
+                  "must reach the book by the same path; GnuCash lets one program at a time open it, so close the",
+                  "book in GnuCash before you post."});
         vseQuickBooks = new QGroupBox(link);
         vseQuickBooks->setObjectName(QStringLiteral("vseQuickBooks"));
         auto* grid = new QGridLayout(vseQuickBooks);
         txtQuickBooksLocation = new QLineEdit(vseQuickBooks);
         txtQuickBooksLocation->setObjectName(QStringLiteral("txtQuickBooksLocation"));
         txtQuickBooksLocation->setMinimumWidth(360);
-        grid->addWidget(new QLabel(QStringLiteral("QuickBooks Database Location:"), vseQuickBooks), 0, 0, 1, 3);
+        grid->addWidget(new QLabel(QStringLiteral("GnuCash Book:"), vseQuickBooks), 0, 0, 1, 3);
         grid->addWidget(txtQuickBooksLocation, 1, 0, 1, 3);
         auto* browse = namedButton(vseQuickBooks, QStringLiteral("Browse"), "cmdBrowseQuickBooksLocation");
         auto* request =
@@ -158,16 +163,16 @@ frmQBIntegrationWizard::frmQBIntegrationWizard(QWidget* parent) : QDialog(parent
     auto* installers = new QWidget(vseIntegrationWizard);
     {
         auto* layout = new QVBoxLayout(installers);
-        layout->addWidget(new QLabel(QStringLiteral("QuickBooks Vendor Type:  INSTALLER"), installers));
+        layout->addWidget(new QLabel(QStringLiteral("GnuCash Vendor Type:  INSTALLER"), installers));
         addLines(layout, installers,
-                 {"You must have a Vendor Record  in QuickBooks for Each Installer that you will be linking to from Quenzar",
-                  "Each Vendor Record in QuickBooks must also have their type set to : Installer",
-                  "The Vendor Type can be set in QuickBooks by clicking the Additional Info Tab on the Vendor Dialog,.",
-                  "You are now ready to Add/Edit the Installer in the Installer Listing to Set a Link to QuickBooks",
+                 {"You must have a Vendor in the GnuCash book for Each Installer that you will be linking to from Quenzar",
+                  "Each Vendor must also have its type set to INSTALLER: in GnuCash choose Business, Vendor, Find Vendor,",
+                  "edit the Vendor and write INSTALLER as the first line of its Notes.",
+                  "You are now ready to Add/Edit the Installer in the Installer Listing to Set a Link to the GnuCash book",
                   "The Installer Listing button will take you to the Installer Listing where you can either Add New Installers",
                   "or Edit existing ones.  You will be presented with a dropdown box (QB Link),  where you can link the Quenzar",
-                  "Record to QuickBooks to Complete the Linking Process",
-                  "Note:  from the QB Link Dropdown, only those Vendors in QuickBoosk with their type set to INSTALLER will show"});
+                  "Record to its GnuCash Vendor to Complete the Linking Process",
+                  "Note:  from the QB Link Dropdown, only the active Vendors whose Notes begin with INSTALLER will show"});
         layout->addStretch(1);
         auto* row = new QHBoxLayout;
         auto* listing = namedButton(installers, QStringLiteral("&Installer Listing"), "cmdInstallerListing");
@@ -185,16 +190,16 @@ frmQBIntegrationWizard::frmQBIntegrationWizard(QWidget* parent) : QDialog(parent
     auto* reps = new QWidget(vseIntegrationWizard);
     {
         auto* layout = new QVBoxLayout(reps);
-        layout->addWidget(new QLabel(QStringLiteral("QuickBooks Vendor Type:  SALESREP"), reps));
+        layout->addWidget(new QLabel(QStringLiteral("GnuCash Vendor Type:  SALESREP"), reps));
         addLines(layout, reps,
-                 {"You must have a Vendor Record  in QuickBooks for Each Sales Rep that you will be linking to from Quenzar",
-                  "Each Vendor Record in QuickBooks must also have their type set to : SalesRep",
-                  "The Vendor Type can be set in QuickBooks by clicking the Additional Info Tab on the Vendor Dialog,.",
-                  "You are now ready to Add/Edit the Sales Rep in the Sales Rep Listing to Set a Link to QuickBooks",
+                 {"You must have a Vendor in the GnuCash book for Each Sales Rep that you will be linking to from Quenzar",
+                  "Each Vendor must also have its type set to SALESREP: in GnuCash choose Business, Vendor, Find Vendor,",
+                  "edit the Vendor and write SALESREP as the first line of its Notes.",
+                  "You are now ready to Add/Edit the Sales Rep in the Sales Rep Listing to Set a Link to the GnuCash book",
                   "The Sales Rep Listing button will take you to the Sales Rep Listing where you can either Add New Sales Reps",
                   "or Edit existing ones.  You will be presented with a dropdown box (QB Link), where you can link the Quenzar",
-                  "Record to QuickBooks to Complete the Linking Process",
-                  "Note:  from the QB Link Dropdown, only those Vendors in QuickBoosk with their type set to SALESREPS will show"});
+                  "Record to its GnuCash Vendor to Complete the Linking Process",
+                  "Note:  from the QB Link Dropdown, only the active Vendors whose Notes begin with SALESREP will show"});
         layout->addStretch(1);
         auto* row = new QHBoxLayout;
         auto* listing = namedButton(reps, QStringLiteral("&Sales Rep Listing"), "cmdSalesRepListing");
@@ -217,11 +222,11 @@ frmQBIntegrationWizard::frmQBIntegrationWizard(QWidget* parent) : QDialog(parent
                   "To Pay Installers, from the Main Menu Select:  Accounting, Installation Payout, Pay Installer. ",
                   "To Pay Sales Reps, from the Main Menu Select:  Accounting, Sales Rep Commissions, Pay Sales Rep. ",
                   "Once you have created the Payout Batches for the Installers and Sales Reps, you can then process to the ",
-                  "Step to Post the Actual Payments into QuickBooks, that will allow you to Print the Check from QuickBooks",
-                  "To Post the Installer Checks, from the Main Menu Select:  Accounting, Installation Payout, Post Payment into QB",
+                  "Step to Post the Actual Payments into the GnuCash book, from where you Print the Checks",
+                  "To Post the Installer Checks, from the Main Menu Select:  Accounting, Installation Payout, Post Payment Into QB",
                   "To Post the Sales Rep Checks, from the Main Menu Select:  Accounting, Sales Rep Commissions, Post Payment into QB",
-                  "Once you complete the steps to create the Post Batches, you will be able to switch over to QuickBooks to",
-                  "Print the Checks"});
+                  "Once you complete the steps to create the Post Batches, open the book in GnuCash, open the register of",
+                  "the Bank Account, select the Checks (numbered \"To Print\") and choose File, Print Checks..."});
         layout->addStretch(1);
         auto* finished = namedButton(payroll, QStringLiteral("&Finished"), "cmdFinished");
         layout->addWidget(finished, 0, Qt::AlignRight);
@@ -319,11 +324,10 @@ void frmQBIntegrationWizard::cmdBrowseQuickBooksLocation_Click()
 {
     try {
         cCommonDialog dialog;
-        dialog.setTitle(QStringLiteral("Select QuickBooks File Location QBW"));
+        dialog.setTitle(frmDatabaseLocation::bookDialogTitle());
         dialog.setStartDirectory(gsQuickBooksFile);
         dialog.setFilter(kCustomFilter);
-        // The accounting package keeps its books in GnuCash files.
-        dialog.setCustomFilter(QStringLiteral("QuickBooks") + QChar(0) + QStringLiteral("*.gnucash") + QChar(0));
+        dialog.setCustomFilter(frmDatabaseLocation::bookDialogFilter());
         if (!dialog.ShowOpen()) { return; }
         gsQuickBooksFile = dialog.Filename();
         txtQuickBooksLocation->setText(gsQuickBooksFile);
@@ -353,9 +357,25 @@ void frmQBIntegrationWizard::cmdRequestAccessQB_Click()
 
 void frmQBIntegrationWizard::cmdClear_Click() { txtQuickBooksLocation->clear(); }
 
+bool frmQBIntegrationWizard::bookChosen()
+{
+    if (cboAccountingSystem->Value().toInt() != kQuickBooks) { return true; }
+    // The book named in the box is the one the accounts are read from,
+    // typed there or chosen with Browse.
+    gsQuickBooksFile = txtQuickBooksLocation->text().trimmed();
+    if (!gsQuickBooksFile.isEmpty()) { return true; }
+    MsgBox(QStringLiteral("No GnuCash book is chosen yet.") + QChar(10) + QChar(10)
+               + QStringLiteral("Press Browse and pick the shop's GnuCash book (its .gnucash file), or type its path "
+                                "into the GnuCash Book box, then press Next again."),
+           MsgButtons::Information, QStringLiteral("No GnuCash Book Chosen:"));
+    txtQuickBooksLocation->setFocus();
+    return false;
+}
+
 void frmQBIntegrationWizard::cmdNext_Click(int page)
 {
     if (page < 1 || page >= vseIntegrationWizard->count()) { return; }
+    if (page == 1 && !bookChosen()) { return; }
     vseIntegrationWizard->setTabEnabled(page, true);
     vseIntegrationWizard->setCurrentIndex(page);
 }
@@ -364,6 +384,10 @@ void frmQBIntegrationWizard::vseIntegrationWizard_Switch(int page)
 {
     if (page != 1 || m_switching) { return; }
     const QScopedValueRollback<bool> guard(m_switching, true);
+    if (!bookChosen()) {
+        vseIntegrationWizard->setCurrentIndex(0);
+        return;
+    }
     if (m_accountsLoaded) {
         const int answer = MsgBox(QStringLiteral("Do you want to Refresh the QuickBooks Information?") + QChar(10) + QChar(10)
                                       + QStringLiteral("Selecting Yes will reload the QuickBooks Field with any new values."),
@@ -466,6 +490,14 @@ void frmQBIntegrationWizard::setVisible(bool visible)
 
 void frmQBIntegrationWizard::cmdFinished_Click()
 {
+    // The book chosen on the first page is the one of the next start too.
+    if (cboAccountingSystem->Value().toInt() == kQuickBooks && !txtQuickBooksLocation->text().trimmed().isEmpty()) {
+        try {
+            SaveQuickBooksFileSetting();
+        } catch (const std::exception& e) {
+            ShowErrorBox(QStringLiteral("CRWRPT.SetRegistryInfo"), e);
+        }
+    }
     gbQBIntegrationDone = true;
     Q_EMIT FinishIntegration();
     finish(QDialog::Accepted);
@@ -493,6 +525,8 @@ void frmQBIntegrationWizard::done(int result)
         m_written = true;
         try {
             writeDefaults();
+            // The posting commands follow the system chosen, without a new start.
+            AccountingSystemChange::notifier().announce(cboAccountingSystem->Value().toInt());
         } catch (const std::exception& e) {
             ShowErrorBox(QStringLiteral("frmQBIntegrationWizard.Form_Unload"), e);
         }

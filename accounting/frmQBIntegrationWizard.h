@@ -1,7 +1,8 @@
 #pragma once
 // The accounting integration wizard: five pages that link the location to
 // its book and walk the person through the set-up. 1: choose the accounting
-// system and the book (Browse, Request Access to QuickBooks, Clear); 2: the
+// system and the GnuCash book (Browse, Request Access to QuickBooks, Clear;
+// Next goes on only with a book named); 2: the
 // bank account, the installer and sales-rep expense accounts, whether each
 // kind of payout is posted, and the class, kept in the location's DEFAULTS
 // row; 3 and 4: the installer and sales-rep listings, opened in their wizard
@@ -10,8 +11,10 @@
 // other with Next; a set-up finished before opens with every page.
 //
 // The DEFAULTS row is written whenever the wizard closes (Finished, Close or
-// the close box), in one statement; Close also writes the book's path to the
-// settings ("QuickBooksFile"). Finished raises FinishIntegration.
+// the close box), in one statement, and the main window's posting commands
+// follow the accounting system at once; Close, and Finished with a book
+// named, also write the book's path to the settings ("QuickBooksFile").
+// Finished raises FinishIntegration.
 
 #include <QtWidgets/QDialog>
 
@@ -68,6 +71,9 @@ protected:
 private:
     void Form_Load();
     void applyAccountingSystemRule();
+    // With the accounting system QuickBooks, takes the book named in the path
+    // box as the one in force; says plainly when none is named (false).
+    bool bookChosen();
     void vseIntegrationWizard_Switch(int page);
     // Reads the location's DEFAULTS row into the settings controls.
     void readDefaults(bool withAccountingSystem);

@@ -342,13 +342,13 @@ void frmQBPaymentAdd::cmdPay_Click()
             return;
         }
 
-        ShowFilterStatus(true, QStringLiteral("Please Wait, Posting Checks into QuickBooks ..."));
+        ShowFilterStatus(true, QStringLiteral("Please Wait, Posting Checks into the GnuCash Book ..."));
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         const auto clearStatus = qScopeGuard([] { ShowFilterStatus(false, QString()); });
         clsQuickBooks link(dataDatabase(), gclsData->dbSystem());
         const accounting::PayoutBatchResult result =
             p.post(link, datPeriodEndingDate->date(), datDatePaid->date(), txtEnteredBy->text(), *accounts);
-        if (result.postedAny()) {
+        if (result.postedAny() || !result.unsettled.isEmpty()) {
             // The posted batch, shown for editing.
             setQBBatchNum(result.batch);
             setPushedButton(1);
@@ -389,6 +389,16 @@ void frmQBPaymentAdd::tellOutcome(const accounting::PayoutBatchResult& result)
     case Outcome::Posted:
         break;
     }
+    const QString settled = accounting::settlementText(result.settled);
+    if (!settled.isEmpty()) { MsgBox(settled, MsgButtons::Information, QStringLiteral("Postings Settled:")); }
+    if (result.failure) { ShowErrorBox(QStringLiteral("frmPayInstallerAdd.cmdNew_Click"), *result.failure); }
+    if (!result.unsettled.isEmpty()) {
+        MsgBox(QStringLiteral("Whether the GnuCash book holds the Checks of these Payouts is not known yet; they stay "
+                              "Posted in this Batch until the next Posting, or the Posting Listing, settles them with "
+                              "the book (a Check that is not in the book is then unposted and ticked again):\n\n")
+                   + payoutList(result.unsettled),
+               MsgButtons::Exclamation, QStringLiteral("Checks Not Yet Settled:"));
+    }
     if (!result.postedElsewhere.isEmpty()) {
         MsgBox(QStringLiteral("These Payouts were Posted meanwhile by another Workstation; no Check was sent for "
                               "them:\n\n")
@@ -396,14 +406,15 @@ void frmQBPaymentAdd::tellOutcome(const accounting::PayoutBatchResult& result)
                MsgButtons::Information, QStringLiteral("Payments Posted Elsewhere:"));
     }
     if (!result.refused.isEmpty()) {
-        MsgBox(QStringLiteral("QuickBooks did not accept the Checks of these Payouts; they stay unposted and "
+        MsgBox(QStringLiteral("The GnuCash book did not accept the Checks of these Payouts; they stay unposted and "
                               "ticked:\n\n")
                    + payoutList(result.refused) + QStringLiteral("\n\n") + result.messages.join(QString()),
                MsgButtons::Exclamation, QStringLiteral("Checks Not Posted:"));
     }
     if (result.postedAny()) {
         MsgBox(QStringLiteral("Check Posting Completed ...") + QChar(10) + QChar(10)
-                   + QStringLiteral("To Print the Checks, from the MainMenu in QuickBooks: Select File,Print Forms, Checks..."),
+                   + QStringLiteral("To Print the Checks, open the book in GnuCash, open the register of the bank "
+                                    "account, select the Checks (numbered \"To Print\") and choose File, Print Checks..."),
                MsgButtons::Information, QStringLiteral("Payments Posted:"));
     }
 }

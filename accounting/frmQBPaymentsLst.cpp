@@ -1,13 +1,19 @@
 #include "accounting/frmQBPaymentsLst.h"
 
 #include "accounting/PayoutPosting.h"
+#include "accounting/clsQuickBooks.h"
+#include "core/ListingWindows.h"
 #include "core/MessageBoxes.h"
+#include "core/WaitCursor.h"
+#include "core/clsData.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"
+
+#include <QtCore/QScopeGuard>
 
 namespace {
 
@@ -25,6 +31,34 @@ ListingWindow::Settings batchListing()
     s.entryWindow = QStringLiteral("frmQBPaymentAdd");
     s.showPrint = true;
     return s;
+}
+
+// Runs `work` on an open session on the book; the session is closed again,
+// also after a failed open, whose box said why.
+template <class Work>
+bool withBook(const std::shared_ptr<dao::Database>& data, const QString& waitText, Work work)
+{
+    const WaitCursor hourglass;
+    ShowFilterStatus(true, waitText);
+    const auto clearStatus = qScopeGuard([] { ShowFilterStatus(false, QString()); });
+    clsQuickBooks link(data, gclsData ? gclsData->dbSystem() : nullptr);
+    const auto close = qScopeGuard([&link] { link.CloseQuickBooks(); });
+    if (!link.OpenQuickBooks()) { return false; }
+    work(link);
+    return true;
+}
+
+QString payoutNames(const QString& batchType, const QList<accounting::StayingCheck>& staying)
+{
+    QStringList lines;
+    const QString kind = batchType == QLatin1String("SALESREP") ? QStringLiteral("Sales Rep Payout ")
+                                                                : QStringLiteral("Installer Payout ");
+    for (const accounting::StayingCheck& s : staying) {
+        lines.append(kind + QString::number(s.payout) + QStringLiteral(":  ") + s.check.date + QStringLiteral("  ")
+                     + s.check.payee + QStringLiteral("  ") + s.check.amount.toString() + QStringLiteral("  ")
+                     + s.check.memo);
+    }
+    return lines.join(u'\n');
 }
 
 } // namespace
@@ -46,6 +80,7 @@ void frmQBPaymentsLst::setBatchType(const QString& type)
 void frmQBPaymentsLst::openListing()
 {
     m_opened = true;
+    settleLeftPostings();
     showRows(database()->OpenRecordset(settings().listingSql, dao::dbOpenDynaset, dao::dbSeeChanges,
                                        {{QStringLiteral("batchType"), m_batchType}}));
 }
@@ -64,15 +99,43 @@ void frmQBPaymentsLst::displayEntryWindow(QWidget& window, bool adding)
     ListingWindow::displayEntryWindow(window, adding);
 }
 
+void frmQBPaymentsLst::settleLeftPostings()
+{
+    const std::shared_ptr<dao::Database> data = database();
+    if (!data || accounting::unsettledPostings(*data) == 0) { return; }
+    accounting::Settlement settled;
+    withBook(data, QStringLiteral("Please Wait, Settling Postings with the GnuCash Book ..."),
+             [&](clsQuickBooks& link) { settled = accounting::settlePostings(*data, link); });
+    const QString text = accounting::settlementText(settled);
+    if (!text.isEmpty()) { MsgBox(text, MsgButtons::Information, QStringLiteral("Postings Settled:")); }
+}
+
 void frmQBPaymentsLst::deleteCurrentRow(dao::Recordset& rs)
 {
     // The row's own batch type says whose payouts are unposted.
     const QString batchType = rs.Fields(QStringLiteral("BatchType")).Value().toString().toUpper();
     const qint32 batch = vb::CLng(rs.Fields(QStringLiteral("QBBatchNum")).Value());
-    accounting::unpostBatch(*rs.database(), batch, batchType);
+    std::optional<accounting::BatchDeletion> deleted;
+    // Whose checks are gone from the book only the book can say.
+    withBook(database(), QStringLiteral("Please Wait, Reading the Checks of the Batch from the GnuCash Book ..."),
+             [&](clsQuickBooks& link) { deleted = accounting::deleteBatch(*rs.database(), link, batch, batchType); });
+    if (!deleted) { return; }
     rs.Requery();
-    MsgBox(QStringLiteral("The Payouts of Batch %1 are no longer Posted. The Checks that were Posted into QuickBooks "
-                          "stay there: delete or void them in QuickBooks before these Payouts are Posted again.")
-               .arg(batch),
-           MsgButtons::Information, QStringLiteral("Batch Deleted:"));
+    const QString settled = accounting::settlementText(deleted->settled);
+    if (!settled.isEmpty()) { MsgBox(settled, MsgButtons::Information, QStringLiteral("Postings Settled:")); }
+    if (deleted->batchDeleted) {
+        MsgBox(QStringLiteral("Batch %1 is Deleted and its Payouts are no longer Posted: none of their Checks is in "
+                              "the GnuCash book any more.")
+                   .arg(batch),
+               MsgButtons::Information, QStringLiteral("Batch Deleted:"));
+        return;
+    }
+    MsgBox(QStringLiteral("These Checks of Batch %1 are still in the GnuCash book, so their Payouts stay Posted and "
+                          "the Batch stays:\n\n%2\n\nVoid or delete them in GnuCash (in the register of the bank "
+                          "account), then delete the Batch again.%3")
+               .arg(batch)
+               .arg(payoutNames(batchType, deleted->staying),
+                    deleted->unposted.isEmpty() ? QString()
+                                                : QStringLiteral("\n\nThe Batch's other Payouts are no longer Posted.")),
+           MsgButtons::Exclamation, QStringLiteral("Checks Still in the Book:"));
 }

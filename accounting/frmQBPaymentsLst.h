@@ -1,9 +1,10 @@
 #pragma once
 // The posting batches of one kind of payout ("INSTALLER" or "SALESREP"),
 // newest period first. Add opens a new batch in the posting window, Edit the
-// chosen one. Delete takes the posted mark off every payout of the batch and
-// deletes the batch, both or neither; the checks already written into the
-// accounting package stay there, which the window says.
+// chosen one. Postings left half-way are settled with the book when the
+// listing opens. Delete unposts the batch's payouts whose checks are no longer
+// in the book, and deletes the batch when none is left; the checks still in
+// the book are named, to be voided there first.
 
 #include "core/entry/ListingWindow.h"
 
@@ -26,6 +27,9 @@ protected:
     void deleteCurrentRow(dao::Recordset& rs) override;
 
 private:
+    // Settles the postings left claimed or sent, when there are any.
+    void settleLeftPostings();
+
     QString m_batchType = QStringLiteral("INSTALLER");
     bool m_opened = false;
 };

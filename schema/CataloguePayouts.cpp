@@ -318,6 +318,22 @@ void addPayoutTables(QList<CatalogueTable>& out)
                    .primary("Primary", "QBBatchNum", 11)
                    .build());
 
+    // Step 23: the journal of the checks posted for payouts (accounting/PostingJournal.h).
+    out.append(TableBuilder(D, "tblQBPostJournal", 23, "Checks posted for payouts, claimed, sent and confirmed.")
+                   .text("PostingKey", 38)
+                   .zeroLength(false)
+                   .text("BatchType", 25) // INSTALLER or SALESREP
+                   .zeroLength(false)
+                   .fields(dbLong, {"LocationNum", "PayoutNum", "QBBatchNum"})
+                   .field("PostingState", dbInteger) // 1 claimed, 2 sent, 3 confirmed
+                   .text("BookFile", 255)
+                   .text("TxnID", 100)
+                   .text("ClaimedBy", 30)
+                   .field("DateClaimed", dbDate)
+                   .primary("Primary", "PostingKey", 23)
+                   .index("Payout", "BatchType;LocationNum;PayoutNum", 23)
+                   .build());
+
     out.append(TableBuilder(D, "qbQuickBooksCustomers", 9,
                             "Local copy of the accounting program's customers and vendors.")
                    .text("ListID", 100)

@@ -1,5 +1,6 @@
 #include "shell/MDIForm.h"
 
+#include "core/AccountingSystemChange.h"
 #include "core/Globals.h"
 #include "core/ListingWindows.h"
 #include "core/WindowOpeners.h"
@@ -44,6 +45,12 @@ MDIForm::MDIForm(WindowOpeners& openers, ListingWindows& listings, QWidget* pare
         if (m_desktop) { m_desktop->ShowFilterStatus(show, caption); }
     });
     setRowCountHandler([this](const QString& text) { setRowCountText(text); });
+    // The posting commands follow the accounting system the person just set.
+    connect(&AccountingSystemChange::notifier(), &AccountingSystemChange::changed, this, [this](int accountingSystem) {
+        if (m_rights) {
+            applyRights(RightsPolicy(m_rights->rights(), qint16(accountingSystem), m_rights->integratedReports()));
+        }
+    });
     resize(1024, 760);
 }
 

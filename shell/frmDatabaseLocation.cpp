@@ -57,6 +57,13 @@ void frmDatabaseLocation::setQuickBooksAccess(QuickBooksAccess request)
     g_quickBooksAccess = std::move(request);
 }
 
+QString frmDatabaseLocation::bookDialogTitle() { return QStringLiteral("Select the Shop's GnuCash Book"); }
+
+QString frmDatabaseLocation::bookDialogFilter()
+{
+    return QStringLiteral("GnuCash Books") + QChar(0) + QStringLiteral("*.gnucash") + QChar(0);
+}
+
 frmDatabaseLocation::frmDatabaseLocation(QWidget* parent)
     : QDialog(parent)
 {
@@ -111,11 +118,15 @@ void frmDatabaseLocation::createControls()
     m_vseQuickBooks->setObjectName(QStringLiteral("vseQuickBooks"));
     {
         auto* layout = new QGridLayout(m_vseQuickBooks);
+        // The book's path may be typed or pasted as well as chosen.
         m_txtQuickBooksLocation = readOnlyBox(QStringLiteral("txtQuickBooksLocation"), m_vseQuickBooks);
+        m_txtQuickBooksLocation->setReadOnly(false);
+        connect(m_txtQuickBooksLocation, &QLineEdit::textEdited, this,
+                [this](const QString& text) { m_quickBooksLocation = text.trimmed(); });
         auto* browse = button(QStringLiteral("cmdBrowerQuickBooks"), QStringLiteral("Browse"), m_vseQuickBooks);
         auto* request = button(QStringLiteral("cmdRequestAccessQB"), QStringLiteral("Request Access to QuickBooks"),
                                m_vseQuickBooks);
-        layout->addWidget(new QLabel(QStringLiteral("QuickBooks Database Location:"), m_vseQuickBooks), 0, 0);
+        layout->addWidget(new QLabel(QStringLiteral("GnuCash Book:"), m_vseQuickBooks), 0, 0);
         layout->addWidget(m_txtQuickBooksLocation, 0, 1);
         layout->addWidget(browse, 0, 2);
         layout->addWidget(request, 1, 1, Qt::AlignLeft);
@@ -281,11 +292,10 @@ void frmDatabaseLocation::cmdBrowerQuickBooks_Click()
 {
     run(QStringLiteral("cmdBrowerQuickBooks_Click"), [this] {
         cCommonDialog dialog;
-        dialog.setTitle(QStringLiteral("Select QuickBooks File Location QBW"));
+        dialog.setTitle(bookDialogTitle());
         dialog.setStartDirectory(m_quickBooksLocation);
         dialog.setFilter(CustomFilter);
-        // The accounting package keeps its books in GnuCash files.
-        dialog.setCustomFilter(QStringLiteral("QuickBooks") + QChar(0) + QStringLiteral("*.gnucash") + QChar(0));
+        dialog.setCustomFilter(bookDialogFilter());
         if (!dialog.ShowOpen()) { return; }
         setQuickBooksLocation(dialog.Filename());
     });
@@ -329,9 +339,14 @@ void frmDatabaseLocation::cmdBrowsePeachTree_Click()
 
 void frmDatabaseLocation::cmdRequestAccessQB_Click()
 {
-    run(QStringLiteral("cmdRequestAccessQB_Click"), [] {
+    run(QStringLiteral("cmdRequestAccessQB_Click"), [this] {
         ShowFilterStatus(true, QStringLiteral("Please Wait, Requesting Access to QuickBooks ..."));
-        if (g_quickBooksAccess) { g_quickBooksAccess(); }
+        // The book the dialog shows, before OK keeps it; an empty box is
+        // filled with the book GnuCash opened last, when it opened.
+        if (g_quickBooksAccess) {
+            const QString opened = g_quickBooksAccess(m_quickBooksLocation);
+            if (!opened.isEmpty() && m_quickBooksLocation.trimmed().isEmpty()) { setQuickBooksLocation(opened); }
+        }
         ShowFilterStatus(false, QString());
     });
 }

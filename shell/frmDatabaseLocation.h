@@ -2,7 +2,8 @@
 // The preferences dialog "Set System Database Location": database type, the
 // folder of the database files, the report designer, the import and mail-merge
 // folders and the accounting company file. The properties are its state; the
-// text boxes only show them and the Browse buttons change them.
+// text boxes show them and the Browse buttons change them; the GnuCash book's
+// path may also be typed, and Request Access opens the book the box shows.
 
 #include <QtWidgets/QDialog>
 #include <functional>
@@ -35,11 +36,15 @@ public:
     QString QuickBooksLocation() const { return m_quickBooksLocation; }
     void setQuickBooksLocation(const QString& value);
 
-    // The accounting link's request for access to the company file; the
-    // accounting subsystem installs it. Without one the button only shows the
-    // wait notice.
-    using QuickBooksAccess = std::function<void()>;
+    // The accounting link's request for access to a book (a path; empty: the
+    // book GnuCash opened last), answering the book it opened, empty when it
+    // did not open; the accounting subsystem installs it. Without one the
+    // button only shows the wait notice.
+    using QuickBooksAccess = std::function<QString(const QString& book)>;
     static void setQuickBooksAccess(QuickBooksAccess request);
+    // The file dialog's title and filter where a GnuCash book is chosen.
+    static QString bookDialogTitle();
+    static QString bookDialogFilter();
 
     QComboBox* cboDBType() const { return m_cboDBType; }
     QLineEdit* txtSystemDatabaseLocation() const { return m_txtSystemDatabaseLocation; }

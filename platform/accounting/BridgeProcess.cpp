@@ -16,6 +16,7 @@ namespace {
 // How long one command may take: opening a large XML book takes a while.
 constexpr int kAnswerTimeoutMs = 5 * 60 * 1000;
 constexpr int kStopTimeoutMs = 60 * 1000;
+constexpr int kTerminateTimeoutMs = 10 * 1000;
 constexpr qsizetype kErrorTailBytes = 4000;
 
 const QString kBridgeName = QStringLiteral("gnucash-bridge.py");
@@ -56,7 +57,7 @@ long errorNumber(const QString& code)
         {"not_installed", SdkError::NotInstalled}, {"not_found", SdkError::BookNotFound},
         {"locked", SdkError::BookInUse},           {"too_new", SdkError::BookVersion},
         {"too_old", SdkError::BookVersion},        {"no_access", SdkError::BookNotOpened},
-        {"not_a_book", SdkError::BookNotOpened},   {"no_book", SdkError::BookNotOpened},
+        {"not_a_book", SdkError::BookNotOpened},   {"no_book", SdkError::NoBookChosen},
         {"open_failed", SdkError::BookNotOpened},  {"no_session", SdkError::NotConnected},
         {"unsupported_version", SdkError::VersionNotSupported},
     };
@@ -85,11 +86,16 @@ void BridgeProcess::abandon()
 {
     if (!running()) { return; }
     // Closing its input makes the bridge end its session, which writes the
-    // book and lets GnuCash's lock go.
+    // book and lets GnuCash's lock go; so does a request to terminate. Only a
+    // bridge that answers neither is killed, and its lock is then cleared by
+    // the next bridge of this computer.
     m_process->closeWriteChannel();
     if (!m_process->waitForFinished(kStopTimeoutMs)) {
-        m_process->kill();
-        m_process->waitForFinished(1000);
+        m_process->terminate();
+        if (!m_process->waitForFinished(kTerminateTimeoutMs)) {
+            m_process->kill();
+            m_process->waitForFinished(1000);
+        }
     }
 }
 

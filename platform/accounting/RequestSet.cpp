@@ -22,6 +22,7 @@ QString requestName(RequestKind kind)
     case RequestKind::InvoiceQuery: return QStringLiteral("InvoiceQuery");
     case RequestKind::PurchaseOrderQuery: return QStringLiteral("PurchaseOrderQuery");
     case RequestKind::CheckAdd: return QStringLiteral("CheckAdd");
+    case RequestKind::CheckQuery: return QStringLiteral("CheckQuery");
     case RequestKind::InvoiceAdd: return QStringLiteral("InvoiceAdd");
     case RequestKind::JournalEntryAdd: return QStringLiteral("JournalEntryAdd");
     }

@@ -28,6 +28,8 @@ enum class RequestKind {
     InvoiceQuery,
     PurchaseOrderQuery,
     CheckAdd,
+    // Checks found again by the posting keys they carry (not an SDK request).
+    CheckQuery,
     InvoiceAdd,
     JournalEntryAdd,
 };

@@ -14,7 +14,7 @@ constexpr long BookNotFound = AppError::objectError(0x1002);
 constexpr long BookInUse = AppError::objectError(0x1003);
 // The book was written by another version of GnuCash than the one installed.
 constexpr long BookVersion = AppError::objectError(0x1004);
-// The book cannot be opened for another reason (not a book, no access, none named).
+// The book cannot be opened for another reason (not a book, no access).
 constexpr long BookNotOpened = AppError::objectError(0x1005);
 // The bridge stopped or answered what it should not.
 constexpr long BridgeFailed = AppError::objectError(0x1006);
@@ -24,6 +24,8 @@ constexpr long NotConnected = AppError::objectError(0x1007);
 constexpr long VersionNotSupported = AppError::objectError(0x1008);
 // A record without an element its reader takes as always present.
 constexpr long MissingElement = AppError::objectError(0x1009);
+// No book is named, and GnuCash has opened none that could stand in.
+constexpr long NoBookChosen = AppError::objectError(0x100A);
 }
 
 inline const QString& sdkErrorSource()

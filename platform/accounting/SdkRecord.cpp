@@ -75,6 +75,11 @@ void Record::setFlag(const QString& name, bool value) { m_elements.insert(name, 
 
 void Record::setRecord(const QString& name, const Record& value) { m_elements.insert(name, value.json()); }
 
+void Record::setTexts(const QString& name, const QStringList& values)
+{
+    m_elements.insert(name, QJsonArray::fromStringList(values));
+}
+
 void Record::appendToList(const QString& name, const Record& value)
 {
     QJsonArray items = m_elements.value(name).toArray();

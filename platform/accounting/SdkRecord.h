@@ -35,6 +35,7 @@ public:
     void setNumber(const QString& name, qint64 value);
     void setFlag(const QString& name, bool value);
     void setRecord(const QString& name, const Record& value);
+    void setTexts(const QString& name, const QStringList& values);
     void appendToList(const QString& name, const Record& value);
 
     // A reference to a list element by its list identifier.

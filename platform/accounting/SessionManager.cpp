@@ -4,6 +4,9 @@
 #include "platform/accounting/SdkError.h"
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcAccountingLink, "quenzar.accounting")
 
 namespace accounting {
 
@@ -48,6 +51,11 @@ void SessionManager::BeginSession(const QString& companyFile, int openMode)
     begin.insert(QStringLiteral("file"), companyFile);
     begin.insert(QStringLiteral("mode"), openMode);
     const QJsonObject answer = m_bridge->call(begin);
+    // A lock that an ended process of this computer left on the book was
+    // cleared to open it: the program's log keeps a note of it.
+    for (const QJsonValue& note : answer.value(QStringLiteral("clearedLocks")).toArray()) {
+        qCWarning(lcAccountingLink).noquote() << note.toString();
+    }
     m_companyFile = answer.value(QStringLiteral("file")).toString();
     m_sessionOpen = true;
 }

@@ -34,7 +34,10 @@ public:
     // open connection again does nothing.
     void OpenConnection(const QString& appId, const QString& appName);
     // Opens the book (a path or a GnuCash URI; empty: the book GnuCash opened
-    // last) and holds GnuCash's lock on it until EndSession.
+    // last) and holds GnuCash's lock on it until EndSession. A lock left by an
+    // ended process of this computer is cleared, with a note in the program's
+    // log (category "quenzar.accounting"); a book another program holds is
+    // refused (BookInUse) with that program named.
     void BeginSession(const QString& companyFile, int openMode);
     // The path of the book the session opened.
     QString GetCurrentCompanyFileName() const;

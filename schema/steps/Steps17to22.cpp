@@ -358,8 +358,7 @@ void registerSteps17to22(StepTable& table)
     table.steps[19] = DBVersion19;
     table.steps[20] = DBVersion20;
     table.steps[21] = DBVersion21;
-    // No version leads to step 22; it is registered so that the table names
-    // every step that exists, and the driver stops at the required version.
+    // The Parts' own versions end with 21; step 22 runs on the way to 23.
     table.steps[22] = DBVersion22;
 }
 

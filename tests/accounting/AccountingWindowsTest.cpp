@@ -29,6 +29,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
@@ -235,24 +236,36 @@ TEST_F(AccountingWindows, QBLinkKeepsTheStoredLinkWhereTheLocationPostsToNoPacka
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(AccountingWindows, RequestAccessOpensAndClosesASessionOnTheBook)
+TEST_F(AccountingWindows, RequestAccessOpensAndClosesASessionOnTheBookTheDialogShows)
 {
-    openStore(1, shop().path());
+    // The program has no book yet: Set Preferences is where it is chosen.
+    openStore(1, QString());
     frmDatabaseLocation dialog;
-    dialog.setQuickBooksLocation(shop().path());
+    dialog.CheckAccountingSystemIntegration();
+    ASSERT_FALSE(dialog.vseQuickBooks()->isHidden());
+    auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("txtQuickBooksLocation"));
     auto* request = dialog.findChild<QPushButton*>(QStringLiteral("cmdRequestAccessQB"));
+    ASSERT_NE(box, nullptr);
     ASSERT_NE(request, nullptr);
+    // The path can be typed into the box, and access is asked for that book
+    // before OK keeps it.
+    EXPECT_FALSE(box->isReadOnly());
+    box->setFocus();
+    QTest::keyClicks(box, shop().path());
+    EXPECT_EQ(dialog.QuickBooksLocation(), shop().path());
     request->click();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_EQ(statusTexts, (QStringList{QStringLiteral("Please Wait, Requesting Access to QuickBooks ..."),
                                         QStringLiteral("<cleared>")}));
+    EXPECT_EQ(gsQuickBooksFile, QString());
     // The lock went with the session: another session opens the book.
+    gsQuickBooksFile = shop().path();
     GridCombo installerExpense, salesRepExpense, bank, classes;
     EXPECT_TRUE(accounting::loadAccountingLists(installerExpense, salesRepExpense, bank, classes).has_value());
     EXPECT_EQ(bank.Rows(), 2);
 
     // A book that is not there says so in the session's error box.
-    gsQuickBooksFile = store.file(QStringLiteral("missing.gnucash"));
+    dialog.setQuickBooksLocation(store.file(QStringLiteral("missing.gnucash")));
     request->click();
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.last().text.startsWith(

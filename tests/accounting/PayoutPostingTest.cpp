@@ -3,6 +3,7 @@
 // payout, and the payouts marked only for the checks the book accepted.
 
 #include "accounting/PayoutPosting.h"
+#include "accounting/PostingJournal.h"
 #include "payouts/PayoutKind.h"
 #include "tests/accounting/AccountingFixture.h"
 
@@ -21,7 +22,8 @@ protected:
         AccountingFixture::SetUp();
         createCatalogueTables(*data, {QStringLiteral("tblPayoutInstaller"), QStringLiteral("tlkpInstaller"),
                                       QStringLiteral("tblPayoutSalesRep"), QStringLiteral("tlkpSalesman"),
-                                      QStringLiteral("tblQBPostBatches"), QStringLiteral("tblUniqueID")});
+                                      QStringLiteral("tblQBPostBatches"), QStringLiteral("tblQBPostJournal"),
+                                      QStringLiteral("tblUniqueID")});
         data->Execute(QStringLiteral("INSERT INTO tblUniqueID (UniqueIDCode, LastID) VALUES ('QBBatchNum', 0)"));
     }
 
@@ -257,21 +259,42 @@ TEST_F(PayoutPostingTest, TwoWorkstationsPostingOnePeriodSendEachPayoutsCheckOnc
     payout(installers, 2, 8, QStringLiteral("Bo Bolt"), kPeriod, "20", "0", true);
     payout(installers, 3, 7, QStringLiteral("Al Ace"), kPeriod, "30", "0", true);
 
-    // This workstation read the period's payouts when its person pressed
-    // Post; then the other workstation, on its own connection to the folder,
-    // claimed payout 2 for its batch 9 and is sending that check.
+    // A claim is taken once.
     accounting::PayoutPosting here(*data, installers);
     const QList<accounting::PayoutCandidate> readHere = here.candidates(kPeriod);
+    ASSERT_EQ(readHere.size(), 3);
     std::shared_ptr<dao::Database> other = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
     accounting::PayoutPosting otherPosting(*other, installers);
-    const QList<accounting::PayoutCandidate> seen = otherPosting.candidates(kPeriod);
-    ASSERT_EQ(seen.size(), 3);
-    ASSERT_TRUE(otherPosting.claim(seen.at(1), 9));
-    // A claim is taken once.
-    EXPECT_FALSE(otherPosting.claim(seen.at(1), 9));
-    EXPECT_FALSE(here.claim(readHere.at(1), 1));
+    const std::optional<QString> key = otherPosting.claim(readHere.at(1), 9, book->path(), QStringLiteral("CD"));
+    ASSERT_TRUE(key.has_value());
+    EXPECT_FALSE(otherPosting.claim(readHere.at(1), 9, book->path(), QStringLiteral("CD")).has_value());
+    EXPECT_FALSE(here.claim(readHere.at(1), 1, book->path(), QStringLiteral("AB")).has_value());
+    // The other workstation's claim came to nothing: its payout is offered again.
+    ASSERT_TRUE(accounting::PostingJournal(*other).release(*key, true));
+    EXPECT_EQ(marks(installers).at(1), QStringLiteral("2|false|<null>|true"));
 
-    // The posting goes on from what it read.
+    // While the other workstation's posting holds the book, this one is
+    // refused with the holder named, and claims nothing.
+    gsQuickBooksFile = book->path();
+    clsQuickBooks otherLink(other);
+    ASSERT_TRUE(otherLink.OpenQuickBooks());
+    EXPECT_EQ(post(installers, accounts("Expenses:Installer Payouts")).outcome, Outcome::NotOpened);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.last().text.contains(QLatin1String("is in use by Quenzar's accounting link (process ")))
+        << messages.last().text.toStdString();
+    EXPECT_TRUE(messages.last().text.contains(QLatin1String("on this computer")));
+    EXPECT_EQ(marks(installers), (QStringList{QStringLiteral("1|false|<null>|true"), QStringLiteral("2|false|<null>|true"),
+                                              QStringLiteral("3|false|<null>|true")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT LastID FROM tblUniqueID")), QStringList{QStringLiteral("0")});
+    messages.clear();
+
+    // The other workstation posts payout 2 alone; this one goes on from what
+    // it read before, and sends no second check for payout 2.
+    other->Execute(QStringLiteral("UPDATE tblPayoutInstaller SET Selected = 0 WHERE PayoutInstallerNum <> 2"));
+    const PayoutBatchResult theirs = otherPosting.post(otherLink, kPeriod, QDate(2024, 4, 2), QStringLiteral("CD"),
+                                                       accounts("Expenses:Installer Payouts"));
+    ASSERT_EQ(theirs.posted.size(), 1);
+    data->Execute(QStringLiteral("UPDATE tblPayoutInstaller SET Selected = -1 WHERE PayoutInstallerNum <> 2"));
     struct ReadBefore : accounting::PayoutPosting {
         ReadBefore(dao::Database& db, const payouts::PayoutKind& kind, QList<accounting::PayoutCandidate> read)
             : PayoutPosting(db, kind), m_read(std::move(read))
@@ -280,45 +303,23 @@ TEST_F(PayoutPostingTest, TwoWorkstationsPostingOnePeriodSendEachPayoutsCheckOnc
         QList<accounting::PayoutCandidate> candidates(const QDate&) const override { return m_read; }
         QList<accounting::PayoutCandidate> m_read;
     };
-    gsQuickBooksFile = book->path();
     clsQuickBooks link(data);
     ReadBefore racing(*data, installers, readHere);
-    const PayoutBatchResult first =
+    const PayoutBatchResult mine =
         racing.post(link, kPeriod, QDate(2024, 4, 2), QStringLiteral("AB"), accounts("Expenses:Installer Payouts"));
-    EXPECT_EQ(first.outcome, Outcome::Posted);
-    ASSERT_EQ(first.postedElsewhere.size(), 1);
-    EXPECT_EQ(first.postedElsewhere.first().number, 2);
-    EXPECT_EQ(first.posted.size(), 2);
-    EXPECT_EQ(checks().size(), 2);
-    EXPECT_EQ(marks(installers), (QStringList{QStringLiteral("1|true|1|false"), QStringLiteral("2|true|9|false"),
-                                              QStringLiteral("3|true|1|false")}));
-
-    // The book refused the other workstation's check: its claim is given back,
-    // and the payout is offered again, ticked, and paid once by the next batch.
-    otherPosting.release(seen.at(1), 9);
-    EXPECT_EQ(marks(installers), (QStringList{QStringLiteral("1|true|1|false"), QStringLiteral("2|false|<null>|true"),
-                                              QStringLiteral("3|true|1|false")}));
-    // A release gives back only the batch's own claim.
-    otherPosting.release(seen.at(0), 9);
-    EXPECT_EQ(marks(installers).first(), QStringLiteral("1|true|1|false"));
-
-    const PayoutBatchResult second = post(installers, accounts("Expenses:Installer Payouts"));
-    EXPECT_EQ(second.outcome, Outcome::Posted);
-    EXPECT_EQ(second.batch, 2);
+    EXPECT_EQ(mine.outcome, Outcome::Posted);
+    ASSERT_EQ(mine.postedElsewhere.size(), 1);
+    EXPECT_EQ(mine.postedElsewhere.first().number, 2);
+    EXPECT_EQ(mine.posted.size(), 2);
     EXPECT_EQ(checks().size(), 3);
-
-    // A workstation that still shows the period posts nothing more.
-    gsQuickBooksFile = book->path();
-    clsQuickBooks otherLink(other);
-    EXPECT_EQ(otherPosting.post(otherLink, kPeriod, kPeriod, QStringLiteral("CD"), accounts("Expenses:Installer Payouts"))
-                  .outcome,
-              Outcome::NothingToPost);
-    EXPECT_EQ(checks().size(), 3);
-    EXPECT_EQ(rows(QStringLiteral("SELECT QBBatchNum FROM tblQBPostBatches ORDER BY QBBatchNum")),
-              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(marks(installers), (QStringList{QStringLiteral("1|true|2|false"), QStringLiteral("2|true|1|false"),
+                                              QStringLiteral("3|true|2|false")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT PayoutNum, PostingState FROM tblQBPostJournal ORDER BY PayoutNum")),
+              (QStringList{QStringLiteral("1|3"), QStringLiteral("2|3"), QStringLiteral("3|3")}));
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
 }
 
-TEST_F(PayoutPostingTest, DeletingABatchUnpostsExactlyItsPayoutsAndLeavesTheChecksInTheBook)
+TEST_F(PayoutPostingTest, DeletingABatchUnpostsOnlyThePayoutsWhoseChecksLeftTheBook)
 {
     const payouts::PayoutKind& installers = payouts::installerPayouts();
     const payouts::PayoutKind& reps = payouts::salesRepPayouts();
@@ -326,31 +327,97 @@ TEST_F(PayoutPostingTest, DeletingABatchUnpostsExactlyItsPayoutsAndLeavesTheChec
     payout(installers, 1, 7, QStringLiteral("Al Ace"), kPeriod, "10", "0", true);
     payout(installers, 2, 7, QStringLiteral("Al Ace"), kPeriod, "20", "0", true);
     ASSERT_EQ(post(installers, accounts("Expenses:Installer Payouts")).batch, 1);
-    // Another location's payout of the same batch, and a sales-rep payout
-    // that carries the same number in its own table.
+    // Payouts of the batch posted before postings were journaled: one whose
+    // check (found by its memo) is in the book, one of another location
+    // whose check never was.
+    payout(installers, 3, 7, QStringLiteral("Al Ace"), kPeriod, "30", "0", false, true);
+    data->Execute(QStringLiteral("UPDATE tblPayoutInstaller SET QBBatchNum = 1 WHERE PayoutInstallerNum = 3"));
+    {
+        gsQuickBooksFile = book->path();
+        clsQuickBooks link(data);
+        ASSERT_TRUE(link.OpenQuickBooks());
+        QString status;
+        ASSERT_TRUE(link.PostCheck(accounts("Expenses:Installer Payouts").bank, QDateTime(QDate(2024, 4, 2), QTime()),
+                                   book->vendor(QStringLiteral("Ace Dish Installs")),
+                                   accounts("Expenses:Installer Payouts").expense,
+                                   accounting::PayoutPosting(*data, installers).memo(3, kPeriod),
+                                   *Currency::parse(QStringLiteral("30")), status));
+        link.CloseQuickBooks();
+    }
     data->Execute(QStringLiteral("INSERT INTO tblPayoutInstaller (LocationNum, PayoutInstallerNum, InstallerID, "
                                  "PostedInQB, QBBatchNum, Selected) VALUES (2, 5, 7, -1, 1, 0)"));
+    // A sales-rep payout that carries the same number in its own table.
     payout(reps, 4, QStringLiteral("CR"), QStringLiteral("Carla"), kPeriod, "5", "0", false, true);
     data->Execute(QStringLiteral("UPDATE tblPayoutSalesRep SET QBBatchNum = 1"));
+    const QMap<int, QString> txn = [this] {
+        QMap<int, QString> out;
+        for (const QJsonValue& value : book->transactions()) {
+            const QJsonObject tx = value.toObject();
+            const QString memo = tx.value(QStringLiteral("splits")).toArray().at(0).toObject().value(QStringLiteral("memo")).toString()
+                               + tx.value(QStringLiteral("splits")).toArray().at(1).toObject().value(QStringLiteral("memo")).toString();
+            out.insert(memo.mid(memo.indexOf(u'#') + 2, 6).toInt(), tx.value(QStringLiteral("guid")).toString());
+        }
+        return out;
+    }();
+    ASSERT_EQ(txn.keys(), (QList<int>{1, 2, 3}));
+
+    const auto deleteBatch = [this] {
+        gsQuickBooksFile = book->path();
+        clsQuickBooks link(data);
+        EXPECT_TRUE(link.OpenQuickBooks());
+        const accounting::BatchDeletion deleted = accounting::deleteBatch(*data, link, 1, QStringLiteral("installer"));
+        link.CloseQuickBooks();
+        return deleted;
+    };
+    const auto staying = [](const accounting::BatchDeletion& d) {
+        QStringList out;
+        for (const accounting::StayingCheck& s : d.staying) {
+            out.append(QStringLiteral("%1/%2 %3 %4").arg(s.location).arg(s.payout).arg(s.check.payee, s.check.amount.toString()));
+        }
+        return out;
+    };
+
+    // The checks in the book keep their payouts posted and the batch; only
+    // the payout whose check never reached the book is unposted.
+    const accounting::BatchDeletion first = deleteBatch();
+    EXPECT_FALSE(first.batchDeleted);
+    EXPECT_EQ(staying(first), (QStringList{QStringLiteral("1/1 Ace Dish Installs 10.00"),
+                                           QStringLiteral("1/2 Ace Dish Installs 20.00"),
+                                           QStringLiteral("1/3 Ace Dish Installs 30.00")}));
+    EXPECT_EQ(marks(installers), (QStringList{QStringLiteral("1|true|1|false"), QStringLiteral("2|true|1|false"),
+                                              QStringLiteral("3|true|1|false"), QStringLiteral("5|false|<null>|false")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT QBBatchNum FROM tblQBPostBatches")), QStringList{QStringLiteral("1")});
+
+    // Voided in GnuCash, deleted there: those payouts are unposted.
+    runBooksScript({QStringLiteral("void"), book->path(), txn.value(1)});
+    runBooksScript({QStringLiteral("delete"), book->path(), txn.value(3)});
+    const accounting::BatchDeletion second = deleteBatch();
+    EXPECT_EQ(staying(second), QStringList{QStringLiteral("1/2 Ace Dish Installs 20.00")});
+    EXPECT_EQ(marks(installers), (QStringList{QStringLiteral("1|false|<null>|false"), QStringLiteral("2|true|1|false"),
+                                              QStringLiteral("3|false|<null>|false"),
+                                              QStringLiteral("5|false|<null>|false")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT PayoutNum FROM tblQBPostJournal")), QStringList{QStringLiteral("2")});
 
     // A delete that fails part-way changes nothing.
+    runBooksScript({QStringLiteral("delete"), book->path(), txn.value(2)});
     data->Execute(QStringLiteral("CREATE TRIGGER keepBatches BEFORE DELETE ON tblQBPostBatches BEGIN "
                                  "SELECT RAISE(ABORT, 'kept'); END"));
-    EXPECT_ANY_THROW(accounting::unpostBatch(*data, 1, QStringLiteral("INSTALLER")));
-    EXPECT_EQ(marks(installers), (QStringList{QStringLiteral("1|true|1|false"), QStringLiteral("2|true|1|false"),
-                                              QStringLiteral("5|true|1|false")}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT QBBatchNum FROM tblQBPostBatches")), QStringList{QStringLiteral("1")});
+    EXPECT_ANY_THROW(deleteBatch());
+    EXPECT_EQ(marks(installers).at(1), QStringLiteral("2|true|1|false"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT PayoutNum FROM tblQBPostJournal")), QStringList{QStringLiteral("2")});
     data->Execute(QStringLiteral("DROP TRIGGER keepBatches"));
 
-    accounting::unpostBatch(*data, 1, QStringLiteral("installer"));
-    EXPECT_EQ(marks(installers), (QStringList{QStringLiteral("1|false|<null>|false"),
-                                              QStringLiteral("2|false|<null>|false"),
+    const accounting::BatchDeletion last = deleteBatch();
+    EXPECT_TRUE(last.batchDeleted);
+    EXPECT_TRUE(last.staying.isEmpty());
+    EXPECT_EQ(marks(installers), (QStringList{QStringLiteral("1|false|<null>|false"), QStringLiteral("2|false|<null>|false"),
+                                              QStringLiteral("3|false|<null>|false"),
                                               QStringLiteral("5|false|<null>|false")}));
     EXPECT_EQ(marks(reps), QStringList{QStringLiteral("4|true|1|false")});
     EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM tblQBPostBatches")).isEmpty());
-    EXPECT_EQ(checks().size(), 2);
+    EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM tblQBPostJournal")).isEmpty());
     // The unposted payouts are candidates of their period again.
-    EXPECT_EQ(accounting::PayoutPosting(*data, installers).candidates(kPeriod).size(), 2);
+    EXPECT_EQ(accounting::PayoutPosting(*data, installers).candidates(kPeriod).size(), 3);
 }
 
 TEST_F(PayoutPostingTest, TheChecksAccountsComeFromTheLocationsDefaults)

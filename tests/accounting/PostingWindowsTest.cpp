@@ -5,6 +5,9 @@
 // location's accounts into DEFAULTS and the book's path into the settings.
 
 #include "accounting/AccountingWindows.h"
+#include "accounting/PayoutPosting.h"
+#include "accounting/PostingJournal.h"
+#include "accounting/clsQuickBooks.h"
 #include "accounting/frmQBIntegrationWizard.h"
 #include "accounting/frmQBPaymentAdd.h"
 #include "accounting/frmQBPaymentsLst.h"
@@ -23,7 +26,9 @@
 #include "platform/accounting/BridgeProcess.h"
 #include "platform/dao/RecordsetModel.h"
 #include "platform/runtime/MessageService.h"
+#include "shell/MDIForm.h"
 #include "shell/OrgInfo.h"
+#include "shell/RightsPolicy.h"
 #include "shell/RegistrySettings.h"
 #include "shell/frmDatabaseLocation.h"
 #include "platform/print/PrintOutput.h"
@@ -44,7 +49,9 @@
 #include <QtCore/QJsonObject>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QPushButton>
@@ -240,11 +247,16 @@ TEST_F(PostingWindows, ABatchIsTickedPostedListedAndDeletedAsAPersonWould)
 
     // The retired vendor's check is refused; the other one is posted.
     w->cmdNew()->click();
-    EXPECT_EQ(texts(), (QStringList{QStringLiteral("Checks Not Posted:: QuickBooks did not accept the Checks of these "
-                                                   "Payouts; they stay unposted and ticked:"),
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("Checks Not Posted:: The GnuCash book did not accept the Checks of "
+                                                   "these Payouts; they stay unposted and ticked:"),
                                     QStringLiteral("Payments Posted:: Check Posting Completed ...")}));
     EXPECT_TRUE(messages.shown().at(0).text.contains(QLatin1String("Status: Code = 3140")));
-    EXPECT_EQ(statusTexts, (QStringList{QStringLiteral("Please Wait, Posting Checks into QuickBooks ..."),
+    // Where the checks are printed: in GnuCash, from the bank account's register.
+    EXPECT_TRUE(messages.shown().at(1).text.endsWith(
+        QLatin1String("To Print the Checks, open the book in GnuCash, open the register of the bank account, select the "
+                      "Checks (numbered \"To Print\") and choose File, Print Checks...")))
+        << messages.shown().at(1).text.toStdString();
+    EXPECT_EQ(statusTexts, (QStringList{QStringLiteral("Please Wait, Posting Checks into the GnuCash Book ..."),
                                         QStringLiteral("<cleared>")}));
     EXPECT_EQ(checks(), QStringList{QStringLiteral("Ace Dish Installs 229.5")});
     EXPECT_EQ(marks(), (QStringList{QStringLiteral("1|1|1|0"), QStringLiteral("2|0|0|1"), QStringLiteral("3|0|0|0")}));
@@ -265,17 +277,77 @@ TEST_F(PostingWindows, ABatchIsTickedPostedListedAndDeletedAsAPersonWould)
     // The listing shows the batch when the person comes back to it.
     listing->refresh();
     ASSERT_EQ(listing->model()->rowCount(), 1);
-    // Delete: the payouts are unposted, the batch goes, the check stays in the book.
+    // Delete while the check is in the book: the payout stays posted, the
+    // batch stays, and the check to void is named.
     messages.queueAnswer(MsgAnswer::Yes);
     listing->cmdDelete_Click();
     ASSERT_EQ(messages.shown().size(), 2) << texts().join(u'|').toStdString();
     EXPECT_EQ(messages.shown().at(0).text, QStringLiteral("Do you want to DELETE this Installer's Payout?"));
+    EXPECT_EQ(messages.shown().at(1).title, QStringLiteral("Checks Still in the Book:"));
+    EXPECT_TRUE(messages.shown().at(1).text.contains(
+        QLatin1String("Installer Payout 1:  2024-04-02  Ace Dish Installs  229.50  INSTALLER PAY: Batch # 000001")))
+        << messages.shown().at(1).text.toStdString();
+    EXPECT_EQ(listing->model()->rowCount(), 1);
+    EXPECT_EQ(marks(), (QStringList{QStringLiteral("1|1|1|0"), QStringLiteral("2|0|0|1"), QStringLiteral("3|0|0|0")}));
+    messages.clear();
+
+    // Voided in GnuCash: now the batch goes and its payout is unposted.
+    runBooksScript({QStringLiteral("void"), book.path(), book.transactions().at(0).toObject().value(QStringLiteral("guid")).toString()});
+    messages.queueAnswer(MsgAnswer::Yes);
+    listing->cmdDelete_Click();
+    ASSERT_EQ(messages.shown().size(), 2) << texts().join(u'|').toStdString();
     EXPECT_EQ(messages.shown().at(1).title, QStringLiteral("Batch Deleted:"));
-    EXPECT_TRUE(messages.shown().at(1).text.contains(QLatin1String("stay there")));
     EXPECT_EQ(listing->model()->rowCount(), 0);
     EXPECT_EQ(marks(), (QStringList{QStringLiteral("1|0|0|0"), QStringLiteral("2|0|0|1"), QStringLiteral("3|0|0|0")}));
     EXPECT_EQ(store.scalar(Data, QStringLiteral("SELECT COUNT(*) FROM tblQBPostBatches")).toInt(), 0);
     EXPECT_EQ(checks().size(), 1);
+}
+
+TEST_F(PostingWindows, TheListingSettlesAPostingLeftHalfWayWithTheBook)
+{
+    openStore();
+    payout(1, 7, "Al Ace", "2024-03-31", "250", "0");
+    payout(2, 9, "Bo Bolt", "2024-03-31", "99", "0");
+    store.execute(Data, QStringLiteral("UPDATE tblPayoutInstaller SET Selected = -1"));
+    // A posting that stopped half-way: payout 1's check reached the book,
+    // payout 2's never went; both are left claimed.
+    {
+        clsQuickBooks link(gclsData->dbData(), gclsData->dbSystem());
+        ASSERT_TRUE(link.OpenQuickBooks());
+        accounting::PostingJournal journal(*gclsData->dbData());
+        store.execute(Data, QStringLiteral("INSERT INTO tblQBPostBatches (QBBatchNum, BatchType, PeriodEndingDate) "
+                                           "VALUES (1, 'INSTALLER', '2024-03-31')"));
+        const auto candidates = accounting::PayoutPosting(*gclsData->dbData(), payouts::installerPayouts()).candidates(QDate(2024, 3, 31));
+        ASSERT_EQ(candidates.size(), 2);
+        const std::optional<QString> sent = journal.claim(payouts::installerPayouts(), 1, 1, 1, link.companyFile(), QStringLiteral("AB"));
+        const std::optional<QString> claimed = journal.claim(payouts::installerPayouts(), 1, 2, 1, link.companyFile(), QStringLiteral("AB"));
+        ASSERT_TRUE(sent && claimed);
+        ASSERT_TRUE(journal.markSent(*sent));
+        ASSERT_TRUE(link.AddCheck(book.account(QStringLiteral("Assets:Checking")), QDateTime(QDate(2024, 4, 2), QTime()),
+                                  book.vendor(QStringLiteral("Ace Dish Installs")),
+                                  book.account(QStringLiteral("Expenses:Installer Payouts")), QStringLiteral("memo"),
+                                  candidates.at(0).amount, *sent).added);
+        link.CloseQuickBooks();
+    }
+    frmQBPaymentsLst listing;
+    listing.setBatchType(QStringLiteral("INSTALLER"));
+    listing.Load();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Postings Settled:: Postings left unfinished were settled with the "
+                                                  "GnuCash book.")});
+    EXPECT_TRUE(messages.last().text.contains(QLatin1String("Posted, their checks are in the book: Installer Payout 1")));
+    EXPECT_TRUE(messages.last().text.contains(QLatin1String("(they are ticked to be posted again): Installer Payout 2")));
+    EXPECT_EQ(statusTexts, (QStringList{QStringLiteral("Please Wait, Settling Postings with the GnuCash Book ..."),
+                                        QStringLiteral("<cleared>")}));
+    EXPECT_EQ(marks(), (QStringList{QStringLiteral("1|1|1|0"), QStringLiteral("2|0|0|1"), QStringLiteral("3|0|0|0")}));
+    EXPECT_EQ(listing.model()->rowCount(), 1);
+    messages.clear();
+    statusTexts.clear();
+    // Nothing left to settle: the book is not opened again.
+    frmQBPaymentsLst again;
+    again.setBatchType(QStringLiteral("INSTALLER"));
+    again.Load();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(statusTexts.isEmpty());
 }
 
 TEST_F(PostingWindows, APayeeWithoutAVendorLinkGetsTheExceptionReportAndNothingIsSent)
@@ -424,7 +496,7 @@ TEST_F(PostingWindows, TheWizardWritesTheChosenAccountsIntoTheLocationsDefaults)
     ScopedScriptedFileDialogs files;
     files.queueFileName(book.path());
     wizard.cmdBrowseQuickBooksLocation_Click();
-    EXPECT_EQ(files.last().title, QStringLiteral("Select QuickBooks File Location QBW"));
+    EXPECT_EQ(files.last().title, QStringLiteral("Select the Shop's GnuCash Book"));
     EXPECT_EQ(gsQuickBooksFile, book.path());
     EXPECT_EQ(wizard.txtQuickBooksLocation->text(), book.path());
     EXPECT_FALSE(hasInstallationSetting(QStringLiteral("QuickBooksFile")) &&
@@ -532,6 +604,104 @@ TEST_F(PostingWindows, TheModalWizardWaitsWhileAListingOpenedFromItIsOpen)
     steps.append(QStringLiteral("returned %1").arg(result));
     EXPECT_EQ(steps, (QStringList{QStringLiteral("hidden"), QStringLiteral("frmSalesmanLst"), QStringLiteral("modal again"),
                                   QStringLiteral("returned 1")}));
+}
+
+TEST_F(PostingWindows, TheWizardsFirstPageChoosesTheBookAndSaysPlainlyWhenNoneIsChosen)
+{
+    openStore();
+    store.execute(System, QStringLiteral("UPDATE DEFAULTS SET AccountingSystem = 0 WHERE DefaultModule = 1"));
+    gclsData->setAccountingSystem(0);
+    gbQBIntegrationDone = false;
+    gsQuickBooksFile.clear();
+    frmQBIntegrationWizard wizard;
+    QTabWidget& tabs = *wizard.vseIntegrationWizard;
+    wizard.cboAccountingSystem->setValue(1);
+    ASSERT_FALSE(wizard.vseQuickBooks->isHidden());
+    EXPECT_TRUE(wizard.txtQuickBooksLocation->text().isEmpty());
+
+    // Next with no book named: a plain word, the first page stays, nothing is opened.
+    wizard.cmdNext_Click(1);
+    ASSERT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.last().title, QStringLiteral("No GnuCash Book Chosen:"));
+    EXPECT_TRUE(messages.last().text.startsWith(QLatin1String("No GnuCash book is chosen yet.")));
+    EXPECT_FALSE(messages.last().text.contains(QLatin1String("Error Number")));
+    EXPECT_EQ(tabs.currentIndex(), 0);
+    EXPECT_FALSE(tabs.isTabEnabled(1));
+    EXPECT_TRUE(statusTexts.isEmpty());
+    messages.clear();
+
+    // The path typed into the box is the book the accounts are read from.
+    wizard.txtQuickBooksLocation->setFocus();
+    QTest::keyClicks(wizard.txtQuickBooksLocation, book.path());
+    wizard.cmdNext_Click(1);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(tabs.currentIndex(), 1);
+    EXPECT_EQ(gsQuickBooksFile, book.path());
+    EXPECT_EQ(wizard.cboAccountingSystemBankAccount->Rows(), 2);
+
+    // Finished keeps the book for the next start.
+    for (int page = 2; page <= 4; ++page) { wizard.cmdNext_Click(page); }
+    wizard.cmdFinished_Click();
+    EXPECT_EQ(installationSetting(QStringLiteral("QuickBooksFile")), book.path());
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
+TEST_F(PostingWindows, TheWizardsTextsSayWhatToDoWithThisProgramAndTheGnuCashBook)
+{
+    openStore();
+    gbQBIntegrationDone = true;
+    frmQBIntegrationWizard wizard;
+    QStringList lines;
+    for (const QLabel* label : wizard.findChildren<QLabel*>()) { lines.append(label->text()); }
+    const QString all = lines.join(u'\n');
+    // Nothing of another package's dialogs and menus, nor of mapping drives.
+    for (const char* gone : {"Network Drive", "drive letter", "map f:", "Additional Info", "Vendor Dialog", "Open QuickBooks",
+                             "in QuickBooks", "QuickBoosk", "switch over to QuickBooks"}) {
+        EXPECT_FALSE(all.contains(QLatin1String(gone), Qt::CaseInsensitive)) << gone;
+    }
+    // What to do instead, in GnuCash and in this program.
+    for (const char* said : {"GnuCash book", "Browse", "Business, Vendor, Find Vendor", "first line of its Notes",
+                             "File, Print Checks", "Accounting, Installation Payout, Post Payment Into QB"}) {
+        EXPECT_TRUE(all.contains(QLatin1String(said))) << said;
+    }
+    wizard.cmdFinished_Click();
+}
+
+TEST_F(PostingWindows, AFinishedWizardTurnsThePostingCommandsOnAtOnce)
+{
+    openStore();
+    store.execute(System, QStringLiteral("UPDATE DEFAULTS SET AccountingSystem = 0 WHERE DefaultModule = 1"));
+    gclsData->setAccountingSystem(0);
+    ListingWindows listings;
+    MDIForm main{windowOpeners(), listings};
+    UserRights rights;
+    rights.commissions = true;
+    main.applyRights(RightsPolicy(rights, qint16(gclsData->AccountingSystem()), false));
+    QAction* installerPost = main.mainMenu().item(QStringLiteral("mnuQBInstallerPost"));
+    QAction* salesRepPost = main.mainMenu().item(QStringLiteral("mnuQBPostSalesRep"));
+    ASSERT_TRUE(installerPost && salesRepPost);
+    EXPECT_FALSE(installerPost->isEnabled());
+
+    {
+        gbQBIntegrationDone = false;
+        frmQBIntegrationWizard wizard;
+        wizard.cboAccountingSystem->setValue(1);
+        wizard.txtQuickBooksLocation->setText(book.path());
+        for (int page = 1; page <= 4; ++page) { wizard.cmdNext_Click(page); }
+        wizard.cmdFinished_Click();
+    }
+    EXPECT_TRUE(installerPost->isEnabled());
+    EXPECT_TRUE(salesRepPost->isEnabled());
+    EXPECT_EQ(gclsData->AccountingSystem(), 1);
+
+    // Set back to no accounting system: the commands go grey again.
+    {
+        frmQBIntegrationWizard wizard;
+        wizard.cboAccountingSystem->setValue(0);
+        wizard.cmdClose_Click();
+    }
+    EXPECT_FALSE(installerPost->isEnabled());
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
 // Pictures of the posting windows and the wizard for a person to look at,

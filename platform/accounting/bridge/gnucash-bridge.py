@@ -9,7 +9,8 @@ every command, in order. Commands:
       checks that GnuCash's Python bindings load; answers the product name.
   {"op": "begin", "file": path-or-uri, "mode": n}
       opens the book (an empty name: the book GnuCash opened last) and keeps
-      GnuCash's lock on it until "end"; answers the book's path.
+      GnuCash's lock on it until "end"; answers the book's path and the notes
+      of the locks it cleared ("clearedLocks").
   {"op": "requests", "set": {...}}
       performs a request set and answers its responses.
   {"op": "end"}
@@ -19,15 +20,23 @@ every command, in order. Commands:
 
 A command that fails answers {"ok": false, "error": code, "description": text};
 the requests of a set answer with their own status codes instead. When its
-input ends the bridge ends the session as "end" does, so that a program that
-stops does not leave the book locked or unwritten.
+input ends, or a signal ends it, the bridge ends the session as "end" does,
+so that a program that stops does not leave the book locked or unwritten.
+
+A check added with a posting key ("ExternalGUID") carries the key in its
+notes; "CheckQuery" finds checks by their keys in the book's file. An answer
+that a check was added to a SQLite book comes only once the check was read
+back from the file ("InFile"); an XML book holds it once it is saved, which
+a check query does first.
 """
 
 import decimal
 import json
 import os
 import re
+import signal
 import sys
+import time
 
 PROTOCOL = 1
 # The message versions every request of this bridge is read in.
@@ -43,6 +52,8 @@ STATUS_INVALID_AMOUNT = 3020
 STATUS_INVALID_REFERENCE = 3140
 STATUS_DATE_LOCKED = 3170
 STATUS_NOT_WRITTEN = 3180
+# Another program kept the book busy beyond the bound: nothing was written.
+STATUS_BOOK_BUSY = 3190
 STATUS_NOT_SUPPORTED = 3250
 
 SEVERITY = {STATUS_OK: "Info", STATUS_NO_MATCH: "Info"}
@@ -56,6 +67,63 @@ ACCOUNT_KIND = {
 }
 
 ACTIVE_ONLY, INACTIVE_ONLY, ALL = 0, 1, 2
+
+# ---- faults the tests inject -------------------------------------------------
+#
+# Set only by the tests: QUENZAR_TEST_BRIDGE_FAULT names one fault of this
+# bridge as "point@n" or "point@n:seconds", n counting this bridge's checks
+# from 1 (its saves for die-after-save). At die-before-check,
+# die-after-commit, die-before-answer and die-after-save the bridge kills
+# itself; at reader-before-commit another program reads the book for the
+# seconds given (2 by default) from just before GnuCash commits the check.
+# QUENZAR_TEST_BRIDGE_BUSY_SECONDS shortens how long a write waits for a
+# busy book.
+
+
+def parse_fault(text):
+    match = re.fullmatch(r"([a-z-]+)@(\d+)(?::(\d+(?:\.\d+)?))?", text.strip())
+    return (match.group(1), int(match.group(2)), float(match.group(3) or 2)) if match else None
+
+
+FAULT = parse_fault(os.environ.get("QUENZAR_TEST_BRIDGE_FAULT", ""))
+# How long a write waits for a SQLite book that another program keeps busy.
+BUSY_SECONDS = int(os.environ.get("QUENZAR_TEST_BRIDGE_BUSY_SECONDS") or 20)
+# How long opening the book again after a failed write may wait for it.
+REOPEN_SECONDS = 20
+counts = {"check": 0, "save": 0}
+# A fault happens once, also when its check is tried again.
+fired = []
+readers = []
+
+
+def test_fault(point, book=None):
+    if FAULT is None or FAULT[0] != point or fired:
+        return False
+    if counts["save" if point == "die-after-save" else "check"] != FAULT[1]:
+        return False
+    fired.append(point)
+    if point.startswith("die-"):
+        sys.stderr.flush()
+        os.kill(os.getpid(), signal.SIGKILL)
+    if point == "reader-before-commit":
+        import subprocess
+        reader = subprocess.Popen([sys.executable, "-I", "-c", READER, book.path, str(FAULT[2])],
+                                  stdout=subprocess.PIPE, text=True)
+        reader.stdout.readline()
+        readers.append(reader)
+    return True
+
+
+READER = """
+import sqlite3, sys, time
+db = sqlite3.connect(sys.argv[1], isolation_level=None)
+db.execute('BEGIN')
+db.execute('SELECT count(*) FROM transactions').fetchall()
+print('reading', flush=True)
+time.sleep(float(sys.argv[2]))
+db.execute('COMMIT')
+"""
+
 
 gnucash = None
 core = None
@@ -98,26 +166,148 @@ def product_name():
 
 
 # ---- the book ---------------------------------------------------------------
+#
+# GnuCash lets one session at a time open a book and marks it with a lock: a
+# row of the gnclock table in a SQLite book (the computer's name and the
+# process), a file beside an XML book (name.LCK, which GnuCash keeps open and
+# writes nothing into; the bridge writes its computer and process there). A
+# lock whose holder is a process of this computer that has ended is cleared
+# and noted; any other holder refuses the session with the holder named.
+#
+# A SQLite book is written at each change. When another program reads the
+# file at the moment GnuCash commits, the commit fails and GnuCash's
+# connection stays inside the failed transaction, so that nothing it writes
+# afterwards reaches the file, and GnuCash says nothing. So every write is
+# read back from the file by its own connection; a write that did not arrive
+# ends the session (which drops what it held), opens the book again and is
+# tried again, until a bound; then it is refused as not written. An XML book
+# is written whole when the session saves it.
+
+NOTE_PREFIX = "Quenzar posting "
+
+
+def this_computer():
+    import socket
+    return socket.gethostname()
+
+
+def process_alive(pid):
+    """Whether a process of this computer runs under the number; an ended child not yet reaped has ended."""
+    if not isinstance(pid, int) or pid <= 0:
+        return False
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            stat = f.read()
+    except OSError:
+        return False
+    # The state follows the command name, which is in parentheses and may hold blanks.
+    state = stat[stat.rfind(")") + 2:stat.rfind(")") + 3]
+    return state not in ("Z", "X")
+
+
+def program_name(pid):
+    try:
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            command = f.read().replace(b"\0", b" ").decode("utf-8", "replace")
+        if "gnucash-bridge" in command:
+            return "Quenzar's accounting link"
+        with open("/proc/%d/comm" % pid) as f:
+            name = f.read().strip()
+    except OSError:
+        return "a program"
+    return "GnuCash" if name.lower().startswith("gnucash") else name
+
+
+def processes_holding(path):
+    """The processes of this computer that hold the file open."""
+    target = os.path.realpath(path)
+    holders = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        folder = "/proc/%s/fd" % entry
+        try:
+            links = os.listdir(folder)
+        except OSError:
+            continue
+        for link in links:
+            try:
+                if os.readlink(os.path.join(folder, link)) == target:
+                    holders.append(int(entry))
+                    break
+            except OSError:
+                continue
+    return holders
+
+
+class Holder:
+    """Who holds a book's lock, as far as the lock tells."""
+
+    def __init__(self, computer=None, pid=None, gone=False):
+        self.computer = computer
+        self.pid = pid
+        self.gone = gone
+
+    def here(self):
+        return self.computer is not None and self.computer == this_computer()
+
+    def stale(self):
+        """Left by a process of this computer that has ended (or by this very bridge)."""
+        return self.here() and (self.pid == os.getpid() or not process_alive(self.pid))
+
+    def text(self):
+        if self.here():
+            return "%s (process %d) on this computer" % (program_name(self.pid), self.pid)
+        if self.computer:
+            return "a program on the computer %s (process %s)" % (self.computer, self.pid)
+        return None
+
+
+def file_uri(path, read_only=True):
+    from urllib.parse import quote
+    return "file:%s%s" % (quote(path), "?mode=ro" if read_only else "")
+
+
+class FolderLock:
+    """Keeps the bridges of this computer from clearing and taking one book's lock at the same time."""
+
+    def __init__(self, folder):
+        self.folder = folder or "."
+        self.fd = None
+
+    def __enter__(self):
+        import fcntl
+        try:
+            self.fd = os.open(self.folder, os.O_RDONLY)
+            fcntl.flock(self.fd, fcntl.LOCK_EX)
+        except OSError:
+            if self.fd is not None:
+                os.close(self.fd)
+            self.fd = None
+        return self
+
+    def __exit__(self, *exc):
+        if self.fd is not None:
+            import fcntl
+            fcntl.flock(self.fd, fcntl.LOCK_UN)
+            os.close(self.fd)
+
 
 class Book:
     """One open GnuCash session and what the requests need of it."""
 
-    def __init__(self, path):
+    def __init__(self, uri, path):
+        self.uri = uri
         self.path = path
         self.session = None
         self.book = None
         self.unsaved = False
-
-    def open(self):
-        from gnucash import Session, SessionOpenMode, GnuCashBackendException
-        try:
-            self.session = Session(self.path, SessionOpenMode.SESSION_NORMAL_OPEN)
-        except GnuCashBackendException as error:
-            raise open_error(self.path, error.errors)
-        self.book = self.session.book
+        self.xml = self.is_xml()
+        # What was cleared to open the book, for the program's log.
+        self.notes = []
 
     def is_xml(self):
-        backend = self.path.lower()
+        backend = self.uri.lower()
         if backend.startswith("xml://") or backend.startswith("file://"):
             return True
         if "://" in backend:
@@ -126,23 +316,314 @@ class Book:
             head = f.read(16)
         return not head.startswith(b"SQLite format 3")
 
+    # -- opening and the lock --
+
+    def open(self):
+        from gnucash import GnuCashBackendException
+        with FolderLock(os.path.dirname(self.path)):
+            for attempt in range(3):
+                try:
+                    self.begin()
+                    break
+                except GnuCashBackendException as error:
+                    if not error.errors or error.errors[0] != core.ERR_BACKEND_LOCKED:
+                        raise open_error(self.path, error.errors)
+                    holder = self.lock_holder()
+                    if holder.gone:
+                        continue
+                    if not holder.stale() or attempt > 0:
+                        raise in_use_error(self.path, holder)
+                    self.clear_lock(holder)
+            else:
+                raise in_use_error(self.path, self.lock_holder())
+            if self.xml:
+                self.sign_lock()
+
+    def begin(self):
+        from gnucash import Session, SessionOpenMode
+        self.session = Session(self.uri, SessionOpenMode.SESSION_NORMAL_OPEN)
+        self.book = self.session.book
+
+    def lock_file(self):
+        return self.path + ".LCK"
+
+    def lock_holder(self):
+        if self.xml:
+            lock = self.lock_file()
+            computer, pid = None, None
+            try:
+                with open(lock) as f:
+                    lines = f.read().split("\n")
+                if len(lines) >= 2 and lines[1].strip().isdigit():
+                    computer, pid = lines[0].strip(), int(lines[1])
+            except OSError:
+                return Holder(gone=True)
+            # GnuCash writes nothing into its lock file, but keeps it open.
+            holding = [p for p in processes_holding(lock) if p != os.getpid()]
+            if holding and (pid not in holding):
+                return Holder(this_computer(), holding[0])
+            return Holder(computer, pid)
+        import sqlite3
+        try:
+            db = sqlite3.connect(file_uri(self.path), uri=True, timeout=5)
+            try:
+                rows = db.execute("SELECT hostname, pid FROM gnclock").fetchall()
+            finally:
+                db.close()
+        except sqlite3.Error:
+            return Holder()
+        if not rows:
+            return Holder(gone=True)
+        return Holder(str(rows[0][0]), int(rows[0][1]))
+
+    def clear_lock(self, holder, timeout=10):
+        """Takes away the lock of an ended process of this computer, and only that one."""
+        if self.xml:
+            lock = self.lock_file()
+            again = self.lock_holder()
+            if again.gone or again.computer != holder.computer or again.pid != holder.pid:
+                return
+            if processes_holding(lock):
+                return
+            try:
+                os.unlink(lock)
+            except FileNotFoundError:
+                return
+        else:
+            import sqlite3
+            db = sqlite3.connect(file_uri(self.path, read_only=False), uri=True, timeout=timeout)
+            try:
+                db.execute("DELETE FROM gnclock WHERE hostname = ? AND pid = ?", (holder.computer, holder.pid))
+                db.commit()
+            finally:
+                db.close()
+        if holder.pid != os.getpid():
+            note = ("Cleared the lock on the GnuCash book %s left by process %d of this computer, which has ended."
+                    % (self.path, holder.pid))
+            self.notes.append(note)
+            print(note, file=sys.stderr)
+
+    def sign_lock(self):
+        """Writes this bridge's computer and process into GnuCash's lock file of an XML book."""
+        try:
+            with open(self.lock_file(), "w") as f:
+                f.write("%s\n%d\n" % (this_computer(), os.getpid()))
+        except OSError:
+            pass
+
+    # -- writing --
+
     def changed(self):
-        """Marks a change. SQL books hold it already; XML books are written at the end."""
+        """Marks a change. A SQL book holds it already (write() reads it back); an XML book is written when saved."""
         self.unsaved = True
         errors = self.session.pop_all_errors()
-        if errors:
+        if errors and self.xml:
             raise Refused(STATUS_NOT_WRITTEN, "GnuCash could not write the change: %s" % error_names(errors))
+        if errors:
+            print("GnuCash reported %s on a write; it is read back from the book." % error_names(errors),
+                  file=sys.stderr)
+
+    def write(self, make, table):
+        """Makes a change (`make` answers its record, whose TxnID is the GUID of the row in `table`)."""
+        if self.xml:
+            record = make()
+            self.unsaved = True
+            return record
+        deadline = time.monotonic() + BUSY_SECONDS
+        while True:
+            self.wait_for_readers(deadline)
+            record = make()
+            guid = record["TxnID"]
+            if self.in_file(table, guid):
+                return record
+            # GnuCash's commit met the file busy: what this session holds
+            # is not in the file and no later write would reach it. Ending
+            # the session drops it; the file then says what was written.
+            self.end_session()
+            written = self.in_file(table, guid)
+            given_up = not written and time.monotonic() >= deadline
+            try:
+                self.reopen(time.monotonic() + max(BUSY_SECONDS, REOPEN_SECONDS))
+            except CommandError:
+                # The session is over; an answer the file gives still stands.
+                if not (written or given_up):
+                    raise
+            if written:
+                return record
+            if given_up:
+                raise Refused(STATUS_BOOK_BUSY,
+                              "The GnuCash book %s was kept busy by another program for more than %d seconds, so "
+                              "nothing was written. Close the program that has the book open (GnuCash, a report or a "
+                              "backup) and post again." % (self.path, BUSY_SECONDS))
+            time.sleep(0.2)
+
+    def wait_for_readers(self, deadline):
+        """Waits, within the bound, until no other program reads the file, so that GnuCash's commit finds it free."""
+        import sqlite3
+        try:
+            db = sqlite3.connect(file_uri(self.path, read_only=False), uri=True,
+                                 timeout=max(0.0, deadline - time.monotonic()), isolation_level=None)
+            try:
+                db.execute("BEGIN EXCLUSIVE")
+                db.execute("ROLLBACK")
+            finally:
+                db.close()
+        except sqlite3.Error:
+            # Still busy: the write meets it and is tried again.
+            pass
+
+    def in_file(self, table, guid):
+        import sqlite3
+        try:
+            db = sqlite3.connect(file_uri(self.path), uri=True, timeout=1)
+            try:
+                return db.execute("SELECT 1 FROM %s WHERE guid = ?" % table, (guid,)).fetchone() is not None
+            finally:
+                db.close()
+        except sqlite3.Error:
+            return False
+
+    def end_session(self):
+        try:
+            self.session.end()
+        except Exception as error:  # a failed transaction is dropped with the connection all the same
+            print("Ending the session after a failed write: %s" % error, file=sys.stderr)
+        self.session = None
+        self.book = None
+
+    def reopen(self, deadline):
+        """Opens the book again after end_session, within the bound."""
+        import sqlite3
+        from gnucash import GnuCashBackendException
+        while True:
+            try:
+                # The ended session could not take its own lock away.
+                self.clear_lock(Holder(this_computer(), os.getpid()), max(1.0, deadline - time.monotonic()))
+                self.begin()
+                return
+            except (sqlite3.Error, GnuCashBackendException) as error:
+                if time.monotonic() >= deadline:
+                    reason = error_names(error.errors) if isinstance(error, GnuCashBackendException) else str(error)
+                    raise CommandError("open_failed", "GnuCash could not open the book %s again after a failed "
+                                                      "write: %s" % (self.path, reason))
+                time.sleep(0.2)
+
+    def save(self):
+        """Writes an XML book. GnuCash first copies the file to a backup named by the second, so a second
+        save within the same second waits for the next one."""
+        from gnucash import GnuCashBackendException
+        for attempt in range(3):
+            try:
+                self.session.save()
+                self.unsaved = False
+                test_fault("die-after-save")
+                return
+            except GnuCashBackendException as error:
+                if core.ERR_FILEIO_BACKUP_ERROR in error.errors and attempt < 2:
+                    time.sleep(1.05 - time.time() % 1)
+                    continue
+                raise Refused(STATUS_NOT_WRITTEN, "GnuCash could not write the book %s: %s"
+                              % (self.path, error_names(error.errors)))
 
     def close(self):
         if self.session is None:
             return
         try:
-            if self.unsaved and self.is_xml():
-                self.session.save()
+            if self.unsaved and self.xml:
+                self.save()
         finally:
             self.session.end()
             self.session = None
             self.book = None
+
+    # -- checks as the file holds them --
+
+    def file_checks(self, keys, memos):
+        """The transactions of the file that carry one of the posting keys in their notes, or one of the memos."""
+        transactions = self.xml_transactions() if self.xml else self.sqlite_transactions(keys, memos)
+        found = []
+        for tx in transactions:
+            key = next((k for k in keys if (NOTE_PREFIX + k) in tx["notes"]), None)
+            if key is None and not any(m and m in tx["memos"] for m in memos):
+                continue
+            record = {"TxnID": tx["guid"], "TxnDate": tx["date"], "RefNumber": tx["num"],
+                      "PayeeEntityRef": {"FullName": tx["description"]},
+                      "Memo": next((m for m in tx["memos"] if m), ""),
+                      "Amount": str(sum((v for v in tx["values"] if v > 0), decimal.Decimal(0))),
+                      "IsVoided": tx["voided"]}
+            if key is not None:
+                record["ExternalGUID"] = key
+            found.append(record)
+        found.sort(key=lambda r: (r["TxnDate"], r["TxnID"]))
+        return found
+
+    def sqlite_transactions(self, keys, memos):
+        import sqlite3
+        db = sqlite3.connect(file_uri(self.path), uri=True, timeout=BUSY_SECONDS)
+        try:
+            guids = set()
+            for key in keys:
+                guids.update(g for (g,) in db.execute(
+                    "SELECT obj_guid FROM slots WHERE name IN ('notes', 'void-former-notes') AND instr(string_val, ?) > 0",
+                    (NOTE_PREFIX + key,)))
+            for memo in memos:
+                guids.update(g for (g,) in db.execute("SELECT tx_guid FROM splits WHERE memo = ?", (memo,)))
+            out = []
+            for guid in sorted(guids):
+                row = db.execute("SELECT num, post_date, description FROM transactions WHERE guid = ?", (guid,)).fetchone()
+                if row is None:
+                    continue
+                slots = dict(db.execute("SELECT name, string_val FROM slots WHERE obj_guid = ? AND name IN "
+                                        "('notes', 'void-former-notes', 'void-reason')", (guid,)).fetchall())
+                splits = db.execute("SELECT memo, value_num, value_denom FROM splits WHERE tx_guid = ?", (guid,)).fetchall()
+                out.append({"guid": guid, "num": row[0] or "", "date": (row[1] or "")[:10], "description": row[2] or "",
+                            "notes": (slots.get("notes") or "") + "\n" + (slots.get("void-former-notes") or ""),
+                            "voided": "void-reason" in slots,
+                            "memos": [s[0] or "" for s in splits],
+                            "values": [decimal.Decimal(s[1]) / decimal.Decimal(s[2]) for s in splits]})
+            return out
+        finally:
+            db.close()
+
+    def xml_transactions(self):
+        import gzip
+        import xml.etree.ElementTree as ElementTree
+        ns = {"trn": "http://www.gnucash.org/XML/trn", "split": "http://www.gnucash.org/XML/split",
+              "slot": "http://www.gnucash.org/XML/slot", "ts": "http://www.gnucash.org/XML/ts"}
+        with open(self.path, "rb") as f:
+            compressed = f.read(2) == b"\x1f\x8b"
+        stream = gzip.open(self.path, "rb") if compressed else open(self.path, "rb")
+        out = []
+        with stream:
+            for _, element in ElementTree.iterparse(stream):
+                if element.tag != "{http://www.gnucash.org/XML/gnc}transaction":
+                    continue
+                slots = {}
+                for slot in element.findall("trn:slots/slot", ns):
+                    slots[slot.findtext("slot:key", "", ns)] = slot.findtext("slot:value", "", ns)
+                values = []
+                for value in element.findall("trn:splits/trn:split/split:value", ns):
+                    num, _, denom = (value.text or "0/1").partition("/")
+                    values.append(decimal.Decimal(num) / decimal.Decimal(denom or "1"))
+                out.append({"guid": element.findtext("trn:id", "", ns),
+                            "num": element.findtext("trn:num", "", ns),
+                            "date": element.findtext("trn:date-posted/ts:date", "", ns)[:10],
+                            "description": element.findtext("trn:description", "", ns),
+                            "notes": slots.get("notes", "") + "\n" + slots.get("void-former-notes", ""),
+                            "voided": "void-reason" in slots,
+                            "memos": [m.text or "" for m in element.findall("trn:splits/trn:split/split:memo", ns)],
+                            "values": values})
+                element.clear()
+        return out
+
+
+def in_use_error(path, holder):
+    who = holder.text()
+    if who:
+        return CommandError("locked", "The GnuCash book %s is in use by %s. Close it there and try again." % (path, who))
+    return CommandError("locked", "The GnuCash book %s is in use: it is open in GnuCash or in another program, maybe on "
+                                  "another computer. Close it there and try again. If no program has it open, open it "
+                                  "in GnuCash, answer Open Anyway, and close GnuCash again." % path)
 
 
 def error_names(errors):
@@ -588,6 +1069,12 @@ def check_add(book, request):
     if total < 0:
         raise Refused(STATUS_INVALID_AMOUNT, "The check's amount is below zero.")
 
+    # The program's key of the posting, kept in the transaction's notes so
+    # that the check is found again however its answer was lost.
+    key = request.get("ExternalGUID")
+    if key is not None and (not isinstance(key, str) or not re.fullmatch(r"[0-9A-Za-z{}-]{1,64}", key)):
+        raise Refused(STATUS_INVALID_REQUEST, "The check's posting key %r is not a key." % (key,))
+
     number = request.get("RefNumber") or ("To Print" if request.get("IsToBePrinted") else "")
     memo = request.get("Memo", "")
     tx = Transaction(book.book)
@@ -595,6 +1082,8 @@ def check_add(book, request):
     tx.SetCurrency(currency)
     tx.SetDate(int(match.group(3)), int(match.group(2)), int(match.group(1)))
     tx.SetDescription(to.GetName())
+    if key:
+        tx.SetNotes(NOTE_PREFIX + key)
     if tx.IsReadonlyByPostedDate():
         tx.Destroy()
         tx.CommitEdit()
@@ -618,9 +1107,11 @@ def check_add(book, request):
         split.SetValue(amount)
         split.SetAmount(amount)
         split.SetMemo(line_memo or "")
+    test_fault("reader-before-commit", book)
     tx.CommitEdit()
     book.changed()
-    return {
+    test_fault("die-after-commit")
+    record = {
         "TxnID": guid_text(tx),
         "RefNumber": number,
         "TxnDate": date,
@@ -631,6 +1122,26 @@ def check_add(book, request):
         "Amount": str(decimal.Decimal(int(total)) / decimal.Decimal(fraction)),
         "ExpenseLineRet": [{"AccountRef": account_ref(a), "Amount": numeric_text(amt)} for a, amt, _ in splits],
     }
+    if key:
+        record["ExternalGUID"] = key
+    return record
+
+
+def check_query(book, request):
+    """The book's checks that carry the posting keys asked for (ExternalGUIDList), or whose split memos are
+    among MemoList, as the book's file holds them: what the session holds is written first."""
+    asked = []
+    for name in ("ExternalGUIDList", "MemoList"):
+        values = request.get(name) or []
+        if not isinstance(values, list) or not all(isinstance(v, str) for v in values):
+            raise Refused(STATUS_INVALID_REQUEST, "The %s of the check query is not a list of texts." % name)
+        asked.append(values)
+    if book.xml and book.unsaved:
+        book.save()
+    found = book.file_checks(asked[0], asked[1])
+    if not found:
+        raise Refused(STATUS_NO_MATCH, "The book holds none of the checks asked for.")
+    return found
 
 
 # ---- invoices, purchase orders and journal entries ---------------------------
@@ -1007,6 +1518,7 @@ HANDLERS = {
     "ItemQuery": empty_list,
     "TermsQuery": terms_query,
     "CheckAdd": check_add,
+    "CheckQuery": check_query,
     "InvoiceQuery": invoice_query,
     "PurchaseOrderQuery": purchase_order_query,
     "InvoiceAdd": invoice_add,
@@ -1023,12 +1535,30 @@ def perform(book, request):
     try:
         if handler is None:
             raise Refused(STATUS_NOT_SUPPORTED, "The request \"%s\" is not supported with GnuCash books." % kind)
-        answer["detail"] = handler(book, request)
+        if kind == "CheckAdd":
+            counts["check"] += 1
+            test_fault("die-before-check")
+        if kind in WRITES:
+            detail = book.write(lambda: handler(book, request), WRITES[kind])
+            if kind == "CheckAdd":
+                # A SQLite book holds the check now; an XML book when it is saved.
+                detail["InFile"] = not book.xml
+        else:
+            detail = handler(book, request)
+        answer["detail"] = detail
         answer.update({"statusCode": STATUS_OK, "statusSeverity": "Info", "statusMessage": "Status OK"})
     except Refused as refused:
         answer.update({"statusCode": refused.status, "statusSeverity": SEVERITY.get(refused.status, "Error"),
                        "statusMessage": refused.message})
+    if kind == "CheckAdd" and FAULT is not None and FAULT[0] == "die-before-answer" and counts["check"] == FAULT[1]:
+        dying.append(True)
     return answer
+
+
+# The writes, and the table of the file that holds what each writes.
+WRITES = {"CheckAdd": "transactions", "JournalEntryAdd": "transactions", "InvoiceAdd": "invoices"}
+# Set when the answer now due is not to be given (a test's fault).
+dying = []
 
 
 def perform_set(book, request_set):
@@ -1050,12 +1580,21 @@ def perform_set(book, request_set):
 
 # ---- the command loop ---------------------------------------------------------
 
+def ended_by_signal(number, frame):
+    raise SystemExit(128 + number)
+
+
 def main():
     # The protocol keeps standard output to itself: whatever GnuCash or Python
     # print goes to standard error.
     channel = os.fdopen(os.dup(1), "w", encoding="utf-8", buffering=1)
     os.dup2(2, 1)
     sys.stdout = sys.stderr
+    # Ended by a signal, the bridge still ends its session, so that GnuCash's
+    # lock goes with it (a bridge killed outright leaves its lock, which the
+    # next bridge of this computer clears).
+    for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        signal.signal(number, ended_by_signal)
     book = None
     try:
         for line in sys.stdin:
@@ -1075,10 +1614,10 @@ def main():
                     if book is not None:
                         raise CommandError("session_open", "A session is open already.")
                     uri, name = book_path(str(command.get("file", "")))
-                    opened = Book(uri)
+                    opened = Book(uri, name)
                     opened.open()
                     book = opened
-                    answer = {"ok": True, "file": name}
+                    answer = {"ok": True, "file": name, "clearedLocks": opened.notes}
                 elif op == "requests":
                     load_bindings()
                     answer = {"ok": True, "responses": perform_set(book, command.get("set", {}))}
@@ -1096,6 +1635,11 @@ def main():
                 answer = {"ok": False, "error": error.code, "description": error.description}
             except Exception as error:  # anything else still answers, so the caller never waits forever
                 answer = {"ok": False, "error": "failed", "description": "%s: %s" % (type(error).__name__, error)}
+            if book is not None and book.session is None:
+                # A session that could not be opened again after a failed write is over.
+                book = None
+            if dying:
+                test_fault("die-before-answer")
             channel.write(json.dumps(answer, ensure_ascii=False) + "\n")
     finally:
         if book is not None:

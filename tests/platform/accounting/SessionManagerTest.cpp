@@ -7,6 +7,8 @@
 #include "tests/platform/accounting/GnuCashBooks.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
 #include <gtest/gtest.h>
 
 using namespace accounting;
@@ -224,6 +226,151 @@ TEST_F(SessionManagerTest, AConnectionThatGoesWithoutEndingReleasesAndWritesTheB
     EXPECT_EQ(openError(again, book.path()), 0);
     again.CloseConnection();
     EXPECT_EQ(book.transactions().size(), 1);
+}
+
+// Sets the bridge's test hook for the bridges started while it lives.
+class ScopedBridgeFault {
+public:
+    explicit ScopedBridgeFault(const char* fault, const char* busySeconds = nullptr)
+    {
+        qputenv("QUENZAR_TEST_BRIDGE_FAULT", fault);
+        if (busySeconds) { qputenv("QUENZAR_TEST_BRIDGE_BUSY_SECONDS", busySeconds); }
+    }
+    ~ScopedBridgeFault()
+    {
+        qunsetenv("QUENZAR_TEST_BRIDGE_FAULT");
+        qunsetenv("QUENZAR_TEST_BRIDGE_BUSY_SECONDS");
+    }
+};
+
+// The messages of the category the link's notes go to.
+class ScopedLinkLog {
+public:
+    ScopedLinkLog() { s_lines.clear(), s_previous = qInstallMessageHandler(&ScopedLinkLog::handle); }
+    ~ScopedLinkLog() { qInstallMessageHandler(s_previous); }
+    QStringList lines() const { return s_lines; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (QLatin1String(context.category) == QLatin1String("quenzar.accounting")) {
+            s_lines.append(text);
+            return;
+        }
+        if (s_previous) { s_previous(type, context, text); }
+    }
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// A check request with a posting key.
+RequestSet keyedCheck(SessionManager& qb, const GnuCashBook& book, const QString& key)
+{
+    RequestSet set = qb.CreateMsgSetRequest(QString(), 3, 0);
+    Record& check = set.append(RequestKind::CheckAdd).fields;
+    check.setRecord(QStringLiteral("AccountRef"), Record::reference(book.account(QStringLiteral("Assets:Checking"))));
+    check.setRecord(QStringLiteral("PayeeEntityRef"), Record::reference(book.vendor(QStringLiteral("Dish Supply Co"))));
+    check.setText(QStringLiteral("TxnDate"), QStringLiteral("2024-05-31"));
+    check.setText(QStringLiteral("ExternalGUID"), key);
+    Record line;
+    line.setRecord(QStringLiteral("AccountRef"), Record::reference(book.account(QStringLiteral("Expenses:Installer Payouts"))));
+    line.setText(QStringLiteral("Amount"), QStringLiteral("10"));
+    check.appendToList(QStringLiteral("ExpenseLineAdd"), line);
+    return set;
+}
+
+// The posting keys of the checks the book's file holds, in order.
+QStringList keysInBook(const GnuCashBook& book)
+{
+    QStringList keys;
+    for (const QJsonValue& tx : book.transactions()) {
+        keys.append(tx.toObject().value(QStringLiteral("notes")).toString().remove(QStringLiteral("Quenzar posting ")));
+    }
+    keys.sort();
+    return keys;
+}
+
+TEST_F(SessionManagerTest, ALockIsClearedOnlyWhenItsHolderHasEndedOnThisComputer)
+{
+    for (const BookFormat format : {BookFormat::Sqlite, BookFormat::Xml}) {
+        SCOPED_TRACE(format == BookFormat::Sqlite ? "SQLite book" : "XML book");
+        const GnuCashBook book(folder.file(format == BookFormat::Sqlite ? QStringLiteral("locks.gnucash")
+                                                                         : QStringLiteral("locks.xml")),
+                               format, shopBook());
+
+        // A bridge killed with the book open leaves GnuCash's lock behind.
+        {
+            const ScopedBridgeFault fault("die-before-check@1");
+            SessionManager dying;
+            ASSERT_EQ(openError(dying, book.path()), 0);
+            EXPECT_THROW(dying.DoRequests(keyedCheck(dying, book, QStringLiteral("k1"))), AppError);
+        }
+        // The next session clears it, with a note in the program's log.
+        ScopedLinkLog log;
+        SessionManager next;
+        ASSERT_EQ(openError(next, book.path()), 0);
+        ASSERT_EQ(log.lines().size(), 1);
+        EXPECT_TRUE(log.lines().first().startsWith(QStringLiteral("Cleared the lock on the GnuCash book %1 left by process ")
+                                                       .arg(book.path())))
+            << log.lines().first().toStdString();
+        EXPECT_TRUE(log.lines().first().endsWith(QLatin1String("of this computer, which has ended.")));
+
+        // A live holder of this computer refuses, named; so does one of another computer.
+        SessionManager refused;
+        QString description;
+        EXPECT_EQ(openError(refused, book.path(), &description), SdkError::BookInUse);
+        EXPECT_TRUE(description.contains(QLatin1String("is in use by Quenzar's accounting link (process ")))
+            << description.toStdString();
+        EXPECT_TRUE(description.contains(QLatin1String(") on this computer. Close it there and try again.")));
+        next.EndSession();
+        next.CloseConnection();
+
+        runBooksScript({QStringLiteral("lockas"), book.path(), QStringLiteral("backoffice-pc"), QStringLiteral("4242")});
+        SessionManager elsewhere;
+        EXPECT_EQ(openError(elsewhere, book.path(), &description), SdkError::BookInUse);
+        EXPECT_TRUE(description.contains(QLatin1String("is in use by a program on the computer backoffice-pc (process 4242)")))
+            << description.toStdString();
+        EXPECT_EQ(log.lines().size(), 1);
+        EXPECT_TRUE(keysInBook(book).isEmpty());
+    }
+}
+
+TEST_F(SessionManagerTest, ACheckIsAnsweredAddedOnlyOnceTheFileHoldsItWhileAnotherProgramReadsTheBook)
+{
+    const GnuCashBook book(folder.file(QStringLiteral("busy.gnucash")), BookFormat::Sqlite, shopBook());
+    struct Case {
+        const char* what;
+        const char* fault;
+        const char* busySeconds;
+        int status;
+        const char* says;
+        QStringList inBook;
+    };
+    const Case cases[] = {
+        // Another program reads the book for two seconds from just before
+        // GnuCash commits the check: the write is tried again once it is free.
+        {"read for 2 s", "reader-before-commit@1:2", nullptr, 0, "Status OK", {QStringLiteral("k1"), QStringLiteral("k2")}},
+        // Busy past the bound: refused as not written, and not in the file.
+        {"read past the bound", "reader-before-commit@1:3", "1", 3190, "was kept busy by another program for more than 1 seconds",
+         {QStringLiteral("k1"), QStringLiteral("k2"), QStringLiteral("k4")}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScopedBridgeFault fault(c.fault, c.busySeconds);
+        SessionManager qb;
+        ASSERT_EQ(openError(qb, book.path()), 0);
+        const Response first = qb.DoRequests(keyedCheck(qb, book, QStringLiteral("k%1").arg(++n))).at(0);
+        EXPECT_EQ(first.statusCode(), c.status);
+        EXPECT_TRUE(first.statusMessage().contains(QLatin1String(c.says))) << first.statusMessage().toStdString();
+        EXPECT_EQ(first.statusCode() == 0, first.hasDetail() && first.detailRecord().flag(QStringLiteral("InFile")));
+        // The session goes on writing to the file.
+        const Response next = qb.DoRequests(keyedCheck(qb, book, QStringLiteral("k%1").arg(++n))).at(0);
+        EXPECT_EQ(next.statusCode(), 0);
+        qb.EndSession();
+        qb.CloseConnection();
+        EXPECT_EQ(keysInBook(book), c.inBook);
+    }
 }
 
 } // namespace

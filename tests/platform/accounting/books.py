@@ -7,6 +7,10 @@
   books.py read <path>                prints the book's transactions as JSON
   books.py documents <path>           prints the book's invoices and vendor bills as JSON
   books.py newer <path>               marks a SQLite book as written by a newer GnuCash
+  books.py void <path> <guid>         voids the transaction in GnuCash
+  books.py delete <path> <guid>       deletes the transaction in GnuCash
+  books.py holder <path>              prints the process that holds the book's lock, if it runs
+  books.py lockas <path> <host> <pid> locks the book as a process of another computer would
 """
 
 import decimal
@@ -225,6 +229,64 @@ def read(path):
         session.end()
 
 
+def change(path, guid_text, voiding):
+    """Voids or deletes a transaction as a person does in GnuCash."""
+    from gnucash import Session, SessionOpenMode, GUID
+    from gnucash.gnucash_core import GUIDString
+    session = Session(path, SessionOpenMode.SESSION_NORMAL_OPEN)
+    try:
+        guid = GUID()
+        GUIDString(guid_text, guid.get_instance())
+        tx = guid.TransLookup(session.book)
+        if voiding:
+            tx.Void("Voided in the test")
+        else:
+            tx.BeginEdit()
+            tx.Destroy()
+            tx.CommitEdit()
+        session.save()
+    finally:
+        session.end()
+    return {}
+
+
+def holder(path):
+    """The process of this computer that holds the book's lock, while it runs (0 when none does)."""
+    pid = 0
+    if open(path, "rb").read(16).startswith(b"SQLite format 3"):
+        db = sqlite3.connect("file:%s?mode=ro" % path, uri=True, timeout=10)
+        try:
+            rows = db.execute("SELECT pid FROM gnclock").fetchall()
+        finally:
+            db.close()
+        pid = int(rows[0][0]) if rows else 0
+    elif os.path.exists(path + ".LCK"):
+        target = os.path.realpath(path + ".LCK")
+        for entry in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                if any(os.readlink("/proc/%s/fd/%s" % (entry, fd)) == target for fd in os.listdir("/proc/%s/fd" % entry)):
+                    pid = int(entry)
+            except OSError:
+                continue
+    try:
+        state = open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()[0] if pid else "X"
+    except OSError:
+        state = "X"
+    return {"pid": pid if state not in ("Z", "X") else 0}
+
+
+def lock_as(path, host, pid):
+    if open(path, "rb").read(16).startswith(b"SQLite format 3"):
+        db = sqlite3.connect(path, timeout=10)
+        db.execute("INSERT INTO gnclock (hostname, pid) VALUES (?, ?)", (host, int(pid)))
+        db.commit()
+        db.close()
+    else:
+        with open(path + ".LCK", "w") as f:
+            f.write("%s\n%s\n" % (host, pid))
+    return {}
+
+
 def main():
     channel = protocol_channel()
     command, path = sys.argv[1], sys.argv[2]
@@ -234,6 +296,12 @@ def main():
         answer = read(path)
     elif command == "documents":
         answer = documents(path)
+    elif command in ("void", "delete"):
+        answer = change(path, sys.argv[3], command == "void")
+    elif command == "lockas":
+        answer = lock_as(path, sys.argv[3], sys.argv[4])
+    elif command == "holder":
+        answer = holder(path)
     elif command == "newer":
         db = sqlite3.connect(path)
         db.execute("UPDATE versions SET table_version = table_version + 1000000 WHERE table_name = 'Gnucash-Resave'")

@@ -1,0 +1,236 @@
+// Every payout posted to the book exactly once, whatever stops a posting:
+// one table of fault points, each run on a SQLite and on an XML book. A
+// workstation's posting runs as a program of its own (PostingWorkstation);
+// the bridge is made to die at a point through its test hook, or the
+// posting's program kills itself at a point, or another program reads the
+// book, or two workstations post at once. Then the postings left half-way
+// are settled and the period is posted again, as the next posting does;
+// afterwards every payout of the period is posted once, its check once in
+// the book carrying the payout's posting key, and nothing else is there.
+
+#include "accounting/PayoutPosting.h"
+#include "accounting/PostingJournal.h"
+#include "payouts/PayoutKind.h"
+#include "tests/accounting/AccountingFixture.h"
+
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QProcess>
+#include <QtCore/QThread>
+#include <optional>
+
+namespace {
+
+struct FaultRow {
+    const char* name;
+    const char* bridgeFault;  // the bridge's test hook, for the first posting
+    const char* dieAt;        // where the posting's program ends itself
+    const char* busySeconds;  // how long the bridge waits for a busy book
+    bool twoWorkstations;
+    std::optional<BookFormat> only;  // the fault point exists for one kind of book
+    // What the first posting came to: "killed" (its program ended), "failed"
+    // (it reported an error part-way), "refused" (a check refused), "posted".
+    const char* first;
+};
+
+const FaultRow kRows[] = {
+    {"BridgeKilledBeforeTheCheckIsSent", "die-before-check@2", "none", nullptr, false, std::nullopt, "failed"},
+    {"BridgeKilledAfterGnuCashCommitted", "die-after-commit@2", "none", nullptr, false, std::nullopt, "failed"},
+    {"BridgeKilledBeforeItsAnswer", "die-before-answer@2", "none", nullptr, false, std::nullopt, "failed"},
+    {"BridgeKilledAfterTheBookWasWritten", "die-after-save@1", "none", nullptr, false, BookFormat::Xml, "failed"},
+    {"ProgramKilledAfterTheClaim", nullptr, "claimed:2", nullptr, false, std::nullopt, "killed"},
+    {"ProgramKilledAfterTheSend", nullptr, "answered:2", nullptr, false, std::nullopt, "killed"},
+    {"AnotherProgramReadsTheBookForTwoSeconds", "reader-before-commit@2:2", "none", nullptr, false, BookFormat::Sqlite,
+     "posted"},
+    {"AnotherProgramKeepsTheBookBusyPastTheBound", "reader-before-commit@2:3", "none", "1", false, BookFormat::Sqlite,
+     "refused"},
+    {"TwoWorkstationsAtOnce", nullptr, "none", nullptr, true, std::nullopt, nullptr},
+};
+
+struct FaultCase {
+    const FaultRow* row;
+    BookFormat format;
+};
+
+std::vector<FaultCase> faultCases()
+{
+    std::vector<FaultCase> out;
+    for (const FaultRow& row : kRows) {
+        for (const BookFormat format : {BookFormat::Sqlite, BookFormat::Xml}) {
+            if (!row.only || *row.only == format) { out.push_back({&row, format}); }
+        }
+    }
+    return out;
+}
+
+constexpr int kPayouts = 4;
+const QDate kPeriod(2024, 3, 31);
+const QDate kPaid(2024, 4, 2);
+
+class PostingFaults : public AccountingFixture, public ::testing::WithParamInterface<FaultCase> {
+protected:
+    void SetUp() override
+    {
+        AccountingFixture::SetUp();
+        createCatalogueTables(*data, {QStringLiteral("tblPayoutInstaller"), QStringLiteral("tlkpInstaller"),
+                                      QStringLiteral("tblQBPostBatches"), QStringLiteral("tblQBPostJournal"),
+                                      QStringLiteral("tblUniqueID")});
+        data->Execute(QStringLiteral("INSERT INTO tblUniqueID (UniqueIDCode, LastID) VALUES ('QBBatchNum', 0)"));
+        const bool sqlite = GetParam().format == BookFormat::Sqlite;
+        book.emplace(folder.file(sqlite ? QStringLiteral("shop.gnucash") : QStringLiteral("shop.xml")),
+                     GetParam().format, shopBook());
+        const auto installer = [this](int id, const char* name, const char* vendor) {
+            data->Execute(QStringLiteral("INSERT INTO tlkpInstaller (LocationNum, InstallerID, Installer, QBListID) "
+                                         "VALUES (1, :id, :name, :link)"),
+                          {{QStringLiteral("id"), id},
+                           {QStringLiteral("name"), QString::fromLatin1(name)},
+                           {QStringLiteral("link"), book->vendor(QString::fromLatin1(vendor))}});
+        };
+        installer(7, "Al Ace", "Ace Dish Installs");
+        installer(9, "Bo Bolt", "Bolt Satellite");
+        for (int n = 1; n <= kPayouts; ++n) {
+            data->Execute(QStringLiteral("INSERT INTO tblPayoutInstaller (LocationNum, PayoutInstallerNum, InstallerID, "
+                                         "Installer, PeriodEndingDate, InstallationPayout, InstallationChargeBack, "
+                                         "PostedInQB, Selected) VALUES (1, :n, :id, :name, :period, :amount, 0, 0, -1)"),
+                          {{QStringLiteral("n"), n},
+                           {QStringLiteral("id"), n % 2 ? 7 : 9},
+                           {QStringLiteral("name"), n % 2 ? QStringLiteral("Al Ace") : QStringLiteral("Bo Bolt")},
+                           {QStringLiteral("period"), kPeriod.startOfDay()},
+                           {QStringLiteral("amount"), QVariant::fromValue(Currency::fromRaw((100 + n) * 10000))}});
+        }
+        accounts = {book->account(QStringLiteral("Assets:Checking")),
+                    book->account(QStringLiteral("Expenses:Installer Payouts"))};
+    }
+
+    // A workstation's posting as a program of its own, started.
+    std::unique_ptr<QProcess> startWorkstation(const FaultRow& row)
+    {
+        auto program = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (row.bridgeFault) { env.insert(QStringLiteral("QUENZAR_TEST_BRIDGE_FAULT"), QLatin1String(row.bridgeFault)); }
+        if (row.busySeconds) {
+            env.insert(QStringLiteral("QUENZAR_TEST_BRIDGE_BUSY_SECONDS"), QLatin1String(row.busySeconds));
+        }
+        program->setProcessEnvironment(env);
+        program->start(QStringLiteral(POSTING_WORKSTATION),
+                       {folder.file(QStringLiteral("DATA.MDB")), book->path(), kPeriod.toString(Qt::ISODate),
+                        kPaid.toString(Qt::ISODate), accounts.bank, accounts.expense, QLatin1String(row.dieAt)});
+        EXPECT_TRUE(program->waitForStarted(30000));
+        return program;
+    }
+
+    // What the first posting came to, as the row names it.
+    static QString cameTo(QProcess& program)
+    {
+        EXPECT_TRUE(program.waitForFinished(110000));
+        if (program.exitStatus() == QProcess::CrashExit) { return QStringLiteral("killed"); }
+        const QJsonObject out = QJsonDocument::fromJson(program.readAllStandardOutput()).object();
+        if (!out.value(QStringLiteral("failure")).toString().isEmpty()) { return QStringLiteral("failed"); }
+        if (out.value(QStringLiteral("refused")).toInt() > 0) { return QStringLiteral("refused"); }
+        return QStringLiteral("posted");
+    }
+
+    // Waits while a process still holds the book (the bridge of a program
+    // that was killed ends its session first).
+    void waitUntilTheBookIsFree()
+    {
+        const QDeadlineTimer deadline(60000);
+        while (runBooksScript({QStringLiteral("holder"), book->path()}).value(QStringLiteral("pid")).toInt() != 0) {
+            ASSERT_FALSE(deadline.hasExpired()) << "the book stays held";
+            QThread::msleep(100);
+        }
+    }
+
+    // Each payout's number, posted flag, batch (with its row) and journal.
+    QStringList payoutsAsStored()
+    {
+        return rows(QStringLiteral("SELECT p.PayoutInstallerNum, p.PostedInQB, (SELECT COUNT(*) FROM tblQBPostBatches b "
+                                   "WHERE b.QBBatchNum = p.QBBatchNum), (SELECT COUNT(*) FROM tblQBPostJournal j WHERE "
+                                   "j.PayoutNum = p.PayoutInstallerNum AND j.PostingState = 3 AND j.TxnID <> '') FROM "
+                                   "tblPayoutInstaller p ORDER BY 1"));
+    }
+
+    std::optional<GnuCashBook> book;
+    accounting::CheckAccounts accounts;
+};
+
+TEST_P(PostingFaults, EveryPayoutEndsPostedOnceWithItsCheckOnceInTheBook)
+{
+    const FaultRow& row = *GetParam().row;
+    const payouts::PayoutKind& installers = payouts::installerPayouts();
+
+    // The first posting, and the fault.
+    std::unique_ptr<QProcess> first = startWorkstation(row);
+    std::unique_ptr<QProcess> second = row.twoWorkstations ? startWorkstation(row) : nullptr;
+    const QString firstCameTo = cameTo(*first);
+    if (second) { cameTo(*second); }
+    if (row.first) {
+        EXPECT_EQ(firstCameTo, QLatin1String(row.first)) << first->readAllStandardError().right(2000).toStdString();
+    }
+    waitUntilTheBookIsFree();
+
+    // Settled, then posted again, as the next posting does.
+    gsQuickBooksFile = book->path();
+    {
+        clsQuickBooks link(data);
+        ASSERT_TRUE(link.OpenQuickBooks()) << messages.last().text.toStdString();
+        accounting::settlePostings(*data, link);
+        link.CloseQuickBooks();
+    }
+    EXPECT_EQ(accounting::unsettledPostings(*data), 0);
+    clsQuickBooks link(data);
+    const accounting::PayoutBatchResult again =
+        accounting::PayoutPosting(*data, installers).post(link, kPeriod, kPaid, QStringLiteral("AB"), accounts);
+    EXPECT_FALSE(again.failure) << again.failure->description().toStdString();
+    EXPECT_TRUE(again.refused.isEmpty());
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
+
+    // Every payout posted once, in a batch that has its row, its journal
+    // confirmed with the check's transaction.
+    QStringList expected;
+    for (int n = 1; n <= kPayouts; ++n) { expected.append(QStringLiteral("%1|true|1|1").arg(n)); }
+    EXPECT_EQ(payoutsAsStored(), expected);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM tblQBPostJournal")), QStringList{QString::number(kPayouts)});
+    // No batch row without a payout.
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM tblQBPostBatches b WHERE NOT EXISTS (SELECT 1 FROM "
+                                  "tblPayoutInstaller p WHERE p.QBBatchNum = b.QBBatchNum)")),
+              QStringList{QStringLiteral("0")});
+
+    // Each check once in the book, carrying its payout's posting key, and
+    // nothing else there.
+    QStringList inBook;
+    for (const QJsonValue& value : book->transactions()) {
+        const QJsonObject tx = value.toObject();
+        QString memo;
+        QString amount;
+        for (const QJsonValue& split : tx.value(QStringLiteral("splits")).toArray()) {
+            const QJsonObject s = split.toObject();
+            if (s.value(QStringLiteral("account")).toString() == QLatin1String("Assets:Checking")) {
+                memo = s.value(QStringLiteral("memo")).toString();
+                amount = s.value(QStringLiteral("value")).toString();
+            }
+        }
+        inBook.append(memo.mid(memo.indexOf(u'#') + 2, 6) + u' ' + amount + u' '
+                      + tx.value(QStringLiteral("notes")).toString() + u' ' + tx.value(QStringLiteral("guid")).toString());
+    }
+    inBook.sort();
+    QStringList journaled;
+    for (int n = 1; n <= kPayouts; ++n) {
+        const auto journal = accounting::PostingJournal(*data).ofPayout(QStringLiteral("INSTALLER"), 1, n);
+        ASSERT_TRUE(journal.has_value()) << n;
+        journaled.append(QStringLiteral("%1 -%2 Quenzar posting %3 %4")
+                             .arg(n, 6, 10, QLatin1Char('0'))
+                             .arg(100 + n)
+                             .arg(journal->key, journal->txnId));
+    }
+    EXPECT_EQ(inBook, journaled);
+}
+
+INSTANTIATE_TEST_SUITE_P(FaultPoints, PostingFaults, ::testing::ValuesIn(faultCases()),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) {
+                             return std::string(info.param.row->name)
+                                    + (info.param.format == BookFormat::Sqlite ? "_Sqlite" : "_Xml");
+                         });
+
+} // namespace
