@@ -1,16 +1,19 @@
 #include "accounting/AccountingWindows.h"
 
 #include "accounting/ChooserRows.h"
+#include "accounting/PostingJournal.h"
 #include "accounting/clsQuickBooks.h"
 #include "accounting/frmQBIntegrationWizard.h"
 #include "accounting/frmQBPaymentAdd.h"
 #include "accounting/frmQBPaymentsLst.h"
+#include "core/ListingWindows.h"
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
 #include "core/controls/GridCombo.h"
 #include "payouts/VendorLink.h"
 #include "shell/OrgInfo.h"
 #include "shell/frmDatabaseLocation.h"
+#include "platform/runtime/MessageService.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QApplication>
@@ -69,6 +72,23 @@ std::optional<bool> loadAccountingLists(GridCombo& installerExpense, GridCombo& 
         }
     });
     return tracksClasses;
+}
+
+bool withBook(const QString& waitText, const std::function<void(clsQuickBooks&)>& work)
+{
+    ShowFilterStatus(true, waitText);
+    const auto clearStatus = qScopeGuard([] { ShowFilterStatus(false, QString()); });
+    return withSession(work);
+}
+
+void settleLeftPostings(dao::Database& data)
+{
+    if (unsettledPostings(data) == 0) { return; }
+    Settlement settled;
+    withBook(QStringLiteral("Please Wait, Settling Postings with the GnuCash Book ..."),
+             [&](clsQuickBooks& link) { settled = settlePostings(data, link); });
+    const QString text = settlementText(settled);
+    if (!text.isEmpty()) { MsgBox(text, MsgButtons::Information, QStringLiteral("Postings Settled:")); }
 }
 
 QString requestAccess(const QString& book)

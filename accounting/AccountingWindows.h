@@ -6,10 +6,16 @@
 // database-location dialog. Each opens its own session on the book
 // gsQuickBooksFile names and closes it again, also after a failed open.
 
+#include <QtCore/QString>
+#include <functional>
+#include <memory>
 #include <optional>
 
 class GridCombo;
-class QString;
+class clsQuickBooks;
+namespace dao {
+class Database;
+}
 
 namespace accounting {
 
@@ -28,6 +34,15 @@ bool fillVendorChooser(GridCombo& chooser, const QString& vendorType);
 // did not open; else whether the book tracks classes.
 std::optional<bool> loadAccountingLists(GridCombo& installerExpense, GridCombo& salesRepExpense, GridCombo& bank,
                                         GridCombo& classes);
+
+// Runs `work` on a session on the book gsQuickBooksFile names, `waitText` in
+// the status bar meanwhile; the session is closed again, also after a failed
+// open, whose box said why. Answers whether the session opened.
+bool withBook(const QString& waitText, const std::function<void(clsQuickBooks&)>& work);
+
+// Settles the postings left claimed or sent (PostingJournal.h), when there
+// are any, and says what that changed.
+void settleLeftPostings(dao::Database& data);
 
 // Opens a session on the book (empty: the book GnuCash opened last) and
 // closes it again: the book's own way of granting access is GnuCash's lock,

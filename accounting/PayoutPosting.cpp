@@ -16,10 +16,7 @@ namespace accounting {
 
 namespace {
 
-bool isSalesRepKind(const payouts::PayoutKind& kind)
-{
-    return kind.payoutTable.compare(QLatin1String("tblPayoutSalesRep"), Qt::CaseInsensitive) == 0;
-}
+bool isSalesRepKind(const payouts::PayoutKind& kind) { return batchTypeOf(kind) == QLatin1String("SALESREP"); }
 
 // Closes the session however the posting ends.
 class SessionCloser {
@@ -37,10 +34,7 @@ private:
 
 PayoutPosting::PayoutPosting(dao::Database& data, const payouts::PayoutKind& kind) : m_data(data), m_kind(kind) {}
 
-QString PayoutPosting::batchType() const
-{
-    return isSalesRepKind(m_kind) ? QStringLiteral("SALESREP") : QStringLiteral("INSTALLER");
-}
+QString PayoutPosting::batchType() const { return batchTypeOf(m_kind); }
 
 QList<PayoutCandidate> PayoutPosting::candidates(const QDate& periodEnding) const
 {
@@ -284,18 +278,13 @@ std::optional<CheckAccounts> checkAccounts(dao::Database& system, int location, 
                          rs->Fields(isSalesRepKind(kind) ? 2 : 1).Value().toString().trimmed()};
 }
 
-const payouts::PayoutKind& payoutKindOf(const QString& batchType)
-{
-    return batchType.trimmed().compare(QLatin1String("SALESREP"), Qt::CaseInsensitive) == 0 ? payouts::salesRepPayouts()
-                                                                                          : payouts::installerPayouts();
-}
 
 BatchDeletion deleteBatch(dao::Database& data, clsQuickBooks& link, qint32 batch, const QString& batchType)
 {
     BatchDeletion out;
     out.settled = settlePostings(data, link);
     const payouts::PayoutKind& kind = payoutKindOf(batchType);
-    const QString type = PayoutPosting(data, kind).batchType();
+    const QString type = batchTypeOf(kind);
 
     QDate period;
     {
@@ -360,7 +349,7 @@ void unpostPayouts(dao::Database& data, qint32 batch, const QString& batchType,
                    const QList<std::pair<qint32, qint32>>& payouts)
 {
     const payouts::PayoutKind& kind = payoutKindOf(batchType);
-    const QString type = PayoutPosting(data, kind).batchType();
+    const QString type = batchTypeOf(kind);
     dao::Transaction transaction(data);
     for (const auto& [location, number] : payouts) {
         const QVariantMap key{{QStringLiteral("batch"), batch},

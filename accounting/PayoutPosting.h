@@ -159,9 +159,6 @@ private:
 // DEFAULTS row in the system database; nothing when the location has no row.
 std::optional<CheckAccounts> checkAccounts(dao::Database& system, int location, const payouts::PayoutKind& kind);
 
-// The kind of payout a batch type posts ("SALESREP" without regard to case:
-// sales reps; anything else installers).
-const payouts::PayoutKind& payoutKindOf(const QString& batchType);
 
 // A payout of a batch whose check is still in the book.
 struct StayingCheck {

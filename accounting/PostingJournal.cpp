@@ -12,20 +12,18 @@
 
 namespace accounting {
 
-namespace {
-
-const payouts::PayoutKind& kindOf(const QString& batchType)
+const payouts::PayoutKind& payoutKindOf(const QString& batchType)
 {
-    return batchType.compare(QLatin1String("SALESREP"), Qt::CaseInsensitive) == 0 ? payouts::salesRepPayouts()
-                                                                                  : payouts::installerPayouts();
+    return batchType.trimmed().compare(QLatin1String("SALESREP"), Qt::CaseInsensitive) == 0 ? payouts::salesRepPayouts()
+                                                                                            : payouts::installerPayouts();
 }
 
 QString batchTypeOf(const payouts::PayoutKind& kind)
 {
-    return &kind == &payouts::salesRepPayouts() ? QStringLiteral("SALESREP") : QStringLiteral("INSTALLER");
+    return kind.payoutTable.compare(QLatin1String("tblPayoutSalesRep"), Qt::CaseInsensitive) == 0
+               ? QStringLiteral("SALESREP")
+               : QStringLiteral("INSTALLER");
 }
-
-} // namespace
 
 PostingJournal::PostingJournal(dao::Database& data) : m_data(data) {}
 
@@ -85,7 +83,7 @@ bool PostingJournal::release(const QString& key, bool dropEmptyBatch)
     dao::Transaction transaction(m_data);
     const std::optional<JournalRow> found = row(key);
     if (!found || found->state == PostingState::Confirmed) { return false; }
-    const payouts::PayoutKind& kind = kindOf(found->batchType);
+    const payouts::PayoutKind& kind = payoutKindOf(found->batchType);
     m_data.Execute(QStringLiteral("UPDATE [%1] SET [PostedInQB] = 0, [QBBatchNum] = Null, [Selected] = -1 WHERE "
                                   "[LocationNum] = :location AND [%2] = :number AND [QBBatchNum] = :batch")
                        .arg(kind.payoutTable, kind.numberField),
@@ -182,15 +180,18 @@ Settlement settlePostings(dao::Database& data, clsQuickBooks& link)
     return out;
 }
 
+QString payoutName(const QString& batchType, qint32 payout)
+{
+    return (batchType.compare(QLatin1String("SALESREP"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Sales Rep Payout ")
+                                                                                    : QStringLiteral("Installer Payout "))
+           + QString::number(payout);
+}
+
 QString settlementText(const Settlement& settlement)
 {
     const auto names = [](const QList<JournalRow>& rows) {
         QStringList out;
-        for (const JournalRow& r : rows) {
-            out.append((r.batchType == QLatin1String("SALESREP") ? QStringLiteral("Sales Rep Payout ")
-                                                                 : QStringLiteral("Installer Payout "))
-                       + QString::number(r.payout));
-        }
+        for (const JournalRow& r : rows) { out.append(payoutName(r.batchType, r.payout)); }
         return out.join(QStringLiteral(", "));
     };
     if (!settlement.any()) { return QString(); }

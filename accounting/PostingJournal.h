@@ -15,10 +15,9 @@
 // and before a batch is deleted, always while the posting holds the book's
 // lock, so no other posting is on its way with the same rows.
 
-#include "platform/runtime/Currency.h"
-
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 #include <optional>
 
 class clsQuickBooks;
@@ -32,6 +31,11 @@ struct PayoutKind;
 }
 
 namespace accounting {
+
+// The kind of payout a batch type posts ("SALESREP" without regard to case:
+// sales reps; anything else installers), and the batch type of a kind.
+const payouts::PayoutKind& payoutKindOf(const QString& batchType);
+QString batchTypeOf(const payouts::PayoutKind& kind);
 
 enum class PostingState { Claimed = 1, Sent = 2, Confirmed = 3 };
 
@@ -94,6 +98,9 @@ Settlement settlePostings(dao::Database& data, clsQuickBooks& link);
 
 // The number of rows left claimed or sent.
 int unsettledPostings(dao::Database& data);
+
+// A payout as the person reads it: "Installer Payout 12", "Sales Rep Payout 7".
+QString payoutName(const QString& batchType, qint32 payout);
 
 // What settling changed, in words for the person; empty when it changed nothing.
 QString settlementText(const Settlement& settlement);

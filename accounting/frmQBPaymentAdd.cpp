@@ -1,5 +1,6 @@
 #include "accounting/frmQBPaymentAdd.h"
 
+#include "accounting/AccountingWindows.h"
 #include "accounting/PayoutPosting.h"
 #include "accounting/clsQuickBooks.h"
 #include "core/Globals.h"
@@ -239,6 +240,9 @@ void frmQBPaymentAdd::datPeriodEndingDate_Change()
     guarded(QStringLiteral("frmPayInstallerAdd.datPeriodEndingDate_Change"), [this] {
         if (PushedButton() != 0 || datPeriodEndingDate->isNull()) { return; }
         const WaitCursor hourglass;
+        // Payouts left claimed by a posting that stopped half-way are settled
+        // with the book before the period's candidates are shown.
+        accounting::settleLeftPostings(db());
         showPayouts();
     }, false);
 }

@@ -1,19 +1,15 @@
 #include "accounting/frmQBPaymentsLst.h"
 
+#include "accounting/AccountingWindows.h"
 #include "accounting/PayoutPosting.h"
 #include "accounting/clsQuickBooks.h"
-#include "core/ListingWindows.h"
 #include "core/MessageBoxes.h"
-#include "core/WaitCursor.h"
-#include "core/clsData.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"
-
-#include <QtCore/QScopeGuard>
 
 namespace {
 
@@ -33,28 +29,11 @@ ListingWindow::Settings batchListing()
     return s;
 }
 
-// Runs `work` on an open session on the book; the session is closed again,
-// also after a failed open, whose box said why.
-template <class Work>
-bool withBook(const std::shared_ptr<dao::Database>& data, const QString& waitText, Work work)
-{
-    const WaitCursor hourglass;
-    ShowFilterStatus(true, waitText);
-    const auto clearStatus = qScopeGuard([] { ShowFilterStatus(false, QString()); });
-    clsQuickBooks link(data, gclsData ? gclsData->dbSystem() : nullptr);
-    const auto close = qScopeGuard([&link] { link.CloseQuickBooks(); });
-    if (!link.OpenQuickBooks()) { return false; }
-    work(link);
-    return true;
-}
-
 QString payoutNames(const QString& batchType, const QList<accounting::StayingCheck>& staying)
 {
     QStringList lines;
-    const QString kind = batchType == QLatin1String("SALESREP") ? QStringLiteral("Sales Rep Payout ")
-                                                                : QStringLiteral("Installer Payout ");
     for (const accounting::StayingCheck& s : staying) {
-        lines.append(kind + QString::number(s.payout) + QStringLiteral(":  ") + s.check.date + QStringLiteral("  ")
+        lines.append(accounting::payoutName(batchType, s.payout) + QStringLiteral(":  ") + s.check.date + QStringLiteral("  ")
                      + s.check.payee + QStringLiteral("  ") + s.check.amount.toString() + QStringLiteral("  ")
                      + s.check.memo);
     }
@@ -80,7 +59,7 @@ void frmQBPaymentsLst::setBatchType(const QString& type)
 void frmQBPaymentsLst::openListing()
 {
     m_opened = true;
-    settleLeftPostings();
+    if (const std::shared_ptr<dao::Database> data = database()) { accounting::settleLeftPostings(*data); }
     showRows(database()->OpenRecordset(settings().listingSql, dao::dbOpenDynaset, dao::dbSeeChanges,
                                        {{QStringLiteral("batchType"), m_batchType}}));
 }
@@ -99,17 +78,6 @@ void frmQBPaymentsLst::displayEntryWindow(QWidget& window, bool adding)
     ListingWindow::displayEntryWindow(window, adding);
 }
 
-void frmQBPaymentsLst::settleLeftPostings()
-{
-    const std::shared_ptr<dao::Database> data = database();
-    if (!data || accounting::unsettledPostings(*data) == 0) { return; }
-    accounting::Settlement settled;
-    withBook(data, QStringLiteral("Please Wait, Settling Postings with the GnuCash Book ..."),
-             [&](clsQuickBooks& link) { settled = accounting::settlePostings(*data, link); });
-    const QString text = accounting::settlementText(settled);
-    if (!text.isEmpty()) { MsgBox(text, MsgButtons::Information, QStringLiteral("Postings Settled:")); }
-}
-
 void frmQBPaymentsLst::deleteCurrentRow(dao::Recordset& rs)
 {
     // The row's own batch type says whose payouts are unposted.
@@ -117,8 +85,8 @@ void frmQBPaymentsLst::deleteCurrentRow(dao::Recordset& rs)
     const qint32 batch = vb::CLng(rs.Fields(QStringLiteral("QBBatchNum")).Value());
     std::optional<accounting::BatchDeletion> deleted;
     // Whose checks are gone from the book only the book can say.
-    withBook(database(), QStringLiteral("Please Wait, Reading the Checks of the Batch from the GnuCash Book ..."),
-             [&](clsQuickBooks& link) { deleted = accounting::deleteBatch(*rs.database(), link, batch, batchType); });
+    accounting::withBook(QStringLiteral("Please Wait, Reading the Checks of the Batch from the GnuCash Book ..."),
+                         [&](clsQuickBooks& link) { deleted = accounting::deleteBatch(*rs.database(), link, batch, batchType); });
     if (!deleted) { return; }
     rs.Requery();
     const QString settled = accounting::settlementText(deleted->settled);

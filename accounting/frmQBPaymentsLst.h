@@ -27,9 +27,6 @@ protected:
     void deleteCurrentRow(dao::Recordset& rs) override;
 
 private:
-    // Settles the postings left claimed or sent, when there are any.
-    void settleLeftPostings();
-
     QString m_batchType = QStringLiteral("INSTALLER");
     bool m_opened = false;
 };

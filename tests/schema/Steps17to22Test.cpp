@@ -1,4 +1,4 @@
-// Upgrade steps 17 to 22 on files built from the catalogue at the version before
+// Upgrade steps 17 to 23 on files built from the catalogue at the version before
 // each step: every step must leave exactly the catalogue of its own version,
 // again when it runs a second time, and keep to its guards and exits.
 
@@ -10,6 +10,7 @@
 #include "platform/dao/TableDef.h"
 #include "platform/runtime/AppError.h"
 #include "schema/Catalogue.h"
+#include "schema/steps/Step23.h"
 #include "schema/steps/Steps17to22.h"
 #include "schema/StoredQueries.h"
 #include "schema/UpgradeSteps.h"
@@ -35,6 +36,7 @@ StepBody stepBody(int n)
     case 20: return steps17to22::step20;
     case 21: return steps17to22::step21;
     case 22: return steps17to22::step22;
+    case 23: return step23::run;
     }
     return nullptr;
 }
@@ -113,7 +115,7 @@ TEST_P(EachStep, LeavesTheCatalogueOfItsVersionAndChangesNothingWhenRunAgain)
     EXPECT_EQ(differences(n), QStringList()) << "after step " << n << " ran again";
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps17to21, EachStep, ::testing::Range(17, 22),
+INSTANTIATE_TEST_SUITE_P(Steps17to23, EachStep, ::testing::Range(17, 24),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Step" + std::to_string(info.param);
                          });
@@ -327,12 +329,41 @@ TEST_F(StepFiles, Step22AddsTheModelNumberIndexAndNothingElse)
 {
     buildAt(21);
     ASSERT_TRUE(run(22));
-    EXPECT_EQ(differences(21), QStringList{QStringLiteral("DATA.MDB!tlkpModel index ModelNumber: not in the catalogue")});
+    EXPECT_EQ(differences(22), QStringList());
     EXPECT_EQ(data->TableDefs().Item(QStringLiteral("tlkpModel")).Indexes().Item(QStringLiteral("ModelNumber")).FieldsText(),
               QStringLiteral("+ModelNumber"));
 
     data->TableDefs().Delete(QStringLiteral("tlkpModel"));
     EXPECT_TRUE(run(22));
+}
+
+// ---------------------------------------------------------------------------
+// Step 23
+
+TEST_F(StepFiles, Step23MakesThePostingJournalAndKeepsItsRows)
+{
+    buildAt(22);
+    ASSERT_TRUE(run(23));
+    data->Execute(QStringLiteral("INSERT INTO tblQBPostJournal (PostingKey, BatchType, LocationNum, PayoutNum, "
+                                 "QBBatchNum, PostingState) VALUES ('{K}', 'INSTALLER', 1, 12, 3, 2)"));
+    // Run again, the journal keeps what it holds.
+    ASSERT_TRUE(run(23));
+    EXPECT_EQ(differences(23), QStringList());
+    EXPECT_EQ(column(*data, QStringLiteral("SELECT PayoutNum FROM tblQBPostJournal")), QVariantList{12});
+    EXPECT_TRUE(hasIndex(*data, QStringLiteral("tblQBPostJournal"), QStringLiteral("Payout")));
+    // A posting key is written once.
+    EXPECT_THROW(data->Execute(QStringLiteral("INSERT INTO tblQBPostJournal (PostingKey, BatchType) VALUES ('{K}', "
+                                              "'SALESREP')"),
+                               dao::dbFailOnError),
+                 AppError);
+}
+
+TEST_F(StepFiles, Step23EndsWithFalseWhenTheDataFileCannotBeChanged)
+{
+    buildAt(22);
+    reopenDataReadOnly();
+    EXPECT_FALSE(step23::run(StepDatabases{*system, *data}));
+    EXPECT_FALSE(data->TableDefs().Contains(QStringLiteral("tblQBPostJournal")));
 }
 
 } // namespace

@@ -118,7 +118,7 @@ class WholeRoad : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(highestContiguousStep(), kSystemDBVersion) << "steps 1 to 21 are not all registered";
+        ASSERT_EQ(highestContiguousStep(), kSystemDBVersion) << "steps 1 to " << kSystemDBVersion << " are not all registered";
         setSchemaCheck({});
         createNewDataFolder(m_folder.path(), QStringLiteral("whole-road"));
     }
@@ -238,9 +238,9 @@ TEST_F(WholeRoad, ANewFolderRunsEveryStepOnceAndEndsWithExactlyTheCatalogue)
     ScopedEndProgramThrows ends;
     openWith(steps);
 
-    QList<int> oneToTwentyOne;
-    for (int n = 1; n <= kSystemDBVersion; ++n) { oneToTwentyOne << n; }
-    EXPECT_EQ(ran, oneToTwentyOne);
+    QList<int> everyStep;
+    for (int n = 1; n <= kSystemDBVersion; ++n) { everyStep << n; }
+    EXPECT_EQ(ran, everyStep);
     EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_EQ(storedVersion().toInt(), kSystemDBVersion);
     EXPECT_EQ(differences(kSystemDBVersion), QStringList());

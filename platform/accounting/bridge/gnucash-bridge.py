@@ -434,20 +434,25 @@ class Book:
             self.wait_for_readers(deadline)
             record = make()
             guid = record["TxnID"]
-            if self.in_file(table, guid):
+            if self.in_file(table, guid) is True:
                 return record
             # GnuCash's commit met the file busy: what this session holds
             # is not in the file and no later write would reach it. Ending
             # the session drops it; the file then says what was written.
             self.end_session()
-            written = self.in_file(table, guid)
-            given_up = not written and time.monotonic() >= deadline
+            written = self.in_file(table, guid, max(1.0, deadline - time.monotonic()))
+            given_up = written is False and time.monotonic() >= deadline
             try:
                 self.reopen(time.monotonic() + max(BUSY_SECONDS, REOPEN_SECONDS))
             except CommandError:
                 # The session is over; an answer the file gives still stands.
                 if not (written or given_up):
                     raise
+            if written is None:
+                # Written or not, only the file can tell, and another program
+                # keeps it from being read: the program settles it later.
+                raise CommandError("not_known", "Whether GnuCash wrote to the book %s cannot be read back: another "
+                                                "program keeps the file locked." % self.path)
             if written:
                 return record
             if given_up:
@@ -472,16 +477,17 @@ class Book:
             # Still busy: the write meets it and is tried again.
             pass
 
-    def in_file(self, table, guid):
+    def in_file(self, table, guid, timeout=1.0):
+        """Whether the file holds the row; None when it cannot be read (a writer holds it)."""
         import sqlite3
         try:
-            db = sqlite3.connect(file_uri(self.path), uri=True, timeout=1)
+            db = sqlite3.connect(file_uri(self.path), uri=True, timeout=timeout)
             try:
                 return db.execute("SELECT 1 FROM %s WHERE guid = ?" % table, (guid,)).fetchone() is not None
             finally:
                 db.close()
         except sqlite3.Error:
-            return False
+            return None
 
     def end_session(self):
         try:
