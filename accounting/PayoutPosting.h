@@ -17,6 +17,7 @@
 // on a guess. A batch that kept no payout loses its row again.
 
 #include "accounting/PostingJournal.h"
+#include "accounting/clsQuickBooks.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 
@@ -25,8 +26,6 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <optional>
-
-class clsQuickBooks;
 
 namespace dao {
 class Database;

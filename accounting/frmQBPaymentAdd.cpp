@@ -87,7 +87,7 @@ QString payoutList(const QList<accounting::PayoutCandidate>& payouts)
 {
     QStringList lines;
     for (const accounting::PayoutCandidate& p : payouts) {
-        lines.append(QStringLiteral("%1  %2  %3").arg(p.number).arg(p.name, p.amount.toString()));
+        lines.append(QStringLiteral("%1  %2  %3").arg(p.number).arg(p.name, p.amount.toFixed(2)));
     }
     return lines.join(u'\n');
 }

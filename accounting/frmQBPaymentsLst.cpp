@@ -34,7 +34,7 @@ QString payoutNames(const QString& batchType, const QList<accounting::StayingChe
     QStringList lines;
     for (const accounting::StayingCheck& s : staying) {
         lines.append(accounting::payoutName(batchType, s.payout) + QStringLiteral(":  ") + s.check.date + QStringLiteral("  ")
-                     + s.check.payee + QStringLiteral("  ") + s.check.amount.toString() + QStringLiteral("  ")
+                     + s.check.payee + QStringLiteral("  ") + s.check.amount.toFixed(2) + QStringLiteral("  ")
                      + s.check.memo);
     }
     return lines.join(u'\n');

@@ -290,6 +290,7 @@ TEST_F(PayoutPostingTest, TwoWorkstationsPostingOnePeriodSendEachPayoutsCheckOnc
 
     // The other workstation posts payout 2 alone; this one goes on from what
     // it read before, and sends no second check for payout 2.
+    otherLink.CloseQuickBooks();
     other->Execute(QStringLiteral("UPDATE tblPayoutInstaller SET Selected = 0 WHERE PayoutInstallerNum <> 2"));
     const PayoutBatchResult theirs = otherPosting.post(otherLink, kPeriod, QDate(2024, 4, 2), QStringLiteral("CD"),
                                                        accounts("Expenses:Installer Payouts"));
@@ -372,7 +373,7 @@ TEST_F(PayoutPostingTest, DeletingABatchUnpostsOnlyThePayoutsWhoseChecksLeftTheB
     const auto staying = [](const accounting::BatchDeletion& d) {
         QStringList out;
         for (const accounting::StayingCheck& s : d.staying) {
-            out.append(QStringLiteral("%1/%2 %3 %4").arg(s.location).arg(s.payout).arg(s.check.payee, s.check.amount.toString()));
+            out.append(QStringLiteral("%1/%2 %3 %4").arg(s.location).arg(s.payout).arg(s.check.payee, s.check.amount.toFixed(2)));
         }
         return out;
     };

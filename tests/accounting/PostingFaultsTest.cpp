@@ -53,6 +53,11 @@ struct FaultCase {
     BookFormat format;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* out)
+{
+    *out << c.row->name << (c.format == BookFormat::Sqlite ? " on a SQLite book" : " on an XML book");
+}
+
 std::vector<FaultCase> faultCases()
 {
     std::vector<FaultCase> out;

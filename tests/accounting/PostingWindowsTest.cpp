@@ -21,6 +21,7 @@
 #include "core/controls/GridCombo.h"
 #include "core/entry/RecordGrid.h"
 #include "payouts/PayeeListing.h"
+#include "payouts/PayoutKind.h"
 #include "payouts/PayoutsWindows.h"
 #include "payouts/VendorLink.h"
 #include "platform/accounting/BridgeProcess.h"

@@ -358,11 +358,17 @@ TEST_F(StepFiles, Step23MakesThePostingJournalAndKeepsItsRows)
                  AppError);
 }
 
-TEST_F(StepFiles, Step23EndsWithFalseWhenTheDataFileCannotBeChanged)
+// The engine's error leaves the step for the driver to report.
+TEST_F(StepFiles, Step23OnADataFileThatCannotBeChangedRaisesTheEnginesErrorAndMakesNothing)
 {
     buildAt(22);
     reopenDataReadOnly();
-    EXPECT_FALSE(step23::run(StepDatabases{*system, *data}));
+    try {
+        step23::run(StepDatabases{*system, *data});
+        ADD_FAILURE() << "step 23 ran on a read-only file";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.number(), 3027);
+    }
     EXPECT_FALSE(data->TableDefs().Contains(QStringLiteral("tblQBPostJournal")));
 }
 

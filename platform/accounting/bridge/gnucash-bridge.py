@@ -522,6 +522,7 @@ class Book:
             try:
                 self.session.save()
                 self.unsaved = False
+                counts["save"] += 1
                 test_fault("die-after-save")
                 return
             except GnuCashBackendException as error:

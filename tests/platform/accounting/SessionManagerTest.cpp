@@ -351,7 +351,7 @@ TEST_F(SessionManagerTest, ACheckIsAnsweredAddedOnlyOnceTheFileHoldsItWhileAnoth
         // GnuCash commits the check: the write is tried again once it is free.
         {"read for 2 s", "reader-before-commit@1:2", nullptr, 0, "Status OK", {QStringLiteral("k1"), QStringLiteral("k2")}},
         // Busy past the bound: refused as not written, and not in the file.
-        {"read past the bound", "reader-before-commit@1:3", "1", 3190, "was kept busy by another program for more than 1 seconds",
+        {"read past the bound", "reader-before-commit@1:2", "1", 3190, "was kept busy by another program for more than 1 seconds",
          {QStringLiteral("k1"), QStringLiteral("k2"), QStringLiteral("k4")}},
     };
     int n = 0;

@@ -184,9 +184,22 @@ def documents(path):
         session.end()
 
 
-def read(path):
-    from gnucash import Session, SessionOpenMode, Query
+def file_notes(path):
+    """The notes of a SQLite book's transactions as its file holds them: GnuCash's SQL backend does not load
+    them into the transactions it gives the bindings."""
+    if not open(path, "rb").read(16).startswith(b"SQLite format 3"):
+        return None
+    db = sqlite3.connect("file:%s?mode=ro" % path, uri=True, timeout=10)
+    try:
+        return dict(db.execute("SELECT obj_guid, string_val FROM slots WHERE name = 'notes'").fetchall())
+    finally:
+        db.close()
 
+
+def read(path):
+    from gnucash import Session, SessionOpenMode
+
+    notes = file_notes(path)
     session = Session(path, SessionOpenMode.SESSION_READ_ONLY)
     try:
         book = session.book
@@ -213,7 +226,7 @@ def read(path):
                     "date": date.strftime("%Y-%m-%d"),
                     "num": tx.GetNum(),
                     "description": tx.GetDescription(),
-                    "notes": tx.GetNotes() or "",
+                    "notes": (notes.get(guid) if notes is not None else tx.GetNotes()) or "",
                     "currency": tx.GetCurrency().get_mnemonic(),
                     "balanced": bool(tx.IsBalanced()),
                     "splits": [{
