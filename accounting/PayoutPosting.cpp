@@ -114,9 +114,14 @@ PayoutBatchResult PayoutPosting::post(clsQuickBooks& link, const QDate& periodEn
         return result;
     }
     // What earlier postings left half-way is settled before anything is
-    // claimed; a payout released there is a candidate again.
+    // claimed; a payout released there is a candidate again. The period is
+    // read again: another workstation may have posted it meanwhile.
     result.settled = settlePostings(m_data, link);
     const QList<PayoutCandidate> all = candidates(periodEnding);
+    if (std::optional<PayoutBatchResult> stop = stopBeforeSending(all)) {
+        stop->settled = result.settled;
+        return *stop;
+    }
 
     // A counter that yields no number stops before any check is sent.
     const long batch = GetNextID(m_data, QStringLiteral("tblUniqueID"), QStringLiteral("QBBatchNum"));

@@ -32,6 +32,8 @@ struct FaultRow {
     // What the first posting came to: "killed" (its program ended), "failed"
     // (it reported an error part-way), "refused" (a check refused), "posted".
     const char* first;
+    // Of two workstations at once, the other finds the book in use by the
+    // first (or, when it comes late, nothing left to post).
 };
 
 const FaultRow kRows[] = {
@@ -125,15 +127,23 @@ protected:
         return program;
     }
 
-    // What the first posting came to, as the row names it.
+    // What a posting came to, as the rows name it.
     static QString cameTo(QProcess& program)
     {
         EXPECT_TRUE(program.waitForFinished(110000));
         if (program.exitStatus() == QProcess::CrashExit) { return QStringLiteral("killed"); }
         const QJsonObject out = QJsonDocument::fromJson(program.readAllStandardOutput()).object();
+        const auto outcome = accounting::PayoutBatchResult::Outcome(out.value(QStringLiteral("outcome")).toInt());
+        const QByteArray said = program.readAllStandardError();
+        if (outcome == accounting::PayoutBatchResult::Outcome::NotOpened) {
+            return said.contains("is in use by Quenzar's accounting link (process ") ? QStringLiteral("in use")
+                                                                                   : QString::fromUtf8(said.right(600));
+        }
+        if (outcome == accounting::PayoutBatchResult::Outcome::NothingToPost) { return QStringLiteral("nothing to post"); }
         if (!out.value(QStringLiteral("failure")).toString().isEmpty()) { return QStringLiteral("failed"); }
         if (out.value(QStringLiteral("refused")).toInt() > 0) { return QStringLiteral("refused"); }
-        return QStringLiteral("posted");
+        if (outcome == accounting::PayoutBatchResult::Outcome::Posted) { return QStringLiteral("posted"); }
+        return QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact));
     }
 
     // Waits while a process still holds the book (the bridge of a program
@@ -169,9 +179,15 @@ TEST_P(PostingFaults, EveryPayoutEndsPostedOnceWithItsCheckOnceInTheBook)
     std::unique_ptr<QProcess> first = startWorkstation(row);
     std::unique_ptr<QProcess> second = row.twoWorkstations ? startWorkstation(row) : nullptr;
     const QString firstCameTo = cameTo(*first);
-    if (second) { cameTo(*second); }
     if (row.first) {
         EXPECT_EQ(firstCameTo, QLatin1String(row.first)) << first->readAllStandardError().right(2000).toStdString();
+    }
+    if (second) {
+        QStringList both{firstCameTo, cameTo(*second)};
+        both.sort();
+        EXPECT_TRUE(both == (QStringList{QStringLiteral("in use"), QStringLiteral("posted")})
+                    || both == (QStringList{QStringLiteral("nothing to post"), QStringLiteral("posted")}))
+            << both.join(QStringLiteral(", ")).toStdString();
     }
     waitUntilTheBookIsFree();
 

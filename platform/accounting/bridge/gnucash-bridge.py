@@ -320,29 +320,74 @@ class Book:
 
     def open(self):
         from gnucash import GnuCashBackendException
+        # Opening a SQLite book also writes to it (GnuCash tries its database
+        # library there), which meets the file busy while another program
+        # writes: such a failure is tried again within the bound.
+        transient = (core.ERR_SQL_BAD_DBI, core.ERR_SQL_DBI_UNTESTABLE, core.ERR_BACKEND_SERVER_ERR)
+        deadline = time.monotonic() + BUSY_SECONDS
+        cleared = False
         with FolderLock(os.path.dirname(self.path)):
-            for attempt in range(3):
+            while True:
                 try:
-                    self.begin()
+                    self.begin(deadline)
                     break
                 except GnuCashBackendException as error:
-                    if not error.errors or error.errors[0] != core.ERR_BACKEND_LOCKED:
-                        raise open_error(self.path, error.errors)
+                    first = error.errors[0] if error.errors else None
                     holder = self.lock_holder()
-                    if holder.gone:
+                    if first != core.ERR_BACKEND_LOCKED:
+                        # A program that holds the book is why it did not open.
+                        if holder.computer is not None and not holder.gone and not holder.stale():
+                            raise in_use_error(self.path, holder)
+                        if first in transient and time.monotonic() < deadline:
+                            time.sleep(0.2)
+                            continue
+                        raise open_error(self.path, error.errors)
+                    if holder.gone and time.monotonic() < deadline:
                         continue
-                    if not holder.stale() or attempt > 0:
+                    if not holder.stale() or cleared:
                         raise in_use_error(self.path, holder)
                     self.clear_lock(holder)
-            else:
-                raise in_use_error(self.path, self.lock_holder())
+                    cleared = True
             if self.xml:
                 self.sign_lock()
 
-    def begin(self):
+    def begin(self, deadline):
         from gnucash import Session, SessionOpenMode
-        self.session = Session(self.uri, SessionOpenMode.SESSION_NORMAL_OPEN)
-        self.book = self.session.book
+        if not self.xml:
+            # Opening writes to the file too: not while another program reads it.
+            self.wait_for_readers(deadline)
+        session = Session()
+        try:
+            session.begin(self.uri, SessionOpenMode.SESSION_NORMAL_OPEN)
+            session.load()
+        except Exception:
+            for finish in (session.end, session.destroy):
+                try:
+                    finish()
+                except Exception as error:
+                    print("Taking down a session that did not open: %s" % error, file=sys.stderr)
+            # A SQLite session that met the file busy half-way may keep its
+            # connection inside a transaction, which keeps every program out
+            # of the book until this bridge ends: then it ends.
+            if not self.xml and self.files_open():
+                ending.append(True)
+                raise CommandError("stuck", "GnuCash could not let go of the book %s after it failed to open it; "
+                                            "the accounting link ends so that the book is free again. Try again."
+                                   % self.path)
+            raise
+        self.session = session
+        self.book = session.book
+
+    def files_open(self):
+        """Whether this process holds the book's file open (none of its own connections is open then)."""
+        target = os.path.realpath(self.path)
+        for fd in os.listdir("/proc/self/fd"):
+            try:
+                if os.readlink("/proc/self/fd/" + fd) == target:
+                    return True
+            except OSError:
+                continue
+        return False
 
     def lock_file(self):
         return self.path + ".LCK"
@@ -423,8 +468,9 @@ class Book:
             print("GnuCash reported %s on a write; it is read back from the book." % error_names(errors),
                   file=sys.stderr)
 
-    def write(self, make, table):
-        """Makes a change (`make` answers its record, whose TxnID is the GUID of the row in `table`)."""
+    def write(self, make, shape_of, removable):
+        """Makes a change: `make` answers its record, `shape_of(db, record)` says how much of it the file holds
+        ("complete", "absent" or "partial"); a partial change is taken out of the file when `removable`."""
         if self.xml:
             record = make()
             self.unsaved = True
@@ -433,34 +479,73 @@ class Book:
         while True:
             self.wait_for_readers(deadline)
             record = make()
-            guid = record["TxnID"]
-            if self.in_file(table, guid) is True:
+            if self.shape(shape_of, record) == "complete":
                 return record
-            # GnuCash's commit met the file busy: what this session holds
-            # is not in the file and no later write would reach it. Ending
-            # the session drops it; the file then says what was written.
+            # GnuCash's commit met the file busy: what this session holds is
+            # not in the file (or only part of it: GnuCash commits a
+            # transaction's parts one by one), and no later write would
+            # reach it. Ending the session drops it; the file then says what
+            # was written, and what was written only in part is taken out.
             self.end_session()
-            written = self.in_file(table, guid, max(1.0, deadline - time.monotonic()))
-            given_up = written is False and time.monotonic() >= deadline
+            shape = self.shape(shape_of, record, max(1.0, deadline - time.monotonic()))
+            if shape == "partial" and removable:
+                self.remove_transaction(record["TxnID"], deadline)
+                shape = self.shape(shape_of, record, max(1.0, deadline - time.monotonic()))
+            given_up = shape == "absent" and time.monotonic() >= deadline
             try:
                 self.reopen(time.monotonic() + max(BUSY_SECONDS, REOPEN_SECONDS))
             except CommandError:
                 # The session is over; an answer the file gives still stands.
-                if not (written or given_up):
+                if not (shape == "complete" or given_up):
                     raise
-            if written is None:
+            if shape == "complete":
+                return record
+            if shape is None:
                 # Written or not, only the file can tell, and another program
                 # keeps it from being read: the program settles it later.
                 raise CommandError("not_known", "Whether GnuCash wrote to the book %s cannot be read back: another "
                                                 "program keeps the file locked." % self.path)
-            if written:
-                return record
+            if shape == "partial":
+                raise CommandError("partial", "GnuCash wrote only part of a transaction (%s) to the book %s, and it "
+                                              "could not be taken out again. Open the book in GnuCash and delete it "
+                                              "there." % (record["TxnID"], self.path))
             if given_up:
                 raise Refused(STATUS_BOOK_BUSY,
                               "The GnuCash book %s was kept busy by another program for more than %d seconds, so "
                               "nothing was written. Close the program that has the book open (GnuCash, a report or a "
                               "backup) and post again." % (self.path, BUSY_SECONDS))
             time.sleep(0.2)
+
+    def shape(self, shape_of, record, timeout=1.0):
+        """How much of the record the file holds; None when it cannot be read (a writer holds it)."""
+        import sqlite3
+        try:
+            db = sqlite3.connect(file_uri(self.path), uri=True, timeout=timeout)
+            try:
+                return shape_of(db, record)
+            finally:
+                db.close()
+        except sqlite3.Error:
+            return None
+
+    def remove_transaction(self, guid, deadline):
+        """Takes the parts of a transaction that GnuCash wrote only in part out of the file, while no session
+        holds the book."""
+        import sqlite3
+        try:
+            db = sqlite3.connect(file_uri(self.path, read_only=False), uri=True,
+                                 timeout=max(1.0, deadline - time.monotonic()), isolation_level=None)
+            try:
+                db.execute("BEGIN IMMEDIATE")
+                parts = [guid] + [g for (g,) in db.execute("SELECT guid FROM splits WHERE tx_guid = ?", (guid,))]
+                db.executemany("DELETE FROM slots WHERE obj_guid = ?", [(g,) for g in parts])
+                db.execute("DELETE FROM splits WHERE tx_guid = ?", (guid,))
+                db.execute("DELETE FROM transactions WHERE guid = ?", (guid,))
+                db.execute("COMMIT")
+            finally:
+                db.close()
+        except sqlite3.Error as error:
+            print("The part of transaction %s written could not be taken out: %s" % (guid, error), file=sys.stderr)
 
     def wait_for_readers(self, deadline):
         """Waits, within the bound, until no other program reads the file, so that GnuCash's commit finds it free."""
@@ -476,18 +561,6 @@ class Book:
         except sqlite3.Error:
             # Still busy: the write meets it and is tried again.
             pass
-
-    def in_file(self, table, guid, timeout=1.0):
-        """Whether the file holds the row; None when it cannot be read (a writer holds it)."""
-        import sqlite3
-        try:
-            db = sqlite3.connect(file_uri(self.path), uri=True, timeout=timeout)
-            try:
-                return db.execute("SELECT 1 FROM %s WHERE guid = ?" % table, (guid,)).fetchone() is not None
-            finally:
-                db.close()
-        except sqlite3.Error:
-            return None
 
     def end_session(self):
         try:
@@ -505,7 +578,7 @@ class Book:
             try:
                 # The ended session could not take its own lock away.
                 self.clear_lock(Holder(this_computer(), os.getpid()), max(1.0, deadline - time.monotonic()))
-                self.begin()
+                self.begin(deadline)
                 return
             except (sqlite3.Error, GnuCashBackendException) as error:
                 if time.monotonic() >= deadline:
@@ -550,6 +623,9 @@ class Book:
         transactions = self.xml_transactions() if self.xml else self.sqlite_transactions(keys, memos)
         found = []
         for tx in transactions:
+            # Parts of a check that GnuCash wrote alone are no check.
+            if len(tx["values"]) < 2 or sum(tx["values"]) != 0:
+                continue
             key = next((k for k in keys if (NOTE_PREFIX + k) in tx["notes"]), None)
             if key is None and not any(m and m in tx["memos"] for m in memos):
                 continue
@@ -622,6 +698,43 @@ class Book:
                             "values": values})
                 element.clear()
         return out
+
+
+def transaction_shape(db, guid, splits_expected=None, notes=None):
+    """How much of a transaction a SQLite book's file holds: "complete" (its row, its splits balanced, and the
+    notes given), "absent" or "partial"."""
+    row = db.execute("SELECT 1 FROM transactions WHERE guid = ?", (guid,)).fetchone()
+    splits = db.execute("SELECT value_num, value_denom FROM splits WHERE tx_guid = ?", (guid,)).fetchall()
+    kept = [v for (v,) in db.execute("SELECT string_val FROM slots WHERE obj_guid = ? AND name = 'notes'", (guid,))]
+    if row is None and not splits and not kept:
+        return "absent"
+    whole = len(splits) == splits_expected if splits_expected is not None else len(splits) >= 2
+    balanced = sum(decimal.Decimal(n) / decimal.Decimal(d) for n, d in splits) == 0
+    if row is not None and whole and balanced and (notes is None or kept == [notes]):
+        return "complete"
+    return "partial"
+
+
+def check_shape(db, record, request):
+    key = request.get("ExternalGUID")
+    return transaction_shape(db, record["TxnID"], 1 + len(request.get("ExpenseLineAdd") or []),
+                             NOTE_PREFIX + key if key else None)
+
+
+def journal_entry_shape(db, record, request):
+    return transaction_shape(db, record["TxnID"], len(request.get("JournalLine") or []))
+
+
+def invoice_shape(db, record, request):
+    guid = record["TxnID"]
+    row = db.execute("SELECT post_txn FROM invoices WHERE guid = ?", (guid,)).fetchone()
+    entries = db.execute("SELECT COUNT(*) FROM entries WHERE invoice = ?", (guid,)).fetchone()[0]
+    if row is None and entries == 0:
+        return "absent"
+    if row is not None and row[0] and entries == len(request.get("InvoiceLineAdd") or []) \
+            and transaction_shape(db, row[0]) == "complete":
+        return "complete"
+    return "partial"
 
 
 def in_use_error(path, holder):
@@ -1546,7 +1659,9 @@ def perform(book, request):
             counts["check"] += 1
             test_fault("die-before-check")
         if kind in WRITES:
-            detail = book.write(lambda: handler(book, request), WRITES[kind])
+            shape_of, removable = WRITES[kind]
+            detail = book.write(lambda: handler(book, request), lambda db, record: shape_of(db, record, request),
+                                removable)
             if kind == "CheckAdd":
                 # A SQLite book holds the check now; an XML book when it is saved.
                 detail["InFile"] = not book.xml
@@ -1562,10 +1677,14 @@ def perform(book, request):
     return answer
 
 
-# The writes, and the table of the file that holds what each writes.
-WRITES = {"CheckAdd": "transactions", "JournalEntryAdd": "transactions", "InvoiceAdd": "invoices"}
+# The writes: how much of each the file holds, and whether a part written
+# alone may be taken out again (an invoice's parts are left to a person).
+WRITES = {"CheckAdd": (check_shape, True), "JournalEntryAdd": (journal_entry_shape, True),
+          "InvoiceAdd": (invoice_shape, False)}
 # Set when the answer now due is not to be given (a test's fault).
 dying = []
+# Set when the bridge is to end once it answered.
+ending = []
 
 
 def perform_set(book, request_set):
@@ -1648,6 +1767,8 @@ def main():
             if dying:
                 test_fault("die-before-answer")
             channel.write(json.dumps(answer, ensure_ascii=False) + "\n")
+            if ending:
+                break
     finally:
         if book is not None:
             book.close()

@@ -9,6 +9,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
 #include <gtest/gtest.h>
 
 using namespace accounting;
@@ -370,6 +371,52 @@ TEST_F(SessionManagerTest, ACheckIsAnsweredAddedOnlyOnceTheFileHoldsItWhileAnoth
         qb.EndSession();
         qb.CloseConnection();
         EXPECT_EQ(keysInBook(book), c.inBook);
+    }
+}
+
+// A program that reads the book in short transactions, many times a second,
+// while checks are posted: each check answered added is in the book's file
+// whole, once, and nothing else is there (no part of a check GnuCash wrote
+// only in part, no check whose answer was lost). When GnuCash cannot let go
+// of the file the link ends, answering nothing more.
+TEST_F(SessionManagerTest, AProgramReadingTheBookAllTheTimeNeverLeavesHalfACheckOrOneAnsweredWrongly)
+{
+    const GnuCashBook book(folder.file(QStringLiteral("readers.gnucash")), BookFormat::Sqlite, shopBook());
+    SessionManager qb;
+    ASSERT_EQ(openError(qb, book.path()), 0);
+    QProcess reader;
+    reader.start(defaultBridgeCommand().program,
+                 {QStringLiteral("-I"), QStringLiteral("-c"),
+                  QStringLiteral("import sqlite3, sys, time\n"
+                                 "db = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=0.05)\n"
+                                 "while True:\n"
+                                 "    try:\n"
+                                 "        db.execute('BEGIN'); db.execute('SELECT count(*) FROM splits').fetchall()\n"
+                                 "        time.sleep(0.004); db.execute('COMMIT')\n"
+                                 "    except sqlite3.OperationalError:\n"
+                                 "        db.execute('ROLLBACK') if db.in_transaction else None\n"
+                                 "    time.sleep(0.015)\n"),
+                  book.path()});
+    ASSERT_TRUE(reader.waitForStarted());
+    QStringList added;
+    for (int n = 1; n <= 30; ++n) {
+        const QString key = QStringLiteral("k%1").arg(n, 2, 10, QLatin1Char('0'));
+        try {
+            const Response answer = qb.DoRequests(keyedCheck(qb, book, key)).at(0);
+            if (answer.statusCode() == 0) { added.append(key); }
+        } catch (const AppError&) {
+            // The link ended: whatever it did not answer is not counted.
+            break;
+        }
+    }
+    reader.kill();
+    reader.waitForFinished();
+    qb.CloseConnection();
+    added.sort();
+    EXPECT_EQ(keysInBook(book), added);
+    for (const QJsonValue& tx : book.transactions()) {
+        EXPECT_EQ(tx.toObject().value(QStringLiteral("splits")).toArray().size(), 2);
+        EXPECT_TRUE(tx.toObject().value(QStringLiteral("balanced")).toBool());
     }
 }
 
