@@ -369,7 +369,7 @@ class Book:
             # A SQLite session that met the file busy half-way may keep its
             # connection inside a transaction, which keeps every program out
             # of the book until this bridge ends: then it ends.
-            if not self.xml and self.files_open():
+            if not self.xml and self.locks_held():
                 ending.append(True)
                 raise CommandError("stuck", "GnuCash could not let go of the book %s after it failed to open it; "
                                             "the accounting link ends so that the book is free again. Try again."
@@ -378,15 +378,19 @@ class Book:
         self.session = session
         self.book = session.book
 
-    def files_open(self):
-        """Whether this process holds the book's file open (none of its own connections is open then)."""
-        target = os.path.realpath(self.path)
-        for fd in os.listdir("/proc/self/fd"):
-            try:
-                if os.readlink("/proc/self/fd/" + fd) == target:
-                    return True
-            except OSError:
-                continue
+    def locks_held(self):
+        """Whether this process holds a lock on the book's file while none of its own connections is open."""
+        try:
+            inode = os.stat(self.path).st_ino
+            with open("/proc/locks") as f:
+                lines = f.readlines()
+        except OSError:
+            return False
+        for line in lines:
+            parts = line.replace("->", "").split()
+            if len(parts) >= 6 and parts[1] == "POSIX" and parts[4] == str(os.getpid()) \
+                    and parts[5].rsplit(":", 1)[-1] == str(inode):
+                return True
         return False
 
     def lock_file(self):
