@@ -56,7 +56,12 @@ TEST_F(SessionTest, ABlankBookNameOpensTheBookGnuCashOpenedLast)
     EXPECT_EQ(filled, book.path());
     EXPECT_FALSE(openedWithoutHistory);
     ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_TRUE(messages.last().text.contains(QLatin1String("No GnuCash book is named")));
+    // Said plainly, with what to do: no error box.
+    EXPECT_EQ(messages.last().title, QStringLiteral("No GnuCash Book Chosen:"));
+    EXPECT_TRUE(messages.last().text.startsWith(QLatin1String("No GnuCash book is named")));
+    EXPECT_TRUE(messages.last().text.contains(QLatin1String("with Browse on the first page of the Accounting System "
+                                                            "Integration Wizard")));
+    EXPECT_FALSE(messages.last().text.contains(QLatin1String("Error Number")));
     EXPECT_EQ(gsQuickBooksFile, QString());
 }
 

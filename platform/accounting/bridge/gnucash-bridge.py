@@ -580,9 +580,11 @@ class Book:
         from gnucash import GnuCashBackendException
         while True:
             try:
-                # The ended session could not take its own lock away.
-                self.clear_lock(Holder(this_computer(), os.getpid()), max(1.0, deadline - time.monotonic()))
-                self.begin(deadline)
+                # The ended session could not take its own lock away; another
+                # bridge of this computer opening the book waits meanwhile.
+                with FolderLock(os.path.dirname(self.path)):
+                    self.clear_lock(Holder(this_computer(), os.getpid()), max(1.0, deadline - time.monotonic()))
+                    self.begin(deadline)
                 return
             except (sqlite3.Error, GnuCashBackendException) as error:
                 if time.monotonic() >= deadline:
