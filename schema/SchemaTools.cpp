@@ -3,6 +3,7 @@
 #include "core/DataFolderRoster.h"
 #include "core/FileLock.h"
 #include "core/ItemExists.h"
+#include "core/NewFolderRows.h"
 #include "core/PrivateFiles.h"
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
@@ -437,6 +438,8 @@ void installSchemaCheck()
         if (const auto dataDb = data.dbData()) {
             makeQueryViewsWritable(*dataDb);
             makeStoredQueryIndexes(*dataDb);
+            // Rows later lists brought, for a folder made before them.
+            if (dataDb->Updatable()) { updateFolderRows(*dataDb); }
         }
     });
 }
