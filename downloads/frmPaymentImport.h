@@ -68,6 +68,9 @@ private:
     // (the person was told what).
     bool buildRequest(downloads::ImportRequest& request);
     void showResult(const downloads::ImportResult& result);
+    // The statement went into a batch before: answers whether the person
+    // wants it imported again all the same.
+    bool askImportAgain(const downloads::ImportResult& result);
 
     std::shared_ptr<dao::Database> m_db;
     QComboBox* m_cboProvider = nullptr;
