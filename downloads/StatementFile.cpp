@@ -60,7 +60,7 @@ StatementFileCheck checkStatementFile(const QString& fileName, bool text)
                 longLine = true;
                 check.problems.append(
                     {line, QStringLiteral("the line runs on past %1 characters without a line end: the file is no "
-                                          "statement of lines").arg(QLocale::c().toString(kLongestStatementLine))});
+                                          "statement of lines").arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(kLongestStatementLine))});
             }
         }
     }

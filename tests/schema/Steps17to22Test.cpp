@@ -370,7 +370,7 @@ TEST_F(StepFiles, Step23KeepsTheStatementDigestOfABatchAndGivesTheDirecTVWorkboo
 
     // Payment batches that cannot be changed end the step.
     reopenDataReadOnly();
-    EXPECT_FALSE(run(23));
+    EXPECT_FALSE(step23::step23(StepDatabases{*system, *data}));
 }
 
 } // namespace
