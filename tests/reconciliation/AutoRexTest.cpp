@@ -8,6 +8,7 @@
 #include "downloads/PaymentImport.h"
 #include "reconciliation/clsAutoRex.h"
 
+#include "tests/import/ImportTestFiles.h"
 #include "tests/reconciliation/RexStore.h"
 #include "tests/support/PdfReader.h"
 
@@ -339,6 +340,43 @@ TEST_F(AutoRex, AnImportedStatementIsReconciledFromTheBatchWindowsAutoRex)
     EXPECT_FALSE(downloads::runAutoRex(*db, imported.batchPaymentNum));
     EXPECT_EQ(rows(QStringLiteral("SELECT Reconciled FROM tblPayments")), QStringList{QStringLiteral("False")});
     EXPECT_EQ(messages.shown().size(), 1);
+    downloads::setAutoRexRunner({});
+}
+
+// DirecTV's statement comes as a workbook: imported by the folder's own
+// template and reconciled from the batch for the period the person entered.
+TEST_F(AutoRex, ADirecTVWorkbookIsImportedAndReconciledFromItsBatch)
+{
+    installAutoRex();
+    addCategory(5, 3, QStringLiteral("REG"), QStringLiteral("ActivationCommission"), 1, 1, false,
+                QStringLiteral("PaysActivation"));
+    const QString file = folder.importFolder() + QStringLiteral("directv.xls");
+    writeWorkbook(file, {{QStringLiteral("Commissions"),
+                          {{QStringLiteral("Account"), QStringLiteral("Subscriber"), QStringLiteral("Access Card"),
+                            QStringLiteral("Payment Type"), QStringLiteral("Amount")},
+                           {QStringLiteral("A2"), QStringLiteral("Smith"), QStringLiteral("C2"), QStringLiteral("REG"), 20.0},
+                           {QStringLiteral("A3"), QStringLiteral("Jones"), QStringLiteral("C3"), QStringLiteral("REG"),
+                            50.0}}}});
+    downloads::ImportRequest request;
+    request.templateName = QStringLiteral("DIRECTPAY");
+    request.fileName = file;
+    request.providerId = 5;
+    request.providerDescription = QStringLiteral("DirecTV");
+    request.endDate = QDate(2026, 11, 30);
+    request.enteredBy = QStringLiteral("CLERK");
+    const downloads::ImportResult imported = downloads::PaymentImport(*db).Import(request);
+    ASSERT_TRUE(imported.imported);
+
+    const qint32 first = nextNum();
+    EXPECT_TRUE(downloads::runAutoRex(*db, imported.batchPaymentNum));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Reconciled FROM tblPayments")), QStringList{QStringLiteral("True")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT OrderNum, OrderLineItem, dIncomeActivationCommissionNum - %1,"
+                                  " dIncomeActivationCommissionPaid FROM tblOrderDetail WHERE CardNumber IN ('C2', 'C3')"
+                                  " ORDER BY OrderNum").arg(first)),
+              (QStringList{QStringLiteral("100|2|0|True"), QStringLiteral("101|1|0|True")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT CategoryCode, PeriodEndingDate, NumberofInstallations, Commission FROM "
+                                  "tblIncomePayments")),
+              QStringList{QStringLiteral("REG|2026-11-30|2|70.0000")});
     downloads::setAutoRexRunner({});
 }
 
