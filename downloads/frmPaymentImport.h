@@ -5,8 +5,10 @@
 // Import reads the file into the provider's statement table under a new
 // payment batch, the progress bar following the file's length. Lines that do
 // not read are listed with their line numbers and reasons, and then nothing
-// is saved; lines the template leaves out are listed too. An imported batch
-// opens in the batch window.
+// is saved; lines the template leaves out are listed too. A statement that
+// went into a batch before is imported again only when the person answers Yes
+// to the question that names that batch. An imported batch opens in the batch
+// window.
 
 #include "downloads/PaymentImport.h"
 
