@@ -311,8 +311,9 @@ void frmSQL::executeStatementBox(bool selectOnly)
         if (sql.isEmpty()) { return; }
         if (!m_database) { raiseNoObject(); }
         const bool deleteAccess = gclsData && gclsData->DeleteAccess();
+        const bool systemDatabase = gclsData && m_database == gclsData->dbSystem();
         auto result = selectOnly ? runSelectOnly(*m_database, sql, deleteAccess)
-                                 : runStatement(*m_database, sql, deleteAccess);
+                                 : runStatement(*m_database, sql, deleteAccess, StatementRights::ofUser(), systemDatabase);
         if (result) { showResult(std::move(result), sql, deleteAccess ? dao::dbOpenDynaset : dao::dbOpenSnapshot); }
     });
 }
