@@ -25,6 +25,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QProgressBar>
+#include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -37,52 +38,6 @@ namespace {
 
 const QStringList kFiles = {QStringLiteral("DATA.MDB"), QStringLiteral("System.MDB"), QStringLiteral("Contracts.MDB"),
                             QStringLiteral("SECURE.MDW")};
-
-// Every file of a folder with its bytes, by relative path; the roster, which
-// belongs to the programs running and not to the data, is left out.
-QMap<QString, QByteArray> contentsOf(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = QDir(folder).relativeFilePath(path);
-        if (relative.startsWith(QLatin1String(".roster/"))) { continue; }
-        files.insert(relative, readBytes(path));
-    }
-    return files;
-}
-
-// Every entry of a folder, the roster's left out: no work folder is left.
-QStringList entriesOf(const QString& folder)
-{
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    names.removeAll(QStringLiteral(".roster"));
-    return names;
-}
-
-// A connection of "another workstation" on one file of the folder.
-class Session {
-public:
-    explicit Session(const QString& path)
-    {
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(m_db, 5000);
-    }
-    ~Session() { sqlite3_close_v2(m_db); }
-    bool exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-    qint64 count(const char* sql)
-    {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr);
-        const qint64 n = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
-        sqlite3_finalize(stmt);
-        return n;
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-};
 
 class BackupTest : public ::testing::Test {
 protected:
