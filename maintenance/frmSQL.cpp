@@ -372,10 +372,10 @@ void frmSQL::cmdExport_Click()
             MsgBox(QStringLiteral("Selected table has no records"));
             return;
         }
-        const QString folder = GetSetting(m_callingApp, kExcelSection, kReadDirectory, programFolder());
+        const QString folder = GetSetting(m_callingApp, kExcelSection, kReadDirectory, homeFolder());
         FileDialogRequest request;
-        request.kind = FileDialogRequest::Open;
-        request.title = QStringLiteral("Select Update File");
+        request.kind = FileDialogRequest::Save;
+        request.title = QStringLiteral("Export to Excel");
         request.startDirectory = folder;
         request.nameFilters = {QStringLiteral("Excel Workbook (*.xlsx *.XLSX)")};
         request.owner = this;

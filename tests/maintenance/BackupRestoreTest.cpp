@@ -15,6 +15,7 @@
 #include "platform/runtime/MessageService.h"
 #include "platform/zip/ZipArchive.h"
 #include "tests/core/DataFolder.h"
+#include "tests/maintenance/ArchiveFolders.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <QtCore/QDir>
@@ -317,6 +318,19 @@ protected:
         ASSERT_NE(gclsData->dbData(), nullptr);
         EXPECT_EQ(gclsData->DBPath(), folder.path());
     }
+    // The hint speaks of the storage of today and of the window's own button.
+    static void expectNoDiskTexts(QWidget& window, const QString& button)
+    {
+        for (const QLabel* label : window.findChildren<QLabel*>()) {
+            EXPECT_FALSE(label->text().contains(QStringLiteral("3.5"))) << label->text().toStdString();
+            EXPECT_FALSE(label->text().contains(QStringLiteral("removeable"))) << label->text().toStdString();
+        }
+        const auto* hint = window.findChild<QLabel*>(QStringLiteral("Label1"));
+        ASSERT_NE(hint, nullptr);
+        EXPECT_TRUE(hint->text().endsWith(QStringLiteral("before clicking ") + button + QLatin1Char('.')))
+            << hint->text().toStdString();
+    }
+
     ScopedScriptedFileDialogs dialogs;
 };
 
@@ -328,6 +342,9 @@ TEST_F(ArchiveWindowTest, ABackupTakenThroughTheWindow)
     EXPECT_EQ(window.lblComment1()->text(), QStringLiteral("You are about to make a backup of your "));
     EXPECT_EQ(window.lblComment2()->text(), QStringLiteral("data files, Use Restore to retrieve your backup."));
     EXPECT_FALSE(window.prbGlobalProgress()->isVisible());
+    // Nothing remembered yet: the archive goes to the home folder.
+    EXPECT_EQ(window.txtLocation()->text(), QDir::homePath());
+    expectNoDiskTexts(window, QStringLiteral("Backup"));
 
     // Browse remembers the chosen folder for the next time.
     dialogs.queueFileName(archive());
@@ -394,13 +411,22 @@ TEST_F(ArchiveWindowTest, ARestoreTakenThroughTheWindow)
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Restore Company Backup"));
     EXPECT_EQ(window.lblComment1()->text(), QStringLiteral("You are about Restore a backup of your "));
     EXPECT_FALSE(window.cmdRestore()->isEnabled());
-    // Typing a name does not make the restore possible; only Browse does.
-    window.txtFileName()->setText(QStringLiteral("QZ071504.QZB"));
+    EXPECT_EQ(window.txtLocation()->text(), QDir::homePath());
+    expectNoDiskTexts(window, QStringLiteral("Restore"));
+    // A typed path makes the restore possible once it names an archive.
+    window.txtLocation()->clear();
+    QTest::keyClicks(window.txtLocation(), target.path());
+    QTest::keyClicks(window.txtFileName(), QStringLiteral("QZ0715"));
+    EXPECT_FALSE(window.cmdRestore()->isEnabled());
+    QTest::keyClicks(window.txtFileName(), QStringLiteral("04.QZB"));
+    EXPECT_TRUE(window.cmdRestore()->isEnabled());
+    QTest::keyClick(window.txtFileName(), Qt::Key_Backspace);
     EXPECT_FALSE(window.cmdRestore()->isEnabled());
     dialogs.queueFileName(archive());
     window.cmdBrowse()->click();
     EXPECT_EQ(dialogs.last().kind, FileDialogRequest::Open);
-    EXPECT_EQ(dialogs.last().title, QStringLiteral("Open Bacup Files for "));
+    EXPECT_EQ(dialogs.last().title, QStringLiteral("Open Backup Files for "));
+    EXPECT_EQ(dialogs.last().startDirectory, QDir::cleanPath(target.file(QStringLiteral("QZ071504.QZ"))));
     ASSERT_TRUE(window.cmdRestore()->isEnabled());
 
     // Cancel at the warning: nothing closed, the button still there.

@@ -30,6 +30,8 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 using namespace maintenance;
@@ -574,19 +576,30 @@ TEST_F(DataManagerTest, TheExportAsAPersonTakesIt)
 
     window.txtSQLStatement()->setPlainText(QStringLiteral("SELECT Customer, Qty FROM tblSale ORDER BY Qty"));
     window.cmdExecuteSQL()->click();
-    // A cancelled dialog ends the export without a word.
+    // A save box, starting in the home folder; cancelled, it ends the export without a word.
     dialogs.queueCancel();
     window.cmdExport()->click();
     EXPECT_EQ(messages.shown().size(), 1);
-    EXPECT_EQ(dialogs.last().title, QStringLiteral("Select Update File"));
+    EXPECT_EQ(dialogs.last().kind, FileDialogRequest::Save);
+    EXPECT_EQ(dialogs.last().title, QStringLiteral("Export to Excel"));
+    EXPECT_EQ(dialogs.last().startDirectory, QDir::homePath());
 
     const QString path = out.file(QStringLiteral("sales.xlsx"));
     dialogs.queueFileName(out.file(QStringLiteral("sales")));
+    // The shop's data in the workbook is for the user and the shop's group
+    // alone, whatever the user's file-creation mask lets others read.
+    const mode_t mask = ::umask(022);
     window.cmdExport()->click();
+    ::umask(mask);
     ASSERT_EQ(messages.shown().size(), 2);
     EXPECT_EQ(messages.last().text, QStringLiteral("Exported to ") + path);
     EXPECT_EQ(cellsOf(path).value(QStringLiteral("A4")).value, QStringLiteral("O'Brien"));
     EXPECT_TRUE(desktop.opened.isEmpty());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0007, 0u);
+    EXPECT_EQ(st.st_mode & 0060, 0060u);
+    EXPECT_EQ(st.st_gid, ::getegid());
 
     // The folder is remembered; an existing file stays unless the person says Yes.
     writeBytes(path, QByteArray("last month's workbook"));
