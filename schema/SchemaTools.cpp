@@ -21,6 +21,7 @@
 #include "schema/FolderState.h"
 #include "schema/QueryIndexes.h"
 #include "schema/QueryViews.h"
+#include "schema/MissingTables.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
@@ -430,6 +431,8 @@ void installSchemaCheck()
     for (Db which : {Db::Data, Db::System, Db::Contracts}) { required.insert(databaseFileName(which), requiredTables(which)); }
     setRequiredTables(std::move(required));
     setSchemaCheck([](clsData& data) {
+        // A table a file lacks is named, and made again if the person wants it.
+        offerMissingTables(data);
         CheckDatabaseVersion(data);
         // The views are made by now; the ones that windows write through get
         // their write triggers (a view made again has lost its trigger).
