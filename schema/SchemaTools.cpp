@@ -3,6 +3,8 @@
 #include "core/DataFolderRoster.h"
 #include "core/FileLock.h"
 #include "core/ItemExists.h"
+#include "core/MessageBoxes.h"
+#include "core/NewFolderRows.h"
 #include "core/PrivateFiles.h"
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
@@ -437,6 +439,16 @@ void installSchemaCheck()
         if (const auto dataDb = data.dbData()) {
             makeQueryViewsWritable(*dataDb);
             makeStoredQueryIndexes(*dataDb);
+        }
+        // A folder made before a report file shipped gets it now; a file of
+        // the folder's own of that name stays. A folder the files cannot be
+        // written into still opens: the box says which file is missing.
+        if (QFileInfo(data.DBPath()).isDir()) {
+            try {
+                copyNewFolderFiles(data.DBPath());
+            } catch (const AppError& error) {
+                ShowErrorBox(QStringLiteral("clsData.CheckDatabaseVersion"), error);
+            }
         }
     });
 }
