@@ -99,8 +99,8 @@ RptAdd::RptAdd(QWidget* parent) : QDialog(parent)
 
     cboStartFrom = new QComboBox(this);
     cboStartFrom->setObjectName(QStringLiteral("cboStartFrom"));
-    cboStartFrom->setMinimumContentsLength(30);
-    cboStartFrom->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // Wide enough for the longest description and file name it offers.
+    cboStartFrom->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     lblStartFrom = new QLabel(QStringLiteral("Start From:"), this);
     lblStartFrom->setBuddy(cboStartFrom);
 

@@ -333,6 +333,36 @@ TEST_F(Designer, ItFitsTheMainWindowOfASmallScreenWithItsButtonsAndToolbarInSigh
     }
 }
 
+// Pictures of the designer in a main window of a 1024 x 768 and a 1280 x 800
+// screen, written into the folder named by QUENZAR_SCREENSHOTS for a person to
+// look at. Run by hand: QUENZAR_SCREENSHOTS=/tmp/shots build/tests/reports/test_reports
+//   --gtest_also_run_disabled_tests --gtest_filter='Designer.DISABLED_Screenshots'
+TEST_F(Designer, DISABLED_Screenshots)
+{
+    const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
+    ASSERT_FALSE(out.isEmpty());
+    QDir().mkpath(out);
+    window.reset();
+    for (const QSize screen : {QSize(1024, 768), QSize(1280, 800)}) {
+        QMainWindow main;
+        main.resize(screen);
+        main.menuBar()->addMenu(QStringLiteral("&File"));
+        main.addToolBar(QStringLiteral("Tools"))->addAction(QStringLiteral("Orders"));
+        main.statusBar()->showMessage(QStringLiteral("Row Count: 0"));
+        auto* area = new QMdiArea;
+        main.setCentralWidget(area);
+        main.show();
+        windowOpeners().setMdiArea(area);
+        auto* designer = static_cast<frmReportDesigner*>(windowOpeners().openNew(QStringLiteral("frmReportDesigner")));
+        designer->setReportName(store + QStringLiteral("InstalledCompletedOrders.Rpt"));
+        designer->OpenReport();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(main.grab().save(QStringLiteral("%1/designer-%2.png").arg(out).arg(screen.width())));
+        delete designer;
+        windowOpeners().setMdiArea(nullptr);
+    }
+}
+
 // Shows the designer on a real display for a person or a script to use, and
 // writes screenshots of the whole screen into $QUENZAR_SHOTS every few seconds.
 // Run under xvfb-run with --gtest_also_run_disabled_tests; drive it meanwhile

@@ -16,6 +16,7 @@
 #include "reports/ReportCatalogue.h"
 #include "reports/RptAdd.h"
 #include "reports/RptLst.h"
+#include "reports/frmPrint.h"
 #include "reports/clsUpdateCrystalReports.h"
 #include "reports/designer/DesignDocument.h"
 #include "reports/designer/frmReportDesigner.h"
@@ -23,12 +24,14 @@
 #include "tests/reports/ReportStoreFixture.h"
 #include "tests/support/PdfReader.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTableView>
 
 namespace {
@@ -585,6 +588,39 @@ TEST_F(ReportRefresh, TheWindowRefreshesWhatItCanAndSaysWhichFilesItLeftAndWhy)
     gclsData->setDBPath(empty.path());
     w.cmdUpdateReports->click();
     EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+// Pictures of the report entry window as Add opens it and of the print
+// options with a report that offers a workbook, written into the folder named
+// by QUENZAR_SCREENSHOTS for a person to look at. Run by hand:
+//   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/reports/test_reports
+//   --gtest_also_run_disabled_tests --gtest_filter='ReportList.DISABLED_Screenshots'
+TEST_F(ReportList, DISABLED_Screenshots)
+{
+    const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
+    ASSERT_FALSE(out.isEmpty());
+    QDir().mkpath(out);
+    RptLst* list = openList();
+    fill = [&](RptAdd& w) {
+        w.show();
+        w.fldRptName->setText(QStringLiteral("Weekly Installs.rpt"));
+        w.cboStartFrom->setCurrentIndex(2);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.grab().save(out + QStringLiteral("/RptAdd.png")));
+    };
+    list->cmdAdd()->click();
+    windowOpeners().setModalRunner([&](QWidget& w) {
+        auto& dialog = static_cast<frmPrint&>(w);
+        dialog.show();
+        dialog.fldReportDescription->setCurrentIndex(
+            dialog.fldReportDescription->findText(QStringLiteral("Dish Network Commission Research (Export to Excel)")));
+        dialog.fldDestination->setCurrentText(QStringLiteral("Workbook"));
+        dialog.optDateRange->click();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialog.grab().save(out + QStringLiteral("/frmPrint.png")));
+        return 0;
+    });
+    windowOpeners().openModal(QStringLiteral("frmPrint"), {{QStringLiteral("ReportingModule"), QStringLiteral("DailyReports")}});
 }
 
 } // namespace
