@@ -127,7 +127,7 @@ frmInstallerAdd::frmInstallerAdd(QWidget* parent) : EntryWindow(installerSetting
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(vsTab, 1);
 
-    cmdOtherReports = button(QStringLiteral("Show &Other Reports"), "cmdOtherReports");
+    cmdOtherReports = button(QStringLiteral("&Show Other Reports"), "cmdOtherReports");
     cmdOtherReports->setParent(this);
     buttonBand()->insertWidget(0, cmdOtherReports);
 

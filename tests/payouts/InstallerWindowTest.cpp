@@ -317,7 +317,7 @@ TEST_F(InstallerWindow, ShowOtherReportsOpensThePrintOptionsForTheInstallerShown
         return 0;
     });
     auto* stored = open(2, 7, 1);
-    EXPECT_EQ(stored->cmdOtherReports->text(), QStringLiteral("Show &Other Reports"));
+    EXPECT_EQ(stored->cmdOtherReports->text(), QStringLiteral("&Show Other Reports"));
     EXPECT_FALSE(stored->cmdOtherReports->isEnabled()) << "no print options to open yet";
     windowOpeners().registerOpener(QStringLiteral("frmPrint"), [] { return new QWidget; });
     auto* fresh = open(2, -1, 0);
