@@ -746,7 +746,9 @@ void frmReportDesigner::cmdOpen_Click()
         FileDialogRequest request;
         request.kind = FileDialogRequest::Open;
         request.nameFilters = {QStringLiteral("Crystal Reports (*.rpt)")};
-        request.startDirectory = QFileInfo(m_reportName).absolutePath();
+        request.startDirectory = !m_reportName.isEmpty() ? QFileInfo(m_reportName).absolutePath()
+                                 : gclsData                ? gclsData->DBPath()
+                                                           : QString();
         request.owner = this;
         const std::optional<QString> chosen = fileDialogService().getFileName(request);
         if (!chosen) { return; }
