@@ -3,6 +3,7 @@
 #include "core/DataFolderRoster.h"
 #include "core/FileLock.h"
 #include "core/ItemExists.h"
+#include "core/MessageBoxes.h"
 #include "core/NewFolderRows.h"
 #include "core/PrivateFiles.h"
 #include "core/ProgramEnd.h"
@@ -443,6 +444,16 @@ void installSchemaCheck()
             makeStoredQueryIndexes(*dataDb);
             // Rows later lists brought, for a folder made before them.
             if (dataDb->Updatable()) { updateFolderRows(*dataDb); }
+        }
+        // A folder made before a report file shipped gets it now; a file of
+        // the folder's own of that name stays. A folder the files cannot be
+        // written into still opens: the box says which file is missing.
+        if (QFileInfo(data.DBPath()).isDir()) {
+            try {
+                copyNewFolderFiles(data.DBPath());
+            } catch (const AppError& error) {
+                ShowErrorBox(QStringLiteral("clsData.CheckDatabaseVersion"), error);
+            }
         }
     });
 }

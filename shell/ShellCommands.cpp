@@ -1,6 +1,5 @@
 #include "shell/ShellCommands.h"
 
-#include "core/FileFunctions.h"
 #include "core/WindowHelpers.h"
 #include "core/WindowOpeners.h"
 #include "platform/runtime/AppError.h"
@@ -19,8 +18,7 @@ namespace {
 
 constexpr int TwipsPerPixel = 15;
 constexpr long NoSuchMember = 438;
-// GShell's show states: maximised and the program's default.
-constexpr qint32 ShowMaximized = 3;
+// GShell's show state: the program's default.
 constexpr qint32 ShowDefault = 10;
 const QString DesktopName = QStringLiteral("frmImage");
 
@@ -147,14 +145,6 @@ QString webPageAddress(const QString& itemName)
 void openWebPage(const QString& address, QWidget* owner)
 {
     GShell(address, ShowDefault, QString(), QString(), QStringLiteral("open"), owner);
-}
-
-void startReportWriter(const QString& reportWriterPath, QWidget* owner)
-{
-    if (!funcFile::FileExists(reportWriterPath)) { return; }
-    if (reportWriterPath.right(3) == QLatin1String("EXE")) {
-        GShell(reportWriterPath, ShowMaximized, QString(), QString(), QStringLiteral("open"), owner);
-    }
 }
 
 QList<QRect> tiledRects(int count, const QRect& area, bool horizontal)

@@ -49,10 +49,6 @@ QString webPageAddress(const QString& itemName);
 // Opens the address in the default browser; a failure is not reported.
 void openWebPage(const QString& address, QWidget* owner);
 
-// Starts the report designer named by the setting when that file exists and
-// its name ends in "EXE" (capital letters); otherwise does nothing.
-void startReportWriter(const QString& reportWriterPath, QWidget* owner);
-
 // The rectangles of `count` windows tiled in `area`: horizontal tiling stacks
 // them one under the other, each the full width; vertical tiling puts them side
 // by side, each the full height.
