@@ -94,8 +94,9 @@ protected:
         // Taken before any shortcut: F1 is the help of the window it is pressed in.
         key->accept();
         if (event->type() == QEvent::KeyPress) {
-            QWidget* at = QApplication::focusWidget();
-            if (!at) { at = qobject_cast<QWidget*>(watched); }
+            // The key goes to the widget with the keyboard (by way of its window).
+            QWidget* at = qobject_cast<QWidget*>(watched);
+            if (!at) { at = QApplication::focusWidget(); }
             if (!at) { at = QApplication::activeWindow(); }
             showHelpFor(at);
         }

@@ -147,7 +147,7 @@ void frmTiffView::buildMenus()
         {"mnuEditSep1", "-", true, "mnuEdit"},
         {"mnuEditNextPage", "Next Page", false, "mnuEdit"},
         {"mnuEditPreviousPage", "Previous Page", false, "mnuEdit"},
-        {"mnuEditGotoPage", "Goto Page...", false, "mnuEdit"},
+        {"mnuEditGotoPage", "Goto Page", false, "mnuEdit"},
         {"mnuImage", "&Image", true, nullptr},
         {"mnuImageInformation", "Image Information", false, "mnuImage"},
         {"mnuImageSep1", "-", true, "mnuImage"},

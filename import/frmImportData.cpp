@@ -452,11 +452,12 @@ void frmImportData::showSecondPage()
     const long waiting = m_work->rowCount();
     const QList<TooLongValue> tooLong = valuesTooLong(*m_work, *targetDatabase());
     for (const TooLongValue& value : tooLong) { m_lstVerify->addItem(tooLongText(value)); }
-    QString text = QStringLiteral("%1 rows are waiting to be loaded into %2; nothing is written there before \"%3\".")
+    QString text = QStringLiteral("Rows waiting to be loaded into %1: %2. Nothing is written there before \"%3\".")
+                       .arg(m_work->tableName())
                        .arg(waiting)
-                       .arg(m_work->tableName(), m_cmdLoadDataIntoApp->text());
+                       .arg(m_cmdLoadDataIntoApp->text());
     if (!tooLong.isEmpty()) {
-        text += QStringLiteral(" %1 values are too long for their fields (listed below).").arg(tooLong.size());
+        text += QStringLiteral(" Values too long for their fields: %1 (listed below).").arg(tooLong.size());
     }
     m_lblRows->setText(text);
     m_rows->setRecordset(m_work->database().OpenRecordset(QStringLiteral("SELECT * FROM ") + bracketed(m_work->tableName())));
@@ -490,7 +491,7 @@ void frmImportData::loadDataIntoApp()
         const QString table = m_work->tableName();
         long loaded = 0;
         if (loadWorkRows(&loaded)) {
-            MsgBox(QStringLiteral("%1 rows were loaded into %2.").arg(loaded).arg(table),
+            MsgBox(QStringLiteral("Rows loaded into %1: %2.").arg(table).arg(loaded),
                    MsgButtons::OKOnly | MsgButtons::Information, m_cmdLoadDataIntoApp->text());
         }
     });
@@ -501,10 +502,10 @@ bool frmImportData::loadWorkRows(long* loaded)
     const QString table = m_work->tableName();
     const qsizetype tooLong = valuesTooLong(*m_work, *targetDatabase()).size();
     if (tooLong > 0) {
-        MsgBox(QStringLiteral("%1 values are too long for their fields in %2 (listed on this page).\r\n\r\n"
+        MsgBox(QStringLiteral("Values too long for their fields in %1: %2 (listed on this page).\r\n\r\n"
                               "Nothing was loaded. Shorten them in the source and transfer the data again.")
-                   .arg(tooLong)
-                   .arg(table),
+                   .arg(table)
+                   .arg(tooLong),
                MsgButtons::OKOnly | MsgButtons::Exclamation, m_cmdLoadDataIntoApp->text());
         return false;
     }
