@@ -5,6 +5,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
@@ -76,7 +77,8 @@ QStringList namesOf(const QWidget* w)
     for (const QMetaObject* meta = w->metaObject(); meta && meta != &QWidget::staticMetaObject;
          meta = meta->superClass()) {
         const QString name = QString::fromLatin1(meta->className());
-        names.append(name.mid(name.lastIndexOf(QLatin1String("::")) + (name.contains(QLatin1String("::")) ? 2 : 0)));
+        const qsizetype scope = name.lastIndexOf(QLatin1String("::"));
+        names.append(scope < 0 ? name : name.mid(scope + 2));
     }
     return names;
 }

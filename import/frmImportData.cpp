@@ -1,6 +1,7 @@
 #include "import/frmImportData.h"
 
 #include "core/CommonDialog.h"
+#include "core/FileVersion.h"
 #include "core/MessageBoxes.h"
 #include "core/WindowHelpers.h"
 #include "import/DataObject.h"
@@ -9,7 +10,6 @@
 #include "import/MemberBatch.h"
 #include "import/RowTransfer.h"
 #include "import/WorkTable.h"
-#include "core/FileVersion.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/RecordsetModel.h"

@@ -460,9 +460,11 @@ TEST_F(Viewer, APageScannedFromTheTestDeviceIsAddedAfterTheHighestAndSaved)
     const QImage scanned = view->pages().image(6);
     EXPECT_EQ(scanned.size(), QSize(787, 787));
     EXPECT_EQ(scanned.format(), QImage::Format_Grayscale8);
-    // The scanned page is in the large view; the chosen page stays chosen.
+    // The scanned page is in the large view and is the page chosen, so that
+    // the page commands act on the page shown.
     EXPECT_TRUE(samePixels(view->XpressFull()->image(), scanned));
-    EXPECT_EQ(view->pages().selected(), 2);
+    EXPECT_EQ(view->pages().selected(), 6);
+    EXPECT_EQ(pageText(view), "Page 4 of 4");
 
     run(view, "mnuFileSave");
     EXPECT_EQ(storedNumbers(2, 57), (QList<int>{0, 2, 5, 6}));

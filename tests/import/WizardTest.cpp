@@ -220,20 +220,19 @@ TEST_F(ImportWizard, AValueTooLongIsNamedAtVerifyAndNothingIsLoaded)
     ScopedScriptedFileDialogs dialogs;
     ScopedScriptedMessages boxes;
     chooseTables(dialogs);
-    // A city is too long for the two-letter state code.
-    drag(3, targetRowOf("StateCode"));
+    // The notes are too long for the two-letter state code (the second row has none).
+    drag(4, targetRowOf("StateCode"));
     QTest::mouseClick(control<QRadioButton>("Opt1"), Qt::LeftButton);
     QTest::mouseClick(control<QPushButton>("cmdTransfer"), Qt::LeftButton);
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_EQ(control<QTabWidget>("vseWizard")->currentIndex(), 1);
     EXPECT_EQ(m_window->verifyLines(),
-              QStringList({"Row 1, StateCode: 6 characters; the field holds 2",
-                           "Row 2, StateCode: 6 characters; the field holds 2",
-                           "Row 3, StateCode: 7 characters; the field holds 2"}));
+              QStringList({"Row 1, StateCode: 5 characters; the field holds 2",
+                           "Row 3, StateCode: 5 characters; the field holds 2"}));
 
     QTest::mouseClick(control<QPushButton>("cmdLoadDataIntoApp"), Qt::LeftButton);
     ASSERT_EQ(boxes.shown().size(), 1) << "refused before the overwrite question";
-    EXPECT_TRUE(boxes.last().text.startsWith("Values too long for their fields in tblCustomers: 3"));
+    EXPECT_TRUE(boxes.last().text.startsWith("Values too long for their fields in tblCustomers: 2"));
     EXPECT_EQ(queryRows(m_store.file(Data), "SELECT CustNum, FirstName FROM tblCustomers"), QStringList({"1|Old"}));
 }
 

@@ -16,7 +16,7 @@
 using namespace qximport;
 
 namespace {
-const QString kRows = QStringLiteral("SELECT LocationNum, CustNum, FirstName, City, StateCode FROM tblCustomers "
+const QString kCustomerRows = QStringLiteral("SELECT LocationNum, CustNum, FirstName, City, StateCode FROM tblCustomers "
                                      "ORDER BY LocationNum, CustNum");
 } // namespace
 
@@ -59,7 +59,7 @@ protected:
         return r;
     }
 
-    QStringList rows() const { return queryRows(m_store.file(Data), kRows); }
+    QStringList rows() const { return queryRows(m_store.file(Data), kCustomerRows); }
 
     StoreFolder m_store;
     TempFolder m_files;
