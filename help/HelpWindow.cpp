@@ -51,13 +51,26 @@ QString privateCopy(const QString& helpFile)
     const QFileInfo made(copy);
     if (made.exists() && made.lastModified() >= source.lastModified()) { return copy; }
 
-    QFile::remove(copy);
     // The search index of the old copy lies beside it.
     QDir(folder + QStringLiteral("/.") + made.completeBaseName()).removeRecursively();
-    QHelpEngineCore original(source.absoluteFilePath());
-    original.setReadOnly(true);
-    if (!original.setupData() || !original.copyCollectionFile(copy)) {
-        raiseHelpError(original.error().isEmpty() ? QStringLiteral("The help file cannot be read.") : original.error());
+    QStringList manuals;
+    {
+        QHelpEngineCore original(source.absoluteFilePath());
+        original.setReadOnly(true);
+        if (!original.setupData()) { raiseHelpError(original.error()); }
+        for (const QString& space : original.registeredDocumentations()) {
+            manuals.append(original.documentationFileName(space));
+        }
+    }
+    // The manuals lie beside the help file, which names them by their file names.
+    for (const QString& path : manuals) {
+        const QString to = folder + u'/' + QFileInfo(path).fileName();
+        QFile::remove(to);
+        if (!QFile::copy(path, to)) { raiseHelpError(QStringLiteral("The manual %1 cannot be read.").arg(path)); }
+    }
+    QFile::remove(copy);
+    if (!QFile::copy(source.absoluteFilePath(), copy)) {
+        raiseHelpError(QStringLiteral("The help file cannot be copied to %1.").arg(folder));
     }
     return copy;
 }
@@ -160,6 +173,9 @@ void HelpWindow::createControls()
     contents->setObjectName(QStringLiteral("helpContents"));
     m_navigation->addTab(contents, QStringLiteral("&Contents"));
     connect(contents, &QHelpContentWidget::linkActivated, this, &HelpWindow::showPage);
+    // The pages stand open under the manual's first page.
+    connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, contents,
+            [contents] { contents->expandToDepth(0); });
 
     auto* indexPage = new QWidget;
     auto* indexLayout = new QVBoxLayout(indexPage);

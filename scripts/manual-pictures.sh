@@ -5,25 +5,35 @@
 # the manual's pages show into help/manual/images/. Fails, naming them, when a
 # page shows a picture that no test takes. Run by hand after windows change,
 # on a build with the tests (./scripts/build.sh -DQUENZAR_BUILD_TESTS=ON);
-# then build again, which checks and builds the help file.
+# then build again, which checks and builds the help file. QUENZAR_KEEP_SHOTS
+# names a folder to keep every picture taken in.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUENZAR_BUILD_DIR:-$root/build}
 jobs=${QUENZAR_JOBS:-3}
-shots=$(mktemp -d)
-trap 'rm -rf "$shots"' EXIT
+shots=${QUENZAR_KEEP_SHOTS:-$(mktemp -d)}
+mkdir -p "$shots"
+[ -n "${QUENZAR_KEEP_SHOTS:-}" ] || trap 'rm -rf "$shots"' EXIT
 
-# The pictures are taken in a window system of their own, as a person sees the windows.
+# The tests draw their windows as the suite does (Qt's offscreen platform);
+# a few picture tests write into the temporary folder. The suite's own tests
+# run one by one as CTest runs them (a test may end its program), then each
+# program's disabled picture tests.
+export QUENZAR_SCREENSHOTS="$shots" TMPDIR="$shots/.tmp" QT_QPA_PLATFORM=offscreen
+mkdir -p "$TMPDIR"
+(cd "$build" && ctest -j "$jobs" --timeout 300 >"$shots/.log-ctest" 2>&1) ||
+  echo "note: some tests failed (their log: $shots/.log-ctest)" >&2
 take() {
   local program=$1
-  QUENZAR_SCREENSHOTS="$shots" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$program" --gtest_also_run_disabled_tests --gtest_brief=1 >"$shots/.log-$(basename "$program")" 2>&1 ||
-    echo "note: $(basename "$program") had failures (see its pictures' log)" >&2
+  "$program" --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_*' --gtest_brief=1 \
+    >"$shots/.log-$(basename "$program")" 2>&1 ||
+    echo "note: $(basename "$program") had failures (its log: $shots/.log-$(basename "$program"))" >&2
 }
 export -f take
 export shots
 find "$build/tests" -maxdepth 2 -type f -name 'test_*' -perm -u+x | sort |
   xargs -P "$jobs" -I{} bash -c 'take "$@"' _ {}
+find "$TMPDIR" -maxdepth 1 -name '*.png' -exec mv -n {} "$shots/" \;
 
 missing=0
 for name in $(grep -oh 'src="images/[^"]*"' "$root"/help/manual/*.html | sed 's/^src="images\///; s/"$//' | sort -u); do

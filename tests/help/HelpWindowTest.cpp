@@ -21,6 +21,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtGui/QAction>
+#include <QtHelp/QHelpContentWidget>
 #include <QtHelp/QHelpEngine>
 #include <QtHelp/QHelpLink>
 #include <QtTest/QTest>
@@ -39,6 +40,8 @@ protected:
     ~HelpWindowTest() override
     {
         if (help::HelpWindow* window = help::helpWindow()) { delete window; }
+        // The windows let go of their rows before the databases close.
+        qDeleteAll(main.mdiArea()->subWindowList());
         QSettings().remove(QStringLiteral("Help/HelpFile"));
         gclsData.reset();
         resetProgramState();
@@ -134,6 +137,8 @@ TEST_F(HelpWindowTest, DISABLED_Screenshots)
     ASSERT_NE(window, nullptr);
     window->showPageOf(QStringLiteral("frmOrderLst"));
     window->resize(1000, 700);
+    // The contents are read in the background.
+    for (int i = 0; i < 200 && window->engine()->contentModel()->rowCount() == 0; ++i) { QTest::qWait(50); }
     QApplication::processEvents();
     EXPECT_TRUE(window->grab().save(out + QStringLiteral("/help-window.png")));
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-struct Run {
+struct CheckRun {
     int exitCode = -1;
     QString errors;
 };
@@ -43,7 +43,7 @@ void writeSoundManual(const TempFolder& root)
     write(root.file("src/orders/frmOrderLst.h"), "class frmOrderLst : public ListingWindow {\n};\n");
 }
 
-Run check(const TempFolder& root)
+CheckRun check(const TempFolder& root)
 {
     QProcess process;
     process.start(QStringLiteral(QUENZAR_PYTHON), {QStringLiteral(QUENZAR_MANUAL_SCRIPT), root.file("manual"),
@@ -58,7 +58,7 @@ TEST(ManualCheck, ASoundManualGivesTheHelpProject)
 {
     TempFolder root;
     writeSoundManual(root);
-    const Run run = check(root);
+    const CheckRun run = check(root);
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     QFile project(root.file("out/quenzar.qhp"));
     ASSERT_TRUE(project.open(QIODevice::ReadOnly));
@@ -101,7 +101,7 @@ TEST(ManualCheck, EachFaultStopsTheBuildAndIsNamed)
         TempFolder root;
         writeSoundManual(root);
         write(root.file(QString::fromLatin1(c.file)), QString::fromLatin1(c.text));
-        const Run run = check(root);
+        const CheckRun run = check(root);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.errors.contains(QLatin1String(c.said))) << run.errors.toStdString();
         EXPECT_FALSE(QFile::exists(root.file("out/quenzar.qhp"))) << "no help project from a faulty manual";
