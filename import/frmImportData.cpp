@@ -420,12 +420,13 @@ void frmImportData::transfer()
         request.mappings.append({m_sourceNames.value(mapping.connector->Index1),
                                  m_targetNames.value(mapping.connector->Index2)});
     }
+    // Rows of an earlier transfer wait no longer: this one takes their place.
+    m_rows->setRecordset(nullptr);
+    m_work.reset();
     if (!request.sourceTable.isEmpty() && !request.targetTable.isEmpty()) {
         Hourglass wait;
         try {
             std::shared_ptr<dao::Database> db = targetDatabase();
-            m_rows->setRecordset(nullptr);
-            m_work.reset();
             m_work = std::make_unique<WorkTable>(*db, request.targetTable);
             TransferData(request, m_work->database());
         } catch (const AppError& error) {
