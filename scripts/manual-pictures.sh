@@ -15,25 +15,26 @@ shots=${QUENZAR_KEEP_SHOTS:-$(mktemp -d)}
 mkdir -p "$shots"
 [ -n "${QUENZAR_KEEP_SHOTS:-}" ] || trap 'rm -rf "$shots"' EXIT
 
-# The tests draw their windows as the suite does (Qt's offscreen platform);
-# a few picture tests write into the temporary folder. The suite's own tests
-# run one by one as CTest runs them (a test may end its program), then each
-# program's disabled picture tests.
-export QUENZAR_SCREENSHOTS="$shots" TMPDIR="$shots/.tmp" QT_QPA_PLATFORM=offscreen
-mkdir -p "$TMPDIR"
+# The tests draw their windows as the suite does (Qt's offscreen platform).
+# The suite's own tests run as CTest runs them, one by one (a test may end its
+# program); then each program's disabled picture tests, also one by one, with
+# the temporary folder some of them write into.
+export QUENZAR_SCREENSHOTS="$shots" QT_QPA_PLATFORM=offscreen
 (cd "$build" && ctest -j "$jobs" --timeout 300 >"$shots/.log-ctest" 2>&1) ||
   echo "note: some tests failed (their log: $shots/.log-ctest)" >&2
-take() {
-  local program=$1
-  "$program" --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_*' --gtest_brief=1 \
-    >"$shots/.log-$(basename "$program")" 2>&1 ||
-    echo "note: $(basename "$program") had failures (its log: $shots/.log-$(basename "$program"))" >&2
-}
-export -f take
-export shots
-find "$build/tests" -maxdepth 2 -type f -name 'test_*' -perm -u+x | sort |
-  xargs -P "$jobs" -I{} bash -c 'take "$@"' _ {}
-find "$TMPDIR" -maxdepth 1 -name '*.png' -exec mv -n {} "$shots/" \;
+mkdir -p "$shots/.tmp"
+for program in $(find "$build/tests" -maxdepth 2 -type f -name 'test_*' -perm -u+x | sort); do
+  suite=
+  "$program" --gtest_list_tests --gtest_also_run_disabled_tests | while IFS= read -r line; do
+    case "$line" in
+      " "*) name=${line#  }; name=${name%% *}
+            case "$suite$name" in *DISABLED_*) echo "$program $suite$name";; esac ;;
+      *) suite=$line ;;
+    esac
+  done
+done | xargs -P "$jobs" -L 1 bash -c 'TMPDIR="$0/.tmp" timeout 300 "$1" --gtest_also_run_disabled_tests --gtest_filter="$2" \
+    >>"$0/.log-pictures" 2>&1 || echo "note: $2 failed (its log: $0/.log-pictures)" >&2' "$shots"
+find "$shots/.tmp" -maxdepth 1 -name '*.png' -exec mv -n {} "$shots/" \;
 
 missing=0
 for name in $(grep -oh 'src="images/[^"]*"' "$root"/help/manual/*.html | sed 's/^src="images\///; s/"$//' | sort -u); do
