@@ -2,6 +2,7 @@
 
 #include "core/WindowHelpers.h"
 #include "core/WindowOpeners.h"
+#include "help/HelpWindow.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 
@@ -99,19 +100,13 @@ void setWindowTop(QWidget& window, int top)
 
 QString helpFilePath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Quenzar.CHM"));
+    return help::helpFilePath();
 }
 
 void showHelpContents(QWidget* owner)
 {
-    const QString file = helpFilePath();
-    // Opening a file that is not there would do nothing at all.
-    if (!QFileInfo::exists(file)) {
-        MsgBox(QStringLiteral("The help file is not installed:\n") + QDir::toNativeSeparators(file),
-               MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("Help"));
-        return;
-    }
-    GShell(file, ShowDefault, QString(), QString(), QStringLiteral("open"), owner);
+    Q_UNUSED(owner);
+    help::showHelpContents();
 }
 
 QString backupFileName(bool useSameName, const QDate& today)
