@@ -8,7 +8,6 @@
 #include "core/PrivateFiles.h"
 #include "core/ProgramEnd.h"
 #include "core/WorkgroupPassword.h"
-#include "platform/dao/ChangeMarks.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Engine.h"
@@ -231,10 +230,6 @@ void clsData::dbOpenAccess()
         m_dbContracts = openChecked(kContractsFile.fileName, kContractsFile.label);
 
         CheckDatabaseVersion();
-        // Whatever changes a replicated row from now on marks it for the
-        // next synchronisation, whichever window or workstation writes it.
-        dao::ensureChangeMarks(*m_dbData);
-        dao::ensureChangeMarks(*m_dbSystem);
 
         auto rs = dbSystem()->OpenRecordset(
             QStringLiteral("SELECT GeneratePayoutsAfterIncomeIn, CheckOutInInvScan, DefaultProvider, "

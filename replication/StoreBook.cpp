@@ -70,10 +70,10 @@ StoreBook::StoreBook(std::shared_ptr<dao::Database> db) : m_db(std::move(db)) {}
 
 void StoreBook::ensure()
 {
-    m_db->Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS qzSyncBase (TableName TEXT(64) NOT NULL, RowKey TEXT(255) NOT NULL, "
+    m_db->Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS qz_sync_base (TableName TEXT(64) NOT NULL, RowKey TEXT(255) NOT NULL, "
                                  "MasterVersion BIGINT, RowValues MEMO, PRIMARY KEY (TableName, RowKey))"),
                   QVariantMap{});
-    m_db->Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS qzSyncState (TableName TEXT(64) NOT NULL, LocationNum LONG NOT NULL, "
+    m_db->Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS qz_sync_state (TableName TEXT(64) NOT NULL, LocationNum LONG NOT NULL, "
                                  "Seen BIGINT, PRIMARY KEY (TableName, LocationNum))"),
                   QVariantMap{});
 }
@@ -93,7 +93,7 @@ BaseRow baseOf(const QVariant& version, const QVariant& values)
 std::optional<BaseRow> StoreBook::base(const QString& table, const QString& rowKey)
 {
     auto rs = m_db->OpenRecordset(
-        QStringLiteral("SELECT MasterVersion, RowValues FROM qzSyncBase WHERE TableName = :t AND RowKey = :k"),
+        QStringLiteral("SELECT MasterVersion, RowValues FROM qz_sync_base WHERE TableName = :t AND RowKey = :k"),
         dao::dbOpenSnapshot, 0, {{QStringLiteral("t"), table}, {QStringLiteral("k"), rowKey}});
     std::optional<BaseRow> out;
     if (!rs->EOF_()) { out = baseOf(rs->Fields(0).Value(), rs->Fields(1).Value()); }
@@ -104,7 +104,7 @@ std::optional<BaseRow> StoreBook::base(const QString& table, const QString& rowK
 QHash<QString, BaseRow> StoreBook::bases(const QString& table)
 {
     QHash<QString, BaseRow> out;
-    auto rs = m_db->OpenRecordset(QStringLiteral("SELECT RowKey, MasterVersion, RowValues FROM qzSyncBase WHERE TableName = :t"),
+    auto rs = m_db->OpenRecordset(QStringLiteral("SELECT RowKey, MasterVersion, RowValues FROM qz_sync_base WHERE TableName = :t"),
                                   dao::dbOpenSnapshot, 0, {{QStringLiteral("t"), table}});
     while (!rs->EOF_()) {
         out.insert(rs->Fields(0).Value().toString(), baseOf(rs->Fields(1).Value(), rs->Fields(2).Value()));
@@ -116,7 +116,7 @@ QHash<QString, BaseRow> StoreBook::bases(const QString& table)
 
 void StoreBook::setBase(const QString& table, const QString& rowKey, const BaseRow& row)
 {
-    m_db->Execute(QStringLiteral("INSERT OR REPLACE INTO qzSyncBase (TableName, RowKey, MasterVersion, RowValues) "
+    m_db->Execute(QStringLiteral("INSERT OR REPLACE INTO qz_sync_base (TableName, RowKey, MasterVersion, RowValues) "
                                  "VALUES (:t, :k, :v, :r)"),
                   {{QStringLiteral("t"), table},
                    {QStringLiteral("k"), rowKey},
@@ -131,14 +131,14 @@ void StoreBook::setBases(const QString& table, const QList<std::pair<QString, Ba
     for (const auto& [rowKey, row] : rows) {
         values.append({table, rowKey, row.version, QString::fromUtf8(QJsonDocument(row.values).toJson(QJsonDocument::Compact))});
     }
-    m_db->ExecuteEachByPosition(QStringLiteral("INSERT OR REPLACE INTO qzSyncBase (TableName, RowKey, MasterVersion, RowValues) "
+    m_db->ExecuteEachByPosition(QStringLiteral("INSERT OR REPLACE INTO qz_sync_base (TableName, RowKey, MasterVersion, RowValues) "
                                                "VALUES (:t, :k, :v, :r)"),
                                 values);
 }
 
 qlonglong StoreBook::seen(const QString& table, int location)
 {
-    auto rs = m_db->OpenRecordset(QStringLiteral("SELECT Seen FROM qzSyncState WHERE TableName = :t AND LocationNum = :l"),
+    auto rs = m_db->OpenRecordset(QStringLiteral("SELECT Seen FROM qz_sync_state WHERE TableName = :t AND LocationNum = :l"),
                                   dao::dbOpenSnapshot, 0, {{QStringLiteral("t"), table}, {QStringLiteral("l"), location}});
     const qlonglong out = rs->EOF_() ? 0 : rs->Fields(0).Value().toLongLong();
     rs->Close();
@@ -147,7 +147,7 @@ qlonglong StoreBook::seen(const QString& table, int location)
 
 void StoreBook::setSeen(const QString& table, int location, qlonglong version)
 {
-    m_db->Execute(QStringLiteral("INSERT OR REPLACE INTO qzSyncState (TableName, LocationNum, Seen) VALUES (:t, :l, :v)"),
+    m_db->Execute(QStringLiteral("INSERT OR REPLACE INTO qz_sync_state (TableName, LocationNum, Seen) VALUES (:t, :l, :v)"),
                   {{QStringLiteral("t"), table}, {QStringLiteral("l"), location}, {QStringLiteral("v"), version}});
 }
 

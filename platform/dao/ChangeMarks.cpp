@@ -14,7 +14,7 @@ namespace dao {
 namespace {
 
 // While it holds a row, this connection's writes are its replication's own.
-const char* const kSwitch = "qzUnmarkedWrites";
+const char* const kSwitch = "qz_unmarked_writes";
 
 QString markName(const QString& table, const char* what)
 {
@@ -70,8 +70,8 @@ QString markSql(const QString& table, const char* what, const char* event)
 } // namespace
 
 const char* const kUnmarkedWritesOn =
-    "CREATE TABLE IF NOT EXISTS qzUnmarkedWrites (Writer INTEGER); INSERT INTO qzUnmarkedWrites (Writer) VALUES (1)";
-const char* const kUnmarkedWritesOff = "DELETE FROM qzUnmarkedWrites";
+    "CREATE TABLE IF NOT EXISTS qz_unmarked_writes (Writer INTEGER); INSERT INTO qz_unmarked_writes (Writer) VALUES (1)";
+const char* const kUnmarkedWritesOff = "DELETE FROM qz_unmarked_writes";
 
 void ensureChangeMarks(Database& db)
 {
@@ -85,7 +85,7 @@ void ensureChangeMarks(Database& db)
             "                 AND t.name = 'qz_mark_' || m.name || '_insert') "
             "  OR NOT EXISTS (SELECT 1 FROM sqlite_master t WHERE t.type = 'trigger' "
             "                 AND t.name = 'qz_mark_' || m.name || '_update') "
-            "  OR NOT EXISTS (SELECT 1 FROM sqlite_master s WHERE s.type = 'table' AND s.name = 'qzUnmarkedWrites'))");
+            "  OR NOT EXISTS (SELECT 1 FROM sqlite_master s WHERE s.type = 'table' AND s.name = 'qz_unmarked_writes'))");
     if (unmarked.isEmpty()) { return; }
     Transaction transaction(db);
     run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Writer INTEGER)").arg(QLatin1String(kSwitch)));
