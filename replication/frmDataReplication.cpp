@@ -89,7 +89,7 @@ frmDataReplication::frmDataReplication(QWidget* parent) : QWidget(parent)
     m_txtLocationNum = edit("txtLocationNum", QStringLiteral("2"));
     m_txtMasterPath = edit("txtMasterPath", QString());
     m_txtWebServer = edit("txtWebServer", QString());
-    form->addRow(m_txtCurrentDatabase);
+    form->addRow(QStringLiteral("Current Database:"), m_txtCurrentDatabase);
     form->addRow(m_chkPartialReplica);
     form->addRow(QStringLiteral("Replica Folder Number:"), m_txtLocationNum);
     form->addRow(QStringLiteral("Master Path (Direct Sync:"), m_txtMasterPath);
@@ -186,15 +186,20 @@ frmDataReplication::frmDataReplication(QWidget* parent) : QWidget(parent)
     m_txtStoreStatements->setObjectName(QStringLiteral("txtStoreStatements"));
     m_txtStoreStatements->setReadOnly(true);
     m_txtStoreStatements->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_txtStoreStatements->setMinimumHeight(m_txtStoreStatements->fontMetrics().lineSpacing() * 5);
+    m_txtStoreStatements->setMinimumHeight(m_txtStoreStatements->fontMetrics().lineSpacing() * 4);
     masterForm->addRow(m_txtStoreStatements);
     master->setLayout(masterForm);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    // The replicas on the left, the stores' master on the right: the window
+    // fits the main window of a 1024 x 768 screen.
+    auto* replicas = new QVBoxLayout;
+    replicas->addLayout(form);
+    replicas->addLayout(buttons);
+    replicas->addStretch(1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(replicas, 1);
     layout->addWidget(master, 1);
-    resize(620, 680);
+    resize(920, 460);
 }
 
 QString frmDataReplication::replicaFolder() const

@@ -198,6 +198,7 @@ void frmReplicationConflicts::setConflicts(const QList<ConflictRow>& rows)
     }
     m_grid->resizeColumnsToContents();
     for (int col = 0; col < 3; ++col) { m_grid->setColumnWidth(col, std::min(m_grid->columnWidth(col), 220)); }
+    m_grid->resizeRowsToContents();
 }
 
 } // namespace replication

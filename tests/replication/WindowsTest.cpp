@@ -443,7 +443,20 @@ TEST(ReplicationWindows, DISABLED_Screenshots)
     wizard.show();
     frmInternetSync dialog;
     dialog.show();
+    frmReplicationConflicts conflicts;
+    conflicts.setConflicts({ConflictRow{4, QStringLiteral("tblCustomers"), QStringLiteral("{0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D}"),
+                                        QStringLiteral("City: Denton; HomePhoneNumber: (940) 555-0100"),
+                                        QStringLiteral("City: Arlington; HomePhoneNumber: (817) 555-0199")},
+                            ConflictRow{4, QStringLiteral("Company_Info"), QStringLiteral("[1]"), QStringLiteral("O'Neil Satellite"),
+                                        QStringLiteral("Skyview Satellite")}});
+    conflicts.show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(wizard.grab().save(QDir::tempPath() + QStringLiteral("/frmDataReplication.png")));
     EXPECT_TRUE(dialog.grab().save(QDir::tempPath() + QStringLiteral("/frmInternetSync.png")));
+    EXPECT_TRUE(conflicts.grab().save(QDir::tempPath() + QStringLiteral("/frmReplicationConflicts.png")));
+    // What the windows ask for fits a 1024 x 768 screen.
+    for (QWidget* w : {static_cast<QWidget*>(&wizard), static_cast<QWidget*>(&dialog), static_cast<QWidget*>(&conflicts)}) {
+        EXPECT_LE(w->sizeHint().width(), 1000) << w->objectName().toStdString();
+        EXPECT_LE(w->sizeHint().height(), 600) << w->objectName().toStdString();
+    }
 }
