@@ -5,6 +5,7 @@
 #include "platform/dao/SqlDialect.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QHash>
 #include <QtCore/QSettings>
 #include <libpq-fe.h>
 
@@ -151,21 +152,19 @@ PGresult* runOn(PGconn* conn, const QString& sql, const QVariantMap& values)
 {
     QStringList names;
     const QByteArray text = dao::dialect::toPostgres(sql, &names).toUtf8();
+    // The values by name without regard to case, looked up once each (a
+    // batch of rows binds thousands).
+    QHash<QString, const QVariant*> byName;
+    byName.reserve(values.size());
+    for (auto it = values.cbegin(); it != values.cend(); ++it) { byName.insert(it.key().toLower(), &it.value()); }
     QList<QByteArray> buffers;
+    buffers.reserve(names.size());
     std::vector<const char*> pointers;
     for (const QString& name : names) {
-        QVariant value;
-        bool found = false;
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
-                value = it.value();
-                found = true;
-                break;
-            }
-        }
-        if (!found) { dao::raise(dao::Err::TooFewParameters, QStringLiteral("1")); }
+        const auto found = byName.constFind(name.toLower());
+        if (found == byName.cend()) { dao::raise(dao::Err::TooFewParameters, QStringLiteral("1")); }
         bool isNull = false;
-        buffers.append(dao::postgres::parameterText(value, &isNull));
+        buffers.append(dao::postgres::parameterText(**found, &isNull));
         pointers.push_back(isNull ? nullptr : buffers.last().constData());
     }
     PGresult* result = PQexecParams(conn, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr,

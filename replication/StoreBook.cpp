@@ -90,17 +90,6 @@ BaseRow baseOf(const QVariant& version, const QVariant& values)
 
 } // namespace
 
-std::optional<BaseRow> StoreBook::base(const QString& table, const QString& rowKey)
-{
-    auto rs = m_db->OpenRecordset(
-        QStringLiteral("SELECT MasterVersion, RowValues FROM qz_sync_base WHERE TableName = :t AND RowKey = :k"),
-        dao::dbOpenSnapshot, 0, {{QStringLiteral("t"), table}, {QStringLiteral("k"), rowKey}});
-    std::optional<BaseRow> out;
-    if (!rs->EOF_()) { out = baseOf(rs->Fields(0).Value(), rs->Fields(1).Value()); }
-    rs->Close();
-    return out;
-}
-
 QHash<QString, BaseRow> StoreBook::bases(const QString& table)
 {
     QHash<QString, BaseRow> out;
@@ -114,14 +103,30 @@ QHash<QString, BaseRow> StoreBook::bases(const QString& table)
     return out;
 }
 
-void StoreBook::setBase(const QString& table, const QString& rowKey, const BaseRow& row)
+QHash<QString, BaseRow> StoreBook::bases(const QString& table, const QStringList& rowKeys)
 {
-    m_db->Execute(QStringLiteral("INSERT OR REPLACE INTO qz_sync_base (TableName, RowKey, MasterVersion, RowValues) "
-                                 "VALUES (:t, :k, :v, :r)"),
-                  {{QStringLiteral("t"), table},
-                   {QStringLiteral("k"), rowKey},
-                   {QStringLiteral("v"), row.version},
-                   {QStringLiteral("r"), QString::fromUtf8(QJsonDocument(row.values).toJson(QJsonDocument::Compact))}});
+    QHash<QString, BaseRow> out;
+    constexpr qsizetype kChunk = 500;
+    for (qsizetype start = 0; start < rowKeys.size(); start += kChunk) {
+        QVariantMap values{{QStringLiteral("t"), table}};
+        QStringList params;
+        const QStringList chunk = rowKeys.mid(start, kChunk);
+        for (qsizetype i = 0; i < chunk.size(); ++i) {
+            const QString p = QStringLiteral("k%1").arg(i);
+            params.append(u':' + p);
+            values.insert(p, chunk[i]);
+        }
+        auto rs = m_db->OpenRecordset(QStringLiteral("SELECT RowKey, MasterVersion, RowValues FROM qz_sync_base "
+                                                     "WHERE TableName = :t AND RowKey IN (%1)")
+                                          .arg(params.join(QStringLiteral(", "))),
+                                      dao::dbOpenSnapshot, 0, values);
+        while (!rs->EOF_()) {
+            out.insert(rs->Fields(0).Value().toString(), baseOf(rs->Fields(1).Value(), rs->Fields(2).Value()));
+            rs->MoveNext();
+        }
+        rs->Close();
+    }
+    return out;
 }
 
 void StoreBook::setBases(const QString& table, const QList<std::pair<QString, BaseRow>>& rows)

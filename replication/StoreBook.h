@@ -36,11 +36,11 @@ public:
     // Makes the bookkeeping tables when the database has none.
     void ensure();
 
-    std::optional<BaseRow> base(const QString& table, const QString& rowKey);
     // Every base row of a table, by row key.
     QHash<QString, BaseRow> bases(const QString& table);
-    void setBase(const QString& table, const QString& rowKey, const BaseRow& row);
-    // Several at once, through one prepared statement.
+    // The base rows of these row keys (those there are).
+    QHash<QString, BaseRow> bases(const QString& table, const QStringList& rowKeys);
+    // Notes rows as exchanged, through one prepared statement.
     void setBases(const QString& table, const QList<std::pair<QString, BaseRow>>& rows);
 
     // The highest master version read for a table and location (0: none).

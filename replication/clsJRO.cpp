@@ -439,6 +439,7 @@ SyncOutcome exchange(const QString& masterPath, const QString& replicaPath)
             replica.exec(QStringLiteral("INSERT OR IGNORE INTO tblConflicts (SyncNum, TableName, UniqueGUID, DateOverWritten, "
                                         "OriginalValue, NewValue) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
                          {qlonglong(syncNum), c.table, guid.left(50), when, parts.value(0), parts.value(1)});
+            outcome.conflictRows.append({syncNum, c.table, guid.left(50), parts.value(0), parts.value(1)});
         }
     }
     outcome.conflicts = int(conflictRows.size());

@@ -106,6 +106,34 @@ QString rowKeyOf(const CarriedTable& t, const RowValues& row)
     return QString::fromUtf8(QJsonDocument(key).toJson(QJsonDocument::Compact));
 }
 
+// The store's rows that the given rows' keys name, by row key: a few
+// statements for a page rather than one a row.
+QHash<QString, RowValues> storeRowsByKey(dao::Database& db, const CarriedTable& t, const QList<RowValues>& rows)
+{
+    QHash<QString, RowValues> out;
+    constexpr qsizetype kChunk = 100;
+    for (qsizetype start = 0; start < rows.size(); start += kChunk) {
+        QVariantMap values;
+        QStringList alternatives;
+        const qsizetype end = std::min(rows.size(), start + kChunk);
+        for (qsizetype r = start; r < end; ++r) {
+            QStringList terms;
+            for (int k = 0; k < t.key.size(); ++k) {
+                const QString p = QStringLiteral("r%1k%2").arg(r - start).arg(k);
+                terms.append(bracket(t.key[k]) + QStringLiteral(" = :") + p);
+                values.insert(p, rows[r].value(t.key[k]));
+            }
+            alternatives.append(u'(' + terms.join(QStringLiteral(" AND ")) + u')');
+        }
+        for (const RowValues& row :
+             readStore(db, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(bracket(t.name), alternatives.join(QStringLiteral(" OR "))),
+                       values)) {
+            out.insert(rowKeyOf(t, row), row);
+        }
+    }
+    return out;
+}
+
 // The row's data (every field but the replication's own) in its one text form.
 QJsonObject imageOf(const CarriedTable& t, const RowValues& row)
 {
@@ -282,17 +310,6 @@ ReplicationResult clsReplication::pull(const CarriedTable& t, const QString& odb
         if (upTo <= from) { return result; }
         QStringList fieldNames;
         for (const schema::CatalogueField& f : t.fields) { fieldNames.append(f.name); }
-        // A table every store shares is read whole once (the zip codes are
-        // tens of thousands of rows); a location's rows one by one, by key.
-        const bool wholeTable = t.sharedByAllStores() && !t.marked;
-        QHash<QString, RowValues> storeRows;
-        QHash<QString, BaseRow> allBases;
-        if (wholeTable) {
-            for (const RowValues& row : readStore(*local, QStringLiteral("SELECT * FROM %1").arg(bracket(t.name)), {})) {
-                storeRows.insert(rowKeyOf(t, row), row);
-            }
-            allBases = book.bases(t.name);
-        }
         for (;;) {
             QVariantMap window{{QStringLiteral("from"), from}, {QStringLiteral("upto"), upTo}};
             QString sql = QStringLiteral("SELECT * FROM %1 WHERE masterversion > :from AND masterversion <= :upto")
@@ -314,29 +331,23 @@ ReplicationResult clsReplication::pull(const CarriedTable& t, const QString& odb
                 dao::UnmarkedWrites unmarked(*local);
                 std::optional<dao::Transaction> logTransaction;
                 if (m_data != local) { logTransaction.emplace(*m_data); }
+                // The page's rows as the store has them, and as last exchanged,
+                // read under the store's write lock.
+                QStringList pageKeys;
+                for (const RowValues& m : page) { pageKeys.append(rowKeyOf(t, m)); }
+                const QHash<QString, BaseRow> pageBases = book.bases(t.name, pageKeys);
+                const QHash<QString, RowValues> pageRows = storeRowsByKey(*local, t, page);
                 for (const RowValues& m : page) {
                     const qlonglong version = m.value(QStringLiteral("masterversion")).toLongLong();
                     from = std::max(from, version);
                     const QString rowKey = rowKeyOf(t, m);
                     std::optional<BaseRow> base;
-                    if (wholeTable) {
-                        const auto b = allBases.constFind(rowKey);
-                        if (b != allBases.cend()) { base = *b; }
-                    } else {
-                        base = book.base(t.name, rowKey);
-                    }
+                    if (const auto b = pageBases.constFind(rowKey); b != pageBases.cend()) { base = *b; }
                     if (base && base->version == version) { continue; } // this store has that version
                     QVariantMap keyValues;
                     const QString criteria = keyCondition(t, m, keyValues);
                     std::optional<RowValues> found;
-                    if (wholeTable) {
-                        const auto s = storeRows.constFind(rowKey);
-                        if (s != storeRows.cend()) { found = *s; }
-                    } else {
-                        const QList<RowValues> rows = readStore(
-                            *local, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(bracket(t.name), criteria), keyValues);
-                        if (!rows.isEmpty()) { found = rows.first(); }
-                    }
+                    if (const auto r = pageRows.constFind(rowKey); r != pageRows.cend()) { found = *r; }
                     const QJsonObject theirs = imageOf(t, m);
                     bases.append({rowKey, BaseRow{version, theirs}});
                     if (!found) {
@@ -465,10 +476,9 @@ ReplicationResult clsReplication::push(const CarriedTable& t, const QString& odb
         if (!conditions.isEmpty()) { sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND ")); }
         const QList<RowValues> rows = readStore(*local, sql, params);
         if (t.marked) {
-            for (const RowValues& row : rows) {
-                const QString key = rowKeyOf(t, row);
-                if (const auto b = book.base(t.name, key)) { bases.insert(key, *b); }
-            }
+            QStringList keys;
+            for (const RowValues& row : rows) { keys.append(rowKeyOf(t, row)); }
+            bases = book.bases(t.name, keys);
             pending = rows;
         } else {
             // Without the database's mark: a row differs from the row as last exchanged.
@@ -628,21 +638,32 @@ ReplicationResult clsReplication::push(const CarriedTable& t, const QString& odb
             StoreBook book(local);
             dao::Transaction transaction(*local);
             dao::UnmarkedWrites unmarked(*local);
+            QList<RowValues> sentRows;
+            for (const Sent& s : sent) { sentRows.append(s.row); }
+            // Read again under the store's write lock: what was sent is what stands.
+            const QHash<QString, RowValues> now = t.marked ? storeRowsByKey(*local, t, sentRows) : QHash<QString, RowValues>{};
+            QList<QVariantList> held;
+            QList<std::pair<QString, BaseRow>> sentBases;
             for (const Sent& s : sent) {
-                QVariantMap keyValues;
-                const QString criteria = keyCondition(t, s.row, keyValues);
-                const QList<RowValues> now =
-                    readStore(*local, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(bracket(t.name), criteria), keyValues);
-                const bool unchanged = !now.isEmpty() && imageOf(t, now.first()) == s.image
-                    && (!t.marked
-                        || canonicalValue(now.first().value(QStringLiteral("DateLastChanged")), dao::dbDate)
-                            == canonicalValue(s.row.value(QStringLiteral("DateLastChanged")), dao::dbDate));
-                if (t.marked && unchanged) {
-                    local->Execute(QStringLiteral("UPDATE %1 SET InMaster = -1 WHERE %2").arg(bracket(t.name), criteria),
-                                   keyValues);
-                }
-                book.setBase(t.name, s.rowKey, BaseRow{s.version, s.image});
+                sentBases.append({s.rowKey, BaseRow{s.version, s.image}});
+                if (!t.marked) { continue; } // a later change shows against the base
+                const auto row = now.constFind(s.rowKey);
+                const bool unchanged = row != now.cend() && imageOf(t, *row) == s.image
+                    && canonicalValue(row->value(QStringLiteral("DateLastChanged")), dao::dbDate)
+                        == canonicalValue(s.row.value(QStringLiteral("DateLastChanged")), dao::dbDate);
+                if (!unchanged) { continue; }
+                QVariantList key;
+                for (const QString& k : t.key) { key.append(s.row.value(k)); }
+                held.append(key);
             }
+            if (!held.isEmpty()) {
+                QStringList terms;
+                for (int k = 0; k < t.key.size(); ++k) { terms.append(bracket(t.key[k]) + QStringLiteral(" = :k%1").arg(k)); }
+                local->ExecuteEachByPosition(QStringLiteral("UPDATE %1 SET InMaster = -1 WHERE %2")
+                                                 .arg(bracket(t.name), terms.join(QStringLiteral(" AND "))),
+                                             held);
+            }
+            book.setBases(t.name, sentBases);
             // The next pull reads the table again from the start, to take up
             // the rows the master turned out to hold already.
             if (unknownAtMaster) { book.setSeen(t.name, bookLocation, 0); }

@@ -288,15 +288,20 @@ void frmDataReplication::cmdCreatePartialReplica_Click()
 void frmDataReplication::cmdDirectSync_Click()
 {
     const QString master = m_txtMasterPath->text();
+    QList<ConflictRow> conflicts;
     replicaCommand(
         QStringLiteral("frmDataReplication.cmdDirectSync_Click"),
-        [master](const QString& p) {
+        [&](const QString& p) {
             clsJRO jro;
             jro.setDBPath(p);
-            failWith(jro.TwoWayDirectSync(master + kDataFile, p + kDataFile));
-            failWith(jro.TwoWayDirectSync(master + kSystemFile, p + kSystemFile));
+            for (const QString& file : {kDataFile, kSystemFile}) {
+                const SyncOutcome outcome = jro.TwoWayDirectSync(master + file, p + file);
+                conflicts.append(outcome.conflictRows);
+                failWith(outcome);
+            }
         },
         true);
+    showConflicts(conflicts, QStringLiteral("frmDataReplication.cmdDirectSync_Click"));
 }
 
 void frmDataReplication::cmdIndirectSync_Click()
@@ -505,14 +510,18 @@ void SynchronizeDatabase()
             QString master = masterPath.toString();
             if (!master.isEmpty() && !master.endsWith(u'/')) { master += u'/'; }
             bool done = false;
+            QList<ConflictRow> conflicts;
             DatabaseReopen::notifier().run([&] {
                 const maintenance::OpenDatabases saved = maintenance::releaseGlobalData();
                 try {
                     WaitCursor wait;
                     clsJRO jro;
                     jro.setDBPath(saved.path);
-                    failWith(jro.TwoWayDirectSync(master + kDataFile, saved.path + kDataFile));
-                    failWith(jro.TwoWayDirectSync(master + kSystemFile, saved.path + kSystemFile));
+                    for (const QString& file : {kDataFile, kSystemFile}) {
+                        const SyncOutcome outcome = jro.TwoWayDirectSync(master + file, saved.path + file);
+                        conflicts.append(outcome.conflictRows);
+                        failWith(outcome);
+                    }
                     done = true;
                 } catch (const AppError& e) {
                     ShowErrorBox(procedure, e);
@@ -520,6 +529,7 @@ void SynchronizeDatabase()
                 maintenance::reopenGlobalData(saved);
             });
             if (done) { MsgBox(QStringLiteral("Process Complete ...")); }
+            showConflicts(conflicts, procedure);
             break;
         }
         case 2:
