@@ -139,6 +139,11 @@ TEST(Replicas, FullReplicaExchangesChangesBothWaysOnceAndRecordsConflicts)
     EXPECT_TRUE(conflicts[0].startsWith(QStringLiteral("tblCustomers|{R-1-3}|"))) << conflicts[0].toStdString();
     EXPECT_TRUE(conflicts[0].contains(QStringLiteral("LastName: Replica's"))) << conflicts[0].toStdString();
     EXPECT_TRUE(conflicts[0].contains(QStringLiteral("LastName: Master's"))) << conflicts[0].toStdString();
+    // The exchange hands the logged rows on, for the window to show.
+    ASSERT_EQ(first.conflictRows.size(), 1);
+    EXPECT_EQ(first.conflictRows[0].tableName + u'|' + first.conflictRows[0].uniqueGUID + u'|' + first.conflictRows[0].originalValue
+                  + u'|' + first.conflictRows[0].newValue,
+              conflicts[0]);
 
     // Nothing new: nothing travels; a deletion travels once.
     const SyncOutcome again = set.jro.TwoWayDirectSync(set.master, replica);
