@@ -8,6 +8,7 @@
 #include "core/PrivateFiles.h"
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
+#include "platform/dao/ChangeMarks.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
@@ -454,6 +455,12 @@ void installSchemaCheck()
             } catch (const AppError& error) {
                 ShowErrorBox(QStringLiteral("clsData.CheckDatabaseVersion"), error);
             }
+        }
+        // The replicated tables at the current version: whatever changes one
+        // of their rows from now on marks it for the next synchronisation,
+        // whichever window, statement or workstation writes it.
+        for (const auto& db : {data.dbData(), data.dbSystem()}) {
+            if (db) { dao::ensureChangeMarks(*db); }
         }
     });
 }
