@@ -11,6 +11,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
 #include <QtCore/QSettings>
+#include <algorithm>
 
 namespace DataFileCheck {
 
@@ -107,8 +108,13 @@ void check(const QString& pathIn, const QStringList& requiredTables)
     for (const QString& name : db.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
         tables.insert(name.toLower());
     }
-    for (const QString& table : requiredTables) {
-        if (!tables.contains(table.toLower())) { dao::raise(dao::Err::DamagedFile, pathIn); }
+    // A file with none of the tables of this program's file is another
+    // program's. One that lacks only some of them is ours with a table gone
+    // (dropped, say): not damaged; the schema check names what it lacks.
+    if (!requiredTables.isEmpty()
+        && std::none_of(requiredTables.cbegin(), requiredTables.cend(),
+                        [&tables](const QString& table) { return tables.contains(table.toLower()); })) {
+        dao::raise(dao::Err::DamagedFile, pathIn);
     }
 }
 

@@ -17,9 +17,10 @@
 namespace DataFileCheck {
 
 // Raises 3049 (damaged or not a database) naming `path` when the file is
-// empty, is not a SQLite database, fails the quick integrity check, or lacks
-// one of `requiredTables` (a database of another program). A missing file is
-// left to the engine's open, which reports it.
+// empty, is not a SQLite database, fails the quick integrity check, or has
+// none of `requiredTables` (a database of another program). A file that
+// lacks only some of them is not refused: a missing table is no damage.
+// A missing file is left to the engine's open, which reports it.
 void check(const QString& path, const QStringList& requiredTables);
 
 // Notes that the file was closed cleanly by this program after it passed the

@@ -164,7 +164,6 @@ void clsAutoRex::Reconcile(const StatementSource& source, const QVariantList& pe
     const bool dish = source.IncomeInPaymentType() == 5;
     const int total = int(periods.size() * categories.size());
     int done = 0;
-    bool printed = false;
     for (const QVariant& period : periods) {
         for (const AutoRexCategory& category : categories) {
             if (m_progress && !m_progress(done, total)) {
@@ -237,22 +236,65 @@ void clsAutoRex::Reconcile(const StatementSource& source, const QVariantList& pe
             payment->Update();
             transaction.commit();
 
+            int unmatched = 0;
+            for (const ExceptionRow& row : result.exceptions) { unmatched += row.matched == QLatin1String("NO"); }
             m_passes.append({period, category.fieldCaption, incomePaymentNum, result.installations, result.commission,
-                             result.chargeBack, int(result.exceptions.size())});
+                             result.chargeBack, int(result.exceptions.size()), result.statementRows, unmatched,
+                             int(result.exceptions.size()) - unmatched});
             if (result.listed()) {
+                // The header names the payment batch the person ran, not the
+                // income payment the rows were counted into. The run tells
+                // what happened once at its end, so the printer adds no notice.
                 const WaitCursor hourglass;
                 PrintExceptionReport(source, result.exceptions, category.fieldCaption,
-                                     QString::number(incomePaymentNum), autoRexPeriodText(period), dish);
-                printed = true;
+                                     QString::number(batchPaymentNum, 'f', 0), autoRexPeriodText(period), true);
             }
         }
     }
     if (m_progress) { m_progress(total, total); }
-    if (printed && dish) {
-        MsgBox(QStringLiteral("All Equipment that was Included in the Automatic Payment was not matched against the "
-                              "Quenzar Orders\n\nPlease Check your Default Printer for the Missing Equipment Report"),
-               MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("Missing Equipment Report Generated:"));
+    const QString summary = Summary();
+    if (summary.isEmpty()) { return; }
+    int unmatched = 0;
+    for (const CategoryPass& p : m_passes) { unmatched += p.unmatchedRows; }
+    MsgBox(summary, MsgButtons::OKOnly | MsgButtons::Information,
+           unmatched > 0 ? QStringLiteral("Missing Equipment Report Generated:")
+                         : QStringLiteral("Automatic Reconciliation:"));
+}
+
+QString clsAutoRex::Summary() const
+{
+    int lines = 0, paid = 0, chargeBacks = 0, unmatched = 0;
+    Currency commission, chargeBack;
+    for (const CategoryPass& p : m_passes) {
+        lines += p.statementRows;
+        paid += p.installations;
+        chargeBacks += p.chargeBackRows;
+        unmatched += p.unmatchedRows;
+        commission += p.commission;
+        chargeBack += p.chargeBack;
     }
+    if (lines == 0) { return QString(); }
+    const auto money = [](Currency amount) {
+        return vb::Format(QVariant::fromValue(amount), QStringLiteral("$#,##0.00"));
+    };
+    QString text = unmatched == 0
+                       ? QStringLiteral("All %1 statement line(s) of the payment were matched against the Quenzar Orders.")
+                             .arg(lines)
+                       : QStringLiteral("%1 of the %2 statement line(s) of the payment were not matched against the "
+                                        "Quenzar Orders.").arg(unmatched).arg(lines);
+    text += QStringLiteral("\n\n%1 payment(s) paid: %2.").arg(paid).arg(money(commission));
+    if (chargeBacks > 0) { text += QStringLiteral("\n%1 charge-back(s): %2.").arg(chargeBacks).arg(money(chargeBack)); }
+    const int differing = lines - paid - chargeBacks - unmatched;
+    if (differing > 0) {
+        text += QStringLiteral("\n%1 matched line(s) not paid: their amounts differ from the orders'.").arg(differing);
+    }
+    if (unmatched > 0) {
+        text += QStringLiteral("\n\nPlease Check your Default Printer for the Missing Equipment Report");
+    } else if (chargeBacks > 0) {
+        text += QStringLiteral("\n\nThe charge-backs are listed on the exception report: Please Check your Default "
+                               "Printer");
+    }
+    return text;
 }
 
 QString clsAutoRex::CandidateConditions(const StatementSource& source, const QString& paysField)
@@ -346,6 +388,8 @@ void clsAutoRex::PrintMissingPaymentTypes(const StatementSource& source, double 
             .arg(table),
         dao::dbOpenSnapshot, 0, {{QStringLiteral("Batch"), batchPaymentNum}});
     for (; !rs->EOF_(); rs->MoveNext()) { m_missingPaymentTypes.append(vb::CStr(rs->Fields(0).Value())); }
+    // An empty list tells the person nothing: it is neither printed nor shown.
+    if (m_missingPaymentTypes.isEmpty()) { return; }
     const QString description = QStringLiteral("Quenzar: Missing Payment Types");
 
     // A store's own report file, when the data folder has one.

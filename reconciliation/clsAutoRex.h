@@ -56,7 +56,13 @@ public:
         Currency commission;
         Currency chargeBack;
         int exceptionRows = 0;
+        int statementRows = 0;    // the statement rows of the category and period read
+        int unmatchedRows = 0;    // of them, the rows that found no order or line
+        int chargeBackRows = 0;   // the charge-backs written on their lines
     };
+    // What the last run did, as it tells the person at its end; empty when
+    // it read no statement row.
+    QString Summary() const;
     const QList<CategoryPass>& passes() const { return m_passes; }
     // The batch's payment types that no category knows, as the last run printed them.
     const QStringList& missingPaymentTypes() const { return m_missingPaymentTypes; }

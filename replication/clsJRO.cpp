@@ -1,11 +1,12 @@
 #include "replication/clsJRO.h"
 
+#include "platform/dao/ChangeMarks.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqliteFile.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/DateText.h"
-#include "replication/KeyCriteria.h"
+#include "replication/ReplicationSet.h"
 #include "replication/clsReplication.h"
 #include "schema/Catalogue.h"
 #include "platform/dao/Database.h"
@@ -324,6 +325,8 @@ int applyChanges(ReplicaFile& from, ReplicaFile& to, schema::Db db, const QList<
     int applied = 0;
     to.exec(QStringLiteral("BEGIN IMMEDIATE"));
     try {
+        // The partner's rows come as they are: not this file's own changes.
+        to.exec(QLatin1String(dao::kUnmarkedWritesOn));
         to.exec(QStringLiteral("UPDATE qzReplica SET ApplyingFrom = ?1"), {fromId});
         QHash<QString, QStringList> columnsOf;
         for (const Change& c : changes) {
@@ -371,6 +374,7 @@ int applyChanges(ReplicaFile& from, ReplicaFile& to, schema::Db db, const QList<
         }
         to.exec(QStringLiteral("INSERT OR REPLACE INTO qzReplicaPartners (PartnerId, LastSeq) VALUES (?1, ?2)"), {fromId, upTo});
         to.exec(QStringLiteral("UPDATE qzReplica SET ApplyingFrom = '', SyncCount = SyncCount + 1"));
+        to.exec(QLatin1String(dao::kUnmarkedWritesOff));
         to.exec(QStringLiteral("COMMIT"));
     } catch (...) {
         to.rollback();
@@ -435,6 +439,7 @@ SyncOutcome exchange(const QString& masterPath, const QString& replicaPath)
             replica.exec(QStringLiteral("INSERT OR IGNORE INTO tblConflicts (SyncNum, TableName, UniqueGUID, DateOverWritten, "
                                         "OriginalValue, NewValue) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
                          {qlonglong(syncNum), c.table, guid.left(50), when, parts.value(0), parts.value(1)});
+            outcome.conflictRows.append({syncNum, c.table, guid.left(50), parts.value(0), parts.value(1)});
         }
     }
     outcome.conflicts = int(conflictRows.size());
@@ -615,53 +620,37 @@ SyncOutcome clsJRO::InternetSync(const QString& sDesignMasterURL, const QString&
     SyncOutcome outcome;
     try {
         const schema::Db db = dbOfFile(sReplica);
-        if (db != schema::Db::Data) { return outcome; } // the system database has no tables with key criteria
-        int location = 0;
-        QDateTime last(QDate(1899, 12, 30), QTime(0, 0));
-        {
+        if (db == schema::Db::Contracts) { return outcome; } // the scanned pages stay at each store
+        int location = m_location;
+        if (location <= 0) {
             ReplicaFile r(sReplica);
-            if (roleOf(r) != 0) {
-                location = r.scalar(QStringLiteral("SELECT LocationNum FROM qzReplica")).toInt();
-                const QVariant when = r.scalar(QStringLiteral("SELECT LastInternetSync FROM qzReplica"));
-                if (!when.isNull()) { last = QDateTime::fromString(when.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
-            }
+            if (roleOf(r) == 3) { location = r.scalar(QStringLiteral("SELECT LocationNum FROM qzReplica")).toInt(); }
         }
         const QDateTime now = QDateTime::currentDateTime();
         const QDateTime stamp(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
         clsReplication rep(m_masterSet ? m_master : MasterSettings::fromSettings());
-        auto data = dao::Database::open(sReplica);
         const QString folder = QFileInfo(sReplica).absolutePath() + u'/';
-        auto system = dao::Database::open(folder + QStringLiteral("System.MDB"));
+        auto data = dao::Database::open(db == schema::Db::Data ? sReplica : folder + QStringLiteral("DATA.MDB"));
+        auto system = dao::Database::open(db == schema::Db::System ? sReplica : folder + QStringLiteral("System.MDB"));
         rep.useRemote(data, system);
         rep.OpenConnectionToMaster();
         rep.setReplicationDate(stamp);
-        rep.setSyncNum(1);
-        for (const ReplicaFilter& f : dataFilters(location)) {
-            if (keyFieldsOf(f.tableName).isEmpty()) { continue; }
-            const ReplicationResult pulled = rep.ReplicateChangesFromMaster(QStringLiteral("dbData"), f.tableName, true, location, last);
-            const ReplicationResult pushed = rep.ReplicateChangesFromRemote(QStringLiteral("dbData"), f.tableName, true, location, last);
-            outcome.received += pulled.inserted + pulled.updated + pulled.merged;
-            outcome.sent += pushed.inserted + pushed.updated;
-            outcome.conflicts += pulled.conflicts;
-            for (const ReplicationResult* r : {&pulled, &pushed}) {
-                if (!r->ok && outcome.ok) {
-                    outcome.ok = false;
-                    outcome.error = QStringLiteral("%1: %2").arg(f.tableName, r->error);
-                }
+        rep.setSyncNum(rep.nextSyncNum());
+        const auto [pulled, pushed] = rep.synchronise(sourceOf(db), location);
+        outcome.received = pulled.inserted + pulled.updated + pulled.merged;
+        outcome.sent = pushed.inserted + pushed.updated;
+        outcome.conflicts = pulled.conflicts;
+        outcome.waiting = pushed.waiting;
+        outcome.syncNum = rep.SyncNum();
+        outcome.conflictRows = rep.conflicts();
+        for (const ReplicationResult* r : {&pulled, &pushed}) {
+            if (!r->ok && outcome.ok) {
+                outcome.ok = false;
+                outcome.error = r->error;
             }
-            if (!outcome.ok) { break; } // the last replication time stays: the next exchange tries again
         }
         data->Close();
         system->Close();
-        if (outcome.ok) {
-            ReplicaFile r(sReplica);
-            ensureReplicaTables(r);
-            if (r.scalar(QStringLiteral("SELECT count(*) FROM qzReplica")).toInt() == 0) {
-                r.exec(QStringLiteral("INSERT INTO qzReplica (ReplicaId, Role, Description) VALUES (?1, 0, 'Internet')"),
-                       {QUuid::createUuid().toString(QUuid::WithBraces).toUpper()});
-            }
-            r.exec(QStringLiteral("UPDATE qzReplica SET LastInternetSync = ?1"), {DateText::toCanonical(stamp)});
-        }
     } catch (const AppError& e) {
         outcome.ok = false;
         outcome.error = e.description();

@@ -141,7 +141,6 @@ void addInventoryTables(QList<CatalogueTable>& out)
                    .index("PurchaseOrderNum", "PurchaseOrderNum", 0, 18)
                    .build());
 
-    // The index `ModelNumber` of step 22, which runs on the way to step 23.
     out.append(TableBuilder(D, "tlkpModel", 0, "Equipment models.")
                    .field("ModelID", dbLong)
                    .text("ModelNumber", kModelNumber)

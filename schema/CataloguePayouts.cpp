@@ -318,8 +318,8 @@ void addPayoutTables(QList<CatalogueTable>& out)
                    .primary("Primary", "QBBatchNum", 11)
                    .build());
 
-    // Step 23: the journal of the checks posted for payouts (accounting/PostingJournal.h).
-    out.append(TableBuilder(D, "tblQBPostJournal", 23, "Checks posted for payouts, claimed, sent and confirmed.")
+    // Step 24: the journal of the checks posted for payouts (accounting/PostingJournal.h).
+    out.append(TableBuilder(D, "tblQBPostJournal", 24, "Checks posted for payouts, claimed, sent and confirmed.")
                    .text("PostingKey", 38)
                    .zeroLength(false)
                    .text("BatchType", 25) // INSTALLER or SALESREP
@@ -330,8 +330,8 @@ void addPayoutTables(QList<CatalogueTable>& out)
                    .text("TxnID", 100)
                    .text("ClaimedBy", 30)
                    .field("DateClaimed", dbDate)
-                   .primary("Primary", "PostingKey", 23)
-                   .index("Payout", "BatchType;LocationNum;PayoutNum", 23)
+                   .primary("Primary", "PostingKey", 24)
+                   .index("Payout", "BatchType;LocationNum;PayoutNum", 24)
                    .build());
 
     out.append(TableBuilder(D, "qbQuickBooksCustomers", 9,

@@ -1,5 +1,6 @@
 #include "schema/ChangeFieldType.h"
 
+#include "platform/dao/ChangeMarks.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
@@ -169,9 +170,15 @@ void ChangeFieldType(dao::Database& db, const QString& tableName, const QString&
         }
 
         beginStage(QStringLiteral("Copying data from ") + temporaryName + QStringLiteral(" to ") + fieldName);
-        db.Execute(QStringLiteral("UPDATE [") + tableName + QStringLiteral("] SET [") + fieldName + QStringLiteral("]=[")
-                       + temporaryName + QStringLiteral("]"),
-                   dao::dbFailOnError);
+        {
+            // The values move to the field's new form: no row changes for
+            // replication, so none is marked to be sent again.
+            dao::UnmarkedWrites unmarked(db);
+            db.Execute(QStringLiteral("UPDATE [") + tableName + QStringLiteral("] SET [") + fieldName + QStringLiteral("]=[")
+                           + temporaryName + QStringLiteral("]"),
+                       dao::dbFailOnError);
+            unmarked.end();
+        }
 
         beginStage(QStringLiteral("Deleting temporary field ") + temporaryName);
         db.TableDefs().Item(tableName).Fields().Delete(temporaryName);

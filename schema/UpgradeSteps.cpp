@@ -10,6 +10,7 @@ const StepTable& upgradeSteps()
         registerSteps10to16(t);
         registerSteps17to22(t);
         registerStep23(t);
+        registerStep24(t);
         return t;
     }();
     return table;

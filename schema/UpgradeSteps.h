@@ -1,8 +1,10 @@
 #pragma once
-// The ordered upgrade steps DBVersion1 .. DBVersion23. Each moves the three
+// The ordered upgrade steps DBVersion1 .. DBVersion24. Each moves the three
 // databases from version n-1 to n and returns False when it gives up; each can
-// run again over its own changes. The steps are written in four files, each
-// registering its range.
+// run again over its own changes. The steps are written in files that each
+// register their range. Steps 1 to 22 are the original's (which required 21
+// and never ran 22); steps 23 and 24 are this program's own, and reach their
+// versions through step 22.
 
 #include <array>
 #include <functional>
@@ -12,10 +14,8 @@ class clsData;
 namespace schema {
 
 // The version this program requires; the last step the driver runs.
-constexpr int kSystemDBVersion = 23;
-// The last step there is. Step 22 (an index on the model number) runs on the
-// way to step 23, the journal of the checks posted for payouts.
-constexpr int kLastStepNumber = 23;
+constexpr int kSystemDBVersion = 24;
+constexpr int kLastStepNumber = 24;
 
 using UpgradeStep = std::function<bool(clsData&)>;
 
@@ -27,6 +27,7 @@ void registerSteps01to09(StepTable& table);
 void registerSteps10to16(StepTable& table);
 void registerSteps17to22(StepTable& table);
 void registerStep23(StepTable& table);
+void registerStep24(StepTable& table);
 
 // Every registered step, built once.
 const StepTable& upgradeSteps();

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/ListingWindows.h"
 #include "core/WindowOpeners.h"
+#include "help/HelpWindow.h"
 #include "shell/KeyStatePanels.h"
 #include "shell/MainToolbar.h"
 #include "shell/ShellCommands.h"
@@ -51,6 +52,8 @@ MDIForm::MDIForm(WindowOpeners& openers, ListingWindows& listings, QWidget* pare
             applyRights(RightsPolicy(m_rights->rights(), qint16(accountingSystem), m_rights->integratedReports()));
         }
     });
+    // F1 opens the page of the window worked in (Help > Contents the first page).
+    help::installHelpKey();
     resize(1024, 760);
 }
 

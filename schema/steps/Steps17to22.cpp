@@ -358,7 +358,8 @@ void registerSteps17to22(StepTable& table)
     table.steps[19] = DBVersion19;
     table.steps[20] = DBVersion20;
     table.steps[21] = DBVersion21;
-    // The Parts' own versions end with 21; step 22 runs on the way to 23.
+    // The original required version 21 and never ran step 22; this program's
+    // own step 23 reaches its version through it.
     table.steps[22] = DBVersion22;
 }
 

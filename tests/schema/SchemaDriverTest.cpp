@@ -141,14 +141,13 @@ TEST_F(SchemaDriverTest, StoredVersionDecidesWhichStepsRunAndWhatIsWritten)
         QList<int> expectedSteps;
         QVariant expectedVersion;
     };
-    const int current = kSystemDBVersion;
     const Case cases[] = {
-        {"base files", 0, range(1, current), current},
-        {"five", 5, range(6, current), current},
-        {"one behind", current - 1, {current}, current},
-        {"current", current, {}, current},
+        {"base files", 0, range(1, kSystemDBVersion), kSystemDBVersion},
+        {"five", 5, range(6, kSystemDBVersion), kSystemDBVersion},
+        {"one behind", kSystemDBVersion - 1, {kSystemDBVersion}, kSystemDBVersion},
+        {"current", kSystemDBVersion, {}, kSystemDBVersion},
         // The files say the current version: that is written, and nothing runs.
-        {"null", QVariant(), {}, current},
+        {"null", QVariant(), {}, kSystemDBVersion},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,7 +209,8 @@ TEST_F(SchemaDriverTest, VersionTableIsFoundWhateverTheLetterCaseOfItsName)
     system().Execute(QStringLiteral("DROP TABLE DBVersion"), dao::dbFailOnError);
     system().Execute(QStringLiteral("CREATE TABLE dbversion (RecordNum SMALLINT, DBVersion SMALLINT)"),
                      dao::dbFailOnError);
-    system().Execute(QStringLiteral("INSERT INTO dbversion VALUES (1, %1)").arg(kSystemDBVersion - 1), dao::dbFailOnError);
+    system().Execute(QStringLiteral("INSERT INTO dbversion VALUES (1, %1)").arg(kSystemDBVersion - 1),
+                     dao::dbFailOnError);
     CheckDatabaseVersion(*m_data, m_steps);
     EXPECT_EQ(m_ran, QList<int>{kSystemDBVersion});
     EXPECT_EQ(storedVersion().toInt(), kSystemDBVersion);
@@ -227,9 +227,10 @@ TEST_F(SchemaDriverTest, NewerFilesShowTheNewExecutableBoxAndEndTheProgramUnwrit
         QVariant row;
         int marks;
     };
-    const int newer = kSystemDBVersion + 1;
-    const Case cases[] = {{"row and files one past", newer, newer}, {"row and files 30", 30, 30},
-                          {"no row, files one past", QVariant(), newer}};
+    const int next = kSystemDBVersion + 1;
+    const Case cases[] = {{"row and files one ahead", next, next},
+                          {"row and files 30", 30, 30},
+                          {"no row, files one ahead", QVariant(), next}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_ran.clear();
@@ -250,7 +251,7 @@ TEST_F(SchemaDriverTest, NewerFilesShowTheNewExecutableBoxAndEndTheProgramUnwrit
 
     // The program's own road: the data object that opens such a folder ends
     // the program rather than read on.
-    setStoredVersion(newer);
+    setStoredVersion(next);
     setSchemaCheck([this](clsData& data) { CheckDatabaseVersion(data, m_steps); });
     ScopedScriptedMessages messages;
     ScopedEndProgramThrows ends;
@@ -260,7 +261,7 @@ TEST_F(SchemaDriverTest, NewerFilesShowTheNewExecutableBoxAndEndTheProgramUnwrit
     EXPECT_THROW(other->dbOpenAccess(), ProgramEnded);
     setSchemaCheck({});
     EXPECT_EQ(messages.shown().size(), 1);
-    EXPECT_EQ(storedVersion().toInt(), newer);
+    EXPECT_EQ(storedVersion().toInt(), next);
 }
 
 // Each step's version is written with it: the next start-up goes on with the
@@ -350,9 +351,9 @@ TEST_F(SchemaDriverTest, StoredQueriesAreTextWhileStepsRunAndViewsAfterwards)
     data().CreateQueryDef(QStringLiteral("qryProbe"), QStringLiteral("SELECT Amount FROM tblProbe"));
     ASSERT_TRUE(data().objectName(QStringLiteral("qryProbe")));
 
-    setStoredVersion(kSystemDBVersion - 1);
+    setStoredVersion(20);
     bool viewDuringStep = true;
-    m_steps.steps[kSystemDBVersion] = [&](clsData& d) {
+    m_steps.steps[21] = [&](clsData& d) {
         viewDuringStep = d.dbData()->objectName(QStringLiteral("qryProbe")).has_value();
         d.dbData()->Execute(QStringLiteral("ALTER TABLE tblProbe DROP COLUMN Amount"), dao::dbFailOnError);
         d.dbData()->Execute(QStringLiteral("ALTER TABLE tblProbe ADD COLUMN Amount CURRENCY"), dao::dbFailOnError);

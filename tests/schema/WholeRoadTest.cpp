@@ -1,5 +1,5 @@
 // The whole road of the schema: a new data folder opened for the first time by
-// the global data object runs steps 1 to 21 and ends at version 21 with exactly
+// the global data object runs every step and ends at the current version with exactly
 // the catalogue; a second open runs nothing and changes nothing; an upgrade
 // that stops in any step leaves the files as the step before left them, and
 // the next open completes it.
@@ -118,7 +118,7 @@ class WholeRoad : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(highestContiguousStep(), kSystemDBVersion) << "steps 1 to " << kSystemDBVersion << " are not all registered";
+        ASSERT_EQ(highestContiguousStep(), kSystemDBVersion) << "the steps are not all registered";
         setSchemaCheck({});
         createNewDataFolder(m_folder.path(), QStringLiteral("whole-road"));
     }
