@@ -1,6 +1,7 @@
 #include "replication/clsJRO.h"
 
 #include "platform/dao/DaoError.h"
+#include "platform/dao/DatabaseFile.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqliteFile.h"
 #include "platform/runtime/AppError.h"
@@ -11,6 +12,7 @@
 #include "platform/dao/Database.h"
 
 #include <QtCore/QSet>
+#include <algorithm>
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -97,21 +99,10 @@ public:
         return out;
     }
 
-    bool hasTable(const QString& name)
-    {
-        return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
-                      {name})
-                   .toInt()
-            > 0;
-    }
-
-    QStringList columns(const QString& table)
-    {
-        QStringList out;
-        query(QStringLiteral("SELECT name FROM pragma_table_info(?1)"), {table},
-              [&](const QVariantList& r) { out.append(r.value(0).toString()); });
-        return out;
-    }
+    bool hasTable(const QString& name) { return m_file->hasTable(name); }
+    QStringList columns(const QString& table) { return m_file->columns(table); }
+    // The file's tables, the engine's own left out, in name order.
+    QStringList tables() { return m_file->tableNames(); }
 
 private:
     QString m_path;
@@ -149,14 +140,18 @@ QStringList replicableTables(ReplicaFile& f, schema::Db db)
     f.query(QStringLiteral("SELECT TableName FROM qzLocalTables"), {},
             [&](const QVariantList& r) { locals.append(r.value(0).toString().toLower()); });
     QStringList out;
-    f.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'qz%' "
-                           "AND name NOT LIKE 'sqlite%' AND name NOT LIKE 'MSys%' ORDER BY name"),
-            {}, [&](const QVariantList& r) {
-                const QString name = r.value(0).toString();
-                // The conflict log belongs to its own site.
-                const bool siteLog = name.compare(QLatin1String("tblConflicts"), Qt::CaseInsensitive) == 0;
-                if (!siteLog && !locals.contains(name.toLower()) && !primaryKeyOf(db, name).isEmpty()) { out.append(name); }
-            });
+    QStringList names = f.tables();
+    std::sort(names.begin(), names.end());
+    for (const QString& name : names) {
+        // The replica's own tables and the catalogue's are not the data's.
+        if (name.startsWith(QLatin1String("qz"), Qt::CaseInsensitive)
+            || name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive)) {
+            continue;
+        }
+        // The conflict log belongs to its own site.
+        const bool siteLog = name.compare(QLatin1String("tblConflicts"), Qt::CaseInsensitive) == 0;
+        if (!siteLog && !locals.contains(name.toLower()) && !primaryKeyOf(db, name).isEmpty()) { out.append(name); }
+    }
     return out;
 }
 
@@ -233,7 +228,11 @@ void makeReplica(const QString& master, const QString& replica, const QString& d
         ReplicaFile m(master);
         if (roleOf(m) == 0) { failReplica(QStringLiteral("'%1' is not a design master or replica.").arg(master)); }
         if (QFile::exists(replica)) { failReplica(QStringLiteral("The replica '%1' already exists.").arg(replica)); }
-        m.exec(QStringLiteral("VACUUM INTO ?1"), {replica});
+        try {
+            dao::file::snapshot(master, replica, 10000);
+        } catch (const AppError& e) {
+            failReplica(e.description());
+        }
     }
     ReplicaFile r(replica);
     ReplicaFile m(master);

@@ -7,6 +7,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/VbValue.h"
@@ -213,20 +214,7 @@ ReplicationResult clsReplication::ReplicateChangesFromMaster(const QString& odbc
         // The rows are written inside one transaction of the store, each row a
         // step of its own that a failure undoes alone; a pull that ends before
         // its commit changes nothing and is done again by the next one.
-        local->BeginTrans();
-        struct Outer {
-            std::shared_ptr<dao::Database> db;
-            bool open = true;
-            ~Outer()
-            {
-                if (open) {
-                    try {
-                        db->Rollback();
-                    } catch (...) {
-                    }
-                }
-            }
-        } outer{local};
+        dao::Transaction outer(*local);
         for (const RowValues& m : masterRows) {
             QVariantMap keyValues;
             const QString criteria =
@@ -237,8 +225,8 @@ ReplicationResult clsReplication::ReplicateChangesFromMaster(const QString& odbc
             for (const QString& c : storeColumns) {
                 if (m.has(c)) { copied.append(c); }
             }
-            local->BeginTrans();
-            try {
+            {
+                dao::Transaction row(*local);
                 // A row that came from the master is held by the master, whatever
                 // the master's copy of the flag says: the push does not send it back.
                 RowValues taken = m;
@@ -351,14 +339,10 @@ ReplicationResult clsReplication::ReplicateChangesFromMaster(const QString& odbc
                         }
                     }
                 }
-                local->CommitTrans();
-            } catch (...) {
-                local->Rollback();
-                throw;
+                row.commit();
             }
         }
-        outer.open = false;
-        local->CommitTrans();
+        outer.commit();
     } catch (const AppError& e) {
         result.ok = false;
         result.error = e.description();
@@ -477,13 +461,12 @@ ReplicationResult clsReplication::ReplicateChangesFromRemote(const QString& odbc
     }
     if (!takenRows.isEmpty()) {
         try {
-            local->BeginTrans();
+            dao::Transaction marking(*local);
             for (const QVariantMap& key : takenRows) {
                 local->Execute(QStringLiteral("UPDATE %1 SET InMaster = -1 WHERE %2").arg(bracket(sTableName), takenCriteria), key);
             }
-            local->CommitTrans();
+            marking.commit();
         } catch (const AppError& e) {
-            local->Rollback();
             result.ok = false;
             result.error = e.description();
         }

@@ -1,5 +1,6 @@
 #include "platform/dao/SqliteFile.h"
 
+#include "platform/dao/Catalogue.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/SqliteError.h"
@@ -210,9 +211,22 @@ void SqliteFile::fail(sqlite3_stmt* stmt)
     raiseSqliteError(code, message, m_path);
 }
 
-QString sqliteLibraryVersion()
+QStringList SqliteFile::tableNames()
 {
-    return QString::fromLatin1(sqlite3_libversion());
+    if (!m_db) { raise(Err::ObjectClosed); }
+    return detail::catalogue::names(m_db, detail::catalogue::Kind::Table);
+}
+
+bool SqliteFile::hasTable(const QString& name)
+{
+    if (!m_db) { raise(Err::ObjectClosed); }
+    return detail::catalogue::find(m_db, name, {detail::catalogue::Kind::Table}).has_value();
+}
+
+QStringList SqliteFile::columns(const QString& tableOrView)
+{
+    if (!m_db) { raise(Err::ObjectClosed); }
+    return detail::catalogue::columns(m_db, tableOrView);
 }
 
 } // namespace dao
