@@ -7,6 +7,7 @@
 #include "import/ImportSource.h"
 #include "import/MappingCanvas.h"
 #include "import/MemberBatch.h"
+#include "import/MemberBatchWindow.h"
 #include "import/RowTransfer.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
@@ -445,6 +446,7 @@ void frmImportData::loadDataIntoApp()
 void frmImportData::LoadMembersIntoApp()
 {
     MemberBatch batch(*m_data, m_currentUser);
+    const MemberBatchWindow shown(batch, this);
     batch.setNextNum(m_nextNum);
     batch.onGetNextNum = [this, &batch](QString table) {
         Q_EMIT GetNextNum(table);
@@ -454,7 +456,7 @@ void frmImportData::LoadMembersIntoApp()
         m_nextNum = last;
         Q_EMIT UpdateNextNum(table, last);
     };
-    batch.run(this);
+    batch.run();
     m_nextNum = batch.nextNum();
     ShowTargetTable();
 }
