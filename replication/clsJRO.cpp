@@ -4,6 +4,7 @@
 #include "platform/dao/DatabaseFile.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqliteFile.h"
+#include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/DateText.h"
 #include "replication/KeyCriteria.h"
@@ -81,14 +82,8 @@ public:
         }
     }
 
-    // Undoes the transaction begun on the file, if one is open.
-    void rollback()
-    {
-        try {
-            m_file->each(QStringLiteral("ROLLBACK"));
-        } catch (const AppError&) {
-        }
-    }
+    // The file's connection, for its transactions.
+    dao::SqliteFile& file() { return *m_file; }
 
     QVariant scalar(const QString& sql, const QVariantList& values = {})
     {
@@ -238,7 +233,7 @@ void makeReplica(const QString& master, const QString& replica, const QString& d
     ReplicaFile m(master);
     const QString masterId = idOf(m);
     const qlonglong masterSeq = m.scalar(QStringLiteral("SELECT coalesce(max(Seq), 0) FROM qzReplicaLog")).toLongLong();
-    r.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    dao::Transaction making(r.file());
     r.exec(QStringLiteral("UPDATE qzReplica SET ReplicaId = ?1, Role = ?2, Description = ?3, ApplyingFrom = '', SyncCount = 0"),
            {QUuid::createUuid().toString(QUuid::WithBraces).toUpper(), role, description});
     r.exec(QStringLiteral("DELETE FROM qzReplicaPartners"));
@@ -251,7 +246,7 @@ void makeReplica(const QString& master, const QString& replica, const QString& d
         if (r.hasTable(t)) { r.exec(QStringLiteral("DELETE FROM %1").arg(quoteName(t))); }
     }
     r.exec(QStringLiteral("DELETE FROM qzReplicaLog"));
-    r.exec(QStringLiteral("COMMIT"));
+    making.commit();
 }
 
 struct Change {
@@ -321,8 +316,8 @@ int applyChanges(ReplicaFile& from, ReplicaFile& to, schema::Db db, const QList<
     }
     const QStringList targetTables = replicableTables(to, db);
     int applied = 0;
-    to.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
+    {
+        dao::Transaction applying(to.file());
         to.exec(QStringLiteral("UPDATE qzReplica SET ApplyingFrom = ?1"), {fromId});
         QHash<QString, QStringList> columnsOf;
         for (const Change& c : changes) {
@@ -370,10 +365,7 @@ int applyChanges(ReplicaFile& from, ReplicaFile& to, schema::Db db, const QList<
         }
         to.exec(QStringLiteral("INSERT OR REPLACE INTO qzReplicaPartners (PartnerId, LastSeq) VALUES (?1, ?2)"), {fromId, upTo});
         to.exec(QStringLiteral("UPDATE qzReplica SET ApplyingFrom = '', SyncCount = SyncCount + 1"));
-        to.exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        to.rollback();
-        throw;
+        applying.commit();
     }
     return applied;
 }
@@ -516,16 +508,13 @@ void clsJRO::MakeColumnLevelDesignMaster(const QString& sDBPath)
 {
     ReplicaFile f(sDBPath);
     if (roleOf(f) != 0) { return; } // already a design master or a replica
-    f.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
+    {
+        dao::Transaction making(f.file());
         ensureReplicaTables(f);
         f.exec(QStringLiteral("INSERT INTO qzReplica (ReplicaId, Role, Description) VALUES (?1, 1, 'Design Master')"),
                {QUuid::createUuid().toString(QUuid::WithBraces).toUpper()});
         installCapture(f, dbOfFile(sDBPath));
-        f.exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        f.rollback();
-        throw;
+        making.commit();
     }
 }
 
@@ -563,8 +552,8 @@ void clsJRO::addFilters(const QString& sDesignMasterNameDBPath, const QString& s
     ReplicaFile r(sReplicaNameDBPath);
     if (roleOf(r) != 3) { failReplica(QStringLiteral("'%1' is not a partial replica.").arg(sReplicaNameDBPath)); }
     const schema::Db db = dbOfFile(sReplicaNameDBPath);
-    r.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
+    {
+        dao::Transaction filling(r.file());
         for (const ReplicaFilter& f : filters) {
             r.exec(QStringLiteral("INSERT INTO qzReplicaFilters (TableName, Criteria) VALUES (?1, ?2)"), {f.tableName, f.criteria});
         }
@@ -592,10 +581,7 @@ void clsJRO::addFilters(const QString& sDesignMasterNameDBPath, const QString& s
         }
         // Filling the replica is no change of its own to send anywhere.
         r.exec(QStringLiteral("DELETE FROM qzReplicaLog"));
-        r.exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        r.rollback();
-        throw;
+        filling.commit();
     }
 }
 

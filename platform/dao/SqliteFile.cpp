@@ -4,6 +4,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/SqliteError.h"
+#include "platform/dao/TransactionLevels.h"
 #include "platform/dao/ValueConvert.h"
 #include "platform/runtime/VbValue.h"
 
@@ -91,8 +92,15 @@ std::unique_ptr<SqliteFile> SqliteFile::tryOpen(const QString& path, Mode mode, 
     return file;
 }
 
+const std::shared_ptr<detail::Levels>& SqliteFile::levels()
+{
+    if (!m_levels) { m_levels = std::make_shared<detail::Levels>(m_db, m_path); }
+    return m_levels;
+}
+
 void SqliteFile::close()
 {
+    if (m_levels) { m_levels->close(); }
     if (m_db && m_owned) { sqlite3_close_v2(m_db); }
     m_db = nullptr;
 }

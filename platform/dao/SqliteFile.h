@@ -21,6 +21,9 @@ struct sqlite3_stmt;
 namespace dao {
 
 class Database;
+namespace detail {
+class Levels;
+}
 
 class SqliteFile {
 public:
@@ -85,6 +88,9 @@ public:
     // Raises the connection's last error as the engine's error.
     [[noreturn]] void fail(sqlite3_stmt* stmt = nullptr);
 
+    // The connection's transaction levels, for dao::Transaction.
+    const std::shared_ptr<detail::Levels>& levels();
+
 private:
     SqliteFile() = default;
     sqlite3_stmt* prepare(const char*& tail, const char* end, const QVariantList& values);
@@ -92,6 +98,7 @@ private:
     sqlite3* m_db = nullptr;
     bool m_owned = true;
     QString m_path;
+    std::shared_ptr<detail::Levels> m_levels;
 };
 
 } // namespace dao

@@ -17,6 +17,7 @@
 namespace dao {
 
 class Database;
+class SqliteFile;
 class Workspace;
 namespace detail {
 class Levels;
@@ -26,6 +27,8 @@ class Transaction {
 public:
     explicit Transaction(Database& db);
     explicit Transaction(Workspace& ws);
+    // On a file connection outside an open Database (a replica's file).
+    explicit Transaction(SqliteFile& file);
     // A level of a connection's transactions, for the engine layer's own use.
     explicit Transaction(std::shared_ptr<detail::Levels> levels);
     ~Transaction();
