@@ -8,6 +8,7 @@
 #include "import/ImportSource.h"
 #include "import/MappingCanvas.h"
 #include "import/MemberBatch.h"
+#include "import/MemberBatchWindow.h"
 #include "import/RowTransfer.h"
 #include "import/WorkTable.h"
 #include "platform/dao/Database.h"
@@ -544,6 +545,7 @@ bool frmImportData::loadWorkRows(long* loaded)
 void frmImportData::LoadMembersIntoApp()
 {
     MemberBatch batch(*m_data, m_currentUser);
+    const MemberBatchWindow shown(batch, this);
     batch.setNextNum(m_nextNum);
     batch.onGetNextNum = [this, &batch](QString table) {
         Q_EMIT GetNextNum(table);
@@ -553,7 +555,7 @@ void frmImportData::LoadMembersIntoApp()
         m_nextNum = last;
         Q_EMIT UpdateNextNum(table, last);
     };
-    batch.run(this);
+    batch.run();
     m_nextNum = batch.nextNum();
     ShowTargetTable();
 }

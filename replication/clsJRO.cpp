@@ -2,8 +2,10 @@
 
 #include "platform/dao/ChangeMarks.h"
 #include "platform/dao/DaoError.h"
+#include "platform/dao/DatabaseFile.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqliteFile.h"
+#include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/DateText.h"
 #include "replication/ReplicationSet.h"
@@ -12,6 +14,7 @@
 #include "platform/dao/Database.h"
 
 #include <QtCore/QSet>
+#include <algorithm>
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -80,14 +83,8 @@ public:
         }
     }
 
-    // Undoes the transaction begun on the file, if one is open.
-    void rollback()
-    {
-        try {
-            m_file->each(QStringLiteral("ROLLBACK"));
-        } catch (const AppError&) {
-        }
-    }
+    // The file's connection, for its transactions.
+    dao::SqliteFile& file() { return *m_file; }
 
     QVariant scalar(const QString& sql, const QVariantList& values = {})
     {
@@ -98,21 +95,10 @@ public:
         return out;
     }
 
-    bool hasTable(const QString& name)
-    {
-        return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
-                      {name})
-                   .toInt()
-            > 0;
-    }
-
-    QStringList columns(const QString& table)
-    {
-        QStringList out;
-        query(QStringLiteral("SELECT name FROM pragma_table_info(?1)"), {table},
-              [&](const QVariantList& r) { out.append(r.value(0).toString()); });
-        return out;
-    }
+    bool hasTable(const QString& name) { return m_file->hasTable(name); }
+    QStringList columns(const QString& table) { return m_file->columns(table); }
+    // The file's tables, the engine's own left out, in name order.
+    QStringList tables() { return m_file->tableNames(); }
 
 private:
     QString m_path;
@@ -150,14 +136,18 @@ QStringList replicableTables(ReplicaFile& f, schema::Db db)
     f.query(QStringLiteral("SELECT TableName FROM qzLocalTables"), {},
             [&](const QVariantList& r) { locals.append(r.value(0).toString().toLower()); });
     QStringList out;
-    f.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'qz%' "
-                           "AND name NOT LIKE 'sqlite%' AND name NOT LIKE 'MSys%' ORDER BY name"),
-            {}, [&](const QVariantList& r) {
-                const QString name = r.value(0).toString();
-                // The conflict log belongs to its own site.
-                const bool siteLog = name.compare(QLatin1String("tblConflicts"), Qt::CaseInsensitive) == 0;
-                if (!siteLog && !locals.contains(name.toLower()) && !primaryKeyOf(db, name).isEmpty()) { out.append(name); }
-            });
+    QStringList names = f.tables();
+    std::sort(names.begin(), names.end());
+    for (const QString& name : names) {
+        // The replica's own tables and the catalogue's are not the data's.
+        if (name.startsWith(QLatin1String("qz"), Qt::CaseInsensitive)
+            || name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive)) {
+            continue;
+        }
+        // The conflict log belongs to its own site.
+        const bool siteLog = name.compare(QLatin1String("tblConflicts"), Qt::CaseInsensitive) == 0;
+        if (!siteLog && !locals.contains(name.toLower()) && !primaryKeyOf(db, name).isEmpty()) { out.append(name); }
+    }
     return out;
 }
 
@@ -234,13 +224,17 @@ void makeReplica(const QString& master, const QString& replica, const QString& d
         ReplicaFile m(master);
         if (roleOf(m) == 0) { failReplica(QStringLiteral("'%1' is not a design master or replica.").arg(master)); }
         if (QFile::exists(replica)) { failReplica(QStringLiteral("The replica '%1' already exists.").arg(replica)); }
-        m.exec(QStringLiteral("VACUUM INTO ?1"), {replica});
+        try {
+            dao::file::snapshot(master, replica, 10000);
+        } catch (const AppError& e) {
+            failReplica(e.description());
+        }
     }
     ReplicaFile r(replica);
     ReplicaFile m(master);
     const QString masterId = idOf(m);
     const qlonglong masterSeq = m.scalar(QStringLiteral("SELECT coalesce(max(Seq), 0) FROM qzReplicaLog")).toLongLong();
-    r.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    dao::Transaction making(r.file());
     r.exec(QStringLiteral("UPDATE qzReplica SET ReplicaId = ?1, Role = ?2, Description = ?3, ApplyingFrom = '', SyncCount = 0"),
            {QUuid::createUuid().toString(QUuid::WithBraces).toUpper(), role, description});
     r.exec(QStringLiteral("DELETE FROM qzReplicaPartners"));
@@ -253,7 +247,7 @@ void makeReplica(const QString& master, const QString& replica, const QString& d
         if (r.hasTable(t)) { r.exec(QStringLiteral("DELETE FROM %1").arg(quoteName(t))); }
     }
     r.exec(QStringLiteral("DELETE FROM qzReplicaLog"));
-    r.exec(QStringLiteral("COMMIT"));
+    making.commit();
 }
 
 struct Change {
@@ -323,8 +317,8 @@ int applyChanges(ReplicaFile& from, ReplicaFile& to, schema::Db db, const QList<
     }
     const QStringList targetTables = replicableTables(to, db);
     int applied = 0;
-    to.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
+    {
+        dao::Transaction applying(to.file());
         // The partner's rows come as they are: not this file's own changes.
         to.exec(QLatin1String(dao::kUnmarkedWritesOn));
         to.exec(QStringLiteral("UPDATE qzReplica SET ApplyingFrom = ?1"), {fromId});
@@ -375,10 +369,7 @@ int applyChanges(ReplicaFile& from, ReplicaFile& to, schema::Db db, const QList<
         to.exec(QStringLiteral("INSERT OR REPLACE INTO qzReplicaPartners (PartnerId, LastSeq) VALUES (?1, ?2)"), {fromId, upTo});
         to.exec(QStringLiteral("UPDATE qzReplica SET ApplyingFrom = '', SyncCount = SyncCount + 1"));
         to.exec(QLatin1String(dao::kUnmarkedWritesOff));
-        to.exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        to.rollback();
-        throw;
+        applying.commit();
     }
     return applied;
 }
@@ -522,16 +513,13 @@ void clsJRO::MakeColumnLevelDesignMaster(const QString& sDBPath)
 {
     ReplicaFile f(sDBPath);
     if (roleOf(f) != 0) { return; } // already a design master or a replica
-    f.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
+    {
+        dao::Transaction making(f.file());
         ensureReplicaTables(f);
         f.exec(QStringLiteral("INSERT INTO qzReplica (ReplicaId, Role, Description) VALUES (?1, 1, 'Design Master')"),
                {QUuid::createUuid().toString(QUuid::WithBraces).toUpper()});
         installCapture(f, dbOfFile(sDBPath));
-        f.exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        f.rollback();
-        throw;
+        making.commit();
     }
 }
 
@@ -569,8 +557,8 @@ void clsJRO::addFilters(const QString& sDesignMasterNameDBPath, const QString& s
     ReplicaFile r(sReplicaNameDBPath);
     if (roleOf(r) != 3) { failReplica(QStringLiteral("'%1' is not a partial replica.").arg(sReplicaNameDBPath)); }
     const schema::Db db = dbOfFile(sReplicaNameDBPath);
-    r.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
+    {
+        dao::Transaction filling(r.file());
         for (const ReplicaFilter& f : filters) {
             r.exec(QStringLiteral("INSERT INTO qzReplicaFilters (TableName, Criteria) VALUES (?1, ?2)"), {f.tableName, f.criteria});
         }
@@ -598,10 +586,7 @@ void clsJRO::addFilters(const QString& sDesignMasterNameDBPath, const QString& s
         }
         // Filling the replica is no change of its own to send anywhere.
         r.exec(QStringLiteral("DELETE FROM qzReplicaLog"));
-        r.exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        r.rollback();
-        throw;
+        filling.commit();
     }
 }
 

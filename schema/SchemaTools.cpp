@@ -14,7 +14,6 @@
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Schema.h"
-#include "platform/dao/SqliteFile.h"
 #include "platform/dao/TableDef.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
@@ -146,9 +145,7 @@ void writeStoredVersion(dao::Database& system, int version)
 std::optional<QVariant> readStoredVersion(dao::Database& system)
 {
     try {
-        dao::SqliteFile connection(system);
-        const std::optional<QVariant> stored =
-            connection.firstValue(QStringLiteral("SELECT DBVersion FROM DBVersion LIMIT 1"));
+        const std::optional<QVariant> stored = system.firstValue(QStringLiteral("SELECT TOP 1 DBVersion FROM DBVersion"));
         if (!stored) { return std::nullopt; }
         return stored->isNull() ? QVariant() : QVariant(stored->toInt());
     } catch (const AppError&) {

@@ -4,10 +4,11 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/SqlText.h"
 #include "platform/dao/SqliteError.h"
+#include "platform/dao/SqliteFile.h"
+#include "platform/runtime/AppError.h"
 #include "platform/dao/Transaction.h"
 
 #include <QtCore/QStringList>
-#include <sqlite3.h>
 
 namespace dao {
 
@@ -23,29 +24,12 @@ QString markName(const QString& table, const char* what)
 
 void run(Database& db, const QString& sql)
 {
-    char* message = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_exec(db.handle(), text.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-        const QString why = message ? QString::fromUtf8(message) : QString();
-        sqlite3_free(message);
-        raiseSqliteError(sqlite3_extended_errcode(db.handle()), why, db.Name());
-    }
+    SqliteFile(db).each(sql);
 }
 
 QStringList column(Database& db, const char* sql)
 {
-    QStringList out;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        const QString why = QString::fromUtf8(sqlite3_errmsg(db.handle()));
-        sqlite3_finalize(stmt);
-        raiseSqliteError(sqlite3_extended_errcode(db.handle()), why, db.Name());
-    }
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        out.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
-    }
-    sqlite3_finalize(stmt);
-    return out;
+    return SqliteFile(db).column(QString::fromLatin1(sql));
 }
 
 // The change's time in the canonical form the engine keeps dates in (a date
@@ -109,7 +93,13 @@ UnmarkedWrites::~UnmarkedWrites()
 {
     // A rollback undoes the switch with everything else; after a commit it
     // must not stay on.
-    if (m_on && m_db.isOpen()) { sqlite3_exec(m_db.handle(), kUnmarkedWritesOff, nullptr, nullptr, nullptr); }
+    if (!m_on || !m_db.isOpen()) { return; }
+    try {
+        run(m_db, QLatin1String(kUnmarkedWritesOff));
+    } catch (const AppError&) {
+        // A destructor cannot raise. The switch is a row of the transaction,
+        // which its own guard rolls back after a failure, taking the row too.
+    }
 }
 
 void UnmarkedWrites::end()

@@ -8,7 +8,9 @@
 #include "core/controls/GridCombo.h"
 #include "core/controls/NumericEdit.h"
 #include "core/entry/clsDAOEntry.h"
+#include "platform/dao/DaoError.h"
 #include "platform/dao/RecordsetModel.h"
+#include "platform/dao/Transaction.h"
 #include "platform/dao/Workspace.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/runtime/AppError.h"
@@ -212,6 +214,34 @@ TEST_F(BarCodeLabels, AnotherWorkstationNumbersOnAndNeverSeesThisRunsPositions)
     EXPECT_EQ(lastNumber(), 156);
     reports::giveBackLabelNumbers(*other, 1, 127, 30);
     EXPECT_EQ(lastNumber(), 126);
+}
+
+// Two workstations taking label numbers at once: while the other one's
+// numbers are not yet its own, this one waits for them (here it is refused
+// after a short wait and takes none); then it numbers on after them. Giving
+// numbers back holds the definition's row the same way.
+TEST_F(BarCodeLabels, LabelNumbersTakenAtOnceAreNeverTakenTwice)
+{
+    auto other = gclsData->wsKVR()->OpenDatabase(gclsData->dbSystem()->Name());
+    dao::Database& mine = *gclsData->dbSystem();
+    mine.setBusyTimeout(50);
+    const auto refused = [&](const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const AppError& e) {
+            return e.number() == dao::Err::RecordLocked;
+        }
+        return false;
+    };
+    {
+        dao::Transaction theirs(*other);
+        EXPECT_EQ(reports::takeLabelNumbers(*other, 1, 26), 101);
+        EXPECT_TRUE(refused([&] { reports::takeLabelNumbers(mine, 1, 30); }));
+        EXPECT_TRUE(refused([&] { reports::giveBackLabelNumbers(mine, 1, 101, 26); }));
+        theirs.commit();
+    }
+    EXPECT_EQ(reports::takeLabelNumbers(mine, 1, 30), 127);
+    EXPECT_EQ(lastNumber(), 156);
 }
 
 TEST_F(BarCodeLabels, TheSelectionHandsTheChosenDefinitionToTheGenerator)

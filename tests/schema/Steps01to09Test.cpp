@@ -7,6 +7,7 @@
 
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Engine.h"
 #include "platform/dao/FieldTypes.h"
@@ -43,7 +44,7 @@ QString valueText(const QVariant& v)
 QStringList rowsOf(dao::Database& db, const QString& table, const QString& columns = QStringLiteral("*"),
                    const QString& where = QString())
 {
-    QSqlQuery q(db.connection());
+    QSqlQuery q(dao::bare::connection(db));
     const QString sql = QStringLiteral("SELECT %1 FROM [%2]%3")
                             .arg(columns, table, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
     if (!q.exec(sql)) {
@@ -62,7 +63,7 @@ QStringList rowsOf(dao::Database& db, const QString& table, const QString& colum
 
 QVariant firstValue(dao::Database& db, const QString& sql)
 {
-    QSqlQuery q(db.connection());
+    QSqlQuery q(dao::bare::connection(db));
     if (!q.exec(sql) || !q.next()) {
         ADD_FAILURE() << "no value from " << sql.toStdString();
         return {};
