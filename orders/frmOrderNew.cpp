@@ -301,9 +301,17 @@ frmOrderNew::frmOrderNew(QWidget* parent) : EntryWindow(orderSettings(), parent)
     txtOrderNum->setMaximumWidth(txtOrderNum->fontMetrics().horizontalAdvance(QStringLiteral("000000000000")));
     lblOrderNum->setBuddy(txtOrderNum);
     cmdPrint = button(body(), QStringLiteral("&Print"), "cmdPrint");
+    // The caption stays "Enter New Order" whether the order is new or stored:
+    // what it is stands here, at the top, and beside the caption.
+    lblOrderState = named(new QLabel(body()), "lblOrderState");
+    QFont stateFont = lblOrderState->font();
+    stateFont.setBold(true);
+    lblOrderState->setFont(stateFont);
     auto* top = new QHBoxLayout;
     top->addWidget(lblOrderNum);
     top->addWidget(txtOrderNum);
+    top->addSpacing(12);
+    top->addWidget(lblOrderState);
     top->addStretch(1);
     top->addWidget(cmdPrint);
 
@@ -531,7 +539,7 @@ QWidget* frmOrderNew::buildOrderTab()
     totalGrid.add(QStringLiteral("* Subject to a Cancellation Fee of:"),
                   named(amount(totals, QStringLiteral("DueFromCustomerCancellationFees")),
                         "dbDuefromCustomerCancellationFees"));
-    totalGrid.add(QStringLiteral("* Mininum Monthly Payment:"),
+    totalGrid.add(QStringLiteral("* Minimum Monthly Payment:"),
                   named(amount(totals, QStringLiteral("MinMonthlyPayment")), "dbDueFromCustomerMinMonthlyPayment"));
     totalGrid.add(QStringLiteral("Claim ID #:"), txtClaimIDNum);
     totalGrid.add(QString(), chkClaimCodeRequired);
@@ -604,6 +612,11 @@ QWidget* frmOrderNew::buildPaymentTab()
     payGrid.add(QStringLiteral("Payment Type:"), cboPaymentType);
     payGrid.add(QString(), chkCreditCardRequired);
     payGrid.add(QStringLiteral("Total Amount Paid:"), amount(payment, QStringLiteral("CustomerPayAmount")));
+    // Worked out with the totals: the total due less what was paid.
+    NumericEdit* balance = amount(payment, QStringLiteral("Balance"));
+    balance->setReadOnly(true);
+    balance->setFocusPolicy(Qt::NoFocus);
+    payGrid.add(QStringLiteral("Balance Due:"), balance);
     payGrid.add(QStringLiteral("Collected By:"), txtCollectedBy);
     payGrid.add(QStringLiteral("Reference #:"), txtReferenceNumber);
 
@@ -1024,7 +1037,19 @@ void frmOrderNew::Display()
         Load();
         EntryWindow::Display();
     }
-    setWindowTitle(kCaption);
+    showOrderState();
+}
+
+void frmOrderNew::showOrderState()
+{
+    if (PushedButton() == 0) {
+        lblOrderState->setText(QStringLiteral("New order, not saved yet"));
+        setWindowTitle(kCaption);
+        return;
+    }
+    const QString order = txtOrderNum->text().trimmed();
+    lblOrderState->setText(QStringLiteral("Saved order ") + order);
+    setWindowTitle(kCaption + QStringLiteral(" - Order ") + order + QStringLiteral(", saved"));
 }
 
 bool frmOrderNew::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
@@ -1213,8 +1238,13 @@ void frmOrderNew::cmdPromotionSelection_Click()
 {
     guarded(QStringLiteral("cmdPromotionSelection_Click"), [this] {
         if (cboSalesmanCode->currentText().trimmed().isEmpty()) {
-            MsgBox(QStringLiteral("A Sales Rep Must be Select Before Selecting a Promotion"), MsgButtons::Information,
-                   QStringLiteral("Sales Rep Required:"));
+            QString text = QStringLiteral("A Sales Rep Must be Selected Before Selecting a Promotion");
+            // A new shop's list is empty: where its sales reps are made.
+            if (cboSalesmanCode->Rows() == 0) {
+                text += QStringLiteral("\n\nThis location has no sales rep yet: sales reps are made in "
+                                       "Accounting > Sales Rep Listing (or from File > Setup CheckList).");
+            }
+            MsgBox(text, MsgButtons::Information, QStringLiteral("Sales Rep Required:"));
             return;
         }
         PromotionPickerInputs inputs;

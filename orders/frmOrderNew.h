@@ -139,6 +139,8 @@ public Q_SLOTS:
 
 public:
     QLabel* lblOrderNum = nullptr;
+    // "New order, not saved yet" or "Saved order <number>".
+    QLabel* lblOrderState = nullptr;
     QLineEdit* txtOrderNum = nullptr;
     QLineEdit* txtLocationNum = nullptr;
     QLineEdit* dbPromotionTypeID = nullptr;
@@ -266,6 +268,8 @@ protected:
     void databasesReopened() override;
 
 private:
+    // The order's state at the top of the window and beside its caption.
+    void showOrderState();
     QWidget* buildCustomerTab();
     QWidget* buildOrderTab();
     QWidget* buildPaymentTab();
