@@ -419,6 +419,15 @@ void blankControl(QWidget* control, int fieldType)
     case dao::dbDate:
         if (kind == ControlKind::DateCombo) { setNullDateLook(static_cast<DateCombo*>(control)); }
         return;
+    case dao::dbCurrency:
+        // A money box of a new row shows 0.00, as a number box shows 0: an
+        // amount nobody typed is none, and a total worked out from it starts
+        // from there. Money in a plain text box stays empty.
+        if (kind == ControlKind::NumericEdit) {
+            setDefaultValue(control, QVariant::fromValue(Currency()));
+            return;
+        }
+        [[fallthrough]];
     default:
         if (kind != ControlKind::GridCombo) { setDefaultValue(control, QString()); }
         return;
