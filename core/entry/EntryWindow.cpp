@@ -396,7 +396,15 @@ bool EntryWindow::saveRecord()
         ShowErrorBox(m_settings.windowName + QStringLiteral(".cmdNew_Click"), e);
     }
     showKeyBoxLocked();
+    // The listings of such rows show them as stored when the person comes back.
+    if (saved) { Q_EMIT savedRows().rowSaved(m_settings.windowName); }
     return saved;
+}
+
+EntryWindow::SavedRows& EntryWindow::savedRows()
+{
+    static SavedRows rows;
+    return rows;
 }
 
 void EntryWindow::Save()

@@ -43,6 +43,11 @@ class Database;
 }
 
 class EntryWindow : public QWidget, public IDAOEntryForm {
+public:
+    // Tells of each row an entry window saved, by the window's name.
+    class SavedRows;
+    static SavedRows& savedRows();
+
     Q_OBJECT
     Q_PROPERTY(qint16 PushedButton READ PushedButton WRITE setPushedButton)
 
@@ -218,6 +223,12 @@ private:
     QWidget* m_body = nullptr;
     QPushButton* m_cmdNew = nullptr;
     QPushButton* m_cmdClose = nullptr;
+};
+
+class EntryWindow::SavedRows : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void rowSaved(const QString& windowName);
 };
 
 // Opens a new instance of the entry window `name` from another window through

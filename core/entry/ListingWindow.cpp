@@ -227,6 +227,11 @@ ListingWindow::ListingWindow(Settings settings, QWidget* parent) : QWidget(paren
     connect(&windowOpeners(), &WindowOpeners::openersChanged, this, &ListingWindow::updateEntryButtons);
     updateEntryButtons();
     TemplateWindow::onActivated(*this, [this] { activated(); });
+    // A row saved by an entry window of this listing's kind, however it was
+    // opened (Edit, or another window), is read again on coming back.
+    connect(&EntryWindow::savedRows(), &EntryWindow::SavedRows::rowSaved, this, [this](const QString& window) {
+        if (!m_settings.entryWindow.isEmpty() && window == m_settings.entryWindow) { m_rowsSaved = true; }
+    });
     connect(m_model, &dao::RecordsetModel::currentRowChanged, this, [this](int) { reportRowCount(); });
     // The databases close for a re-open: the rows are let go, and read again
     // from the databases then open.
@@ -433,8 +438,10 @@ void ListingWindow::showCurrentRow(int row)
 
 void ListingWindow::activated()
 {
-    if (m_lastPushedButton != 0 || !m_loaded) { return; }
-    // An entry window opened for a new row may have added one.
+    if ((m_lastPushedButton != 0 && !m_rowsSaved) || !m_loaded) { return; }
+    // An entry window opened for a new row may have added one; one that
+    // saved a row changed what the listing shows.
+    m_rowsSaved = false;
     try {
         refresh();
     } catch (const std::exception& e) {

@@ -196,6 +196,8 @@ private:
     GridModel* m_gridModel = nullptr;
     dao::RecordsetModel* m_model = nullptr;
     QTableView* m_grid = nullptr;
+    // An entry window of this listing's kind saved a row since the last read.
+    bool m_rowsSaved = false;
     QLabel* m_heading = nullptr;
     QHBoxLayout* m_headingBand = nullptr;
     QHBoxLayout* m_buttonBand = nullptr;
