@@ -493,6 +493,8 @@ QWidget* frmOrderNew::buildOrderTab()
     dbNumTVs = textBox(promotion, "NumTVs", "dbNumTVs");
     txtProgrammingTerm = textBox(promotion, "PromotionTermsMonths", "txtProgrammingTerm");
     cboTaxCode = lookupCombo(promotion, "TaxCode", "cboTaxCode");
+    // Wide enough for the descriptions of the tax codes ("Non-Taxable Sale").
+    cboTaxCode->setMinimumContentsLength(18);
     PairGrid promoGrid(promotion, 2);
     promoGrid.add(QStringLiteral("PromoID:"), txtPromoID);
     promoGrid.add(QString(), cmdPromotionSelection);

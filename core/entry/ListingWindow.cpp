@@ -276,7 +276,11 @@ void ListingWindow::setRecordset(std::shared_ptr<dao::Recordset> rs)
     // The first rows, a few screens: a shown grid asks for more as it needs them.
     m_model->fetchFirst();
     arrangeColumns();
-    if (m_model->columnCount() != columnsBefore) { fitColumns(); }
+    if (m_model->columnCount() != columnsBefore) {
+        fitColumns();
+    } else {
+        widenColumnsToRows();
+    }
     reportRowCount(true);
     if (m_model->rowCount() > 0) {
         m_model->setCurrentRow(0);
@@ -331,6 +335,17 @@ int ListingWindow::firstColumn() const
         if (!header->isSectionHidden(logical)) { return logical; }
     }
     return std::max(0, header->logicalIndex(0));
+}
+
+void ListingWindow::widenColumnsToRows()
+{
+    // Rows read after the columns were fitted (a listing opened empty, a row
+    // added since) show whole; a column is never narrowed under the person.
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (m_grid->isColumnHidden(c)) { continue; }
+        const int wanted = std::min(static_cast<FittingTable*>(m_grid)->sizeHintForColumn(c), kWidestColumn);
+        if (wanted > m_grid->columnWidth(c)) { m_grid->setColumnWidth(c, wanted); }
+    }
 }
 
 void ListingWindow::fitColumns()
@@ -411,6 +426,7 @@ void ListingWindow::refresh()
     rs->Requery();
     m_model->refresh();
     m_model->fetchFirst();
+    widenColumnsToRows();
     reportRowCount(true);
     int target = row;
     if (!current.isEmpty()) {

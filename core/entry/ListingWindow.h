@@ -181,6 +181,8 @@ private:
     // Add and Edit need their entry window's opener.
     void updateEntryButtons();
     // Column widths that show the first rows' values, within reason.
+    // Widens the columns that the rows now read do not fit.
+    void widenColumnsToRows();
     void fitColumns();
     // Makes the grid's current row `row` (or the nearest one that is left).
     void showCurrentRow(int row);

@@ -63,6 +63,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QDir>
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -76,6 +77,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -254,6 +256,8 @@ protected:
             click(entry->cmdClose());
         } else if (auto* list = qobject_cast<ListingWindow*>(w)) {
             click(list->cmdClose());
+        } else if (auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+            frame->close();
         } else {
             w->close();
         }
@@ -336,6 +340,46 @@ protected:
         return text.join(u'\n');
     }
 
+    // A listing a person reads: no column cuts the values of the rows shown
+    // first, and none shows a number that names a row of another table or a
+    // column the program keeps for itself.
+    static void expectReadable(ListingWindow* list)
+    {
+        ASSERT_NE(list, nullptr);
+        QCoreApplication::processEvents();
+        QTableView* grid = list->gridTable();
+        const QFontMetrics metrics(grid->font());
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            if (grid->isColumnHidden(c)) { continue; }
+            const QString caption = grid->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_FALSE(caption.endsWith(QLatin1String("ID")) || caption == QLatin1String("LocationNum")
+                         || caption.startsWith(QLatin1String("QB")))
+                << list->windowTitle().toStdString() << ": " << caption.toStdString();
+            for (int r = 0; r < std::min(grid->model()->rowCount(), 18); ++r) {
+                const QString shown = grid->model()->index(r, c).data().toString();
+                EXPECT_LE(metrics.horizontalAdvance(shown), grid->columnWidth(c))
+                    << list->windowTitle().toStdString() << ": " << caption.toStdString() << " cuts "
+                    << shown.toStdString();
+            }
+        }
+    }
+
+    // With QUENZAR_SCREENSHOTS set to a folder, a picture of the window (its
+    // frame within the main window) for a person to look at; nothing otherwise.
+    // Run under xvfb-run -a with an empty HOME for pictures as a shop sees them.
+    void shoot(QWidget* w, const QString& name) const
+    {
+        const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
+        if (out.isEmpty() || !w) { return; }
+        QDir().mkpath(out);
+        QCoreApplication::processEvents();
+        QWidget* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
+        frame->grab().save(out + u'/' + name + QStringLiteral(".png"));
+        if (frame != main.get() && main && main->isAncestorOf(frame)) {
+            main->grab().save(out + u'/' + name + QStringLiteral("-main.png"));
+        }
+    }
+
     // The days of the week.
     void setUpTheShop();
     void receiveStock();
@@ -372,6 +416,7 @@ void WeekWalk::setUpTheShop()
                       Task::SalesRep, Task::PromotionSetup}) {
         EXPECT_EQ(checklist->madeLabel(task)->text(), QStringLiteral("None yet")) << setupTasks::info(task).field;
     }
+    shoot(checklist, QStringLiteral("mon-01-checklist-new"));
 
     // The organisation.
     click(checklist->button(Task::Organization));
@@ -380,7 +425,8 @@ void WeekWalk::setUpTheShop()
     type(org->control(QStringLiteral("CompanyName")), QStringLiteral("Orbit Satellite"));
     click(org->cmdApply());
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
-    closeWindow(org);
+    click(org->okButton());
+    EXPECT_TRUE(area()->subWindowList().size() == 2) << "the desktop and the checklist are left";
 
     // A distributor and a manufacturer, from the inventory tables.
     for (const char* item : {"mnuUtilTableMainInventoryDistributorLst", "mnuUtilTableMainInventoryManufacturerLst"}) {
@@ -435,7 +481,12 @@ void WeekWalk::setUpTheShop()
     EXPECT_EQ(text("SELECT ModelNumber || ' ' || ItemType || ' ' || BarCodeScanNum || ' ' || ProgrammingProviderID "
                    "FROM tlkpModel"),
               QStringLiteral("DX-100 Serialized 2 1"));
+    shoot(model, QStringLiteral("mon-02-model"));
+
     closeWindow(model);
+    activate(models);
+    expectReadable(models);
+    shoot(models, QStringLiteral("mon-03-model-listing"));
     closeWindow(models);
 
     // The installer and the sales rep.
@@ -449,7 +500,11 @@ void WeekWalk::setUpTheShop()
     type(installer->txtInstaller, QStringLiteral("Ivan Installs"));
     click(installer->cmdNew());
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+    shoot(installer, QStringLiteral("mon-04-installer"));
     closeWindow(installer);
+    activate(installers);
+    expectReadable(installers);
+    shoot(installers, QStringLiteral("mon-05-installer-listing"));
     closeWindow(installers);
 
     activate(checklist);
@@ -464,6 +519,8 @@ void WeekWalk::setUpTheShop()
     click(rep->cmdNew());
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
     closeWindow(rep);
+    activate(reps);
+    expectReadable(reps);
     closeWindow(reps);
 
     // The promotion: a sale of two receivers, paid at its own level.
@@ -498,7 +555,11 @@ void WeekWalk::setUpTheShop()
     EXPECT_EQ(text("SELECT PromoName || ' ' || DuefromCustomerInstallation || ' ' || PayoutInstallationPrimary "
                    "FROM tblPromotion"),
               QStringLiteral("TWO ROOM SPECIAL 49.99 75"));
+    shoot(promo, QStringLiteral("mon-06-promotion"));
     closeWindow(promo);
+    activate(promotions);
+    expectReadable(promotions);
+    shoot(promotions, QStringLiteral("mon-07-promotion-listing"));
     closeWindow(promotions);
 
     // Back at the checklist: what was made shows done.
@@ -508,6 +569,7 @@ void WeekWalk::setUpTheShop()
         EXPECT_TRUE(checklist->checkBox(task)->isChecked()) << setupTasks::info(task).field;
         EXPECT_NE(checklist->madeLabel(task)->text(), QStringLiteral("None yet")) << setupTasks::info(task).field;
     }
+    shoot(checklist, QStringLiteral("mon-08-checklist-done"));
     closeWindow(checklist);
 }
 
@@ -542,13 +604,21 @@ void WeekWalk::receiveStock()
         for (const auto& [serial, card] : units) { numbers << serial << card; }
         scan(*receiving->gridInventory, numbers);
         EXPECT_EQ(receiving->txtUnitCount->text(), QStringLiteral("9"));
+        shoot(receiving, QStringLiteral("tue-02-receiving"));
         click(receiving->cmdAccept);
     });
     click(po->cmdLoadScannerData);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
     EXPECT_EQ(text("SELECT count(*) FROM tblInventory WHERE ModelNumber = 'DX-100'"), QStringLiteral("9"));
+    shoot(po, QStringLiteral("tue-03-purchase-order"));
     closeWindow(po);
+    activate(orders);
+    expectReadable(orders);
+    shoot(orders, QStringLiteral("tue-04-purchase-listing"));
     closeWindow(orders);
+    menu("mnuInventoryListing");
+    shoot(activeWindow(), QStringLiteral("tue-05-inventory-listing"));
+    closeWindow(activeWindow());
 
     // The model's On Hand is its stock.
     menu("mnuUtilTableMainInventoryModelLst");
@@ -618,6 +688,10 @@ void WeekWalk::checkOutAndCount()
     EXPECT_EQ(text("SELECT count(*) FROM tblInventory WHERE CheckedOutToInstaller <> 0"), QStringLiteral("2"));
     activate(batches);
     EXPECT_EQ(unitsListed(), QStringLiteral("2"));
+    expectReadable(batches);
+    shoot(batches, QStringLiteral("wed-01-checkout-listing"));
+    activate(batch);
+    shoot(batch, QStringLiteral("wed-02-checkout"));
     closeWindow(batch);
     closeWindow(batches);
 
@@ -689,6 +763,10 @@ void WeekWalk::takeTheOrder()
     EXPECT_EQ(order->lblOrderState->text(), QStringLiteral("Saved order ") + orderNum);
 
     // Two receivers, each taking a unit in store.
+    for (int tab = 0; tab < order->vsTab->count(); ++tab) {
+        order->vsTab->setCurrentIndex(tab);
+        shoot(order, QStringLiteral("thu-01-order-%1").arg(tab));
+    }
     for (int line : {2, 3}) {
         click(order->cmdAddEquipment);
         auto* equipment = newest<frmEquipmentAdd>();
@@ -700,6 +778,7 @@ void WeekWalk::takeTheOrder()
         date(equipment->datActivationDate, today);
         click(equipment->cmdNew());
         EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+        shoot(equipment, QStringLiteral("thu-02-equipment"));
         closeWindow(equipment);
     }
     EXPECT_EQ(order->orderLines()->rowCount(), 2);
@@ -729,8 +808,17 @@ void WeekWalk::takeTheOrder()
     EXPECT_TRUE(invoice.contains(QLatin1String("Quill"))) << invoice.toStdString();
     EXPECT_GE(invoice.count(QLatin1String("49.99")), 2) << invoice.toStdString();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+    for (int tab = 0; tab < order->vsTab->count(); ++tab) {
+        order->vsTab->setCurrentIndex(tab);
+        shoot(order, QStringLiteral("thu-03-order-saved-%1").arg(tab));
+    }
     closeWindow(order);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+    for (const char* item : {"mnuSalesOrderListing", "mnuSalesCustomerListing", "mnuSalesInstallationListing"}) {
+        menu(item);
+        shoot(activeWindow(), QStringLiteral("thu-04-") + QLatin1String(item));
+        closeWindow(activeWindow());
+    }
 }
 
 // Friday: the installer is paid for the week, with an other line, and his
@@ -770,6 +858,7 @@ void WeekWalk::payTheInstaller()
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
     EXPECT_EQ(text("SELECT InstallationPayout || ' ' || InstallationChargeBack FROM tblPayoutInstaller"),
               QStringLiteral("75 10"));
+    shoot(pay, QStringLiteral("fri-01-payout"));
     const qsizetype printed = pdf->writtenFiles().size();
     click(pay->cmdPrint);
     const QString payout = printedSince(printed) + previewsShown();
