@@ -1133,7 +1133,7 @@ bool frmOrderNew::PreSave()
 bool frmOrderNew::newCustomerComplete()
 {
     for (const QString& name : orders::OrderSavePlanner::requiredCustomerControls()) {
-        QWidget* control = findChild<QWidget*>(name);
+        QWidget* control = namedControl(name);
         if (!control || entry().PreSaveValue(control)) { continue; }
         vsTab->setCurrentIndex(0);
         control->setFocus(Qt::OtherFocusReason);
@@ -1193,9 +1193,26 @@ bool frmOrderNew::existingOrderChecks()
     }
 }
 
+QWidget* frmOrderNew::namedControl(const QString& name) const
+{
+    // The customer's boxes are read by name at every save: the window's
+    // controls are named once, in one walk, rather than searched one by one.
+    auto known = m_namedControls.constFind(name);
+    if (known != m_namedControls.constEnd() && *known) { return *known; }
+    m_namedControls.clear();
+    const QList<QWidget*> controls = findChildren<QWidget*>();
+    for (QWidget* control : controls) {
+        const QString controlName = control->objectName();
+        if (!controlName.isEmpty() && !m_namedControls.contains(controlName)) {
+            m_namedControls.insert(controlName, control);
+        }
+    }
+    return m_namedControls.value(name);
+}
+
 QVariant frmOrderNew::customerValue(const char* control) const
 {
-    const QWidget* box = findChild<QWidget*>(QLatin1String(control));
+    const QWidget* box = namedControl(QLatin1String(control));
     if (!box) { throw AppError(91, objectName(), QStringLiteral("No control ") + QLatin1String(control)); }
     // A list gives the code it stores; every other box what it shows.
     if (const auto* list = qobject_cast<const GridCombo*>(box)) { return list->Value(); }

@@ -22,6 +22,7 @@
 #include "platform/runtime/Currency.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -268,6 +269,9 @@ protected:
     void databasesReopened() override;
 
 private:
+    // The window's control of that object name, or nullptr.
+    QWidget* namedControl(const QString& name) const;
+    mutable QHash<QString, QPointer<QWidget>> m_namedControls;
     // The order's state at the top of the window and beside its caption.
     void showOrderState();
     QWidget* buildCustomerTab();

@@ -26,7 +26,9 @@
 #include "core/entry/IDAOEntryForm.h"
 #include "core/entry/KeyKind.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtCore/QVariantMap>
@@ -221,6 +223,8 @@ private:
     };
     QList<Lookup> m_lookups;
     QWidget* m_body = nullptr;
+    // The key boxes found so far, by key name in upper case.
+    mutable QHash<QString, QPointer<QWidget>> m_keyBoxes;
     QPushButton* m_cmdNew = nullptr;
     QPushButton* m_cmdClose = nullptr;
 };

@@ -33,17 +33,27 @@ public:
 
     std::optional<BoundControls::FieldInfo> field(const QString& name) const override
     {
-        if (!m_owner.m_rs || !funcDAOResultset::FieldExists(*m_owner.m_rs, name)) { return std::nullopt; }
-        const dao::Field& f = m_owner.m_rs->Fields(name);
-        BoundControls::FieldInfo info;
-        info.type = f.Type();
-        info.size = f.Size();
-        info.required = f.Required();
-        try {
-            info.format = f.Properties(QStringLiteral("Format"));
-        } catch (const AppError&) {
-            // A field without a Format property: only a time edit needs one.
+        if (!m_owner.m_rs) { return std::nullopt; }
+        // A field's definition stays what it is for the statement the window
+        // binds: it is read once, not at each pass over the controls nor at
+        // each showing of the saved row (a field without a Format is found so
+        // by an error the engine raises).
+        const QString key = name.toUpper();
+        if (const auto known = m_fields.constFind(key); known != m_fields.constEnd()) { return *known; }
+        std::optional<BoundControls::FieldInfo> info;
+        if (funcDAOResultset::FieldExists(*m_owner.m_rs, name)) {
+            const dao::Field& f = m_owner.m_rs->Fields(name);
+            info.emplace();
+            info->type = f.Type();
+            info->size = f.Size();
+            info->required = f.Required();
+            try {
+                info->format = f.Properties(QStringLiteral("Format"));
+            } catch (const AppError&) {
+                // A field without a Format property: only a time edit needs one.
+            }
         }
+        m_fields.insert(key, info);
         return info;
     }
 
@@ -68,8 +78,21 @@ public:
         if (m_owner.m_rs && m_owner.m_rs->isOpen() && m_owner.m_rs->EditMode() != 0) { m_owner.m_rs->CancelUpdate(); }
     }
 
+    // The fields known so far are kept while the window binds the same
+    // statement on the same database.
+    void bound(const std::shared_ptr<dao::Database>& db, const QString& sql)
+    {
+        if (m_db.lock() == db && m_sql == sql) { return; }
+        m_fields.clear();
+        m_db = db;
+        m_sql = sql;
+    }
+
 private:
     clsDAOEntry& m_owner;
+    std::weak_ptr<dao::Database> m_db;
+    QString m_sql;
+    mutable QHash<QString, std::optional<BoundControls::FieldInfo>> m_fields;
 };
 
 namespace {
@@ -144,10 +167,9 @@ bool clsDAOEntry::CancelUnload() { return !ConfirmExit(m_dirty); }
 
 qsizetype clsDAOEntry::columnIndex(const QString& name) const
 {
-    for (qsizetype i = 0; i < m_columns.size(); ++i) {
-        if (m_columns[i].ColName.compare(name, Qt::CaseInsensitive) == 0) { return i; }
-    }
-    return -1;
+    // Every pass over the controls asks for each column by name: a window of
+    // a hundred columns asked them one by one along the list.
+    return m_columnIndex.value(name.toUpper(), -1);
 }
 
 void clsDAOEntry::AddColumn(const QString& sColName, const QVariant& vColData, qint32 eColType, bool bRequired,
@@ -157,6 +179,7 @@ void clsDAOEntry::AddColumn(const QString& sColName, const QVariant& vColData, q
     if (i < 0) {
         m_columns.append(ColumnDescriptor());
         i = m_columns.size() - 1;
+        m_columnIndex.insert(sColName.toUpper(), i);
     }
     ColumnDescriptor& column = m_columns[i];
     column.ColName = sColName;
@@ -201,6 +224,7 @@ void clsDAOEntry::Bind(const QString& sTableName, const QString& sSql, IDAOEntry
         raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("clsDAOEntry"));
     }
     funcDAOResultset::OpenResultset(*m_db, m_rs, sSql, true, params);
+    m_row->bound(m_db, sSql);
     if (m_rs && funcDAOResultset::FieldExists(*m_rs, QStringLiteral("UniqueGUID")) && !(m_rs->BOF() && m_rs->EOF_())) {
         const QVariant guid = m_rs->Fields(QStringLiteral("UniqueGUID")).Value();
         m_uniqueGUID = guid.isNull() ? QString() : guid.toString();
@@ -228,6 +252,7 @@ void clsDAOEntry::AddNew()
 {
     try {
         m_columns.clear();
+        m_columnIndex.clear();
         m_shownRow.clear();
         m_loaded = false;
         m_addMode = true;
