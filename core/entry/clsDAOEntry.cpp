@@ -34,9 +34,9 @@ public:
     std::optional<BoundControls::FieldInfo> field(const QString& name) const override
     {
         if (!m_owner.m_rs) { return std::nullopt; }
-        // A field's definition stays what it is for the statement the window
-        // binds: it is read once, not at each pass over the controls nor at
-        // each showing of the saved row (a field without a Format is found so
+        // A field's definition stays what it is while the window binds the
+        // same columns: it is read once, not at each pass over the controls
+        // nor at each showing of a row (a field without a Format is found so
         // by an error the engine raises).
         const QString key = name.toUpper();
         if (const auto known = m_fields.constFind(key); known != m_fields.constEnd()) { return *known; }
@@ -79,19 +79,22 @@ public:
     }
 
     // The fields known so far are kept while the window binds the same
-    // statement on the same database.
-    void bound(const std::shared_ptr<dao::Database>& db, const QString& sql)
+    // columns of the same table on the same database (the row shown, which
+    // its statement names, may change).
+    void bound(const std::shared_ptr<dao::Database>& db, const QString& table, dao::Recordset& rs)
     {
-        if (m_db.lock() == db && m_sql == sql) { return; }
+        QStringList columns{table};
+        for (int i = 0; i < rs.FieldCount(); ++i) { columns.append(rs.Fields(i).Name()); }
+        if (m_db.lock() == db && m_columns == columns) { return; }
         m_fields.clear();
         m_db = db;
-        m_sql = sql;
+        m_columns = columns;
     }
 
 private:
     clsDAOEntry& m_owner;
     std::weak_ptr<dao::Database> m_db;
-    QString m_sql;
+    QStringList m_columns;
     mutable QHash<QString, std::optional<BoundControls::FieldInfo>> m_fields;
 };
 
@@ -224,7 +227,7 @@ void clsDAOEntry::Bind(const QString& sTableName, const QString& sSql, IDAOEntry
         raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("clsDAOEntry"));
     }
     funcDAOResultset::OpenResultset(*m_db, m_rs, sSql, true, params);
-    m_row->bound(m_db, sSql);
+    if (m_rs) { m_row->bound(m_db, m_tableName, *m_rs); }
     if (m_rs && funcDAOResultset::FieldExists(*m_rs, QStringLiteral("UniqueGUID")) && !(m_rs->BOF() && m_rs->EOF_())) {
         const QVariant guid = m_rs->Fields(QStringLiteral("UniqueGUID")).Value();
         m_uniqueGUID = guid.isNull() ? QString() : guid.toString();
