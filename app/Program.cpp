@@ -18,7 +18,7 @@
 #include "maintenance/MaintenanceWindows.h"
 #include "maintenance/RepairWindow.h"
 #include "maintenance/Reindex.h"
-#include "maintenance/frmRprDB.h"
+#include "maintenance/RestoreJournal.h"
 #include "orders/OrdersWindows.h"
 #include "payouts/PayoutsWindows.h"
 #include "platform/runtime/AppError.h"
@@ -58,6 +58,8 @@ void releaseProgramState()
 void registerSubsystems()
 {
     maintenance::installRepairWindow();
+    // A start settles a restore that was cut short before it opens the folder.
+    maintenance::installDataFolderSettling();
     maintenance::registerWindows();
     replication::registerWindows();
     schema::installSchemaCheck();
@@ -107,9 +109,6 @@ int run(int argc, char* argv[], const Options& options)
         MDIForm window(windowOpeners(), listingWindows());
         window.setWindowTitle(QStringLiteral("Quenzar"));
         startup::installMainWindowCommands(window);
-        // The repair window belongs to a later subsystem than the main window.
-        window.mainMenu().setCommand(QStringLiteral("mnuSysMainCompact"),
-                                     [] { maintenance::showRepairCompactWindow(nullptr); });
         // The data import library's wizard: a shop brings its customers and stock from its old files.
         window.mainMenu().setCommand(QStringLiteral("mnuImportQBCustomers"), [] { qximport::openQuenzarImport(); });
         window.mainMenu().setCommand(QStringLiteral("mnuReplicate"), [] { replication::SynchronizeDatabase(); });

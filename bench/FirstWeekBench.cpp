@@ -16,6 +16,7 @@
 #include "orders/InvoicePrinting.h"
 #include "orders/frmEquipmentAdd.h"
 #include "orders/frmOrderNew.h"
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/print/PrintPreview.h"
@@ -271,7 +272,7 @@ BENCHMARK(BM_OpenEquipmentLine)->Unit(benchmark::kMillisecond)->Iterations(50);
 void BM_BareOpenEquipmentLine(benchmark::State& state)
 {
     folder();
-    sqlite3* h = gclsData->dbData()->handle();
+    sqlite3* h = dao::bare::handle(*gclsData->dbData());
     const auto rows = [h](const char* sql) {
         QStringList out;
         sqlite3_stmt* st = nullptr;
@@ -343,7 +344,7 @@ BENCHMARK(BM_InvoicePreview)->Unit(benchmark::kMillisecond)->Iterations(30);
 void BM_BareInvoicePreview(benchmark::State& state)
 {
     folder();
-    sqlite3* h = gclsData->dbData()->handle();
+    sqlite3* h = dao::bare::handle(*gclsData->dbData());
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(h, "SELECT * FROM qryReport_Invoice WHERE LocationNum = 1 AND OrderNum = 1", -1, &st, nullptr);

@@ -45,6 +45,12 @@ Registry<NewFolderRows>& rowSets()
     return registry;
 }
 
+Registry<FolderRowsUpdate>& rowUpdates()
+{
+    static Registry<FolderRowsUpdate> registry;
+    return registry;
+}
+
 Registry<NewFolderFiles>& fileSets()
 {
     static Registry<NewFolderFiles> registry;
@@ -58,6 +64,15 @@ void registerNewFolderRows(const QString& name, NewFolderRows rows) { rowSets().
 void unregisterNewFolderRows(const QString& name) { rowSets().remove(name); }
 
 void insertNewFolderRows(dao::Database& data) { rowSets().runAll(data); }
+
+void registerFolderRowsUpdate(const QString& name, FolderRowsUpdate update)
+{
+    rowUpdates().add(name, std::move(update));
+}
+
+void unregisterFolderRowsUpdate(const QString& name) { rowUpdates().remove(name); }
+
+void updateFolderRows(dao::Database& data) { rowUpdates().runAll(data); }
 
 void registerNewFolderFiles(const QString& name, NewFolderFiles files) { fileSets().add(name, std::move(files)); }
 

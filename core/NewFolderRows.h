@@ -23,6 +23,19 @@ void unregisterNewFolderRows(const QString& name);
 // registration; a failure reaches the caller.
 void insertNewFolderRows(dao::Database& data);
 
+// Rows that later subsystems bring to data folders made before they shipped
+// them (the counties an earlier list lacked): each registers a function that
+// the schema check runs on the data database every time the databases are
+// opened, after any upgrade. Such a function adds what is missing in one
+// transaction, changes no row that is there, and costs little when nothing is
+// missing; a folder opened read-only is passed over.
+using FolderRowsUpdate = std::function<void(dao::Database& data)>;
+void registerFolderRowsUpdate(const QString& name, FolderRowsUpdate update);
+void unregisterFolderRowsUpdate(const QString& name);
+// Runs every registered update, in the order of registration; a failure
+// reaches the caller.
+void updateFolderRows(dao::Database& data);
+
 // Files that later subsystems ship into every new data folder (the report
 // files): each registers a function that puts its files into the folder.
 using NewFolderFiles = std::function<void(const QString& folder)>;

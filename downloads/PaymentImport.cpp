@@ -5,6 +5,7 @@
 #include "core/TextFile.h"
 #include "downloads/StatementTables.h"
 #include "downloads/StatementTemplate.h"
+#include "platform/dao/Counter.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
@@ -54,12 +55,14 @@ QString separatorOf(const StatementTemplate& t)
     return t.delimiter;
 }
 
-// The eight digits year, month and day of a statement date; Null for a value
-// of another length, nothing for eight characters that are no date.
+// The eight digits year, month and day of a statement date; nothing for a
+// value that is no such date. A date written another way (11/30/2026) is not
+// read as no date at all: its line is refused, so the statement is not
+// imported with dates silently lost.
 std::optional<QVariant> eightDigitDate(const QString& raw)
 {
     const QString t = vb::Trim(raw);
-    if (t.size() != 8) { return vb::Null(); }
+    if (t.size() != 8) { return std::nullopt; }
     for (QChar ch : t) {
         if (!ch.isDigit()) { return std::nullopt; }
     }
@@ -82,23 +85,6 @@ QString kindOfField(int type)
     if (isDateField(type)) { return QStringLiteral("a date"); }
     if (type == dao::dbBoolean) { return QStringLiteral("Yes or No"); }
     return QStringLiteral("a number");
-}
-
-// Draws `count` numbers of a counter of tblUniqueID at once, inside the
-// caller's transaction; answers the first.
-long drawNumbers(dao::Database& db, const QString& code, long count)
-{
-    const long changed = db.Execute(QStringLiteral("UPDATE [tblUniqueID] SET [LastID] = [LastID] + :Count "
-                                                     "WHERE [UniqueIDCode] = :Code AND [LastID] IS NOT NULL"),
-                                      {{QStringLiteral("Count"), static_cast<qlonglong>(count)},
-                                       {QStringLiteral("Code"), code}});
-    if (changed != 1) {
-        throw AppError(dao::Err::NoCurrentRecord, QStringLiteral("GetNextID"),
-                       QStringLiteral("The counter '%1' of tblUniqueID has no row or no last number.").arg(code));
-    }
-    auto rs = db.OpenRecordset(QStringLiteral("SELECT [LastID] FROM [tblUniqueID] WHERE [UniqueIDCode] = :Code"),
-                               dao::dbOpenSnapshot, 0, {{QStringLiteral("Code"), code}});
-    return vb::CLng(rs->Fields(0).Value()) - count + 1;
 }
 
 // The INSERT of one statement row into `table`, its values bound in the order of the columns.
@@ -135,11 +121,71 @@ QVariant givenDate(const QVariant& value)
                                   value.metaType().id() == QMetaType::QString ? QVariant(vb::CDate(value)) : value);
 }
 
+// A value of a statement line: the text of a text statement's column, or a
+// workbook cell (a number, a date, text or Null).
+bool blankValue(const QVariant& raw)
+{
+    return raw.isNull() || !raw.isValid()
+           || (raw.metaType().id() == QMetaType::QString && vb::Trim(raw.toString()).isEmpty());
+}
+
+// A workbook's cell as a field takes it: a date cell is the date, a number the
+// shortest text of it (so money is read from the digits, never the double).
+PaymentImport::Converted convertCell(const QVariant& raw, const QString& templateType, int fieldType, int fieldSize)
+{
+    switch (raw.metaType().id()) {
+    case QMetaType::QDateTime:
+        if (isDateField(fieldType) || templateType == QLatin1String("CDATE")) {
+            return {dao::normalizeForField(fieldType, fieldSize, raw), QString()};
+        }
+        return PaymentImport::convertValue(raw.toDateTime().toString(QStringLiteral("MM/dd/yyyy")), QString(),
+                                           fieldType, fieldSize);
+    case QMetaType::Double:
+        return PaymentImport::convertValue(QString::number(raw.toDouble(), 'g', 15), templateType, fieldType,
+                                           fieldSize);
+    default: return PaymentImport::convertValue(raw.toString(), templateType, fieldType, fieldSize);
+    }
+}
+
+QString cellText(const QVariantList& cells, int column)
+{
+    return column < cells.size() && !cells[column].isNull() ? cells[column].toString() : QString();
+}
+
+struct PriorImport {
+    long batch = 0;
+    QVariant entered;
+    QString by;
+};
+
+// The batch that holds the same statement: the same bytes, for the same
+// provider and the same period.
+std::optional<PriorImport> batchOfStatement(dao::Database& db, const QString& digest, qint32 providerId,
+                                            const QVariant& startDate, const QVariant& endDate)
+{
+    QVariantMap values{{QStringLiteral("Digest"), digest}, {QStringLiteral("Provider"), providerId}};
+    QString sql = QStringLiteral("SELECT TOP 1 [BatchPaymentNum], [DateEntered], [Enteredby] FROM [tblPayments] "
+                                 "WHERE [StatementDigest] = :Digest AND [ProgrammingProviderID] = :Provider");
+    for (const auto& [field, value] : {std::pair{QStringLiteral("StartDate"), startDate},
+                                       std::pair{QStringLiteral("EndDate"), endDate}}) {
+        if (value.isNull()) {
+            sql += QStringLiteral(" AND [%1] Is Null").arg(field);
+        } else {
+            sql += QStringLiteral(" AND [%1] = :%1").arg(field);
+            values.insert(field, value);
+        }
+    }
+    auto rs = db.OpenRecordset(sql + QStringLiteral(" ORDER BY [BatchPaymentNum]"), dao::dbOpenSnapshot, 0, values);
+    if (rs->EOF_()) { return std::nullopt; }
+    const QVariant by = rs->Fields(2).Value();
+    return PriorImport{vb::CLng(rs->Fields(0).Value()), rs->Fields(1).Value(), by.isNull() ? QString() : by.toString()};
+}
+
 } // namespace
 
-QString archiveName(const QString& prefix, long counter)
+QString archiveName(const QString& prefix, long counter, const QString& extension)
 {
-    return prefix + QStringLiteral("%1").arg(counter, 5, 10, QLatin1Char('0')) + QStringLiteral(".TXT");
+    return prefix + QStringLiteral("%1").arg(counter, 5, 10, QLatin1Char('0')) + extension;
 }
 
 PaymentImport::PaymentImport(dao::Database& db) : m_db(db) {}
@@ -180,15 +226,16 @@ PaymentImport::Converted PaymentImport::convertValue(const QString& raw, const Q
 ImportResult PaymentImport::Import(const ImportRequest& request)
 {
     const StatementTemplate t = loadTemplate(m_db, request.templateName);
-    if (t.fileType == 1) {
-        throw AppError(TemplateInvalid, kImportSource,
-                       QStringLiteral("The payment template '%1' reads spreadsheets; choose a template for text "
-                                      "statements.").arg(t.tagType));
-    }
+    const bool workbook = t.fileType == 1;
     if (t.inputEndingPeriod && noDate(request.endDate)) {
         throw AppError(TemplateInvalid, kImportSource,
                        QStringLiteral("The payment template '%1' gives every line the period ending date: enter the "
                                       "End Date.").arg(t.tagType));
+    }
+    if (workbook && t.fields.isEmpty()) {
+        throw AppError(TemplateInvalid, kImportSource,
+                       QStringLiteral("The payment template '%1' reads spreadsheets but names none of their columns.")
+                           .arg(t.tagType));
     }
     const StatementTable* table = statementTable(t.updateTable);
 
@@ -232,78 +279,110 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
         if (columns[i].compare(table->amountField, Qt::CaseInsensitive) == 0) { amountColumn = i; }
     }
 
-    // The file, read whole before anything is written.
-    clsFormatFile file;
-    file.setCSVFlag(!t.fixedFile);
-    if (!file.OpenRead(request.fileName)) {
-        throw AppError(RuntimeError::FileNotFound, kImportSource,
-                       QStringLiteral("The statement file '%1' could not be opened.").arg(request.fileName));
-    }
-    const qint64 length = FileTable::LOF(file.FileNum());
-    int columnCount = static_cast<int>(t.fields.size());
-    for (const TemplateField& f : t.fields) { columnCount = std::max(columnCount, f.columnNum + 1); }
-    for (const TemplateField& f : t.fields) { file.AddColumn(f.length, QString(), QStringLiteral("L")); }
-    for (int i = static_cast<int>(t.fields.size()); i < columnCount; ++i) {
-        file.AddColumn(0, QString(), QStringLiteral("L"));
+    ImportResult result;
+    // The file as a whole before any line: its identity, and whether it is a
+    // statement of lines at all.
+    const StatementFileCheck check = checkStatementFile(request.fileName, !workbook);
+    result.digest = check.digest;
+    if (!check.problems.isEmpty()) {
+        result.badLines = check.problems;
+        return result;
     }
 
-    const QString separator = separatorOf(t);
+    // One line of the statement, its values by column, into the rows read.
     ReadStatement read;
-    bool headerToSkip = t.discardHeader;
-    bool beforeStart = t.preprocess;
-    qint64 done = 0;
-    while (file.ReadLineDelimiter(separator)) {
-        const long line = file.LineNumber();
-        done = std::min(length, done + file.RowBuffer().size() + 2);
-        if (m_progress) { m_progress(done, length); }
-        if (headerToSkip) {
-            headerToSkip = false;
-            continue;
-        }
-        if (beforeStart) {
-            if (file.RowBuffer().startsWith(t.preprocessStart)) { beforeStart = false; }
-            continue;
-        }
-        if (t.preprocess && !t.preprocessEnd.isEmpty()
-            && file.ColumnData(0).toString().startsWith(t.preprocessEnd)) {
-            break;
-        }
-
+    const auto takeLine = [&](long line, const auto& valueOf) {
         QVariantList values(columns.size());
-        bool keep = true;
         for (const Placed& p : placed) {
             const TemplateField& f = *p.field;
-            // The blanks that pad a fixed-width column to its width are layout,
-            // not part of the value.
-            const QString raw = t.fixedFile ? vb::RTrim(file.ColumnData(f.columnNum).toString())
-                                            : file.ColumnData(f.columnNum).toString();
+            const QVariant raw = valueOf(f.columnNum);
             const TargetField& target = targets[f.fieldName.toLower()];
-            if (vb::Trim(raw).isEmpty()) {
+            if (blankValue(raw)) {
                 if (f.required) {
                     read.leftOut.append({line, QStringLiteral("%1 is empty: the line is not imported").arg(f.fieldName)});
-                    keep = false;
-                    break;
+                    return;
                 }
                 values[p.column] = vb::Null();
                 continue;
             }
-            Converted c = convertValue(raw, f.fieldType, target.type, target.size);
+            Converted c = convertCell(raw, f.fieldType, target.type, target.size);
             if (!c.problem.isEmpty()) {
                 read.bad.append({line, f.fieldName + QStringLiteral(": ") + c.problem});
-                keep = false;
-                break;
+                return;
             }
             values[p.column] = c.value;
         }
-        if (!keep) { continue; }
         if (t.inputEndingPeriod) { values[periodColumn] = batchPeriod; }
         read.rows.append(values);
         read.lines.append(line);
+    };
+
+    bool headerToSkip = t.discardHeader;
+    bool beforeStart = t.preprocess;
+    qint64 length = 0;
+    if (workbook) {
+        // A spreadsheet template's DELIMITER names the sheet (empty: the first).
+        const QList<QVariantList> sheet = readWorkbookStatement(request.fileName, t.delimiter.trimmed());
+        length = sheet.size();
+        for (int r = 0; r < sheet.size(); ++r) {
+            if (m_progress) { m_progress(r, length); }
+            const QVariantList& cells = sheet[r];
+            if (std::all_of(cells.cbegin(), cells.cend(), blankValue)) { continue; }
+            if (headerToSkip) {
+                headerToSkip = false;
+                continue;
+            }
+            if (beforeStart) {
+                if (cellText(cells, 0).startsWith(t.preprocessStart)) { beforeStart = false; }
+                continue;
+            }
+            if (t.preprocess && !t.preprocessEnd.isEmpty() && cellText(cells, 0).startsWith(t.preprocessEnd)) { break; }
+            takeLine(r + 1, [&cells](int column) { return column < cells.size() ? cells[column] : QVariant(); });
+        }
+    } else {
+        clsFormatFile file;
+        file.setCSVFlag(!t.fixedFile);
+        if (!file.OpenRead(request.fileName)) {
+            throw AppError(RuntimeError::FileNotFound, kImportSource,
+                           QStringLiteral("The statement file '%1' could not be opened.").arg(request.fileName));
+        }
+        length = FileTable::LOF(file.FileNum());
+        int columnCount = static_cast<int>(t.fields.size());
+        for (const TemplateField& f : t.fields) { columnCount = std::max(columnCount, f.columnNum + 1); }
+        for (const TemplateField& f : t.fields) { file.AddColumn(f.length, QString(), QStringLiteral("L")); }
+        for (int i = static_cast<int>(t.fields.size()); i < columnCount; ++i) {
+            file.AddColumn(0, QString(), QStringLiteral("L"));
+        }
+
+        const QString separator = separatorOf(t);
+        qint64 done = 0;
+        while (file.ReadLineDelimiter(separator)) {
+            const long line = file.LineNumber();
+            done = std::min(length, done + file.RowBuffer().size() + 2);
+            if (m_progress) { m_progress(done, length); }
+            if (headerToSkip) {
+                headerToSkip = false;
+                continue;
+            }
+            if (beforeStart) {
+                if (file.RowBuffer().startsWith(t.preprocessStart)) { beforeStart = false; }
+                continue;
+            }
+            if (t.preprocess && !t.preprocessEnd.isEmpty()
+                && file.ColumnData(0).toString().startsWith(t.preprocessEnd)) {
+                break;
+            }
+            // The blanks that pad a fixed-width column to its width are layout,
+            // not part of the value.
+            takeLine(line, [&file, &t](int column) {
+                const QString raw = file.ColumnData(column).toString();
+                return QVariant(t.fixedFile ? vb::RTrim(raw) : raw);
+            });
+        }
+        file.CloseFile();
     }
-    file.CloseFile();
     if (m_progress) { m_progress(length, length); }
 
-    ImportResult result;
     result.badLines = read.bad;
     result.leftOut = read.leftOut;
     if (!read.bad.isEmpty() || read.rows.isEmpty()) { return result; }
@@ -331,8 +410,22 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
     QString archived;
     try {
         dao::Transaction transaction(m_db);
+        // Looked for under the write lock, so that two workstations importing
+        // the same statement at once make one batch between them.
+        if (!request.importAgain) {
+            if (const std::optional<PriorImport> prior =
+                    batchOfStatement(m_db, result.digest, request.providerId, result.startDate, result.endDate)) {
+                result.importedBefore = prior->batch;
+                result.importedBeforeOn = prior->entered;
+                result.importedBeforeBy = prior->by;
+                return result;
+            }
+        }
         const long batch = GetNextID(m_db, QStringLiteral("tblUniqueID"), kBatchField);
-        const long firstId = drawNumbers(m_db, kUniqueIDField, static_cast<long>(read.rows.size()));
+        const auto firstId = static_cast<long>(m_db.DrawNumbers(
+            dao::Counter::row(QStringLiteral("tblUniqueID"), QStringLiteral("LastID"), QStringLiteral("UniqueIDCode"),
+                              kUniqueIDField),
+            static_cast<qint64>(read.rows.size())));
         {
             // One statement prepared once and run for every row.
             long id = firstId;
@@ -344,8 +437,9 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
         }
         m_db.Execute(QStringLiteral("INSERT INTO [tblPayments] ([BatchPaymentNum], [ProgrammingProviderID], "
                                     "[ProgrammingProviderDescription], [StartDate], [EndDate], [NumberofPayments], "
-                                    "[PaymentTotal], [DateEntered], [Enteredby], [Reconciled]) VALUES (:Batch, "
-                                    ":Provider, :Description, :StartDate, :EndDate, :Count, :Total, :Entered, :By, False)"),
+                                    "[PaymentTotal], [DateEntered], [Enteredby], [Reconciled], [StatementDigest]) "
+                                    "VALUES (:Batch, :Provider, :Description, :StartDate, :EndDate, :Count, :Total, "
+                                    ":Entered, :By, False, :Digest)"),
                      {{QStringLiteral("Batch"), static_cast<qlonglong>(batch)},
                       {QStringLiteral("Provider"), request.providerId},
                       {QStringLiteral("Description"), request.providerDescription},
@@ -354,15 +448,16 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
                       {QStringLiteral("Count"), static_cast<qlonglong>(read.rows.size())},
                       {QStringLiteral("Total"), QVariant::fromValue(result.total)},
                       {QStringLiteral("Entered"), DateText::now()},
-                      {QStringLiteral("By"), request.enteredBy}});
+                      {QStringLiteral("By"), request.enteredBy},
+                      {QStringLiteral("Digest"), result.digest}});
 
         if (!request.historyFolder.isEmpty()) {
-            // The counter as it stands now that this import holds the folder's
-            // write lock; a name already taken in the history folder (after the
-            // counter was set back) is passed over, never overwritten.
+            // The counter as it stands now, held for this import until it ends;
+            // a name already taken in the history folder (after the counter was
+            // set back) is passed over, never overwritten.
             auto counter = m_db.OpenRecordset(
                 QStringLiteral("SELECT [FILE_COUNTER] FROM [tblFileStructureHeader] WHERE [TAG_TYPE] = :TagType"),
-                dao::dbOpenSnapshot, 0, {{QStringLiteral("TagType"), t.tagType}});
+                dao::dbOpenSnapshot, dao::dbLockRows, {{QStringLiteral("TagType"), t.tagType}});
             const QVariant stored = counter->EOF_() ? QVariant() : counter->Fields(0).Value();
             long next = (stored.isNull() ? 0 : vb::CLng(stored)) + 1;
             QString folder = request.historyFolder;
@@ -371,12 +466,14 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
                 throw AppError(RuntimeError::PathNotFound, kImportSource,
                                QStringLiteral("The history folder '%1' could not be made.").arg(folder));
             }
-            while (QFileInfo::exists(folder + archiveName(t.filePrefix, next))) { ++next; }
+            // A workbook keeps its kind in its archived name.
+            const QString extension = workbook ? QStringLiteral(".XLS") : QStringLiteral(".TXT");
+            while (QFileInfo::exists(folder + archiveName(t.filePrefix, next, extension))) { ++next; }
             m_db.Execute(QStringLiteral("UPDATE [tblFileStructureHeader] SET [FILE_COUNTER] = :Counter "
                                         "WHERE [TAG_TYPE] = :TagType"),
                          {{QStringLiteral("Counter"), static_cast<qlonglong>(next)},
                           {QStringLiteral("TagType"), t.tagType}});
-            const QString target = folder + archiveName(t.filePrefix, next);
+            const QString target = folder + archiveName(t.filePrefix, next, extension);
             if (!QFile::copy(request.fileName, target)) {
                 throw AppError(RuntimeError::PermissionDenied, kImportSource,
                                QStringLiteral("The statement could not be archived as '%1'.").arg(target));

@@ -1,8 +1,16 @@
 #pragma once
 // The import of a provider's statement file: the file is read line by line
-// with its template (comma, tab or other delimiter, or fixed width) and every
-// line that holds a statement row becomes one row of the template's
-// statement table, under a new payment batch of tblPayments.
+// with its template (comma, tab or other delimiter, or fixed width; or the
+// rows of a workbook's sheet for a spreadsheet template) and every line that
+// holds a statement row becomes one row of the template's statement table,
+// under a new payment batch of tblPayments.
+//
+// A statement is imported once: the batch keeps the statement's identity (the
+// digest of the file's bytes, its provider and its period), and the same
+// statement again is not imported but answered with the batch it went into,
+// unless the person asks for it again on purpose. A file with NUL characters
+// or a line that never ends is no statement: its lines are named and nothing
+// is read.
 //
 // The whole file is read first. A line whose value does not fit its field (a
 // date that is no date, an amount that is no number, a text too long) fails
@@ -13,6 +21,7 @@
 // the statement are written in one transaction: an import that fails leaves
 // no batch, no row, no counter raised and the statement where it was.
 
+#include "downloads/StatementFile.h"
 #include "platform/runtime/Currency.h"
 
 #include <QtCore/QList>
@@ -40,13 +49,9 @@ struct ImportRequest {
     // The folder the statement is archived in ("History/" of the import
     // folder); empty: the statement stays where it is.
     QString historyFolder;
-};
-
-struct LineProblem {
-    long line = 0;     // the line of the file, from 1
-    QString reason;
-
-    friend bool operator==(const LineProblem&, const LineProblem&) = default;
+    // The person was told the statement was imported before and wants it
+    // imported again, as a batch of its own.
+    bool importAgain = false;
 };
 
 struct ImportResult {
@@ -59,6 +64,12 @@ struct ImportResult {
     QList<LineProblem> badLines;   // the lines that failed the import
     QList<LineProblem> leftOut;    // the lines the template leaves out
     QString archivedAs;            // the archived statement's full name
+    QString digest;                // of the statement's bytes, kept with its batch
+    // The batch the same statement (bytes, provider and period) went into
+    // before, when the import stopped for it; 0 otherwise.
+    long importedBefore = 0;
+    QVariant importedBeforeOn;     // that batch's DateEntered and Enteredby
+    QString importedBeforeBy;
 };
 
 class PaymentImport {
@@ -86,7 +97,8 @@ private:
     std::function<void(qint64, qint64)> m_progress;
 };
 
-// The archived name of a statement: prefix, counter as five digits, ".TXT".
-QString archiveName(const QString& prefix, long counter);
+// The archived name of a statement: prefix, counter as five digits, ".TXT"
+// (a workbook's ".XLS").
+QString archiveName(const QString& prefix, long counter, const QString& extension = QStringLiteral(".TXT"));
 
 } // namespace downloads

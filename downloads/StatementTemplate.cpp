@@ -89,7 +89,6 @@ StatementTemplate loadTemplate(dao::Database& db, const QString& tagType)
                             .arg(t.tagType, t.updateTable));
     }
     t.updateTable = table->table;
-    if (t.fileType == 1) { return t; }
 
     const QStringList known = fieldsOfTable(db, t.updateTable);
     auto detail = db.OpenRecordset(QStringLiteral("SELECT * FROM [tblFileStructureDetail] WHERE [TAG_TYPE] = :TagType "

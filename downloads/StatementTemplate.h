@@ -20,7 +20,7 @@ struct TemplateField {
     int length = 0;        // TAG_FIELD_LENGTH: the column's width in a fixed-width line
     QString fieldType;     // TAG_FIELD_TYPE: "NUMBER", "CDATE" or empty
     bool required = false; // TAG_PREPROCESS: a line with this value empty is not imported
-    int columnNum = 0;     // TAG_COLUMN_NUM: the column of the line, from 0
+    int columnNum = 0;     // TAG_COLUMN_NUM: the column of the line (of the sheet), from 0
 };
 
 struct StatementTemplate {
@@ -34,7 +34,12 @@ struct StatementTemplate {
     QString preprocessStart;
     QString preprocessEnd;
     bool inputEndingPeriod = false;
-    int fileType = 0;      // 1: a spreadsheet read by a fixed layout
+    // 1: an Excel 5.0 or 97 workbook, whose columns the fields name as a
+    // text statement's; its first row is the header when DISCARD_HEADER says
+    // so, and the PREPROCESS markers are read in the rows' first cells.
+    int fileType = 0;
+    // The separator of a delimited line; a spreadsheet template's names the
+    // sheet the statement is on (empty: the workbook's first sheet).
     QString delimiter;
     QList<TemplateField> fields;  // in the order of their keys
 };

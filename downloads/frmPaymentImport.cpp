@@ -162,7 +162,7 @@ void frmPaymentImport::cmdBrowse_Click()
     request.title = QStringLiteral("Select Statement File");
     request.startDirectory = m_txtFileName->text().isEmpty() ? gsImportLocation
                                                              : QFileInfo(m_txtFileName->text()).absolutePath();
-    request.nameFilters = {QStringLiteral("Statement Files (*.txt *.csv *.dat)"), QStringLiteral("All Files (*)")};
+    request.nameFilters = {QStringLiteral("Statement Files (*.txt *.csv *.dat *.xls)"), QStringLiteral("All Files (*)")};
     request.owner = this;
     if (const std::optional<QString> chosen = fileDialogService().getFileName(request)) {
         m_txtFileName->setText(*chosen);
@@ -227,6 +227,12 @@ void frmPaymentImport::cmdImport_Click()
             const WaitCursor hourglass;
             m_result = import.Import(request);
         }
+        if (m_result.importedBefore > 0 && askImportAgain(m_result)) {
+            request.importAgain = true;
+            m_prgImport->setValue(0);
+            const WaitCursor hourglass;
+            m_result = import.Import(request);
+        }
         showResult(m_result);
     } catch (const std::exception& e) {
         m_lblResult->setText(QStringLiteral("The statement was not imported."));
@@ -235,16 +241,36 @@ void frmPaymentImport::cmdImport_Click()
     m_cmdImport->setEnabled(true);
 }
 
+bool frmPaymentImport::askImportAgain(const downloads::ImportResult& result)
+{
+    const QString entered = result.importedBeforeOn.isNull()
+                                ? QString()
+                                : QStringLiteral(" on ") + vb::Format(result.importedBeforeOn, QStringLiteral("mm/dd/yyyy"));
+    const QString by = result.importedBeforeBy.isEmpty() ? QString() : QStringLiteral(" by ") + result.importedBeforeBy;
+    return MsgBox(QStringLiteral("This statement was imported before: it went into payment batch %1 (imported%2%3).\n\n"
+                                 "Do you want to import it again as a new batch?")
+                      .arg(result.importedBefore)
+                      .arg(entered, by),
+                  MsgButtons::YesNo | MsgButtons::Question | MsgButtons::DefaultButton2,
+                  QStringLiteral("Statement Imported Before"))
+           == MsgAnswer::Yes;
+}
+
 void frmPaymentImport::showResult(const downloads::ImportResult& result)
 {
     for (const downloads::LineProblem& p : result.badLines) { m_lstLines->addItem(importLineText(p)); }
     for (const downloads::LineProblem& p : result.leftOut) { m_lstLines->addItem(importLineText(p)); }
     if (!result.imported) {
-        const QString text =
-            result.badLines.isEmpty()
-                ? QStringLiteral("The statement holds no payment lines to import.")
-                : QStringLiteral("The statement was not imported: %1 line(s) do not read. Nothing was saved.")
-                      .arg(result.badLines.size());
+        QString text;
+        if (result.importedBefore > 0) {
+            text = QStringLiteral("The statement was not imported again: it is payment batch %1.")
+                       .arg(result.importedBefore);
+        } else if (!result.badLines.isEmpty()) {
+            text = QStringLiteral("The statement was not imported: %1 line(s) were refused. Nothing was saved.")
+                       .arg(result.badLines.size());
+        } else {
+            text = QStringLiteral("The statement holds no payment lines to import.");
+        }
         m_lblResult->setText(text);
         MsgBox(text, MsgButtons::OKOnly | MsgButtons::Exclamation, kImportTitle);
         return;

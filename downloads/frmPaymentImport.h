@@ -5,8 +5,10 @@
 // Import reads the file into the provider's statement table under a new
 // payment batch, the progress bar following the file's length. Lines that do
 // not read are listed with their line numbers and reasons, and then nothing
-// is saved; lines the template leaves out are listed too. An imported batch
-// opens in the batch window.
+// is saved; lines the template leaves out are listed too. A statement that
+// went into a batch before is imported again only when the person answers Yes
+// to the question that names that batch. An imported batch opens in the batch
+// window.
 
 #include "downloads/PaymentImport.h"
 
@@ -68,6 +70,9 @@ private:
     // (the person was told what).
     bool buildRequest(downloads::ImportRequest& request);
     void showResult(const downloads::ImportResult& result);
+    // The statement went into a batch before: answers whether the person
+    // wants it imported again all the same.
+    bool askImportAgain(const downloads::ImportResult& result);
 
     std::shared_ptr<dao::Database> m_db;
     QComboBox* m_cboProvider = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/DatabaseFile.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Recordset.h"
@@ -144,32 +145,15 @@ public:
 
     SourceTable readTable(const QString& name) const override
     {
-        int sheet = -1;
-        for (int i = 0; i < m_sheets.size(); ++i) {
-            if (m_sheets[i].compare(name, Qt::CaseInsensitive) == 0) { sheet = i; }
-        }
-        if (sheet < 0) { dao::raise(dao::Err::NoSuchObject, name); }
+        const int sheet = sheetIndex(name);
         WorkbookHandle handle = open();
-        if (freexl_select_active_worksheet(handle.get(), static_cast<unsigned short>(sheet)) != FREEXL_OK) {
-            raiseNotOfFormat(m_path);
-        }
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        if (freexl_worksheet_dimensions(handle.get(), &rows, &columns) != FREEXL_OK) { raiseNotOfFormat(m_path); }
+        const QList<QList<FreeXL_CellValue>> cells = readCells(handle, sheet);
 
         SourceTable table;
         table.name = m_sheets[sheet];
-        if (rows == 0) { return table; }
-        QList<QList<FreeXL_CellValue>> cells;
-        for (unsigned int r = 0; r < rows; ++r) {
-            QList<FreeXL_CellValue> line;
-            for (unsigned short c = 0; c < columns; ++c) {
-                FreeXL_CellValue cell{};
-                if (freexl_get_cell_value(handle.get(), r, c, &cell) != FREEXL_OK) { cell.type = FREEXL_CELL_NULL; }
-                line.append(cell);
-            }
-            cells.append(line);
-        }
+        if (cells.isEmpty()) { return table; }
+        const unsigned int rows = static_cast<unsigned int>(cells.size());
+        const unsigned short columns = static_cast<unsigned short>(cells[0].size());
         // Text cells point into the handle's strings: take every value before it closes.
         for (unsigned short c = 0; c < columns; ++c) {
             const FreeXL_CellValue& head = cells[0][c];
@@ -213,7 +197,54 @@ public:
         return table;
     }
 
+    // The sheet's cells as they stand, row by row (empty: the first sheet).
+    QList<QVariantList> cellRows(const QString& name) const
+    {
+        const int sheet = name.isEmpty() ? 0 : sheetIndex(name);
+        if (m_sheets.isEmpty()) { dao::raise(dao::Err::NoSuchObject, name); }
+        WorkbookHandle handle = open();
+        QList<QVariantList> rows;
+        for (const QList<FreeXL_CellValue>& line : readCells(handle, sheet)) {
+            QVariantList row;
+            for (const FreeXL_CellValue& cell : line) { row.append(cellValue(cell)); }
+            rows.append(row);
+        }
+        return rows;
+    }
+
 private:
+    int sheetIndex(const QString& name) const
+    {
+        int sheet = -1;
+        for (int i = 0; i < m_sheets.size(); ++i) {
+            if (m_sheets[i].compare(name, Qt::CaseInsensitive) == 0) { sheet = i; }
+        }
+        if (sheet < 0) { dao::raise(dao::Err::NoSuchObject, name); }
+        return sheet;
+    }
+
+    // The cells of a sheet, valid while `handle` stays open.
+    QList<QList<FreeXL_CellValue>> readCells(const WorkbookHandle& handle, int sheet) const
+    {
+        if (freexl_select_active_worksheet(handle.get(), static_cast<unsigned short>(sheet)) != FREEXL_OK) {
+            raiseNotOfFormat(m_path);
+        }
+        unsigned int rows = 0;
+        unsigned short columns = 0;
+        if (freexl_worksheet_dimensions(handle.get(), &rows, &columns) != FREEXL_OK) { raiseNotOfFormat(m_path); }
+        QList<QList<FreeXL_CellValue>> cells;
+        for (unsigned int r = 0; r < rows; ++r) {
+            QList<FreeXL_CellValue> line;
+            for (unsigned short c = 0; c < columns; ++c) {
+                FreeXL_CellValue cell{};
+                if (freexl_get_cell_value(handle.get(), r, c, &cell) != FREEXL_OK) { cell.type = FREEXL_CELL_NULL; }
+                line.append(cell);
+            }
+            cells.append(line);
+        }
+        return cells;
+    }
+
     WorkbookHandle open() const
     {
         const void* raw = nullptr;
@@ -341,19 +372,18 @@ private:
     std::unique_ptr<MdbHandle, MdbCloser> m_mdb;
 };
 
-bool isSqliteFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) { return false; }
-    return file.read(16) == QByteArray("SQLite format 3\0", 16);
-}
-
 } // namespace
 
 std::unique_ptr<SourceFile> openWorkbook(const QString& path)
 {
     requireFile(path);
     return std::make_unique<WorkbookSourceFile>(path);
+}
+
+QList<QVariantList> readWorkbookSheet(const QString& path, const QString& sheet)
+{
+    requireFile(path);
+    return WorkbookSourceFile(path).cellRows(sheet);
 }
 
 std::unique_ptr<SourceFile> openAccessFile(const QString& path)
@@ -372,7 +402,7 @@ std::unique_ptr<SourceFile> openSourceFile(const QString& format, const QString&
 {
     if (format == FormatExcel5 || format == FormatExcel97) { return openWorkbook(path); }
     requireFile(path);
-    if (isSqliteFile(path)) { return openSqliteFile(path); }
+    if (dao::file::isDatabase(path)) { return openSqliteFile(path); }
     return openAccessFile(path);
 }
 

@@ -56,6 +56,12 @@ std::unique_ptr<SourceFile> openSourceFile(const QString& format, const QString&
 // Date/Time (size 8); text, a mix, or no value at all -> Text of size 255.
 // A header cell left empty names the column "F" followed by its number from 1.
 std::unique_ptr<SourceFile> openWorkbook(const QString& path);
+// The cells of one sheet of a workbook as they stand, row by row from the
+// sheet's first row, with no row taken for names: a number as a double, a date
+// or time as a QDateTime, text as a QString, an empty cell Null. `sheet`
+// names the sheet in any case; empty: the first. Raises as openWorkbook, and
+// 3078 for a sheet the workbook does not have.
+QList<QVariantList> readWorkbookSheet(const QString& path, const QString& sheet);
 std::unique_ptr<SourceFile> openAccessFile(const QString& path);
 std::unique_ptr<SourceFile> openSqliteFile(const QString& path);
 

@@ -1,6 +1,7 @@
 #include "maintenance/AppSettings.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QSettings>
 
 namespace maintenance {
@@ -25,9 +26,9 @@ void SaveSetting(const QString& appName, const QString& section, const QString& 
     settingsOf(appName).setValue(section + QLatin1Char('/') + key, value);
 }
 
-QString programFolder()
+QString homeFolder()
 {
-    return QCoreApplication::applicationDirPath();
+    return QDir::homePath();
 }
 
 } // namespace maintenance

@@ -12,7 +12,7 @@ QString GetSetting(const QString& appName, const QString& section, const QString
                    const QString& defaultValue = QString());
 void SaveSetting(const QString& appName, const QString& section, const QString& key, const QString& value);
 
-// The folder of the program file: where a remembered folder starts.
-QString programFolder();
+// Where a file dialog starts when no folder was remembered: the user's home folder.
+QString homeFolder();
 
 } // namespace maintenance

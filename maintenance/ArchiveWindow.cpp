@@ -117,7 +117,7 @@ void ArchiveWindow::createControls(const Texts& texts)
     layout->addWidget(m_fraCurrentCompany);
     layout->addWidget(m_fraBackupCompany);
     layout->addWidget(label("lblComment3", QLatin1String(texts.hintLine), this));
-    layout->addWidget(label("Label1", QStringLiteral("storage, put the disk in the drive before clicking Back Up."), this));
+    layout->addWidget(label("Label1", QLatin1String(texts.hintLine2), this));
     layout->addWidget(m_prbGlobalProgress);
     layout->addLayout(buttons);
     setMinimumWidth(520);
@@ -151,7 +151,7 @@ void ArchiveWindow::showEvent(QShowEvent* event)
 
 void ArchiveWindow::Form_Activate()
 {
-    m_txtLocation->setText(GetSetting(m_callingApp, kSection, kKey, programFolder()));
+    m_txtLocation->setText(GetSetting(m_callingApp, kSection, kKey, homeFolder()));
     m_lblComment1->setText(QLatin1String(m_texts.comment1) + m_callingApp);
     m_lblComment2->setText(QLatin1String(m_texts.comment2));
 }
@@ -208,7 +208,7 @@ void ArchiveWindow::runWithDatabasesClosed(const QString& procedure, const std::
     const auto report = [&](const std::exception& error) {
         const auto* app = dynamic_cast<const AppError*>(&error);
         if (app && app->number() == ziparchive::DiskNotReady) {
-            MsgBox(QStringLiteral("Please Insert Diskette into A: Drive"), MsgButtons::Information,
+            MsgBox(QStringLiteral("Please plug in the USB stick or disk of the archive's folder."), MsgButtons::Information,
                    QStringLiteral("Copy Problem:"));
         } else {
             ShowErrorBox(procedure, error);

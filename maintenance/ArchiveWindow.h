@@ -33,6 +33,7 @@ public:
         const char* currentFrame;
         const char* archiveFrame;
         const char* hintLine;
+        const char* hintLine2;
         const char* runName;
         const char* runCaption;
         const char* comment1;

@@ -1,11 +1,19 @@
 #include "maintenance/DataFolderArchive.h"
 
+#include "core/DataFileCheck.h"
 #include "core/DataFolderRoster.h"
 #include "core/FileFunctions.h"
+#include "core/FileLock.h"
 #include "core/Globals.h"
 #include "core/PrivateFiles.h"
-#include "maintenance/SqliteFile.h"
+#include "core/clsData.h"
+#include "maintenance/RestoreJournal.h"
+#include "maintenance/FileInUse.h"
+#include "platform/dao/DatabaseFile.h"
+#include "platform/dao/SqliteFile.h"
 #include "platform/runtime/AppError.h"
+#include "schema/FolderState.h"
+#include "schema/UpgradeSteps.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -16,6 +24,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -25,23 +34,6 @@ namespace maintenance {
 namespace {
 
 const QString kSource = QStringLiteral("Quenzar");
-const QStringList kLogSuffixes = {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
-
-bool isDatabaseLog(const QString& name)
-{
-    for (const QString& suffix : kLogSuffixes) {
-        if (name.endsWith(suffix, Qt::CaseInsensitive)) { return true; }
-    }
-    return false;
-}
-
-bool isSqliteFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) { return false; }
-    return file.read(16) == QByteArray("SQLite format 3\0", 16);
-}
-
 // A descriptor closed when it goes.
 class Descriptor {
 public:
@@ -63,55 +55,16 @@ private:
     throw AppError(number, kSource, QStringLiteral("%1 (%2).").arg(what, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
-// A database of the folder held at one moment. Its read transaction keeps
-// the moment: while it lasts, no other program's writes reach the file
-// itself, only its log. When the file already holds every write up to that
-// moment, it is archived as it is, through a descriptor opened while the
-// connection holds it (closed only after the connection); otherwise the
-// engine's backup copies that moment's pages into the work folder.
+// A database of the folder held at one moment. While the moment is held, no
+// other program's writes reach the file itself, only its log. When the file
+// already holds every write up to that moment, it is archived as it is,
+// through a descriptor opened while the moment is held (closed only after
+// it); otherwise the moment's pages are copied into the work folder.
 struct HeldDatabase {
     QString name;
     QString path;
-    std::unique_ptr<SqliteFile> connection;
-    bool fileIsWhole = false;
+    std::unique_ptr<dao::file::HeldMoment> moment;
 };
-
-// Starts the read transaction of a database; false for a file that the
-// engine cannot read as a database (it is archived as it is).
-bool hold(HeldDatabase& db)
-{
-    try {
-        db.connection = std::make_unique<SqliteFile>(db.path, SqliteFile::Mode::ReadWrite, kLockWaitMs);
-        db.connection->each(QStringLiteral("BEGIN"));
-        db.connection->each(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
-    } catch (const AppError&) {
-        const bool damaged = db.connection && db.connection->lastErrorIsDamagedFile();
-        db.connection.reset();
-        if (damaged) { return false; }
-        throw;
-    }
-    return true;
-}
-
-// Whether the file itself holds the held moment: not a database with a
-// write-ahead log, or one whose log has gone into the file in full. The
-// check moves what it can of the log into the file; it can never move what
-// was written after the held moment, which keeps the file as it is.
-bool fileHoldsTheMoment(HeldDatabase& db)
-{
-    if (db.connection->text(QStringLiteral("PRAGMA journal_mode")).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
-        return true;
-    }
-    SqliteFile checkpoint(db.path, SqliteFile::Mode::ReadWrite, kLockWaitMs);
-    const QVariantList result = checkpoint.firstRow(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
-    return result.size() == 3 && result[1] == result[2];
-}
-
-void copyTheMoment(HeldDatabase& db, const QString& copy)
-{
-    SqliteFile target(copy, SqliteFile::Mode::Create, kLockWaitMs);
-    target.copyFrom(*db.connection);
-}
 
 } // namespace
 
@@ -121,9 +74,12 @@ void BackupDataFolder(const QString& dataPath, const QString& archivePath, const
     if (!folder.exists()) {
         throw AppError(RuntimeError::PathNotFound, kSource, QStringLiteral("Path not found: '%1'.").arg(dataPath));
     }
+    // A folder a restore left unfinished is settled first, and no restore
+    // puts files in place while these are read.
+    const auto restoreLock = lockFolderForBackup(dataPath, kLockWaitMs);
     QStringList names;
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
-        if (!isDatabaseLog(name)) { names << name; }
+        if (!dao::file::isCompanion(name)) { names << name; }
     }
     if (names.isEmpty()) {
         throw AppError(RuntimeError::FileNotFound, kSource,
@@ -144,13 +100,15 @@ void BackupDataFolder(const QString& dataPath, const QString& archivePath, const
     QList<int> heldIndex;
     for (const QString& name : names) {
         const QString path = folder.filePath(name);
-        if (!isSqliteFile(path)) {
+        // A file the engine cannot read as a database is archived as it is.
+        std::unique_ptr<dao::file::HeldMoment> moment =
+            dao::file::isDatabase(path) ? dao::file::HeldMoment::hold(path, kLockWaitMs) : nullptr;
+        if (!moment) {
             heldIndex << -1;
             continue;
         }
-        HeldDatabase db{name, path, nullptr, false};
-        heldIndex << (hold(db) ? int(held.size()) : -1);
-        if (db.connection) { held.push_back(std::move(db)); }
+        heldIndex << int(held.size());
+        held.push_back(HeldDatabase{name, path, std::move(moment)});
     }
     for (int i = 0; i < names.size(); ++i) {
         const QString path = folder.filePath(names[i]);
@@ -159,7 +117,7 @@ void BackupDataFolder(const QString& dataPath, const QString& archivePath, const
             continue;
         }
         HeldDatabase& db = held[size_t(heldIndex[i])];
-        if (fileHoldsTheMoment(db)) {
+        if (db.moment->fileIsWhole()) {
             const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
             if (fd < 0) { raiseSystem(RuntimeError::PermissionDenied, QStringLiteral("The file '%1' cannot be read").arg(path)); }
             descriptors.push_back(std::make_unique<Descriptor>(fd));
@@ -167,129 +125,249 @@ void BackupDataFolder(const QString& dataPath, const QString& archivePath, const
         } else {
             if (!work) {
                 // Private to this user, inside the folder: the copies are the shop's data.
-                work = std::make_unique<QTemporaryDir>(folder.filePath(QStringLiteral(".backup-XXXXXX")));
+                work = std::make_unique<QTemporaryDir>(folder.filePath(backupWorkPattern()));
                 if (!work->isValid()) {
                     throw AppError(RuntimeError::PermissionDenied, kSource,
                                    QStringLiteral("The work folder in '%1' cannot be made: %2")
                                        .arg(dataPath, work->errorString()));
                 }
+                // Held while the backup runs: one nobody holds was left by a backup that was killed.
+                const int fd = ::open(QFile::encodeName(work->path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
+                    if (fd >= 0) { ::close(fd); }
+                    raiseSystem(RuntimeError::PermissionDenied,
+                                QStringLiteral("The work folder '%1' cannot be held").arg(work->path()));
+                }
+                descriptors.push_back(std::make_unique<Descriptor>(fd));
             }
             const QString copy = work->filePath(names[i]);
-            copyTheMoment(db, copy);
+            db.moment->copyTo(copy);
+            archiveStep(QStringLiteral("database copied"));
             sources.append({names[i], copy});
         }
     }
 
     const unsigned group = PrivateFiles::groupOf(dataPath);
     ziparchive::WriteOptions options;
-    options.progress = progress;
+    options.progress = [&progress](qint64 done, qint64 total) {
+        archiveStep(QStringLiteral("archive written"));
+        if (progress) { progress(done, total); }
+    };
     options.prepareFile = [group](const QString& file) { PrivateFiles::makePrivateFile(file, group, true); };
     ziparchive::writeArchive(archivePath, sources, options);
 }
 
 namespace {
 
-// The file of `relative` in `root` as the data folder finds it: each part
-// without regard to case.
-QString findInFolder(const QString& root, const QString& relative)
+const QStringList kDatabaseFiles = {QStringLiteral("DATA.MDB"), QStringLiteral("System.MDB"),
+                                    QStringLiteral("Contracts.MDB")};
+const QString kWorkgroupFile = QStringLiteral("SECURE.MDW");
+
+[[noreturn]] void refuseArchive(const QString& reason)
 {
-    QString path = root;
-    const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (int i = 0; i < parts.size(); ++i) {
-        const bool last = i == parts.size() - 1;
-        path = funcFile::ResolvedPath(path + QLatin1Char('/') + parts[i], !last);
-        if (path.endsWith(QLatin1Char('/'))) { path.chop(1); }
-    }
-    return path;
+    throw AppError(ziparchive::ArchiveDamaged, kSource, reason);
 }
 
-bool existsAsEntry(const QString& path)
+bool isLink(const QString& path)
 {
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-// Moves files into the folder, keeping what it takes the place of aside, so
-// that all of it can be undone until it is kept.
-class FolderSwap {
-public:
-    FolderSwap(QString folder, QString aside) : m_folder(std::move(folder)), m_aside(std::move(aside)) {}
-    ~FolderSwap()
-    {
-        if (!m_kept) { undo(); }
-    }
-    FolderSwap(const FolderSwap&) = delete;
-    FolderSwap& operator=(const FolderSwap&) = delete;
-
-    // Puts the new file `staged` at `relative` of the folder, after moving a
-    // file of that name (any case) and its database logs aside.
-    void place(const QString& staged, const QString& relative)
-    {
-        makeFolders(QFileInfo(relative).path());
-        const QString existing = findInFolder(m_folder, relative);
-        for (const QString& suffix : QStringList{QString(), kLogSuffixes[0], kLogSuffixes[1], kLogSuffixes[2]}) {
-            const QString old = suffix.isEmpty() ? existing : funcFile::ResolvedPath(existing + suffix);
-            if (existsAsEntry(old)) {
-                move(old, m_aside + QLatin1Char('/') + QString::number(m_moves.size()));
-            }
-        }
-        move(staged, m_folder + QLatin1Char('/') + relative);
-    }
-
-    void keep()
-    {
-        m_kept = true;
-        for (const QString& made : m_madeFolders) { funcFile::SyncToDisk(made); }
-        funcFile::SyncToDisk(m_folder);
-    }
-
-private:
-    void move(const QString& from, const QString& to)
-    {
-        if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-            raiseSystem(75, QStringLiteral("Path/File access error: '%1' could not be moved to '%2'").arg(from, to));
-        }
-        m_moves.append({from, to});
-    }
-
-    void makeFolders(const QString& relative)
-    {
-        if (relative.isEmpty() || relative == QLatin1String(".")) { return; }
-        QString path = m_folder;
-        for (const QString& part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-            const QString found = funcFile::ResolvedPath(path + QLatin1Char('/') + part, true);
-            path = found.endsWith(QLatin1Char('/')) ? found.chopped(1) : found;
-            if (!QFileInfo(path).isDir()) {
-                PrivateFiles::makePrivateFolder(path, PrivateFiles::groupOf(m_folder));
-                m_madeFolders.prepend(path);
-            }
-        }
-    }
-
-    void undo()
-    {
-        for (auto it = m_moves.crbegin(); it != m_moves.crend(); ++it) {
-            ::rename(QFile::encodeName(it->second).constData(), QFile::encodeName(it->first).constData());
-        }
-        for (const QString& made : m_madeFolders) { QDir().rmdir(made); }
-    }
-
-    QString m_folder;
-    QString m_aside;
-    QList<std::pair<QString, QString>> m_moves;
-    QStringList m_madeFolders;
-    bool m_kept = false;
-};
-
-// A work folder inside the data folder, private to this user, removed with
-// everything in it when it goes.
-std::unique_ptr<QTemporaryDir> workFolder(const QString& folder, const char* pattern)
+bool isRealFolder(const QString& path)
 {
-    auto work = std::make_unique<QTemporaryDir>(folder + QLatin1Char('/') + QLatin1String(pattern));
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The entry of `name` in `folder` as the data folder finds names: the same
+// letters first, else without regard to case; empty when there is none.
+// Links are entries like any other: found, never followed.
+QString entryIn(const QString& folder, const QString& name)
+{
+    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (names.contains(name)) { return name; }
+    for (const QString& entry : names) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) { return entry; }
+    }
+    return QString();
+}
+
+// The folders of the programs at work on a data folder: the roster, the
+// restore's lock and journal, and the work folders of backups and restores.
+bool isProgramsEntry(const QString& name)
+{
+    for (const char* prefix : {".roster", ".restore", ".replaced-", ".backup-"}) {
+        if (name.startsWith(QLatin1String(prefix), Qt::CaseInsensitive)) { return true; }
+    }
+    return false;
+}
+
+QString joined(const QString& folder, const QString& name)
+{
+    return folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
+}
+
+// One database of the archive, as extracted: a whole database of this
+// program, at a version the program can read.
+void checkArchivedDatabase(const QString& path, const QString& name)
+{
+    const QStringList required = requiredTables(name);
+    try {
+        DataFileCheck::check(path, required);
+    } catch (const AppError& error) {
+        refuseArchive(QStringLiteral("The archive's %1 is not a whole database of this program: %2")
+                          .arg(name, error.description()));
+    }
+    dao::SqliteFile file(path, dao::SqliteFile::Mode::ReadOnly, kLockWaitMs, name);
+    const qlonglong application = file.firstValue(QStringLiteral("PRAGMA application_id"))->toLongLong();
+    if (application == schema::kApplicationId) {
+        const int version = file.firstValue(QStringLiteral("PRAGMA user_version"))->toInt();
+        if (version > schema::kSystemDBVersion) {
+            refuseArchive(QStringLiteral("The archive's %1 was made by a newer program (schema version %2); this "
+                                         "program reads up to version %3.")
+                              .arg(name).arg(version).arg(schema::kSystemDBVersion));
+        }
+    } else if (application != 0) {
+        refuseArchive(QStringLiteral("The archive's %1 is a database of another program.").arg(name));
+    } else {
+        // Made before the files were marked: then it has every table a file of ours has.
+        const QStringList tables = file.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+        for (const QString& table : required) {
+            if (!tables.contains(table, Qt::CaseInsensitive)) {
+                refuseArchive(QStringLiteral("The archive's %1 is not a database of this program: it has no table %2.")
+                                  .arg(name, table));
+            }
+        }
+    }
+    if (name.compare(QLatin1String("System.MDB"), Qt::CaseInsensitive) == 0) {
+        std::optional<QVariant> stored;
+        try {
+            stored = file.firstValue(QStringLiteral("SELECT DBVersion FROM DBVersion LIMIT 1"));
+        } catch (const AppError&) {
+            // A version table made again at the next start.
+        }
+        if (stored && !stored->isNull() && stored->toInt() > schema::kSystemDBVersion) {
+            refuseArchive(QStringLiteral("The archive's data folder was made by a newer program (schema version %1); "
+                                         "this program reads up to version %2.")
+                              .arg(stored->toInt())
+                              .arg(schema::kSystemDBVersion));
+        }
+    }
+}
+
+// Every database of the archive checked before any file of the folder moves:
+// the three of a data folder, each whole, ours and readable, and the
+// workgroup file whole when the archive has one.
+void checkArchivedDatabases(const QString& staging, const QStringList& staged)
+{
+    const auto find = [&](const QString& name) {
+        for (const QString& relative : staged) {
+            if (relative.compare(name, Qt::CaseInsensitive) == 0) { return relative; }
+        }
+        return QString();
+    };
+    for (const QString& name : kDatabaseFiles) {
+        const QString relative = find(name);
+        if (relative.isEmpty()) {
+            refuseArchive(QStringLiteral("The archive holds no %1: restoring the other databases alone would leave the "
+                                         "data folder a mix of two times.")
+                              .arg(name));
+        }
+        checkArchivedDatabase(staging + QLatin1Char('/') + relative, name);
+    }
+    const QString workgroup = find(kWorkgroupFile);
+    if (!workgroup.isEmpty()) {
+        try {
+            DataFileCheck::check(staging + QLatin1Char('/') + workgroup, {});
+        } catch (const AppError& error) {
+            refuseArchive(QStringLiteral("The archive's %1 is not whole: %2").arg(kWorkgroupFile, error.description()));
+        }
+    }
+}
+
+// Where each extracted file goes, and what it takes the place of: a folder
+// the data folder lacks goes in as one; a file takes the place of the file
+// of its name (in any letters) and that file's database logs. Refuses,
+// before anything moves, a link or a file where the archive has a folder:
+// nothing is ever written through a link.
+RestorePlan planPlacement(const QString& folder, const QString& staging, const QString& aside, const QStringList& staged)
+{
+    RestorePlan plan;
+    plan.staging = staging;
+    plan.aside = aside;
+    QStringList placedFolders;
+    int moved = 0;
+    for (const QString& relative : staged) {
+        const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        if (isProgramsEntry(parts.first())) {
+            refuseArchive(QStringLiteral("The archive holds '%1', which belongs to the programs at work on a data "
+                                         "folder, not to its data.")
+                              .arg(relative));
+        }
+        QString target;   // relative to the data folder, as found there
+        QString source;   // relative to the data folder, in the work folder
+        bool whole = false;
+        for (int i = 0; i < parts.size() && !whole; ++i) {
+            const bool last = i == parts.size() - 1;
+            source = joined(source.isEmpty() ? staging : source, parts[i]);
+            const QString found = entryIn(joined(folder, target), parts[i]);
+            if (found.isEmpty()) {
+                target = joined(target, parts[i]);
+                if (!last) {
+                    // A folder the data folder does not have: it goes in whole, once.
+                    whole = true;
+                    if (!placedFolders.contains(target)) {
+                        placedFolders << target;
+                        plan.entries.append({target, source, {}});
+                    }
+                }
+                continue;
+            }
+            const QString path = folder + QLatin1Char('/') + joined(target, found);
+            if (!last) {
+                if (isLink(path)) {
+                    refuseArchive(QStringLiteral("'%1' in the data folder is a link: a restore never writes through one.")
+                                      .arg(joined(target, found)));
+                }
+                if (!isRealFolder(path)) {
+                    refuseArchive(QStringLiteral("'%1' in the data folder is a file where the archive has a folder.")
+                                      .arg(joined(target, found)));
+                }
+                target = joined(target, found);
+                continue;
+            }
+            target = joined(target, found);
+        }
+        if (whole) { continue; }
+        RestoreEntry entry;
+        // The archive's name: a file found in other letters goes aside.
+        const QString parent = QFileInfo(target).path() == QLatin1String(".") ? QString() : QFileInfo(target).path();
+        entry.target = joined(parent, parts.last());
+        entry.staged = source;
+        const QString existing = entryIn(joined(folder, parent), parts.last());
+        const QString base = existing.isEmpty() ? parts.last() : existing;
+        for (const QString& suffix : QStringList{QString()} + dao::file::companionSuffixes()) {
+            const QString old = suffix.isEmpty() ? existing : entryIn(joined(folder, parent), base + suffix);
+            if (old.isEmpty()) { continue; }
+            entry.olds.append({joined(parent, old), aside + QLatin1Char('/') + QString::number(moved++)});
+        }
+        plan.entries.append(entry);
+    }
+    return plan;
+}
+
+// A work folder inside the data folder, shared with the folder's group (an
+// account of the shop may be the one to settle a restore cut short), removed
+// with everything in it when it goes.
+std::unique_ptr<QTemporaryDir> workFolder(const QString& folder, const QString& pattern, unsigned group)
+{
+    auto work = std::make_unique<QTemporaryDir>(folder + QLatin1Char('/') + pattern);
     if (!work->isValid()) {
         throw AppError(RuntimeError::PermissionDenied, kSource,
                        QStringLiteral("The work folder in '%1' cannot be made: %2").arg(folder, work->errorString()));
     }
+    PrivateFiles::makePrivateFolder(QDir::cleanPath(work->path()), group);
     return work;
 }
 
@@ -310,12 +388,18 @@ void DataFolderRestore::restoreInto(const QString& folderPath, const ArchiveProg
     if (!QFileInfo(folder).isDir()) { PrivateFiles::makePrivateFolder(folder, PrivateFiles::shopGroupId()); }
     const unsigned group = PrivateFiles::groupOf(folder);
 
+    // One restore of a folder at a time, from here to the end; one that was
+    // cut short is settled before this one begins.
+    const auto restoreLock = lockFolderForRestore(folder, kLockWaitMs);
+    settleLockedFolder(folder);
+
     // The whole archive first, beside the files it replaces.
-    const auto staging = workFolder(folder, ".restore-XXXXXX");
+    const auto staging = workFolder(folder, restoreWorkPattern(), group);
     const QString stagingPath = QDir::cleanPath(staging->path());
+    QStringList staged;
     m_reader.extractTo(stagingPath, progress, [&](const QString& file) {
         const QString relative = QDir(stagingPath).relativeFilePath(file);
-        const QString existing = findInFolder(folder, relative);
+        const QString existing = QDir(folder).filePath(relative);
         struct stat st {};
         if (::lstat(QFile::encodeName(existing).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
             const QByteArray name = QFile::encodeName(file);
@@ -327,21 +411,20 @@ void DataFolderRestore::restoreInto(const QString& folderPath, const ArchiveProg
         } else {
             PrivateFiles::makePrivateFile(file, group);
         }
+        staged << relative;
+        archiveStep(QStringLiteral("extracted"));
     });
-    QStringList staged;
-    QDirIterator it(stagingPath, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) { staged << QDir(stagingPath).relativeFilePath(it.next()); }
     staged.sort();
+    checkArchivedDatabases(stagingPath, staged);
 
     // Nothing is replaced under another program; this one is on the roster
     // from here on, so that none starts its own maintenance meanwhile.
     refuseWhileOnRoster(folder + QLatin1Char('/'), folder + QLatin1Char('/'));
     const auto registration = DataFolderRoster::registerProgram(folder + QLatin1Char('/'), gsUserID);
 
-    const auto aside = workFolder(folder, ".replaced-XXXXXX");
-    FolderSwap swap(folder, QDir::cleanPath(aside->path()));
-    for (const QString& relative : staged) { swap.place(stagingPath + QLatin1Char('/') + relative, relative); }
-    swap.keep();
+    const auto aside = workFolder(folder, replacedWorkPattern(), group);
+    carryOutRestore(folder, planPlacement(folder, QDir(folder).relativeFilePath(stagingPath),
+                                          QDir(folder).relativeFilePath(QDir::cleanPath(aside->path())), staged));
 }
 
 } // namespace maintenance

@@ -1,5 +1,6 @@
 #include "maintenance/DataManager.h"
 
+#include "core/Globals.h"
 #include "core/SqlLiterals.h"
 #include "core/clsData.h"
 #include "maintenance/EngineCatalogue.h"
@@ -7,9 +8,11 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/SqlDialect.h"
-#include "platform/dao/SqliteFile.h"
 #include "platform/dao/SqlText.h"
+#include "platform/dao/StatementGuard.h"
+#include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
+#include "platform/runtime/MessageService.h"
 
 namespace maintenance {
 
@@ -29,12 +32,90 @@ constexpr long kTextAfterStatement = 3142;
 // run, which reports the engine's own error for it.
 void requireOneReadingStatement(dao::Database& db, const QString& sql)
 {
-    dao::SqliteFile connection(db);
-    const std::optional<bool> oneReading = connection.isOneReadingStatement(dao::dialect::toSqlite(sql, db.handle()));
+    const std::optional<bool> oneReading = db.isOneReadingStatement(sql);
     if (oneReading && !*oneReading) { refuseAsNotOneSelect(); }
 }
 
+[[noreturn]] void refuse(const QString& what)
+{
+    throw AppError(dao::Err::NoPermission, QStringLiteral("DAO.Database"),
+                   QStringLiteral("The statement was not run: %1.").arg(what));
+}
+
+// Runs `work` while the engine lets through only `kinds` (and never what
+// reaches beyond the database); an action it refuses is told in words.
+template <typename Work>
+auto underGuard(dao::Database& db, unsigned kinds, Work work)
+{
+    dao::StatementGuard guard(db, kinds);
+    try {
+        return work();
+    } catch (const AppError&) {
+        if (!guard.refused().isEmpty()) { refuse(guard.refused()); }
+        throw;
+    }
+}
+
+void refuseWhatIsNeverRun(const dao::StatementActions& plan)
+{
+    if (!plan.refused.isEmpty()) { refuse(plan.refused); }
+    if ((plan.kinds & dao::Transactions) != 0) {
+        refuse(QStringLiteral("it begins or ends a transaction, and each statement here runs as a transaction of its own"));
+    }
+}
+
+void refuseWhatTheRightsDoNotCover(const dao::StatementActions& plan, const StatementRights& rights,
+                                   bool systemDatabase)
+{
+    if (systemDatabase && !rights.changeTables) {
+        refuse(QStringLiteral("it changes the system database, which holds the users and their rights; "
+                              "that needs the System Access right"));
+    }
+    if (!plan.changedTables.isEmpty() && !rights.changeRows) {
+        refuse(QStringLiteral("it changes rows of %1; changing rows needs the Delete Authority right")
+                   .arg(plan.changedTables.join(QStringLiteral(", "))));
+    }
+    if ((plan.kinds & dao::ChangeTables) != 0 && !rights.changeTables) {
+        const QString what = plan.schemaChanges.isEmpty() ? QStringLiteral("it changes the schema")
+                                                          : plan.schemaChanges.join(QStringLiteral(", "));
+        refuse(QStringLiteral("%1; changing tables needs the System Access right").arg(what));
+    }
+}
+
+QString rowsText(long rows, const char* tense)
+{
+    return QStringLiteral("%1 %2 %3").arg(rows).arg(rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"),
+                                           QLatin1String(tense));
+}
+
+QString sentence(QString text)
+{
+    if (!text.isEmpty()) { text[0] = text[0].toUpper(); }
+    return text + QLatin1Char('.');
+}
+
+// "3 rows will be changed.", "Table tblX will be dropped.", each on a line.
+QString changesText(const dao::StatementActions& plan, long rows, bool done)
+{
+    QStringList lines;
+    // (A dropped table's rows go with it: no change of rows of their own.)
+    if (!plan.changedTables.isEmpty()) { lines << sentence(rowsText(rows, done ? "changed" : "will be changed")); }
+    for (const QString& change : plan.schemaChanges) {
+        QString line = change;
+        if (done) { line.replace(QStringLiteral(" will be "), QStringLiteral(" was ")); }
+        lines << sentence(line);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+const QString kTitle = QStringLiteral("Database Maintenance");
+
 } // namespace
+
+StatementRights StatementRights::ofUser()
+{
+    return {gUserRights.deleteAuthority, gUserRights.systemAccess};
+}
 
 std::shared_ptr<dao::Database> databaseNamed(const clsData& data, const QString& name)
 {
@@ -76,17 +157,51 @@ bool isSelectStatement(const QString& sql)
     return sql.left(6).toUpper() == QLatin1String("SELECT");
 }
 
-std::shared_ptr<dao::Recordset> runStatement(dao::Database& db, const QString& sql, bool deleteAccess)
+std::shared_ptr<dao::Recordset> runStatement(dao::Database& db, const QString& sql, bool deleteAccess,
+                                             const StatementRights& rights, bool systemDatabase)
 {
     // The catalogue is there for statements of the box too.
     ensureEngineCatalogue(db);
-    if (isSelectStatement(sql)) {
-        return db.OpenRecordset(sql, deleteAccess ? dao::dbOpenDynaset : dao::dbOpenSnapshot);
+    const dao::StatementActions plan = dao::planStatements(db, sql);
+    refuseWhatIsNeverRun(plan);
+    const unsigned changes = plan.kinds & (dao::ChangeRows | dao::ChangeTables);
+    if (changes == 0) {
+        if (isSelectStatement(sql)) {
+            return underGuard(db, dao::ReadRows, [&] {
+                return db.OpenRecordset(sql, deleteAccess ? dao::dbOpenDynaset : dao::dbOpenSnapshot);
+            });
+        }
+        if (dao::sqltext::leadingKeyword(sql).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0) {
+            throw AppError(kCannotExecuteSelect, QStringLiteral("DAO.Database"),
+                           QStringLiteral("Cannot execute a select query."));
+        }
+        underGuard(db, dao::ReadRows, [&] { db.Execute(sql, dao::dbSeeChanges); });
+        return nullptr;
     }
-    if (dao::sqltext::leadingKeyword(sql).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0) {
-        throw AppError(kCannotExecuteSelect, QStringLiteral("DAO.Database"), QStringLiteral("Cannot execute a select query."));
+
+    refuseWhatTheRightsDoNotCover(plan, rights, systemDatabase);
+    long rows = 0;
+    if (!plan.changedTables.isEmpty()) {
+        // The rows it would change, counted by a run that is taken back.
+        underGuard(db, plan.kinds, [&] {
+            dao::Transaction trial(db);
+            db.Execute(sql, dao::dbSeeChanges);
+            rows = db.RecordsAffected();
+            trial.rollback();
+        });
     }
-    db.Execute(sql, dao::dbSeeChanges);
+    if (MsgBox(changesText(plan, rows, false) + QStringLiteral("\n\nDo you want to go on?"),
+               MsgButtons::YesNo | MsgButtons::Question | MsgButtons::DefaultButton2, kTitle)
+        != MsgAnswer::Yes) {
+        return nullptr;
+    }
+    underGuard(db, plan.kinds, [&] {
+        dao::Transaction change(db);
+        db.Execute(sql, dao::dbSeeChanges);
+        rows = db.RecordsAffected();
+        change.commit();
+    });
+    MsgBox(changesText(plan, rows, true), MsgButtons::Information, kTitle);
     return nullptr;
 }
 
@@ -95,7 +210,8 @@ std::shared_ptr<dao::Recordset> runSelectOnly(dao::Database& db, const QString& 
     ensureEngineCatalogue(db);
     if (!isSelectStatement(sql)) { refuseAsNotOneSelect(); }
     requireOneReadingStatement(db, sql);
-    return db.OpenRecordset(sql, deleteAccess ? dao::dbOpenDynaset : dao::dbOpenSnapshot);
+    return underGuard(db, dao::ReadRows,
+                      [&] { return db.OpenRecordset(sql, deleteAccess ? dao::dbOpenDynaset : dao::dbOpenSnapshot); });
 }
 
 } // namespace maintenance

@@ -32,12 +32,33 @@ QString queryFieldsSql(const QString& queryName);
 // capitals, are "SELECT" (a leading blank makes it an action statement).
 bool isSelectStatement(const QString& sql);
 
-// Runs a statement of the SQL box on `db`. A SELECT opens its rows, as an
-// updatable dynaset when `deleteAccess`, else as a read-only snapshot; any
-// other statement runs as an action statement (option 512) and answers null.
-// An action statement that would return rows is refused with 3065, as the
-// engine refuses it.
-std::shared_ptr<dao::Recordset> runStatement(dao::Database& db, const QString& sql, bool deleteAccess);
+// What a person's statements in the data manager may change: rows with the
+// Delete Authority right, tables (and anything of the system database, which
+// holds the users and their rights) with the System Access right.
+struct StatementRights {
+    bool changeRows = false;
+    bool changeTables = false;
+    // The rights of the user logged in.
+    static StatementRights ofUser();
+};
+
+// Runs a statement of the SQL box on `db` (`systemDatabase`: the system
+// database is the one chosen). A SELECT opens its rows, as an updatable
+// dynaset when `deleteAccess`, else as a read-only snapshot; any other
+// statement runs as an action statement (option 512) and answers null.
+//
+// Every statement is first weighed by the engine's authorizer and refused
+// with 3033, saying what was refused, when it reaches beyond the chosen
+// database (ATTACH, DETACH, VACUUM INTO, a pragma that sets a value, the
+// engine's own tables), is a transaction of its own, or changes what
+// `rights` do not cover. A statement that changes rows or tables asks first,
+// through the message service, how many rows will be changed and which
+// tables will be made, changed or dropped (counted by running it in a
+// transaction rolled back); on Yes it runs as one transaction and says how
+// many rows it changed. An action statement that would return rows is
+// refused with 3065, as the engine refuses it.
+std::shared_ptr<dao::Recordset> runStatement(dao::Database& db, const QString& sql, bool deleteAccess,
+                                             const StatementRights& rights, bool systemDatabase = false);
 
 // Runs a statement that may only read, as the query builder's statements are
 // run: it opens as runStatement opens a SELECT, after the engine has found it

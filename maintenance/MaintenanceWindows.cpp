@@ -3,6 +3,8 @@
 #include "core/WindowOpeners.h"
 #include "maintenance/frmBackup.h"
 #include "maintenance/frmRestore.h"
+#include "maintenance/Reindex.h"
+#include "maintenance/frmRprDB.h"
 #include "maintenance/frmSQL.h"
 
 namespace maintenance {
@@ -12,6 +14,7 @@ void registerWindows()
     windowOpeners().registerOpener(QStringLiteral("frmBackup"), [] { return new frmBackup; });
     windowOpeners().registerOpener(QStringLiteral("frmRestore"), [] { return new frmRestore; });
     windowOpeners().registerOpener(QStringLiteral("frmSQL"), [] { return new frmSQL; });
+    windowOpeners().registerOpener(QStringLiteral("frmRprDB"), [] { return new frmRprDB; });
 }
 
 } // namespace maintenance

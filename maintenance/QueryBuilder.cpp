@@ -6,6 +6,7 @@
 #include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"
 
+#include <QtCore/QRegularExpression>
 #include <cmath>
 #include <limits>
 
@@ -35,6 +36,15 @@ int markerTop(double top)
 QString qualified(const QString& table, const QString& field)
 {
     return Brkts(table) + QLatin1Char('.') + Brkts(field);
+}
+
+// A criterion as typed, with "=" in front when it does not begin with an
+// operator of its own: 'Keller' asks for the rows equal to it.
+QString withOperator(const QString& criterion)
+{
+    static const QRegularExpression startsWithOperator(
+        QStringLiteral("^(=|<|>|!|(like|not|in|between|is)(\\s|\\(|$))"), QRegularExpression::CaseInsensitiveOption);
+    return startsWithOperator.match(criterion).hasMatch() ? criterion : QStringLiteral("= ") + criterion;
 }
 
 } // namespace
@@ -92,7 +102,7 @@ QString GridColumn::cell(int row) const
 const QStringList& QueryBuilder::gridRowCaptions()
 {
     static const QStringList captions = {QStringLiteral("Field:"), QStringLiteral("Table:"),
-                                         QStringLiteral("Criteria:"), QStringLiteral("Visable:"),
+                                         QStringLiteral("Criteria:"), QStringLiteral("Visible:"),
                                          QStringLiteral("Sort:")};
     return captions;
 }
@@ -404,8 +414,10 @@ QString QueryBuilder::BuildSQLStatement()
     QString where;
     for (const GridColumn& column : m_grid) {
         if (column.criteria.isEmpty()) { continue; }
-        const QString condition =
-            QLatin1Char('[') + column.field.trimmed() + QStringLiteral("] ") + column.criteria.trimmed();
+        // Several boxes may share a field's name: the field is then named with its box.
+        const QString field = TableCount() > 1 ? qualified(column.table, column.field.trimmed())
+                                               : QLatin1Char('[') + column.field.trimmed() + QLatin1Char(']');
+        const QString condition = field + QLatin1Char(' ') + withOperator(column.criteria.trimmed());
         where = where.trimmed().isEmpty() ? condition : where + QStringLiteral(" and ") + condition;
     }
     if (where.size() > 5) { sql += QStringLiteral(" where ") + where; }

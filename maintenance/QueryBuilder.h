@@ -2,7 +2,7 @@
 // The data manager's query builder without its windows: the table boxes placed
 // on the canvas and their field lists, the joins made by dropping a field of
 // one box on a field of another with the two markers of each join, the field
-// grid (Field, Table, Criteria, Visable, Sort), and the SELECT statement built
+// grid (Field, Table, Criteria, Visible, Sort), and the SELECT statement built
 // from all of them. Positions and sizes are twips on the builder page; the
 // canvas turns them into pixels.
 
@@ -101,7 +101,7 @@ struct GridColumn {
     QString field;     // row 0 "Field:"
     QString table;     // row 1 "Table:", the box's caption
     QString criteria;  // row 2 "Criteria:"
-    QString visible;   // row 3 "Visable:", "Yes" or "No"
+    QString visible;   // row 3 "Visible:", "Yes" or "No"
     QString sort;      // row 4 "Sort:", "", "Ascending", "Descending" or "none"
     double width = 1550;
     QString cell(int row) const;
@@ -180,6 +180,9 @@ public:
     QString BuildFieldList() const;
     QString BuildTableList() const;
     // Builds and returns the SELECT statement (also kept as BuiltStatement).
+    // A criterion that begins with no operator of its own is compared with
+    // "="; with more than one box on the canvas a criterion's field is named
+    // with its box, as two tables may both have it.
     QString BuildSQLStatement();
     QString BuiltStatement() const { return m_builtStatement; }
 

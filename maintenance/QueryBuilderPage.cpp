@@ -6,6 +6,7 @@
 #include "maintenance/QueryGrid.h"
 #include "platform/runtime/AppError.h"
 
+#include <QtCore/QMimeData>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHeaderView>
@@ -19,6 +20,26 @@
 
 namespace maintenance {
 
+namespace {
+
+// The table list: a table is dragged from it onto the canvas by its name.
+class TableList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    QStringList mimeTypes() const override { return {QLatin1String(QueryCanvas::kTableMimeType)}; }
+    QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override
+    {
+        if (items.isEmpty()) { return nullptr; }
+        auto* data = new QMimeData;
+        data->setData(QLatin1String(QueryCanvas::kTableMimeType), items.first()->text().toUtf8());
+        return data;
+    }
+};
+
+} // namespace
+
 QueryBuilderPage::QueryBuilderPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("QueryBuilderPage"));
@@ -29,7 +50,10 @@ QueryBuilderPage::QueryBuilderPage(QWidget* parent) : QWidget(parent)
 
     auto* panel = named(new QWidget(this), "Frame1");
     auto* label = named(new QLabel(QStringLiteral("Tables:"), panel), "Label1");
-    m_lstTables = named(new QListWidget(panel), "lstTables");
+    m_lstTables = named(new TableList(panel), "lstTables");
+    m_lstTables->setDragEnabled(true);
+    m_lstTables->setDragDropMode(QAbstractItemView::DragOnly);
+    m_lstTables->setDefaultDropAction(Qt::CopyAction);
     label->setBuddy(m_lstTables);
     m_grdFields = new QueryGridView(m_model, panel);
     m_cmdTest = named(new QPushButton(QStringLiteral("Execute"), panel), "cmdTest");
@@ -67,8 +91,12 @@ QueryBuilderPage::QueryBuilderPage(QWidget* parent) : QWidget(parent)
     setTabOrder(m_cmdTest, m_cmdRestore);
     setTabOrder(m_cmdRestore, m_cmdCancel);
 
-    // A double click or Enter on a table places it.
+    // A double click or Enter on a table places it, and so does a drag onto the canvas.
     connect(m_lstTables, &QListWidget::itemDoubleClicked, this, &QueryBuilderPage::lstTables_DblClick);
+    connect(m_canvas, &QueryCanvas::tableDropped, this, [this](const QString& name) {
+        const QList<QListWidgetItem*> found = m_lstTables->findItems(name, Qt::MatchExactly);
+        if (!found.isEmpty()) { placeTable(found.first()); }
+    });
     m_lstTables->installEventFilter(this);
     connect(m_canvas, &QueryCanvas::fieldTicked, this, [this](int k, int row, bool ticked) {
         m_model.tickField(k, row, ticked);
@@ -129,7 +157,11 @@ void QueryBuilderPage::AddTableFrame(const QString& name)
 
 void QueryBuilderPage::lstTables_DblClick()
 {
-    QListWidgetItem* item = m_lstTables->currentItem();
+    placeTable(m_lstTables->currentItem());
+}
+
+void QueryBuilderPage::placeTable(QListWidgetItem* item)
+{
     if (!item || item->text().isEmpty()) { return; }
     const QString name = item->text();
     const int row = m_lstTables->row(item);

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 
 namespace dao {
@@ -62,6 +63,8 @@ protected:
 
 private:
     std::shared_ptr<dao::Database> database() const;
+    // Places the table of an item of the table list, which leaves the list.
+    void placeTable(QListWidgetItem* item);
 
     QueryBuilder m_model;
     std::function<std::shared_ptr<dao::Database>()> m_database;

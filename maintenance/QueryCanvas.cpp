@@ -2,6 +2,9 @@
 
 #include "maintenance/QueryBuilder.h"
 
+#include <QtCore/QMimeData>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QDropEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -127,6 +130,7 @@ private:
 QueryCanvas::QueryCanvas(QueryBuilder& builder, QWidget* parent) : QGraphicsView(parent), m_builder(builder)
 {
     setObjectName(QStringLiteral("vseCanvas"));
+    setAcceptDrops(true);
     m_scene = new QGraphicsScene(this);
     setScene(m_scene);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -461,6 +465,34 @@ void QueryCanvas::focusInEvent(QFocusEvent* event)
     // Tab into the canvas reaches the first box's field list, where the
     // arrow keys choose a field and Space ticks it.
     if (!m_scene->focusItem() && !m_boxes.empty()) { m_boxes.front().proxy->setFocus(event->reason()); }
+}
+
+void QueryCanvas::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasFormat(QLatin1String(kTableMimeType))) {
+        event->acceptProposedAction();
+        return;
+    }
+    QGraphicsView::dragEnterEvent(event);
+}
+
+void QueryCanvas::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasFormat(QLatin1String(kTableMimeType))) {
+        event->acceptProposedAction();
+        return;
+    }
+    QGraphicsView::dragMoveEvent(event);
+}
+
+void QueryCanvas::dropEvent(QDropEvent* event)
+{
+    if (event->mimeData()->hasFormat(QLatin1String(kTableMimeType))) {
+        event->acceptProposedAction();
+        Q_EMIT tableDropped(QString::fromUtf8(event->mimeData()->data(QLatin1String(kTableMimeType))));
+        return;
+    }
+    QGraphicsView::dropEvent(event);
 }
 
 } // namespace maintenance

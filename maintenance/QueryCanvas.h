@@ -25,6 +25,8 @@ class QueryCanvas : public QGraphicsView {
     Q_OBJECT
 public:
     static constexpr double kTwipsPerPixel = 15;
+    // What a table dragged from the table list carries: its name.
+    static constexpr const char* kTableMimeType = "application/x-quenzar-table";
 
     QueryCanvas(QueryBuilder& builder, QWidget* parent = nullptr);
     ~QueryCanvas() override;
@@ -50,12 +52,17 @@ Q_SIGNALS:
     void fieldTicked(int k, int row, bool ticked);
     // A join was made or its kind switched.
     void joinsChanged();
+    // A table of the table list dropped onto the canvas.
+    void tableDropped(const QString& name);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     struct BoxItems {

@@ -1,5 +1,5 @@
 #pragma once
-// The query builder's field grid: five rows (Field, Table, Criteria, Visable,
+// The query builder's field grid: five rows (Field, Table, Criteria, Visible,
 // Sort) and one column per field ticked in a box, over the builder's model.
 // A click on a criterion opens a text editor, a click on a sort cell the
 // choice of "Ascending", "Descending" and "none"; other cells only show.

@@ -1,5 +1,6 @@
 #include "maintenance/SpreadsheetExport.h"
 
+#include "core/PrivateFiles.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Recordset.h"
@@ -33,15 +34,13 @@ constexpr int kMaxCellText = 32767;
                    QStringLiteral("Path/File access error: the workbook '%1' could not be written (%2).").arg(path, reason));
 }
 
-// The mode a document saved by the user gets: that of the file it replaces,
-// else that of a new file under the user's file-creation mask.
-mode_t documentMode(const QString& path)
+// A workbook holds the shop's data: it is for the user and the shop's group
+// alone, as the data folder is, and never more open than a file it replaces.
+mode_t workbookMode(const QString& path)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0) { return st.st_mode & 07777; }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) { return st.st_mode & 0660; }
+    return 0660;
 }
 
 struct Formats {
@@ -195,7 +194,8 @@ void writeWorkbook(dao::Recordset& result, const QString& path)
     }
 
     const QByteArray temp = QFile::encodeName(temporary.path());
-    if (::chmod(temp.constData(), documentMode(path)) != 0) {
+    if (::chown(temp.constData(), static_cast<uid_t>(-1), PrivateFiles::shopGroupId()) != 0
+        || ::chmod(temp.constData(), workbookMode(path)) != 0) {
         raiseWriteError(path, QString::fromLocal8Bit(std::strerror(errno)));
     }
     if (!temporary.replaceTarget()) { raiseWriteError(path, QString::fromLocal8Bit(std::strerror(temporary.error()))); }

@@ -4,7 +4,9 @@
 // (numbers and money as numbers, dates as dates, Yes/No as logical values,
 // text as text, never as a formula). The workbook is written under a
 // temporary name beside the chosen file and takes its name only when whole,
-// so a file that was there stays until the new one replaces it.
+// so a file that was there stays until the new one replaces it. It holds the
+// shop's data: like the data folder's files it is for the user and the
+// shop's group alone.
 
 #include <QtCore/QString>
 #include <exception>

@@ -2,8 +2,12 @@
 
 #include "maintenance/DataFolderArchive.h"
 #include "maintenance/ReopenDatabases.h"
+#include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
+#include "platform/zip/ZipArchive.h"
 
+#include <QtCore/QFileInfo>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
 namespace maintenance {
@@ -16,12 +20,13 @@ const ArchiveWindow::Texts& restoreTexts()
         "Restore Company Backup",
         "Restore Company Backup To: ",
         "Get Company Backup From: ",
-        "If you are restoring from a 3.5-inch disk or other removeable ",
+        "If you are restoring from a USB stick or other removable ",
+        "storage, plug it in before clicking Restore.",
         "cmdRestore",
         "&Restore",
         "You are about Restore a backup of your ",
         "data files, This will overwrite existing data.",
-        "Open Bacup Files for ",
+        "Open Backup Files for ",
         false,
         true,
     };
@@ -33,6 +38,12 @@ frmRestore::frmRestore(QWidget* parent) : ArchiveWindow(restoreTexts(), parent)
 {
     cmdRestore()->setEnabled(false);
     connect(cmdRestore(), &QPushButton::clicked, this, &frmRestore::cmdRestore_Click);
+    // A typed path that names an archive is as good as one chosen with Browse.
+    const auto typed = [this] {
+        if (!m_restored) { cmdRestore()->setEnabled(QFileInfo(archivePath()).isFile()); }
+    };
+    connect(txtLocation(), &QLineEdit::textEdited, this, typed);
+    connect(txtFileName(), &QLineEdit::textEdited, this, typed);
 }
 
 void frmRestore::browsed(const QString& path)
@@ -63,7 +74,16 @@ void frmRestore::cmdRestore_Click()
             showZipError(tested.reason, QStringLiteral("The Restore Process has been Cancelled"));
             return;
         }
-        restore.restoreInto(target, progress);
+        try {
+            restore.restoreInto(target, progress);
+        } catch (const AppError& error) {
+            // An archive whose databases are not whole, not ours or too new:
+            // refused before any file of the folder moved.
+            if (error.number() != ziparchive::ArchiveDamaged) { throw; }
+            showZipError(error.description(), QStringLiteral("The Restore Process has been Cancelled"));
+            return;
+        }
+        m_restored = true;
         cmdCancel()->setText(QStringLiteral("Close"));
         MsgBox(QStringLiteral("Restore Completed Successfully"), MsgButtons::Information, QStringLiteral("Restore Status:"));
     });

@@ -19,6 +19,10 @@ public Q_SLOTS:
 
 protected:
     void browsed(const QString& path) override;
+
+private:
+    // A restore went through: the button stays disabled.
+    bool m_restored = false;
 };
 
 } // namespace maintenance

@@ -17,6 +17,9 @@ class Reindex;
 
 class frmRprDB : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QString DataPath READ DataPath WRITE setDataPath)
+    Q_PROPERTY(bool DatabaseNameNoSpace READ DatabaseNameNoSpace WRITE setDatabaseNameNoSpace)
+
 public:
     explicit frmRprDB(QWidget* parent = nullptr);
     ~frmRprDB() override;

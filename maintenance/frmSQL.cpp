@@ -311,8 +311,9 @@ void frmSQL::executeStatementBox(bool selectOnly)
         if (sql.isEmpty()) { return; }
         if (!m_database) { raiseNoObject(); }
         const bool deleteAccess = gclsData && gclsData->DeleteAccess();
+        const bool systemDatabase = gclsData && m_database == gclsData->dbSystem();
         auto result = selectOnly ? runSelectOnly(*m_database, sql, deleteAccess)
-                                 : runStatement(*m_database, sql, deleteAccess);
+                                 : runStatement(*m_database, sql, deleteAccess, StatementRights::ofUser(), systemDatabase);
         if (result) { showResult(std::move(result), sql, deleteAccess ? dao::dbOpenDynaset : dao::dbOpenSnapshot); }
     });
 }
@@ -371,10 +372,10 @@ void frmSQL::cmdExport_Click()
             MsgBox(QStringLiteral("Selected table has no records"));
             return;
         }
-        const QString folder = GetSetting(m_callingApp, kExcelSection, kReadDirectory, programFolder());
+        const QString folder = GetSetting(m_callingApp, kExcelSection, kReadDirectory, homeFolder());
         FileDialogRequest request;
-        request.kind = FileDialogRequest::Open;
-        request.title = QStringLiteral("Select Update File");
+        request.kind = FileDialogRequest::Save;
+        request.title = QStringLiteral("Export to Excel");
         request.startDirectory = folder;
         request.nameFilters = {QStringLiteral("Excel Workbook (*.xlsx *.XLSX)")};
         request.owner = this;

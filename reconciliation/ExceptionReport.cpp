@@ -1,6 +1,7 @@
 #include "reconciliation/ExceptionReport.h"
 
 #include "reconciliation/StatementSources.h"
+#include "platform/runtime/VbValue.h"
 #include "reports/cPrintColumnCollectionSWB.h"
 
 namespace reconciliation {
@@ -24,7 +25,9 @@ void PrintExceptionReport(const StatementSource& source, const QList<ExceptionRo
         report.AddRow(first.reportName, row, r.firstKey);
         report.AddRow(second.reportName, row, r.secondKey);
         report.AddRow(QStringLiteral("CustName"), row, r.customer);
-        report.AddRow(QStringLiteral("Amount"), row, QVariant::fromValue(r.amount));
+        // Money as money: the printer writes a bare value with no cents.
+        report.AddRow(QStringLiteral("Amount"), row,
+                      vb::Format(QVariant::fromValue(r.amount), QStringLiteral("$#,##0.00")));
         report.AddRow(QStringLiteral("TransType"), row, r.transType);
         report.AddRow(QStringLiteral("Matched"), row, r.matched);
         ++row;

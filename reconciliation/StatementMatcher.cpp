@@ -252,6 +252,7 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
     // are not looked for again while the matching writes.
     statements.MoveLast();
     for (statements.MoveFirst(); !statements.EOF_(); statements.MoveNext()) {
+        ++result.statementRows;
         const Currency amount = statementAmount(statements, amountColumn);
         const bool payment = amount > Currency();
         const std::optional<QString> key = source.StatementKey(statements);

@@ -70,6 +70,8 @@ struct MatchResult {
     bool ran = false;
     // False when no statement row of the category and period was found.
     bool statementsFound = false;
+    // The statement rows read.
+    qint32 statementRows = 0;
     // The statement rows stamped as paid, and the sum of their amounts.
     qint32 installations = 0;
     Currency commission;

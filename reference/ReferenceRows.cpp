@@ -4,6 +4,7 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
 #include "platform/dao/TableDef.h"
 #include "platform/dao/Transaction.h"
 #include "platform/dao/ValueConvert.h"
@@ -12,6 +13,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QFile>
 #include <QtCore/QList>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <memory>
 #include <zlib.h>
@@ -161,12 +163,38 @@ void loadSalesTableRows(dao::Database& data)
     transaction.commit();
 }
 
+int addMissingCounties(dao::Database& data)
+{
+    if (!data.objectName(QStringLiteral("tlkpCounty"))) { return 0; }
+    QSet<qint64> present;
+    for (auto rs = data.OpenRecordset(QStringLiteral("SELECT [CountyID] FROM [tlkpCounty]"), dao::dbOpenSnapshot);
+         !rs->EOF_(); rs->MoveNext()) {
+        const QVariant id = rs->Fields(0).Value();
+        if (!id.isNull()) { present.insert(id.toLongLong()); }
+    }
+    const QByteArray shipped = referenceDataFile(QStringLiteral("counties.tsv"));
+    QList<QByteArray> lines = shipped.split('\n');
+    QByteArray missing = lines.takeFirst() + '\n';
+    int count = 0;
+    for (const QByteArray& line : std::as_const(lines)) {
+        if (line.isEmpty() || present.contains(line.left(line.indexOf('\t')).toLongLong())) { continue; }
+        missing += line + '\n';
+        ++count;
+    }
+    if (count == 0) { return 0; }
+    dao::Transaction transaction(data);
+    insertTabSeparatedRows(data, QStringLiteral("tlkpCounty"), missing);
+    transaction.commit();
+    return count;
+}
+
 void installReferenceRows()
 {
     registerNewFolderRows(QStringLiteral("reference"), [](dao::Database& data) {
         loadReferenceRows(data);
         loadSalesTableRows(data);
     });
+    registerFolderRowsUpdate(QStringLiteral("reference"), [](dao::Database& data) { addMissingCounties(data); });
 }
 
 } // namespace reference

@@ -24,8 +24,16 @@ void loadReferenceRows(dao::Database& data);
 // tblUniqueID to its last number, all in one transaction.
 void loadSalesTableRows(dao::Database& data);
 
-// Makes every new data folder get the reference rows and the sales lookup rows
-// (the folder's maker runs what is registered; see core/NewFolderRows.h).
+// Adds to a data database the shipped counties whose numbers it lacks, in one
+// transaction (a folder made with an earlier county list); the counties it
+// has stay as they are, a shop's own and changed ones among them. Answers how
+// many it added.
+int addMissingCounties(dao::Database& data);
+
+// Makes every new data folder get the reference rows and the sales lookup
+// rows, and a folder made before get the counties it lacks when it is opened
+// (the folder's maker and the schema check run what is registered; see
+// core/NewFolderRows.h).
 void installReferenceRows();
 
 // Inserts the rows of a tab-separated text into a table with one prepared

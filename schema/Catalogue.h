@@ -79,7 +79,7 @@ struct CatalogueQuery {
 };
 
 // The schema version that the upgrade brings the databases to.
-constexpr int kCurrentSchemaVersion = 21;
+constexpr int kCurrentSchemaVersion = 23;
 
 const QList<CatalogueTable>& catalogueTables();
 const QList<CatalogueQuery>& catalogueQueries();

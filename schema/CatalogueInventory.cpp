@@ -141,8 +141,6 @@ void addInventoryTables(QList<CatalogueTable>& out)
                    .index("PurchaseOrderNum", "PurchaseOrderNum", 0, 18)
                    .build());
 
-    // The index `ModelNumber` of the never-run step 22 is not part of any
-    // schema version and is left out.
     out.append(TableBuilder(D, "tlkpModel", 0, "Equipment models.")
                    .field("ModelID", dbLong)
                    .text("ModelNumber", kModelNumber)
@@ -167,6 +165,7 @@ void addInventoryTables(QList<CatalogueTable>& out)
                    .index("ManufacturerID", "ManufacturerID", 0, 18)
                    .index("ProductTypeCode", "ProductTypeCode", 0, 18)
                    .index("ProgrammingProviderID", "ProgrammingProviderID", 0, 18)
+                   .index("ModelNumber", "ModelNumber", 22)
                    .build());
 
     out.append(supplier("tlkpManufacturer", "ManufacturerID", "Equipment makers."));

@@ -105,6 +105,8 @@ void addProviderTables(QList<CatalogueTable>& out)
                    .field("DateEntered", dbDate)
                    .text("Enteredby")
                    .step(21).field("Reconciled", dbBoolean)
+                   // The digest of the statement the batch was imported from.
+                   .step(23).text("StatementDigest", 64).zeroLength(false)
                    .primary("PrimaryKey", "BatchPaymentNum")
                    // No field of the names DatePaid, InstallerID and PayoutInstallerNum is
                    // known here; `NumberofPaymetns` is misspelt in the base files.
@@ -112,6 +114,7 @@ void addProviderTables(QList<CatalogueTable>& out)
                    .indexOfUnknownFields("InstallerID", 18)
                    .index("NumberofPaymetns", "NumberofPayments", 0, 18)
                    .indexOfUnknownFields("PayoutInstallerNum", 18)
+                   .index("StatementDigest", "StatementDigest", 23)
                    .build());
 
     // Widths follow the statement templates' field lengths, so that an imported

@@ -124,37 +124,6 @@ QString quoted(const QString& text)
     return QLatin1Char('\'') + out + QLatin1Char('\'');
 }
 
-void createTable(dao::Database& db, const CatalogueTable& table)
-{
-    dao::TableDef def = db.CreateTableDef(table.name);
-    for (const CatalogueField& field : table.fields) {
-        dao::FieldDef f = def.CreateField(field.name, field.type);
-        if (field.type == dao::dbText && field.size > 0) { f.setSize(field.size); }
-        if (field.type == dao::dbText || field.type == dao::dbMemo) { f.setAllowZeroLength(field.allowZeroLength); }
-        f.setRequired(field.required);
-        def.Fields().Append(f);
-    }
-    db.TableDefs().Append(def);
-
-    for (const CatalogueField& field : table.fields) {
-        if (field.format.isEmpty()) { continue; }
-        dao::FieldDef f = def.Fields().Item(field.name);
-        f.Properties().Append(f.CreateProperty(QStringLiteral("Format"), dao::dbText, field.format));
-    }
-    for (const CatalogueIndex& index : table.indexes) {
-        // An index of the base files known only by the name a step removes it by
-        // covers fields nobody knows; the step that removes it tests for it first.
-        if (index.fields.isEmpty()) { continue; }
-        dao::Index ix = def.CreateIndex(index.name);
-        ix.setFields(index.fields.join(QLatin1Char(';')));
-        ix.setPrimary(index.primary);
-        ix.setUnique(index.unique || index.primary);
-        ix.setIgnoreNulls(index.ignoreNulls);
-        ix.setRequired(index.required);
-        def.Indexes().Append(ix);
-    }
-}
-
 // Executes each statement so that a row refused by a key fails the whole file:
 // the base rows are fixed data, and a refusal means a fault in them.
 void insertRows(dao::Database& db, const QString& table, const QString& columns, const QStringList& valueLists)
@@ -285,6 +254,37 @@ void insertSystemRows(dao::Database& db)
 
 } // namespace
 
+void createCatalogueTable(dao::Database& db, const CatalogueTable& table)
+{
+    dao::TableDef def = db.CreateTableDef(table.name);
+    for (const CatalogueField& field : table.fields) {
+        dao::FieldDef f = def.CreateField(field.name, field.type);
+        if (field.type == dao::dbText && field.size > 0) { f.setSize(field.size); }
+        if (field.type == dao::dbText || field.type == dao::dbMemo) { f.setAllowZeroLength(field.allowZeroLength); }
+        f.setRequired(field.required);
+        def.Fields().Append(f);
+    }
+    db.TableDefs().Append(def);
+
+    for (const CatalogueField& field : table.fields) {
+        if (field.format.isEmpty()) { continue; }
+        dao::FieldDef f = def.Fields().Item(field.name);
+        f.Properties().Append(f.CreateProperty(QStringLiteral("Format"), dao::dbText, field.format));
+    }
+    for (const CatalogueIndex& index : table.indexes) {
+        // An index of the base files known only by the name a step removes it by
+        // covers fields nobody knows; the step that removes it tests for it first.
+        if (index.fields.isEmpty()) { continue; }
+        dao::Index ix = def.CreateIndex(index.name);
+        ix.setFields(index.fields.join(QLatin1Char(';')));
+        ix.setPrimary(index.primary);
+        ix.setUnique(index.unique || index.primary);
+        ix.setIgnoreNulls(index.ignoreNulls);
+        ix.setRequired(index.required);
+        def.Indexes().Append(ix);
+    }
+}
+
 QString defaultDataFolder()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -299,7 +299,7 @@ void createBaseSchema(dao::Database& db, Db which)
     // them views, because that text reads columns the base tables lack.
     db.schema().setViewsDeferred(true);
     for (const CatalogueTable& table : schemaAtVersion(0)) {
-        if (table.db == which) { createTable(db, table); }
+        if (table.db == which) { createCatalogueTable(db, table); }
     }
     for (const CatalogueQuery& query : queriesAtVersion(0)) {
         const CatalogueQuery* full = findQuery(query.db, query.name);

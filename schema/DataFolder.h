@@ -50,4 +50,9 @@ void createBaseSchema(dao::Database& db, Db which);
 // The rows of one database at version 0 (see DataFolder.cpp for each).
 void insertBaseRows(dao::Database& db, Db which);
 
+struct CatalogueTable;
+// Makes one table of the catalogue, empty, with its fields, their
+// properties and its indexes, in an open database.
+void createCatalogueTable(dao::Database& db, const CatalogueTable& table);
+
 } // namespace schema

@@ -9,6 +9,7 @@ const StepTable& upgradeSteps()
         registerSteps01to09(t);
         registerSteps10to16(t);
         registerSteps17to22(t);
+        registerStep23(t);
         return t;
     }();
     return table;

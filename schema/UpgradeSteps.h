@@ -1,8 +1,10 @@
 #pragma once
-// The ordered upgrade steps DBVersion1 .. DBVersion22. Each moves the three
+// The ordered upgrade steps DBVersion1 .. DBVersion23. Each moves the three
 // databases from version n-1 to n and returns False when it gives up; each can
-// run again over its own changes. The steps are written in three files, each
-// registering its range.
+// run again over its own changes. The steps are written in files that each
+// register their range. Steps 1 to 22 are the original's (which required 21
+// and never ran 22); step 23 is this program's own, and reaches its version
+// through step 22.
 
 #include <array>
 #include <functional>
@@ -12,9 +14,8 @@ class clsData;
 namespace schema {
 
 // The version this program requires; the last step the driver runs.
-constexpr int kSystemDBVersion = 21;
-// DBVersion22 exists but no version leads to it.
-constexpr int kLastStepNumber = 22;
+constexpr int kSystemDBVersion = 23;
+constexpr int kLastStepNumber = 23;
 
 using UpgradeStep = std::function<bool(clsData&)>;
 
@@ -25,6 +26,7 @@ struct StepTable {
 void registerSteps01to09(StepTable& table);
 void registerSteps10to16(StepTable& table);
 void registerSteps17to22(StepTable& table);
+void registerStep23(StepTable& table);
 
 // Every registered step, built once.
 const StepTable& upgradeSteps();

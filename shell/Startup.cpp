@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "core/DataFolderSettling.h"
 #include "core/DatabaseReopen.h"
 #include "core/FileFunctions.h"
 #include "core/Globals.h"
@@ -156,6 +157,8 @@ bool MDIForm_Load(const Services& services)
         }
 
         services.placeToolbar(giToolbarPosition);
+        // A restore cut short is finished or undone before any file of the folder is opened.
+        if (gsDBType == Access) { settleDataFolder(gsSystemDBPath); }
         openGlobalData();
 
         // A new location has nobody to log in: its first user comes first.

@@ -21,9 +21,11 @@ int syncToDisk(const QString& path)
 
 } // namespace
 
-TemporaryFile::TemporaryFile(const QString& target) : m_target(target)
+TemporaryFile::TemporaryFile(const QString& target) : TemporaryFile(target, QString()) {}
+
+TemporaryFile::TemporaryFile(const QString& target, const QString& infix) : m_target(target)
 {
-    QByteArray name = QFile::encodeName(target) + ".XXXXXX";
+    QByteArray name = QFile::encodeName(target + infix) + ".XXXXXX";
     const int fd = ::mkstemp(name.data());
     if (fd < 0) {
         m_error = errno;

@@ -10,6 +10,9 @@
 class TemporaryFile {
 public:
     explicit TemporaryFile(const QString& target);
+    // Named after the target, then `infix`, then the random ending, so that
+    // one left by a program that was killed can be told by its name.
+    TemporaryFile(const QString& target, const QString& infix);
     ~TemporaryFile();
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;

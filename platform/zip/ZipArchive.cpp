@@ -6,10 +6,12 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -213,6 +215,48 @@ void writeAll(int fd, const char* data, qint64 length, const QString& path)
     }
 }
 
+// An archive is written under "<name>.qzpart.XXXXXX", and libzip writes its
+// copy beside that under a further random ending: files of these names are
+// what a killed writer leaves.
+const QString kPartInfix = QStringLiteral(".qzpart");
+
+bool isPartName(const QString& name)
+{
+    static const QRegularExpression part(QStringLiteral("^.+\\.qzpart\\.[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?$"));
+    return part.match(name).hasMatch();
+}
+
+// The folder an archive is written into, held while it is written: shared by
+// each writer, alone by the one that removes what writers that were killed
+// left there (no other writer is at work then).
+class ArchiveFolderHold {
+public:
+    explicit ArchiveFolderHold(const QString& folder)
+        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_fd < 0) { return; }
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) { removeLeftParts(folder); }
+        int rc;
+        do { rc = ::flock(m_fd, LOCK_SH); } while (rc != 0 && errno == EINTR);
+    }
+    ~ArchiveFolderHold()
+    {
+        if (m_fd >= 0) { ::close(m_fd); }
+    }
+    ArchiveFolderHold(const ArchiveFolderHold&) = delete;
+    ArchiveFolderHold& operator=(const ArchiveFolderHold&) = delete;
+
+private:
+    static void removeLeftParts(const QString& folder)
+    {
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+            if (isPartName(name)) { QFile::remove(dir.filePath(name)); }
+        }
+    }
+    int m_fd = -1;
+};
+
 } // namespace
 
 bool isSafeEntryName(const QString& name)
@@ -241,7 +285,8 @@ void writeArchive(const QString& path, const QList<Source>& sources, const Write
         state.total += facts.last().size;
     }
 
-    TemporaryFile temporary(path);
+    const ArchiveFolderHold hold(QFileInfo(path).absolutePath());
+    TemporaryFile temporary(path, kPartInfix);
     if (!temporary.isValid()) {
         raiseFileError(temporary.error(), QStringLiteral("the archive ") + quoted(path) + QStringLiteral(" could not be made"));
     }

@@ -52,7 +52,10 @@ struct WriteOptions {
 
 // Writes the sources, in order, into a new archive at `path`, replacing a file
 // of that name only when the new archive is whole: on any failure no new file
-// remains and the file that was at `path` is as it was.
+// remains and the file that was at `path` is as it was. The archive is
+// written under a temporary name beside `path` ("<name>.qzpart.XXXXXX"); the
+// temporaries that writers which were killed left in that folder are
+// removed first, when no other writer is at work there.
 void writeArchive(const QString& path, const QList<Source>& sources, const WriteOptions& options = {});
 
 struct Entry {

@@ -358,8 +358,8 @@ void registerSteps17to22(StepTable& table)
     table.steps[19] = DBVersion19;
     table.steps[20] = DBVersion20;
     table.steps[21] = DBVersion21;
-    // No version leads to step 22; it is registered so that the table names
-    // every step that exists, and the driver stops at the required version.
+    // The original required version 21 and never ran step 22; this program's
+    // own step 23 reaches its version through it.
     table.steps[22] = DBVersion22;
 }
 

@@ -3,7 +3,8 @@
 // (17), the index clean-up (18), invoice notes and the "all" Dish Network union
 // (19), report page settings, the user's default printer flag and the order
 // indexes (20), the last report entries and the reconciled flag of a payment
-// batch (21), and the ModelNumber index that no version leads to (22).
+// batch (21), and the ModelNumber index (22), which the original never ran and
+// this program runs on its way to step 23.
 //
 // Each step reads and writes the system and data databases of one data object;
 // the step bodies take the two databases so that a test can hand them any pair

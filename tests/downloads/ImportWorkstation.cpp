@@ -1,7 +1,8 @@
 // One workstation's statement import, as a program of its own: the tests run
 // two at once on one data folder. Arguments: the DATA.MDB file, the template,
 // the statement, the history folder. Prints the batch number; exits 1 when the
-// import failed, with the reason on the error output.
+// import failed, with the reason on the error output, and 3 when the statement
+// went into a batch before, printing "before" and that batch's number.
 
 #include "downloads/PaymentImport.h"
 #include "platform/dao/Database.h"
@@ -31,6 +32,10 @@ int main(int argc, char** argv)
         request.enteredBy = QStringLiteral("WORKSTATION");
         const downloads::ImportResult result = downloads::PaymentImport(*db).Import(request);
         db->Close();
+        if (result.importedBefore > 0) {
+            std::printf("before %ld\n", result.importedBefore);
+            return 3;
+        }
         if (!result.imported) {
             std::fprintf(stderr, "not imported: %d bad lines\n", static_cast<int>(result.badLines.size()));
             return 1;

@@ -12,6 +12,8 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSet>
+#include <functional>
 #include <gtest/gtest.h>
 
 using downloads::ImportRequest;
@@ -75,9 +77,8 @@ TEST_F(PaymentImportTest, SeededTemplatesStoreEveryLineOfTheirStatements)
           // A name with a comma and a description with quotes, both quoted.
           "R1001,ACH,20261130,20261102,\"Smith, John\",R0012345678,S1234567890,20261105,,45.00,"
           "\"Primary activation, \"\"Top 200\"\"\",PRIMACT230,TX,75001",
-          // Short: no zip code. A qualifying date in month/day/year form is no
-          // statement date, and a charge-back has a minus sign.
-          "R1002,ACH,20261130,20261103,Garcia Maria,R0012345679,S1234567891,11/05/2026,,-12.50,Charge back,DHP-PRIM,OK",
+          // Short: no zip code, no qualifying date; a charge-back has a minus sign.
+          "R1002,ACH,20261130,20261103,Garcia Maria,R0012345679,S1234567891,,,-12.50,Charge back,DHP-PRIM,OK",
           // No card number: the template leaves the line out.
           "R1003,ACH,20261130,20261104,Lee Kim,R0012345680,,20261105,,10.00,No card,QFPI,TX,75002",
           // Long: the columns after the last field are ignored; leading blanks go.
@@ -179,9 +180,10 @@ TEST_F(PaymentImportTest, ValuesBecomeTheirFieldsTypesOrSayWhyNot)
     const Case cases[] = {
         {"20261130", "CDATE", dao::dbDate, 0, "2026-11-30", ""},
         {" 20261130 ", "CDATE", dao::dbDate, 0, "2026-11-30", ""},
-        // Not eight characters: no date, as the template reads it.
-        {"2026-11-30", "CDATE", dao::dbDate, 0, "<null>", ""},
-        {"11/30/2026", "CDATE", dao::dbDate, 0, "<null>", ""},
+        // Written another way than the template reads dates: no date, and said so.
+        {"2026-11-30", "CDATE", dao::dbDate, 0, "", "'2026-11-30' is not a date (year, month, day)"},
+        {"11/30/2026", "CDATE", dao::dbDate, 0, "", "'11/30/2026' is not a date (year, month, day)"},
+        {"2026113", "CDATE", dao::dbDate, 0, "", "'2026113' is not a date (year, month, day)"},
         {"20261131", "CDATE", dao::dbDate, 0, "", "'20261131' is not a date (year, month, day)"},
         {"2026Nov3", "CDATE", dao::dbDate, 0, "", "'2026Nov3' is not a date (year, month, day)"},
         {"-12.50", "NUMBER", dao::dbCurrency, 8, "-12.5000", ""},
@@ -408,4 +410,118 @@ TEST_F(PaymentImportTest, TemplatesThatCannotLoadTheirStatementStopBeforeAnythin
         EXPECT_TRUE(QFile::exists(file));
         EXPECT_EQ(folder.scalar(QStringLiteral("SELECT COUNT(*) FROM tblPayments")).toInt(), 0);
     }
+}
+
+// A statement whose dates are written month/day/year where its template reads
+// year, month and day: every such line is refused by its number, and the
+// statement is not imported at all (no batch with its dates left empty).
+TEST_F(PaymentImportTest, DatesTheTemplateCannotReadRefuseTheirLinesAndTheStatement)
+{
+    const QString file = folder.writeStatement(
+        QStringLiteral("us-dates.csv"),
+        {QStringLiteral("Reference,Method,Period,Activated,Reference2,Receiver,Card,Qualified,Disqualified,Total,"
+                        "Description,Type,State,Zip"),
+         QStringLiteral("R1,ACH,11/30/2026,11/02/2026,Ref,R1,S1,,,45.00,Install,QFPI,TX,75001"),
+         QStringLiteral("R2,ACH,20261130,20261102,Ref,R2,S2,,,45.00,Install,QFPI,TX,75001"),
+         QStringLiteral("R3,ACH,20261130,20261102,Ref,R3,S3,11/05/2026,,45.00,Install,QFPI,TX,75001")});
+    const FolderState before = stateOf(folder);
+    const ImportResult result = PaymentImport(folder.data()).Import(requestFor(folder, QStringLiteral("DOWPAY"), file));
+    EXPECT_FALSE(result.imported);
+    EXPECT_EQ(linesText(result.badLines),
+              QStringList({QStringLiteral("2: ForPeriodEnding: '11/30/2026' is not a date (year, month, day)"),
+                           QStringLiteral("4: DateQualified: '11/05/2026' is not a date (year, month, day)")}));
+    EXPECT_EQ(stateOf(folder), before);
+}
+
+// A file with NUL characters, or one whose line runs on without an end, is no
+// statement: the import names the line and reads nothing of it.
+TEST_F(PaymentImportTest, AFileWithNulCharactersOrALineWithoutEndIsRefusedNamingTheLine)
+{
+    const QByteArray header = "CA,Receiver,Type,Period,Total,Paid,Qualified,Disqualified,Reference,Invoice\r\n";
+    const QByteArray good = "S1,R1,QFPI,11/30/2026,45.00,12/05/2026,,,M-1,INV 1\r\n";
+    const auto noEnd = [](int line) {
+        return QStringLiteral("%1: the line runs on past 65,536 characters without a line end: the file is no "
+                              "statement of lines").arg(line);
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QStringList bad;
+    };
+    const Case cases[] = {
+        {"NUL characters in a line",
+         header + good + "S2,R2,QFPI,11/30/2026,45.00,12/05/2026,,,M-" + QByteArray(3, '\0') + "-2,INV 2\r\n" + good,
+         {QStringLiteral("3: the line holds NUL characters: the file is no text statement")}},
+        {"ten megabytes and no line end", QByteArray(10 * 1024 * 1024, 'S'), {noEnd(1)}},
+        {"a line without end among others", header + QByteArray(70000, ',') + "\n" + good, {noEnd(2)}},
+        {"lines ended by CR alone", QByteArray(header).replace("\r\n", "\r") + QByteArray(good).replace("\r\n", "\r")
+                                        + QByteArray(70000, 'x'),
+         {noEnd(3)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = folder.importFolder() + QStringLiteral("binary.csv");
+        writeBytes(file, c.bytes);
+        const FolderState before = stateOf(folder);
+        const ImportResult result =
+            PaymentImport(folder.data()).Import(requestFor(folder, QStringLiteral("MIDSTATE"), file));
+        EXPECT_FALSE(result.imported);
+        EXPECT_EQ(linesText(result.badLines), c.bad);
+        EXPECT_EQ(stateOf(folder), before);
+        QFile::remove(file);
+    }
+}
+
+// The same statement again (its bytes, for the same provider and period) is
+// not imported a second time: the import names the batch it went into, and
+// imports it again only when the person asks for it.
+TEST_F(PaymentImportTest, AStatementImportedBeforeIsRefusedNamingItsBatchUnlessAskedAgain)
+{
+    const QStringList lines = {
+        QStringLiteral("CA,Receiver,Type,Period,Total,Paid,Qualified,Disqualified,Reference,Invoice"),
+        QStringLiteral("S1,R1,QFPI,11/30/2026,45.00,12/05/2026,,,M-1,INV 1"),
+        QStringLiteral("S2,R2,QFPI,11/30/2026,30.00,12/05/2026,,,M-2,INV 2")};
+    const QString file = folder.writeStatement(QStringLiteral("november.csv"), lines);
+    const ImportResult first = PaymentImport(folder.data()).Import(requestFor(folder, QStringLiteral("MIDSTATE"), file));
+    ASSERT_TRUE(first.imported);
+    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT StatementDigest FROM tblPayments")).toString(), first.digest);
+    EXPECT_EQ(first.digest.size(), 64);
+
+    // Downloaded again: refused, nothing written, the file left where it is.
+    folder.writeStatement(QStringLiteral("november.csv"), lines);
+    const FolderState before = stateOf(folder);
+    const ImportResult again = PaymentImport(folder.data()).Import(requestFor(folder, QStringLiteral("MIDSTATE"), file));
+    EXPECT_FALSE(again.imported);
+    EXPECT_EQ(again.importedBefore, first.batchPaymentNum);
+    EXPECT_EQ(again.importedBeforeBy, QStringLiteral("CLERK"));
+    EXPECT_FALSE(again.importedBeforeOn.isNull());
+    EXPECT_TRUE(again.badLines.isEmpty());
+    EXPECT_EQ(stateOf(folder), before);
+
+    // Another provider's, or another period's, statement of the same bytes is
+    // another statement; and the person may import the same one on purpose.
+    struct Case {
+        const char* name;
+        std::function<void(ImportRequest&)> change;
+    };
+    const Case cases[] = {
+        {"another provider", [](ImportRequest& r) { r.providerId = 3; }},
+        {"another period", [](ImportRequest& r) { r.endDate = QDate(2026, 12, 31); }},
+        {"asked again", [](ImportRequest& r) { r.importAgain = true; }},
+    };
+    QSet<long> batches{first.batchPaymentNum};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.writeStatement(QStringLiteral("november.csv"), lines);
+        ImportRequest request = requestFor(folder, QStringLiteral("MIDSTATE"), file);
+        c.change(request);
+        const ImportResult result = PaymentImport(folder.data()).Import(request);
+        ASSERT_TRUE(result.imported);
+        EXPECT_EQ(result.importedBefore, 0);
+        EXPECT_EQ(result.digest, first.digest);
+        batches.insert(result.batchPaymentNum);
+    }
+    EXPECT_EQ(batches.size(), 4);
+    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT COUNT(*) FROM tblPayments WHERE StatementDigest = '%1'")
+                                .arg(first.digest)).toInt(), 4);
 }

@@ -164,6 +164,46 @@ TEST_F(PaymentWindows, AStatementImportedThroughTheWindowOpensInItsBatchWindow)
     EXPECT_FALSE(batchWindow->chkReconciled()->isChecked());
 }
 
+// The same statement brought in again: the window asks, naming the batch it
+// went into; No leaves everything as it was, Yes imports it as a new batch.
+TEST_F(PaymentWindows, AStatementImportedBeforeIsImportedAgainOnlyWhenThePersonSaysYes)
+{
+    const QString file = store.writeStatement(QStringLiteral("dish-november.csv"), kDowpay);
+    frmPaymentImport* window = importStatement(QStringLiteral("Dish Network"), file, QStringLiteral("DOWPAY"));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->lastResult().imported);
+    const long batch = window->lastResult().batchPaymentNum;
+    const QString entered = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
+
+    for (const int answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        SCOPED_TRACE(answer == MsgAnswer::Yes ? "Yes" : "No");
+        store.writeStatement(QStringLiteral("dish-november.csv"), kDowpay);
+        messages.clear();
+        messages.queueAnswer(answer);
+        window = importStatement(QStringLiteral("Dish Network"), file, QStringLiteral("DOWPAY"));
+        ASSERT_NE(window, nullptr);
+        ASSERT_GE(messages.shown().size(), 1);
+        const ShownMessage& asked = messages.shown().first();
+        EXPECT_EQ(asked.title, QStringLiteral("Statement Imported Before"));
+        EXPECT_EQ(asked.text, QStringLiteral("This statement was imported before: it went into payment batch %1 "
+                                             "(imported on %2 by CLERK).\n\nDo you want to import it again as a new "
+                                             "batch?").arg(batch).arg(entered));
+        EXPECT_EQ(asked.buttons, MsgButtons::YesNo | MsgButtons::Question | MsgButtons::DefaultButton2);
+        if (answer == MsgAnswer::No) {
+            EXPECT_FALSE(window->lastResult().imported);
+            EXPECT_EQ(window->lblResult()->text(),
+                      QStringLiteral("The statement was not imported again: it is payment batch %1.").arg(batch));
+            EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblPayments").toInt(), 1);
+            EXPECT_TRUE(QFile::exists(file));
+        } else {
+            ASSERT_TRUE(window->lastResult().imported);
+            EXPECT_NE(window->lastResult().batchPaymentNum, batch);
+            EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblPayments").toInt(), 2);
+            EXPECT_FALSE(QFile::exists(file));
+        }
+    }
+}
+
 TEST_F(PaymentWindows, LinesThatDoNotReadAreListedAndNothingIsSaved)
 {
     QStringList lines = kDowpay;
@@ -174,7 +214,7 @@ TEST_F(PaymentWindows, LinesThatDoNotReadAreListedAndNothingIsSaved)
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(window->lastResult().imported);
     EXPECT_EQ(texts(), QStringList(QStringLiteral(
-                           "The statement was not imported: 2 line(s) do not read. Nothing was saved.")));
+                           "The statement was not imported: 2 line(s) were refused. Nothing was saved.")));
     ASSERT_EQ(window->lstLines()->count(), 3);
     EXPECT_EQ(window->lstLines()->item(0)->text(),
               QStringLiteral("Line 5: ForPeriodEnding: '20261131' is not a date (year, month, day)"));

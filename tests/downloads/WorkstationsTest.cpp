@@ -1,9 +1,15 @@
 // Two workstations that import statements into one data folder at the same
-// time: each import is a program of its own, as on two machines.
+// time, and an import killed part-way: each import is a program of its own,
+// as on two machines.
 
 #include "tests/downloads/DownloadsTestSupport.h"
 
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QThread>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 TEST(WorkstationsTest, TwoImportsAtOnceGetTwoBatches)
@@ -55,4 +61,89 @@ TEST(WorkstationsTest, TwoImportsAtOnceGetTwoBatches)
     EXPECT_EQ(DownloadsFolder::filesOf(folder.historyFolder()),
               QStringList({QStringLiteral("DOW00004.TXT"), QStringLiteral("DOW00005.TXT")}));
     EXPECT_EQ(DownloadsFolder::filesOf(folder.importFolder()), QStringList());
+}
+
+// An import killed at any moment leaves the statement imported whole or not
+// at all, and never loses the file; the same statement brought in again
+// afterwards is refused when it went in, and imported when it did not: one
+// batch in the end, never two. The kill falls at random across the import's
+// time (the seed is in the trace).
+TEST(WorkstationsTest, AnImportKilledAtAnyMomentLeavesOneBatchOrNoneAndTheNextImportMakesItOne)
+{
+    DownloadsFolder folder;
+    constexpr int kLines = 2000;
+    QStringList lines = {QStringLiteral("Reference,Method,Period,Activated,Reference2,Receiver,Card,Qualified,"
+                                        "Disqualified,Total,Description,Type,State,Zip")};
+    for (int i = 0; i < kLines; ++i) {
+        lines.append(QStringLiteral("K-%1,ACH,20261130,20261102,Ref %1,R%1,S%1,,,%2.50,Install,QFPI,TX,75001")
+                         .arg(i, 6, 10, QLatin1Char('0'))
+                         .arg(i % 7));
+    }
+    const QString dataFile = folder.path() + Data;
+    const auto importOnce = [&](QProcess& p, const QString& statement) {
+        p.start(QStringLiteral(IMPORT_WORKSTATION), {dataFile, QStringLiteral("DOWPAY"), statement, folder.historyFolder()});
+        return p.waitForStarted(60000);
+    };
+    const auto batches = [&] { return folder.scalar(QStringLiteral("SELECT COUNT(*) FROM tblPayments")).toInt(); };
+
+    // How long one import takes here, so that the kills spread across it.
+    qint64 importTime = 0;
+    {
+        const QString statement = folder.writeStatement(QStringLiteral("statement.csv"), lines);
+        QProcess p;
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_TRUE(importOnce(p, statement));
+        ASSERT_TRUE(p.waitForFinished(120000));
+        importTime = timer.elapsed();
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+
+    const quint32 seed = QRandomGenerator::global()->generate();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    QRandomGenerator random(seed);
+    int killedBeforeTheBatch = 0;
+    int killedAfterIt = 0;
+    for (int run = 0; run < 50; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        folder.execute(QStringLiteral("DELETE FROM tblPaymentsDishNetwork"));
+        folder.execute(QStringLiteral("DELETE FROM tblPayments"));
+        for (const QString& old : DownloadsFolder::filesOf(folder.historyFolder())) {
+            QFile::remove(folder.historyFolder() + old);
+        }
+        const QString statement = folder.writeStatement(QStringLiteral("statement.csv"), lines);
+        const QByteArray bytes = [&] {
+            QFile f(statement);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+
+        QProcess killed;
+        ASSERT_TRUE(importOnce(killed, statement));
+        QThread::msleep(random.bounded(importTime + importTime / 5 + 1));
+        killed.kill();
+        ASSERT_TRUE(killed.waitForFinished(60000));
+
+        // Whole or nothing, and the statement is still to be had.
+        const int after = batches();
+        ASSERT_LE(after, 1);
+        (after == 1 ? killedAfterIt : killedBeforeTheBatch) += 1;
+        EXPECT_EQ(folder.scalar(QStringLiteral("SELECT COUNT(*) FROM tblPaymentsDishNetwork")).toInt(), after * kLines);
+        if (after == 1) {
+            EXPECT_EQ(folder.rows(QStringLiteral("SELECT NumberofPayments, Len(StatementDigest) FROM tblPayments")),
+                      QStringList(QStringLiteral("%1|64").arg(kLines)));
+        } else {
+            EXPECT_TRUE(QFile::exists(statement));
+        }
+
+        // The same statement again, as the person would bring it in.
+        if (!QFile::exists(statement)) { writeBytes(statement, bytes); }
+        QProcess again;
+        ASSERT_TRUE(importOnce(again, statement));
+        ASSERT_TRUE(again.waitForFinished(120000));
+        EXPECT_EQ(again.exitCode(), after == 1 ? 3 : 0) << again.readAllStandardError().toStdString();
+        EXPECT_EQ(batches(), 1);
+        EXPECT_EQ(folder.scalar(QStringLiteral("SELECT COUNT(DISTINCT UniqueID) FROM tblPaymentsDishNetwork")).toInt(),
+                  kLines);
+    }
+    std::printf("killed before the batch was written: %d, after: %d\n", killedBeforeTheBatch, killedAfterIt);
 }

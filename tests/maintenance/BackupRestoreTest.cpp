@@ -11,11 +11,14 @@
 #include "maintenance/frmBackup.h"
 #include "maintenance/frmRestore.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/DatabaseFile.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "platform/zip/ZipArchive.h"
 #include "tests/core/DataFolder.h"
+#include "tests/maintenance/ArchiveFolders.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/OtherWorkstation.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -25,9 +28,9 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QProgressBar>
+#include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -37,52 +40,6 @@ namespace {
 
 const QStringList kFiles = {QStringLiteral("DATA.MDB"), QStringLiteral("System.MDB"), QStringLiteral("Contracts.MDB"),
                             QStringLiteral("SECURE.MDW")};
-
-// Every file of a folder with its bytes, by relative path; the roster, which
-// belongs to the programs running and not to the data, is left out.
-QMap<QString, QByteArray> contentsOf(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = QDir(folder).relativeFilePath(path);
-        if (relative.startsWith(QLatin1String(".roster/"))) { continue; }
-        files.insert(relative, readBytes(path));
-    }
-    return files;
-}
-
-// Every entry of a folder, the roster's left out: no work folder is left.
-QStringList entriesOf(const QString& folder)
-{
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    names.removeAll(QStringLiteral(".roster"));
-    return names;
-}
-
-// A connection of "another workstation" on one file of the folder.
-class Session {
-public:
-    explicit Session(const QString& path)
-    {
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(m_db, 5000);
-    }
-    ~Session() { sqlite3_close_v2(m_db); }
-    bool exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-    qint64 count(const char* sql)
-    {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr);
-        const qint64 n = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
-        sqlite3_finalize(stmt);
-        return n;
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-};
 
 class BackupTest : public ::testing::Test {
 protected:
@@ -99,7 +56,10 @@ protected:
 
     QString dataFile() const { return folder.file(QStringLiteral("DATA.MDB")); }
     QString archive() const { return target.file(QStringLiteral("QZ071504.QZB")); }
-    qint64 lines(const QString& path) { return Session(path).count("SELECT count(*) FROM tblOrderDetail"); }
+    qint64 lines(const QString& path)
+    {
+        return OtherWorkstation(path).scalar(QStringLiteral("SELECT count(*) FROM tblOrderDetail")).toLongLong();
+    }
 
     DataFolder folder;
     TempFolder target;
@@ -151,30 +111,33 @@ TEST_F(BackupTest, AWriteDuringTheBackupStaysOutOfTheArchive)
     };
     for (const Case& c : {Case{"log all in the file", false}, Case{"log held by an older reader", true}}) {
         SCOPED_TRACE(c.name);
-        Session writer(dataFile());
-        ASSERT_TRUE(writer.exec("PRAGMA journal_mode=WAL"));
-        ASSERT_TRUE(writer.exec("UPDATE tblOrderDetail SET Description = 'before' WHERE CustNum = 1"));
-        std::unique_ptr<Session> reader;
+        OtherWorkstation writer(dataFile(), 5000);
+        const auto count = [](OtherWorkstation& on, const char* sql) {
+            return on.scalar(QString::fromLatin1(sql)).toLongLong();
+        };
+        ASSERT_TRUE(writer.tryExecute(QStringLiteral("UPDATE tblOrderDetail SET Description = 'before' WHERE CustNum = 1")));
+        // A reader of an older moment: the file as it stood before the next write.
+        std::unique_ptr<dao::file::HeldMoment> reader;
         if (c.olderReader) {
-            reader = std::make_unique<Session>(dataFile());
-            ASSERT_TRUE(reader->exec("BEGIN"));
-            ASSERT_GT(reader->count("SELECT count(*) FROM tblOrderDetail"), 0);
-            ASSERT_TRUE(writer.exec("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem) "
-                                    "VALUES (1, 5000, 5000, 1)"));
+            reader = dao::file::HeldMoment::hold(dataFile(), 5000);
+            ASSERT_NE(reader, nullptr);
+            ASSERT_TRUE(writer.tryExecute(QStringLiteral("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, "
+                                                         "OrderLineItem) VALUES (1, 5000, 5000, 1)")));
         }
-        const qint64 atStart = writer.count("SELECT count(*) FROM tblOrderDetail");
+        const qint64 atStart = count(writer, "SELECT count(*) FROM tblOrderDetail");
 
         bool wrote = false;
         QFile::remove(archive());
         BackupDataFolder(folder.path(), archive(), [&](qint64, qint64) {
             if (!wrote) {
-                wrote = writer.exec("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem) "
-                                    "VALUES (1, 9000, 9000, 1)");
-                wrote = wrote && writer.exec("UPDATE tblOrderDetail SET Description = 'during' WHERE CustNum = 1");
+                wrote = writer.tryExecute(QStringLiteral("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, "
+                                                         "OrderLineItem) VALUES (1, 9000, 9000, 1)"));
+                wrote = wrote
+                        && writer.tryExecute(QStringLiteral("UPDATE tblOrderDetail SET Description = 'during' WHERE CustNum = 1"));
             }
         });
         EXPECT_TRUE(wrote);
-        EXPECT_EQ(writer.count("SELECT count(*) FROM tblOrderDetail"), atStart + 1);
+        EXPECT_EQ(count(writer, "SELECT count(*) FROM tblOrderDetail"), atStart + 1);
         reader.reset();
 
         TempFolder elsewhere;
@@ -182,13 +145,13 @@ TEST_F(BackupTest, AWriteDuringTheBackupStaysOutOfTheArchive)
         restore.restoreInto(elsewhere.path());
         // No log of the live file went into the archive.
         EXPECT_FALSE(QFileInfo::exists(elsewhere.file(QStringLiteral("DATA.MDB-wal"))));
-        Session restored(elsewhere.file(QStringLiteral("DATA.MDB")));
-        EXPECT_EQ(restored.count("SELECT count(*) FROM tblOrderDetail"), atStart);
-        EXPECT_EQ(restored.count("SELECT count(*) FROM tblOrderDetail WHERE Description = 'before'"), 1);
-        EXPECT_EQ(restored.count("SELECT count(*) FROM tblOrderDetail WHERE CustNum = 9000"), 0);
-        EXPECT_EQ(restored.count("SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"), 1);
+        EXPECT_NO_THROW(dao::file::check(elsewhere.file(QStringLiteral("DATA.MDB")), true, {}, QStringLiteral("restored")));
+        OtherWorkstation restored(elsewhere.file(QStringLiteral("DATA.MDB")));
+        EXPECT_EQ(count(restored, "SELECT count(*) FROM tblOrderDetail"), atStart);
+        EXPECT_EQ(count(restored, "SELECT count(*) FROM tblOrderDetail WHERE Description = 'before'"), 1);
+        EXPECT_EQ(count(restored, "SELECT count(*) FROM tblOrderDetail WHERE CustNum = 9000"), 0);
         EXPECT_EQ(entriesOf(folder.path()).filter(QLatin1String(".backup-")).size(), 0);
-        ASSERT_TRUE(writer.exec("DELETE FROM tblOrderDetail WHERE CustNum IN (5000, 9000)"));
+        ASSERT_TRUE(writer.tryExecute(QStringLiteral("DELETE FROM tblOrderDetail WHERE CustNum IN (5000, 9000)")));
     }
 }
 
@@ -362,6 +325,19 @@ protected:
         ASSERT_NE(gclsData->dbData(), nullptr);
         EXPECT_EQ(gclsData->DBPath(), folder.path());
     }
+    // The hint speaks of the storage of today and of the window's own button.
+    static void expectNoDiskTexts(QWidget& window, const QString& button)
+    {
+        for (const QLabel* label : window.findChildren<QLabel*>()) {
+            EXPECT_FALSE(label->text().contains(QStringLiteral("3.5"))) << label->text().toStdString();
+            EXPECT_FALSE(label->text().contains(QStringLiteral("removeable"))) << label->text().toStdString();
+        }
+        const auto* hint = window.findChild<QLabel*>(QStringLiteral("Label1"));
+        ASSERT_NE(hint, nullptr);
+        EXPECT_TRUE(hint->text().endsWith(QStringLiteral("before clicking ") + button + QLatin1Char('.')))
+            << hint->text().toStdString();
+    }
+
     ScopedScriptedFileDialogs dialogs;
 };
 
@@ -373,6 +349,9 @@ TEST_F(ArchiveWindowTest, ABackupTakenThroughTheWindow)
     EXPECT_EQ(window.lblComment1()->text(), QStringLiteral("You are about to make a backup of your "));
     EXPECT_EQ(window.lblComment2()->text(), QStringLiteral("data files, Use Restore to retrieve your backup."));
     EXPECT_FALSE(window.prbGlobalProgress()->isVisible());
+    // Nothing remembered yet: the archive goes to the home folder.
+    EXPECT_EQ(window.txtLocation()->text(), QDir::homePath());
+    expectNoDiskTexts(window, QStringLiteral("Backup"));
 
     // Browse remembers the chosen folder for the next time.
     dialogs.queueFileName(archive());
@@ -439,13 +418,22 @@ TEST_F(ArchiveWindowTest, ARestoreTakenThroughTheWindow)
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Restore Company Backup"));
     EXPECT_EQ(window.lblComment1()->text(), QStringLiteral("You are about Restore a backup of your "));
     EXPECT_FALSE(window.cmdRestore()->isEnabled());
-    // Typing a name does not make the restore possible; only Browse does.
-    window.txtFileName()->setText(QStringLiteral("QZ071504.QZB"));
+    EXPECT_EQ(window.txtLocation()->text(), QDir::homePath());
+    expectNoDiskTexts(window, QStringLiteral("Restore"));
+    // A typed path makes the restore possible once it names an archive.
+    window.txtLocation()->clear();
+    QTest::keyClicks(window.txtLocation(), target.path());
+    QTest::keyClicks(window.txtFileName(), QStringLiteral("QZ0715"));
+    EXPECT_FALSE(window.cmdRestore()->isEnabled());
+    QTest::keyClicks(window.txtFileName(), QStringLiteral("04.QZB"));
+    EXPECT_TRUE(window.cmdRestore()->isEnabled());
+    QTest::keyClick(window.txtFileName(), Qt::Key_Backspace);
     EXPECT_FALSE(window.cmdRestore()->isEnabled());
     dialogs.queueFileName(archive());
     window.cmdBrowse()->click();
     EXPECT_EQ(dialogs.last().kind, FileDialogRequest::Open);
-    EXPECT_EQ(dialogs.last().title, QStringLiteral("Open Bacup Files for "));
+    EXPECT_EQ(dialogs.last().title, QStringLiteral("Open Backup Files for "));
+    EXPECT_EQ(dialogs.last().startDirectory, QDir::cleanPath(target.file(QStringLiteral("QZ071504.QZ"))));
     ASSERT_TRUE(window.cmdRestore()->isEnabled());
 
     // Cancel at the warning: nothing closed, the button still there.

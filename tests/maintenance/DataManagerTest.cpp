@@ -4,6 +4,7 @@
 // workbook read back from its sheet XML.
 
 #include "core/CommonDialog.h"
+#include "core/Globals.h"
 #include "core/WindowHelpers.h"
 #include "core/clsData.h"
 #include "core/controls/GridCombo.h"
@@ -29,6 +30,8 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 using namespace maintenance;
@@ -121,6 +124,7 @@ protected:
     void TearDown() override
     {
         QSettings().remove(QStringLiteral("Excel Files"));
+        gUserRights = UserRights();
         gclsData.reset();
     }
 
@@ -154,9 +158,11 @@ TEST_F(DataManagerTest, ANameChoosesADatabaseOfTheGlobalDataObject)
 }
 
 // Statements of the SQL box, written in the engine's dialect: what each
-// gives back, and what it leaves in the table.
+// gives back, and what it leaves in the table (a change asked about and
+// answered Yes).
 TEST_F(DataManagerTest, StatementsOfTheSqlBox)
 {
+    const StatementRights every{true, true};
     struct Case {
         const char* sql;
         long error;       // 0: runs
@@ -179,8 +185,9 @@ TEST_F(DataManagerTest, StatementsOfTheSqlBox)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
+        messages.queueAnswer(MsgAnswer::Yes);
         try {
-            auto result = runStatement(db(), QLatin1String(c.sql), false);
+            auto result = runStatement(db(), QLatin1String(c.sql), false, every);
             EXPECT_EQ(c.error, 0);
             if (c.rows < 0) {
                 EXPECT_EQ(result, nullptr);
@@ -195,14 +202,147 @@ TEST_F(DataManagerTest, StatementsOfTheSqlBox)
             EXPECT_EQ(error.number(), c.error) << error.description().toStdString();
         }
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tblSale WHERE Paid = True")), c.paidRows);
+        messages.clear();
     }
-    auto editable = runStatement(db(), QStringLiteral("SELECT * FROM tblSale"), true);
+    auto editable = runStatement(db(), QStringLiteral("SELECT * FROM tblSale"), true, every);
     EXPECT_TRUE(editable->Updatable());
+}
+
+// Whatever the person's rights, a statement of the box works on the chosen
+// database alone: nothing that reaches another file, the file's settings or
+// the engine's own tables runs, and the refusal says what it was.
+TEST_F(DataManagerTest, AStatementReachesNothingBeyondTheChosenDatabase)
+{
+    const StatementRights every{true, true};
+    TempFolder elsewhere;
+    const QString system = folder.file(QStringLiteral("System.MDB"));
+    const QString copy = elsewhere.file(QStringLiteral("copy.db"));
+    const QString made = elsewhere.file(QStringLiteral("made.db"));
+    const QByteArray systemBefore = readBytes(system);
+    struct Case {
+        QString sql;
+        QString refused;  // words of the refusal
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("ATTACH '%1' AS s").arg(system), QStringLiteral("another database file '%1'").arg(system)},
+        {QStringLiteral("ATTACH DATABASE '%1' AS made").arg(made), QStringLiteral("another database file")},
+        {QStringLiteral("VACUUM INTO '%1'").arg(copy), QStringLiteral("VACUUM")},
+        {QStringLiteral("VACUUM"), QStringLiteral("VACUUM")},
+        {QStringLiteral("PRAGMA writable_schema = 1"), QStringLiteral("pragma writable_schema = 1")},
+        {QStringLiteral("PRAGMA journal_mode = DELETE"), QStringLiteral("pragma journal_mode")},
+        {QStringLiteral("DETACH DATABASE s"), QStringLiteral("detaches")},
+        {QStringLiteral("SELECT load_extension('/tmp/libnothing.so')"), QStringLiteral("load_extension")},
+        {QStringLiteral("UPDATE qz_fields SET required = 0"), QStringLiteral("the engine's own table qz_fields")},
+        {QStringLiteral("DROP TABLE qz_querydefs"), QStringLiteral("the engine's own table qz_querydefs")},
+        {QStringLiteral("BEGIN TRANSACTION"), QStringLiteral("transaction")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        messages.queueAnswer(MsgAnswer::Yes);
+        try {
+            runStatement(db(), c.sql, false, every);
+            ADD_FAILURE() << "ran";
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.number(), 3033);
+            EXPECT_TRUE(error.description().startsWith(QStringLiteral("The statement was not run: it ")))
+                << error.description().toStdString();
+            EXPECT_TRUE(error.description().contains(c.refused, Qt::CaseInsensitive)) << error.description().toStdString();
+        }
+        // Refused before anything was asked.
+        EXPECT_TRUE(messages.shown().isEmpty());
+        messages.clear();
+    }
+    // A clerk cannot reach the users' rights through another file.
+    EXPECT_THROW(runStatement(db(), QStringLiteral("UPDATE s.Users SET modSystemAccess = -1"), false, every), AppError);
+    EXPECT_EQ(readBytes(system), systemBefore);
+    EXPECT_TRUE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name NOT IN ('main', 'temp')")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM pragma_quick_check WHERE quick_check = 'ok'")), 1);
+    // The database works as before.
+    messages.queueAnswer(MsgAnswer::Yes);
+    runStatement(db(), QStringLiteral("UPDATE tblSale SET Qty = Qty + 1"), false, every);
+    EXPECT_EQ(count(QStringLiteral("SELECT Sum(Qty) FROM tblSale")), 7);
+}
+
+// Changing rows needs the Delete Authority right, changing tables (and any
+// change of the system database, which holds the rights) the System Access
+// right. A change asks first what it will change and says afterwards what it
+// changed; No changes nothing.
+TEST_F(DataManagerTest, AChangeNeedsItsRightAndAsksFirst)
+{
+    struct Case {
+        const char* name;
+        StatementRights rights;
+        bool system;            // on the system database
+        const char* sql;
+        const char* refusal;    // the right named by a refusal; nullptr: not refused
+        const char* question;   // the question's first line
+        int answer;
+        const char* done;       // the message afterwards; nullptr: none
+        qint64 qty;             // Sum(Qty) of tblSale afterwards; -1: the table is gone
+        qint64 notes;           // tables named tblNotes afterwards
+    };
+    gclsData->dbSystem()->Execute(QStringLiteral("CREATE TABLE Users (UserID TEXT(20), modSystemAccess SHORT)"));
+    gclsData->dbSystem()->Execute(QStringLiteral("INSERT INTO Users VALUES ('CLERK', 0)"));
+    const StatementRights clerk{false, false};
+    const StatementRights deleter{true, false};
+    const StatementRights admin{false, true};
+    const Case cases[] = {
+        {"a clerk's update", clerk, false, "UPDATE tblSale SET Qty = Qty + 10 WHERE Qty > 0", "Delete Authority",
+         nullptr, 0, nullptr, 4, 0},
+        {"a clerk's drop", clerk, false, "DROP TABLE tblSale", "System Access", nullptr, 0, nullptr, 4, 0},
+        {"an update answered No", deleter, false, "UPDATE tblSale SET Qty = Qty + 10 WHERE Qty > 0", nullptr,
+         "2 rows will be changed.", MsgAnswer::No, nullptr, 4, 0},
+        {"an update answered Yes", deleter, false, "UPDATE tblSale SET Qty = Qty + 10 WHERE Qty > 0", nullptr,
+         "2 rows will be changed.", MsgAnswer::Yes, "2 rows changed.", 24, 0},
+        {"a delete of one row", deleter, false, "DELETE * FROM tblSale WHERE Qty = 0", nullptr,
+         "1 row will be changed.", MsgAnswer::Yes, "1 row changed.", 24, 0},
+        {"a table made without the right", deleter, false, "CREATE TABLE tblNotes (Note TEXT(50))", "System Access",
+         nullptr, 0, nullptr, 24, 0},
+        {"the system database without the right", deleter, true, "UPDATE Users SET modSystemAccess = -1",
+         "System Access", nullptr, 0, nullptr, 24, 0},
+        {"a table made", admin, false, "CREATE TABLE tblNotes (Note TEXT(50))", nullptr,
+         "Table tblNotes will be created.", MsgAnswer::Yes, "Table tblNotes was created.", 24, 1},
+        {"a row written without the right", admin, false, "INSERT INTO tblNotes (Note) VALUES ('x')",
+         "Delete Authority", nullptr, 0, nullptr, 24, 1},
+        {"a table dropped", admin, false, "DROP TABLE tblNotes", nullptr, "Table tblNotes will be dropped.",
+         MsgAnswer::Yes, "Table tblNotes was dropped.", 24, 0},
+        {"a drop answered No", admin, false, "DROP TABLE tblSale", nullptr, "Table tblSale will be dropped.",
+         MsgAnswer::No, nullptr, 24, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        messages.queueAnswer(c.answer);
+        dao::Database& target = c.system ? *gclsData->dbSystem() : db();
+        try {
+            EXPECT_EQ(runStatement(target, QLatin1String(c.sql), false, c.rights, c.system), nullptr);
+            EXPECT_EQ(c.refusal, nullptr);
+        } catch (const AppError& error) {
+            ASSERT_NE(c.refusal, nullptr) << error.description().toStdString();
+            EXPECT_EQ(error.number(), 3033);
+            EXPECT_TRUE(error.description().contains(QLatin1String(c.refusal))) << error.description().toStdString();
+        }
+        if (c.question) {
+            ASSERT_FALSE(messages.shown().isEmpty());
+            const ShownMessage& asked = messages.shown().first();
+            EXPECT_TRUE(asked.text.startsWith(QLatin1String(c.question))) << asked.text.toStdString();
+            EXPECT_TRUE(asked.text.endsWith(QStringLiteral("Do you want to go on?")));
+            EXPECT_EQ(asked.buttons, MsgButtons::YesNo | MsgButtons::Question | MsgButtons::DefaultButton2);
+        }
+        ASSERT_EQ(messages.shown().size(), (c.question ? 1 : 0) + (c.done ? 1 : 0));
+        if (c.done) { EXPECT_EQ(messages.last().text, QLatin1String(c.done)); }
+        EXPECT_EQ(count(QStringLiteral("SELECT Sum(Qty) FROM tblSale")), c.qty);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'tblNotes'")), c.notes);
+    }
+    auto rights = gclsData->dbSystem()->OpenRecordset(QStringLiteral("SELECT count(*) FROM Users WHERE modSystemAccess <> 0"),
+                                                      dao::dbOpenSnapshot);
+    EXPECT_EQ(rights->Fields(0).Value().toLongLong(), 0);
 }
 
 TEST_F(DataManagerTest, TheCatalogueListsTablesAndStoredQueries)
 {
-    auto objects = runStatement(db(), objectsSql(), false);
+    auto objects = runStatement(db(), objectsSql(), false, {});
     QStringList tables;
     QStringList queries;
     for (; !objects->EOF_(); objects->MoveNext()) {
@@ -220,7 +360,7 @@ TEST_F(DataManagerTest, TheCatalogueListsTablesAndStoredQueries)
 
     const auto columns = [&](const QString& name) {
         QStringList names;
-        auto rs = runStatement(db(), queryFieldsSql(name), false);
+        auto rs = runStatement(db(), queryFieldsSql(name), false, {});
         for (; !rs->EOF_(); rs->MoveNext()) {
             EXPECT_EQ(rs->Fields(0).Value().toString(), name);
             names << rs->Fields(1).Value().toString();
@@ -261,12 +401,26 @@ TEST_F(DataManagerTest, TheWindowRunsStatementsAndShowsTheirRows)
     // Read-only: the person's typing goes nowhere.
     EXPECT_FALSE(grid->flags(grid->index(0, 0)).testFlag(Qt::ItemIsEditable));
 
-    // An action statement changes the rows and leaves the grid as it was.
+    // An action statement of a person without the right: refused in the error box.
     window.txtSQLStatement()->setPlainText(QStringLiteral("UPDATE tblSale SET Qty = Qty + 10"));
     window.cmdExecuteSQL()->click();
-    EXPECT_TRUE(messages.shown().isEmpty());
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.last().text.startsWith(
+        QStringLiteral("Error Occurred in Procedure:  frmSQL.cmdExecuteSQL_Click\rError Number:  3033")))
+        << messages.last().text.toStdString();
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("Delete Authority")));
+    EXPECT_EQ(count(QStringLiteral("SELECT Sum(Qty) FROM tblSale")), 4);
+    // With it: asked, changed, told, and the grid as it was.
+    gUserRights.deleteAuthority = true;
+    messages.clear();
+    messages.queueAnswer(MsgAnswer::Yes);
+    window.cmdExecuteSQL()->click();
+    ASSERT_EQ(messages.shown().size(), 2);
+    EXPECT_TRUE(messages.shown().first().text.startsWith(QStringLiteral("3 rows will be changed.")));
+    EXPECT_EQ(messages.last().text, QStringLiteral("3 rows changed."));
     EXPECT_EQ(count(QStringLiteral("SELECT Sum(Qty) FROM tblSale")), 34);
     EXPECT_EQ(rowsOf(grid), 3);
+    messages.clear();
 
     // A statement the engine refuses: its error box, the text kept.
     window.txtSQLStatement()->setPlainText(QStringLiteral("SELECT * FROM tblMissing"));
@@ -338,7 +492,7 @@ TEST_F(DataManagerTest, DeleteAccessMakesTheGridWriteBack)
 
 TEST_F(DataManagerTest, AWorkbookKeepsTheKindsOfTheValues)
 {
-    auto result = runStatement(db(), QStringLiteral("SELECT * FROM tblSale ORDER BY Qty DESC"), false);
+    auto result = runStatement(db(), QStringLiteral("SELECT * FROM tblSale ORDER BY Qty DESC"), false, {});
     TempFolder out;
     const QString path = out.file(QStringLiteral("sales.xlsx"));
     writeWorkbook(*result, path);
@@ -422,19 +576,30 @@ TEST_F(DataManagerTest, TheExportAsAPersonTakesIt)
 
     window.txtSQLStatement()->setPlainText(QStringLiteral("SELECT Customer, Qty FROM tblSale ORDER BY Qty"));
     window.cmdExecuteSQL()->click();
-    // A cancelled dialog ends the export without a word.
+    // A save box, starting in the home folder; cancelled, it ends the export without a word.
     dialogs.queueCancel();
     window.cmdExport()->click();
     EXPECT_EQ(messages.shown().size(), 1);
-    EXPECT_EQ(dialogs.last().title, QStringLiteral("Select Update File"));
+    EXPECT_EQ(dialogs.last().kind, FileDialogRequest::Save);
+    EXPECT_EQ(dialogs.last().title, QStringLiteral("Export to Excel"));
+    EXPECT_EQ(dialogs.last().startDirectory, QDir::homePath());
 
     const QString path = out.file(QStringLiteral("sales.xlsx"));
     dialogs.queueFileName(out.file(QStringLiteral("sales")));
+    // The shop's data in the workbook is for the user and the shop's group
+    // alone, whatever the user's file-creation mask lets others read.
+    const mode_t mask = ::umask(022);
     window.cmdExport()->click();
+    ::umask(mask);
     ASSERT_EQ(messages.shown().size(), 2);
     EXPECT_EQ(messages.last().text, QStringLiteral("Exported to ") + path);
     EXPECT_EQ(cellsOf(path).value(QStringLiteral("A4")).value, QStringLiteral("O'Brien"));
     EXPECT_TRUE(desktop.opened.isEmpty());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0007, 0u);
+    EXPECT_EQ(st.st_mode & 0060, 0060u);
+    EXPECT_EQ(st.st_gid, ::getegid());
 
     // The folder is remembered; an existing file stays unless the person says Yes.
     writeBytes(path, QByteArray("last month's workbook"));

@@ -11,7 +11,9 @@
 #include "core/controls/GridCombo.h"
 #include "maintenance/MaintenanceWindows.h"
 #include "maintenance/frmBackup.h"
+#include "maintenance/Reindex.h"
 #include "maintenance/frmRestore.h"
+#include "maintenance/frmRprDB.h"
 #include "maintenance/frmSQL.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
@@ -24,6 +26,8 @@
 #include <QtCore/QDate>
 #include <QtCore/QDir>
 #include <QtCore/QSettings>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMdiArea>
@@ -199,6 +203,38 @@ TEST_F(MaintenanceMenu, TheDataManagerFromTheUtilitiesMenu)
     sql.cmdObjects()->click();
     picture(sql, "frmSQL-objects.png");
     EXPECT_EQ(messages.shown().size(), 1);
+}
+
+// Utilities > System Access > Database Maintenance > Compact/Repair
+// Database: the selection window on the open data folder, inside the main
+// window, and a repair through it with the databases opened again.
+TEST_F(MaintenanceMenu, CompactAndRepairFromTheSystemAccessMenu)
+{
+    ASSERT_TRUE(menu->isAvailable(QStringLiteral("mnuSysMainCompact")));
+    menu->run(QStringLiteral("mnuSysMainCompact"));
+    maintenance::frmRprDB* repair = nullptr;
+    for (QWidget* open : windowOpeners().openWindows()) {
+        if (auto* w = qobject_cast<maintenance::frmRprDB*>(open)) { repair = w; }
+    }
+    ASSERT_NE(repair, nullptr);
+    EXPECT_EQ(area.subWindowList().size(), 1);
+    EXPECT_EQ(repair->DataPath(), folder.path());
+    ASSERT_EQ(repair->fldDatabase()->count(), 2);
+    picture(*repair, "frmRprDB.png");
+
+    repair->fldDatabase()->setCurrentText(QStringLiteral("DATA"));
+    messages.queueAnswer(MsgAnswer::Yes);
+    const std::weak_ptr<clsData> before = gclsData;
+    repair->cmdRepairCompact()->click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.last().text, QStringLiteral("Have you made a backup of the Database?"));
+    ASSERT_NE(repair->repairWindow(), nullptr);
+    EXPECT_EQ(repair->repairWindow()->labStatus()->text(), QStringLiteral("Database Repair Complete."));
+    repair->repairWindow()->close();
+    EXPECT_TRUE(before.expired());
+    ASSERT_NE(gclsData, nullptr);
+    EXPECT_EQ(gclsData->DBPath(), folder.path());
+    EXPECT_EQ(lines(), 120);
 }
 
 } // namespace

@@ -22,6 +22,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
+#include <QtCore/QMimeData>
+#include <QtGui/QDropEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QScreen>
 #include <QtTest/QAbstractItemModelTester>
@@ -356,17 +358,17 @@ TEST(QueryBuilderModel, StatementsOfBoxesJoinsAndGrid)
              qb.setSort(0, QStringLiteral("Ascending"));
          },
          "Select tblZipCode.City,tlkpState.NAME from  tblZipCode inner join tlkpState on tblZipCode.StateCode = "
-         "tlkpState.StateCode  where [City] Like 'A*' order by tblZipCode.City asc "},
+         "tlkpState.StateCode  where tblZipCode.City Like 'A*' order by tblZipCode.City asc "},
         {"nothing ticked", [](QueryBuilder& qb) { qb.AddTableFrame(QStringLiteral("tblZipCode"), {}); },
          "Select tblZipCode.* from [tblZipCode]"},
         {"two boxes without a join", zipAndState, "Select tblZipCode.* from [tblZipCode, tlkpState]"},
-        {"a criterion part of five characters",
+        {"a one-character criterion of a one-letter field",
          [](QueryBuilder& qb) {
              qb.AddTableFrame(QStringLiteral("t"), fieldsNamed({"a"}));
              tick(qb, 1, QStringLiteral("a"));
              qb.setCriteria(0, QStringLiteral("1"));
          },
-         "Select t.a from [t]"},
+         "Select t.a from [t] where [a] = 1"},
         {"criteria of several columns, a blank one adding nothing",
          [&](QueryBuilder& qb) {
              zipAndState(qb);
@@ -377,8 +379,8 @@ TEST(QueryBuilderModel, StatementsOfBoxesJoinsAndGrid)
              qb.setCriteria(1, QStringLiteral("  "));
              qb.setCriteria(2, QStringLiteral("<> 'Ohio'"));
          },
-         "Select tblZipCode.ZipCode,tblZipCode.City,tlkpState.NAME from [tblZipCode, tlkpState] where [ZipCode] > "
-         "'1' and [NAME] <> 'Ohio'"},
+         "Select tblZipCode.ZipCode,tblZipCode.City,tlkpState.NAME from [tblZipCode, tlkpState] where "
+         "tblZipCode.ZipCode > '1' and tlkpState.NAME <> 'Ohio'"},
         {"unticked: criterion and sort stay",
          [&](QueryBuilder& qb) {
              zipAndState(qb);
@@ -389,8 +391,8 @@ TEST(QueryBuilderModel, StatementsOfBoxesJoinsAndGrid)
              qb.setSort(1, QStringLiteral("none"));
              tick(qb, 1, QStringLiteral("City"), false);
          },
-         "Select tblZipCode.ZipCode from [tblZipCode, tlkpState] where [City] Is Not Null order by tblZipCode.City "
-         "desc "},
+         "Select tblZipCode.ZipCode from [tblZipCode, tlkpState] where tblZipCode.City Is Not Null order by "
+         "tblZipCode.City desc "},
         {"sorts in column order",
          [](QueryBuilder& qb) {
              qb.AddTableFrame(QStringLiteral("Order Lines"), fieldsNamed({"Item-No", "Qty"}));
@@ -411,6 +413,40 @@ TEST(QueryBuilderModel, StatementsOfBoxesJoinsAndGrid)
     }
 }
 
+// A criterion typed without an operator asks for the rows equal to it; one
+// with an operator of its own stays as typed.
+TEST(QueryBuilderModel, ACriterionWithoutAnOperatorComparesWithEquals)
+{
+    struct Case {
+        const char* criterion;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"'Keller'", "[City] = 'Keller'"},
+        {"  'Keller' ", "[City] = 'Keller'"},
+        {"75248", "[City] = 75248"},
+        {"=  'Keller'", "[City] =  'Keller'"},
+        {"<> 'Keller'", "[City] <> 'Keller'"},
+        {">='K'", "[City] >='K'"},
+        {"Like 'K*'", "[City] Like 'K*'"},
+        {"not like 'K*'", "[City] not like 'K*'"},
+        {"In ('Keller', 'Denton')", "[City] In ('Keller', 'Denton')"},
+        {"in('Keller')", "[City] in('Keller')"},
+        {"Between 'A' And 'K'", "[City] Between 'A' And 'K'"},
+        {"Is Null", "[City] Is Null"},
+        // A word that only begins like an operator is a value.
+        {"Inglewood", "[City] = Inglewood"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.criterion);
+        QueryBuilder qb;
+        qb.AddTableFrame(QStringLiteral("tblCustomers"), fieldsNamed({"City"}));
+        tick(qb, 1, QStringLiteral("City"));
+        qb.setCriteria(0, QLatin1String(c.criterion));
+        EXPECT_EQ(qb.BuildSQLStatement(),
+                  QStringLiteral("Select tblCustomers.City from [tblCustomers] where ") + QLatin1String(c.where));
+    }
+}
 
 // A small store: three customers, four orders (one of a customer that is
 // not on file) and the lines of two orders.
@@ -561,6 +597,21 @@ TEST_F(QueryBuilderStore, BuiltStatementsGiveTheirRows)
          {"Adams|Albany|10", "Adams|Albany|11", "Clark|Austin|-"}},
         {"one box, nothing ticked", [&](QueryBuilder& qb) { place(qb, "Order-Lines"); },
          {"10|Dish", "10|Receiver", "12|Dish"}},
+        {"a plain value as the criterion",
+         [&](QueryBuilder& qb) {
+             place(qb, "tblCustomers");
+             tick(qb, 1, QStringLiteral("LastName"));
+             tick(qb, 1, QStringLiteral("City"));
+             qb.setCriteria(1, QStringLiteral("'Boston'"));
+         },
+         {"Baker|Boston"}},
+        {"a criterion on a field both joined tables have",
+         [&](QueryBuilder& qb) {
+             customersAndOrders(qb);
+             tick(qb, 2, QStringLiteral("CustNum"));
+             qb.setCriteria(2, QStringLiteral("1"));
+         },
+         {"Adams|10|1", "Adams|11|1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -703,7 +754,7 @@ TEST_F(QueryBuilderWindow, APersonJoinsCustomersAndOrdersAndRunsIt)
     EXPECT_FALSE(page->cmdTest()->isEnabled());
     QAbstractItemModelTester tester(page->grdFields()->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
     EXPECT_EQ(page->grdFields()->model()->columnCount(), 5);
-    EXPECT_EQ(page->grdFields()->model()->headerData(3, Qt::Vertical).toString(), QStringLiteral("Visable:"));
+    EXPECT_EQ(page->grdFields()->model()->headerData(3, Qt::Vertical).toString(), QStringLiteral("Visible:"));
 
     placeByDoubleClick("tblCustomers");
     ASSERT_EQ(page->model().TableCount(), 1);
@@ -767,7 +818,7 @@ TEST_F(QueryBuilderWindow, APersonJoinsCustomersAndOrdersAndRunsIt)
     EXPECT_EQ(window->vseTab()->currentIndex(), 1);
     EXPECT_EQ(window->txtSQLStatement()->toPlainText(),
               QStringLiteral("Select tblCustomers.LastName,tblOrders.OrderNum from  tblCustomers left join tblOrders on "
-                             "tblCustomers.CustNum = tblOrders.CustNum  where [LastName] <> 'Baker' order by "
+                             "tblCustomers.CustNum = tblOrders.CustNum  where tblCustomers.LastName <> 'Baker' order by "
                              "tblOrders.OrderNum desc "));
     ASSERT_EQ(resultRows(), 3);
     EXPECT_EQ(results()->index(0, 1).data().toInt(), 11);
@@ -797,12 +848,12 @@ TEST_F(QueryBuilderWindow, AFailingStatementShowsItsErrorAndChangesNothing)
         const char* criterion;
         const char* numberLine;
     };
-    // More than one statement is refused before anything runs; a name in
-    // both tables is the engine's to refuse.
+    // More than one statement is refused before anything runs; a criterion
+    // the engine cannot read is the engine's to refuse.
     const Case cases[] = {
         {"OrderNum", "= 10; DELETE FROM tblOrders", "Error Number:  3142"},
         {"OrderNum", "IN (SELECT OrderNum FROM tblOrders); UPDATE tblOrders SET Total = 0", "Error Number:  3142"},
-        {"CustNum", "Is Null", "Error Number:  "},
+        {"CustNum", "= (", "Error Number:  "},
     };
     QAbstractItemModel* grid = page->grdFields()->model();
     for (const Case& c : cases) {
@@ -855,6 +906,36 @@ TEST_F(QueryBuilderWindow, ADatabaseChoiceEmptiesTheBuilder)
 
 // Tab from the table list reaches the canvas's first field list, where
 // Space ticks the current field.
+// A table dragged from the list and dropped onto the canvas gets its box,
+// as a double click gives it.
+TEST_F(QueryBuilderWindow, ATableIsDraggedOntoTheCanvas)
+{
+    QListWidget* list = page->lstTables();
+    const auto found = list->findItems(QStringLiteral("tblOrders"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    const QModelIndex index = list->model()->index(list->row(found.first()), 0);
+    std::unique_ptr<QMimeData> data(list->model()->mimeData({index}));
+    ASSERT_NE(data, nullptr);
+    QWidget* viewport = page->canvas()->viewport();
+    const QPoint at = viewport->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &move);
+    EXPECT_TRUE(move.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drop);
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(page->model().TableCount(), 1);
+    EXPECT_EQ(page->model().box(1).caption, QStringLiteral("tblOrders"));
+    EXPECT_EQ(page->canvas()->fieldList(1)->count(), 3);
+    EXPECT_FALSE(tableList().contains(QStringLiteral("tblOrders")));
+    EXPECT_TRUE(page->cmdTest()->isEnabled());
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
 TEST_F(QueryBuilderWindow, FieldsAreTickedFromTheKeyboard)
 {
     placeByDoubleClick("tblCustomers");

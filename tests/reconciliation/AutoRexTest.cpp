@@ -8,6 +8,7 @@
 #include "downloads/PaymentImport.h"
 #include "reconciliation/clsAutoRex.h"
 
+#include "tests/import/ImportTestFiles.h"
 #include "tests/reconciliation/RexStore.h"
 #include "tests/support/PdfReader.h"
 
@@ -126,16 +127,72 @@ TEST_F(AutoRex, ADishNetworkBatchIsReconciledForEveryPeriodAndCategory)
         EXPECT_EQ(shownTitles(), QStringList{QStringLiteral("Missing Equipment Report Generated:")});
     }
 
+    // The header names the batch that was run, the amounts are money.
     const QStringList exceptions = textLines(pdfPages(pdf->writtenFiles().at(0)).first());
     for (const QString& line : {QStringLiteral("Payment Reconciliation Exceptions"), QStringLiteral("QFPI"),
-                                QStringLiteral("Batch #: %1 Ending Period: 11/30/2026").arg(first),
-                                QStringLiteral("S3 C3 Jones,Bob -10 Charge-Back YES"),
-                                QStringLiteral("S9 C9 Cannot Find Customer -5 Charge-Back NO")}) {
+                                QStringLiteral("Batch #: 1 Ending Period: 11/30/2026"),
+                                QStringLiteral("S3 C3 Jones,Bob -$10.00 Charge-Back YES"),
+                                QStringLiteral("S9 C9 Cannot Find Customer -$5.00 Charge-Back NO")}) {
         EXPECT_TRUE(exceptions.contains(line)) << line.toStdString() << "\n" << exceptions.join(u'\n').toStdString();
     }
     const QStringList missing = textLines(pdfPages(pdf->writtenFiles().at(1)).first());
     EXPECT_TRUE(missing.contains(QStringLiteral("Quenzar: Missing Payment Types")));
     EXPECT_TRUE(missing.contains(QStringLiteral("NEWCODE")));
+}
+
+TEST_F(AutoRex, ARunWhoseEveryLineMatchedSaysSoAndPrintsOnlyReportsWithRows)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> statements;
+        int printed;                  // exception reports written
+        QStringList reportLines;      // lines of the report printed
+        QStringList said;             // lines of what the run says at its end
+    };
+    const Case cases[] = {
+        {"every payment paid",
+         [this] {
+             addDish(1, 1, kNov, QStringLiteral("QFPI"), QStringLiteral("S1"), QStringLiteral("C1"), "25");
+             addDish(2, 1, kNov, QStringLiteral("QFPI"), QStringLiteral("S3"), QStringLiteral("C3"), "40");
+         },
+         0,
+         {},
+         {"All 2 statement line(s) of the payment were matched against the Quenzar Orders.", "",
+          "2 payment(s) paid: $65.00."}},
+        {"a charge-back on a matched line",
+         [this] {
+             addDish(1, 1, kNov, QStringLiteral("QFPI"), QStringLiteral("S1"), QStringLiteral("C1"), "25");
+             addDish(2, 1, kNov, QStringLiteral("QFPI"), QStringLiteral("S2"), QStringLiteral("C2"), "-1250");
+         },
+         1,
+         {"Batch #: 1 Ending Period: 11/30/2026", "S2 C2 Smith,Ann -$1,250.00 Charge-Back YES"},
+         {"All 2 statement line(s) of the payment were matched against the Quenzar Orders.", "",
+          "1 payment(s) paid: $25.00.", "1 charge-back(s): -$1,250.00.", "",
+          "The charge-backs are listed on the exception report: Please Check your Default Printer"}},
+    };
+    addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM tblPaymentsDishNetwork"));
+        exec(QStringLiteral("DELETE FROM tblIncomePayments"));
+        c.statements();
+        messages.clear();
+        const int printedBefore = int(pdf->writtenFiles().size());
+        clsAutoRex rex(db);
+        ASSERT_TRUE(rex.AutomatedRex(1, QVariant(), 1, QStringLiteral("Dish Network"), 5));
+        // No missing payment types: that report is not printed at all.
+        EXPECT_TRUE(rex.missingPaymentTypes().isEmpty());
+        ASSERT_EQ(int(pdf->writtenFiles().size()) - printedBefore, c.printed);
+        if (c.printed > 0) {
+            const QStringList report = textLines(pdfPages(pdf->writtenFiles().last()).first());
+            for (const QString& line : c.reportLines) {
+                EXPECT_TRUE(report.contains(line)) << line.toStdString() << "\n" << report.join(u'\n').toStdString();
+            }
+        }
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.shown().first().title, QStringLiteral("Automatic Reconciliation:"));
+        EXPECT_EQ(messages.shown().first().text.split(u'\n'), c.said);
+    }
 }
 
 TEST_F(AutoRex, PegasusAndDirecTVBatchesAreReconciledForTheirEndingDate)
@@ -283,6 +340,43 @@ TEST_F(AutoRex, AnImportedStatementIsReconciledFromTheBatchWindowsAutoRex)
     EXPECT_FALSE(downloads::runAutoRex(*db, imported.batchPaymentNum));
     EXPECT_EQ(rows(QStringLiteral("SELECT Reconciled FROM tblPayments")), QStringList{QStringLiteral("False")});
     EXPECT_EQ(messages.shown().size(), 1);
+    downloads::setAutoRexRunner({});
+}
+
+// DirecTV's statement comes as a workbook: imported by the folder's own
+// template and reconciled from the batch for the period the person entered.
+TEST_F(AutoRex, ADirecTVWorkbookIsImportedAndReconciledFromItsBatch)
+{
+    installAutoRex();
+    addCategory(5, 3, QStringLiteral("REG"), QStringLiteral("ActivationCommission"), 1, 1, false,
+                QStringLiteral("PaysActivation"));
+    const QString file = folder.importFolder() + QStringLiteral("directv.xls");
+    writeWorkbook(file, {{QStringLiteral("Commissions"),
+                          {{QStringLiteral("Account"), QStringLiteral("Subscriber"), QStringLiteral("Access Card"),
+                            QStringLiteral("Payment Type"), QStringLiteral("Amount")},
+                           {QStringLiteral("A2"), QStringLiteral("Smith"), QStringLiteral("C2"), QStringLiteral("REG"), 20.0},
+                           {QStringLiteral("A3"), QStringLiteral("Jones"), QStringLiteral("C3"), QStringLiteral("REG"),
+                            50.0}}}});
+    downloads::ImportRequest request;
+    request.templateName = QStringLiteral("DIRECTPAY");
+    request.fileName = file;
+    request.providerId = 5;
+    request.providerDescription = QStringLiteral("DirecTV");
+    request.endDate = QDate(2026, 11, 30);
+    request.enteredBy = QStringLiteral("CLERK");
+    const downloads::ImportResult imported = downloads::PaymentImport(*db).Import(request);
+    ASSERT_TRUE(imported.imported);
+
+    const qint32 first = nextNum();
+    EXPECT_TRUE(downloads::runAutoRex(*db, imported.batchPaymentNum));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Reconciled FROM tblPayments")), QStringList{QStringLiteral("True")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT OrderNum, OrderLineItem, dIncomeActivationCommissionNum - %1,"
+                                  " dIncomeActivationCommissionPaid FROM tblOrderDetail WHERE CardNumber IN ('C2', 'C3')"
+                                  " ORDER BY OrderNum").arg(first)),
+              (QStringList{QStringLiteral("100|2|0|True"), QStringLiteral("101|1|0|True")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT CategoryCode, PeriodEndingDate, NumberofInstallations, Commission FROM "
+                                  "tblIncomePayments")),
+              QStringList{QStringLiteral("REG|2026-11-30|2|70.0000")});
     downloads::setAutoRexRunner({});
 }
 

@@ -331,10 +331,10 @@ TEST_F(Matching, TheExceptionReportPrintsTheListedRows)
         "Records: 4",
         "Batch #: 7 Ending Period: 11/30/2026",
         "Serial Num Card Num Customer Amount T-Type Matched",
-        "S3 C3 Jones,Bob -10 Charge-Back YES",
-        "S9 C9 Cannot Find Customer 5 Payment NO",
-        "S8 C8 Cannot Find Customer -3 Charge-Back NO",
-        "C1 Cannot Find Customer 5 Payment NO",
+        "S3 C3 Jones,Bob -$10.00 Charge-Back YES",
+        "S9 C9 Cannot Find Customer $5.00 Payment NO",
+        "S8 C8 Cannot Find Customer -$3.00 Charge-Back NO",
+        "C1 Cannot Find Customer $5.00 Payment NO",
     };
     for (const QString& line : expected) {
         EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\n" << lines.join(QLatin1Char('\n')).toStdString();

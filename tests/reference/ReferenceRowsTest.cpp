@@ -45,6 +45,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        unregisterFolderRowsUpdate(QStringLiteral("reference"));
         delete s_folder;
         s_folder = nullptr;
         QSettings().remove(QStringLiteral("Database"));
@@ -186,6 +187,34 @@ TEST_F(NewFolderReferenceRows, SalesLookupsHoldTheRowsOfAFirstOrderWithTheirCoun
               QVariant(QStringLiteral("Credit Card")));
 }
 
+// Every county and county equivalent, also those without a zip code of their
+// own and those an address may still give under a county since replaced.
+TEST_F(NewFolderReferenceRows, CountiesAreTheWholeCountyListWithTheirStates)
+{
+    auto db = data();
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT Count(*) FROM tlkpCounty")).toInt(), 3247);
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT Count(*) FROM tlkpCounty WHERE StateCode NOT IN "
+                                         "('PR', 'VI', 'GU', 'AS', 'MP')")).toInt(),
+              3156);
+    const struct {
+        int id;
+        const char* name;
+        const char* state;
+    } counties[] = {
+        {9001, "Fairfield", "CT"},       {9190, "Western Connecticut", "CT"}, {2063, "Chugach", "AK"},
+        {2261, "Valdez-Cordova", "AK"},  {46102, "Oglala Lakota", "SD"},      {51515, "Bedford city", "VA"},
+        {51019, "Bedford", "VA"},        {60030, "Rose Island", "AS"},        {69085, "Northern Islands", "MP"},
+        {48439, "Tarrant", "TX"},
+    };
+    for (const auto& c : counties) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(scalar(*db, QStringLiteral("SELECT CountyDesc & '|' & StateCode FROM tlkpCounty WHERE CountyID = :id"),
+                         {{QStringLiteral("id"), c.id}})
+                      .toString(),
+                  QStringLiteral("%1|%2").arg(QLatin1String(c.name), QLatin1String(c.state)));
+    }
+}
+
 TEST_F(NewFolderReferenceRows, FolderOpensThroughTheUpgradeWithItsRows)
 {
     ScopedScriptedMessages messages;
@@ -211,6 +240,67 @@ TEST_F(NewFolderReferenceRows, FolderOpensThroughTheUpgradeWithItsRows)
         EXPECT_TRUE(indexes.Contains(QLatin1String(index))) << index;
     }
     gclsData.reset();
+}
+
+// A folder made with an earlier county list gets the counties it lacks the next
+// time it is opened; the counties it has, the shop's own, renamed and added
+// ones among them, stay as they are.
+TEST(FolderMadeBefore, GetsTheMissingCountiesAtItsNextOpeningAndKeepsItsOwn)
+{
+    QSettings().remove(QStringLiteral("Database"));
+    TempFolder folder;
+    reference::installReferenceRows();
+    schema::createNewDataFolder(folder.path(), QStringLiteral("reference-rows"));
+    unregisterNewFolderRows(QStringLiteral("reference"));
+    const int shipped = [&] {
+        auto db = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")));
+        const int count = scalar(*db, QStringLiteral("SELECT Count(*) FROM tlkpCounty")).toInt();
+        // As an earlier list left it, and as the shop has made it since.
+        db->Execute(QStringLiteral("DELETE FROM tlkpCounty WHERE CountyID IN (9001, 9003, 2063, 51515, 60030)"),
+                    dao::dbFailOnError);
+        db->Execute(QStringLiteral("UPDATE tlkpCounty SET CountyDesc = 'Manhattan' WHERE CountyID = 36061"),
+                    dao::dbFailOnError);
+        db->Execute(QStringLiteral("INSERT INTO tlkpCounty (CountyID, CountyDesc, StateCode) VALUES "
+                                   "(99001, 'Our Own County', 'NY')"),
+                    dao::dbFailOnError);
+        db->Close();
+        return count;
+    }();
+
+    ScopedScriptedMessages messages;
+    ScopedEndProgramThrows ends;
+    schema::installSchemaCheck();
+    try {
+        auto folderData = std::make_shared<clsData>();
+        gclsData = folderData;
+        folderData->setDBPath(folder.path());
+        folderData->setDBType(QStringLiteral("ACCESS"));
+        folderData->dbOpenAccess();
+    } catch (const ProgramEnded&) {
+        ADD_FAILURE() << (messages.shown().isEmpty() ? std::string() : messages.last().text.toStdString());
+    }
+    setSchemaCheck({});
+    unregisterFolderRowsUpdate(QStringLiteral("reference"));
+    ASSERT_TRUE(gclsData && gclsData->dbData());
+    dao::Database& db = *gclsData->dbData();
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM tlkpCounty")).toInt(), shipped + 1);
+    QStringList rows;
+    for (auto rs = db.OpenRecordset(QStringLiteral("SELECT CountyID, CountyDesc, StateCode FROM tlkpCounty WHERE "
+                                                   "CountyID IN (9001, 9003, 2063, 51515, 60030, 36061, 99001) "
+                                                   "ORDER BY CountyID"),
+                                    dao::dbOpenSnapshot);
+         !rs->EOF_(); rs->MoveNext()) {
+        rows << QStringLiteral("%1 %2 %3").arg(rs->Fields(0).Value().toString(), rs->Fields(1).Value().toString(),
+                                               rs->Fields(2).Value().toString());
+    }
+    EXPECT_EQ(rows, QStringList({QStringLiteral("2063 Chugach AK"), QStringLiteral("9001 Fairfield CT"),
+                                 QStringLiteral("9003 Hartford CT"), QStringLiteral("36061 Manhattan NY"),
+                                 QStringLiteral("51515 Bedford city VA"), QStringLiteral("60030 Rose Island AS"),
+                                 QStringLiteral("99001 Our Own County NY")}));
+    // Nothing more to add at the opening after.
+    EXPECT_EQ(reference::addMissingCounties(db), 0);
+    gclsData.reset();
+    QSettings().remove(QStringLiteral("Database"));
 }
 
 // ---- the rows of a tab-separated text ---------------------------------------

@@ -4,6 +4,7 @@
 
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
@@ -142,12 +143,12 @@ TEST_F(SchemaDriverTest, StoredVersionDecidesWhichStepsRunAndWhatIsWritten)
         QVariant expectedVersion;
     };
     const Case cases[] = {
-        {"base files", 0, range(1, 21), 21},
-        {"five", 5, range(6, 21), 21},
-        {"one behind", 20, {21}, 21},
-        {"current", 21, {}, 21},
-        // The files say 21: that is written, and nothing runs.
-        {"null", QVariant(), {}, 21},
+        {"base files", 0, range(1, kSystemDBVersion), kSystemDBVersion},
+        {"five", 5, range(6, kSystemDBVersion), kSystemDBVersion},
+        {"one behind", kSystemDBVersion - 1, {kSystemDBVersion}, kSystemDBVersion},
+        {"current", kSystemDBVersion, {}, kSystemDBVersion},
+        // The files say the current version: that is written, and nothing runs.
+        {"null", QVariant(), {}, kSystemDBVersion},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,18 +167,18 @@ TEST_F(SchemaDriverTest, StoredVersionDecidesWhichStepsRunAndWhatIsWritten)
 // and does nothing else.
 TEST_F(SchemaDriverTest, CurrentFilesCostOneStatement)
 {
-    setStoredVersion(21);
+    setStoredVersion(kSystemDBVersion);
     int statements = 0;
     const auto count = [](unsigned, void* counter, void*, void*) {
         ++*static_cast<int*>(counter);
         return 0;
     };
     for (const auto& db : {m_data->dbData(), m_data->dbSystem(), m_data->dbContracts()}) {
-        sqlite3_trace_v2(db->handle(), SQLITE_TRACE_STMT, count, &statements);
+        sqlite3_trace_v2(dao::bare::handle(*db), SQLITE_TRACE_STMT, count, &statements);
     }
     CheckDatabaseVersion(*m_data, m_steps);
     for (const auto& db : {m_data->dbData(), m_data->dbSystem(), m_data->dbContracts()}) {
-        sqlite3_trace_v2(db->handle(), 0, nullptr, nullptr);
+        sqlite3_trace_v2(dao::bare::handle(*db), 0, nullptr, nullptr);
     }
     EXPECT_EQ(statements, 1);
     EXPECT_TRUE(m_ran.isEmpty());
@@ -187,19 +188,19 @@ TEST_F(SchemaDriverTest, MissingVersionTableIsCreatedWithTheBaseRowAndEveryStepR
 {
     system().Execute(QStringLiteral("DROP TABLE DBVersion"), dao::dbFailOnError);
     CheckDatabaseVersion(*m_data, m_steps);
-    EXPECT_EQ(m_ran, range(1, 21));
+    EXPECT_EQ(m_ran, range(1, kSystemDBVersion));
     EXPECT_EQ(scalar(system(), QStringLiteral("SELECT COUNT(*) FROM DBVersion")).toInt(), 1);
     EXPECT_EQ(scalar(system(), QStringLiteral("SELECT RecordNum FROM DBVersion")).toInt(), 1);
-    EXPECT_EQ(storedVersion().toInt(), 21);
+    EXPECT_EQ(storedVersion().toInt(), kSystemDBVersion);
 }
 
 TEST_F(SchemaDriverTest, EmptyVersionTableGetsTheBaseRowAndEveryStepRuns)
 {
     system().Execute(QStringLiteral("DELETE FROM DBVersion"), dao::dbFailOnError);
     CheckDatabaseVersion(*m_data, m_steps);
-    EXPECT_EQ(m_ran, range(1, 21));
+    EXPECT_EQ(m_ran, range(1, kSystemDBVersion));
     EXPECT_EQ(scalar(system(), QStringLiteral("SELECT COUNT(*) FROM DBVersion")).toInt(), 1);
-    EXPECT_EQ(storedVersion().toInt(), 21);
+    EXPECT_EQ(storedVersion().toInt(), kSystemDBVersion);
 }
 
 // Regression: a version table whose name differs only in letter case was not
@@ -209,10 +210,11 @@ TEST_F(SchemaDriverTest, VersionTableIsFoundWhateverTheLetterCaseOfItsName)
     system().Execute(QStringLiteral("DROP TABLE DBVersion"), dao::dbFailOnError);
     system().Execute(QStringLiteral("CREATE TABLE dbversion (RecordNum SMALLINT, DBVersion SMALLINT)"),
                      dao::dbFailOnError);
-    system().Execute(QStringLiteral("INSERT INTO dbversion VALUES (1, 20)"), dao::dbFailOnError);
+    system().Execute(QStringLiteral("INSERT INTO dbversion VALUES (1, %1)").arg(kSystemDBVersion - 1),
+                     dao::dbFailOnError);
     CheckDatabaseVersion(*m_data, m_steps);
-    EXPECT_EQ(m_ran, QList<int>{21});
-    EXPECT_EQ(storedVersion().toInt(), 21);
+    EXPECT_EQ(m_ran, QList<int>{kSystemDBVersion});
+    EXPECT_EQ(storedVersion().toInt(), kSystemDBVersion);
     EXPECT_EQ(system().objectName(QStringLiteral("DBVersion")).value_or(QString()), QStringLiteral("dbversion"));
 }
 
@@ -226,7 +228,10 @@ TEST_F(SchemaDriverTest, NewerFilesShowTheNewExecutableBoxAndEndTheProgramUnwrit
         QVariant row;
         int marks;
     };
-    const Case cases[] = {{"row and files 22", 22, 22}, {"row and files 30", 30, 30}, {"no row, files 22", QVariant(), 22}};
+    const int next = kSystemDBVersion + 1;
+    const Case cases[] = {{"row and files one ahead", next, next},
+                          {"row and files 30", 30, 30},
+                          {"no row, files one ahead", QVariant(), next}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_ran.clear();
@@ -247,7 +252,7 @@ TEST_F(SchemaDriverTest, NewerFilesShowTheNewExecutableBoxAndEndTheProgramUnwrit
 
     // The program's own road: the data object that opens such a folder ends
     // the program rather than read on.
-    setStoredVersion(22);
+    setStoredVersion(next);
     setSchemaCheck([this](clsData& data) { CheckDatabaseVersion(data, m_steps); });
     ScopedScriptedMessages messages;
     ScopedEndProgramThrows ends;
@@ -257,7 +262,7 @@ TEST_F(SchemaDriverTest, NewerFilesShowTheNewExecutableBoxAndEndTheProgramUnwrit
     EXPECT_THROW(other->dbOpenAccess(), ProgramEnded);
     setSchemaCheck({});
     EXPECT_EQ(messages.shown().size(), 1);
-    EXPECT_EQ(storedVersion().toInt(), 22);
+    EXPECT_EQ(storedVersion().toInt(), next);
 }
 
 // Each step's version is written with it: the next start-up goes on with the
@@ -286,8 +291,8 @@ TEST_F(SchemaDriverTest, StepThatGivesUpKeepsTheStepsBeforeItEndsTheProgramAndRu
     m_failingStep = 0;
     m_ran.clear();
     CheckDatabaseVersion(*m_data, m_steps);
-    EXPECT_EQ(m_ran, range(9, 21));
-    EXPECT_EQ(storedVersion().toInt(), 21);
+    EXPECT_EQ(m_ran, range(9, kSystemDBVersion));
+    EXPECT_EQ(storedVersion().toInt(), kSystemDBVersion);
 }
 
 TEST_F(SchemaDriverTest, EngineErrorInAStepUndoesThatStepAndLeavesTheVersionOfTheStepBefore)

@@ -1,4 +1,4 @@
-// Upgrade steps 17 to 22 on files built from the catalogue at the version before
+// Upgrade steps 17 to 23 on files built from the catalogue at the version before
 // each step: every step must leave exactly the catalogue of its own version,
 // again when it runs a second time, and keep to its guards and exits.
 
@@ -10,6 +10,7 @@
 #include "platform/dao/TableDef.h"
 #include "platform/runtime/AppError.h"
 #include "schema/Catalogue.h"
+#include "schema/steps/Step23.h"
 #include "schema/steps/Steps17to22.h"
 #include "schema/StoredQueries.h"
 #include "schema/UpgradeSteps.h"
@@ -35,6 +36,7 @@ StepBody stepBody(int n)
     case 20: return steps17to22::step20;
     case 21: return steps17to22::step21;
     case 22: return steps17to22::step22;
+    case 23: return step23::step23;
     }
     return nullptr;
 }
@@ -113,7 +115,7 @@ TEST_P(EachStep, LeavesTheCatalogueOfItsVersionAndChangesNothingWhenRunAgain)
     EXPECT_EQ(differences(n), QStringList()) << "after step " << n << " ran again";
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps17to21, EachStep, ::testing::Range(17, 22),
+INSTANTIATE_TEST_SUITE_P(Steps17to23, EachStep, ::testing::Range(17, 24),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Step" + std::to_string(info.param);
                          });
@@ -333,6 +335,42 @@ TEST_F(StepFiles, Step22AddsTheModelNumberIndexAndNothingElse)
 
     data->TableDefs().Delete(QStringLiteral("tlkpModel"));
     EXPECT_TRUE(run(22));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Step 23
+
+namespace {
+
+TEST_F(StepFiles, Step23KeepsTheStatementDigestOfABatchAndGivesTheDirecTVWorkbookItsTemplate)
+{
+    buildAt(22);
+    ASSERT_TRUE(run(23));
+    EXPECT_EQ(differences(23), QStringList());
+    EXPECT_TRUE(hasIndex(*data, QStringLiteral("tblPayments"), QStringLiteral("StatementDigest")));
+    EXPECT_EQ(column(*data, QStringLiteral("SELECT TAG_TYPE & '|' & FILE_PREFIX & '|' & UPDATE_TABLE & '|' & FileType & "
+                                           "'|' & InputEndingPeriod & '|' & DISCARD_HEADER & '|' & DELIMITER FROM tblFileStructureHeader")),
+              QVariantList{QStringLiteral("DIRECTPAY|DTV|tblPaymentsDirectTV|1|-1|-1|")});
+    EXPECT_EQ(column(*data, QStringLiteral("SELECT TAG_FIELD_NAME & ' ' & TAG_COLUMN_NUM & ' ' & TAG_PREPROCESS FROM "
+                                           "tblFileStructureDetail WHERE TAG_TYPE = 'DIRECTPAY' ORDER BY TAG_FIELD_NUM")),
+              (QVariantList{QStringLiteral("ACCOUNT 0 -1"), QStringLiteral("SUBSCRIBER 1 0"),
+                            QStringLiteral("ACCESSCARD 2 -1"), QStringLiteral("PAYMENTTYPE 3 -1"),
+                            QStringLiteral("AMOUNT 4 0"), QStringLiteral("COMMISSIONDATE 5 0"),
+                            QStringLiteral("STATUS 6 0"), QStringLiteral("REASONCODE 7 0")}));
+
+    // A shop's own DIRECTPAY stays as the shop made it.
+    data->Execute(QStringLiteral("DELETE FROM tblFileStructureDetail"), dao::dbFailOnError);
+    data->Execute(QStringLiteral("UPDATE tblFileStructureHeader SET FILE_PREFIX = 'OWN'"), dao::dbFailOnError);
+    ASSERT_TRUE(run(23));
+    EXPECT_EQ(column(*data, QStringLiteral("SELECT FILE_PREFIX FROM tblFileStructureHeader")),
+              QVariantList{QStringLiteral("OWN")});
+    EXPECT_EQ(count(*data, QStringLiteral("SELECT TAG_TYPE FROM tblFileStructureDetail")), 0);
+
+    // Payment batches that cannot be changed end the step.
+    reopenDataReadOnly();
+    EXPECT_FALSE(step23::step23(StepDatabases{*system, *data}));
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 // The whole road of the schema: a new data folder opened for the first time by
-// the global data object runs steps 1 to 21 and ends at version 21 with exactly
+// the global data object runs every step and ends at the current version with exactly
 // the catalogue; a second open runs nothing and changes nothing; an upgrade
 // that stops in any step leaves the files as the step before left them, and
 // the next open completes it.
 
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
@@ -118,7 +119,7 @@ class WholeRoad : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(highestContiguousStep(), kSystemDBVersion) << "steps 1 to 21 are not all registered";
+        ASSERT_EQ(highestContiguousStep(), kSystemDBVersion) << "the steps are not all registered";
         setSchemaCheck({});
         createNewDataFolder(m_folder.path(), QStringLiteral("whole-road"));
     }
@@ -193,9 +194,9 @@ protected:
     {
         QStringList lines;
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db.handle(), (QByteArray("EXPLAIN QUERY PLAN ") + sql).constData(), -1, &st, nullptr)
+        if (sqlite3_prepare_v2(dao::bare::handle(db), (QByteArray("EXPLAIN QUERY PLAN ") + sql).constData(), -1, &st, nullptr)
             != SQLITE_OK) {
-            return {QString::fromUtf8(sqlite3_errmsg(db.handle()))};
+            return {QString::fromUtf8(sqlite3_errmsg(dao::bare::handle(db)))};
         }
         while (sqlite3_step(st) == SQLITE_ROW) {
             lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
@@ -238,9 +239,9 @@ TEST_F(WholeRoad, ANewFolderRunsEveryStepOnceAndEndsWithExactlyTheCatalogue)
     ScopedEndProgramThrows ends;
     openWith(steps);
 
-    QList<int> oneToTwentyOne;
-    for (int n = 1; n <= kSystemDBVersion; ++n) { oneToTwentyOne << n; }
-    EXPECT_EQ(ran, oneToTwentyOne);
+    QList<int> everyStep;
+    for (int n = 1; n <= kSystemDBVersion; ++n) { everyStep << n; }
+    EXPECT_EQ(ran, everyStep);
     EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_EQ(storedVersion().toInt(), kSystemDBVersion);
     EXPECT_EQ(differences(kSystemDBVersion), QStringList());

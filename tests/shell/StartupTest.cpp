@@ -2,6 +2,7 @@
 // second instance, settings missing, folder missing, cancels, first run with
 // its data folder and first user, login, and the logout time at the exit.
 
+#include "core/DataFolderSettling.h"
 #include "core/DatabaseReopen.h"
 #include "core/Globals.h"
 #include "core/ProgramEnd.h"
@@ -10,6 +11,7 @@
 #include "core/entry/ListingWindow.h"
 #include "platform/dao/RecordsetModel.h"
 #include "platform/dao/Database.h"
+#include "platform/runtime/AppError.h"
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/MessageService.h"
 #include "shell/LoginSession.h"
@@ -353,6 +355,38 @@ TEST_F(StartupTest, AFolderWithoutTheSystemDatabaseAsksOnceThenForcesTheDialog)
     EXPECT_EQ(gclsData->DBPath(), store.path());
     EXPECT_EQ(installationSetting(QStringLiteral("SystemDB")), store.path());
     EXPECT_EQ(logRows(), 1);
+}
+
+// What a restore cut short left in the folder is settled before any file of
+// it is opened; a folder that cannot be settled is not opened at all.
+TEST_F(StartupTest, TheDataFolderIsSettledBeforeItIsOpened)
+{
+    configure(QStringLiteral("ACCESS"), store.path());
+    store.addUser(QStringLiteral("CLERK"), QStringLiteral("PW"), 1, UserRights());
+    attempts = {{QStringLiteral("CLERK"), QStringLiteral("PW")}};
+    QStringList settled;
+    bool openWhenSettled = true;
+    setDataFolderSettler([&](const QString& path) {
+        settled << path;
+        openWhenSettled = gclsData != nullptr;
+    });
+    ASSERT_TRUE(startup::MDIForm_Load(services));
+    EXPECT_EQ(settled, QStringList{store.path()});
+    EXPECT_FALSE(openWhenSettled);
+    ASSERT_TRUE(gclsData);
+
+    gclsData.reset();
+    resetProgramState();
+    messages.clear();
+    setDataFolderSettler([](const QString&) {
+        throw AppError(75, QStringLiteral("Quenzar"), QStringLiteral("Path/File access error: the journal is unreadable."));
+    });
+    EXPECT_THROW(startup::MDIForm_Load(services), ProgramEnded);
+    setDataFolderSettler({});
+    EXPECT_FALSE(gclsData);
+    EXPECT_EQ(loginDialogs, 1);
+    ASSERT_FALSE(messages.shown().isEmpty());
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("the journal is unreadable"))) << messages.last().text.toStdString();
 }
 
 TEST_F(StartupTest, CancelledForcedDialogLetsTheOpenFailAndEnd)

@@ -1,0 +1,45 @@
+#pragma once
+// A provider's statement file as a whole, before its lines are read: the
+// digest of its bytes, by which a statement imported once is known again, and
+// what makes a file no statement of text lines at all (NUL characters, a line
+// that runs on without a line end). And the rows of a statement that comes as
+// an Excel 5.0 or 97 workbook, read through the data import's workbook reader.
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+namespace downloads {
+
+// A line of a statement that did not read, or that the template leaves out.
+struct LineProblem {
+    long line = 0;     // the line of the file (the row of a workbook), from 1
+    QString reason;
+
+    friend bool operator==(const LineProblem&, const LineProblem&) = default;
+};
+
+// No statement line comes near this; a file with a longer one is not a
+// statement of lines (a workbook, an archive, one line without ends).
+constexpr qint64 kLongestStatementLine = 65536;
+
+struct StatementFileCheck {
+    QString digest;                 // SHA-256 of the file's bytes, in hex
+    QList<LineProblem> problems;    // empty for a file whose lines can be read
+};
+
+// Reads the file once: its digest, and for a text statement every line that
+// holds a NUL character or runs on past kLongestStatementLine characters,
+// counted as the text reader counts lines (ends at CR LF, LF or CR). Raises
+// 53 when the file does not open.
+StatementFileCheck checkStatementFile(const QString& fileName, bool text);
+
+// The cells of a workbook statement's sheet, row by row from the sheet's
+// first row (a number as a double, a date as a QDateTime, text as a QString,
+// an empty cell Null). `sheet` names the sheet in any case; empty: the first.
+// Raises the data import's 3343 for a file that is no Excel 5.0 or 97
+// workbook (a later format among them) and 3078 for a sheet it lacks.
+QList<QVariantList> readWorkbookStatement(const QString& fileName, const QString& sheet);
+
+} // namespace downloads
