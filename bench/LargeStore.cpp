@@ -106,4 +106,54 @@ void addInventoryUnits(dao::Database& db, int count, int orders)
                  count);
 }
 
+const QList<const char*>& orderHeaderZeroColumns()
+{
+    static const QList<const char*> columns = {
+    "DepartmentID", "CustomerPurchasedWarranty", "OrderStatusID", "PromoCost", "PromotionTypeID",
+    "PromotionTermsMonths", "Receivers", "ReferalSent", "CommissionPayingOrder", "MinMonthlyPayment", "NumTVs",
+    "InitialInstallationTimeSlot", "InstallerID", "InstallationCompleted", "ActivationCompleted", "ClaimCodeRequired",
+    "PaymentTypeID", "CCTypeID", "CreditCardRequired", "CustomerPayAmount", "DueFromCustomerSystem",
+    "DueFromCustomerProgramming", "DueFromCustomerInstallation", "DueFromCustomerTripCharge",
+    "DueFromCustomerCancellationFees", "DueFromCustomerOther", "SubTotal", "TaxRate", "TaxAmount", "Balance",
+    "BankDepositVerified", "IncomeCommissionsCalculated", "IncomePaymentPaid", "IncomeTotalPayment",
+    "IncomePaymentAdjustment", "IncomeInstallationPaid", "IncomeActivationCommissionPaid",
+    "IncomeEquipmentReinbursementPaid", "IncomeBestFlexPaid", "IncomeQuadLBReinbursementPaid",
+    "IncomeInstallationPrimary", "IncomeInstallationSecondary", "IncomeInstallationThird", "IncomeInstallationFourth",
+    "IncomeActivationCommissionPrimary", "IncomeActivationCommissionSecondary", "IncomeActivationCommissionThird",
+    "IncomeActivationCommissionFourth", "IncomeEquipmentReinbursementPrimary", "IncomeEquipmentReinbursementSecondary",
+    "IncomeEquipmentReinbursementThird", "IncomeEquipmentReinbursementFourth", "IncomeBestFlex",
+    "IncomeQuadLBReinbursement", "PayoutInstallerPaid", "PayoutInstallationCalculated", "PayoutInstallationPrimary",
+    "PayoutInstallationSecondary", "PayoutInstallationThird", "PayoutInstallationFourth",
+    "PayoutInstallationAdditional", "PayoutInstallationTripCharge", "PayoutInstallationAdjustment",
+    "PayoutInstallationPossiblePrimary", "PayoutInstallationPossibleSecondary", "PayoutInstallationPossibleThird",
+    "PayoutInstallationPossibleFourth", "PayoutInstallationPossibleAdditional", "PayoutInstallationTotalPaid",
+    "PayoutSalesRepPaid", "PayoutSalesRepCommission", "PayoutSalesRepAdjustment", "PayoutSalesRepTotalPaid"};
+    return columns;
+}
+
+const QList<const char*>& orderLineZeroColumns()
+{
+    static const QList<const char*> columns = {
+    "PrimaryReceiver", "ProductLineID", "dIncomeInstallationNum", "dIncomeInstallationPaid", "dIncomeActivationCommissionNum",
+    "dIncomeActivationCommissionPaid", "dIncomeEquipmentReinbursementNum", "dIncomeEquipmentReinbursementPaid",
+    "dIncomeBestFlexNum", "dIncomeBestFlexPaid", "dIncomeQuadLBReinbursementNum", "dIncomeQuadLBReinbursementPaid",
+    "IncomeInReconciled", "CBPaysInstallation", "CBPaysActivation", "CBPaysEquipmentReinbursement", "CBPaysBestFlex",
+    "CBPaysQuadLandB", "CBdIncomeInstallationNum", "CBdIncomeInstallationPaid", "CBdIncomeActivationCommissionNum",
+    "CBdIncomeActivationCommissionPaid", "CBdIncomeEquipmentReinbursementNum", "CBdIncomeEquipmentReinbursementPaid",
+    "CBdIncomeBestFlexNum", "CBdIncomeBestFlexPaid", "CBdIncomeQuadLBReinbursementNum",
+    "CBdIncomeQuadLBReinbursementPaid"};
+    return columns;
+}
+
+QByteArray insertWithZeros(const char* table, const char* columns, const char* values, const QList<const char*>& zeros)
+{
+    QByteArray names = columns;
+    QByteArray row = values;
+    for (const char* zero : zeros) {
+        names += QByteArray(", ") + zero;
+        row += ", 0";
+    }
+    return QByteArray("INSERT INTO ") + table + " (" + names + ") VALUES (" + row + ")";
+}
+
 } // namespace bench

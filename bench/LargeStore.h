@@ -3,6 +3,8 @@
 // lines, the look-up lists of the order window and the inventory's units.
 // The tables must exist already (createCatalogueTables).
 
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
 #include <QtCore/QStringList>
 
 namespace dao {
@@ -29,5 +31,13 @@ void addOrderWindowLists(dao::Database& db);
 void addInventoryUnits(dao::Database& db, int count, int orders);
 // Whether addInventoryUnits left the unit free to assign to an order.
 constexpr bool isFreeUnit(int itemNum) { return itemNum % 5 != 0; }
+
+// The columns of a new order header and a new order line that the windows'
+// empty number, amount and check boxes write as 0.
+const QList<const char*>& orderHeaderZeroColumns();
+const QList<const char*>& orderLineZeroColumns();
+// INSERT INTO table (columns, zeros...) VALUES (values, 0...).
+QByteArray insertWithZeros(const char* table, const char* columns, const char* values,
+                           const QList<const char*>& zeros);
 
 } // namespace bench

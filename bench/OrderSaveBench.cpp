@@ -283,69 +283,24 @@ qint64 nextID(sqlite3* h, const char* code)
     return id;
 }
 
-// The columns of a new header and a new line that the windows' empty number,
-// amount and check boxes write as 0.
-constexpr const char* kHeaderZeros[] = {
-    "DepartmentID", "CustomerPurchasedWarranty", "OrderStatusID", "PromoCost", "PromotionTypeID",
-    "PromotionTermsMonths", "Receivers", "ReferalSent", "CommissionPayingOrder", "MinMonthlyPayment", "NumTVs",
-    "InitialInstallationTimeSlot", "InstallerID", "InstallationCompleted", "ActivationCompleted", "ClaimCodeRequired",
-    "PaymentTypeID", "CCTypeID", "CreditCardRequired", "CustomerPayAmount", "DueFromCustomerSystem",
-    "DueFromCustomerProgramming", "DueFromCustomerInstallation", "DueFromCustomerTripCharge",
-    "DueFromCustomerCancellationFees", "DueFromCustomerOther", "SubTotal", "TaxRate", "TaxAmount",
-    "BankDepositVerified", "IncomeCommissionsCalculated", "IncomePaymentPaid", "IncomeTotalPayment",
-    "IncomePaymentAdjustment", "IncomeInstallationPaid", "IncomeActivationCommissionPaid",
-    "IncomeEquipmentReinbursementPaid", "IncomeBestFlexPaid", "IncomeQuadLBReinbursementPaid",
-    "IncomeInstallationPrimary", "IncomeInstallationSecondary", "IncomeInstallationThird", "IncomeInstallationFourth",
-    "IncomeActivationCommissionPrimary", "IncomeActivationCommissionSecondary", "IncomeActivationCommissionThird",
-    "IncomeActivationCommissionFourth", "IncomeEquipmentReinbursementPrimary", "IncomeEquipmentReinbursementSecondary",
-    "IncomeEquipmentReinbursementThird", "IncomeEquipmentReinbursementFourth", "IncomeBestFlex",
-    "IncomeQuadLBReinbursement", "PayoutInstallerPaid", "PayoutInstallationCalculated", "PayoutInstallationPrimary",
-    "PayoutInstallationSecondary", "PayoutInstallationThird", "PayoutInstallationFourth",
-    "PayoutInstallationAdditional", "PayoutInstallationTripCharge", "PayoutInstallationAdjustment",
-    "PayoutInstallationPossiblePrimary", "PayoutInstallationPossibleSecondary", "PayoutInstallationPossibleThird",
-    "PayoutInstallationPossibleFourth", "PayoutInstallationPossibleAdditional", "PayoutInstallationTotalPaid",
-    "PayoutSalesRepPaid", "PayoutSalesRepCommission", "PayoutSalesRepAdjustment", "PayoutSalesRepTotalPaid"};
-constexpr const char* kLineZeros[] = {
-    "PrimaryReceiver", "ProductLineID", "dIncomeInstallationNum", "dIncomeInstallationPaid", "dIncomeActivationCommissionNum",
-    "dIncomeActivationCommissionPaid", "dIncomeEquipmentReinbursementNum", "dIncomeEquipmentReinbursementPaid",
-    "dIncomeBestFlexNum", "dIncomeBestFlexPaid", "dIncomeQuadLBReinbursementNum", "dIncomeQuadLBReinbursementPaid",
-    "IncomeInReconciled", "CBPaysInstallation", "CBPaysActivation", "CBPaysEquipmentReinbursement", "CBPaysBestFlex",
-    "CBPaysQuadLandB", "CBdIncomeInstallationNum", "CBdIncomeInstallationPaid", "CBdIncomeActivationCommissionNum",
-    "CBdIncomeActivationCommissionPaid", "CBdIncomeEquipmentReinbursementNum", "CBdIncomeEquipmentReinbursementPaid",
-    "CBdIncomeBestFlexNum", "CBdIncomeBestFlexPaid", "CBdIncomeQuadLBReinbursementNum",
-    "CBdIncomeQuadLBReinbursementPaid"};
-
-// INSERT INTO table (columns, zeros...) VALUES (values, 0...).
-template <std::size_t N>
-QByteArray insertWithZeros(const char* table, const char* columns, const char* values, const char* const (&zeros)[N])
-{
-    QByteArray names = columns;
-    QByteArray row = values;
-    for (const char* zero : zeros) {
-        names += QByteArray(", ") + zero;
-        row += ", 0";
-    }
-    return QByteArray("INSERT INTO ") + table + " (" + names + ") VALUES (" + row + ")";
-}
-
 // The rows of a new order as the windows write them: the customer, the header
 // and four lines, each taking its unit; one transaction. Answers the order's
 // number.
 qint64 saveBare(sqlite3* h, int n)
 {
-    static const QByteArray header = insertWithZeros(
+    static const QByteArray header = bench::insertWithZeros(
         "tblOrderHeader",
         "LocationNum, CustNum, OrderNum, LastName, FirstName, Address1, City, StateCode, ZipCode, CountyID, "
         "HomePhoneNumber, TypeofDwellingID, SalesmanCode, AdTrackerID, EnteredBy, CallDate, CallTime, Comments, "
         "PromoID, PromoName, ProgrammingProviderID",
         "?1, ?2, ?3, ?4, 'Ann', ?5, 'Brooklyn', 'NY', '11201', 1, '(718) 555-0101', 2, 'S1', 1, 'CLERK', ?6, ?7, "
         "'Call first', ?8, 'PROMO4', ?9",
-        kHeaderZeros);
-    static const QByteArray line = insertWithZeros(
+        bench::orderHeaderZeroColumns());
+    static const QByteArray line = bench::insertWithZeros(
         "tblOrderDetail",
         "LocationNum, CustNum, OrderNum, OrderLineItem, ReceiverLineNumber, SerialNumber, CardNumber, Activated, "
         "ActivationDate, PaysInstallation, PaysActivation, PaysEquipmentReinbursement, PaysBestFlex, PaysQuadLandB",
-        "?1, ?2, ?3, ?4, ?5, ?6, ?7, -1, '2026-12-01', -1, -1, -1, 0, 0", kLineZeros);
+        "?1, ?2, ?3, ?4, ?5, ?6, ?7, -1, '2026-12-01', -1, -1, -1, 0, 0", bench::orderLineZeroColumns());
     const QByteArray today = QDate::currentDate().toString(Qt::ISODate).toUtf8();
     const QByteArray now = QByteArray("1899-12-30 ") + QTime::currentTime().toString(QStringLiteral("HH:mm:00")).toUtf8();
     Statement(h, "BEGIN IMMEDIATE").step();

@@ -12,7 +12,7 @@
 #include <QtWidgets/QLineEdit>
 
 const CompanyKind kManufacturers = {"tlkpManufacturer", "ManufacturerID", "frmManufacturerAdd", "Equipment Manufacturers",
-                                    "Manufactor ID:", 15, false, "frmManufacturerLst", "Manufacturer Listing",
+                                    "Manufacturer ID:", 15, false, "frmManufacturerLst", "Manufacturer Listing",
                                     "Manufacturer"};
 const CompanyKind kDistributors = {"tlkpDistributor", "DistributorID", "frmDistributorAdd", "Equipment Distributor",
                                    "Distributor ID:", 50, true, "frmDistributorLst", "Distributor Listing",

@@ -21,7 +21,7 @@ struct CompanyKind {
     const char* key;           // key field, entry property and counter: "ManufacturerID"
     const char* entryWindow;   // "frmManufacturerAdd"
     const char* entryCaption;  // "Equipment Manufacturers"
-    const char* keyLabel;      // "Manufactor ID:"
+    const char* keyLabel;      // "Manufacturer ID:"
     int zipCodeLength;         // characters the zip code box takes
     bool askOnClose;           // closing a changed company asks to save it
     const char* listing;       // "frmManufacturerLst"

@@ -6,6 +6,7 @@
 #include "platform/dao/Recordset.h"
 
 #include <QtCore/QSet>
+#include <optional>
 
 namespace inventory {
 
@@ -44,7 +45,41 @@ QList<Numbers> inStoreUnits(dao::Database& data, const QString& modelNumber)
     return units;
 }
 
+// A scanned unit that is not in store because an installer has it out:
+// "Checked Out to " and the installer's name (his number where the installer
+// row is gone, "an Installer" where none is recorded); nothing for any other
+// unit.
+std::optional<QString> checkedOutTo(dao::Database& data, const Numbers& scanned)
+{
+    auto rs = data.OpenRecordset(
+        QStringLiteral("SELECT [tblInventory].[InstallerID], [tlkpInstaller].[Installer] FROM [tblInventory] "
+                       "LEFT JOIN [tlkpInstaller] ON [tlkpInstaller].[LocationNum] = [tblInventory].[LocationNum] "
+                       "AND [tlkpInstaller].[InstallerID] = [tblInventory].[InstallerID] "
+                       "WHERE [tblInventory].[CheckedOutToInstaller] = true AND [tblInventory].[AssignedToCustomer] = false "
+                       "AND Nz([tblInventory].[SerialNumber], '') = :serial AND Nz([tblInventory].[CardNumber], '') = :card"),
+        dao::dbOpenSnapshot, 0, {{QStringLiteral("serial"), scanned.serial}, {QStringLiteral("card"), scanned.card}});
+    if (rs->EOF_()) { return std::nullopt; }
+    QString installer = rs->Fields(1).Value().toString().trimmed();
+    if (installer.isEmpty()) {
+        const QVariant number = rs->Fields(0).Value();
+        installer = number.isNull() ? QStringLiteral("an Installer") : QStringLiteral("Installer ") + number.toString();
+    }
+    return kCheckedOutTo + installer;
+}
+
 } // namespace onhand
+
+qint64 unitsOnHand(dao::Database& data, const QString& modelNumber)
+{
+    const QVariantMap model{{QStringLiteral("model"), modelNumber}};
+    auto units = data.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM [tblInventory] WHERE [ModelNumber] = :model "
+                                                   "AND [AssignedToCustomer] = false AND [CheckedOutToInstaller] = false"),
+                                    dao::dbOpenSnapshot, 0, model);
+    auto bulk = data.OpenRecordset(QStringLiteral("SELECT Sum(IIf(Nz([InvCheckOutNum], 0) > 0, -Nz([Quantity], 0), "
+                                                  "Nz([Quantity], 0))) FROM [tblInventoryBulk] WHERE [ModelNumber] = :model"),
+                                   dao::dbOpenSnapshot, 0, model);
+    return units->Fields(0).Value().toLongLong() + bulk->Fields(0).Value().toLongLong();
+}
 
 OnHandCount countOnHand(dao::Database& data, const QString& modelNumber, const QList<ScanRow>& rows)
 {
@@ -67,7 +102,8 @@ OnHandCount countOnHand(dao::Database& data, const QString& modelNumber, const Q
         if (!scannedKeys.contains(onhand::matchKey(unit))) { count.lines.append({unit.serial, unit.card, kNotInPhysicalInventory}); }
     }
     for (const onhand::Numbers& row : scanned) {
-        if (!storedKeys.contains(onhand::matchKey(row))) { count.lines.append({row.serial, row.card, kNotInSystemInventory}); }
+        if (storedKeys.contains(onhand::matchKey(row))) { continue; }
+        count.lines.append({row.serial, row.card, onhand::checkedOutTo(data, row).value_or(kNotInSystemInventory)});
     }
     count.result = count.lines.isEmpty() ? OnHandCount::Result::Matched : OnHandCount::Result::Differences;
     return count;

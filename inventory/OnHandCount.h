@@ -22,6 +22,8 @@ namespace inventory {
 
 inline const QString kNotInPhysicalInventory = QStringLiteral("Item Not in Physical Inventory");
 inline const QString kNotInSystemInventory = QStringLiteral("Item Not in System Inventory");
+// A scanned unit that an installer has out is in the system: the line names him.
+inline const QString kCheckedOutTo = QStringLiteral("Checked Out to ");
 
 struct OnHandCount {
     enum class Result {
@@ -33,9 +35,15 @@ struct OnHandCount {
     };
     Result result = Result::NoModel;
     // First the in-store units not scanned, in item order, then the scanned
-    // rows not in store, in grid order.
+    // rows not in store, in grid order: "Checked Out to <installer>" for a
+    // unit an installer has out, "Item Not in System Inventory" for any other.
     QList<ErrorLine> lines;
 };
+
+// What the shop has of a model in store, at every location: its units that
+// are neither assigned to a customer nor out with an installer, and of a bulk
+// model the quantities received less those checked out.
+qint64 unitsOnHand(dao::Database& data, const QString& modelNumber);
 
 // Counts the model (as chosen; a value of blanks only is no model) against
 // the scanned rows (cells SerialNumber and CardNumber).

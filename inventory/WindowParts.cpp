@@ -1,6 +1,14 @@
 #include "inventory/WindowParts.h"
 
+#include "core/clsData.h"
 #include "core/controls/BoundBox.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include "platform/runtime/VbValue.h"
+#include "platform/print/PrintOutput.h"
+#include "platform/print/PrintPreview.h"
+#include "platform/print/PrinterObject.h"
 
 #include <QtGui/QIntValidator>
 #include <QtWidgets/QHBoxLayout>
@@ -43,6 +51,45 @@ QHBoxLayout* scanButtonRow(QPushButton* clear, std::initializer_list<QPushButton
         button->setDefault(false);
     }
     return row;
+}
+
+namespace {
+
+// The location's setting as it stands now: Organization Information changes
+// it while the program runs.
+bool errorReportsToScreen()
+{
+    const std::shared_ptr<dao::Database> system = gclsData ? gclsData->dbSystem() : nullptr;
+    if (!system) { return false; }
+    const auto defaults = system->OpenRecordset(
+        QStringLiteral("SELECT PrintErrorReportsToScreen FROM [Defaults] WHERE DefaultModule = :location"),
+        dao::dbOpenSnapshot, 0, {{QStringLiteral("location"), gclsData->LocationNum()}});
+    if (defaults->EOF_()) { return false; }
+    const QVariant toScreen = defaults->Fields(0).Value();
+    return !vb::IsNull(toScreen) && vb::CBool(toScreen);
+}
+
+} // namespace
+
+bool printErrorReport(const std::function<void()>& print)
+{
+    if (!errorReportsToScreen()) {
+        print();
+        return true;
+    }
+    // Drawn on the printer's own paper, kept, and shown.
+    const std::shared_ptr<print::PrintOutput> printer = print::Printer().output();
+    auto recording = std::make_shared<print::RecordingOutput>(printer ? printer->pageFormat()
+                                                                      : print::PdfOutput::defaultFormat());
+    {
+        const print::ScopedPrinterOutput onScreen(recording);
+        print();
+    }
+    // Modal to the program: a scanning window that stays open is modal itself.
+    for (const print::RecordingOutput::Recorded& recorded : recording->documents()) {
+        print::showPrintPreview(std::make_shared<print::PrintDocument>(recorded.document), QSize(), printer, true);
+    }
+    return false;
 }
 
 } // namespace inventory

@@ -1,8 +1,9 @@
 #pragma once
 // Parts that several inventory windows show the same way: a grey, locked box
-// (who entered a record, and when), and the scanning windows' "Unit Count:"
-// box and button row.
+// (who entered a record, and when), the scanning windows' "Unit Count:"
+// box and button row, and their error reports.
 
+#include <functional>
 #include <initializer_list>
 
 class QHBoxLayout;
@@ -21,5 +22,12 @@ QLineEdit* unitCountBox(QWidget* parent);
 // Clear at the left, the others at the right. None of them is pressed by
 // Enter: Enter belongs to the grid, where a scanner ends every number with it.
 QHBoxLayout* scanButtonRow(QPushButton* clear, std::initializer_list<QPushButton*> right);
+
+// An error report of a scanning window (`print` prints it on the program's
+// printer): where the location shows its error reports on the screen (Print
+// Error Reports To Screen), it opens in the print preview instead, from which
+// it can still be printed. True when it went to the printer, so the window's
+// notice to look at the printer follows only then.
+bool printErrorReport(const std::function<void()>& print);
 
 } // namespace inventory

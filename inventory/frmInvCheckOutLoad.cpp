@@ -6,6 +6,7 @@
 #include "inventory/ScanGrid.h"
 #include "platform/dao/Database.h"
 #include "platform/runtime/MessageService.h"
+#include "inventory/WindowParts.h"
 #include "reports/colcPrintInvMatched.h"
 
 frmInvCheckOutLoad::frmInvCheckOutLoad(QWidget* parent)
@@ -36,10 +37,11 @@ void frmInvCheckOutLoad::cmdAccept_Click()
     }
     setItemCounter(ItemCounter() + static_cast<qint32>(outcome.moved));
     for (const inventory::ErrorLine& line : outcome.refused) { errorLog.Add(line.serial, line.card, line.assignment); }
-    if (errorLog.Count() > 0) {
-        errorLog.PrintBatch(QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")),
-                            QStringLiteral("Already Assigned/Not Found Equipment"), 1, 2,
-                            QString::number(InvCheckOutNum()), QString());
+    if (errorLog.Count() > 0 && inventory::printErrorReport([&] {
+            errorLog.PrintBatch(QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")),
+                                QStringLiteral("Already Assigned/Not Found Equipment"), 1, 2,
+                                QString::number(InvCheckOutNum()), QString());
+        })) {
         MsgBox(QStringLiteral("Some of the Equipment did not Check Out Properly\n\n"
                               "Please Check your Default Printer for the Error Report"),
                MsgButtons::Information, QStringLiteral("Error Report Generated:"));

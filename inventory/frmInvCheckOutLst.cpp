@@ -18,6 +18,12 @@ ListingWindow::Settings checkOutListingSettings()
     s.keys = {{QStringLiteral("LocationNum"), KeyKind::Integer}, {QStringLiteral("InvCheckOutNum"), KeyKind::Long}};
     s.recordKind = QStringLiteral("Inventory CheckOut");
     s.entryWindow = QStringLiteral("frmInvCheckOutAdd");
+    s.columns = {{QStringLiteral("InvCheckOutNum"), QStringLiteral("Checkout #")},
+                 {QStringLiteral("Installer"), QStringLiteral("Installer")},
+                 {QStringLiteral("DateCheckedOut"), QStringLiteral("Date Checked Out")},
+                 {QStringLiteral("NumberofUnits"), QStringLiteral("Units")},
+                 {QStringLiteral("DateEntered"), QStringLiteral("Date Entered")},
+                 {QStringLiteral("Enteredby"), QStringLiteral("Entered By")}};
     return s;
 }
 

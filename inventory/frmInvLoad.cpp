@@ -170,10 +170,11 @@ void frmInvLoad::cmdAccept_Click()
     }
     m_itemCounter += static_cast<qint32>(outcome.saved);
     for (const inventory::ErrorLine& line : outcome.refused) { errorLog.Add(line.serial, line.card, line.assignment); }
-    if (errorLog.Count() >= 1) {
-        errorLog.PrintBatch(QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")),
-                            QStringLiteral("Equipment Already in Inventory"), 1, 2, QString::number(m_purchaseOrderNum),
-                            QString());
+    if (errorLog.Count() >= 1 && inventory::printErrorReport([&] {
+            errorLog.PrintBatch(QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")),
+                                QStringLiteral("Equipment Already in Inventory"), 1, 2,
+                                QString::number(m_purchaseOrderNum), QString());
+        })) {
         MsgBox(QStringLiteral("Some of the Equipment was not added to the Inventory\n\n"
                               "Please Check your Default Printer for the Error Report"),
                MsgButtons::Information, QStringLiteral("Error Report Generated:"));

@@ -123,14 +123,17 @@ void frmInvReconcile::cmdAccept_Click()
                    QStringLiteral("Please Enter Equipment to Validate:"));
             return;
         case Result::Matched:
-            MsgBox(QStringLiteral("All Scanned Equipment that was Matched againsted the System's On-Hand Inventory"),
+            MsgBox(QStringLiteral("All Scanned Equipment that was Matched against the System's On-Hand Inventory"),
                    MsgButtons::Information, QStringLiteral("Inventory Matched:"));
             return;
         case Result::Differences: break;
         }
         for (const inventory::ErrorLine& line : count.lines) { report.Add(line.serial, line.card, line.assignment); }
-        report.PrintBatch(QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")), QStringLiteral("Model:") + model, 1,
-                          0, QString(), QString());
+        const bool printed = inventory::printErrorReport([&] {
+            report.PrintBatch(QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")), QStringLiteral("Model:") + model,
+                              1, 0, QString(), QString());
+        });
+        if (!printed) { return; }
         MsgBox(QStringLiteral("All Equipment that was Included in the System's On-Hand Inventory that was not matched "
                               "against the Physical Equipment will be included on the Missing Inventory Report\n\n"
                               "Please Check your Default Printer for the Missing Inventory Report"),

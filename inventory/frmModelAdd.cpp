@@ -6,6 +6,7 @@
 #include "core/controls/TextLimit.h"
 #include "core/funcDAOResultset.h"
 #include "inventory/ModelRules.h"
+#include "inventory/OnHandCount.h"
 #include "core/controls/BoxEvents.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
@@ -13,6 +14,7 @@
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
 namespace {
@@ -61,8 +63,15 @@ frmModelAdd::frmModelAdd(QWidget* parent) : EntryWindow(modelSettings(), parent)
     }
     dbCost = boundTo(new NumericEdit(page), "Cost", "dbCost");
     dbPrice = boundTo(new NumericEdit(page), "Price", "dbPrice");
-    dbOnHand = boundTo(new NumericEdit(page), "OnHand", "dbOnHand");
+    // What is in stock, worked out from the units: a count typed here would
+    // say nothing of the stock (no part of the program keeps it).
+    dbOnHand = new NumericEdit(page);
+    dbOnHand->setObjectName(QStringLiteral("dbOnHand"));
     dbOnHand->setDecimalPlaces(0);
+    dbOnHand->setReadOnly(true);
+    dbOnHand->setFocusPolicy(Qt::NoFocus);
+    dbOnHand->setToolTip(QStringLiteral("The units of this model in stock at every location: received, and neither "
+                                        "on an order nor out with an installer."));
     chkActive = boundTo(new QCheckBox(page), "Active", "chkActive");
     for (GridCombo* list : {cboManufacturerID, cboProgrammingProviderID, cboProductLineID, cboProductTypeCode,
                             cboItemType, cboBarCodeScanNum}) {
@@ -74,7 +83,15 @@ frmModelAdd::frmModelAdd(QWidget* parent) : EntryWindow(modelSettings(), parent)
     form->addRow(QStringLiteral("Model Description:"), txtModelDesc);
     form->addRow(QStringLiteral("Model Number:"), txtModelNumber);
     form->addRow(QStringLiteral("Manufacturer ID:"), cboManufacturerID);
+    // Providers are made elsewhere: an empty list says where.
+    m_providerHint = new QLabel(QStringLiteral("No programming provider yet: providers are made in "
+                                               "Accounting > Programming Provider."),
+                                page);
+    m_providerHint->setObjectName(QStringLiteral("lblProviderHint"));
+    m_providerHint->setWordWrap(true);
+    m_providerHint->hide();
     form->addRow(QStringLiteral("Programming Provider ID:"), cboProgrammingProviderID);
+    form->addRow(QString(), m_providerHint);
     form->addRow(QStringLiteral("Product Line:"), cboProductLineID);
     form->addRow(QStringLiteral("Product Type Code:"), cboProductTypeCode);
     form->addRow(QStringLiteral("Item Type:"), cboItemType);
@@ -101,6 +118,14 @@ void frmModelAdd::loadControls()
                                                          "FROM [tlkpProgrammingProviders]"));
     fillLookup(*cboProductTypeCode, QStringLiteral("SELECT ProductTypeCode, Description FROM [tlkpProductTypeCode]"));
     fillLookup(*cboProductLineID, QStringLiteral("SELECT ProductLineID, Description FROM [tlkpProductLine]"));
+    m_providerHint->setVisible(cboProgrammingProviderID->Rows() == 0);
+}
+
+void frmModelAdd::showOnHand()
+{
+    const std::shared_ptr<dao::Database> db = dataDatabase();
+    const QString model = txtModelNumber->text().trimmed();
+    dbOnHand->setValue(db && !model.isEmpty() ? QVariant(inventory::unitsOnHand(*db, model)) : QVariant(0));
 }
 
 bool frmModelAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
@@ -112,10 +137,12 @@ bool frmModelAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
         cboItemType->setEnabled(true);
         cboBarCodeScanNum->setEnabled(true);
         cboProductLineID->setValue(1);
+        showOnHand();
         return true;
     }
     applyProductTypeRule();
     applyItemTypeRule();
+    showOnHand();
     return true;
 }
 

@@ -14,6 +14,7 @@
 class GridCombo;
 class NumericEdit;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 
 class frmModelAdd : public EntryWindow {
@@ -42,9 +43,15 @@ public:
     GridCombo* cboBarCodeScanNum = nullptr;
     NumericEdit* dbCost = nullptr;
     NumericEdit* dbPrice = nullptr;
+    // The units in stock (not stored with the model): see showOnHand.
     NumericEdit* dbOnHand = nullptr;
     QCheckBox* chkActive = nullptr;
+    QLabel* providerHint() const { return m_providerHint; }
 
 private:
     void loadControls() override;
+    // The model's units in stock now, at every location.
+    void showOnHand();
+
+    QLabel* m_providerHint = nullptr;
 };

@@ -30,6 +30,15 @@ ListingWindow::Settings modelListingSettings()
     s.keys = {{QStringLiteral("ModelID"), KeyKind::Long}};
     s.recordKind = QStringLiteral("Model");
     s.entryWindow = QStringLiteral("frmModelAdd");
+    // The model as a person knows it; its numbered links and the accounting
+    // link's fields are in its window, and its stock is worked out there.
+    s.columns = {{QStringLiteral("ModelNumber"), QStringLiteral("Model Number")},
+                 {QStringLiteral("ModelDesc"), QStringLiteral("Description")},
+                 {QStringLiteral("ProductTypeCode"), QStringLiteral("Type")},
+                 {QStringLiteral("ItemType"), QStringLiteral("Item Type")},
+                 {QStringLiteral("Cost"), QStringLiteral("Cost")},
+                 {QStringLiteral("Price"), QStringLiteral("Price")},
+                 {QStringLiteral("ACTIVE"), QStringLiteral("Active"), true}};
     return s;
 }
 

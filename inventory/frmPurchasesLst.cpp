@@ -22,6 +22,16 @@ ListingWindow::Settings purchaseListingSettings()
     s.keys = {{QStringLiteral("LocationNum"), KeyKind::Integer}, {QStringLiteral("PurchaseOrderNum"), KeyKind::Long}};
     s.recordKind = QStringLiteral("Purchase Order");
     s.entryWindow = QStringLiteral("frmPurchasesAdd");
+    // What a person reads of an order; its numbered links are in its window.
+    s.columns = {{QStringLiteral("PurchaseOrderNum"), QStringLiteral("PO #")},
+                 {QStringLiteral("InvoiceNum"), QStringLiteral("Invoice #")},
+                 {QStringLiteral("DateReceived"), QStringLiteral("Date Received")},
+                 {QStringLiteral("InvoiceAmount"), QStringLiteral("Invoice Amount")},
+                 {QStringLiteral("TotalItemsReceived"), QStringLiteral("Items Received")},
+                 {QStringLiteral("EquipmentPickedupbyInstaller"), QStringLiteral("Picked Up by Installer"), true},
+                 {QStringLiteral("Posted"), QStringLiteral("Posted"), true},
+                 {QStringLiteral("DateEntered"), QStringLiteral("Date Entered")},
+                 {QStringLiteral("Enteredby"), QStringLiteral("Entered By")}};
     s.variant = ListingWindow::Variant::Plain;
     // Delete follows the current order (showDeleteState), not the right alone.
     s.deleteByRight = false;

@@ -44,6 +44,9 @@ ListingWindow::Settings installationListingSettings()
     ListingWindow::Settings s;
     s.windowName = QStringLiteral("frmInstallationLst");
     s.caption = QStringLiteral("Installer Listing");
+    // The menu and the desktop call it the installation listing: the band at
+    // the top says so, under the caption of old.
+    s.heading = QStringLiteral("Installation Listing");
     s.listingSql = listingSql(orders::InstallationWindow::condition(kAll, QDate()));
     s.keys = {{QStringLiteral("LocationNum"), KeyKind::Long}, {QStringLiteral("OrderNum"), KeyKind::Long}};
     s.recordKind = QStringLiteral("Order");

@@ -302,9 +302,17 @@ frmOrderNew::frmOrderNew(QWidget* parent) : EntryWindow(orderSettings(), parent)
     txtOrderNum->setMaximumWidth(txtOrderNum->fontMetrics().horizontalAdvance(QStringLiteral("000000000000")));
     lblOrderNum->setBuddy(txtOrderNum);
     cmdPrint = button(body(), QStringLiteral("&Print"), "cmdPrint");
+    // The caption stays "Enter New Order" whether the order is new or stored:
+    // what it is stands here, at the top, and beside the caption.
+    lblOrderState = named(new QLabel(body()), "lblOrderState");
+    QFont stateFont = lblOrderState->font();
+    stateFont.setBold(true);
+    lblOrderState->setFont(stateFont);
     auto* top = new QHBoxLayout;
     top->addWidget(lblOrderNum);
     top->addWidget(txtOrderNum);
+    top->addSpacing(12);
+    top->addWidget(lblOrderState);
     top->addStretch(1);
     top->addWidget(cmdPrint);
 
@@ -486,6 +494,8 @@ QWidget* frmOrderNew::buildOrderTab()
     dbNumTVs = textBox(promotion, "NumTVs", "dbNumTVs");
     txtProgrammingTerm = textBox(promotion, "PromotionTermsMonths", "txtProgrammingTerm");
     cboTaxCode = lookupCombo(promotion, "TaxCode", "cboTaxCode");
+    // Wide enough for the descriptions of the tax codes ("Non-Taxable Sale").
+    cboTaxCode->setMinimumContentsLength(18);
     PairGrid promoGrid(promotion, 2);
     promoGrid.add(QStringLiteral("PromoID:"), txtPromoID);
     promoGrid.add(QString(), cmdPromotionSelection);
@@ -532,7 +542,7 @@ QWidget* frmOrderNew::buildOrderTab()
     totalGrid.add(QStringLiteral("* Subject to a Cancellation Fee of:"),
                   named(amount(totals, QStringLiteral("DueFromCustomerCancellationFees")),
                         "dbDuefromCustomerCancellationFees"));
-    totalGrid.add(QStringLiteral("* Mininum Monthly Payment:"),
+    totalGrid.add(QStringLiteral("* Minimum Monthly Payment:"),
                   named(amount(totals, QStringLiteral("MinMonthlyPayment")), "dbDueFromCustomerMinMonthlyPayment"));
     totalGrid.add(QStringLiteral("Claim ID #:"), txtClaimIDNum);
     totalGrid.add(QString(), chkClaimCodeRequired);
@@ -605,6 +615,11 @@ QWidget* frmOrderNew::buildPaymentTab()
     payGrid.add(QStringLiteral("Payment Type:"), cboPaymentType);
     payGrid.add(QString(), chkCreditCardRequired);
     payGrid.add(QStringLiteral("Total Amount Paid:"), amount(payment, QStringLiteral("CustomerPayAmount")));
+    // Worked out with the totals: the total due less what was paid.
+    NumericEdit* balance = amount(payment, QStringLiteral("Balance"));
+    balance->setReadOnly(true);
+    balance->setFocusPolicy(Qt::NoFocus);
+    payGrid.add(QStringLiteral("Balance Due:"), balance);
     payGrid.add(QStringLiteral("Collected By:"), txtCollectedBy);
     payGrid.add(QStringLiteral("Reference #:"), txtReferenceNumber);
 
@@ -1024,7 +1039,19 @@ void frmOrderNew::Display()
         Load();
         EntryWindow::Display();
     }
-    setWindowTitle(kCaption);
+    showOrderState();
+}
+
+void frmOrderNew::showOrderState()
+{
+    if (PushedButton() == 0) {
+        lblOrderState->setText(QStringLiteral("New order, not saved yet"));
+        setWindowTitle(kCaption);
+        return;
+    }
+    const QString order = txtOrderNum->text().trimmed();
+    lblOrderState->setText(QStringLiteral("Saved order ") + order);
+    setWindowTitle(kCaption + QStringLiteral(" - Order ") + order + QStringLiteral(", saved"));
 }
 
 bool frmOrderNew::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
@@ -1106,7 +1133,7 @@ bool frmOrderNew::PreSave()
 bool frmOrderNew::newCustomerComplete()
 {
     for (const QString& name : orders::OrderSavePlanner::requiredCustomerControls()) {
-        QWidget* control = findChild<QWidget*>(name);
+        QWidget* control = namedControl(name);
         if (!control || entry().PreSaveValue(control)) { continue; }
         vsTab->setCurrentIndex(0);
         control->setFocus(Qt::OtherFocusReason);
@@ -1166,9 +1193,26 @@ bool frmOrderNew::existingOrderChecks()
     }
 }
 
+QWidget* frmOrderNew::namedControl(const QString& name) const
+{
+    // The customer's boxes are read by name at every save: the window's
+    // controls are named once, in one walk, rather than searched one by one.
+    auto known = m_namedControls.constFind(name);
+    if (known != m_namedControls.constEnd() && *known) { return *known; }
+    m_namedControls.clear();
+    const QList<QWidget*> controls = findChildren<QWidget*>();
+    for (QWidget* control : controls) {
+        const QString controlName = control->objectName();
+        if (!controlName.isEmpty() && !m_namedControls.contains(controlName)) {
+            m_namedControls.insert(controlName, control);
+        }
+    }
+    return m_namedControls.value(name);
+}
+
 QVariant frmOrderNew::customerValue(const char* control) const
 {
-    const QWidget* box = findChild<QWidget*>(QLatin1String(control));
+    const QWidget* box = namedControl(QLatin1String(control));
     if (!box) { throw AppError(91, objectName(), QStringLiteral("No control ") + QLatin1String(control)); }
     // A list gives the code it stores; every other box what it shows.
     if (const auto* list = qobject_cast<const GridCombo*>(box)) { return list->Value(); }
@@ -1213,8 +1257,13 @@ void frmOrderNew::cmdPromotionSelection_Click()
 {
     guarded(QStringLiteral("cmdPromotionSelection_Click"), [this] {
         if (cboSalesmanCode->currentText().trimmed().isEmpty()) {
-            MsgBox(QStringLiteral("A Sales Rep Must be Select Before Selecting a Promotion"), MsgButtons::Information,
-                   QStringLiteral("Sales Rep Required:"));
+            QString text = QStringLiteral("A Sales Rep Must be Selected Before Selecting a Promotion");
+            // A new shop's list is empty: where its sales reps are made.
+            if (cboSalesmanCode->Rows() == 0) {
+                text += QStringLiteral("\n\nThis location has no sales rep yet: sales reps are made in "
+                                       "Accounting > Sales Rep Listing (or from File > Setup CheckList).");
+            }
+            MsgBox(text, MsgButtons::Information, QStringLiteral("Sales Rep Required:"));
             return;
         }
         PromotionPickerInputs inputs;

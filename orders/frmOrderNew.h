@@ -22,6 +22,7 @@
 #include "platform/runtime/Currency.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -139,6 +140,8 @@ public Q_SLOTS:
 
 public:
     QLabel* lblOrderNum = nullptr;
+    // "New order, not saved yet" or "Saved order <number>".
+    QLabel* lblOrderState = nullptr;
     QLineEdit* txtOrderNum = nullptr;
     QLineEdit* txtLocationNum = nullptr;
     QLineEdit* dbPromotionTypeID = nullptr;
@@ -266,6 +269,11 @@ protected:
     void databasesReopened() override;
 
 private:
+    // The window's control of that object name, or nullptr.
+    QWidget* namedControl(const QString& name) const;
+    mutable QHash<QString, QPointer<QWidget>> m_namedControls;
+    // The order's state at the top of the window and beside its caption.
+    void showOrderState();
     QWidget* buildCustomerTab();
     QWidget* buildOrderTab();
     QWidget* buildPaymentTab();

@@ -12,6 +12,15 @@ ListingWindow::Settings installerListing()
     s.keys = {{QStringLiteral("LocationNum"), KeyKind::Long}, {QStringLiteral("InstallerID"), KeyKind::Long}};
     s.recordKind = QStringLiteral("Installer");
     s.entryWindow = QStringLiteral("frmInstallerAdd");
+    s.columns = {{QStringLiteral("InstallerID"), QStringLiteral("Installer #")},
+                 {QStringLiteral("Installer"), QStringLiteral("Installer")},
+                 {QStringLiteral("CompanyName"), QStringLiteral("Company")},
+                 {QStringLiteral("City"), QStringLiteral("City")},
+                 {QStringLiteral("StateCode"), QStringLiteral("State")},
+                 {QStringLiteral("ZipCode"), QStringLiteral("Zip Code")},
+                 {QStringLiteral("MainPhone"), QStringLiteral("Main Phone")},
+                 {QStringLiteral("MobilePhone"), QStringLiteral("Mobile Phone")},
+                 {QStringLiteral("ACTIVE"), QStringLiteral("Active"), true}};
     return s;
 }
 

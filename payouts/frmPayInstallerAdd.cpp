@@ -399,6 +399,7 @@ void PayoutWindow::cmdPrint_Click()
 
 bool PayoutWindow::readyToSave()
 {
+    if (m_savingOtherTotalOnly) { return true; }
     if (!m_grid->hasRows() || listedSelection().count <= 0) {
         MsgBox(QStringLiteral("No Order have been Selected for Payment"), MsgButtons::Information,
                QStringLiteral("Please Select Orders:"));
@@ -412,6 +413,7 @@ bool PayoutWindow::readyToSave()
 
 bool PayoutWindow::WriteWithRow()
 {
+    if (m_savingOtherTotalOnly) { return true; }
     if (payoutNumber() < 1) {
         throw SaveRefused(QStringLiteral("No Payout Number could be drawn from the counter \"%1\"; nothing was paid.")
                               .arg(m_kind.counterCode),
@@ -452,9 +454,14 @@ void PayoutWindow::otherLinesChanged()
 {
     guarded(QStringLiteral("SumOtherPayments"), [this] {
         dbOtherTotal->setValue(QVariant::fromValue(otherLinesTotal(db(), m_kind, LocationNum(), payoutNumber())));
-        // The stored payout follows its lines at once: the payout is saved
-        // with the new total while it pays any order.
-        if (PushedButton() == 1 && listedSelection().count > 0) { saveRecord(); }
+        // The stored payout follows its lines at once, whether it pays an
+        // order or no order of it is ticked any more: its other lines are
+        // written already, and its total is what it pays on them.
+        if (PushedButton() != 1) { return; }
+        const bool settles = listedSelection().count > 0;
+        const auto done = qScopeGuard([this] { m_savingOtherTotalOnly = false; });
+        m_savingOtherTotalOnly = !settles;
+        saveRecord();
     }, false);
 }
 

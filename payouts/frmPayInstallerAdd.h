@@ -118,6 +118,9 @@ private:
     bool m_showing = false;
     bool m_firstPay = false;
     bool m_reloadAfterRefusal = false;
+    // The save stores the payout's row as it stands (its other lines' total)
+    // and settles no order: no order of it is ticked.
+    bool m_savingOtherTotalOnly = false;
 };
 
 } // namespace payouts

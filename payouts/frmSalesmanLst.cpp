@@ -12,6 +12,14 @@ ListingWindow::Settings salesmanListing()
     s.keys = {{QStringLiteral("LocationNum"), KeyKind::Long}, {QStringLiteral("SalesmanCode"), KeyKind::Text}};
     s.recordKind = QStringLiteral("Salesman");
     s.entryWindow = QStringLiteral("frmSalesmanAdd");
+    s.columns = {{QStringLiteral("SalesmanCode"), QStringLiteral("Code")},
+                 {QStringLiteral("SALESMANFULLNAME"), QStringLiteral("Sales Rep")},
+                 {QStringLiteral("CompanyName"), QStringLiteral("Company")},
+                 {QStringLiteral("City"), QStringLiteral("City")},
+                 {QStringLiteral("StateCode"), QStringLiteral("State")},
+                 {QStringLiteral("MainPhone"), QStringLiteral("Main Phone")},
+                 {QStringLiteral("MobilePhone"), QStringLiteral("Mobile Phone")},
+                 {QStringLiteral("ACTIVE"), QStringLiteral("Active"), true}};
     return s;
 }
 

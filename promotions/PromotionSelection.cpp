@@ -170,4 +170,23 @@ PromotionChoice selectPromotion(dao::Database& data, dao::Recordset& offered, co
     return c;
 }
 
+std::optional<QString> receiverLevelWarning(dao::Database& data, qint32 promoID)
+{
+    const QVariantMap key{{QStringLiteral("promo"), promoID}};
+    const auto promotion = data.OpenRecordset(
+        QStringLiteral("SELECT PromoName, PaysatReceiverLevel FROM [tblPromotion] WHERE [PromoID] = :promo"),
+        dao::dbOpenSnapshot, 0, key);
+    if (promotion->EOF_()) { return std::nullopt; }
+    const QVariant level = promotion->Fields(1).Value();
+    if (vb::IsNull(level) || !vb::CBool(level)) { return std::nullopt; }
+    const auto positions = data.OpenRecordset(
+        QStringLiteral("SELECT COUNT(*) FROM [tblPromotionDetail] WHERE [PromoID] = :promo"), dao::dbOpenSnapshot, 0, key);
+    if (vb::CLng(positions->Fields(0).Value()) > 0) { return std::nullopt; }
+    return QStringLiteral("The promotion %1 pays at the receiver level, but no receiver position is entered for it: "
+                          "the equipment lines of an order that takes it get no pays flags.\n\n"
+                          "Enter the receiver positions in the promotion window (Accounting > Promotion Listing), "
+                          "under \"Pays at Receiver Level\", or untick \"Pays at Receiver Level\".")
+        .arg(promotion->Fields(0).Value().toString().trimmed());
+}
+
 } // namespace promotions

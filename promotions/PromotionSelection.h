@@ -62,6 +62,11 @@ std::optional<CommissionOverride> installerOverride(dao::Database& data, qint32 
 QString offeredPromotionsSql();
 QVariantMap offeredPromotionsParams(const QDateTime& now);
 
+// A promotion that pays at the receiver level (PaysatReceiverLevel) but has
+// no receiver position (tblPromotionDetail): an order that takes it gives its
+// lines no pays flags. The warning to show then, or nothing.
+std::optional<QString> receiverLevelWarning(dao::Database& data, qint32 promoID);
+
 // Select on the listing's current row.
 PromotionChoice selectPromotion(dao::Database& data, dao::Recordset& offered, const PromotionPickerInputs& inputs);
 

@@ -26,7 +26,7 @@ EntryWindow::Settings providerSettings()
     s.windowName = QStringLiteral("frmProgrammingProviderAdd");
     s.table = QStringLiteral("tlkpProgrammingProviders");
     s.keys = {{QStringLiteral("ProgrammingProviderID"), KeyKind::Long}};
-    s.recordKind = QStringLiteral("Proogramming Providers");
+    s.recordKind = QStringLiteral("Programming Providers");
     s.counterCode = QStringLiteral("ProgrammingProviderID");
     return s;
 }

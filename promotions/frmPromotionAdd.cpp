@@ -1,5 +1,7 @@
 #include "promotions/frmPromotionAdd.h"
 
+#include "promotions/PromotionSelection.h"
+
 #include "core/controls/TextLimit.h"
 #include "core/entry/EntryWindow.h"
 #include "core/MessageBoxes.h"
@@ -166,6 +168,9 @@ frmPromotionAdd::frmPromotionAdd(QWidget* parent)
     layout->addWidget(vsTab, 1);
 
     connect(chkPaysatReceiverLevel, &QCheckBox::toggled, this, &frmPromotionAdd::applyReceiverLevel);
+    // After the Save button's save (made first, by the template): the saves
+    // that Add and Edit of the lists make first stay quiet.
+    connect(cmdNew(), &QPushButton::clicked, this, &frmPromotionAdd::warnOfMissingPositions);
     applyReceiverLevel();
 }
 
@@ -423,6 +428,18 @@ bool frmPromotionAdd::PreSave()
     }
     blankNumbersToZero();
     return true;
+}
+
+void frmPromotionAdd::warnOfMissingPositions()
+{
+    // Only a promotion as stored: a save that failed has its own message.
+    if (PushedButton() != 1 || entry().Dirty()) { return; }
+    guarded(QStringLiteral("cmdNew_Click"), [this] {
+        const std::shared_ptr<dao::Database> db = database();
+        if (const auto warning = promotions::receiverLevelWarning(*db, PromoID())) {
+            MsgBox(*warning, MsgButtons::Information, QStringLiteral("No Receiver Positions:"));
+        }
+    }, false);
 }
 
 void frmPromotionAdd::applyReceiverLevel()

@@ -54,6 +54,9 @@ public:
     void deleteChild(Child child);
     // Shows the receiver-level panel exactly while its box is ticked.
     void applyReceiverLevel();
+    // After Save: a promotion paying at the receiver level without a receiver
+    // position gives an order's lines no pays flags; the person is told.
+    void warnOfMissingPositions();
 
 public:
     QLineEdit* txtPromoID = nullptr;

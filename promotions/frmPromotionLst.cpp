@@ -44,6 +44,21 @@ ListingWindow::Settings promotionListing()
     s.keys = {{QStringLiteral("PromoID"), KeyKind::Long}};
     s.recordKind = QStringLiteral("Promotion");
     s.entryWindow = QStringLiteral("frmPromotionAdd");
+    // The provider by its name; the amounts a person compares promotions by.
+    s.columns = {{QStringLiteral("PromoID"), QStringLiteral("Promo #")},
+                 {QStringLiteral("PromoName"), QStringLiteral("Promotion")},
+                 {QStringLiteral("ProgrammingProviderDescription"), QStringLiteral("Provider")},
+                 {QStringLiteral("Receivers"), QStringLiteral("Receivers")},
+                 {QStringLiteral("EffDate"), QStringLiteral("Effective")},
+                 {QStringLiteral("ExpDate"), QStringLiteral("Expires")},
+                 {QStringLiteral("DuefromCustomerInstallation"), QStringLiteral("Installation Fee")},
+                 {QStringLiteral("DuefromCustomerSystem"), QStringLiteral("System Fee")},
+                 {QStringLiteral("DuefromCustomerProgramming"), QStringLiteral("Programming Fee")},
+                 {QStringLiteral("DuefromCustomerOther"), QStringLiteral("Other")},
+                 {QStringLiteral("PayoutSalesRepCommission"), QStringLiteral("Sales Rep Pay")},
+                 {QStringLiteral("PayoutInstallationPrimary"), QStringLiteral("Installer Pay")},
+                 {QStringLiteral("PromotionTermMonths"), QStringLiteral("Term (Months)")},
+                 {QStringLiteral("CreditCardRequired"), QStringLiteral("Credit Card Req."), true}};
     return s;
 }
 

@@ -35,7 +35,7 @@ frmPromotions::frmPromotions(QWidget* parent) : QDialog(parent)
                              {QStringLiteral("Receivers"), QStringLiteral("# of Receivers"), Shown::Whole},
                              {QStringLiteral("DueFromCustomerInstallation"), QStringLiteral("Installation Fee"), Shown::Amount},
                              {QStringLiteral("DueFromCustomerSystem"), QStringLiteral("System Fee"), Shown::Amount},
-                             {QStringLiteral("DueFromCustomerProgramming"), QStringLiteral("Frist Month Programming PrePay"),
+                             {QStringLiteral("DueFromCustomerProgramming"), QStringLiteral("First Month Programming PrePay"),
                               Shown::Amount},
                              {QStringLiteral("CreditCardRequired"), QStringLiteral("Credit Card Req."), Shown::Check},
                              {QStringLiteral("EffDate"), QStringLiteral("EffDate"), Shown::Date},
@@ -101,6 +101,9 @@ void frmPromotions::cmdSelect_Click()
         }
         m_choice = promotions::selectPromotion(*db, *m_grid->recordset(), m_inputs);
         m_pushedButton = QStringLiteral("Select");
+        if (const auto warning = promotions::receiverLevelWarning(*db, m_choice.PromoID)) {
+            MsgBox(*warning, MsgButtons::Information, QStringLiteral("No Receiver Positions:"));
+        }
         accept();
     } catch (const AppError& e) {
         ShowErrorBox(QStringLiteral("frmPromotions.cmdSelect_Click"), e);

@@ -145,11 +145,15 @@ void loadSalesTableRows(dao::Database& data)
         {"dwellingtypes.tsv", "tlkpTypeofDwelling", "TypeofDwellingID", "TypeofDwellingID"},
         {"installtimes.tsv", "tlkpInstallTime", "InstallTimeID", "InstallTimeID"},
         {"orderstatus.tsv", "tlkpOrderStatusCodes", "OrderStatusID", "OrderStatusID"},
+        // An installation completed cannot be saved without its code; the
+        // codes are typed keys, with no counter.
+        {"installcodes.tsv", "tlkpInstallCode", "InstallationCode", nullptr},
     };
     dao::Transaction transaction(data);
     for (const LookupRows& lookup : lookups) {
         const QString table = QLatin1String(lookup.table);
         insertTabSeparatedRows(data, table, referenceDataFile(QLatin1String(lookup.file)));
+        if (!lookup.counter) { continue; }
         // The next row added through the lookup's window takes the next number.
         data.Execute(QStringLiteral("UPDATE [tblUniqueID] SET [LastID] = (SELECT Max([%1]) FROM [%2]) "
                                     "WHERE [UniqueIDCode] = '%3' AND [LastID] < (SELECT Max([%1]) FROM [%2])")

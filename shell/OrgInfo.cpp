@@ -450,7 +450,7 @@ void OrgInfo::cmdApply_Click()
 void OrgInfo::OkButton_Click()
 {
     if (m_cmdApply->isEnabled()) {
-        const int answer = MsgBox(QStringLiteral("Your Default Settings have been changed!\n\nDo you want to you update "
+        const int answer = MsgBox(QStringLiteral("Your Default Settings have been changed!\n\nDo you want to update "
                                                  "your Default Setting?"),
                                   MsgButtons::YesNo | MsgButtons::Question | MsgButtons::DefaultButton2);
         if (answer == MsgAnswer::Yes) { cmdApply_Click(); }

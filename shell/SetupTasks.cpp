@@ -1,9 +1,13 @@
 #include "shell/SetupTasks.h"
 
+#include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/VbValue.h"
+
+#include <QtCore/QVariantMap>
 
 namespace setupTasks {
 
@@ -48,6 +52,45 @@ QVariant flag(bool done)
 }
 
 } // namespace
+
+std::optional<int> rowsMade(dao::Database& data, dao::Database& system, Task task, qint16 location)
+{
+    struct Count {
+        bool inSystem;
+        const char* sql;
+    };
+    std::optional<Count> count;
+    switch (task) {
+    case Organization:
+        count = Count{true, "SELECT COUNT(*) FROM [Company_Info] WHERE [RecordNum] = :location "
+                           "AND Trim(Nz([CompanyName], '')) <> ''"};
+        break;
+    case ProgrammingProvider: count = Count{false, "SELECT COUNT(*) FROM [tlkpProgrammingProviders]"}; break;
+    case PromotionSetup: count = Count{false, "SELECT COUNT(*) FROM [tblPromotion]"}; break;
+    case EquipmentSetup: count = Count{false, "SELECT COUNT(*) FROM [tlkpModel]"}; break;
+    case Installer: count = Count{false, "SELECT COUNT(*) FROM [tlkpInstaller] WHERE [LocationNum] = :location"}; break;
+    case SalesRep: count = Count{false, "SELECT COUNT(*) FROM [tlkpSalesman] WHERE [LocationNum] = :location"}; break;
+    case Advertising: count = Count{false, "SELECT COUNT(*) FROM [tlkpAdTracker]"}; break;
+    case SetupDirectory:
+    case SetupUser:
+    case AccountingSystem: break;
+    }
+    if (!count) { return std::nullopt; }
+    const QString sql = QString::fromLatin1(count->sql);
+    QVariantMap values;
+    if (sql.contains(QLatin1String(":location"))) { values.insert(QStringLiteral("location"), location); }
+    dao::Database& db = count->inSystem ? system : data;
+    const auto rs = db.OpenRecordset(sql, dao::dbOpenSnapshot, 0, values);
+    return rs->EOF_() ? 0 : vb::CLng(rs->Fields(0).Value());
+}
+
+QString madeText(Task task, const std::optional<int>& rows)
+{
+    if (!rows) { return QString(); }
+    if (*rows == 0) { return QStringLiteral("None yet"); }
+    if (task == Organization) { return QStringLiteral("Done"); }
+    return QString::number(*rows) + QStringLiteral(" on file");
+}
 
 const TaskInfo& info(Task task)
 {

@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
 #include <array>
+#include <optional>
 
 namespace dao {
 class Database;
@@ -44,6 +45,17 @@ struct TaskInfo {
     Opening opening;
 };
 const TaskInfo& info(Task task);
+
+// What the folder already holds of a task's work, made through the task's
+// window or any other way (a menu, another workstation): the number of rows
+// it made, or nothing for a task the data does not show (directories, users,
+// the accounting link). The organisation counts when its row has a name;
+// installers and sales reps are the location's own.
+std::optional<int> rowsMade(dao::Database& data, dao::Database& system, Task task, qint16 location);
+
+// The text beside a task's box: how many rows are there ("2 on file"), or
+// that none is yet ("None yet"); empty for a task the data does not show.
+QString madeText(Task task, const std::optional<int>& rows);
 
 // The ticks of one location as read from its row. A location without a row
 // shows every task not done.

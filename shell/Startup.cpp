@@ -56,6 +56,13 @@ bool sameFolder(const QString& a, const QString& b)
     return QDir::cleanPath(a.trimmed()).compare(QDir::cleanPath(b.trimmed()), Qt::CaseInsensitive) == 0;
 }
 
+void loggedIn(const Services& services, const RightsPolicy& rights)
+{
+    services.applyRights(rights);
+    services.showUser(gsUserID);
+    gclsData->setRosterUser(gsUserID);
+}
+
 // Logs the person in to the data now open; a cancelled login ends the program.
 void logIn(const Services& services)
 {
@@ -64,9 +71,20 @@ void logIn(const Services& services)
         gclsData.reset();
         EndProgram();
     }
-    services.applyRights(*rights);
-    services.showUser(gsUserID);
-    gclsData->setRosterUser(gsUserID);
+    loggedIn(services, *rights);
+}
+
+// The first user of a new location, made a moment ago with the password the
+// person typed twice, is logged in with it rather than asked for it a third
+// time; should that fail, the login asks.
+void logInFirstUser(const Services& services, const QString& password)
+{
+    LoginSession session(*gclsData);
+    if (session.OkButtonClick(users::firstUserID(), password) == LoginSession::Outcome::LoggedIn && session.rights()) {
+        loggedIn(services, *session.rights());
+        return;
+    }
+    logIn(services);
 }
 
 } // namespace
@@ -144,16 +162,23 @@ bool MDIForm_Load(const Services& services)
         openGlobalData();
 
         // A new location has nobody to log in: its first user comes first.
+        std::optional<QString> firstUserPassword;
         if (gclsData && gclsData->dbSystem() && gsDBType == Access) {
             const qint16 location = qint16(gclsData->LocationNum());
-            if (!users::locationHasUsers(*gclsData->dbSystem(), location)
-                && !services.createFirstUser(*gclsData->dbSystem(), location)) {
-                gclsData.reset();
-                EndProgram();
+            if (!users::locationHasUsers(*gclsData->dbSystem(), location)) {
+                firstUserPassword = services.createFirstUser(*gclsData->dbSystem(), location);
+                if (!firstUserPassword) {
+                    gclsData.reset();
+                    EndProgram();
+                }
             }
         }
 
-        logIn(services);
+        if (firstUserPassword) {
+            logInFirstUser(services, *firstUserPassword);
+        } else {
+            logIn(services);
+        }
         services.showDesktop();
         return true;
     } catch (const ProgramEnded&) {
@@ -190,10 +215,11 @@ Services programServices(MDIForm& window, SingleInstance& instance)
     services.checkUnique = [&instance] { return instance.CheckUnique(); };
     services.setCaption = [&window](const QString& caption) { window.setWindowTitle(caption); };
     services.placeToolbar = [&window](qint16 position) { window.toolbar().applyStoredPosition(position); };
-    services.createFirstUser = [&window](dao::Database& system, qint16 location) {
+    services.createFirstUser = [&window](dao::Database& system, qint16 location) -> std::optional<QString> {
         frmFirstUser dialog(system, location, &window);
         dialog.exec();
-        return dialog.created();
+        if (!dialog.created()) { return std::nullopt; }
+        return dialog.txtPassword()->text();
     };
     // The desktop is placed in the area of the shown window.
     services.showDesktop = [&window] {

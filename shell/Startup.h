@@ -26,8 +26,10 @@ struct Services {
     std::function<void(const QString& caption)> setCaption;
     // Applies a stored toolbar placement without writing it back.
     std::function<void(qint16 position)> placeToolbar;
-    // The first-user dialog of a location without users, modal; false when cancelled.
-    std::function<bool(dao::Database& system, qint16 locationNum)> createFirstUser;
+    // The first-user dialog of a location without users, modal: the password
+    // the person gave the first user (typed twice there), or nothing when
+    // cancelled. The first user is then logged in with it, without a login.
+    std::function<std::optional<QString>(dao::Database& system, qint16 locationNum)> createFirstUser;
     // The login, modal; the user's rights, or nothing after Cancel or the
     // last failed attempt.
     std::function<std::optional<RightsPolicy>(clsData& data)> login;

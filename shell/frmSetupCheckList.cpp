@@ -5,6 +5,7 @@
 #include "core/WaitCursor.h"
 #include "core/WindowHelpers.h"
 #include "core/WindowOpeners.h"
+#include "core/entry/TemplateWindow.h"
 #include "core/clsData.h"
 #include "help/HelpWindow.h"
 #include "platform/runtime/AppError.h"
@@ -44,6 +45,10 @@ frmSetupCheckList::frmSetupCheckList(WindowOpeners& openers, QWidget* parent) : 
     createControls();
     connect(&m_openers, &WindowOpeners::openersChanged, this, &frmSetupCheckList::updateButtons);
     updateButtons();
+    // Back from the windows it opened (or any other): what they made shows.
+    TemplateWindow::onActivated(*this, [this] {
+        if (m_loaded && !m_unloaded) { showWhatIsMade(); }
+    });
 }
 
 frmSetupCheckList::~frmSetupCheckList() = default;
@@ -66,12 +71,17 @@ void frmSetupCheckList::createControls()
         auto* button = new QPushButton(QString::fromLatin1(t.buttonCaption), groups[group]);
         button->setObjectName(QString::fromLatin1(t.button));
         connect(button, &QPushButton::clicked, this, [this, task] { openTask(task); });
+        auto* made = new QLabel(groups[group]);
+        made->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(t.field) + QStringLiteral("Made"));
+        made->setMinimumWidth(made->fontMetrics().horizontalAdvance(QStringLiteral("9999 on file")));
         const int row = grids[group]->rowCount();
         grids[group]->addWidget(check, row, 0);
         grids[group]->addWidget(button, row, 1);
+        grids[group]->addWidget(made, row, 2);
         grids[group]->setColumnStretch(0, 1);
         m_checks[size_t(task)] = check;
         m_buttons[size_t(task)] = button;
+        m_made[size_t(task)] = made;
     }
 
     auto* help = new QPushButton(QStringLiteral("&Help"), this);
@@ -129,6 +139,25 @@ void frmSetupCheckList::Form_Load()
         }
         m_ticks = Ticks::read(*gclsData->dbSystem(), qint16(gclsData->LocationNum()));
         for (int task = 0; task < TaskCount; ++task) { m_checks[size_t(task)]->setChecked(m_ticks->isDone(Task(task))); }
+    });
+    showWhatIsMade();
+}
+
+void frmSetupCheckList::showWhatIsMade()
+{
+    run(QStringLiteral("Form_Activate"), [this] {
+        if (!gclsData || !gclsData->dbData() || !gclsData->dbSystem()) { return; }
+        const qint16 location = qint16(gclsData->LocationNum());
+        for (int task = 0; task < TaskCount; ++task) {
+            const std::optional<int> rows = rowsMade(*gclsData->dbData(), *gclsData->dbSystem(), Task(task), location);
+            QLabel* made = m_made[size_t(task)];
+            made->setText(madeText(Task(task), rows));
+            // What is still missing stands out.
+            QFont font = made->font();
+            font.setBold(rows && *rows == 0);
+            made->setFont(font);
+            if (rows && *rows > 0) { m_checks[size_t(task)]->setChecked(true); }
+        }
     });
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // "Setup Check List": the set-up tasks of the workstation's location as ten
 // check boxes, each beside a button that opens the window where the task is
-// done. The ticks are read when the window loads and stored when it closes.
-// A button whose window is not registered with the window openers stays
-// disabled until it is.
+// done, and beside that what the folder holds of the task's work ("None yet",
+// "2 on file"). The ticks are read when the window loads and stored when it
+// closes; a task whose rows the folder holds, made here or any other way,
+// shows ticked. A button whose window is not registered with the window
+// openers stays disabled until it is.
 
 #include "shell/SetupTasks.h"
 
@@ -14,6 +16,7 @@
 #include <optional>
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class WindowOpeners;
 
@@ -26,6 +29,8 @@ public:
 
     QCheckBox* checkBox(setupTasks::Task task) const { return m_checks[task]; }
     QPushButton* button(setupTasks::Task task) const { return m_buttons[task]; }
+    // What the folder holds of the task's work, beside its button.
+    QLabel* madeLabel(setupTasks::Task task) const { return m_made[task]; }
     // The integration wizard this window opened and still waits on, if any.
     QWidget* integrationWizard() const { return m_wizard; }
 
@@ -33,6 +38,9 @@ public:
     void Form_Load();
     // Stores the ticks changed since the load.
     void Form_Unload();
+    // Reads again what the folder holds of each task (the window shows it
+    // again whenever the person comes back to it).
+    void showWhatIsMade();
 
 public Q_SLOTS:
     void openTask(int task);
@@ -55,6 +63,7 @@ private:
     WindowOpeners& m_openers;
     std::array<QCheckBox*, setupTasks::TaskCount> m_checks{};
     std::array<QPushButton*, setupTasks::TaskCount> m_buttons{};
+    std::array<QLabel*, setupTasks::TaskCount> m_made{};
     std::optional<setupTasks::Ticks> m_ticks;
     QPointer<QWidget> m_wizard;
     bool m_loaded = false;

@@ -134,6 +134,11 @@ void restoreBackColor(QWidget* control)
 {
     const QPalette normal = QApplication::palette(control);
     QPalette p = control->palette();
+    // Setting a palette lays the control out again: not for colours it has.
+    if (p.color(QPalette::Base) == normal.color(QPalette::Base)
+        && p.color(QPalette::Button) == normal.color(QPalette::Button)) {
+        return;
+    }
     p.setColor(QPalette::Base, normal.color(QPalette::Base));
     p.setColor(QPalette::Button, normal.color(QPalette::Button));
     control->setPalette(p);
@@ -143,6 +148,11 @@ void restoreForeColor(QWidget* control)
 {
     const QPalette normal = QApplication::palette(control);
     QPalette p = control->palette();
+    if (p.color(QPalette::Text) == normal.color(QPalette::Text)
+        && p.color(QPalette::WindowText) == normal.color(QPalette::WindowText)
+        && p.color(QPalette::ButtonText) == normal.color(QPalette::ButtonText)) {
+        return;
+    }
     for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
         p.setColor(role, normal.color(role));
     }
@@ -223,6 +233,12 @@ QVariant snapshotValue(const QWidget* control)
 QString GetDataField(const QObject* control)
 {
     if (!control) { return QString(); }
+    // DataField is a dynamic property: most widgets of a window (labels,
+    // frames, buttons) have none, which their short list of dynamic names
+    // says at once, without the search of every declared property that
+    // property() makes first.
+    static const QByteArray name = QByteArrayLiteral("DataField");
+    if (!control->dynamicPropertyNames().contains(name)) { return QString(); }
     const QVariant dataField = control->property("DataField");
     if (!dataField.isValid()) { return QString(); }
     const QString text = dataField.toString().toUpper();
@@ -419,6 +435,15 @@ void blankControl(QWidget* control, int fieldType)
     case dao::dbDate:
         if (kind == ControlKind::DateCombo) { setNullDateLook(static_cast<DateCombo*>(control)); }
         return;
+    case dao::dbCurrency:
+        // A money box of a new row shows 0.00, as a number box shows 0: an
+        // amount nobody typed is none, and a total worked out from it starts
+        // from there. Money in a plain text box stays empty.
+        if (kind == ControlKind::NumericEdit) {
+            setDefaultValue(control, QVariant::fromValue(Currency()));
+            return;
+        }
+        [[fallthrough]];
     default:
         if (kind != ControlKind::GridCombo) { setDefaultValue(control, QString()); }
         return;

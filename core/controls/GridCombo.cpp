@@ -34,6 +34,7 @@ GridCombo::GridCombo(QWidget* parent, int listColumn)
     connect(this, &QComboBox::currentIndexChanged, this, [this](int row) {
         if (isLookup() && !m_showing && row >= 0) { chooseRow(row); }
     });
+    connect(this, &QComboBox::activated, this, &GridCombo::finishCloseUp);
 }
 
 GridCombo::~GridCombo() = default;
@@ -232,11 +233,30 @@ void GridCombo::showPopup()
 
 void GridCombo::hidePopup()
 {
+    // Qt hides the drop-down first and makes the row the person clicked or
+    // pressed Enter on the current one afterwards: the row the drop-down
+    // points at is the one about to be chosen.
+    const QModelIndex pointed = view() ? view()->currentIndex() : QModelIndex();
     QComboBox::hidePopup();
     // Qt hides the drop-down also when it was never shown (a row chosen by
     // the program); only the drop-down the person opened closes up.
     if (!m_dropped) { return; }
     m_dropped = false;
+    if (pointed.isValid() && pointed.row() != currentIndex()) {
+        // Those who hear of the close-up read the combo's value: they hear
+        // of it once the choice is taken (activated), or, when the drop-down
+        // closed without a choice (Escape after moving), once Qt is done.
+        m_closeUpPending = true;
+        QMetaObject::invokeMethod(this, &GridCombo::finishCloseUp, Qt::QueuedConnection);
+        return;
+    }
+    Q_EMIT closeUp();
+}
+
+void GridCombo::finishCloseUp()
+{
+    if (!m_closeUpPending) { return; }
+    m_closeUpPending = false;
     Q_EMIT closeUp();
 }
 

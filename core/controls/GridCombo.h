@@ -66,7 +66,8 @@ public:
 Q_SIGNALS:
     void valueChanged(const QVariant& value);
     void dropDown();
-    // The drop-down the person opened has closed.
+    // The drop-down the person opened has closed; a row chosen in it is the
+    // combo's row (and value) by then.
     void closeUp();
     // Every key pressed while the combo has the focus, before the combo acts on it.
     void keyDown(int key, Qt::KeyboardModifiers modifiers);
@@ -84,6 +85,8 @@ private:
     void chooseRow(int row);
     // The table the rows drop down in, made the first time it is needed.
     QTableView* dropDownTable();
+    // The close-up held back until the row chosen in the drop-down is taken.
+    void finishCloseUp();
 
     QStandardItemModel* m_model;
     QTableView* m_table = nullptr;
@@ -93,4 +96,5 @@ private:
     int m_listColumn = -1;
     bool m_showing = false;
     bool m_dropped = false;
+    bool m_closeUpPending = false;
 };

@@ -137,9 +137,15 @@ void EntryWindow::setKeyValue(const QVariant& key)
 
 QWidget* EntryWindow::keyBox(const QString& name) const
 {
+    // Asked at every save and every showing: found once.
+    const QString key = name.toUpper();
+    if (const QPointer<QWidget> known = m_keyBoxes.value(key); known) { return known; }
     const QList<QWidget*> controls = BoundControls::boundControls(this);
     for (QWidget* control : controls) {
-        if (BoundControls::GetDataField(control).compare(name, Qt::CaseInsensitive) == 0) { return control; }
+        if (BoundControls::GetDataField(control).compare(name, Qt::CaseInsensitive) == 0) {
+            m_keyBoxes.insert(key, control);
+            return control;
+        }
     }
     return nullptr;
 }
@@ -396,7 +402,15 @@ bool EntryWindow::saveRecord()
         ShowErrorBox(m_settings.windowName + QStringLiteral(".cmdNew_Click"), e);
     }
     showKeyBoxLocked();
+    // The listings of such rows show them as stored when the person comes back.
+    if (saved) { Q_EMIT savedRows().rowSaved(m_settings.windowName); }
     return saved;
+}
+
+EntryWindow::SavedRows& EntryWindow::savedRows()
+{
+    static SavedRows rows;
+    return rows;
 }
 
 void EntryWindow::Save()

@@ -26,7 +26,9 @@
 #include "core/entry/IDAOEntryForm.h"
 #include "core/entry/KeyKind.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtCore/QVariantMap>
@@ -44,6 +46,11 @@ class Database;
 }
 
 class EntryWindow : public QWidget, public IDAOEntryForm {
+public:
+    // Tells of each row an entry window saved, by the window's name.
+    class SavedRows;
+    static SavedRows& savedRows();
+
     Q_OBJECT
     Q_PROPERTY(qint16 PushedButton READ PushedButton WRITE setPushedButton)
 
@@ -219,9 +226,17 @@ private:
     };
     QList<Lookup> m_lookups;
     QWidget* m_body = nullptr;
+    // The key boxes found so far, by key name in upper case.
+    mutable QHash<QString, QPointer<QWidget>> m_keyBoxes;
     QPushButton* m_cmdNew = nullptr;
     QPushButton* m_cmdClose = nullptr;
     QHBoxLayout* m_buttonBand = nullptr;
+};
+
+class EntryWindow::SavedRows : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void rowSaved(const QString& windowName);
 };
 
 // Opens a new instance of the entry window `name` from another window through

@@ -227,6 +227,11 @@ ListingWindow::ListingWindow(Settings settings, QWidget* parent) : QWidget(paren
     connect(&windowOpeners(), &WindowOpeners::openersChanged, this, &ListingWindow::updateEntryButtons);
     updateEntryButtons();
     TemplateWindow::onActivated(*this, [this] { activated(); });
+    // A row saved by an entry window of this listing's kind, however it was
+    // opened (Edit, or another window), is read again on coming back.
+    connect(&EntryWindow::savedRows(), &EntryWindow::SavedRows::rowSaved, this, [this](const QString& window) {
+        if (!m_settings.entryWindow.isEmpty() && window == m_settings.entryWindow) { m_rowsSaved = true; }
+    });
     connect(m_model, &dao::RecordsetModel::currentRowChanged, this, [this](int) { reportRowCount(); });
     // The databases close for a re-open: the rows are let go, and read again
     // from the databases then open.
@@ -271,7 +276,11 @@ void ListingWindow::setRecordset(std::shared_ptr<dao::Recordset> rs)
     // The first rows, a few screens: a shown grid asks for more as it needs them.
     m_model->fetchFirst();
     arrangeColumns();
-    if (m_model->columnCount() != columnsBefore) { fitColumns(); }
+    if (m_model->columnCount() != columnsBefore) {
+        fitColumns();
+    } else {
+        widenColumnsToRows();
+    }
     reportRowCount(true);
     if (m_model->rowCount() > 0) {
         m_model->setCurrentRow(0);
@@ -326,6 +335,17 @@ int ListingWindow::firstColumn() const
         if (!header->isSectionHidden(logical)) { return logical; }
     }
     return std::max(0, header->logicalIndex(0));
+}
+
+void ListingWindow::widenColumnsToRows()
+{
+    // Rows read after the columns were fitted (a listing opened empty, a row
+    // added since) show whole; a column is never narrowed under the person.
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (m_grid->isColumnHidden(c)) { continue; }
+        const int wanted = std::min(static_cast<FittingTable*>(m_grid)->sizeHintForColumn(c), kWidestColumn);
+        if (wanted > m_grid->columnWidth(c)) { m_grid->setColumnWidth(c, wanted); }
+    }
 }
 
 void ListingWindow::fitColumns()
@@ -406,6 +426,7 @@ void ListingWindow::refresh()
     rs->Requery();
     m_model->refresh();
     m_model->fetchFirst();
+    widenColumnsToRows();
     reportRowCount(true);
     int target = row;
     if (!current.isEmpty()) {
@@ -433,8 +454,10 @@ void ListingWindow::showCurrentRow(int row)
 
 void ListingWindow::activated()
 {
-    if (m_lastPushedButton != 0 || !m_loaded) { return; }
-    // An entry window opened for a new row may have added one.
+    if ((m_lastPushedButton != 0 && !m_rowsSaved) || !m_loaded) { return; }
+    // An entry window opened for a new row may have added one; one that
+    // saved a row changed what the listing shows.
+    m_rowsSaved = false;
     try {
         refresh();
     } catch (const std::exception& e) {

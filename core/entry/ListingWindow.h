@@ -181,6 +181,8 @@ private:
     // Add and Edit need their entry window's opener.
     void updateEntryButtons();
     // Column widths that show the first rows' values, within reason.
+    // Widens the columns that the rows now read do not fit.
+    void widenColumnsToRows();
     void fitColumns();
     // Makes the grid's current row `row` (or the nearest one that is left).
     void showCurrentRow(int row);
@@ -196,6 +198,8 @@ private:
     GridModel* m_gridModel = nullptr;
     dao::RecordsetModel* m_model = nullptr;
     QTableView* m_grid = nullptr;
+    // An entry window of this listing's kind saved a row since the last read.
+    bool m_rowsSaved = false;
     QLabel* m_heading = nullptr;
     QHBoxLayout* m_headingBand = nullptr;
     QHBoxLayout* m_buttonBand = nullptr;

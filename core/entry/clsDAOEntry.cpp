@@ -33,17 +33,27 @@ public:
 
     std::optional<BoundControls::FieldInfo> field(const QString& name) const override
     {
-        if (!m_owner.m_rs || !funcDAOResultset::FieldExists(*m_owner.m_rs, name)) { return std::nullopt; }
-        const dao::Field& f = m_owner.m_rs->Fields(name);
-        BoundControls::FieldInfo info;
-        info.type = f.Type();
-        info.size = f.Size();
-        info.required = f.Required();
-        try {
-            info.format = f.Properties(QStringLiteral("Format"));
-        } catch (const AppError&) {
-            // A field without a Format property: only a time edit needs one.
+        if (!m_owner.m_rs) { return std::nullopt; }
+        // A field's definition stays what it is while the window binds the
+        // same columns: it is read once, not at each pass over the controls
+        // nor at each showing of a row (a field without a Format is found so
+        // by an error the engine raises).
+        const QString key = name.toUpper();
+        if (const auto known = m_fields.constFind(key); known != m_fields.constEnd()) { return *known; }
+        std::optional<BoundControls::FieldInfo> info;
+        if (funcDAOResultset::FieldExists(*m_owner.m_rs, name)) {
+            const dao::Field& f = m_owner.m_rs->Fields(name);
+            info.emplace();
+            info->type = f.Type();
+            info->size = f.Size();
+            info->required = f.Required();
+            try {
+                info->format = f.Properties(QStringLiteral("Format"));
+            } catch (const AppError&) {
+                // A field without a Format property: only a time edit needs one.
+            }
         }
+        m_fields.insert(key, info);
         return info;
     }
 
@@ -68,8 +78,24 @@ public:
         if (m_owner.m_rs && m_owner.m_rs->isOpen() && m_owner.m_rs->EditMode() != 0) { m_owner.m_rs->CancelUpdate(); }
     }
 
+    // The fields known so far are kept while the window binds the same
+    // columns of the same table on the same database (the row shown, which
+    // its statement names, may change).
+    void bound(const std::shared_ptr<dao::Database>& db, const QString& table, dao::Recordset& rs)
+    {
+        QStringList columns{table};
+        for (int i = 0; i < rs.FieldCount(); ++i) { columns.append(rs.Fields(i).Name()); }
+        if (m_db.lock() == db && m_columns == columns) { return; }
+        m_fields.clear();
+        m_db = db;
+        m_columns = columns;
+    }
+
 private:
     clsDAOEntry& m_owner;
+    std::weak_ptr<dao::Database> m_db;
+    QStringList m_columns;
+    mutable QHash<QString, std::optional<BoundControls::FieldInfo>> m_fields;
 };
 
 namespace {
@@ -144,10 +170,9 @@ bool clsDAOEntry::CancelUnload() { return !ConfirmExit(m_dirty); }
 
 qsizetype clsDAOEntry::columnIndex(const QString& name) const
 {
-    for (qsizetype i = 0; i < m_columns.size(); ++i) {
-        if (m_columns[i].ColName.compare(name, Qt::CaseInsensitive) == 0) { return i; }
-    }
-    return -1;
+    // Every pass over the controls asks for each column by name: a window of
+    // a hundred columns asked them one by one along the list.
+    return m_columnIndex.value(name.toUpper(), -1);
 }
 
 void clsDAOEntry::AddColumn(const QString& sColName, const QVariant& vColData, qint32 eColType, bool bRequired,
@@ -157,6 +182,7 @@ void clsDAOEntry::AddColumn(const QString& sColName, const QVariant& vColData, q
     if (i < 0) {
         m_columns.append(ColumnDescriptor());
         i = m_columns.size() - 1;
+        m_columnIndex.insert(sColName.toUpper(), i);
     }
     ColumnDescriptor& column = m_columns[i];
     column.ColName = sColName;
@@ -201,6 +227,7 @@ void clsDAOEntry::Bind(const QString& sTableName, const QString& sSql, IDAOEntry
         raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("clsDAOEntry"));
     }
     funcDAOResultset::OpenResultset(*m_db, m_rs, sSql, true, params);
+    if (m_rs) { m_row->bound(m_db, m_tableName, *m_rs); }
     if (m_rs && funcDAOResultset::FieldExists(*m_rs, QStringLiteral("UniqueGUID")) && !(m_rs->BOF() && m_rs->EOF_())) {
         const QVariant guid = m_rs->Fields(QStringLiteral("UniqueGUID")).Value();
         m_uniqueGUID = guid.isNull() ? QString() : guid.toString();
@@ -228,6 +255,7 @@ void clsDAOEntry::AddNew()
 {
     try {
         m_columns.clear();
+        m_columnIndex.clear();
         m_shownRow.clear();
         m_loaded = false;
         m_addMode = true;

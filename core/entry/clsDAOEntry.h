@@ -26,6 +26,7 @@
 #include "core/entry/DataChangedSnapshot.h"
 #include "core/entry/RowWriter.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtCore/QVariantMap>
@@ -151,6 +152,9 @@ private:
     QString m_tableName;
     QString m_uniqueGUID;
     ColumnList m_columns;
+    // The place of each column in m_columns, by its name in upper case (the
+    // case the bound controls name their fields in).
+    QHash<QString, qsizetype> m_columnIndex;
     RowWriter::StoredRow m_shownRow;
     colcDataChanged m_snapshot;
     std::unique_ptr<DataChangedTracker> m_tracker;

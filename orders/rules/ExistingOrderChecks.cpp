@@ -16,6 +16,8 @@ bool empty(const QString& value) { return vb::Trim(value).isEmpty(); }
 const QString kSaveAnyway = QStringLiteral("Select YES to Save Anyway\nSelect NO to Cancel Save");
 const QString kInvalidSelection = QStringLiteral("Invalid Selection");
 const QString kInstallationChecked = QStringLiteral("Installation CheckBox has been Checked!");
+const QString kInstallCodesWindow =
+    QStringLiteral("The installation codes are kept in Utilities > Support Tables > Sales Tables > Install Codes.");
 
 Prompt question(const QString& heading, const QString& item, const QString& title)
 {
@@ -111,7 +113,12 @@ ExistingOrderChecks::Step ExistingOrderChecks::next()
             return refuse(invalid("Please Select Installation Completed.", QStringLiteral("Activation has been Checked!")));
         }
         if (!f.activationCompleted) { return refuse(invalid("Please Select Activation CheckBox.", kInstallationChecked)); }
-        if (empty(f.installationCode)) { return refuse(invalid("Please Select Installation Code.", kInstallationChecked)); }
+        if (empty(f.installationCode)) {
+            // Where the list gets its codes, for a shop whose list is empty.
+            return refuse(notice({QStringLiteral("Please Select Installation Code."), kInstallationChecked,
+                                  kInstallCodesWindow},
+                                 kInvalidSelection));
+        }
         if (empty(f.installer)) { return refuse(invalid("Please Select Installer.", kInstallationChecked)); }
         if (!f.hasInstallationDate) { return refuse(invalid("Please Select Installation Date.", kInstallationChecked)); }
         if (!f.hasActivationDate) { return refuse(invalid("Please Select Activation Date.", kInstallationChecked)); }

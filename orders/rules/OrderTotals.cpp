@@ -15,7 +15,11 @@ namespace {
 struct TotalColumns {
     RunningTotal total;
     QStringList inputs;
+    // Read by the total without being added into it.
+    QStringList alsoReads = {};
 };
+
+const QString kPaid = QStringLiteral("CustomerPayAmount");
 
 const std::array<TotalColumns, 4>& totals()
 {
@@ -23,7 +27,8 @@ const std::array<TotalColumns, 4>& totals()
         {RunningTotal::AmountsDue,
          {QStringLiteral("DueFromCustomerInstallation"), QStringLiteral("DueFromCustomerSystem"),
           QStringLiteral("DueFromCustomerProgramming"), QStringLiteral("DueFromCustomerOther"),
-          QStringLiteral("DueFromCustomerTripCharge")}},
+          QStringLiteral("DueFromCustomerTripCharge")},
+         {kPaid}},
         {RunningTotal::IncomeIn,
          {QStringLiteral("IncomeInstallationPrimary"), QStringLiteral("IncomeInstallationSecondary"),
           QStringLiteral("IncomeInstallationThird"), QStringLiteral("IncomeInstallationFourth"),
@@ -70,8 +75,10 @@ std::int64_t scaledHalfEven(std::int64_t a, std::int64_t b, std::int64_t divisor
 RunningTotal OrderTotals::recomputedBy(QStringView column)
 {
     for (const TotalColumns& t : totals()) {
-        for (const QString& input : t.inputs) {
-            if (input.compare(column, Qt::CaseInsensitive) == 0) { return t.total; }
+        for (const QStringList* columns : {&t.inputs, &t.alsoReads}) {
+            for (const QString& input : *columns) {
+                if (input.compare(column, Qt::CaseInsensitive) == 0) { return t.total; }
+            }
         }
     }
     return RunningTotal::None;
@@ -92,8 +99,10 @@ QList<ColumnAmount> OrderTotals::recompute(RunningTotal total, const AmountOf& a
     switch (total) {
     case RunningTotal::AmountsDue: {
         const Currency tax = taxOn(sum, taxRate);
+        // What the customer still owes goes with the total, so that a stored
+        // order (and its invoice) never has a total without its balance.
         return {{QStringLiteral("SubTotal"), sum}, {QStringLiteral("TaxAmount"), tax},
-                {QStringLiteral("PromoCost"), sum + tax}};
+                {QStringLiteral("PromoCost"), sum + tax}, {QStringLiteral("Balance"), sum + tax - amountOf(kPaid)}};
     }
     case RunningTotal::IncomeIn:
         return {{QStringLiteral("IncomeTotalPayment"), sum}};

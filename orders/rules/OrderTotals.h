@@ -32,7 +32,8 @@ public:
     using AmountOf = std::function<Currency(const QString& column)>;
 
     // The total that a change in the value of the column's box recomputes,
-    // whoever changed it; None for the tax rate, the results, the "Possible"
+    // whoever changed it (the amount paid recomputes the amounts due, whose
+    // balance it lowers); None for the tax rate, the results, the "Possible"
     // payouts, the receiver count and every other column. Names compare
     // without regard to case.
     static RunningTotal recomputedBy(QStringView column);
@@ -41,8 +42,9 @@ public:
     static const QStringList& inputsOf(RunningTotal total);
 
     // The total's result columns with their new values, in the order they are
-    // written: SubTotal, TaxAmount (at `taxRate` percent of the new SubTotal)
-    // and PromoCost for the amounts due; the one total column for the others.
+    // written: SubTotal, TaxAmount (at `taxRate` percent of the new SubTotal),
+    // PromoCost and Balance (PromoCost less CustomerPayAmount) for the amounts
+    // due; the one total column for the others.
     static QList<ColumnAmount> recompute(RunningTotal total, const AmountOf& amountOf, double taxRate = 0);
 
     // `ratePercent` percent of the amount, to 1/10000, halves to even. The rate

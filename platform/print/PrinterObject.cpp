@@ -4,6 +4,8 @@
 #include "platform/print/TextMetrics.h"
 #include "platform/runtime/VbValue.h"
 
+#include <QtCore/QLocale>
+#include <QtGui/QPageSize>
 #include <QtPrintSupport/QPrinter>
 #include <cmath>
 
@@ -310,9 +312,35 @@ void PrinterObject::reset()
     m_font.reset();
 }
 
+QPageSize::PageSizeId localePaper(const QLocale& locale)
+{
+    // Where letter paper is the office stock; the C locale of a machine set
+    // up without one counts as the United States, whose shops this is for.
+    static const QLocale::Territory letter[] = {
+        QLocale::UnitedStates, QLocale::Canada,     QLocale::Mexico,     QLocale::PuertoRico,
+        QLocale::Philippines,  QLocale::Chile,      QLocale::Colombia,   QLocale::CostaRica,
+        QLocale::Guatemala,    QLocale::Panama,     QLocale::Venezuela,  QLocale::DominicanRepublic,
+        QLocale::ElSalvador,   QLocale::Nicaragua,  QLocale::AnyTerritory,
+    };
+    if (locale.language() == QLocale::C) { return QPageSize::Letter; }
+    for (QLocale::Territory territory : letter) {
+        if (locale.territory() == territory) { return QPageSize::Letter; }
+    }
+    return QPageSize::A4;
+}
+
 QPrinter& printerSettings()
 {
     static QPrinter settings;
+    // Without a printer of its own (Save as PDF), the paper is the locale's
+    // rather than the A4 that Qt's PDF output starts with.
+    static const bool paperChosen = [] {
+        if (settings.outputFormat() == QPrinter::PdfFormat || settings.printerName().isEmpty()) {
+            settings.setPageSize(QPageSize(localePaper(QLocale::system())));
+        }
+        return true;
+    }();
+    Q_UNUSED(paperChosen);
     return settings;
 }
 

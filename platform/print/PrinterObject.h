@@ -17,8 +17,10 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtGui/QColor>
+#include <QtGui/QPageSize>
 #include <memory>
 
+class QLocale;
 class QPrinter;
 
 namespace print {
@@ -176,8 +178,12 @@ private:
 // The program's one printer object; its output is the printer of Printer Setup
 // until another is set.
 PrinterObject& Printer();
-// The printer, paper and orientation chosen in Printer Setup.
+// The printer, paper and orientation chosen in Printer Setup. Without a
+// printer installed the paper starts as the locale's (localePaper).
 QPrinter& printerSettings();
+// The paper a shop in the locale's country buys: letter in the United
+// States (and where letter is the stock, and in the C locale), else A4.
+QPageSize::PageSizeId localePaper(const QLocale& locale);
 
 // Sets the program's printer object to another output for the life of a scope
 // (a test's recording or PDF files), with the settings a new program starts

@@ -106,7 +106,7 @@ TEST_F(CatalogueWindows, EachCompanyListAddsEditsAndDeletes)
     };
     const Case cases[] = {
         {"ManufacturerID", "tlkpManufacturer", [this] { return std::unique_ptr<ListingWindow>(openListing<frmManufacturerLst>()); },
-         "Manufacturer Listing", "Enter New Equipment Manufacturers", "Edit ManufacturerID: 6", "Manufactor ID:",
+         "Manufacturer Listing", "Enter New Equipment Manufacturers", "Edit ManufacturerID: 6", "Manufacturer ID:",
          "Do you want to DELETE this Manufacturer?"},
         {"DistributorID", "tlkpDistributor", [this] { return std::unique_ptr<ListingWindow>(openListing<frmDistributorLst>()); },
          "Distributor Listing", "Enter New Equipment Distributor", "Edit DistributorID: 8", "Distributor ID:",

@@ -502,7 +502,7 @@ TEST_F(CheckOutWindows, TheOnHandCountSaysWhatIsMissingOrPrintsIt)
           QStringLiteral("C4"), QStringLiteral("S3"), QStringLiteral("C3")},
          "Missing Inventory Report Generated:",
          {QStringLiteral("S1 C1 Item Not in Physical"), QStringLiteral("S5 Item Not in Physical"),
-          QStringLiteral("C1 S1 Item Not in System"), QStringLiteral("S4 C4 Item Not in System")}},
+          QStringLiteral("C1 S1 Item Not in System"), QStringLiteral("S4 C4 Checked Out to an")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -253,6 +253,9 @@ TEST_F(CheckScan, TheOnHandCountComparesBothWaysByOneRule)
          "AssignedToCustomer, CheckedOutToInstaller, CheckedIn) VALUES "
          "(1, 9, 'RX-300', 'S9', NULL, 1, 0, 0, 0, 0), (2, 10, 'RX-300', 'S10', 'C10', 1, 0, 0, 0, 0), "
          "(1, 11, 'OTHER', 'S11', 'C11', 1, 0, 0, 0, 0)");
+    // The installer who has 1/2 out; 1/7 is out with an installer nobody keeps any more.
+    exec("INSERT INTO tlkpInstaller (LocationNum, InstallerID, Installer, ACTIVE) VALUES (1, 7, 'Ivan Seven', -1)");
+    exec("UPDATE tblInventory SET InstallerID = 8 WHERE ItemNum = 7");
     const QString before = moved();
     using R = OnHandCount::Result;
     // Every in-store receiver: 1/1, the checked-in 1/5, 2/6 in small letters, 1/9 without a card, 2/10.
@@ -272,12 +275,13 @@ TEST_F(CheckScan, TheOnHandCountComparesBothWaysByOneRule)
         {"nothing scanned", QStringLiteral("RX-300"), {}, R::NothingScanned, ""},
         {"every unit in store scanned, letters in another case and a missing card as empty", QStringLiteral("RX-300"),
          countedRows(all), R::Matched, ""},
-        {"units out or assigned, another model's, and a double quote are not in store", QStringLiteral("RX-300"),
-         countedRows({{"S1", "C1"}, {"S5", "C5"}, {"ab-6", "cd-6"}, {"S9", ""}, {"S10", "C10"}, {"S2", "C2"},
-                      {"S3", "C3"}, {"S11", "C11"}, {"S\"1", "C1"}}),
+        {"units out or assigned, another model's, and a double quote are not in store; a unit out names its installer",
+         QStringLiteral("RX-300"),
+         countedRows({{"S1", "C1"}, {"S5", "C5"}, {"ab-6", "cd-6"}, {"S9", ""}, {"S10", "C10"}, {"s2", "C2"},
+                      {"S3", "C3"}, {"S11", "C11"}, {"S\"1", "C1"}, {"S7", ""}}),
          R::Differences,
-         "S2|C2|Item Not in System Inventory; S3|C3|Item Not in System Inventory; "
-         "S11|C11|Item Not in System Inventory; S\"1|C1|Item Not in System Inventory"},
+         "s2|C2|Checked Out to Ivan Seven; S3|C3|Item Not in System Inventory; "
+         "S11|C11|Item Not in System Inventory; S\"1|C1|Item Not in System Inventory; S7||Checked Out to Installer 8"},
         {"serial and card swapped: one line each way; units not scanned in item order", QStringLiteral("RX-300"),
          countedRows({{"C1", "S1"}, {"S10", "C10"}}), R::Differences,
          "S1|C1|Item Not in Physical Inventory; S5|C5|Item Not in Physical Inventory; "

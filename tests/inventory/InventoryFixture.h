@@ -66,8 +66,10 @@ protected:
         dao::RecordsetModel* model = w.model();
         while (model->canFetchMore(QModelIndex())) { model->fetchMore(QModelIndex()); }
         int c = -1;
+        const std::shared_ptr<dao::Recordset> rows = model->recordset();
         for (int i = 0; i < model->columnCount(); ++i) {
             if (model->headerData(i, Qt::Horizontal).toString() == name) { c = i; }
+            if (rows && i < rows->FieldCount() && rows->Fields(i).Name().compare(name, Qt::CaseInsensitive) == 0) { c = i; }
         }
         QStringList out;
         if (c < 0) { return {QStringLiteral("<no column ") + name + u'>'}; }

@@ -7,9 +7,11 @@
 #include "inventory/frmModelAdd.h"
 #include "inventory/frmModelLst.h"
 #include "tests/inventory/InventoryFixture.h"
+#include "tests/orders/CatalogueTables.h"
 
 #include <QtGui/QCloseEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -53,6 +55,8 @@ protected:
     void SetUp() override
     {
         InventoryFixture::SetUp();
+        // The bulk rows a model's stock counts too.
+        createCatalogueTables(*db, {QStringLiteral("tblInventoryBulk")});
         exec("INSERT INTO tlkpManufacturer (ManufacturerID, CompanyName) VALUES (1, 'Acme Dish'), (2, 'Orbit')");
         exec("INSERT INTO tlkpProgrammingProviders (ProgrammingProviderID, ProgrammingProviderDescription) VALUES "
              "(1, 'Sky One')");
@@ -174,6 +178,60 @@ TEST_F(ModelWindows, TheListsFollowTheRulesAsTheyAreChosen)
     Q_EMIT fresh->cboItemType->closeUp();
     EXPECT_EQ(fresh->cboBarCodeScanNum->Value().toString(), QStringLiteral("5"));
     EXPECT_FALSE(fresh->cboBarCodeScanNum->isEnabled());
+}
+
+// The rules act on what the person chose in the drop-down, by the mouse, not
+// on what the list held before: "Serialized" after "Bulk" opens the scan mode.
+TEST_F(ModelWindows, AChoiceClickedInTheListIsTheOneTheRulesSee)
+{
+    auto w = open(-1, 0);
+    w->show();
+    const auto click = [](GridCombo* list, const QString& text) {
+        list->showPopup();
+        QAbstractItemView* view = list->view();
+        for (int r = 0; r < view->model()->rowCount(); ++r) {
+            const QModelIndex at = view->model()->index(r, list->modelColumn());
+            if (at.data().toString() != text) { continue; }
+            const QPoint centre = view->visualRect(at).center();
+            QTest::mouseMove(view->viewport(), centre);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+        }
+        QTest::qWait(20);
+    };
+    click(w->cboItemType, QStringLiteral("Bulk"));
+    EXPECT_FALSE(w->cboBarCodeScanNum->isEnabled());
+    click(w->cboItemType, QStringLiteral("Serialized"));
+    EXPECT_EQ(w->cboItemType->Value(), QVariant(QStringLiteral("Serialized")));
+    EXPECT_TRUE(w->cboBarCodeScanNum->isEnabled());
+}
+
+// The model's On Hand is what is in stock, worked out from its units: the
+// units received and neither sold nor out with an installer, at every
+// location, and a bulk model's quantities in less out.
+TEST_F(ModelWindows, OnHandIsTheStockOfTheModel)
+{
+    exec("INSERT INTO tblInventory (LocationNum, ItemNum, ModelNumber, SerialNumber, AssignedToCustomer, "
+         "CheckedOutToInstaller, OrderNum) VALUES (1, 1, 'OLD-9', 'A', 0, 0, 0), (2, 2, 'OLD-9', 'B', 0, 0, 0), "
+         "(1, 3, 'OLD-9', 'C', -1, 0, 7), (1, 4, 'OLD-9', 'D', 0, -1, 0), (1, 5, 'RX-1', 'E', 0, 0, 0)");
+    exec("INSERT INTO tblInventoryBulk (LocationNum, ItemNum, ModelNumber, Quantity, InvCheckOutNum, PurchaseOrderNum) "
+         "VALUES (1, 1, 'DS-2', 40, NULL, 3), (1, 2, 'DS-2', 5, 0, 4), (1, 3, 'DS-2', 12, 9, NULL)");
+    struct Case {
+        int model;
+        const char* onHand;
+    };
+    for (const Case& c : {Case{5, "2"}, Case{4, "33"}, Case{3, "1"}}) {
+        auto w = open(c.model, 1);
+        EXPECT_EQ(w->dbOnHand->text(), QLatin1String(c.onHand)) << c.model;
+        EXPECT_TRUE(w->dbOnHand->isReadOnly());
+    }
+    auto fresh = open(-1, 0);
+    EXPECT_EQ(fresh->dbOnHand->text(), QStringLiteral("0"));
+    // Providers are made elsewhere: a folder without one says where.
+    EXPECT_TRUE(fresh->providerHint()->isHidden());
+    exec("DELETE FROM tlkpProgrammingProviders");
+    auto none = open(-1, 0);
+    EXPECT_FALSE(none->providerHint()->isHidden());
+    EXPECT_TRUE(none->providerHint()->text().contains(QLatin1String("Accounting > Programming Provider")));
 }
 
 TEST_F(ModelWindows, AStoredModelIsShownAsTheRulesWantItAndSavedSo)

@@ -18,9 +18,11 @@
 #include "inventory/frmTransferInventory.h"
 #include "platform/dao/RecordsetModel.h"
 #include "platform/print/PrintOutput.h"
+#include "platform/print/PrintPreview.h"
 #include "platform/print/PrinterObject.h"
 #include "platform/report/ReportEngine.h"
 #include "reports/ShippedReports.h"
+#include "tests/core/DataFolder.h"
 #include "tests/inventory/ReceivingFixture.h"
 #include "tests/support/PdfReader.h"
 
@@ -197,6 +199,78 @@ TEST_F(ReceivingWindows, ScansTypedIntoTheGridAreReceivedAndTheRefusedOnesPrinte
     for (const char* shown : {"Inventory Receiving Report - Error Log", "Records: 2", "Equipment Already in Inventory",
                               "Batch #: 345", "S-OLD C-OLD Item Already in", "S1 C1 Item Already in"}) {
         EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown << "\n" << text.toStdString();
+    }
+}
+
+// The model picked from its list with the mouse: what the scanner types next
+// goes into the grid's first cell, not into the model box.
+TEST_F(ReceivingWindows, AfterTheModelIsPickedTheScansGoIntoTheGrid)
+{
+    auto w = receivingWindow();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->cboModel->setFocus(Qt::MouseFocusReason);
+    w->cboModel->showPopup();
+    QAbstractItemView* list = w->cboModel->view();
+    int row = -1;
+    for (int r = 0; r < list->model()->rowCount(); ++r) {
+        if (list->model()->index(r, 0).data().toString() == QLatin1String("SER-1")) { row = r; }
+    }
+    ASSERT_GE(row, 0);
+    const QPoint at = list->visualRect(list->model()->index(row, w->cboModel->modelColumn())).center();
+    QTest::mouseMove(list->viewport(), at);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::qWait(50);
+    ASSERT_EQ(w->cboModel->Value(), QVariant(QStringLiteral("SER-1")));
+    // Typed where the keyboard is now, as a scanner types.
+    for (const char* text : {"n-7", "n-8"}) {
+        QWidget* at = QApplication::focusWidget();
+        ASSERT_NE(at, nullptr);
+        QTest::keyClicks(at, QLatin1String(text));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(gridTexts(*w->gridInventory), (QStringList{QStringLiteral("N-7"), QStringLiteral("N-8")}));
+    EXPECT_EQ(w->cboModel->Value(), QVariant(QStringLiteral("SER-1")));
+}
+
+// With "Print Error Reports To Screen" the refused units are shown in the
+// preview, as every error report of the location is; without it they print.
+TEST_F(ReceivingWindows, TheErrorLogFollowsPrintErrorReportsToScreen)
+{
+    DataFolder store;
+    store.setDefault(QStringLiteral("PrintErrorReportsToScreen"), -1);
+    openGlobalData(store.path());
+    ASSERT_TRUE(gclsData && gclsData->dbSystem());
+    storeUnit(1, 1, "S-OLD", "C-OLD");
+    const auto previews = [] {
+        QList<print::PrintPreviewWindow*> found;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* p = qobject_cast<print::PrintPreviewWindow*>(top); p && p->isVisible()) { found.append(p); }
+        }
+        return found;
+    };
+    for (const bool toScreen : {true, false}) {
+        SCOPED_TRACE(toScreen ? "to the screen" : "to the printer");
+        store.setDefault(QStringLiteral("PrintErrorReportsToScreen"), toScreen ? -1 : 0);
+        messages.clear();
+        auto w = receivingWindow();
+        w->cboModel->setValue(QStringLiteral("RX-300"));
+        for (const char* text : {"r9", "s-old", "c-old"}) { scan(*w->gridInventory, QLatin1String(text)); }
+        w->cmdAccept->click();
+        EXPECT_EQ(w->result(), QDialog::Accepted);
+        if (toScreen) {
+            EXPECT_TRUE(pdf->writtenFiles().isEmpty());
+            ASSERT_EQ(previews().size(), 1);
+            EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+            for (print::PrintPreviewWindow* p : previews()) { p->close(); }
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            EXPECT_TRUE(previews().isEmpty());
+            EXPECT_EQ(pdf->writtenFiles().size(), 1);
+            ASSERT_EQ(messages.shown().size(), 1);
+            EXPECT_EQ(messages.last().title, QStringLiteral("Error Report Generated:"));
+        }
     }
 }
 

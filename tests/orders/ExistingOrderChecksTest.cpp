@@ -151,7 +151,10 @@ TEST(ExistingOrderChecks, StepsByOrderAndAnswers)
         {"installed, not activated", [](ExistingOrderFacts& f) { f.activationCompleted = false; }, 2, true, {},
          {Step::Refuse}, {notice("Please Select Activation CheckBox.", kChecked)}},
         {"no installation code", [](ExistingOrderFacts& f) { f.installationCode = QStringLiteral(" "); }, 2, true, {},
-         {Step::Refuse}, {notice("Please Select Installation Code.", kChecked)}},
+         {Step::Refuse},
+         {notice("Please Select Installation Code.", kChecked)
+          + QStringLiteral("\n\nThe installation codes are kept in Utilities > Support Tables > Sales Tables > "
+                           "Install Codes.")}},
         {"no installer", [](ExistingOrderFacts& f) { f.installer.clear(); }, 2, true, {}, {Step::Refuse},
          {notice("Please Select Installer.", kChecked)}},
         {"no installation date", [](ExistingOrderFacts& f) { f.hasInstallationDate = false; }, 2, true, {},

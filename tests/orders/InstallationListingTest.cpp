@@ -19,9 +19,11 @@
 #include <QtCore/QSettings>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
+#include <algorithm>
 
 namespace {
 
@@ -95,6 +97,10 @@ TEST_F(InstallationListing, OpensOnEveryActiveOrderOfEveryLocation)
 {
     auto w = openListing();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Installer Listing"));
+    // What the menu opened is named at the top of the window.
+    const QList<QLabel*> labels = w->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [](const QLabel* l) { return l->text() == QLatin1String("Installation Listing") && l->isVisibleTo(l->window()); }));
     QStringList headings;
     for (int c = 0; c < w->model()->columnCount(); ++c) {
         headings << w->model()->headerData(c, Qt::Horizontal).toString();

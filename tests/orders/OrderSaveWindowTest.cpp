@@ -150,6 +150,25 @@ TEST_F(OrderSave, NewOrderOfANewCustomerIsSavedWithItsCustomer)
     EXPECT_EQ(scalar("SELECT LastName FROM tblCustomers WHERE CustNum = 101").toString(), QStringLiteral("O\"Neil"));
 }
 
+// A stored order has its balance with its total: the invoice prints it.
+TEST_F(OrderSave, TheOrderIsStoredWithItsBalance)
+{
+    auto* w = openNew();
+    ASSERT_NE(w, nullptr);
+    fillNewCustomer(w);
+    w->txtPromoID->setText(QStringLiteral("4"));
+    w->amountBox(QStringLiteral("DueFromCustomerInstallation"))->setValue(QStringLiteral("49.99"));
+    save(w);
+    ASSERT_EQ(w->PushedButton(), 1) << texts().join(u'|').toStdString();
+    const QString stored = QStringLiteral("SELECT PromoCost || ' ' || CustomerPayAmount || ' ' || Balance "
+                                          "FROM tblOrderHeader WHERE OrderNum = 501");
+    EXPECT_EQ(scalar(stored).toString(), QStringLiteral("49.99 0 49.99"));
+    // Paid in part.
+    w->amountBox(QStringLiteral("CustomerPayAmount"))->setValue(QStringLiteral("20"));
+    save(w);
+    EXPECT_EQ(scalar(stored).toString(), QStringLiteral("49.99 20 29.99"));
+}
+
 TEST_F(OrderSave, ClosingANewOrderTypedIntoAsksFirst)
 {
     // Cancel keeps the window and what was typed; No closes and writes
@@ -415,8 +434,20 @@ TEST_F(StoredOrderSave, ChosenPromotionFillsTheOrderAndFlagsItsLinesWithTheSave)
     auto* w = openStored(1, 700);
     w->cboSalesmanCode->setCurrentIndex(-1);
     w->cmdPromotionSelection->click();
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("A Sales Rep Must be Select Before Selecting a Promotion")});
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("A Sales Rep Must be Selected Before Selecting a Promotion")});
     EXPECT_EQ(StubPicker::opened, 0);
+    // A location with no sales rep at all is told where they are made.
+    {
+        const int reps = w->cboSalesmanCode->Rows();
+        ASSERT_GT(reps, 0);
+        w->cboSalesmanCode->RemoveAll();
+        messages.clear();
+        w->cmdPromotionSelection->click();
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_TRUE(messages.last().text.contains(QLatin1String("Accounting > Sales Rep Listing")))
+            << messages.last().text.toStdString();
+        EXPECT_EQ(StubPicker::opened, 0);
+    }
     messages.queueAnswer(MsgAnswer::No);
     w->close();
     w = openStored(1, 700);

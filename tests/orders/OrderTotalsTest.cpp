@@ -52,11 +52,14 @@ TEST(OrderTotals, EachAmountRecomputesItsOwnTotalAndNothingElseRecomputes)
         {"PayoutInstallationAdjustment", RunningTotal::InstallerPayout},
         {"PayoutSalesRepCommission", RunningTotal::SalesRepPayout},
         {"PayoutSalesRepAdjustment", RunningTotal::SalesRepPayout},
+        // What was paid lowers the balance of the amounts due.
+        {"CustomerPayAmount", RunningTotal::AmountsDue},
         // The rate, the results, the offered payouts and the receiver count run nothing.
         {"TaxRate", RunningTotal::None},
         {"SubTotal", RunningTotal::None},
         {"TaxAmount", RunningTotal::None},
         {"PromoCost", RunningTotal::None},
+        {"Balance", RunningTotal::None},
         {"IncomeTotalPayment", RunningTotal::None},
         {"PayoutInstallationTotalPaid", RunningTotal::None},
         {"PayoutSalesRepTotalPaid", RunningTotal::None},
@@ -117,11 +120,41 @@ TEST(OrderTotals, AmountsDueGiveSubtotalTaxAndTotalExactly)
             {QStringLiteral("DueFromCustomerOther"), money(c.other)},
             {QStringLiteral("DueFromCustomerTripCharge"), money(c.trip)},
         };
+        // Nothing paid: the whole total is owed.
         const QList<ColumnAmount> expected{{QStringLiteral("SubTotal"), money(c.subTotal)},
                                            {QStringLiteral("TaxAmount"), money(c.tax)},
-                                           {QStringLiteral("PromoCost"), money(c.total)}};
+                                           {QStringLiteral("PromoCost"), money(c.total)},
+                                           {QStringLiteral("Balance"), money(c.total)}};
         EXPECT_EQ(OrderTotals::recompute(RunningTotal::AmountsDue, amounts(values), c.rate), expected)
             << c.installation << " " << c.other << " at " << c.rate;
+    }
+}
+
+// The balance is the total due less what was paid, worked out with the total,
+// so a stored order always has one (the invoice prints it).
+TEST(OrderTotals, TheBalanceIsTheTotalDueLessThePayment)
+{
+    struct Case {
+        const char* installation;
+        double rate;
+        const char* paid;
+        const char* balance;
+    };
+    const Case cases[] = {
+        {"49.99", 0, "0", "49.99"},
+        {"49.99", 0, "49.99", "0"},
+        {"100", 8.875, "50", "58.875"},
+        // Paid more than owed: the shop owes the difference.
+        {"20", 0, "25", "-5"},
+    };
+    for (const Case& c : cases) {
+        const QHash<QString, Currency> values{{QStringLiteral("DueFromCustomerInstallation"), money(c.installation)},
+                                              {QStringLiteral("CustomerPayAmount"), money(c.paid)}};
+        const QList<ColumnAmount> results = OrderTotals::recompute(RunningTotal::AmountsDue, amounts(values), c.rate);
+        ASSERT_EQ(results.size(), 4);
+        EXPECT_EQ(results.last(), (ColumnAmount{QStringLiteral("Balance"), money(c.balance)})) << c.installation << " " << c.paid;
+        // The payment is no amount due: the subtotal is the installation alone.
+        EXPECT_EQ(results.first(), (ColumnAmount{QStringLiteral("SubTotal"), money(c.installation)}));
     }
 }
 

@@ -42,6 +42,7 @@ TEST_F(OrderWindow, NewOrderFromASavedCustomer)
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Enter New Order"));
+    EXPECT_EQ(w->lblOrderState->text(), QStringLiteral("New order, not saved yet"));
     EXPECT_EQ(w->PushedButton(), 0);
     EXPECT_EQ(w->LocationNum(), 2);
     EXPECT_EQ(w->OrderNum(), -1);
@@ -98,7 +99,9 @@ TEST_F(OrderWindow, StoredOrderOfAnotherLocationShowsThatLocationsOrder)
     auto* w = openStored(1, 700);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Enter New Order"));
+    // The caption's words stay; what the window shows is said beside them and at its top.
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Enter New Order - Order 700, saved"));
+    EXPECT_EQ(w->lblOrderState->text(), QStringLiteral("Saved order 700"));
     EXPECT_EQ(w->txtLastName->text(), QStringLiteral("Baker"));
     EXPECT_EQ(w->txtCustNum->text(), QStringLiteral("60"));
     EXPECT_EQ(w->txtOrderNum->text(), QStringLiteral("700"));
@@ -174,12 +177,16 @@ TEST_F(OrderWindow, EveryAmountRecomputesItsTotal)
     // Boxes outside the totals recompute nothing.
     w->amountBox(QStringLiteral("SubTotal"))->setValue(1);
     for (const char* column : {"PayoutInstallationPossiblePrimary", "PayoutInstallationPossibleAdditional",
-                               "DueFromCustomerCancellationFees", "MinMonthlyPayment", "CustomerPayAmount"}) {
+                               "DueFromCustomerCancellationFees", "MinMonthlyPayment"}) {
         w->amountBox(QLatin1String(column))->setValue(500);
     }
     w->txtReceivers->setText(QStringLiteral("4"));
     EXPECT_EQ(money(w, QStringLiteral("SubTotal")), QStringLiteral("1.00"));
     EXPECT_EQ(money(w, QStringLiteral("PayoutInstallationTotalPaid")), QStringLiteral("1.27"));
+    // What was paid is no amount due: it lowers the balance of the total due.
+    w->amountBox(QStringLiteral("CustomerPayAmount"))->setValue(500);
+    EXPECT_EQ(money(w, QStringLiteral("SubTotal")), QStringLiteral("1000.23"));
+    EXPECT_EQ(money(w, QStringLiteral("Balance")), QStringLiteral("500.23"));
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 

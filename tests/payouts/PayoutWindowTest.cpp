@@ -395,6 +395,40 @@ TEST_F(Payouts, OtherLinesArePartOfThePayoutItsTotalsAndItsPrintout)
     EXPECT_EQ(money("SELECT InstallationChargeBack FROM tblPayoutInstaller"), QVariant(QStringLiteral("0")));
 }
 
+// A saved payout none of whose orders is ticked any more still stores the
+// total of the other lines added to it: nothing else saves it then (Save
+// wants a ticked order).
+TEST_F(Payouts, AnOtherLineOfAPayoutWithNoOrderTickedReachesTheStoredPayout)
+{
+    order(2, 611);
+    auto* w = newPayout();
+    choose(*w, 7, kPeriodEnd);
+    w->cmdSelectAll->click();
+    w->cmdNew()->click();
+    ASSERT_EQ(w->PushedButton(), 1);
+    w->cmdClearAll->click();
+    ASSERT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+
+    windowOpeners().setModalRunner([](QWidget& window) {
+        auto* line = qobject_cast<payouts::PayoutOtherWindow*>(&window);
+        if (!line) { return 0; }
+        line->txtPromoName->setText(QStringLiteral("Mileage"));
+        line->dbAmount->setValue(85);
+        line->cmdNew()->click();
+        return 0;
+    });
+    w->vseGrid()->setCurrentIndex(1);
+    w->otherLines()->cmdAdd()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(w->dbOtherTotal->text(), QStringLiteral("85.00"));
+    EXPECT_EQ(money("SELECT InstallationChargeBack FROM tblPayoutInstaller"), QVariant(QStringLiteral("85")));
+    // The order was not settled by it: its stamp stays as the paying left it.
+    EXPECT_EQ(orderField(2, 611, QStringLiteral("PayoutInstallerNum")).toInt(), 41);
+    // Nothing is left to ask on closing.
+    w->cmdClose()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
 TEST_F(Payouts, ADoubleClickOutsideTheTickAndViewOrderOpenTheOrderOfItsOwnLocation)
 {
     windowOpeners().registerOpener(QStringLiteral("frmOrderNew"), [] { return new StubOrderWindow; });

@@ -194,6 +194,40 @@ TEST_F(Picker, SelectHandsBackThePromotionWithTheOverridesOfTheOrdersRepAndInsta
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
+// A promotion that pays at the receiver level without a receiver position
+// gives an order's lines no pays flags: the pick says so (and still picks it).
+TEST_F(Picker, APromotionPayingAtTheReceiverLevelWithoutPositionsIsPickedWithAWarning)
+{
+    promotion(1, "LEVELS", 1, "'2000-01-01'", "'2099-12-31'");
+    const auto select = [](frmPromotions& w) { w.cmdSelect()->click(); };
+    struct Case {
+        const char* what;
+        const char* sql;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"paid at the promotion's level", "UPDATE tblPromotion SET PaysatReceiverLevel = 0", false},
+        {"at the receiver level, no position", "UPDATE tblPromotion SET PaysatReceiverLevel = -1", true},
+        {"at the receiver level, a position", "INSERT INTO tblPromotionDetail (PromoID, ReceiverNum, PaysActivation) "
+                                              "VALUES (1, 1, -1)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(c.sql);
+        messages.clear();
+        const std::optional<PromotionChoice> choice = choose({QStringLiteral("S1"), 0, 1}, select);
+        ASSERT_TRUE(choice.has_value());
+        EXPECT_EQ(choice->PromoID, 1);
+        if (c.warned) {
+            ASSERT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
+            EXPECT_EQ(messages.last().title, QStringLiteral("No Receiver Positions:"));
+            EXPECT_TRUE(messages.last().text.contains(QLatin1String("LEVELS"))) << messages.last().text.toStdString();
+        } else {
+            EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+        }
+    }
+}
+
 TEST_F(Picker, AFailedSelectShowsItsBoxAndTheDialogStaysOpen)
 {
     promotion(1, "FIRST", 1, "'2000-01-01'", "'2099-12-31'");
@@ -243,7 +277,7 @@ TEST_F(Picker, TheGridShowsTheOfferedPromotionsInItsColumns)
             row << grid->model()->index(0, c).data().toString();
         }
         EXPECT_EQ(headers, (QStringList{"PromoName", "Provider", "# of Receivers", "Installation Fee", "System Fee",
-                                        "Frist Month Programming PrePay", "Credit Card Req.", "EffDate", "ExpDate",
+                                        "First Month Programming PrePay", "Credit Card Req.", "EffDate", "ExpDate",
                                         "Sup Multi Rec", "Tax Code"}));
         EXPECT_EQ(row.mid(0, 6), (QStringList{"FIRST", "Skyline", "2", "49.99", "99.00", "29.99"}));
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Promotion Selection"));

@@ -132,6 +132,10 @@ TEST_F(PromotionWindow, FourReceiverPositionsAndOverridesAreWrittenAndReadBack)
     amount(w, "dbPayoutSalesRepCommission")->setValue(QStringLiteral("40.00"));
     w->cmdNew()->click();
     ASSERT_EQ(w->PromoID(), 1);
+    // Saved at the receiver level before its positions are entered: the person is told.
+    ASSERT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.last().title, QStringLiteral("No Receiver Positions:"));
+    messages.clear();
 
     // Each position: stored first, its slot's amounts after.
     struct Position {
@@ -267,6 +271,29 @@ TEST_F(PromotionWindow, TheReceiverLevelSwitchShowsThePositionsAndKeepsThem)
     w->chkPaysatReceiverLevel->setChecked(true);
     EXPECT_FALSE(w->vsePaysatReceiverLevel->isHidden());
     EXPECT_EQ(w->grid(Child::PaysDetail)->model()->rowCount(), 2);
+}
+
+// Saved paying at the receiver level without a receiver position: the person
+// is told that an order's lines would get no pays flags from it.
+TEST_F(PromotionWindow, SavingAReceiverLevelPromotionWithoutPositionsWarns)
+{
+    storePromotion(8);
+    frmPromotionAdd* w = open(8, 1);
+    w->txtPromoName->setText(QStringLiteral("LEVELS"));
+    w->cmdNew()->click();
+    ASSERT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.last().title, QStringLiteral("No Receiver Positions:"));
+    EXPECT_TRUE(messages.last().text.contains(QLatin1String("LEVELS")));
+    EXPECT_EQ(scalar("SELECT PromoName FROM tblPromotion WHERE PromoID = 8"), QStringLiteral("LEVELS"));
+
+    // With a position, or paid at the promotion's level, nothing is said.
+    messages.clear();
+    exec("INSERT INTO tblPromotionDetail (PromoID, ReceiverNum, PaysInstallation) VALUES (8, 1, -1)");
+    w->cmdNew()->click();
+    exec("DELETE FROM tblPromotionDetail");
+    w->chkPaysatReceiverLevel->setChecked(false);
+    w->cmdNew()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
 TEST_F(PromotionWindow, EditSavesPendingChangesWithoutAQuestionAndOpensTheSelectedRow)

@@ -71,7 +71,7 @@ protected:
 TEST_F(Providers, ANewProviderTakesOneNumberAndKeepsItThroughLaterSaves)
 {
     frmProgrammingProviderAdd* w = open(-1, 0);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Enter New Proogramming Providers"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Enter New Programming Providers"));
     EXPECT_TRUE(w->txtProgrammingProviderID->isReadOnly());
     w->txtProgrammingProviderDescription->setText(QStringLiteral("Starview"));
     w->cboState->setValue(QStringLiteral("NJ"));
@@ -209,7 +209,7 @@ TEST_F(Providers, ListingAddShowsTheNewProviderOnReturn)
     listing->cmdAdd()->click();
     auto* w = lastOpened<frmProgrammingProviderAdd>();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Enter New Proogramming Providers"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Enter New Programming Providers"));
     w->txtProgrammingProviderDescription->setText(QStringLiteral("Newcomer"));
     w->cmdNew()->click();
     activate(listing);

@@ -273,7 +273,10 @@ TEST(FirstDay, DISABLED_FourReceiverOrderOfANewShop)
     type(promo->findChild<QLineEdit*>(QStringLiteral("dbDuefromCustomerInstallation")), QStringLiteral("49.99"));
     type(promo->findChild<QLineEdit*>(QStringLiteral("dbDuefromCustomerSystem")), QStringLiteral("99"));
     altKey(promo, Qt::Key_V);
-    EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+    // Saved at the receiver level before its first position: the person is told.
+    ASSERT_EQ(messages.shown().size(), 1) << texts();
+    EXPECT_EQ(messages.last().title, QStringLiteral("No Receiver Positions:"));
+    messages.clear();
     EXPECT_EQ(promo->windowTitle(), QStringLiteral("Edit PromoID: 1"));
     EXPECT_EQ(value(QStringLiteral("SELECT EffDate || ' ' || ExpDate FROM tblPromotion")).toString(),
               QStringLiteral("2026-01-01 2099-12-31"));

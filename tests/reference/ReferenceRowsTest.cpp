@@ -178,6 +178,10 @@ TEST_F(NewFolderReferenceRows, SalesLookupsHoldTheRowsOfAFirstOrderWithTheirCoun
                       .toInt(),
                   last.toInt());
     }
+    // An order whose installation is completed needs an installation code.
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT group_concat(InstallationCode || ' ' || Description, '|') FROM "
+                                         "(SELECT * FROM tlkpInstallCode ORDER BY InstallationCode)")),
+              QVariant(QStringLiteral("INST Installation|SVC Service Call")));
     EXPECT_EQ(scalar(*db, QStringLiteral("SELECT Count(*) FROM tlkpPymtType WHERE CreditCardValidation <> 0")).toInt(), 1);
     EXPECT_EQ(scalar(*db, QStringLiteral("SELECT Description FROM tlkpPymtType WHERE CreditCardValidation <> 0")),
               QVariant(QStringLiteral("Credit Card")));

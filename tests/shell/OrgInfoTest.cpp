@@ -201,7 +201,7 @@ TEST_F(OrgInfoTest, LeavingAsksAboutWhatIsNotWritten)
         EXPECT_EQ(asked, c.questions);
         if (!messages.shown().isEmpty() && asked.first() == closeQuestion) {
             EXPECT_EQ(messages.shown().first().text,
-                      QStringLiteral("Your Default Settings have been changed!\n\nDo you want to you update your "
+                      QStringLiteral("Your Default Settings have been changed!\n\nDo you want to update your "
                                      "Default Setting?"));
             EXPECT_EQ(messages.shown().first().buttons, 292);
         }

@@ -13,6 +13,7 @@
 #include "tests/shell/StoreFolder.h"
 
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <gtest/gtest.h>
 
@@ -185,6 +186,55 @@ TEST_F(SetupCheckListTest, TaskButtonsTickAndOpenNewWindowsAndClosingStoresTheTi
     again.checkBox(Installer)->setChecked(false);
     again.cmdClose_Click();
     EXPECT_EQ(stored(location), QStringLiteral("-1,0,0,0,0,0,-1,0,0,-1"));
+}
+
+// What was made through the menus, not the checklist's buttons, shows as done
+// beside its task, and what is missing says so; coming back to the checklist
+// shows what was made meanwhile. The ticks it shows are stored.
+TEST_F(SetupCheckListTest, WhatTheFolderHoldsShowsBesideEachTaskAndTicksIt)
+{
+    auto data = gclsData->dbData();
+    data->Execute(QStringLiteral("INSERT INTO tlkpModel (ModelID, ModelNumber, ModelDesc) VALUES (1, 'DX-1', 'Receiver'), "
+                                 "(2, 'DX-2', 'Receiver')"),
+                  dao::dbFailOnError);
+    data->Execute(QStringLiteral("INSERT INTO tlkpInstaller (LocationNum, InstallerID, Installer) VALUES (%1, 1, 'Ivan'), "
+                                 "(%2, 2, 'Elsewhere')")
+                      .arg(location)
+                      .arg(location + 1),
+                  dao::dbFailOnError);
+    store.execute(System, QStringLiteral("UPDATE Company_Info SET CompanyName = '' WHERE RecordNum = %1").arg(location));
+    frmSetupCheckList window(openers);
+    window.show();
+    struct Expected {
+        Task task;
+        const char* made;
+        bool ticked;
+    };
+    const auto check = [&window](std::initializer_list<Expected> expected) {
+        for (const Expected& e : expected) {
+            SCOPED_TRACE(info(e.task).field);
+            EXPECT_EQ(window.madeLabel(e.task)->text(), QLatin1String(e.made));
+            EXPECT_EQ(window.checkBox(e.task)->isChecked(), e.ticked);
+        }
+    };
+    check({{Organization, "None yet", false},
+           {SetupDirectory, "", false},
+           {ProgrammingProvider, "None yet", false},
+           {EquipmentSetup, "2 on file", true},
+           {Installer, "1 on file", true},
+           {SalesRep, "None yet", false},
+           {Advertising, "None yet", false}});
+
+    // A sales rep and the organisation's name are entered elsewhere meanwhile.
+    data->Execute(QStringLiteral("INSERT INTO tlkpSalesman (LocationNum, SalesmanCode, SalesmanFullName) VALUES (%1, 'ANN', "
+                                 "'Ann')")
+                      .arg(location),
+                  dao::dbFailOnError);
+    store.execute(System, QStringLiteral("UPDATE Company_Info SET CompanyName = 'Orbit TV' WHERE RecordNum = %1").arg(location));
+    window.showWhatIsMade();
+    check({{Organization, "Done", true}, {SalesRep, "1 on file", true}});
+    window.close();
+    EXPECT_EQ(stored(location), QStringLiteral("-1,0,0,0,0,0,-1,-1,-1,0"));
 }
 
 TEST_F(SetupCheckListTest, SetDirectoriesForcesThePreferencesDialog)

@@ -247,11 +247,11 @@ protected:
         services.showUser = [this](const QString& user) { userPanel.append(user); };
         services.setCaption = [this](const QString& text) { caption = text; };
         services.placeToolbar = [this](qint16 position) { toolbar = position; };
-        services.createFirstUser = [this](dao::Database& system, qint16 location) {
+        services.createFirstUser = [this](dao::Database& system, qint16 location) -> std::optional<QString> {
             ++firstUserDialogs;
-            if (firstUserPassword.isEmpty()) { return false; }
+            if (firstUserPassword.isEmpty()) { return std::nullopt; }
             users::createFirstUser(system, location, firstUserPassword);
-            return true;
+            return firstUserPassword;
         };
         services.login = [this](clsData& data) -> std::optional<RightsPolicy> {
             ++loginDialogs;
@@ -306,14 +306,16 @@ TEST_F(StartupTest, AFreshMachineGetsADataFolderAFirstUserAndTheMainWindow)
     clearSettings();
     messages.queueAnswer(MsgAnswer::Yes);
     firstUserPassword = QStringLiteral("MY'PASS");
-    attempts = {{QStringLiteral("MANAGER"), QStringLiteral("WRONG")}, {QStringLiteral("MANAGER"), QStringLiteral("MY'PASS")}};
     ASSERT_TRUE(startup::MDIForm_Load(services));
 
     EXPECT_EQ(settings.created, QStringList{settings.proposed});
     EXPECT_EQ(caption, QStringLiteral("Rozuzorev Quenzar - POS"));
     EXPECT_EQ(toolbar, 1) << "a run that made the settings key starts with the toolbar at the top";
     EXPECT_EQ(firstUserDialogs, 1);
-    EXPECT_EQ(loginDialogs, 1);
+    // The password typed twice for the first user logs it in: no login asks a third time.
+    EXPECT_EQ(loginDialogs, 0);
+    EXPECT_EQ(gsUserID, QStringLiteral("MANAGER"));
+    EXPECT_EQ(glSessionNum, 1);
     EXPECT_EQ(userPanel, (QStringList{QString(), QStringLiteral("MANAGER")}));
     ASSERT_TRUE(applied);
     EXPECT_TRUE(applied->systemAccess && applied->sales && applied->deleteAuthority);

@@ -277,7 +277,9 @@ TEST(BoundControls, BlankRuleByKindAndFieldType)
         {K::TextBox, dao::dbText, QString()},       {K::TextBox, dao::dbCurrency, QString()},
         {K::TextBox, dao::dbMemo, QString()},       {K::TextBox, dao::dbTimeStamp, QString()},
         {K::CheckBox, dao::dbText, 0},              {K::GridCombo, dao::dbText, "old"},
-        {K::GridCombo, dao::dbCurrency, "old"},     {K::NumericEdit, dao::dbCurrency, QVariant()},
+        {K::GridCombo, dao::dbCurrency, "old"},
+        // a money box shows 0.00, as a number box shows 0
+        {K::NumericEdit, dao::dbCurrency, 0.0},
         {K::TimeEdit, dao::dbTimeStamp, QString()}, {K::Other, dao::dbText, QVariant()},
         {K::Label, dao::dbText, QString()},
         // a date combo that does not allow an empty date keeps its date

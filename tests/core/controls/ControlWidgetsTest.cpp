@@ -182,6 +182,52 @@ TEST(GridCombo, TypingDropDownAndKeys)
     EXPECT_EQ(closed.count(), 1);
 }
 
+// A window's rule that runs when the drop-down closes reads the row the person
+// chose in it, by the mouse or by the keys, never the one before.
+TEST(GridCombo, TheCloseUpOfAChoiceSeesTheRowChosen)
+{
+    struct Case {
+        const char* name;
+        int listColumn;
+        bool byMouse;
+    };
+    const Case cases[] = {
+        {"typed, clicked", -1, true},
+        {"typed, Enter", -1, false},
+        {"look-up, clicked", 1, true},
+        {"look-up, Enter", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridCombo combo(nullptr, c.listColumn);
+        for (const char* row : {"Bulk\tcounted", "Serialized\tnumbered", "Other\tneither"}) {
+            combo.AddItem(QLatin1String(row));
+        }
+        combo.setValue(QStringLiteral("Bulk"));
+        QStringList seen;
+        QObject::connect(&combo, &GridCombo::closeUp, [&] { seen.append(combo.Value().toString()); });
+        QSignalSpy closed(&combo, &GridCombo::closeUp);
+        combo.show();
+        combo.showPopup();
+        QAbstractItemView* view = combo.view();
+        const QModelIndex serialized = view->model()->index(1, combo.modelColumn());
+        if (c.byMouse) {
+            const QPoint at = view->visualRect(serialized).center();
+            QTest::mouseMove(view->viewport(), at);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        } else {
+            view->setCurrentIndex(serialized);
+            QTest::keyClick(view, Qt::Key_Return);
+        }
+        if (closed.isEmpty()) { EXPECT_TRUE(closed.wait(2000)); }
+        EXPECT_EQ(seen, QStringList{QStringLiteral("Serialized")});
+        EXPECT_FALSE(combo.view()->isVisible());
+        // Nothing more is heard of it.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(closed.count(), 1);
+    }
+}
+
 TEST(DateCombo, NullDateAndDates)
 {
     DateCombo combo;

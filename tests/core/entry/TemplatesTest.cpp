@@ -130,6 +130,18 @@ TEST_F(Members, CounterPromptMemberSavesANewRowThatItsListingShowsOnReturn)
     activate(lastOpened<frmAdTrackerAdd>());
     activate(listing);
     EXPECT_EQ(listing->model()->rowCount(), 3);
+
+    // But a row the entry window saved is shown as stored on coming back.
+    auto* edited = lastOpened<frmAdTrackerAdd>();
+    edited->txtAdTrackerDescription->setText(QStringLiteral("Radio spots"));
+    edited->cmdNew()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    activate(listing);
+    bool shown = false;
+    for (int column = 0; column < listing->model()->columnCount(); ++column) {
+        shown = shown || listed(*listing, column).contains(QVariant(QStringLiteral("Radio spots")));
+    }
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(Members, ATooLongTextIsRefusedWithItsFieldNamedAndSpendsNoNumber)

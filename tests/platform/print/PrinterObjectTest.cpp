@@ -7,6 +7,8 @@
 #include "tests/platform/print/PrintTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include <QtCore/QLocale>
+#include <QtPrintSupport/QPrinter>
 #include <gtest/gtest.h>
 
 using namespace print;
@@ -180,6 +182,38 @@ TEST(PrinterObject, DocumentsBeginAtTheirFirstOutputAndEndAtEndDoc)
     EXPECT_EQ(output->begun(), 3);
     // The font set before the first document stays for every later one.
     EXPECT_EQ(pointSize(opsOf<TextOp>(output->documents()[1].document.pages.at(0)).at(0).font), 12);
+}
+
+} // namespace
+
+namespace {
+
+// Without a printer the paper is what the shop's country buys: letter in the
+// United States (and a machine left in the C locale), A4 where A4 is the stock.
+TEST(PrinterObject, ThePaperWithoutAPrinterIsTheLocales)
+{
+    struct Case {
+        QLocale locale;
+        QPageSize::PageSizeId paper;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), QPageSize::Letter},
+        {QLocale(QLocale::Spanish, QLocale::UnitedStates), QPageSize::Letter},
+        {QLocale(QLocale::French, QLocale::Canada), QPageSize::Letter},
+        {QLocale(QLocale::Spanish, QLocale::Mexico), QPageSize::Letter},
+        {QLocale::c(), QPageSize::Letter},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), QPageSize::A4},
+        {QLocale(QLocale::German, QLocale::Germany), QPageSize::A4},
+        {QLocale(QLocale::English, QLocale::Australia), QPageSize::A4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(print::localePaper(c.locale), c.paper) << c.locale.name().toStdString();
+    }
+    // The program's printer without a printer installed (the tests' machine).
+    QPrinter& settings = print::printerSettings();
+    if (settings.printerName().isEmpty()) {
+        EXPECT_EQ(settings.pageLayout().pageSize().id(), print::localePaper(QLocale::system()));
+    }
 }
 
 } // namespace

@@ -1,0 +1,890 @@
+// A shop's first week, through the windows as its owner goes, from a fresh
+// data folder and the whole program's windows: the setup checklist and what
+// it opens (organisation, programming provider, equipment model, installer,
+// sales rep, promotion), a distributor and a manufacturer, a purchase order
+// received by scan, a check-out and a check-in, the on-hand count, an order
+// of two units installed and invoiced, a payment window opened, and the
+// installer paid with an other line and his payout printed.
+//
+// Each day is a step of its own below; the statement import with Auto Rex and
+// the posting of the payout to the accounting book come between the order
+// and the payout, and are to be walked there (see the marks in the test).
+//
+// Printing goes to PDF files that are read back; previews are written to PDF
+// as their Save as PDF does.
+
+#include "app/Program.h"
+#include "core/Globals.h"
+#include "core/WindowOpeners.h"
+#include "core/clsData.h"
+#include "core/controls/DateCombo.h"
+#include "core/controls/GridCombo.h"
+#include "core/controls/NumericEdit.h"
+#include "core/entry/ChildList.h"
+#include "core/entry/EntryWindow.h"
+#include "core/entry/ListingWindow.h"
+#include "core/entry/RecordGrid.h"
+#include "core/ListingWindows.h"
+#include "inventory/CompanyWindows.h"
+#include "inventory/ScanGrid.h"
+#include "inventory/frmInvCheckOutAdd.h"
+#include "inventory/frmInvLoad.h"
+#include "inventory/frmInvReconcile.h"
+#include "inventory/frmModelAdd.h"
+#include "inventory/frmPurchasesAdd.h"
+#include "inventory/CheckScanWindow.h"
+#include "orders/frmEquipmentAdd.h"
+#include "orders/frmOrderNew.h"
+#include "payouts/PayeeControls.h"
+#include "payouts/frmInstallerAdd.h"
+#include "payouts/frmPayInstallerAdd.h"
+#include "payouts/frmPayoutInstallerOtherAdd.h"
+#include "payouts/frmSalesmanAdd.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include "platform/print/PrintOutput.h"
+#include "platform/print/PrintPreview.h"
+#include "platform/print/PrinterObject.h"
+#include "platform/runtime/MessageService.h"
+#include "promotions/frmProgrammingProviderAdd.h"
+#include "promotions/frmPromotionAdd.h"
+#include "promotions/frmPromotions.h"
+#include "reconciliation/frmPaymentsAdd.h"
+#include "schema/DataFolder.h"
+#include "shell/LoginSession.h"
+#include "shell/MDIForm.h"
+#include "shell/OrgInfo.h"
+#include "shell/PasswordHash.h"
+#include "shell/SetupTasks.h"
+#include "shell/Startup.h"
+#include "shell/frmDesktop.h"
+#include "shell/frmSetupCheckList.h"
+#include "tests/support/PdfReader.h"
+#include "tests/support/TestSupport.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QDir>
+#include <QtCore/QSettings>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableView>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using setupTasks::Task;
+
+class WeekWalk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProgramState();
+        QSettings().remove(QStringLiteral("FormPositions"));
+        program::registerSubsystems();
+        folder = home.path() + QStringLiteral("data/");
+        schema::createNewDataFolder(folder);
+        gclsData = std::make_shared<clsData>();
+        gclsData->setDBPath(folder);
+        gclsData->setDBType(QStringLiteral("ACCESS"));
+        gclsData->dbOpenAccess();
+        ASSERT_TRUE(gclsData->dbData()) << texts();
+        users::createFirstUser(*gclsData->dbSystem(), 1, QStringLiteral("WEEK"));
+        LoginSession login(*gclsData);
+        ASSERT_EQ(login.OkButtonClick(QStringLiteral("MANAGER"), QStringLiteral("WEEK")),
+                  LoginSession::Outcome::LoggedIn)
+            << texts();
+        rights = login.rights();
+        // Whatever goes to the printer lands in PDF files.
+        pdf = std::make_shared<print::PdfOutput>(print::PdfOutput::defaultFormat(),
+                                                 print::PdfOutput::numberedFiles(pdfs.path(), QStringLiteral("page")));
+        printer.emplace(pdf);
+    }
+
+    void TearDown() override
+    {
+        closeModalsLater.reset();
+        const QList<QWidget*> open = windowOpeners().openWindows();
+        for (QWidget* w : open) {
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            delete w;
+        }
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (qobject_cast<print::PrintPreviewWindow*>(top)) { delete top; }
+        }
+        main.reset();
+        printer.reset();
+        gclsData.reset();
+        resetProgramState();
+    }
+
+    // The main window as the start-up leaves it, on a screen of 1280 by 800.
+    void openMainWindow()
+    {
+        main = std::make_unique<MDIForm>(windowOpeners(), listingWindows());
+        startup::installMainWindowCommands(*main);
+        main->applyRights(*rights);
+        main->resize(1280, 800);
+        main->show();
+        desktop = main->showDesktop();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+
+    std::string texts() const
+    {
+        QStringList t;
+        for (const ShownMessage& m : messages.shown()) { t.append(m.title + QStringLiteral(": ") + m.text); }
+        return t.join(u'|').toStdString();
+    }
+    // The messages shown since the last look, which are then forgotten.
+    QStringList titlesSeen()
+    {
+        QStringList t;
+        for (const ShownMessage& m : messages.shown()) { t.append(m.title); }
+        messages.clear();
+        return t;
+    }
+
+    static void pause() { QTest::qWait(20); }
+
+    // Typed as a person types: the keyboard in the box, its text replaced.
+    static void type(QWidget* box, const QString& text)
+    {
+        ASSERT_NE(box, nullptr);
+        box->setFocus(Qt::TabFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(box)) { edit->selectAll(); }
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Tab);
+        pause();
+    }
+    // The arrow keys down the list until it shows the wanted row.
+    static void choose(QComboBox* list, const QString& wanted)
+    {
+        ASSERT_NE(list, nullptr);
+        list->setFocus(Qt::TabFocusReason);
+        if (list->currentText().startsWith(wanted, Qt::CaseInsensitive)) { return; }
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i <= list->count() && !list->currentText().startsWith(wanted, Qt::CaseInsensitive); ++i) {
+            QTest::keyClick(list, Qt::Key_Down);
+        }
+        EXPECT_TRUE(list->currentText().startsWith(wanted, Qt::CaseInsensitive))
+            << list->objectName().toStdString() << " shows " << list->currentText().toStdString();
+        pause();
+    }
+    // The drop-down opened and the row clicked with the mouse.
+    static void pick(QComboBox* list, const QString& wanted)
+    {
+        ASSERT_NE(list, nullptr);
+        list->showPopup();
+        QAbstractItemView* view = list->view();
+        for (int r = 0; r < view->model()->rowCount(); ++r) {
+            const QModelIndex at = view->model()->index(r, list->modelColumn());
+            if (!at.data().toString().startsWith(wanted, Qt::CaseInsensitive)) { continue; }
+            const QPoint centre = view->visualRect(at).center();
+            QTest::mouseMove(view->viewport(), centre);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+            QTest::qWait(30);
+            return;
+        }
+        ADD_FAILURE() << "no row " << wanted.toStdString() << " in " << list->objectName().toStdString();
+        list->hidePopup();
+    }
+    static void click(QWidget* w)
+    {
+        ASSERT_NE(w, nullptr);
+        const QPoint at = qobject_cast<QCheckBox*>(w) ? QPoint(8, w->height() / 2) : w->rect().center();
+        QTest::mouseClick(w, Qt::LeftButton, {}, at);
+        pause();
+    }
+    static void tick(QCheckBox* box, bool on = true)
+    {
+        if (box->isChecked() != on) { click(box); }
+    }
+    static void date(DateCombo* box, const QDate& day)
+    {
+        type(box->lineEdit(), day.toString(QStringLiteral("MMddyyyy")));
+    }
+    template <class W>
+    static W* child(QWidget* window, const char* name)
+    {
+        W* found = window->findChild<W*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    // The newest window the openers hold, of that class.
+    template <class W>
+    static W* newest()
+    {
+        W* found = nullptr;
+        for (QWidget* w : windowOpeners().openWindows()) {
+            if (auto* typed = qobject_cast<W*>(w)) { found = typed; }
+        }
+        return found;
+    }
+    static ListingWindow* listing(const char* name)
+    {
+        return qobject_cast<ListingWindow*>(windowOpeners().instance(QLatin1String(name)));
+    }
+    // The main window is the active one again (a modal window that closed
+    // hands the activation back to it, as the window system does).
+    void backToMain()
+    {
+        if (QApplication::activeWindow() == main.get()) { return; }
+        main->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+    void menu(const char* item)
+    {
+        main->mainMenu().run(QLatin1String(item));
+        pause();
+    }
+    static void closeWindow(QWidget* w)
+    {
+        if (auto* entry = qobject_cast<EntryWindow*>(w)) {
+            click(entry->cmdClose());
+        } else if (auto* list = qobject_cast<ListingWindow*>(w)) {
+            click(list->cmdClose());
+        } else if (auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+            frame->close();
+        } else {
+            w->close();
+        }
+        pause();
+    }
+    QMdiArea* area() const { return main->findChild<QMdiArea*>(); }
+    // The person comes back to a window: its frame becomes the active one.
+    void activate(QWidget* w)
+    {
+        area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+        pause();
+    }
+    QWidget* activeWindow() const
+    {
+        QMdiSubWindow* sub = area()->activeSubWindow();
+        return sub ? sub->widget() : nullptr;
+    }
+
+    // A modal window shown next is worked by `drive` once it stands (its own
+    // event loop runs the timer).
+    void whenModal(std::function<void(QWidget&)> drive)
+    {
+        closeModalsLater = std::make_unique<QTimer>();
+        closeModalsLater->setInterval(30);
+        QObject::connect(closeModalsLater.get(), &QTimer::timeout, [this, drive] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible()) { return; }
+            closeModalsLater->stop();
+            drive(*modal);
+        });
+        closeModalsLater->start();
+    }
+
+    // Types scans into a scan grid as a scanner does: the keyboard where the
+    // window put it, each number followed by Enter.
+    static void scan(ScanGrid& grid, const QStringList& numbers)
+    {
+        for (const QString& number : numbers) {
+            QWidget* at = QApplication::focusWidget();
+            if (!at || (at != &grid && !grid.isAncestorOf(at))) {
+                grid.setFocus(Qt::OtherFocusReason);
+                at = QApplication::focusWidget();
+            }
+            if (!number.isEmpty()) { QTest::keyClicks(at, number); }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    QVariant value(const QString& sql)
+    {
+        auto rs = gclsData->dbData()->OpenRecordset(sql, dao::dbOpenSnapshot);
+        return rs->EOF_() ? QVariant(QStringLiteral("<no row>")) : rs->Fields(0).Value();
+    }
+    QString text(const char* sql) { return value(QString::fromUtf8(sql)).toString(); }
+
+    // The text of the documents printed since `before`.
+    QString printedSince(qsizetype before)
+    {
+        QStringList text;
+        for (qsizetype i = before; i < pdf->writtenFiles().size(); ++i) {
+            text.append(pdfPages(pdf->writtenFiles().at(i)).join(u'\n'));
+        }
+        return text.join(u'\n');
+    }
+    // The previews open now, written to PDF as Save as PDF writes them, and closed.
+    QString previewsShown()
+    {
+        QStringList text;
+        int n = 0;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* preview = qobject_cast<print::PrintPreviewWindow*>(top);
+            if (!preview || !preview->isVisible()) { continue; }
+            const QString file = pdfs.path() + QStringLiteral("preview-%1.pdf").arg(++n);
+            print::writePdf(preview->document(), file);
+            text.append(pdfPages(file).join(u'\n'));
+            preview->close();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return text.join(u'\n');
+    }
+
+    // A listing a person reads: no column cuts the values of the rows shown
+    // first, and none shows a number that names a row of another table or a
+    // column the program keeps for itself.
+    static void expectReadable(ListingWindow* list)
+    {
+        ASSERT_NE(list, nullptr);
+        QCoreApplication::processEvents();
+        QTableView* grid = list->gridTable();
+        const QFontMetrics metrics(grid->font());
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            if (grid->isColumnHidden(c)) { continue; }
+            const QString caption = grid->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_FALSE(caption.endsWith(QLatin1String("ID")) || caption == QLatin1String("LocationNum")
+                         || caption.startsWith(QLatin1String("QB")))
+                << list->windowTitle().toStdString() << ": " << caption.toStdString();
+            for (int r = 0; r < std::min(grid->model()->rowCount(), 18); ++r) {
+                const QString shown = grid->model()->index(r, c).data().toString();
+                EXPECT_LE(metrics.horizontalAdvance(shown), grid->columnWidth(c))
+                    << list->windowTitle().toStdString() << ": " << caption.toStdString() << " cuts "
+                    << shown.toStdString();
+            }
+        }
+    }
+
+    // With QUENZAR_SCREENSHOTS set to a folder, a picture of the window (its
+    // frame within the main window) for a person to look at; nothing otherwise.
+    // Run under xvfb-run -a with an empty HOME for pictures as a shop sees them.
+    void shoot(QWidget* w, const QString& name) const
+    {
+        const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
+        if (out.isEmpty() || !w) { return; }
+        QDir().mkpath(out);
+        QCoreApplication::processEvents();
+        QWidget* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
+        frame->grab().save(out + u'/' + name + QStringLiteral(".png"));
+        if (frame != main.get() && main && main->isAncestorOf(frame)) {
+            main->grab().save(out + u'/' + name + QStringLiteral("-main.png"));
+        }
+    }
+
+    // The days of the week.
+    void setUpTheShop();
+    void receiveStock();
+    void checkOutAndCount();
+    void takeTheOrder();
+    void payTheInstaller();
+
+    passwordHash::ScopedCheapHashing cheap;
+    ScopedScriptedMessages messages;
+    TempFolder home;
+    TempFolder pdfs;
+    QString folder;
+    std::optional<RightsPolicy> rights;
+    std::shared_ptr<print::PdfOutput> pdf;
+    std::optional<print::ScopedPrinterOutput> printer;
+    std::unique_ptr<MDIForm> main;
+    frmDesktop* desktop = nullptr;
+    std::unique_ptr<QTimer> closeModalsLater;
+    const QDate today = QDate::currentDate();
+    // The units received: serial and card numbers.
+    QList<std::pair<QString, QString>> units;
+    QString orderNum;
+};
+
+// Monday: the setup checklist shows what a new shop lacks, and each task is
+// done through the window its button opens (or the menus); the checklist
+// then shows it done.
+void WeekWalk::setUpTheShop()
+{
+    menu("mnuFileCheckList");
+    auto* checklist = qobject_cast<frmSetupCheckList*>(windowOpeners().instance(QStringLiteral("frmSetupCheckList")));
+    ASSERT_NE(checklist, nullptr);
+    for (Task task : {Task::Organization, Task::ProgrammingProvider, Task::EquipmentSetup, Task::Installer,
+                      Task::SalesRep, Task::PromotionSetup}) {
+        EXPECT_EQ(checklist->madeLabel(task)->text(), QStringLiteral("None yet")) << setupTasks::info(task).field;
+    }
+    shoot(checklist, QStringLiteral("mon-01-checklist-new"));
+
+    // The organisation.
+    click(checklist->button(Task::Organization));
+    auto* org = newest<OrgInfo>();
+    ASSERT_NE(org, nullptr);
+    type(org->control(QStringLiteral("CompanyName")), QStringLiteral("Orbit Satellite"));
+    click(org->cmdApply());
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+    click(org->okButton());
+    EXPECT_TRUE(area()->subWindowList().size() == 2) << "the desktop and the checklist are left";
+
+    // A distributor and a manufacturer, from the inventory tables.
+    for (const char* item : {"mnuUtilTableMainInventoryDistributorLst", "mnuUtilTableMainInventoryManufacturerLst"}) {
+        menu(item);
+        auto* list = qobject_cast<ListingWindow*>(activeWindow());
+        ASSERT_NE(list, nullptr) << item;
+        click(list->cmdAdd());
+        auto* company = newest<frmCompanyAdd>();
+        ASSERT_NE(company, nullptr);
+        type(company->txtCompanyName, QStringLiteral("Skyline Supply"));
+        click(company->cmdNew());
+        EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+        closeWindow(company);
+        closeWindow(list);
+    }
+
+    // The programming provider.
+    activate(checklist);
+    click(checklist->button(Task::ProgrammingProvider));
+    auto* providers = newest<ListingWindow>();
+    ASSERT_NE(providers, nullptr);
+    click(providers->cmdAdd());
+    auto* provider = newest<frmProgrammingProviderAdd>();
+    ASSERT_NE(provider, nullptr);
+    type(provider->txtProgrammingProviderDescription, QStringLiteral("SKYWAVE"));
+    choose(provider->cboIncomeInPaymentType, QStringLiteral("Order"));
+    click(provider->cmdNew());
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+    closeWindow(provider);
+    closeWindow(providers);
+
+    // The receiver model.
+    activate(checklist);
+    click(checklist->button(Task::EquipmentSetup));
+    auto* models = newest<ListingWindow>();
+    ASSERT_NE(models, nullptr);
+    click(models->cmdAdd());
+    auto* model = newest<frmModelAdd>();
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(model->providerHint()->isHidden()) << "a provider is there";
+    type(model->txtModelDesc, QStringLiteral("HD receiver"));
+    type(model->txtModelNumber, QStringLiteral("dx-100"));
+    pick(model->cboManufacturerID, QStringLiteral("Skyline"));
+    pick(model->cboProgrammingProviderID, QStringLiteral("SKYWAVE"));
+    pick(model->cboProductTypeCode, QStringLiteral("Receiver"));
+    EXPECT_EQ(model->cboItemType->Value(), QVariant(QStringLiteral("Serialized")));
+    EXPECT_TRUE(model->cboBarCodeScanNum->isEnabled());
+    pick(model->cboBarCodeScanNum, QStringLiteral("Scan Serial and Card"));
+    tick(model->chkActive);
+    click(model->cmdNew());
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+    EXPECT_EQ(text("SELECT ModelNumber || ' ' || ItemType || ' ' || BarCodeScanNum || ' ' || ProgrammingProviderID "
+                   "FROM tlkpModel"),
+              QStringLiteral("DX-100 Serialized 2 1"));
+    shoot(model, QStringLiteral("mon-02-model"));
+
+    closeWindow(model);
+    activate(models);
+    expectReadable(models);
+    shoot(models, QStringLiteral("mon-03-model-listing"));
+    closeWindow(models);
+
+    // The installer and the sales rep.
+    activate(checklist);
+    click(checklist->button(Task::Installer));
+    auto* installers = newest<ListingWindow>();
+    ASSERT_NE(installers, nullptr);
+    click(installers->cmdAdd());
+    auto* installer = newest<frmInstallerAdd>();
+    ASSERT_NE(installer, nullptr);
+    type(installer->txtInstaller, QStringLiteral("Ivan Installs"));
+    click(installer->cmdNew());
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+    shoot(installer, QStringLiteral("mon-04-installer"));
+    closeWindow(installer);
+    activate(installers);
+    expectReadable(installers);
+    shoot(installers, QStringLiteral("mon-05-installer-listing"));
+    closeWindow(installers);
+
+    activate(checklist);
+    click(checklist->button(Task::SalesRep));
+    auto* reps = newest<ListingWindow>();
+    ASSERT_NE(reps, nullptr);
+    click(reps->cmdAdd());
+    auto* rep = newest<frmSalesmanAdd>();
+    ASSERT_NE(rep, nullptr);
+    type(rep->txtSalesmanCode, QStringLiteral("ann"));
+    type(rep->txtSalesmanFullName, QStringLiteral("Ann Archer"));
+    click(rep->cmdNew());
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+    closeWindow(rep);
+    activate(reps);
+    expectReadable(reps);
+    closeWindow(reps);
+
+    // The promotion: a sale of two receivers, paid at its own level.
+    activate(checklist);
+    click(checklist->button(Task::PromotionSetup));
+    auto* promotions = newest<ListingWindow>();
+    ASSERT_NE(promotions, nullptr);
+    click(promotions->cmdAdd());
+    auto* promo = newest<frmPromotionAdd>();
+    ASSERT_NE(promo, nullptr);
+    type(promo->txtPromoName, QStringLiteral("two room special"));
+    choose(promo->cboProgrammingProviderID, QStringLiteral("SKYWAVE"));
+    choose(promo->cboPromotionTypeID, QStringLiteral("Sale"));
+    date(promo->datEffDate, today.addDays(-30));
+    date(promo->datExpDate, today.addYears(1));
+    type(promo->txtReceivers, QStringLiteral("2"));
+    tick(promo->chkPromotionActive);
+    tick(promo->chkPaysInstallation);
+    const auto amount = [promo](const char* name, const char* money) {
+        QLineEdit* box = promo->findChild<QLineEdit*>(QLatin1String(name));
+        ASSERT_NE(box, nullptr) << name;
+        for (int i = 0; i < promo->vsTab->count(); ++i) {
+            if (promo->vsTab->widget(i)->isAncestorOf(box)) { promo->vsTab->setCurrentIndex(i); }
+        }
+        type(box, QLatin1String(money));
+    };
+    amount("dbIncomeInstallationPrimary", "75");
+    amount("dbPayoutInstallationPrimary", "75");
+    amount("dbDuefromCustomerInstallation", "49.99");
+    click(promo->cmdNew());
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+    EXPECT_EQ(text("SELECT PromoName || ' ' || DuefromCustomerInstallation || ' ' || PayoutInstallationPrimary "
+                   "FROM tblPromotion"),
+              QStringLiteral("TWO ROOM SPECIAL 49.99 75"));
+    shoot(promo, QStringLiteral("mon-06-promotion"));
+    closeWindow(promo);
+    activate(promotions);
+    expectReadable(promotions);
+    shoot(promotions, QStringLiteral("mon-07-promotion-listing"));
+    closeWindow(promotions);
+
+    // Back at the checklist: what was made shows done.
+    activate(checklist);
+    for (Task task : {Task::Organization, Task::ProgrammingProvider, Task::EquipmentSetup, Task::Installer,
+                      Task::SalesRep, Task::PromotionSetup}) {
+        EXPECT_TRUE(checklist->checkBox(task)->isChecked()) << setupTasks::info(task).field;
+        EXPECT_NE(checklist->madeLabel(task)->text(), QStringLiteral("None yet")) << setupTasks::info(task).field;
+    }
+    shoot(checklist, QStringLiteral("mon-08-checklist-done"));
+    closeWindow(checklist);
+}
+
+// Tuesday: nine receivers received on a purchase order by scanning them.
+void WeekWalk::receiveStock()
+{
+    backToMain();
+    for (int i = 1; i <= 9; ++i) {
+        units.append({QStringLiteral("R%1-7731").arg(i), QStringLiteral("C%1-4455").arg(i)});
+    }
+    menu("mnuInventoryReceiving");
+    auto* orders = qobject_cast<ListingWindow*>(activeWindow());
+    ASSERT_NE(orders, nullptr);
+    click(orders->cmdAdd());
+    auto* po = newest<frmPurchasesAdd>();
+    ASSERT_NE(po, nullptr);
+    choose(po->cboDistributorId, QStringLiteral("Skyline"));
+    choose(po->cboProductLineID, QStringLiteral("Satellite"));
+    type(po->txtInvoiceNum, QStringLiteral("INV-100"));
+    date(po->datDateReceived, today);
+    click(po->cmdNew());
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+
+    // The receiving window: the model picked from its list with the mouse,
+    // then the scans typed where the keyboard went.
+    whenModal([this](QWidget& window) {
+        auto* receiving = qobject_cast<frmInvLoad*>(&window);
+        ASSERT_NE(receiving, nullptr) << window.objectName().toStdString();
+        pick(receiving->cboModel, QStringLiteral("DX-100"));
+        EXPECT_EQ(receiving->cboModel->Value(), QVariant(QStringLiteral("DX-100")));
+        QStringList numbers;
+        for (const auto& [serial, card] : units) { numbers << serial << card; }
+        scan(*receiving->gridInventory, numbers);
+        EXPECT_EQ(receiving->txtUnitCount->text(), QStringLiteral("9"));
+        shoot(receiving, QStringLiteral("tue-02-receiving"));
+        click(receiving->cmdAccept);
+    });
+    click(po->cmdLoadScannerData);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+    EXPECT_EQ(text("SELECT count(*) FROM tblInventory WHERE ModelNumber = 'DX-100'"), QStringLiteral("9"));
+    shoot(po, QStringLiteral("tue-03-purchase-order"));
+    closeWindow(po);
+    activate(orders);
+    expectReadable(orders);
+    shoot(orders, QStringLiteral("tue-04-purchase-listing"));
+    closeWindow(orders);
+    menu("mnuInventoryListing");
+    shoot(activeWindow(), QStringLiteral("tue-05-inventory-listing"));
+    closeWindow(activeWindow());
+
+    // The model's On Hand is its stock.
+    menu("mnuUtilTableMainInventoryModelLst");
+    auto* models = qobject_cast<ListingWindow*>(activeWindow());
+    ASSERT_NE(models, nullptr);
+    click(models->cmdEdit());
+    auto* model = newest<frmModelAdd>();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->dbOnHand->text(), QStringLiteral("9"));
+    closeWindow(model);
+    closeWindow(models);
+}
+
+// Wednesday: two units go out with the installer, one comes back, and the
+// shelf is counted.
+void WeekWalk::checkOutAndCount()
+{
+    backToMain();
+    menu("mnuInventoryCheckout");
+    auto* batches = qobject_cast<ListingWindow*>(activeWindow());
+    ASSERT_NE(batches, nullptr);
+    const auto unitsListed = [batches]() -> QString {
+        const QAbstractItemModel* listed = batches->gridTable()->model();
+        for (int c = 0; c < listed->columnCount(); ++c) {
+            if (listed->headerData(c, Qt::Horizontal).toString().contains(QLatin1String("Units"), Qt::CaseInsensitive)) {
+                return listed->rowCount() == 1 ? listed->index(0, c).data().toString() : QStringLiteral("<rows>");
+            }
+        }
+        return QStringLiteral("<no column>");
+    };
+    // Scans one unit out on the batch shown, through Load Scanner Data.
+    const auto scanOut = [this](frmInvCheckOutAdd* batch, int unit) {
+        whenModal([this, unit](QWidget& window) {
+            auto* out = qobject_cast<CheckScanWindow*>(&window);
+            ASSERT_NE(out, nullptr) << window.objectName().toStdString();
+            scan(*out->gridInventory, {units[unit].first, units[unit].second});
+            click(out->cmdAccept);
+        });
+        click(batch->cmdLoadScannerData);
+        EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+    };
+
+    // A new batch: saved, then one unit scanned out on it.
+    click(batches->cmdAdd());
+    auto* batch = newest<frmInvCheckOutAdd>();
+    ASSERT_NE(batch, nullptr);
+    choose(batch->cboInstallerID, QStringLiteral("Ivan"));
+    date(batch->datDateCheckedOut, today);
+    click(batch->cmdNew());
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+    EXPECT_EQ(activeWindow(), batch) << "the batch saved stays in front";
+    scanOut(batch, 0);
+    // The batch stays in front with its unit; the listing shows it when the
+    // person goes back to it.
+    EXPECT_EQ(activeWindow(), batch);
+    EXPECT_EQ(batch->gridTable()->model()->rowCount(), 1);
+    closeWindow(batch);
+    activate(batches);
+    EXPECT_EQ(unitsListed(), QStringLiteral("1"));
+
+    // The batch opened again from the listing: one more unit out on it.
+    click(batches->cmdEdit());
+    batch = newest<frmInvCheckOutAdd>();
+    ASSERT_NE(batch, nullptr);
+    scanOut(batch, 1);
+    EXPECT_EQ(batch->gridTable()->model()->rowCount(), 2);
+    EXPECT_EQ(text("SELECT count(*) FROM tblInventory WHERE CheckedOutToInstaller <> 0"), QStringLiteral("2"));
+    activate(batches);
+    EXPECT_EQ(unitsListed(), QStringLiteral("2"));
+    expectReadable(batches);
+    shoot(batches, QStringLiteral("wed-01-checkout-listing"));
+    activate(batch);
+    shoot(batch, QStringLiteral("wed-02-checkout"));
+    closeWindow(batch);
+    closeWindow(batches);
+
+    // One unit back.
+    whenModal([this](QWidget& window) {
+        auto* in = qobject_cast<CheckScanWindow*>(&window);
+        ASSERT_NE(in, nullptr) << window.objectName().toStdString();
+        scan(*in->gridInventory, {units[1].first, units[1].second});
+        click(in->cmdAccept);
+    });
+    menu("mnuInventoryCheckIn");
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+    EXPECT_EQ(text("SELECT count(*) FROM tblInventory WHERE CheckedOutToInstaller <> 0"), QStringLiteral("1"));
+
+    // The shelf counted: the eight units in store, and the one the installer
+    // has, scanned by mistake among them.
+    const qsizetype printed = pdf->writtenFiles().size();
+    whenModal([this](QWidget& window) {
+        auto* count = qobject_cast<frmInvReconcile*>(&window);
+        ASSERT_NE(count, nullptr) << window.objectName().toStdString();
+        pick(count->cboModel, QStringLiteral("DX-100"));
+        QStringList numbers;
+        for (const auto& [serial, card] : units) { numbers << serial << card; }
+        scan(*count->gridInventory, numbers);
+        click(count->cmdAccept);
+        click(count->cmdCancel);
+    });
+    menu("mnuInventoryCheckOnHand");
+    EXPECT_EQ(titlesSeen(), QStringList{QStringLiteral("Missing Inventory Report Generated:")});
+    const QString report = printedSince(printed);
+    EXPECT_TRUE(report.contains(QLatin1String("Checked Out to Ivan"))) << report.toStdString();
+    EXPECT_FALSE(report.contains(QLatin1String("Not in System"))) << report.toStdString();
+}
+
+// Thursday: a new customer's order of two receivers, installed and
+// activated, saved and invoiced.
+void WeekWalk::takeTheOrder()
+{
+    backToMain();
+    QTest::mouseClick(desktop->button(QStringLiteral("vseWorkSpace")), Qt::LeftButton, {}, QPoint(5, 5));
+    pause();
+    auto* order = newest<frmOrderNew>();
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->windowTitle(), QStringLiteral("Enter New Order"));
+    type(order->txtFirstName, QStringLiteral("Dana"));
+    type(order->txtLastName, QStringLiteral("Quill"));
+    type(order->txtAddr1, QStringLiteral("210 West 77th Street"));
+    QTest::keyClicks(order->txtZip, QStringLiteral("10024"));
+    QTest::keyClick(order->txtZip, Qt::Key_Tab);
+    pause();
+    EXPECT_EQ(order->txtCity->text(), QStringLiteral("New York")) << text("SELECT count(*) FROM tblZipCode").toStdString();
+    type(order->txtHomePhone, QStringLiteral("2125550101"));
+    choose(order->cboSalesmanCode, QStringLiteral("Ann"));
+    order->vsTab->setCurrentIndex(1);
+    whenModal([](QWidget& window) {
+        auto* picker = qobject_cast<frmPromotions*>(&window);
+        ASSERT_NE(picker, nullptr) << window.objectName().toStdString();
+        click(picker->cmdSelect());
+        if (picker->isVisible()) { click(picker->cmdClose()); }
+    });
+    click(order->cmdPromotionSelection);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+    EXPECT_EQ(order->txtPromoName->text(), QStringLiteral("TWO ROOM SPECIAL"));
+    click(order->cmdNew());
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+    ASSERT_EQ(order->PushedButton(), 1);
+    orderNum = order->txtOrderNum->text();
+    EXPECT_EQ(order->windowTitle(), QStringLiteral("Enter New Order - Order ") + orderNum + QStringLiteral(", saved"));
+    EXPECT_EQ(order->lblOrderState->text(), QStringLiteral("Saved order ") + orderNum);
+
+    // Two receivers, each taking a unit in store.
+    for (int tab = 0; tab < order->vsTab->count(); ++tab) {
+        order->vsTab->setCurrentIndex(tab);
+        shoot(order, QStringLiteral("thu-01-order-%1").arg(tab));
+    }
+    for (int line : {2, 3}) {
+        click(order->cmdAddEquipment);
+        auto* equipment = newest<frmEquipmentAdd>();
+        ASSERT_NE(equipment, nullptr);
+        choose(equipment->cboProductTypeCode, QStringLiteral("Rec"));
+        choose(equipment->cboModelNumber, QStringLiteral("DX"));
+        type(equipment->txtCardNumber, units[line].second);
+        tick(equipment->chkActivated);
+        date(equipment->datActivationDate, today);
+        click(equipment->cmdNew());
+        EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+        shoot(equipment, QStringLiteral("thu-02-equipment"));
+        closeWindow(equipment);
+    }
+    EXPECT_EQ(order->orderLines()->rowCount(), 2);
+
+    // Installed and activated: the installation code of a new folder is there.
+    order->vsTab->setCurrentIndex(3);
+    choose(order->cboInstaller, QStringLiteral("Ivan"));
+    choose(order->cboInstallationCode, QStringLiteral("Installation"));
+    tick(order->chkInstallationCompleted);
+    date(order->datInstallationDate, today);
+    tick(order->chkActivationCompleted);
+    date(order->datActivationDate, today);
+    messages.queueAnswers({MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes});
+    click(order->cmdNew());
+    messages.clear();
+    EXPECT_EQ(text("SELECT count(*) FROM tblInventory WHERE AssignedToCustomer <> 0"), QStringLiteral("2"));
+    EXPECT_EQ(text("SELECT InstallationCompleted || ' ' || ActivationCompleted || ' ' || InstallationCode "
+                   "FROM tblOrderHeader"), QStringLiteral("-1 -1 INST"));
+    EXPECT_EQ(text("SELECT group_concat(SerialNumber, ' ') FROM (SELECT SerialNumber FROM tblOrderDetail "
+                   "ORDER BY ReceiverLineNumber)"),
+              units[2].first + u' ' + units[3].first);
+    EXPECT_EQ(text("SELECT PromoCost || ' ' || Balance FROM tblOrderHeader"), QStringLiteral("49.99 49.99"));
+
+    // The invoice, previewed, carries the balance due.
+    click(order->cmdPrint);
+    const QString invoice = previewsShown();
+    EXPECT_TRUE(invoice.contains(QLatin1String("Quill"))) << invoice.toStdString();
+    EXPECT_GE(invoice.count(QLatin1String("49.99")), 2) << invoice.toStdString();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+    for (int tab = 0; tab < order->vsTab->count(); ++tab) {
+        order->vsTab->setCurrentIndex(tab);
+        shoot(order, QStringLiteral("thu-03-order-saved-%1").arg(tab));
+    }
+    closeWindow(order);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+    for (const char* item : {"mnuSalesOrderListing", "mnuSalesCustomerListing", "mnuSalesInstallationListing"}) {
+        menu(item);
+        shoot(activeWindow(), QStringLiteral("thu-04-") + QLatin1String(item));
+        closeWindow(activeWindow());
+    }
+}
+
+// Friday: the installer is paid for the week, with an other line, and his
+// payout printed.
+void WeekWalk::payTheInstaller()
+{
+    backToMain();
+    // A new payment of the provider starts at 0.00 (its statement comes later).
+    menu("mnuCommissionsReceivePayment");
+    auto* payment = newest<frmPaymentsAdd>();
+    ASSERT_NE(payment, nullptr);
+    EXPECT_EQ(payment->dbCommission->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(payment->dbNetAmount->text(), QStringLiteral("0.00"));
+    closeWindow(payment);
+
+    menu("mnuCommissionPayInstaller");
+    auto* pay = newest<payouts::PayoutWindow>();
+    ASSERT_NE(pay, nullptr);
+    choose(pay->cboPayee, QStringLiteral("Ivan"));
+    date(pay->datPeriodEndingDate, today.addDays(7 - today.dayOfWeek()));
+    ASSERT_EQ(pay->gridTable()->model()->rowCount(), 1) << texts();
+    click(pay->cmdSelectAll);
+    click(pay->cmdNew());
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+    ASSERT_EQ(pay->PushedButton(), 1);
+    // The other line: mileage.
+    pay->vseGrid()->setCurrentIndex(1);
+    whenModal([](QWidget& window) {
+        auto* line = qobject_cast<payouts::PayoutOtherWindow*>(&window);
+        ASSERT_NE(line, nullptr) << window.objectName().toStdString();
+        type(line->txtPromoName, QStringLiteral("Mileage"));
+        type(line->dbAmount, QStringLiteral("10"));
+        click(line->cmdNew());
+        click(line->cmdClose());
+    });
+    click(pay->otherLines()->cmdAdd());
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+    EXPECT_EQ(text("SELECT InstallationPayout || ' ' || InstallationChargeBack FROM tblPayoutInstaller"),
+              QStringLiteral("75 10"));
+    shoot(pay, QStringLiteral("fri-01-payout"));
+    const qsizetype printed = pdf->writtenFiles().size();
+    click(pay->cmdPrint);
+    const QString payout = printedSince(printed) + previewsShown();
+    EXPECT_TRUE(payout.contains(QLatin1String("85.00"))) << payout.toStdString();
+    EXPECT_TRUE(payout.contains(QLatin1String("Mileage"))) << payout.toStdString();
+    closeWindow(pay);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+}
+
+TEST_F(WeekWalk, AShopsFirstWeekRunsThroughTheWindows)
+{
+    openMainWindow();
+    ASSERT_NO_FATAL_FAILURE(setUpTheShop());
+    ASSERT_NO_FATAL_FAILURE(receiveStock());
+    ASSERT_NO_FATAL_FAILURE(checkOutAndCount());
+    ASSERT_NO_FATAL_FAILURE(takeTheOrder());
+    // Here the provider's statement is imported and reconciled by Auto Rex
+    // and Match Payments.
+    ASSERT_NO_FATAL_FAILURE(payTheInstaller());
+    // Here the payout is posted to the shop's accounting book.
+
+    // The week ends: File > Exit, answered Yes.
+    messages.queueAnswer(MsgAnswer::Yes);
+    menu("mnuFileExit");
+    EXPECT_EQ(titlesSeen(), QStringList{QStringLiteral("Close Option")});
+    EXPECT_FALSE(gclsData);
+}
+
+} // namespace
