@@ -3,8 +3,9 @@
 // of two receivers, every line a candidate of the category): the candidate
 // lines read, the statement rows matched by serial and card number, the
 // 100,000 matched lines stamped and the income payment row written with its
-// totals, in one transaction. Beside hand-written SQL doing the same matching
-// and stamping through the SQLite C API on the same connection.
+// totals, in one transaction; and the same ten times smaller (10,000 rows
+// against 100,000 lines) for the growth. Beside hand-written SQL doing the
+// same matching and stamping through the SQLite C API on the same connection.
 //
 // Run: build/bench/quenzar_autorex_bench
 
@@ -16,12 +17,13 @@
 
 #include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <sqlite3.h>
 
 namespace {
 
-constexpr int kLines = 1000000;
-constexpr int kStatementRows = 100000;
+// One statement row for every tenth line.
+constexpr int kLinesPerStatementRow = 10;
 
 void runSql(sqlite3* h, const char* sql)
 {
@@ -42,12 +44,14 @@ long scalarOf(sqlite3* h, const char* sql)
     return value;
 }
 
-std::shared_ptr<dao::Database> rexStore()
+// The store of `lines` receiver lines, made once for every benchmark of that size.
+std::shared_ptr<dao::Database> rexStore(int lines)
 {
-    static QTemporaryDir dir;
-    static std::shared_ptr<dao::Database> db;
+    static std::map<int, std::pair<std::unique_ptr<QTemporaryDir>, std::shared_ptr<dao::Database>>> stores;
+    auto& [dir, db] = stores[lines];
     if (db) { return db; }
-    db = dao::Database::open(dir.filePath(QStringLiteral("DATA.MDB")), false, true);
+    dir = std::make_unique<QTemporaryDir>();
+    db = dao::Database::open(dir->filePath(QStringLiteral("DATA.MDB")), false, true);
     createCatalogueTables(*db, {QStringLiteral("tblOrderHeader"), QStringLiteral("tblOrderDetail"),
                                 QStringLiteral("tblPaymentsDishNetwork"), QStringLiteral("tlkpIncomeInCategoryCodes"),
                                 QStringLiteral("tblIncomePayments"), QStringLiteral("tblUniqueID"),
@@ -66,26 +70,26 @@ std::shared_ptr<dao::Database> rexStore()
         " PrimaryReceiverSerialNumber, PrimaryReceiverCardNumber) "
         "SELECT 1, i, i, 'LAST' || (i * 7919 % 5000), 'FIRST' || (i % 300), -1, -1, -1,"
         " date('2024-01-01', '+' || (i % 1000) || ' days'), 2, -1, 'R' || (2 * i - 1), 'C' || (2 * i - 1) FROM n")
-                                  .arg(kLines / 2)
+                                  .arg(lines / 2)
                                   .toUtf8();
     runSql(h, orders.constData());
-    const QByteArray lines = QStringLiteral(
+    const QByteArray lineRows = QStringLiteral(
         "WITH RECURSIVE n(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM n WHERE j < %1) "
         "INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem, ReceiverLineNumber, PrimaryReceiver,"
         " ProductTypeCode, SerialNumber, CardNumber, Activated, PaysInstallation, dIncomeInstallationAmount,"
         " dIncomeInstallationPaid) "
         "SELECT 1, (j + 1) / 2, (j + 1) / 2, 2 - j % 2, 2 - j % 2, CASE WHEN j % 2 = 1 THEN -1 ELSE 0 END, 'REC',"
         " 'R' || j, 'C' || j, -1, -1, 25, 0 FROM n")
-                                 .arg(kLines)
+                                 .arg(lines)
                                  .toUtf8();
-    runSql(h, lines.constData());
+    runSql(h, lineRows.constData());
     // Every tenth line is paid by the statement, its amount as expected.
     const QByteArray statements = QStringLiteral(
         "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < %1) "
         "INSERT INTO tblPaymentsDishNetwork (UniqueID, BatchPaymentNum, ForPeriodEnding, PaymentType, ReceiverSerialNum,"
         " CANum, TotalPaid, PaymentDate) "
         "SELECT k, 1, '2026-11-30', 'QFPI', 'R' || (k * 10), 'C' || (k * 10), 25, '2026-12-05' FROM n")
-                                      .arg(kStatementRows)
+                                      .arg(lines / kLinesPerStatementRow)
                                       .toUtf8();
     runSql(h, statements.constData());
     runSql(h, "COMMIT");
@@ -101,9 +105,16 @@ void resetRex(sqlite3* h)
     runSql(h, "DELETE FROM tblIncomePayments");
 }
 
+// Two stores ten times apart; the median CPU time of three runs each.
+void sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+}
+
 void BM_AutoRexDishBatch(benchmark::State& state)
 {
-    const auto db = rexStore();
+    const int lines = int(state.range(0));
+    const auto db = rexStore(lines);
     for (auto _ : state) {
         state.PauseTiming();
         resetRex(dao::bare::handle(*db));
@@ -111,18 +122,21 @@ void BM_AutoRexDishBatch(benchmark::State& state)
         reconciliation::clsAutoRex rex(db);
         if (!rex.AutomatedRex(1, QVariant(), 1, QStringLiteral("Dish Network"), 5)) { std::abort(); }
         state.PauseTiming();
-        if (rex.passes().size() != 1 || rex.passes().first().installations != kStatementRows) { std::abort(); }
+        if (rex.passes().size() != 1 || rex.passes().first().installations != lines / kLinesPerStatementRow) {
+            std::abort();
+        }
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_AutoRexDishBatch)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AutoRexDishBatch)->Apply(sizes);
 
 // The same by hand: the number drawn, the income payment row written, the
 // candidate lines whose serial and card numbers and amount a statement row of
 // the category and period carries stamped, and the row's totals written.
 void BM_BareAutoRexDishBatch(benchmark::State& state)
 {
-    const auto db = rexStore();
+    const int lines = int(state.range(0));
+    const auto db = rexStore(lines);
     sqlite3* h = dao::bare::handle(*db);
     for (auto _ : state) {
         state.PauseTiming();
@@ -147,18 +161,21 @@ void BM_BareAutoRexDishBatch(benchmark::State& state)
                   " tblIncomePayments.IncomePaymentNum)");
         runSql(h, "COMMIT");
         state.PauseTiming();
-        if (scalarOf(h, "SELECT NumberofInstallations FROM tblIncomePayments") != kStatementRows) { std::abort(); }
+        if (scalarOf(h, "SELECT NumberofInstallations FROM tblIncomePayments") != lines / kLinesPerStatementRow) {
+            std::abort();
+        }
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_BareAutoRexDishBatch)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BareAutoRexDishBatch)->Apply(sizes);
 
-// What the run spends on reading its candidates alone: the 1,000,000
-// candidate lines read once through the engine layer as a snapshot, with the
+// What the run spends on reading its candidates alone: every candidate line
+// read once through the engine layer as a snapshot, with the
 // columns the matching keeps of each.
 void BM_AutoRexCandidateRead(benchmark::State& state)
 {
-    const auto db = rexStore();
+    const int lines = int(state.range(0));
+    const auto db = rexStore(lines);
     for (auto _ : state) {
         const auto rs = db->OpenRecordset(
             QStringLiteral("SELECT tblOrderHeader.LocationNum as LocationNum, tblOrderHeader.CustNum as CustNum,"
@@ -180,9 +197,9 @@ void BM_AutoRexCandidateRead(benchmark::State& state)
             benchmark::DoNotOptimize(rs->Fields(QStringLiteral("dIncomeInstallationAmount")).Value());
             ++rows;
         }
-        if (rows != kLines) { std::abort(); }
+        if (rows != lines) { std::abort(); }
     }
 }
-BENCHMARK(BM_AutoRexCandidateRead)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AutoRexCandidateRead)->Apply(sizes);
 
 } // namespace

@@ -1,5 +1,7 @@
 // An installer payout over a store of 300,000 orders at three locations,
-// 2,000 of them complete, unpaid orders of installer 7 of location 2: opening
+// 2,000 of them complete, unpaid orders of installer 7 of location 2 (and a
+// store ten times smaller, 30,000 orders and 200 candidates, for the growth):
+// opening
 // the payout's candidates in the payout window (the payee and the period's
 // end picked, the amounts of orders not yet worked out filled from the
 // offered rates, the income-in state brought up to date, every candidate
@@ -23,12 +25,13 @@
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QPushButton>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <sqlite3.h>
 
 namespace {
 
-constexpr int kOrders = 300000;
-constexpr int kCandidates = 2000;
+// Every 150th order of the store is a candidate.
+constexpr int kOrdersPerCandidate = 150;
 const QDate kPeriodEnd(2026, 12, 12);
 
 void run(sqlite3* h, const char* sql)
@@ -41,12 +44,14 @@ void run(sqlite3* h, const char* sql)
     }
 }
 
-std::shared_ptr<dao::Database> store()
+// The store of `orders` orders, made once for every benchmark of that size.
+std::shared_ptr<dao::Database> store(int orders)
 {
-    static QTemporaryDir dir;
-    static std::shared_ptr<dao::Database> db;
+    static std::map<int, std::pair<std::unique_ptr<QTemporaryDir>, std::shared_ptr<dao::Database>>> stores;
+    auto& [dir, db] = stores[orders];
     if (db) { return db; }
-    db = dao::Database::open(dir.filePath(QStringLiteral("DATA.MDB")), false, true);
+    dir = std::make_unique<QTemporaryDir>();
+    db = dao::Database::open(dir->filePath(QStringLiteral("DATA.MDB")), false, true);
     createCatalogueTables(*db, {QStringLiteral("tblOrderHeader"), QStringLiteral("tblOrderDetail"),
                                 QStringLiteral("tlkpProgrammingProviders"), QStringLiteral("tblPromotion"),
                                 QStringLiteral("tlkpInstaller"), QStringLiteral("tblPayoutInstaller"),
@@ -59,7 +64,7 @@ std::shared_ptr<dao::Database> store()
     run(h, "INSERT INTO tlkpProgrammingProviders (ProgrammingProviderID, ProgrammingProviderDescription) VALUES (1, 'Skyline')");
     // Every 150th order is installer 7's at location 2, complete and unpaid;
     // the others belong to 149 other installers and most were paid long ago.
-    const QByteArray orders = QStringLiteral(
+    const QByteArray orderRows = QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
         "INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum, LastName, FirstName, InstallerID, "
         "ProgrammingProviderID, PromoName, PromotionTypeID, ActivationCompleted, ActivationDate, InstallationCompleted, "
@@ -72,9 +77,9 @@ std::shared_ptr<dao::Database> store()
         "date('2024-01-01', '+' || (i % 1000) || ' days'), -1, date('2024-01-01', '+' || (i % 1000) || ' days'), "
         "1 + i % 5, 50, 25, 15, 10, 20, 5, 0, 0, 0, "
         "CASE WHEN i % 150 = 0 THEN NULL ELSE 1 + i / 1000 END, -1 FROM n")
-                                  .arg(kOrders)
+                                  .arg(orders)
                                   .toUtf8();
-    run(h, orders.constData());
+    run(h, orderRows.constData());
     // Installer 7's orders are all sales, so that each is a candidate.
     run(h, "UPDATE tblOrderHeader SET PromotionTypeID = 1 WHERE InstallerID = 7");
     run(h, "ANALYZE");
@@ -100,34 +105,42 @@ frmPayInstallerAdd* newPayout(const std::shared_ptr<dao::Database>& db)
     return w;
 }
 
-void openCandidates(frmPayInstallerAdd& w)
+void openCandidates(frmPayInstallerAdd& w, int orders)
 {
     w.cboPayee->setValue(7);
     w.datPeriodEndingDate->setDate(kPeriodEnd);
-    if (w.gridTable()->rows()->rowCount() != kCandidates) { std::abort(); }
+    if (w.gridTable()->rows()->rowCount() != orders / kOrdersPerCandidate) { std::abort(); }
+}
+
+// Two stores ten times apart; the median CPU time of five runs each.
+void sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
 void BM_OpenPayoutCandidates(benchmark::State& state)
 {
-    const auto db = store();
+    const int orders = int(state.range(0));
+    const auto db = store(orders);
     for (auto _ : state) {
         state.PauseTiming();
         resetCandidates(dao::bare::handle(*db));
         auto* w = newPayout(db);
         state.ResumeTiming();
-        openCandidates(*w);
+        openCandidates(*w, orders);
         state.PauseTiming();
         delete w;
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenPayoutCandidates)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenPayoutCandidates)->Apply(sizes);
 
 // The same by hand: the slots of the orders not worked out yet, their totals
 // and flags in one UPDATE, then the candidates read with the grid's columns.
 void BM_BarePayoutCandidates(benchmark::State& state)
 {
-    const auto db = store();
+    const int orders = int(state.range(0));
+    const auto db = store(orders);
     sqlite3* h = dao::bare::handle(*db);
     const char* fill =
         "UPDATE tblOrderHeader SET "
@@ -171,19 +184,20 @@ void BM_BarePayoutCandidates(benchmark::State& state)
             for (int c = 0; c < sqlite3_column_count(st); ++c) { benchmark::DoNotOptimize(sqlite3_column_text(st, c)); }
         }
         sqlite3_finalize(st);
-        if (rows != kCandidates) { std::abort(); }
+        if (rows != orders / kOrdersPerCandidate) { std::abort(); }
     }
 }
-BENCHMARK(BM_BarePayoutCandidates)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BarePayoutCandidates)->Apply(sizes);
 
 void BM_PayTickedOrders(benchmark::State& state)
 {
-    const auto db = store();
+    const int orders = int(state.range(0));
+    const auto db = store(orders);
     for (auto _ : state) {
         state.PauseTiming();
         resetCandidates(dao::bare::handle(*db));
         auto* w = newPayout(db);
-        openCandidates(*w);
+        openCandidates(*w, orders);
         w->cmdSelectAll->click();
         state.ResumeTiming();
         w->cmdNew()->click();
@@ -193,13 +207,14 @@ void BM_PayTickedOrders(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_PayTickedOrders)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PayTickedOrders)->Apply(sizes);
 
 // The same by hand: the number drawn, the payout row written, the ticked
 // orders stamped and the payout's count and sum written, in one transaction.
 void BM_BarePayTickedOrders(benchmark::State& state)
 {
-    const auto db = store();
+    const int orders = int(state.range(0));
+    const auto db = store(orders);
     sqlite3* h = dao::bare::handle(*db);
     for (auto _ : state) {
         state.PauseTiming();
@@ -221,6 +236,6 @@ void BM_BarePayTickedOrders(benchmark::State& state)
         run(h, "COMMIT");
     }
 }
-BENCHMARK(BM_BarePayTickedOrders)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BarePayTickedOrders)->Apply(sizes);
 
 } // namespace

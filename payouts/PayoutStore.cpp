@@ -8,9 +8,18 @@
 #include "platform/runtime/VbValue.h"
 #include "core/calculators/clsIncomeInPayments.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QStringList>
 
+#include <algorithm>
+#include <utility>
+
 namespace payouts {
+
+static size_t qHash(const OrderKey& key, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, key.location, key.cust, key.order);
+}
 
 namespace {
 
@@ -49,6 +58,43 @@ QVariantMap keyParams(const OrderKey& key)
             {QStringLiteral("order"), key.order}};
 }
 
+// The orders of these keys, a chunk of keys to a statement: the columns of
+// each order found, in the order of `columns`, by its key (with `options`,
+// dbLockRows inside a transaction that writes by what it read).
+QHash<OrderKey, QVariantList> readOrders(dao::Database& db, const QStringList& columns, const QList<OrderKey>& keys,
+                                         int options)
+{
+    constexpr qsizetype kChunk = 64;
+    QHash<OrderKey, QVariantList> rows;
+    rows.reserve(keys.size());
+    QString select = QStringLiteral("SELECT [LocationNum], [CustNum], [OrderNum]");
+    for (const QString& column : columns) { select += QStringLiteral(", ") + bracket(column); }
+    select += QStringLiteral(" FROM [tblOrderHeader] WHERE ");
+    for (qsizetype first = 0; first < keys.size(); first += kChunk) {
+        const qsizetype count = std::min(kChunk, keys.size() - first);
+        QString sql = select;
+        QVariantMap values;
+        for (qsizetype i = 0; i < count; ++i) {
+            const OrderKey& key = keys[first + i];
+            sql += QStringLiteral("%1([LocationNum] = :l%2 AND [CustNum] = :c%2 AND [OrderNum] = :o%2)")
+                       .arg(i ? QStringLiteral(" OR ") : QString())
+                       .arg(i);
+            values.insert(QStringLiteral("l%1").arg(i), key.location);
+            values.insert(QStringLiteral("c%1").arg(i), key.cust);
+            values.insert(QStringLiteral("o%1").arg(i), key.order);
+        }
+        const auto rs = db.OpenRecordset(sql, dao::dbOpenSnapshot, options, values);
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            QVariantList row;
+            row.reserve(columns.size());
+            for (int c = 0; c < columns.size(); ++c) { row.append(rs->Fields(3 + c).Value()); }
+            rows.insert({vb::CLng(rs->Fields(0).Value()), vb::CLng(rs->Fields(1).Value()), vb::CLng(rs->Fields(2).Value())},
+                        row);
+        }
+    }
+    return rows;
+}
+
 const QString kOrderRow = QStringLiteral(
     "SELECT * FROM [tblOrderHeader] WHERE [LocationNum] = :location AND [CustNum] = :cust AND [OrderNum] = :order");
 
@@ -69,30 +115,51 @@ OrderKey keyOf(dao::Recordset& rs)
             vb::CLng(rs.Fields(QStringLiteral("OrderNum")).Value())};
 }
 
-// Writes an order's slots and total (with its adjustment, and marked worked
-// out, where asked) by the order's key.
-void writeAmounts(dao::Database& db, const PayoutKind& kind, const OrderKey& key, const PayoutAmounts& a,
-                  bool adjustment, bool calculated = false)
-{
-    QStringList sets;
-    QVariantMap values = keyParams(key);
-    const auto set = [&](const QString& field, const QVariant& value) {
-        const QString parameter = QStringLiteral("v%1").arg(sets.size());
-        sets.append(bracket(field) + QStringLiteral(" = :") + parameter);
-        values.insert(parameter, value);
-    };
-    for (qsizetype i = 0; i < kind.slotFields.size(); ++i) { set(kind.slotFields[i], variantOf(a.slots[i])); }
-    if (adjustment) { set(kind.adjustmentField, variantOf(a.adjustment)); }
-    set(kind.totalField, variantOf(a.total));
-    if (calculated) { set(kind.calculatedField, -1); }
-    db.Execute(QStringLiteral("UPDATE [tblOrderHeader] SET ") + sets.join(QStringLiteral(", "))
-                     + QStringLiteral(" WHERE [LocationNum] = :location AND [CustNum] = :cust AND [OrderNum] = :order"),
-                 values);
-}
+// The orders' slots and totals to write (with their adjustments, and marked
+// worked out, where asked), written by the orders' keys through one statement
+// run for each order.
+class AmountWrites {
+public:
+    AmountWrites(const PayoutKind& kind, bool adjustment, bool calculated = false)
+        : m_kind(kind), m_adjustment(adjustment), m_calculated(calculated)
+    {
+    }
+    void add(const OrderKey& key, const PayoutAmounts& a)
+    {
+        QVariantList run;
+        for (const Money& slot : a.slots) { run.append(variantOf(slot)); }
+        if (m_adjustment) { run.append(variantOf(a.adjustment)); }
+        run.append(variantOf(a.total));
+        run << key.location << key.cust << key.order;
+        m_runs.append(std::move(run));
+    }
+    void write(dao::Database& db)
+    {
+        if (m_runs.isEmpty()) { return; }
+        QStringList sets;
+        const auto set = [&sets](const QString& field) {
+            sets.append(bracket(field) + QStringLiteral(" = :v%1").arg(sets.size()));
+        };
+        for (const QString& field : m_kind.slotFields) { set(field); }
+        if (m_adjustment) { set(m_kind.adjustmentField); }
+        set(m_kind.totalField);
+        if (m_calculated) { sets.append(bracket(m_kind.calculatedField) + QStringLiteral(" = -1")); }
+        db.ExecuteEachByPosition(QStringLiteral("UPDATE [tblOrderHeader] SET ") + sets.join(QStringLiteral(", ")) +
+                                     QStringLiteral(" WHERE [LocationNum] = :location AND [CustNum] = :cust"
+                                                    " AND [OrderNum] = :order"),
+                                 std::exchange(m_runs, {}));
+    }
+
+private:
+    const PayoutKind& m_kind;
+    bool m_adjustment;
+    bool m_calculated;
+    QList<QVariantList> m_runs;
+};
 
 // The installer's slots from the offered rates, once per order: the
-// amounts as they are afterwards.
-PayoutAmounts fillFromOfferedRates(dao::Database& db, dao::Recordset& rs, const PayoutKind& kind)
+// amounts as they are afterwards (written through `writes`).
+PayoutAmounts fillFromOfferedRates(dao::Recordset& rs, const PayoutKind& kind, AmountWrites& writes)
 {
     PayoutAmounts a = amountsOf(rs, kind);
     if (flagOf(rs.Fields(kind.calculatedField).Value())) { return a; }
@@ -105,7 +172,7 @@ PayoutAmounts fillFromOfferedRates(dao::Database& db, dao::Recordset& rs, const 
     const FiveAmounts slots = filledSlots(rs.Fields(QStringLiteral("Receivers")).Value(), possible, current);
     a.slots = QList<Money>(slots.begin(), slots.end());
     a.total = a.computedTotal();
-    writeAmounts(db, kind, keyOf(rs), a, false, true);
+    writes.add(keyOf(rs), a);
     return a;
 }
 
@@ -133,7 +200,7 @@ Money promotionCommission(dao::Database& db, dao::Recordset& order, const Payout
     return own->EOF_() ? std::nullopt : moneyOf(own->Fields(0).Value());
 }
 
-PayoutAmounts fillFromPromotion(dao::Database& db, dao::Recordset& rs, const PayoutKind& kind)
+PayoutAmounts fillFromPromotion(dao::Database& db, dao::Recordset& rs, const PayoutKind& kind, AmountWrites& writes)
 {
     PayoutAmounts a = amountsOf(rs, kind);
     if (a.slots.first()) { return a; }
@@ -141,7 +208,7 @@ PayoutAmounts fillFromPromotion(dao::Database& db, dao::Recordset& rs, const Pay
     if (!commission) { return a; }
     a.slots.first() = commission;
     a.total = a.computedTotal();
-    writeAmounts(db, kind, keyOf(rs), a, false);
+    writes.add(keyOf(rs), a);
     return a;
 }
 
@@ -237,8 +304,19 @@ long prepareCandidates(dao::Database& db, const PayoutKind& kind, const PayeeTer
                        const QDate& periodEnding)
 {
     dao::Transaction load(db);
-    // The candidates are held for this transaction's writes of their amounts.
-    const auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM [tblOrderHeader]") + candidateWhere(kind) + kOrderBy,
+    // The candidates are held for this transaction's writes of their amounts;
+    // what is read of each is what working its amounts out needs.
+    QStringList columns{QStringLiteral("LocationNum"), QStringLiteral("CustNum"), QStringLiteral("OrderNum"),
+                        QStringLiteral("Receivers"), QStringLiteral("IncomePaymentPaid"), QStringLiteral("PromoID"),
+                        QStringLiteral("AdTrackerID"), kind.payeeField, kind.adjustmentField, kind.totalField};
+    columns += kind.slotFields;
+    columns += kind.extraFields;
+    columns += kind.possibleFields;
+    if (!kind.calculatedField.isEmpty()) { columns.append(kind.calculatedField); }
+    columns.removeDuplicates();
+    for (QString& column : columns) { column = QStringLiteral("tblOrderHeader.") + bracket(column); }
+    const auto rs = db.OpenRecordset(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                                         QStringLiteral(" FROM [tblOrderHeader]") + candidateWhere(kind) + kOrderBy,
                                      dao::dbOpenSnapshot, dao::dbLockRows,
                                      candidateParams(location, terms.payee, periodEnding));
     struct Candidate {
@@ -247,13 +325,16 @@ long prepareCandidates(dao::Database& db, const PayoutKind& kind, const PayeeTer
         bool incomeOpen;
     };
     QList<Candidate> candidates;
+    AmountWrites filled(kind, false, kind.fillsFromOfferedRates());
+    const dao::Field& incomePaidField = rs->Fields(QStringLiteral("IncomePaymentPaid"));
     for (; !rs->EOF_(); rs->MoveNext()) {
-        const QVariant incomePaid = rs->Fields(QStringLiteral("IncomePaymentPaid")).Value();
+        const QVariant incomePaid = incomePaidField.Value();
         candidates.append({keyOf(*rs),
-                           kind.fillsFromOfferedRates() ? fillFromOfferedRates(db, *rs, kind)
-                                                        : fillFromPromotion(db, *rs, kind),
+                           kind.fillsFromOfferedRates() ? fillFromOfferedRates(*rs, kind, filled)
+                                                        : fillFromPromotion(db, *rs, kind, filled),
                            !incomePaid.isNull() && !vb::CBool(incomePaid)});
     }
+    filled.write(db);
     // The calculator changes only orders whose income is still open.
     const std::shared_ptr<dao::Database> shared = rs->database();
     clsIncomeInPayments income(shared);
@@ -261,10 +342,12 @@ long prepareCandidates(dao::Database& db, const PayoutKind& kind, const PayeeTer
         if (c.incomeOpen) { bringIncomeInUpToDate(shared, income, c.key); }
     }
     if (terms.overridePromotion) {
+        AmountWrites flat(kind, false);
         for (Candidate& c : candidates) {
             applyFlatRate(c.amounts, terms.rate);
-            writeAmounts(db, kind, c.key, c.amounts, false);
+            flat.add(c.key, c.amounts);
         }
+        flat.write(db);
     }
     load.commit();
     return candidates.size();
@@ -273,14 +356,12 @@ long prepareCandidates(dao::Database& db, const PayoutKind& kind, const PayeeTer
 Selection selectedOrders(dao::Database& db, const PayoutKind& kind, const QList<OrderKey>& orders)
 {
     Selection s;
+    const QHash<OrderKey, QVariantList> rows =
+        readOrders(db, {kind.tickField, kind.totalField}, orders, 0);
     for (const OrderKey& key : orders) {
-        const auto row = db.OpenRecordset(
-            QStringLiteral("SELECT %1, %2 FROM [tblOrderHeader] WHERE [LocationNum] = :location AND [CustNum] = :cust"
-                           " AND [OrderNum] = :order")
-                .arg(bracket(kind.tickField), bracket(kind.totalField)),
-            dao::dbOpenSnapshot, 0, keyParams(key));
-        if (row->EOF_()) { continue; }
-        s.add(flagOf(row->Fields(0).Value()), moneyOf(row->Fields(1).Value()));
+        const auto row = rows.constFind(key);
+        if (row == rows.constEnd()) { continue; }
+        s.add(flagOf(row->at(0)), moneyOf(row->at(1)));
     }
     return s;
 }
@@ -288,14 +369,13 @@ Selection selectedOrders(dao::Database& db, const PayoutKind& kind, const QList<
 void setTicks(dao::Database& db, const PayoutKind& kind, const QList<OrderKey>& orders, bool ticked)
 {
     dao::Transaction ticks(db);
-    const QString sql = QStringLiteral("UPDATE [tblOrderHeader] SET %1 = :tick WHERE [LocationNum] = :location"
-                                       " AND [CustNum] = :cust AND [OrderNum] = :order")
-                            .arg(bracket(kind.tickField));
-    for (const OrderKey& key : orders) {
-        QVariantMap values = keyParams(key);
-        values.insert(QStringLiteral("tick"), ticked ? -1 : 0);
-        db.Execute(sql, values);
-    }
+    QList<QVariantList> runs;
+    runs.reserve(orders.size());
+    for (const OrderKey& key : orders) { runs.append({ticked ? -1 : 0, key.location, key.cust, key.order}); }
+    db.ExecuteEachByPosition(QStringLiteral("UPDATE [tblOrderHeader] SET %1 = :tick WHERE [LocationNum] = :location"
+                                            " AND [CustNum] = :cust AND [OrderNum] = :order")
+                                 .arg(bracket(kind.tickField)),
+                             runs);
     ticks.commit();
 }
 
@@ -344,14 +424,12 @@ Settlement settlePayout(dao::Database& db, const PayoutKind& kind, const PayeeTe
     };
     QList<Listed> listed;
     qint32 ticked = 0;
+    const QHash<OrderKey, QVariantList> stored = readOrders(
+        db, {kind.tickField, kind.numberField, QStringLiteral("PromotionTypeID")}, orders, dao::dbLockRows);
     for (const OrderKey& key : orders) {
-        const auto row = db.OpenRecordset(
-            QStringLiteral("SELECT %1, %2, PromotionTypeID FROM [tblOrderHeader] WHERE [LocationNum] = :location"
-                           " AND [CustNum] = :cust AND [OrderNum] = :order")
-                .arg(bracket(kind.tickField), bracket(kind.numberField)),
-            dao::dbOpenSnapshot, dao::dbLockRows, keyParams(key));
-        if (row->EOF_()) { continue; }
-        Listed l{key, flagOf(row->Fields(0).Value()), row->Fields(1).Value(), row->Fields(2).Value()};
+        const auto row = stored.constFind(key);
+        if (row == stored.constEnd()) { continue; }
+        Listed l{key, flagOf(row->at(0)), row->at(1), row->at(2)};
         if (l.ticked) { ++ticked; }
         listed.append(l);
     }
@@ -367,29 +445,38 @@ Settlement settlePayout(dao::Database& db, const PayoutKind& kind, const PayeeTe
         const auto row = openOrderRow(db, l.key);
         PayoutAmounts a = amountsOf(*row, kind);
         applyTierAmount(a, tier->amount);
-        writeAmounts(db, kind, l.key, a, true);
+        AmountWrites scaled(kind, true);
+        scaled.add(l.key, a);
+        scaled.write(db);
     }
 
     // Stamps: an order is stamped only while no other payout holds it.
-    const QString stampSql =
-        QStringLiteral("UPDATE [tblOrderHeader] SET %1 = :number WHERE [LocationNum] = :location AND [CustNum] = :cust"
-                       " AND [OrderNum] = :order AND (%1 IS NULL OR %1 < 1 OR %1 = :number)")
-            .arg(bracket(kind.numberField));
-    const QString releaseSql =
-        QStringLiteral("UPDATE [tblOrderHeader] SET %1 = 0 WHERE [LocationNum] = :location AND [CustNum] = :cust"
-                       " AND [OrderNum] = :order AND %1 = :number")
-            .arg(bracket(kind.numberField));
+    QList<QVariantList> stamps;
+    QList<OrderKey> stamped;
+    QList<QVariantList> releases;
     for (const Listed& l : listed) {
-        QVariantMap values = keyParams(l.key);
-        values.insert(QStringLiteral("number"), number);
         switch (stampChange(l.ticked, l.stamp, number)) {
         case StampChange::Stamp:
-            if (db.Execute(stampSql, values) == 0) { out.paidElsewhere.append(l.key); }
+            stamps.append({number, l.key.location, l.key.cust, l.key.order});
+            stamped.append(l.key);
             break;
-        case StampChange::Release: db.Execute(releaseSql, values); break;
+        case StampChange::Release: releases.append({l.key.location, l.key.cust, l.key.order, number}); break;
         case StampChange::Keep: break;
         }
     }
+    const QList<long> stampedRows = db.ExecuteEachByPosition(
+        QStringLiteral("UPDATE [tblOrderHeader] SET %1 = :number WHERE [LocationNum] = :location AND [CustNum] = :cust"
+                       " AND [OrderNum] = :order AND (%1 IS NULL OR %1 < 1 OR %1 = :number)")
+            .arg(bracket(kind.numberField)),
+        stamps);
+    for (qsizetype i = 0; i < stampedRows.size(); ++i) {
+        if (stampedRows[i] == 0) { out.paidElsewhere.append(stamped[i]); }
+    }
+    db.ExecuteEachByPosition(
+        QStringLiteral("UPDATE [tblOrderHeader] SET %1 = 0 WHERE [LocationNum] = :location AND [CustNum] = :cust"
+                       " AND [OrderNum] = :order AND %1 = :number")
+            .arg(bracket(kind.numberField)),
+        releases);
     if (!out.paidElsewhere.isEmpty()) { return out; }
 
     out.selection = selectedOrders(db, kind, orders);

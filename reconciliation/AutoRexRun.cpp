@@ -13,6 +13,8 @@
 
 #include <QtCore/QRegularExpression>
 
+#include <algorithm>
+
 namespace reconciliation {
 
 namespace {
@@ -156,19 +158,21 @@ bool AutoRexRun::reconcile(const StatementSource& source, const QVariantList& pe
             settings.CategoryReceiverCount = category.receiverCount;
             settings.CategoryOverRideLineNumber = source.ReceiverLevel() && category.overRideLineNumber;
             settings.PeriodEndingDate = period;
-            auto candidates = openCandidates(source, settings, category.paysField, period);
-            if (candidates->BOF() && candidates->EOF_()) { continue; }
+            // A category without candidates is passed over whole.
+            if (!m_db->firstValue(QStringLiteral("SELECT 1") + candidateConditions(source, category.paysField),
+                                  {{QStringLiteral("Period"), period}})) {
+                continue;
+            }
 
             dao::Transaction transaction(*m_db);
-            // Orders never computed are computed first, and the candidates read again.
-            if (calcPendingIncome(source, category.paysField, period)) {
-                candidates = openCandidates(source, settings, category.paysField, period);
-            }
+            // Orders never computed are computed first.
+            calcPendingIncome(source, category.paysField, period);
             const auto statements = source.OpenStatements(*m_db, category.fieldCaption, period);
             if (statements->EOF_()) {
                 transaction.commit();
                 continue;
             }
+            const auto candidates = openCandidates(source, settings, category.paysField, period, *statements);
 
             // The income payment row of the provider, period and category.
             const auto payment = m_db->OpenRecordset(
@@ -293,12 +297,30 @@ QString AutoRexRun::candidateConditions(const StatementSource& source, const QSt
 }
 
 std::shared_ptr<dao::Recordset> AutoRexRun::openCandidates(const StatementSource& source, const MatchSettings& category,
-                                                          const QString& paysField, const QVariant& periodEnding)
+                                                          const QString& paysField, const QVariant& periodEnding,
+                                                          dao::Recordset& statements)
 {
     // Read once as a snapshot of what the matching reads: the row's keys,
     // names, position, activation date and the category's three columns; rows
     // are written by their keys. Unsorted: of the candidates with the same
-    // numbers the matching takes the most recent activation.
+    // numbers the matching takes the most recent activation. Only the
+    // candidates whose numbers a statement row carries are read, found
+    // through the numbers' indexes, unless a statement number has a letter
+    // beyond A-Z: the columns' own rule may not find its candidates then,
+    // and every candidate is read for the matching's own comparison.
+    bool plainNumbers = true;
+    for (statements.MoveFirst(); plainNumbers && !statements.EOF_(); statements.MoveNext()) {
+        if (const std::optional<QString> key = source.StatementKey(statements)) {
+            plainNumbers = std::all_of(key->cbegin(), key->cend(), [](QChar c) { return c.unicode() < 128; });
+        }
+    }
+    statements.MoveFirst();
+    QVariantMap values{{QStringLiteral("Period"), periodEnding}};
+    QString conditions = candidateConditions(source, paysField);
+    if (plainNumbers) {
+        conditions += QStringLiteral(" AND ") + source.SoughtCandidates();
+        values.insert(QStringLiteral("PaymentType"), category.CategoryFieldCaption);
+    }
     const QString columns =
         source.ReceiverLevel()
             ? QStringLiteral("SELECT tblOrderHeader.LocationNum as LocationNum, tblOrderHeader.CustNum as CustNum,"
@@ -307,8 +329,7 @@ std::shared_ptr<dao::Recordset> AutoRexRun::openCandidates(const StatementSource
                              " SerialNumber AS SerialNum, CardNumber as CardNum, [%1], [%2], [%3]")
                   .arg(category.CategoryAmountField, category.CategoryNumField, category.CategoryPaidField)
             : kAutoRexOrderColumns;
-    return m_db->OpenRecordset(columns + candidateConditions(source, paysField), dao::dbOpenSnapshot, 0,
-                               {{QStringLiteral("Period"), periodEnding}});
+    return m_db->OpenRecordset(columns + conditions, dao::dbOpenSnapshot, 0, values);
 }
 
 std::shared_ptr<dao::Recordset> AutoRexRun::openLine(const QVariantMap& key)
@@ -324,7 +345,7 @@ std::shared_ptr<dao::Recordset> AutoRexRun::openLine(const QVariantMap& key)
          {QStringLiteral("kOrderLineItem"), key.value(QStringLiteral("OrderLineItem"))}});
 }
 
-bool AutoRexRun::calcPendingIncome(const StatementSource& source, const QString& paysField, const QVariant& periodEnding)
+void AutoRexRun::calcPendingIncome(const StatementSource& source, const QString& paysField, const QVariant& periodEnding)
 {
     // The candidate orders whose flag holds False (Null is left alone), each once.
     const QString table = source.ReceiverLevel() ? QStringLiteral("tblOrderHeader.") : QString();
@@ -348,7 +369,6 @@ bool AutoRexRun::calcPendingIncome(const StatementSource& source, const QString&
                       {{QStringLiteral("Location"), location}, {QStringLiteral("Cust"), cust},
                        {QStringLiteral("OrderNum"), order}});
     }
-    return calculator.has_value();
 }
 
 void AutoRexRun::listMissingPaymentTypes(const StatementSource& source, double batchPaymentNum)

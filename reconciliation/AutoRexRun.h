@@ -86,15 +86,17 @@ private:
     struct Category;
     bool reconcile(const StatementSource& source, const QVariantList& periods, double batchPaymentNum,
                    qint32 providerId, const QString& providerDescription);
-    // Computes the income of the candidate orders that never had it computed;
-    // answers whether there was any.
-    bool calcPendingIncome(const StatementSource& source, const QString& paysField, const QVariant& periodEnding);
+    // Computes the income of the candidate orders that never had it computed.
+    void calcPendingIncome(const StatementSource& source, const QString& paysField, const QVariant& periodEnding);
     // The FROM and WHERE of a category's candidates (":Period" their period's end).
     static QString candidateConditions(const StatementSource& source, const QString& paysField);
     // One candidate line by its key, with every column of a candidate line, to be moved.
     std::shared_ptr<dao::Recordset> openLine(const QVariantMap& key);
+    // The candidates that the category's statement rows (`statements`, left
+    // on their first row) may find.
     std::shared_ptr<dao::Recordset> openCandidates(const StatementSource& source, const MatchSettings& category,
-                                                   const QString& paysField, const QVariant& periodEnding);
+                                                   const QString& paysField, const QVariant& periodEnding,
+                                                   dao::Recordset& statements);
     void listMissingPaymentTypes(const StatementSource& source, double batchPaymentNum);
 
     std::shared_ptr<dao::Database> m_db;

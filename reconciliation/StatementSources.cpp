@@ -17,6 +17,14 @@ std::optional<QString> statementKeyPart(dao::Recordset& rs, const QString& colum
     return value.toString().toUpper();
 }
 
+// The candidates whose column holds one of the statement column's values
+// (or the expression's) of the payment type and period.
+QString soughtBy(const QString& candidateColumn, const QString& statementValue, const QString& table)
+{
+    return candidateColumn + QStringLiteral(" IN (SELECT ") + statementValue + QStringLiteral(" FROM [") + table +
+           QStringLiteral("] WHERE [PaymentType] = :PaymentType AND [ForPeriodEnding] = :Period)");
+}
+
 QString statementText(dao::Recordset& rs, const QString& column)
 {
     const QVariant value = rs.Fields(column).Value();
@@ -49,6 +57,11 @@ public:
     {
         return statementKeyPart(candidate, QStringLiteral("PrimaryReceiverCardNumber"));
     }
+    QString SoughtCandidates() const override
+    {
+        return soughtBy(QStringLiteral("tblOrderHeader.PrimaryReceiverCardNumber"), QStringLiteral("'000' & [SmartCard]"),
+                        Table());
+    }
     QString UnmatchedCustomer(dao::Database&, dao::Recordset& statement) const override
     {
         return statementText(statement, QStringLiteral("SubscriberName"));
@@ -77,6 +90,10 @@ public:
     std::optional<QString> CandidateKey(dao::Recordset& candidate) const override
     {
         return statementKeyPart(candidate, QStringLiteral("CardNum"));
+    }
+    QString SoughtCandidates() const override
+    {
+        return soughtBy(QStringLiteral("tblOrderDetail.CardNumber"), QStringLiteral("[AccessCard]"), Table());
     }
     QString UnmatchedCustomer(dao::Database&, dao::Recordset& statement) const override
     {
@@ -109,6 +126,12 @@ public:
     {
         return pair(statementKeyPart(candidate, QStringLiteral("SerialNum")),
                     statementKeyPart(candidate, QStringLiteral("CardNum")));
+    }
+    QString SoughtCandidates() const override
+    {
+        return soughtBy(QStringLiteral("tblOrderDetail.SerialNumber"), QStringLiteral("[ReceiverSerialNum]"), Table()) +
+               QStringLiteral(" AND ") +
+               soughtBy(QStringLiteral("tblOrderDetail.CardNumber"), QStringLiteral("[CANum]"), Table());
     }
     QString UnmatchedCustomer(dao::Database& db, dao::Recordset& statement) const override
     {

@@ -45,6 +45,14 @@ public:
     virtual std::optional<QString> StatementKey(dao::Recordset& statement) const = 0;
     // The same numbers of a candidate row (an order or a receiver line).
     virtual std::optional<QString> CandidateKey(dao::Recordset& candidate) const = 0;
+    // A condition on the candidate rows (in the terms of their own tables)
+    // that holds for every candidate whose numbers a statement row of the
+    // payment type and period carries (":PaymentType" and ":Period" bound as
+    // OpenStatements binds them), so that a reading of the candidates can
+    // leave the others out. The numbers compare by the columns' own rule
+    // (letters A-Z without regard to case); CandidateKey and StatementKey
+    // still decide which candidate a row finds.
+    virtual QString SoughtCandidates() const = 0;
     // The customer the exception report names for a statement row that found
     // no candidate.
     virtual QString UnmatchedCustomer(dao::Database& db, dao::Recordset& statement) const = 0;
