@@ -6,10 +6,11 @@
 // connection of its own to the same file. Each run leaves the units
 // checked in, which qualifies them for the next run's check-out.
 //
-// And the on-hand count of a model with 20,000 units in store against 20,000
-// scanned rows (a hundred of them unknown, a hundred units not scanned),
-// beside a bare SELECT of the model's in-store units and the same two-way
-// comparison of case-folded numbers in plain C++.
+// And the on-hand count of a model with 2,000 and one with 20,000 units in
+// store against as many scanned rows (a hundred of them unknown, a hundred
+// units not scanned), beside a bare SELECT of the model's in-store units and
+// the same two-way comparison of case-folded numbers in plain C++; CPU-time
+// medians of five repetitions.
 //
 // Run: build/bench/quenzar_inventory_bench --benchmark_filter='CheckOut|OnHand'
 
@@ -31,8 +32,14 @@ namespace {
 
 constexpr int kCheckStoreUnits = 200000;
 constexpr int kCheckScanned = 2000;
-constexpr int kModelUnits = 20000;
+// The models counted: their units follow the store's, numbered on from
+// 300,001, the larger model first.
 constexpr int kModelFirstItem = 300001;
+constexpr int kLargeModelUnits = 20000;
+constexpr int kSmallModelUnits = 2000;
+
+QString countedModel(int units) { return QStringLiteral("OH-%1").arg(units); }
+int firstItemOf(int units) { return units == kLargeModelUnits ? kModelFirstItem : kModelFirstItem + kLargeModelUnits; }
 
 std::shared_ptr<dao::Database> checkOutStore()
 {
@@ -42,15 +49,18 @@ std::shared_ptr<dao::Database> checkOutStore()
         db = dao::Database::open(dir.filePath(QStringLiteral("CHECKOUT.MDB")), false, true);
         createCatalogueTables(*db, {QStringLiteral("tblInventory"), QStringLiteral("tblUniqueID")});
         bench::addInventoryUnits(*db, kCheckStoreUnits, kCheckStoreUnits * 3 / 10);
-        // One model with 20,000 units in store, for the on-hand count.
-        db->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
-                                   "INSERT INTO tblInventory (LocationNum, ItemNum, ProductLineID, ProductTypeCode, "
-                                   "ModelNumber, SerialNumber, CardNumber, AssignedToCustomer, CheckedOutToInstaller, "
-                                   "CheckedIn, OrderNum) SELECT 1 + i % 3, i, 1, 'REC', 'OH-20K', 'H' || i, 'K' || i, "
-                                   "0, 0, 0, 0 FROM n")
-                        .arg(kModelFirstItem)
-                        .arg(kModelFirstItem + kModelUnits - 1),
-                    dao::dbFailOnError);
+        // Two models with 20,000 and 2,000 units in store, for the on-hand count.
+        for (const int units : {kLargeModelUnits, kSmallModelUnits}) {
+            db->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                                       "INSERT INTO tblInventory (LocationNum, ItemNum, ProductLineID, ProductTypeCode, "
+                                       "ModelNumber, SerialNumber, CardNumber, AssignedToCustomer, "
+                                       "CheckedOutToInstaller, CheckedIn, OrderNum) SELECT 1 + i % 3, i, 1, 'REC', "
+                                       "'%3', 'H' || i, 'K' || i, 0, 0, 0, 0 FROM n")
+                            .arg(firstItemOf(units))
+                            .arg(firstItemOf(units) + units - 1)
+                            .arg(countedModel(units)),
+                        dao::dbFailOnError);
+        }
         db->Execute(QStringLiteral("ANALYZE"));
     }
     return db;
@@ -174,10 +184,10 @@ void BM_CheckOut_BarePlainConnection(benchmark::State& state)
 }
 
 // The shelf: every unit of the model but the last hundred, and a hundred unknown.
-QList<inventory::ScanRow> shelfRows()
+QList<inventory::ScanRow> shelfRows(int units)
 {
     QList<inventory::ScanRow> rows;
-    for (int i = kModelFirstItem; i < kModelFirstItem + kModelUnits - 100; ++i) {
+    for (int i = firstItemOf(units); i < firstItemOf(units) + units - 100; ++i) {
         inventory::ScanRow row;
         row.insert(inventory::kSerialNumberColumn, QStringLiteral("H%1").arg(i));
         row.insert(inventory::kCardNumberColumn, QStringLiteral("K%1").arg(i));
@@ -195,19 +205,23 @@ QList<inventory::ScanRow> shelfRows()
 void BM_OnHand_Count(benchmark::State& state)
 {
     const std::shared_ptr<dao::Database> db = checkOutStore();
-    const QList<inventory::ScanRow> rows = shelfRows();
+    const int units = static_cast<int>(state.range(0));
+    const QList<inventory::ScanRow> rows = shelfRows(units);
+    const QString model = countedModel(units);
     qsizetype lines = 0;
     for (auto _ : state) {
-        lines = inventory::countOnHand(*db, QStringLiteral("OH-20K"), rows).lines.size();
+        lines = inventory::countOnHand(*db, model, rows).lines.size();
     }
     state.counters["lines"] = static_cast<double>(lines);
-    state.SetItemsProcessed(state.iterations() * kModelUnits);
+    state.SetItemsProcessed(state.iterations() * units);
 }
 
 void BM_OnHand_BareSqlite(benchmark::State& state)
 {
     const std::shared_ptr<dao::Database> db = checkOutStore();
-    const QList<inventory::ScanRow> rows = shelfRows();
+    const int units = static_cast<int>(state.range(0));
+    const QList<inventory::ScanRow> rows = shelfRows(units);
+    const QByteArray model = countedModel(units).toUtf8();
     sqlite3* h = dao::bare::handle(*db);
     sqlite3_stmt* stored = nullptr;
     sqlite3_prepare_v2(h,
@@ -220,7 +234,7 @@ void BM_OnHand_BareSqlite(benchmark::State& state)
     size_t lines = 0;
     for (auto _ : state) {
         std::vector<std::string> units;
-        sqlite3_bind_text(stored, 1, "OH-20K", -1, SQLITE_STATIC);
+        sqlite3_bind_text(stored, 1, model.constData(), static_cast<int>(model.size()), SQLITE_STATIC);
         while (sqlite3_step(stored) == SQLITE_ROW) {
             const auto text = [&](int c) {
                 return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stored, c)),
@@ -242,7 +256,7 @@ void BM_OnHand_BareSqlite(benchmark::State& state)
     }
     sqlite3_finalize(stored);
     state.counters["lines"] = static_cast<double>(lines);
-    state.SetItemsProcessed(state.iterations() * kModelUnits);
+    state.SetItemsProcessed(state.iterations() * units);
 }
 
 } // namespace
@@ -250,5 +264,7 @@ void BM_OnHand_BareSqlite(benchmark::State& state)
 BENCHMARK(BM_CheckOut_ScanPasses)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CheckOut_BareSqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CheckOut_BarePlainConnection)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_OnHand_Count)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_OnHand_BareSqlite)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OnHand_Count)->Arg(kSmallModelUnits)->Arg(kLargeModelUnits)->Unit(benchmark::kMillisecond)
+    ->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OnHand_BareSqlite)->Arg(kSmallModelUnits)->Arg(kLargeModelUnits)->Unit(benchmark::kMillisecond)
+    ->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -1,8 +1,10 @@
-// Receiving 5,000 scanned units (serial and card number, one in twenty
-// already in stock) into a store of 200,000 units: the accept pass, beside
-// the bare SQLite statements that do the same stock test and INSERT through
-// the C API on the same connection in one transaction. The received units are
-// removed again between runs, so each run starts from the same store.
+// Receiving 500 and 5,000 scanned units (serial and card number, one in
+// twenty already in stock) into a store of 200,000 units: the accept pass,
+// beside the bare SQLite statements that do the same stock test and INSERT
+// through the C API on the same connection in one transaction. The received
+// units are removed again between runs, so each run starts from the same
+// store. CPU-time medians of five repetitions; the pass should grow with the
+// grid as the bare statements do (ten times the rows, ten times the time).
 //
 // Run: build/bench/quenzar_inventory_bench --benchmark_filter=Receiving
 
@@ -19,7 +21,6 @@
 namespace {
 
 constexpr int kStoreUnits = 200000;
-constexpr int kScanned = 5000;
 
 std::shared_ptr<dao::Database> receivingStore()
 {
@@ -39,10 +40,10 @@ std::shared_ptr<dao::Database> receivingStore()
 }
 
 // The grid: new numbers, every twentieth the numbers of a stored unit.
-QList<inventory::ScanRow> scannedRows()
+QList<inventory::ScanRow> scannedRows(int count)
 {
     QList<inventory::ScanRow> rows;
-    for (int i = 1; i <= kScanned; ++i) {
+    for (int i = 1; i <= count; ++i) {
         inventory::ScanRow row;
         if (i % 20 == 0) {
             row.insert(inventory::kSerialNumberColumn, QStringLiteral("R%1").arg(7000000 + i * 37));
@@ -66,7 +67,7 @@ void removeReceived(dao::Database& db)
 void BM_Receiving_AcceptPass(benchmark::State& state)
 {
     const std::shared_ptr<dao::Database> db = receivingStore();
-    const QList<inventory::ScanRow> rows = scannedRows();
+    const QList<inventory::ScanRow> rows = scannedRows(static_cast<int>(state.range(0)));
     inventory::ReceivingOrder order;
     order.purchaseOrderNum = 9001;
     order.dateReceived = QDate(2024, 3, 3);
@@ -83,7 +84,7 @@ void BM_Receiving_AcceptPass(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["stored"] = static_cast<double>(saved);
-    state.SetItemsProcessed(state.iterations() * kScanned);
+    state.SetItemsProcessed(state.iterations() * rows.size());
 }
 
 // The same stock test and INSERT as prepared statements, the item numbers
@@ -91,7 +92,7 @@ void BM_Receiving_AcceptPass(benchmark::State& state)
 void BM_Receiving_BareSqlite(benchmark::State& state)
 {
     const std::shared_ptr<dao::Database> db = receivingStore();
-    const QList<inventory::ScanRow> rows = scannedRows();
+    const QList<inventory::ScanRow> rows = scannedRows(static_cast<int>(state.range(0)));
     sqlite3* h = dao::bare::handle(*db);
     sqlite3_stmt* test = nullptr;
     sqlite3_stmt* insert = nullptr;
@@ -130,10 +131,12 @@ void BM_Receiving_BareSqlite(benchmark::State& state)
     sqlite3_finalize(test);
     sqlite3_finalize(insert);
     state.counters["stored"] = static_cast<double>(saved);
-    state.SetItemsProcessed(state.iterations() * kScanned);
+    state.SetItemsProcessed(state.iterations() * rows.size());
 }
 
 } // namespace
 
-BENCHMARK(BM_Receiving_AcceptPass)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Receiving_BareSqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Receiving_AcceptPass)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Receiving_BareSqlite)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5)
+    ->Repetitions(5)->ReportAggregatesOnly(true);

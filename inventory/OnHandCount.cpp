@@ -12,22 +12,24 @@ namespace inventory {
 
 namespace onhand {
 
+// Two numbers and the key both directions compare them by, made once.
 struct Numbers {
     QString serial;
     QString card;
+    QString key;
 };
 
 // The one rule both directions compare by: the two numbers, case folded.
-QString matchKey(const Numbers& numbers)
+Numbers numbers(const QString& serial, const QString& card)
 {
-    return numbers.serial.toCaseFolded() + QChar(0x1f) + numbers.card.toCaseFolded();
+    return {serial, card, serial.toCaseFolded() + QChar(0x1f) + card.toCaseFolded()};
 }
 
 QSet<QString> matchKeys(const QList<Numbers>& list)
 {
     QSet<QString> keys;
     keys.reserve(list.size());
-    for (const Numbers& numbers : list) { keys.insert(matchKey(numbers)); }
+    for (const Numbers& numbers : list) { keys.insert(numbers.key); }
     return keys;
 }
 
@@ -38,9 +40,11 @@ QList<Numbers> inStoreUnits(dao::Database& data, const QString& modelNumber)
                                                 "and [ModelNumber] = :model ORDER BY [ItemNum], [LocationNum]"),
                                  dao::dbOpenSnapshot, 0, {{QStringLiteral("model"), modelNumber}});
     QList<Numbers> units;
+    dao::Field& serial = rs->Fields(0);
+    dao::Field& card = rs->Fields(1);
     for (; !rs->EOF_(); rs->MoveNext()) {
         // A number not stored reads as empty text.
-        units.append({rs->Fields(0).Value().toString(), rs->Fields(1).Value().toString()});
+        units.append(numbers(serial.Value().toString(), card.Value().toString()));
     }
     return units;
 }
@@ -95,14 +99,15 @@ OnHandCount countOnHand(dao::Database& data, const QString& modelNumber, const Q
         return count;
     }
     QList<onhand::Numbers> scanned;
-    for (const ScanRow& row : rows) { scanned.append({row.value(kSerialNumberColumn), row.value(kCardNumberColumn)}); }
+    scanned.reserve(rows.size());
+    for (const ScanRow& row : rows) { scanned.append(onhand::numbers(row.value(kSerialNumberColumn), row.value(kCardNumberColumn))); }
     const QSet<QString> scannedKeys = onhand::matchKeys(scanned);
     const QSet<QString> storedKeys = onhand::matchKeys(stored);
     for (const onhand::Numbers& unit : stored) {
-        if (!scannedKeys.contains(onhand::matchKey(unit))) { count.lines.append({unit.serial, unit.card, kNotInPhysicalInventory}); }
+        if (!scannedKeys.contains(unit.key)) { count.lines.append({unit.serial, unit.card, kNotInPhysicalInventory}); }
     }
     for (const onhand::Numbers& row : scanned) {
-        if (storedKeys.contains(onhand::matchKey(row))) { continue; }
+        if (storedKeys.contains(row.key)) { continue; }
         count.lines.append({row.serial, row.card, onhand::checkedOutTo(data, row).value_or(kNotInSystemInventory)});
     }
     count.result = count.lines.isEmpty() ? OnHandCount::Result::Matched : OnHandCount::Result::Differences;

@@ -122,7 +122,7 @@ ReceivingOutcome receiveScannedRows(dao::Database& data, const ReceivingOrder& o
             unit.checkOutBatch = *outcome.pickupBatch;
             ++pickedUp;
         }
-        receiveUnit(data, unit);
+        storeReceivedUnit(data, unit);
         ++outcome.saved;
     }
     if (outcome.pickupBatch) {

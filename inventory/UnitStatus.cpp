@@ -92,6 +92,13 @@ std::optional<UnitKey> findScannedUnit(dao::Database& db, const ScannedNumbers& 
 UnitKey receiveUnit(dao::Database& db, const ReceivedUnit& unit)
 {
     dao::Transaction transaction(db);
+    const UnitKey key = storeReceivedUnit(db, unit);
+    transaction.commit();
+    return key;
+}
+
+UnitKey storeReceivedUnit(dao::Database& db, const ReceivedUnit& unit)
+{
     const UnitKey key{unit.locationNum,
                       static_cast<qint32>(GetNextID(db, QStringLiteral("tblUniqueID"), QStringLiteral("ItemNum")))};
     QVariantMap values = keyValues(key);
@@ -120,7 +127,6 @@ UnitKey receiveUnit(dao::Database& db, const ReceivedUnit& unit)
                        ":invoice, :quantity, 0, FALSE, FALSE, :pickedUp, :checkOut, :installer, "
                        ":checkedOutOn)"),
         values);
-    transaction.commit();
     return key;
 }
 

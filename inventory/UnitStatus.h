@@ -79,6 +79,10 @@ struct ReceivedUnit {
 // Stores the unit under the next "ItemNum" of the counter table; the number is
 // drawn in the row's own transaction. Answers the new unit's key.
 UnitKey receiveUnit(dao::Database& db, const ReceivedUnit& unit);
+// The same inside the caller's transaction, which holds the number drawn and
+// the row together (a pass storing many units in one transaction): a failure
+// raises, and the caller's transaction is then to be rolled back.
+UnitKey storeReceivedUnit(dao::Database& db, const ReceivedUnit& unit);
 
 // A check-out batch.
 struct CheckOutBatch {

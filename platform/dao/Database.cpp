@@ -69,10 +69,27 @@ struct ConnectionRegisterWatch {
 
 void watchConnectionRegister() { static ConnectionRegisterWatch watch; }
 
+// SQLite gives every page cache it opens a first block of twenty pages, and
+// a statement opens one for each temporary table it makes: the IN lists of
+// the tables' CHECK rules make several for every run of an INSERT. Freed at
+// the top of the heap, each block is handed back to the system and asked for
+// again at the next run, a system call and a flush of every processor's
+// address cache each time, which made a write of a row cost fifty times its
+// own work. Without the first block the pages are allocated as they are
+// needed. Asked before SQLite starts; when it has started already (another
+// part of the program opened a connection first) it keeps its own setting,
+// and only the speed is lost.
+void configureSqlite()
+{
+    static const int configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    Q_UNUSED(configured);
+}
+
 } // namespace
 
 std::shared_ptr<Database> Database::open(const QString& pathIn, bool readOnly, bool create)
 {
+    configureSqlite();
     const QString path = resolveFileName(pathIn);
     if (!create && !QFileInfo(path).isFile()) { raise(Err::FileNotFound, pathIn); }
 
@@ -363,9 +380,16 @@ void Database::runStatements(const QString& sql, bool failOnError, const QVarian
     // Several statements with the fail-on-error option stand or fall together;
     // outside a transaction they take the write lock first, so that a later
     // statement does not find another connection's write in its way. A
-    // failure rolls them back as its error leaves.
+    // failure rolls them back as its error leaves. One statement inside an
+    // open transaction needs no level of its own: SQLite undoes a statement
+    // that fails whole, and a savepoint opened and released for every row of
+    // a long pass costs more than the row's own write.
     std::optional<Transaction> level;
-    if (failOnError) { level.emplace(m_levels); }
+    const bool inTransaction = m_levels->depth() > 0 && !sqlite3_get_autocommit(m_handle);
+    if (failOnError && !inTransaction) { level.emplace(m_levels); }
+    auto enterLevel = [&](bool oneStatement) {
+        if (failOnError && !level && !oneStatement) { level.emplace(m_levels); }
+    };
     auto undo = [&] { m_recordsAffected = 0; };
     auto fail = [&](int code, const QString& message) {
         undo();
@@ -399,6 +423,7 @@ void Database::runStatements(const QString& sql, bool failOnError, const QVarian
         }
         const bool whole = p == utf8.constData() && tail == end && failOnError;
         const QString text = QString::fromUtf8(p, static_cast<int>(tail - p));
+        enterLevel(p == utf8.constData() && tail == end);
         p = tail;
         if (!stmt) { continue; }
         // (A statement kept from before changes no definition.)

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -203,42 +204,53 @@ TEST_F(Receiving, UnitsPickedUpOnReceiptGoOutOnABatchOfTheirOwn)
 
 TEST_F(Receiving, APassThatFailsStoresNothingAndTheSameGridCanBeAcceptedAgain)
 {
+    // The third row fails the pass: a cell the pass refuses, or a value the
+    // inventory's own rules refuse as the unit is written.
     struct Case {
         const char* what;
         const ReceivingModel* model;
         int layout;
-        const char* badQuantity;
+        const char* column;
+        QString bad;
         long error;
     };
     const Case cases[] = {
-        {"bulk rows, a quantity that is not a number", &kCable, 5, "four", 13},
-        {"bulk rows, an empty quantity", &kCable, 5, "", 13},
-        {"units with a count, a count too large for a unit", &kCountedBySerial, 1, "40000", 6},
+        {"bulk rows, a quantity that is not a number", &kCable, 5, "Quantity", QStringLiteral("four"), 13},
+        {"bulk rows, an empty quantity", &kCable, 5, "Quantity", QString(), 13},
+        {"units with a count, a count too large for a unit", &kCountedBySerial, 1, "Quantity", QStringLiteral("40000"), 6},
+        {"units, a serial number longer than its column", &kSerialOnly, 1, "SerialNumber", QString(51, u'S'), 3163},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        exec("DELETE FROM tblInventory");
-        exec("DELETE FROM tblInventoryBulk");
-        QList<ScanRow> rows{scanRow({{"SerialNumber", "A1"}, {"Quantity", "40"}}),
-                            scanRow({{"SerialNumber", "A2"}, {"Quantity", "2"}}),
-                            scanRow({{"SerialNumber", "A3"}, {"Quantity", c.badQuantity}})};
-        const QVariant itemCounter = scalar("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'ItemNum'");
-        const QVariant bulkCounter = scalar("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'InventoryBulkNum'");
-        try {
-            receive(*c.model, c.layout, rows);
-            ADD_FAILURE() << "the pass went through";
-        } catch (const AppError& e) {
-            EXPECT_EQ(e.number(), c.error);
-        }
-        EXPECT_EQ(receivedUnits(), QString());
-        EXPECT_EQ(bulkRows(), QString());
-        EXPECT_EQ(scalar("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'ItemNum'"), itemCounter);
-        EXPECT_EQ(scalar("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'InventoryBulkNum'"), bulkCounter);
+    for (const bool insideTransaction : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(insideTransaction ? "inside the caller's transaction" : "a transaction of its own");
+            exec("DELETE FROM tblInventory");
+            exec("DELETE FROM tblInventoryBulk");
+            QList<ScanRow> rows{scanRow({{"SerialNumber", "A1"}, {"Quantity", "40"}}),
+                                scanRow({{"SerialNumber", "A2"}, {"Quantity", "2"}}),
+                                scanRow({{"SerialNumber", "A3"}, {"Quantity", "4"}})};
+            rows[2][QLatin1String(c.column)] = c.bad;
+            const QVariant itemCounter = scalar("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'ItemNum'");
+            const QVariant bulkCounter = scalar("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'InventoryBulkNum'");
+            std::optional<dao::Transaction> callers;
+            if (insideTransaction) { callers.emplace(*db); }
+            try {
+                receive(*c.model, c.layout, rows);
+                ADD_FAILURE() << "the pass went through";
+            } catch (const AppError& e) {
+                EXPECT_EQ(e.number(), c.error) << e.what();
+            }
+            if (callers) { callers->commit(); }
+            EXPECT_EQ(receivedUnits(), QString());
+            EXPECT_EQ(bulkRows(), QString());
+            EXPECT_EQ(scalar("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'ItemNum'"), itemCounter);
+            EXPECT_EQ(scalar("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'InventoryBulkNum'"), bulkCounter);
 
-        // Mended, the same grid stores each row once.
-        rows[2][kQuantityColumn] = QStringLiteral("4");
-        EXPECT_EQ(receive(*c.model, c.layout, rows).saved, 3);
-        EXPECT_EQ(scalar("SELECT (SELECT Count(*) FROM tblInventory) + (SELECT Count(*) FROM tblInventoryBulk)"), 3);
+            // Mended, the same grid stores each row once.
+            rows[2] = scanRow({{"SerialNumber", "A3"}, {"Quantity", "4"}});
+            EXPECT_EQ(receive(*c.model, c.layout, rows).saved, 3);
+            EXPECT_EQ(scalar("SELECT (SELECT Count(*) FROM tblInventory) + (SELECT Count(*) FROM tblInventoryBulk)"), 3);
+        }
     }
 }
 

@@ -136,6 +136,18 @@ TEST_F(DaoFixture, BoundStatementsFailWholeUnlessToldToSkip)
                               {{QStringLiteral("num"), 1}});
               }),
               Err::TooFewParameters);
+    // One that fails on its second row takes its first row back with it.
+    EXPECT_EQ(errorNumberOf([&] {
+                  db->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (:new, 'New'), (:num, 'Taken')"),
+                              {{QStringLiteral("new"), 7}, {QStringLiteral("num"), 1}});
+              }),
+              Err::DuplicateKey);
+    EXPECT_EQ(errorNumberOf([&] {
+                  db->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (8, 'New'), (1, 'Taken')"),
+                              dbFailOnError);
+              }),
+              Err::DuplicateKey);
+    EXPECT_EQ(count(QStringLiteral("LastName = 'New'")), 0);
     db->CommitTrans();
     EXPECT_EQ(count(), 1);
 
