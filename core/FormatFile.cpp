@@ -440,26 +440,31 @@ void clsFormatFile::splitRow(const QString& separator, bool literalFields)
             // A quoted field ends at a lone quote followed by the separator or the
             // line end; doubled quotes inside stand for one, so a value holding a
             // quote and a separator reads back whole.
+            // The text between quotes is taken a run at a time.
             QString value;
             qsizetype next = -1;
             qsizetype j = pos + 1;
             while (j < end) {
-                if (line[j] == Quote) {
-                    if (j + 1 < end && line[j + 1] == Quote) {
-                        value += Quote;
-                        j += 2;
-                        continue;
-                    }
-                    if (j + 1 == end) {
-                        next = end;
-                        break;
-                    }
-                    if (!separator.isEmpty() && QStringView(line).mid(j + 1).startsWith(separator)) {
-                        next = j + 1 + separator.size();
-                        break;
-                    }
+                const qsizetype quote = line.indexOf(Quote, j);
+                if (quote < 0)
+                    break;
+                value += QStringView(line).mid(j, quote - j);
+                j = quote;
+                if (j + 1 < end && line[j + 1] == Quote) {
+                    value += Quote;
+                    j += 2;
+                    continue;
                 }
-                value += line[j];
+                if (j + 1 == end) {
+                    next = end;
+                    break;
+                }
+                if (!separator.isEmpty() && QStringView(line).mid(j + 1).startsWith(separator)) {
+                    next = j + 1 + separator.size();
+                    break;
+                }
+                // A quote inside the value that ends nothing is kept.
+                value += Quote;
                 ++j;
             }
             if (next < 0) {

@@ -36,11 +36,13 @@ struct TargetField {
     int size = 0;
 };
 
-// A value of a statement line: its field's place in the insert and the
-// template field that fills it.
+// A value of a statement line: its field's place in the insert, the
+// template field that fills it and the statement table's field it goes into
+// (looked up once for the statement, not for every line).
 struct Placed {
     const TemplateField* field;
     int column;   // index into the insert's columns
+    TargetField target;
 };
 
 // The separator of a delimited template: the stored text, a tab for "TAB" or
@@ -60,12 +62,18 @@ QString separatorOf(const StatementTemplate& t)
 // imported with dates silently lost.
 std::optional<QVariant> eightDigitDate(const QString& raw)
 {
-    const QString t = vb::Trim(raw);
+    QStringView t(raw);
+    while (!t.isEmpty() && t.front() == u' ') { t = t.mid(1); }
+    while (!t.isEmpty() && t.back() == u' ') { t.chop(1); }
     if (t.size() != 8) { return std::nullopt; }
-    for (QChar ch : t) {
-        if (!ch.isDigit()) { return std::nullopt; }
+    int digits[8];
+    for (int i = 0; i < 8; ++i) {
+        // The ASCII digits only, as the runtime's date conversion reads them.
+        if (t[i] < u'0' || t[i] > u'9') { return std::nullopt; }
+        digits[i] = t[i].unicode() - u'0';
     }
-    const QDate date(t.left(4).toInt(), t.mid(4, 2).toInt(), t.right(2).toInt());
+    const QDate date(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3], digits[4] * 10 + digits[5],
+                     digits[6] * 10 + digits[7]);
     if (!date.isValid()) { return std::nullopt; }
     return QVariant(DateText::makeDateTime(date));
 }
@@ -141,8 +149,11 @@ QVariant givenDate(const QVariant& value)
 // workbook cell (a number, a date, text or Null).
 bool blankValue(const QVariant& raw)
 {
-    return raw.isNull() || !raw.isValid()
-           || (raw.metaType().id() == QMetaType::QString && vb::Trim(raw.toString()).isEmpty());
+    if (raw.isNull() || !raw.isValid()) { return true; }
+    if (raw.metaType().id() != QMetaType::QString) { return false; }
+    // Blank as the runtime's Trim sees it: nothing but spaces.
+    const QString* text = static_cast<const QString*>(raw.constData());
+    return std::all_of(text->cbegin(), text->cend(), [](QChar c) { return c == u' '; });
 }
 
 // A workbook's cell as a field takes it: a date cell is the date, a number the
@@ -276,7 +287,7 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
             column = static_cast<int>(columns.size());
             columns.append(f.fieldName);
         }
-        placed.append({&f, column});
+        placed.append({&f, column, targets.value(f.fieldName.toLower())});
     }
     int periodColumn = -1;
     for (int i = 0; i < columns.size(); ++i) {
@@ -312,7 +323,7 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
         for (const Placed& p : placed) {
             const TemplateField& f = *p.field;
             const QVariant raw = valueOf(f.columnNum);
-            const TargetField& target = targets[f.fieldName.toLower()];
+            const TargetField& target = p.target;
             if (blankValue(raw)) {
                 if (f.required) {
                     read.leftOut.append({line, QStringLiteral("%1 is empty: the line is not imported").arg(f.fieldName)});
