@@ -111,17 +111,52 @@ long drawNumbers(dao::Database& db, const QString& code, long count)
     return vb::CLng(rs->Fields(0).Value()) - count + 1;
 }
 
-// The INSERT of one statement row into `table`, its values bound in the order of the columns.
-QString rowInsert(const QString& table, const QStringList& columns)
+// The statement rows written by one run of the insert. A run has its own
+// cost besides its rows' (the table's cursors opened, each field's rule set
+// up, the statement reset): taken once for this many rows, a statement is
+// written at the pace of one INSERT ... SELECT.
+constexpr qsizetype kRowsPerInsert = 64;
+
+// The INSERT of `rows` statement rows into `table`, their values bound in
+// the order of the columns, row after row.
+QString rowsInsert(const QString& table, const QStringList& columns, qsizetype rows)
 {
     QStringList names;
-    QStringList params;
-    for (int i = 0; i < columns.size(); ++i) {
-        names.append(u'[' + columns[i] + u']');
-        params.append(QStringLiteral(":p%1").arg(i));
+    for (const QString& column : columns) { names.append(u'[' + column + u']'); }
+    QStringList tuples;
+    for (qsizetype r = 0; r < rows; ++r) {
+        QStringList params;
+        for (qsizetype i = 0; i < columns.size(); ++i) { params.append(QStringLiteral(":p%1").arg(r * columns.size() + i)); }
+        tuples.append(u'(' + params.join(QStringLiteral(", ")) + u')');
     }
-    return QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
-        .arg(table, names.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+    return QStringLiteral("INSERT INTO [%1] (%2) VALUES %3")
+        .arg(table, names.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", ")));
+}
+
+// Writes the rows (emptied as they go) kRowsPerInsert at a time, and the
+// rows left over by one more statement.
+void insertRows(dao::Database& db, const QString& table, const QStringList& columns, QList<QVariantList>& rows)
+{
+    const auto runsOf = [&rows](qsizetype from, qsizetype count, qsizetype perRun) {
+        QList<QVariantList> runs;
+        for (qsizetype first = from; first < from + count; first += perRun) {
+            QVariantList values;
+            values.reserve(perRun * rows[first].size());
+            for (qsizetype r = first; r < first + perRun; ++r) {
+                for (QVariant& value : rows[r]) { values.append(std::move(value)); }
+                rows[r] = QVariantList();
+            }
+            runs.append(std::move(values));
+        }
+        return runs;
+    };
+    const qsizetype whole = rows.size() / kRowsPerInsert * kRowsPerInsert;
+    if (whole > 0) {
+        db.ExecuteEachByPosition(rowsInsert(table, columns, kRowsPerInsert), runsOf(0, whole, kRowsPerInsert));
+    }
+    if (const qsizetype rest = rows.size() - whole; rest > 0) {
+        db.ExecuteEachByPosition(rowsInsert(table, columns, rest), runsOf(whole, rest, rest));
+    }
 }
 
 struct ReadStatement {
@@ -451,13 +486,12 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
         const long batch = GetNextID(m_db, QStringLiteral("tblUniqueID"), kBatchField);
         const long firstId = drawNumbers(m_db, kUniqueIDField, static_cast<long>(read.rows.size()));
         {
-            // One statement prepared once and run for every row.
             long id = firstId;
             for (QVariantList& row : read.rows) {
                 row[0] = static_cast<qlonglong>(id++);
                 row[1] = static_cast<qlonglong>(batch);
             }
-            m_db.ExecuteEachByPosition(rowInsert(table->table, columns), read.rows);
+            insertRows(m_db, table->table, columns, read.rows);
         }
         m_db.Execute(QStringLiteral("INSERT INTO [tblPayments] ([BatchPaymentNum], [ProgrammingProviderID], "
                                     "[ProgrammingProviderDescription], [StartDate], [EndDate], [NumberofPayments], "
