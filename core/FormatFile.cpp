@@ -430,7 +430,11 @@ void clsFormatFile::splitRow(const QString& separator, bool literalFields)
         return {found, found + separator.size()};
     };
 
-    QStringList fields;
+    if (m_columns.size() < static_cast<std::size_t>(std::max(m_columnCount, 0)))
+        raiseRuntimeError(RuntimeError::SubscriptOutOfRange);
+    // Each value goes straight into its column: a statement's lines are
+    // split here one after another, and a list of the values made for each
+    // line cost as much as the splitting.
     qsizetype pos = 0;
     for (int i = 0; i < m_columnCount; ++i) {
         QString field;
@@ -486,10 +490,6 @@ void clsFormatFile::splitRow(const QString& separator, bool literalFields)
         }
         if (literalFields && m_csvFlag && !m_literalReplacement.isEmpty())
             field.replace(m_literalReplacement, m_literalNewValue);
-        fields.append(field);
+        m_columns[static_cast<std::size_t>(i)].data = std::move(field);
     }
-    if (m_columns.size() < static_cast<std::size_t>(std::max(m_columnCount, 0)))
-        raiseRuntimeError(RuntimeError::SubscriptOutOfRange);
-    for (int i = 0; i < m_columnCount; ++i)
-        m_columns[static_cast<std::size_t>(i)].data = fields[i];
 }

@@ -133,38 +133,53 @@ QString rowsInsert(const QString& table, const QStringList& columns, qsizetype r
         .arg(table, names.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", ")));
 }
 
-// Writes the rows (emptied as they go) kRowsPerInsert at a time, and the
-// rows left over by one more statement.
-void insertRows(dao::Database& db, const QString& table, const QStringList& columns, QList<QVariantList>& rows)
-{
-    const auto runsOf = [&rows](qsizetype from, qsizetype count, qsizetype perRun) {
-        QList<QVariantList> runs;
-        for (qsizetype first = from; first < from + count; first += perRun) {
-            QVariantList values;
-            values.reserve(perRun * rows[first].size());
-            for (qsizetype r = first; r < first + perRun; ++r) {
-                for (QVariant& value : rows[r]) { values.append(std::move(value)); }
-                rows[r] = QVariantList();
-            }
-            runs.append(std::move(values));
-        }
-        return runs;
-    };
-    const qsizetype whole = rows.size() / kRowsPerInsert * kRowsPerInsert;
-    if (whole > 0) {
-        db.ExecuteEachByPosition(rowsInsert(table, columns, kRowsPerInsert), runsOf(0, whole, kRowsPerInsert));
-    }
-    if (const qsizetype rest = rows.size() - whole; rest > 0) {
-        db.ExecuteEachByPosition(rowsInsert(table, columns, rest), runsOf(whole, rest, rest));
-    }
-}
-
+// The lines read, their rows' values in runs of kRowsPerInsert rows, each
+// run's values one row after another, as the insert takes them. A list of
+// its own for each of a long statement's rows cost as much as reading the
+// row, and one list of every value as much again while it grew.
 struct ReadStatement {
-    QList<QVariantList> rows;
-    QList<long> lines;
+    QList<QVariantList> runs;
+    qsizetype width = 0;   // the values of a row
+    qsizetype rows = 0;
     QList<LineProblem> bad;
     QList<LineProblem> leftOut;
+
+    // The values of a new row at the end, Empty.
+    QVariant* addRow()
+    {
+        const qsizetype perRun = kRowsPerInsert * width;
+        if (runs.isEmpty() || runs.last().size() == perRun) {
+            runs.append(QVariantList());
+            runs.last().reserve(perRun);
+        }
+        QVariantList& run = runs.last();
+        run.resize(run.size() + width);
+        ++rows;
+        return run.data() + run.size() - width;
+    }
+    // Takes off the row added last.
+    void dropLastRow()
+    {
+        QVariantList& run = runs.last();
+        run.resize(run.size() - width);
+        --rows;
+    }
+    QVariant& at(qsizetype row, qsizetype column)
+    {
+        return runs[row / kRowsPerInsert][(row % kRowsPerInsert) * width + column];
+    }
 };
+
+// Writes the rows read (emptied as they go): the whole runs by one
+// statement, the rows left over by another.
+void insertRows(dao::Database& db, const QString& table, const QStringList& columns, ReadStatement& read)
+{
+    QVariantList rest;
+    if (!read.runs.isEmpty() && read.runs.last().size() < kRowsPerInsert * read.width) { rest = read.runs.takeLast(); }
+    if (!read.runs.isEmpty()) { db.ExecuteEachByPosition(rowsInsert(table, columns, kRowsPerInsert), read.runs); }
+    if (!rest.isEmpty()) { db.ExecuteEachByPosition(rowsInsert(table, columns, rest.size() / read.width), {rest}); }
+    read.runs.clear();
+}
 
 // A date the person left empty: Null, Empty or blank text.
 bool noDate(const QVariant& value)
@@ -353,8 +368,10 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
 
     // One line of the statement, its values by column, into the rows read.
     ReadStatement read;
+    read.width = columns.size();
     const auto takeLine = [&](long line, const auto& valueOf) {
-        QVariantList values(columns.size());
+        // The row is added at the end, and taken off again when the line is not imported.
+        QVariant* const values = read.addRow();
         for (const Placed& p : placed) {
             const TemplateField& f = *p.field;
             const QVariant raw = valueOf(f.columnNum);
@@ -362,6 +379,7 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
             if (blankValue(raw)) {
                 if (f.required) {
                     read.leftOut.append({line, QStringLiteral("%1 is empty: the line is not imported").arg(f.fieldName)});
+                    read.dropLastRow();
                     return;
                 }
                 values[p.column] = vb::Null();
@@ -370,13 +388,12 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
             Converted c = convertCell(raw, f.fieldType, target.type, target.size);
             if (!c.problem.isEmpty()) {
                 read.bad.append({line, f.fieldName + QStringLiteral(": ") + c.problem});
+                read.dropLastRow();
                 return;
             }
-            values[p.column] = c.value;
+            values[p.column] = std::move(c.value);
         }
         if (t.inputEndingPeriod) { values[periodColumn] = batchPeriod; }
-        read.rows.append(values);
-        read.lines.append(line);
     };
 
     bool headerToSkip = t.discardHeader;
@@ -447,17 +464,18 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
 
     result.badLines = read.bad;
     result.leftOut = read.leftOut;
-    if (!read.bad.isEmpty() || read.rows.isEmpty()) { return result; }
+    const qsizetype rowCount = read.rows;
+    if (!read.bad.isEmpty() || rowCount == 0) { return result; }
 
     // The batch's total and period.
     std::optional<QDateTime> first;
     std::optional<QDateTime> last;
-    for (const QVariantList& row : read.rows) {
-        if (amountColumn >= 0 && !row[amountColumn].isNull()) {
-            result.total += row[amountColumn].value<Currency>();
+    for (qsizetype r = 0; r < rowCount; ++r) {
+        if (amountColumn >= 0 && !read.at(r, amountColumn).isNull()) {
+            result.total += read.at(r, amountColumn).value<Currency>();
         }
-        if (periodColumn >= 0 && !row[periodColumn].isNull()) {
-            const QDateTime d = row[periodColumn].toDateTime();
+        if (periodColumn >= 0 && !read.at(r, periodColumn).isNull()) {
+            const QDateTime d = read.at(r, periodColumn).toDateTime();
             if (!first || d < *first) { first = d; }
             if (!last || d > *last) { last = d; }
         }
@@ -484,15 +502,12 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
             }
         }
         const long batch = GetNextID(m_db, QStringLiteral("tblUniqueID"), kBatchField);
-        const long firstId = drawNumbers(m_db, kUniqueIDField, static_cast<long>(read.rows.size()));
-        {
-            long id = firstId;
-            for (QVariantList& row : read.rows) {
-                row[0] = static_cast<qlonglong>(id++);
-                row[1] = static_cast<qlonglong>(batch);
-            }
-            insertRows(m_db, table->table, columns, read.rows);
+        const long firstId = drawNumbers(m_db, kUniqueIDField, static_cast<long>(rowCount));
+        for (qsizetype r = 0; r < rowCount; ++r) {
+            read.at(r, 0) = static_cast<qlonglong>(firstId + r);
+            read.at(r, 1) = static_cast<qlonglong>(batch);
         }
+        insertRows(m_db, table->table, columns, read);
         m_db.Execute(QStringLiteral("INSERT INTO [tblPayments] ([BatchPaymentNum], [ProgrammingProviderID], "
                                     "[ProgrammingProviderDescription], [StartDate], [EndDate], [NumberofPayments], "
                                     "[PaymentTotal], [DateEntered], [Enteredby], [Reconciled], [StatementDigest]) "
@@ -503,7 +518,7 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
                       {QStringLiteral("Description"), request.providerDescription},
                       {QStringLiteral("StartDate"), result.startDate},
                       {QStringLiteral("EndDate"), result.endDate},
-                      {QStringLiteral("Count"), static_cast<qlonglong>(read.rows.size())},
+                      {QStringLiteral("Count"), static_cast<qlonglong>(rowCount)},
                       {QStringLiteral("Total"), QVariant::fromValue(result.total)},
                       {QStringLiteral("Entered"), DateText::now()},
                       {QStringLiteral("By"), request.enteredBy},
@@ -549,7 +564,7 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
     // second copy that could be imported again.
     if (!archived.isEmpty()) { QFile::remove(request.fileName); }
     result.imported = true;
-    result.rows = static_cast<long>(read.rows.size());
+    result.rows = static_cast<long>(rowCount);
     result.archivedAs = archived;
     return result;
 }

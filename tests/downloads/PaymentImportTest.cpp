@@ -293,26 +293,33 @@ TEST_F(PaymentImportTest, AnImportThatFailsOnALineLeavesTheFolderAsItWas)
 
 // The rows of a long statement are written many to a statement: every line
 // is stored once, in the file's order under consecutive keys, whatever its
-// length against the rows one statement writes; and a line that cannot be
-// stored, early or late, in a full statement's rows or in those left over,
-// undoes every row, the batch, the counters and the archived copy.
+// length against the rows one statement writes and wherever lines left out
+// fall (the first of a statement's rows, the last, the one after a full
+// statement's rows); and a line that cannot be stored, early or late, in a
+// full statement's rows or in those left over, undoes every row, the batch,
+// the counters and the archived copy.
 TEST_F(PaymentImportTest, ALongStatementIsStoredWholeAndOnceOrNotAtAll)
 {
     struct Case {
         int lines;
-        int clashAt;   // the line whose key another row holds; 0: none
+        int clashAt;              // the stored row whose key another row holds; 0: none
+        QList<int> leftOut = {};  // lines without a payment date
     };
     const Case cases[] = {{1, 0}, {63, 0}, {64, 0}, {65, 0}, {64 * 3 + 7, 0}, {64 * 3 + 7, 1},
-                          {64 * 3 + 7, 64 * 2 + 3}, {64 * 3 + 7, 64 * 3 + 5}, {64 * 3 + 7, 64 * 3 + 7}};
+                          {64 * 3 + 7, 64 * 2 + 3}, {64 * 3 + 7, 64 * 3 + 5}, {64 * 3 + 7, 64 * 3 + 7},
+                          {65, 0, {65}}, {66, 0, {1, 64, 65}}, {64 * 2 + 2, 0, {64, 65, 66, 128, 130}},
+                          {70, 0, {1, 2, 3, 4, 5, 6}}};
     int made = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 lines, clash at %2").arg(c.lines).arg(c.clashAt).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1 lines, clash at %2, %3 left out").arg(c.lines).arg(c.clashAt).arg(c.leftOut.size()).toStdString());
         QStringList file = {QStringLiteral("CA,Receiver,Type,Period,Total,Paid,Qualified,Disqualified,Reference,Invoice")};
         QStringList cards;
-        for (int i = 0; i < c.lines; ++i) {
+        for (int i = 1; i <= c.lines; ++i) {
             const QString card = QStringLiteral("S%1").arg(++made, 10, 10, QLatin1Char('0'));
-            cards << card;
-            file << QStringLiteral("%1,R%2,QFPI,11/30/2026,%3.25,12/05/2026,,,M-%2,INV %2").arg(card).arg(made).arg(made % 90);
+            const bool left = c.leftOut.contains(i);
+            if (!left) { cards << card; }
+            file << QStringLiteral("%1,R%2,QFPI,11/30/2026,%3.25,%4,,,M-%2,INV %2")
+                        .arg(card).arg(made).arg(made % 90).arg(left ? QString() : QStringLiteral("12/05/2026"));
         }
         const QString name = folder.writeStatement(QStringLiteral("long-%1.csv").arg(made), file);
         const qint64 lastKey =
@@ -327,16 +334,19 @@ TEST_F(PaymentImportTest, ALongStatementIsStoredWholeAndOnceOrNotAtAll)
         }
         const ImportResult result = PaymentImport(folder.data()).Import(requestFor(folder, QStringLiteral("MIDSTATE"), name));
         ASSERT_TRUE(result.imported);
-        EXPECT_EQ(result.rows, c.lines);
+        EXPECT_EQ(result.rows, cards.size());
+        QList<int> leftOut;
+        for (const LineProblem& problem : result.leftOut) { leftOut << int(problem.line) - 1; }
+        EXPECT_EQ(leftOut, c.leftOut);
         const QString batch = QString::number(result.batchPaymentNum);
         EXPECT_EQ(folder.rows(QStringLiteral("SELECT CANum FROM tblPaymentsDishNetwork WHERE BatchPaymentNum = %1 "
                                              "ORDER BY UniqueID").arg(batch)),
                   cards);
         EXPECT_EQ(folder.rows(QStringLiteral("SELECT min(UniqueID) - %1, max(UniqueID) - %1, count(DISTINCT UniqueID) "
                                              "FROM tblPaymentsDishNetwork WHERE BatchPaymentNum = %2").arg(lastKey).arg(batch)),
-                  QStringList{QStringLiteral("1|%1|%1").arg(c.lines)});
+                  QStringList{QStringLiteral("1|%1|%1").arg(cards.size())});
         EXPECT_EQ(folder.scalar(QStringLiteral("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'UniqueID'")).toLongLong(),
-                  lastKey + c.lines);
+                  lastKey + cards.size());
     }
 }
 
