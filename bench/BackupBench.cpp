@@ -11,10 +11,12 @@
 // repetitions.
 
 #include "bench/CpuTime.h"
+#include "core/DataFileCheck.h"
 #include "maintenance/DataFolderArchive.h"
 #include "maintenance/SpreadsheetExport.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
+#include "platform/zip/ZipArchive.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -201,6 +203,34 @@ void BM_UnzipProgram(benchmark::State& state)
     reportBytes(state);
 }
 BENCHMARK(BM_UnzipProgram)->Apply(folderSizes);
+
+// The steps of the backup and the restore that their bare sides do not take,
+// each alone: the archive read back through every checksum (the backup's
+// test before the archive takes its name, and the restore's test before
+// anything is extracted) and the quick check of an archived database before
+// it takes the place of the folder's.
+void BM_ArchiveReadBack(benchmark::State& state)
+{
+    const LargeFolder& folder = folderOf(state);
+    if (!QFile::exists(ourArchive(folder))) { maintenance::BackupDataFolder(folder.path(), ourArchive(folder)); }
+    for (auto _ : state) {
+        benchcpu::measure(state, [&] {
+            if (!ziparchive::Reader(ourArchive(folder)).test().ok()) { state.SkipWithError("the archive did not test sound"); }
+        });
+    }
+    reportBytes(state);
+}
+BENCHMARK(BM_ArchiveReadBack)->Apply(folderSizes);
+
+void BM_ArchivedDatabaseCheck(benchmark::State& state)
+{
+    const LargeFolder& folder = folderOf(state);
+    for (auto _ : state) {
+        benchcpu::measure(state, [&] { DataFileCheck::check(folder.path() + QStringLiteral("DATA.MDB"), {}); });
+    }
+    reportBytes(state);
+}
+BENCHMARK(BM_ArchivedDatabaseCheck)->Apply(folderSizes);
 
 // The rows of the export: the first 100,000 orders of the folder.
 const char* const ExportSql = "SELECT OrderNum, LastName, City, OrderDate, AmountDue FROM tblOrderHeader "
