@@ -6,6 +6,7 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
 
 #include <QtCore/QDateTime>
@@ -268,19 +269,14 @@ const payouts::PayoutKind& payoutKindOf(const QString& batchType)
 void unpostBatch(dao::Database& data, qint32 batch, const QString& batchType)
 {
     const QString table = payoutKindOf(batchType).payoutTable;
-    data.BeginTrans();
-    try {
-        data.Execute(QStringLiteral("UPDATE %1 SET %1.PostedInQB = FALSE, %1.QBBatchNum = Null WHERE (((%1.QBBatchNum)=:batch));")
-                         .arg(table),
-                     {{QStringLiteral("batch"), batch}}, dao::dbFailOnError);
-        data.Execute(QStringLiteral("DELETE tblQBPostBatches.QBBatchNum From tblQBPostBatches WHERE "
-                                    "(((tblQBPostBatches.QBBatchNum)= :batch));"),
-                     {{QStringLiteral("batch"), batch}}, dao::dbFailOnError);
-        data.CommitTrans();
-    } catch (...) {
-        data.Rollback();
-        throw;
-    }
+    dao::Transaction transaction(data);
+    data.Execute(QStringLiteral("UPDATE %1 SET %1.PostedInQB = FALSE, %1.QBBatchNum = Null WHERE (((%1.QBBatchNum)=:batch));")
+                     .arg(table),
+                 {{QStringLiteral("batch"), batch}}, dao::dbFailOnError);
+    data.Execute(QStringLiteral("DELETE tblQBPostBatches.QBBatchNum From tblQBPostBatches WHERE "
+                                "(((tblQBPostBatches.QBBatchNum)= :batch));"),
+                 {{QStringLiteral("batch"), batch}}, dao::dbFailOnError);
+    transaction.commit();
 }
 
 } // namespace accounting

@@ -11,6 +11,7 @@
 #include "core/clsData.h"
 #include "platform/accounting/SdkError.h"
 #include "platform/accounting/SessionManager.h"
+#include "platform/dao/Counter.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Transaction.h"
@@ -216,15 +217,10 @@ QString clsQuickBooks::GenerateInvoiceNumber(const QString& sOrderNum, bool& bIn
     const accounting::InvoiceNumberRule rule{qbField(*rs, "EDI_InvoiceType"), qbField(*rs, "EDI_Fiscal_Year")};
     qint64 counter = 0;
     if (accounting::ruleUsesCounter(rule)) {
-        // One statement raises the counter, so that two stations never draw the same number.
-        dao::Transaction transaction(db);
         if (vb::IsNull(qbField(*rs, "EDI_LastInvoiceNumber"))) { raiseRuntimeError(RuntimeError::InvalidUseOfNull); }
-        db.Execute(QStringLiteral("UPDATE [DEFAULTS] SET EDI_LastInvoiceNumber = EDI_LastInvoiceNumber + 1 "
-                                    "WHERE DefaultModule = :location"),
-                     location);
-        auto drawn = db.OpenRecordset(select, dao::dbOpenSnapshot, 0, location);
-        counter = vb::CLng(qbField(*drawn, "EDI_LastInvoiceNumber"));
-        transaction.commit();
+        // The engine's counter draw, so that two stations never draw the same number.
+        counter = db.DrawNumbers(dao::Counter::row(QStringLiteral("DEFAULTS"), QStringLiteral("EDI_LastInvoiceNumber"),
+                                                   QStringLiteral("DefaultModule"), locationNum()));
     }
     const accounting::InvoiceNumber next = accounting::invoiceNumberByRule(rule, counter, sOrderNum);
     if (next.assignedByBook) { bInvoiceAssignedbyQB = *next.assignedByBook; }

@@ -8,6 +8,7 @@
 //
 // Run: build/bench/quenzar_autorex_bench
 
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "reconciliation/clsAutoRex.h"
@@ -51,7 +52,7 @@ std::shared_ptr<dao::Database> rexStore()
                                 QStringLiteral("tblPaymentsDishNetwork"), QStringLiteral("tlkpIncomeInCategoryCodes"),
                                 QStringLiteral("tblIncomePayments"), QStringLiteral("tblUniqueID"),
                                 QStringLiteral("tblPromotion"), QStringLiteral("tblPromotionDetail")});
-    sqlite3* h = db->handle();
+    sqlite3* h = dao::bare::handle(*db);
     runSql(h, "INSERT INTO tblUniqueID (UniqueIDCode, LastID) VALUES ('IncomePaymentNum', 0)");
     runSql(h, "INSERT INTO tlkpIncomeInCategoryCodes (ProgrammingProviderID, IncomeInPaymentTypeID, CategoryCode, NumField,"
               " PaidField, AmountField, FieldCaption, PaysField, SortOrderNum, ReceiverCount, OverRideReceiverLineNumber,"
@@ -105,7 +106,7 @@ void BM_AutoRexDishBatch(benchmark::State& state)
     const auto db = rexStore();
     for (auto _ : state) {
         state.PauseTiming();
-        resetRex(db->handle());
+        resetRex(dao::bare::handle(*db));
         state.ResumeTiming();
         reconciliation::clsAutoRex rex(db);
         if (!rex.AutomatedRex(1, QVariant(), 1, QStringLiteral("Dish Network"), 5)) { std::abort(); }
@@ -122,7 +123,7 @@ BENCHMARK(BM_AutoRexDishBatch)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_BareAutoRexDishBatch(benchmark::State& state)
 {
     const auto db = rexStore();
-    sqlite3* h = db->handle();
+    sqlite3* h = dao::bare::handle(*db);
     for (auto _ : state) {
         state.PauseTiming();
         resetRex(h);

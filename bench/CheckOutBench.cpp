@@ -16,6 +16,7 @@
 #include "bench/LargeStore.h"
 #include "inventory/CheckScanPass.h"
 #include "inventory/OnHandCount.h"
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "tests/orders/CatalogueTables.h"
 
@@ -153,7 +154,7 @@ void checkOutBare(benchmark::State& state, const dao::Database& db, sqlite3* h)
 void BM_CheckOut_BareSqlite(benchmark::State& state)
 {
     const std::shared_ptr<dao::Database> db = checkOutStore();
-    checkOutBare(state, *db, db->handle());
+    checkOutBare(state, *db, dao::bare::handle(*db));
 }
 
 // On a plain connection of its own to the same file, with none of the
@@ -207,7 +208,7 @@ void BM_OnHand_BareSqlite(benchmark::State& state)
 {
     const std::shared_ptr<dao::Database> db = checkOutStore();
     const QList<inventory::ScanRow> rows = shelfRows();
-    sqlite3* h = db->handle();
+    sqlite3* h = dao::bare::handle(*db);
     sqlite3_stmt* stored = nullptr;
     sqlite3_prepare_v2(h,
                        "SELECT SerialNumber, CardNumber FROM tblInventory WHERE AssignedToCustomer = 0 AND "

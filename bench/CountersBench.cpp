@@ -4,6 +4,7 @@
 // both figures are bound by the commit of the write-ahead log.
 
 #include "core/SqlLiterals.h"
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/Database.h"
 
 #include <QtCore/QTemporaryDir>
@@ -46,7 +47,7 @@ void BM_BareSqliteUpdateReturning(benchmark::State& state)
 {
     auto db = countersDatabase();
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db->handle(),
+    sqlite3_prepare_v2(dao::bare::handle(*db),
                        "UPDATE tblUniqueID SET LastID = LastID + 1 WHERE UniqueIDCode = ?1 AND LastID IS NOT NULL "
                        "RETURNING LastID",
                        -1, &stmt, nullptr);

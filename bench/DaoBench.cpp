@@ -3,6 +3,7 @@
 // 1,000,000 rows, beside a bare loop that converts the same values to Qt's
 // types as a field's value does.
 
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Properties.h"
@@ -63,7 +64,7 @@ void BM_BareSqliteWalk(benchmark::State& state)
     auto db = customers(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db->handle(), "SELECT * FROM Customers", -1, &stmt, nullptr);
+        sqlite3_prepare_v2(dao::bare::handle(*db), "SELECT * FROM Customers", -1, &stmt, nullptr);
         qint64 sum = 0;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             sum += sqlite3_column_int(stmt, 0);
@@ -82,7 +83,7 @@ void BM_BareSqliteWalkConverting(benchmark::State& state)
     auto db = customers(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db->handle(), "SELECT * FROM Customers", -1, &stmt, nullptr);
+        sqlite3_prepare_v2(dao::bare::handle(*db), "SELECT * FROM Customers", -1, &stmt, nullptr);
         qint64 sum = 0;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             const QVariant number(sqlite3_column_int(stmt, 0));
@@ -125,7 +126,7 @@ void BM_BareSqliteFindFirst(benchmark::State& state)
     auto db = sharedDatabase();
     for (auto _ : state) {
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db->handle(), "SELECT * FROM Customers WHERE LastName = 'Name99990' LIMIT 1", -1, &stmt,
+        sqlite3_prepare_v2(dao::bare::handle(*db), "SELECT * FROM Customers WHERE LastName = 'Name99990' LIMIT 1", -1, &stmt,
                            nullptr);
         if (sqlite3_step(stmt) == SQLITE_ROW) { benchmark::DoNotOptimize(sqlite3_column_int(stmt, 0)); }
         sqlite3_finalize(stmt);
@@ -163,7 +164,7 @@ void BM_BareSqliteFindWithoutCase(benchmark::State& state)
                                             "qz_nocase LIMIT 1");
     for (auto _ : state) {
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db->handle(), sql.constData(), -1, &stmt, nullptr);
+        sqlite3_prepare_v2(dao::bare::handle(*db), sql.constData(), -1, &stmt, nullptr);
         if (sqlite3_step(stmt) == SQLITE_ROW) { benchmark::DoNotOptimize(sqlite3_column_int(stmt, 0)); }
         sqlite3_finalize(stmt);
     }
@@ -207,7 +208,7 @@ void BM_BareSqliteFindNextLoop(benchmark::State& state)
     qint64 finds = 0;
     for (auto _ : state) {
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db->handle(), sql.constData(), -1, &stmt, nullptr);
+        sqlite3_prepare_v2(dao::bare::handle(*db), sql.constData(), -1, &stmt, nullptr);
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             benchmark::DoNotOptimize(sqlite3_column_int(stmt, 0));
             ++finds;
@@ -246,7 +247,7 @@ void BM_BareSqliteRowByKey(benchmark::State& state)
 {
     auto db = sharedDatabase();
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db->handle(), "SELECT * FROM Customers WHERE rowid = ?1", -1, &stmt, nullptr);
+    sqlite3_prepare_v2(dao::bare::handle(*db), "SELECT * FROM Customers WHERE rowid = ?1", -1, &stmt, nullptr);
     for (auto _ : state) {
         sqlite3_bind_int64(stmt, 1, 49999);
         if (sqlite3_step(stmt) == SQLITE_ROW) { benchmark::DoNotOptimize(sqlite3_column_text(stmt, 1)); }
@@ -300,7 +301,7 @@ void BM_BareSqliteWideColumnTypes(benchmark::State& state)
     auto db = wideDatabase();
     for (auto _ : state) {
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db->handle(), "SELECT * FROM Wide", -1, &stmt, nullptr);
+        sqlite3_prepare_v2(dao::bare::handle(*db), "SELECT * FROM Wide", -1, &stmt, nullptr);
         for (int i = 0; i < sqlite3_column_count(stmt); ++i) { benchmark::DoNotOptimize(sqlite3_column_decltype(stmt, i)); }
         sqlite3_finalize(stmt);
     }

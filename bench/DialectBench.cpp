@@ -1,6 +1,7 @@
 // The translation of the engine's SQL dialect, and the exact sum of money over
 // 100,000 rows against SQLite's own sum on a bare connection to the same file.
 
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/SqlDialect.h"
 
@@ -69,7 +70,7 @@ double sumOn(sqlite3* db)
 // The sum registered on the engine layer's connections.
 void BM_ExactSum(benchmark::State& state)
 {
-    sqlite3* db = ledger().db->handle();
+    sqlite3* db = dao::bare::handle(*ledger().db);
     for (auto _ : state) { benchmark::DoNotOptimize(sumOn(db)); }
 }
 BENCHMARK(BM_ExactSum)->Unit(benchmark::kMillisecond);

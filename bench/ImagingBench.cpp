@@ -8,6 +8,7 @@
 #include "imaging/PageSet.h"
 #include "imaging/PageStore.h"
 #include "imaging/TiffCodec.h"
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
@@ -144,7 +145,7 @@ sqlite3_stmt* prepareInsert(sqlite3* db)
 void BM_Bare_SaveOrder(benchmark::State& state)
 {
     Contracts contracts;
-    sqlite3* db = contracts.db->handle();
+    sqlite3* db = dao::bare::handle(*contracts.db);
     sqlite3_stmt* insert = prepareInsert(db);
     for (auto _ : state) {
         std::vector<std::string> encoded;
@@ -169,7 +170,7 @@ BENCHMARK(BM_Bare_SaveOrder)->Unit(benchmark::kMillisecond);
 void BM_Bare_LoadOrder(benchmark::State& state)
 {
     Contracts contracts;
-    sqlite3* db = contracts.db->handle();
+    sqlite3* db = dao::bare::handle(*contracts.db);
     sqlite3_stmt* insert = prepareInsert(db);
     for (int i = 0; i < Pages; ++i) {
         const std::string bytes = bareEncode(scannedPages()[size_t(i)]);

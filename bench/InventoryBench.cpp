@@ -11,6 +11,7 @@
 #include "core/controls/GridCombo.h"
 #include "inventory/UnitStatus.h"
 #include "inventory/frmInventoryLst.h"
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/QueryDef.h"
 #include "platform/dao/Recordset.h"
@@ -125,7 +126,7 @@ BENCHMARK(BM_OpenInventoryListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kM
 
 void BM_BareInventoryListing(benchmark::State& state)
 {
-    sqlite3* h = store(unitsOf(state))->handle();
+    sqlite3* h = dao::bare::handle(*store(unitsOf(state)));
     const QByteArray sql = bareStatus("");
     for (auto _ : state) { bareScreen(h, sql.constData(), "SELECT count(*) FROM tblInventory"); }
 }
@@ -139,7 +140,7 @@ BENCHMARK(BM_BareInventoryListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kM
 // own, beside the listing opened in its window above.
 void BM_BareInventoryListingWindow(benchmark::State& state)
 {
-    sqlite3* h = store(unitsOf(state))->handle();
+    sqlite3* h = dao::bare::handle(*store(unitsOf(state)));
     const QByteArray sql = bareStatus("");
     for (auto _ : state) {
         QWidget window;
@@ -230,7 +231,7 @@ BENCHMARK(BM_InStoreStatus)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisec
 
 void BM_BareInStoreStatus(benchmark::State& state)
 {
-    sqlite3* h = store(unitsOf(state))->handle();
+    sqlite3* h = dao::bare::handle(*store(unitsOf(state)));
     const QByteArray sql = bareStatus("WHERE CheckedOutToInstaller = 0 AND AssignedToCustomer = 0");
     for (auto _ : state) {
         bareScreen(h, sql.constData(),
@@ -253,7 +254,7 @@ BENCHMARK(BM_AssignedStatus)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillise
 
 void BM_BareAssignedStatus(benchmark::State& state)
 {
-    sqlite3* h = store(unitsOf(state))->handle();
+    sqlite3* h = dao::bare::handle(*store(unitsOf(state)));
     const QByteArray sql = bareStatus("WHERE AssignedToCustomer = -1");
     for (auto _ : state) {
         bareScreen(h, sql.constData(), "SELECT count(*) FROM tblInventory WHERE AssignedToCustomer = -1");
@@ -277,7 +278,7 @@ BENCHMARK(BM_InStoreAtLocation)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMill
 
 void BM_BareInStoreAtLocation(benchmark::State& state)
 {
-    sqlite3* h = store(unitsOf(state))->handle();
+    sqlite3* h = dao::bare::handle(*store(unitsOf(state)));
     const QByteArray sql = bareStatus("WHERE CheckedOutToInstaller = 0 AND AssignedToCustomer = 0 "
                                       "AND tblInventory.LocationNum = 2");
     for (auto _ : state) {
@@ -302,7 +303,7 @@ BENCHMARK(BM_UnitBySerialNumber)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMic
 
 void BM_BareUnitBySerialNumber(benchmark::State& state)
 {
-    sqlite3* h = store(unitsOf(state))->handle();
+    sqlite3* h = dao::bare::handle(*store(unitsOf(state)));
     sqlite3_stmt* st = nullptr;
     int i = 0;
     for (auto _ : state) {

@@ -13,6 +13,7 @@
 #include "core/controls/GridCombo.h"
 #include "orders/frmEquipmentAdd.h"
 #include "orders/frmOrderNew.h"
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
@@ -399,7 +400,7 @@ qint64 saveBare(sqlite3* h, int n)
 
 void BM_SaveNewOrderBareStatements(benchmark::State& state)
 {
-    sqlite3* h = store().data->handle();
+    sqlite3* h = dao::bare::handle(*store().data);
     runSaves(state, [h](int n) { return saveBare(h, n); });
 }
 BENCHMARK(BM_SaveNewOrderBareStatements)->Unit(benchmark::kMillisecond)->MinTime(2);

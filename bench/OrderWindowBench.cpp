@@ -8,6 +8,7 @@
 #include "bench/LargeStore.h"
 #include "core/controls/NumericEdit.h"
 #include "orders/frmOrderNew.h"
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/runtime/Currency.h"
 #include "tests/orders/CatalogueTables.h"
@@ -82,7 +83,7 @@ void readAll(sqlite3* h, const char* sql)
 
 void BM_BareOrderQueries(benchmark::State& state)
 {
-    sqlite3* h = store()->handle();
+    sqlite3* h = dao::bare::handle(*store());
     const QByteArray header = QStringLiteral("SELECT * FROM tblOrderHeader WHERE LocationNum = 2 AND OrderNum = %1")
                                   .arg(kOrder)
                                   .toUtf8();

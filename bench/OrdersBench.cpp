@@ -13,6 +13,7 @@
 #include "core/search/frmSearch.h"
 #include "orders/frmCustomerLst.h"
 #include "orders/frmOrderLst.h"
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/RecordsetModel.h"
@@ -139,7 +140,7 @@ BENCHMARK(BM_OpenCustomerListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMi
 
 void BM_BareCustomerListing(benchmark::State& state)
 {
-    sqlite3* h = store(customersOf(state))->handle();
+    sqlite3* h = dao::bare::handle(*store(customersOf(state)));
     const QByteArray sql = QByteArray("SELECT rowid, ") + kCustomerColumns + " FROM tblCustomers";
     for (auto _ : state) { bareScreen(h, sql.constData(), "SELECT count(*) FROM tblCustomers"); }
 }
@@ -167,7 +168,7 @@ BENCHMARK(BM_FirstOpenOrderListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::k
 
 void BM_BareOrderListing(benchmark::State& state)
 {
-    sqlite3* h = store(customersOf(state))->handle();
+    sqlite3* h = dao::bare::handle(*store(customersOf(state)));
     const QByteArray sql = QByteArray("SELECT rowid, ") + kOrderColumns
         + " FROM tblOrderHeader WHERE OrderStatusID < 90 ORDER BY OrderDate DESC";
     for (auto _ : state) {
@@ -186,7 +187,7 @@ BENCHMARK(BM_SearchCustomerListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::k
 
 void BM_BareCustomerSearch(benchmark::State& state)
 {
-    sqlite3* h = store(customersOf(state))->handle();
+    sqlite3* h = dao::bare::handle(*store(customersOf(state)));
     for (auto _ : state) {
         bareScreen(h, "SELECT rowid FROM tblCustomers WHERE LastName LIKE '%LAST4321%' LIMIT 1",
                    "SELECT count(*) FROM tblCustomers WHERE rowid <= (SELECT rowid FROM tblCustomers "
@@ -207,7 +208,7 @@ BENCHMARK(BM_FilterCustomerListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::k
 
 void BM_BareCustomerFilter(benchmark::State& state)
 {
-    sqlite3* h = store(customersOf(state))->handle();
+    sqlite3* h = dao::bare::handle(*store(customersOf(state)));
     const QByteArray sql = QByteArray("SELECT rowid, ") + kCustomerColumns
         + " FROM tblCustomers WHERE City LIKE 'CITY17%' ORDER BY LastName, FirstName";
     for (auto _ : state) {
@@ -226,7 +227,7 @@ BENCHMARK(BM_SearchOrderListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMil
 
 void BM_BareOrderSearch(benchmark::State& state)
 {
-    sqlite3* h = store(customersOf(state))->handle();
+    sqlite3* h = dao::bare::handle(*store(customersOf(state)));
     for (auto _ : state) {
         bareScreen(h,
                    "SELECT rowid FROM tblOrderHeader WHERE OrderStatusID < 90 AND LastName LIKE '%LAST4321%' "
@@ -268,7 +269,7 @@ void countCustomersBefore(sqlite3* h, qint64 rowid)
 
 void BM_BareFindInCustomerListing(benchmark::State& state)
 {
-    sqlite3* h = store(customersOf(state))->handle();
+    sqlite3* h = dao::bare::handle(*store(customersOf(state)));
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(h, "SELECT rowid FROM tblCustomers WHERE LastName LIKE '%LAST4321%' ORDER BY rowid LIMIT 1",
@@ -304,7 +305,7 @@ BENCHMARK(BM_NextScreenAfterFarFind)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::
 
 void BM_BareNextScreenAfterFarFind(benchmark::State& state)
 {
-    sqlite3* h = store(customersOf(state))->handle();
+    sqlite3* h = dao::bare::handle(*store(customersOf(state)));
     const int wanted = customersOf(state) * 9 / 10;
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
@@ -335,7 +336,7 @@ BENCHMARK(BM_FindInOrderListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMil
 
 void BM_BareFindInOrderListing(benchmark::State& state)
 {
-    sqlite3* h = store(customersOf(state))->handle();
+    sqlite3* h = dao::bare::handle(*store(customersOf(state)));
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(h,
@@ -388,7 +389,7 @@ BENCHMARK(BM_FilterOrderListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMil
 
 void BM_BareOrderFilter(benchmark::State& state)
 {
-    sqlite3* h = store(customersOf(state))->handle();
+    sqlite3* h = dao::bare::handle(*store(customersOf(state)));
     const QByteArray open = QByteArray("SELECT rowid, ") + kOrderColumns
         + " FROM tblOrderHeader WHERE OrderStatusID < 90 ORDER BY OrderDate DESC";
     const QByteArray filter = QByteArray("SELECT rowid, ") + kOrderColumns

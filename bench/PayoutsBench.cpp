@@ -14,6 +14,7 @@
 #include "core/controls/GridCombo.h"
 #include "core/entry/RecordGrid.h"
 #include "payouts/frmPayInstallerAdd.h"
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/RecordsetModel.h"
 #include "tests/orders/CatalogueTables.h"
@@ -51,7 +52,7 @@ std::shared_ptr<dao::Database> store()
                                 QStringLiteral("tlkpInstaller"), QStringLiteral("tblPayoutInstaller"),
                                 QStringLiteral("tblPayoutInstallerOther"), QStringLiteral("tlkpCommissionScale"),
                                 QStringLiteral("tblUniqueID")});
-    sqlite3* h = db->handle();
+    sqlite3* h = dao::bare::handle(*db);
     run(h, "INSERT INTO tblUniqueID (UniqueIDCode, LastID) VALUES ('PayoutInstallerNum', 0)");
     run(h, "INSERT INTO tlkpInstaller (LocationNum, InstallerID, Installer, ACTIVE, CommissionRate, OverridePromotion,"
            " UseCommissionScale) VALUES (2, 7, 'Ivan Installs', -1, 0, 0, 0)");
@@ -111,7 +112,7 @@ void BM_OpenPayoutCandidates(benchmark::State& state)
     const auto db = store();
     for (auto _ : state) {
         state.PauseTiming();
-        resetCandidates(db->handle());
+        resetCandidates(dao::bare::handle(*db));
         auto* w = newPayout(db);
         state.ResumeTiming();
         openCandidates(*w);
@@ -127,7 +128,7 @@ BENCHMARK(BM_OpenPayoutCandidates)->Unit(benchmark::kMillisecond)->Iterations(3)
 void BM_BarePayoutCandidates(benchmark::State& state)
 {
     const auto db = store();
-    sqlite3* h = db->handle();
+    sqlite3* h = dao::bare::handle(*db);
     const char* fill =
         "UPDATE tblOrderHeader SET "
         "PayoutInstallationPrimary = CASE WHEN Receivers >= 1 THEN PayoutInstallationPossiblePrimary ELSE 0 END, "
@@ -180,7 +181,7 @@ void BM_PayTickedOrders(benchmark::State& state)
     const auto db = store();
     for (auto _ : state) {
         state.PauseTiming();
-        resetCandidates(db->handle());
+        resetCandidates(dao::bare::handle(*db));
         auto* w = newPayout(db);
         openCandidates(*w);
         w->cmdSelectAll->click();
@@ -199,7 +200,7 @@ BENCHMARK(BM_PayTickedOrders)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_BarePayTickedOrders(benchmark::State& state)
 {
     const auto db = store();
-    sqlite3* h = db->handle();
+    sqlite3* h = dao::bare::handle(*db);
     for (auto _ : state) {
         state.PauseTiming();
         resetCandidates(h);

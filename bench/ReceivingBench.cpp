@@ -8,6 +8,7 @@
 
 #include "bench/LargeStore.h"
 #include "inventory/ReceivingPass.h"
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "tests/orders/CatalogueTables.h"
 
@@ -91,7 +92,7 @@ void BM_Receiving_BareSqlite(benchmark::State& state)
 {
     const std::shared_ptr<dao::Database> db = receivingStore();
     const QList<inventory::ScanRow> rows = scannedRows();
-    sqlite3* h = db->handle();
+    sqlite3* h = dao::bare::handle(*db);
     sqlite3_stmt* test = nullptr;
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(h, "SELECT 1 FROM tblInventory WHERE SerialNumber = ?1 AND CardNumber = ?2", -1, &test, nullptr);

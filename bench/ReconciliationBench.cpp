@@ -11,6 +11,7 @@
 
 #include "core/controls/DateCombo.h"
 #include "core/controls/GridCombo.h"
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/runtime/MessageService.h"
 #include "reconciliation/frmPaymentsAdd.h"
@@ -51,7 +52,7 @@ std::shared_ptr<dao::Database> store()
                                 QStringLiteral("tblPromotionDetail"), QStringLiteral("tlkpIncomeInCategoryCodes"),
                                 QStringLiteral("tlkpIncomeInPaymentType"), QStringLiteral("tblIncomePayments"),
                                 QStringLiteral("tblUniqueID")});
-    sqlite3* h = db->handle();
+    sqlite3* h = dao::bare::handle(*db);
     run(h, "INSERT INTO tblUniqueID (UniqueIDCode, LastID) VALUES ('IncomePaymentNum', 900)");
     run(h, "INSERT INTO tlkpIncomeInPaymentType (IncomeInPaymentTypeID, Description, DisplayPaymentTypeCBO)"
            " VALUES (5, 'Receiver Category', -1)");
@@ -125,7 +126,7 @@ void BM_OpenReconciliationCandidates(benchmark::State& state)
     const auto db = store();
     for (auto _ : state) {
         state.PauseTiming();
-        resetCandidates(db->handle());
+        resetCandidates(dao::bare::handle(*db));
         auto* w = newPayment(db);
         state.ResumeTiming();
         openCandidates(*w);
@@ -140,7 +141,7 @@ BENCHMARK(BM_OpenReconciliationCandidates)->Unit(benchmark::kMillisecond)->Itera
 void BM_BareReconciliationCandidates(benchmark::State& state)
 {
     const auto db = store();
-    sqlite3* h = db->handle();
+    sqlite3* h = dao::bare::handle(*db);
     const char* list =
         "SELECT h.LocationNum, h.CustNum, h.OrderNum, d.OrderLineItem, h.PromoID, h.LastName, h.FirstName,"
         " h.InstallationDate, h.ActivationDate, h.Receivers, h.IncomeCommissionsCalculated, h.IncomeInstallationPrimary,"
@@ -174,7 +175,7 @@ void BM_SelectAllAndSavePayments(benchmark::State& state)
     ScopedScriptedMessages messages;
     for (auto _ : state) {
         state.PauseTiming();
-        resetCandidates(db->handle());
+        resetCandidates(dao::bare::handle(*db));
         auto* w = newPayment(db);
         openCandidates(*w);
         state.ResumeTiming();
@@ -198,7 +199,7 @@ BENCHMARK(BM_SelectAllAndSavePayments)->Unit(benchmark::kMillisecond)->Iteration
 void BM_BareSelectAllAndSavePayments(benchmark::State& state)
 {
     const auto db = store();
-    sqlite3* h = db->handle();
+    sqlite3* h = dao::bare::handle(*db);
     for (auto _ : state) {
         state.PauseTiming();
         resetCandidates(h);

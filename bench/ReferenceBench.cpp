@@ -10,6 +10,7 @@
 #include "core/NewFolderRows.h"
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
@@ -171,7 +172,7 @@ void bareBoxQuery(benchmark::State& state, const char* sql)
     FullList& list = fullList();
     Distance distance;
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(list.db->handle(), sql, -1, &stmt, nullptr);
+    sqlite3_prepare_v2(dao::bare::handle(*list.db), sql, -1, &stmt, nullptr);
     qsizetype next = 0;
     long rows = 0;
     for (auto _ : state) {

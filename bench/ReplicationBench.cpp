@@ -7,9 +7,9 @@
 
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/FieldTypes.h"
 #include "platform/runtime/DateText.h"
 #include "replication/MasterSchema.h"
-#include "replication/ReplicationLiterals.h"
 #include "replication/clsJRO.h"
 #include "replication/clsReplication.h"
 #include "schema/Catalogue.h"
@@ -43,7 +43,7 @@ void makeStoreFile(const QString& file)
     }
     QStringList columns;
     for (const schema::CatalogueField& f : t->fields) {
-        columns.append(QStringLiteral("[%1] %2").arg(f.name, columnType(f.type, f.size, Target::Sqlite)));
+        columns.append(QStringLiteral("[%1] %2").arg(f.name, dao::declaredType(f.type, f.size)));
     }
     db->Execute(QStringLiteral("CREATE TABLE tblCustomers (%1)").arg(columns.join(QStringLiteral(", "))), dao::dbFailOnError);
     db->Execute(QStringLiteral("CREATE UNIQUE INDEX PrimaryKey ON tblCustomers (LocationNum, CustNum)"), dao::dbFailOnError);

@@ -5,6 +5,7 @@
 
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/runtime/MessageService.h"
@@ -111,11 +112,11 @@ void BM_CheckOnCurrentFolder(benchmark::State& state)
 
     int statements = 0;
     for (const auto& db : {data->dbData(), data->dbSystem(), data->dbContracts()}) {
-        sqlite3_trace_v2(db->handle(), SQLITE_TRACE_STMT, countStatements, &statements);
+        sqlite3_trace_v2(dao::bare::handle(*db), SQLITE_TRACE_STMT, countStatements, &statements);
     }
     for (auto _ : state) { schema::CheckDatabaseVersion(*data); }
     for (const auto& db : {data->dbData(), data->dbSystem(), data->dbContracts()}) {
-        sqlite3_trace_v2(db->handle(), 0, nullptr, nullptr);
+        sqlite3_trace_v2(dao::bare::handle(*db), 0, nullptr, nullptr);
     }
     state.counters["statements_per_check"] =
         benchmark::Counter(statements, benchmark::Counter::kAvgIterations);
@@ -133,7 +134,7 @@ void BM_BareVersionSelect(benchmark::State& state)
     auto system = dao::Database::open(folder + QStringLiteral("System.MDB"));
     for (auto _ : state) {
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(system->handle(), "SELECT * FROM [DBVersion]", -1, &stmt, nullptr);
+        sqlite3_prepare_v2(dao::bare::handle(*system), "SELECT * FROM [DBVersion]", -1, &stmt, nullptr);
         if (sqlite3_step(stmt) == SQLITE_ROW) { benchmark::DoNotOptimize(sqlite3_column_int(stmt, 1)); }
         sqlite3_finalize(stmt);
     }

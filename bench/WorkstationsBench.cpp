@@ -4,6 +4,7 @@
 // frames of the write-ahead log that a checkpoint could not copy back (a
 // reader that holds its statement open keeps them).
 
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/AppError.h"
@@ -76,7 +77,7 @@ void BM_WritesWhileAnotherWorkstationWalks(benchmark::State& state)
         // How much of the log a checkpoint can copy back while the other still walks.
         int logFrames = 0;
         int checkpointed = 0;
-        sqlite3_wal_checkpoint_v2(writer->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &checkpointed);
+        sqlite3_wal_checkpoint_v2(dao::bare::handle(*writer), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &checkpointed);
         done = true;
         walker.join();
         state.counters["refused"] = static_cast<double>(refused);

@@ -1,5 +1,5 @@
 #pragma once
-// Whether a file of the data folder is a whole SQLite database of this
+// Whether a file of the data folder is a whole database of this
 // program, told before the engine opens it: the engine's open already writes
 // to a file (it turns an empty file into an empty database), so a file that
 // is refused here is left exactly as it was.

@@ -1,6 +1,7 @@
 #include "core/PrivateFiles.h"
 
 #include "platform/runtime/AppError.h"
+#include "platform/runtime/TemporaryFile.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -105,6 +106,31 @@ void makeOwnerOnly(const QString& path, bool folderToo)
         if (QFileInfo(folder).isDir()) { setMode(nativeName(folder), folder, S_IRWXU); }
     }
     if (QFileInfo::exists(path)) { setMode(nativeName(path), path, S_IRUSR | S_IWUSR); }
+}
+
+void writeOwnerOnlyFile(const QString& path, const QByteArray& bytes)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        throw AppError(76, QStringLiteral("Quenzar"), QStringLiteral("Path not found: '%1'").arg(folder));
+    }
+    // The temporary file is made with mode 600 under a name nobody else chose.
+    TemporaryFile pending(path);
+    if (!pending.isValid()) {
+        errno = pending.error();
+        fail(QStringLiteral("Cannot write"), path);
+    }
+    QFile file(pending.path());
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (!written) {
+        throw AppError(kPermissionDenied, QStringLiteral("Quenzar"),
+                       QStringLiteral("Cannot write '%1': %2").arg(path, file.errorString()));
+    }
+    if (!pending.replaceTarget()) {
+        errno = pending.error();
+        fail(QStringLiteral("Cannot write"), path);
+    }
 }
 
 void makeSettingsPrivate()

@@ -29,6 +29,12 @@ void removeOthersAccess(const QString& path);
 // the owner alone when `folderToo`).
 void makeOwnerOnly(const QString& path, bool folderToo = false);
 
+// Writes `bytes` as the file at `path`, readable and writable by the owner
+// alone from its first byte on: a file of another name in the same folder,
+// made with that mode, renamed over `path` once whole. A failure leaves
+// `path` as it was and raises 76 when the folder is missing, 70 otherwise.
+void writeOwnerOnlyFile(const QString& path, const QByteArray& bytes);
+
 // The user's settings file of the program (QSettings' own), made when missing,
 // readable by the user alone; later writes keep its mode.
 void makeSettingsPrivate();

@@ -1,10 +1,10 @@
 #include "core/SqlLiterals.h"
 
+#include "platform/dao/Counter.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"
-#include "platform/dao/SqliteFile.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateText.h"
@@ -14,13 +14,6 @@
 #include <cmath>
 
 namespace {
-
-QString quotedIdentifier(const QString& name)
-{
-    QString out = name;
-    out.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + out + QLatin1Char('"');
-}
 
 // A double as SQLite reads it back: whole numbers without a fraction or an
 // exponent, others in their shortest exact form.
@@ -104,17 +97,6 @@ QVariant GetMaxPlusOne(dao::Database& db, const QString& TableName, const QStrin
 
 long GetNextID(dao::Database& db, const QString& TableName, const QString& Code)
 {
-    // One statement draws the number, so two workstations never draw the same one.
-    dao::SqliteFile connection(db);
-    const std::optional<QVariant> number = connection.firstValue(
-        QStringLiteral("UPDATE ") + quotedIdentifier(TableName)
-            + QStringLiteral(" SET LastID = LastID + 1 WHERE UniqueIDCode = ?1 AND LastID IS NOT NULL RETURNING LastID"),
-        {Code});
-    const bool drawn = number.has_value();
-    if (!drawn) {
-        // Handing out 0 would give every new record of the kind the same key.
-        throw AppError(dao::Err::NoCurrentRecord, QStringLiteral("GetNextID"),
-                       QStringLiteral("The counter '%1' of %2 has no row or no last number.").arg(Code, TableName));
-    }
-    return static_cast<long>(number->toLongLong());
+    return static_cast<long>(
+        db.DrawNumbers(dao::Counter::row(TableName, QStringLiteral("LastID"), QStringLiteral("UniqueIDCode"), Code)));
 }

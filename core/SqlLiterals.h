@@ -28,8 +28,8 @@ QString SQLText(const QVariant& value);
 QVariant GetMaxPlusOne(dao::Database& db, const QString& TableName, const QString& FieldName,
                        const QString& Criteria);
 
-// Draws the next number of the counter `Code` of the counter table: one
-// statement that raises LastID by one and reads it back, so that two sessions
-// drawing at once never get the same number. A counter without a row (or with
-// a Null LastID) raises an error and changes nothing.
+// Draws the next number of the counter `Code` of the counter table through
+// the engine's counter draw, so that two sessions drawing at once never get
+// the same number. A counter without a row (or with a Null LastID) raises
+// 3021 and changes nothing.
 long GetNextID(dao::Database& db, const QString& TableName, const QString& Code);

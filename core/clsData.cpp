@@ -1,5 +1,6 @@
 #include "core/clsData.h"
 
+#include "core/CardNumbers.h"
 #include "core/DataFileCheck.h"
 #include "core/DataFolderRoster.h"
 #include "core/FileFunctions.h"
@@ -12,6 +13,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Engine.h"
 #include "platform/dao/Field.h"
+#include "platform/dao/FieldTypes.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Workspace.h"
 #include "platform/runtime/AppError.h"
@@ -23,6 +25,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
+#include <cmath>
 
 std::shared_ptr<clsData> gclsData;
 
@@ -126,6 +129,16 @@ QString quoted(const QString& text)
 bool isNumberValue(const QVariant& value)
 {
     return vb::holdsNumber(value);
+}
+
+// A number of the mail-merge file: money with its cents, other numbers with
+// the decimals they have, whole numbers as they are.
+QString mergeNumber(const QVariant& value, int fieldType)
+{
+    if (fieldType == dao::dbCurrency) { return vb::Format(value, QStringLiteral("0.00")); }
+    const double number = vb::CDbl(value);
+    if (number == std::trunc(number) && std::fabs(number) < 1e15) { return vb::Format(value, QStringLiteral("0")); }
+    return vb::CStr(value);
 }
 
 } // namespace
@@ -353,16 +366,21 @@ bool clsData::CreateWordInvoiceFile(dao::Recordset& rsInvoiceFile, const QString
         for (int i = 0; i < fieldCount; ++i) { text += quoted(rsInvoiceFile.Fields(i).Name()) + tab; }
         text += quoted(QStringLiteral("End")) + lineEnd;
 
+        // The file is read by the word processor as this user: card and
+        // identity numbers are in it as this user's windows show them.
+        const bool clear = cardNumbers::shownInClear();
         rsInvoiceFile.MoveFirst();
         while (!rsInvoiceFile.EOF_()) {
             for (int i = 0; i < fieldCount; ++i) {
-                const QVariant value = valueOf(rsInvoiceFile.Fields(i));
+                dao::Field& field = rsInvoiceFile.Fields(i);
+                const QVariant value = valueOf(field);
                 if (vb::IsNull(value)) {
                     // Null writes nothing before its tab.
                 } else if (isNumberValue(value)) {
-                    text += vb::Format(value, QStringLiteral("0"));
+                    text += mergeNumber(value, field.Type());
                 } else {
-                    text += quoted(vb::Trim(vb::CStr(value)));
+                    const QString shown = vb::Trim(vb::CStr(value));
+                    text += quoted(clear ? shown : cardNumbers::maskedValue(field.Name(), shown));
                 }
                 text += tab;
             }
@@ -370,17 +388,8 @@ bool clsData::CreateWordInvoiceFile(dao::Recordset& rsInvoiceFile, const QString
             rsInvoiceFile.MoveNext();
         }
 
-        QFile file(sFileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            const bool folderExists = QFileInfo(QFileInfo(sFileName).absolutePath()).isDir();
-            raiseRuntimeError(folderExists ? RuntimeError::PermissionDenied : RuntimeError::PathNotFound,
-                              QStringLiteral("Quenzar"));
-        }
-        const QByteArray bytes = Windows1252::encode(text);
-        if (file.write(bytes) != bytes.size()) {
-            file.close();
-            raiseRuntimeError(RuntimeError::PermissionDenied, QStringLiteral("Quenzar"));
-        }
+        // It holds a customer's details: the user's own, from its first byte.
+        PrivateFiles::writeOwnerOnlyFile(sFileName, Windows1252::encode(text));
         return true;
     } catch (const AppError& error) {
         ShowErrorBox(QStringLiteral("frmOrderNew.CreateWordInvoiceFile"), error);

@@ -87,7 +87,10 @@ public:
     static QString SysUsersGroup() { return QStringLiteral("sysUsers"); }
 
     // Writes the mail-merge data file of an invoice recordset (tab-separated,
-    // field names first); false for an empty recordset.
+    // field names first); false for an empty recordset. Money keeps its cents;
+    // card and identity numbers are masked unless the user may see them; the
+    // file is the user's alone (mode 600), written whole under another name
+    // and renamed.
     bool CreateWordInvoiceFile(dao::Recordset& rsInvoiceFile, const QString& sFileName);
 
     // Runs the schema check and upgrade of the database subsystem on this object.

@@ -5,6 +5,7 @@
 #include "core/TextFile.h"
 #include "downloads/StatementTables.h"
 #include "downloads/StatementTemplate.h"
+#include "platform/dao/Counter.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
@@ -92,23 +93,6 @@ QString kindOfField(int type)
     if (isDateField(type)) { return QStringLiteral("a date"); }
     if (type == dao::dbBoolean) { return QStringLiteral("Yes or No"); }
     return QStringLiteral("a number");
-}
-
-// Draws `count` numbers of a counter of tblUniqueID at once, inside the
-// caller's transaction; answers the first.
-long drawNumbers(dao::Database& db, const QString& code, long count)
-{
-    const long changed = db.Execute(QStringLiteral("UPDATE [tblUniqueID] SET [LastID] = [LastID] + :Count "
-                                                     "WHERE [UniqueIDCode] = :Code AND [LastID] IS NOT NULL"),
-                                      {{QStringLiteral("Count"), static_cast<qlonglong>(count)},
-                                       {QStringLiteral("Code"), code}});
-    if (changed != 1) {
-        throw AppError(dao::Err::NoCurrentRecord, QStringLiteral("GetNextID"),
-                       QStringLiteral("The counter '%1' of tblUniqueID has no row or no last number.").arg(code));
-    }
-    auto rs = db.OpenRecordset(QStringLiteral("SELECT [LastID] FROM [tblUniqueID] WHERE [UniqueIDCode] = :Code"),
-                               dao::dbOpenSnapshot, 0, {{QStringLiteral("Code"), code}});
-    return vb::CLng(rs->Fields(0).Value()) - count + 1;
 }
 
 // The statement rows written by one run of the insert. A run has its own
@@ -502,7 +486,10 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
             }
         }
         const long batch = GetNextID(m_db, QStringLiteral("tblUniqueID"), kBatchField);
-        const long firstId = drawNumbers(m_db, kUniqueIDField, static_cast<long>(rowCount));
+        const auto firstId = static_cast<long>(m_db.DrawNumbers(
+            dao::Counter::row(QStringLiteral("tblUniqueID"), QStringLiteral("LastID"), QStringLiteral("UniqueIDCode"),
+                              kUniqueIDField),
+            static_cast<qint64>(rowCount)));
         for (qsizetype r = 0; r < rowCount; ++r) {
             read.at(r, 0) = static_cast<qlonglong>(firstId + r);
             read.at(r, 1) = static_cast<qlonglong>(batch);
@@ -525,12 +512,12 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
                       {QStringLiteral("Digest"), result.digest}});
 
         if (!request.historyFolder.isEmpty()) {
-            // The counter as it stands now that this import holds the folder's
-            // write lock; a name already taken in the history folder (after the
-            // counter was set back) is passed over, never overwritten.
+            // The counter as it stands now, held for this import until it ends;
+            // a name already taken in the history folder (after the counter was
+            // set back) is passed over, never overwritten.
             auto counter = m_db.OpenRecordset(
                 QStringLiteral("SELECT [FILE_COUNTER] FROM [tblFileStructureHeader] WHERE [TAG_TYPE] = :TagType"),
-                dao::dbOpenSnapshot, 0, {{QStringLiteral("TagType"), t.tagType}});
+                dao::dbOpenSnapshot, dao::dbLockRows, {{QStringLiteral("TagType"), t.tagType}});
             const QVariant stored = counter->EOF_() ? QVariant() : counter->Fields(0).Value();
             long next = (stored.isNull() ? 0 : vb::CLng(stored)) + 1;
             QString folder = request.historyFolder;

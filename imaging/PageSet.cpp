@@ -2,6 +2,8 @@
 
 #include "platform/runtime/AppError.h"
 
+#include <algorithm>
+
 namespace imaging {
 
 namespace {
@@ -104,6 +106,26 @@ void PageSet::select(int index)
 int PageSet::selectionMark(int index) const
 {
     return m_marked && *m_marked == index ? 3 : 0;
+}
+
+std::optional<int> PageSet::selectedPosition() const
+{
+    const std::optional<int> index = selected();
+    if (!index) { return std::nullopt; }
+    const qsizetype at = shownIndexes().indexOf(*index);
+    if (at < 0) { return std::nullopt; }
+    return int(at) + 1;
+}
+
+bool PageSet::selectPosition(int position)
+{
+    const QList<int> shown = shownIndexes();
+    if (shown.isEmpty()) {
+        m_marked.reset();
+        return false;
+    }
+    select(shown.at(std::clamp(position, 1, int(shown.size())) - 1));
+    return true;
 }
 
 void PageSet::deleteSelected()

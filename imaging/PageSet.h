@@ -62,6 +62,13 @@ public:
     // The selection mark of a member: 3 for the selected one, 0 for others.
     int selectionMark(int index) const;
 
+    // The selected page's place among the pages shown, counted from 1 as
+    // "page n of m" names it; none when no shown page is selected.
+    std::optional<int> selectedPosition() const;
+    // Selects the shown page at that place (from 1); a place past the last
+    // page selects the last. False, and nothing selected, when no page is shown.
+    bool selectPosition(int position);
+
     // Deletes the selected page: member 0 loses its image, any other member
     // goes. One page and one row at open fewer; nothing is selected then.
     void deleteSelected();

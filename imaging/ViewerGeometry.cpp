@@ -38,4 +38,15 @@ StripLayout stripLayout(int shownCount, int stripWidth, int scrollPosition)
     return out;
 }
 
+int scrollToShow(int place, int shownCount, int stripWidth, int scrollPosition)
+{
+    const StripLayout layout = stripLayout(shownCount, stripWidth, 0);
+    if (place < 0 || place >= shownCount) { return std::clamp(scrollPosition, 0, layout.scrollMaximum); }
+    const int left = layout.lefts.at(place);
+    int position = scrollPosition;
+    if (left - position < 0) { position = left - ThumbLeft; }
+    if (left + ThumbWidth - position > stripWidth) { position = left + ThumbWidth - stripWidth; }
+    return std::clamp(position, 0, layout.scrollMaximum);
+}
+
 } // namespace imaging

@@ -61,5 +61,8 @@ struct StripLayout {
     int singleStep = 0;
 };
 StripLayout stripLayout(int shownCount, int stripWidth, int scrollPosition);
+// The scroll position nearest `scrollPosition` at which the thumbnail at
+// `place` (from 0) of the strip stands wholly inside it.
+int scrollToShow(int place, int shownCount, int stripWidth, int scrollPosition);
 
 } // namespace imaging

@@ -19,6 +19,9 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QInputDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QStatusBar>
 #include <optional>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QScreen>
@@ -80,9 +83,13 @@ frmTiffView::frmTiffView(QWidget* parent) : QMainWindow(parent)
     connect(m_scroll, &QScrollBar::valueChanged, this, [this] { ShowThumbs(); });
 
     buildMenus();
+    m_pageLabel = new QLabel(QStringLiteral("No pages"), this);
+    m_pageLabel->setObjectName(QStringLiteral("lblPage"));
+    statusBar()->addWidget(m_pageLabel);
 
     // The design size, and the controls where the design has them.
-    resize(pixels(ViewerDesign::ClientWidth), pixels(ViewerDesign::ClientHeight) + menuBar()->sizeHint().height());
+    resize(pixels(ViewerDesign::ClientWidth),
+           pixels(ViewerDesign::ClientHeight) + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     m_strip->setGeometry(pixels(ViewerDesign::Left), pixels(ViewerDesign::StripTop), pixels(ViewerDesign::ControlWidth),
                          pixels(ViewerDesign::StripHeight));
     m_scroll->setGeometry(pixels(ViewerDesign::Left), pixels(ViewerDesign::ScrollTop),
@@ -169,6 +176,9 @@ void frmTiffView::buildMenus()
         {QStringLiteral("mnuFileClose"), &frmTiffView::mnuFileClose_Click},
         {QStringLiteral("mnuEditUndo"), &frmTiffView::mnuEditUndo_Click},
         {QStringLiteral("mnuEditDeletePage"), &frmTiffView::mnuEditDeletePage_Click},
+        {QStringLiteral("mnuEditNextPage"), &frmTiffView::mnuEditNextPage_Click},
+        {QStringLiteral("mnuEditPreviousPage"), &frmTiffView::mnuEditPreviousPage_Click},
+        {QStringLiteral("mnuEditGotoPage"), &frmTiffView::mnuEditGotoPage_Click},
         {QStringLiteral("mnuImageZoomtoWidth"), &frmTiffView::mnuImageZoomtoWidth_Click},
         {QStringLiteral("mnuImageZoomIn"), &frmTiffView::mnuImageZoomIn_Click},
         {QStringLiteral("mnuRotateRight90"), &frmTiffView::mnuRotateRight90_Click},
@@ -243,6 +253,8 @@ void frmTiffView::Form_Load()
     syncThumbs();
     Form_Resize();
     ShowThumbs();
+    // The first page stands in the large view from the start.
+    showPage(1);
 }
 
 bool frmTiffView::eventFilter(QObject* watched, QEvent* event)
@@ -334,6 +346,57 @@ void frmTiffView::XpressThumb_Click(int index)
     m_pages.select(index);
     showInLargeView(index);
     syncThumbs();
+    updatePageCommands();
+}
+
+void frmTiffView::showPage(int position)
+{
+    if (m_pages.selectPosition(position)) {
+        const int index = *m_pages.selected();
+        showInLargeView(index);
+        const int place = *m_pages.selectedPosition() - 1;
+        const int shown = int(m_pages.shownIndexes().size());
+        m_scroll->setValue(scrollToShow(place, shown, m_measures.controlWidth, m_scroll->value()));
+        ShowThumbs();
+    } else {
+        m_full->clear();
+    }
+    syncThumbs();
+    updatePageCommands();
+}
+
+void frmTiffView::updatePageCommands()
+{
+    const int count = int(m_pages.shownIndexes().size());
+    const std::optional<int> position = m_pages.selectedPosition();
+    action(QStringLiteral("mnuEditNextPage"))->setEnabled(count > 1 && (!position || *position < count));
+    action(QStringLiteral("mnuEditPreviousPage"))->setEnabled(count > 1 && (!position || *position > 1));
+    action(QStringLiteral("mnuEditGotoPage"))->setEnabled(count > 1);
+    m_pageLabel->setText(count == 0  ? QStringLiteral("No pages")
+                         : position ? QStringLiteral("Page %1 of %2").arg(*position).arg(count)
+                                    : QStringLiteral("%1 pages").arg(count));
+}
+
+void frmTiffView::mnuEditNextPage_Click()
+{
+    const std::optional<int> position = m_pages.selectedPosition();
+    showPage(position ? *position + 1 : 1);
+}
+
+void frmTiffView::mnuEditPreviousPage_Click()
+{
+    const std::optional<int> position = m_pages.selectedPosition();
+    showPage(position ? *position - 1 : int(m_pages.shownIndexes().size()));
+}
+
+void frmTiffView::mnuEditGotoPage_Click()
+{
+    const int count = int(m_pages.shownIndexes().size());
+    if (count == 0) { return; }
+    bool ok = false;
+    const int page = QInputDialog::getInt(this, QStringLiteral("Goto Page"), QStringLiteral("Page (1 to %1):").arg(count),
+                                          m_pages.selectedPosition().value_or(1), 1, count, 1, &ok);
+    if (ok) { showPage(page); }
 }
 
 void frmTiffView::showInLargeView(int index)
@@ -370,6 +433,7 @@ void frmTiffView::mnuEditUndo_Click()
     m_pages.undoSelected();
     showInLargeView(*m_pages.selected());
     syncThumbs();
+    updatePageCommands();
 }
 
 void frmTiffView::mnuImageLighten_Click()
@@ -396,11 +460,15 @@ void frmTiffView::mnuImageAutoCrop_Click()
 void frmTiffView::mnuEditDeletePage_Click()
 {
     if (!pageSelected(QStringLiteral("Please Select Image to Delete."))) { return; }
+    const int position = m_pages.selectedPosition().value_or(1);
     m_pages.deleteSelected();
     m_full->clear();
     syncThumbs();
     Form_Resize();
     ShowThumbs();
+    // The page after the deleted one takes its place in the view (the one
+    // before it when the last page went).
+    showPage(position);
 }
 
 void frmTiffView::mnuImageZoomtoWidth_Click()
@@ -482,10 +550,11 @@ void frmTiffView::AcquirePage()
                statusTitle());
         return;
     }
+    int added = 0;
     try {
         m_full->setImage(scanned.image);
         m_full->zoomToWidth();
-        m_pages.addScanned(scanned.image);
+        added = m_pages.addScanned(scanned.image);
     } catch (const std::exception& e) {
         ShowErrorBox(QStringLiteral("frmTiffView.AcquirePage"), e);
         return;
@@ -493,6 +562,8 @@ void frmTiffView::AcquirePage()
     syncThumbs();
     Form_Resize();
     ShowThumbs();
+    // The page scanned is the page shown: the page commands act on it.
+    showPage(int(m_pages.shownIndexes().indexOf(added)) + 1);
 }
 
 void frmTiffView::releaseDatabase()

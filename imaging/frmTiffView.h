@@ -2,7 +2,9 @@
 // The viewer window of an order's document pages: a strip of page thumbnails
 // across the top and a large view of the selected page below it. A left click
 // on a thumbnail selects its page; the page commands (undo, delete, lighten,
-// darken, straighten, automatic crop, print) act on the selected page; zoom
+// darken, straighten, automatic crop, print) act on the selected page, which
+// the large view shows and the status bar names ("Page 2 of 5"); Next Page,
+// Previous Page and Goto Page choose another; zoom
 // and turn act on the large view's copy only. "Add Page" scans a page from the
 // scanner of "Select Scanner". Nothing reaches the database before "Save" or
 // "Save and Close"; "Close" and the close box drop every change unasked.
@@ -20,6 +22,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QScrollBar;
 
 namespace dao {
@@ -67,6 +70,10 @@ public:
     void mnuFileClose_Click();
     void mnuEditUndo_Click();
     void mnuEditDeletePage_Click();
+    // Show the next, the previous or a chosen page of the order.
+    void mnuEditNextPage_Click();
+    void mnuEditPreviousPage_Click();
+    void mnuEditGotoPage_Click();
     void mnuImageZoomtoWidth_Click();
     void mnuImageZoomIn_Click();
     void mnuRotateRight90_Click();
@@ -109,6 +116,11 @@ private:
     // Makes the thumbnail controls match the page set.
     void syncThumbs();
     void showInLargeView(int index);
+    // Selects and shows the page at that place (from 1; past the end the
+    // last), or empties the view when no page is left.
+    void showPage(int position);
+    // Next, Previous and Goto Page, and "Page n of m", as the pages stand.
+    void updatePageCommands();
     // Runs a page command on the selected page, or asks for one with `prompt`.
     bool pageSelected(const QString& prompt);
     void editPage(const char* procedure, const QString& prompt, const std::function<QImage(const QImage&)>& edit);
@@ -136,5 +148,6 @@ private:
     QWidget* m_strip = nullptr;
     QScrollBar* m_scroll = nullptr;
     imaging::LargeView* m_full = nullptr;
+    QLabel* m_pageLabel = nullptr;
     std::map<int, imaging::ThumbnailControl*> m_thumbs;
 };

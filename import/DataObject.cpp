@@ -26,4 +26,9 @@ QString clsDataObject::DBPath() const
     return m_data ? m_data->DBPath() : QString();
 }
 
+int clsDataObject::LocationNum() const
+{
+    return m_data ? m_data->LocationNum() : 0;
+}
+
 } // namespace qximport

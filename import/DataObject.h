@@ -22,6 +22,9 @@ public:
     virtual std::shared_ptr<dao::Database> database(const QString& member) const = 0;
     // The folder of the caller's report files, ending in '/'.
     virtual QString DBPath() const = 0;
+    // The workstation's location, which rows made here carry; 0 for a caller
+    // that keeps none.
+    virtual int LocationNum() const { return 0; }
 };
 
 // The program's global data object: "dbData", "dbSystem" and "dbContracts".
@@ -30,6 +33,7 @@ public:
     explicit clsDataObject(std::shared_ptr<clsData> data) : m_data(std::move(data)) {}
     std::shared_ptr<dao::Database> database(const QString& member) const override;
     QString DBPath() const override;
+    int LocationNum() const override;
 
 private:
     std::shared_ptr<clsData> m_data;

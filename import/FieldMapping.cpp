@@ -121,15 +121,17 @@ void FieldMapper::AutoMap()
     if (!autoMapTicked) { return; }
     for (int i = 0; i < m_from.rowCount(); ++i) {
         const QString& source = m_from.lines[i];
+        // Fields pair by name, whatever their sizes: a value too long for its
+        // field is named when the rows are verified, before anything is loaded.
+        const QString name = lineFieldName(source);
         int j = -1;
         for (int k = 0; k < m_to.rowCount() && j < 0; ++k) {
-            if (m_to.lines[k].left(29) == source.left(29)) { j = k; }
+            if (lineFieldName(m_to.lines[k]).compare(name, Qt::CaseInsensitive) == 0) { j = k; }
         }
         if (j < 0) { continue; }
-        const QString& target = m_to.lines[j];
-        if (source.right(3) != QLatin1String("N/A") && sizeTextNumber(target.right(3)) < sizeTextNumber(source.right(3))) {
-            continue;
-        }
+        const QString sourceType = lineTypeName(source);
+        const QString targetType = lineTypeName(m_to.lines[j]);
+        if (sourceType != targetType && FieldTypesCompatible(sourceType, targetType) == Refused) { continue; }
         if (KeyExists(j, 2) || KeyExists(i, 1)) { continue; }
         auto c = newConnector();
         c->Draw(sourceAnchorX, 0, targetAnchorX, 0, i, j, NextColor());
@@ -196,7 +198,9 @@ bool FieldMapper::MapThem()
                                      "difference in field types.") + kAskAnyway,
                       MsgButtons::YesNo | MsgButtons::Critical) == MsgAnswer::Yes;
     default:
-        if (TextSizeFits(sourceType, targetType, lineSizeText(source), lineSizeText(target))) { return true; }
+        if (!sourceSizesKnown || TextSizeFits(sourceType, targetType, lineSizeText(source), lineSizeText(target))) {
+            return true;
+        }
         return MsgBox(QStringLiteral("The size of the field you are mapping to is smaller than the field you are "
                                      "mapping from. This could result in a loss of data upon transfer.") + kAskAnyway,
                       MsgButtons::YesNo | MsgButtons::Critical) == MsgAnswer::Yes;

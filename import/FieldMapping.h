@@ -2,7 +2,7 @@
 // The field-mapping model behind the wizard's canvas: the mappings between the
 // rows of the source field list and of the target field list, each a
 // connector drawn as seven lines between the two lists; the automatic mapping
-// of equal fields; the check a hand-drawn mapping passes; and the states of
+// of fields of equal names; the check a hand-drawn mapping passes; and the states of
 // drawing a mapping with the mouse. All positions are in twips in the frame of
 // the page that holds both lists. The window feeds it the mouse events with
 // the list under the pointer and shows what it answers; the questions and
@@ -84,6 +84,10 @@ public:
     int visibleRows = 0;
     // The "AutoMap" check box.
     bool autoMapTicked = true;
+    // Whether the source's text sizes are its own: a workbook's columns have
+    // none (every text column reads as 255), so drawing a mapping from one
+    // asks no size question.
+    bool sourceSizesKnown = true;
     // The colour of each new mapping; random unless a test sets it.
     std::function<quint32()> NextColor;
     // The window's background colour, which NextColor never answers.

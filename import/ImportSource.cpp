@@ -2,6 +2,7 @@
 
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/DatabaseFile.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Recordset.h"
@@ -371,13 +372,6 @@ private:
     std::unique_ptr<MdbHandle, MdbCloser> m_mdb;
 };
 
-bool isSqliteFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) { return false; }
-    return file.read(16) == QByteArray("SQLite format 3\0", 16);
-}
-
 } // namespace
 
 std::unique_ptr<SourceFile> openWorkbook(const QString& path)
@@ -408,7 +402,7 @@ std::unique_ptr<SourceFile> openSourceFile(const QString& format, const QString&
 {
     if (format == FormatExcel5 || format == FormatExcel97) { return openWorkbook(path); }
     requireFile(path);
-    if (isSqliteFile(path)) { return openSqliteFile(path); }
+    if (dao::file::isDatabase(path)) { return openSqliteFile(path); }
     return openAccessFile(path);
 }
 

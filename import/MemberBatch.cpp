@@ -1,12 +1,11 @@
 #include "import/MemberBatch.h"
 
 #include "import/DataObject.h"
-#include "import/frmAcceptBatch.h"
+#include "platform/dao/Counter.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Transaction.h"
-#include "platform/report/ReportEngine.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 
@@ -46,16 +45,11 @@ QString directoryInsert()
 MemberBatch::MemberBatch(DataObject& data, QString currentUser)
     : m_db(data.database(QStringLiteral("dbMember"))), m_data(data), m_user(std::move(currentUser))
 {
-    showReport = [this](int check, std::shared_ptr<dao::Recordset> rows) { previewReport(check, std::move(rows)); };
-    askAcceptance = [](long count, const QString& enteredBy, QWidget* owner) {
-        frmAcceptBatch dialog(owner);
-        dialog.fill(count, enteredBy, QStringLiteral("tmpMembers"));
-        dialog.exec();
-        return BatchAnswer{dialog.ProcessStatus(), dialog.Notes(), dialog.RecordCount()};
-    };
 }
 
 MemberBatch::~MemberBatch() = default;
+
+QString MemberBatch::dataPath() const { return m_data.DBPath(); }
 
 QString MemberBatch::checkSql(int check)
 {
@@ -110,15 +104,6 @@ int MemberBatch::firstFailingCheck(std::shared_ptr<dao::Recordset>* rows) const
     return 0;
 }
 
-void MemberBatch::previewReport(int check, std::shared_ptr<dao::Recordset> rows)
-{
-    report::Application engine;
-    auto rpt = engine.OpenReport(m_data.DBPath() + reportFile(check));
-    rpt->Database().Tables().Item(1).SetPrivateData(3, std::move(rows));
-    rpt->Preview(previewTitle(check));
-    m_report = rpt;
-}
-
 void MemberBatch::numberMembers(dao::Recordset& staged)
 {
     if (onGetNextNum) { onGetNextNum(QStringLiteral("tmpMembers")); }
@@ -136,11 +121,11 @@ void MemberBatch::numberMembers(dao::Recordset& staged)
     staged.MoveFirst();
 }
 
-long MemberBatch::run(QWidget* owner)
+long MemberBatch::run()
 {
     std::shared_ptr<dao::Recordset> failed;
     if (const int check = firstFailingCheck(&failed)) {
-        showReport(check, failed);
+        if (showReport) { showReport(check, failed); }
         MsgBox(QStringLiteral("You cannot complete the Member Import Process"), MsgButtons::Information,
                QStringLiteral("Require Info Missing:"));
         return 0;
@@ -149,7 +134,7 @@ long MemberBatch::run(QWidget* owner)
     if (staged->EOF_()) { return 0; }
     numberMembers(*staged);
     staged->MoveLast();
-    const BatchAnswer answer = askAcceptance(staged->RecordCount(), m_user, owner);
+    const BatchAnswer answer = askAcceptance ? askAcceptance(staged->RecordCount(), m_user) : BatchAnswer{};
     if (answer.ProcessStatus != QLatin1String("Accept")) { return 0; }
     const long batch = writeBatch(answer);
     MsgBox(QStringLiteral("The Import Process is Complete"), MsgButtons::Information, QStringLiteral("Update Complete"));
@@ -159,11 +144,11 @@ long MemberBatch::run(QWidget* owner)
 long MemberBatch::writeBatch(const BatchAnswer& answer)
 {
     dao::Transaction transaction(*m_db);
-    auto last = m_db->OpenRecordset(
-        QStringLiteral("SELECT Max(ImportBatches.ImportBatchNum) AS LastNum FROM ImportBatches;"), dao::dbOpenSnapshot);
-    const QVariant lastNum = last->Fields(QStringLiteral("LastNum")).Value();
+    // The number after the greatest batch number, the batch's own until the
+    // transaction ends: a second workstation's batch waits and numbers on.
+    const qint64 next =
+        m_db->DrawNumbers(dao::Counter::greatest(QStringLiteral("ImportBatches"), QStringLiteral("ImportBatchNum")));
     // The batch number is a 16-bit whole number.
-    const qint64 next = lastNum.isNull() ? 1 : lastNum.toLongLong() + 1;
     if (next > 32767) { raiseRuntimeError(RuntimeError::Overflow); }
     const long batch = static_cast<long>(next);
     m_db->Execute(QStringLiteral("INSERT INTO [ImportBatches] ([ImportBatchNum], [EnteredBy], [NumberofRecords], "

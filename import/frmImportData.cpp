@@ -1,13 +1,16 @@
 #include "import/frmImportData.h"
 
 #include "core/CommonDialog.h"
+#include "core/FileVersion.h"
 #include "core/MessageBoxes.h"
 #include "core/WindowHelpers.h"
 #include "import/DataObject.h"
 #include "import/ImportSource.h"
 #include "import/MappingCanvas.h"
 #include "import/MemberBatch.h"
+#include "import/MemberBatchWindow.h"
 #include "import/RowTransfer.h"
+#include "import/WorkTable.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/RecordsetModel.h"
@@ -204,11 +207,16 @@ void frmImportData::createControls()
     m_tab1->installEventFilter(this);
 
     m_cmdLoadDataIntoApp = namedButton(m_tab2, QString(), "cmdLoadDataIntoApp");
+    m_lblRows = label(m_tab2, "lblRows", QString());
+    m_lblRows->setWordWrap(true);
     m_gridTable = new QTableView(m_tab2);
     m_gridTable->setObjectName(QStringLiteral("gridTable"));
     m_gridTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_rows = new dao::RecordsetModel(this);
     m_gridTable->setModel(m_rows);
+    m_lstVerify = new QListWidget(m_tab2);
+    m_lstVerify->setObjectName(QStringLiteral("lstVerify"));
+    m_lstVerify->setAccessibleName(QStringLiteral("Values too long for their fields"));
 
     m_bottom = new QWidget(this);
     m_bottom->setObjectName(QStringLiteral("vseBottom"));
@@ -245,7 +253,9 @@ void frmImportData::createControls()
     place(m_opt2, 6480, 4350);
     place(m_cmdTransfer, 7560, 4320, 1335, 375);
     place(m_cmdLoadDataIntoApp, 240, 240, 2415, 375);
-    place(m_gridTable, 240, 720, 8535, 3735);
+    place(m_lblRows, 2775, 180, 6000, 495);
+    place(m_gridTable, 240, 720, 8535, 2775);
+    place(m_lstVerify, 240, 3555, 8535, 900);
     place(m_bottom, 120, 5880, 9135, 615);
     place(previous, 120, 120, 1215, 375);
     place(next, 1440, 120, 1215, 375);
@@ -346,7 +356,9 @@ void frmImportData::targetTableChosen()
 {
     guardedStep("frmImportData.cmbTo_Click", [this] {
         LoadFieldList(ListSide::Target);
-        ShowTargetTable();
+        // Rows waiting for another table are not this table's.
+        m_work.reset();
+        showSecondPage();
         ClearLines();
         AutoMap();
     });
@@ -379,6 +391,10 @@ void frmImportData::LoadFieldList(ListSide side)
         auto* item = new QListWidgetItem(line, list);
         item->setSizeHint(QSize(0, px(FieldMapper::RowPitch)));
     }
+    if (side == ListSide::Source) {
+        const QString format = m_cboDBFormat->currentText();
+        m_mapper.sourceSizesKnown = format != FormatExcel5 && format != FormatExcel97;
+    }
     m_mapper.list(side).lines = fields.lines;
     m_mapper.list(side).topIndex = 0;
     m_mapper.list(side).currentRow = -1;
@@ -399,27 +415,21 @@ void frmImportData::transfer()
     request.path = m_txtFrom->text();
     request.sourceTable = m_cmbFrom->currentText();
     request.targetTable = m_cmbTo->currentText();
-    request.overwrite = m_opt1->isChecked();
+    // The work table holds the rows of the last transfer only.
+    request.overwrite = true;
     for (const auto& mapping : m_mapper.mappings()) {
         request.mappings.append({m_sourceNames.value(mapping.connector->Index1),
                                  m_targetNames.value(mapping.connector->Index2)});
     }
-    bool run = !request.sourceTable.isEmpty() && !request.targetTable.isEmpty();
-    // Overwrite empties a live table: the user says so first.
-    if (run && request.overwrite) {
-        run = MsgBox(QStringLiteral("Every row of %1 will be deleted and replaced by the rows of %2.\r\n\r\n"
-                                    "Do you wish to overwrite %1?")
-                         .arg(request.targetTable, request.sourceTable),
-                     MsgButtons::YesNo | MsgButtons::Question | MsgButtons::DefaultButton2,
-                     QStringLiteral("Overwrite")) == MsgAnswer::Yes;
-        if (!run) { return; }
-    }
-    if (run) {
+    // Rows of an earlier transfer wait no longer: this one takes their place.
+    m_rows->setRecordset(nullptr);
+    m_work.reset();
+    if (!request.sourceTable.isEmpty() && !request.targetTable.isEmpty()) {
         Hourglass wait;
         try {
             std::shared_ptr<dao::Database> db = targetDatabase();
-            m_rows->setRecordset(nullptr);
-            TransferData(request, *db);
+            m_work = std::make_unique<WorkTable>(*db, request.targetTable);
+            TransferData(request, m_work->database());
         } catch (const AppError& error) {
             MsgBox(QStringLiteral("Error: %1\r\nDescription: %2").arg(error.number()).arg(error.description()),
                    MsgButtons::Critical, QStringLiteral("Error"));
@@ -427,24 +437,115 @@ void frmImportData::transfer()
     }
     if (request.targetTable.isEmpty()) { return; }
     guardedStep("frmImportData.cmdTransfer_Click", [this] {
-        ShowTargetTable();
+        showSecondPage();
         m_wizard->setCurrentIndex(1);
     });
 }
 
+void frmImportData::showSecondPage()
+{
+    m_lstVerify->clear();
+    if (!m_work) {
+        ShowTargetTable();
+        m_lblRows->setText(m_cmbTo->currentText().isEmpty() ? QString()
+                                                            : QStringLiteral("The rows of %1.").arg(m_cmbTo->currentText()));
+        return;
+    }
+    const long waiting = m_work->rowCount();
+    const QList<TooLongValue> tooLong = valuesTooLong(*m_work, *targetDatabase());
+    for (const TooLongValue& value : tooLong) { m_lstVerify->addItem(tooLongText(value)); }
+    QString text = QStringLiteral("Rows waiting to be loaded into %1: %2. Nothing is written there before \"%3\".")
+                       .arg(m_work->tableName())
+                       .arg(waiting)
+                       .arg(m_cmdLoadDataIntoApp->text());
+    if (!tooLong.isEmpty()) {
+        text += QStringLiteral(" Values too long for their fields: %1 (listed below).").arg(tooLong.size());
+    }
+    m_lblRows->setText(text);
+    m_rows->setRecordset(m_work->database().OpenRecordset(QStringLiteral("SELECT * FROM ") + bracketed(m_work->tableName())));
+}
+
+QStringList frmImportData::verifyLines() const
+{
+    QStringList lines;
+    for (int i = 0; i < m_lstVerify->count(); ++i) { lines.append(m_lstVerify->item(i)->text()); }
+    return lines;
+}
+
 void frmImportData::loadDataIntoApp()
 {
-    Hourglass wait;
     guardedStep("frmImportData.cmdLoadDataIntoApp_Click", [this] {
         if (m_callingApp == QLatin1String("Brevane") && m_cmbTo->currentText() == QLatin1String("tmpMembers")) {
+            // The member batch works on its staging table: the waiting rows go there first.
+            if (m_work && m_work->rowCount() > 0 && !loadWorkRows()) { return; }
+            Hourglass wait;
             LoadMembersIntoApp();
+            return;
+        }
+        if (!m_work || m_work->rowCount() == 0) {
+            if (!m_cmbTo->currentText().isEmpty()) {
+                MsgBox(QStringLiteral("No rows are waiting to be loaded. Choose the tables and press \"Transfer "
+                                      "Data\" first."),
+                       MsgButtons::OKOnly | MsgButtons::Information, m_cmdLoadDataIntoApp->text());
+            }
+            return;
+        }
+        const QString table = m_work->tableName();
+        long loaded = 0;
+        if (loadWorkRows(&loaded)) {
+            MsgBox(QStringLiteral("Rows loaded into %1: %2.").arg(table).arg(loaded),
+                   MsgButtons::OKOnly | MsgButtons::Information, m_cmdLoadDataIntoApp->text());
         }
     });
+}
+
+bool frmImportData::loadWorkRows(long* loaded)
+{
+    const QString table = m_work->tableName();
+    const qsizetype tooLong = valuesTooLong(*m_work, *targetDatabase()).size();
+    if (tooLong > 0) {
+        MsgBox(QStringLiteral("Values too long for their fields in %1: %2 (listed on this page).\r\n\r\n"
+                              "Nothing was loaded. Shorten them in the source and transfer the data again.")
+                   .arg(table)
+                   .arg(tooLong),
+               MsgButtons::OKOnly | MsgButtons::Exclamation, m_cmdLoadDataIntoApp->text());
+        return false;
+    }
+    LoadRequest request;
+    request.overwrite = m_opt1->isChecked();
+    request.locationNum = m_data ? m_data->LocationNum() : 0;
+    request.newGuid = [] { return clsGUID().CreateGUID(); };
+    // Overwrite empties a live table: the user says so first.
+    if (request.overwrite
+        && MsgBox(QStringLiteral("Every row of %1 will be deleted and replaced by the rows of %2.\r\n\r\n"
+                                 "Do you wish to overwrite %1?")
+                      .arg(table, m_cmbFrom->currentText()),
+                  MsgButtons::YesNo | MsgButtons::Question | MsgButtons::DefaultButton2,
+                  QStringLiteral("Overwrite")) != MsgAnswer::Yes) {
+        return false;
+    }
+    try {
+        Hourglass wait;
+        m_rows->setRecordset(nullptr);
+        const long count = LoadWorkRows(*m_work, *targetDatabase(), request);
+        if (loaded) { *loaded = count; }
+    } catch (const AppError& error) {
+        showSecondPage();
+        MsgBox(QStringLiteral("Error: %1\r\nDescription: %2\r\n\r\nNothing was loaded into %3.")
+                   .arg(error.number())
+                   .arg(error.description(), table),
+               MsgButtons::Critical, QStringLiteral("Error"));
+        return false;
+    }
+    m_work.reset();
+    showSecondPage();
+    return true;
 }
 
 void frmImportData::LoadMembersIntoApp()
 {
     MemberBatch batch(*m_data, m_currentUser);
+    const MemberBatchWindow shown(batch, this);
     batch.setNextNum(m_nextNum);
     batch.onGetNextNum = [this, &batch](QString table) {
         Q_EMIT GetNextNum(table);
@@ -454,7 +555,7 @@ void frmImportData::LoadMembersIntoApp()
         m_nextNum = last;
         Q_EMIT UpdateNextNum(table, last);
     };
-    batch.run(this);
+    batch.run();
     m_nextNum = batch.nextNum();
     ShowTargetTable();
 }
@@ -566,7 +667,8 @@ void frmImportData::Form_Resize()
     if (height > 5000) {
         const double dh = std::round(height - 7040);
         m_wizard->resize(m_wizard->width(), px(5175 + dh));
-        m_gridTable->resize(m_gridTable->width(), px(3735 + dh));
+        m_gridTable->resize(m_gridTable->width(), px(2775 + dh));
+        m_lstVerify->move(m_lstVerify->x(), px(3555 + dh));
         m_lstFrom->resize(m_lstFrom->width(), px(2370 + dh));
         m_lstTo->resize(m_lstTo->width(), px(2370 + dh));
         m_bottom->move(m_bottom->x(), px(5880 + dh));
@@ -583,6 +685,8 @@ void frmImportData::Form_Resize()
         m_wizard->resize(px(9255 + dw), m_wizard->height());
         m_bottom->resize(px(9255 + dw), m_bottom->height());
         m_gridTable->resize(px(8535 + dw), m_gridTable->height());
+        m_lstVerify->resize(px(8535 + dw), m_lstVerify->height());
+        m_lblRows->resize(px(6000 + dw), m_lblRows->height());
         m_lstFrom->resize(px(3735 + dw / 3), m_lstFrom->height());
         m_lstTo->resize(px(3735 + dw / 3), m_lstTo->height());
         m_cmdClose->move(px(7920 + dw), m_cmdClose->y());

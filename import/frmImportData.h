@@ -1,10 +1,13 @@
 #pragma once
 // The import wizard: on its first page the source format, file and table, the
 // calling application's target table, the two field lists with the mappings
-// drawn between them, "Overwrite" or "Append" and "Transfer Data"; on its
-// second page the rows of the target table after the transfer and the load
-// step of the calling application. The window keeps its own data object,
-// catalogue and mappings, so several may be open at once.
+// drawn between them, "Overwrite" or "Append" and "Transfer Data", which
+// copies the source rows into a work table; on its second page the rows
+// waiting there with every value too long for its field, and the load step,
+// which writes them into the calling application's table in one transaction
+// (or, before any transfer, the rows of the target table). The window keeps
+// its own data object, catalogue, mappings and work table, so several may be
+// open at once.
 
 #include "import/FieldMapping.h"
 #include "import/modFieldMapper.h"
@@ -31,6 +34,7 @@ namespace qximport {
 
 class DataObject;
 class MappingCanvas;
+class WorkTable;
 
 class frmImportData : public QWidget {
     Q_OBJECT
@@ -54,8 +58,11 @@ public:
 
     FieldMapper& mapper() { return m_mapper; }
     MappingCanvas* canvas() const { return m_canvas; }
-    // The rows of the target table on the second page.
+    // The rows on the second page: those waiting in the work table after a
+    // transfer, otherwise the target table's.
     dao::RecordsetModel* targetRows() const { return m_rows; }
+    // The lines of the values too long for their fields, as the second page lists them.
+    QStringList verifyLines() const;
 
     // The canvas steps the other steps call.
     void ClearLines();
@@ -82,6 +89,11 @@ private:
     // lists' enabled state.
     void LoadFieldList(ListSide side);
     void ShowTargetTable();
+    // The second page: the waiting rows and what is wrong with them, or the target table.
+    void showSecondPage();
+    // Writes the waiting rows into the target table after the checks and
+    // questions; false when nothing was written (it says why).
+    bool loadWorkRows(long* loaded = nullptr);
     std::shared_ptr<dao::Database> targetDatabase() const;
     void Form_Resize();
     // Brings the lists, pointer and lines in line with the model.
@@ -126,7 +138,10 @@ private:
     QRadioButton* m_opt2 = nullptr;
     QPushButton* m_cmdTransfer = nullptr;
     QPushButton* m_cmdLoadDataIntoApp = nullptr;
+    QLabel* m_lblRows = nullptr;
     QTableView* m_gridTable = nullptr;
+    QListWidget* m_lstVerify = nullptr;
+    std::unique_ptr<WorkTable> m_work;
     QPushButton* m_cmdClose = nullptr;
     MappingCanvas* m_canvas = nullptr;
     dao::RecordsetModel* m_rows = nullptr;

@@ -214,15 +214,15 @@ void frmInventoryAdd::Display()
 
 void frmInventoryAdd::loadProductLines()
 {
-    // A list that cannot be read leaves the window open with what it has.
-    try {
+    // A list that cannot be read is shown in the error box and leaves the
+    // window open with what it has.
+    guarded(QStringLiteral("Form_Load"), [this] {
         const std::shared_ptr<dao::Database> db = dataDatabase();
         if (!db) { return; }
         auto rs = db->OpenRecordset(QStringLiteral("SELECT ProductLineID, Description FROM [tlkpProductLine]"),
                                     dao::dbOpenSnapshot);
         funcDAOResultset::FillListFromRecordset(cboProductLineID, *rs, false);
-    } catch (const std::exception&) {
-    }
+    }, false);
 }
 
 bool frmInventoryAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)

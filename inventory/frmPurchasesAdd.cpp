@@ -196,8 +196,9 @@ QVariant frmPurchasesAdd::locationDefault(const char* field) const
 void frmPurchasesAdd::loadLists()
 {
     m_loaded = true;
-    // A list that cannot be read ends the loading; the window stays as far as it got.
-    try {
+    // A list that cannot be read ends the loading, shown in the error box; the
+    // window stays as far as it got.
+    guarded(QStringLiteral("Form_Load"), [this] {
         const std::shared_ptr<dao::Database> db = dataDatabase();
         if (!db) { return; }
         const std::pair<GridCombo*, const char*> lists[] = {
@@ -214,8 +215,7 @@ void frmPurchasesAdd::loadLists()
         }
         const QVariant pickup = locationDefault("EquipmentPickedupbyInstaller");
         m_pickupDefault = !vb::IsNull(pickup) && pickup.isValid() && vb::CBool(pickup);
-    } catch (const std::exception&) {
-    }
+    }, false);
     cmdDelete->setEnabled(gbDeleteAuthority);
 }
 

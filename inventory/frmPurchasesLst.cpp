@@ -1,6 +1,7 @@
 #include "inventory/frmPurchasesLst.h"
 
 #include "core/Globals.h"
+#include "core/MessageBoxes.h"
 #include "core/clsData.h"
 #include "inventory/PurchaseOrders.h"
 #include "platform/dao/Field.h"
@@ -54,7 +55,9 @@ void frmPurchasesLst::showDeleteState()
     bool enabled = false;
     try {
         enabled = inventory::mayDeletePurchaseOrder(currentTotalItemsReceived(), gbDeleteAuthority);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The row stays where it is, with "De&lete" off.
+        ShowErrorBox(QStringLiteral("frmPurchasesLst.dcData_Reposition"), e);
     }
     cmdDelete()->setEnabled(enabled);
 }

@@ -4,8 +4,9 @@
 #include "core/clsData.h"
 #include "core/FileFunctions.h"
 #include "core/PrivateFiles.h"
-#include "maintenance/SqliteFile.h"
+#include "maintenance/FileInUse.h"
 #include "platform/dao/DaoError.h"
+#include "platform/dao/DatabaseFile.h"
 #include "platform/runtime/AppError.h"
 
 #include <QtCore/QFile>
@@ -20,16 +21,6 @@ std::function<void(const QString&)> g_hook;
 void removeCopy(const QString& copy)
 {
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) { QFile::remove(copy + QLatin1String(suffix)); }
-}
-
-// Writes the whole copy into the held file through the engine's backup: one
-// transaction of the file, so the file holds either its old pages or all of
-// the copy's.
-void writeBack(SqliteFile& copy, SqliteFile& source)
-{
-    source.copyFrom(copy);
-    // The pages go from the log into the file, which shrinks to the copy's size.
-    source.text(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
 } // namespace
@@ -63,26 +54,14 @@ void CompactDatabaseFile(const QString& dataPath, const QString& database)
     const QString copy = workFolder + QFileInfo(source).fileName();
 
     try {
-        // Held alone from here to the end: the exclusive locking mode keeps
-        // the lock once taken, and taking it fails while any other
-        // connection has the file open.
-        SqliteFile held(source, SqliteFile::Mode::ReadWrite, kLockWaitMs);
-        held.each(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
-        try {
-            held.each(QStringLiteral("BEGIN EXCLUSIVE"));
-            held.each(QStringLiteral("COMMIT"));
-        } catch (const AppError& error) {
-            if (error.number() == dao::Err::RecordLocked) { raiseInUse(source); }
-            throw;
-        }
-        held.each(QStringLiteral("VACUUM INTO ?1"), {copy});
-        {
-            SqliteFile check(copy, SqliteFile::Mode::ReadWrite, kLockWaitMs);
-            if (check.text(QStringLiteral("PRAGMA integrity_check")) != QLatin1String("ok")) { dao::raise(dao::Err::DamagedFile, copy); }
+        dao::file::compact(source, copy, kLockWaitMs, [&] {
             if (g_hook) { g_hook(source); }
-            writeBack(check, held);
-        }
-        held.close();
+        });
+    } catch (const AppError& error) {
+        removeCopy(copy);
+        // Another connection has the file open.
+        if (error.number() == dao::Err::RecordLocked) { raiseInUse(source); }
+        throw;
     } catch (...) {
         removeCopy(copy);
         throw;

@@ -8,7 +8,9 @@
 #include "core/PrivateFiles.h"
 #include "core/clsData.h"
 #include "maintenance/RestoreJournal.h"
-#include "maintenance/SqliteFile.h"
+#include "maintenance/FileInUse.h"
+#include "platform/dao/DatabaseFile.h"
+#include "platform/dao/SqliteFile.h"
 #include "platform/runtime/AppError.h"
 #include "schema/FolderState.h"
 #include "schema/UpgradeSteps.h"
@@ -32,23 +34,6 @@ namespace maintenance {
 namespace {
 
 const QString kSource = QStringLiteral("Quenzar");
-const QStringList kLogSuffixes = {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
-
-bool isDatabaseLog(const QString& name)
-{
-    for (const QString& suffix : kLogSuffixes) {
-        if (name.endsWith(suffix, Qt::CaseInsensitive)) { return true; }
-    }
-    return false;
-}
-
-bool isSqliteFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) { return false; }
-    return file.read(16) == QByteArray("SQLite format 3\0", 16);
-}
-
 // A descriptor closed when it goes.
 class Descriptor {
 public:
@@ -70,55 +55,16 @@ private:
     throw AppError(number, kSource, QStringLiteral("%1 (%2).").arg(what, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
-// A database of the folder held at one moment. Its read transaction keeps
-// the moment: while it lasts, no other program's writes reach the file
-// itself, only its log. When the file already holds every write up to that
-// moment, it is archived as it is, through a descriptor opened while the
-// connection holds it (closed only after the connection); otherwise the
-// engine's backup copies that moment's pages into the work folder.
+// A database of the folder held at one moment. While the moment is held, no
+// other program's writes reach the file itself, only its log. When the file
+// already holds every write up to that moment, it is archived as it is,
+// through a descriptor opened while the moment is held (closed only after
+// it); otherwise the moment's pages are copied into the work folder.
 struct HeldDatabase {
     QString name;
     QString path;
-    std::unique_ptr<SqliteFile> connection;
-    bool fileIsWhole = false;
+    std::unique_ptr<dao::file::HeldMoment> moment;
 };
-
-// Starts the read transaction of a database; false for a file that the
-// engine cannot read as a database (it is archived as it is).
-bool hold(HeldDatabase& db)
-{
-    try {
-        db.connection = std::make_unique<SqliteFile>(db.path, SqliteFile::Mode::ReadWrite, kLockWaitMs);
-        db.connection->each(QStringLiteral("BEGIN"));
-        db.connection->each(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
-    } catch (const AppError&) {
-        const bool damaged = db.connection && db.connection->lastErrorIsDamagedFile();
-        db.connection.reset();
-        if (damaged) { return false; }
-        throw;
-    }
-    return true;
-}
-
-// Whether the file itself holds the held moment: not a database with a
-// write-ahead log, or one whose log has gone into the file in full. The
-// check moves what it can of the log into the file; it can never move what
-// was written after the held moment, which keeps the file as it is.
-bool fileHoldsTheMoment(HeldDatabase& db)
-{
-    if (db.connection->text(QStringLiteral("PRAGMA journal_mode")).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
-        return true;
-    }
-    SqliteFile checkpoint(db.path, SqliteFile::Mode::ReadWrite, kLockWaitMs);
-    const QVariantList result = checkpoint.firstRow(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
-    return result.size() == 3 && result[1] == result[2];
-}
-
-void copyTheMoment(HeldDatabase& db, const QString& copy)
-{
-    SqliteFile target(copy, SqliteFile::Mode::Create, kLockWaitMs);
-    target.copyFrom(*db.connection);
-}
 
 } // namespace
 
@@ -133,7 +79,7 @@ void BackupDataFolder(const QString& dataPath, const QString& archivePath, const
     const auto restoreLock = lockFolderForBackup(dataPath, kLockWaitMs);
     QStringList names;
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
-        if (!isDatabaseLog(name)) { names << name; }
+        if (!dao::file::isCompanion(name)) { names << name; }
     }
     if (names.isEmpty()) {
         throw AppError(RuntimeError::FileNotFound, kSource,
@@ -154,13 +100,15 @@ void BackupDataFolder(const QString& dataPath, const QString& archivePath, const
     QList<int> heldIndex;
     for (const QString& name : names) {
         const QString path = folder.filePath(name);
-        if (!isSqliteFile(path)) {
+        // A file the engine cannot read as a database is archived as it is.
+        std::unique_ptr<dao::file::HeldMoment> moment =
+            dao::file::isDatabase(path) ? dao::file::HeldMoment::hold(path, kLockWaitMs) : nullptr;
+        if (!moment) {
             heldIndex << -1;
             continue;
         }
-        HeldDatabase db{name, path, nullptr, false};
-        heldIndex << (hold(db) ? int(held.size()) : -1);
-        if (db.connection) { held.push_back(std::move(db)); }
+        heldIndex << int(held.size());
+        held.push_back(HeldDatabase{name, path, std::move(moment)});
     }
     for (int i = 0; i < names.size(); ++i) {
         const QString path = folder.filePath(names[i]);
@@ -169,7 +117,7 @@ void BackupDataFolder(const QString& dataPath, const QString& archivePath, const
             continue;
         }
         HeldDatabase& db = held[size_t(heldIndex[i])];
-        if (fileHoldsTheMoment(db)) {
+        if (db.moment->fileIsWhole()) {
             const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
             if (fd < 0) { raiseSystem(RuntimeError::PermissionDenied, QStringLiteral("The file '%1' cannot be read").arg(path)); }
             descriptors.push_back(std::make_unique<Descriptor>(fd));
@@ -193,7 +141,7 @@ void BackupDataFolder(const QString& dataPath, const QString& archivePath, const
                 descriptors.push_back(std::make_unique<Descriptor>(fd));
             }
             const QString copy = work->filePath(names[i]);
-            copyTheMoment(db, copy);
+            db.moment->copyTo(copy);
             archiveStep(QStringLiteral("database copied"));
             sources.append({names[i], copy});
         }
@@ -271,7 +219,7 @@ void checkArchivedDatabase(const QString& path, const QString& name)
         refuseArchive(QStringLiteral("The archive's %1 is not a whole database of this program: %2")
                           .arg(name, error.description()));
     }
-    SqliteFile file(path, SqliteFile::Mode::ReadOnly, kLockWaitMs, name);
+    dao::SqliteFile file(path, dao::SqliteFile::Mode::ReadOnly, kLockWaitMs, name);
     const qlonglong application = file.firstValue(QStringLiteral("PRAGMA application_id"))->toLongLong();
     if (application == schema::kApplicationId) {
         const int version = file.firstValue(QStringLiteral("PRAGMA user_version"))->toInt();
@@ -399,7 +347,7 @@ RestorePlan planPlacement(const QString& folder, const QString& staging, const Q
         entry.staged = source;
         const QString existing = entryIn(joined(folder, parent), parts.last());
         const QString base = existing.isEmpty() ? parts.last() : existing;
-        for (const QString& suffix : QStringList{QString(), kLogSuffixes[0], kLogSuffixes[1], kLogSuffixes[2]}) {
+        for (const QString& suffix : QStringList{QString()} + dao::file::companionSuffixes()) {
             const QString old = suffix.isEmpty() ? existing : entryIn(joined(folder, parent), base + suffix);
             if (old.isEmpty()) { continue; }
             entry.olds.append({joined(parent, old), aside + QLatin1Char('/') + QString::number(moved++)});

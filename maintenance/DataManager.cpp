@@ -8,7 +8,6 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/SqlDialect.h"
-#include "platform/dao/SqliteFile.h"
 #include "platform/dao/SqlText.h"
 #include "platform/dao/StatementGuard.h"
 #include "platform/dao/Transaction.h"
@@ -33,8 +32,7 @@ constexpr long kTextAfterStatement = 3142;
 // run, which reports the engine's own error for it.
 void requireOneReadingStatement(dao::Database& db, const QString& sql)
 {
-    dao::SqliteFile connection(db);
-    const std::optional<bool> oneReading = connection.isOneReadingStatement(dao::dialect::toSqlite(sql, db.handle()));
+    const std::optional<bool> oneReading = db.isOneReadingStatement(sql);
     if (oneReading && !*oneReading) { refuseAsNotOneSelect(); }
 }
 

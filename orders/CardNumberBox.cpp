@@ -1,5 +1,7 @@
 #include "orders/CardNumberBox.h"
 
+#include "core/CardNumbers.h"
+
 #include <QtGui/QKeyEvent>
 #include <QtGui/QKeySequence>
 #include <QtWidgets/QHBoxLayout>
@@ -20,7 +22,7 @@ QString CardNumberBox::masked(const QString& number, Shown shown)
 {
     if (number.isEmpty() || shown == Shown::Clear) { return number; }
     if (shown == Shown::Nothing) { return QStringLiteral("****"); }
-    return QStringLiteral("****") + number.right(4);
+    return cardNumbers::lastFour(number);
 }
 
 void CardNumberBox::setText(const QString& text)

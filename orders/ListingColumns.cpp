@@ -1,41 +1,24 @@
 #include "orders/ListingColumns.h"
 
+#include "core/CardNumbers.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 
 namespace orders {
 
-namespace {
-
-const QStringList& lastFourFields()
-{
-    static const QStringList fields = {QStringLiteral("CreditCardNumber"), QStringLiteral("SocialSecurityNumber"),
-                                       QStringLiteral("DriversLicenseNumber")};
-    return fields;
-}
-
-const QString& securityCodeField()
-{
-    static const QString field = QStringLiteral("CCSecurityCode");
-    return field;
-}
-
-} // namespace
-
 bool isMaskedField(const QString& field)
 {
-    return lastFourFields().contains(field, Qt::CaseInsensitive)
-        || field.compare(securityCodeField(), Qt::CaseInsensitive) == 0;
+    return cardNumbers::isMaskedField(field);
 }
 
 QString listedColumn(const QString& field)
 {
     const QString name = u'[' + field + u']';
-    if (field.compare(securityCodeField(), Qt::CaseInsensitive) == 0) {
+    if (cardNumbers::isSecurityCodeField(field)) {
         return QStringLiteral("CASE WHEN %1 IS NULL OR %1 = '' THEN %1 ELSE '****' END AS %1").arg(name);
     }
-    if (lastFourFields().contains(field, Qt::CaseInsensitive)) {
+    if (cardNumbers::isLastFourField(field)) {
         return QStringLiteral("CASE WHEN %1 IS NULL OR %1 = '' THEN %1 ELSE '****' || substr(%1, -4) END AS %1")
             .arg(name);
     }

@@ -1,5 +1,6 @@
 #include "orders/frmOrderNew.h"
 
+#include "core/CardNumbers.h"
 #include "core/ComponentClasses.h"
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
@@ -944,9 +945,8 @@ QString frmOrderNew::rowSql() const
 
 void frmOrderNew::showCardNumbers()
 {
-    // Who may see card and identity numbers in the clear: a user trusted with
-    // the store's income and payouts.
-    const CardNumberBox::Shown numbers = gbIncomePayout ? CardNumberBox::Shown::Clear : CardNumberBox::Shown::LastFour;
+    const CardNumberBox::Shown numbers =
+        cardNumbers::shownInClear() ? CardNumberBox::Shown::Clear : CardNumberBox::Shown::LastFour;
     for (CardNumberBox* box : {txtCreditCardNumber, txtSocialSecurityNumber, txtDriversLicenseNumber}) {
         box->setShown(numbers);
     }

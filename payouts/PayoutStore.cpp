@@ -237,8 +237,10 @@ long prepareCandidates(dao::Database& db, const PayoutKind& kind, const PayeeTer
                        const QDate& periodEnding)
 {
     dao::Transaction load(db);
+    // The candidates are held for this transaction's writes of their amounts.
     const auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM [tblOrderHeader]") + candidateWhere(kind) + kOrderBy,
-                                     dao::dbOpenSnapshot, 0, candidateParams(location, terms.payee, periodEnding));
+                                     dao::dbOpenSnapshot, dao::dbLockRows,
+                                     candidateParams(location, terms.payee, periodEnding));
     struct Candidate {
         OrderKey key;
         PayoutAmounts amounts;
@@ -332,7 +334,8 @@ Settlement settlePayout(dao::Database& db, const PayoutKind& kind, const PayeeTe
                         qint32 number, const QList<OrderKey>& orders, bool firstPay)
 {
     Settlement out;
-    // The orders as stored now, inside the save's transaction.
+    // The orders as stored now, inside the save's transaction, held for its
+    // writes: their ticks decide the scale's tier and their stamps what is paid.
     struct Listed {
         OrderKey key;
         bool ticked;
@@ -346,7 +349,7 @@ Settlement settlePayout(dao::Database& db, const PayoutKind& kind, const PayeeTe
             QStringLiteral("SELECT %1, %2, PromotionTypeID FROM [tblOrderHeader] WHERE [LocationNum] = :location"
                            " AND [CustNum] = :cust AND [OrderNum] = :order")
                 .arg(bracket(kind.tickField), bracket(kind.numberField)),
-            dao::dbOpenSnapshot, 0, keyParams(key));
+            dao::dbOpenSnapshot, dao::dbLockRows, keyParams(key));
         if (row->EOF_()) { continue; }
         Listed l{key, flagOf(row->Fields(0).Value()), row->Fields(1).Value(), row->Fields(2).Value()};
         if (l.ticked) { ++ticked; }
@@ -420,9 +423,10 @@ PayoutDeletion deletePayout(dao::Database& db, const PayoutKind& kind, qint32 lo
 {
     dao::Transaction remove(db);
     const QVariantMap key{{QStringLiteral("location"), location}, {QStringLiteral("number"), number}};
+    // Held until the orders are released: a posting meanwhile would find the payout gone.
     const auto header = db.OpenRecordset(QStringLiteral("SELECT PostedInQB FROM %1 WHERE [LocationNum] = :location AND %2 = :number")
                                              .arg(bracket(kind.payoutTable), bracket(kind.numberField)),
-                                         dao::dbOpenSnapshot, 0, key);
+                                         dao::dbOpenSnapshot, dao::dbLockRows, key);
     if (header->EOF_()) { return PayoutDeletion::Missing; }
     if (flagOf(header->Fields(0).Value())) { return PayoutDeletion::Posted; }
     db.Execute(QStringLiteral("UPDATE tblOrderHeader SET %1 = 0 WHERE LocationNum = :location AND %1 = :number")

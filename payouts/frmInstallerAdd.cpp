@@ -40,6 +40,7 @@ void printOutstandingEquipment(qint32 location, qint32 installer)
 }
 
 const QString kCheckOutWindow = QStringLiteral("frmInvCheckOutAdd");
+const QString kReportOptionsWindow = QStringLiteral("frmPrint");
 
 EntryWindow::Settings installerSettings()
 {
@@ -126,6 +127,11 @@ frmInstallerAdd::frmInstallerAdd(QWidget* parent) : EntryWindow(installerSetting
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(vsTab, 1);
 
+    cmdOtherReports = button(QStringLiteral("&Show Other Reports"), "cmdOtherReports");
+    cmdOtherReports->setParent(this);
+    buttonBand()->insertWidget(0, cmdOtherReports);
+
+    connect(cmdOtherReports, &QPushButton::clicked, this, &frmInstallerAdd::cmdOtherReports_Click);
     connect(cmdEditCheckOut, &QPushButton::clicked, this, &frmInstallerAdd::cmdEditCheckOut_Click);
     connect(cmdPrintEquipment, &QPushButton::clicked, this, &frmInstallerAdd::cmdPrintEquipment_Click);
     connect(m_checkOuts, &QTableView::doubleClicked, this, [this] {
@@ -219,7 +225,11 @@ void frmInstallerAdd::setInstallerID(qint32 installer) { setKeyValue(installer);
 
 RecordGrid& frmInstallerAdd::zipCodes() const { return *m_zipCodes->grid(); }
 
-void frmInstallerAdd::updateCheckOutButton() { cmdEditCheckOut->setEnabled(windowOpeners().hasOpener(kCheckOutWindow)); }
+void frmInstallerAdd::updateCheckOutButton()
+{
+    cmdEditCheckOut->setEnabled(windowOpeners().hasOpener(kCheckOutWindow));
+    cmdOtherReports->setEnabled(windowOpeners().hasOpener(kReportOptionsWindow) && PushedButton() == 1);
+}
 
 void frmInstallerAdd::loadControls()
 {
@@ -243,6 +253,7 @@ bool frmInstallerAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
     if (!EntryWindow::PostLoad(rsIn)) { return false; }
     // A new installer is one the order and payout windows offer.
     if (PushedButton() == 0) { payee.chkActive->setChecked(true); }
+    updateCheckOutButton();
     openLists();
     return true;
 }
@@ -277,6 +288,14 @@ void frmInstallerAdd::cmdPrintEquipment_Click()
 {
     guarded(QStringLiteral("cmdPrintEquipment_Click"),
             [this] { printOutstandingEquipment(LocationNum(), InstallerID()); });
+}
+
+void frmInstallerAdd::cmdOtherReports_Click()
+{
+    guarded(QStringLiteral("cmdOtherReports_Click"), [this] {
+        windowOpeners().openModal(kReportOptionsWindow, {{QStringLiteral("ReportingModule"), QStringLiteral("Installer")},
+                                                         {QStringLiteral("InstallerID"), qint16(InstallerID())}});
+    }, false);
 }
 
 void frmInstallerAdd::cmdEditCheckOut_Click()

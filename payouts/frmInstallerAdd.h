@@ -6,7 +6,8 @@
 // installers by zip code; Add and Edit open the zip code window, Delete removes
 // one), the check-out batches of equipment handed to the installer (Edit opens
 // the check-out batch window, once that window exists) and the units still out
-// with the installer.
+// with the installer. "Show Other Reports" opens the report print options
+// for the reports of the installer group, limited to the installer shown.
 //
 // Opening (the installer listing): set LocationNum and InstallerID (-1 for a
 // new installer), PushedButton (0 new, 1 stored), then Display.
@@ -55,6 +56,7 @@ public:
 public Q_SLOTS:
     void cmdEditCheckOut_Click();
     void cmdPrintEquipment_Click();
+    void cmdOtherReports_Click();
 
 public:
     QTabWidget* vsTab = nullptr;
@@ -71,6 +73,7 @@ public:
     QPushButton* cmdDeleteZipCode = nullptr;
     QPushButton* cmdEditCheckOut = nullptr;
     QPushButton* cmdPrintEquipment = nullptr;
+    QPushButton* cmdOtherReports = nullptr;
 
 protected:
     void loadControls() override;
@@ -84,7 +87,8 @@ private:
     QWidget* buildCheckOutTab();
     QWidget* buildEquipmentTab();
     void openLists();
-    // Edit of the check-out batches needs the check-out batch window's opener.
+    // Edit of the check-out batches needs the check-out batch window's opener;
+    // the installer's reports need the print options and a stored installer.
     void updateCheckOutButton();
     // Opens a window of another table on this window's database, then Display.
     void openEntryWindow(const QString& name, const QVariantMap& properties);

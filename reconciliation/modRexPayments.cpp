@@ -2,6 +2,7 @@
 
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/Transaction.h"
 
 #include <QtCore/QHash>
 
@@ -60,28 +61,19 @@ void ApplyPromotionReceiverPays(dao::Database& db, long lLocationNum, long lOrde
     }
     if (flagsByPosition.isEmpty()) { return; }
 
-    db.BeginTrans();
-    try {
-        for (; !lines->EOF_(); lines->MoveNext()) {
-            // A line without a receiver position has no detail row to follow.
-            const QVariant position = lines->Fields(QStringLiteral("ReceiverLineNumber")).Value();
-            if (position.isNull()) { continue; }
-            const auto found = flagsByPosition.constFind(position.toLongLong());
-            if (found == flagsByPosition.constEnd()) { continue; }
-            lines->Edit();
-            int i = 0;
-            for (const char* pays : kRexPaysFlags) { lines->Fields(QLatin1String(pays)).setValue(found->at(i++)); }
-            lines->Update();
-        }
-        db.CommitTrans();
-    } catch (...) {
-        try {
-            if (lines->EditMode() != dao::dbEditNone) { lines->CancelUpdate(); }
-            db.Rollback();
-        } catch (...) {
-        }
-        throw;
+    dao::Transaction transaction(db);
+    for (; !lines->EOF_(); lines->MoveNext()) {
+        // A line without a receiver position has no detail row to follow.
+        const QVariant position = lines->Fields(QStringLiteral("ReceiverLineNumber")).Value();
+        if (position.isNull()) { continue; }
+        const auto found = flagsByPosition.constFind(position.toLongLong());
+        if (found == flagsByPosition.constEnd()) { continue; }
+        lines->Edit();
+        int i = 0;
+        for (const char* pays : kRexPaysFlags) { lines->Fields(QLatin1String(pays)).setValue(found->at(i++)); }
+        lines->Update();
     }
+    transaction.commit();
 }
 
 QString FindCustomerBySerialCard(dao::Database& db, const QVariant& serialNumber, const QVariant& cardNumber)

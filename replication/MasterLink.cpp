@@ -1,11 +1,11 @@
 #include "replication/MasterLink.h"
 
 #include "platform/dao/DaoError.h"
+#include "platform/dao/PostgresValues.h"
 #include "platform/dao/SqlDialect.h"
-#include "platform/runtime/Currency.h"
-#include "platform/runtime/DateText.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QHash>
 #include <QtCore/QSettings>
 #include <libpq-fe.h>
 
@@ -14,55 +14,6 @@ namespace replication {
 namespace {
 
 constexpr const char* kGroup = "Replication";
-
-QByteArray parameterText(const QVariant& v, bool* isNull)
-{
-    *isNull = !v.isValid() || v.isNull();
-    if (*isNull) { return {}; }
-    if (v.metaType() == QMetaType::fromType<Currency>()) { return v.value<Currency>().toString().toUtf8(); }
-    switch (v.metaType().id()) {
-    case QMetaType::Bool: return v.toBool() ? "-1" : "0";
-    case QMetaType::Double:
-    case QMetaType::Float: return QByteArray::number(v.toDouble(), 'g', 17);
-    case QMetaType::QDateTime: return DateText::toCanonical(v.toDateTime()).toUtf8();
-    case QMetaType::QDate: return DateText::toCanonical(v.toDate()).toUtf8();
-    case QMetaType::QByteArray: return "\\x" + v.toByteArray().toHex();
-    default: return v.toString().toUtf8();
-    }
-}
-
-// Type identifiers of the master's built-in types that are read as numbers or dates.
-constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700, kFloat8 = 701, kTimestamp = 1114,
-              kDate = 1082, kBytea = 17;
-
-QVariant valueOf(PGresult* result, int row, int column)
-{
-    if (PQgetisnull(result, row, column)) { return QVariant(); }
-    const char* text = PQgetvalue(result, row, column);
-    switch (PQftype(result, column)) {
-    case kBool: return text[0] == 't' ? -1 : 0;
-    case kInt2:
-    case kInt4:
-    case kInt8: return QByteArray(text).toLongLong();
-    case kFloat4:
-    case kFloat8: return QByteArray(text).toDouble();
-    case kTimestamp:
-    case kDate: {
-        const QString s = QString::fromLatin1(text);
-        const QDateTime dt = QDateTime::fromString(s.left(19), s.size() > 10 ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
-                                                                             : QStringLiteral("yyyy-MM-dd"));
-        return dt.isValid() ? QVariant(DateText::toCanonical(dt)) : QVariant(s);
-    }
-    case kBytea: {
-        size_t length = 0;
-        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
-        QByteArray out(reinterpret_cast<const char*>(bytes), qsizetype(length));
-        PQfreemem(bytes);
-        return out;
-    }
-    default: return QString::fromUtf8(text);
-    }
-}
 
 } // namespace
 
@@ -201,21 +152,19 @@ PGresult* runOn(PGconn* conn, const QString& sql, const QVariantMap& values)
 {
     QStringList names;
     const QByteArray text = dao::dialect::toPostgres(sql, &names).toUtf8();
+    // The values by name without regard to case, looked up once each (a
+    // batch of rows binds thousands).
+    QHash<QString, const QVariant*> byName;
+    byName.reserve(values.size());
+    for (auto it = values.cbegin(); it != values.cend(); ++it) { byName.insert(it.key().toLower(), &it.value()); }
     QList<QByteArray> buffers;
+    buffers.reserve(names.size());
     std::vector<const char*> pointers;
     for (const QString& name : names) {
-        QVariant value;
-        bool found = false;
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
-                value = it.value();
-                found = true;
-                break;
-            }
-        }
-        if (!found) { dao::raise(dao::Err::TooFewParameters, QStringLiteral("1")); }
+        const auto found = byName.constFind(name.toLower());
+        if (found == byName.cend()) { dao::raise(dao::Err::TooFewParameters, QStringLiteral("1")); }
         bool isNull = false;
-        buffers.append(parameterText(value, &isNull));
+        buffers.append(dao::postgres::parameterText(**found, &isNull));
         pointers.push_back(isNull ? nullptr : buffers.last().constData());
     }
     PGresult* result = PQexecParams(conn, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr,
@@ -244,7 +193,10 @@ std::optional<MasterRows> MasterLink::QueryMaster(const QString& odbcSource, con
     for (int r = 0; r < count; ++r) {
         QVariantList row;
         row.reserve(columns);
-        for (int i = 0; i < columns; ++i) { row.append(valueOf(result, r, i)); }
+        for (int i = 0; i < columns; ++i) {
+            row.append(dao::postgres::fromText(PQftype(result, i), PQfmod(result, i), PQgetvalue(result, r, i),
+                                               PQgetlength(result, r, i), PQgetisnull(result, r, i) != 0));
+        }
         rows.rows.append(row);
     }
     PQclear(result);
@@ -260,6 +212,34 @@ long MasterLink::ExecuteOnMaster(const QString& odbcSource, const QString& sql, 
     const long changed = QByteArray(PQcmdTuples(result)).toLong();
     PQclear(result);
     return changed;
+}
+
+void MasterLink::executeNative(const QString& odbcSource, const QString& sql)
+{
+    Connection* c = connectionOf(odbcSource);
+    if (!c) { return; }
+    PGresult* result = PQexec(c->conn, sql.toUtf8().constData());
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        const QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+        PQclear(result);
+        dao::raiseWith(kMasterCallFailed, QStringLiteral("ODBC--call failed. %1").arg(message));
+    }
+    PQclear(result);
+}
+
+QString MasterLink::passwordHash(const QString& odbcSource, const QString& role, const QString& password)
+{
+    Connection* c = connectionOf(odbcSource);
+    if (!c) { dao::raiseWith(kMasterCallFailed, QStringLiteral("ODBC--call failed. No master source named '%1'.").arg(odbcSource)); }
+    char* hashed = PQencryptPasswordConn(c->conn, password.toUtf8().constData(), role.toUtf8().constData(), nullptr);
+    if (!hashed) {
+        dao::raiseWith(kMasterCallFailed,
+                       QStringLiteral("ODBC--call failed. %1").arg(QString::fromUtf8(PQerrorMessage(c->conn)).trimmed()));
+    }
+    const QString out = QString::fromUtf8(hashed);
+    PQfreemem(hashed);
+    return out;
 }
 
 void MasterLink::begin(const QString& odbcSource) { ExecuteOnMaster(odbcSource, QStringLiteral("BEGIN")); }

@@ -45,7 +45,8 @@ struct MasterSettings {
 };
 
 // A master's answer to a query, with the columns as the master names them
-// (lower case) and values as read: numbers, texts, dates as canonical text.
+// (lower case) and values as the engine gives them (dao/PostgresValues.h):
+// money as Currency, dates as date values, flags -1/0.
 struct MasterRows {
     QStringList columns;
     QList<QVariantList> rows;
@@ -75,6 +76,14 @@ public:
     // A statement that returns no rows; answers the rows it changed. Nothing
     // is sent for another source name (0). A refusal raises kMasterCallFailed.
     long ExecuteOnMaster(const QString& odbcSource, const QString& sql, const QVariantMap& values = {});
+
+    // A statement in the master's own terms, run as written: the owner's
+    // statements that make the master's tables and the stores' roles, made by
+    // the program, never from outside text.
+    void executeNative(const QString& odbcSource, const QString& sql);
+    // The hash the master keeps for a role's password, made here, so that the
+    // secret itself never travels in a statement (nor lands in the server's log).
+    QString passwordHash(const QString& odbcSource, const QString& role, const QString& password);
 
     // One transaction on a source's connection.
     void begin(const QString& odbcSource);

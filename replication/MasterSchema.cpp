@@ -1,76 +1,123 @@
 #include "replication/MasterSchema.h"
 
+#include "platform/dao/PostgresValues.h"
 #include "replication/MasterLink.h"
-#include "replication/ReplicationLiterals.h"
+#include "replication/ReplicationSet.h"
 
-#include <QtCore/QRegularExpression>
 
 namespace replication {
 
 namespace {
 
-QString sourceOf(schema::Db db)
+// The schema of the stores and their locations, and the function the row
+// policies ask for the location of the role that logged on.
+const char* const kStores = "quenzar_data.qz_stores";
+const char* const kStoreLocation = "quenzar_data.qz_store_location()";
+
+QString schemaOf(schema::Db db)
 {
-    return db == schema::Db::System ? QStringLiteral("dbSystem") : QStringLiteral("dbData");
+    return masterSchemaOf(sourceOf(db));
 }
 
-// A catalogue name as a master name: the catalogue's names are plain words.
-QString plainName(const QString& name)
+QString columnsOf(const QList<schema::CatalogueField>& fields)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (plain.match(name).hasMatch()) { return name.toLower(); }
+    QStringList columns;
+    for (const schema::CatalogueField& f : fields) {
+        columns.append(quotedMasterName(f.name) + u' ' + dao::postgres::columnType(f.type, f.size));
+    }
+    return columns.join(QStringLiteral(", "));
+}
+
+QString keyOf(const QStringList& key)
+{
+    QStringList names;
+    for (const QString& k : key) { names.append(quotedMasterName(k)); }
+    return names.join(QStringLiteral(", "));
+}
+
+QString quotedRole(const QString& role)
+{
+    QString r = role;
+    r.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return u'"' + r + u'"';
+}
+
+QString textLiteral(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return u'\'' + t + u'\'';
+}
+
+} // namespace
+
+qlonglong masterVersionLock(schema::Db db)
+{
+    return db == schema::Db::System ? 727502 : 727501;
+}
+
+QString quotedMasterName(const QString& name)
+{
+    // Always quoted: a catalogue name may be a word the master reserves ("Table").
     QString n = name.toLower();
     n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return u'"' + n + u'"';
 }
 
-bool hasReplicationFields(const schema::CatalogueTable& t)
-{
-    return schema::findField(t, QStringLiteral("UniqueGUID")) && schema::findField(t, QStringLiteral("DateLastChanged"))
-        && schema::findField(t, QStringLiteral("InMaster"));
-}
-
-} // namespace
-
-QList<schema::CatalogueTable> replicatedTables(schema::Db db)
-{
-    QList<schema::CatalogueTable> out;
-    for (const schema::CatalogueTable& t : schema::schemaAtVersion(schema::kCurrentSchemaVersion)) {
-        if (t.db != db) { continue; }
-        const bool logs = t.name == QLatin1String("tblChanges") || t.name == QLatin1String("tblConflicts");
-        if (hasReplicationFields(t) || (logs && db == schema::Db::Data)) { out.append(t); }
-    }
-    return out;
-}
-
 QStringList masterSchemaStatements(schema::Db db)
 {
-    const QString schemaName = masterSchemaOf(sourceOf(db));
-    QStringList out{QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(schemaName)};
-    for (const schema::CatalogueTable& t : replicatedTables(db)) {
-        QStringList columns;
-        for (const schema::CatalogueField& f : t.fields) {
-            columns.append(plainName(f.name) + u' ' + columnType(f.type, f.size, Target::Postgres));
+    const QString s = schemaOf(db);
+    QStringList out{
+        QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(s),
+        QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1.qz_version").arg(s),
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.qz_version_row() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                       "PERFORM pg_advisory_xact_lock_shared(%2); NEW.masterversion := nextval('%1.qz_version'); "
+                       "RETURN NEW; END $$")
+            .arg(s)
+            .arg(masterVersionLock(db)),
+    };
+    if (db == schema::Db::Data) {
+        out << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (rolename name PRIMARY KEY, locationnum integer NOT NULL)")
+                   .arg(QLatin1String(kStores))
+            // Security definer: the stores cannot read the list itself, only
+            // their own location through here.
+            << QStringLiteral("CREATE OR REPLACE FUNCTION %1 RETURNS integer LANGUAGE sql STABLE SECURITY DEFINER "
+                              "SET search_path = pg_catalog AS $$ SELECT locationnum FROM %2 WHERE rolename = "
+                              "session_user $$")
+                   .arg(QLatin1String(kStoreLocation), QLatin1String(kStores))
+            << QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(QLatin1String(kStoreLocation));
+        const schema::CatalogueTable* conflicts = schema::findTable(db, QStringLiteral("tblConflicts"));
+        if (conflicts) {
+            QStringList key;
+            for (const schema::CatalogueIndex& ix : conflicts->indexes) {
+                if (ix.primary && ix.removedInStep == 0) { key = ix.fields; }
+            }
+            out << QStringLiteral("CREATE TABLE IF NOT EXISTS %1.tblconflicts (%2, PRIMARY KEY (%3))")
+                       .arg(s, columnsOf(conflicts->fields), keyOf(key));
         }
-        for (const schema::CatalogueIndex& ix : t.indexes) {
-            if (!ix.primary || ix.fields.isEmpty()) { continue; }
-            QStringList keys;
-            for (const QString& k : ix.fields) { keys.append(plainName(k.startsWith(u'-') ? k.mid(1) : k)); }
-            columns.append(QStringLiteral("PRIMARY KEY (%1)").arg(keys.join(QStringLiteral(", "))));
-            break;
+    }
+    for (const CarriedTable& t : carriedTables(db)) {
+        const QString name = quotedMasterName(t.name);
+        const QString table = s + u'.' + name;
+        out << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2, masterversion bigint, PRIMARY KEY (%3))")
+                   .arg(table, columnsOf(t.fields), keyOf(t.key))
+            << QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS masterversion bigint").arg(table)
+            << QStringLiteral("CREATE INDEX IF NOT EXISTS %1_version ON %2 (masterversion)").arg(t.name.toLower(), table)
+            << QStringLiteral("CREATE OR REPLACE TRIGGER qz_version BEFORE INSERT OR UPDATE ON %1 FOR EACH ROW "
+                              "EXECUTE FUNCTION %2.qz_version_row()")
+                   .arg(table, s)
+            // Rows an older master holds get their version (through the trigger).
+            << QStringLiteral("UPDATE %1 SET masterversion = NULL WHERE masterversion IS NULL").arg(table);
+        if (t.marked) {
+            out << QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1_guid ON %2 (uniqueguid)").arg(t.name.toLower(), table);
         }
-        const QString table = schemaName + u'.' + plainName(t.name);
-        const bool replicated = schema::findField(t, QStringLiteral("InMaster")) != nullptr;
-        if (replicated) {
-            // The replication that brought the row to the master: a row that
-            // reaches the master after a store's last replication is pulled by
-            // that store whatever the row's own change time.
-            columns.append(QStringLiteral("masterchanged timestamp DEFAULT clock_timestamp()"));
-        }
-        out.append(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(table, columns.join(QStringLiteral(", "))));
-        if (replicated) {
-            out.append(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1_guid ON %2 (uniqueguid)")
-                           .arg(t.name.toLower(), table));
+        // A store sees and changes the rows of its own location only, and
+        // cannot give a row another location; the shared tables stay open to all.
+        if (!t.sharedByAllStores()) {
+            const QString own = QStringLiteral("%1 = %2").arg(quotedMasterName(t.locationField), QLatin1String(kStoreLocation));
+            out << QStringLiteral("ALTER TABLE %1 ENABLE ROW LEVEL SECURITY").arg(table)
+                << QStringLiteral("DROP POLICY IF EXISTS qz_own_location ON %1").arg(table)
+                << QStringLiteral("CREATE POLICY qz_own_location ON %1 USING (%2) WITH CHECK (%2)").arg(table, own);
         }
     }
     return out;
@@ -78,37 +125,65 @@ QStringList masterSchemaStatements(schema::Db db)
 
 void createMasterSchema(MasterLink& owner)
 {
+    // Data first: the system schema's policies use the stores' list it makes.
     for (schema::Db db : {schema::Db::Data, schema::Db::System}) {
-        for (const QString& sql : masterSchemaStatements(db)) { owner.ExecuteOnMaster(sourceOf(db), sql); }
+        const QString source = sourceOf(db);
+        owner.begin(source);
+        try {
+            for (const QString& sql : masterSchemaStatements(db)) { owner.executeNative(source, sql); }
+            owner.commit(source);
+        } catch (...) {
+            owner.rollback(source);
+            throw;
+        }
     }
 }
 
-void grantReplicationRole(MasterLink& owner, const QString& role, const QString& password)
+QStringList storeRoleStatements(const QString& role, int location, const QString& database,
+                                const QString& passwordLiteral)
 {
-    // Role names and passwords cannot be bound: quote them as the master does.
-    QString quotedRole = role;
-    quotedRole.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    quotedRole = u'"' + quotedRole + u'"';
-    QString quotedPassword = password;
-    quotedPassword.replace(QLatin1Char('\''), QStringLiteral("''"));
-    quotedPassword = QStringLiteral("E'") + quotedPassword.replace(QLatin1Char('\\'), QStringLiteral("\\\\")) + u'\'';
+    const QString r = quotedRole(role);
+    QStringList out;
+    // A role made anew logs on only once its password is set.
+    out << QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = %1) THEN CREATE ROLE %2; "
+                          "END IF; END $$")
+               .arg(textLiteral(role), r)
+        << QStringLiteral("ALTER ROLE %1 LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOBYPASSRLS%2")
+               .arg(r, passwordLiteral.isEmpty() ? QString() : QStringLiteral(" PASSWORD ") + passwordLiteral);
+    if (passwordLiteral.isEmpty()) { out << QStringLiteral("\\password %1").arg(r); }
+    out << QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(quotedRole(database), r);
+    for (schema::Db db : {schema::Db::Data, schema::Db::System}) {
+        const QString s = schemaOf(db);
+        out << QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(s, r)
+            << QStringLiteral("GRANT USAGE, SELECT ON SEQUENCE %1.qz_version TO %2").arg(s, r);
+        for (const CarriedTable& t : carriedTables(db)) {
+            out << QStringLiteral("GRANT SELECT, INSERT, UPDATE ON %1.%2 TO %3").arg(s, quotedMasterName(t.name), r);
+        }
+    }
+    out << QStringLiteral("GRANT INSERT ON quenzar_data.tblconflicts TO %1").arg(r)
+        << QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(QLatin1String(kStoreLocation), r)
+        << QStringLiteral("INSERT INTO %1 (rolename, locationnum) VALUES (%2, %3) ON CONFLICT (rolename) "
+                          "DO UPDATE SET locationnum = EXCLUDED.locationnum")
+               .arg(QLatin1String(kStores), textLiteral(role))
+               .arg(location);
+    return out;
+}
+
+void grantReplicationRole(MasterLink& owner, const QString& role, const QString& password, int location)
+{
     const QString src = QStringLiteral("dbData");
-    const auto exists = owner.QueryMaster(src, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = :r"),
-                                          {{QStringLiteral("r"), role}});
-    owner.ExecuteOnMaster(src, QStringLiteral("%1 ROLE %2 LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE PASSWORD %3")
-                                   .arg(exists ? QStringLiteral("ALTER") : QStringLiteral("CREATE"), quotedRole,
-                                        quotedPassword));
     const auto db = owner.QueryMaster(src, QStringLiteral("SELECT current_database()"));
-    QString dbName = db->rows.first().first().toString();
-    dbName.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    owner.ExecuteOnMaster(src, QStringLiteral("GRANT CONNECT ON DATABASE \"%1\" TO %2").arg(dbName, quotedRole));
-    owner.ExecuteOnMaster(src, QStringLiteral("REVOKE CREATE ON SCHEMA public FROM %1").arg(quotedRole));
-    for (const char* schemaName : {"quenzar_data", "quenzar_system"}) {
-        const QString s = QString::fromLatin1(schemaName);
-        owner.ExecuteOnMaster(src, QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(s, quotedRole));
-        owner.ExecuteOnMaster(src, QStringLiteral("GRANT SELECT, INSERT, UPDATE ON ALL TABLES IN SCHEMA %1 TO %2")
-                                       .arg(s, quotedRole));
-        owner.ExecuteOnMaster(src, QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA %1 TO %2").arg(s, quotedRole));
+    const QString database = db->rows.first().first().toString();
+    const QString hashed = textLiteral(owner.passwordHash(src, role, password));
+    owner.begin(src);
+    try {
+        for (const QString& sql : storeRoleStatements(role, location, database, hashed)) {
+            owner.executeNative(src, sql);
+        }
+        owner.commit(src);
+    } catch (...) {
+        owner.rollback(src);
+        throw;
     }
 }
 

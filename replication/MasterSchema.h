@@ -1,10 +1,14 @@
 #pragma once
-// The master's tables, made from the store's table catalogue: the replicated
-// tables of the data and the system database (those with the replication
-// fields) and the change and conflict logs, in the schema of each source,
-// with lower-case names, the catalogue's column types as the master knows
-// them, the primary key and a unique UniqueGUID. And the login role a store
-// uses, with only the rights replication needs.
+// The master's tables and the stores' roles. The master holds, in one schema
+// per source, the tables synchronisation carries (ReplicationSet.h) with the
+// catalogue's columns, primary keys and lower-case names, and a version on
+// every row that grows with each change the master takes: a store asks for
+// the rows past the version it has seen. And the conflict log.
+//
+// Each store logs on with a role of its own, tied to its location: the role
+// reads, adds and changes the rows of its own location only (row-level
+// security, made with the tables), and the rows every store shares; it adds
+// to the conflict log; it deletes nothing and changes no table.
 
 #include "schema/Catalogue.h"
 
@@ -14,21 +18,31 @@ namespace replication {
 
 class MasterLink;
 
-// The catalogue tables record-level replication carries for a database.
-QList<schema::CatalogueTable> replicatedTables(schema::Db db);
-
 // The statements that make a source's schema and tables on the master (run
-// as the master's owner); each one is safe to run again.
+// as the master's owner); each one is safe to run again, and an older
+// master's tables are brought to this form.
 QStringList masterSchemaStatements(schema::Db db);
 
 // Makes both schemas on the master through a link that logs on as the
 // master's owner.
 void createMasterSchema(MasterLink& owner);
 
-// Makes (or updates) the store's login role: it may log on, read, add and
-// change the rows of the replicated tables and add rows to the logs; it may
-// not delete rows, change tables or make any. Names and secret are quoted
-// by the master's own quoting.
-void grantReplicationRole(MasterLink& owner, const QString& role, const QString& password);
+// The statements that make (or update) a store's role for `location` in the
+// master's database `database`. With an empty `passwordLiteral` the password
+// is left to psql's \password, so that printed statements carry no secret.
+QStringList storeRoleStatements(const QString& role, int location, const QString& database,
+                                const QString& passwordLiteral = QString());
+
+// Makes (or updates) the store's role through the owner's link. The secret
+// reaches the master only as the hash libpq makes of it.
+void grantReplicationRole(MasterLink& owner, const QString& role, const QString& password, int location);
+
+// The lock every change the master takes holds (shared) until it commits:
+// a store that reads how far the versions have come takes it alone for a
+// moment, so that no version below that point can still be on its way.
+qlonglong masterVersionLock(schema::Db db);
+
+// A name as the master writes it in a statement.
+QString quotedMasterName(const QString& name);
 
 } // namespace replication

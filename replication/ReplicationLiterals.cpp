@@ -135,31 +135,4 @@ QVariant valueFromLogged(const QVariant& logged, int eDataType)
     return literal.toDouble();
 }
 
-QString columnType(int daoType, int size, Target target)
-{
-    const bool pg = target == Target::Postgres;
-    switch (daoType) {
-    case dao::dbBoolean: return pg ? QStringLiteral("smallint") : QStringLiteral("YESNO");
-    case dao::dbByte: return pg ? QStringLiteral("smallint") : QStringLiteral("BYTE");
-    case dao::dbInteger: return pg ? QStringLiteral("smallint") : QStringLiteral("SHORT");
-    case dao::dbLong: return pg ? QStringLiteral("integer") : QStringLiteral("LONG");
-    case dao::dbCurrency: return pg ? QStringLiteral("numeric(19,4)") : QStringLiteral("CURRENCY");
-    case dao::dbSingle: return pg ? QStringLiteral("real") : QStringLiteral("SINGLE");
-    case dao::dbDouble: return pg ? QStringLiteral("double precision") : QStringLiteral("DOUBLE");
-    case dao::dbDecimal: return pg ? QStringLiteral("numeric") : QStringLiteral("DECIMAL");
-    case dao::dbDate:
-    case dao::dbTimeStamp: return pg ? QStringLiteral("timestamp(0)") : QStringLiteral("DATETIME");
-    case dao::dbText:
-    case dao::dbChar:
-        return pg ? QStringLiteral("varchar(%1)").arg(size > 0 ? size : 50)
-                  : QStringLiteral("TEXT(%1)").arg(size > 0 ? size : 50);
-    case dao::dbMemo: return pg ? QStringLiteral("text") : QStringLiteral("MEMO");
-    case dao::dbGUID: return pg ? QStringLiteral("varchar(38)") : QStringLiteral("GUID");
-    case dao::dbBinary:
-    case dao::dbLongBinary: return pg ? QStringLiteral("bytea") : QStringLiteral("LONGBINARY");
-    case dao::dbBigInt: return pg ? QStringLiteral("bigint") : QStringLiteral("BIGINT");
-    default: return pg ? QStringLiteral("text") : QStringLiteral("TEXT");
-    }
-}
-
 } // namespace replication

@@ -11,8 +11,6 @@
 
 namespace replication {
 
-enum class Target { Sqlite, Postgres };
-
 // ADO data type codes the replication code names.
 namespace ado {
 constexpr int Empty = 0;
@@ -47,8 +45,5 @@ QString FormatADOColumnData(const QVariant& vDataIn, int eDataType);
 // an empty text, a number for the number codes, the canonical date text for
 // the date codes, the text itself otherwise.
 QVariant valueFromLogged(const QVariant& logged, int eDataType);
-
-// The column type of a field of the engine's type (and text size) on a target.
-QString columnType(int daoType, int size, Target target);
 
 } // namespace replication

@@ -1,16 +1,20 @@
 #include "replication/clsJRO.h"
 
+#include "platform/dao/ChangeMarks.h"
 #include "platform/dao/DaoError.h"
+#include "platform/dao/DatabaseFile.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqliteFile.h"
+#include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/DateText.h"
-#include "replication/KeyCriteria.h"
+#include "replication/ReplicationSet.h"
 #include "replication/clsReplication.h"
 #include "schema/Catalogue.h"
 #include "platform/dao/Database.h"
 
 #include <QtCore/QSet>
+#include <algorithm>
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -79,14 +83,8 @@ public:
         }
     }
 
-    // Undoes the transaction begun on the file, if one is open.
-    void rollback()
-    {
-        try {
-            m_file->each(QStringLiteral("ROLLBACK"));
-        } catch (const AppError&) {
-        }
-    }
+    // The file's connection, for its transactions.
+    dao::SqliteFile& file() { return *m_file; }
 
     QVariant scalar(const QString& sql, const QVariantList& values = {})
     {
@@ -97,21 +95,10 @@ public:
         return out;
     }
 
-    bool hasTable(const QString& name)
-    {
-        return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
-                      {name})
-                   .toInt()
-            > 0;
-    }
-
-    QStringList columns(const QString& table)
-    {
-        QStringList out;
-        query(QStringLiteral("SELECT name FROM pragma_table_info(?1)"), {table},
-              [&](const QVariantList& r) { out.append(r.value(0).toString()); });
-        return out;
-    }
+    bool hasTable(const QString& name) { return m_file->hasTable(name); }
+    QStringList columns(const QString& table) { return m_file->columns(table); }
+    // The file's tables, the engine's own left out, in name order.
+    QStringList tables() { return m_file->tableNames(); }
 
 private:
     QString m_path;
@@ -149,14 +136,18 @@ QStringList replicableTables(ReplicaFile& f, schema::Db db)
     f.query(QStringLiteral("SELECT TableName FROM qzLocalTables"), {},
             [&](const QVariantList& r) { locals.append(r.value(0).toString().toLower()); });
     QStringList out;
-    f.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'qz%' "
-                           "AND name NOT LIKE 'sqlite%' AND name NOT LIKE 'MSys%' ORDER BY name"),
-            {}, [&](const QVariantList& r) {
-                const QString name = r.value(0).toString();
-                // The conflict log belongs to its own site.
-                const bool siteLog = name.compare(QLatin1String("tblConflicts"), Qt::CaseInsensitive) == 0;
-                if (!siteLog && !locals.contains(name.toLower()) && !primaryKeyOf(db, name).isEmpty()) { out.append(name); }
-            });
+    QStringList names = f.tables();
+    std::sort(names.begin(), names.end());
+    for (const QString& name : names) {
+        // The replica's own tables and the catalogue's are not the data's.
+        if (name.startsWith(QLatin1String("qz"), Qt::CaseInsensitive)
+            || name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive)) {
+            continue;
+        }
+        // The conflict log belongs to its own site.
+        const bool siteLog = name.compare(QLatin1String("tblConflicts"), Qt::CaseInsensitive) == 0;
+        if (!siteLog && !locals.contains(name.toLower()) && !primaryKeyOf(db, name).isEmpty()) { out.append(name); }
+    }
     return out;
 }
 
@@ -233,13 +224,17 @@ void makeReplica(const QString& master, const QString& replica, const QString& d
         ReplicaFile m(master);
         if (roleOf(m) == 0) { failReplica(QStringLiteral("'%1' is not a design master or replica.").arg(master)); }
         if (QFile::exists(replica)) { failReplica(QStringLiteral("The replica '%1' already exists.").arg(replica)); }
-        m.exec(QStringLiteral("VACUUM INTO ?1"), {replica});
+        try {
+            dao::file::snapshot(master, replica, 10000);
+        } catch (const AppError& e) {
+            failReplica(e.description());
+        }
     }
     ReplicaFile r(replica);
     ReplicaFile m(master);
     const QString masterId = idOf(m);
     const qlonglong masterSeq = m.scalar(QStringLiteral("SELECT coalesce(max(Seq), 0) FROM qzReplicaLog")).toLongLong();
-    r.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    dao::Transaction making(r.file());
     r.exec(QStringLiteral("UPDATE qzReplica SET ReplicaId = ?1, Role = ?2, Description = ?3, ApplyingFrom = '', SyncCount = 0"),
            {QUuid::createUuid().toString(QUuid::WithBraces).toUpper(), role, description});
     r.exec(QStringLiteral("DELETE FROM qzReplicaPartners"));
@@ -252,7 +247,7 @@ void makeReplica(const QString& master, const QString& replica, const QString& d
         if (r.hasTable(t)) { r.exec(QStringLiteral("DELETE FROM %1").arg(quoteName(t))); }
     }
     r.exec(QStringLiteral("DELETE FROM qzReplicaLog"));
-    r.exec(QStringLiteral("COMMIT"));
+    making.commit();
 }
 
 struct Change {
@@ -322,8 +317,10 @@ int applyChanges(ReplicaFile& from, ReplicaFile& to, schema::Db db, const QList<
     }
     const QStringList targetTables = replicableTables(to, db);
     int applied = 0;
-    to.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
+    {
+        dao::Transaction applying(to.file());
+        // The partner's rows come as they are: not this file's own changes.
+        to.exec(QLatin1String(dao::kUnmarkedWritesOn));
         to.exec(QStringLiteral("UPDATE qzReplica SET ApplyingFrom = ?1"), {fromId});
         QHash<QString, QStringList> columnsOf;
         for (const Change& c : changes) {
@@ -371,10 +368,8 @@ int applyChanges(ReplicaFile& from, ReplicaFile& to, schema::Db db, const QList<
         }
         to.exec(QStringLiteral("INSERT OR REPLACE INTO qzReplicaPartners (PartnerId, LastSeq) VALUES (?1, ?2)"), {fromId, upTo});
         to.exec(QStringLiteral("UPDATE qzReplica SET ApplyingFrom = '', SyncCount = SyncCount + 1"));
-        to.exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        to.rollback();
-        throw;
+        to.exec(QLatin1String(dao::kUnmarkedWritesOff));
+        applying.commit();
     }
     return applied;
 }
@@ -435,6 +430,7 @@ SyncOutcome exchange(const QString& masterPath, const QString& replicaPath)
             replica.exec(QStringLiteral("INSERT OR IGNORE INTO tblConflicts (SyncNum, TableName, UniqueGUID, DateOverWritten, "
                                         "OriginalValue, NewValue) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
                          {qlonglong(syncNum), c.table, guid.left(50), when, parts.value(0), parts.value(1)});
+            outcome.conflictRows.append({syncNum, c.table, guid.left(50), parts.value(0), parts.value(1)});
         }
     }
     outcome.conflicts = int(conflictRows.size());
@@ -517,16 +513,13 @@ void clsJRO::MakeColumnLevelDesignMaster(const QString& sDBPath)
 {
     ReplicaFile f(sDBPath);
     if (roleOf(f) != 0) { return; } // already a design master or a replica
-    f.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
+    {
+        dao::Transaction making(f.file());
         ensureReplicaTables(f);
         f.exec(QStringLiteral("INSERT INTO qzReplica (ReplicaId, Role, Description) VALUES (?1, 1, 'Design Master')"),
                {QUuid::createUuid().toString(QUuid::WithBraces).toUpper()});
         installCapture(f, dbOfFile(sDBPath));
-        f.exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        f.rollback();
-        throw;
+        making.commit();
     }
 }
 
@@ -564,8 +557,8 @@ void clsJRO::addFilters(const QString& sDesignMasterNameDBPath, const QString& s
     ReplicaFile r(sReplicaNameDBPath);
     if (roleOf(r) != 3) { failReplica(QStringLiteral("'%1' is not a partial replica.").arg(sReplicaNameDBPath)); }
     const schema::Db db = dbOfFile(sReplicaNameDBPath);
-    r.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
+    {
+        dao::Transaction filling(r.file());
         for (const ReplicaFilter& f : filters) {
             r.exec(QStringLiteral("INSERT INTO qzReplicaFilters (TableName, Criteria) VALUES (?1, ?2)"), {f.tableName, f.criteria});
         }
@@ -593,10 +586,7 @@ void clsJRO::addFilters(const QString& sDesignMasterNameDBPath, const QString& s
         }
         // Filling the replica is no change of its own to send anywhere.
         r.exec(QStringLiteral("DELETE FROM qzReplicaLog"));
-        r.exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        r.rollback();
-        throw;
+        filling.commit();
     }
 }
 
@@ -615,53 +605,37 @@ SyncOutcome clsJRO::InternetSync(const QString& sDesignMasterURL, const QString&
     SyncOutcome outcome;
     try {
         const schema::Db db = dbOfFile(sReplica);
-        if (db != schema::Db::Data) { return outcome; } // the system database has no tables with key criteria
-        int location = 0;
-        QDateTime last(QDate(1899, 12, 30), QTime(0, 0));
-        {
+        if (db == schema::Db::Contracts) { return outcome; } // the scanned pages stay at each store
+        int location = m_location;
+        if (location <= 0) {
             ReplicaFile r(sReplica);
-            if (roleOf(r) != 0) {
-                location = r.scalar(QStringLiteral("SELECT LocationNum FROM qzReplica")).toInt();
-                const QVariant when = r.scalar(QStringLiteral("SELECT LastInternetSync FROM qzReplica"));
-                if (!when.isNull()) { last = QDateTime::fromString(when.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
-            }
+            if (roleOf(r) == 3) { location = r.scalar(QStringLiteral("SELECT LocationNum FROM qzReplica")).toInt(); }
         }
         const QDateTime now = QDateTime::currentDateTime();
         const QDateTime stamp(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
         clsReplication rep(m_masterSet ? m_master : MasterSettings::fromSettings());
-        auto data = dao::Database::open(sReplica);
         const QString folder = QFileInfo(sReplica).absolutePath() + u'/';
-        auto system = dao::Database::open(folder + QStringLiteral("System.MDB"));
+        auto data = dao::Database::open(db == schema::Db::Data ? sReplica : folder + QStringLiteral("DATA.MDB"));
+        auto system = dao::Database::open(db == schema::Db::System ? sReplica : folder + QStringLiteral("System.MDB"));
         rep.useRemote(data, system);
         rep.OpenConnectionToMaster();
         rep.setReplicationDate(stamp);
-        rep.setSyncNum(1);
-        for (const ReplicaFilter& f : dataFilters(location)) {
-            if (keyFieldsOf(f.tableName).isEmpty()) { continue; }
-            const ReplicationResult pulled = rep.ReplicateChangesFromMaster(QStringLiteral("dbData"), f.tableName, true, location, last);
-            const ReplicationResult pushed = rep.ReplicateChangesFromRemote(QStringLiteral("dbData"), f.tableName, true, location, last);
-            outcome.received += pulled.inserted + pulled.updated + pulled.merged;
-            outcome.sent += pushed.inserted + pushed.updated;
-            outcome.conflicts += pulled.conflicts;
-            for (const ReplicationResult* r : {&pulled, &pushed}) {
-                if (!r->ok && outcome.ok) {
-                    outcome.ok = false;
-                    outcome.error = QStringLiteral("%1: %2").arg(f.tableName, r->error);
-                }
+        rep.setSyncNum(rep.nextSyncNum());
+        const auto [pulled, pushed] = rep.synchronise(sourceOf(db), location);
+        outcome.received = pulled.inserted + pulled.updated + pulled.merged;
+        outcome.sent = pushed.inserted + pushed.updated;
+        outcome.conflicts = pulled.conflicts;
+        outcome.waiting = pushed.waiting;
+        outcome.syncNum = rep.SyncNum();
+        outcome.conflictRows = rep.conflicts();
+        for (const ReplicationResult* r : {&pulled, &pushed}) {
+            if (!r->ok && outcome.ok) {
+                outcome.ok = false;
+                outcome.error = r->error;
             }
-            if (!outcome.ok) { break; } // the last replication time stays: the next exchange tries again
         }
         data->Close();
         system->Close();
-        if (outcome.ok) {
-            ReplicaFile r(sReplica);
-            ensureReplicaTables(r);
-            if (r.scalar(QStringLiteral("SELECT count(*) FROM qzReplica")).toInt() == 0) {
-                r.exec(QStringLiteral("INSERT INTO qzReplica (ReplicaId, Role, Description) VALUES (?1, 0, 'Internet')"),
-                       {QUuid::createUuid().toString(QUuid::WithBraces).toUpper()});
-            }
-            r.exec(QStringLiteral("UPDATE qzReplica SET LastInternetSync = ?1"), {DateText::toCanonical(stamp)});
-        }
     } catch (const AppError& e) {
         outcome.ok = false;
         outcome.error = e.description();

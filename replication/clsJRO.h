@@ -15,9 +15,11 @@
 // replica's version is written to its conflict log.
 //
 // Internet synchronisation goes through the stores' PostgreSQL master: the
-// tables with key criteria are pulled from and pushed to it record by record.
+// carried tables of the file (ReplicationSet.h) are pulled from and pushed to
+// it record by record (clsReplication.h).
 
 #include "replication/MasterLink.h"
+#include "replication/clsReplication.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
@@ -45,6 +47,9 @@ struct SyncOutcome {
     int sent = 0;      // rows the design master took
     int received = 0;  // rows the replica took
     int conflicts = 0; // rows of the replica overwritten by the design master
+    int waiting = 0;   // rows changed on both sides while it ran: taken up by the next exchange
+    long syncNum = 0;  // the conflict log's number of an exchange through the master
+    QList<ConflictRow> conflictRows; // what an exchange through the master logged
 };
 
 class clsJRO {
@@ -74,6 +79,10 @@ public:
 
     // The master that InternetSync reaches (the settings' unless set).
     void setMasterSettings(const MasterSettings& settings) { m_master = settings; m_masterSet = true; }
+    // The store's location, whose rows InternetSync exchanges (with those every
+    // store shares); unless set, a partial replica's own, else every location
+    // the master shows this store.
+    void setLocationNum(int location) { m_location = location; }
 
     // Filters as given, then populate: for callers and tests of other locations.
     void addFilters(const QString& sDesignMasterNameDBPath, const QString& sReplicaNameDBPath,
@@ -86,6 +95,7 @@ private:
     QString m_dbPath;
     MasterSettings m_master;
     bool m_masterSet = false;
+    int m_location = 0;
 };
 
 } // namespace replication

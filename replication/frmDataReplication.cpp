@@ -13,15 +13,21 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "replication/clsJRO.h"
+#include "replication/MasterSchema.h"
 #include "replication/clsReplication.h"
 #include "replication/frmInternetSync.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QUuid>
+#include <QtGui/QIntValidator>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
 namespace replication {
@@ -40,6 +46,27 @@ QString folderOfGlobalData()
 void failWith(const SyncOutcome& outcome)
 {
     if (!outcome.ok) { throw AppError(3146, QStringLiteral("clsJRO"), outcome.error); }
+}
+
+// The folder's data and then system database exchanged with the stores'
+// master; the rows both sides changed. A failure raises, after the rows of
+// the exchanges before it are kept in `conflicts`.
+QList<ConflictRow> exchangeWithMaster(const QString& folder, int location, const QString& dataAddress,
+                                      const QString& systemAddress)
+{
+    clsJRO jro;
+    jro.setDBPath(folder);
+    jro.setLocationNum(location);
+    QList<ConflictRow> conflicts;
+    for (const auto& [address, file] : {std::pair{dataAddress, kDataFile}, std::pair{systemAddress, kSystemFile}}) {
+        const SyncOutcome outcome = jro.InternetSync(address, folder + file);
+        conflicts.append(outcome.conflictRows);
+        if (!outcome.ok) {
+            showConflicts(conflicts, QStringLiteral("clsJRO.InternetSync"));
+            failWith(outcome);
+        }
+    }
+    return conflicts;
 }
 
 } // namespace
@@ -62,7 +89,7 @@ frmDataReplication::frmDataReplication(QWidget* parent) : QWidget(parent)
     m_txtLocationNum = edit("txtLocationNum", QStringLiteral("2"));
     m_txtMasterPath = edit("txtMasterPath", QString());
     m_txtWebServer = edit("txtWebServer", QString());
-    form->addRow(m_txtCurrentDatabase);
+    form->addRow(QStringLiteral("Current Database:"), m_txtCurrentDatabase);
     form->addRow(m_chkPartialReplica);
     form->addRow(QStringLiteral("Replica Folder Number:"), m_txtLocationNum);
     form->addRow(QStringLiteral("Master Path (Direct Sync:"), m_txtMasterPath);
@@ -72,30 +99,107 @@ frmDataReplication::frmDataReplication(QWidget* parent) : QWidget(parent)
         const char* name;
         const char* caption;
         void (frmDataReplication::*handler)();
+        const char* tip;
     };
     const Button defs[] = {
-        {"cmdCreateDesignMaster", "Create Design Master", &frmDataReplication::cmdCreateDesignMaster_Click},
-        {"cmdCreateReplica", "Create Full Replica", &frmDataReplication::cmdCreateReplica_Click},
-        {"cmdCreatePartialReplica", "Create Partiall Replica", &frmDataReplication::cmdCreatePartialReplica_Click},
-        {"cmdDirectSync", "Direct Sync", &frmDataReplication::cmdDirectSync_Click},
-        {"cmdIndirectSync", "Indirect Sync", &frmDataReplication::cmdIndirectSync_Click},
-        {"cmdInternetSync", "Internet Sync RJO", &frmDataReplication::cmdInternetSync_Click},
-        {"cmdInternetSyncDAO", "Internet Sync DAO", &frmDataReplication::cmdInternetSyncDAO_Click},
-        {"cmdReplicaUsingXML", "Replica Using XML", &frmDataReplication::cmdReplicaUsingXML_Click},
-        {"cmdCreateGUID", "Create GUID", &frmDataReplication::cmdCreateGUID_Click},
+        {"cmdCreateDesignMaster", "Create Design Master", &frmDataReplication::cmdCreateDesignMaster_Click,
+         "Makes this folder's data and system files the design masters that replicas are made from."},
+        {"cmdCreateReplica", "Create Full Replica", &frmDataReplication::cmdCreateReplica_Click,
+         "Copies every row into the replica folder of the number typed above."},
+        {"cmdCreatePartialReplica", "Create Partiall Replica", &frmDataReplication::cmdCreatePartialReplica_Click,
+         "Copies the shared rows and the rows of the location typed above into its replica folder."},
+        {"cmdDirectSync", "Direct Sync", &frmDataReplication::cmdDirectSync_Click,
+         "Exchanges changes with the design master files in the master path, over the shop's network."},
+        {"cmdIndirectSync", "Indirect Sync", &frmDataReplication::cmdIndirectSync_Click,
+         "Exchanges changes with the design master files in the master path, as Direct Sync does."},
+        {"cmdInternetSync", "Internet Sync RJO", &frmDataReplication::cmdInternetSync_Click,
+         "Exchanges changes with the stores' master with this folder's files closed: every window lets go of "
+         "its rows meanwhile."},
+        {"cmdInternetSyncDAO", "Internet Sync DAO", &frmDataReplication::cmdInternetSyncDAO_Click,
+         "Exchanges changes with the stores' master while the files stay open."},
+        {"cmdReplicaUsingXML", "Replica Using XML", &frmDataReplication::cmdReplicaUsingXML_Click,
+         "Exchanges location 1's customers alone with the stores' master (a trial run)."},
+        {"cmdCreateGUID", "Create GUID", &frmDataReplication::cmdCreateGUID_Click, "Draws one GUID."},
     };
     int i = 0;
     for (const Button& b : defs) {
         auto* button = new QPushButton(QString::fromLatin1(b.caption), this);
         button->setObjectName(QString::fromLatin1(b.name));
+        button->setToolTip(QString::fromLatin1(b.tip));
         const auto handler = b.handler;
         connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
         buttons->addWidget(button, i / 2, i % 2);
         ++i;
     }
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+
+    // The stores' master, for its owner: its tables, and a role per store.
+    const MasterSettings current = MasterSettings::fromSettings();
+    auto* master = new QGroupBox(QStringLiteral("Stores' Master (PostgreSQL)"), this);
+    master->setObjectName(QStringLiteral("grpMaster"));
+    auto* masterForm = new QFormLayout;
+    m_txtMasterHost = edit("txtMasterHost", current.host);
+    m_txtMasterPort = edit("txtMasterPort", QString::number(current.port));
+    m_txtMasterPort->setValidator(new QIntValidator(1, 65535, m_txtMasterPort));
+    m_txtMasterDatabase = edit("txtMasterDatabase", current.database);
+    m_txtMasterOwner = edit("txtMasterOwner", QString());
+    m_txtMasterOwnerPassword = edit("txtMasterOwnerPassword", QString());
+    m_txtMasterOwnerPassword->setEchoMode(QLineEdit::Password);
+    m_txtStoreRole = edit("txtStoreRole", QString());
+    m_txtStorePassword = edit("txtStorePassword", QString());
+    m_txtStorePassword->setEchoMode(QLineEdit::Password);
+    m_txtStoreLocation = edit("txtStoreLocation", QString());
+    m_txtStoreLocation->setValidator(new QIntValidator(1, 32767, m_txtStoreLocation));
+    for (QLineEdit* e : {m_txtMasterHost, m_txtMasterDatabase, m_txtMasterOwner, m_txtMasterOwnerPassword, m_txtStoreRole,
+                         m_txtStorePassword}) {
+        e->setMaxLength(255);
+    }
+    auto* address = new QHBoxLayout;
+    address->addWidget(m_txtMasterHost, 3);
+    address->addWidget(new QLabel(QStringLiteral("Port:"), this));
+    address->addWidget(m_txtMasterPort, 1);
+    masterForm->addRow(QStringLiteral("Server:"), address);
+    masterForm->addRow(QStringLiteral("Database:"), m_txtMasterDatabase);
+    masterForm->addRow(QStringLiteral("Owner:"), m_txtMasterOwner);
+    masterForm->addRow(QStringLiteral("Owner's Password:"), m_txtMasterOwnerPassword);
+    auto* makeMaster = new QPushButton(QStringLiteral("Make the Master"), this);
+    makeMaster->setObjectName(QStringLiteral("cmdMakeMaster"));
+    makeMaster->setToolTip(QStringLiteral("Makes the master's tables (or brings them up to date), logged on as its owner."));
+    connect(makeMaster, &QPushButton::clicked, this, [this] { cmdMakeMaster_Click(); });
+    masterForm->addRow(QString(), makeMaster);
+    masterForm->addRow(QStringLiteral("Store's Role:"), m_txtStoreRole);
+    masterForm->addRow(QStringLiteral("Store's Password:"), m_txtStorePassword);
+    masterForm->addRow(QStringLiteral("Store's Location:"), m_txtStoreLocation);
+    auto* storeButtons = new QHBoxLayout;
+    auto* addStore = new QPushButton(QStringLiteral("Add a Store"), this);
+    addStore->setObjectName(QStringLiteral("cmdAddStore"));
+    addStore->setToolTip(QStringLiteral("Makes the store's role at the master now: it sees and changes its own location's rows only."));
+    connect(addStore, &QPushButton::clicked, this, [this] { cmdAddStore_Click(); });
+    auto* showStatements = new QPushButton(QStringLiteral("Show Statements"), this);
+    showStatements->setObjectName(QStringLiteral("cmdShowStoreStatements"));
+    showStatements->setToolTip(QStringLiteral("Shows the statements that add the store, for the master's owner to run in psql."));
+    connect(showStatements, &QPushButton::clicked, this, [this] { cmdShowStoreStatements_Click(); });
+    storeButtons->addWidget(addStore);
+    storeButtons->addWidget(showStatements);
+    storeButtons->addStretch(1);
+    masterForm->addRow(QString(), storeButtons);
+    m_txtStoreStatements = new QPlainTextEdit(this);
+    m_txtStoreStatements->setObjectName(QStringLiteral("txtStoreStatements"));
+    m_txtStoreStatements->setReadOnly(true);
+    m_txtStoreStatements->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_txtStoreStatements->setMinimumHeight(m_txtStoreStatements->fontMetrics().lineSpacing() * 4);
+    masterForm->addRow(m_txtStoreStatements);
+    master->setLayout(masterForm);
+
+    // The replicas on the left, the stores' master on the right: the window
+    // fits the main window of a 1024 x 768 screen.
+    auto* replicas = new QVBoxLayout;
+    replicas->addLayout(form);
+    replicas->addLayout(buttons);
+    replicas->addStretch(1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(replicas, 1);
+    layout->addWidget(master, 1);
+    resize(920, 460);
 }
 
 QString frmDataReplication::replicaFolder() const
@@ -184,15 +288,20 @@ void frmDataReplication::cmdCreatePartialReplica_Click()
 void frmDataReplication::cmdDirectSync_Click()
 {
     const QString master = m_txtMasterPath->text();
+    QList<ConflictRow> conflicts;
     replicaCommand(
         QStringLiteral("frmDataReplication.cmdDirectSync_Click"),
-        [master](const QString& p) {
+        [&](const QString& p) {
             clsJRO jro;
             jro.setDBPath(p);
-            failWith(jro.TwoWayDirectSync(master + kDataFile, p + kDataFile));
-            failWith(jro.TwoWayDirectSync(master + kSystemFile, p + kSystemFile));
+            for (const QString& file : {kDataFile, kSystemFile}) {
+                const SyncOutcome outcome = jro.TwoWayDirectSync(master + file, p + file);
+                conflicts.append(outcome.conflictRows);
+                failWith(outcome);
+            }
         },
         true);
+    showConflicts(conflicts, QStringLiteral("frmDataReplication.cmdDirectSync_Click"));
 }
 
 void frmDataReplication::cmdIndirectSync_Click()
@@ -209,37 +318,43 @@ void frmDataReplication::cmdIndirectSync_Click()
 void frmDataReplication::cmdInternetSync_Click()
 {
     const QString server = m_txtWebServer->text();
-    replicaCommand(QStringLiteral("frmDataReplication.cmdInternetSync_Click"), [server](const QString& p) {
-        clsJRO jro;
-        jro.setDBPath(p);
-        failWith(jro.InternetSync(server + QStringLiteral("/Data.mdb"), p + kDataFile));
-        failWith(jro.InternetSync(server + QStringLiteral("/system.mdb"), p + kSystemFile));
+    const int location = gclsData ? gclsData->LocationNum() : 0;
+    QList<ConflictRow> conflicts;
+    replicaCommand(QStringLiteral("frmDataReplication.cmdInternetSync_Click"), [&](const QString& p) {
+        conflicts = exchangeWithMaster(p, location, server + QStringLiteral("/Data.mdb"), server + QStringLiteral("/system.mdb"));
     });
+    showConflicts(conflicts, QStringLiteral("frmDataReplication.cmdInternetSync_Click"));
 }
 
 void frmDataReplication::cmdInternetSyncDAO_Click()
 {
-    // The open databases stay open: their files are exchanged as they are.
+    // The files stay open; the open windows let go of their rows meanwhile
+    // and read them again afterwards.
     auto* button = findChild<QPushButton*>(QStringLiteral("cmdInternetSyncDAO"));
     button->setEnabled(false);
-    WaitCursor wait;
     QString folder = m_txtCurrentDatabase->text();
     if (!folder.isEmpty() && !folder.endsWith(u'/')) { folder += u'/'; }
     const QString server = m_txtWebServer->text();
-    try {
-        clsJRO jro;
-        jro.setDBPath(folder);
-        failWith(jro.InternetSync(server + QStringLiteral("/Data.mdb"), folder + kDataFile));
-        failWith(jro.InternetSync(server + QStringLiteral("/System.mdb"), folder + kSystemFile));
-    } catch (const AppError& e) {
-        ShowErrorBox(QStringLiteral("frmDataReplication.cmdInternetSyncDAO_Click"), e);
+    const int location = gclsData ? gclsData->LocationNum() : 0;
+    QList<ConflictRow> conflicts;
+    if (DatabaseReopen::notifier().settleUnsavedWork()) {
+        WaitCursor wait;
+        try {
+            DatabaseReopen::notifier().run([&] {
+                conflicts = exchangeWithMaster(folder, location, server + QStringLiteral("/Data.mdb"),
+                                               server + QStringLiteral("/System.mdb"));
+            });
+        } catch (const AppError& e) {
+            ShowErrorBox(QStringLiteral("frmDataReplication.cmdInternetSyncDAO_Click"), e);
+        }
     }
+    showConflicts(conflicts, QStringLiteral("frmDataReplication.cmdInternetSyncDAO_Click"));
     button->setEnabled(true);
 }
 
 void frmDataReplication::cmdReplicaUsingXML_Click()
 {
-    WaitCursor wait;
+    if (!DatabaseReopen::notifier().settleUnsavedWork()) { return; }
     clsReplication r;
     try {
         r.OpenConnectionToRemote(m_txtCurrentDatabase->text());
@@ -250,19 +365,122 @@ void frmDataReplication::cmdReplicaUsingXML_Click()
     r.OpenConnectionToMaster();
     const QDateTime now = QDateTime::currentDateTime();
     r.setReplicationDate(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())));
-    r.setSyncNum(1);
+    r.setSyncNum(r.nextSyncNum());
     const QDateTime last(QDate(2003, 8, 1), QTime(1, 0));
-    for (const ReplicationResult& result :
-         {r.ReplicateChangesFromMaster(QStringLiteral("dbData"), QStringLiteral("tblCustomers"), true, 1, last),
-          r.ReplicateChangesFromRemote(QStringLiteral("dbData"), QStringLiteral("tblCustomers"), true, 1, last)}) {
-        if (!result.ok) { ShowErrorBox(result.procedure, AppError(3146, result.procedure, result.error)); }
+    QList<ReplicationResult> results;
+    {
+        WaitCursor wait;
+        DatabaseReopen::notifier().run([&] {
+            results.append(r.ReplicateChangesFromMaster(QStringLiteral("dbData"), QStringLiteral("tblCustomers"), true, 1, last));
+            results.append(r.ReplicateChangesFromRemote(QStringLiteral("dbData"), QStringLiteral("tblCustomers"), true, 1, last));
+        });
     }
+    for (const ReplicationResult& result : results) {
+        if (!result.ok) { ShowErrorBox(result.procedure, AppError(kMasterCallFailed, result.procedure, result.error)); }
+    }
+    showConflicts(r.conflicts(), QStringLiteral("frmDataReplication.cmdReplicaUsingXML_Click"));
     MsgBox(QStringLiteral("Done ..."));
 }
 
 void frmDataReplication::cmdCreateGUID_Click()
 {
     (void)QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
+
+MasterSettings frmDataReplication::ownerSettings() const
+{
+    MasterSettings s = MasterSettings::fromSettings();
+    s.host = m_txtMasterHost->text().trimmed();
+    s.port = m_txtMasterPort->text().toInt();
+    s.database = m_txtMasterDatabase->text().trimmed();
+    s.role = m_txtMasterOwner->text().trimmed();
+    s.password = m_txtMasterOwnerPassword->text();
+    s.passFile.clear();
+    return s;
+}
+
+bool frmDataReplication::storeTyped(QString* role, int* location) const
+{
+    *role = m_txtStoreRole->text().trimmed();
+    bool ok = false;
+    *location = m_txtStoreLocation->text().trimmed().toInt(&ok);
+    if (role->isEmpty()) {
+        MsgBox(QStringLiteral("Please enter the Store's Role"), MsgButtons::OKOnly | MsgButtons::Information,
+               QStringLiteral("Selection Required:"));
+        m_txtStoreRole->setFocus();
+        return false;
+    }
+    if (!ok || *location < 1) {
+        MsgBox(QStringLiteral("Please enter the Store's Location (a location number)"),
+               MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("Selection Required:"));
+        m_txtStoreLocation->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void frmDataReplication::cmdMakeMaster_Click()
+{
+    const MasterSettings owner = ownerSettings();
+    if (!owner.isComplete()) {
+        MsgBox(QStringLiteral("Please enter the master's Server, Database and Owner"), MsgButtons::OKOnly | MsgButtons::Information,
+               QStringLiteral("Selection Required:"));
+        return;
+    }
+    try {
+        WaitCursor wait;
+        MasterLink link(owner);
+        createMasterSchema(link);
+    } catch (const AppError& e) {
+        ShowErrorBox(QStringLiteral("frmDataReplication.cmdMakeMaster_Click"), e);
+        return;
+    }
+    MsgBox(QStringLiteral("The master's tables are made (or brought up to date) at %1.").arg(owner.describe()),
+           MsgButtons::OKOnly | MsgButtons::Information);
+}
+
+void frmDataReplication::cmdAddStore_Click()
+{
+    const MasterSettings owner = ownerSettings();
+    QString role;
+    int location = 0;
+    if (!storeTyped(&role, &location)) { return; }
+    if (!owner.isComplete()) {
+        MsgBox(QStringLiteral("Please enter the master's Server, Database and Owner"), MsgButtons::OKOnly | MsgButtons::Information,
+               QStringLiteral("Selection Required:"));
+        return;
+    }
+    if (m_txtStorePassword->text().isEmpty()) {
+        MsgBox(QStringLiteral("Please enter the Store's Password"), MsgButtons::OKOnly | MsgButtons::Information,
+               QStringLiteral("Selection Required:"));
+        m_txtStorePassword->setFocus();
+        return;
+    }
+    try {
+        WaitCursor wait;
+        MasterLink link(owner);
+        grantReplicationRole(link, role, m_txtStorePassword->text(), location);
+    } catch (const AppError& e) {
+        ShowErrorBox(QStringLiteral("frmDataReplication.cmdAddStore_Click"), e);
+        return;
+    }
+    m_txtStorePassword->clear();
+    MsgBox(QStringLiteral("The store's role %1 may now synchronise location %2 with the master.").arg(role).arg(location),
+           MsgButtons::OKOnly | MsgButtons::Information);
+}
+
+void frmDataReplication::cmdShowStoreStatements_Click()
+{
+    QString role;
+    int location = 0;
+    if (!storeTyped(&role, &location)) { return; }
+    const QString database = m_txtMasterDatabase->text().trimmed();
+    QStringList lines{QStringLiteral("-- Run by the master's owner in psql, connected to the database %1.").arg(database),
+                      QStringLiteral("-- The store's password is asked for by \\password; it is not written here.")};
+    for (const QString& sql : storeRoleStatements(role, location, database)) {
+        lines.append(sql.startsWith(u'\\') ? sql : sql + u';');
+    }
+    m_txtStoreStatements->setPlainText(lines.join(u'\n'));
 }
 
 void SynchronizeDatabase()
@@ -292,14 +510,18 @@ void SynchronizeDatabase()
             QString master = masterPath.toString();
             if (!master.isEmpty() && !master.endsWith(u'/')) { master += u'/'; }
             bool done = false;
+            QList<ConflictRow> conflicts;
             DatabaseReopen::notifier().run([&] {
                 const maintenance::OpenDatabases saved = maintenance::releaseGlobalData();
                 try {
                     WaitCursor wait;
                     clsJRO jro;
                     jro.setDBPath(saved.path);
-                    failWith(jro.TwoWayDirectSync(master + kDataFile, saved.path + kDataFile));
-                    failWith(jro.TwoWayDirectSync(master + kSystemFile, saved.path + kSystemFile));
+                    for (const QString& file : {kDataFile, kSystemFile}) {
+                        const SyncOutcome outcome = jro.TwoWayDirectSync(master + file, saved.path + file);
+                        conflicts.append(outcome.conflictRows);
+                        failWith(outcome);
+                    }
                     done = true;
                 } catch (const AppError& e) {
                     ShowErrorBox(procedure, e);
@@ -307,13 +529,15 @@ void SynchronizeDatabase()
                 maintenance::reopenGlobalData(saved);
             });
             if (done) { MsgBox(QStringLiteral("Process Complete ...")); }
+            showConflicts(conflicts, procedure);
             break;
         }
         case 2:
         case 3: {
             QVariantMap properties{{QStringLiteral("ReplicationType"), type.toInt()},
                                    {QStringLiteral("ReplicationServer"), server.toString()},
-                                   {QStringLiteral("DataPath"), gclsData->DBPath()}};
+                                   {QStringLiteral("DataPath"), gclsData->DBPath()},
+                                   {QStringLiteral("LocationNum"), gclsData->LocationNum()}};
             windowOpeners().openModal(QStringLiteral("frmInternetSync"), properties);
             break;
         }
@@ -328,6 +552,7 @@ void registerWindows()
 {
     windowOpeners().registerOpener(QStringLiteral("frmDataReplication"), [] { return new frmDataReplication; });
     windowOpeners().registerOpener(QStringLiteral("frmInternetSync"), [] { return new frmInternetSync; });
+    windowOpeners().registerOpener(QStringLiteral("frmReplicationConflicts"), [] { return new frmReplicationConflicts; });
 }
 
 } // namespace replication

@@ -2,14 +2,19 @@
 // The administrator's window for replicas of the store's databases: make the
 // design masters, create full or per-location partial replicas in numbered
 // folders, and exchange changes by hand directly, indirectly or through the
-// stores' master; and one record-level run of the customers table.
+// stores' master; and one record-level run of the customers table. For the
+// owner of the stores' master: make the master's tables, and add a store
+// (its role, tied to its location), applied at once or shown as statements.
 
 #include <QtWidgets/QWidget>
 
 class QCheckBox;
 class QLineEdit;
+class QPlainTextEdit;
 
 namespace replication {
+
+struct MasterSettings;
 
 class frmDataReplication : public QWidget {
     Q_OBJECT
@@ -25,6 +30,9 @@ public:
     void cmdInternetSyncDAO_Click();
     void cmdReplicaUsingXML_Click();
     void cmdCreateGUID_Click();
+    void cmdMakeMaster_Click();
+    void cmdAddStore_Click();
+    void cmdShowStoreStatements_Click();
 
     // The replica folder of the typed folder number, ending in '/'.
     QString replicaFolder() const;
@@ -40,6 +48,20 @@ private:
     QLineEdit* m_txtLocationNum = nullptr;
     QLineEdit* m_txtMasterPath = nullptr;
     QLineEdit* m_txtWebServer = nullptr;
+    QLineEdit* m_txtMasterHost = nullptr;
+    QLineEdit* m_txtMasterPort = nullptr;
+    QLineEdit* m_txtMasterDatabase = nullptr;
+    QLineEdit* m_txtMasterOwner = nullptr;
+    QLineEdit* m_txtMasterOwnerPassword = nullptr;
+    QLineEdit* m_txtStoreRole = nullptr;
+    QLineEdit* m_txtStorePassword = nullptr;
+    QLineEdit* m_txtStoreLocation = nullptr;
+    QPlainTextEdit* m_txtStoreStatements = nullptr;
+
+    // The master's owner as typed (host, port, database from the boxes).
+    MasterSettings ownerSettings() const;
+    // The store's role and location as typed; false (with the reason shown) when unusable.
+    bool storeTyped(QString* role, int* location) const;
 };
 
 // The main window's "Synchronize Database" command for the workstation's location.

@@ -1,15 +1,22 @@
 #include "replication/frmInternetSync.h"
 
+#include "core/DatabaseReopen.h"
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
 #include "core/WaitCursor.h"
-#include "core/WindowHelpers.h"
+#include "core/WindowOpeners.h"
 #include "core/clsData.h"
+#include "maintenance/ReopenDatabases.h"
 #include "platform/runtime/AppError.h"
+#include "replication/ReplicationSet.h"
 #include "replication/clsJRO.h"
 
+#include <QtCore/QMap>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
 namespace replication {
@@ -20,6 +27,22 @@ const QString kWaiting = QStringLiteral("Please Wait, Synchronizing Database wit
 const QString kSyncComplete = QStringLiteral("Synchronization is Complete ...");
 const QString kFailed = QStringLiteral("Synchronization Failed ...");
 const QString kSyncNow = QStringLiteral("&Sync Now");
+} // namespace
+
+QString keptAtEachStoreText()
+{
+    QMap<QString, QStringList> byReason;
+    for (schema::Db db : {schema::Db::Data, schema::Db::System}) {
+        for (const LocalTable& t : localTables(db)) { byReason[t.reason].append(t.name); }
+    }
+    QStringList parts{QStringLiteral("Exchanged with the master: the rows of this location and the rows every store "
+                                     "shares, of the data and the system database."),
+                      QStringLiteral("Kept at this store only, never sent to the master nor taken from it:")};
+    for (auto it = byReason.cbegin(); it != byReason.cend(); ++it) {
+        parts.append(QStringLiteral("- %1: %2.").arg(it.key(), it.value().join(QStringLiteral(", "))));
+    }
+    parts.append(QStringLiteral("- The scanned documents (Contracts.MDB)."));
+    return parts.join(u'\n');
 }
 
 frmInternetSync::frmInternetSync(QWidget* parent) : QDialog(parent)
@@ -34,11 +57,19 @@ frmInternetSync::frmInternetSync(QWidget* parent) : QDialog(parent)
     m_vseStatus->setFrameShape(QFrame::Panel);
     m_vseStatus->setFrameShadow(QFrame::Sunken);
     m_vseStatus->setMinimumSize(360, 60);
+    auto* kept = new QPlainTextEdit(keptAtEachStoreText(), this);
+    kept->setObjectName(QStringLiteral("txtKeptAtThisStore"));
+    kept->setReadOnly(true);
+    kept->setFocusPolicy(Qt::NoFocus);
+    kept->setMinimumHeight(kept->fontMetrics().lineSpacing() * 6);
     m_cmdOk = new QPushButton(kSyncNow, this);
     m_cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    m_cmdOk->setDefault(true);
     layout->addWidget(m_vseStatus);
+    layout->addWidget(kept, 1);
     layout->addWidget(m_cmdOk, 0, Qt::AlignHCenter);
     connect(m_cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
+    resize(520, 320);
 }
 
 QString frmInternetSync::statusText() const
@@ -48,36 +79,126 @@ QString frmInternetSync::statusText() const
 
 void frmInternetSync::cmdOk_Click()
 {
-    WaitCursor wait;
     if (m_cmdOk->text() != kSyncNow) {
         accept();
         return;
     }
-    m_cmdOk->setEnabled(false);
-    m_vseStatus->setText(kWaiting);
-    m_vseStatus->repaint();
-    // Type 2 exchanges the replica files of the data folder, type 3 the files
-    // of the open databases: the data database first, then the system database.
-    QString folder = m_dataPath;
-    if (m_type == 3 && gclsData) { folder = gclsData->DBPath(); }
-    if (!folder.isEmpty() && !folder.endsWith(u'/')) { folder += u'/'; }
-    clsJRO jro;
-    jro.setDBPath(folder);
-    const std::pair<QString, QString> files[] = {{QStringLiteral("/Data.mdb"), QStringLiteral("DATA.MDB")},
-                                                 {QStringLiteral("/System.mdb"), QStringLiteral("System.MDB")}};
+    // Open windows with changes not saved yet: the person settles them first,
+    // as closing the windows would ask.
+    if (!DatabaseReopen::notifier().settleUnsavedWork()) { return; }
+    QList<ConflictRow> conflicts;
     bool failed = false;
-    for (const auto& [address, file] : files) {
-        const SyncOutcome outcome = jro.InternetSync(m_server + address, folder + file);
-        if (!outcome.ok) {
+    bool stuck = false;
+    {
+        WaitCursor wait;
+        m_cmdOk->setEnabled(false);
+        m_vseStatus->setText(kWaiting);
+        m_vseStatus->repaint();
+        // Type 2 exchanges the files with the databases closed, type 3 the
+        // files of the open databases: the data database first, then the
+        // system database. Either way the open windows let go of their rows
+        // meanwhile and read them again afterwards.
+        QString folder = m_dataPath;
+        if ((m_type == 3 || folder.isEmpty()) && gclsData) { folder = gclsData->DBPath(); }
+        if (!folder.isEmpty() && !folder.endsWith(u'/')) { folder += u'/'; }
+        clsJRO jro;
+        jro.setDBPath(folder);
+        jro.setLocationNum(m_location);
+        const std::pair<QString, QString> files[] = {{QStringLiteral("/Data.mdb"), QStringLiteral("DATA.MDB")},
+                                                     {QStringLiteral("/System.mdb"), QStringLiteral("System.MDB")}};
+        try {
+            DatabaseReopen::notifier().run([&] {
+                const maintenance::OpenDatabases saved =
+                    m_type == 3 ? maintenance::OpenDatabases{} : maintenance::releaseGlobalData();
+                for (const auto& [address, file] : files) {
+                    const SyncOutcome outcome = jro.InternetSync(m_server + address, folder + file);
+                    conflicts.append(outcome.conflictRows);
+                    if (!outcome.ok) {
+                        failed = true;
+                        ShowErrorBox(m_type == 3 ? QStringLiteral("frmInternetSync.cmdOk_Click")
+                                                 : QStringLiteral("clsJRO.InternetSync"),
+                                     AppError(kMasterCallFailed, QStringLiteral("clsJRO.InternetSync"), outcome.error));
+                        if (m_type == 3) {
+                            stuck = true; // the button stays disabled, the waiting text stays
+                            break;
+                        }
+                    }
+                }
+                if (!saved.path.isEmpty()) { maintenance::reopenGlobalData(saved); }
+            });
+        } catch (const AppError& e) {
             failed = true;
-            ShowErrorBox(m_type == 3 ? QStringLiteral("frmInternetSync.cmdOk_Click") : QStringLiteral("clsJRO.InternetSync"),
-                         AppError(3146, QStringLiteral("clsJRO.InternetSync"), outcome.error));
-            if (m_type == 3) { return; } // the button stays disabled, the waiting text stays
+            ShowErrorBox(QStringLiteral("frmInternetSync.cmdOk_Click"), e);
         }
     }
+    showConflicts(conflicts, QStringLiteral("frmInternetSync.cmdOk_Click"));
+    if (stuck) { return; }
     m_vseStatus->setText(failed ? kFailed : kSyncComplete);
     m_cmdOk->setText(QStringLiteral("&Ok"));
     m_cmdOk->setEnabled(true);
+}
+
+void showConflicts(const QList<ConflictRow>& rows, const QString& procedure)
+{
+    if (rows.isEmpty()) { return; }
+    try {
+        windowOpeners().openModal(QStringLiteral("frmReplicationConflicts"), {}, [&rows](QWidget& w) {
+            if (auto* list = qobject_cast<frmReplicationConflicts*>(&w)) { list->setConflicts(rows); }
+        });
+    } catch (const AppError& e) {
+        ShowErrorBox(procedure, e);
+    }
+}
+
+frmReplicationConflicts::frmReplicationConflicts(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmReplicationConflicts"));
+    setWindowTitle(QStringLiteral("Changed Here and at the Master"));
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    m_summary = new QLabel(this);
+    m_summary->setObjectName(QStringLiteral("lblSummary"));
+    m_summary->setWordWrap(true);
+    m_grid = new QTableWidget(0, 4, this);
+    m_grid->setObjectName(QStringLiteral("grdConflicts"));
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("Table"), QStringLiteral("Row"), QStringLiteral("Value Here (Replaced)"),
+                                       QStringLiteral("Value at the Master (Kept)")});
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setWordWrap(true);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->verticalHeader()->setVisible(false);
+    auto* close = new QPushButton(QStringLiteral("&Close"), this);
+    close->setObjectName(QStringLiteral("cmdClose"));
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(m_summary);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    resize(760, 420);
+}
+
+void frmReplicationConflicts::setConflicts(const QList<ConflictRow>& rows)
+{
+    m_summary->setText(QStringLiteral("%1 row(s) were changed here and at the master since the last synchronisation. "
+                                      "Where both changed the same field, the master's value was kept; the value "
+                                      "entered here is listed below and kept in the conflict log (synchronisation %2).")
+                           .arg(rows.size())
+                           .arg(rows.isEmpty() ? 0 : rows.first().syncNum));
+    m_grid->setRowCount(int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        const ConflictRow& c = rows[i];
+        const QString cells[] = {c.tableName, c.uniqueGUID, c.originalValue, c.newValue};
+        for (int col = 0; col < 4; ++col) {
+            auto* item = new QTableWidgetItem(cells[col]);
+            item->setToolTip(cells[col]);
+            m_grid->setItem(i, col, item);
+        }
+    }
+    m_grid->resizeColumnsToContents();
+    for (int col = 0; col < 3; ++col) { m_grid->setColumnWidth(col, std::min(m_grid->columnWidth(col), 220)); }
+    m_grid->resizeRowsToContents();
 }
 
 } // namespace replication

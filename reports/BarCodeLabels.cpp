@@ -5,7 +5,9 @@
 #include "core/ReportDatabases.h"
 #include "core/clsData.h"
 #include "core/controls/NumericEdit.h"
+#include "platform/dao/Counter.h"
 #include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"
@@ -24,10 +26,11 @@ namespace reports {
 
 namespace {
 
+// The definition's row, held for the caller's transaction until it ends.
 std::shared_ptr<dao::Recordset> definitionRow(dao::Database& system, int barCodeId)
 {
     return system.OpenRecordset(QStringLiteral("SELECT * FROM [tlkpBarcodeLabel] WHERE [BarcodeID] = :BarcodeID"),
-                                dao::dbOpenDynaset, 0, {{QStringLiteral("BarcodeID"), barCodeId}});
+                                dao::dbOpenDynaset, dao::dbLockRows, {{QStringLiteral("BarcodeID"), barCodeId}});
 }
 
 qint32 storedLastNumber(dao::Recordset& row)
@@ -36,12 +39,18 @@ qint32 storedLastNumber(dao::Recordset& row)
     return vb::IsNull(value) ? 0 : vb::CLng(value);
 }
 
-void storeLastNumber(dao::Recordset& row, qint64 number)
+// The label numbers are 32-bit whole numbers.
+void refusePastLastNumber(qint64 number)
 {
     if (number > std::numeric_limits<qint32>::max()) {
         throw AppError(6, QStringLiteral("Quenzar"), QStringLiteral("Overflow: the label numbers would pass %1.")
                                                          .arg(std::numeric_limits<qint32>::max()));
     }
+}
+
+void storeLastNumber(dao::Recordset& row, qint64 number)
+{
+    refusePastLastNumber(number);
     row.Edit();
     row.Fields(QStringLiteral("BarcodeLastNum")).setValue(static_cast<qint32>(number));
     row.Update();
@@ -74,18 +83,23 @@ QList<QVariant> barCodeLabelRows(const QString& prefix, const QString& suffix, q
 
 qint32 takeLabelNumbers(dao::Database& system, int barCodeId, int count)
 {
-    // The read and the write under one write lock: a second workstation
-    // waits, then numbers on from what this one stored.
+    // The engine's counter draw: a second workstation drawing at once numbers
+    // on from what this one took. A label that never had a number counts from 0.
     dao::Transaction take(system);
-    const auto row = definitionRow(system, barCodeId);
-    if (row->EOF_()) {
+    dao::Counter counter = dao::Counter::row(QStringLiteral("tlkpBarcodeLabel"), QStringLiteral("BarcodeLastNum"),
+                                             QStringLiteral("BarcodeID"), barCodeId);
+    counter.nullCountsAsZero = true;
+    qint64 first = 0;
+    try {
+        first = system.DrawNumbers(counter, count);
+    } catch (const AppError& error) {
+        if (error.number() != dao::Err::NoCurrentRecord) { throw; }
         throw AppError(3021, QStringLiteral("Quenzar"),
                        QStringLiteral("The bar code label %1 is no longer there.").arg(barCodeId));
     }
-    const qint32 last = storedLastNumber(*row);
-    storeLastNumber(*row, static_cast<qint64>(last) + count);
+    refusePastLastNumber(first - 1 + count);
     take.commit();
-    return last + 1;
+    return static_cast<qint32>(first);
 }
 
 void giveBackLabelNumbers(dao::Database& system, int barCodeId, qint32 firstNumber, int count)

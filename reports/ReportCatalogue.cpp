@@ -98,6 +98,15 @@ std::shared_ptr<dao::Recordset> mergeDocumentTypes(dao::Database& system)
                                            "ORDER BY [MergeDocumentType]"));
 }
 
+QString companyName(dao::Database& system, int location)
+{
+    const auto row = system.OpenRecordset(QStringLiteral("SELECT CompanyName FROM [Company_Info] WHERE RecordNum = :location"),
+                                          dao::dbOpenSnapshot, 0, {{QStringLiteral("location"), location}});
+    if (row->EOF_()) { return {}; }
+    const QVariant name = row->Fields(QStringLiteral("CompanyName")).Value();
+    return name.isNull() ? QString() : name.toString().trimmed();
+}
+
 QString reportFile(const QString& databaseFolder, const QString& rptName)
 {
     return funcFile::ResolvedPath(databaseFolder + rptName);

@@ -43,6 +43,9 @@ std::shared_ptr<dao::Recordset> labelLayouts(dao::Database& system);
 // The bar-code label definitions with their layout's labels per sheet.
 std::shared_ptr<dao::Recordset> labelDefinitions(dao::Database& system);
 
+// The organisation name of a location (Company_Info), empty when none.
+QString companyName(dao::Database& system, int location);
+
 // The lookups of the entry window's choices.
 std::shared_ptr<dao::Recordset> modules(dao::Database& system);
 std::shared_ptr<dao::Recordset> databases(dao::Database& system);

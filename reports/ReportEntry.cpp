@@ -1,12 +1,14 @@
 #include "reports/ReportEntry.h"
 
-#include "core/DesktopHelpers.h"
 #include "core/FileFunctions.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Transaction.h"
+#include "platform/report/ReportXml.h"
 #include "platform/runtime/AppError.h"
+#include "platform/runtime/TemporaryFile.h"
+#include "reports/designer/DesignDocument.h"
 #include "reports/ReportCatalogue.h"
 
 #include <QtCore/QFile>
@@ -52,18 +54,31 @@ void copyDocument(const QString& folder, const QString& source, const QString& t
     }
 }
 
-} // namespace reports
-
-namespace reports {
-
-void startReportDesigner(const QString& program, const QString& reportPath)
+// The file a new catalogue row names: an empty report titled `title`, or a
+// copy of the report file `source` of the folder.
+void startReportFile(const QString& folder, const QString& name, const QString& source, const QString& title)
 {
-    const QFileInfo file(program);
-    if (program.trimmed().isEmpty() || !file.exists() || file.isDir()) {
-        throw AppError(53, QStringLiteral("Quenzar"), QStringLiteral("File not found: ") + program);
+    // A file of another letter case is the same report to the folder.
+    const QString target = funcFile::ResolvedPath(folder + name);
+    if (source.isEmpty()) {
+        report::ReportDefinition blank = designer::DesignDocument::blankReport();
+        blank.title = title;
+        report::writeReportFile(blank, target);
+        return;
     }
-    if (!shellService().startProgram(program, {reportPath}, QString())) {
-        throw AppError(5, QStringLiteral("Quenzar"), QStringLiteral("Invalid procedure call or argument: ") + program);
+    const QString from = ReportCatalogue::reportFile(folder, source);
+    if (!QFileInfo(from).isFile()) {
+        throw AppError(53, QStringLiteral("Quenzar"), QStringLiteral("File not found: ") + folder + source);
+    }
+    // Written whole under another name, then renamed over any file of that name.
+    TemporaryFile copy(target);
+    QFile in(from);
+    QFile out(copy.path());
+    const bool copied = copy.isValid() && in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly) &&
+                        out.write(in.readAll()) == in.size() && out.flush();
+    out.close();
+    if (!copied || !copy.replaceTarget()) {
+        throw AppError(75, QStringLiteral("Quenzar"), QStringLiteral("Path/File access error: ") + target);
     }
 }
 

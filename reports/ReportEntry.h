@@ -1,7 +1,8 @@
 #pragma once
 // The rules of the report entry window that need no window: saving one
-// catalogue row from the values of its controls, in one transaction, and
-// copying a mail-merge document in its folder.
+// catalogue row from the values of its controls, in one transaction, copying
+// a mail-merge document in its folder, and making the report file of a new
+// report row.
 
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
@@ -28,13 +29,11 @@ bool isPlainFileName(const QString& name);
 // copy is known to be possible.
 void copyDocument(const QString& folder, const QString& source, const QString& target);
 
-} // namespace reports
-
-namespace reports {
-
-// Starts the report designer program the settings name with the report file
-// as its one argument (never through a shell), without waiting for it.
-// Raises 53 when the program is not there and 5 when it cannot be started.
-void startReportDesigner(const QString& program, const QString& reportPath);
+// Makes the report file `name` in the folder (ending in '/') for a new
+// catalogue row: an empty report titled `title` when `source` is empty, else
+// a copy of the folder's report file `source` (found in any letter case).
+// A file of that name is replaced: the caller asks first. Raises 53 when the
+// source is missing and 75 when the file cannot be written.
+void startReportFile(const QString& folder, const QString& name, const QString& source, const QString& title);
 
 } // namespace reports

@@ -69,6 +69,7 @@ QString joinSelection(const QString& formula, const QString& clause)
 Destination destinationOf(const QString& text)
 {
     if (text.isEmpty()) { return Destination::None; }
+    if (text == QLatin1String("Workbook")) { return Destination::Workbook; }
     return text == QLatin1String("Printer") ? Destination::Print : Destination::Preview;
 }
 
@@ -111,6 +112,8 @@ void applyPrintRequest(report::Report& report, const PrintRequest& request)
         report::FormulaFieldItem formula = formulas.Item(i);
         if (formula.Name() == QLatin1String("ReportingDate")) {
             formula.setText(textLiteral(reportingDateText(request.dates)));
+        } else if (formula.Name() == QLatin1String("CompanyName")) {
+            formula.setText(textLiteral(request.companyName));
         }
     }
     if (!request.dateField.trimmed().isEmpty()) {

@@ -38,8 +38,9 @@ QString installerClause(int installerId);
 // its meaning under the clause.
 QString joinSelection(const QString& formula, const QString& clause);
 
-enum class Destination { None, Preview, Print };
-// "Printer" prints; empty text chooses nothing; "Display" and any other text preview.
+enum class Destination { None, Preview, Print, Workbook };
+// "Printer" prints; "Workbook" writes the report's rows into a workbook;
+// empty text chooses nothing; "Display" and any other text preview.
 Destination destinationOf(const QString& text);
 // 2 (landscape) for "landscape" in any letter case, else 1 (portrait).
 int orientationOf(const QString& orientation);
@@ -58,10 +59,12 @@ ProfilePrinter profilePrinter(dao::Recordset* user, const QString& printerType);
 QString profilePrinterNotice();
 
 // What the dialog hands the report: the reporting-date text to a formula
-// named "ReportingDate" (as a text literal), the date clause (when a date
-// field is named) and the installer clause (when one is given) joined to the
-// saved selection.
+// named "ReportingDate" and the organisation's name to one named
+// "CompanyName" (as text literals, where the report has them), the date
+// clause (when a date field is named) and the installer clause (when one is
+// given) joined to the saved selection.
 struct PrintRequest {
+    QString companyName;
     QString dateField;
     ReportingDates dates;
     bool forInstaller = false;

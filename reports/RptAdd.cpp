@@ -17,7 +17,10 @@
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportEntry.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtGui/QIntValidator>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -94,6 +97,13 @@ RptAdd::RptAdd(QWidget* parent) : QDialog(parent)
     CancelAdd = new QPushButton(QStringLiteral("&Close"), this);
     CancelAdd->setObjectName(QStringLiteral("CancelAdd"));
 
+    cboStartFrom = new QComboBox(this);
+    cboStartFrom->setObjectName(QStringLiteral("cboStartFrom"));
+    // Wide enough for the longest description and file name it offers.
+    cboStartFrom->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    lblStartFrom = new QLabel(QStringLiteral("Start From:"), this);
+    lblStartFrom->setBuddy(cboStartFrom);
+
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Report Name:"), fldRptName);
     form->addRow(QStringLiteral("Report Description:"), fldRptDesc);
@@ -104,6 +114,9 @@ RptAdd::RptAdd(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Module:"), fldModule);
     form->addRow(QStringLiteral("Printer Type:"), cboPrinterType);
     form->addRow(QStringLiteral("Report Orientation"), cboOrientation);
+    form->addRow(lblStartFrom, cboStartFrom);
+    lblStartFrom->hide();
+    cboStartFrom->hide();
     lblNumOfLabels->hide();
     fldNumOfLabels->hide();
     auto* buttons = new QHBoxLayout;
@@ -165,6 +178,20 @@ void RptAdd::Load()
             fillCombo(fldReportType, {QStringLiteral("Label"), QStringLiteral("Report")});
             vseDateFrame->show();
             vseMailMergeFrame->hide();
+        }
+        if (!mailMergeMode() && m_mode == QLatin1String("Add")) {
+            // A new report's file: empty, or a copy of a listed report whose file is there.
+            cboStartFrom->addItem(QStringLiteral("An empty report"), QString());
+            const QString folder = gclsData ? gclsData->DBPath() : QString();
+            for (const auto rows = ReportCatalogue::listedReports(system); !rows->EOF_(); rows->MoveNext()) {
+                const QString name = rows->Fields(QStringLiteral("RptName")).Value().toString();
+                if (!QFileInfo(ReportCatalogue::reportFile(folder, name)).isFile()) { continue; }
+                cboStartFrom->addItem(QStringLiteral("A copy of %1 (%2)")
+                                          .arg(rows->Fields(QStringLiteral("Report_Description")).Value().toString(), name),
+                                      name);
+            }
+            lblStartFrom->show();
+            cboStartFrom->show();
         }
         fillCombo(fldReportUsage, {QStringLiteral("User"), QStringLiteral("System")});
         fillCombo(cboPrinterType, {QStringLiteral("LaserPrinter"), QStringLiteral("LabelPrinter")});
@@ -294,12 +321,47 @@ void RptAdd::OkAdd_Click()
                 return;
             }
         }
-        if (!saveRow(procedure)) { return; }
+        if (!mailMergeMode() && m_mode == QLatin1String("Add")) {
+            if (!addReport(procedure)) { return; }
+        } else if (!saveRow(procedure)) {
+            return;
+        }
         m_closing = true;
         accept();
     } catch (const std::exception& e) {
         ShowErrorBox(procedure, e);
     }
+}
+
+bool RptAdd::addReport(const QString& procedure)
+{
+    const QString name = fldRptName->text();
+    if (!reports::isPlainFileName(name)) {
+        throw AppError(52, QStringLiteral("Quenzar"), QStringLiteral("Bad file name or number: ") + name);
+    }
+    const QString folder = gclsData ? gclsData->DBPath() : QString();
+    const QString source = cboStartFrom->currentData().toString();
+    const QString existing = ReportCatalogue::reportFile(folder, name);
+    const bool there = QFileInfo(existing).isFile();
+    if (!source.isEmpty()) {
+        if (source.compare(name, Qt::CaseInsensitive) == 0) {
+            throw AppError(58, QStringLiteral("Quenzar"),
+                           QStringLiteral("File already exists: the copy needs a name other than ") + source);
+        }
+        if (there && MsgBox(QStringLiteral("The report file %1 already exists.").arg(QFileInfo(existing).fileName()) +
+                                QStringLiteral("\n\nDo you want to replace it with a copy of %1?").arg(source),
+                            MsgButtons::YesNo | MsgButtons::Exclamation | MsgButtons::DefaultButton2,
+                            QStringLiteral("Replace Report File:")) != MsgAnswer::Yes) {
+            return false;
+        }
+    }
+    // An empty report leaves a file already there as it is: the row names it.
+    const bool makeFile = !source.isEmpty() || !there;
+    if (makeFile) { reports::startReportFile(folder, name, source, fldRptDesc->text()); }
+    if (saveRow(procedure)) { return true; }
+    // The row could not be saved: a file made for it alone goes again.
+    if (makeFile && !there) { QFile::remove(ReportCatalogue::reportFile(folder, name)); }
+    return false;
 }
 
 void RptAdd::reject()

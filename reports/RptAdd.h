@@ -10,6 +10,7 @@
 #include <QtWidgets/QDialog>
 
 class GridCombo;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -65,6 +66,10 @@ public:
     GridCombo* cboOrientation = nullptr;
     QGroupBox* vseMailMergeFrame = nullptr;
     GridCombo* cboMergeDocumentType = nullptr;
+    // Add in the report list: the file of the new row starts as an empty
+    // report or as a copy of a listed report's file.
+    QLabel* lblStartFrom = nullptr;
+    QComboBox* cboStartFrom = nullptr;
     QPushButton* OkAdd = nullptr;
     QPushButton* CancelAdd = nullptr;
 
@@ -84,6 +89,9 @@ private:
     bool settleChanges();
     // Saves the row of the mode; false (the error shown) when it failed.
     bool saveRow(const QString& procedure);
+    // Add in report mode: makes the new row's report file as chosen and saves
+    // the row; false (the window staying open) when the person declined or it failed.
+    bool addReport(const QString& procedure);
     void showNumberOfLabels();
 
     QString m_mode;

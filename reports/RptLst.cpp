@@ -49,17 +49,6 @@ ListingWindow::Settings reportListSettings()
     return s;
 }
 
-
-bool integratedDesigner(dao::Database& system, int location)
-{
-    const auto company = system.OpenRecordset(
-        QStringLiteral("SELECT UseIntegratedCrystalReports FROM [Company_Info] WHERE RecordNum = :location"),
-        dao::dbOpenSnapshot, 0, {{QStringLiteral("location"), location}});
-    if (company->EOF_()) { return false; }
-    const QVariant flag = company->Fields(QStringLiteral("UseIntegratedCrystalReports")).Value();
-    return !flag.isNull() && flag.toInt() != 0;
-}
-
 } // namespace
 
 RptLst::RptLst(QWidget* parent) : ListingWindow(reportListSettings(), parent)
@@ -173,38 +162,32 @@ void RptLst::cmdEditReport_Click()
     try {
         dao::Recordset* row = currentRow();
         if (!row) { return; }
-        const QString path = ReportCatalogue::reportFile(gsSystemDBPath, row->Fields(QStringLiteral("RptName")).Value().toString());
-        if (!QFileInfo(path).isFile()) {
-            MsgBox(QStringLiteral("The Selected Report cannot be Found!"), MsgButtons::OKOnly | MsgButtons::Information,
-                   QStringLiteral("Invalid Report Name:"));
-            return;
+        const QString name = row->Fields(QStringLiteral("RptName")).Value().toString();
+        const QString path = ReportCatalogue::reportFile(gsSystemDBPath, name);
+        const bool missing = !QFileInfo(path).isFile();
+        if (missing) {
+            // The row names a file that is not there: the person may start it.
+            const int answer = MsgBox(QStringLiteral("The Selected Report cannot be Found!") + QStringLiteral("\n\n") +
+                                          QStringLiteral("Do you want to start the report %1 in the Report Designer?").arg(name),
+                                      MsgButtons::YesNo | MsgButtons::Question, QStringLiteral("Invalid Report Name:"));
+            if (answer != MsgAnswer::Yes) { return; }
         }
-        if (gclsData && integratedDesigner(*requireSystemDatabase(QStringLiteral("RptLst")), gclsData->LocationNum())) {
-            windowOpeners().show(QStringLiteral("frmReportDesigner"),
-                                 {{QStringLiteral("UserID"), gclsData->DBUserID()},
-                                  {QStringLiteral("PASSWORD"), gclsData->DBPassword()},
-                                  {QStringLiteral("ReportName"), path},
-                                  {QStringLiteral("LogonServer"), QStringLiteral("Quenzar")}},
-                                 [](QWidget& designer) {
-                                     designer.setWindowTitle(QStringLiteral("Quenzar - Report Designer"));
+        const QString title = row->Fields(QStringLiteral("Report_Description")).Value().toString();
+        // The program's own designer is its report writer, whatever the
+        // organisation's setting for an outside one says.
+        windowOpeners().show(QStringLiteral("frmReportDesigner"),
+                             {{QStringLiteral("UserID"), gclsData ? gclsData->DBUserID() : QString()},
+                              {QStringLiteral("PASSWORD"), gclsData ? gclsData->DBPassword() : QString()},
+                              {QStringLiteral("ReportName"), path},
+                              {QStringLiteral("LogonServer"), QStringLiteral("Quenzar")}},
+                             [missing, title](QWidget& designer) {
+                                 designer.setWindowTitle(QStringLiteral("Quenzar - Report Designer"));
+                                 if (missing) {
+                                     QMetaObject::invokeMethod(&designer, "StartReport", Q_ARG(QString, title));
+                                 } else {
                                      QMetaObject::invokeMethod(&designer, "OpenReport");
-                                 });
-        } else {
-            reports::startReportDesigner(gsReportWriterPath, path);
-        }
-    } catch (const AppError& e) {
-        if (e.number() == 5) {
-            MsgBox(QStringLiteral("Crystal Reports (CRW) is already Loaded(Running).") + QStringLiteral("\n\n") +
-                       QStringLiteral("To load Highlighted Report, Please Close (CRW) First."),
-                   MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("CRW Load Problem:"));
-        } else if (e.number() == 53 || e.number() == 76) {
-            MsgBox(QStringLiteral("The Crystal Reports Design Environment is not installed on this Computer.") +
-                       QStringLiteral("\n\n") +
-                       QStringLiteral("Or you have an incorrect path speficied in the (ZMT.INI) for CRW.EXE Path."),
-                   MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("CRW.EXE is not Found:"));
-        } else {
-            ShowErrorBox(QStringLiteral("RptLst.cmdEditReportClick"), e);
-        }
+                                 }
+                             });
     } catch (const std::exception& e) {
         ShowErrorBox(QStringLiteral("RptLst.cmdEditReportClick"), e);
     }

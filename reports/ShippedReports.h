@@ -1,8 +1,11 @@
 #pragma once
-// The report files the program ships: the installation listing, outstanding
-// equipment, the invoice and work order, the report list. They are kept in
-// the program and written into a new data folder, under the names the
-// windows and the report catalogue use.
+// The report files the program ships: one for every report and label row of
+// the report catalogue (the daily reports, the installer's payout summary,
+// the invoice and work order, the label sheets) and those the windows print
+// themselves (the installation listing, outstanding equipment, the report
+// list, ...). They are kept in the program and written into a data folder
+// when it is made and whenever it is opened without one of them, under the
+// names the windows and the catalogue use.
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>

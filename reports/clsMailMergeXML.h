@@ -5,6 +5,12 @@
 // INVOICEDETAIL per order detail line of that order (tblOrderDetail, in the
 // order the database gives them), each with its column elements. No XML
 // declaration, attributes or indentation; UTF-8.
+//
+// A column name that is no XML name (the invoice query's "301 System") is
+// made one in a single way: every character an XML name cannot hold becomes
+// "_", and a name that cannot begin as it does is preceded by "_"
+// ("_301_SYSTEM"). A value XML cannot hold (a control character) fails the
+// whole document instead of writing one no reader takes.
 
 #include <QtCore/QString>
 
@@ -20,4 +26,7 @@ public:
     // selection among them: no current record) raises to the caller and
     // leaves any earlier file as it was.
     bool GenerateXMLInvoice(dao::Recordset& rsInvoice, const QString& sXMLFile);
+
+    // The element a column is written as.
+    static QString elementName(const QString& column);
 };

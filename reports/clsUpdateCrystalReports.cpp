@@ -1,6 +1,7 @@
 #include "reports/clsUpdateCrystalReports.h"
 
 #include "platform/report/ReportEngine.h"
+#include "platform/runtime/AppError.h"
 
 #include <QtCore/QDir>
 
@@ -44,11 +45,13 @@ void clsUpdateCrystalReports::CheckSubSections(report::Report& oReport)
 
 namespace reports {
 
-int refreshReportFiles(const QString& folder, const RefreshLogon& logon,
-                       const std::function<void(const QString& path)>& showing)
+RefreshResult refreshReportFiles(const QString& folder, const RefreshLogon& logon,
+                                 const std::function<void(const QString& path)>& showing)
 {
     const QStringList files = QDir(folder).entryList({QStringLiteral("*.rpt")},
                                                      QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    RefreshResult result;
+    result.listed = static_cast<int>(files.size());
     for (const QString& name : files) {
         clsUpdateCrystalReports refresher;
         refresher.setUserID(logon.userId);
@@ -56,9 +59,24 @@ int refreshReportFiles(const QString& folder, const RefreshLogon& logon,
         refresher.setReportName(folder + name);
         if (showing) { showing(refresher.ReportName()); }
         refresher.setLogonServer(logon.server);
-        if (name.toUpper() != QLatin1String("RPTLST.RPT")) { refresher.UpdateReport(); }
+        if (name.toUpper() == QLatin1String("RPTLST.RPT")) { continue; }
+        try {
+            refresher.UpdateReport();
+        } catch (const AppError& error) {
+            // One file that cannot be refreshed leaves the others to be done.
+            result.skipped.push_back({name, error.description()});
+        }
     }
-    return static_cast<int>(files.size());
+    return result;
+}
+
+QString refreshMessage(const RefreshResult& result)
+{
+    QString text = QStringLiteral("Update Complete");
+    if (result.skipped.empty()) { return text; }
+    text += QStringLiteral("\n\nThese report files were left as they were:");
+    for (const RefreshSkipped& s : result.skipped) { text += QStringLiteral("\n\n") + s.file + QStringLiteral(": ") + s.reason; }
+    return text;
 }
 
 } // namespace reports

@@ -9,6 +9,7 @@
 #include <QtCore/QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace report {
 class Application;
@@ -50,12 +51,28 @@ struct RefreshLogon {
     QString server;
 };
 
+// A report file the refresh left as it was, and why.
+struct RefreshSkipped {
+    QString file;
+    QString reason;
+};
+
+struct RefreshResult {
+    int listed = 0;
+    std::vector<RefreshSkipped> skipped;
+};
+
 // Refreshes every ".rpt" file (any letter case, hidden ones too) of the
 // folder (ending in '/') in the order the folder lists them, except the
 // report list's own "RPTLST.RPT"; `showing` is told each file first (the list
-// report too). The first failure ends the run and is raised; files done
-// before it stay saved. Returns the number of files listed.
-int refreshReportFiles(const QString& folder, const RefreshLogon& logon,
-                       const std::function<void(const QString& path)>& showing = {});
+// report too). A file that cannot be refreshed (no report, a table or field
+// its database does not hold) is left as it was and the run goes on to the
+// next: the result names each with the reason.
+RefreshResult refreshReportFiles(const QString& folder, const RefreshLogon& logon,
+                                 const std::function<void(const QString& path)>& showing = {});
+
+// The message at the end of a run: "Update Complete", and the files left
+// as they were with their reasons.
+QString refreshMessage(const RefreshResult& result);
 
 } // namespace reports

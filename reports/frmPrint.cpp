@@ -1,5 +1,6 @@
 #include "reports/frmPrint.h"
 
+#include "core/CommonDialog.h"
 #include "core/RequireDatabase.h"
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
@@ -15,10 +16,12 @@
 #include "platform/print/PrintPreview.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/ReportRender.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportPrintOptions.h"
+#include "reports/ReportWorkbook.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -33,6 +36,7 @@ namespace {
 
 constexpr int kRptNameRole = Qt::UserRole;
 constexpr int kDateRangeRole = Qt::UserRole + 1;
+const QString kWorkbook = QStringLiteral("Workbook");
 
 QString descriptionText(dao::Recordset& rs, const char* field)
 {
@@ -155,6 +159,16 @@ void frmPrint::reportChosen()
     // A row without a date range takes no date.
     const bool dated = fldReportDescription->currentIndex() >= 0 && !range.isNull() && range.toInt() != 0;
     for (QGroupBox* frame : {Frame1, Frame2, Frame3}) { frame->setEnabled(dated); }
+    // A report whose row promises its rows in a workbook offers that destination too.
+    const int workbook = fldDestination->findText(kWorkbook);
+    const bool offered = fldReportDescription->currentIndex() >= 0 && reports::exportsToWorkbook(fldReportDescription->currentText());
+    if (offered && workbook < 0) {
+        fldDestination->addItem(kWorkbook);
+    } else if (!offered && workbook >= 0) {
+        const QString typed = fldDestination->currentText();
+        fldDestination->removeItem(workbook);
+        fldDestination->setCurrentText(typed == kWorkbook ? QString() : typed);
+    }
 }
 
 void frmPrint::dateOptionClicked()
@@ -199,6 +213,7 @@ void frmPrint::cmdPrint_Click()
             return;
         }
         reports::PrintRequest request;
+        request.companyName = gclsData ? ReportCatalogue::companyName(*system, gclsData->LocationNum()) : QString();
         request.dateField = dateField;
         if (optSingleDate->isChecked()) {
             request.dates = {reports::DateOption::SingleDate, fldDate->date(), {}, {}};
@@ -211,6 +226,10 @@ void frmPrint::cmdPrint_Click()
         if (!m_application) { m_application = std::make_unique<report::Application>(); }
         m_report = m_application->OpenReport(reportFilePath(rptName));
         reports::applyPrintRequest(*m_report, request);
+        if (destination == reports::Destination::Workbook) {
+            exportWorkbook(description);
+            return;
+        }
 
         const auto user = system->OpenRecordset(QStringLiteral("SELECT * FROM USERS WHERE [USERID] = :UserID"),
                                                 dao::dbOpenSnapshot, 0, {{QStringLiteral("UserID"), gsUserID}});
@@ -252,6 +271,23 @@ void frmPrint::cmdPrint_Click()
     } catch (const std::exception& e) {
         ShowErrorBox(procedure, e);
     }
+}
+
+void frmPrint::exportWorkbook(const QString& description)
+{
+    FileDialogRequest save;
+    save.kind = FileDialogRequest::Save;
+    save.title = QStringLiteral("Save the Report's Rows as a Workbook");
+    save.nameFilters = {QStringLiteral("Excel Workbook (*.xlsx)")};
+    save.owner = this;
+    std::optional<QString> path = fileDialogService().getFileName(save);
+    if (!path) { return; }
+    if (!path->endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) { *path += QStringLiteral(".xlsx"); }
+    const WaitCursor hourglass;
+    const report::ReportRows rows = m_report->ExportRows();
+    reports::writeReportWorkbook(rows, description, *path);
+    MsgBox(QStringLiteral("%1 row(s) of \"%2\" were written to the workbook %3.").arg(rows.rows.size()).arg(description, *path),
+           MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("Workbook Written:"));
 }
 
 void frmPrint::cmdCancel_Click()

@@ -2,7 +2,8 @@
 // "Daily Report Print Options": one report of a group of the catalogue, run
 // for a single date or a date range, previewed or printed. The opener sets
 // ReportingModule (and InstallerID for the installer's reports) and shows it
-// modally; the window stays open after each run.
+// modally; the window stays open after each run. A report whose catalogue row
+// promises its rows in Excel also offers the destination "Workbook".
 
 #include <QtWidgets/QDialog>
 #include <memory>
@@ -60,6 +61,8 @@ protected:
 private:
     void reportChosen();
     void dateOptionClicked();
+    // Writes the rows of the report just opened into a workbook the person names.
+    void exportWorkbook(const QString& description);
 
     QString m_module;
     qint16 m_installerId = 0;

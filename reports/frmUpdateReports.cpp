@@ -47,12 +47,17 @@ void frmUpdateReports::cmdUpdateReports_Click()
             if (!gclsData) {
                 raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("Quenzar"));
             }
-            const int listed = reports::refreshReportFiles(
+            const reports::RefreshResult result = reports::refreshReportFiles(
                 gclsData->DBPath(), {gclsData->DBUserID(), gclsData->DBPassword(), m_odbcName}, [this](const QString& path) {
                     txtReport->setText(path);
                     txtReport->repaint();
                 });
-            if (listed > 0) { MsgBox(QStringLiteral("Update Complete")); }
+            if (result.skipped.empty()) {
+                if (result.listed > 0) { MsgBox(reports::refreshMessage(result)); }
+            } else {
+                MsgBox(reports::refreshMessage(result), MsgButtons::OKOnly | MsgButtons::Exclamation,
+                       QStringLiteral("Reports Not Refreshed:"));
+            }
         } catch (const AppError& e) {
             ShowErrorBox(QStringLiteral("MainMenu.mnuRefreshReports_Click"), e);
         } catch (const std::exception& e) {

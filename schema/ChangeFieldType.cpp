@@ -1,10 +1,12 @@
 #include "schema/ChangeFieldType.h"
 
+#include "platform/dao/ChangeMarks.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Relation.h"
 #include "platform/dao/TableDef.h"
+#include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
 
 #include <QtCore/QList>
@@ -108,7 +110,7 @@ void ChangeFieldType(dao::Database& db, const QString& tableName, const QString&
     // All stages run in the database's own transaction, which nests inside the
     // transaction of an upgrade step: a failure at any stage puts the table,
     // its indexes and its relations back as they were.
-    db.BeginTrans();
+    dao::Transaction transaction(db);
     try {
         beginStage(QStringLiteral("Removing relations on ") + where);
         {
@@ -169,9 +171,15 @@ void ChangeFieldType(dao::Database& db, const QString& tableName, const QString&
         }
 
         beginStage(QStringLiteral("Copying data from ") + temporaryName + QStringLiteral(" to ") + fieldName);
-        db.Execute(QStringLiteral("UPDATE [") + tableName + QStringLiteral("] SET [") + fieldName + QStringLiteral("]=[")
-                       + temporaryName + QStringLiteral("]"),
-                   dao::dbFailOnError);
+        {
+            // The values move to the field's new form: no row changes for
+            // replication, so none is marked to be sent again.
+            dao::UnmarkedWrites unmarked(db);
+            db.Execute(QStringLiteral("UPDATE [") + tableName + QStringLiteral("] SET [") + fieldName + QStringLiteral("]=[")
+                           + temporaryName + QStringLiteral("]"),
+                       dao::dbFailOnError);
+            unmarked.end();
+        }
 
         beginStage(QStringLiteral("Deleting temporary field ") + temporaryName);
         db.TableDefs().Item(tableName).Fields().Delete(temporaryName);
@@ -226,7 +234,7 @@ void ChangeFieldType(dao::Database& db, const QString& tableName, const QString&
             appendBuilt();
         }
 
-        db.CommitTrans();
+        transaction.commit();
     } catch (const std::exception& error) {
         QString message = QStringLiteral("Error ") + stage;
         if (!detail.isEmpty()) { message += QStringLiteral("\r\n") + detail; }
@@ -242,9 +250,11 @@ void ChangeFieldType(dao::Database& db, const QString& tableName, const QString&
             message += QStringLiteral("\r\nError 0 ") + QString::fromUtf8(error.what());
         }
         try {
-            db.Rollback();
-        } catch (...) {
-            // The error being reported is the one that matters.
+            transaction.rollback();
+        } catch (const AppError& failed) {
+            // Nothing of the change stays (the whole transaction went with it), and the person is told.
+            message += QStringLiteral("\r\nThe rollback failed: Error ") + QString::number(failed.number())
+                       + QLatin1Char(' ') + failed.description();
         }
         throw AppError(ChangeFieldTypeError, QStringLiteral("ChangeFieldType"), message);
     }

@@ -2,8 +2,6 @@
 
 #include "platform/dao/Database.h"
 #include "platform/dao/QueryDef.h"
-#include "platform/dao/SqliteError.h"
-#include "platform/dao/SqliteFile.h"
 #include "platform/dao/TableDef.h"
 #include "schema/Catalogue.h"
 
@@ -13,14 +11,6 @@
 namespace schema {
 
 namespace {
-
-int pragmaValue(dao::Database& db, const char* sql)
-{
-    dao::SqliteFile connection(db);
-    const std::optional<QVariant> value = connection.firstValue(QString::fromLatin1(sql));
-    if (!value) { dao::raiseSqliteError(db.handle(), db.Name()); }
-    return value->toInt();
-}
 
 QString key(const QString& table) { return table.toLower(); }
 QString key(const QString& table, const QString& item) { return table.toLower() + QLatin1Char('.') + item.toLower(); }
@@ -113,14 +103,12 @@ Shape fileShape(dao::Database& db, const Names& names)
 
 std::optional<int> markedVersion(dao::Database& db)
 {
-    if (pragmaValue(db, "PRAGMA application_id") != kApplicationId) { return std::nullopt; }
-    return pragmaValue(db, "PRAGMA user_version");
+    return db.schemaStamp(kApplicationId);
 }
 
 void markVersion(dao::Database& db, int version)
 {
-    dao::SqliteFile(db).each(
-        QStringLiteral("PRAGMA application_id = %1; PRAGMA user_version = %2").arg(kApplicationId).arg(version));
+    db.setSchemaStamp(kApplicationId, version);
 }
 
 QList<int> versionsMatchingSchema(dao::Database& db, Db which)

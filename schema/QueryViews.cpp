@@ -3,7 +3,6 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/SqlText.h"
 
-#include <QtSql/QSqlQuery>
 
 namespace schema {
 
@@ -53,25 +52,12 @@ bool listed(std::initializer_list<const char*> names, const QString& column)
     return false;
 }
 
-QStringList viewColumns(dao::Database& db, const QString& view)
-{
-    QStringList columns;
-    QSqlQuery q(db.connection());
-    if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(id(view)))) { return columns; }
-    while (q.next()) { columns << q.value(1).toString(); }
-    return columns;
-}
+QStringList viewColumns(dao::Database& db, const QString& view) { return db.columnNames(view); }
 
 QString updateTrigger(const WritableView& v) { return QStringLiteral("qz_update_") + QLatin1String(v.view); }
 QString insertTrigger(const WritableView& v) { return QStringLiteral("qz_insert_") + QLatin1String(v.view); }
 
-bool triggerExists(dao::Database& db, const QString& name)
-{
-    QSqlQuery q(db.connection());
-    q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name = ? COLLATE NOCASE"));
-    q.addBindValue(name);
-    return q.exec() && q.next();
-}
+bool triggerExists(dao::Database& db, const QString& name) { return db.hasObject(dao::Database::ObjectKind::Trigger, name); }
 
 // "a = OLD.a AND b = OLD.b" (or NEW) over a table's key.
 QString keyMatch(const BaseTable& t, const char* row)

@@ -3,16 +3,17 @@
 #include "core/DataFolderRoster.h"
 #include "core/FileLock.h"
 #include "core/ItemExists.h"
+#include "core/MessageBoxes.h"
 #include "core/NewFolderRows.h"
 #include "core/PrivateFiles.h"
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
+#include "platform/dao/ChangeMarks.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Schema.h"
-#include "platform/dao/SqliteFile.h"
 #include "platform/dao/TableDef.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
@@ -144,9 +145,7 @@ void writeStoredVersion(dao::Database& system, int version)
 std::optional<QVariant> readStoredVersion(dao::Database& system)
 {
     try {
-        dao::SqliteFile connection(system);
-        const std::optional<QVariant> stored =
-            connection.firstValue(QStringLiteral("SELECT DBVersion FROM DBVersion LIMIT 1"));
+        const std::optional<QVariant> stored = system.firstValue(QStringLiteral("SELECT TOP 1 DBVersion FROM DBVersion"));
         if (!stored) { return std::nullopt; }
         return stored->isNull() ? QVariant() : QVariant(stored->toInt());
     } catch (const AppError&) {
@@ -443,6 +442,22 @@ void installSchemaCheck()
             makeStoredQueryIndexes(*dataDb);
             // Rows later lists brought, for a folder made before them.
             if (dataDb->Updatable()) { updateFolderRows(*dataDb); }
+        }
+        // A folder made before a report file shipped gets it now; a file of
+        // the folder's own of that name stays. A folder the files cannot be
+        // written into still opens: the box says which file is missing.
+        if (QFileInfo(data.DBPath()).isDir()) {
+            try {
+                copyNewFolderFiles(data.DBPath());
+            } catch (const AppError& error) {
+                ShowErrorBox(QStringLiteral("clsData.CheckDatabaseVersion"), error);
+            }
+        }
+        // The replicated tables at the current version: whatever changes one
+        // of their rows from now on marks it for the next synchronisation,
+        // whichever window, statement or workstation writes it.
+        for (const auto& db : {data.dbData(), data.dbSystem()}) {
+            if (db) { dao::ensureChangeMarks(*db); }
         }
     });
 }

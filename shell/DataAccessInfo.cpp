@@ -1,7 +1,7 @@
 #include "shell/DataAccessInfo.h"
 
 #include "core/FileVersion.h"
-#include "platform/dao/SqliteFile.h"
+#include "platform/dao/Engine.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/VbValue.h"
 
@@ -39,7 +39,7 @@ bool isLongTermQt(int major, int minor)
 QString runtimeVersion(Component component)
 {
     switch (component) {
-    case Component::Sqlite: return dao::sqliteLibraryVersion();
+    case Component::Sqlite: return dao::storeLibraryVersion();
     case Component::Qt: return QString::fromLatin1(qVersion());
     case Component::Sodium: return QString::fromLatin1(sodium_version_string());
     }

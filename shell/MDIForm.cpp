@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/ListingWindows.h"
 #include "core/WindowOpeners.h"
+#include "help/HelpWindow.h"
 #include "shell/KeyStatePanels.h"
 #include "shell/MainToolbar.h"
 #include "shell/ShellCommands.h"
@@ -44,6 +45,8 @@ MDIForm::MDIForm(WindowOpeners& openers, ListingWindows& listings, QWidget* pare
         if (m_desktop) { m_desktop->ShowFilterStatus(show, caption); }
     });
     setRowCountHandler([this](const QString& text) { setRowCountText(text); });
+    // F1 opens the page of the window worked in (Help > Contents the first page).
+    help::installHelpKey();
     resize(1024, 760);
 }
 

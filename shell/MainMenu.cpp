@@ -147,7 +147,7 @@ const ItemDef Items[] = {
     procedure("mnuToolBar", "mnuUtilToolBarLockTop", "Lock Top"),
     procedure("mnuToolBar", "mnuUtilToolBarLockRight", "Lock Right"),
     separator("mnuUtil", "mnuUtilSep1"),
-    procedure("mnuUtil", "mnuOtherReport", "&Report Writer"),
+    show("mnuUtil", "mnuOtherReport", "&Report Writer", "frmReportDesigner"),
     show("mnuUtil", "mnuFileRep", "&Report Listing", "RptLst"),
     show("mnuUtil", "mnuUtilUser", "&User Setup", "frmUserLt"),
     menu("mnuUtil", "mnuTableMaintainance", "&Support Tables"),
@@ -384,7 +384,11 @@ void MainMenu::installCommands()
         m_openers.openModal(QStringLiteral("frmPrint"), {{QStringLiteral("ReportingModule"), QStringLiteral("DailyReports")}});
     });
 
-    set("mnuOtherReport", [this] { startReportWriter(gsReportWriterPath, owner()); });
+    // The program's own designer is its report writer.
+    set("mnuOtherReport", [this] {
+        m_openers.show(QStringLiteral("frmReportDesigner"), {{QStringLiteral("LogonServer"), QStringLiteral("Quenzar")}},
+                       [](QWidget& designer) { QMetaObject::invokeMethod(&designer, "ReportWriter"); });
+    });
     set("UtilOrgInfo", [this] {
         m_openers.show(QStringLiteral("OrgInfo"), {}, [](QWidget& info) {
             CenterForm(info);

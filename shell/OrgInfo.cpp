@@ -237,12 +237,20 @@ QWidget* OrgInfo::createOtherTab()
 {
     auto* page = new QWidget;
     auto* form = new QFormLayout(page);
-    form->addRow(QStringLiteral("Replication Type:"),
-                 fixedList(page, "ReplicationType", "cboReplicationType",
-                           {{0, "No Replication"},
-                            {1, "Direct Sync"},
-                            {2, "Internet Sync - JRO (Default)"},
-                            {3, "Internet Sync - DAO"}}));
+    // The choices say what each does: "JRO" and "DAO" alone name nothing a shop knows.
+    GridCombo* replication =
+        fixedList(page, "ReplicationType", "cboReplicationType",
+                  {{0, "No Replication"},
+                   {1, "Direct Sync - with the master files in the Master Path"},
+                   {2, "Internet Sync - with the stores' master, closing the files meanwhile (JRO, Default)"},
+                   {3, "Internet Sync - with the stores' master, the files staying open (DAO)"}});
+    replication->setToolTip(QStringLiteral(
+        "Synchronize Database exchanges this location's changes and the rows every store shares.\n"
+        "Direct Sync: with the design master files in the Master Path, over the shop's network.\n"
+        "Internet Sync: with the stores' master server that this computer's settings name "
+        "(the Replication Server must be filled in). JRO closes this computer's databases while it runs; "
+        "DAO leaves them open. Either way the open windows read their rows again afterwards."));
+    form->addRow(QStringLiteral("Replication Type:"), replication);
     addRows(*form, page,
             {{"txtMasterPath", "Master Path:", "MasterPath"},
              {"txtReplicationServer", "Replication Server:", "ReplicationServer"}});

@@ -1,8 +1,8 @@
 #include "shell/ShellCommands.h"
 
-#include "core/FileFunctions.h"
 #include "core/WindowHelpers.h"
 #include "core/WindowOpeners.h"
+#include "help/HelpWindow.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 
@@ -19,8 +19,7 @@ namespace {
 
 constexpr int TwipsPerPixel = 15;
 constexpr long NoSuchMember = 438;
-// GShell's show states: maximised and the program's default.
-constexpr qint32 ShowMaximized = 3;
+// GShell's show state: the program's default.
 constexpr qint32 ShowDefault = 10;
 const QString DesktopName = QStringLiteral("frmImage");
 
@@ -101,19 +100,13 @@ void setWindowTop(QWidget& window, int top)
 
 QString helpFilePath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Quenzar.CHM"));
+    return help::helpFilePath();
 }
 
 void showHelpContents(QWidget* owner)
 {
-    const QString file = helpFilePath();
-    // Opening a file that is not there would do nothing at all.
-    if (!QFileInfo::exists(file)) {
-        MsgBox(QStringLiteral("The help file is not installed:\n") + QDir::toNativeSeparators(file),
-               MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("Help"));
-        return;
-    }
-    GShell(file, ShowDefault, QString(), QString(), QStringLiteral("open"), owner);
+    Q_UNUSED(owner);
+    help::showHelpContents();
 }
 
 QString backupFileName(bool useSameName, const QDate& today)
@@ -147,14 +140,6 @@ QString webPageAddress(const QString& itemName)
 void openWebPage(const QString& address, QWidget* owner)
 {
     GShell(address, ShowDefault, QString(), QString(), QStringLiteral("open"), owner);
-}
-
-void startReportWriter(const QString& reportWriterPath, QWidget* owner)
-{
-    if (!funcFile::FileExists(reportWriterPath)) { return; }
-    if (reportWriterPath.right(3) == QLatin1String("EXE")) {
-        GShell(reportWriterPath, ShowMaximized, QString(), QString(), QStringLiteral("open"), owner);
-    }
 }
 
 QList<QRect> tiledRects(int count, const QRect& area, bool horizontal)

@@ -30,10 +30,11 @@ void closeWindow(QWidget& window);
 // Moves the window (its frame in the main window's area) to a top edge in pixels.
 void setWindowTop(QWidget& window, int top);
 
-// The program's help file, "Quenzar.CHM" beside the program.
+// The program's help file: the setting "Help/HelpFile", by default
+// "Quenzar.qhc" beside the program.
 QString helpFilePath();
-// Opens the help file at its default topic through the desktop; says so
-// when the help file is not there.
+// Opens the help window at the manual's first page; says so when the help
+// file is not there.
 void showHelpContents(QWidget* owner);
 
 // The proposed backup archive name: "QUENZAR.RXB" when the location always
@@ -48,10 +49,6 @@ QString callingAppName();
 QString webPageAddress(const QString& itemName);
 // Opens the address in the default browser; a failure is not reported.
 void openWebPage(const QString& address, QWidget* owner);
-
-// Starts the report designer named by the setting when that file exists and
-// its name ends in "EXE" (capital letters); otherwise does nothing.
-void startReportWriter(const QString& reportWriterPath, QWidget* owner);
 
 // The rectangles of `count` windows tiled in `area`: horizontal tiling stacks
 // them one under the other, each the full width; vertical tiling puts them side

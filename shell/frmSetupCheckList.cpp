@@ -6,6 +6,7 @@
 #include "core/WindowHelpers.h"
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
+#include "help/HelpWindow.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "shell/RegistrySettings.h"
@@ -198,8 +199,8 @@ void frmSetupCheckList::ofrmQBIntegrationWizard_FinishIntegration()
 void frmSetupCheckList::cmdHelp_Click()
 {
     run(QStringLiteral("cmdHelp_Click"), [this] {
-        showHelpContents(focusWidget() ? focusWidget() : this);
-        if (const auto failure = lastGShellError()) { throw *failure; }
+        // The checklist's own page: what a new shop sets up, item by item.
+        help::showHelpFor(this);
     });
 }
 

@@ -102,7 +102,7 @@ EntryWindow::EntryWindow(Settings settings, QWidget* parent)
     m_cmdNew->setObjectName(QStringLiteral("cmdNew"));
     m_cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    auto* buttons = new QHBoxLayout;
+    auto* buttons = m_buttonBand = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_cmdNew);
     buttons->addWidget(m_cmdClose);

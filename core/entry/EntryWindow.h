@@ -36,6 +36,7 @@
 
 class clsDAOEntry;
 class GridCombo;
+class QHBoxLayout;
 class QPushButton;
 
 namespace dao {
@@ -140,6 +141,8 @@ public Q_SLOTS:
 protected:
     // The area the concrete window builds its controls in.
     QWidget* body() const { return m_body; }
+    // The row of Save and Close; a window may put its own commands there.
+    QHBoxLayout* buttonBand() const { return m_buttonBand; }
     // What the window fills once, before its first row is shown (its look-up
     // lists, settings of its location); a failure goes to the error box named
     // "<window>.Form_Load" and the row is shown all the same.
@@ -218,6 +221,7 @@ private:
     QWidget* m_body = nullptr;
     QPushButton* m_cmdNew = nullptr;
     QPushButton* m_cmdClose = nullptr;
+    QHBoxLayout* m_buttonBand = nullptr;
 };
 
 // Opens a new instance of the entry window `name` from another window through

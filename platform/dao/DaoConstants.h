@@ -16,6 +16,11 @@ enum RecordsetOptionEnum : int {
     dbAppendOnly = 8,
     dbFailOnError = 128,
     dbSeeChanges = 512,
+    // Not the original engine's: the rows a recordset reads inside a
+    // transaction are held for that transaction's writes until it ends, so
+    // that another workstation cannot change them between this one's read
+    // and its write. Only inside a transaction.
+    dbLockRows = 0x10000,
 };
 
 enum EditModeEnum : int {

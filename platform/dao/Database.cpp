@@ -1,5 +1,7 @@
 #include "platform/dao/Database.h"
 
+#include "platform/dao/Catalogue.h"
+#include "platform/dao/Counter.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Engine.h"
 #include "platform/dao/EngineFunctions.h"
@@ -9,7 +11,10 @@
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqlText.h"
 #include "platform/dao/SqliteError.h"
+#include "platform/dao/SqliteFile.h"
 #include "platform/dao/StatementCache.h"
+#include "platform/dao/Transaction.h"
+#include "platform/dao/TransactionLevels.h"
 #include "platform/dao/ValueConvert.h"
 
 #include <QtCore/QDir>
@@ -98,6 +103,12 @@ std::shared_ptr<Database> Database::open(const QString& pathIn, bool readOnly, b
         db->exec("PRAGMA foreign_keys=OFF");
         db->exec("PRAGMA case_sensitive_like=OFF");
         registerEngineFunctions(db->m_handle);
+        db->m_levels = std::make_shared<detail::Levels>(db->m_handle, pathIn);
+        // A rollback may have undone rows and definitions read meanwhile.
+        db->m_levels->rolledBack = [raw = db.get()] {
+            ++raw->m_changes;
+            if (raw->m_schema) { raw->m_schema->invalidate(); }
+        };
         db->m_totalChanges = sqlite3_total_changes64(db->m_handle);
         db->changeCount(true);
     } catch (...) {
@@ -130,7 +141,11 @@ void Database::Close()
     sqlite3_close_v2(m_reader);
     m_reader = nullptr;
     m_handle = nullptr;
-    m_savepoints = 0;
+    // Closing rolls back what is open; the guards of it find nothing left.
+    if (m_levels) {
+        m_levels->rolledBack = nullptr;
+        m_levels->close();
+    }
     if (!m_connectionName.isEmpty()) {
         m_connection.close();
         m_connection = QSqlDatabase();
@@ -144,17 +159,7 @@ void Database::detach(Recordset* rs)
     m_recordsets.erase(std::remove(m_recordsets.begin(), m_recordsets.end(), rs), m_recordsets.end());
 }
 
-void Database::exec(const char* sql)
-{
-    if (!m_handle) { raise(Err::ObjectClosed); }
-    char* message = nullptr;
-    const int rc = sqlite3_exec(m_handle, sql, nullptr, nullptr, &message);
-    if (rc != SQLITE_OK) {
-        const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_free(message);
-        raiseSqliteError(sqlite3_extended_errcode(m_handle), text, m_name);
-    }
-}
+void Database::exec(const char* sql) { execOrRaise(m_handle, sql, m_name); }
 
 QString Database::pragmaText(const char* sql)
 {
@@ -234,24 +239,10 @@ quint64 Database::changeCount(bool askOthers)
 std::optional<QString> Database::objectName(const QString& name, bool* isView) const
 {
     if (!m_handle) { raise(Err::ObjectClosed); }
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(m_handle,
-                           "SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') AND name = ?1 "
-                           "COLLATE NOCASE ORDER BY name = ?1 DESC LIMIT 1",
-                           -1, &stmt, nullptr) != SQLITE_OK) {
-        raiseSqliteError(m_handle, m_name);
-    }
-    const QByteArray utf8 = name.toUtf8();
-    sqlite3_bind_text(stmt, 1, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-    std::optional<QString> found;
-    const int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW) {
-        found = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        if (isView) { *isView = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)), "view") == 0; }
-    }
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) { raiseSqliteError(m_handle, m_name); }
-    return found;
+    const auto found = detail::catalogue::find(m_handle, name, {detail::catalogue::Kind::Table, detail::catalogue::Kind::View});
+    if (!found) { return std::nullopt; }
+    if (isView) { *isView = found->kind == detail::catalogue::Kind::View; }
+    return found->name;
 }
 
 void Database::Execute(const QString& sqlIn, int options)
@@ -318,13 +309,16 @@ QList<long> Database::executeEach(const QString& sql, qsizetype runs,
         if (stmt) { sqlite3_finalize(stmt); }
         raisePrepareError(m_handle, sql, m_name);
     }
-    const bool outermost = m_savepoints == 0;
-    exec(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT qz_execute");
+    // The runs stand or fall together.
+    std::optional<Transaction> level;
+    try {
+        level.emplace(m_levels);
+    } catch (...) {
+        sqlite3_finalize(stmt);
+        throw;
+    }
     auto undo = [&] {
         sqlite3_finalize(stmt);
-        sqlite3_exec(m_handle, outermost ? "ROLLBACK" : "ROLLBACK TO qz_execute; RELEASE qz_execute", nullptr, nullptr,
-                     nullptr);
-        ++m_changes;
         m_recordsAffected = 0;
     };
     changed.reserve(runs);
@@ -346,7 +340,7 @@ QList<long> Database::executeEach(const QString& sql, qsizetype runs,
         changed.append(static_cast<long>(sqlite3_changes(m_handle)));
     }
     sqlite3_finalize(stmt);
-    exec(outermost ? "COMMIT" : "RELEASE qz_execute");
+    level->commit();
     m_recordsAffected = changed.back();
     return changed;
 }
@@ -368,17 +362,11 @@ void Database::runStatements(const QString& sql, bool failOnError, const QVarian
     const char* const end = p + utf8.size();
     // Several statements with the fail-on-error option stand or fall together;
     // outside a transaction they take the write lock first, so that a later
-    // statement does not find another connection's write in its way.
-    const bool outermost = m_savepoints == 0;
-    if (failOnError) { exec(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT qz_execute"); }
-    auto undo = [&] {
-        if (failOnError) {
-            sqlite3_exec(m_handle, outermost ? "ROLLBACK" : "ROLLBACK TO qz_execute; RELEASE qz_execute", nullptr,
-                         nullptr, nullptr);
-            ++m_changes;
-        }
-        m_recordsAffected = 0;
-    };
+    // statement does not find another connection's write in its way. A
+    // failure rolls them back as its error leaves.
+    std::optional<Transaction> level;
+    if (failOnError) { level.emplace(m_levels); }
+    auto undo = [&] { m_recordsAffected = 0; };
     auto fail = [&](int code, const QString& message) {
         undo();
         raiseSqliteError(code, message, m_name);
@@ -466,7 +454,7 @@ void Database::runStatements(const QString& sql, bool failOnError, const QVarian
             m_recordsAffected += direct != 0 ? direct : static_cast<long>(sqlite3_total_changes64(m_handle) - totalBefore);
         }
     }
-    if (failOnError) { exec(outermost ? "COMMIT" : "RELEASE qz_execute"); }
+    if (level) { level->commit(); }
 }
 
 std::shared_ptr<Recordset> Database::OpenRecordset(const QString& source, int type, int options,
@@ -478,40 +466,30 @@ std::shared_ptr<Recordset> Database::OpenRecordset(const QString& source, int ty
 
 void Database::beginSavepoint()
 {
-    // The write lock at the start: a transaction that reads and then writes
-    // cannot find that another connection wrote in between.
-    exec(m_savepoints == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT qz_trans");
-    ++m_savepoints;
+    if (!m_handle) { raise(Err::ObjectClosed); }
+    m_levels->begin();
 }
 
 void Database::releaseSavepoint()
 {
-    if (m_savepoints == 0) { raise(Err::NoTransaction); }
-    exec(m_savepoints == 1 ? "COMMIT" : "RELEASE qz_trans");
-    --m_savepoints;
+    if (!m_levels) { raise(Err::NoTransaction); }
+    m_levels->commit();
 }
 
 void Database::rollbackSavepoint()
 {
-    if (m_savepoints == 0) { raise(Err::NoTransaction); }
-    if (m_savepoints > 1) {
-        exec("ROLLBACK TO qz_trans; RELEASE qz_trans");
-    } else if (!sqlite3_get_autocommit(m_handle)) {
-        // (Some errors end the transaction themselves.)
-        exec("ROLLBACK");
-    }
-    --m_savepoints;
-    ++m_changes;
-    // Definitions read inside the rolled-back work may no longer be there.
-    if (m_schema) { m_schema->invalidate(); }
+    if (!m_levels) { raise(Err::NoTransaction); }
+    m_levels->rollback();
 }
+
+int Database::transactionLevel() const { return m_levels ? m_levels->depth() : 0; }
 
 void Database::CommitTrans() { releaseSavepoint(); }
 
 dao::Schema& Database::schema()
 {
     if (!m_handle) { raise(Err::ObjectClosed); }
-    if (!m_schema) { m_schema = std::make_unique<dao::Schema>(m_connection); }
+    if (!m_schema) { m_schema = std::make_unique<dao::Schema>(m_connection, m_levels); }
     return *m_schema;
 }
 
@@ -541,5 +519,160 @@ dao::Property Database::CreateProperty(const QString& name, int type, const QVar
     return schema().CreateProperty(name, type, value);
 }
 void Database::Rollback() { rollbackSavepoint(); }
+
+} // namespace dao
+
+namespace dao {
+
+qint64 Database::DrawNumbers(const Counter& counter, qint64 count)
+{
+    if (!m_handle) { raise(Err::ObjectClosed); }
+    if (count < 1) { raise(Err::InvalidArgument); }
+    const QString table = sqltext::quoteIdentifier(counter.table);
+    const QString column = sqltext::quoteIdentifier(counter.column);
+    const QString named = counter.table + u'.' + counter.column;
+    QByteArray sql;
+    if (counter.keyColumn.isEmpty()) {
+        // No row holds the counter: the caller's transaction holds the write
+        // lock from its start, and the numbers stay its own while it lasts.
+        if (m_levels->depth() == 0) {
+            raiseWith(Err::NoTransaction,
+                      QStringLiteral("The numbers after the greatest %1 are drawn inside a transaction.").arg(named));
+        }
+        sql = QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(column, table).toUtf8();
+    } else {
+        // One statement raises the counter and reads it back.
+        sql = (counter.nullCountsAsZero
+                   ? QStringLiteral("UPDATE %1 SET %2 = coalesce(%2, 0) + ?1 WHERE %3 = ?2 RETURNING %2")
+                   : QStringLiteral("UPDATE %1 SET %2 = %2 + ?1 WHERE %3 = ?2 AND %2 IS NOT NULL RETURNING %2"))
+                  .arg(table, column, sqltext::quoteIdentifier(counter.keyColumn))
+                  .toUtf8();
+    }
+    sqlite3_stmt* stmt = detail::takeKeptStatement(m_handle, sql);
+    if (!stmt && sqlite3_prepare_v2(m_handle, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        raiseSqliteError(m_handle, m_name);
+    }
+    if (!counter.keyColumn.isEmpty()) {
+        sqlite3_bind_int64(stmt, 1, count);
+        bindValue(stmt, 2, 0, counter.key);
+    }
+    std::optional<qint64> last;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (!last && sqlite3_column_type(stmt, 0) != SQLITE_NULL) { last = sqlite3_column_int64(stmt, 0); }
+    }
+    if (rc != SQLITE_DONE) {
+        const int code = sqlite3_extended_errcode(m_handle);
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        sqlite3_finalize(stmt);
+        raiseSqliteError(code, message, m_name);
+    }
+    detail::giveBackStatement(stmt);
+    if (!last) {
+        // Handing out 0 would give every new record of the kind the same key.
+        raiseWith(Err::NoCurrentRecord, QStringLiteral("The counter '%1' of %2 has no row or no last number.")
+                                            .arg(counter.key.toString(), counter.table));
+    }
+    if (counter.keyColumn.isEmpty()) { return *last + 1; }
+    return *last - count + 1;
+}
+
+std::optional<QVariant> Database::firstValue(const QString& sql, const QVariantMap& values)
+{
+    if (!m_handle) { raise(Err::ObjectClosed); }
+    // Made and finalized here: one statement runs, and nothing else.
+    const QString translated = dialect::toSqlite(sqltext::withoutTrailingSemicolons(sql), m_handle);
+    const QByteArray utf8 = translated.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_handle, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        raisePrepareError(m_handle, translated, m_name);
+    }
+    if (const int missing = bindNamedValues(stmt, values)) {
+        sqlite3_finalize(stmt);
+        raise(Err::TooFewParameters, QString::number(missing));
+    }
+    std::optional<QVariant> value;
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) { value = storedVariant(storedAt(stmt, 0)); }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        const int code = sqlite3_extended_errcode(m_handle);
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        sqlite3_finalize(stmt);
+        raiseSqliteError(code, message, m_name);
+    }
+    sqlite3_finalize(stmt);
+    return value;
+}
+
+void Database::setBusyTimeout(int milliseconds)
+{
+    if (!m_handle) { raise(Err::ObjectClosed); }
+    sqlite3_busy_timeout(m_handle, milliseconds);
+}
+
+std::optional<bool> Database::isOneReadingStatement(const QString& sql)
+{
+    if (!m_handle) { raise(Err::ObjectClosed); }
+    return SqliteFile(*this).isOneReadingStatement(dialect::toSqlite(sql, m_handle));
+}
+
+namespace {
+
+detail::catalogue::Kind catalogueKind(Database::ObjectKind kind)
+{
+    switch (kind) {
+    case Database::ObjectKind::Table: return detail::catalogue::Kind::Table;
+    case Database::ObjectKind::View: return detail::catalogue::Kind::View;
+    case Database::ObjectKind::Index: return detail::catalogue::Kind::Index;
+    case Database::ObjectKind::Trigger: return detail::catalogue::Kind::Trigger;
+    }
+    return detail::catalogue::Kind::Table;
+}
+
+} // namespace
+
+QStringList Database::objectNames(ObjectKind kind)
+{
+    if (!m_handle) { raise(Err::ObjectClosed); }
+    return detail::catalogue::names(m_handle, catalogueKind(kind));
+}
+
+bool Database::hasObject(ObjectKind kind, const QString& name)
+{
+    if (!m_handle) { raise(Err::ObjectClosed); }
+    return detail::catalogue::find(m_handle, name, {catalogueKind(kind)}).has_value();
+}
+
+QStringList Database::columnNames(const QString& tableOrView)
+{
+    if (!m_handle) { raise(Err::ObjectClosed); }
+    return detail::catalogue::columns(m_handle, tableOrView);
+}
+
+std::optional<int> Database::schemaStamp(int applicationId)
+{
+    if (!m_handle) { raise(Err::ObjectClosed); }
+    SqliteFile connection(*this);
+    if (connection.firstValue(QStringLiteral("PRAGMA application_id")).value_or(QVariant()).toInt() != applicationId) {
+        return std::nullopt;
+    }
+    return connection.firstValue(QStringLiteral("PRAGMA user_version")).value_or(QVariant()).toInt();
+}
+
+void Database::setSchemaStamp(int applicationId, int version)
+{
+    if (!m_handle) { raise(Err::ObjectClosed); }
+    SqliteFile(*this).each(
+        QStringLiteral("PRAGMA application_id = %1; PRAGMA user_version = %2").arg(applicationId).arg(version));
+}
+
+namespace bare {
+
+sqlite3* handle(const Database& db) { return db.handle(); }
+QSqlDatabase connection(const Database& db) { return db.connection(); }
+
+} // namespace bare
 
 } // namespace dao

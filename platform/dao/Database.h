@@ -1,11 +1,15 @@
 #pragma once
 // One database file: a SQLite connection through Qt SQL with the SQLite C API
 // on the same handle. Statements run with the engine's options; recordsets read
-// tables, views, stored queries and SQL text.
+// tables, views, stored queries and SQL text. Everything a caller needs of the
+// store is asked here in the engine's terms (its dialect, its objects, its
+// counters and transactions): nothing outside the engine layer reaches the
+// connection beneath.
 
 #include "platform/dao/DaoConstants.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariantMap>
 #include <QtSql/QSqlDatabase>
 #include <functional>
@@ -20,6 +24,8 @@ namespace dao {
 
 class Recordset;
 class Schema;
+class StatementGuard;
+struct StatementActions;
 class TableDefs;
 class TableDef;
 class QueryDefs;
@@ -28,6 +34,18 @@ class Relations;
 class Relation;
 class Properties;
 class Property;
+class Database;
+struct Counter;
+class SqliteFile;
+
+namespace detail {
+class Levels;
+class RowSet;
+}
+namespace bare {
+sqlite3* handle(const Database& db);
+QSqlDatabase connection(const Database& db);
+}
 
 class Database : public std::enable_shared_from_this<Database> {
 public:
@@ -40,8 +58,6 @@ public:
 
     // The path the database was opened with.
     QString Name() const { return m_name; }
-    QSqlDatabase connection() const { return m_connection; }
-    sqlite3* handle() const { return m_handle; }
     bool isOpen() const { return m_handle != nullptr; }
     bool Updatable() const { return !m_readOnly; }
     // Closes the recordsets on this database and the connection; later use of
@@ -78,10 +94,59 @@ public:
                                              const QVariantMap& params = {});
 
     // A transaction on this database alone (nested levels are savepoints).
+    // A transaction that reads rows and then writes by what it read locks
+    // them as it reads them (dbLockRows). A rollback that fails
+    // raises its error, and the whole transaction is then rolled back: no
+    // level around it can commit a part of the failed work (its commit raises
+    // 3034). dao::Transaction is the guard that callers use.
     void BeginTrans() { beginSavepoint(); }
     void CommitTrans();
     void Rollback();
-    int transactionLevel() const { return m_savepoints; }
+    int transactionLevel() const;
+
+    // Draws `count` numbers of a counter under the store's own lock: inside
+    // the caller's transaction when there is one (the numbers are given back
+    // if it rolls back), else as one write of its own. Answers the first; the
+    // others follow it. A counter without its row, or holding Null unless it
+    // counts Null as 0, raises 3021 and draws nothing. A counter that is the
+    // greatest value of a column needs a transaction (3034 without one): the
+    // numbers are the caller's while it lasts.
+    qint64 DrawNumbers(const Counter& counter, qint64 count = 1);
+
+    // The first column of the first row of one reading statement in the
+    // engine's dialect, values bound by name; nothing when it answers no row.
+    // A light read for a single value: no recordset is made.
+    std::optional<QVariant> firstValue(const QString& sql, const QVariantMap& values = {});
+
+    // How long a statement waits for another connection's lock before 3260
+    // (the engine's busy timeout when the database was opened).
+    void setBusyTimeout(int milliseconds);
+
+    // Whether `sql` (in the engine's dialect) is one statement that only
+    // reads, with at most a semicolon after it; nothing when the store cannot
+    // make a statement of the text.
+    std::optional<bool> isOneReadingStatement(const QString& sql);
+
+    // The store's catalogue: its tables, views, indexes and triggers (the
+    // engine layer's own objects left out), and the columns of a table or
+    // view, in order.
+    enum class ObjectKind { Table, View, Index, Trigger };
+    QStringList objectNames(ObjectKind kind);
+    bool hasObject(ObjectKind kind, const QString& name);
+    QStringList columnNames(const QString& tableOrView);
+
+    // The stamp a program leaves on the file's header: the program's own
+    // number and the schema version it made the file to. Nothing when the
+    // file carries another program's number (or none).
+    std::optional<int> schemaStamp(int applicationId);
+    void setSchemaStamp(int applicationId, int version);
+
+    // The engine's own catalogue tables, read by the data manager and the
+    // query builder: MSysObjects lists the tables (type 1) and the stored
+    // queries (type 5) with flags 0; MSysQueries gives each stored query's
+    // output columns (attribute 6) by name. Neither is stored in the file:
+    // they are views of this connection, made when first asked for.
+    void ensureSystemCatalogue();
 
     // Table, query and relation definitions and the database's properties
     // (one Schema per open database, made on first use).
@@ -120,10 +185,21 @@ public:
     void beginSavepoint();
     void releaseSavepoint();
     void rollbackSavepoint();
+    // The levels of this connection's transactions (what the guard holds on to).
+    const std::shared_ptr<detail::Levels>& levels() const { return m_levels; }
 
 private:
     Database() = default;
     friend class Recordset;
+    friend class detail::RowSet;
+    friend class SqliteFile;
+    // The statement box's guard sits on the connection itself.
+    friend class StatementGuard;
+    friend StatementActions planStatements(Database& db, const QString& sql);
+    friend sqlite3* bare::handle(const Database& db);
+    friend QSqlDatabase bare::connection(const Database& db);
+    QSqlDatabase connection() const { return m_connection; }
+    sqlite3* handle() const { return m_handle; }
     void attach(Recordset* rs) { m_recordsets.push_back(rs); }
     void detach(Recordset* rs);
     void exec(const char* sql);
@@ -140,7 +216,7 @@ private:
     sqlite3* m_handle = nullptr;
     bool m_readOnly = false;
     long m_recordsAffected = 0;
-    int m_savepoints = 0;
+    std::shared_ptr<detail::Levels> m_levels;
     quint64 m_changes = 0;
     qint64 m_totalChanges = 0;
     qint64 m_dataVersion = -1;

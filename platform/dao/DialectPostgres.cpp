@@ -6,6 +6,8 @@
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/VbValue.h"
 
+#include <QtCore/QHash>
+
 namespace dao::dialect {
 
 namespace {
@@ -97,17 +99,16 @@ private:
             return u'$' + QString::number(++m_count);
         }
         const QString name = text.mid(1).toLower();
-        const int known = m_seen.indexOf(name);
-        if (known >= 0) { return u'$' + QString::number(m_numbers[known]); }
-        m_seen.append(name);
-        m_numbers.append(++m_count);
+        // A statement of many rows names thousands of parameters: looked up by hash.
+        const auto known = m_numberOf.constFind(name);
+        if (known != m_numberOf.cend()) { return u'$' + QString::number(*known); }
+        m_numberOf.insert(name, ++m_count);
         if (m_names) { m_names->append(text.mid(1)); }
         return u'$' + QString::number(m_count);
     }
 
     QStringList* m_names;
-    QStringList m_seen;
-    QList<int> m_numbers;
+    QHash<QString, int> m_numberOf;
     int m_count = 0;
 };
 

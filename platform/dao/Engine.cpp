@@ -4,6 +4,8 @@
 #include "platform/dao/Workgroup.h"
 #include "platform/dao/Workspace.h"
 
+#include <sqlite3.h>
+
 namespace dao {
 
 DBEngine& engine()
@@ -18,5 +20,7 @@ std::shared_ptr<Workspace> DBEngine::CreateWorkspace(const QString& name, const 
     if (type == dbUseJet && !checkWorkgroupAccount(m_systemDB, user, password)) { raise(Err::WorkgroupLogon); }
     return std::make_shared<Workspace>(name, user, type, m_systemDB);
 }
+
+QString storeLibraryVersion() { return QString::fromUtf8(sqlite3_libversion()); }
 
 } // namespace dao

@@ -34,4 +34,7 @@ private:
 
 DBEngine& engine();
 
+// The version of the store's library the program runs on.
+QString storeLibraryVersion();
+
 } // namespace dao

@@ -1,5 +1,6 @@
 #include "platform/dao/Metadata.h"
 
+#include "platform/dao/Catalogue.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/SchemaPrivate.h"
@@ -16,10 +17,7 @@ namespace {
 // layer has not written to simply has no metadata.
 bool hasTable(const QSqlDatabase& db, const char* name)
 {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
-    q.addBindValue(QLatin1String(name));
-    return q.exec() && q.next();
+    return detail::catalogue::hasTables(detail::catalogue::handleOf(db), {QLatin1String(name)});
 }
 
 } // namespace
@@ -89,10 +87,9 @@ std::optional<QString> readQueryDefSql(const QSqlDatabase& db, const QString& na
         if (q.exec() && q.next()) { return q.value(0).toString(); }
     }
     // A view made by plain SQL is a query definition too.
-    QSqlQuery v(db);
-    v.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ? COLLATE NOCASE"));
-    v.addBindValue(name);
-    if (v.exec() && v.next()) { return detail::viewBody(v.value(0).toString()); }
+    if (const auto view = detail::catalogue::find(detail::catalogue::handleOf(db), name, {detail::catalogue::Kind::View})) {
+        return detail::viewBody(view->sql);
+    }
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/dao/QueryDef.h"
 
+#include "platform/dao/Catalogue.h"
 #include "platform/dao/SchemaPrivate.h"
 #include "platform/dao/DialectLexer.h"
 #include "platform/dao/SqlDialect.h"
@@ -132,11 +133,9 @@ void loadQueryDefs(SchemaData& schema)
         while (p.next()) { types[p.value(0).toString().toLower()].insert(p.value(1).toString().toLower(), p.value(2).toInt()); }
     }
     // Views made by plain SQL are query definitions too.
-    QSqlQuery v = exec(schema.db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'view'"));
-    while (v.next()) {
-        const QString name = v.value(0).toString();
-        const bool known = std::any_of(rows.begin(), rows.end(), [&](const Row& r) { return sameName(r.name, name); });
-        if (!known) { rows.push_back({name, viewBody(v.value(1).toString())}); }
+    for (const catalogue::Object& view : catalogue::objects(catalogue::handleOf(schema.db), catalogue::Kind::View, true)) {
+        const bool known = std::any_of(rows.begin(), rows.end(), [&](const Row& r) { return sameName(r.name, view.name); });
+        if (!known) { rows.push_back({view.name, viewBody(view.sql)}); }
     }
     std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
         return a.name.compare(b.name, Qt::CaseInsensitive) < 0;

@@ -109,7 +109,8 @@ struct Recordset::Impl {
         stored.clear();
     }
 
-    void goTo(long target)
+    // `straight`: the next row on the straight way forward (MoveNext).
+    void goTo(long target, bool straight = false)
     {
         cancelEdit();
         serial = -1;
@@ -129,6 +130,7 @@ struct Recordset::Impl {
         found = true;
         indexVersion = rows->version();
         bof = eof = false;
+        rows->visit(straight);
         if (reached != kAll) { reached = std::max(reached, target + 1); }
     }
 
@@ -205,6 +207,11 @@ Recordset::Recordset() : d(std::make_unique<Impl>()) {}
 std::shared_ptr<Recordset> Recordset::open(std::shared_ptr<Database> db, const QString& source, int type, int options,
                                            const QVariantMap& params, bool translated)
 {
+    // A lock on the rows read lasts as long as the transaction that reads
+    // them: outside one it would end with the reading.
+    if ((options & dbLockRows) && db->transactionLevel() == 0) {
+        raiseWith(Err::InvalidOperation, QStringLiteral("Rows are locked for writing only inside a transaction."));
+    }
     std::shared_ptr<Recordset> rs(new Recordset);
     Impl& d = *rs->d;
     d.db = db;
@@ -294,7 +301,7 @@ void Recordset::MoveNext()
 {
     d->checkOpen();
     if (d->eof) { raise(Err::NoCurrentRecord); }
-    d->goTo(d->nextIndex());
+    d->goTo(d->nextIndex(), true);
     d->moved = true;
 }
 
@@ -520,13 +527,15 @@ std::shared_ptr<Recordset> Recordset::OpenRecordset(int type, int options)
     const auto& p = d->rows->parts();
     QString text;
     if (p && !p->distinct && !p->aggregate && p->groupBy.isEmpty() && p->having.isEmpty()) {
-        // Rows of tables stay rows of tables: the new recordset can be keyed too.
+        // Rows of tables stay rows of tables: the new recordset can be keyed
+        // too. The filter and the sort name the fields as this recordset
+        // does, beside its FROM clause.
         text = QStringLiteral("SELECT %1 FROM %2").arg(p->selectList, p->fromClause);
         QStringList conditions;
         if (!p->where.isEmpty()) { conditions.append(u'(' + p->where + u')'); }
-        if (!condition.isEmpty()) { conditions.append(u'(' + condition + u')'); }
+        if (!condition.isEmpty()) { conditions.append(u'(' + d->rows->inListTerms(condition) + u')'); }
         if (!conditions.isEmpty()) { text += QStringLiteral(" WHERE ") + conditions.join(QLatin1String(" AND ")); }
-        const QString order = sort.isEmpty() ? p->orderBy : sort;
+        const QString order = sort.isEmpty() ? p->orderBy : d->rows->inListTerms(sort);
         if (!order.isEmpty()) { text += QStringLiteral(" ORDER BY ") + order; }
         if (!p->tail.isEmpty()) { text += u' ' + p->tail; }
     } else {

@@ -1,5 +1,6 @@
 #include "platform/dao/RowSet.h"
 
+#include "platform/dao/Catalogue.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
@@ -53,7 +54,7 @@ constexpr std::size_t kKeptCriteria = 4;
 // for at most this many rows, or this long, before other workstations' writes
 // are asked for again.
 constexpr int kStepsBetweenChecks = 256;
-constexpr qint64 kMillisecondsBetweenChecks = 100;
+constexpr qint64 kMillisecondsBetweenChecks = kMillisecondsBetweenAsking;
 // How long the moving statement stays open once started: it keeps the
 // reading connection on the data as it was, which holds back the log's
 // copying into the file.
@@ -356,6 +357,7 @@ RowSet::RowSet(Source source) : m_source(std::move(source)), m_id(nextListId())
 {
     m_handle = m_source.db->handle();
     m_stamp = m_source.db->changeCount(true);
+    noteAsked();
     m_schema = schemaVersionOf(m_handle);
     if (m_schema >= 0) { m_layout = keptLayout(m_source, m_schema); }
     if (m_layout && m_layout->known) {
@@ -501,11 +503,9 @@ bool RowSet::expandView()
     QStringList viewColumns;
     std::vector<std::pair<QString, QString>> origins;
     {
-        const Statement definition =
-            prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = %1")
-                        .arg(sqltext::quoteIdentifier(*viewName).replace(u'"', u'\'')));
-        if (sqlite3_step(definition.get()) != SQLITE_ROW) { return false; }
-        body = viewBody(utf8Text(reinterpret_cast<const char*>(sqlite3_column_text(definition.get(), 0))));
+        const auto definition = catalogue::find(m_handle, *viewName, {catalogue::Kind::View});
+        if (!definition) { return false; }
+        body = viewBody(definition->sql);
         const Statement columns = prepare(QStringLiteral("SELECT * FROM ") + sqltext::quoteIdentifier(*viewName));
         for (int i = 0; i < sqlite3_column_count(columns.get()); ++i) {
             viewColumns << utf8Text(sqlite3_column_name(columns.get(), i));
@@ -1109,6 +1109,8 @@ void RowSet::listSerial(qint64 serial)
 
 void RowSet::checkCursor()
 {
+    m_visitDue = false;
+    noteAsked();
     const quint64 now = m_source.db->changeCount(true);
     if (now != m_cursor.stamp) { m_cursor.values = false; }
     m_cursor.checkDue = false;
@@ -1577,6 +1579,7 @@ QString RowSet::workOutCountSql()
 
 void RowSet::checkFresh(bool askOthers)
 {
+    if (askOthers) { noteAsked(); }
     const quint64 now = m_source.db->changeCount(askOthers);
     if (now == m_stamp) { return; }
     m_stamp = now;
@@ -1622,7 +1625,10 @@ RowSet::Located RowSet::locate(qint64 serial)
 RowSet::Located RowSet::ensure(long index)
 {
     const qint64 serial = serialAt(index);
-    if (keyed()) { checkFresh(false); }
+    if (keyed()) {
+        checkFresh(m_visitDue);
+        m_visitDue = false;
+    }
     Located row = locate(serial);
     if (!row.page) {
         loadAround(index);
@@ -2349,7 +2355,7 @@ std::optional<long> RowSet::findFirstByStatement(const QString& condition)
         sql = QStringLiteral("SELECT ") + (m_keysWithList ? m_selectList + QStringLiteral(", ") : QString()) + termColumns
               + keyColumns() + QStringLiteral(" FROM ") + m_from + QStringLiteral(" WHERE ");
         if (!p.where.isEmpty()) { sql += u'(' + p.where + QStringLiteral(") AND "); }
-        sql += u'(' + condition + u')';
+        sql += u'(' + inListTerms(condition) + u')';
         sql += QStringLiteral(" ORDER BY ") + listOrder();
     } else if (p.orderBy.isEmpty()) {
         // The criteria name columns of the select list.
@@ -2711,6 +2717,54 @@ void RowSet::placeStretch(std::size_t stretch)
         const auto c = static_cast<std::size_t>(s - first);
         setKeys(s, c < candidates.size() ? &keys[static_cast<std::size_t>(candidates[c]) * width] : gone.data());
     }
+}
+
+QString RowSet::inListTerms(const QString& clause)
+{
+    if (!m_fieldTerms) {
+        QHash<QString, QString> terms;
+        // How many of the FROM clause's tables have a column of each name: a
+        // name one of them has alone reads that column, as the list's own
+        // statement reads it (a listing that shows a column masked searches
+        // it as it is stored).
+        QHash<QString, int> fromColumns;
+        std::optional<QList<sqltext::TableReference>> refs;
+        if (keyed()) {
+            if (!m_view) { refs = m_tables; }
+        } else if (m_parts) {
+            refs = sqltext::tableReferences(m_parts->fromClause);
+        }
+        for (const sqltext::TableReference& ref : refs.value_or(QList<sqltext::TableReference>{})) {
+            for (const QString& column : catalogue::columns(m_handle, ref.table)) { ++fromColumns[column.toLower()]; }
+        }
+        QHash<QString, int> uses;
+        for (const Column& c : m_columns) { ++uses[c.resultName.toLower()]; }
+        const QList<sqltext::SelectItem> items = sqltext::selectItems(m_selectList);
+        const bool aligned = items.size() == static_cast<qsizetype>(m_columns.size())
+                             && std::none_of(items.begin(), items.end(), [](const sqltext::SelectItem& item) {
+                                    return item.expression.trimmed().endsWith(u'*');
+                                });
+        for (std::size_t i = 0; i < m_columns.size(); ++i) {
+            const Column& c = m_columns[i];
+            // A name several fields share is named with its table already.
+            const QString name = c.resultName.toLower();
+            if (uses.value(name) != 1 || !refs || fromColumns.value(name) == 1) { continue; }
+            QString term;
+            if (aligned) {
+                const sqltext::SelectItem& item = items[static_cast<qsizetype>(i)];
+                if (item.alias.isEmpty() && sqltext::singleIdentifier(item.expression)) { continue; }
+                term = item.expression;
+            } else if (c.tableRef >= 0 && !c.origin.isEmpty() && c.origin.compare(c.resultName, Qt::CaseInsensitive) == 0) {
+                // A table's columns by a star: each as its table gives it.
+                term = m_tables[c.tableRef].qualifier + u'.' + sqltext::quoteIdentifier(c.origin);
+            } else {
+                continue;
+            }
+            terms.insert(name, u'(' + term + u')');
+        }
+        m_fieldTerms = std::move(terms);
+    }
+    return sqltext::replaceNames(clause, *m_fieldTerms);
 }
 
 long RowSet::find(const QString& criteria, long start, int step)

@@ -52,6 +52,10 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 // The key of a table in which an outer join found no row.
 constexpr qint64 kNoRow = std::numeric_limits<qint64>::min();
 
+// Other workstations' writes are asked for again before a row's values are
+// used once this long has passed since the last asking (ms).
+constexpr qint64 kMillisecondsBetweenAsking = 100;
+
 struct Column {
     QString name;          // as the Fields collection names it
     QString resultName;    // as the statement names it
@@ -120,6 +124,18 @@ public:
     // them: read with the rows around it when not read yet or when the data
     // may have changed since; nothing when the row is no longer there.
     std::optional<QVariant> value(long index, int column);
+    // The caller moved to a row: its values are shown as the row stands now,
+    // whenever it was read, so other workstations' writes are asked for
+    // (once) before a value of it is served. On the straight way forward
+    // they are asked for when the last asking is a moment ago (a walk at the
+    // machine's pace takes them as they stood then; a person moving on, as
+    // they stand).
+    void visit(bool straight)
+    {
+        if (straight && !m_sinceAsked.hasExpired(kMillisecondsBetweenAsking)) { return; }
+        m_visitDue = true;
+        m_cursor.checkDue = true;
+    }
     // Whether the moving statement stands on row `index` with values that need
     // no check before they are used: the straight way forward, where a value
     // is taken from the statement itself (cursorValue).
@@ -154,6 +170,13 @@ public:
     // The first row from `start`, stepping by `step`, whose values meet
     // `criteria` (in the engine's dialect); -1 when none does.
     long find(const QString& criteria, long start, int step);
+
+    // A condition or an order over the recordset's fields (in SQLite's
+    // terms), as a clause beside the list's own FROM clause: a field's name
+    // stands for the column or expression the select list gives it, which
+    // the FROM clause may know only qualified (two joined tables that share
+    // a column name) or not at all (an alias).
+    QString inListTerms(const QString& clause);
 
     // Lets go of the prepared statements (they are made again when needed).
     void releaseStatements();
@@ -424,6 +447,9 @@ private:
     std::map<std::pair<int, qint64>, qint64> m_rekeyed;
 
     quint64 m_stamp = 0;                   // the database's change count the cache is good for
+    bool m_visitDue = false;               // a row was moved to since other workstations were last asked
+    QElapsedTimer m_sinceAsked;            // since this list last asked for other workstations' writes
+    void noteAsked() { m_sinceAsked.start(); }
     quint32 m_epoch = 1;
     long m_pageSize = 0;
     long m_lastLoaded = -1;
@@ -443,6 +469,7 @@ private:
     QHash<QByteArray, qint64> m_serialByKeys;                // joins
     bool m_keysIndexed = false;
     QHash<QString, QString> m_conditions;  // criteria as written -> SQLite's terms
+    std::optional<QHash<QString, QString>> m_fieldTerms;   // field name (lower case) -> its term
     std::vector<std::pair<QString, std::unique_ptr<MatchSet>>> m_matches;
 };
 

@@ -1,5 +1,8 @@
 #include "platform/dao/Schema.h"
 
+#include "platform/dao/Catalogue.h"
+#include "platform/dao/TransactionLevels.h"
+
 #include "platform/dao/SchemaPrivate.h"
 
 namespace dao {
@@ -28,9 +31,10 @@ void SchemaData::setBuiltIn(const QString&, const QVariant&)
     raise(Err::InvalidOperation);
 }
 
-Schema::Schema(const QSqlDatabase& db) : d(std::make_shared<SchemaData>())
+Schema::Schema(const QSqlDatabase& db, std::shared_ptr<detail::Levels> levels) : d(std::make_shared<SchemaData>())
 {
     d->db = db;
+    d->levels = levels ? std::move(levels) : std::make_shared<detail::Levels>(detail::catalogue::handleOf(db), db.databaseName());
 }
 
 Schema::~Schema() = default;

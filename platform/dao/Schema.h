@@ -18,11 +18,16 @@ class QSqlDatabase;
 namespace dao {
 
 struct SchemaData;
+namespace detail {
+class Levels;
+}
 
 class Schema {
 public:
-    // `db` is an open QSQLITE connection; the schema keeps a copy of the handle.
-    explicit Schema(const QSqlDatabase& db);
+    // `db` is an open QSQLITE connection; the schema keeps a copy of the
+    // handle. Its changes are transaction levels of `levels` (the Database's
+    // own, when the Database made it).
+    explicit Schema(const QSqlDatabase& db, std::shared_ptr<detail::Levels> levels = nullptr);
     ~Schema();
     Schema(const Schema&) = delete;
     Schema& operator=(const Schema&) = delete;

@@ -5,11 +5,13 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Schema.h"
+#include "platform/dao/Transaction.h"
 
 #include <QtCore/QVariantList>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
 #include <functional>
+#include <optional>
 
 namespace dao {
 
@@ -151,8 +153,9 @@ struct QueryDefData : PropertyHost {
 
 struct SchemaData : PropertyHost {
     QSqlDatabase db;
+    // The connection's transaction levels, shared with its Database.
+    std::shared_ptr<detail::Levels> levels;
     bool viewsDeferred = false;
-    int changeDepth = 0;
     int viewsLifted = 0;
     std::vector<TableDef> tables;
     bool tablesLoaded = false;
@@ -218,7 +221,7 @@ public:
 
 private:
     SchemaData& m_schema;
-    QString m_savepoint;
+    std::optional<Transaction> m_level;
     bool m_lifted = false;
     bool m_done = false;
     std::function<void()> m_undo;

@@ -1,5 +1,7 @@
 #include "platform/dao/Metadata.h"
 #include "platform/dao/SchemaPrivate.h"
+
+#include "platform/dao/Catalogue.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqlText.h"
 
@@ -147,17 +149,24 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& v
 
 QString objectType(const QSqlDatabase& db, const QString& name)
 {
-    QSqlQuery q = exec(db, QStringLiteral("SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE"), {key(name)});
-    return q.next() ? q.value(0).toString() : QString();
+    using catalogue::Kind;
+    const auto found =
+        catalogue::find(catalogue::handleOf(db), key(name), {Kind::Table, Kind::View, Kind::Index, Kind::Trigger});
+    if (!found) { return QString(); }
+    switch (found->kind) {
+    case Kind::Table: return QStringLiteral("table");
+    case Kind::View: return QStringLiteral("view");
+    case Kind::Index: return QStringLiteral("index");
+    case Kind::Trigger: return QStringLiteral("trigger");
+    }
+    return QString();
 }
 
 bool metadataExists(const QSqlDatabase& db)
 {
     QStringList names;
-    for (const char* n : metadataTables) { names << quoteText(QLatin1String(n)); }
-    QSqlQuery q = exec(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN (%1)")
-                               .arg(names.join(QLatin1Char(','))));
-    return q.next() && q.value(0).toInt() == static_cast<int>(std::size(metadataTables));
+    for (const char* n : metadataTables) { names << QLatin1String(n); }
+    return catalogue::hasTables(catalogue::handleOf(db), names);
 }
 
 void ensureMetadata(const QSqlDatabase& db)
@@ -168,9 +177,7 @@ void ensureMetadata(const QSqlDatabase& db)
 
 bool isReadOnly(const QSqlDatabase& db)
 {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) { return false; }
-    sqlite3* h = *static_cast<sqlite3* const*>(handle.data());
+    sqlite3* h = catalogue::handleOf(db);
     return h && sqlite3_db_readonly(h, "main") == 1;
 }
 
@@ -185,9 +192,7 @@ bool isHiddenTable(const QString& name)
 
 SchemaChange::SchemaChange(SchemaData& schema, bool lift) : m_schema(schema)
 {
-    m_savepoint = QStringLiteral("qz_schema_%1").arg(schema.changeDepth);
-    exec(schema.db, QStringLiteral("SAVEPOINT ") + m_savepoint);
-    ++schema.changeDepth;
+    m_level.emplace(schema.levels);
     try {
         ensureMetadata(schema.db);
         // Views are lifted once per outermost change; an inner change that
@@ -198,12 +203,9 @@ SchemaChange::SchemaChange(SchemaData& schema, bool lift) : m_schema(schema)
         }
         if (m_lifted) { ++schema.viewsLifted; }
     } catch (...) {
-        --schema.changeDepth;
         if (m_lifted) { --schema.viewsLifted; }
         m_done = true;
-        QSqlQuery q(schema.db);
-        q.exec(QStringLiteral("ROLLBACK TO ") + m_savepoint);
-        q.exec(QStringLiteral("RELEASE ") + m_savepoint);
+        m_level.reset();
         throw;
     }
 }
@@ -216,19 +218,16 @@ void SchemaChange::commit()
         m_lifted = false;
         createViews(m_schema);
     }
-    exec(m_schema.db, QStringLiteral("RELEASE ") + m_savepoint);
+    m_level->commit();
     m_done = true;
-    --m_schema.changeDepth;
 }
 
 SchemaChange::~SchemaChange()
 {
     if (m_done) { return; }
-    --m_schema.changeDepth;
     if (m_lifted) { --m_schema.viewsLifted; }
-    QSqlQuery q(m_schema.db);
-    q.exec(QStringLiteral("ROLLBACK TO ") + m_savepoint);
-    q.exec(QStringLiteral("RELEASE ") + m_savepoint);
+    // Rolled back before the state kept in memory is dropped.
+    m_level.reset();
     if (m_undo) { m_undo(); }
 }
 
@@ -247,9 +246,8 @@ void liftViews(SchemaData& schema)
 {
     struct View { QString name; QString sql; };
     std::vector<View> views;
-    {
-        QSqlQuery q = exec(schema.db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'view'"));
-        while (q.next()) { views.push_back({q.value(0).toString(), q.value(1).toString()}); }
+    for (const catalogue::Object& view : catalogue::objects(catalogue::handleOf(schema.db), catalogue::Kind::View, true)) {
+        views.push_back({view.name, view.sql});
     }
     if (views.empty()) { return; }
     ensureMetadata(schema.db);

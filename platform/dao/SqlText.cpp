@@ -358,6 +358,23 @@ QList<SelectItem> selectItems(const QString& selectList)
     return items;
 }
 
+namespace {
+
+// Whether token `i` is a plain name: a word or quoted name, not qualified,
+// not called, not a collation's or a type's name.
+bool isPlainName(const QList<Token>& tokens, int i)
+{
+    const Token& t = tokens[i];
+    if (t.kind != Token::Word && t.kind != Token::Quoted) { return false; }
+    const bool qualified = (i > 0 && tokens[i - 1].upper == QLatin1String("."))
+                           || (i + 1 < tokens.size() && tokens[i + 1].upper == QLatin1String("."));
+    const bool called = i + 1 < tokens.size() && tokens[i + 1].upper == QLatin1String("(");
+    const bool named = i > 0 && (tokens[i - 1].upper == QLatin1String("COLLATE") || tokens[i - 1].upper == QLatin1String("AS"));
+    return !qualified && !called && !named;
+}
+
+} // namespace
+
 bool refersToNames(const QString& clause, const QStringList& names, bool positions)
 {
     const QList<Token> tokens = tokenize(clause);
@@ -369,16 +386,28 @@ bool refersToNames(const QString& clause, const QStringList& names, bool positio
         }
     }
     for (int i = 0; i < tokens.size(); ++i) {
-        const Token& t = tokens[i];
-        if (t.kind != Token::Word && t.kind != Token::Quoted) { continue; }
-        const bool qualified = (i > 0 && tokens[i - 1].upper == QLatin1String("."))
-                               || (i + 1 < tokens.size() && tokens[i + 1].upper == QLatin1String("."));
-        const bool called = i + 1 < tokens.size() && tokens[i + 1].upper == QLatin1String("(");
-        if (qualified || called) { continue; }
-        const QString name = unquote(clause.mid(t.start, t.end - t.start));
+        if (!isPlainName(tokens, i)) { continue; }
+        const QString name = unquote(clause.mid(tokens[i].start, tokens[i].end - tokens[i].start));
         if (names.contains(name, Qt::CaseInsensitive)) { return true; }
     }
     return false;
+}
+
+QString replaceNames(const QString& clause, const QHash<QString, QString>& replacements)
+{
+    if (replacements.isEmpty()) { return clause; }
+    const QList<Token> tokens = tokenize(clause);
+    QString out;
+    int copied = 0;
+    for (int i = 0; i < tokens.size(); ++i) {
+        if (!isPlainName(tokens, i)) { continue; }
+        const Token& t = tokens[i];
+        const auto found = replacements.constFind(unquote(clause.mid(t.start, t.end - t.start)).toLower());
+        if (found == replacements.constEnd()) { continue; }
+        out += clause.mid(copied, t.start - copied) + found.value();
+        copied = t.end;
+    }
+    return out + clause.mid(copied);
 }
 
 std::optional<std::pair<QString, QString>> aggregateOfColumn(const QString& expression)

@@ -4,6 +4,7 @@
 // else, and to turn a statement into its skip-on-violation form. It does not
 // validate SQL; SQLite does that.
 
+#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <optional>
 
@@ -50,6 +51,11 @@ QList<SelectItem> selectItems(const QString& selectList);
 // Whether `clause` uses one of `names` as a plain name (not qualified, not
 // called), or, with `positions`, has a term that is a column number (ORDER BY 2).
 bool refersToNames(const QString& clause, const QStringList& names, bool positions = false);
+
+// `clause` with each plain name (not qualified, not called, not a collation
+// or an alias) found in `replacements` (by its lower-case name) replaced by
+// its text there.
+QString replaceNames(const QString& clause, const QHash<QString, QString>& replacements);
 
 // For "Fn(column)" (Max, Min, Sum, Avg, First, Last, ...), the function's name in
 // upper case and the column as written; nothing for any other expression.

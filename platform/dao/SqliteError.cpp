@@ -149,4 +149,16 @@ void raiseSqlError(const QSqlError& error, const QString& fileName)
                      fileName);
 }
 
+void execOrRaise(sqlite3* db, const char* sql, const QString& fileName)
+{
+    if (!db) { raise(Err::ObjectClosed); }
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(message);
+        raiseSqliteError(sqlite3_extended_errcode(db), text, fileName);
+    }
+}
+
 } // namespace dao

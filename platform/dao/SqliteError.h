@@ -28,6 +28,9 @@ long statementSyntaxError(const QString& keyword);
 // The same for an error that a QSqlQuery on an engine connection reported.
 [[noreturn]] void raiseSqlError(const QSqlError& error, const QString& fileName = QString());
 
+// Runs statements without values on the connection; raises their error.
+void execOrRaise(sqlite3* db, const char* sql, const QString& fileName = QString());
+
 // True for the codes of a row that breaks a key or rule (UNIQUE, NOT NULL, CHECK, ...).
 bool isConstraintError(int code);
 

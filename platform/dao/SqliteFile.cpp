@@ -1,8 +1,10 @@
 #include "platform/dao/SqliteFile.h"
 
+#include "platform/dao/Catalogue.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/SqliteError.h"
+#include "platform/dao/TransactionLevels.h"
 #include "platform/dao/ValueConvert.h"
 #include "platform/runtime/VbValue.h"
 
@@ -90,8 +92,15 @@ std::unique_ptr<SqliteFile> SqliteFile::tryOpen(const QString& path, Mode mode, 
     return file;
 }
 
+const std::shared_ptr<detail::Levels>& SqliteFile::levels()
+{
+    if (!m_levels) { m_levels = std::make_shared<detail::Levels>(m_db, m_path); }
+    return m_levels;
+}
+
 void SqliteFile::close()
 {
+    if (m_levels) { m_levels->close(); }
     if (m_db && m_owned) { sqlite3_close_v2(m_db); }
     m_db = nullptr;
 }
@@ -210,9 +219,22 @@ void SqliteFile::fail(sqlite3_stmt* stmt)
     raiseSqliteError(code, message, m_path);
 }
 
-QString sqliteLibraryVersion()
+QStringList SqliteFile::tableNames()
 {
-    return QString::fromLatin1(sqlite3_libversion());
+    if (!m_db) { raise(Err::ObjectClosed); }
+    return detail::catalogue::names(m_db, detail::catalogue::Kind::Table);
+}
+
+bool SqliteFile::hasTable(const QString& name)
+{
+    if (!m_db) { raise(Err::ObjectClosed); }
+    return detail::catalogue::find(m_db, name, {detail::catalogue::Kind::Table}).has_value();
+}
+
+QStringList SqliteFile::columns(const QString& tableOrView)
+{
+    if (!m_db) { raise(Err::ObjectClosed); }
+    return detail::catalogue::columns(m_db, tableOrView);
 }
 
 } // namespace dao

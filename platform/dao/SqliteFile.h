@@ -2,10 +2,11 @@
 // One SQLite connection on a database file outside the engine's Database:
 // a file checked before it is opened, repaired, compacted, backed up or kept
 // as a replica. It runs statements in SQLite's own dialect with values bound
-// by position, copies a whole file through SQLite's backup, and raises the
-// engine's errors. It can also lend itself to the connection of an open
-// Database, for the few statements the engine's dialect has no words for
-// (pragmas, SQLite's own catalogue, a write that answers its new values).
+// by position, copies a whole file through SQLite's backup, reads the file's
+// catalogue, and raises the engine's errors. Inside the engine layer it can
+// also lend itself to the connection of an open Database, for the few
+// statements the engine's dialect has no words for (pragmas, SQLite's own
+// catalogue).
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -20,6 +21,9 @@ struct sqlite3_stmt;
 namespace dao {
 
 class Database;
+namespace detail {
+class Levels;
+}
 
 class SqliteFile {
 public:
@@ -59,6 +63,13 @@ public:
     // The first column of the first row as text (empty when there is none).
     QString text(const QString& sql, const QVariantList& values = {}) { return firstRow(sql, values).value(0).toString(); }
 
+    // The file's tables (SQLite's and the engine layer's own left out), in
+    // name order; whether it has one of that name (any case); the columns of
+    // a table or view, in order.
+    QStringList tableNames();
+    bool hasTable(const QString& name);
+    QStringList columns(const QString& tableOrView);
+
     // Whether SQLite reads `sql` (in its own dialect) as one statement that
     // changes nothing, with at most a semicolon after it; nothing when it
     // cannot prepare the text.
@@ -77,6 +88,9 @@ public:
     // Raises the connection's last error as the engine's error.
     [[noreturn]] void fail(sqlite3_stmt* stmt = nullptr);
 
+    // The connection's transaction levels, for dao::Transaction.
+    const std::shared_ptr<detail::Levels>& levels();
+
 private:
     SqliteFile() = default;
     sqlite3_stmt* prepare(const char*& tail, const char* end, const QVariantList& values);
@@ -84,9 +98,7 @@ private:
     sqlite3* m_db = nullptr;
     bool m_owned = true;
     QString m_path;
+    std::shared_ptr<detail::Levels> m_levels;
 };
-
-// The version of the SQLite library the program runs on.
-QString sqliteLibraryVersion();
 
 } // namespace dao

@@ -51,6 +51,7 @@ struct Judgement {
     QString schemaChange;   // in words, for a change of the schema
     QString changedTable;   // a table whose rows are written
     QString droppedTable;
+    QString triggerTable;   // the table of a trigger being dropped
 };
 
 Judgement judge(int action, const char* a1In, const char* a2In, const char* databaseIn)
@@ -102,8 +103,13 @@ Judgement judge(int action, const char* a1In, const char* a2In, const char* data
         dropped(action == SQLITE_DROP_TABLE ? "table" : "temporary table", a1);
         j.droppedTable = a1;
         break;
-    case SQLITE_DROP_TRIGGER: dropped("trigger", a1); break;
-    case SQLITE_DROP_TEMP_TRIGGER: dropped("temporary trigger", a1); break;
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_TEMP_TRIGGER:
+        // Dropping a table drops its triggers with it, the engine's change
+        // marks too; the caller lets that through for a table it saw dropped.
+        dropped(action == SQLITE_DROP_TRIGGER ? "trigger" : "temporary trigger", a1);
+        j.triggerTable = a2;
+        break;
     case SQLITE_DROP_VIEW: dropped("view", a1); break;
     case SQLITE_DROP_TEMP_VIEW: dropped("temporary view", a1); break;
     case SQLITE_ALTER_TABLE:
@@ -185,8 +191,9 @@ struct PlanCollector {
     {
         sawAction = true;
         actions.kinds |= j.kind;
-        if (!j.never.isEmpty() && actions.refused.isEmpty()) { actions.refused = j.never; }
-        if (!j.schemaChange.isEmpty() && !actions.schemaChanges.contains(j.schemaChange)) {
+        const bool goesWithItsTable = !j.triggerTable.isEmpty() && dropped.contains(j.triggerTable, Qt::CaseInsensitive);
+        if (!j.never.isEmpty() && !goesWithItsTable && actions.refused.isEmpty()) { actions.refused = j.never; }
+        if (!j.schemaChange.isEmpty() && !goesWithItsTable && !actions.schemaChanges.contains(j.schemaChange)) {
             actions.schemaChanges << j.schemaChange;
         }
         if (!j.changedTable.isEmpty()) { changed << j.changedTable; }
@@ -270,7 +277,9 @@ StatementGuard::~StatementGuard()
 int StatementGuard::authorize(int action, const char* a1, const char* a2, const char* database, const char*)
 {
     const Judgement j = judge(action, a1, a2, database);
-    QString refusal = j.never;
+    if (!j.droppedTable.isEmpty()) { m_droppedTables << j.droppedTable; }
+    const bool goesWithItsTable = !j.triggerTable.isEmpty() && m_droppedTables.contains(j.triggerTable, Qt::CaseInsensitive);
+    QString refusal = goesWithItsTable ? QString() : j.never;
     if (refusal.isEmpty() && (j.kind & ~m_allowed) != 0) {
         switch (j.kind) {
         case ChangeRows: refusal = QStringLiteral("it changes the rows of %1").arg(j.changedTable); break;

@@ -78,6 +78,7 @@ private:
     sqlite3* m_handle = nullptr;
     unsigned m_allowed = 0;
     QString m_refused;
+    QStringList m_droppedTables;  // whose triggers go with them
 };
 
 // Whether a table is the engine's own (SQLite's, or the engine layer's

@@ -1,5 +1,6 @@
 #include "platform/dao/TableDef.h"
 
+#include "platform/dao/Catalogue.h"
 #include "platform/dao/SchemaPrivate.h"
 
 #include <algorithm>
@@ -25,10 +26,7 @@ void loadTables(SchemaData& schema)
         while (q.next()) { attributes.insert(q.value(0).toString().toLower(), q.value(1).toInt()); }
     }
     std::vector<TableDef> tables;
-    QSqlQuery q = exec(schema.db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                                 "ORDER BY name COLLATE NOCASE"));
-    while (q.next()) {
-        const QString name = q.value(0).toString();
+    for (const QString& name : catalogue::names(catalogue::handleOf(schema.db), catalogue::Kind::Table)) {
         if (isHiddenTable(name)) { continue; }
         std::shared_ptr<TableDefData> t;
         for (const TableDef& old : schema.tables) {
@@ -611,9 +609,9 @@ void Indexes::Delete(const QString& name)
     if (!t->appended) { forget(); return; }
     auto s = schemaOf(*t);
     QString sqlName = idx->sqlName;
-    QSqlQuery q = exec(s->db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"), {sqlName});
-    const bool constraint = q.next() && q.value(0).isNull();
-    q.clear();
+    // An index a key made has no statement of its own.
+    const auto stored = catalogue::find(catalogue::handleOf(s->db), sqlName, {catalogue::Kind::Index});
+    const bool constraint = stored && stored->sql.isEmpty();
 
     SchemaChange change(*s, constraint);
     change.onRollback([t] { t->indexesLoaded = false; t->fieldsLoaded = false; });

@@ -2,9 +2,11 @@
 
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/TransactionLevels.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <exception>
 
 namespace dao {
 
@@ -18,7 +20,11 @@ Workspace::~Workspace()
     // Releasing the workspace leaves its databases to their owners, but an open
     // transaction cannot outlive it.
     while (!m_levels.empty()) {
-        try { Rollback(); } catch (const AppError&) { m_levels.clear(); }
+        try {
+            Rollback();
+        } catch (const std::exception& error) {
+            detail::logRollbackFailure(error);
+        }
     }
 }
 
@@ -49,16 +55,23 @@ QList<std::shared_ptr<Database>> Workspace::Databases() const
 
 void Workspace::BeginTrans()
 {
-    std::vector<std::weak_ptr<Database>> joined;
+    std::vector<Joined> joined;
     std::vector<std::shared_ptr<Database>> started;
     try {
         for (const auto& db : Databases()) {
             db->beginSavepoint();
             started.push_back(db);
-            joined.push_back(db);
+            joined.push_back({db, db->levels()->serial()});
         }
     } catch (...) {
-        for (const auto& db : started) { db->rollbackSavepoint(); }
+        // The level that could not begin is the error; the ones begun go again.
+        for (const auto& db : started) {
+            try {
+                db->rollbackSavepoint();
+            } catch (const std::exception& error) {
+                detail::logRollbackFailure(error);
+            }
+        }
         throw;
     }
     m_levels.push_back(std::move(joined));
@@ -67,10 +80,19 @@ void Workspace::BeginTrans()
 void Workspace::CommitTrans()
 {
     if (m_levels.empty()) { raise(Err::NoTransaction); }
+    // A database whose transaction went whole meanwhile: nothing is committed,
+    // and the level stays for its rollback.
+    for (const Joined& joined : m_levels.back()) {
+        const auto db = joined.db.lock();
+        if (db && db->isOpen() && db->levels()->serial() != joined.serial) {
+            raiseWith(Err::NoTransaction, QStringLiteral("The transaction of %1 was rolled back whole: %2")
+                                              .arg(db->Name(), db->levels()->lostBecause()));
+        }
+    }
     const auto level = std::move(m_levels.back());
     m_levels.pop_back();
-    for (const auto& weak : level) {
-        if (auto db = weak.lock(); db && db->isOpen()) { db->releaseSavepoint(); }
+    for (const Joined& joined : level) {
+        if (auto db = joined.db.lock(); db && db->isOpen()) { db->releaseSavepoint(); }
     }
 }
 
@@ -79,9 +101,20 @@ void Workspace::Rollback()
     if (m_levels.empty()) { raise(Err::NoTransaction); }
     const auto level = std::move(m_levels.back());
     m_levels.pop_back();
-    for (const auto& weak : level) {
-        if (auto db = weak.lock(); db && db->isOpen()) { db->rollbackSavepoint(); }
+    // Every database's level goes back, also after one that failed; the
+    // first failure is raised.
+    std::exception_ptr failed;
+    for (const Joined& joined : level) {
+        const auto db = joined.db.lock();
+        // A database whose transaction went whole already has nothing left to roll back.
+        if (!db || !db->isOpen() || db->levels()->serial() != joined.serial) { continue; }
+        try {
+            db->rollbackSavepoint();
+        } catch (...) {
+            if (!failed) { failed = std::current_exception(); }
+        }
     }
+    if (failed) { std::rethrow_exception(failed); }
 }
 
 void Workspace::Close()

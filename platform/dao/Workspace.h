@@ -59,8 +59,14 @@ private:
     int m_type;
     QString m_workgroup;
     std::vector<std::weak_ptr<Database>> m_databases;
-    // The databases that joined each open transaction level.
-    std::vector<std::vector<std::weak_ptr<Database>>> m_levels;
+    // The databases that joined each open transaction level, with the
+    // transaction of theirs they joined (a database whose transaction ended
+    // on its own meanwhile has nothing left of the level).
+    struct Joined {
+        std::weak_ptr<Database> db;
+        quint64 serial = 0;
+    };
+    std::vector<std::vector<Joined>> m_levels;
 };
 
 } // namespace dao

@@ -2,6 +2,7 @@
 
 #include <QtGui/QPainter>
 #include <QtGui/QPen>
+#include <algorithm>
 
 namespace print {
 
@@ -93,6 +94,40 @@ void paintPage(QPainter& painter, const Page& page)
     OpPainter paint{painter};
     for (const PageOp& op : page.ops) { std::visit(paint, op); }
     painter.restore();
+}
+
+QRectF pageBounds(const Page& page)
+{
+    QRectF bounds;
+    const auto add = [&bounds](const QRectF& r) { bounds = bounds.isNull() ? r : bounds.united(r); };
+    for (const PageOp& op : page.ops) {
+        if (const auto* text = std::get_if<TextOp>(&op)) {
+            add(QRectF(text->topLeft, text->extent));
+        } else if (const auto* line = std::get_if<LineOp>(&op)) {
+            const double half = line->penWidth / 2;
+            add(QRectF(line->from, line->to).normalized().adjusted(-half, -half, half, half));
+        } else if (const auto* rect = std::get_if<RectOp>(&op)) {
+            add(rect->rect.normalized());
+        } else if (const auto* image = std::get_if<ImageOp>(&op)) {
+            add(image->rect.normalized());
+        }
+    }
+    return bounds;
+}
+
+double fitScale(const Page& page, const QSizeF& printable)
+{
+    const QRectF bounds = pageBounds(page);
+    // A twentieth of a point is within what any device rounds away.
+    constexpr double Slack = 1;
+    double scale = 1;
+    if (bounds.right() > printable.width() + Slack && bounds.right() > 0) {
+        scale = std::min(scale, printable.width() / bounds.right());
+    }
+    if (bounds.bottom() > printable.height() + Slack && bounds.bottom() > 0) {
+        scale = std::min(scale, printable.height() / bounds.bottom());
+    }
+    return scale;
 }
 
 void setTwipsTransform(QPainter& painter, double dpi, QPointF originPixels)

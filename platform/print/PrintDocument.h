@@ -88,11 +88,22 @@ struct PrintDocument {
     QString title;
     PageFormat format;
     std::vector<Page> pages;
+    // Laid out on a label stock of the format's paper: printed at its places
+    // on the sheet, never shrunk to a device's printable area.
+    bool stock = false;
 };
 
 // Paints one page's operations with `painter` whose coordinates are twips at
 // the printable area's origin.
 void paintPage(QPainter& painter, const Page& page);
+// What a page's operations cover, in twips from the printable area's origin
+// (an empty rectangle for a page with nothing on it).
+QRectF pageBounds(const Page& page);
+// The factor (at most 1) that brings what a page covers within a printable
+// area of that size: a page laid out for larger paper, or for a device that
+// prints nearer the edges, is shrunk to the paper it is printed on rather
+// than cut at its edge.
+double fitScale(const Page& page, const QSizeF& printable);
 // The transform from twips to a device's pixels, `dpi` pixels per inch, with
 // the origin `originPixels` (the printable area's top left corner on the device).
 void setTwipsTransform(QPainter& painter, double dpi, QPointF originPixels = {});

@@ -54,13 +54,18 @@ public:
         if (m_pages > 0 && !nextPage()) { raisePrintError(PrintError::PrinterError, m_detail); }
         ++m_pages;
         setTwipsTransform(m_painter, m_dpi);
+        // Kept within the part of the paper the device prints on; a page
+        // laid out on a label stock keeps its places on the sheet.
+        const double scale = m_fit ? fitScale(page, m_printable) : 1.0;
+        if (scale < 1) { m_painter.scale(scale, scale); }
         paintPage(m_painter, page);
     }
 
 protected:
-    void begin(QPaintDevice& device, int dpi, long error, const QString& detail)
+    void begin(QPaintDevice& device, int dpi, const QSizeF& printable, long error, const QString& detail)
     {
         m_dpi = dpi;
+        m_printable = printable;
         m_detail = detail;
         if (!m_painter.begin(&device)) { raisePrintError(error, detail); }
         m_painter.setRenderHint(QPainter::Antialiasing);
@@ -71,16 +76,20 @@ protected:
     QPainter m_painter;
     QString m_detail;
     int m_dpi = 600;
+    QSizeF m_printable; // twips
+    bool m_fit = true;
     int m_pages = 0;
 };
 
 class PrinterSink : public PainterSink {
 public:
-    explicit PrinterSink(std::unique_ptr<QPrinter> printer) : m_printer(std::move(printer))
+    PrinterSink(std::unique_ptr<QPrinter> printer, bool fit) : m_printer(std::move(printer))
     {
+        m_fit = fit;
         const QString where = m_printer->outputFormat() == QPrinter::PdfFormat ? m_printer->outputFileName()
                                                                                : m_printer->printerName();
-        begin(*m_printer, m_printer->resolution(), PrintError::PrinterError, where);
+        begin(*m_printer, m_printer->resolution(), m_printer->pageLayout().paintRect(QPageLayout::Point).size() * 20.0,
+              PrintError::PrinterError, where);
     }
     ~PrinterSink() override
     {
@@ -111,13 +120,15 @@ private:
 
 class PdfSink : public PainterSink {
 public:
-    PdfSink(const QString& path, const PageFormat& format, const QString& title) : m_path(path), m_writer(path)
+    PdfSink(const QString& path, const PageFormat& format, const QString& title, bool fit = true)
+        : m_path(path), m_writer(path)
     {
+        m_fit = fit;
         m_writer.setResolution(format.dpi);
         m_writer.setPageLayout(format.pageLayout());
         m_writer.setTitle(title);
         m_writer.setCreator(QStringLiteral("Quenzar"));
-        begin(m_writer, format.dpi, PrintError::FileAccess, path);
+        begin(m_writer, format.dpi, format.printableSize(), PrintError::FileAccess, path);
     }
     ~PdfSink() override
     {
@@ -259,13 +270,14 @@ std::unique_ptr<PageSink> PrinterOutput::beginDocument(const DocumentRequest& re
     printer->setCreator(QStringLiteral("Quenzar"));
     printer->setCopyCount(std::max(1, request.copies));
     if (printer->outputFormat() == QPrinter::PdfFormat) { printer->setOutputFileName(m_settings.outputFileName()); }
+    if (request.paper) { printer->setPageSize(*request.paper); }
     if (request.askPrinter && !printDialogs().choosePrinter(*printer)) { return nullptr; }
     if (printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty()) {
         const std::optional<QString> path = printDialogs().pdfFileName(pdfFileNameFor(request.title));
         if (!path) { return nullptr; }
         printer->setOutputFileName(*path);
     }
-    return std::make_unique<PrinterSink>(std::move(printer));
+    return std::make_unique<PrinterSink>(std::move(printer), !request.paper);
 }
 
 // ---- PDF files ---------------------------------------------------------------
@@ -307,8 +319,8 @@ namespace {
 // Records the file once its document is finished.
 class PdfFileSink : public PageSink {
 public:
-    PdfFileSink(QStringList& written, const QString& path, const PageFormat& format, const QString& title)
-        : m_written(written), m_path(path), m_sink(path, format, title)
+    PdfFileSink(QStringList& written, const QString& path, const PageFormat& format, const QString& title, bool fit)
+        : m_written(written), m_path(path), m_sink(path, format, title, fit)
     {
     }
     void addPage(const Page& page) override { m_sink.addPage(page); }
@@ -330,7 +342,9 @@ std::unique_ptr<PageSink> PdfOutput::beginDocument(const DocumentRequest& reques
 {
     const std::optional<QString> path = m_fileName ? m_fileName(request) : std::nullopt;
     if (!path) { return nullptr; }
-    return std::make_unique<PdfFileSink>(m_written, *path, m_format, request.title);
+    PageFormat format = m_format;
+    if (request.paper) { format.paper = *request.paper; }
+    return std::make_unique<PdfFileSink>(m_written, *path, format, request.title, !request.paper);
 }
 
 // ---- recording ---------------------------------------------------------------
@@ -348,7 +362,9 @@ void RecordingOutput::setOrientation(int orientation)
 std::unique_ptr<PageSink> RecordingOutput::beginDocument(const DocumentRequest& request)
 {
     ++m_begun;
-    Recorded recorded{PrintDocument{request.title, m_format, {}}, request};
+    PageFormat format = m_format;
+    if (request.paper) { format.paper = *request.paper; }
+    Recorded recorded{PrintDocument{request.title, format, {}, request.paper.has_value()}, request};
     return std::make_unique<RecordingSink>(m_documents, std::move(recorded));
 }
 
@@ -365,7 +381,7 @@ bool printDocument(const PrintDocument& document, PrintOutput& output, const Doc
 
 void writePdf(const PrintDocument& document, const QString& path)
 {
-    PdfSink sink(path, document.format, document.title);
+    PdfSink sink(path, document.format, document.title, !document.stock);
     for (const Page& page : document.pages) { sink.addPage(page); }
     sink.finish();
 }

@@ -24,6 +24,9 @@ struct DocumentRequest {
     // True: the person chooses the printer and its settings in the print
     // dialog first (outputs without a printer ignore it).
     bool askPrinter = false;
+    // The paper of a stock the document is laid out on (a sheet of labels):
+    // it prints on that paper whatever paper the output is set to.
+    std::optional<QPageSize> paper;
 };
 
 // One document being printed. Destroying it before finish() abandons it:

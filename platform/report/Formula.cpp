@@ -17,6 +17,12 @@ struct Token {
     int position = 0;
 };
 
+// Formulas are parsed and evaluated by recursion over their tree: one nested
+// or chained past any formula a person writes is refused as unreadable
+// instead of exhausting the stack.
+constexpr int kMaxNesting = 300;
+constexpr int kMaxOperators = 2000;
+
 class Parser {
 public:
     Parser(const QString& text, const QString& name) : m_text(text), m_name(name) { next(); }
@@ -140,8 +146,25 @@ private:
         node->position = position;
         return node;
     }
-    static std::unique_ptr<Node> binary(Node::Op op, std::unique_ptr<Node> left, std::unique_ptr<Node> right)
+    // One level deeper for the life of the guard.
+    struct Nested {
+        explicit Nested(Parser& parser) : m_parser(parser)
+        {
+            if (++m_parser.m_depth > kMaxNesting) {
+                m_parser.fail(QStringLiteral("the formula is nested more than %1 deep").arg(kMaxNesting));
+            }
+        }
+        ~Nested() { --m_parser.m_depth; }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+        Parser& m_parser;
+    };
+
+    std::unique_ptr<Node> binary(Node::Op op, std::unique_ptr<Node> left, std::unique_ptr<Node> right)
     {
+        if (++m_operators > kMaxOperators) {
+            fail(QStringLiteral("the formula has more than %1 operators").arg(kMaxOperators));
+        }
         auto node = make(Node::Kind::Binary, left->position);
         node->op = op;
         node->children.push_back(std::move(left));
@@ -151,6 +174,7 @@ private:
 
     std::unique_ptr<Node> parseOr()
     {
+        const Nested level(*this);
         auto left = parseAnd();
         while (isWord("or")) {
             next();
@@ -171,6 +195,7 @@ private:
 
     std::unique_ptr<Node> parseNot()
     {
+        const Nested level(*this);
         if (isWord("not")) {
             auto node = make(Node::Kind::Not, m_token.position);
             next();
@@ -267,6 +292,7 @@ private:
 
     std::unique_ptr<Node> parseUnary()
     {
+        const Nested level(*this);
         if (isSymbol("-")) {
             auto node = make(Node::Kind::Negate, m_token.position);
             next();
@@ -361,6 +387,8 @@ private:
     const QString& m_name;
     int m_pos = 0;
     Token m_token;
+    int m_depth = 0;
+    int m_operators = 0;
 };
 
 void collect(const Node* node, std::vector<FieldRef>& fields, QStringList& formulas)

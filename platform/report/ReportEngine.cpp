@@ -21,12 +21,13 @@ constexpr int ReportFileFormat = 2048;
 
 // An output printed on in another orientation than its own: the paper and
 // its unprintable edges turn, and a document begun on it is begun on the
-// output turned for that moment.
+// output turned for that moment. A report laid out on a label stock prints on
+// the stock's paper, whatever paper the output is set to.
 class OrientedOutput : public print::PrintOutput {
 public:
-    OrientedOutput(std::shared_ptr<print::PrintOutput> inner, int orientation)
+    OrientedOutput(std::shared_ptr<print::PrintOutput> inner, int orientation, std::optional<QPageSize> stock = {})
         : print::PrintOutput(std::shared_ptr<const print::TextMetrics>(inner, &inner->metrics())),
-          m_inner(std::move(inner)), m_orientation(orientation)
+          m_inner(std::move(inner)), m_orientation(orientation), m_stock(std::move(stock))
     {
     }
 
@@ -42,11 +43,14 @@ public:
                                  : QMarginsF(m.bottom(), m.left(), m.top(), m.right());
             format.orientation = m_orientation;
         }
+        if (m_stock) { format.paper = *m_stock; }
         return format;
     }
     void checkReady() const override { m_inner->checkReady(); }
-    std::unique_ptr<print::PageSink> beginDocument(const print::DocumentRequest& request) override
+    std::unique_ptr<print::PageSink> beginDocument(const print::DocumentRequest& asked) override
     {
+        print::DocumentRequest request = asked;
+        if (m_stock) { request.paper = m_stock; }
         const int own = m_inner->orientation();
         if (own == m_orientation) { return m_inner->beginDocument(request); }
         m_inner->setOrientation(m_orientation);
@@ -63,6 +67,7 @@ public:
 private:
     std::shared_ptr<print::PrintOutput> m_inner;
     int m_orientation;
+    std::optional<QPageSize> m_stock;
 };
 
 [[noreturn]] void outOfRange(const QString& what, int index, int count)
@@ -230,7 +235,9 @@ std::shared_ptr<print::PrintOutput> Report::output() const
         }
         base = shared.printerOutput;
     }
-    return std::make_shared<OrientedOutput>(base, m_def->page.orientation);
+    std::optional<QPageSize> stock;
+    if (m_def->page.stock && paperNamed(m_def->page.paper).isValid()) { stock = paperNamed(m_def->page.paper); }
+    return std::make_shared<OrientedOutput>(base, m_def->page.orientation, stock);
 }
 
 RunInputs Report::inputs() const
@@ -277,6 +284,11 @@ void Report::ExportToPdf(const QString& path)
 {
     const std::shared_ptr<print::PrintOutput> out = output();
     print::writePdf(render(out->pageFormat(), out->metrics()), path);
+}
+
+ReportRows Report::ExportRows() const
+{
+    return reportRows(*m_def, inputs());
 }
 
 std::shared_ptr<Report> Report::OpenSubreport(const QString& name)

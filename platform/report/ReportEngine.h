@@ -23,6 +23,7 @@ struct PrintDocument;
 namespace report {
 
 class Report;
+struct ReportRows;
 struct RunInputs;
 
 // One table of a report (Database().Tables().Item(n)).
@@ -147,6 +148,8 @@ public:
     bool PrintOut(bool promptUser = false, int copies = 1, bool collate = true);
     // Writes the report's pages to a PDF file, on the paper of its output.
     void ExportToPdf(const QString& path);
+    // The rows the report prints, as a table of its detail fields (ReportRender.h).
+    ReportRows ExportRows() const;
 
     // The report of a subreport item by the item's name (any case); raises 9
     // when there is none. It shares this report's file: SaveAs of the report

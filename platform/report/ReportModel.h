@@ -138,6 +138,9 @@ struct PageSetup {
     double top = 720;
     double right = 720;
     double bottom = 720;
+    // The report is laid out on a stock of that paper (a sheet of labels): it
+    // prints on that paper whatever paper the printer is set to.
+    bool stock = false;
     bool operator==(const PageSetup&) const = default;
 };
 

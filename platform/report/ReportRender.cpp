@@ -387,6 +387,7 @@ public:
         m_recordCount = view.size();
 
         m_document.format = m_format;
+        m_document.stock = def.page.stock;
         m_document.title = def.title;
         startPage(context(view, 0));
         emitReport(view, 0);
@@ -735,7 +736,8 @@ private:
     }
 
     // The lines a text prints in: wrapped at blanks within the width when it
-    // can grow, else its lines cut at the width.
+    // can grow (a word wider than the width broken between its characters,
+    // so that nothing of it is cut away), else its lines cut at the width.
     QStringList linesOf(const ReportItem& item, const QString& text)
     {
         const QFont& font = fontOf(item.font);
@@ -748,11 +750,17 @@ private:
             QString line;
             for (const QString& word : paragraph.split(QLatin1Char(' '))) {
                 const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-                if (!line.isEmpty() && m_metrics.width(font, candidate) > item.width) {
-                    lines.append(line);
-                    line = word;
-                } else {
+                if (m_metrics.width(font, candidate) <= item.width) {
                     line = candidate;
+                    continue;
+                }
+                if (!line.isEmpty()) { lines.append(line); }
+                line = word;
+                while (line.size() > 1 && m_metrics.width(font, line) > item.width) {
+                    const QString piece = cut(font, line, item.width);
+                    const qsizetype taken = std::max<qsizetype>(1, piece.size());
+                    lines.append(line.left(taken));
+                    line = line.mid(taken);
                 }
             }
             lines.append(line);
@@ -945,6 +953,60 @@ print::PrintDocument renderReport(const ReportDefinition& report, const RunInput
     std::unique_ptr<Prepared> main = prepare(report, run, functions, {}, true);
     Layout layout(format, metrics, run.printTime);
     return layout.run(*main);
+}
+
+ReportRows reportRows(const ReportDefinition& report, const RunInputs& inputs)
+{
+    RunInputs run = inputs;
+    if (!run.printTime.isValid()) { run.printTime = DateText::now(); }
+    std::shared_ptr<FunctionRegistry> functions =
+        run.functions ? run.functions : std::make_shared<FunctionRegistry>(FunctionRegistry::forRun());
+    std::unique_ptr<Prepared> main = prepare(report, run, functions, {}, true);
+
+    std::vector<const ReportItem*> columns;
+    for (const ReportSection& s : report.sections) {
+        if (s.kind != SectionKind::Details || s.suppress) { continue; }
+        for (const ReportItem& item : s.items) {
+            if (item.kind == ItemKind::Field) { columns.push_back(&item); }
+        }
+    }
+    std::stable_sort(columns.begin(), columns.end(), [](const ReportItem* a, const ReportItem* b) { return a->x < b->x; });
+
+    ReportRows out;
+    const ReportSection* header = report.section(SectionKind::PageHeader);
+    for (const ReportItem* column : columns) {
+        // The heading is the header's text that stands over the column most
+        // nearly: the most of the two widths shared, for the least width in all
+        // (the report's title across the page shares every column but stands
+        // over none of them).
+        QString heading;
+        double best = 0;
+        for (const ReportItem& caption : header ? header->items : std::vector<ReportItem>{}) {
+            if (caption.kind != ItemKind::Text) { continue; }
+            const double shared = std::min(caption.x + caption.width, column->x + column->width) - std::max(caption.x, column->x);
+            const double spanned = std::max(caption.x + caption.width, column->x + column->width) - std::min(caption.x, column->x);
+            const double fit = spanned > 0 ? shared / spanned : 0;
+            if (fit > best) {
+                best = fit;
+                heading = caption.text;
+            }
+        }
+        if (heading.isEmpty()) { heading = column->name.isEmpty() ? column->source : column->name; }
+        out.headings.append(heading);
+    }
+
+    EvalContext context;
+    context.printTime = run.printTime;
+    context.recordCount = static_cast<long>(main->order.size());
+    for (std::size_t i = 0; i < main->order.size(); ++i) {
+        context.row = main->rows.row(main->order[i]);
+        context.recordNumber = static_cast<long>(i) + 1;
+        std::vector<Value> values;
+        values.reserve(columns.size());
+        for (const ReportItem* column : columns) { values.push_back(evaluate(main->itemFormulas.at(column), context)); }
+        out.rows.push_back(std::move(values));
+    }
+    return out;
 }
 
 void verifyReport(const ReportDefinition& report, const DatabaseResolver& resolver)

@@ -18,6 +18,7 @@
 #include "platform/report/ReportModel.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QStringList>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,16 @@ struct RunInputs {
 // Raises the engine's errors: 20515 for a formula, 20534 for the data.
 print::PrintDocument renderReport(const ReportDefinition& report, const RunInputs& inputs,
                                   const print::PageFormat& format, const print::TextMetrics& metrics);
+
+// The rows of a report as a table rather than pages: one row per row the
+// report prints (selected and in its order), one column per field item of its
+// details, left to right. A column is headed by the text of the page header
+// standing over it, else by the item's name, else by its formula.
+struct ReportRows {
+    QStringList headings;
+    std::vector<std::vector<Value>> rows;
+};
+ReportRows reportRows(const ReportDefinition& report, const RunInputs& inputs);
 
 // Checks that every table, field and join the report (and its subreports)
 // names is in its database (20534) and that every formula reads (20515),

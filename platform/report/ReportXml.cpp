@@ -74,6 +74,13 @@ const Names<JoinType, 3> kJoins{{{{JoinType::Inner, "inner"}, {JoinType::Left, "
 
 // ---- reading ---------------------------------------------------------------
 
+// A report file is read by recursion over its subreports and ends up as one
+// value held in memory: a file nested or grown past any report a person
+// makes is damaged (or made to harm), and is refused before it can exhaust
+// the stack or the memory.
+constexpr int kMaxSubreportDepth = 64;
+constexpr long kMaxElements = 200000;
+
 class Reader {
 public:
     Reader(const QByteArray& xml, const QString& fileName)
@@ -84,7 +91,7 @@ public:
     ReportDefinition read()
     {
         if (m_empty) { fail(QStringLiteral("the file holds no report")); }
-        while (m_xml.readNextStartElement()) {
+        while (nextElement()) {
             if (m_xml.name() != QLatin1String("report")) {
                 fail(QStringLiteral("the file is not a report: it begins with <%1>").arg(m_xml.name()));
             }
@@ -160,6 +167,15 @@ private:
         return c;
     }
     [[noreturn]] void unexpected() const { fail(QStringLiteral("<%1> has no place here").arg(m_xml.name())); }
+    // The next child element of the one being read, counted against the bound.
+    bool nextElement()
+    {
+        if (!m_xml.readNextStartElement()) { return false; }
+        if (++m_elements > kMaxElements) {
+            fail(QStringLiteral("the report holds more than %1 elements: the file is damaged").arg(kMaxElements));
+        }
+        return true;
+    }
     QString elementText()
     {
         return m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
@@ -167,16 +183,32 @@ private:
 
     ReportDefinition readReport()
     {
+        // The top report is level 0; each subreport one deeper.
+        if (m_depth > kMaxSubreportDepth) {
+            fail(QStringLiteral("the subreports are nested more than %1 deep: the file is damaged").arg(kMaxSubreportDepth));
+        }
+        ++m_depth;
+        ReportDefinition r = readReportBody();
+        --m_depth;
+        return r;
+    }
+
+    ReportDefinition readReportBody()
+    {
         ReportDefinition r;
         r.format = whole("format", 1);
         if (r.format > ReportDefinition::CurrentFormat) {
             fail(QStringLiteral("the report is of format %1, newer than this program reads").arg(r.format));
         }
         r.title = text("title");
-        while (m_xml.readNextStartElement()) {
+        while (nextElement()) {
             const auto n = m_xml.name();
             if (n == QLatin1String("page")) {
                 r.page.paper = text("paper", r.page.paper);
+                r.page.stock = flag("stock");
+                if (r.page.stock && !knownPaper(r.page.paper)) {
+                    fail(QStringLiteral("paper=\"%1\" is no paper a label stock can be").arg(r.page.paper));
+                }
                 r.page.orientation = text("orientation").compare(QLatin1String("landscape"), Qt::CaseInsensitive) == 0 ? 2 : 1;
                 if (!text("orientation").isEmpty() && r.page.orientation == 1 &&
                     text("orientation").compare(QLatin1String("portrait"), Qt::CaseInsensitive) != 0) {
@@ -237,7 +269,7 @@ private:
         t.driver = text("driver");
         t.logonDatabase = text("logonDatabase");
         t.logonUser = text("logonUser");
-        while (m_xml.readNextStartElement()) {
+        while (nextElement()) {
             if (m_xml.name() != QLatin1String("field")) { unexpected(); }
             TableField f;
             f.name = text("name");
@@ -255,7 +287,7 @@ private:
         j.left = text("left");
         j.right = text("right");
         if (j.left.isEmpty() || j.right.isEmpty()) { fail(QStringLiteral("a join needs a left and a right table")); }
-        while (m_xml.readNextStartElement()) {
+        while (nextElement()) {
             if (m_xml.name() != QLatin1String("on")) { unexpected(); }
             j.on.emplace_back(text("left"), text("right"));
             if (j.on.back().first.isEmpty() || j.on.back().second.isEmpty()) {
@@ -287,7 +319,7 @@ private:
         s.newPageAfter = flag("newPageAfter");
         s.columns = std::max(1, whole("columns", 1));
         s.columnPitch = number("columnPitch");
-        while (m_xml.readNextStartElement()) { s.items.push_back(readItem()); }
+        while (nextElement()) { s.items.push_back(readItem()); }
         return s;
     }
 
@@ -331,7 +363,7 @@ private:
             break;
         case ItemKind::Subreport:
             if (item.name.isEmpty()) { fail(QStringLiteral("a subreport has no name")); }
-            while (m_xml.readNextStartElement()) {
+            while (nextElement()) {
                 if (m_xml.name() == QLatin1String("link")) {
                     item.links.push_back({text("main"), text("sub")});
                     m_xml.skipCurrentElement();
@@ -349,13 +381,15 @@ private:
         if ((item.kind == ItemKind::Field || item.kind == ItemKind::BarCode) && item.source.trimmed().isEmpty()) {
             fail(QStringLiteral("<%1> has no source").arg(itemKindName(item.kind)));
         }
-        while (m_xml.readNextStartElement()) { unexpected(); }
+        while (nextElement()) { unexpected(); }
         return item;
     }
 
     QXmlStreamReader m_xml;
     QString m_file;
     bool m_empty;
+    int m_depth = 0;
+    long m_elements = 0;
 };
 
 // ---- writing ---------------------------------------------------------------
@@ -397,6 +431,7 @@ private:
         attr("title", r.title);
         m_xml.writeStartElement(QStringLiteral("page"));
         attr("paper", r.page.paper, true);
+        flag("stock", r.page.stock);
         attr("orientation", r.page.orientation == 2 ? QStringLiteral("landscape") : QStringLiteral("portrait"), true);
         for (const auto& [name, value] : {std::pair{"left", r.page.left}, {"top", r.page.top},
                                           {"right", r.page.right}, {"bottom", r.page.bottom}}) {
@@ -526,6 +561,20 @@ private:
 };
 
 } // namespace
+
+QPageSize paperNamed(const QString& name)
+{
+    static const std::pair<const char*, QPageSize::PageSizeId> papers[] = {
+        {"Letter", QPageSize::Letter}, {"Legal", QPageSize::Legal}, {"A4", QPageSize::A4},
+        {"A5", QPageSize::A5},         {"A3", QPageSize::A3},       {"Executive", QPageSize::Executive},
+        {"Tabloid", QPageSize::Tabloid}};
+    for (const auto& [paperName, id] : papers) {
+        if (name.trimmed().compare(QLatin1String(paperName), Qt::CaseInsensitive) == 0) { return QPageSize(id); }
+    }
+    return {};
+}
+
+bool knownPaper(const QString& name) { return paperNamed(name).isValid(); }
 
 ReportDefinition readReportXml(const QByteArray& xml, const QString& fileName)
 {

@@ -7,6 +7,7 @@
 //
 //   <report format="1" title="Installation Listing">
 //     <page paper="Letter" orientation="landscape" left="720" top="720" right="720" bottom="720" printer=""/>
+//     (stock="true": a label sheet of that paper, printed on it whatever the printer's paper)
 //     <table alias="tblOrderHeader" database="Data" source="tblOrderHeader"
 //            server="Quenzar" driver="" logonDatabase="" logonUser=""/>
 //     <table alias="Installations" feed="caller"><field name="OrderNum" type="4"/></table>
@@ -33,6 +34,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <QtGui/QPageSize>
 
 namespace report {
 
@@ -44,6 +46,11 @@ ReportDefinition readReportXml(const QByteArray& xml, const QString& fileName);
 // 75 naming the file when it cannot be written.
 void writeReportFile(const ReportDefinition& report, const QString& path);
 QByteArray reportXml(const ReportDefinition& report);
+
+// The paper of a report's page by its name ("Letter", "A4", "Legal", ...);
+// an invalid size for a name no paper has.
+QPageSize paperNamed(const QString& name);
+bool knownPaper(const QString& name);
 
 // The names of the kinds in the file, for designers and messages.
 QString sectionKindName(SectionKind kind);

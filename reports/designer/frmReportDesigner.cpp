@@ -1,6 +1,9 @@
 #include "reports/designer/frmReportDesigner.h"
 
 #include "core/CommonDialog.h"
+#include "core/FileFunctions.h"
+#include "core/clsData.h"
+#include "core/entry/TemplateWindow.h"
 #include "core/WaitCursor.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/TableDef.h"
@@ -15,6 +18,8 @@
 #include "reports/designer/DesignCanvas.h"
 #include "reports/designer/DesignDocument.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
 #include <QtGui/QAction>
 #include <QtGui/QKeySequence>
@@ -33,6 +38,8 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolBar>
@@ -106,11 +113,16 @@ frmReportDesigner::frmReportDesigner(QWidget* parent)
     cmdNew = namedWidget(new QPushButton(QStringLiteral("&New Report"), this), "cmdNew");
     cmdOpen = namedWidget(new QPushButton(QStringLiteral("&Open Report"), this), "cmdOpen");
     cmdExit = namedWidget(new QPushButton(QStringLiteral("E&xit"), this), "cmdExit");
+    lblReportFile = namedWidget(new QLabel(this), "lblReportFile");
+    lblReportFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long path is shortened in the middle rather than widening the window.
+    lblReportFile->setMinimumWidth(120);
+    lblReportFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdSave);
     buttons->addWidget(cmdNew);
     buttons->addWidget(cmdOpen);
-    buttons->addStretch(1);
+    buttons->addWidget(lblReportFile, 1);
     buttons->addWidget(cmdExit);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(vseTab, 1);
@@ -132,7 +144,17 @@ frmReportDesigner::frmReportDesigner(QWidget* parent)
         showReportLists();
     });
     connect(m_canvas, &DesignCanvas::selectionChanged, this, &frmReportDesigner::showProperties);
-    resize(1100, 760);
+    setReportFile(QString(), false);
+}
+
+void frmReportDesigner::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_placed) { return; }
+    m_placed = true;
+    // As large as the main window's area allows, up to the size that shows the
+    // page, the data sources and the properties side by side.
+    TemplateWindow::placeOnOpening(*this, QSize(1180, 800));
 }
 
 frmReportDesigner::~frmReportDesigner() = default;
@@ -195,23 +217,32 @@ QWidget* frmReportDesigner::buildDesignPage()
     auto* left = new QTabWidget(page);
     left->setObjectName(QStringLiteral("tabSources"));
     left->addTab(treeFields, QStringLiteral("Fields"));
-    left->addTab(buildReportPanel(), QStringLiteral("Report"));
 
-    auto* centre = new QWidget(page);
-    auto* centreLayout = new QVBoxLayout(centre);
-    centreLayout->setContentsMargins(0, 0, 0, 0);
-    centreLayout->addWidget(toolbar);
-    centreLayout->addWidget(m_canvas, 1);
+    // The panels beside the page scroll, so that the window fits a small
+    // screen whole, its buttons in reach; the toolbar runs across the page.
+    const auto scrolling = [page](QWidget* panel, const char* name) {
+        auto* scroll = namedWidget(new QScrollArea(page), name);
+        scroll->setWidget(panel);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setMinimumWidth(panel->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
+        return scroll;
+    };
+    left->addTab(scrolling(buildReportPanel(), "scrReport"), QStringLiteral("Report"));
 
     auto* splitter = new QSplitter(page);
+    splitter->setObjectName(QStringLiteral("splDesign"));
     splitter->addWidget(left);
-    splitter->addWidget(centre);
-    splitter->addWidget(buildPropertyPanel());
+    splitter->addWidget(m_canvas);
+    splitter->addWidget(scrolling(buildPropertyPanel(), "scrProperties"));
     splitter->setStretchFactor(1, 1);
+    splitter->setCollapsible(1, false);
     splitter->setSizes({240, 640, 260});
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(splitter);
+    layout->addWidget(toolbar);
+    layout->addWidget(splitter, 1);
     return page;
 }
 
@@ -617,11 +648,48 @@ void frmReportDesigner::OpenReport()
     try {
         m_report.reset();
         m_report = m_application->OpenReport(m_reportName, 1);
+        setReportFile(m_reportName, true);
         SetDatabaseInfo();
         DisplayReport();
     } catch (const std::exception& e) {
         showError(e);
     }
+}
+
+void frmReportDesigner::StartReport(const QString& title)
+{
+    try {
+        m_report.reset();
+        m_report = m_application->NewReport();
+        m_report->definition() = DesignDocument::blankReport();
+        m_report->definition().title = title;
+        setReportFile(m_reportName, false);
+        DisplayReport();
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+}
+
+void frmReportDesigner::ReportWriter()
+{
+    if (!m_report) { cmdNew_Click(); }
+}
+
+void frmReportDesigner::setReportFile(const QString& path, bool own)
+{
+    m_reportName = path;
+    m_ownsFile = own;
+    m_reportFileText = path.isEmpty() ? QStringLiteral("New report: Save Report asks for its name")
+                                      : QStringLiteral("Report file: ") + QDir::toNativeSeparators(path);
+    lblReportFile->setToolTip(m_reportFileText);
+    lblReportFile->setText(lblReportFile->fontMetrics().elidedText(m_reportFileText, Qt::ElideMiddle, lblReportFile->width()));
+}
+
+void frmReportDesigner::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The path is shortened in the middle to the room the buttons leave it.
+    lblReportFile->setText(lblReportFile->fontMetrics().elidedText(m_reportFileText, Qt::ElideMiddle, lblReportFile->width()));
 }
 
 void frmReportDesigner::SetDatabaseInfo()
@@ -664,6 +732,8 @@ void frmReportDesigner::cmdNew_Click()
         m_report.reset();
         m_report = m_application->NewReport();
         m_report->definition() = DesignDocument::blankReport();
+        // A new report is no file yet: the one shown before keeps its contents.
+        setReportFile(QString(), false);
         DisplayReport();
     } catch (const std::exception& e) {
         showError(e);
@@ -676,27 +746,81 @@ void frmReportDesigner::cmdOpen_Click()
         FileDialogRequest request;
         request.kind = FileDialogRequest::Open;
         request.nameFilters = {QStringLiteral("Crystal Reports (*.rpt)")};
+        request.startDirectory = !m_reportName.isEmpty() ? QFileInfo(m_reportName).absolutePath()
+                                 : gclsData                ? gclsData->DBPath()
+                                                           : QString();
         request.owner = this;
         const std::optional<QString> chosen = fileDialogService().getFileName(request);
         if (!chosen) { return; }
         m_report.reset();
         m_report = m_application->OpenReport(*chosen, 1);
+        // Saved again, the report goes back to the file it came from.
+        setReportFile(*chosen, true);
         DisplayReport();
     } catch (const std::exception& e) {
         showError(e);
     }
 }
 
+std::optional<QString> frmReportDesigner::chooseNewFile()
+{
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Save;
+    request.title = QStringLiteral("Save the New Report As");
+    request.nameFilters = {QStringLiteral("Crystal Reports (*.rpt)")};
+    request.startDirectory = gclsData ? gclsData->DBPath() : QString();
+    request.owner = this;
+    std::optional<QString> chosen = fileDialogService().getFileName(request);
+    if (!chosen) { return std::nullopt; }
+    if (QFileInfo(*chosen).suffix().compare(QLatin1String("rpt"), Qt::CaseInsensitive) != 0) {
+        *chosen += QStringLiteral(".rpt");
+    }
+    return chosen;
+}
+
 void frmReportDesigner::cmdSave_Click()
 {
     try {
+        QString target = m_reportName;
+        bool own = m_ownsFile;
+        if (target.isEmpty()) {
+            const std::optional<QString> chosen = chooseNewFile();
+            if (!chosen) { return; }
+            target = *chosen;
+            own = false;
+        }
+        // Another file of that name (in any letter case, as the folder finds
+        // its files) is replaced only when the person says so.
+        const QString existing = funcFile::ResolvedPath(target);
+        if (!own && QFileInfo(existing).isFile()) {
+            const int answer = MsgBox(QStringLiteral("The report file %1 already exists.").arg(QFileInfo(existing).fileName()) +
+                                          QStringLiteral("\n\nDo you want to replace it with this report?"),
+                                      MsgButtons::YesNo | MsgButtons::Exclamation | MsgButtons::DefaultButton2,
+                                      QStringLiteral("Replace Report File:"));
+            if (answer != MsgAnswer::Yes) { return; }
+            target = existing;
+        }
         if (!m_report) { m_report = m_application->NewReport(); }
         m_report->definition() = m_doc->definition();
-        m_report->SaveAs(m_reportName, 2048);
+        m_report->SaveAs(target, 2048);
+        setReportFile(target, true);
         m_doc->undoStack().setClean();
     } catch (const std::exception& e) {
         showError(e);
     }
+}
+
+void frmReportDesigner::showPreviewNote(const QString& text)
+{
+    if (!m_previewNote) {
+        m_previewNote = namedWidget(new QLabel(m_previewPage), "lblPreviewNote");
+        m_previewNote->setWordWrap(true);
+        m_previewNote->setAlignment(Qt::AlignCenter);
+        m_previewNote->setMargin(24);
+        m_previewPage->layout()->addWidget(m_previewNote);
+    }
+    m_previewNote->setText(text);
+    m_previewNote->setVisible(!text.isEmpty());
 }
 
 void frmReportDesigner::vseTab_Switch(int tab)
@@ -706,9 +830,20 @@ void frmReportDesigner::vseTab_Switch(int tab)
     try {
         if (!m_report) { m_report = m_application->NewReport(); }
         m_report->definition() = m_doc->definition();
+        delete m_preview;
+        m_preview = nullptr;
+        for (const report::DataTable& table : m_report->definition().tables) {
+            if (!table.callerFed) { continue; }
+            // Its rows come from the window that prints it: nothing to lay out here.
+            showPreviewNote(QStringLiteral("This report prints the rows that its window hands it (the table %1), not rows it "
+                                           "reads itself, so there is nothing to preview here.\n\nPrint it from that window "
+                                           "to see it with its rows.")
+                                .arg(table.alias));
+            return;
+        }
+        showPreviewNote(QString());
         const std::shared_ptr<print::PrintOutput> out = m_report->output();
         auto pages = std::make_shared<print::PrintDocument>(m_report->render(out->pageFormat(), out->metrics()));
-        delete m_preview;
         m_preview = new print::PrintPreviewWindow(pages, out, m_previewPage);
         m_preview->setObjectName(QStringLiteral("CRViewer1"));
         // The program's preview is a window of its own; here it fills the tab.

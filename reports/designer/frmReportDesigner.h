@@ -3,11 +3,15 @@
 // (DesignCanvas), the data sources and formula fields to drag onto it, the
 // formulas, groups, sorts and selection, and the properties of the chosen
 // item or band; and a Preview tab that lays the report out with the rows of
-// the open databases each time it is entered. New, Open and Save Report;
-// Save always writes the file named by ReportName. Undo and redo.
+// the open databases each time it is entered. New, Open and Save Report:
+// Save writes the report to the file it came from; a new report is saved
+// under a name the person gives, and no other file is replaced without
+// asking. Undo and redo. It is the program's report writer: the report list,
+// Utilities > Report Writer and a catalogue row without a file open it.
 
 #include <QtWidgets/QWidget>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -51,6 +55,11 @@ public:
 
     Q_INVOKABLE void DisplayReport();
     Q_INVOKABLE void OpenReport();
+    // Starts an empty report (titled `title`) that will be the file ReportName,
+    // which does not exist yet.
+    Q_INVOKABLE void StartReport(const QString& title);
+    // Opened as the program's report writer: a new report unless one is open.
+    Q_INVOKABLE void ReportWriter();
     QString UserID() const { return m_userId; }
     void setUserID(const QString& v) { m_userId = v; }
     QString PASSWORD() const { return m_password; }
@@ -72,6 +81,8 @@ public:
     QPushButton* cmdNew = nullptr;
     QPushButton* cmdOpen = nullptr;
     QPushButton* cmdExit = nullptr;
+    // The file the report is saved to, or that it has none yet.
+    QLabel* lblReportFile = nullptr;
     QToolBar* toolbar = nullptr;
     QAction* actUndo = nullptr;
     QAction* actRedo = nullptr;
@@ -132,6 +143,10 @@ public Q_SLOTS:
     // Inserts an item of the toolbar's kinds into the chosen band (details when none).
     void insertItem(int kind);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QWidget* buildDesignPage();
     QWidget* buildPropertyPanel();
@@ -142,6 +157,12 @@ private:
     void sectionEdited();
     void showReportLists();
     void showError(const std::exception& e);
+    // The report's file: shown below the page, and whether it is this report's own.
+    void setReportFile(const QString& path, bool own);
+    // Asks for the file a report without one is saved to; nothing when cancelled.
+    std::optional<QString> chooseNewFile();
+    // Shows in the preview page why a report fed by its window has nothing to show.
+    void showPreviewNote(const QString& text);
 
     std::unique_ptr<designer::DesignDocument> m_doc;
     designer::DesignCanvas* m_canvas = nullptr;
@@ -155,5 +176,12 @@ private:
     QString m_password;
     QString m_reportName;
     QString m_logonServer;
+    // The report was read from ReportName or saved to it here: saving it again
+    // replaces nothing else. False for a report started for a file that did
+    // not exist, which is asked about should the file appear meanwhile.
+    bool m_ownsFile = false;
+    bool m_placed = false;
+    QString m_reportFileText;
+    QLabel* m_previewNote = nullptr;
     bool m_showing = false;
 };

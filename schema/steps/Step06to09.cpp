@@ -115,21 +115,10 @@ bool DBVersion7(clsData& data)
         }
     }
 
-    if (tableExists(system, QStringLiteral("tlkpBarcodeLabel"))) {
-        struct Label { int id; const char* description; const char* suffix; const char* rptName; };
-        const Label labels[] = {{1, "Test 5160", "X", "BARCODE5160.Rpt"}, {2, "Test 5161", "A", "BARCODE5161.Rpt"}};
-        for (const Label& l : labels) {
-            if (!rowAbsent(system, QStringLiteral("SELECT [BarcodeID] FROM [tlkpBarcodeLabel] WHERE [BarcodeID] = %1")
-                                       .arg(l.id))) {
-                continue;
-            }
-            system.Execute(insertStatement(
-                QStringLiteral("tlkpBarcodeLabel"),
-                {"BarcodeID", "Description", "Prefix", "BarcodeLastNum", "Suffix", "RptName"},
-                {l.id, QString::fromLatin1(l.description), QStringLiteral("ABC"), 100, QString::fromLatin1(l.suffix),
-                 QString::fromLatin1(l.rptName)}));
-        }
-    }
+    // The two sample definitions the step once added ("Test 5160" and "Test
+    // 5161", prefix ABC) are left out: a shop's labels are its own, and a
+    // sample counted on would print numbers nobody issued. The counter still
+    // starts past their numbers, as folders that hold them need.
 
     if (auto reports = tableIfPresent(system, QStringLiteral("Reports"))) {
         for (const char* field : {"BarCodePrefix", "BarCodeSuffix", "BarCodeLastNum", "MergeReport", "MergeFile"}) {

@@ -1,6 +1,7 @@
 // The global data object: opening a store's folder, the settings of DEFAULTS,
 // the failures of the open path, the modes, and the workgroup and mail-merge services.
 
+#include "core/Globals.h"
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
 #include "platform/dao/DaoError.h"
@@ -436,6 +437,58 @@ TEST_F(ClsDataTest, TheMailMergeFileIsTabSeparatedWindows1252)
     EXPECT_TRUE(messages.last().text.startsWith(
         QStringLiteral("Error Occurred in Procedure:  frmOrderNew.CreateWordInvoiceFile\rError Number:  76\r")))
         << messages.last().text.toStdString();
+}
+
+// The merge data file of an order: money keeps its cents and other numbers
+// their decimals; card and identity numbers appear as the user's windows show
+// them (in the clear only with the income and payout right); the file is the
+// user's alone, replacing an older one readable by others, with no trace of
+// its temporary name left.
+TEST_F(ClsDataTest, TheMailMergeFileKeepsCentsMasksNumbersByTheRightAndIsTheUsersAlone)
+{
+    DataFolder folder;
+    openGlobalData(folder.path());
+    ASSERT_NE(gclsData, nullptr);
+    auto db = gclsData->dbData();
+    db->Execute(QStringLiteral("CREATE TABLE tblMerge (OrderNum INTEGER, Balance CURRENCY, TaxRate DOUBLE, Receivers SMALLINT, "
+                               "ZipCode TEXT(10), CreditCardNumber TEXT(20), SocialSecurityNumber TEXT(11), "
+                               "DriversLicenseNumber TEXT(20), CCSecurityCode TEXT(4))"),
+                dao::dbFailOnError);
+    db->Execute(QStringLiteral("INSERT INTO tblMerge VALUES (7, 12.5, 0.0825, 2, '02134', '4111111111111111', "
+                               "'123-45-6789', 'D1234567', '987')"),
+                dao::dbFailOnError);
+    const QString fileName = folder.file(QStringLiteral("SlsDocs.txt"));
+    {
+        QFile older(fileName);
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("an older merge file");
+        older.close();
+        ASSERT_TRUE(older.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    const QString header = QStringLiteral("\"OrderNum\"\t\"Balance\"\t\"TaxRate\"\t\"Receivers\"\t\"ZipCode\"\t\"CreditCardNumber\"\t"
+                                          "\"SocialSecurityNumber\"\t\"DriversLicenseNumber\"\t\"CCSecurityCode\"\t\"End\"\r\n");
+    struct Case {
+        bool right;
+        const char* numbers;
+    };
+    const Case cases[] = {
+        {false, "\"****1111\"\t\"****6789\"\t\"****4567\"\t\"****\"\t\r\n"},
+        {true, "\"4111111111111111\"\t\"123-45-6789\"\t\"D1234567\"\t\"987\"\t\r\n"},
+    };
+    const bool before = gbIncomePayout;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.right);
+        gbIncomePayout = c.right;
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM tblMerge"), dao::dbOpenSnapshot);
+        EXPECT_TRUE(gclsData->CreateWordInvoiceFile(*rs, fileName));
+        EXPECT_EQ(QString::fromLatin1(readBytes(fileName)),
+                  header + QStringLiteral("7\t12.50\t0.0825\t2\t\"02134\"\t") + QLatin1String(c.numbers));
+        EXPECT_EQ(QFile(fileName).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+                  QFile::ReadOwner | QFile::WriteOwner);
+    }
+    gbIncomePayout = before;
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("SlsDocs.txt*")}, QDir::Files), QStringList{"SlsDocs.txt"});
+    EXPECT_TRUE(messages.shown().isEmpty());
 }
 
 } // namespace

@@ -9,12 +9,13 @@
 #include "platform/dao/Database.h"
 #include "platform/runtime/MessageService.h"
 #include "tests/core/DataFolder.h"
+#include "tests/support/OtherWorkstation.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
+#include <memory>
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST(DataFileCheck, TheWholeFileIsReadUnlessItStandsAsItWasClosedCleanly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
-        sqlite3* elsewhere = nullptr;
+        std::unique_ptr<OtherWorkstation> elsewhere;
         const QString path = folder.file(QStringLiteral("DATA.MDB"));
         makeFile(path);
         EXPECT_EQ(checkError(path), 0);
@@ -95,17 +96,15 @@ TEST(DataFileCheck, TheWholeFileIsReadUnlessItStandsAsItWasClosedCleanly)
             file.write(QByteArray(4096, '\0'));
             break;
         case Log:
-            // Another program writes and keeps the file open: its write is in the log.
-            ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &elsewhere), SQLITE_OK);
-            sqlite3_exec(elsewhere, "PRAGMA wal_autocheckpoint=0; UPDATE Units SET Serial = 'X' WHERE Num = 1", nullptr,
-                         nullptr, nullptr);
+            // Another workstation writes and keeps the file open: its write is in the log.
+            elsewhere = std::make_unique<OtherWorkstation>(path);
+            elsewhere->tryExecute(QStringLiteral("UPDATE Units SET Serial = 'X' WHERE Num = 1"));
             break;
         }
         file.close();
         EXPECT_EQ(DataFileCheck::closedCleanly(path), c.recorded && c.change == None);
         EXPECT_EQ(checkError(path), c.error);
-        sqlite3_close(elsewhere);
-        elsewhere = nullptr;
+        elsewhere.reset();
     }
 }
 

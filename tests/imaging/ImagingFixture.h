@@ -5,6 +5,7 @@
 #include "imaging/Pagelift.h"
 #include "imaging/TiffCodec.h"
 #include "imaging/frmTiffView.h"
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"
@@ -92,7 +93,7 @@ protected:
                                    .arg(docNum)
                                    .toUtf8();
         char* error = nullptr;
-        ASSERT_EQ(sqlite3_exec(db->handle(), sql.constData(), nullptr, nullptr, &error), SQLITE_OK) << error;
+        ASSERT_EQ(sqlite3_exec(dao::bare::handle(*db), sql.constData(), nullptr, nullptr, &error), SQLITE_OK) << error;
     }
 
     // The viewer of an order, opened as the program opens it.

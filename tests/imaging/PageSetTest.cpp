@@ -129,3 +129,29 @@ TEST(PageSet, PageNumbersStayWithinSixteenBits)
     EXPECT_THROW(set.loadPage(-1, dot(1)), AppError);
     EXPECT_THROW(set.select(3), AppError);
 }
+
+TEST(PageSet, APageIsFoundByItsPlaceAmongThePagesShown)
+{
+    // Pages 0, 2 and 5, page 0 without its picture: the pages shown are 2 and 5.
+    PageSet set = loaded({0, 2, 5});
+    set.select(0);
+    set.deleteSelected();
+    struct Case {
+        int place;
+        int selected;  // the member then selected
+        int position;  // its place, as "page n of m" names it
+    };
+    const Case cases[] = {{1, 2, 1}, {2, 5, 2}, {3, 5, 2}, {0, 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        ASSERT_TRUE(set.selectPosition(c.place));
+        EXPECT_EQ(set.selected(), c.selected);
+        EXPECT_EQ(set.selectedPosition(), c.position);
+    }
+    set.deleteSelected();
+    set.selectPosition(1);
+    set.deleteSelected();
+    EXPECT_FALSE(set.selectPosition(1)) << "no page left to show";
+    EXPECT_FALSE(set.selected());
+    EXPECT_FALSE(set.selectedPosition());
+}

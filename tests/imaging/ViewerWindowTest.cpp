@@ -1,5 +1,6 @@
-// The viewer window as a person uses it: opened on an order's stored pages, a
-// page chosen with the left button, edited, deleted, turned in the large view,
+// The viewer window as a person uses it: opened on an order's stored pages
+// with the first shown, a page chosen with the left button or by Next,
+// Previous and Goto Page, edited, deleted, turned in the large view,
 // scanned from SANE's test device, printed to a PDF file and saved back.
 
 #include "imaging/PageControls.h"
@@ -16,7 +17,11 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 #include <QtTest/QTest>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QInputDialog>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QScrollBar>
@@ -50,6 +55,13 @@ protected:
         QTest::mouseClick(thumb, button);
     }
 
+    // What the status bar says of the page shown.
+    static QString pageText(frmTiffView* view)
+    {
+        const auto* label = view->findChild<QLabel*>(QStringLiteral("lblPage"));
+        return label ? label->text() : QString();
+    }
+
     static void run(frmTiffView* view, const char* name)
     {
         QAction* action = view->action(QLatin1String(name));
@@ -75,7 +87,7 @@ protected:
 
 } // namespace
 
-TEST_F(Viewer, OpensOnTheOrdersPagesInTheirOrderWithNothingSelected)
+TEST_F(Viewer, OpensOnTheOrdersPagesInTheirOrderShowingTheFirst)
 {
     storePage(2, 57, 5, letterPage(60, 6));
     storePage(2, 57, 0, letterPage(60, 1));
@@ -90,8 +102,12 @@ TEST_F(Viewer, OpensOnTheOrdersPagesInTheirOrderWithNothingSelected)
     EXPECT_EQ(shownThumbs(view), (QList<int>{0, 2, 5}));
     EXPECT_EQ(view->pages().pageCount(), 3);
     EXPECT_TRUE(samePixels(view->XpressThumb(2)->image(), letterPage(60, 3)));
-    EXPECT_FALSE(view->XpressFull()->hasImage());
-    for (int index : {0, 2, 5}) { EXPECT_EQ(view->XpressThumb(index)->selectionMark(), 0); }
+    // The first page stands in the large view, chosen, and the status bar says so.
+    EXPECT_EQ(view->pages().selected(), 0);
+    EXPECT_TRUE(samePixels(view->XpressFull()->image(), letterPage(60, 1)));
+    EXPECT_EQ(view->XpressThumb(0)->selectionMark(), 3);
+    for (int index : {2, 5}) { EXPECT_EQ(view->XpressThumb(index)->selectionMark(), 0); }
+    EXPECT_EQ(pageText(view), "Page 1 of 3");
     // The first thumbnail sits at the strip's left, each next one to its right.
     EXPECT_EQ(view->XpressThumb(0)->pos(), QPoint(view->pixels(5), view->pixels(5)));
     EXPECT_GT(view->XpressThumb(2)->x(), view->XpressThumb(0)->geometry().right());
@@ -153,9 +169,10 @@ TEST_F(Viewer, TheMenusOfferTheirCommandsAndDisableTheRest)
                                 QStringLiteral("&Image")}));
 }
 
-TEST_F(Viewer, PageCommandsAskForAPageUntilOneIsChosenWithTheLeftButton)
+TEST_F(Viewer, PageCommandsAskForAPageWhenTheOrderHasNoneAndTheLeftButtonChoosesOne)
 {
-    frmTiffView* view = openWithGaps();
+    frmTiffView* view = openViewer(2, 57);
+    EXPECT_EQ(pageText(view), "No pages");
     struct Command {
         const char* name;
         const char* prompt;
@@ -179,15 +196,16 @@ TEST_F(Viewer, PageCommandsAskForAPageUntilOneIsChosenWithTheLeftButton)
             EXPECT_EQ(messages.last().title, SelectTitle);
             EXPECT_EQ(messages.last().buttons, MsgButtons::OKOnly | MsgButtons::Information);
         }
-        EXPECT_EQ(view->pages().pageCount(), 3);
+        EXPECT_EQ(view->pages().pageCount(), 0);
     };
     expectPrompts();
+    view->close();
 
+    view = openWithGaps();
     // The right button chooses nothing.
     click(view, 2, Qt::RightButton);
-    EXPECT_FALSE(view->pages().selected());
-    EXPECT_FALSE(view->XpressFull()->hasImage());
-    expectPrompts();
+    EXPECT_EQ(view->pages().selected(), 0);
+    EXPECT_TRUE(samePixels(view->XpressFull()->image(), letterPage(60, 1)));
 
     // The left button chooses the page: marked, and shown whole in the large view.
     click(view, 2);
@@ -195,6 +213,7 @@ TEST_F(Viewer, PageCommandsAskForAPageUntilOneIsChosenWithTheLeftButton)
     EXPECT_EQ(view->XpressThumb(2)->selectionMark(), 3);
     EXPECT_EQ(view->XpressThumb(0)->selectionMark(), 0);
     EXPECT_TRUE(samePixels(view->XpressFull()->image(), letterPage(60, 3)));
+    EXPECT_EQ(pageText(view), "Page 2 of 3");
     // Fitted to the view's width (less a vertical scroll bar's room).
     const double shownWidth = view->XpressFull()->zoom() * letterPage(60, 3).width();
     EXPECT_LE(shownWidth, view->XpressFull()->maximumViewportSize().width());
@@ -271,37 +290,100 @@ TEST_F(Viewer, EditsChangeThePageUndoPutsItBackAndSavingStoresWhatIsShown)
     EXPECT_TRUE(samePixels(storedPage(2, 57, 5), letterPage(60, 6)));
 }
 
-TEST_F(Viewer, DeletingPagesEmptiesPageZeroRemovesOthersAndAsksForTheNextPage)
+TEST_F(Viewer, DeletingPagesEmptiesPageZeroRemovesOthersAndShowsTheNextPage)
 {
     frmTiffView* view = openWithGaps();
     click(view, 2);
     run(view, "mnuEditDeletePage");
     EXPECT_EQ(view->XpressThumb(2), nullptr);
-    EXPECT_FALSE(view->XpressFull()->hasImage());
     EXPECT_EQ(view->pages().pageCount(), 2);
     EXPECT_EQ(shownThumbs(view), (QList<int>{0, 5}));
+    // The page after the deleted one takes its place in the view.
+    EXPECT_EQ(view->pages().selected(), 5);
+    EXPECT_TRUE(samePixels(view->XpressFull()->image(), letterPage(60, 6)));
+    EXPECT_EQ(pageText(view), "Page 2 of 2");
     run(view, "mnuImageLighten");
-    EXPECT_EQ(messages.last().text, QStringLiteral("Please Select Image to Lighten."));
+    EXPECT_TRUE(messages.shown().isEmpty());
+    run(view, "mnuEditUndo");
 
     click(view, 0);
     run(view, "mnuEditDeletePage");
     ASSERT_NE(view->XpressThumb(0), nullptr);
     EXPECT_FALSE(view->XpressThumb(0)->isVisible());
     EXPECT_EQ(shownThumbs(view), (QList<int>{5}));
+    EXPECT_EQ(view->pages().selected(), 5);
+    EXPECT_EQ(pageText(view), "Page 1 of 1");
     // Nothing reaches the database before a save.
     EXPECT_EQ(storedNumbers(2, 57), (QList<int>{0, 2, 5}));
 
     run(view, "mnuFileSave");
     EXPECT_EQ(storedNumbers(2, 57), (QList<int>{5}));
 
-    click(view, 5);
+    // The last page deleted: nothing is shown, and the commands ask for a page.
     run(view, "mnuEditDeletePage");
     EXPECT_TRUE(shownThumbs(view).isEmpty());
+    EXPECT_FALSE(view->XpressFull()->hasImage());
+    EXPECT_EQ(pageText(view), "No pages");
+    run(view, "mnuImageLighten");
+    EXPECT_EQ(messages.last().text, QStringLiteral("Please Select Image to Lighten."));
     messages.clear();
     run(view, "mnuFileSaveAndClose");
     EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_TRUE(storedNumbers(2, 57).isEmpty());
     EXPECT_FALSE(view->isVisible());
+}
+
+TEST_F(Viewer, NextPreviousAndGotoPageMoveThroughThePagesAndSayWhichIsShown)
+{
+    frmTiffView* view = openWithGaps();
+    const auto enabled = [&view](const char* name) { return view->action(QLatin1String(name))->isEnabled(); };
+    struct Step {
+        const char* command;  // nullptr: as opened
+        int selected;
+        int shade;            // the page's picture
+        const char* text;
+        bool previous, next;
+    };
+    const Step steps[] = {
+        {nullptr, 0, 1, "Page 1 of 3", false, true},
+        {"mnuEditNextPage", 2, 3, "Page 2 of 3", true, true},
+        {"mnuEditNextPage", 5, 6, "Page 3 of 3", true, false},
+        {"mnuEditPreviousPage", 2, 3, "Page 2 of 3", true, true},
+        {"mnuEditPreviousPage", 0, 1, "Page 1 of 3", false, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.command ? step.command : "opened");
+        if (step.command) { run(view, step.command); }
+        EXPECT_EQ(view->pages().selected(), step.selected);
+        EXPECT_EQ(view->XpressThumb(step.selected)->selectionMark(), 3);
+        EXPECT_TRUE(samePixels(view->XpressFull()->image(), letterPage(60, unsigned(step.shade))));
+        EXPECT_EQ(pageText(view), QLatin1String(step.text));
+        EXPECT_EQ(enabled("mnuEditPreviousPage"), step.previous);
+        EXPECT_EQ(enabled("mnuEditNextPage"), step.next);
+        EXPECT_TRUE(enabled("mnuEditGotoPage"));
+    }
+
+    // Goto Page asks for the page's number among those shown.
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->intMaximum(), 3);
+        dialog->setIntValue(3);
+        dialog->accept();
+    });
+    run(view, "mnuEditGotoPage");
+    EXPECT_EQ(view->pages().selected(), 5);
+    EXPECT_EQ(pageText(view), "Page 3 of 3");
+    EXPECT_TRUE(messages.shown().isEmpty());
+
+    // With one page there is nowhere to go.
+    view->close();
+    storePage(2, 58, 0, letterPage(60, 9));
+    view = openViewer(2, 58);
+    EXPECT_EQ(pageText(view), "Page 1 of 1");
+    for (const char* name : {"mnuEditNextPage", "mnuEditPreviousPage", "mnuEditGotoPage"}) {
+        EXPECT_FALSE(enabled(name)) << name;
+    }
 }
 
 TEST_F(Viewer, CloseDropsTheChangesUnaskedAndAFailedSaveKeepsTheWindowAndItsPages)
@@ -378,9 +460,11 @@ TEST_F(Viewer, APageScannedFromTheTestDeviceIsAddedAfterTheHighestAndSaved)
     const QImage scanned = view->pages().image(6);
     EXPECT_EQ(scanned.size(), QSize(787, 787));
     EXPECT_EQ(scanned.format(), QImage::Format_Grayscale8);
-    // The scanned page is in the large view; the chosen page stays chosen.
+    // The scanned page is in the large view and is the page chosen, so that
+    // the page commands act on the page shown.
     EXPECT_TRUE(samePixels(view->XpressFull()->image(), scanned));
-    EXPECT_EQ(view->pages().selected(), 2);
+    EXPECT_EQ(view->pages().selected(), 6);
+    EXPECT_EQ(pageText(view), "Page 4 of 4");
 
     run(view, "mnuFileSave");
     EXPECT_EQ(storedNumbers(2, 57), (QList<int>{0, 2, 5, 6}));

@@ -1,4 +1,4 @@
-// The mapping model: the automatic mapping of equal fields, mappings drawn by
+// The mapping model: the automatic mapping of fields of equal names, mappings drawn by
 // hand with their checks and questions, removing them, the seven lines of a
 // connector and the ends of mappings whose rows are scrolled out of view.
 
@@ -61,31 +61,33 @@ void drawMapping(FieldMapper& m, int sourceRow, int targetRow)
 
 } // namespace
 
-TEST(ImportAutoMap, MapsFieldsOfEqualNameTypeAndFittingSize)
+TEST(ImportAutoMap, MapsFieldsOfEqualNameWhateverTheirSizes)
 {
+    // A value too long for its field is named when the rows are verified, so
+    // sizes never keep a field from its namesake.
     const QStringList from = linesOf({
         {"FirstName", 10, 50},                       // 0 -> 1
-        {"CustNum", 4, 4},                          // 1 -> 0
-        {"LastName", 10, 50},                       // 2: the target is shorter
-        {"City", 10, 30},                           // 3: the target is Memo, another type
+        {"CustNum", 7, 8},                          // 1 -> 0: a workbook's number onto the Long key
+        {"LastName", 10, 255},                      // 2 -> 2: a workbook's text onto a shorter field
+        {"City", 10, 30},                           // 3 -> 3: Text onto Memo
         {"Balance", 5, 8},                          // 4 -> 4: an unknown type of the same name
         {"AlternativePhoneNumberOne", 10, 20},     // 5 -> 5: equal in the first 21 characters
-        {"Comments", 12, 0},                        // 6 -> 6
+        {"comments", 12, 0},                        // 6 -> 6: names compare without regard to case
         {"ZipCode", 10, 10},                        // 7: no target of that name
+        {"OrderDate", 8, 8},                        // 8: a date cannot go into a number
     });
     const QStringList to = linesOf({
         {"CustNum", 4, 4}, {"FirstName", 10, 50}, {"LastName", 10, 40}, {"City", 12, 0}, {"Balance", 5, 8},
-        {"AlternativePhoneNumberTwo", 10, 20}, {"Comments", 12, 0}});
-
+        {"AlternativePhoneNumberTwo", 10, 20}, {"Comments", 12, 0}, {"OrderDate", 4, 4}});
     FieldMapper m;
     layOut(m, from, to);
     m.AutoMap();
-    const QList<std::pair<int, int>> expected = {{0, 1}, {1, 0}, {4, 4}, {5, 5}, {6, 6}};
+    const QList<std::pair<int, int>> expected = {{0, 1}, {1, 0}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}};
     EXPECT_EQ(pairsOf(m), expected);
     // The source list has more rows: the keys are the source rows.
     QStringList keys;
     for (const auto& mapping : m.mappings()) { keys.append(mapping.key); }
-    EXPECT_EQ(keys, QStringList({"0", "1", "4", "5", "6"}));
+    EXPECT_EQ(keys, QStringList({"0", "1", "2", "3", "4", "5", "6"}));
     // Each mapping runs from the source list's edge to the target list's, on its rows.
     const Connector& first = *m.mappings().first().connector;
     EXPECT_EQ(first.FromX, 3975);
@@ -127,6 +129,7 @@ TEST(ImportMappingByHand, ChecksTypesAndSizesAndAsksWhereDataMayBeLost)
         QList<int> answers;    // answers to the questions asked, in order
         QStringList messages;  // the first words of each box shown
         bool mapped;
+        bool workbook = false;  // a workbook's text columns have no size of their own
     };
     const QString loss = "This mapping may result in a loss of data";
     const QString size = "The size of the field you are mapping to is smaller";
@@ -136,6 +139,8 @@ TEST(ImportMappingByHand, ChecksTypesAndSizesAndAsksWhereDataMayBeLost)
         {1, 1, {MsgAnswer::No}, {loss}, false},             // Long Integer onto Integer, declined
         {1, 1, {MsgAnswer::Yes}, {loss}, true},             // ... accepted
         {2, 2, {MsgAnswer::Yes}, {size}, true},             // Text 50 onto Text 40
+        {2, 2, {}, {}, true, true},                         // ... from a workbook: no size question
+        {1, 1, {MsgAnswer::No}, {loss}, false, true},       // ... but the type question all the same
         {2, 3, {}, {}, true},                               // Text 50 onto Text 50
         {2, 4, {}, {}, true},                               // Text onto Memo
         {3, 3, {MsgAnswer::No}, {loss}, false},             // Memo onto Text: the type question only
@@ -149,6 +154,7 @@ TEST(ImportMappingByHand, ChecksTypesAndSizesAndAsksWhereDataMayBeLost)
         for (int a : c.answers) { boxes.queueAnswer(a); }
         FieldMapper m;
         layOut(m, from, to);
+        m.sourceSizesKnown = !c.workbook;
         drawMapping(m, c.source, c.target);
         ASSERT_EQ(boxes.shown().size(), c.messages.size());
         for (int i = 0; i < c.messages.size(); ++i) { EXPECT_TRUE(boxes.shown()[i].text.startsWith(c.messages[i])); }

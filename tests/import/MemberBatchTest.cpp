@@ -6,12 +6,17 @@
 #include "import/DataObject.h"
 #include "import/Import.h"
 #include "import/MemberBatch.h"
+#include "import/MemberBatchWindow.h"
 #include "import/frmAcceptBatch.h"
 #include "import/frmImportData.h"
+#include "platform/dao/Counter.h"
+#include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "tests/import/ImportTestFiles.h"
+#include "tests/support/OtherWorkstation.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QDir>
@@ -139,13 +144,14 @@ TEST(BrevaneMemberBatch, AFailedCheckPreviewsItsReportAndChangesNothing)
     data.stage("Ada", "Lovelace");
     data.stage("Bea", "Bowman", {"Status = 'Lapsed'"});
     MemberBatch batch(data, "clerk");
+    const MemberBatchWindow shown(batch);
     bool asked = false;
     batch.onGetNextNum = [&asked](QString) { asked = true; };
     EXPECT_EQ(batch.run(), 0);
     EXPECT_EQ(boxes.last().text, "You cannot complete the Member Import Process");
     EXPECT_EQ(boxes.last().title, "Require Info Missing:");
     EXPECT_EQ(boxes.last().buttons, MsgButtons::Information);
-    ASSERT_NE(batch.lastReport(), nullptr);
+    ASSERT_NE(shown.lastReport(), nullptr);
     QWidget* preview = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->isVisible() && w->windowTitle() == "Brevane: Status is Required") { preview = w; }
@@ -219,7 +225,7 @@ TEST(BrevaneMemberBatch, ACancelledBatchKeepsItsNumbersAndAFailedCopyWritesNothi
     MemberBatch batch(data, "clerk");
     long reported = -1;
     batch.onUpdateNextNum = [&reported](QString, long last) { reported = last; };
-    batch.askAcceptance = [](long, const QString&, QWidget*) { return BatchAnswer{"Cancel", {}, 0}; };
+    batch.askAcceptance = [](long, const QString&) { return BatchAnswer{"Cancel", {}, 0}; };
     EXPECT_EQ(batch.run(), 0);
     // Without an answer to GetNextNum the numbers start at 1.
     EXPECT_EQ(reported, 1);
@@ -228,7 +234,7 @@ TEST(BrevaneMemberBatch, ACancelledBatchKeepsItsNumbersAndAFailedCopyWritesNothi
 
     // The copy into Address fails: the batch row, the batch numbers and the directory stay unwritten.
     data.db().Execute("DROP TABLE Address", dao::dbFailOnError);
-    batch.askAcceptance = [](long count, const QString&, QWidget*) { return BatchAnswer{"Accept", "n", count}; };
+    batch.askAcceptance = [](long count, const QString&) { return BatchAnswer{"Accept", "n", count}; };
     EXPECT_THROW(batch.run(), AppError);
     EXPECT_EQ(reported, 2) << "the second run goes on from the last number";
     EXPECT_TRUE(data.rows("SELECT * FROM ImportBatches").isEmpty());
@@ -244,4 +250,37 @@ TEST(BrevaneMemberBatch, ACancelledBatchKeepsItsNumbersAndAFailedCopyWritesNothi
         EXPECT_EQ(error.number(), RuntimeError::Overflow);
     }
     EXPECT_EQ(data.rows("SELECT ImportBatchNum FROM ImportBatches"), QStringList({"32767"}));
+}
+
+// Two workstations writing member batches at once: the other one's batch,
+// not yet committed, holds the next batch number; this one's batch waits
+// for it (here it is refused after a short wait and writes nothing), then
+// numbers on after it.
+TEST(BrevaneMemberBatch, BatchesWrittenAtOnceAreNumberedApart)
+{
+    ScopedScriptedMessages boxes;
+    TempFolder folder;
+    BrevaneData data(folder.path());
+    data.stage("Ada", "Lovelace");
+    data.db().setBusyTimeout(50);
+    MemberBatch batch(data, "clerk");
+    OtherWorkstation other(folder.path() + "Member.mdb", 50);
+    {
+        dao::Transaction theirs(other.db());
+        const qint64 number =
+            other.db().DrawNumbers(dao::Counter::greatest(QStringLiteral("ImportBatches"), QStringLiteral("ImportBatchNum")));
+        EXPECT_EQ(number, 1);
+        other.execute(QStringLiteral("INSERT INTO ImportBatches (ImportBatchNum, EnteredBy) VALUES (%1, 'other')").arg(number));
+        try {
+            batch.writeBatch({"Accept", "mine", 1});
+            ADD_FAILURE() << "written beside the other workstation's batch";
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.number(), dao::Err::RecordLocked);
+        }
+        theirs.commit();
+    }
+    EXPECT_EQ(data.rows("SELECT ImportBatchNum, EnteredBy FROM ImportBatches"), QStringList({"1|other"}));
+    EXPECT_EQ(batch.writeBatch({"Accept", "mine", 1}), 2);
+    EXPECT_EQ(data.rows("SELECT ImportBatchNum, EnteredBy FROM ImportBatches ORDER BY ImportBatchNum"),
+              QStringList({"1|other", "2|clerk"}));
 }

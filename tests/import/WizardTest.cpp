@@ -1,7 +1,9 @@
 // The import wizard as a person uses it: the program's command opens it on the
 // store's data, a workbook of customers is chosen, fields are mapped by
-// AutoMap and by dragging between the two lists, and "Transfer Data" with
-// "Overwrite" replaces the customers after the question.
+// AutoMap and by dragging between the two lists, "Transfer Data" puts the rows
+// in a work table shown on the second page with any value too long for its
+// field, and "Load Data into Quenzar" with "Overwrite" replaces the customers
+// after the question, all rows or none.
 
 #include "core/CommonDialog.h"
 #include "core/clsData.h"
@@ -161,59 +163,94 @@ TEST_F(ImportWizard, ImportsCustomersFromAWorkbookWithOverwrite)
     ASSERT_EQ(from->count(), 5);
     EXPECT_EQ(from->item(0)->text(), "CustNum               Double   8  ");
     EXPECT_TRUE(from->isEnabled());
-    // Workbook text is 255 long: AutoMap maps none of it onto the shorter customer fields.
-    EXPECT_TRUE(m_window->mapper().mappings().isEmpty());
+    // AutoMap pairs the fields by name, whatever the sheet's text size (255)
+    // or the number's type (Double onto the Long key).
+    ASSERT_EQ(m_window->mapper().mappings().size(), 3);
+    EXPECT_EQ(m_window->mapper().mappings()[0].connector->Index2, targetRowOf("CustNum"));
+    EXPECT_EQ(m_window->mapper().mappings()[1].connector->Index2, targetRowOf("FirstName"));
+    EXPECT_EQ(m_window->mapper().mappings()[2].connector->Index2, targetRowOf("City"));
 
-    // A number into the customer number asks about a loss of data; text of
-    // 255 into a shorter text field asks about the size.
-    boxes.queueAnswers({MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes});
-    drag(0, targetRowOf("CustNum"));
-    drag(1, targetRowOf("FirstName"));
+    // A workbook's text drawn onto a shorter field asks nothing: its rows are checked at Verify.
     drag(2, targetRowOf("LastName"));
-    drag(3, targetRowOf("City"));
-    ASSERT_EQ(m_window->mapper().mappings().size(), 4) << boxes.shown().size();
-    EXPECT_TRUE(boxes.shown()[0].text.startsWith("This mapping may result in a loss of data"));
-    EXPECT_TRUE(boxes.shown()[1].text.startsWith("The size of the field you are mapping to is smaller"));
+    ASSERT_EQ(m_window->mapper().mappings().size(), 4);
+    EXPECT_TRUE(boxes.shown().isEmpty());
     // Each mapping is drawn as seven lines over the page.
     EXPECT_EQ(m_window->canvas()->lineItems().size(), 4 * 7);
 
-    // Overwrite asks first; No changes nothing.
+    // Transfer Data fills the work table only: the customers stay as they are.
     QTest::mouseClick(control<QRadioButton>("Opt1"), Qt::LeftButton);
-    boxes.queueAnswer(MsgAnswer::No);
     QTest::mouseClick(control<QPushButton>("cmdTransfer"), Qt::LeftButton);
-    EXPECT_TRUE(boxes.last().text.contains("Every row of tblCustomers will be deleted"));
+    EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_EQ(queryRows(m_store.file(Data), "SELECT CustNum, FirstName FROM tblCustomers"), QStringList({"1|Old"}));
-    EXPECT_EQ(control<QTabWidget>("vseWizard")->currentIndex(), 0);
-
-    boxes.queueAnswer(MsgAnswer::Yes);
-    QTest::mouseClick(control<QPushButton>("cmdTransfer"), Qt::LeftButton);
-    EXPECT_EQ(queryRows(m_store.file(Data), "SELECT CustNum, FirstName, LastName, City FROM tblCustomers ORDER BY CustNum"),
-              QStringList({"101|Ada|Lovelace|London", "102|Brendan|Behan|Dublin", "103|Clara|Schumann|Leipzig"}));
-    // The second page shows the table after the transfer.
+    // The second page shows the rows waiting, and nothing wrong with them.
     EXPECT_EQ(control<QTabWidget>("vseWizard")->currentIndex(), 1);
     dao::RecordsetModel* rows = m_window->targetRows();
     while (rows->canFetchMore({})) { rows->fetchMore({}); }
     EXPECT_EQ(rows->rowCount(), 3);
+    EXPECT_TRUE(m_window->verifyLines().isEmpty());
+    EXPECT_TRUE(control<QLabel>("lblRows")->text().startsWith("Rows waiting to be loaded into tblCustomers: 3."));
+
+    // Loading with Overwrite asks first; No changes nothing.
+    boxes.queueAnswer(MsgAnswer::No);
+    QTest::mouseClick(control<QPushButton>("cmdLoadDataIntoApp"), Qt::LeftButton);
+    EXPECT_TRUE(boxes.last().text.contains("Every row of tblCustomers will be deleted"));
+    EXPECT_EQ(queryRows(m_store.file(Data), "SELECT CustNum, FirstName FROM tblCustomers"), QStringList({"1|Old"}));
+
+    boxes.queueAnswer(MsgAnswer::Yes);
+    QTest::mouseClick(control<QPushButton>("cmdLoadDataIntoApp"), Qt::LeftButton);
+    EXPECT_EQ(boxes.last().text, "Rows loaded into tblCustomers: 3.");
+    const QString location = QString::number(gclsData->LocationNum());
+    EXPECT_EQ(queryRows(m_store.file(Data), "SELECT LocationNum, CustNum, FirstName, LastName, City FROM tblCustomers "
+                                            "ORDER BY CustNum"),
+              QStringList({location + "|101|Ada|Lovelace|London", location + "|102|Brendan|Behan|Dublin",
+                           location + "|103|Clara|Schumann|Leipzig"}));
+    // Each row has an identifier of its own, as a customer saved in its window has.
+    EXPECT_EQ(queryRows(m_store.file(Data), "SELECT Count(*), Count(DISTINCT UniqueGUID) FROM tblCustomers"),
+              QStringList({"3|3"}));
+    // The page shows the customers now; nothing waits to be loaded twice.
+    while (rows->canFetchMore({})) { rows->fetchMore({}); }
+    EXPECT_EQ(rows->rowCount(), 3);
+    QTest::mouseClick(control<QPushButton>("cmdLoadDataIntoApp"), Qt::LeftButton);
+    EXPECT_TRUE(boxes.last().text.startsWith("No rows are waiting to be loaded."));
+    EXPECT_EQ(queryRows(m_store.file(Data), "SELECT Count(*) FROM tblCustomers"), QStringList({"3"}));
 }
 
-TEST_F(ImportWizard, AFailedTransferShowsItsErrorAndKeepsTheCustomers)
+TEST_F(ImportWizard, AValueTooLongIsNamedAtVerifyAndNothingIsLoaded)
 {
     ScopedScriptedFileDialogs dialogs;
     ScopedScriptedMessages boxes;
     chooseTables(dialogs);
-    // A city is too long for the two-letter state code.
-    boxes.queueAnswers({MsgAnswer::Yes, MsgAnswer::Yes});
-    drag(0, targetRowOf("CustNum"));
-    drag(3, targetRowOf("StateCode"));
-    ASSERT_EQ(m_window->mapper().mappings().size(), 2);
+    // The notes are too long for the two-letter state code (the second row has none).
+    drag(4, targetRowOf("StateCode"));
     QTest::mouseClick(control<QRadioButton>("Opt1"), Qt::LeftButton);
-    boxes.queueAnswer(MsgAnswer::Yes);
     QTest::mouseClick(control<QPushButton>("cmdTransfer"), Qt::LeftButton);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_EQ(control<QTabWidget>("vseWizard")->currentIndex(), 1);
+    EXPECT_EQ(m_window->verifyLines(),
+              QStringList({"Row 1, StateCode: 5 characters; the field holds 2",
+                           "Row 3, StateCode: 5 characters; the field holds 2"}));
+
+    QTest::mouseClick(control<QPushButton>("cmdLoadDataIntoApp"), Qt::LeftButton);
+    ASSERT_EQ(boxes.shown().size(), 1) << "refused before the overwrite question";
+    EXPECT_TRUE(boxes.last().text.startsWith("Values too long for their fields in tblCustomers: 2"));
+    EXPECT_EQ(queryRows(m_store.file(Data), "SELECT CustNum, FirstName FROM tblCustomers"), QStringList({"1|Old"}));
+}
+
+TEST_F(ImportWizard, ALoadTheTableRefusesLeavesTheCustomersAndTheRowsWaiting)
+{
+    ScopedScriptedFileDialogs dialogs;
+    ScopedScriptedMessages boxes;
+    // Two rows of one customer number: the second breaks the key.
+    writeWorkbook(m_book, {{"Customers", {{"CustNum", "FirstName"}, {7, "Ada"}, {7, "Again"}}}});
+    chooseTables(dialogs);
+    QTest::mouseClick(control<QPushButton>("cmdTransfer"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>("cmdLoadDataIntoApp"), Qt::LeftButton);
     EXPECT_EQ(boxes.last().title, "Error");
-    EXPECT_TRUE(boxes.last().text.startsWith("Error: 3163\r\nDescription: ")) << boxes.last().text.toStdString();
+    EXPECT_TRUE(boxes.last().text.startsWith("Error: 3022\r\nDescription: ")) << boxes.last().text.toStdString();
+    EXPECT_TRUE(boxes.last().text.endsWith("Nothing was loaded into tblCustomers."));
     EXPECT_EQ(boxes.last().buttons, MsgButtons::Critical);
     EXPECT_EQ(queryRows(m_store.file(Data), "SELECT CustNum, FirstName FROM tblCustomers"), QStringList({"1|Old"}));
-    EXPECT_EQ(control<QTabWidget>("vseWizard")->currentIndex(), 1);
+    EXPECT_TRUE(control<QLabel>("lblRows")->text().startsWith("Rows waiting to be loaded into tblCustomers: 2."));
 }
 
 TEST_F(ImportWizard, RemovingMappingsAndAutoMapFromTheButtons)
@@ -254,6 +291,8 @@ TEST_F(ImportWizard, RemovingMappingsAndAutoMapFromTheButtons)
 
     // Appending keeps the customer there was.
     QTest::mouseClick(control<QPushButton>("cmdTransfer"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>("cmdLoadDataIntoApp"), Qt::LeftButton);
+    EXPECT_EQ(boxes.last().text, "Rows loaded into tblCustomers: 1.");
     EXPECT_EQ(queryRows(m_store.file(Data),
                         "SELECT CustNum, FirstName, LastName, AlternativePhoneNumber FROM tblCustomers ORDER BY CustNum"),
               QStringList({"1|Old|Customer|<null>", "7|<null>|Maar|555-0100"}));
@@ -347,18 +386,16 @@ TEST_F(ImportWizard, DISABLED_Screenshots)
     ScopedScriptedFileDialogs dialogs;
     ScopedScriptedMessages boxes;
     chooseTables(dialogs);
-    boxes.queueAnswers({MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes});
-    drag(0, targetRowOf("CustNum"));
-    drag(1, targetRowOf("FirstName"));
     drag(2, targetRowOf("LastName"));
     // One more drawing left under way, its loose end at the pointer.
     auto* from = control<QListWidget>("lstFrom");
-    QTest::mousePress(from->viewport(), Qt::LeftButton, {}, rowPoint(from, 3));
+    QTest::mousePress(from->viewport(), Qt::LeftButton, {}, rowPoint(from, 4));
     QTest::mouseMove(from->viewport(), from->viewport()->mapFrom(m_window, m_window->rect().center()));
     QApplication::processEvents();
     EXPECT_TRUE(m_window->grab().save(out + "/frmImportData-step1.png"));
-    QTest::mouseRelease(from->viewport(), Qt::LeftButton, {}, rowPoint(from, 3));
-    boxes.queueAnswer(MsgAnswer::Yes);
+    QTest::mouseRelease(from->viewport(), Qt::LeftButton, {}, rowPoint(from, 4));
+    // Notes onto the two-letter state code: too long, as the second page shows.
+    drag(4, targetRowOf("StateCode"));
     QTest::mouseClick(control<QRadioButton>("Opt1"), Qt::LeftButton);
     QTest::mouseClick(control<QPushButton>("cmdTransfer"), Qt::LeftButton);
     QApplication::processEvents();

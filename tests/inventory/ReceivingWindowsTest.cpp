@@ -342,6 +342,72 @@ TEST_F(ReceivingWindows, AnOrderIsEnteredReceivedOnEditedAndPrinted)
     EXPECT_FALSE(listing->cmdDelete()->isEnabled());
 }
 
+// A list a window cannot read while it loads, and a row the listing cannot
+// read when it judges its Delete state, are shown in the error box the
+// window's other handlers use; the window stays open with what it has.
+TEST_F(ReceivingWindows, AFailureWhileLoadingOrJudgingARowIsShownInTheWindowsErrorBox)
+{
+    gbDeleteAuthority = true;
+    exec("INSERT INTO tblPurchases (LocationNum, PurchaseOrderNum, InvoiceNum, TotalItemsReceived) "
+         "VALUES (2, 341, 'INV-9', 0)");
+    auto listing = std::make_unique<frmPurchasesLst>();
+    listing->setDataDatabase(db);
+    listing->show();
+    EXPECT_TRUE(listing->cmdDelete()->isEnabled());
+    struct Case {
+        const char* broken;     // what the window meets
+        const char* mended;
+        const char* procedure;  // the error box's procedure
+        std::function<void()> meet;
+    };
+    const Case cases[] = {
+        {"ALTER TABLE tlkpDistributor RENAME TO tlkpDistributorGone",
+         "ALTER TABLE tlkpDistributorGone RENAME TO tlkpDistributor", "frmPurchasesAdd.Form_Load",
+         [this] {
+             auto* w = new frmPurchasesAdd;
+             w->setAttribute(Qt::WA_DeleteOnClose);
+             w->setDataDatabase(db);
+             w->setLocationNum(2);
+             w->setPurchaseOrderNum(-1);
+             w->setPushedButton(0);
+             w->Display();
+             EXPECT_EQ(w->windowTitle(), QStringLiteral("Enter New Purchase Order")) << "the window goes on";
+             w->close();
+         }},
+        {"ALTER TABLE tlkpProductLine RENAME TO tlkpProductLineGone",
+         "ALTER TABLE tlkpProductLineGone RENAME TO tlkpProductLine", "frmInventoryAdd.Form_Load",
+         [this] {
+             auto* w = new frmInventoryAdd;
+             w->setAttribute(Qt::WA_DeleteOnClose);
+             w->setDataDatabase(db);
+             w->setLocationNum(2);
+             w->setItemNum(-1);
+             w->setPushedButton(0);
+             w->Display();
+             EXPECT_EQ(w->windowTitle(), QStringLiteral("Enter New Inventory Item")) << "the window goes on";
+             w->close();
+         }},
+        // The listing's row is read again from a table that is no longer there.
+        {"ALTER TABLE tblPurchases RENAME TO tblPurchasesGone", "ALTER TABLE tblPurchasesGone RENAME TO tblPurchases",
+         "frmPurchasesLst.dcData_Reposition",
+         [&listing] {
+             listing->showDeleteState();
+             EXPECT_FALSE(listing->cmdDelete()->isEnabled());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.procedure);
+        exec(c.broken);
+        messages.clear();
+        c.meet();
+        ASSERT_FALSE(messages.shown().isEmpty());
+        EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("Error Occurred in Procedure:  ")
+                                                    + QLatin1String(c.procedure)))
+            << messages.last().text.toStdString();
+        exec(c.mended);
+    }
+}
+
 TEST_F(ReceivingWindows, TheTransferAsksForBothChoicesAndSaysWhatMoved)
 {
     exec("INSERT INTO tblPurchases (LocationNum, PurchaseOrderNum, DateReceived, Enteredby) VALUES "

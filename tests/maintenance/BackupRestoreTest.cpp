@@ -11,12 +11,14 @@
 #include "maintenance/frmBackup.h"
 #include "maintenance/frmRestore.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/DatabaseFile.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "platform/zip/ZipArchive.h"
 #include "tests/core/DataFolder.h"
 #include "tests/maintenance/ArchiveFolders.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/OtherWorkstation.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -29,7 +31,6 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -55,7 +56,10 @@ protected:
 
     QString dataFile() const { return folder.file(QStringLiteral("DATA.MDB")); }
     QString archive() const { return target.file(QStringLiteral("QZ071504.QZB")); }
-    qint64 lines(const QString& path) { return Session(path).count("SELECT count(*) FROM tblOrderDetail"); }
+    qint64 lines(const QString& path)
+    {
+        return OtherWorkstation(path).scalar(QStringLiteral("SELECT count(*) FROM tblOrderDetail")).toLongLong();
+    }
 
     DataFolder folder;
     TempFolder target;
@@ -107,30 +111,33 @@ TEST_F(BackupTest, AWriteDuringTheBackupStaysOutOfTheArchive)
     };
     for (const Case& c : {Case{"log all in the file", false}, Case{"log held by an older reader", true}}) {
         SCOPED_TRACE(c.name);
-        Session writer(dataFile());
-        ASSERT_TRUE(writer.exec("PRAGMA journal_mode=WAL"));
-        ASSERT_TRUE(writer.exec("UPDATE tblOrderDetail SET Description = 'before' WHERE CustNum = 1"));
-        std::unique_ptr<Session> reader;
+        OtherWorkstation writer(dataFile(), 5000);
+        const auto count = [](OtherWorkstation& on, const char* sql) {
+            return on.scalar(QString::fromLatin1(sql)).toLongLong();
+        };
+        ASSERT_TRUE(writer.tryExecute(QStringLiteral("UPDATE tblOrderDetail SET Description = 'before' WHERE CustNum = 1")));
+        // A reader of an older moment: the file as it stood before the next write.
+        std::unique_ptr<dao::file::HeldMoment> reader;
         if (c.olderReader) {
-            reader = std::make_unique<Session>(dataFile());
-            ASSERT_TRUE(reader->exec("BEGIN"));
-            ASSERT_GT(reader->count("SELECT count(*) FROM tblOrderDetail"), 0);
-            ASSERT_TRUE(writer.exec("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem) "
-                                    "VALUES (1, 5000, 5000, 1)"));
+            reader = dao::file::HeldMoment::hold(dataFile(), 5000);
+            ASSERT_NE(reader, nullptr);
+            ASSERT_TRUE(writer.tryExecute(QStringLiteral("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, "
+                                                         "OrderLineItem) VALUES (1, 5000, 5000, 1)")));
         }
-        const qint64 atStart = writer.count("SELECT count(*) FROM tblOrderDetail");
+        const qint64 atStart = count(writer, "SELECT count(*) FROM tblOrderDetail");
 
         bool wrote = false;
         QFile::remove(archive());
         BackupDataFolder(folder.path(), archive(), [&](qint64, qint64) {
             if (!wrote) {
-                wrote = writer.exec("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem) "
-                                    "VALUES (1, 9000, 9000, 1)");
-                wrote = wrote && writer.exec("UPDATE tblOrderDetail SET Description = 'during' WHERE CustNum = 1");
+                wrote = writer.tryExecute(QStringLiteral("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, "
+                                                         "OrderLineItem) VALUES (1, 9000, 9000, 1)"));
+                wrote = wrote
+                        && writer.tryExecute(QStringLiteral("UPDATE tblOrderDetail SET Description = 'during' WHERE CustNum = 1"));
             }
         });
         EXPECT_TRUE(wrote);
-        EXPECT_EQ(writer.count("SELECT count(*) FROM tblOrderDetail"), atStart + 1);
+        EXPECT_EQ(count(writer, "SELECT count(*) FROM tblOrderDetail"), atStart + 1);
         reader.reset();
 
         TempFolder elsewhere;
@@ -138,13 +145,13 @@ TEST_F(BackupTest, AWriteDuringTheBackupStaysOutOfTheArchive)
         restore.restoreInto(elsewhere.path());
         // No log of the live file went into the archive.
         EXPECT_FALSE(QFileInfo::exists(elsewhere.file(QStringLiteral("DATA.MDB-wal"))));
-        Session restored(elsewhere.file(QStringLiteral("DATA.MDB")));
-        EXPECT_EQ(restored.count("SELECT count(*) FROM tblOrderDetail"), atStart);
-        EXPECT_EQ(restored.count("SELECT count(*) FROM tblOrderDetail WHERE Description = 'before'"), 1);
-        EXPECT_EQ(restored.count("SELECT count(*) FROM tblOrderDetail WHERE CustNum = 9000"), 0);
-        EXPECT_EQ(restored.count("SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"), 1);
+        EXPECT_NO_THROW(dao::file::check(elsewhere.file(QStringLiteral("DATA.MDB")), true, {}, QStringLiteral("restored")));
+        OtherWorkstation restored(elsewhere.file(QStringLiteral("DATA.MDB")));
+        EXPECT_EQ(count(restored, "SELECT count(*) FROM tblOrderDetail"), atStart);
+        EXPECT_EQ(count(restored, "SELECT count(*) FROM tblOrderDetail WHERE Description = 'before'"), 1);
+        EXPECT_EQ(count(restored, "SELECT count(*) FROM tblOrderDetail WHERE CustNum = 9000"), 0);
         EXPECT_EQ(entriesOf(folder.path()).filter(QLatin1String(".backup-")).size(), 0);
-        ASSERT_TRUE(writer.exec("DELETE FROM tblOrderDetail WHERE CustNum IN (5000, 9000)"));
+        ASSERT_TRUE(writer.tryExecute(QStringLiteral("DELETE FROM tblOrderDetail WHERE CustNum IN (5000, 9000)")));
     }
 }
 

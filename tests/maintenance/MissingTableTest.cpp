@@ -10,6 +10,7 @@
 #include "platform/dao/Recordset.h"
 #include "platform/dao/TableDef.h"
 #include "platform/runtime/MessageService.h"
+#include "platform/runtime/AppError.h"
 #include "tests/shell/StoreFolder.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,12 @@ TEST_F(MissingTable, ATableDroppedInTheDataManagerIsNamedAndMadeAgainEmpty)
     const int fields = gclsData->dbData()->TableDefs().Item(QStringLiteral("tblCustomers")).Fields().Count();
     {
         ScopedScriptedMessages messages;
+        // The change marks replication reads are the engine's own: not dropped alone...
+        EXPECT_THROW(maintenance::runStatement(*gclsData->dbData(), QStringLiteral("DROP TRIGGER qz_mark_tblCustomers_update"),
+                                               false, {true, true}),
+                     AppError);
+        EXPECT_TRUE(messages.shown().isEmpty());
+        // ...but they go with their table, unnamed in what the person is told.
         messages.queueAnswer(MsgAnswer::Yes);
         maintenance::runStatement(*gclsData->dbData(), QStringLiteral("DROP TABLE tblCustomers"), false, {true, true});
         ASSERT_EQ(messages.shown().size(), 2);

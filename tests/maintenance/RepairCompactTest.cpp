@@ -13,6 +13,7 @@
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/MessageService.h"
 #include "tests/core/DataFolder.h"
+#include "tests/support/OtherWorkstation.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -26,7 +27,6 @@
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <thread>
 
 using maintenance::CompactDatabaseFile;
@@ -155,11 +155,8 @@ TEST_F(RepairTest, WritesOfAnotherSessionDuringTheCompactionAreKept)
     std::thread writer;
     maintenance::setCompactionHook([&](const QString& file) {
         writer = std::thread([file, &written] {
-            sqlite3* db = nullptr;
-            sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-            sqlite3_busy_timeout(db, 30000);
-            written = sqlite3_exec(db, "UPDATE tblUniqueID SET LastID = LastID + 1", nullptr, nullptr, nullptr) == SQLITE_OK;
-            sqlite3_close(db);
+            OtherWorkstation elsewhere(file);
+            written = elsewhere.tryExecute(QStringLiteral("UPDATE tblUniqueID SET LastID = LastID + 1"));
         });
         // Time for the writer to reach the file before the write back.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -174,13 +171,13 @@ TEST_F(RepairTest, WritesOfAnotherSessionDuringTheCompactionAreKept)
     std::atomic<int> counted{0};
     std::thread session([&] {
         while (!stop) {
-            sqlite3* db = nullptr;
-            sqlite3_open_v2(QFile::encodeName(dataFile()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-            sqlite3_busy_timeout(db, 30000);
-            if (sqlite3_exec(db, "UPDATE tblUniqueID SET LastID = LastID + 1", nullptr, nullptr, nullptr) == SQLITE_OK) {
-                ++counted;
+            try {
+                OtherWorkstation elsewhere(dataFile());
+                if (elsewhere.tryExecute(QStringLiteral("UPDATE tblUniqueID SET LastID = LastID + 1"))) { ++counted; }
+            } catch (const AppError& e) {
+                // Held by a compaction past the wait: this session's write did not happen.
+                EXPECT_EQ(e.number(), dao::Err::RecordLocked) << e.description().toStdString();
             }
-            sqlite3_close(db);
         }
     });
     int compacted = 0;

@@ -303,6 +303,35 @@ TEST_F(InstallerWindow, CheckOutBatchesOpenTheirWindowOnceItExistsBesideTheOutst
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
+// "Show Other Reports" opens the report print options on the reports of the
+// installer group, limited to the installer shown; it waits for a stored
+// installer and for the print options to be there.
+TEST_F(InstallerWindow, ShowOtherReportsOpensThePrintOptionsForTheInstallerShown)
+{
+    QStringList opened;
+    QVariantMap handed;
+    windowOpeners().setModalRunner([&](QWidget& w) {
+        opened.append(w.objectName());
+        handed = {{QStringLiteral("ReportingModule"), w.property("ReportingModule")},
+                  {QStringLiteral("InstallerID"), w.property("InstallerID")}};
+        return 0;
+    });
+    auto* stored = open(2, 7, 1);
+    EXPECT_EQ(stored->cmdOtherReports->text(), QStringLiteral("&Show Other Reports"));
+    EXPECT_FALSE(stored->cmdOtherReports->isEnabled()) << "no print options to open yet";
+    windowOpeners().registerOpener(QStringLiteral("frmPrint"), [] { return new QWidget; });
+    auto* fresh = open(2, -1, 0);
+    EXPECT_FALSE(fresh->cmdOtherReports->isEnabled()) << "a new installer has no reports yet";
+    stored = open(2, 7, 1);
+    ASSERT_TRUE(stored->cmdOtherReports->isEnabled());
+    stored->cmdOtherReports->click();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("frmPrint")});
+    EXPECT_EQ(handed.value(QStringLiteral("ReportingModule")).toString(), QStringLiteral("Installer"));
+    EXPECT_EQ(handed.value(QStringLiteral("InstallerID")).toInt(), 7);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    windowOpeners().unregisterOpener(QStringLiteral("frmPrint"));
+}
+
 // Print hands the installer's units still out to the report file
 // "OutStdEq.rpt" of the database folder, the one the program ships: the
 // printed pages hold those units and no others; without the file Print ends

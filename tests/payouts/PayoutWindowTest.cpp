@@ -11,8 +11,10 @@
 #include "core/controls/NumericEdit.h"
 #include "payouts/frmPayInstallerLst.h"
 #include "payouts/frmPayoutInstallerOtherAdd.h"
+#include "platform/dao/Transaction.h"
 #include "shell/MainMenu.h"
 #include "tests/payouts/PayoutTestSupport.h"
+#include "tests/support/OtherWorkstation.h"
 #include "tests/support/PdfReader.h"
 
 #include <QtWidgets/QCheckBox>
@@ -310,6 +312,37 @@ TEST_F(Payouts, TwoWorkstationsPayingTheSameOrdersNeverPayThemTwice)
     second->cmdNew()->click();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_EQ(orderField(2, 503, QStringLiteral("PayoutInstallerNum")).toInt(), 42);
+}
+
+// A payout reads its orders and writes by what it read (their ticks, the
+// scale, the stamps): while another workstation's transaction holds a change
+// of one of them, the payout waits for it (here it is refused after a short
+// wait) and pays nothing; then it pays by what the other left.
+TEST_F(Payouts, APayoutWaitsForAnotherWorkstationsChangeOfItsOrders)
+{
+    for (int n : {601, 602}) { order(2, n); }
+    auto* w = newPayout();
+    choose(*w, 7, kPeriodEnd);
+    tick(*w, {601, 602});
+    db->setBusyTimeout(50);
+    OtherWorkstation other(folder.file(QStringLiteral("DATA.MDB")), 50);
+    {
+        dao::Transaction theirs(other.db());
+        other.execute(QStringLiteral("UPDATE tblOrderHeader SET PayoutInstallerNum = 99 WHERE OrderNum = 601"));
+        messages.clear();
+        w->cmdNew()->click();
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_TRUE(messages.last().text.contains(QLatin1String("3260"))) << messages.last().text.toStdString();
+        theirs.commit();
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblPayoutInstaller").toInt(), 0);
+    EXPECT_TRUE(orderField(2, 602, QStringLiteral("PayoutInstallerNum")).isNull());
+    messages.clear();
+    w->cmdNew()->click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.last().text.contains(QLatin1String("601"))) << messages.last().text.toStdString();
+    EXPECT_EQ(orderField(2, 601, QStringLiteral("PayoutInstallerNum")).toInt(), 99);
+    EXPECT_TRUE(orderField(2, 602, QStringLiteral("PayoutInstallerNum")).isNull());
 }
 
 TEST_F(Payouts, OtherLinesArePartOfThePayoutItsTotalsAndItsPrintout)

@@ -4,6 +4,7 @@
 
 #include "core/calculators/clsIncomeInPayments.h"
 
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Recordset.h"
@@ -709,7 +710,7 @@ protected:
     QStringList storedHeaders()
     {
         sqlite3_stmt* st = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db->handle(), "SELECT * FROM tblOrderHeader ORDER BY OrderNum", -1, &st, nullptr),
+        EXPECT_EQ(sqlite3_prepare_v2(dao::bare::handle(*db), "SELECT * FROM tblOrderHeader ORDER BY OrderNum", -1, &st, nullptr),
                   SQLITE_OK);
         QStringList rows;
         while (sqlite3_step(st) == SQLITE_ROW) {

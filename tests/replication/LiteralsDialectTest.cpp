@@ -68,23 +68,6 @@ TEST(ReplicationLiterals, LoggedValuesReadBackAsTheirValues)
     EXPECT_TRUE(valueFromLogged(QStringLiteral("abc"), 3).isNull());
 }
 
-TEST(ReplicationLiterals, ColumnTypesOfBothTargets)
-{
-    struct Case {
-        int type, size;
-        const char *sqlite, *postgres;
-    } cases[] = {
-        {dao::dbBoolean, 0, "YESNO", "smallint"},     {dao::dbLong, 0, "LONG", "integer"},
-        {dao::dbCurrency, 0, "CURRENCY", "numeric(19,4)"}, {dao::dbDate, 0, "DATETIME", "timestamp(0)"},
-        {dao::dbText, 30, "TEXT(30)", "varchar(30)"}, {dao::dbMemo, 0, "MEMO", "text"},
-        {dao::dbDouble, 0, "DOUBLE", "double precision"}, {dao::dbLongBinary, 0, "LONGBINARY", "bytea"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(columnType(c.type, c.size, Target::Sqlite), QString::fromUtf8(c.sqlite));
-        EXPECT_EQ(columnType(c.type, c.size, Target::Postgres), QString::fromUtf8(c.postgres));
-    }
-}
-
 TEST(ReplicationKeys, CriteriaOfTheKeyTables)
 {
     const QVariantMap customer{{QStringLiteral("LocationNum"), 2}, {QStringLiteral("CustNum"), 15}};

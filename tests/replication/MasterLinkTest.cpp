@@ -2,9 +2,17 @@
 // master's tables made from the catalogue, statements with bound values, the
 // store's role and its rights, TLS, and the XML rowset of a store's query.
 
+#include "platform/dao/Database.h"
+#include "platform/dao/Field.h"
+#include "platform/dao/FieldTypes.h"
+#include "platform/dao/PostgresValues.h"
+#include "platform/dao/Recordset.h"
 #include "platform/runtime/AppError.h"
+#include "platform/runtime/Currency.h"
+#include "platform/runtime/DateText.h"
 #include "replication/MasterLink.h"
 #include "replication/MasterSchema.h"
+#include "replication/ReplicationSet.h"
 #include "replication/clsReplication.h"
 #include "tests/replication/ReplicationStores.h"
 
@@ -38,20 +46,22 @@ TEST(MasterLink, SchemaFromTheCatalogueAndBoundStatements)
     const QString db = pg->createMasterDatabase();
     MasterLink link(pg->ownerSettings(db));
 
-    // Every replicated table of both databases is on the master, with its key.
+    // Every carried table of both databases is on the master, with its
+    // columns and the master's version of each row.
     for (schema::Db which : {schema::Db::Data, schema::Db::System}) {
         const QString source = which == schema::Db::Data ? QStringLiteral("dbData") : QStringLiteral("dbSystem");
-        for (const schema::CatalogueTable& t : replicatedTables(which)) {
+        for (const CarriedTable& t : carriedTables(which)) {
             const auto found = link.QueryMaster(
                 source,
                 QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE table_schema = :s AND table_name = :t "
-                               "AND column_name <> 'masterchanged'"),
+                               "AND column_name <> 'masterversion'"),
                 {{QStringLiteral("s"), masterSchemaOf(source)}, {QStringLiteral("t"), t.name.toLower()}});
             ASSERT_TRUE(found.has_value());
             EXPECT_EQ(found->rows[0][0].toInt(), t.fields.size()) << t.name.toStdString();
         }
     }
-    EXPECT_FALSE(replicatedTables(schema::Db::Data).isEmpty());
+    EXPECT_FALSE(carriedTables(schema::Db::Data).isEmpty());
+    EXPECT_FALSE(carriedTables(schema::Db::System).isEmpty());
     // Making the schema again changes nothing and fails nothing.
     EXPECT_EQ(errorOf([&] { createMasterSchema(link); }), 0);
 
@@ -75,7 +85,8 @@ TEST(MasterLink, SchemaFromTheCatalogueAndBoundStatements)
     ASSERT_EQ(rows->count(), names.size());
     for (int i = 0; i < names.size(); ++i) {
         EXPECT_EQ(rows->value(i, QStringLiteral("LastName")).toString(), names[i]);
-        EXPECT_EQ(rows->value(i, QStringLiteral("DateLastChanged")).toString(), QStringLiteral("2003-08-01 13:05:09"));
+        EXPECT_EQ(rows->value(i, QStringLiteral("DateLastChanged")).toDateTime(),
+                  DateText::makeDateTime(QDate(2003, 8, 1), QTime(13, 5, 9)));
         EXPECT_EQ(rows->value(i, QStringLiteral("InMaster")).toInt(), -1);
     }
     // No row is no answer; an unknown source reaches nothing.
@@ -96,7 +107,7 @@ TEST(MasterLink, StoreRoleHasOnlyReplicationRightsOverTls)
     const QString db = pg->createMasterDatabase();
     MasterLink owner(pg->ownerSettings(db));
     const QString secret = QStringLiteral("s3cr'et\\pass");
-    grantReplicationRole(owner, QStringLiteral("store_one"), secret);
+    grantReplicationRole(owner, QStringLiteral("store_one"), secret, 1);
 
     MasterLink store(pg->roleSettings(db, QStringLiteral("store_one"), secret));
     const QString add = QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, LastName, UniqueGUID) VALUES (1, 1, 'A', '{1}')");
@@ -106,7 +117,9 @@ TEST(MasterLink, StoreRoleHasOnlyReplicationRightsOverTls)
     EXPECT_TRUE(store.usesTls(QStringLiteral("dbData"))) << "the server offers TLS and the link prefers it";
     // What replication does not need is refused.
     const char* refused[] = {"DELETE FROM tblCustomers", "DROP TABLE tblCustomers", "CREATE TABLE tblMine (a integer)",
-                             "TRUNCATE tblChanges", "CREATE TABLE public.tblMine (a integer)", "ALTER TABLE tblCustomers ADD x integer"};
+                             "TRUNCATE tblConflicts", "CREATE TABLE public.tblMine (a integer)", "ALTER TABLE tblCustomers ADD x integer",
+                             "SELECT * FROM tblConflicts", "INSERT INTO qz_stores (rolename, locationnum) VALUES ('store_one', 2)",
+                             "UPDATE qz_stores SET locationnum = 2"};
     for (const char* sql : refused) {
         EXPECT_EQ(errorOf([&] { store.ExecuteOnMaster(QStringLiteral("dbData"), QString::fromUtf8(sql)); }), kMasterCallFailed) << sql;
     }
@@ -176,4 +189,143 @@ TEST(MasterLink, XmlRowsetOfAStoreQuery)
     EXPECT_EQ(rows[0].value(QStringLiteral("LastName")).toString(), QStringLiteral("O'Brien & <Sons>"));
     EXPECT_EQ(rows[0].value(QStringLiteral("CustNum")).toString(), QStringLiteral("7"));
     EXPECT_FALSE(rows[1].hasAttribute(QStringLiteral("LastName"))); // a Null is left out
+}
+
+// Each store's role reaches its own location's rows only, in both schemas:
+// the others' rows are neither seen nor changed, no row goes to another
+// location, and the rows every store shares stay readable.
+TEST(MasterLink, EachStoreRoleReachesItsOwnLocationOnly)
+{
+    REQUIRE_PG_SERVER();
+    const QString db = pg->createMasterDatabase();
+    MasterLink owner(pg->ownerSettings(db));
+    grantReplicationRole(owner, QStringLiteral("store_east"), QStringLiteral("east-pw"), 1);
+    grantReplicationRole(owner, QStringLiteral("store_west"), QStringLiteral("west-pw"), 2);
+    const QString data = QStringLiteral("dbData"), system = QStringLiteral("dbSystem");
+    for (int loc : {1, 2}) {
+        owner.ExecuteOnMaster(data,
+                              QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, LastName, SocialSecurityNumber, "
+                                             "UniqueGUID) VALUES (:l, :c, :n, '078-05-1120', :g)"),
+                              {{QStringLiteral("l"), loc}, {QStringLiteral("c"), loc * 10},
+                               {QStringLiteral("n"), QStringLiteral("Of %1").arg(loc)}, {QStringLiteral("g"), QStringLiteral("{L%1}").arg(loc)}});
+        owner.ExecuteOnMaster(system, QStringLiteral("INSERT INTO Users (LocationNum, UserID) VALUES (:l, :u)"),
+                              {{QStringLiteral("l"), loc}, {QStringLiteral("u"), QStringLiteral("clerk%1").arg(loc)}});
+        owner.ExecuteOnMaster(system, QStringLiteral("INSERT INTO Company_Info (RecordNum, CompanyName) VALUES (:l, :n)"),
+                              {{QStringLiteral("l"), loc}, {QStringLiteral("n"), QStringLiteral("Shop %1").arg(loc)}});
+    }
+    owner.ExecuteOnMaster(data, QStringLiteral("INSERT INTO tlkpAdTracker (AdTrackerID, AdTrackerDescription) VALUES (1, 'Radio')"));
+    owner.ExecuteOnMaster(system, QStringLiteral("INSERT INTO Reports (RptName) VALUES ('Invoice.rpt')"));
+
+    struct Store {
+        const char* role;
+        const char* password;
+        int own, other;
+    } stores[] = {{"store_east", "east-pw", 1, 2}, {"store_west", "west-pw", 2, 1}};
+    for (const Store& s : stores) {
+        const std::string who = s.role;
+        MasterLink link(pg->roleSettings(db, QString::fromLatin1(s.role), QString::fromLatin1(s.password)));
+        auto column = [&](const QString& source, const QString& sql) {
+            QStringList out;
+            const auto rows = link.QueryMaster(source, sql);
+            for (int i = 0; rows && i < rows->count(); ++i) { out.append(rows->rows[i][0].toString()); }
+            return out;
+        };
+        EXPECT_EQ(column(data, QStringLiteral("SELECT CustNum FROM tblCustomers")), QStringList{QString::number(s.own * 10)}) << who;
+        EXPECT_EQ(column(system, QStringLiteral("SELECT UserID FROM Users")), QStringList{QStringLiteral("clerk%1").arg(s.own)}) << who;
+        EXPECT_EQ(column(system, QStringLiteral("SELECT CompanyName FROM Company_Info")), QStringList{QStringLiteral("Shop %1").arg(s.own)})
+            << who;
+        EXPECT_EQ(column(data, QStringLiteral("SELECT AdTrackerDescription FROM tlkpAdTracker")), QStringList{QStringLiteral("Radio")})
+            << who << ": the shared rows stay readable";
+        EXPECT_EQ(column(system, QStringLiteral("SELECT RptName FROM Reports")), QStringList{QStringLiteral("Invoice.rpt")}) << who;
+        // The other location's rows are not changed; its own are.
+        const QString rename = QStringLiteral("UPDATE tblCustomers SET LastName = 'Changed' WHERE CustNum = :c");
+        EXPECT_EQ(link.ExecuteOnMaster(data, rename, {{QStringLiteral("c"), s.other * 10}}), 0) << who;
+        EXPECT_EQ(link.ExecuteOnMaster(data, rename, {{QStringLiteral("c"), s.own * 10}}), 1) << who;
+        EXPECT_EQ(link.ExecuteOnMaster(system, QStringLiteral("UPDATE Users SET FirstName = 'X'")), 1) << who;
+        // No row is added for the other location, nor moved to it.
+        const QString add = QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, LastName, UniqueGUID) VALUES (:l, :c, 'New', :g)");
+        EXPECT_EQ(errorOf([&] {
+                      link.ExecuteOnMaster(data, add, {{QStringLiteral("l"), s.other}, {QStringLiteral("c"), 99},
+                                                       {QStringLiteral("g"), QStringLiteral("{X%1}").arg(s.own)}});
+                  }),
+                  kMasterCallFailed)
+            << who;
+        EXPECT_EQ(errorOf([&] {
+                      link.ExecuteOnMaster(system, QStringLiteral("INSERT INTO Users (LocationNum, UserID) VALUES (:l, 'spy')"),
+                                           {{QStringLiteral("l"), s.other}});
+                  }),
+                  kMasterCallFailed)
+            << who;
+        EXPECT_EQ(errorOf([&] {
+                      link.ExecuteOnMaster(data, QStringLiteral("UPDATE tblCustomers SET LocationNum = :l WHERE CustNum = :c"),
+                                           {{QStringLiteral("l"), s.other}, {QStringLiteral("c"), s.own * 10}});
+                  }),
+                  kMasterCallFailed)
+            << who;
+        EXPECT_EQ(errorOf([&] {
+                      link.ExecuteOnMaster(data, add, {{QStringLiteral("l"), s.own}, {QStringLiteral("c"), 99},
+                                                       {QStringLiteral("g"), QStringLiteral("{N%1}").arg(s.own)}});
+                  }),
+                  0)
+            << who;
+    }
+    // The owner sees every store's rows, each changed by its own store only.
+    const auto all = owner.QueryMaster(data, QStringLiteral("SELECT LocationNum, CustNum, LastName FROM tblCustomers ORDER BY LocationNum, CustNum"));
+    ASSERT_TRUE(all.has_value());
+    QStringList rows;
+    for (const QVariantList& r : all->rows) { rows.append(r[0].toString() + u'/' + r[1].toString() + u'/' + r[2].toString()); }
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("1/10/Changed"), QStringLiteral("1/99/New"), QStringLiteral("2/20/Changed"),
+                                 QStringLiteral("2/99/New")}));
+}
+
+// Money read back from the master is money: a Currency with its four
+// decimals, never text and never through a double, on its way into a store.
+TEST(MasterLink, MoneyComesBackFromTheMasterAsCurrency)
+{
+    REQUIRE_PG_SERVER();
+    const QString db = pg->createMasterDatabase();
+    MasterLink owner(pg->ownerSettings(db));
+    grantReplicationRole(owner, QStringLiteral("store_money"), QStringLiteral("money-pw"), 1);
+    const Currency amounts[] = {Currency::fromRaw(12345678), Currency::fromRaw(-5), Currency::fromRaw(999999999999999LL),
+                                Currency::fromRaw(1)};
+    int order = 0;
+    for (const Currency& amount : amounts) {
+        owner.ExecuteOnMaster(QStringLiteral("dbData"),
+                              QStringLiteral("INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum, PromoCost, UniqueGUID) "
+                                             "VALUES (1, 1, :o, :p, :g)"),
+                              {{QStringLiteral("o"), ++order}, {QStringLiteral("p"), QVariant::fromValue(amount)},
+                               {QStringLiteral("g"), QStringLiteral("{M%1}").arg(order)}});
+    }
+    const auto rows = owner.QueryMaster(QStringLiteral("dbData"), QStringLiteral("SELECT PromoCost FROM tblOrderHeader ORDER BY OrderNum"));
+    ASSERT_TRUE(rows.has_value());
+    ASSERT_EQ(rows->count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const QVariant v = rows->rows[i][0];
+        ASSERT_EQ(v.metaType(), QMetaType::fromType<Currency>()) << i << " " << v.typeName();
+        EXPECT_EQ(v.value<Currency>().raw(), amounts[i].raw()) << i;
+    }
+    // Pulled into a store, the amounts stand in its Currency field as they were.
+    ReplicaStore store;
+    clsReplication r(pg->roleSettings(db, QStringLiteral("store_money"), QStringLiteral("money-pw")));
+    r.useRemote(store.data(), store.system());
+    r.OpenConnectionToMaster();
+    r.setReplicationDate(DateText::now());
+    const ReplicationResult pulled =
+        r.ReplicateChangesFromMaster(QStringLiteral("dbData"), QStringLiteral("tblOrderHeader"), true, 1, QDateTime());
+    ASSERT_TRUE(pulled.ok) << pulled.error.toStdString();
+    EXPECT_EQ(pulled.inserted, 4);
+    auto rs = store.data()->OpenRecordset(QStringLiteral("SELECT PromoCost FROM tblOrderHeader ORDER BY OrderNum"), dao::dbOpenSnapshot);
+    for (int i = 0; i < 4; ++i, rs->MoveNext()) {
+        ASSERT_FALSE(rs->EOF_());
+        EXPECT_EQ(rs->Fields(0).Value().value<Currency>().raw(), amounts[i].raw()) << i;
+    }
+    // The one column type of each engine type, as the master's tables use it.
+    struct Case {
+        int type, size;
+        const char* postgres;
+    } cases[] = {{dao::dbBoolean, 0, "smallint"},          {dao::dbLong, 0, "integer"},
+                 {dao::dbCurrency, 0, "numeric(19,4)"},    {dao::dbDate, 0, "timestamp(0)"},
+                 {dao::dbText, 30, "varchar(30)"},         {dao::dbMemo, 0, "text"},
+                 {dao::dbDouble, 0, "double precision"},   {dao::dbLongBinary, 0, "bytea"}};
+    for (const Case& c : cases) { EXPECT_EQ(dao::postgres::columnType(c.type, c.size), QString::fromLatin1(c.postgres)); }
 }

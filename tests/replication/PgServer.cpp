@@ -209,13 +209,17 @@ replication::MasterSettings PgServer::roleSettings(const QString& database, cons
     return s;
 }
 
-QString PgServer::createMasterDatabase()
+QString PgServer::createEmptyDatabase()
 {
     const QString name = QStringLiteral("master%1").arg(++m_databases);
-    {
-        replication::MasterLink admin(ownerSettings(QStringLiteral("postgres")));
-        admin.ExecuteOnMaster(QStringLiteral("dbData"), QStringLiteral("CREATE DATABASE %1").arg(name));
-    }
+    replication::MasterLink admin(ownerSettings(QStringLiteral("postgres")));
+    admin.ExecuteOnMaster(QStringLiteral("dbData"), QStringLiteral("CREATE DATABASE %1").arg(name));
+    return name;
+}
+
+QString PgServer::createMasterDatabase()
+{
+    const QString name = createEmptyDatabase();
     replication::MasterLink owner(ownerSettings(name));
     replication::createMasterSchema(owner);
     return name;

@@ -22,6 +22,8 @@ public:
 
     // A new empty database with the master's schemas and tables; its name.
     QString createMasterDatabase();
+    // A new database with nothing in it yet; its name.
+    QString createEmptyDatabase();
     // Settings that log on to `database` as the owner.
     replication::MasterSettings ownerSettings(const QString& database) const;
     // Settings of a login role (password logon, TLS preferred).

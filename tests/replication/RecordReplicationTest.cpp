@@ -1,7 +1,9 @@
-// Record-level replication of the customers table between two stores and a
+// Record-level replication of the customers table between stores and a
 // master on the test program's own PostgreSQL server.
 
 #include "platform/dao/Database.h"
+#include "platform/dao/Field.h"
+#include "platform/dao/Recordset.h"
 #include "platform/runtime/DateText.h"
 #include "replication/MasterSchema.h"
 #include "replication/clsReplication.h"
@@ -18,13 +20,6 @@ const QString kSecret = QStringLiteral("St0re'Secret");
 const QString Customers = QStringLiteral("tblCustomers");
 const QDateTime kFirst(QDate(2003, 8, 1), QTime(1, 0));
 
-// Now, to the whole second, as replication times are.
-QDateTime nowSeconds(int offset)
-{
-    const QDateTime now = QDateTime::currentDateTime().addSecs(offset);
-    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
-}
-
 QDateTime at(int day, int hour = 12)
 {
     return QDateTime(QDate(2003, 8, day), QTime(hour, 0));
@@ -38,41 +33,55 @@ protected:
         ASSERT_NE(pg, nullptr) << PgServer::failure().toStdString();
         db = pg->createMasterDatabase();
         owner = std::make_unique<MasterLink>(pg->ownerSettings(db));
-        grantReplicationRole(*owner, kRole, kSecret);
+        grantReplicationRole(*owner, kRole, kSecret, 1);
     }
 
-    // One run for a store as the wizard makes it: pull, then push, of location 1.
-    std::pair<ReplicationResult, ReplicationResult> sync(ReplicaStore& store, const QDateTime& now,
-                                                        const QDateTime& last, long syncNum = 1)
+    // One run for a store of location 1: pull, then push, of the customers.
+    std::pair<ReplicationResult, ReplicationResult> sync(ReplicaStore& store, long syncNum = 1,
+                                                        QList<ConflictRow>* conflicts = nullptr)
     {
         clsReplication r(pg->roleSettings(db, kRole, kSecret));
         r.useRemote(store.data(), store.system());
         r.OpenConnectionToMaster();
-        r.setReplicationDate(now);
+        r.setReplicationDate(DateText::now());
         r.setSyncNum(syncNum);
-        auto pulled = r.ReplicateChangesFromMaster(QStringLiteral("dbData"), Customers, true, 1, last);
-        auto pushed = r.ReplicateChangesFromRemote(QStringLiteral("dbData"), Customers, true, 1, last);
+        auto pulled = r.ReplicateChangesFromMaster(QStringLiteral("dbData"), Customers, true, 1, kFirst);
+        auto pushed = r.ReplicateChangesFromRemote(QStringLiteral("dbData"), Customers, true, 1, kFirst);
+        if (conflicts) { *conflicts = r.conflicts(); }
         return {pulled, pushed};
     }
 
-    // The customers of a store as "number:name" in number order.
-    static QStringList customers(ReplicaStore& store)
+    // The customers of a store as "number:name" (or another field) in number order.
+    static QStringList customers(ReplicaStore& store, const QString& field = QStringLiteral("LastName"))
     {
         QStringList out;
-        auto rs = store.data()->OpenRecordset(QStringLiteral("SELECT CustNum, LastName FROM tblCustomers ORDER BY CustNum"), 4);
+        auto rs = store.data()->OpenRecordset(QStringLiteral("SELECT CustNum, %1 FROM tblCustomers ORDER BY CustNum").arg(field), 4);
         while (!rs->EOF_()) {
             out.append(rs->Fields(0).Value().toString() + u':' + rs->Fields(1).Value().toString());
             rs->MoveNext();
         }
         return out;
     }
-    QStringList masterCustomers()
+    QStringList masterCustomers(const QString& field = QStringLiteral("LastName"))
     {
         QStringList out;
         const auto rows = owner->QueryMaster(QStringLiteral("dbData"),
-                                             QStringLiteral("SELECT CustNum, LastName FROM tblCustomers ORDER BY CustNum"));
+                                             QStringLiteral("SELECT CustNum, %1 FROM tblCustomers ORDER BY CustNum").arg(field));
         for (int i = 0; rows && i < rows->count(); ++i) {
-            out.append(rows->value(i, QStringLiteral("CustNum")).toString() + u':' + rows->value(i, QStringLiteral("LastName")).toString());
+            out.append(rows->rows[i][0].toString() + u':' + rows->rows[i][1].toString());
+        }
+        return out;
+    }
+    static QStringList conflictLog(ReplicaStore& store)
+    {
+        QStringList out;
+        auto rs = store.data()->OpenRecordset(
+            QStringLiteral("SELECT SyncNum, TableName, UniqueGUID, OriginalValue, NewValue FROM tblConflicts ORDER BY UniqueGUID"), 4);
+        while (!rs->EOF_()) {
+            QStringList row;
+            for (int i = 0; i < 5; ++i) { row.append(rs->Fields(i).Value().toString()); }
+            out.append(row.join(u'|'));
+            rs->MoveNext();
         }
         return out;
     }
@@ -92,93 +101,96 @@ TEST_F(RecordReplication, ChangesOfEachStoreArriveOnceWithQuotesIntact)
     b.addCustomer(1, 3, QStringLiteral("D'Arcy ''twice''"), QStringLiteral("{B-3}"), at(3));
     b.addCustomer(2, 9, QStringLiteral("Other location"), QStringLiteral("{B-9}"), at(3));
 
-    const QDateTime r1 = nowSeconds(-60);
-    const QDateTime r2 = r1.addSecs(10);
-    auto [pullA, pushA] = sync(a, r1, kFirst);
+    auto [pullA, pushA] = sync(a);
     EXPECT_TRUE(pullA.ok && pushA.ok) << pullA.error.toStdString() << pushA.error.toStdString();
     EXPECT_EQ(pushA.inserted, 2);
-    auto [pullB, pushB] = sync(b, r1.addSecs(1), kFirst);
+    auto [pullB, pushB] = sync(b);
     EXPECT_TRUE(pullB.ok && pushB.ok) << pullB.error.toStdString() << pushB.error.toStdString();
     EXPECT_EQ(pullB.inserted, 2);
     EXPECT_EQ(pushB.inserted, 1) << "only the store's own new row is sent; the pulled ones are held by the master";
-    // The second round: each store gets what the other sent, once.
-    auto [pullA2, pushA2] = sync(a, r2, r1);
+    // The second round: each store gets what the other sent, once; nothing goes back.
+    auto [pullA2, pushA2] = sync(a);
     EXPECT_TRUE(pullA2.ok && pushA2.ok) << pullA2.error.toStdString() << pushA2.error.toStdString();
-    auto [pullB2, pushB2] = sync(b, r2.addSecs(1), r1.addSecs(1));
+    EXPECT_EQ(pullA2.inserted, 1);
+    auto [pullB2, pushB2] = sync(b);
     EXPECT_TRUE(pullB2.ok && pushB2.ok);
-    EXPECT_EQ(pushA2.inserted + pushB2.inserted, 0);
+    EXPECT_EQ(pullB2.inserted + pullB2.updated + pullB2.merged, 0) << "a store's own rows do not come back to it";
+    EXPECT_EQ(pushA2.inserted + pushA2.updated + pushB2.inserted + pushB2.updated, 0);
 
     const QStringList expected{QStringLiteral("1:O'Brien"), QStringLiteral("2:Say \"when\"; --"),
                                QStringLiteral("3:D'Arcy ''twice''")};
     EXPECT_EQ(masterCustomers(), expected);
     EXPECT_EQ(customers(a), expected);
     EXPECT_EQ(customers(b), expected + QStringList{QStringLiteral("9:Other location")});
-    // Every replication field came along; the stores know the master holds the rows.
-    EXPECT_EQ(a.scalar(QStringLiteral("SELECT DateLastChanged FROM tblCustomers WHERE CustNum = 3")).toDateTime(), at(3));
+    // The stores know the master holds the rows; location 2's row is not this store's to send.
     EXPECT_EQ(a.scalar(QStringLiteral("SELECT count(*) FROM tblCustomers WHERE InMaster = 0")).toInt(), 0);
-    EXPECT_EQ(b.scalar(QStringLiteral("SELECT count(*) FROM tblCustomers WHERE InMaster = 0")).toInt(), 1); // location 2
+    EXPECT_EQ(b.scalar(QStringLiteral("SELECT count(*) FROM tblCustomers WHERE InMaster = 0")).toInt(), 1);
+    EXPECT_EQ(a.scalar(QStringLiteral("SELECT UniqueGUID FROM tblCustomers WHERE CustNum = 3")).toString(), QStringLiteral("{B-3}"));
 }
 
-TEST_F(RecordReplication, RowChangedOnBothSidesLandsInTheConflictLog)
+// Two stores change the same customer: the field both changed keeps the
+// master's value and the other store's value lands in the conflict log, here
+// and at the master; the fields only one side changed are kept; nothing is
+// emptied and no run takes the master's old row over a change it has not sent.
+TEST_F(RecordReplication, RowChangedOnBothSidesIsMergedAndItsConflictLogged)
 {
     ReplicaStore a, b;
+    a.addCustomer(1, 5, QStringLiteral("ROSA"), QStringLiteral("{ROSA}"), at(2));
+    ASSERT_TRUE(sync(a).second.ok);
+    ASSERT_TRUE(sync(b).first.ok);
+    ASSERT_EQ(customers(b), QStringList{QStringLiteral("5:ROSA")});
+
+    // A plain change at one store reaches the others and is never lost to the
+    // master's older row.
+    b.execute(QStringLiteral("UPDATE tblCustomers SET City = 'Keller' WHERE CustNum = 5"));
+    auto [pullB0, pushB0] = sync(b);
+    EXPECT_TRUE(pullB0.ok && pushB0.ok) << pullB0.error.toStdString() << pushB0.error.toStdString();
+    EXPECT_EQ(pushB0.updated, 1);
+    EXPECT_EQ(customers(b, QStringLiteral("City")), QStringList{QStringLiteral("5:Keller")});
+    EXPECT_EQ(masterCustomers(QStringLiteral("City")), QStringList{QStringLiteral("5:Keller")});
+    ASSERT_TRUE(sync(a).first.ok);
+    EXPECT_EQ(customers(a, QStringLiteral("City")), QStringList{QStringLiteral("5:Keller")});
+
+    // Both change the City; each also changes a field of its own.
+    a.execute(QStringLiteral("UPDATE tblCustomers SET City = 'Arlington', ZipCode = '76010' WHERE CustNum = 5"));
+    b.execute(QStringLiteral("UPDATE tblCustomers SET City = 'Denton', HomePhoneNumber = '(940) 555-0100' WHERE CustNum = 5"));
+    auto [pullA, pushA] = sync(a, 3);
+    EXPECT_TRUE(pullA.ok && pushA.ok) << pullA.error.toStdString() << pushA.error.toStdString();
+    QList<ConflictRow> shown;
+    auto [pullB, pushB] = sync(b, 4, &shown);
+    EXPECT_TRUE(pullB.ok && pushB.ok) << pullB.error.toStdString() << pushB.error.toStdString();
+    EXPECT_EQ(pullB.merged, 1);
+    EXPECT_EQ(pullB.conflicts, 1);
+    EXPECT_EQ(pushB.updated, 1) << "the field only this store changed goes to the master";
+    ASSERT_TRUE(sync(a, 5).first.ok);
+
+    for (const QString& field : {QStringLiteral("City"), QStringLiteral("ZipCode"), QStringLiteral("HomePhoneNumber")}) {
+        const QString expected = field == QLatin1String("City")      ? QStringLiteral("5:Arlington")
+                                 : field == QLatin1String("ZipCode") ? QStringLiteral("5:76010")
+                                                                     : QStringLiteral("5:(940) 555-0100");
+        EXPECT_EQ(masterCustomers(field), QStringList{expected}) << field.toStdString();
+        EXPECT_EQ(customers(a, field), QStringList{expected}) << field.toStdString();
+        EXPECT_EQ(customers(b, field), QStringList{expected}) << field.toStdString();
+    }
+    // Store B's value is logged with the master's, at B and at the master, and
+    // handed to the window that shows it after the run.
+    const QString logged = QStringLiteral("4|tblCustomers|{ROSA}|Denton|Arlington");
+    EXPECT_EQ(conflictLog(b), QStringList{logged});
+    EXPECT_TRUE(conflictLog(a).isEmpty());
+    const auto atMaster = owner->QueryMaster(
+        QStringLiteral("dbData"), QStringLiteral("SELECT SyncNum, TableName, UniqueGUID, OriginalValue, NewValue FROM tblConflicts"));
+    ASSERT_TRUE(atMaster.has_value());
+    ASSERT_EQ(atMaster->count(), 1);
+    QStringList masterRow;
+    for (const QVariant& v : atMaster->rows[0]) { masterRow.append(v.toString()); }
+    EXPECT_EQ(masterRow.join(u'|'), logged);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].originalValue, QStringLiteral("Denton"));
+    EXPECT_EQ(shown[0].newValue, QStringLiteral("Arlington"));
+    // Everything is held by the master again.
     for (ReplicaStore* s : {&a, &b}) {
-        s->addCustomer(1, 5, QStringLiteral("Start"), QStringLiteral("{C-5}"), at(2), true);
-        s->addCustomer(1, 6, QStringLiteral("Start"), QStringLiteral("{C-6}"), at(2), true);
+        EXPECT_EQ(s->scalar(QStringLiteral("SELECT count(*) FROM tblCustomers WHERE InMaster = 0")).toInt(), 0);
     }
-    const QDateTime r0 = nowSeconds(-120);
-    ASSERT_TRUE(sync(a, r0, kFirst).second.ok);
-    const QDateTime last = r0;
-    // Both stores change both rows after the last replication.
-    a.execute(QStringLiteral("UPDATE tblCustomers SET LastName = 'Alpha', DateLastChanged = :d"),
-              {{QStringLiteral("d"), DateText::toCanonical(r0.addSecs(10))}});
-    b.execute(QStringLiteral("UPDATE tblCustomers SET LastName = 'Beta', DateLastChanged = :d"),
-              {{QStringLiteral("d"), DateText::toCanonical(r0.addSecs(20))}});
-    b.execute(QStringLiteral("UPDATE tblCustomers SET City = 'Springfield' WHERE CustNum = 6"));
-    // Row 6 has field-by-field logs on both sides; row 5 has none.
-    const QString logRow = QStringLiteral("INSERT INTO tblChanges (TableName, LocationNum, FieldName, DateLastChanged, FieldType, "
-                                          "OldValue, NewValue, ChangedBy, UniqueGUID) VALUES ('tblCustomers', 1, :f, :d, 200, "
-                                          "'Start', :v, 'tester', '{C-6}')");
-    owner->ExecuteOnMaster(QStringLiteral("dbData"), logRow,
-                           {{QStringLiteral("f"), QStringLiteral("LastName")}, {QStringLiteral("d"), DateText::toCanonical(r0.addSecs(10))},
-                            {QStringLiteral("v"), QStringLiteral("Alpha")}});
-    b.execute(logRow, {{QStringLiteral("f"), QStringLiteral("LastName")}, {QStringLiteral("d"), DateText::toCanonical(r0.addSecs(20))},
-                       {QStringLiteral("v"), QStringLiteral("Beta")}});
-    b.execute(logRow, {{QStringLiteral("f"), QStringLiteral("City")}, {QStringLiteral("d"), DateText::toCanonical(r0.addSecs(21))},
-                       {QStringLiteral("v"), QStringLiteral("Springfield")}});
-
-    const QDateTime ra = r0.addSecs(30), rb = r0.addSecs(40);
-    auto [pullA, pushA] = sync(a, ra, last, 7);
-    ASSERT_TRUE(pushA.ok) << pushA.error.toStdString();
-    auto [pullB, pushB] = sync(b, rb, last, 7);
-    ASSERT_TRUE(pullB.ok) << pullB.error.toStdString();
-    EXPECT_EQ(pullB.merged, 2);
-    EXPECT_EQ(pullB.conflicts, 2);
-
-    // The master's value won at the store; the store's overwritten value is logged.
-    EXPECT_EQ(customers(b), (QStringList{QStringLiteral("5:Alpha"), QStringLiteral("6:Alpha")}));
-    EXPECT_EQ(masterCustomers(), (QStringList{QStringLiteral("5:Alpha"), QStringLiteral("6:Alpha")}));
-    auto conflicts = b.data()->OpenRecordset(
-        QStringLiteral("SELECT SyncNum, UniqueGUID, OriginalValue, NewValue, DateOverWritten FROM tblConflicts ORDER BY UniqueGUID"), 4);
-    QStringList logged;
-    while (!conflicts->EOF_()) {
-        logged.append(QStringList{conflicts->Fields(0).Value().toString(), conflicts->Fields(1).Value().toString(),
-                                  conflicts->Fields(2).Value().toString(), conflicts->Fields(3).Value().toString(),
-                                  DateText::toCanonical(conflicts->Fields(4).Value().toDateTime())}
-                          .join(u'|'));
-        conflicts->MoveNext();
-    }
-    const QString when = DateText::toCanonical(rb);
-    EXPECT_EQ(logged, (QStringList{QStringLiteral("7|{C-5}|Beta|Alpha|") + when,
-                                   QStringLiteral("7|{C-6}|Beta|Alpha|") + when}));
-    // The field only the store changed went to the master; the other row's
-    // City, changed without a log, did not overwrite anything silently.
-    EXPECT_EQ(owner->QueryMaster(QStringLiteral("dbData"), QStringLiteral("SELECT City FROM tblCustomers WHERE CustNum = 6"))
-                  ->rows[0][0].toString(),
-              QStringLiteral("Springfield"));
-    // The merged rows carry this replication's time, so the push left them out.
-    EXPECT_EQ(pushB.updated + pushB.inserted, 0);
-    EXPECT_EQ(b.scalar(QStringLiteral("SELECT DateLastChanged FROM tblCustomers WHERE CustNum = 5")).toDateTime(), rb);
 }
 
 TEST_F(RecordReplication, FailedOrKilledPushIsResumedWithNothingLostOrDoubled)
@@ -188,8 +200,7 @@ TEST_F(RecordReplication, FailedOrKilledPushIsResumedWithNothingLostOrDoubled)
     a.addCustomer(1, 2, QStringLiteral("Second"), QStringLiteral("{K-2}"), at(2));
     // The master refuses new rows for a while.
     owner->ExecuteOnMaster(QStringLiteral("dbData"), QStringLiteral("REVOKE INSERT ON tblCustomers FROM %1").arg(kRole));
-    const QDateTime r1 = nowSeconds(-60);
-    auto [pull1, push1] = sync(a, r1, kFirst);
+    auto [pull1, push1] = sync(a);
     EXPECT_FALSE(push1.ok) << "a refused push is reported as failed";
     EXPECT_EQ(push1.failed, 2);
     EXPECT_FALSE(push1.error.isEmpty());
@@ -199,36 +210,78 @@ TEST_F(RecordReplication, FailedOrKilledPushIsResumedWithNothingLostOrDoubled)
     // A run killed after the master took row 2 and before the store marked it.
     owner->ExecuteOnMaster(QStringLiteral("dbData"), QStringLiteral("GRANT INSERT ON tblCustomers TO %1").arg(kRole));
     owner->ExecuteOnMaster(QStringLiteral("dbData"),
-                           QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, LastName, UniqueGUID, DateLastChanged, InMaster, "
-                                          "MasterChanged) VALUES (1, 2, 'Second', '{K-2}', #08/02/2003 12:00:00#, 0, :taken)"),
-                           {{QStringLiteral("taken"), DateText::toCanonical(r1)}});
-    // The next run comes after both rows' change times: they are still pending.
-    auto [pull2, push2] = sync(a, r1.addSecs(10), r1);
-    EXPECT_TRUE(push2.ok) << push2.error.toStdString();
+                           QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, LastName, UniqueGUID, InMaster) "
+                                          "VALUES (1, 2, 'Second', '{K-2}', 0)"));
+    auto [pull2, push2] = sync(a);
+    EXPECT_TRUE(pull2.ok && push2.ok) << pull2.error.toStdString() << push2.error.toStdString();
     EXPECT_EQ(push2.inserted, 1);
-    EXPECT_EQ(push2.updated, 1);
     EXPECT_EQ(masterCustomers(), (QStringList{QStringLiteral("1:First"), QStringLiteral("2:Second")}));
     EXPECT_EQ(a.scalar(QStringLiteral("SELECT count(*) FROM tblCustomers WHERE InMaster = 0")).toInt(), 0);
+    EXPECT_TRUE(conflictLog(a).isEmpty()) << "the same row on both sides is no conflict";
 
-    // A pull killed halfway: the store has one of the master's two new rows.
-    ReplicaStore b;
-    b.addCustomer(1, 1, QStringLiteral("First"), QStringLiteral("{K-1}"), at(2), true);
-    auto [pull3, push3] = sync(b, r1.addSecs(20), kFirst);
-    EXPECT_TRUE(pull3.ok) << pull3.error.toStdString();
-    EXPECT_EQ(pull3.inserted, 1);
-    EXPECT_EQ(customers(b), (QStringList{QStringLiteral("1:First"), QStringLiteral("2:Second")}));
-    EXPECT_EQ(masterCustomers().size(), 2);
+    // A later change is sent over the row the master holds.
+    a.execute(QStringLiteral("UPDATE tblCustomers SET City = 'Later' WHERE CustNum = 1"));
+    EXPECT_EQ(sync(a).second.updated, 1);
+    EXPECT_EQ(masterCustomers(QStringLiteral("City")), (QStringList{QStringLiteral("1:Later"), QStringLiteral("2:")}));
 }
 
-TEST_F(RecordReplication, TableWithoutKeyCriteriaIsRefusedBeforeAnyChange)
+// A pull that fails midway changes neither the store nor the master: the
+// store's rows are written a page in one transaction, and nothing of a pull
+// goes to the master. The next run, the cause gone, converges.
+TEST_F(RecordReplication, PullFailingAfterItsFirstRowLeavesStoreAndMasterAsTheyWere)
+{
+    ReplicaStore a, b;
+    b.addCustomer(1, 1, QStringLiteral("First"), QStringLiteral("{F-1}"), at(2));
+    ASSERT_TRUE(sync(b).second.ok);
+    ASSERT_TRUE(sync(a).first.ok);
+    // The master's row 1 changes (B's zip), then a row 2 comes that store A refuses.
+    b.execute(QStringLiteral("UPDATE tblCustomers SET ZipCode = '10001' WHERE CustNum = 1"));
+    ASSERT_TRUE(sync(b).second.ok);
+    b.addCustomer(1, 2, QStringLiteral("Refused"), QStringLiteral("{F-2}"), at(2));
+    ASSERT_TRUE(sync(b).second.ok);
+    a.execute(QStringLiteral("CREATE TRIGGER refuse_row BEFORE INSERT ON tblCustomers WHEN NEW.LastName = 'Refused' "
+                             "BEGIN SELECT RAISE(ABORT, 'this store refuses the row'); END"));
+    // Store A changed row 1's City meanwhile: the pull merges it first.
+    a.execute(QStringLiteral("UPDATE tblCustomers SET City = 'Mine' WHERE CustNum = 1"));
+    const QStringList masterBefore = masterCustomers(QStringLiteral("City"));
+
+    clsReplication r(pg->roleSettings(db, kRole, kSecret));
+    r.useRemote(a.data(), a.system());
+    r.OpenConnectionToMaster();
+    r.setReplicationDate(DateText::now());
+    r.setSyncNum(1);
+    const ReplicationResult failed = r.ReplicateChangesFromMaster(QStringLiteral("dbData"), Customers, true, 1, kFirst);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_FALSE(failed.error.isEmpty());
+    EXPECT_EQ(customers(a, QStringLiteral("City")), QStringList{QStringLiteral("1:Mine")});
+    EXPECT_EQ(customers(a, QStringLiteral("ZipCode")), QStringList{QStringLiteral("1:")}) << "the merged row is undone";
+    EXPECT_EQ(a.scalar(QStringLiteral("SELECT InMaster FROM tblCustomers WHERE CustNum = 1")).toInt(), 0);
+    EXPECT_EQ(masterCustomers(QStringLiteral("City")), masterBefore) << "a failed pull writes nothing to the master";
+    EXPECT_TRUE(conflictLog(a).isEmpty());
+
+    a.execute(QStringLiteral("DROP TRIGGER refuse_row"));
+    auto [pull, push] = sync(a);
+    EXPECT_TRUE(pull.ok && push.ok) << pull.error.toStdString() << push.error.toStdString();
+    EXPECT_EQ(pull.merged, 1);
+    EXPECT_EQ(pull.inserted, 1);
+    EXPECT_EQ(pull.conflicts, 0);
+    for (const QString& field : {QStringLiteral("City"), QStringLiteral("ZipCode")}) {
+        EXPECT_EQ(customers(a, field), masterCustomers(field)) << field.toStdString();
+    }
+    EXPECT_EQ(masterCustomers(QStringLiteral("City")), (QStringList{QStringLiteral("1:Mine"), QStringLiteral("2:")}));
+    EXPECT_EQ(masterCustomers(QStringLiteral("ZipCode")), (QStringList{QStringLiteral("1:10001"), QStringLiteral("2:")}));
+}
+
+TEST_F(RecordReplication, TableNotCarriedIsRefusedBeforeAnyChange)
 {
     ReplicaStore a;
-    const int before = a.scalar(QStringLiteral("SELECT count(*) FROM tblZipCode")).toInt();
+    const int before = a.scalar(QStringLiteral("SELECT count(*) FROM tblUniqueID")).toInt();
     clsReplication r(pg->roleSettings(db, kRole, kSecret));
     r.useRemote(a.data(), a.system());
     r.OpenConnectionToMaster();
     r.setReplicationDate(QDateTime::currentDateTime());
-    for (const QString& table : {QStringLiteral("tblZipCode"), QStringLiteral("tblcustomers"), QStringLiteral("tblChanges")}) {
+    // A table each store keeps its own, a name in another case, a log.
+    for (const QString& table : {QStringLiteral("tblUniqueID"), QStringLiteral("tblcustomers"), QStringLiteral("tblChanges")}) {
         const ReplicationResult pulled = r.ReplicateChangesFromMaster(QStringLiteral("dbData"), table, true, 0, kFirst);
         const ReplicationResult pushed = r.ReplicateChangesFromRemote(QStringLiteral("dbData"), table, true, 0, kFirst);
         EXPECT_FALSE(pulled.ok) << table.toStdString();
@@ -236,7 +289,7 @@ TEST_F(RecordReplication, TableWithoutKeyCriteriaIsRefusedBeforeAnyChange)
         EXPECT_TRUE(pulled.error.contains(table)) << pulled.error.toStdString();
         EXPECT_EQ(pushed.procedure, QStringLiteral("clsReplication.ReplicateChangesFromRemote"));
     }
-    EXPECT_EQ(a.scalar(QStringLiteral("SELECT count(*) FROM tblZipCode")).toInt(), before);
+    EXPECT_EQ(a.scalar(QStringLiteral("SELECT count(*) FROM tblUniqueID")).toInt(), before);
 }
 
 TEST_F(RecordReplication, MasterThatCannotBeReachedFailsTheRun)

@@ -139,6 +139,11 @@ TEST(Replicas, FullReplicaExchangesChangesBothWaysOnceAndRecordsConflicts)
     EXPECT_TRUE(conflicts[0].startsWith(QStringLiteral("tblCustomers|{R-1-3}|"))) << conflicts[0].toStdString();
     EXPECT_TRUE(conflicts[0].contains(QStringLiteral("LastName: Replica's"))) << conflicts[0].toStdString();
     EXPECT_TRUE(conflicts[0].contains(QStringLiteral("LastName: Master's"))) << conflicts[0].toStdString();
+    // The exchange hands the logged rows on, for the window to show.
+    ASSERT_EQ(first.conflictRows.size(), 1);
+    EXPECT_EQ(first.conflictRows[0].tableName + u'|' + first.conflictRows[0].uniqueGUID + u'|' + first.conflictRows[0].originalValue
+                  + u'|' + first.conflictRows[0].newValue,
+              conflicts[0]);
 
     // Nothing new: nothing travels; a deletion travels once.
     const SyncOutcome again = set.jro.TwoWayDirectSync(set.master, replica);
@@ -221,21 +226,23 @@ TEST(Replicas, InternetSyncGoesThroughTheStoresMaster)
     REQUIRE_PG_SERVER();
     const QString db = pg->createMasterDatabase();
     MasterLink owner(pg->ownerSettings(db));
-    grantReplicationRole(owner, QStringLiteral("store_net"), QStringLiteral("net-secret"));
+    grantReplicationRole(owner, QStringLiteral("store_net"), QStringLiteral("net-secret"), 1);
     ReplicaStore a, b;
     a.addCustomer(1, 1, QStringLiteral("O'Brien"), QStringLiteral("{N-1}"), kChanged);
-    b.addCustomer(2, 2, QStringLiteral("Second"), QStringLiteral("{N-2}"), kChanged);
+    b.addCustomer(1, 2, QStringLiteral("Second"), QStringLiteral("{N-2}"), kChanged);
     a.closeAll();
     b.closeAll();
     clsJRO jro;
     jro.setMasterSettings(pg->roleSettings(db, QStringLiteral("store_net"), QStringLiteral("net-secret")));
+    jro.setLocationNum(1);
     const QString server = QStringLiteral("http://replication.example");
     for (const QString& store : {a.path(), b.path(), a.path()}) {
         const SyncOutcome s = jro.InternetSync(server + QStringLiteral("/Data.mdb"), store + QStringLiteral("DATA.MDB"));
         EXPECT_TRUE(s.ok) << s.error.toStdString();
-        EXPECT_TRUE(jro.InternetSync(server + QStringLiteral("/System.mdb"), store + QStringLiteral("System.MDB")).ok);
+        const SyncOutcome sys = jro.InternetSync(server + QStringLiteral("/System.mdb"), store + QStringLiteral("System.MDB"));
+        EXPECT_TRUE(sys.ok) << sys.error.toStdString();
     }
-    const QStringList both{QStringLiteral("1|1|O'Brien"), QStringLiteral("2|2|Second")};
+    const QStringList both{QStringLiteral("1|1|O'Brien"), QStringLiteral("1|2|Second")};
     EXPECT_EQ(customers(a.path() + QStringLiteral("DATA.MDB")), both);
     EXPECT_EQ(customers(b.path() + QStringLiteral("DATA.MDB")), both);
 
@@ -244,4 +251,60 @@ TEST(Replicas, InternetSyncGoesThroughTheStoresMaster)
     const SyncOutcome failed = jro.InternetSync(server + QStringLiteral("/Data.mdb"), a.path() + QStringLiteral("DATA.MDB"));
     EXPECT_FALSE(failed.ok);
     EXPECT_TRUE(failed.error.contains(server)) << failed.error.toStdString();
+}
+
+// Internet synchronisation carries the system database (organisation
+// information, defaults and users of the location) and the tables without
+// key criteria that every store shares; a store of another location takes the
+// shared rows but none of the location's own. What stays at each store stays.
+TEST(Replicas, InternetSyncCarriesTheSystemDatabaseAndTheSharedTables)
+{
+    REQUIRE_PG_SERVER();
+    const QString db = pg->createMasterDatabase();
+    MasterLink owner(pg->ownerSettings(db));
+    grantReplicationRole(owner, QStringLiteral("store_one"), QStringLiteral("one-pw"), 1);
+    grantReplicationRole(owner, QStringLiteral("store_two"), QStringLiteral("two-pw"), 2);
+    ReplicaStore a, b, other;
+    const QString sys = a.path() + QStringLiteral("System.MDB");
+    run(sys, QStringLiteral("DELETE FROM Company_Info WHERE RecordNum = 1"));
+    run(sys, QStringLiteral("INSERT INTO Company_Info (RecordNum, CompanyName) VALUES (1, 'O''Neil Satellite')"));
+    run(sys, QStringLiteral("DELETE FROM Users WHERE LocationNum = 1 AND UserID = 'CLERK7'"));
+    run(sys, QStringLiteral("INSERT INTO Users (LocationNum, UserID, FirstName) VALUES (1, 'CLERK7', 'Kim')"));
+    run(sys, QStringLiteral("UPDATE [DEFAULTS] SET ReplicationServer = 'https://corporate.example' WHERE DefaultModule = 1"));
+    run(a.path() + QStringLiteral("DATA.MDB"), QStringLiteral("INSERT INTO tlkpAdTracker (AdTrackerID, AdTrackerDescription) "
+                                                             "VALUES (901, 'County fair')"));
+    const QString counter = QStringLiteral("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'CustNum'");
+    run(a.path() + QStringLiteral("DATA.MDB"), QStringLiteral("UPDATE tblUniqueID SET LastID = 4711 WHERE UniqueIDCode = 'CustNum'"));
+    const QStringList counterBefore = rowsOf(b.path() + QStringLiteral("DATA.MDB"), counter);
+    for (ReplicaStore* s : {&a, &b, &other}) { s->closeAll(); }
+
+    auto exchange = [&](ReplicaStore& store, const QString& role, const QString& password, int location) {
+        clsJRO jro;
+        jro.setMasterSettings(pg->roleSettings(db, role, password));
+        jro.setLocationNum(location);
+        for (const QString& file : {QStringLiteral("DATA.MDB"), QStringLiteral("System.MDB")}) {
+            const SyncOutcome s = jro.InternetSync(QStringLiteral("http://replication.example/") + file, store.path() + file);
+            EXPECT_TRUE(s.ok) << file.toStdString() << ": " << s.error.toStdString();
+        }
+    };
+    exchange(a, QStringLiteral("store_one"), QStringLiteral("one-pw"), 1);
+    exchange(b, QStringLiteral("store_one"), QStringLiteral("one-pw"), 1);
+    exchange(other, QStringLiteral("store_two"), QStringLiteral("two-pw"), 2);
+
+    const QString bSys = b.path() + QStringLiteral("System.MDB");
+    EXPECT_EQ(rowsOf(bSys, QStringLiteral("SELECT CompanyName FROM Company_Info WHERE RecordNum = 1")),
+              QStringList{QStringLiteral("O'Neil Satellite")});
+    EXPECT_EQ(rowsOf(bSys, QStringLiteral("SELECT FirstName FROM Users WHERE UserID = 'CLERK7'")), QStringList{QStringLiteral("Kim")});
+    EXPECT_EQ(rowsOf(bSys, QStringLiteral("SELECT ReplicationServer FROM [DEFAULTS] WHERE DefaultModule = 1")),
+              QStringList{QStringLiteral("https://corporate.example")});
+    EXPECT_EQ(rowsOf(b.path() + QStringLiteral("DATA.MDB"), QStringLiteral("SELECT AdTrackerDescription FROM tlkpAdTracker WHERE AdTrackerID = 901")),
+              QStringList{QStringLiteral("County fair")});
+    // The other location's store takes what every store shares, not location 1's own.
+    EXPECT_EQ(rowsOf(other.path() + QStringLiteral("DATA.MDB"),
+                     QStringLiteral("SELECT AdTrackerDescription FROM tlkpAdTracker WHERE AdTrackerID = 901")),
+              QStringList{QStringLiteral("County fair")});
+    EXPECT_TRUE(rowsOf(other.path() + QStringLiteral("System.MDB"), QStringLiteral("SELECT UserID FROM Users WHERE UserID = 'CLERK7'"))
+                    .isEmpty());
+    // A counter stays at each store.
+    EXPECT_EQ(rowsOf(b.path() + QStringLiteral("DATA.MDB"), counter), counterBefore);
 }

@@ -3,7 +3,9 @@
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
 #include "core/Globals.h"
+#include "platform/dao/ChangeMarks.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/Transaction.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/DateText.h"
@@ -85,17 +87,31 @@ QVariant ReplicaStore::scalar(const QString& sql, const QVariantMap& values)
     return v;
 }
 
+void ReplicaStore::executeUnmarked(const QString& sql, const QVariantMap& values)
+{
+    dao::Transaction transaction(*data());
+    dao::UnmarkedWrites unmarked(*data());
+    data()->Execute(sql, values);
+    unmarked.end();
+    transaction.commit();
+}
+
 void ReplicaStore::addCustomer(int location, int custNum, const QString& lastName, const QString& guid,
                                const QDateTime& changed, bool inMaster)
 {
-    execute(QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, LastName, UniqueGUID, DateLastChanged, InMaster) "
-                           "VALUES (:l, :c, :n, :g, :d, :m)"),
-            {{QStringLiteral("l"), location},
-             {QStringLiteral("c"), custNum},
-             {QStringLiteral("n"), lastName},
-             {QStringLiteral("g"), guid},
-             {QStringLiteral("d"), DateText::toCanonical(changed)},
-             {QStringLiteral("m"), inMaster ? -1 : 0}});
+    const QString sql = QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, LastName, UniqueGUID, DateLastChanged, "
+                                       "InMaster) VALUES (:l, :c, :n, :g, :d, :m)");
+    const QVariantMap values{{QStringLiteral("l"), location},
+                             {QStringLiteral("c"), custNum},
+                             {QStringLiteral("n"), lastName},
+                             {QStringLiteral("g"), guid},
+                             {QStringLiteral("d"), DateText::toCanonical(changed)},
+                             {QStringLiteral("m"), inMaster ? -1 : 0}};
+    if (inMaster) {
+        executeUnmarked(sql, values);
+    } else {
+        execute(sql, values);
+    }
 }
 
 void ReplicaStore::openGlobal()

@@ -25,9 +25,14 @@ public:
     void execute(const QString& sql, const QVariantMap& values = {});
     QVariant scalar(const QString& sql, const QVariantMap& values = {});
 
-    // Adds a customer row with its replication fields.
+    // Adds a customer row. A row the master does not hold yet is added as any
+    // write of the store is, and marked by the database (changed now, not in
+    // the master); one the master holds is written as a replication run
+    // writes it, with the given change time.
     void addCustomer(int location, int custNum, const QString& lastName, const QString& guid,
                      const QDateTime& changed, bool inMaster = false);
+    // Runs a statement on DATA.MDB as a replication run writes (unmarked).
+    void executeUnmarked(const QString& sql, const QVariantMap& values = {});
     void closeAll();
     // Opens the global data object on the folder as the start-up does.
     void openGlobal();

@@ -2,8 +2,15 @@
 // window's "Synchronize Database" command, used as a person would.
 
 #include "core/Globals.h"
+#include "core/WindowOpeners.h"
 #include "core/clsData.h"
+#include "orders/frmCustomerAdd.h"
+#include "orders/frmCustomerLst.h"
+#include "platform/dao/Field.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/RecordsetModel.h"
 #include "platform/dao/Database.h"
+#include "platform/runtime/AppError.h"
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/MessageService.h"
 #include "replication/MasterSchema.h"
@@ -17,7 +24,9 @@
 #include <QtCore/QSettings>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
 #include <gtest/gtest.h>
 
 using namespace replication;
@@ -41,6 +50,40 @@ void click(QWidget& window, const char* button)
     b->click();
 }
 
+// The windows the replication windows open modally, recorded instead of
+// waited for: the conflicts a run shows, as their grid holds them.
+struct RecordedModals {
+    RecordedModals()
+    {
+        registerWindows();
+        windowOpeners().setModalRunner([this](QWidget& w) {
+            QStringList rows;
+            if (auto* grid = w.findChild<QTableWidget*>(QStringLiteral("grdConflicts"))) {
+                for (int r = 0; r < grid->rowCount(); ++r) {
+                    QStringList cells;
+                    for (int c = 0; c < grid->columnCount(); ++c) { cells.append(grid->item(r, c)->text()); }
+                    rows.append(cells.join(u'|'));
+                }
+            }
+            opened.append({w.objectName(), rows});
+            return 1;
+        });
+    }
+    ~RecordedModals() { windowOpeners().setModalRunner({}); }
+    QList<std::pair<QString, QStringList>> opened;
+};
+
+// The customer's value of a field in the open data database.
+QString customerField(int custNum, const char* field)
+{
+    auto rs = gclsData->dbData()->OpenRecordset(
+        QStringLiteral("SELECT %1 FROM tblCustomers WHERE CustNum = :c").arg(QLatin1String(field)), 4, 0,
+        {{QStringLiteral("c"), custNum}});
+    const QString v = rs->EOF_() ? QStringLiteral("<none>") : rs->Fields(0).Value().toString();
+    rs->Close();
+    return v;
+}
+
 } // namespace
 
 TEST(InternetSyncDialog, ReadyExchangingDoneOrFailed)
@@ -48,7 +91,7 @@ TEST(InternetSyncDialog, ReadyExchangingDoneOrFailed)
     REQUIRE_PG_SERVER();
     const QString db = pg->createMasterDatabase();
     MasterLink owner(pg->ownerSettings(db));
-    grantReplicationRole(owner, QStringLiteral("store_dialog"), QStringLiteral("dlg"));
+    grantReplicationRole(owner, QStringLiteral("store_dialog"), QStringLiteral("dlg"), 1);
     ReplicaStore store;
     store.addCustomer(1, 1, QStringLiteral("O'Brien"), QStringLiteral("{D-1}"), QDateTime(QDate(2003, 8, 2), QTime(9, 0)));
     store.closeAll();
@@ -62,7 +105,8 @@ TEST(InternetSyncDialog, ReadyExchangingDoneOrFailed)
         int errorBoxes;
     } cases[] = {
         {"dlg", 2, "Synchronization is Complete ...", "&Ok", true, 0},
-        {"wrong", 2, "Synchronization Failed ...", "&Ok", true, 1},
+        // Each database's exchange reports its own failure, the system database's too.
+        {"wrong", 2, "Synchronization Failed ...", "&Ok", true, 2},
         {"wrong", 3, "Please Wait, Synchronizing Database with Corporate", "&Sync Now", false, 1},
     };
     for (const Case& c : cases) {
@@ -72,6 +116,7 @@ TEST(InternetSyncDialog, ReadyExchangingDoneOrFailed)
         dialog.setReplicationType(c.type);
         dialog.setReplicationServer(QStringLiteral("https://corporate.example"));
         dialog.setDataPath(store.path());
+        dialog.setLocationNum(1);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Internet Sync"));
         EXPECT_EQ(dialog.statusText(), QStringLiteral("Click the Sync Now Button to Begin"));
         EXPECT_EQ(dialog.okButton()->text(), QStringLiteral("&Sync Now"));
@@ -207,6 +252,189 @@ TEST(SynchronizeDatabaseCommand, ActsOnTheLocationsReplicationType)
     gclsData.reset();
 }
 
+// While a synchronisation runs the open windows let go of their rows, and read
+// them again when it ends: the entry window shows the row as the run left it
+// and saves over it, the listing keeps its rows, and the next run is not held
+// up by them. With the databases kept open (type 3) and closed (type 2).
+TEST(InternetSyncDialog, OpenWindowsLetGoOfTheirRowsAndReadThemAgain)
+{
+    REQUIRE_PG_SERVER();
+    const QString db = pg->createMasterDatabase();
+    MasterLink owner(pg->ownerSettings(db));
+    grantReplicationRole(owner, QStringLiteral("store_win"), QStringLiteral("win"), 1);
+    const MasterSettings role = pg->roleSettings(db, QStringLiteral("store_win"), QStringLiteral("win"));
+    MasterInSettings settings(role);
+    RecordedModals modals;
+    ReplicaStore other, here;
+    other.addCustomer(1, 5, QStringLiteral("ROSA"), QStringLiteral("{W-5}"), QDateTime(QDate(2003, 8, 2), QTime(9, 0)));
+    other.closeAll();
+    clsJRO otherStore;
+    otherStore.setMasterSettings(role);
+    otherStore.setLocationNum(1);
+    const QString otherData = other.path() + QStringLiteral("DATA.MDB");
+    ASSERT_TRUE(otherStore.InternetSync(QStringLiteral("https://corporate.example/Data.mdb"), otherData).ok);
+    here.openGlobal();
+    auto syncHere = [&](int type) {
+        ScopedScriptedMessages messages;
+        frmInternetSync dialog;
+        dialog.setReplicationType(type);
+        dialog.setReplicationServer(QStringLiteral("https://corporate.example"));
+        dialog.setDataPath(here.path());
+        dialog.setLocationNum(1);
+        click(dialog, "cmdOk");
+        EXPECT_EQ(dialog.statusText(), QStringLiteral("Synchronization is Complete ...")) << "type " << type;
+        EXPECT_TRUE(messages.shown().isEmpty()) << "type " << type << ": " << messages.last().text.toStdString();
+    };
+    syncHere(3);
+    ASSERT_EQ(customerField(5, "LastName"), QStringLiteral("ROSA"));
+
+    for (const auto& [type, city] : {std::pair{3, QStringLiteral("Arlington")}, std::pair{2, QStringLiteral("Denton")}}) {
+        {
+            auto changed = dao::Database::open(otherData);
+            changed->Execute(QStringLiteral("UPDATE tblCustomers SET City = :c WHERE CustNum = 5"), {{QStringLiteral("c"), city}});
+            changed->Close();
+        }
+        ASSERT_TRUE(otherStore.InternetSync(QStringLiteral("https://corporate.example/Data.mdb"), otherData).ok);
+
+        frmCustomerAdd entry;
+        entry.setLocationNum(1);
+        entry.setCustNum(5);
+        entry.setPushedButton(1);
+        entry.Display();
+        frmCustomerLst listing;
+        listing.Load();
+        const int listed = listing.model()->rowCount();
+        ASSERT_GT(listed, 0);
+
+        syncHere(type);
+        ASSERT_NE(gclsData, nullptr) << "type " << type;
+        EXPECT_EQ(entry.txtCity->text(), city) << "type " << type << ": the window reads the row again";
+        EXPECT_EQ(listing.model()->rowCount(), listed) << "type " << type << ": the listing keeps its rows";
+        ScopedScriptedMessages messages;
+        const QString first = QStringLiteral("Rosa %1").arg(type);
+        entry.txtFirstName->setText(first);
+        entry.cmdNew()->click();
+        EXPECT_TRUE(messages.shown().isEmpty()) << "type " << type << ": " << messages.last().text.toStdString();
+        EXPECT_EQ(customerField(5, "FirstName"), first);
+        EXPECT_EQ(customerField(5, "City"), city);
+        // The next run goes through with the windows still open.
+        syncHere(type);
+        EXPECT_EQ(owner.QueryMaster(QStringLiteral("dbData"), QStringLiteral("SELECT FirstName FROM tblCustomers WHERE CustNum = 5"))
+                      ->rows[0][0]
+                      .toString(),
+                  first);
+    }
+    EXPECT_TRUE(modals.opened.isEmpty()) << "no conflict: each change was made on one side only";
+    gclsData.reset();
+}
+
+// A row changed here and at the master is shown to the person when the run
+// ends, with both values; and the dialog says which tables stay at this store.
+TEST(InternetSyncDialog, RowsChangedOnBothSidesAreShownAfterTheRun)
+{
+    REQUIRE_PG_SERVER();
+    const QString db = pg->createMasterDatabase();
+    MasterLink owner(pg->ownerSettings(db));
+    grantReplicationRole(owner, QStringLiteral("store_both"), QStringLiteral("both"), 1);
+    const MasterSettings role = pg->roleSettings(db, QStringLiteral("store_both"), QStringLiteral("both"));
+    MasterInSettings settings(role);
+    RecordedModals modals;
+    ReplicaStore a, b;
+    a.addCustomer(1, 5, QStringLiteral("ROSA"), QStringLiteral("{ROSA}"), QDateTime(QDate(2003, 8, 2), QTime(9, 0)));
+    a.closeAll();
+    b.closeAll();
+    clsJRO jro;
+    jro.setMasterSettings(role);
+    jro.setLocationNum(1);
+    auto syncData = [&](ReplicaStore& s) {
+        return jro.InternetSync(QStringLiteral("https://corporate.example/Data.mdb"), s.path() + QStringLiteral("DATA.MDB"));
+    };
+    ASSERT_TRUE(syncData(a).ok);
+    ASSERT_TRUE(syncData(b).ok);
+    a.execute(QStringLiteral("UPDATE tblCustomers SET City = 'Arlington' WHERE CustNum = 5"));
+    b.execute(QStringLiteral("UPDATE tblCustomers SET City = 'Denton' WHERE CustNum = 5"));
+    a.closeAll();
+    b.closeAll();
+    ASSERT_TRUE(syncData(a).ok);
+
+    ScopedScriptedMessages messages;
+    frmInternetSync dialog;
+    dialog.setReplicationType(2);
+    dialog.setReplicationServer(QStringLiteral("https://corporate.example"));
+    dialog.setDataPath(b.path());
+    dialog.setLocationNum(1);
+    const QString kept = dialog.findChild<QPlainTextEdit*>(QStringLiteral("txtKeptAtThisStore"))->toPlainText();
+    for (const char* local : {"tblUniqueID", "tblPayments", "tblLoginLog", "SetupCheckList", "DBVersion", "Contracts.MDB"}) {
+        EXPECT_TRUE(kept.contains(QLatin1String(local))) << local << " in " << kept.toStdString();
+    }
+    for (const char* carried : {"tblCustomers", "Company_Info", "Users", "tblZipCode"}) {
+        EXPECT_FALSE(kept.contains(QLatin1String(carried) + QLatin1Char(','))) << carried << " in " << kept.toStdString();
+    }
+    click(dialog, "cmdOk");
+    EXPECT_EQ(dialog.statusText(), QStringLiteral("Synchronization is Complete ..."));
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
+    ASSERT_EQ(modals.opened.size(), 1);
+    EXPECT_EQ(modals.opened[0].first, QStringLiteral("frmReplicationConflicts"));
+    EXPECT_EQ(modals.opened[0].second, QStringList{QStringLiteral("tblCustomers|{ROSA}|Denton|Arlington")});
+}
+
+// For the master's owner: the master's tables made from the window, again
+// without harm, and a store added, at once or as statements to run.
+TEST(ReplicationWizard, TheOwnerMakesTheMasterAndAddsAStore)
+{
+    REQUIRE_PG_SERVER();
+    const QString db = pg->createEmptyDatabase();
+    const MasterSettings owner = pg->ownerSettings(db);
+    frmDataReplication wizard;
+    auto box = [&](const char* name) { return wizard.findChild<QLineEdit*>(QString::fromLatin1(name)); };
+    box("txtMasterHost")->setText(owner.host);
+    box("txtMasterPort")->setText(QString::number(owner.port));
+    box("txtMasterDatabase")->setText(db);
+    box("txtMasterOwner")->setText(owner.role);
+    for (int i = 0; i < 2; ++i) {
+        ScopedScriptedMessages messages;
+        click(wizard, "cmdMakeMaster");
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("The master's tables are made"))) << messages.last().text.toStdString();
+    }
+    MasterLink link(owner);
+    EXPECT_TRUE(link.QueryMaster(QStringLiteral("dbSystem"), QStringLiteral("SELECT 1 FROM information_schema.tables WHERE "
+                                                                            "table_schema = 'quenzar_system' AND table_name = 'users'")));
+
+    // A store needs its role and location.
+    {
+        ScopedScriptedMessages messages;
+        click(wizard, "cmdAddStore");
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.last().text, QStringLiteral("Please enter the Store's Role"));
+    }
+    const QString secret = QStringLiteral("N0rth'pw\\x");
+    box("txtStoreRole")->setText(QStringLiteral("store_north"));
+    box("txtStorePassword")->setText(secret);
+    box("txtStoreLocation")->setText(QStringLiteral("3"));
+    click(wizard, "cmdShowStoreStatements");
+    const QString printed = wizard.findChild<QPlainTextEdit*>(QStringLiteral("txtStoreStatements"))->toPlainText();
+    for (const char* part : {"CREATE ROLE \"store_north\"", "\\password \"store_north\"", "quenzar_data.\"tblcustomers\" TO \"store_north\"",
+                             "quenzar_system.\"users\" TO \"store_north\"", "'store_north', 3"}) {
+        EXPECT_TRUE(printed.contains(QLatin1String(part))) << part << " in " << printed.toStdString();
+    }
+    EXPECT_FALSE(printed.contains(QStringLiteral("N0rth"))) << "the printed statements carry no secret";
+    {
+        ScopedScriptedMessages messages;
+        click(wizard, "cmdAddStore");
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_TRUE(messages.last().text.contains(QStringLiteral("store_north"))) << messages.last().text.toStdString();
+        EXPECT_FALSE(messages.last().text.contains(QStringLiteral("N0rth")));
+    }
+    EXPECT_TRUE(box("txtStorePassword")->text().isEmpty());
+    // The store logs on with its secret and reaches its own location's rows only.
+    MasterLink store(pg->roleSettings(db, QStringLiteral("store_north"), secret));
+    const QString add = QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, LastName, UniqueGUID) VALUES (:l, 1, 'N', :g)");
+    EXPECT_EQ(store.ExecuteOnMaster(QStringLiteral("dbData"), add, {{QStringLiteral("l"), 3}, {QStringLiteral("g"), QStringLiteral("{N3}")}}), 1);
+    EXPECT_THROW(store.ExecuteOnMaster(QStringLiteral("dbData"), add, {{QStringLiteral("l"), 1}, {QStringLiteral("g"), QStringLiteral("{N1}")}}),
+                 AppError);
+}
+
 // Pictures of the windows for a person to look at (run by hand with
 // --gtest_also_run_disabled_tests; the files go to the temporary folder).
 TEST(ReplicationWindows, DISABLED_Screenshots)
@@ -215,7 +443,20 @@ TEST(ReplicationWindows, DISABLED_Screenshots)
     wizard.show();
     frmInternetSync dialog;
     dialog.show();
+    frmReplicationConflicts conflicts;
+    conflicts.setConflicts({ConflictRow{4, QStringLiteral("tblCustomers"), QStringLiteral("{0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D}"),
+                                        QStringLiteral("City: Denton; HomePhoneNumber: (940) 555-0100"),
+                                        QStringLiteral("City: Arlington; HomePhoneNumber: (817) 555-0199")},
+                            ConflictRow{4, QStringLiteral("Company_Info"), QStringLiteral("[1]"), QStringLiteral("O'Neil Satellite"),
+                                        QStringLiteral("Skyview Satellite")}});
+    conflicts.show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(wizard.grab().save(QDir::tempPath() + QStringLiteral("/frmDataReplication.png")));
     EXPECT_TRUE(dialog.grab().save(QDir::tempPath() + QStringLiteral("/frmInternetSync.png")));
+    EXPECT_TRUE(conflicts.grab().save(QDir::tempPath() + QStringLiteral("/frmReplicationConflicts.png")));
+    // What the windows ask for fits a 1024 x 768 screen.
+    for (QWidget* w : {static_cast<QWidget*>(&wizard), static_cast<QWidget*>(&dialog), static_cast<QWidget*>(&conflicts)}) {
+        EXPECT_LE(w->sizeHint().width(), 1000) << w->objectName().toStdString();
+        EXPECT_LE(w->sizeHint().height(), 600) << w->objectName().toStdString();
+    }
 }

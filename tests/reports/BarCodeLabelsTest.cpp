@@ -8,8 +8,11 @@
 #include "core/controls/GridCombo.h"
 #include "core/controls/NumericEdit.h"
 #include "core/entry/clsDAOEntry.h"
+#include "platform/dao/DaoError.h"
 #include "platform/dao/RecordsetModel.h"
+#include "platform/dao/Transaction.h"
 #include "platform/dao/Workspace.h"
+#include "platform/report/ReportEngine.h"
 #include "platform/runtime/AppError.h"
 #include "reports/BarCodeLabelWindows.h"
 #include "reports/BarCodeLabels.h"
@@ -21,6 +24,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QXmlStreamReader>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtWidgets/QComboBox>
@@ -85,7 +89,9 @@ protected:
     void SetUp() override
     {
         ReportStoreFixture::SetUp();
-        system("UPDATE tlkpBarcodeLabel SET Prefix = 'ABC', Suffix = 'X', BarcodeLastNum = 100 WHERE BarcodeID = 1");
+        // A new folder holds no definition: the shop's two, one per label sheet.
+        system("INSERT INTO tlkpBarcodeLabel (BarcodeID, Description, Prefix, BarcodeLastNum, Suffix, RptName) VALUES "
+               "(1, 'Test 5160', 'ABC', 100, 'X', 'BARCODE5160.Rpt'), (2, 'Test 5161', 'ABC', 100, 'A', 'BARCODE5161.Rpt')");
     }
 
     qint32 lastNumber()
@@ -210,6 +216,34 @@ TEST_F(BarCodeLabels, AnotherWorkstationNumbersOnAndNeverSeesThisRunsPositions)
     EXPECT_EQ(lastNumber(), 126);
 }
 
+// Two workstations taking label numbers at once: while the other one's
+// numbers are not yet its own, this one waits for them (here it is refused
+// after a short wait and takes none); then it numbers on after them. Giving
+// numbers back holds the definition's row the same way.
+TEST_F(BarCodeLabels, LabelNumbersTakenAtOnceAreNeverTakenTwice)
+{
+    auto other = gclsData->wsKVR()->OpenDatabase(gclsData->dbSystem()->Name());
+    dao::Database& mine = *gclsData->dbSystem();
+    mine.setBusyTimeout(50);
+    const auto refused = [&](const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const AppError& e) {
+            return e.number() == dao::Err::RecordLocked;
+        }
+        return false;
+    };
+    {
+        dao::Transaction theirs(*other);
+        EXPECT_EQ(reports::takeLabelNumbers(*other, 1, 26), 101);
+        EXPECT_TRUE(refused([&] { reports::takeLabelNumbers(mine, 1, 30); }));
+        EXPECT_TRUE(refused([&] { reports::giveBackLabelNumbers(mine, 1, 101, 26); }));
+        theirs.commit();
+    }
+    EXPECT_EQ(reports::takeLabelNumbers(mine, 1, 30), 127);
+    EXPECT_EQ(lastNumber(), 156);
+}
+
 TEST_F(BarCodeLabels, TheSelectionHandsTheChosenDefinitionToTheGenerator)
 {
     // Only definitions whose report is catalogued are offered.
@@ -277,6 +311,34 @@ TEST_F(BarCodeLabels, ANewDefinitionIsKeyedFromTheCounterAndListed)
     EXPECT_EQ(listing->model()->rowCount(), 3);
 }
 
+// The label sheets are US Letter stock: they print on Letter paper whatever
+// paper the printer is set to, at their places on the sheet; other reports
+// take the printer's paper.
+TEST_F(BarCodeLabels, LabelSheetsPrintOnTheirStocksPaperWhateverThePrintersPaper)
+{
+    print::PageFormat a4 = print::PdfOutput::defaultFormat();
+    a4.paper = QPageSize(QPageSize::A4);
+    auto output = std::make_shared<print::PdfOutput>(a4, print::PdfOutput::numberedFiles(pdfs.path(), QStringLiteral("a4")));
+    printer.reset();
+    printer.emplace(output);
+    struct Case {
+        const char* report;
+        QSizeF paper;
+    };
+    const Case cases[] = {{"BARCODE5160.Rpt", QSizeF(612, 792)},
+                          {"BARCODE5161.Rpt", QSizeF(612, 792)},
+                          {"OrgLab.rpt", QSizeF(612, 792)},
+                          {"RptLst.rpt", QSizeF(842, 595)}};
+    int printed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        report::Application application;
+        EXPECT_TRUE(application.OpenReport(reportFilePath(QLatin1String(c.report)))->PrintOut());
+        ASSERT_EQ(output->writtenFiles().size(), ++printed);
+        EXPECT_EQ(pdfInfo(output->writtenFiles().last()).pageSizes.value(0), c.paper);
+    }
+}
+
 class MailMergeXml : public ReportStoreFixture {};
 
 TEST_F(MailMergeXml, EachHeaderCarriesItsColumnsAndItsOrdersLines)
@@ -316,6 +378,52 @@ TEST_F(MailMergeXml, EachHeaderCarriesItsColumnsAndItsOrdersLines)
     auto none = gclsData->dbData()->OpenRecordset(QStringLiteral("SELECT * FROM tblOrderHeader WHERE 1 = 0"), dao::dbOpenSnapshot);
     EXPECT_THROW(clsMailMergeXML().GenerateXMLInvoice(*none, file), AppError);
     EXPECT_TRUE(QFile(file).size() > 0);
+}
+
+// Column names that are no XML names become names in the one stated way, so
+// the document always reads back as XML; a value XML cannot hold fails the
+// whole document, the earlier file staying as it was.
+TEST_F(MailMergeXml, NamesThatAreNoXmlNamesAreMadeValidAndAFailureIsNeverASuccess)
+{
+    struct Case {
+        const char* column;
+        const char* element;
+    };
+    const Case cases[] = {
+        {"301 System", "_301_SYSTEM"}, {"301", "_301"}, {"Cust Name", "CUST_NAME"}, {"a<b>&c", "A_B__C"},
+        {"-x", "_-X"}, {"Ünit.Price", "ÜNIT.PRICE"}, {"ok_1", "OK_1"},
+    };
+    for (const Case& c : cases) { EXPECT_EQ(clsMailMergeXML::elementName(QString::fromUtf8(c.column)), QString::fromUtf8(c.element)); }
+
+    auto headers = gclsData->dbData()->OpenRecordset(
+        QStringLiteral("SELECT 1 AS LocationNum, 7 AS CustNum, 500 AS OrderNum, 1 AS [301 System], 'Smith' AS [Cust Name]"),
+        dao::dbOpenSnapshot);
+    const QString file = folder.file(QStringLiteral("invoices.xml"));
+    EXPECT_TRUE(clsMailMergeXML().GenerateXMLInvoice(*headers, file));
+    QFile read(file);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    const QByteArray written = read.readAll();
+    read.close();
+    QXmlStreamReader xml(written);
+    QStringList elements;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement) { elements.append(xml.name().toString()); }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << "\n" << written.toStdString();
+    EXPECT_EQ(elements, (QStringList{"DOCUMENT", "INVOICEHEADER", "LOCATIONNUM", "CUSTNUM", "ORDERNUM", "_301_SYSTEM", "CUST_NAME"}));
+
+    // A control character in a value: no document, the one written before stays.
+    auto bad = gclsData->dbData()->OpenRecordset(
+        QStringLiteral("SELECT 1 AS LocationNum, 7 AS CustNum, 501 AS OrderNum, 'Smith' & Chr(1) AS LastName"), dao::dbOpenSnapshot);
+    try {
+        clsMailMergeXML().GenerateXMLInvoice(*bad, file);
+        ADD_FAILURE() << "a document XML cannot hold was reported as written";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.description().contains(QLatin1String("LastName of order 1-501"))) << e.description().toStdString();
+    }
+    QFile again(file);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), written);
 }
 
 // Pictures of the label windows for a person to look at, written as PNG files

@@ -5,6 +5,7 @@
 // designer's New, Open and Save as the report list opens it.
 
 #include "core/CommonDialog.h"
+#include "core/WindowOpeners.h"
 #include "platform/print/PrintPreview.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportXml.h"
@@ -23,7 +24,12 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QStatusBar>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
@@ -54,7 +60,8 @@ protected:
         window->setReportName(store + QStringLiteral("Designed.rpt"));
         window->resize(1300, 900);
         window->show();
-        window->cmdNew->click();
+        // A report started for a file the folder does not have yet.
+        window->StartReport(QString());
     }
     void TearDown() override
     {
@@ -174,24 +181,72 @@ TEST_F(Designer, AReportMadeByMouseAndKeyboardIsSavedOpenedAgainAndPrintsTheFold
     EXPECT_FALSE(text.contains(QLatin1String("Payout Installer Summary"))) << "another group's report";
 }
 
-TEST_F(Designer, OpenReportOfAnotherFileStillSavesToTheReportNameAndNewReplacesIt)
+// New Report followed by Save Report never writes over the file of the
+// report shown before: the new report asks for its name, and a file of that
+// name is replaced only when the person says so. Open Report saves back to
+// the file it opened, never over another.
+TEST_F(Designer, ANewReportAsksForItsNameAndNoOtherFileIsReplacedWithoutAsking)
 {
     ScopedScriptedFileDialogs dialogs;
+    const QByteArray listing = [&] {
+        QFile f(store + QStringLiteral("instlst.rpt"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    window->setReportName(store + QStringLiteral("BARCODE5160.Rpt"));
+    window->OpenReport();
+    const report::ReportDefinition labels = def();
+    EXPECT_TRUE(window->lblReportFile->toolTip().endsWith(QLatin1String("BARCODE5160.Rpt")));
+
+    // New, then Save: the name is asked for; Cancel writes nothing.
+    window->cmdNew->click();
+    EXPECT_EQ(window->ReportName(), QString());
+    EXPECT_TRUE(window->lblReportFile->toolTip().startsWith(QLatin1String("New report")));
+    dialogs.queueCancel();
+    window->cmdSave->click();
+    EXPECT_EQ(dialogs.last().kind, FileDialogRequest::Save);
+    EXPECT_EQ(dialogs.last().startDirectory, store);
+    EXPECT_EQ(report::readReportFile(store + QStringLiteral("BARCODE5160.Rpt")), labels) << "the label report is untouched";
+
+    // A name taken by another report ("INSTLST" in another case): No keeps it, Yes replaces it.
+    dialogs.queueFileName(store + QStringLiteral("INSTLST"));
+    messages.queueAnswer(MsgAnswer::No);
+    window->cmdSave->click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown().first().title, QStringLiteral("Replace Report File:"));
+    EXPECT_TRUE(messages.shown().first().text.startsWith(QLatin1String("The report file instlst.rpt already exists.")))
+        << texts().first().toStdString();
+    QFile kept(store + QStringLiteral("instlst.rpt"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), listing);
+    kept.close();
+    EXPECT_EQ(window->ReportName(), QString());
+
+    // A name of its own: saved there, and saved there again without a question.
+    messages.clear();
+    dialogs.queueFileName(store + QStringLiteral("Weekly Installs"));
+    window->cmdSave->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(window->ReportName(), store + QStringLiteral("Weekly Installs.rpt"));
+    EXPECT_EQ(report::readReportFile(store + QStringLiteral("Weekly Installs.rpt")), def());
+    window->txtTitle->setText(QStringLiteral("Weekly Installs"));
+    Q_EMIT window->txtTitle->editingFinished();
+    window->cmdSave->click();
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_EQ(report::readReportFile(store + QStringLiteral("Weekly Installs.rpt")).title, QStringLiteral("Weekly Installs"));
+    EXPECT_EQ(report::readReportFile(store + QStringLiteral("BARCODE5160.Rpt")), labels);
+
+    // Open Report of another file saves back to that file.
     dialogs.queueFileName(store + QStringLiteral("instlst.rpt"));
     window->cmdOpen->click();
     EXPECT_EQ(def(), report::readReportFile(store + QStringLiteral("instlst.rpt")));
     EXPECT_EQ(dialogs.last().nameFilters, QStringList{QStringLiteral("Crystal Reports (*.rpt)")});
+    EXPECT_EQ(window->ReportName(), store + QStringLiteral("instlst.rpt"));
     window->cmdSave->click();
-    EXPECT_EQ(report::readReportFile(store + QStringLiteral("Designed.rpt")), def());
-
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_EQ(report::readReportFile(store + QStringLiteral("Weekly Installs.rpt")).title, QStringLiteral("Weekly Installs"));
     dialogs.queueCancel();
     window->cmdOpen->click();
     EXPECT_EQ(def(), report::readReportFile(store + QStringLiteral("instlst.rpt"))) << "a cancelled open changes nothing";
-    EXPECT_TRUE(messages.shown().isEmpty());
-
-    window->cmdNew->click();
-    window->cmdSave->click();
-    EXPECT_EQ(report::readReportFile(store + QStringLiteral("Designed.rpt")), designer::DesignDocument::blankReport());
 
     // A file that is no report is told in the designer's own box.
     {
@@ -204,6 +259,108 @@ TEST_F(Designer, OpenReportOfAnotherFileStillSavesToTheReportNameAndNewReplacesI
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.shown().first().text.startsWith(QLatin1String("Error # 20599 "))) << texts().first().toStdString();
     EXPECT_EQ(messages.shown().first().buttons, 16);
+}
+
+// A report fed the rows of the window that prints it has none to preview:
+// the Preview tab says so in plain words, with no error box; a report that
+// reads the folder's tables previews as before.
+TEST_F(Designer, APreviewOfAReportFedByItsWindowSaysSoInPlainWords)
+{
+    window->setReportName(store + QStringLiteral("instlst.rpt"));
+    window->OpenReport();
+    window->vseTab->setCurrentIndex(1);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(window->preview(), nullptr);
+    auto* note = window->findChild<QLabel*>(QStringLiteral("lblPreviewNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisibleTo(window.get()));
+    EXPECT_TRUE(note->text().startsWith(QLatin1String("This report prints the rows that its window hands it (the table "
+                                                      "Installations)")))
+        << note->text().toStdString();
+    EXPECT_FALSE(note->text().contains(QLatin1String("20534")));
+
+    window->vseTab->setCurrentIndex(0);
+    window->setReportName(store + QStringLiteral("RptLst.rpt"));
+    window->OpenReport();
+    window->vseTab->setCurrentIndex(1);
+    ASSERT_NE(window->preview(), nullptr);
+    EXPECT_GE(window->preview()->pageCount(), 1);
+    EXPECT_FALSE(note->isVisibleTo(window.get()));
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
+// The designer as the main window holds it on a 1024 x 768 screen: the whole
+// window within the main window's area, every button and every command of
+// its toolbar in sight, the page and the panels beside it usable.
+TEST_F(Designer, ItFitsTheMainWindowOfASmallScreenWithItsButtonsAndToolbarInSight)
+{
+    window.reset();
+    for (const QSize screen : {QSize(1024, 768), QSize(1280, 800)}) {
+        SCOPED_TRACE(screen.width());
+        QMainWindow main;
+        main.resize(screen);
+        main.menuBar()->addMenu(QStringLiteral("&File"));
+        main.addToolBar(QStringLiteral("Tools"))->addAction(QStringLiteral("Orders"));
+        main.statusBar()->showMessage(QStringLiteral("Row Count: 0"));
+        auto* area = new QMdiArea;
+        main.setCentralWidget(area);
+        main.show();
+        QCoreApplication::processEvents();
+        windowOpeners().setMdiArea(area);
+        auto* designer = static_cast<frmReportDesigner*>(windowOpeners().openNew(QStringLiteral("frmReportDesigner")));
+        QMetaObject::invokeMethod(designer, "ReportWriter");
+        QCoreApplication::processEvents();
+        QWidget* frame = designer->parentWidget();
+        ASSERT_NE(frame, nullptr);
+        const QRect room = area->viewport()->rect();
+        EXPECT_TRUE(room.contains(frame->geometry())) << frame->geometry().width() << "x" << frame->geometry().height();
+        for (QPushButton* button : {designer->cmdSave, designer->cmdNew, designer->cmdOpen, designer->cmdExit}) {
+            const QRect at(button->mapTo(area->viewport(), QPoint()), button->size());
+            EXPECT_TRUE(button->isVisible() && room.contains(at)) << button->text().toStdString();
+        }
+        const QRect bar(designer->toolbar->mapTo(area->viewport(), QPoint()), designer->toolbar->size());
+        EXPECT_TRUE(room.contains(bar));
+        for (QAction* action : designer->toolbar->actions()) {
+            if (action->isSeparator()) { continue; }
+            QWidget* shown = designer->toolbar->widgetForAction(action);
+            ASSERT_NE(shown, nullptr) << action->text().toStdString();
+            EXPECT_TRUE(shown->isVisible()) << action->text().toStdString() << " is cut from the toolbar";
+        }
+        EXPECT_GE(designer->canvas()->width(), 300);
+        EXPECT_GE(designer->canvas()->height(), 200);
+        delete designer;
+        windowOpeners().setMdiArea(nullptr);
+    }
+}
+
+// Pictures of the designer in a main window of a 1024 x 768 and a 1280 x 800
+// screen, written into the folder named by QUENZAR_SCREENSHOTS for a person to
+// look at. Run by hand: QUENZAR_SCREENSHOTS=/tmp/shots build/tests/reports/test_reports
+//   --gtest_also_run_disabled_tests --gtest_filter='Designer.DISABLED_Screenshots'
+TEST_F(Designer, DISABLED_Screenshots)
+{
+    const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
+    ASSERT_FALSE(out.isEmpty());
+    QDir().mkpath(out);
+    window.reset();
+    for (const QSize screen : {QSize(1024, 768), QSize(1280, 800)}) {
+        QMainWindow main;
+        main.resize(screen);
+        main.menuBar()->addMenu(QStringLiteral("&File"));
+        main.addToolBar(QStringLiteral("Tools"))->addAction(QStringLiteral("Orders"));
+        main.statusBar()->showMessage(QStringLiteral("Row Count: 0"));
+        auto* area = new QMdiArea;
+        main.setCentralWidget(area);
+        main.show();
+        windowOpeners().setMdiArea(area);
+        auto* designer = static_cast<frmReportDesigner*>(windowOpeners().openNew(QStringLiteral("frmReportDesigner")));
+        designer->setReportName(store + QStringLiteral("InstalledCompletedOrders.Rpt"));
+        designer->OpenReport();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(main.grab().save(QStringLiteral("%1/designer-%2.png").arg(out).arg(screen.width())));
+        delete designer;
+        windowOpeners().setMdiArea(nullptr);
+    }
 }
 
 // Shows the designer on a real display for a person or a script to use, and

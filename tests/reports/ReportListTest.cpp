@@ -13,8 +13,10 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportXml.h"
 #include "platform/runtime/AppError.h"
+#include "reports/ReportCatalogue.h"
 #include "reports/RptAdd.h"
 #include "reports/RptLst.h"
+#include "reports/frmPrint.h"
 #include "reports/clsUpdateCrystalReports.h"
 #include "reports/designer/DesignDocument.h"
 #include "reports/designer/frmReportDesigner.h"
@@ -22,11 +24,14 @@
 #include "tests/reports/ReportStoreFixture.h"
 #include "tests/support/PdfReader.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTableView>
 
 namespace {
@@ -277,13 +282,126 @@ TEST_F(ReportList, MailMergeCopiesTakeTheSettingsAndTheDocumentAndNeverLoseTheSo
     }
 }
 
-TEST_F(ReportList, EditReportOpensTheFileInTheDesignerTheSettingsChoose)
+// Add makes the new row's report file: a copy of a chosen report, or an
+// empty report; Edit Report then opens it. A file already there is kept for
+// an empty start and replaced by a copy only when the person says so.
+TEST_F(ReportList, AddStartsTheNewReportFromACopyOrFromAnEmptyReport)
+{
+    RptLst* list = openList();
+    gsSystemDBPath = store;
+    struct Case {
+        const char* name;
+        const char* startFrom; // the file copied, empty: an empty report
+        int answer;            // to the question about a file of that name; 0: no question
+        bool saved;
+    };
+    for (const char* name : {"Mine.rpt", "Spare.rpt"}) {
+        QFile own(store + QLatin1String(name));
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.write(report::reportXml(designer::DesignDocument::blankReport()));
+    }
+    const QByteArray mine = readText(store + QStringLiteral("Mine.rpt")).toUtf8();
+    const Case cases[] = {
+        {"Weekly Installs.rpt", "InstalledCompletedOrders.Rpt", 0, true},
+        {"Blank Listing.rpt", "", 0, true},
+        {"Mine.rpt", "", 0, true},                          // the shop's own file is the row's file
+        // A file of that name in another letter case: kept on No, replaced on Yes.
+        {"SPARE.RPT", "salessum.rpt", MsgAnswer::No, false},
+        {"spare.rpt", "happycdt.rpt", MsgAnswer::Yes, true},
+        {"Copy Onto Itself.rpt", "Copy Onto Itself.rpt", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        if (c.answer) { messages.queueAnswer(c.answer); }
+        QStringList offered;
+        fill = [&](RptAdd& w) {
+            ASSERT_TRUE(w.cboStartFrom->isVisibleTo(&w));
+            for (int i = 0; i < w.cboStartFrom->count(); ++i) { offered.append(w.cboStartFrom->itemData(i).toString()); }
+            w.fldRptName->setText(QLatin1String(c.name));
+            w.fldRptDesc->setText(QStringLiteral("Described ") + QLatin1String(c.name));
+            w.fldDatabase->setValue(QStringLiteral("Data"));
+            w.fldReportType->setValue(QStringLiteral("Report"));
+            w.fldModule->setValue(QStringLiteral("DailyReports"));
+            int at = w.cboStartFrom->findData(QLatin1String(c.startFrom));
+            if (at < 0) {
+                w.cboStartFrom->addItem(QLatin1String(c.startFrom), QLatin1String(c.startFrom));
+                at = w.cboStartFrom->count() - 1;
+            }
+            w.cboStartFrom->setCurrentIndex(at);
+            w.OkAdd->click();
+        };
+        list->cmdAdd()->click();
+        EXPECT_EQ(offered.value(0), QString()) << "an empty report first";
+        EXPECT_TRUE(offered.contains(QStringLiteral("InstalledCompletedOrders.Rpt")));
+        EXPECT_FALSE(offered.contains(QStringLiteral("DishInv.dot")));
+        EXPECT_EQ(rowValue(QLatin1String(c.name), "RptName") != QStringLiteral("<no row>"), c.saved) << texts().join(u'|').toStdString();
+        if (c.answer) {
+            ASSERT_FALSE(messages.shown().isEmpty());
+            EXPECT_EQ(messages.shown().first().title, QStringLiteral("Replace Report File:"));
+        }
+    }
+    const auto fileOf = [&](const char* name) { return readText(ReportCatalogue::reportFile(store, QLatin1String(name))); };
+    EXPECT_EQ(fileOf("Weekly Installs.rpt"), fileOf("InstalledCompletedOrders.Rpt"));
+    EXPECT_EQ(report::readReportFile(store + QStringLiteral("Blank Listing.rpt")).title, QStringLiteral("Described Blank Listing.rpt"));
+    EXPECT_EQ(readText(store + QStringLiteral("Mine.rpt")).toUtf8(), mine);
+    EXPECT_EQ(readText(store + QStringLiteral("Spare.rpt")), fileOf("happycdt.rpt")) << "Yes replaced the file itself";
+    EXPECT_FALSE(QFileInfo::exists(store + QStringLiteral("spare.rpt"))) << "no second file in another case";
+    EXPECT_FALSE(QFileInfo::exists(store + QStringLiteral("Copy Onto Itself.rpt")));
+
+    // Edit Report opens the new row's file: the report it was copied from.
+    selectRow(*list, QStringLiteral("Weekly Installs.rpt"));
+    list->cmdEditReport->click();
+    EXPECT_TRUE(messages.shown().isEmpty() || messages.shown().size() == 1) << texts().join(u'|').toStdString();
+    auto* designer = qobject_cast<frmReportDesigner*>(windowOpeners().instance(QStringLiteral("frmReportDesigner")));
+    ASSERT_NE(designer, nullptr);
+    const report::ReportDefinition copied = report::readReportFile(store + QStringLiteral("InstalledCompletedOrders.Rpt"));
+    EXPECT_EQ(designer->document().definition().sections, copied.sections);
+    EXPECT_EQ(designer->document().definition().formulas, copied.formulas);
+}
+
+// The printed list of reports: every description and file name whole, even a
+// long one, and each heading clear of the next.
+TEST_F(ReportList, ThePrintedListShowsDescriptionsAndFileNamesWholeUnderHeadingsThatDoNotTouch)
+{
+    system(QStringLiteral("INSERT INTO Reports (RptName, Report_Description, Database, ReportType, ReportUsage, Module, "
+                          "Orientation, NumOfLabels) VALUES ('Installations With Their Receivers And Cards By Installer.rpt', "
+                          "'Installations completed in the period with every receiver, its serial and card numbers, by "
+                          "installer and day', 'Data', 'Report', 'User', 'DailyReports', 'Landscape', 0)"));
+    auto pdf = toPdf(QStringLiteral("list"));
+    RptLst* list = openList();
+    list->cmdPrint()->click();
+    ASSERT_EQ(pdf->writtenFiles().size(), 1) << texts().join(u'|').toStdString();
+    const QString file = pdf->writtenFiles().first();
+    QStringList words;
+    for (const PdfWord& w : pdfWords(file)) { words.append(w.text); }
+    const QString all = words.join(u' ');
+    for (auto rs = gclsData->dbSystem()->OpenRecordset(
+             QStringLiteral("SELECT RptName, Report_Description FROM Reports WHERE ReportType IN ('Label','Report')"));
+         !rs->EOF_(); rs->MoveNext()) {
+        for (const char* field : {"RptName", "Report_Description"}) {
+            const QString value = rs->Fields(QLatin1String(field)).Value().toString().simplified();
+            EXPECT_TRUE(all.contains(value)) << value.toStdString();
+        }
+    }
+    const QList<PdfWord> found = pdfWords(file);
+    const QList<PdfWord> orientation = pdfWordsReading(found, QStringLiteral("Orientation"), 1);
+    const QList<PdfWord> labels = pdfWordsReading(found, QStringLiteral("Labels"), 1);
+    ASSERT_FALSE(orientation.isEmpty()) << "the heading is whole";
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_LT(orientation.first().xMax + 3, labels.first().xMin) << "Orientation runs into Labels";
+}
+
+// Edit Report opens the row's file in the program's own designer, whatever
+// the organisation's setting for an outside designer and whatever program the
+// settings name; a row whose file is missing offers to start that file there.
+TEST_F(ReportList, EditReportOpensTheFileInTheProgramsDesignerOrStartsAMissingOne)
 {
     ScriptedShellService shell;
     QFile::copy(store + QStringLiteral("instlst.rpt"), store + QStringLiteral("My Report.rpt"));
     system(QStringLiteral("INSERT INTO Reports (RptName, Report_Description, Database, ReportType, ReportUsage, Module) "
                           "VALUES ('My Report.rpt', 'Mine', 'Data', 'Report', 'User', 'DailyReports'), "
-                          "('Missing.rpt', 'Missing', 'Data', 'Report', 'User', 'DailyReports')"));
+                          "('Missing.rpt', 'Missing Listing', 'Data', 'Report', 'User', 'DailyReports')"));
     gsSystemDBPath = store;
     TempFolder programs;
     const QString writer = programs.file(QStringLiteral("designer"));
@@ -293,56 +411,47 @@ TEST_F(ReportList, EditReportOpensTheFileInTheDesignerTheSettingsChoose)
     }
     gsReportWriterPath = writer;
     gclsData->setLocationNum(1);
-    system(QStringLiteral("UPDATE Company_Info SET UseIntegratedCrystalReports = 0"));
     RptLst* list = openList();
 
-    selectRow(*list, QStringLiteral("Missing.rpt"));
-    list->cmdEditReport->click();
-    ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_EQ(messages.shown().first().text, QStringLiteral("The Selected Report cannot be Found!"));
-    EXPECT_EQ(messages.shown().first().title, QStringLiteral("Invalid Report Name:"));
-    EXPECT_TRUE(shell.started.isEmpty());
-    messages.clear();
-
-    // The external program gets the path as one argument, blanks and all.
-    selectRow(*list, QStringLiteral("My Report.rpt"));
-    list->cmdEditReport->click();
-    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
-    ASSERT_EQ(shell.started.size(), 1);
-    EXPECT_EQ(shell.started.first().program, writer);
-    EXPECT_EQ(shell.started.first().arguments, QStringList{store + QStringLiteral("My Report.rpt")});
-
-    struct Failure {
-        QString program;
-        bool starts;
-        const char* title;
-    };
-    const Failure failures[] = {{programs.file(QStringLiteral("absent")), true, "CRW.EXE is not Found:"},
-                                {QString(), true, "CRW.EXE is not Found:"},
-                                {writer, false, "CRW Load Problem:"}};
-    for (const Failure& f : failures) {
-        gsReportWriterPath = f.program;
-        shell.succeeds = f.starts;
+    for (const int flag : {0, -1}) {
+        system(QStringLiteral("UPDATE Company_Info SET UseIntegratedCrystalReports = %1 WHERE RecordNum = 1").arg(flag));
+        selectRow(*list, QStringLiteral("My Report.rpt"));
         list->cmdEditReport->click();
-        ASSERT_EQ(messages.shown().size(), 1) << f.title;
-        EXPECT_EQ(messages.shown().first().title, QLatin1String(f.title));
-        messages.clear();
+        EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+        EXPECT_TRUE(shell.started.isEmpty()) << "no outside program";
+        auto* designer = qobject_cast<frmReportDesigner*>(windowOpeners().instance(QStringLiteral("frmReportDesigner")));
+        ASSERT_NE(designer, nullptr);
+        EXPECT_EQ(designer->windowTitle(), QStringLiteral("Quenzar - Report Designer"));
+        EXPECT_EQ(designer->ReportName(), store + QStringLiteral("My Report.rpt"));
+        EXPECT_EQ(designer->LogonServer(), QStringLiteral("Quenzar"));
+        // The report as its file holds it; only the logons of its tables are the session's.
+        const report::ReportDefinition file = report::readReportFile(store + QStringLiteral("instlst.rpt"));
+        EXPECT_EQ(designer->document().definition().sections, file.sections);
+        EXPECT_EQ(designer->document().definition().formulas, file.formulas);
     }
 
-    // The program's own designer, when the organisation uses it.
-    system(QStringLiteral("UPDATE Company_Info SET UseIntegratedCrystalReports = -1 WHERE RecordNum = 1"));
+    // A missing file: No starts nothing; Yes starts it in the designer, where Save writes it.
+    selectRow(*list, QStringLiteral("Missing.rpt"));
+    messages.queueAnswer(MsgAnswer::No);
     list->cmdEditReport->click();
-    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown().first().text, QStringLiteral("The Selected Report cannot be Found!\n\nDo you want to start the "
+                                                            "report Missing.rpt in the Report Designer?"));
+    EXPECT_EQ(messages.shown().first().title, QStringLiteral("Invalid Report Name:"));
     auto* designer = qobject_cast<frmReportDesigner*>(windowOpeners().instance(QStringLiteral("frmReportDesigner")));
-    ASSERT_NE(designer, nullptr);
-    EXPECT_EQ(designer->windowTitle(), QStringLiteral("Quenzar - Report Designer"));
-    EXPECT_EQ(designer->ReportName(), store + QStringLiteral("My Report.rpt"));
-    EXPECT_EQ(designer->LogonServer(), QStringLiteral("Quenzar"));
-    // The report as its file holds it; only the logons of its tables are the session's.
-    const report::ReportDefinition file = report::readReportFile(store + QStringLiteral("instlst.rpt"));
-    EXPECT_EQ(designer->document().definition().sections, file.sections);
-    EXPECT_EQ(designer->document().definition().formulas, file.formulas);
-    EXPECT_EQ(designer->document().definition().selection, file.selection);
+    EXPECT_EQ(designer->ReportName(), store + QStringLiteral("My Report.rpt")) << "the designer was left as it was";
+    messages.clear();
+    messages.queueAnswer(MsgAnswer::Yes);
+    list->cmdEditReport->click();
+    EXPECT_EQ(designer->ReportName(), store + QStringLiteral("Missing.rpt"));
+    EXPECT_EQ(designer->document().definition().title, QStringLiteral("Missing Listing"));
+    EXPECT_FALSE(QFileInfo::exists(store + QStringLiteral("Missing.rpt")));
+    messages.clear();
+    designer->cmdSave->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(report::readReportFile(store + QStringLiteral("Missing.rpt")), designer->document().definition());
+    EXPECT_TRUE(shell.started.isEmpty());
+    gsReportWriterPath.clear();
 }
 
 TEST_F(ReportList, PrintReportListingPrintsTheListReportOfTheFolder)
@@ -371,9 +480,12 @@ TEST_F(ReportRefresh, EveryReportFileButTheListIsLoggedOnCheckedAndSavedWithoutT
     report::writeReportFile(def, store + QStringLiteral("Mixed.Rpt"));
 
     QStringList shown;
-    const int listed = reports::refreshReportFiles(store, {QStringLiteral("QUSER"), QStringLiteral("s3cret"), QStringLiteral("Quenzar")},
-                                                   [&](const QString& path) { shown.append(path); });
-    EXPECT_EQ(listed, shown.size());
+    const reports::RefreshResult result = reports::refreshReportFiles(
+        store, {QStringLiteral("QUSER"), QStringLiteral("s3cret"), QStringLiteral("Quenzar")},
+        [&](const QString& path) { shown.append(path); });
+    EXPECT_EQ(result.listed, shown.size());
+    EXPECT_TRUE(result.skipped.empty()) << result.skipped.front().file.toStdString() << ": "
+                                        << result.skipped.front().reason.toStdString();
     EXPECT_TRUE(shown.contains(store + QStringLiteral("rptlst.RPT")));
     EXPECT_TRUE(shown.contains(store + QStringLiteral("Mixed.Rpt")));
     EXPECT_EQ(readText(store + QStringLiteral("rptlst.RPT")), list) << "the list's own report is left alone";
@@ -409,25 +521,66 @@ TEST_F(ReportRefresh, EveryReportFileButTheListIsLoggedOnCheckedAndSavedWithoutT
     EXPECT_EQ(stops->definition().tables[2].logonUser, QString()) << "after the caller-fed table nothing more";
 }
 
-TEST_F(ReportRefresh, TheWindowTellsTheEndOrTheFirstFailureAndAnEmptyFolderEndsAtOnce)
+// The window refreshes every file it can: reports fed by their window among
+// them; one it cannot (no report, a table its database lacks) is left as it
+// was, the others after it are still refreshed, and the end says which were
+// left and why. An empty folder ends at once.
+TEST_F(ReportRefresh, TheWindowRefreshesWhatItCanAndSaysWhichFilesItLeftAndWhy)
 {
     frmUpdateReports w;
     w.setODBCName(QStringLiteral("Quenzar"));
     w.cmdUpdateReports->click();
-    EXPECT_EQ(texts(), QStringList{"Update Complete"});
+    EXPECT_EQ(texts(), QStringList{"Update Complete"}) << "the reports fed by their window among them";
     EXPECT_TRUE(w.cmdUpdateReports->isEnabled());
     EXPECT_TRUE(w.txtReport->text().startsWith(store));
     messages.clear();
 
-    {
-        QFile broken(store + QStringLiteral("Broken.rpt"));
-        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-        broken.write("not a report");
+    // A report of its window's rows that declares none of its fields refreshes too.
+    report::ReportDefinition fed = report::readReportFile(store + QStringLiteral("instlst.rpt"));
+    fed.tables.front().fields.clear();
+    report::writeReportFile(fed, store + QStringLiteral("Fed.rpt"));
+    const struct {
+        const char* name;
+        QByteArray content;
+        const char* reason;
+    } unreadable[] = {{"Broken.rpt", "not a report", "cannot be read: line 1"},
+                      {"Gone.rpt", [] {
+                           report::ReportDefinition def;
+                           report::DataTable t;
+                           t.alias = t.source = QStringLiteral("tblNoSuchTable");
+                           def.tables.push_back(t);
+                           return report::reportXml(def);
+                       }(),
+                       "tblNoSuchTable"}};
+    for (const auto& u : unreadable) {
+        QFile file(store + QLatin1String(u.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(u.content);
+    }
+    // Every other file is refreshed, before and after the ones left.
+    for (const char* name : {"Invoice.rpt", "happycdt.rpt"}) {
+        report::ReportDefinition def = report::readReportFile(store + QLatin1String(name));
+        for (report::DataTable& t : def.tables) { t.logonUser.clear(); }
+        report::writeReportFile(def, store + QLatin1String(name));
     }
     w.cmdUpdateReports->click();
     ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_TRUE(texts().first().startsWith(QLatin1String("Error Occurred in Procedure:  MainMenu.mnuRefreshReports_Click\rError Number:  20599")))
-        << texts().first().toStdString();
+    const QString said = messages.shown().first().text;
+    EXPECT_EQ(messages.shown().first().title, QStringLiteral("Reports Not Refreshed:"));
+    EXPECT_TRUE(said.startsWith(QLatin1String("Update Complete\n\nThese report files were left as they were:"))) << said.toStdString();
+    for (const auto& u : unreadable) {
+        const QString line = said.split(QStringLiteral("\n\n")).filter(QLatin1String(u.name)).value(0);
+        EXPECT_TRUE(line.startsWith(QLatin1String(u.name) + QStringLiteral(": ")) && line.contains(QLatin1String(u.reason)))
+            << said.toStdString();
+    }
+    EXPECT_FALSE(said.contains(QLatin1String("Fed.rpt")));
+    EXPECT_FALSE(said.contains(QLatin1String("instlst.rpt")));
+    for (const char* name : {"Invoice.rpt", "happycdt.rpt"}) {
+        EXPECT_EQ(report::readReportFile(store + QLatin1String(name)).tables.front().logonUser, gclsData->DBUserID()) << name;
+    }
+    QFile broken(store + QStringLiteral("Broken.rpt"));
+    ASSERT_TRUE(broken.open(QIODevice::ReadOnly));
+    EXPECT_EQ(broken.readAll(), QByteArray("not a report"));
     EXPECT_TRUE(w.cmdUpdateReports->isEnabled());
     messages.clear();
 
@@ -435,6 +588,39 @@ TEST_F(ReportRefresh, TheWindowTellsTheEndOrTheFirstFailureAndAnEmptyFolderEndsA
     gclsData->setDBPath(empty.path());
     w.cmdUpdateReports->click();
     EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+// Pictures of the report entry window as Add opens it and of the print
+// options with a report that offers a workbook, written into the folder named
+// by QUENZAR_SCREENSHOTS for a person to look at. Run by hand:
+//   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/reports/test_reports
+//   --gtest_also_run_disabled_tests --gtest_filter='ReportList.DISABLED_Screenshots'
+TEST_F(ReportList, DISABLED_Screenshots)
+{
+    const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
+    ASSERT_FALSE(out.isEmpty());
+    QDir().mkpath(out);
+    RptLst* list = openList();
+    fill = [&](RptAdd& w) {
+        w.show();
+        w.fldRptName->setText(QStringLiteral("Weekly Installs.rpt"));
+        w.cboStartFrom->setCurrentIndex(2);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.grab().save(out + QStringLiteral("/RptAdd.png")));
+    };
+    list->cmdAdd()->click();
+    windowOpeners().setModalRunner([&](QWidget& w) {
+        auto& dialog = static_cast<frmPrint&>(w);
+        dialog.show();
+        dialog.fldReportDescription->setCurrentIndex(
+            dialog.fldReportDescription->findText(QStringLiteral("Dish Network Commission Research (Export to Excel)")));
+        dialog.fldDestination->setCurrentText(QStringLiteral("Workbook"));
+        dialog.optDateRange->click();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialog.grab().save(out + QStringLiteral("/frmPrint.png")));
+        return 0;
+    });
+    windowOpeners().openModal(QStringLiteral("frmPrint"), {{QStringLiteral("ReportingModule"), QStringLiteral("DailyReports")}});
 }
 
 } // namespace

@@ -130,6 +130,8 @@ TEST_F(ShippedReports, TheCatalogueIsReadWithNamesBoundAndWithoutRegardToCase)
     EXPECT_TRUE(column(ReportCatalogue::mailMergeDocuments(sys), "RptName").contains(QStringLiteral("DishInv.dot")));
     EXPECT_TRUE(column(ReportCatalogue::mailMergeNames(sys), "RptName").contains(QStringLiteral("DishInv.dot")));
     EXPECT_TRUE(column(ReportCatalogue::labelLayouts(sys), "RptName").contains(QStringLiteral("BARCODE5160.Rpt")));
+    system("INSERT INTO tlkpBarcodeLabel (BarcodeID, Description, Prefix, BarcodeLastNum, RptName) "
+           "VALUES (3, 'Receivers', 'RCV', 0, 'barcode5160.rpt')");
     EXPECT_TRUE(column(ReportCatalogue::labelDefinitions(sys), "NumofLabels").contains(QStringLiteral("30")));
     EXPECT_EQ(column(ReportCatalogue::mergeDocumentTypes(sys), "Description"),
               (QStringList{"Form Letter", "Mailing Labels", "Envelopes", "Catalog"}));

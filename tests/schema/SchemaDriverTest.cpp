@@ -4,6 +4,7 @@
 
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
@@ -173,11 +174,11 @@ TEST_F(SchemaDriverTest, CurrentFilesCostOneStatement)
         return 0;
     };
     for (const auto& db : {m_data->dbData(), m_data->dbSystem(), m_data->dbContracts()}) {
-        sqlite3_trace_v2(db->handle(), SQLITE_TRACE_STMT, count, &statements);
+        sqlite3_trace_v2(dao::bare::handle(*db), SQLITE_TRACE_STMT, count, &statements);
     }
     CheckDatabaseVersion(*m_data, m_steps);
     for (const auto& db : {m_data->dbData(), m_data->dbSystem(), m_data->dbContracts()}) {
-        sqlite3_trace_v2(db->handle(), 0, nullptr, nullptr);
+        sqlite3_trace_v2(dao::bare::handle(*db), 0, nullptr, nullptr);
     }
     EXPECT_EQ(statements, 1);
     EXPECT_TRUE(m_ran.isEmpty());

@@ -7,6 +7,7 @@
 
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Engine.h"
 #include "platform/dao/FieldTypes.h"
@@ -43,7 +44,7 @@ QString valueText(const QVariant& v)
 QStringList rowsOf(dao::Database& db, const QString& table, const QString& columns = QStringLiteral("*"),
                    const QString& where = QString())
 {
-    QSqlQuery q(db.connection());
+    QSqlQuery q(dao::bare::connection(db));
     const QString sql = QStringLiteral("SELECT %1 FROM [%2]%3")
                             .arg(columns, table, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
     if (!q.exec(sql)) {
@@ -62,7 +63,7 @@ QStringList rowsOf(dao::Database& db, const QString& table, const QString& colum
 
 QVariant firstValue(dao::Database& db, const QString& sql)
 {
-    QSqlQuery q(db.connection());
+    QSqlQuery q(dao::bare::connection(db));
     if (!q.exec(sql) || !q.next()) {
         ADD_FAILURE() << "no value from " << sql.toStdString();
         return {};
@@ -500,14 +501,17 @@ TEST_F(Steps01to09Test, Step5OverAnEmptyDefaultsAddsTheFieldsOnly)
 }
 
 // The invoicing group becomes a mail-merge group when it has no mail merge of
-// its own; one that has keeps it.
+// its own; one that has keeps it. No sample label definition comes with the
+// step; a shop's own stays as it is.
 TEST_F(Steps01to09Test, Step7AddsLabelRowsOnceAndGivesTheInvoicingGroupItsMailMerge)
 {
     runUpTo(6);
     system().Execute(QStringLiteral("INSERT INTO Modules (Modules) VALUES ('Invoicing')"));
     ASSERT_TRUE(run(7));
+    EXPECT_EQ(rowsOf(system(), QStringLiteral("tlkpBarcodeLabel")), QStringList());
     system().Execute(QStringLiteral("UPDATE Modules SET MailMergeSQLedit = 'mine' WHERE Modules = 'Invoicing'"));
-    system().Execute(QStringLiteral("UPDATE tlkpBarcodeLabel SET BarcodeLastNum = 150 WHERE BarcodeID = 1"));
+    system().Execute(QStringLiteral("INSERT INTO tlkpBarcodeLabel (BarcodeID, Description, Prefix, BarcodeLastNum, Suffix, "
+                                    "RptName) VALUES (3, 'Receivers', 'RCV', 150, 'X', 'BARCODE5160.Rpt')"));
     db().Execute(QStringLiteral("UPDATE tblUniqueID SET LastID = 5 WHERE UniqueIDCode = 'BarcodeID'"));
     ASSERT_TRUE(run(7));
 
@@ -515,8 +519,7 @@ TEST_F(Steps01to09Test, Step7AddsLabelRowsOnceAndGivesTheInvoicingGroupItsMailMe
                      QStringLiteral("Modules, MailMergeSQLselect, MailMergeSQLedit, MailMergeModule"),
                      QStringLiteral("Modules IN ('BarCodeLabel', 'Invoicing')")),
               QStringList({"BarCodeLabel|<null>|<null>|0", "Invoicing|qryReport_WordInvoice1|mine|-1"}));
-    EXPECT_EQ(rowsOf(system(), QStringLiteral("tlkpBarcodeLabel")),
-              QStringList({"1|Test 5160|ABC|150|X|BARCODE5160.Rpt", "2|Test 5161|ABC|100|A|BARCODE5161.Rpt"}));
+    EXPECT_EQ(rowsOf(system(), QStringLiteral("tlkpBarcodeLabel")), QStringList({"3|Receivers|RCV|150|X|BARCODE5160.Rpt"}));
     EXPECT_EQ(rowsOf(db(), QStringLiteral("tblUniqueID"), QStringLiteral("UniqueIDCode, LastID"),
                      QStringLiteral("UniqueIDCode = 'BarcodeID'")),
               QStringList({"BarcodeID|5"}));
@@ -537,8 +540,7 @@ TEST_F(Steps01to09Test, Step7WithoutReportsInsertsNoReportRows)
     system().TableDefs().Delete(QStringLiteral("Reports"));
     ASSERT_TRUE(run(7));
     EXPECT_FALSE(system().TableDefs().Contains(QStringLiteral("Reports")));
-    EXPECT_EQ(rowsOf(system(), QStringLiteral("tlkpBarcodeLabel"), QStringLiteral("BarcodeID")),
-              QStringList({"1", "2"}));
+    EXPECT_TRUE(system().TableDefs().Contains(QStringLiteral("tlkpBarcodeLabel")));
 }
 
 TEST_F(Steps01to09Test, Step8KeepsMiddleInitialsAcrossTwoRuns)

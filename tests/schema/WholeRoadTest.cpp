@@ -6,6 +6,7 @@
 
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
@@ -193,9 +194,9 @@ protected:
     {
         QStringList lines;
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db.handle(), (QByteArray("EXPLAIN QUERY PLAN ") + sql).constData(), -1, &st, nullptr)
+        if (sqlite3_prepare_v2(dao::bare::handle(db), (QByteArray("EXPLAIN QUERY PLAN ") + sql).constData(), -1, &st, nullptr)
             != SQLITE_OK) {
-            return {QString::fromUtf8(sqlite3_errmsg(db.handle()))};
+            return {QString::fromUtf8(sqlite3_errmsg(dao::bare::handle(db)))};
         }
         while (sqlite3_step(st) == SQLITE_ROW) {
             lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));

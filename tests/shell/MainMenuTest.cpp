@@ -529,7 +529,7 @@ TEST_F(MenuTest, FailuresShowTheCommandsOwnBox)
     EXPECT_EQ(boxes.last().buttons, MsgButtons::OKOnly);
 }
 
-TEST_F(MenuTest, WebPagesAndTheReportWriterGoThroughTheShell)
+TEST_F(MenuTest, WebPagesGoThroughTheShellAndTheReportWriterIsTheProgramsDesigner)
 {
     ScriptedShellService shell;
     menu.run(QStringLiteral("mnuHelpOnline"));
@@ -538,30 +538,24 @@ TEST_F(MenuTest, WebPagesAndTheReportWriterGoThroughTheShell)
     EXPECT_EQ(shell.opened.at(0), QUrl(webPageAddress(QStringLiteral("mnuHelpOnline"))));
     EXPECT_EQ(shell.opened.at(1).host(), QStringLiteral("tools.usps.com"));
 
+    // Whatever program the settings name, Report Writer opens the designer
+    // inside the program, once, and starts nothing outside it.
     TempFolder folder;
-    const auto makeFile = [&folder](const QString& name) {
-        QFile file(folder.file(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.setPermissions(file.permissions() | QFile::ExeOwner);
-        return folder.file(name);
-    };
-    struct Case {
-        QString path;
-        bool starts;
-    };
-    const Case cases[] = {
-        {makeFile(QStringLiteral("CRW.EXE")), true},
-        {makeFile(QStringLiteral("crw.exe")), false},
-        {folder.file(QStringLiteral("MISSING.EXE")), false},
-        {makeFile(QStringLiteral("CRW.BAT")), false},
-    };
-    for (const Case& c : cases) {
+    QFile program(folder.file(QStringLiteral("CRW.EXE")));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.setPermissions(program.permissions() | QFile::ExeOwner);
+    registerAll();
+    EXPECT_EQ(menu.windowOf(QStringLiteral("mnuOtherReport")), QStringLiteral("frmReportDesigner"));
+    for (const QString& setting : {folder.file(QStringLiteral("CRW.EXE")), QString()}) {
         shell.started.clear();
         shell.opened.clear();
-        gsReportWriterPath = c.path;
+        gsReportWriterPath = setting;
         menu.run(QStringLiteral("mnuOtherReport"));
-        EXPECT_EQ(shell.started.size() + shell.opened.size(), c.starts ? 1 : 0) << c.path.toStdString();
+        EXPECT_TRUE(shell.started.isEmpty() && shell.opened.isEmpty()) << setting.toStdString();
+        ASSERT_NE(openers.instance(QStringLiteral("frmReportDesigner")), nullptr);
+        EXPECT_EQ(openers.instance(QStringLiteral("frmReportDesigner"))->property("LogonServer"), QStringLiteral("Quenzar"));
     }
+    EXPECT_EQ(area->subWindowList().size(), 1);
     gsReportWriterPath.clear();
 }
 

@@ -270,3 +270,29 @@ TEST(OrganisationRowTest, FieldsGoToTheirOwnTable)
 }
 
 } // namespace
+
+// The replication choices say what each does, in words a shop knows, not only
+// by the names of the components behind them ("JRO", "DAO").
+TEST_F(OrgInfoTest, TheReplicationChoicesSayWhatEachDoes)
+{
+    OrgInfo w;
+    w.Form_Load();
+    auto* list = box<GridCombo>(w, "ReplicationType");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Rows(), 4);
+    QHash<int, QString> choices;
+    for (int type = 0; type < 4; ++type) {
+        list->setValue(type);
+        choices.insert(type, list->Columns(1).Value.toString());
+    }
+    for (int type : {2, 3}) {
+        QString words = choices.value(type);
+        words.remove(QStringLiteral("JRO")).remove(QStringLiteral("DAO")).remove(QStringLiteral("Default"));
+        EXPECT_TRUE(words.contains(QStringLiteral("master"))) << choices.value(type).toStdString();
+        EXPECT_TRUE(words.contains(QStringLiteral("files"))) << choices.value(type).toStdString();
+    }
+    EXPECT_TRUE(choices.value(2).contains(QStringLiteral("closing")));
+    EXPECT_TRUE(choices.value(3).contains(QStringLiteral("open")));
+    EXPECT_TRUE(choices.value(1).contains(QStringLiteral("Master Path")));
+    EXPECT_FALSE(list->toolTip().isEmpty());
+}

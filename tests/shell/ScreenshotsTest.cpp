@@ -9,6 +9,8 @@
 #include "shell/OrgInfo.h"
 #include "shell/LoginSession.h"
 #include "shell/frmCalculator.h"
+#include "shell/frmDatabaseLocation.h"
+#include "shell/frmLogin.h"
 #include "shell/frmSetupCheckList.h"
 #include "shell/frmSystemInfo.h"
 #include "shell/frmUserLt.h"
@@ -18,6 +20,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabWidget>
 #include <gtest/gtest.h>
 
@@ -71,6 +74,15 @@ TEST(ShellScreens, DISABLED_Screenshots)
         organisation.vseTab()->setCurrentIndex(tab);
         save(organisation, QStringLiteral("OrgInfo-%1.png").arg(tab + 1).toLatin1().constData());
     }
+
+    frmDatabaseLocation preferences;
+    preferences.setDBType(QStringLiteral("ACCESS"));
+    preferences.setSystemDatabaseLocation(store.path());
+    save(preferences, "frmDatabaseLocation.png");
+    frmLogin login(*gclsData);
+    login.txtUserID()->setText(QStringLiteral("MANAGER"));
+    login.txtPassword()->setText(QStringLiteral("MGRPASS"));
+    save(login, "frmLogin.png");
     EXPECT_TRUE(messages.shown().isEmpty());
     gclsData.reset();
 }

@@ -3,6 +3,7 @@
 
 #include "DaoTestSupport.h"
 
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/DaoError.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateText.h"
@@ -326,11 +327,11 @@ TEST_F(DaoFixture, AssignmentsThatDoNotFitRaise)
 TEST_F(DaoFixture, ConnectionsAreSetUpForSharing)
 {
     sqlite3_stmt* stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db->handle(), "PRAGMA journal_mode", -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(dao::bare::handle(*db), "PRAGMA journal_mode", -1, &stmt, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal");
     sqlite3_finalize(stmt);
-    EXPECT_TRUE(db->connection().isOpen());
+    EXPECT_TRUE(dao::bare::connection(*db).isOpen());
 }
 
 TEST_F(DaoFixture, ALockHeldByAnotherSessionIsRecordLocked)
@@ -339,7 +340,7 @@ TEST_F(DaoFixture, ALockHeldByAnotherSessionIsRecordLocked)
     engine().setBusyTimeout(100);
     auto other = Database::open(db->Name());
     engine().setBusyTimeout(10000);
-    sqlite3_busy_timeout(db->handle(), 100);
+    db->setBusyTimeout(100);
     other->BeginTrans();
     other->Execute(QStringLiteral("UPDATE Customers SET Notes = 'held'"));
     EXPECT_EQ(errorNumberOf([&] { db->Execute(QStringLiteral("UPDATE Customers SET Notes = 'mine'"), dbFailOnError); }),

@@ -5,6 +5,7 @@
 
 #include "DaoTestSupport.h"
 
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/SqlDialect.h"
 
@@ -115,7 +116,7 @@ TEST_F(EngineAnswers, AComparisonWithAnAccentedTextUsesTheColumnsIndex)
                                 + dialect::conditionToSqlite(QString::fromUtf8(criteria)))
                                    .toUtf8();
         sqlite3_stmt* plan = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db->handle(), sql.constData(), -1, &plan, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_prepare_v2(dao::bare::handle(*db), sql.constData(), -1, &plan, nullptr), SQLITE_OK);
         QString detail;
         while (sqlite3_step(plan) == SQLITE_ROW) {
             detail += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));

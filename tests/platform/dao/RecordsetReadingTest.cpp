@@ -6,6 +6,7 @@
 
 #include "DaoTestSupport.h"
 
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/QueryDef.h"
 #include "platform/dao/Transaction.h"
@@ -29,7 +30,7 @@ protected:
         DaoFixture::SetUp();
         addCustomers(3000);
         // The walks below commit thousands of single writes: not each to the disk.
-        sqlite3_exec(db->handle(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+        sqlite3_exec(dao::bare::handle(*db), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
         other = Database::open(db->Name());
     }
 
@@ -49,7 +50,7 @@ protected:
 TEST_F(Reading, TheFileHasAReadingConnectionOfItsOwn)
 {
     ASSERT_NE(db->readerHandle(), nullptr);
-    EXPECT_NE(db->readerHandle(), db->handle());
+    EXPECT_NE(db->readerHandle(), dao::bare::handle(*db));
     // Inside a transaction the rows are read on the connection that wrote them.
     Transaction transaction(*db);
     db->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (5000, 'Uncommitted')"));
@@ -667,7 +668,7 @@ TEST_F(Reading, EveryKindOfValueReadsTheSameOnEveryWayAWalkTakesIt)
                                       .arg(i)
                                       .arg(QString::fromUtf8(kinds[i % kKinds]))
                                       .toUtf8();
-        ASSERT_EQ(sqlite3_exec(db->handle(), insert.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << insert.constData();
+        ASSERT_EQ(sqlite3_exec(dao::bare::handle(*db), insert.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << insert.constData();
     }
     const QString source = QStringLiteral("SELECT *, Num * 2 AS Twice, 'N' || Num AS Named FROM Kinds");
     using Row = std::vector<QVariant>;

@@ -3,6 +3,7 @@
 
 #include "DaoTestSupport.h"
 
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/DaoError.h"
 #include "platform/runtime/Currency.h"
 
@@ -323,7 +324,7 @@ TEST_F(DaoFixture, FieldPropertiesAreReadOncePerTable)
 
     int metadataReads = 0;
     sqlite3_trace_v2(
-        db->handle(), SQLITE_TRACE_STMT,
+        dao::bare::handle(*db), SQLITE_TRACE_STMT,
         [](unsigned, void* counter, void*, void* sql) {
             if (QByteArray(static_cast<const char*>(sql)).contains("qz_fields")) { ++*static_cast<int*>(counter); }
             return 0;
@@ -339,7 +340,7 @@ TEST_F(DaoFixture, FieldPropertiesAreReadOncePerTable)
         f.AllowZeroLength();
     }
     for (int i = 0; i < table->FieldCount(); ++i) { table->Fields(i).Required(); }
-    sqlite3_trace_v2(db->handle(), 0, nullptr, nullptr);
+    sqlite3_trace_v2(dao::bare::handle(*db), 0, nullptr, nullptr);
     EXPECT_EQ(metadataReads, 3);   // Wide and Customers for the first, Wide for the second
     EXPECT_TRUE(rs->Fields(QStringLiteral("C1")).Required());
     EXPECT_EQ(rs->Fields(QStringLiteral("C1")).Size(), 10);

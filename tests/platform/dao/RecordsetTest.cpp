@@ -216,6 +216,56 @@ TEST_F(DaoFixture, FilterAndSortMakeANewRecordset)
     }
 }
 
+// A criterion, a filter and a sort name the recordset's fields; over a join
+// whose tables share a column name the field is the one the select list took
+// (or named), whichever table it came from, and every way of finding,
+// filtering and ordering reads it so.
+TEST_F(DaoFixture, CriteriaOverAJoinNameTheFieldsAsTheRecordsetDoes)
+{
+    addCustomers(10);
+    // A second table sharing CustNum and LastName, its rows numbered the other way round.
+    db->Execute(QStringLiteral("CREATE TABLE Visits (VisitNum INTEGER PRIMARY KEY, CustNum INTEGER, LastName TEXT COLLATE NOCASE)"));
+    db->Execute(QStringLiteral("INSERT INTO Visits SELECT CustNum, 11 - CustNum, 'Visit' || CustNum FROM Customers"));
+    struct Case {
+        const char* source;
+        const char* field;   // the field the criteria name
+    };
+    const Case cases[] = {
+        {"SELECT c.CustNum, c.LastName FROM Customers c JOIN Customers d ON c.CustNum = d.CustNum ORDER BY c.CustNum",
+         "CustNum"},
+        {"SELECT c.CustNum, v.VisitNum FROM Customers c INNER JOIN Visits v ON c.CustNum = v.VisitNum ORDER BY c.CustNum",
+         "CustNum"},
+        {"SELECT c.*, v.VisitNum FROM Customers c INNER JOIN Visits v ON c.CustNum = v.VisitNum", "CustNum"},
+        {"SELECT c.CustNum AS Num, v.CustNum AS Other FROM Customers c INNER JOIN Visits v ON c.CustNum = v.VisitNum "
+         "ORDER BY c.CustNum",
+         "Num"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        const QString field = QLatin1String(c.field);
+        const auto num = [&](dao::Recordset& rs) { return rs.Fields(field).Value().toInt(); };
+        auto rs = db->OpenRecordset(QString::fromUtf8(c.source));
+        rs->FindFirst(field + QStringLiteral(" = 5"));
+        ASSERT_FALSE(rs->NoMatch());
+        EXPECT_EQ(num(*rs), 5);
+        rs->FindNext(field + QStringLiteral(" > 5"));
+        EXPECT_EQ(num(*rs), 6);
+        rs->FindLast(field + QStringLiteral(" < 5"));
+        EXPECT_EQ(num(*rs), 4);
+        rs->setFilter(field + QStringLiteral(" > 7"));
+        rs->setSort(field + QStringLiteral(" DESC"));
+        auto narrowed = rs->OpenRecordset();
+        EXPECT_EQ(num(*narrowed), 10);
+        narrowed->MoveLast();
+        EXPECT_EQ(narrowed->RecordCount(), 3);
+        EXPECT_EQ(num(*narrowed), 8);
+        // The sorted recordset finds by the same names.
+        narrowed->FindFirst(field + QStringLiteral(" = 9"));
+        ASSERT_FALSE(narrowed->NoMatch());
+        EXPECT_EQ(narrowed->AbsolutePosition(), 1);
+    }
+}
+
 TEST_F(DaoFixture, RequeryShowsRowsWrittenSinceAndCloseEndsUse)
 {
     addCustomers(2);

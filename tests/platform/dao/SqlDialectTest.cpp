@@ -2,6 +2,7 @@
 // small store through the translation, with the rows they give.
 #include "DaoTestSupport.h"
 
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/QueryDef.h"
 #include "platform/dao/SqlDialect.h"
@@ -42,8 +43,8 @@ protected:
     {
         const QByteArray utf8 = sql.toUtf8();
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db->handle(), utf8.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
-            ADD_FAILURE() << sqlite3_errmsg(db->handle()) << "\n  in: " << sql.toStdString();
+        if (sqlite3_prepare_v2(dao::bare::handle(*db), utf8.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << sqlite3_errmsg(dao::bare::handle(*db)) << "\n  in: " << sql.toStdString();
             return QStringLiteral("(not prepared)");
         }
         for (int i = 1; i <= sqlite3_bind_parameter_count(stmt); ++i) {
@@ -63,7 +64,7 @@ protected:
             rows << columns.join(u'|');
         }
         if (rc != SQLITE_DONE) {
-            ADD_FAILURE() << sqlite3_errmsg(db->handle()) << "\n  in: " << sql.toStdString();
+            ADD_FAILURE() << sqlite3_errmsg(dao::bare::handle(*db)) << "\n  in: " << sql.toStdString();
         }
         sqlite3_finalize(stmt);
         return rows.join(u';');

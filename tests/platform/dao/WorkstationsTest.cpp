@@ -6,12 +6,12 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/Currency.h"
+#include "tests/support/OtherWorkstation.h"
 
 #include <QtCore/QSet>
 
 #include <atomic>
 #include <chrono>
-#include <sqlite3.h>
 #include <thread>
 
 using namespace dao;
@@ -135,6 +135,50 @@ TEST_F(Workstations, ARowChangedOrDeletedElsewhereIsReportedNotOverwritten)
     }
 }
 
+// A dynaset shows a row as it stands when it is visited, whenever the row
+// was read: with the rows read as the recordset opened, with those read on
+// the way later, and with those read again going back. An edit of the row
+// then starts from what the other workstation wrote, and is written.
+TEST_F(Workstations, ARowIsShownAsItStandsWhenItIsVisitedWhenEverItWasRead)
+{
+    struct Case {
+        const char* name;
+        const char* source;
+        long before;   // rows moved before the other workstation writes
+        int changed;   // the CustNum it writes
+        long to;       // the position then moved to
+        bool edited = true;   // a table joined to itself has no row to write to
+    };
+    const Case cases[] = {
+        {"read as it opened, five rows", "SELECT * FROM Customers WHERE CustNum <= 5 ORDER BY CustNum", 0, 3, 2},
+        {"read as it opened, many rows", "SELECT * FROM Customers ORDER BY CustNum", 0, 3, 2},
+        {"read on the way", "SELECT * FROM Customers ORDER BY CustNum", 100, 103, 102},
+        {"read again going back", "SELECT * FROM Customers ORDER BY CustNum", 100, 3, 2},
+        {"over a join", "SELECT c.CustNum, c.Notes, d.LastName FROM Customers c INNER JOIN Customers d"
+                        " ON d.CustNum = c.CustNum ORDER BY c.CustNum", 0, 3, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->Execute(QStringLiteral("UPDATE Customers SET Notes = NULL"));
+        auto rs = db->OpenRecordset(QString::fromUtf8(c.source));
+        if (c.before > 0) { rs->Move(c.before); }
+        ASSERT_FALSE(rs->EOF_());
+        other->Execute(QStringLiteral("UPDATE Customers SET Notes = 'by B' WHERE CustNum = %1").arg(c.changed),
+                       dbFailOnError);
+        rs->setAbsolutePosition(c.to);
+        ASSERT_EQ(custNum(*rs), c.changed);
+        EXPECT_EQ(notes(*rs), QStringLiteral("by B"));
+        if (!c.edited) { continue; }
+        EXPECT_EQ(errorNumberOf([&] {
+            rs->Edit();
+            EXPECT_EQ(notes(*rs), QStringLiteral("by B"));
+            rs->Fields(QStringLiteral("Notes")).setValue(QStringLiteral("by B, then A"));
+            rs->Update();
+        }), 0);
+        EXPECT_EQ(count(QStringLiteral("Notes = 'by B, then A'")), 1);
+    }
+}
+
 TEST_F(Workstations, ASnapshotKeepsTheValuesItRead)
 {
     for (const char* source : {"Customers", "SELECT CustNum, Notes FROM Customers WHERE CustNum <= 10 ORDER BY CustNum"}) {
@@ -182,7 +226,7 @@ TEST_F(Workstations, FindLandsOnTheRowWhoseValuesMatchAfterAChangeElsewhere)
 
 TEST_F(Workstations, ATransactionTakesTheWriteLockAtItsStart)
 {
-    sqlite3_busy_timeout(other->handle(), 50);
+    other->setBusyTimeout(50);
     db->BeginTrans();
     auto rs = db->OpenRecordset(QStringLiteral("SELECT Notes FROM Customers WHERE CustNum = 1"));
     // The other workstation cannot write between this one's read and its write...
@@ -211,14 +255,12 @@ TEST_F(Workstations, ATransactionWaitsForAnotherWorkstationsWriteToEnd)
         // The other workstation holds the write lock for a moment.
         std::atomic<bool> holding{false};
         std::thread writer([&] {
-            sqlite3* h = nullptr;
-            sqlite3_open(db->Name().toUtf8().constData(), &h);
-            sqlite3_exec(h, "BEGIN IMMEDIATE; UPDATE Customers SET Notes = 'theirs' WHERE CustNum = 3", nullptr,
-                         nullptr, nullptr);
+            OtherWorkstation elsewhere(db->Name());
+            Transaction holds(elsewhere.db());
+            elsewhere.execute(QStringLiteral("UPDATE Customers SET Notes = 'theirs' WHERE CustNum = 3"));
             holding = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-            sqlite3_close(h);
+            holds.commit();
         });
         while (!holding) { std::this_thread::yield(); }
         EXPECT_EQ(errorNumberOf([&] {

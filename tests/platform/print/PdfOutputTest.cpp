@@ -5,6 +5,7 @@
 
 #include "platform/print/PrintDialogs.h"
 #include "platform/print/PrinterObject.h"
+#include "platform/print/TextMetrics.h"
 #include "platform/runtime/AppError.h"
 #include "tests/platform/print/PrintTestSupport.h"
 #include "tests/support/PdfReader.h"
@@ -215,6 +216,79 @@ TEST_F(SetupPrinter, WhatThePrintDialogChangesHoldsForThatDocumentOnly)
     // A cancelled print dialog prints nothing and is no failure.
     dialogs.queuePrinterCancel();
     EXPECT_FALSE(printDocument(document, output, DocumentRequest{document.title, 1, true}));
+}
+
+// A page laid out wider (or longer) than the paper it is printed on, or for a
+// device that prints nearer the edge (Letter pages, a scanned contract, on an
+// A4 sheet), is shrunk into the printable area instead of running off the
+// edge; a page that fits is printed as laid out; a document on a label stock
+// keeps its places (and its stock's paper) whatever the output's paper.
+TEST(PdfOutput, PagesArePrintedWithinThePrintableAreaOfThePaperTheyArePrintedOn)
+{
+    PageFormat a4 = letter();
+    a4.paper = QPageSize(QPageSize::A4);
+    const QFont font = printFont(QStringLiteral("arial"), 10, false);
+    const FontTextMetrics metrics;
+    const auto word = [&](const QString& text, double x, double y) {
+        TextOp op;
+        op.topLeft = QPointF(x, y);
+        op.text = text;
+        op.font = font;
+        op.color = Qt::black;
+        op.ascent = metrics.ascent(font);
+        op.extent = QSizeF(metrics.width(font, text), metrics.height(font, QString()));
+        return op;
+    };
+    struct Case {
+        const char* name;
+        double rightX;  // where the right-hand word begins, twips from the printable area's left
+        double bottomY; // where the lowest word begins
+        bool stock;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"a Letter page's right edge past A4's", 11000, 7000, false, false},
+        {"a Letter page's foot past A4's", 5000, 16000, false, false},
+        {"a page within A4", 9000, 14000, false, true},
+        {"a label sheet on Letter stock, reaching past the printable area", 10840, 7000, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        PdfOutput pdf(a4, PdfOutput::numberedFiles(folder.path(), "page"));
+        PrintDocument document;
+        document.format = a4;
+        document.stock = c.stock;
+        Page page;
+        page.ops.emplace_back(word(QStringLiteral("Leftmost"), 0, 0));
+        page.ops.emplace_back(word(QStringLiteral("Rightmost"), c.rightX, 3000));
+        page.ops.emplace_back(word(QStringLiteral("Lowest"), 0, c.bottomY));
+        document.pages.push_back(page);
+        DocumentRequest request{QStringLiteral("Contract"), 1, false};
+        if (c.stock) { request.paper = QPageSize(QPageSize::Letter); }
+        ASSERT_TRUE(printDocument(document, pdf, request));
+        const QString file = pdf.writtenFiles().first();
+        const QSizeF paper = pdfInfo(file).pageSizes.value(0);
+        EXPECT_EQ(paper, c.stock ? QSizeF(612, 792) : QSizeF(595, 842)) << "the stock's paper, else the output's";
+        const QList<PdfWord> words = pdfWords(file);
+        const QList<PdfWord> right = pdfWordsReading(words, QStringLiteral("Rightmost"));
+        const QList<PdfWord> lowest = pdfWordsReading(words, QStringLiteral("Lowest"));
+        ASSERT_EQ(right.size(), 1);
+        ASSERT_EQ(lowest.size(), 1);
+        // The printable area: a quarter inch (18 points) in from each edge; a
+        // label sheet prints at its places on the stock even past it.
+        if (!c.stock) {
+            EXPECT_LE(right.first().xMax, paper.width() - 18 + 0.5);
+            EXPECT_LE(lowest.first().yMax, paper.height() - 18 + 0.5);
+        }
+        const PdfWord left = pdfWordsReading(words, QStringLiteral("Leftmost")).value(0);
+        EXPECT_NEAR(left.xMin, 18, 1) << "the printable area's corner stays where it is";
+        if (c.fits) {
+            EXPECT_NEAR(right.first().xMin, 18 + c.rightX / 20, 1) << "a page that fits is not shrunk";
+        } else {
+            EXPECT_LT(right.first().xMin, 18 + c.rightX / 20 - 1);
+        }
+    }
 }
 
 } // namespace

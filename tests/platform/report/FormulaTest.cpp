@@ -185,6 +185,39 @@ TEST(FormulaLanguage, FaultsRaiseTheFormulaErrorSayingWhatAndWhere)
     }
 }
 
+// A formula is read and evaluated by recursion: one nested or chained far
+// past any a person writes is refused as unreadable, never a crash. One of
+// sensible depth still reads.
+TEST(FormulaLanguage, FormulasNestedOrChainedPastTheBoundsAreRefused)
+{
+    const QString deep = QString(100000, QLatin1Char('(')) + QStringLiteral("1") + QString(100000, QLatin1Char(')'));
+    QString chain = QStringLiteral("1");
+    for (int i = 0; i < 200000; ++i) { chain += QStringLiteral(" + 1"); }
+    QString nots;
+    for (int i = 0; i < 100000; ++i) { nots += QStringLiteral("not "); }
+    nots += QStringLiteral("true");
+    const struct {
+        QString formula;
+        const char* says;
+    } cases[] = {
+        {deep, "the formula is nested more than 300 deep"},
+        {QString(100000, QLatin1Char('-')) + QStringLiteral("1"), "the formula is nested more than 300 deep"},
+        {nots, "the formula is nested more than 300 deep"},
+        {chain, "the formula has more than 2000 operators"},
+    };
+    for (const auto& c : cases) {
+        try {
+            Formula::parse(c.formula, QStringLiteral("Deep"));
+            ADD_FAILURE() << "no error for " << c.formula.left(40).toStdString();
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.number(), ReportError::FormulaError);
+            EXPECT_TRUE(error.description().contains(QString::fromUtf8(c.says))) << error.description().left(200).toStdString();
+        }
+    }
+    const QString fine = QString(60, QLatin1Char('(')) + QStringLiteral("1 + 2") + QString(60, QLatin1Char(')'));
+    EXPECT_EQ(evaluateOver(fine, sampleRow(), sampleFormulas()).asNumber(), 3);
+}
+
 TEST(FormulaLanguage, NamedFormulasSayTheirNameInErrors)
 {
     try {

@@ -187,6 +187,48 @@ TEST(ReportFile, FilesThatAreNotReportsAreRefusedNamingTheFileAndLine)
     }
 }
 
+// A file nested or grown past any report a person makes (10,000 subreports
+// one inside the other, a million items) is refused as damaged; reading it
+// must not exhaust the stack. Reports at the bound still read.
+TEST(ReportFile, FilesNestedOrGrownPastTheBoundsAreRefusedAsDamaged)
+{
+    const auto nested = [](int levels) {
+        QByteArray xml;
+        for (int i = 0; i < levels; ++i) {
+            xml += "<report><section kind=\"details\"><subreport name=\"s" + QByteArray::number(i) + "\">";
+        }
+        xml += "<report/>";
+        for (int i = 0; i < levels; ++i) { xml += "</subreport></section></report>"; }
+        return xml;
+    };
+    QByteArray wide = "<report><section kind=\"details\">";
+    for (int i = 0; i < 1000000; ++i) { wide += "<line/>"; }
+    wide += "</section></report>";
+    struct Case {
+        QByteArray xml;
+        const char* says; // empty: read
+    };
+    const Case cases[] = {
+        {nested(10000), "the subreports are nested more than 64 deep: the file is damaged"},
+        {nested(65), "the subreports are nested more than 64 deep"},
+        {nested(64), ""},
+        {wide, "the report holds more than 200000 elements: the file is damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml.left(80).toStdString());
+        try {
+            const ReportDefinition read = readReportXml(c.xml, QStringLiteral("nested.rpt"));
+            EXPECT_STREQ(c.says, "") << "read without an error";
+            EXPECT_EQ(read.subreportItems().size(), 1u);
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.number(), ReportError::BadReportFile);
+            EXPECT_NE(QString::fromUtf8(c.says), QString());
+            EXPECT_TRUE(error.description().startsWith(QLatin1String("The report file nested.rpt cannot be read: line ")));
+            EXPECT_TRUE(error.description().contains(QString::fromUtf8(c.says))) << error.description().toStdString();
+        }
+    }
+}
+
 TEST(ReportFile, AMissingFileIsFileNotFoundNamingIt)
 {
     TempFolder folder;

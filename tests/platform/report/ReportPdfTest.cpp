@@ -3,6 +3,7 @@
 // a label sheet of three columns, a subreport, and bar codes decoded from a
 // picture of the page.
 
+#include "platform/dao/BareConnection.h"
 #include "platform/print/PrintOutput.h"
 #include "platform/print/TextMetrics.h"
 #include "platform/report/ReportError.h"
@@ -164,7 +165,7 @@ TEST_F(ReportPdf, SumsOfMoneyAreExactToTheLastPlace)
     // Ten thousand cents and ten thousand seven cents: adding them in
     // floating point drifts in the eleventh decimal.
     orders.addOrder(1, QStringLiteral("Cents"), QDate(2004, 3, 6), true, QStringLiteral("North"));
-    ASSERT_EQ(sqlite3_exec(orders.db->handle(),
+    ASSERT_EQ(sqlite3_exec(dao::bare::handle(*orders.db),
                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
                            "INSERT INTO tblLines SELECT 1, i, 'Cent', 0.01 FROM n UNION ALL "
                            "SELECT 1, 10000 + i, 'Seven', 0.07 FROM n",

@@ -1,4 +1,4 @@
-#include "maintenance/SqliteFile.h"
+#include "maintenance/FileInUse.h"
 
 #include "core/DataFolderRoster.h"
 #include "platform/runtime/AppError.h"

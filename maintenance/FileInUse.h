@@ -1,8 +1,6 @@
 #pragma once
-// The maintenance work's connections on database files (compaction, backup)
-// and the refusal of a file or folder that another program has open.
-
-#include "platform/dao/SqliteFile.h"
+// How the maintenance work (compaction, backup) waits for a file that another
+// program has open, and refuses a file or folder that is in use.
 
 #include <QtCore/QString>
 
@@ -11,9 +9,6 @@ namespace maintenance {
 // How long the maintenance work waits for a connection of another program to
 // let go of a file before it tells that the file is in use.
 constexpr int kLockWaitMs = 2000;
-
-using dao::SqliteFile;
-
 
 // Raises 3045 "Could not use '<what>'; file already in use.", followed by the
 // programs that have it open when `who` names them.

@@ -1,0 +1,82 @@
+#pragma once
+// The rows of a transfer wait in a work table until the person has seen them
+// on the wizard's second page and loads them: "Transfer Data" fills the work
+// table, never the calling application's table; "Load Data into" copies the
+// work rows into the live table in one transaction.
+//
+// The work table lives in a database file of its own in a temporary folder, so
+// that the live database's catalogue never changes. It has the live table's
+// fields with their types, but its text fields take text of any length: a
+// value too long for the live field is reported before the load (row and field
+// named) instead of ending the transfer at that row.
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <functional>
+#include <memory>
+
+class QTemporaryDir;
+
+namespace dao {
+class Database;
+}
+
+namespace qximport {
+
+class WorkTable {
+public:
+    // Makes the work table of `table` of `target` (3078 when the target has no
+    // such table).
+    WorkTable(dao::Database& target, const QString& table);
+    ~WorkTable();
+    WorkTable(const WorkTable&) = delete;
+    WorkTable& operator=(const WorkTable&) = delete;
+
+    // The database holding the work table; the table has the live table's name.
+    dao::Database& database() const { return *m_db; }
+    std::shared_ptr<dao::Database> sharedDatabase() const { return m_db; }
+    QString tableName() const { return m_table; }
+    // The rows waiting.
+    long rowCount() const;
+    // Empties the work table.
+    void clear();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::shared_ptr<dao::Database> m_db;
+    QString m_table;
+};
+
+// A value of a work row longer than its live text field holds. Rows count
+// from 1 in the order the transfer wrote them, as the second page lists them.
+struct TooLongValue {
+    long row = 0;
+    QString field;
+    int length = 0;
+    int size = 0;
+    bool operator==(const TooLongValue&) const = default;
+};
+
+// Every value of the work rows that the live table's text fields cannot hold.
+QList<TooLongValue> valuesTooLong(const WorkTable& work, dao::Database& target);
+// The line the second page shows for one: "Row 2, City: 64 characters; the field holds 50".
+QString tooLongText(const TooLongValue& value);
+
+struct LoadRequest {
+    // Empty the live table first ("Overwrite").
+    bool overwrite = false;
+    // The workstation's location, given to a row whose table keeps one and
+    // whose import left it empty, as a row made in the windows gets it.
+    int locationNum = 0;
+    // A new identifier for a row whose table keeps one and whose import left
+    // it empty.
+    std::function<QString()> newGuid;
+};
+
+// Copies the work rows into the live table of `target` in one transaction and
+// empties the work table; answers the rows loaded. Raises the engine's error
+// (a refused value, a duplicate key, a required field left empty): the live
+// table is then as it was and the work rows stay.
+long LoadWorkRows(WorkTable& work, dao::Database& target, const LoadRequest& request);
+
+} // namespace qximport

@@ -1,0 +1,369 @@
+#include "reconciliation/AutoRexRun.h"
+
+#include "core/SqlLiterals.h"
+#include "core/calculators/clsIncomeInPayments.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/Transaction.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/MessageService.h"
+#include "platform/runtime/VbValue.h"
+#include "reconciliation/StatementSources.h"
+
+#include <QtCore/QRegularExpression>
+
+namespace reconciliation {
+
+namespace {
+
+// The order-level columns of a candidate order.
+const QString kAutoRexOrderColumns = QStringLiteral(
+    "SELECT LocationNum, CustNum, OrderNum, LastName, FirstName, InstallationDate, ActivationDate, Receivers, "
+    "IncomeCommissionsCalculated, IncomePaymentNum, IncomePaymentPaid, IncomeTotalPayment, PrimaryReceiverSerialNumber, "
+    "PrimaryReceiverCardNumber, IncomeInstallationTotal, IncomeEquipmentReinbursementTotal, IncomeQuadLBReinbursement, "
+    "IncomeBestFlex, IncomeActivationCommissionTotal,IncomeInstallationPaid, IncomeEquipmentReinbursementPaid, "
+    "IncomeQuadLBReinbursementPaid, IncomeBestFlexPaid, IncomeActivationCommissionPaid ,IncomeInstallationNum, "
+    "IncomeEquipmentReinbursementNum, IncomeQuadLBReinbursementNum, IncomeBestFlexNum, IncomeActivationCommissionNum");
+
+// The receiver-level columns of a candidate line: order header and line
+// through one join, with the line's key.
+const QString kAutoRexLineColumns = QStringLiteral(
+    "SELECT tblOrderHeader.LocationNum as LocationNum, tblOrderHeader.CustNum as CustNum, tblOrderHeader.OrderNum as "
+    "OrderNum, PromoID, LastName, FirstName, InstallationDate, tblOrderHeader.ActivationDate as ActivationDate, "
+    "Receivers, IncomeCommissionsCalculated, IncomeInstallationPrimary, IncomeInstallationSecondary,"
+    " PrimaryReceiverSerialNumber, PrimaryReceiverCardNumber, ModelNumber, ReceiverLineNumber, SerialNumber AS "
+    "SerialNum, CardNumber as CardNum, ReceiverNumber, PrimaryReceiver, dIncomeInstallationNum, dIncomeInstallationPaid, "
+    "dIncomeInstallationAmount, dIncomeEquipmentReinbursementNum, dIncomeEquipmentReinbursementPaid, "
+    "dIncomeEquipmentReinbursementAmount, dIncomeQuadLBReinbursementNum,"
+    " dIncomeQuadLBReinbursementPaid , dIncomeQuadLBReinbursementAmount, dIncomeBestFlexNum, dIncomeBestFlexPaid, "
+    "dIncomeBestFlexAmount, dIncomeActivationCommissionNum, dIncomeActivationCommissionPaid, "
+    "dIncomeActivationCommissionAmount,"
+    " CBdIncomeInstallationNum, CBdIncomeInstallationPaid, CBdIncomeInstallationAmount, "
+    "CBdIncomeEquipmentReinbursementNum, CBdIncomeEquipmentReinbursementPaid, CBdIncomeEquipmentReinbursementAmount, "
+    "CBdIncomeQuadLBReinbursementNum, CBdIncomeQuadLBReinbursementPaid, CBdIncomeQuadLBReinbursementAmount, "
+    "CBdIncomeBestFlexNum, CBdIncomeBestFlexPaid, CBdIncomeBestFlexAmount, CBdIncomeActivationCommissionNum, "
+    "CBdIncomeActivationCommissionPaid, CBdIncomeActivationCommissionAmount,"
+    // The line's own key, by which a matched line is stamped.
+    " tblOrderDetail.OrderLineItem AS OrderLineItem"
+    " FROM tblOrderHeader LEFT JOIN tblOrderDetail ON (tblOrderHeader.LocationNum = tblOrderDetail.LocationNum) AND "
+    "(tblOrderHeader.CustNum = tblOrderDetail.CustNum) AND (tblOrderHeader.OrderNum = tblOrderDetail.OrderNum)");
+
+// The candidate lines: order header and line through one join.
+const QString kAutoRexLineSource = QStringLiteral(
+    " FROM tblOrderHeader LEFT JOIN tblOrderDetail ON (tblOrderHeader.LocationNum = tblOrderDetail.LocationNum) AND "
+    "(tblOrderHeader.CustNum = tblOrderDetail.CustNum) AND (tblOrderHeader.OrderNum = tblOrderDetail.OrderNum)");
+
+// A category's column name goes into SQL and field access: it must be a name.
+QString autoRexColumnName(const QVariant& value, const char* what)
+{
+    const QString name = value.isNull() ? QString() : value.toString();
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plainName.match(name).hasMatch()) {
+        throw AppError(3265, QStringLiteral("clsAutoRex"),
+                       QStringLiteral("The income category's %1 '%2' is no column name.").arg(QLatin1String(what), name));
+    }
+    return name;
+}
+
+QString autoRexPeriodText(const QVariant& period)
+{
+    const auto date = vb::asDate(period);
+    return date ? date->date().toString(QStringLiteral("MM/dd/yyyy")) : QString();
+}
+
+} // namespace
+
+struct AutoRexRun::Category {
+    QString numField;
+    QString amountField;
+    QString paidField;
+    QString paysField;
+    QString fieldCaption;
+    qint32 receiverCount = 0;
+    bool overRideLineNumber = false;
+};
+
+AutoRexRun::AutoRexRun(std::shared_ptr<dao::Database> dbData, AutoRexWatch watch)
+    : m_db(std::move(dbData)), m_watch(std::move(watch))
+{
+}
+
+bool AutoRexRun::run(qint32 providerId, const QVariant& endingDate, double batchPaymentNum,
+                     const QString& providerDescription, qint32 incomeInPaymentType)
+{
+    m_passes.clear();
+    m_missingPaymentTypes.clear();
+    const StatementSource* source = statementSourceFor(incomeInPaymentType);
+    if (!source) { return true; }
+    QVariantList periods;
+    if (incomeInPaymentType == 5) {
+        // Dish Network: the periods of the batch's own statement rows.
+        const auto rs = m_db->OpenRecordset(
+            QStringLiteral("SELECT tblPaymentsDishNetwork.ForPeriodEnding From tblPaymentsDishNetwork"
+                           " Where (((tblPaymentsDishNetwork.BatchPaymentNum) = :Batch))"
+                           " GROUP BY tblPaymentsDishNetwork.ForPeriodEnding"
+                           " ORDER BY tblPaymentsDishNetwork.ForPeriodEnding;"),
+            dao::dbOpenSnapshot, 0, {{QStringLiteral("Batch"), batchPaymentNum}});
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            if (!rs->Fields(0).Value().isNull()) { periods.append(rs->Fields(0).Value()); }
+        }
+    } else if (vb::asDate(endingDate)) {
+        // Pegasus and DirecTV: the batch's ending date.
+        periods.append(endingDate);
+    }
+    if (!reconcile(*source, periods, batchPaymentNum, providerId, providerDescription)) { return false; }
+    listMissingPaymentTypes(*source, batchPaymentNum);
+    return true;
+}
+
+bool AutoRexRun::reconcile(const StatementSource& source, const QVariantList& periods, double batchPaymentNum,
+                           qint32 providerId, const QString& providerDescription)
+{
+    QList<Category> categories;
+    {
+        const auto rs = m_db->OpenRecordset(
+            QStringLiteral("SELECT * FROM tlkpIncomeInCategoryCodes WHERE ProgrammingProviderID = :Provider"
+                           " Order By SortOrderNum"),
+            dao::dbOpenSnapshot, 0, {{QStringLiteral("Provider"), providerId}});
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            Category c;
+            c.numField = autoRexColumnName(rs->Fields(QStringLiteral("NUMField")).Value(), "NUMField");
+            c.amountField = autoRexColumnName(rs->Fields(QStringLiteral("AmountField")).Value(), "AmountField");
+            c.paidField = autoRexColumnName(rs->Fields(QStringLiteral("PaidField")).Value(), "PaidField");
+            c.paysField = autoRexColumnName(rs->Fields(QStringLiteral("PaysField")).Value(), "PaysField");
+            c.fieldCaption = vb::CStr(rs->Fields(QStringLiteral("FieldCaption")).Value());
+            c.receiverCount = vb::CLng(rs->Fields(QStringLiteral("ReceiverCount")).Value());
+            c.overRideLineNumber = vb::CBool(rs->Fields(QStringLiteral("OverRideReceiverLineNumber")).Value());
+            categories.append(c);
+        }
+    }
+
+    const bool dish = source.IncomeInPaymentType() == 5;
+    const int total = int(periods.size() * categories.size());
+    int done = 0;
+    for (const QVariant& period : periods) {
+        for (const Category& category : categories) {
+            if (m_watch.progress && !m_watch.progress(done, total)) { return false; }
+            ++done;
+            MatchSettings settings;
+            settings.IncomeInPaymentType = source.IncomeInPaymentType();
+            settings.CategoryNumField = category.numField;
+            settings.CategoryAmountField = category.amountField;
+            settings.CategoryPaidField = category.paidField;
+            settings.CategoryFieldCaption = category.fieldCaption;
+            settings.CategoryCode = category.fieldCaption;
+            settings.CategoryReceiverCount = category.receiverCount;
+            settings.CategoryOverRideLineNumber = source.ReceiverLevel() && category.overRideLineNumber;
+            settings.PeriodEndingDate = period;
+            auto candidates = openCandidates(source, settings, category.paysField, period);
+            if (candidates->BOF() && candidates->EOF_()) { continue; }
+
+            dao::Transaction transaction(*m_db);
+            // Orders never computed are computed first, and the candidates read again.
+            if (calcPendingIncome(source, category.paysField, period)) {
+                candidates = openCandidates(source, settings, category.paysField, period);
+            }
+            const auto statements = source.OpenStatements(*m_db, category.fieldCaption, period);
+            if (statements->EOF_()) {
+                transaction.commit();
+                continue;
+            }
+
+            // The income payment row of the provider, period and category.
+            const auto payment = m_db->OpenRecordset(
+                QStringLiteral("Select * From [tblIncomePayments] Where [ProgrammingProviderID] = :Provider"
+                               " AND [PeriodEndingDate] = :Period AND [CategoryCode] = :Caption"),
+                dao::dbOpenDynaset, 0,
+                {{QStringLiteral("Provider"), providerId},
+                 {QStringLiteral("Period"), period},
+                 {QStringLiteral("Caption"), category.fieldCaption}});
+            qint32 incomePaymentNum = 0;
+            if (!payment->EOF_()) {
+                incomePaymentNum = vb::CLng(payment->Fields(QStringLiteral("IncomePaymentNum")).Value());
+            } else {
+                incomePaymentNum = GetNextID(*m_db, QStringLiteral("tblUniqueID"), QStringLiteral("IncomePaymentNum"));
+                payment->AddNew();
+                payment->Fields(QStringLiteral("IncomePaymentNum")).setValue(incomePaymentNum);
+                payment->Fields(QStringLiteral("ProgrammingProviderID")).setValue(providerId);
+                payment->Fields(QStringLiteral("PeriodEndingDate")).setValue(period);
+                payment->Fields(QStringLiteral("CategoryCode")).setValue(category.fieldCaption);
+                if (dish) {
+                    payment->Fields(QStringLiteral("DatePaid")).setValue(statements->Fields(QStringLiteral("PaymentDate")).Value());
+                }
+                payment->Fields(QStringLiteral("ProgrammingProviderDescription")).setValue(providerDescription);
+                payment->Update();
+                payment->setBookmark(payment->LastModified());
+            }
+
+            settings.IncomePaymentNum = incomePaymentNum;
+            const MatchResult result =
+                StatementMatcher(*m_db).match(settings, source, *statements, *candidates, MatchRules::Batch,
+                                              [this](const QVariantMap& key) { return openLine(key); },
+                                              QStringLiteral("ActivationDate"));
+
+            payment->Edit();
+            payment->Fields(QStringLiteral("NumberofInstallations")).setValue(result.installations);
+            payment->Fields(QStringLiteral("Commission")).setValue(QVariant::fromValue(result.commission));
+            payment->Fields(QStringLiteral("ChargeBack")).setValue(QVariant::fromValue(result.chargeBack));
+            payment->Fields(QStringLiteral("NetAmount")).setValue(QVariant::fromValue(result.netAmount()));
+            if (!result.listed()) { payment->Fields(QStringLiteral("ReconciliationCompleted")).setValue(true); }
+            payment->Update();
+            transaction.commit();
+
+            int unmatched = 0;
+            for (const ExceptionRow& row : result.exceptions) { unmatched += row.matched == QLatin1String("NO"); }
+            m_passes.append({period, category.fieldCaption, incomePaymentNum, result.installations, result.commission,
+                             result.chargeBack, int(result.exceptions.size()), result.statementRows, unmatched,
+                             int(result.exceptions.size()) - unmatched});
+            if (result.listed() && m_watch.exceptionsFound) {
+                m_watch.exceptionsFound(source, result.exceptions, m_passes.last(), autoRexPeriodText(period),
+                                        batchPaymentNum);
+            }
+        }
+    }
+    if (m_watch.progress) { m_watch.progress(total, total); }
+    // The run tells what happened once at its end.
+    const QString summary = autoRexSummary(m_passes);
+    if (summary.isEmpty()) { return true; }
+    int unmatched = 0;
+    for (const AutoRexPass& p : m_passes) { unmatched += p.unmatchedRows; }
+    MsgBox(summary, MsgButtons::OKOnly | MsgButtons::Information,
+           unmatched > 0 ? QStringLiteral("Missing Equipment Report Generated:")
+                         : QStringLiteral("Automatic Reconciliation:"));
+    return true;
+}
+
+QString autoRexSummary(const QList<AutoRexPass>& passes)
+{
+    int lines = 0, paid = 0, chargeBacks = 0, unmatched = 0;
+    Currency commission, chargeBack;
+    for (const AutoRexPass& p : passes) {
+        lines += p.statementRows;
+        paid += p.installations;
+        chargeBacks += p.chargeBackRows;
+        unmatched += p.unmatchedRows;
+        commission += p.commission;
+        chargeBack += p.chargeBack;
+    }
+    if (lines == 0) { return QString(); }
+    const auto money = [](Currency amount) {
+        return vb::Format(QVariant::fromValue(amount), QStringLiteral("$#,##0.00"));
+    };
+    QString text = unmatched == 0
+                       ? QStringLiteral("All %1 statement line(s) of the payment were matched against the Quenzar Orders.")
+                             .arg(lines)
+                       : QStringLiteral("%1 of the %2 statement line(s) of the payment were not matched against the "
+                                        "Quenzar Orders.").arg(unmatched).arg(lines);
+    text += QStringLiteral("\n\n%1 payment(s) paid: %2.").arg(paid).arg(money(commission));
+    if (chargeBacks > 0) { text += QStringLiteral("\n%1 charge-back(s): %2.").arg(chargeBacks).arg(money(chargeBack)); }
+    const int differing = lines - paid - chargeBacks - unmatched;
+    if (differing > 0) {
+        text += QStringLiteral("\n%1 matched line(s) not paid: their amounts differ from the orders'.").arg(differing);
+    }
+    if (unmatched > 0) {
+        text += QStringLiteral("\n\nPlease Check your Default Printer for the Missing Equipment Report");
+    } else if (chargeBacks > 0) {
+        text += QStringLiteral("\n\nThe charge-backs are listed on the exception report: Please Check your Default "
+                               "Printer");
+    }
+    return text;
+}
+
+QString AutoRexRun::candidateConditions(const StatementSource& source, const QString& paysField)
+{
+    switch (source.IncomeInPaymentType()) {
+    case 2:
+        // Orders: installed and activated by the period's end, with a primary card.
+        return QStringLiteral(" FROM [tblOrderHeader] WHERE [CommissionPayingOrder] = True AND InstallationCompleted = true"
+                              " and ActivationCompleted = true and not isnull(PrimaryReceiverCardNumber)"
+                              " AND ActivationDate <= :Period");
+    case 3:
+        // Receiver lines that pay the category and carry a card number.
+        return kAutoRexLineSource + QStringLiteral(" WHERE [CommissionPayingOrder] = True AND [") + paysField +
+               QStringLiteral("] = TRUE AND tblOrderHeader.InstallationCompleted = true and tblOrderHeader.ActivationCompleted"
+                              " = true and not isnull(tblOrderDetail.CardNumber) AND tblOrderHeader.ActivationDate <= :Period");
+    default:
+        // Receiver lines that pay the category and carry a serial and a card number.
+        return kAutoRexLineSource + QStringLiteral(" WHERE [CommissionPayingOrder] = True AND [") + paysField +
+               QStringLiteral("] = TRUE AND tblOrderHeader.InstallationCompleted = true and tblOrderHeader.ActivationCompleted"
+                              " = true and not isnull(tblOrderDetail.SerialNumber) and  not isnull(tblOrderDetail.CardNumber)"
+                              " AND tblOrderHeader.ActivationDate <= :Period");
+    }
+}
+
+std::shared_ptr<dao::Recordset> AutoRexRun::openCandidates(const StatementSource& source, const MatchSettings& category,
+                                                          const QString& paysField, const QVariant& periodEnding)
+{
+    // Read once as a snapshot of what the matching reads: the row's keys,
+    // names, position, activation date and the category's three columns; rows
+    // are written by their keys. Unsorted: of the candidates with the same
+    // numbers the matching takes the most recent activation.
+    const QString columns =
+        source.ReceiverLevel()
+            ? QStringLiteral("SELECT tblOrderHeader.LocationNum as LocationNum, tblOrderHeader.CustNum as CustNum,"
+                             " tblOrderHeader.OrderNum as OrderNum, tblOrderDetail.OrderLineItem AS OrderLineItem, LastName,"
+                             " FirstName, tblOrderHeader.ActivationDate as ActivationDate, ReceiverLineNumber,"
+                             " SerialNumber AS SerialNum, CardNumber as CardNum, [%1], [%2], [%3]")
+                  .arg(category.CategoryAmountField, category.CategoryNumField, category.CategoryPaidField)
+            : kAutoRexOrderColumns;
+    return m_db->OpenRecordset(columns + candidateConditions(source, paysField), dao::dbOpenSnapshot, 0,
+                               {{QStringLiteral("Period"), periodEnding}});
+}
+
+std::shared_ptr<dao::Recordset> AutoRexRun::openLine(const QVariantMap& key)
+{
+    return m_db->OpenRecordset(
+        kAutoRexLineColumns +
+            QStringLiteral(" WHERE tblOrderDetail.LocationNum = :kLocationNum AND tblOrderDetail.CustNum = :kCustNum"
+                           " AND tblOrderDetail.OrderNum = :kOrderNum AND tblOrderDetail.OrderLineItem = :kOrderLineItem"),
+        dao::dbOpenDynaset, 0,
+        {{QStringLiteral("kLocationNum"), key.value(QStringLiteral("LocationNum"))},
+         {QStringLiteral("kCustNum"), key.value(QStringLiteral("CustNum"))},
+         {QStringLiteral("kOrderNum"), key.value(QStringLiteral("OrderNum"))},
+         {QStringLiteral("kOrderLineItem"), key.value(QStringLiteral("OrderLineItem"))}});
+}
+
+bool AutoRexRun::calcPendingIncome(const StatementSource& source, const QString& paysField, const QVariant& periodEnding)
+{
+    // The candidate orders whose flag holds False (Null is left alone), each once.
+    const QString table = source.ReceiverLevel() ? QStringLiteral("tblOrderHeader.") : QString();
+    const auto pending = m_db->OpenRecordset(
+        QStringLiteral("SELECT DISTINCT %1LocationNum AS LocationNum, %1CustNum AS CustNum, %1OrderNum AS OrderNum,"
+                       " Receivers").arg(table) +
+            candidateConditions(source, paysField) + QStringLiteral(" AND %1IncomeCommissionsCalculated = False").arg(table),
+        dao::dbOpenSnapshot, 0, {{QStringLiteral("Period"), periodEnding}});
+    std::optional<clsIncomeInPayments> calculator;
+    for (; !pending->EOF_(); pending->MoveNext()) {
+        if (!calculator) { calculator.emplace(m_db); }
+        const QVariant location = pending->Fields(QStringLiteral("LocationNum")).Value();
+        const QVariant cust = pending->Fields(QStringLiteral("CustNum")).Value();
+        const QVariant order = pending->Fields(QStringLiteral("OrderNum")).Value();
+        calculator->setReceivers(vb::CLng(pending->Fields(QStringLiteral("Receivers")).Value()));
+        calculator->setLocationNum(vb::CLng(location));
+        calculator->setOrderNum(vb::CLng(order));
+        calculator->calcIncomePayments();
+        m_db->Execute(QStringLiteral("UPDATE tblOrderHeader SET IncomeCommissionsCalculated = True WHERE LocationNum ="
+                                     " :Location AND CustNum = :Cust AND OrderNum = :OrderNum"),
+                      {{QStringLiteral("Location"), location}, {QStringLiteral("Cust"), cust},
+                       {QStringLiteral("OrderNum"), order}});
+    }
+    return calculator.has_value();
+}
+
+void AutoRexRun::listMissingPaymentTypes(const StatementSource& source, double batchPaymentNum)
+{
+    const QString table = source.Table();
+    const auto rs = m_db->OpenRecordset(
+        QStringLiteral("SELECT %1.PaymentType FROM %1 LEFT JOIN tlkpIncomeInCategoryCodes ON %1.PaymentType ="
+                       " tlkpIncomeInCategoryCodes.FieldCaption Where (((tlkpIncomeInCategoryCodes.FieldCaption) Is Null)"
+                       " And ((%1.BatchPaymentNum) = :Batch)) GROUP BY %1.PaymentType;")
+            .arg(table),
+        dao::dbOpenSnapshot, 0, {{QStringLiteral("Batch"), batchPaymentNum}});
+    for (; !rs->EOF_(); rs->MoveNext()) { m_missingPaymentTypes.append(vb::CStr(rs->Fields(0).Value())); }
+    // An empty list tells the person nothing: it is neither printed nor shown.
+    if (m_missingPaymentTypes.isEmpty()) { return; }
+    if (m_watch.missingPaymentTypes) { m_watch.missingPaymentTypes(source, rs, m_missingPaymentTypes, batchPaymentNum); }
+}
+
+} // namespace reconciliation

@@ -1,0 +1,106 @@
+#pragma once
+// The automated reconciliation of one downloaded payment batch, without a
+// window: for every period of the batch and every income-in category of the
+// provider, the candidate orders or receiver lines are read, their missing
+// income is computed, the statement rows of the category and period are
+// matched against them under the batch rules, and the totals are kept in the
+// income payment row of the provider, period and category (made when missing).
+//
+// Each category of each period is one transaction, written whole or not at
+// all; a run over the same batch again finds the same income payment rows and
+// stamps the same lines, so nothing is added twice. The window that runs it
+// shows its progress, may stop it between passes, and prints what a pass
+// could not match, through AutoRexWatch.
+
+#include "platform/runtime/Currency.h"
+#include "reconciliation/StatementMatcher.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+#include <functional>
+#include <memory>
+
+namespace dao {
+class Database;
+class Recordset;
+}
+
+namespace reconciliation {
+
+class StatementSource;
+
+// What one category pass of a run did.
+struct AutoRexPass {
+    QVariant periodEnding;
+    QString categoryCode;        // the category's FieldCaption
+    qint32 incomePaymentNum = 0;
+    qint32 installations = 0;
+    Currency commission;
+    Currency chargeBack;
+    int exceptionRows = 0;
+    int statementRows = 0;    // the statement rows of the category and period read
+    int unmatchedRows = 0;    // of them, the rows that found no order or line
+    int chargeBackRows = 0;   // the charge-backs written on their lines
+};
+
+// What a run did, as it tells the person at its end; empty when it read no
+// statement row.
+QString autoRexSummary(const QList<AutoRexPass>& passes);
+
+// What the run asks of the window it runs from; each may be left empty.
+struct AutoRexWatch {
+    // Told the category passes done and the passes of the run, before each
+    // pass and once at the end; false stops the run before the next pass
+    // (the passes done stay).
+    std::function<bool(int done, int total)> progress;
+    // A pass left statement rows unmatched (or charge-backs): its exception
+    // report, under the payment batch the person ran and the pass's period
+    // (MM/dd/yyyy).
+    std::function<void(const StatementSource& source, const QList<ExceptionRow>& exceptions, const AutoRexPass& pass,
+                       const QString& periodText, double batchPaymentNum)>
+        exceptionsFound;
+    // The batch's payment types that no category knows, with the recordset
+    // that lists them (for a store's own report file).
+    std::function<void(const StatementSource& source, const std::shared_ptr<dao::Recordset>& rows,
+                       const QStringList& types, double batchPaymentNum)>
+        missingPaymentTypes;
+};
+
+class AutoRexRun {
+public:
+    AutoRexRun(std::shared_ptr<dao::Database> dbData, AutoRexWatch watch);
+
+    // Reconciles the batch by the provider's IncomeInPaymentType: 2 Pegasus,
+    // 3 DirecTV, 5 Dish Network; any other type does nothing. Answers false
+    // when the window stopped it; a failure is raised (the category that
+    // failed wrote nothing).
+    bool run(qint32 providerId, const QVariant& endingDate, double batchPaymentNum, const QString& providerDescription,
+             qint32 incomeInPaymentType);
+
+    const QList<AutoRexPass>& passes() const { return m_passes; }
+    const QStringList& missingPaymentTypes() const { return m_missingPaymentTypes; }
+
+private:
+    struct Category;
+    bool reconcile(const StatementSource& source, const QVariantList& periods, double batchPaymentNum,
+                   qint32 providerId, const QString& providerDescription);
+    // Computes the income of the candidate orders that never had it computed;
+    // answers whether there was any.
+    bool calcPendingIncome(const StatementSource& source, const QString& paysField, const QVariant& periodEnding);
+    // The FROM and WHERE of a category's candidates (":Period" their period's end).
+    static QString candidateConditions(const StatementSource& source, const QString& paysField);
+    // One candidate line by its key, with every column of a candidate line, to be moved.
+    std::shared_ptr<dao::Recordset> openLine(const QVariantMap& key);
+    std::shared_ptr<dao::Recordset> openCandidates(const StatementSource& source, const MatchSettings& category,
+                                                   const QString& paysField, const QVariant& periodEnding);
+    void listMissingPaymentTypes(const StatementSource& source, double batchPaymentNum);
+
+    std::shared_ptr<dao::Database> m_db;
+    AutoRexWatch m_watch;
+    QList<AutoRexPass> m_passes;
+    QStringList m_missingPaymentTypes;
+};
+
+} // namespace reconciliation

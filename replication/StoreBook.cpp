@@ -1,0 +1,159 @@
+#include "replication/StoreBook.h"
+
+#include "platform/dao/Database.h"
+#include "platform/dao/Field.h"
+#include "platform/dao/FieldTypes.h"
+#include "platform/dao/Recordset.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/Currency.h"
+#include "platform/runtime/DateText.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QJsonDocument>
+
+namespace replication {
+
+std::optional<QString> canonicalValue(const QVariant& v, int daoType)
+{
+    if (!v.isValid() || v.isNull()) { return std::nullopt; }
+    switch (daoType) {
+    case dao::dbBoolean: {
+        bool number = false;
+        const double d = v.toDouble(&number);
+        if (v.metaType().id() == QMetaType::Bool) { return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0"); }
+        if (number) { return d != 0 ? QStringLiteral("-1") : QStringLiteral("0"); }
+        return v.toString();
+    }
+    case dao::dbByte:
+    case dao::dbInteger:
+    case dao::dbLong:
+    case dao::dbBigInt: {
+        bool number = false;
+        const qlonglong whole = v.toLongLong(&number);
+        return number ? QString::number(whole) : v.toString();
+    }
+    case dao::dbCurrency:
+        if (v.metaType() == QMetaType::fromType<Currency>()) { return v.value<Currency>().toString(); }
+        if (const auto amount = Currency::parse(v.toString())) { return amount->toString(); }
+        return v.toString();
+    case dao::dbSingle: {
+        // A Single is kept as a double by the store and as a real by the
+        // master: the same value at a Single's precision.
+        bool number = false;
+        const double d = v.toDouble(&number);
+        return number ? QString::number(double(float(d)), 'g', 9) : v.toString();
+    }
+    case dao::dbDouble:
+    case dao::dbFloat:
+    case dao::dbNumeric:
+    case dao::dbDecimal: {
+        bool number = false;
+        const double d = v.toDouble(&number);
+        return number ? QString::number(d, 'g', 17) : v.toString();
+    }
+    case dao::dbDate:
+    case dao::dbTime:
+    case dao::dbTimeStamp:
+        if (v.metaType().id() == QMetaType::QDateTime) { return DateText::toCanonical(v.toDateTime()); }
+        if (const auto date = DateText::fromCanonical(v.toString())) { return DateText::toCanonical(*date); }
+        return v.toString();
+    case dao::dbBinary:
+    case dao::dbVarBinary:
+    case dao::dbLongBinary:
+        if (v.metaType().id() == QMetaType::QByteArray) { return QString::fromLatin1(v.toByteArray().toHex()); }
+        return v.toString();
+    default: return v.toString();
+    }
+}
+
+StoreBook::StoreBook(std::shared_ptr<dao::Database> db) : m_db(std::move(db)) {}
+
+void StoreBook::ensure()
+{
+    m_db->Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS qz_sync_base (TableName TEXT(64) NOT NULL, RowKey TEXT(255) NOT NULL, "
+                                 "MasterVersion BIGINT, RowValues MEMO, PRIMARY KEY (TableName, RowKey))"),
+                  QVariantMap{});
+    m_db->Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS qz_sync_state (TableName TEXT(64) NOT NULL, LocationNum LONG NOT NULL, "
+                                 "Seen BIGINT, PRIMARY KEY (TableName, LocationNum))"),
+                  QVariantMap{});
+}
+
+namespace {
+
+BaseRow baseOf(const QVariant& version, const QVariant& values)
+{
+    BaseRow b;
+    b.version = version.toLongLong();
+    b.values = QJsonDocument::fromJson(values.toString().toUtf8()).object();
+    return b;
+}
+
+} // namespace
+
+QHash<QString, BaseRow> StoreBook::bases(const QString& table)
+{
+    QHash<QString, BaseRow> out;
+    auto rs = m_db->OpenRecordset(QStringLiteral("SELECT RowKey, MasterVersion, RowValues FROM qz_sync_base WHERE TableName = :t"),
+                                  dao::dbOpenSnapshot, 0, {{QStringLiteral("t"), table}});
+    while (!rs->EOF_()) {
+        out.insert(rs->Fields(0).Value().toString(), baseOf(rs->Fields(1).Value(), rs->Fields(2).Value()));
+        rs->MoveNext();
+    }
+    rs->Close();
+    return out;
+}
+
+QHash<QString, BaseRow> StoreBook::bases(const QString& table, const QStringList& rowKeys)
+{
+    QHash<QString, BaseRow> out;
+    constexpr qsizetype kChunk = 500;
+    for (qsizetype start = 0; start < rowKeys.size(); start += kChunk) {
+        QVariantMap values{{QStringLiteral("t"), table}};
+        QStringList params;
+        const QStringList chunk = rowKeys.mid(start, kChunk);
+        for (qsizetype i = 0; i < chunk.size(); ++i) {
+            const QString p = QStringLiteral("k%1").arg(i);
+            params.append(u':' + p);
+            values.insert(p, chunk[i]);
+        }
+        auto rs = m_db->OpenRecordset(QStringLiteral("SELECT RowKey, MasterVersion, RowValues FROM qz_sync_base "
+                                                     "WHERE TableName = :t AND RowKey IN (%1)")
+                                          .arg(params.join(QStringLiteral(", "))),
+                                      dao::dbOpenSnapshot, 0, values);
+        while (!rs->EOF_()) {
+            out.insert(rs->Fields(0).Value().toString(), baseOf(rs->Fields(1).Value(), rs->Fields(2).Value()));
+            rs->MoveNext();
+        }
+        rs->Close();
+    }
+    return out;
+}
+
+void StoreBook::setBases(const QString& table, const QList<std::pair<QString, BaseRow>>& rows)
+{
+    QList<QVariantList> values;
+    values.reserve(rows.size());
+    for (const auto& [rowKey, row] : rows) {
+        values.append({table, rowKey, row.version, QString::fromUtf8(QJsonDocument(row.values).toJson(QJsonDocument::Compact))});
+    }
+    m_db->ExecuteEachByPosition(QStringLiteral("INSERT OR REPLACE INTO qz_sync_base (TableName, RowKey, MasterVersion, RowValues) "
+                                               "VALUES (:t, :k, :v, :r)"),
+                                values);
+}
+
+qlonglong StoreBook::seen(const QString& table, int location)
+{
+    auto rs = m_db->OpenRecordset(QStringLiteral("SELECT Seen FROM qz_sync_state WHERE TableName = :t AND LocationNum = :l"),
+                                  dao::dbOpenSnapshot, 0, {{QStringLiteral("t"), table}, {QStringLiteral("l"), location}});
+    const qlonglong out = rs->EOF_() ? 0 : rs->Fields(0).Value().toLongLong();
+    rs->Close();
+    return out;
+}
+
+void StoreBook::setSeen(const QString& table, int location, qlonglong version)
+{
+    m_db->Execute(QStringLiteral("INSERT OR REPLACE INTO qz_sync_state (TableName, LocationNum, Seen) VALUES (:t, :l, :v)"),
+                  {{QStringLiteral("t"), table}, {QStringLiteral("l"), location}, {QStringLiteral("v"), version}});
+}
+
+} // namespace replication

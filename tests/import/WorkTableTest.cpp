@@ -1,0 +1,114 @@
+// The work table between "Transfer Data" and "Load Data into": a transfer
+// never touches the store's customers; the rows that wait are checked for
+// values too long for their fields; the load writes them all or none, each
+// with the workstation's location and an identifier of its own.
+
+#include "import/RowTransfer.h"
+#include "import/WorkTable.h"
+#include "platform/dao/Database.h"
+#include "platform/runtime/AppError.h"
+#include "tests/import/ImportTestFiles.h"
+#include "tests/shell/StoreFolder.h"
+
+#include <QtCore/QSet>
+#include <gtest/gtest.h>
+
+using namespace qximport;
+
+namespace {
+const QString kCustomerRows = QStringLiteral("SELECT LocationNum, CustNum, FirstName, City, StateCode FROM tblCustomers "
+                                     "ORDER BY LocationNum, CustNum");
+} // namespace
+
+class ImportWorkTable : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_data = dao::Database::open(m_store.file(Data));
+        m_data->Execute("DELETE FROM tblCustomers", dao::dbFailOnError);
+        m_data->Execute("INSERT INTO tblCustomers (LocationNum, CustNum, FirstName, StateCode) "
+                        "VALUES (1, 1, 'Old', 'OR')", dao::dbFailOnError);
+    }
+    void TearDown() override { m_data->Close(); }
+
+    // Transfers a sheet of customers (number, first name, city, state) into a new work table.
+    std::unique_ptr<WorkTable> transfer(const QList<QVariantList>& rows)
+    {
+        QList<QVariantList> all = {{"Number", "First", "City", "State"}};
+        all += rows;
+        const QString path = m_files.file("customers.xls");
+        writeWorkbook(path, {{"Customers", all}});
+        auto work = std::make_unique<WorkTable>(*m_data, "tblCustomers");
+        TransferRequest r;
+        r.format = QStringLiteral("EXCEL 8.0/97");
+        r.path = path;
+        r.sourceTable = "Customers";
+        r.targetTable = "tblCustomers";
+        r.overwrite = true;
+        r.mappings = {{"Number", "CustNum"}, {"First", "FirstName"}, {"City", "City"}, {"State", "StateCode"}};
+        TransferData(r, work->database());
+        return work;
+    }
+
+    LoadRequest load(bool overwrite) const
+    {
+        LoadRequest r;
+        r.overwrite = overwrite;
+        r.locationNum = 7;
+        r.newGuid = [n = 0]() mutable { return QStringLiteral("{GUID-%1}").arg(++n); };
+        return r;
+    }
+
+    QStringList rows() const { return queryRows(m_store.file(Data), kCustomerRows); }
+
+    StoreFolder m_store;
+    TempFolder m_files;
+    std::shared_ptr<dao::Database> m_data;
+};
+
+TEST_F(ImportWorkTable, TransferredRowsWaitAndLoadWithTheLocationAndAnIdentifier)
+{
+    auto work = transfer({{101, "Ada", "London", "GB"}, {102, "Brendan", QVariant(), "IE"}});
+    EXPECT_EQ(rows(), QStringList({"1|1|Old|<null>|OR"})) << "a transfer writes nothing into the customers";
+    EXPECT_EQ(work->rowCount(), 2);
+    EXPECT_TRUE(valuesTooLong(*work, *m_data).isEmpty());
+
+    EXPECT_EQ(LoadWorkRows(*work, *m_data, load(false)), 2);
+    EXPECT_EQ(rows(), QStringList({"1|1|Old|<null>|OR", "7|101|Ada|London|GB", "7|102|Brendan|<null>|IE"}));
+    const QStringList guids = queryRows(m_store.file(Data), "SELECT UniqueGUID FROM tblCustomers WHERE LocationNum = 7");
+    EXPECT_EQ(QSet<QString>(guids.begin(), guids.end()), QSet<QString>({"{GUID-1}", "{GUID-2}"}));
+    EXPECT_EQ(work->rowCount(), 0) << "loaded rows wait no longer";
+}
+
+TEST_F(ImportWorkTable, ValuesTooLongAreNamedByRowAndField)
+{
+    const QString city(64, QLatin1Char('c'));
+    auto work = transfer({{101, "Ada", "London", "GB"}, {102, "Brendan", city, "IE"}, {103, "Clara", "Leipzig", "SAX"}});
+    EXPECT_EQ(work->rowCount(), 3) << "the work table takes text of any length";
+    const QList<TooLongValue> expected = {{2, "City", 64, 50}, {3, "StateCode", 3, 2}};
+    EXPECT_EQ(valuesTooLong(*work, *m_data), expected);
+    EXPECT_EQ(tooLongText(expected.first()), "Row 2, City: 64 characters; the field holds 50");
+}
+
+TEST_F(ImportWorkTable, ALoadThatFailsLeavesTheCustomersAsTheyWereAndTheRowsWaiting)
+{
+    struct Case {
+        const char* what;
+        QList<QVariantList> rows;
+        bool overwrite;
+    };
+    const QList<Case> cases = {
+        // The second row takes the number of the first: the first must not stay loaded.
+        {"a key twice among the rows", {{101, "Ada", "London", "GB"}, {101, "Again", "Paris", "FR"}}, false},
+        // Overwrite empties the table first: that too is undone.
+        {"a key twice, overwriting", {{101, "Ada", "London", "GB"}, {101, "Again", "Paris", "FR"}}, true},
+        {"a value too long that slipped through", {{101, "Ada", "London", "GBR"}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto work = transfer(c.rows);
+        EXPECT_THROW(LoadWorkRows(*work, *m_data, load(c.overwrite)), AppError);
+        EXPECT_EQ(rows(), QStringList({"1|1|Old|<null>|OR"}));
+        EXPECT_EQ(work->rowCount(), c.rows.size());
+    }
+}
