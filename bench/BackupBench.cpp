@@ -1,22 +1,30 @@
-// Backup and restore of a large data folder beside the zip and unzip
-// programs on the same folder, and the export of 100,000 rows to a workbook
-// beside a bare libxlsxwriter loop over the same rows.
+// Backup and restore of a data folder beside the zip and unzip programs on
+// the same folder, at two sizes ten times apart, and the export of 100,000
+// rows to a workbook beside a bare libxlsxwriter loop over the same rows.
 //
-// The folder holds 300,000 orders with their lines, about 1 GB in all; set
-// QUENZAR_BENCH_FOLDER_MB to another size (the orders scale with it) for a
-// quicker run. Each run makes the folder once, in the system's temporary
-// folder.
+// The large folder holds 300,000 orders with their lines, about 1.2 GB in
+// all, the small one a tenth of it; set QUENZAR_BENCH_FOLDER_MB to another
+// size of the large one (the orders scale with it) for a quicker run. Each
+// run makes the folders once, in the system's temporary folder. The backup,
+// the restore and the programs are timed in processor time, the programs'
+// own included (bench/CpuTime.h): one iteration each, their medians from
+// repetitions.
 
+#include "bench/CpuTime.h"
+#include "core/DataFileCheck.h"
 #include "maintenance/DataFolderArchive.h"
 #include "maintenance/SpreadsheetExport.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
+#include "platform/zip/ZipArchive.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <memory>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
@@ -38,10 +46,19 @@ void exec(sqlite3* db, const char* sql)
 // brings the folder to its size.
 class LargeFolder {
 public:
-    static LargeFolder& instance()
+    // The folder of about `mb` megabytes, made at its first use.
+    static LargeFolder& of(int mb)
     {
-        static LargeFolder folder;
-        return folder;
+        static std::map<int, std::unique_ptr<LargeFolder>> folders;
+        std::unique_ptr<LargeFolder>& folder = folders[mb];
+        if (!folder) { folder.reset(new LargeFolder(mb)); }
+        return *folder;
+    }
+    // The size of the large folder; the small one is a tenth of it.
+    static int largeMb()
+    {
+        return qEnvironmentVariableIsSet("QUENZAR_BENCH_FOLDER_MB") ? qEnvironmentVariableIntValue("QUENZAR_BENCH_FOLDER_MB")
+                                                                    : 1024;
     }
     QString path() const { return m_dir.path() + u'/'; }
     QString work() const { return m_work.path() + u'/'; }
@@ -49,10 +66,8 @@ public:
     int orders() const { return m_orders; }
 
 private:
-    LargeFolder()
+    explicit LargeFolder(int mb)
     {
-        const int mb = qEnvironmentVariableIsSet("QUENZAR_BENCH_FOLDER_MB")
-            ? qEnvironmentVariableIntValue("QUENZAR_BENCH_FOLDER_MB") : 1024;
         m_orders = int(300000LL * mb / 1024);
         sqlite3* db = nullptr;
         sqlite3_open(QFile::encodeName(path() + QStringLiteral("DATA.MDB")).constData(), &db);
@@ -98,73 +113,124 @@ void runProgram(benchmark::State& state, const QString& program, const QStringLi
     QProcess process;
     process.setWorkingDirectory(in);
     process.start(program, arguments);
-    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         state.SkipWithError(qPrintable(program + QStringLiteral(" failed: ") + process.readAllStandardError()));
     }
 }
 
+// The folder of the benchmark's size.
+LargeFolder& folderOf(const benchmark::State& state)
+{
+    return LargeFolder::of(int(state.range(0)));
+}
+
 void reportBytes(benchmark::State& state)
 {
-    const LargeFolder& folder = LargeFolder::instance();
+    const LargeFolder& folder = folderOf(state);
     state.SetBytesProcessed(state.iterations() * folder.bytes());
     state.counters["orders"] = folder.orders();
     state.counters["MB"] = double(folder.bytes()) / (1024 * 1024);
 }
 
+// Both sizes, each benchmark timed once per repetition.
+void folderSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(LargeFolder::largeMb() / 10)->Arg(LargeFolder::largeMb())->Iterations(1)->UseManualTime();
+    b->Unit(benchmark::kMillisecond);
+}
+
+QString ourArchive(const LargeFolder& folder) { return folder.work() + QStringLiteral("backup.qzb"); }
+QString zipArchive(const LargeFolder& folder) { return folder.work() + QStringLiteral("zip.zip"); }
+
+void zipFolder(benchmark::State& state, const LargeFolder& folder)
+{
+    runProgram(state, QStringLiteral("zip"), {QStringLiteral("-r"), QStringLiteral("-q"), zipArchive(folder), QStringLiteral(".")},
+               folder.path());
+}
+
 void BM_BackupDataFolder(benchmark::State& state)
 {
-    const LargeFolder& folder = LargeFolder::instance();
-    const QString archive = folder.work() + QStringLiteral("backup.qzb");
-    for (auto _ : state) { maintenance::BackupDataFolder(folder.path(), archive); }
+    const LargeFolder& folder = folderOf(state);
+    for (auto _ : state) {
+        benchcpu::measure(state, [&] { maintenance::BackupDataFolder(folder.path(), ourArchive(folder)); });
+    }
     reportBytes(state);
+    state.counters["archive MB"] = double(QFileInfo(ourArchive(folder)).size()) / (1024 * 1024);
 }
-BENCHMARK(BM_BackupDataFolder)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BackupDataFolder)->Apply(folderSizes);
 
 void BM_ZipProgram(benchmark::State& state)
 {
-    const LargeFolder& folder = LargeFolder::instance();
-    const QString archive = folder.work() + QStringLiteral("zip.zip");
-    QFile::remove(archive);
+    const LargeFolder& folder = folderOf(state);
     for (auto _ : state) {
-        runProgram(state, QStringLiteral("zip"), {QStringLiteral("-r"), QStringLiteral("-q"), archive, QStringLiteral(".")},
-                   folder.path());
+        // zip adds to an archive that is there; each run makes a new one.
+        QFile::remove(zipArchive(folder));
+        benchcpu::measure(state, [&] { zipFolder(state, folder); });
     }
     reportBytes(state);
+    state.counters["archive MB"] = double(QFileInfo(zipArchive(folder)).size()) / (1024 * 1024);
 }
-BENCHMARK(BM_ZipProgram)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ZipProgram)->Apply(folderSizes);
 
 void BM_RestoreDataFolder(benchmark::State& state)
 {
-    const LargeFolder& folder = LargeFolder::instance();
-    const QString archive = folder.work() + QStringLiteral("backup.qzb");
-    if (!QFile::exists(archive)) { maintenance::BackupDataFolder(folder.path(), archive); }
+    const LargeFolder& folder = folderOf(state);
+    if (!QFile::exists(ourArchive(folder))) { maintenance::BackupDataFolder(folder.path(), ourArchive(folder)); }
     // One iteration: the folder it fills is made beforehand and removed afterwards.
     QTemporaryDir target(folder.work() + QStringLiteral("restore-XXXXXX"));
     for (auto _ : state) {
-        maintenance::DataFolderRestore restore(archive);
-        if (!restore.test().ok()) { state.SkipWithError("the archive did not test sound"); }
-        restore.restoreInto(target.path());
+        benchcpu::measure(state, [&] {
+            maintenance::DataFolderRestore restore(ourArchive(folder));
+            if (!restore.test().ok()) { state.SkipWithError("the archive did not test sound"); }
+            restore.restoreInto(target.path());
+        });
     }
     reportBytes(state);
 }
-BENCHMARK(BM_RestoreDataFolder)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RestoreDataFolder)->Apply(folderSizes);
 
 void BM_UnzipProgram(benchmark::State& state)
 {
-    const LargeFolder& folder = LargeFolder::instance();
-    const QString archive = folder.work() + QStringLiteral("zip.zip");
-    if (!QFile::exists(archive)) {
-        runProgram(state, QStringLiteral("zip"), {QStringLiteral("-r"), QStringLiteral("-q"), archive, QStringLiteral(".")},
-                   folder.path());
-    }
+    const LargeFolder& folder = folderOf(state);
+    if (!QFile::exists(zipArchive(folder))) { zipFolder(state, folder); }
     QTemporaryDir target(folder.work() + QStringLiteral("unzip-XXXXXX"));
     for (auto _ : state) {
-        runProgram(state, QStringLiteral("unzip"), {QStringLiteral("-q"), archive, QStringLiteral("-d"), target.path()},
-                   folder.path());
+        benchcpu::measure(state, [&] {
+            runProgram(state, QStringLiteral("unzip"),
+                       {QStringLiteral("-q"), zipArchive(folder), QStringLiteral("-d"), target.path()}, folder.path());
+        });
     }
     reportBytes(state);
 }
-BENCHMARK(BM_UnzipProgram)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UnzipProgram)->Apply(folderSizes);
+
+// The steps of the backup and the restore that their bare sides do not take,
+// each alone: the archive read back through every checksum (the backup's
+// test before the archive takes its name, and the restore's test before
+// anything is extracted) and the quick check of an archived database before
+// it takes the place of the folder's.
+void BM_ArchiveReadBack(benchmark::State& state)
+{
+    const LargeFolder& folder = folderOf(state);
+    if (!QFile::exists(ourArchive(folder))) { maintenance::BackupDataFolder(folder.path(), ourArchive(folder)); }
+    for (auto _ : state) {
+        benchcpu::measure(state, [&] {
+            if (!ziparchive::Reader(ourArchive(folder)).test().ok()) { state.SkipWithError("the archive did not test sound"); }
+        });
+    }
+    reportBytes(state);
+}
+BENCHMARK(BM_ArchiveReadBack)->Apply(folderSizes);
+
+void BM_ArchivedDatabaseCheck(benchmark::State& state)
+{
+    const LargeFolder& folder = folderOf(state);
+    for (auto _ : state) {
+        benchcpu::measure(state, [&] { DataFileCheck::check(folder.path() + QStringLiteral("DATA.MDB"), {}); });
+    }
+    reportBytes(state);
+}
+BENCHMARK(BM_ArchivedDatabaseCheck)->Apply(folderSizes);
 
 // The rows of the export: the first 100,000 orders of the folder.
 const char* const ExportSql = "SELECT OrderNum, LastName, City, OrderDate, AmountDue FROM tblOrderHeader "
@@ -172,7 +238,7 @@ const char* const ExportSql = "SELECT OrderNum, LastName, City, OrderDate, Amoun
 
 void BM_ExportWorkbook(benchmark::State& state)
 {
-    const LargeFolder& folder = LargeFolder::instance();
+    const LargeFolder& folder = LargeFolder::of(LargeFolder::largeMb());
     auto db = dao::Database::open(folder.path() + QStringLiteral("DATA.MDB"), true);
     const QString path = folder.work() + QStringLiteral("export.xlsx");
     for (auto _ : state) {
@@ -186,7 +252,7 @@ BENCHMARK(BM_ExportWorkbook)->Unit(benchmark::kMillisecond);
 // The same rows, read by bare SQLite calls and written cell by cell.
 void BM_BareXlsxLoop(benchmark::State& state)
 {
-    const LargeFolder& folder = LargeFolder::instance();
+    const LargeFolder& folder = LargeFolder::of(LargeFolder::largeMb());
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(folder.path() + QStringLiteral("DATA.MDB")).constData(), &db,
                     SQLITE_OPEN_READONLY, nullptr);

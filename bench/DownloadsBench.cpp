@@ -1,11 +1,13 @@
-// Importing a provider's statement of 100,000 lines (the Dish Network layout
-// of the seeded 'DOWPAY' template) into tblPaymentsDishNetwork under a new
-// batch, beside the sqlite3 program's own .import of the same file into the
-// same table: the file loaded into a staging table by .import, its columns
-// put into the table's by one INSERT ... SELECT, in the program's own
-// process. The import reads, checks and converts every value (dates, exact
-// money, field sizes); the bare load stores the text as it stands.
+// Importing a provider's statement of 10,000 and 100,000 lines (the Dish
+// Network layout of the seeded 'DOWPAY' template) into tblPaymentsDishNetwork
+// under a new batch, beside the sqlite3 program's own .import of the same
+// file into the same table: the file loaded into a staging table by .import,
+// its columns put into the table's by one INSERT ... SELECT. The import reads,
+// checks and converts every value (dates, exact money, field sizes); the bare
+// load stores the text as it stands. Both sides are timed in processor time,
+// the sqlite3 program's included (bench/CpuTime.h).
 
+#include "bench/CpuTime.h"
 #include "downloads/PaymentImport.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
@@ -13,13 +15,16 @@
 #include "tests/orders/CatalogueTables.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QHash>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-constexpr int kStatementLines = 100000;
+// The two sizes of statement, ten times apart.
+constexpr int kSmallStatement = 10000;
+constexpr int kLargeStatement = 100000;
 
 struct DowpayField {
     const char* name;
@@ -42,7 +47,7 @@ const DowpayField kDowpay[] = {
 struct Store {
     QTemporaryDir dir;
     QString data;
-    QString statement;
+    QHash<int, QString> statements;   // by their number of lines
 };
 
 Store& store()
@@ -50,7 +55,6 @@ Store& store()
     static Store s = [] {
         Store made;
         made.data = made.dir.filePath(QStringLiteral("DATA.MDB"));
-        made.statement = made.dir.filePath(QStringLiteral("dish-statement.csv"));
         auto db = dao::Database::open(made.data, false, true);
         createCatalogueTables(*db, {QStringLiteral("tblPayments"), QStringLiteral("tblPaymentsDishNetwork"),
                                     QStringLiteral("tblFileStructureHeader"), QStringLiteral("tblFileStructureDetail"),
@@ -80,11 +84,22 @@ Store& store()
         }
         db->Close();
 
-        QFile file(made.statement);
+        return made;
+    }();
+    return s;
+}
+
+// The statement of `lines` lines, written at its first use.
+const QString& statementOf(int lines)
+{
+    Store& s = store();
+    if (!s.statements.contains(lines)) {
+        const QString path = s.dir.filePath(QStringLiteral("dish-statement-%1.csv").arg(lines));
+        QFile file(path);
         file.open(QIODevice::WriteOnly);
         file.write("Reference,Method,Period,Activated,Reference2,Receiver,Card,Qualified,Disqualified,Total,"
                    "Description,Type,State,Zip\r\n");
-        for (int i = 0; i < kStatementLines; ++i) {
+        for (int i = 0; i < lines; ++i) {
             file.write(QStringLiteral("R%1,ACH,20261130,20261102,\"Subscriber %1, Jr\",R00%1,S00%1,20261105,,%2.%3,"
                                       "\"Activation, primary\",PRIMACT230,TX,75001\r\n")
                            .arg(i, 8, 10, QLatin1Char('0'))
@@ -92,9 +107,9 @@ Store& store()
                            .arg(i % 100, 2, 10, QLatin1Char('0'))
                            .toLatin1());
         }
-        return made;
-    }();
-    return s;
+        s.statements.insert(lines, path);
+    }
+    return s.statements[lines];
 }
 
 void emptyStatementTable(const QString& data)
@@ -105,37 +120,43 @@ void emptyStatementTable(const QString& data)
     db->Close();
 }
 
+void countLines(benchmark::State& state, int lines)
+{
+    state.counters["lines"] = lines;
+    state.counters["lines/s"] = benchmark::Counter(double(lines) * double(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+}
+
 void BM_ImportStatement(benchmark::State& state)
 {
     Store& s = store();
+    const int lines = int(state.range(0));
+    downloads::ImportRequest request;
+    request.templateName = QStringLiteral("DOWPAY");
+    request.fileName = statementOf(lines);
+    request.providerId = 1;
+    request.providerDescription = QStringLiteral("Dish Network");
     for (auto _ : state) {
-        state.PauseTiming();
         emptyStatementTable(s.data);
         auto db = dao::Database::open(s.data);
-        downloads::ImportRequest request;
-        request.templateName = QStringLiteral("DOWPAY");
-        request.fileName = s.statement;
-        request.providerId = 1;
-        request.providerDescription = QStringLiteral("Dish Network");
-        state.ResumeTiming();
-        const downloads::ImportResult result = downloads::PaymentImport(*db).Import(request);
-        state.PauseTiming();
-        if (!result.imported || result.rows != kStatementLines) { state.SkipWithError("the statement did not import"); }
+        downloads::ImportResult result;
+        benchcpu::measure(state, [&] { result = downloads::PaymentImport(*db).Import(request); });
+        if (!result.imported || result.rows != lines) { state.SkipWithError("the statement did not import"); }
         db->Close();
-        state.ResumeTiming();
     }
-    state.counters["lines/s"] = benchmark::Counter(static_cast<double>(kStatementLines) * state.iterations(),
-                                                   benchmark::Counter::kIsRate);
+    countLines(state, lines);
 }
-BENCHMARK(BM_ImportStatement)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportStatement)->Arg(kSmallStatement)->Arg(kLargeStatement)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// sqlite3's own .import: `stageOnly` loads the file into a staging table
-// alone; otherwise its columns then go into the statement table's.
+// sqlite3's own .import, the program's time included: with `stageOnly` (the
+// second argument 1) the file goes into a staging table alone; otherwise its
+// columns then go into the statement table's.
 void BM_Sqlite3DotImport(benchmark::State& state)
 {
     Store& s = store();
-    const bool stageOnly = state.range(0) == 1;
-    QString script = QStringLiteral(".bail on\n.import --csv --skip 1 '%1' stage\n").arg(s.statement);
+    const int lines = int(state.range(0));
+    const bool stageOnly = state.range(1) == 1;
+    QString script = QStringLiteral(".bail on\n.import --csv --skip 1 '%1' stage\n").arg(statementOf(lines));
     if (!stageOnly) {
         script += QStringLiteral(
             "BEGIN;\n"
@@ -146,21 +167,25 @@ void BM_Sqlite3DotImport(benchmark::State& state)
     }
     script += QStringLiteral("DROP TABLE stage;\n");
     for (auto _ : state) {
-        state.PauseTiming();
         emptyStatementTable(s.data);
         QProcess sqlite;
-        state.ResumeTiming();
-        sqlite.start(QStringLiteral("sqlite3"), {s.data});
-        sqlite.write(script.toUtf8());
-        sqlite.closeWriteChannel();
-        sqlite.waitForFinished(-1);
-        state.PauseTiming();
-        if (sqlite.exitCode() != 0) { state.SkipWithError(sqlite.readAllStandardError().constData()); }
-        state.ResumeTiming();
+        benchcpu::measure(state, [&] {
+            sqlite.start(QStringLiteral("sqlite3"), {s.data});
+            sqlite.write(script.toUtf8());
+            sqlite.closeWriteChannel();
+            sqlite.waitForFinished(-1);
+        });
+        if (sqlite.exitStatus() != QProcess::NormalExit || sqlite.exitCode() != 0) {
+            state.SkipWithError(sqlite.readAllStandardError().constData());
+        }
     }
-    state.counters["lines/s"] = benchmark::Counter(static_cast<double>(kStatementLines) * state.iterations(),
-                                                   benchmark::Counter::kIsRate);
+    countLines(state, lines);
 }
-BENCHMARK(BM_Sqlite3DotImport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sqlite3DotImport)
+    ->Args({kSmallStatement, 0})
+    ->Args({kLargeStatement, 0})
+    ->Args({kLargeStatement, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

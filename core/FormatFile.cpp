@@ -430,7 +430,11 @@ void clsFormatFile::splitRow(const QString& separator, bool literalFields)
         return {found, found + separator.size()};
     };
 
-    QStringList fields;
+    if (m_columns.size() < static_cast<std::size_t>(std::max(m_columnCount, 0)))
+        raiseRuntimeError(RuntimeError::SubscriptOutOfRange);
+    // Each value goes straight into its column: a statement's lines are
+    // split here one after another, and a list of the values made for each
+    // line cost as much as the splitting.
     qsizetype pos = 0;
     for (int i = 0; i < m_columnCount; ++i) {
         QString field;
@@ -440,26 +444,31 @@ void clsFormatFile::splitRow(const QString& separator, bool literalFields)
             // A quoted field ends at a lone quote followed by the separator or the
             // line end; doubled quotes inside stand for one, so a value holding a
             // quote and a separator reads back whole.
+            // The text between quotes is taken a run at a time.
             QString value;
             qsizetype next = -1;
             qsizetype j = pos + 1;
             while (j < end) {
-                if (line[j] == Quote) {
-                    if (j + 1 < end && line[j + 1] == Quote) {
-                        value += Quote;
-                        j += 2;
-                        continue;
-                    }
-                    if (j + 1 == end) {
-                        next = end;
-                        break;
-                    }
-                    if (!separator.isEmpty() && QStringView(line).mid(j + 1).startsWith(separator)) {
-                        next = j + 1 + separator.size();
-                        break;
-                    }
+                const qsizetype quote = line.indexOf(Quote, j);
+                if (quote < 0)
+                    break;
+                value += QStringView(line).mid(j, quote - j);
+                j = quote;
+                if (j + 1 < end && line[j + 1] == Quote) {
+                    value += Quote;
+                    j += 2;
+                    continue;
                 }
-                value += line[j];
+                if (j + 1 == end) {
+                    next = end;
+                    break;
+                }
+                if (!separator.isEmpty() && QStringView(line).mid(j + 1).startsWith(separator)) {
+                    next = j + 1 + separator.size();
+                    break;
+                }
+                // A quote inside the value that ends nothing is kept.
+                value += Quote;
                 ++j;
             }
             if (next < 0) {
@@ -481,10 +490,6 @@ void clsFormatFile::splitRow(const QString& separator, bool literalFields)
         }
         if (literalFields && m_csvFlag && !m_literalReplacement.isEmpty())
             field.replace(m_literalReplacement, m_literalNewValue);
-        fields.append(field);
+        m_columns[static_cast<std::size_t>(i)].data = std::move(field);
     }
-    if (m_columns.size() < static_cast<std::size_t>(std::max(m_columnCount, 0)))
-        raiseRuntimeError(RuntimeError::SubscriptOutOfRange);
-    for (int i = 0; i < m_columnCount; ++i)
-        m_columns[static_cast<std::size_t>(i)].data = fields[i];
 }

@@ -6,6 +6,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -235,18 +236,30 @@ long clsTextFile::ReadLine(QString& Buffer)
         QFile& file = openFileOf(m_fileNum);
         if (file.atEnd())
             raiseFileError(RuntimeError::InputPastEnd);
+        // The line is taken from the file's buffer a piece at a time up to
+        // its end: a statement of 100,000 lines is read here byte by byte.
         QByteArray line;
-        char c = 0;
-        while (file.getChar(&c)) {
-            if (c == '\n')
+        char piece[4096];
+        for (;;) {
+            const qint64 n = file.peek(piece, sizeof piece);
+            if (n <= 0)
                 break;
-            if (c == '\r') {
+            const char* const end = piece + n;
+            const char* const stop = std::find_if(static_cast<const char*>(piece), end, [](char c) { return c == '\n' || c == '\r'; });
+            line.append(piece, stop - piece);
+            if (stop == end) {
+                file.skip(n);
+                continue;
+            }
+            // A CR LF pair ends the line as one end, also when the LF is the
+            // first byte of the next piece.
+            file.skip(stop - piece + 1);
+            if (*stop == '\r') {
                 char next = 0;
                 if (file.peek(&next, 1) == 1 && next == '\n')
-                    file.getChar(&next);
-                break;
+                    file.skip(1);
             }
-            line.append(c);
+            break;
         }
         if (file.error() != QFileDevice::NoError)
             raiseFileError(PathFileAccessError);

@@ -37,11 +37,13 @@ struct TargetField {
     int size = 0;
 };
 
-// A value of a statement line: its field's place in the insert and the
-// template field that fills it.
+// A value of a statement line: its field's place in the insert, the
+// template field that fills it and the statement table's field it goes into
+// (looked up once for the statement, not for every line).
 struct Placed {
     const TemplateField* field;
     int column;   // index into the insert's columns
+    TargetField target;
 };
 
 // The separator of a delimited template: the stored text, a tab for "TAB" or
@@ -61,12 +63,18 @@ QString separatorOf(const StatementTemplate& t)
 // imported with dates silently lost.
 std::optional<QVariant> eightDigitDate(const QString& raw)
 {
-    const QString t = vb::Trim(raw);
+    QStringView t(raw);
+    while (!t.isEmpty() && t.front() == u' ') { t = t.mid(1); }
+    while (!t.isEmpty() && t.back() == u' ') { t.chop(1); }
     if (t.size() != 8) { return std::nullopt; }
-    for (QChar ch : t) {
-        if (!ch.isDigit()) { return std::nullopt; }
+    int digits[8];
+    for (int i = 0; i < 8; ++i) {
+        // The ASCII digits only, as the runtime's date conversion reads them.
+        if (t[i] < u'0' || t[i] > u'9') { return std::nullopt; }
+        digits[i] = t[i].unicode() - u'0';
     }
-    const QDate date(t.left(4).toInt(), t.mid(4, 2).toInt(), t.right(2).toInt());
+    const QDate date(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3], digits[4] * 10 + digits[5],
+                     digits[6] * 10 + digits[7]);
     if (!date.isValid()) { return std::nullopt; }
     return QVariant(DateText::makeDateTime(date));
 }
@@ -87,25 +95,75 @@ QString kindOfField(int type)
     return QStringLiteral("a number");
 }
 
-// The INSERT of one statement row into `table`, its values bound in the order of the columns.
-QString rowInsert(const QString& table, const QStringList& columns)
+// The statement rows written by one run of the insert. A run has its own
+// cost besides its rows' (the table's cursors opened, each field's rule set
+// up, the statement reset): taken once for this many rows, a statement is
+// written at the pace of one INSERT ... SELECT.
+constexpr qsizetype kRowsPerInsert = 64;
+
+// The INSERT of `rows` statement rows into `table`, their values bound in
+// the order of the columns, row after row.
+QString rowsInsert(const QString& table, const QStringList& columns, qsizetype rows)
 {
     QStringList names;
-    QStringList params;
-    for (int i = 0; i < columns.size(); ++i) {
-        names.append(u'[' + columns[i] + u']');
-        params.append(QStringLiteral(":p%1").arg(i));
+    for (const QString& column : columns) { names.append(u'[' + column + u']'); }
+    QStringList tuples;
+    for (qsizetype r = 0; r < rows; ++r) {
+        QStringList params;
+        for (qsizetype i = 0; i < columns.size(); ++i) { params.append(QStringLiteral(":p%1").arg(r * columns.size() + i)); }
+        tuples.append(u'(' + params.join(QStringLiteral(", ")) + u')');
     }
-    return QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
-        .arg(table, names.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+    return QStringLiteral("INSERT INTO [%1] (%2) VALUES %3")
+        .arg(table, names.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", ")));
 }
 
+// The lines read, their rows' values in runs of kRowsPerInsert rows, each
+// run's values one row after another, as the insert takes them. A list of
+// its own for each of a long statement's rows cost as much as reading the
+// row, and one list of every value as much again while it grew.
 struct ReadStatement {
-    QList<QVariantList> rows;
-    QList<long> lines;
+    QList<QVariantList> runs;
+    qsizetype width = 0;   // the values of a row
+    qsizetype rows = 0;
     QList<LineProblem> bad;
     QList<LineProblem> leftOut;
+
+    // The values of a new row at the end, Empty.
+    QVariant* addRow()
+    {
+        const qsizetype perRun = kRowsPerInsert * width;
+        if (runs.isEmpty() || runs.last().size() == perRun) {
+            runs.append(QVariantList());
+            runs.last().reserve(perRun);
+        }
+        QVariantList& run = runs.last();
+        run.resize(run.size() + width);
+        ++rows;
+        return run.data() + run.size() - width;
+    }
+    // Takes off the row added last.
+    void dropLastRow()
+    {
+        QVariantList& run = runs.last();
+        run.resize(run.size() - width);
+        --rows;
+    }
+    QVariant& at(qsizetype row, qsizetype column)
+    {
+        return runs[row / kRowsPerInsert][(row % kRowsPerInsert) * width + column];
+    }
 };
+
+// Writes the rows read (emptied as they go): the whole runs by one
+// statement, the rows left over by another.
+void insertRows(dao::Database& db, const QString& table, const QStringList& columns, ReadStatement& read)
+{
+    QVariantList rest;
+    if (!read.runs.isEmpty() && read.runs.last().size() < kRowsPerInsert * read.width) { rest = read.runs.takeLast(); }
+    if (!read.runs.isEmpty()) { db.ExecuteEachByPosition(rowsInsert(table, columns, kRowsPerInsert), read.runs); }
+    if (!rest.isEmpty()) { db.ExecuteEachByPosition(rowsInsert(table, columns, rest.size() / read.width), {rest}); }
+    read.runs.clear();
+}
 
 // A date the person left empty: Null, Empty or blank text.
 bool noDate(const QVariant& value)
@@ -125,8 +183,11 @@ QVariant givenDate(const QVariant& value)
 // workbook cell (a number, a date, text or Null).
 bool blankValue(const QVariant& raw)
 {
-    return raw.isNull() || !raw.isValid()
-           || (raw.metaType().id() == QMetaType::QString && vb::Trim(raw.toString()).isEmpty());
+    if (raw.isNull() || !raw.isValid()) { return true; }
+    if (raw.metaType().id() != QMetaType::QString) { return false; }
+    // Blank as the runtime's Trim sees it: nothing but spaces.
+    const QString* text = static_cast<const QString*>(raw.constData());
+    return std::all_of(text->cbegin(), text->cend(), [](QChar c) { return c == u' '; });
 }
 
 // A workbook's cell as a field takes it: a date cell is the date, a number the
@@ -260,7 +321,7 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
             column = static_cast<int>(columns.size());
             columns.append(f.fieldName);
         }
-        placed.append({&f, column});
+        placed.append({&f, column, targets.value(f.fieldName.toLower())});
     }
     int periodColumn = -1;
     for (int i = 0; i < columns.size(); ++i) {
@@ -291,15 +352,18 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
 
     // One line of the statement, its values by column, into the rows read.
     ReadStatement read;
+    read.width = columns.size();
     const auto takeLine = [&](long line, const auto& valueOf) {
-        QVariantList values(columns.size());
+        // The row is added at the end, and taken off again when the line is not imported.
+        QVariant* const values = read.addRow();
         for (const Placed& p : placed) {
             const TemplateField& f = *p.field;
             const QVariant raw = valueOf(f.columnNum);
-            const TargetField& target = targets[f.fieldName.toLower()];
+            const TargetField& target = p.target;
             if (blankValue(raw)) {
                 if (f.required) {
                     read.leftOut.append({line, QStringLiteral("%1 is empty: the line is not imported").arg(f.fieldName)});
+                    read.dropLastRow();
                     return;
                 }
                 values[p.column] = vb::Null();
@@ -308,13 +372,12 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
             Converted c = convertCell(raw, f.fieldType, target.type, target.size);
             if (!c.problem.isEmpty()) {
                 read.bad.append({line, f.fieldName + QStringLiteral(": ") + c.problem});
+                read.dropLastRow();
                 return;
             }
-            values[p.column] = c.value;
+            values[p.column] = std::move(c.value);
         }
         if (t.inputEndingPeriod) { values[periodColumn] = batchPeriod; }
-        read.rows.append(values);
-        read.lines.append(line);
     };
 
     bool headerToSkip = t.discardHeader;
@@ -385,17 +448,18 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
 
     result.badLines = read.bad;
     result.leftOut = read.leftOut;
-    if (!read.bad.isEmpty() || read.rows.isEmpty()) { return result; }
+    const qsizetype rowCount = read.rows;
+    if (!read.bad.isEmpty() || rowCount == 0) { return result; }
 
     // The batch's total and period.
     std::optional<QDateTime> first;
     std::optional<QDateTime> last;
-    for (const QVariantList& row : read.rows) {
-        if (amountColumn >= 0 && !row[amountColumn].isNull()) {
-            result.total += row[amountColumn].value<Currency>();
+    for (qsizetype r = 0; r < rowCount; ++r) {
+        if (amountColumn >= 0 && !read.at(r, amountColumn).isNull()) {
+            result.total += read.at(r, amountColumn).value<Currency>();
         }
-        if (periodColumn >= 0 && !row[periodColumn].isNull()) {
-            const QDateTime d = row[periodColumn].toDateTime();
+        if (periodColumn >= 0 && !read.at(r, periodColumn).isNull()) {
+            const QDateTime d = read.at(r, periodColumn).toDateTime();
             if (!first || d < *first) { first = d; }
             if (!last || d > *last) { last = d; }
         }
@@ -425,16 +489,12 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
         const auto firstId = static_cast<long>(m_db.DrawNumbers(
             dao::Counter::row(QStringLiteral("tblUniqueID"), QStringLiteral("LastID"), QStringLiteral("UniqueIDCode"),
                               kUniqueIDField),
-            static_cast<qint64>(read.rows.size())));
-        {
-            // One statement prepared once and run for every row.
-            long id = firstId;
-            for (QVariantList& row : read.rows) {
-                row[0] = static_cast<qlonglong>(id++);
-                row[1] = static_cast<qlonglong>(batch);
-            }
-            m_db.ExecuteEachByPosition(rowInsert(table->table, columns), read.rows);
+            static_cast<qint64>(rowCount)));
+        for (qsizetype r = 0; r < rowCount; ++r) {
+            read.at(r, 0) = static_cast<qlonglong>(firstId + r);
+            read.at(r, 1) = static_cast<qlonglong>(batch);
         }
+        insertRows(m_db, table->table, columns, read);
         m_db.Execute(QStringLiteral("INSERT INTO [tblPayments] ([BatchPaymentNum], [ProgrammingProviderID], "
                                     "[ProgrammingProviderDescription], [StartDate], [EndDate], [NumberofPayments], "
                                     "[PaymentTotal], [DateEntered], [Enteredby], [Reconciled], [StatementDigest]) "
@@ -445,7 +505,7 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
                       {QStringLiteral("Description"), request.providerDescription},
                       {QStringLiteral("StartDate"), result.startDate},
                       {QStringLiteral("EndDate"), result.endDate},
-                      {QStringLiteral("Count"), static_cast<qlonglong>(read.rows.size())},
+                      {QStringLiteral("Count"), static_cast<qlonglong>(rowCount)},
                       {QStringLiteral("Total"), QVariant::fromValue(result.total)},
                       {QStringLiteral("Entered"), DateText::now()},
                       {QStringLiteral("By"), request.enteredBy},
@@ -491,7 +551,7 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
     // second copy that could be imported again.
     if (!archived.isEmpty()) { QFile::remove(request.fileName); }
     result.imported = true;
-    result.rows = static_cast<long>(read.rows.size());
+    result.rows = static_cast<long>(rowCount);
     result.archivedAs = archived;
     return result;
 }

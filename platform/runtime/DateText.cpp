@@ -20,19 +20,62 @@ QDateTime now()
 
 QDate today() { return QDate::currentDate(); }
 
+namespace {
+
+// `width` digits of `value` from `out` on, with leading zeros.
+void putDigits(QChar* out, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = QChar(u'0' + value % 10);
+        value /= 10;
+    }
+}
+
+// The canonical text of a valid date, and of a time of day unless `time` is
+// null. Every value written to a date field passes here, so the usual years
+// are written digit by digit rather than through the locale's formatter,
+// which gives the same text.
+QString canonicalText(const QDate& date, const QTime& time)
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1000 || year > 9999) {
+        QString text = date.toString(QStringLiteral("yyyy-MM-dd"));
+        return time.isNull() ? text : text + u' ' + time.toString(QStringLiteral("HH:mm:ss"));
+    }
+    QString text(time.isNull() ? 10 : 19, Qt::Uninitialized);
+    QChar* out = text.data();
+    putDigits(out, year, 4);
+    out[4] = u'-';
+    putDigits(out + 5, month, 2);
+    out[7] = u'-';
+    putDigits(out + 8, day, 2);
+    if (!time.isNull()) {
+        out[10] = u' ';
+        putDigits(out + 11, time.hour(), 2);
+        out[13] = u':';
+        putDigits(out + 14, time.minute(), 2);
+        out[16] = u':';
+        putDigits(out + 17, time.second(), 2);
+    }
+    return text;
+}
+
+} // namespace
+
 QString toCanonical(const QDateTime& value)
 {
     if (!value.isValid()) { return QString(); }
     const QTime t = value.time();
-    if (t.hour() == 0 && t.minute() == 0 && t.second() == 0) {
-        return value.date().toString(QStringLiteral("yyyy-MM-dd"));
-    }
-    return value.date().toString(QStringLiteral("yyyy-MM-dd")) + u' ' + t.toString(QStringLiteral("HH:mm:ss"));
+    const bool midnight = t.hour() == 0 && t.minute() == 0 && t.second() == 0;
+    return canonicalText(value.date(), midnight ? QTime() : t);
 }
 
 QString toCanonical(const QDate& value)
 {
-    return value.isValid() ? value.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    return value.isValid() ? canonicalText(value, QTime()) : QString();
 }
 
 std::optional<QDateTime> fromCanonical(QStringView text)

@@ -22,6 +22,10 @@ namespace {
 
 const QString kSource = QStringLiteral("Quenzar");
 constexpr size_t kChunk = 256 * 1024;
+// Deflate at the level the zip programs use by default. Left to itself the
+// library deflates at the highest level, which takes two and a half times
+// as long for a data folder and makes its archive about 1% smaller.
+constexpr zip_uint32_t kDeflateLevel = 6;
 
 QString systemText(int error)
 {
@@ -315,8 +319,12 @@ void writeArchive(const QString& path, const QList<Source>& sources, const Write
                 delete file;
                 raiseZipError(zip_get_error(archive), what);
             }
-            if (zip_file_add(archive, sources[i].name.toUtf8().constData(), zipSource, ZIP_FL_ENC_UTF_8) < 0) {
+            const zip_int64_t index = zip_file_add(archive, sources[i].name.toUtf8().constData(), zipSource, ZIP_FL_ENC_UTF_8);
+            if (index < 0) {
                 zip_source_free(zipSource);
+                raiseZipError(zip_get_error(archive), what);
+            }
+            if (zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, kDeflateLevel) != 0) {
                 raiseZipError(zip_get_error(archive), what);
             }
         }

@@ -49,6 +49,14 @@ TEST(TextFile, ReadLineSplitsAtCrLfLfAndCrAndKeepsBlankLines)
         {"one line end", "\r\n", {""}},
         {"cr lf split as cr then blank lf line", "a\r\r\nb", {"a", "", "b"}},
         {"ansi text", "caf\xE9 \x80" "5\r\n", {QStringLiteral(u"café €5")}},
+        // Lines are read from the file's buffer a piece at a time: long lines,
+        // and line ends at and across the ends of those pieces.
+        {"a long line", QByteArray(100000, 'x') + "\r\nb", {QString(100000, u'x'), "b"}},
+        {"cr lf across a piece's end", QByteArray(4095, 'x') + "\r\nb", {QString(4095, u'x'), "b"}},
+        {"cr lf right after a piece", QByteArray(4096, 'x') + "\r\nb", {QString(4096, u'x'), "b"}},
+        {"cr at a piece's end, then text", QByteArray(4095, 'x') + "\rb\r\n", {QString(4095, u'x'), "b"}},
+        {"cr at a piece's end, then a blank line", QByteArray(4095, 'x') + "\r\r\nb", {QString(4095, u'x'), "", "b"}},
+        {"a long last line without an end", QByteArray(20000, 'y'), {QString(20000, u'y')}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -233,6 +233,21 @@ static FolderState stateOf(const DownloadsFolder& folder)
             DownloadsFolder::filesOf(folder.historyFolder())};
 }
 
+// Imports a 'MIDSTATE' statement with a line whose key another row holds:
+// the import fails with 3022 and the folder is as it was.
+static void expectKeyClashLeavesTheFolderAsItWas(const DownloadsFolder& folder, const QString& file)
+{
+    const FolderState before = stateOf(folder);
+    try {
+        PaymentImport(folder.data()).Import(requestFor(folder, QStringLiteral("MIDSTATE"), file));
+        ADD_FAILURE() << "the import did not fail";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), 3022);
+    }
+    EXPECT_EQ(stateOf(folder), before);
+    EXPECT_EQ(folder.data().transactionLevel(), 0);
+}
+
 TEST_F(PaymentImportTest, AnImportThatFailsOnALineLeavesTheFolderAsItWas)
 {
     const QString header = QStringLiteral("CA,Receiver,Type,Period,Total,Paid,Qualified,Disqualified,Reference,Invoice");
@@ -271,16 +286,67 @@ TEST_F(PaymentImportTest, AnImportThatFailsOnALineLeavesTheFolderAsItWas)
             QStringLiteral("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'UniqueID'")).toLongLong() + 2;
         folder.execute(QStringLiteral("INSERT INTO tblPaymentsDishNetwork (UniqueID, BatchPaymentNum, CANum) "
                                       "VALUES (%1, 0, 'TAKEN')").arg(nextKey));
-        const QString file = folder.writeStatement(QStringLiteral("clash.csv"), {header, good, good2, good});
-        const FolderState before = stateOf(folder);
-        try {
-            PaymentImport(folder.data()).Import(requestFor(folder, QStringLiteral("MIDSTATE"), file));
-            ADD_FAILURE() << "the import did not fail";
-        } catch (const AppError& e) {
-            EXPECT_EQ(e.number(), 3022);
+        expectKeyClashLeavesTheFolderAsItWas(
+            folder, folder.writeStatement(QStringLiteral("clash.csv"), {header, good, good2, good}));
+    }
+}
+
+// The rows of a long statement are written many to a statement: every line
+// is stored once, in the file's order under consecutive keys, whatever its
+// length against the rows one statement writes and wherever lines left out
+// fall (the first of a statement's rows, the last, the one after a full
+// statement's rows); and a line that cannot be stored, early or late, in a
+// full statement's rows or in those left over, undoes every row, the batch,
+// the counters and the archived copy.
+TEST_F(PaymentImportTest, ALongStatementIsStoredWholeAndOnceOrNotAtAll)
+{
+    struct Case {
+        int lines;
+        int clashAt;              // the stored row whose key another row holds; 0: none
+        QList<int> leftOut = {};  // lines without a payment date
+    };
+    const Case cases[] = {{1, 0}, {63, 0}, {64, 0}, {65, 0}, {64 * 3 + 7, 0}, {64 * 3 + 7, 1},
+                          {64 * 3 + 7, 64 * 2 + 3}, {64 * 3 + 7, 64 * 3 + 5}, {64 * 3 + 7, 64 * 3 + 7},
+                          {65, 0, {65}}, {66, 0, {1, 64, 65}}, {64 * 2 + 2, 0, {64, 65, 66, 128, 130}},
+                          {70, 0, {1, 2, 3, 4, 5, 6}}};
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 lines, clash at %2, %3 left out").arg(c.lines).arg(c.clashAt).arg(c.leftOut.size()).toStdString());
+        QStringList file = {QStringLiteral("CA,Receiver,Type,Period,Total,Paid,Qualified,Disqualified,Reference,Invoice")};
+        QStringList cards;
+        for (int i = 1; i <= c.lines; ++i) {
+            const QString card = QStringLiteral("S%1").arg(++made, 10, 10, QLatin1Char('0'));
+            const bool left = c.leftOut.contains(i);
+            if (!left) { cards << card; }
+            file << QStringLiteral("%1,R%2,QFPI,11/30/2026,%3.25,%4,,,M-%2,INV %2")
+                        .arg(card).arg(made).arg(made % 90).arg(left ? QString() : QStringLiteral("12/05/2026"));
         }
-        EXPECT_EQ(stateOf(folder), before);
-        EXPECT_EQ(folder.data().transactionLevel(), 0);
+        const QString name = folder.writeStatement(QStringLiteral("long-%1.csv").arg(made), file);
+        const qint64 lastKey =
+            folder.scalar(QStringLiteral("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'UniqueID'")).toLongLong();
+        if (c.clashAt > 0) {
+            folder.execute(QStringLiteral("INSERT INTO tblPaymentsDishNetwork (UniqueID, BatchPaymentNum, CANum) "
+                                          "VALUES (%1, 0, 'TAKEN')").arg(lastKey + c.clashAt));
+            expectKeyClashLeavesTheFolderAsItWas(folder, name);
+            folder.execute(QStringLiteral("DELETE FROM tblPaymentsDishNetwork WHERE CANum = 'TAKEN'"));
+            QFile::remove(name);
+            continue;
+        }
+        const ImportResult result = PaymentImport(folder.data()).Import(requestFor(folder, QStringLiteral("MIDSTATE"), name));
+        ASSERT_TRUE(result.imported);
+        EXPECT_EQ(result.rows, cards.size());
+        QList<int> leftOut;
+        for (const LineProblem& problem : result.leftOut) { leftOut << int(problem.line) - 1; }
+        EXPECT_EQ(leftOut, c.leftOut);
+        const QString batch = QString::number(result.batchPaymentNum);
+        EXPECT_EQ(folder.rows(QStringLiteral("SELECT CANum FROM tblPaymentsDishNetwork WHERE BatchPaymentNum = %1 "
+                                             "ORDER BY UniqueID").arg(batch)),
+                  cards);
+        EXPECT_EQ(folder.rows(QStringLiteral("SELECT min(UniqueID) - %1, max(UniqueID) - %1, count(DISTINCT UniqueID) "
+                                             "FROM tblPaymentsDishNetwork WHERE BatchPaymentNum = %2").arg(lastKey).arg(batch)),
+                  QStringList{QStringLiteral("1|%1|%1").arg(cards.size())});
+        EXPECT_EQ(folder.scalar(QStringLiteral("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'UniqueID'")).toLongLong(),
+                  lastKey + cards.size());
     }
 }
 

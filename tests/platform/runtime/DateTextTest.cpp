@@ -31,6 +31,27 @@ TEST(DateText, CanonicalFormsRoundTrip)
     EXPECT_EQ(toCanonical(QDateTime()), QString());
 }
 
+// The canonical text is the locale formatter's "yyyy-MM-dd" and "HH:mm:ss",
+// whichever way it is written: for years of four digits and any other, every
+// day of two years and the times of day at their edges.
+TEST(DateText, CanonicalTextIsTheFormattersText)
+{
+    QList<QDate> dates;
+    for (QDate d(1999, 12, 1); d <= QDate(2001, 3, 1); d = d.addDays(1)) { dates << d; }
+    dates << QDate(1, 1, 1) << QDate(999, 12, 31) << QDate(1000, 1, 1) << QDate(9999, 12, 31) << QDate(10000, 1, 1)
+          << QDate(-44, 3, 15) << QDate(2024, 2, 29) << zeroDate();
+    const QList<QTime> times = {QTime(0, 0), QTime(0, 0, 1), QTime(9, 5, 7), QTime(12, 0), QTime(23, 59, 59)};
+    for (const QDate& d : dates) {
+        const QString day = d.toString(QStringLiteral("yyyy-MM-dd"));
+        EXPECT_EQ(toCanonical(d), day);
+        for (const QTime& t : times) {
+            const QString expected = t == QTime(0, 0) ? day : day + u' ' + t.toString(QStringLiteral("HH:mm:ss"));
+            EXPECT_EQ(toCanonical(makeDateTime(d, t)), expected);
+        }
+    }
+    EXPECT_EQ(toCanonical(QDate()), QString());
+}
+
 TEST(DateText, SerialDayNumbers)
 {
     EXPECT_DOUBLE_EQ(toSerial(makeDateTime(QDate(1899, 12, 30))), 0.0);
