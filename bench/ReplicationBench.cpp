@@ -117,7 +117,7 @@ void BM_PushToMasterAndPullIntoSecondStore(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_PushToMasterAndPullIntoSecondStore)->Arg(1000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PushToMasterAndPullIntoSecondStore)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The bare bulk load: the same rows by COPY into the master's table.
 void BM_CopyIntoPostgres(benchmark::State& state)
@@ -149,7 +149,7 @@ void BM_CopyIntoPostgres(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_CopyIntoPostgres)->Arg(1000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyIntoPostgres)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // 1,000 changes among four stores: a design master and three replicas, each
 // replica exchanging twice so every change reaches every store.
@@ -223,6 +223,6 @@ void BM_BareChangesetApply(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_BareChangesetApply)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareChangesetApply)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

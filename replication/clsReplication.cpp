@@ -128,15 +128,37 @@ QString bracket(const QString& name)
     return u'[' + n + u']';
 }
 
-// The row's key as the store keeps it in its bookkeeping.
+// The row's key as the store keeps it in its bookkeeping: its fields' texts
+// as a compact JSON array.
 QString rowKeyOf(const RowValues& row)
 {
-    QJsonArray key;
+    QList<std::optional<QString>> texts;
+    texts.reserve(row.layout->key.size());
+    // Plain printable text is written as is (a key is mostly numbers); any
+    // other goes through the JSON writer, whose form the book already holds.
+    bool plain = true;
     for (qsizetype k = 0; k < row.layout->key.size(); ++k) {
-        const auto text = canonicalValue(row.key(k), row.layout->keyTypes[k]);
-        key.append(text ? QJsonValue(*text) : QJsonValue());
+        texts.append(canonicalValue(row.key(k), row.layout->keyTypes[k]));
+        for (const QChar ch : texts.last().value_or(QString())) {
+            plain = plain && ch.unicode() >= 0x20 && ch.unicode() < 0x7f && ch != u'"' && ch != u'\\';
+        }
     }
-    return QString::fromUtf8(QJsonDocument(key).toJson(QJsonDocument::Compact));
+    if (!plain) {
+        QJsonArray key;
+        for (const auto& text : texts) { key.append(text ? QJsonValue(*text) : QJsonValue()); }
+        return QString::fromUtf8(QJsonDocument(key).toJson(QJsonDocument::Compact));
+    }
+    QString out(u'[');
+    for (qsizetype k = 0; k < texts.size(); ++k) {
+        if (k > 0) { out += u','; }
+        if (texts[k]) {
+            out += u'"' + *texts[k] + u'"';
+        } else {
+            out += QLatin1String("null");
+        }
+    }
+    out += u']';
+    return out;
 }
 
 // The store's rows that the given rows' keys name, by row key: a few
@@ -168,12 +190,20 @@ QHash<QString, RowValues> storeRowsByKey(dao::Database& db, const CarriedTable& 
 }
 
 // The row's data (every field but the replication's own) in its one text form.
-QJsonObject imageOf(const CarriedTable& t, const RowValues& row)
+RowImage imageOf(const CarriedTable& t, const RowValues& row)
 {
-    QJsonObject out;
-    for (const int i : row.layout->data) {
-        const auto text = canonicalValue(row.field(i), t.fields[i].type);
-        out.insert(t.fields[i].name, text ? QJsonValue(*text) : QJsonValue());
+    RowImage out;
+    out.reserve(row.layout->data.size());
+    for (const int i : row.layout->data) { out.append(FieldText{canonicalValue(row.field(i), t.fields[i].type), true}); }
+    return out;
+}
+
+// The names of the fields of a table's row images, in their order.
+QStringList imageFields(const CarriedTable& t)
+{
+    QStringList out;
+    for (const schema::CatalogueField& f : t.fields) {
+        if (!isReplicationField(f.name)) { out.append(f.name); }
     }
     return out;
 }
@@ -190,9 +220,9 @@ QString keyCondition(const CarriedTable& t, const RowValues& row, QVariantMap& v
     return terms.join(QStringLiteral(" AND "));
 }
 
-QString textOf(const QJsonValue& v)
+QString textOf(const FieldText& v)
 {
-    return v.isNull() || v.isUndefined() ? QStringLiteral("NULL") : v.toString();
+    return v.value ? *v.value : QStringLiteral("NULL");
 }
 
 // The conflict log keeps one row per row and run: several fields are named
@@ -219,7 +249,7 @@ QVariantMap conflictValues(const ConflictRow& c, const QString& stamp)
 struct Sent {
     RowValues row;
     QString rowKey;
-    QJsonObject image;
+    RowImage image;
     qlonglong version = 0;
 };
 
@@ -340,6 +370,7 @@ ReplicationResult clsReplication::pull(const CarriedTable& t, const QString& odb
         qlonglong from = book.seen(t.name, bookLocation);
         const qlonglong upTo = masterHighWater(odbcSource);
         if (upTo <= from) { return result; }
+        const QStringList fields = imageFields(t);
         // A new row, and a row the store has not changed since, are written
         // through one statement each for the whole page, bound by position.
         QStringList names, params, sets;
@@ -395,7 +426,7 @@ ReplicationResult clsReplication::pull(const CarriedTable& t, const QString& odb
                 QStringList pageKeys;
                 pageKeys.reserve(page.size());
                 for (const RowValues& m : page) { pageKeys.append(rowKeyOf(m)); }
-                const QHash<QString, BaseRow> pageBases = book.bases(t.name, pageKeys);
+                const QHash<QString, BaseRow> pageBases = book.bases(t.name, fields, pageKeys);
                 const QHash<QString, RowValues> pageRows = storeRowsByKey(*local, t, page);
                 QList<QVariantList> inserts, overwrites;
                 for (qsizetype n = 0; n < page.size(); ++n) {
@@ -407,7 +438,7 @@ ReplicationResult clsReplication::pull(const CarriedTable& t, const QString& odb
                     if (const auto b = pageBases.constFind(rowKey); b != pageBases.cend()) { base = *b; }
                     if (base && base->version == version) { continue; } // this store has that version
                     const auto found = pageRows.constFind(rowKey);
-                    const QJsonObject theirs = imageOf(t, m);
+                    const RowImage theirs = imageOf(t, m);
                     bases.append({rowKey, BaseRow{version, theirs}});
                     if (found == pageRows.cend()) {
                         inserts.append(asTaken(m));
@@ -415,7 +446,7 @@ ReplicationResult clsReplication::pull(const CarriedTable& t, const QString& odb
                         continue;
                     }
                     const RowValues& s = *found;
-                    const QJsonObject mine = imageOf(t, s);
+                    const RowImage mine = imageOf(t, s);
                     const bool pending = t.marked ? s.at(s.layout->inMaster).toInt() == 0
                                                   : mine != (base ? base->values : theirs);
                     if (!t.marked && mine == theirs) { continue; } // the same row on both sides
@@ -443,11 +474,13 @@ ReplicationResult clsReplication::pull(const CarriedTable& t, const QString& odb
                     };
                     bool stillPending = false;
                     QList<std::pair<QString, QString>> mineLost, theirsKept;
-                    for (const int i : m.layout->data) {
+                    for (qsizetype j = 0; j < m.layout->data.size(); ++j) {
+                        const int i = m.layout->data[j];
                         const QString& f = t.fields[i].name;
                         if (t.key.contains(f, Qt::CaseInsensitive)) { continue; }
-                        const QJsonValue b = base ? base->values.value(f) : QJsonValue(QJsonValue::Undefined);
-                        const QJsonValue sv = mine.value(f), mv = theirs.value(f);
+                        const FieldText b = base ? base->values.value(j, FieldText{std::nullopt, false}) : FieldText{std::nullopt, false};
+                        const FieldText& sv = mine[j];
+                        const FieldText& mv = theirs[j];
                         if (sv == mv) { continue; }
                         if (base && sv == b) {
                             assign(f, m.field(i)); // only the master changed it
@@ -485,7 +518,7 @@ ReplicationResult clsReplication::pull(const CarriedTable& t, const QString& odb
                 }
                 if (!inserts.isEmpty()) { local->ExecuteEachByPosition(insertSql, inserts); }
                 if (!overwrites.isEmpty()) { local->ExecuteEachByPosition(overwriteSql, overwrites); }
-                book.setBases(t.name, bases);
+                book.setBases(t.name, fields, bases);
                 book.setSeen(t.name, bookLocation, last ? upTo : from);
                 unmarked.end();
                 if (logTransaction) { logTransaction->commit(); }
@@ -518,6 +551,7 @@ ReplicationResult clsReplication::push(const CarriedTable& t, const QString& odb
     QList<RowValues> pending;
     QStringList pendingKeys;
     QHash<QString, BaseRow> bases;
+    const QStringList fields = imageFields(t);
     try {
         if (!m_master || !local) { dao::raiseWith(dao::Err::ObjectClosed, QStringLiteral("The replication is not open.")); }
         StoreBook book(local);
@@ -536,12 +570,12 @@ ReplicationResult clsReplication::push(const CarriedTable& t, const QString& odb
         keys.reserve(rows.size());
         for (const RowValues& row : rows) { keys.append(rowKeyOf(row)); }
         if (t.marked) {
-            bases = book.bases(t.name, keys);
+            bases = book.bases(t.name, fields, keys);
             pending = rows;
             pendingKeys = keys;
         } else {
             // Without the database's mark: a row differs from the row as last exchanged.
-            bases = book.bases(t.name);
+            bases = book.bases(t.name, fields);
             for (qsizetype r = 0; r < rows.size(); ++r) {
                 const auto b = bases.constFind(keys[r]);
                 if (b == bases.cend() || b->values != imageOf(t, rows[r])) {
@@ -722,7 +756,7 @@ ReplicationResult clsReplication::push(const CarriedTable& t, const QString& odb
                                                  .arg(bracket(t.name), terms.join(QStringLiteral(" AND "))),
                                              held);
             }
-            book.setBases(t.name, sentBases);
+            book.setBases(t.name, fields, sentBases);
             // The next pull reads the table again from the start, to take up
             // the rows the master turned out to hold already.
             if (unknownAtMaster) { book.setSeen(t.name, bookLocation, 0); }
