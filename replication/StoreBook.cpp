@@ -11,6 +11,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <algorithm>
 
 namespace replication {
 
@@ -102,6 +103,13 @@ BaseRow baseOf(const QStringList& fields, const QVariant& version, const QVarian
 void appendJsonString(QString& out, QStringView text)
 {
     out += u'"';
+    const bool plain = std::all_of(text.begin(), text.end(),
+                                   [](QChar ch) { return ch.unicode() >= 0x20 && ch != u'"' && ch != u'\\'; });
+    if (plain) {
+        out += text;
+        out += u'"';
+        return;
+    }
     for (const QChar ch : text) {
         if (ch == u'"' || ch == u'\\') {
             out += u'\\';
