@@ -115,6 +115,13 @@ void addCustomers(const QString& file, int location, int from, int count)
     sqlite3_close(db);
 }
 
+// The rows of a pair with the master: two sizes ten times apart, each run
+// once, the median of three.
+void masterSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(10000)->Arg(100000)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+}
+
 // Rows pushed by one store to the master and pulled by a second store.
 void BM_PushToMasterAndPullIntoSecondStore(benchmark::State& state)
 {
@@ -158,13 +165,7 @@ void BM_PushToMasterAndPullIntoSecondStore(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * rows);
     state.counters["server_cpu_s"] = benchmark::Counter(server, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_PushToMasterAndPullIntoSecondStore)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PushToMasterAndPullIntoSecondStore)->Apply(masterSizes);
 
 // The bare bulk load: the same rows by COPY into the master's table.
 void BM_CopyIntoPostgres(benchmark::State& state)
@@ -200,13 +201,7 @@ void BM_CopyIntoPostgres(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * rows);
     state.counters["server_cpu_s"] = benchmark::Counter(server, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_CopyIntoPostgres)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyIntoPostgres)->Apply(masterSizes);
 
 // 1,000 changes among four stores: a design master and three replicas, each
 // replica exchanging twice so every change reaches every store.
