@@ -3,6 +3,9 @@
 // an exchange of replicas, beside a bare SQLite changeset apply. Needs the
 // PostgreSQL server programs (scripts/install-deps.sh); without them the
 // benchmarks that need a master are skipped.
+// The master's side is work of the server's processes, which the CPU column
+// of this program does not see: the benchmarks that reach the master count
+// it as server_cpu_s, the same way for ours and for COPY.
 // Run: build/bench/quenzar_replication_bench
 
 #include "platform/dao/DaoConstants.h"
@@ -20,6 +23,7 @@
 #include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
+#include <unistd.h>
 // The session extension of Debian's SQLite, declared only when asked for.
 #define SQLITE_ENABLE_SESSION 1
 #define SQLITE_ENABLE_PREUPDATE_HOOK 1
@@ -30,6 +34,39 @@ using namespace replication;
 namespace {
 
 const QDateTime kChanged(QDate(2003, 8, 2), QTime(12, 0));
+
+// The fields of /proc/<pid>/stat after the command's name: [1] is the parent,
+// [11] to [14] the CPU ticks of the process and of the children it waited for.
+QList<QByteArray> statOf(const QByteArray& pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+    if (!f.open(QIODevice::ReadOnly)) { return {}; }
+    const QByteArray stat = f.readAll();
+    return stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+}
+
+qint64 ticksOf(const QList<QByteArray>& stat)
+{
+    return stat.size() < 15 ? 0 : stat[11].toLongLong() + stat[12].toLongLong() + stat[13].toLongLong() + stat[14].toLongLong();
+}
+
+// The CPU seconds the master's server has spent so far: the postmaster's,
+// the backends' it has waited for, and those of the processes still running.
+double serverCpuSeconds(const PgServer& pg)
+{
+    QFile pidFile(pg.socketFolder() + QStringLiteral("/data/postmaster.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly)) { return 0; }
+    const QByteArray postmaster = pidFile.readLine().trimmed();
+    qint64 ticks = ticksOf(statOf(postmaster));
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isPid = false;
+        entry.toLongLong(&isPid);
+        if (!isPid) { continue; }
+        const QList<QByteArray> stat = statOf(entry.toLatin1());
+        if (stat.size() > 1 && stat[1] == postmaster) { ticks += ticksOf(stat); }
+    }
+    return double(ticks) / double(sysconf(_SC_CLK_TCK));
+}
 
 // A data file with the customers table as the catalogue defines it.
 void makeStoreFile(const QString& file)
@@ -78,6 +115,13 @@ void addCustomers(const QString& file, int location, int from, int count)
     sqlite3_close(db);
 }
 
+// The rows of a pair with the master: two sizes ten times apart, each run
+// once, the median of three.
+void masterSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(10000)->Arg(100000)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+}
+
 // Rows pushed by one store to the master and pulled by a second store.
 void BM_PushToMasterAndPullIntoSecondStore(benchmark::State& state)
 {
@@ -87,6 +131,7 @@ void BM_PushToMasterAndPullIntoSecondStore(benchmark::State& state)
         return;
     }
     const int rows = int(state.range(0));
+    double server = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString db = pg->createMasterDatabase();
@@ -97,6 +142,7 @@ void BM_PushToMasterAndPullIntoSecondStore(benchmark::State& state)
         makeStoreFile(b);
         addCustomers(a, 1, 1, rows);
         auto storeA = dao::Database::open(a), storeB = dao::Database::open(b);
+        const double serverBefore = serverCpuSeconds(*pg);
         state.ResumeTiming();
         clsReplication push(pg->ownerSettings(db));
         push.useRemote(storeA, storeA);
@@ -110,14 +156,16 @@ void BM_PushToMasterAndPullIntoSecondStore(benchmark::State& state)
         pull.setReplicationDate(QDateTime::currentDateTime());
         const ReplicationResult pulled =
             pull.ReplicateChangesFromMaster(QStringLiteral("dbData"), QStringLiteral("tblCustomers"), true, 1, kChanged.addDays(-1));
+        server += serverCpuSeconds(*pg) - serverBefore;
         if (!pushed.ok || !pulled.ok || pushed.inserted != rows || pulled.inserted != rows) {
             state.SkipWithError((QStringLiteral("replication failed: ") + pushed.error + pulled.error).toStdString().c_str());
             return;
         }
     }
     state.SetItemsProcessed(state.iterations() * rows);
+    state.counters["server_cpu_s"] = benchmark::Counter(server, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_PushToMasterAndPullIntoSecondStore)->Arg(1000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PushToMasterAndPullIntoSecondStore)->Apply(masterSizes);
 
 // The bare bulk load: the same rows by COPY into the master's table.
 void BM_CopyIntoPostgres(benchmark::State& state)
@@ -128,6 +176,7 @@ void BM_CopyIntoPostgres(benchmark::State& state)
         return;
     }
     const int rows = int(state.range(0));
+    double server = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString db = pg->createMasterDatabase();
@@ -136,6 +185,7 @@ void BM_CopyIntoPostgres(benchmark::State& state)
                                         .arg(db, PgServer::owner())
                                         .toUtf8();
         PGconn* conn = PQconnectdb(conninfo.constData());
+        const double serverBefore = serverCpuSeconds(*pg);
         state.ResumeTiming();
         PQclear(PQexec(conn, "COPY quenzar_data.tblcustomers (locationnum, custnum, lastname, city, uniqueguid, "
                              "datelastchanged, inmaster) FROM STDIN"));
@@ -146,10 +196,12 @@ void BM_CopyIntoPostgres(benchmark::State& state)
         PQputCopyEnd(conn, nullptr);
         PQclear(PQgetResult(conn));
         PQfinish(conn);
+        server += serverCpuSeconds(*pg) - serverBefore;
     }
     state.SetItemsProcessed(state.iterations() * rows);
+    state.counters["server_cpu_s"] = benchmark::Counter(server, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_CopyIntoPostgres)->Arg(1000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyIntoPostgres)->Apply(masterSizes);
 
 // 1,000 changes among four stores: a design master and three replicas, each
 // replica exchanging twice so every change reaches every store.
@@ -223,6 +275,6 @@ void BM_BareChangesetApply(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_BareChangesetApply)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareChangesetApply)->Arg(10000)->Arg(100000)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 } // namespace

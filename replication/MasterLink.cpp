@@ -148,6 +148,17 @@ MasterLink::Connection* MasterLink::connectionOf(const QString& odbcSource)
 
 namespace {
 
+// A refused statement's result freed and raised as the engine's call failure.
+void raiseUnlessDone(PGresult* result)
+{
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        const QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+        PQclear(result);
+        dao::raiseWith(kMasterCallFailed, QStringLiteral("ODBC--call failed. %1").arg(message));
+    }
+}
+
 PGresult* runOn(PGconn* conn, const QString& sql, const QVariantMap& values)
 {
     QStringList names;
@@ -169,23 +180,40 @@ PGresult* runOn(PGconn* conn, const QString& sql, const QVariantMap& values)
     }
     PGresult* result = PQexecParams(conn, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr,
                                     nullptr, 0);
-    const ExecStatusType status = PQresultStatus(result);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        const QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-        PQclear(result);
-        dao::raiseWith(kMasterCallFailed, QStringLiteral("ODBC--call failed. %1").arg(message));
-    }
+    raiseUnlessDone(result);
     return result;
 }
 
-} // namespace
-
-std::optional<MasterRows> MasterLink::QueryMaster(const QString& odbcSource, const QString& sql,
-                                                  const QVariantMap& values)
+// One column of rows as an array in the master's text form: each element
+// quoted with its quotes and backslashes escaped, a Null bare.
+QByteArray arrayText(const QList<QVariantList>& rows, int column)
 {
-    Connection* c = connectionOf(odbcSource);
-    if (!c) { return std::nullopt; }
-    PGresult* result = runOn(c->conn, sql, values);
+    QByteArray out;
+    out.reserve(rows.size() * 16 + 2);
+    out += '{';
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        if (r > 0) { out += ','; }
+        bool isNull = false;
+        const QVariantList& row = rows[r];
+        const QByteArray text = dao::postgres::parameterText(column < row.size() ? row[column] : QVariant(), &isNull);
+        if (isNull) {
+            out += "NULL";
+            continue;
+        }
+        out += '"';
+        for (const char ch : text) {
+            if (ch == '"' || ch == '\\') { out += '\\'; }
+            out += ch;
+        }
+        out += '"';
+    }
+    out += '}';
+    return out;
+}
+
+// The rows of an answer, or none when it has no row.
+std::optional<MasterRows> rowsOf(PGresult* result)
+{
     MasterRows rows;
     const int columns = PQnfields(result);
     for (int i = 0; i < columns; ++i) { rows.columns.append(QString::fromUtf8(PQfname(result, i))); }
@@ -202,6 +230,34 @@ std::optional<MasterRows> MasterLink::QueryMaster(const QString& odbcSource, con
     PQclear(result);
     if (rows.rows.isEmpty()) { return std::nullopt; }
     return rows;
+}
+
+} // namespace
+
+std::optional<MasterRows> MasterLink::QueryMaster(const QString& odbcSource, const QString& sql,
+                                                  const QVariantMap& values)
+{
+    Connection* c = connectionOf(odbcSource);
+    if (!c) { return std::nullopt; }
+    return rowsOf(runOn(c->conn, sql, values));
+}
+
+std::optional<MasterRows> MasterLink::queryForRows(const QString& odbcSource, const QString& sql,
+                                                   const QList<QVariantList>& rows, int columns)
+{
+    Connection* c = connectionOf(odbcSource);
+    if (!c) { return std::nullopt; }
+    QList<QByteArray> arrays;
+    arrays.reserve(columns);
+    std::vector<const char*> pointers;
+    for (int i = 0; i < columns; ++i) {
+        arrays.append(arrayText(rows, i));
+        pointers.push_back(arrays.last().constData());
+    }
+    PGresult* result = PQexecParams(c->conn, sql.toUtf8().constData(), columns, nullptr, pointers.data(), nullptr,
+                                    nullptr, 0);
+    raiseUnlessDone(result);
+    return rowsOf(result);
 }
 
 long MasterLink::ExecuteOnMaster(const QString& odbcSource, const QString& sql, const QVariantMap& values)

@@ -77,6 +77,15 @@ public:
     // is sent for another source name (0). A refusal raises kMasterCallFailed.
     long ExecuteOnMaster(const QString& odbcSource, const QString& sql, const QVariantMap& values = {});
 
+    // A statement in the master's own terms run once for many rows: each of
+    // its parameters ($1, $2, ...) is one column of `rows`, bound as one
+    // array, so thousands of rows travel in one round trip and a handful of
+    // bound values, never spliced into the text. The statement unnests them
+    // (`unnest($1::integer[], $2::text[])`). Rows of the answer as QueryMaster
+    // gives them; a refusal raises kMasterCallFailed.
+    std::optional<MasterRows> queryForRows(const QString& odbcSource, const QString& sql,
+                                           const QList<QVariantList>& rows, int columns);
+
     // A statement in the master's own terms, run as written: the owner's
     // statements that make the master's tables and the stores' roles, made by
     // the program, never from outside text.

@@ -64,6 +64,13 @@ QString quotedMasterName(const QString& name)
     return u'"' + n + u'"';
 }
 
+QString masterElementType(int daoType)
+{
+    const QString type = dao::postgres::columnType(daoType, 0);
+    const qsizetype bracket = type.indexOf(u'(');
+    return bracket < 0 ? type : type.left(bracket);
+}
+
 QStringList masterSchemaStatements(schema::Db db)
 {
     const QString s = schemaOf(db);

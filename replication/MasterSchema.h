@@ -44,5 +44,9 @@ qlonglong masterVersionLock(schema::Db db);
 
 // A name as the master writes it in a statement.
 QString quotedMasterName(const QString& name);
+// The type of an array element that carries a field's values to the master:
+// its column's type without a length or precision, so that a value the
+// column cannot hold is refused as the column refuses it, not cut by a cast.
+QString masterElementType(int daoType);
 
 } // namespace replication

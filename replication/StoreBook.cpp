@@ -10,6 +10,8 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <algorithm>
 
 namespace replication {
 
@@ -80,30 +82,87 @@ void StoreBook::ensure()
 
 namespace {
 
-BaseRow baseOf(const QVariant& version, const QVariant& values)
+// A base as noted: the field names with their texts, as one JSON object.
+BaseRow baseOf(const QStringList& fields, const QVariant& version, const QVariant& values)
 {
     BaseRow b;
     b.version = version.toLongLong();
-    b.values = QJsonDocument::fromJson(values.toString().toUtf8()).object();
+    const QJsonObject noted = QJsonDocument::fromJson(values.toString().toUtf8()).object();
+    b.values.reserve(fields.size());
+    for (const QString& f : fields) {
+        const auto v = noted.constFind(f);
+        if (v == noted.constEnd()) {
+            b.values.append(FieldText{std::nullopt, false});
+        } else {
+            b.values.append(FieldText{v->isNull() ? std::nullopt : std::optional<QString>(v->toString()), true});
+        }
+    }
     return b;
+}
+
+void appendJsonString(QString& out, QStringView text)
+{
+    out += u'"';
+    const bool plain = std::all_of(text.begin(), text.end(),
+                                   [](QChar ch) { return ch.unicode() >= 0x20 && ch != u'"' && ch != u'\\'; });
+    if (plain) {
+        out += text;
+        out += u'"';
+        return;
+    }
+    for (const QChar ch : text) {
+        if (ch == u'"' || ch == u'\\') {
+            out += u'\\';
+            out += ch;
+        } else if (ch.unicode() < 0x20) {
+            out += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
+        } else {
+            out += ch;
+        }
+    }
+    out += u'"';
+}
+
+// The JSON object a base is noted as, written directly: a page notes
+// thousands, and a field's value is already text.
+QString notedText(const QStringList& fields, const RowImage& image)
+{
+    QString out;
+    out.reserve(fields.size() * 16);
+    out += u'{';
+    bool first = true;
+    for (qsizetype i = 0; i < fields.size() && i < image.size(); ++i) {
+        if (!image[i].known) { continue; }
+        if (!first) { out += u','; }
+        first = false;
+        appendJsonString(out, fields[i]);
+        out += u':';
+        if (image[i].value) {
+            appendJsonString(out, *image[i].value);
+        } else {
+            out += QLatin1String("null");
+        }
+    }
+    out += u'}';
+    return out;
 }
 
 } // namespace
 
-QHash<QString, BaseRow> StoreBook::bases(const QString& table)
+QHash<QString, BaseRow> StoreBook::bases(const QString& table, const QStringList& fields)
 {
     QHash<QString, BaseRow> out;
     auto rs = m_db->OpenRecordset(QStringLiteral("SELECT RowKey, MasterVersion, RowValues FROM qz_sync_base WHERE TableName = :t"),
                                   dao::dbOpenSnapshot, 0, {{QStringLiteral("t"), table}});
     while (!rs->EOF_()) {
-        out.insert(rs->Fields(0).Value().toString(), baseOf(rs->Fields(1).Value(), rs->Fields(2).Value()));
+        out.insert(rs->Fields(0).Value().toString(), baseOf(fields, rs->Fields(1).Value(), rs->Fields(2).Value()));
         rs->MoveNext();
     }
     rs->Close();
     return out;
 }
 
-QHash<QString, BaseRow> StoreBook::bases(const QString& table, const QStringList& rowKeys)
+QHash<QString, BaseRow> StoreBook::bases(const QString& table, const QStringList& fields, const QStringList& rowKeys)
 {
     QHash<QString, BaseRow> out;
     constexpr qsizetype kChunk = 500;
@@ -121,7 +180,7 @@ QHash<QString, BaseRow> StoreBook::bases(const QString& table, const QStringList
                                           .arg(params.join(QStringLiteral(", "))),
                                       dao::dbOpenSnapshot, 0, values);
         while (!rs->EOF_()) {
-            out.insert(rs->Fields(0).Value().toString(), baseOf(rs->Fields(1).Value(), rs->Fields(2).Value()));
+            out.insert(rs->Fields(0).Value().toString(), baseOf(fields, rs->Fields(1).Value(), rs->Fields(2).Value()));
             rs->MoveNext();
         }
         rs->Close();
@@ -129,13 +188,11 @@ QHash<QString, BaseRow> StoreBook::bases(const QString& table, const QStringList
     return out;
 }
 
-void StoreBook::setBases(const QString& table, const QList<std::pair<QString, BaseRow>>& rows)
+void StoreBook::setBases(const QString& table, const QStringList& fields, const QList<std::pair<QString, BaseRow>>& rows)
 {
     QList<QVariantList> values;
     values.reserve(rows.size());
-    for (const auto& [rowKey, row] : rows) {
-        values.append({table, rowKey, row.version, QString::fromUtf8(QJsonDocument(row.values).toJson(QJsonDocument::Compact))});
-    }
+    for (const auto& [rowKey, row] : rows) { values.append({table, rowKey, row.version, notedText(fields, row.values)}); }
     m_db->ExecuteEachByPosition(QStringLiteral("INSERT OR REPLACE INTO qz_sync_base (TableName, RowKey, MasterVersion, RowValues) "
                                                "VALUES (:t, :k, :v, :r)"),
                                 values);

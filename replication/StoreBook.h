@@ -9,7 +9,6 @@
 // whether read from the store or from the master.
 
 #include <QtCore/QHash>
-#include <QtCore/QJsonObject>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <memory>
@@ -24,9 +23,19 @@ namespace replication {
 // A value in its one text form for a field of the engine's type; none for Null.
 std::optional<QString> canonicalValue(const QVariant& value, int daoType);
 
+// A field's value in its one text form, as a row's data is compared.
+struct FieldText {
+    std::optional<QString> value; // nothing for a Null
+    bool known = true;            // false in a base noted before the table carried the field
+    bool operator==(const FieldText&) const = default;
+};
+// A row's data (every field but the replication's own), field by field in
+// the table's order.
+using RowImage = QList<FieldText>;
+
 struct BaseRow {
     qlonglong version = 0;  // the master's version of the row
-    QJsonObject values;     // field name -> canonical text (or null)
+    RowImage values;        // as the master then held it
 };
 
 class StoreBook {
@@ -36,12 +45,13 @@ public:
     // Makes the bookkeeping tables when the database has none.
     void ensure();
 
-    // Every base row of a table, by row key.
-    QHash<QString, BaseRow> bases(const QString& table);
+    // Every base row of a table, by row key; `fields` names the fields of
+    // its images, in their order.
+    QHash<QString, BaseRow> bases(const QString& table, const QStringList& fields);
     // The base rows of these row keys (those there are).
-    QHash<QString, BaseRow> bases(const QString& table, const QStringList& rowKeys);
+    QHash<QString, BaseRow> bases(const QString& table, const QStringList& fields, const QStringList& rowKeys);
     // Notes rows as exchanged, through one prepared statement.
-    void setBases(const QString& table, const QList<std::pair<QString, BaseRow>>& rows);
+    void setBases(const QString& table, const QStringList& fields, const QList<std::pair<QString, BaseRow>>& rows);
 
     // The highest master version read for a table and location (0: none).
     qlonglong seen(const QString& table, int location);

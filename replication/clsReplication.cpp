@@ -27,61 +27,8 @@ namespace {
 
 // Rows read from the master a page at a time, each page one store transaction.
 constexpr int kPullPage = 1000;
-// Rows sent to the master in one master transaction.
-constexpr int kPushBatch = 200;
-
-// One row as read from the store or the master (the master names its
-// columns in lower case: names are compared without regard to case).
-struct RowValues {
-    QStringList names;
-    QVariantList values;
-
-    int indexOf(const QString& name) const
-    {
-        for (int i = 0; i < names.size(); ++i) {
-            if (names[i].compare(name, Qt::CaseInsensitive) == 0) { return i; }
-        }
-        return -1;
-    }
-    QVariant value(const QString& name) const
-    {
-        const int i = indexOf(name);
-        return i < 0 ? QVariant() : values[i];
-    }
-    bool has(const QString& name) const { return indexOf(name) >= 0; }
-};
-
-QList<RowValues> readStore(dao::Database& db, const QString& sql, const QVariantMap& params)
-{
-    auto rs = db.OpenRecordset(sql, dao::dbOpenSnapshot, 0, params);
-    QStringList names;
-    for (int i = 0; i < rs->FieldCount(); ++i) { names.append(rs->Fields(i).Name()); }
-    QList<RowValues> rows;
-    while (!rs->EOF_()) {
-        RowValues row;
-        row.names = names;
-        for (int i = 0; i < names.size(); ++i) { row.values.append(rs->Fields(i).Value()); }
-        rows.append(row);
-        rs->MoveNext();
-    }
-    rs->Close();
-    return rows;
-}
-
-QList<RowValues> fromMaster(const std::optional<MasterRows>& rows)
-{
-    QList<RowValues> out;
-    if (!rows) { return out; }
-    for (const QVariantList& r : rows->rows) { out.append(RowValues{rows->columns, r}); }
-    return out;
-}
-
-QString bracket(const QString& name)
-{
-    QString n = name;
-    n.replace(QLatin1Char(']'), QStringLiteral("]]"));
-    return u'[' + n + u']';
-}
+// Rows sent to the master in one master transaction (and one statement).
+constexpr int kPushBatch = 2000;
 
 bool is(const QString& name, const char* field)
 {
@@ -94,16 +41,124 @@ bool isReplicationField(const QString& name)
     return is(name, "InMaster") || is(name, "DateLastChanged") || is(name, "UniqueGUID");
 }
 
-// The row's key as the store keeps it in its bookkeeping.
-QString rowKeyOf(const CarriedTable& t, const RowValues& row)
+// Where a table's fields stand among the columns of one answer (the master
+// names its columns in lower case: names are compared without regard to
+// case), found once an answer: a page of thousands of rows looks no name up
+// for each of its values.
+struct Layout {
+    QList<int> fields;    // the column of each of the table's fields, -1 where the answer has none
+    QList<int> key;       // the column of each of the key's fields
+    QList<int> keyTypes;  // the engine's type of each of the key's fields
+    QList<int> data;      // the table's fields that are the row's data: every one but the replication's own
+    int inMaster = -1;
+    int dateLastChanged = -1;
+    int uniqueGUID = -1;
+    int masterVersion = -1;
+};
+
+std::shared_ptr<const Layout> layoutOf(const CarriedTable& t, const QStringList& names)
 {
-    QJsonArray key;
-    for (const QString& f : t.key) {
-        const schema::CatalogueField* field = t.field(f);
-        const auto text = canonicalValue(row.value(f), field ? field->type : 0);
-        key.append(text ? QJsonValue(*text) : QJsonValue());
+    auto column = [&](const QString& name) {
+        for (int i = 0; i < names.size(); ++i) {
+            if (names[i].compare(name, Qt::CaseInsensitive) == 0) { return i; }
+        }
+        return -1;
+    };
+    auto l = std::make_shared<Layout>();
+    for (int i = 0; i < t.fields.size(); ++i) {
+        l->fields.append(column(t.fields[i].name));
+        if (!isReplicationField(t.fields[i].name)) { l->data.append(i); }
     }
-    return QString::fromUtf8(QJsonDocument(key).toJson(QJsonDocument::Compact));
+    for (const QString& k : t.key) {
+        l->key.append(column(k));
+        const schema::CatalogueField* f = t.field(k);
+        l->keyTypes.append(f ? f->type : 0);
+    }
+    l->inMaster = column(QStringLiteral("InMaster"));
+    l->dateLastChanged = column(QStringLiteral("DateLastChanged"));
+    l->uniqueGUID = column(QStringLiteral("UniqueGUID"));
+    l->masterVersion = column(QStringLiteral("masterversion"));
+    return l;
+}
+
+// One row as read from the store or the master.
+struct RowValues {
+    std::shared_ptr<const Layout> layout;
+    QVariantList values;
+
+    QVariant at(int column) const { return column < 0 ? QVariant() : values.at(column); }
+    // The table's field `i` (its place in CarriedTable::fields).
+    QVariant field(qsizetype i) const { return at(layout->fields[i]); }
+    QVariant key(qsizetype k) const { return at(layout->key[k]); }
+};
+
+QList<RowValues> readStore(dao::Database& db, const CarriedTable& t, const QString& sql, const QVariantMap& params)
+{
+    auto rs = db.OpenRecordset(sql, dao::dbOpenSnapshot, 0, params);
+    QStringList names;
+    const int count = rs->FieldCount();
+    for (int i = 0; i < count; ++i) { names.append(rs->Fields(i).Name()); }
+    const auto layout = layoutOf(t, names);
+    QList<RowValues> rows;
+    while (!rs->EOF_()) {
+        RowValues row{layout, {}};
+        row.values.reserve(count);
+        for (int i = 0; i < count; ++i) { row.values.append(rs->Fields(i).Value()); }
+        rows.append(std::move(row));
+        rs->MoveNext();
+    }
+    rs->Close();
+    return rows;
+}
+
+QList<RowValues> fromMaster(const CarriedTable& t, const std::optional<MasterRows>& rows)
+{
+    QList<RowValues> out;
+    if (!rows) { return out; }
+    const auto layout = layoutOf(t, rows->columns);
+    out.reserve(rows->rows.size());
+    for (const QVariantList& r : rows->rows) { out.append(RowValues{layout, r}); }
+    return out;
+}
+
+QString bracket(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char(']'), QStringLiteral("]]"));
+    return u'[' + n + u']';
+}
+
+// The row's key as the store keeps it in its bookkeeping: its fields' texts
+// as a compact JSON array.
+QString rowKeyOf(const RowValues& row)
+{
+    QList<std::optional<QString>> texts;
+    texts.reserve(row.layout->key.size());
+    // Plain printable text is written as is (a key is mostly numbers); any
+    // other goes through the JSON writer, whose form the book already holds.
+    bool plain = true;
+    for (qsizetype k = 0; k < row.layout->key.size(); ++k) {
+        texts.append(canonicalValue(row.key(k), row.layout->keyTypes[k]));
+        for (const QChar ch : texts.last().value_or(QString())) {
+            plain = plain && ch.unicode() >= 0x20 && ch.unicode() < 0x7f && ch != u'"' && ch != u'\\';
+        }
+    }
+    if (!plain) {
+        QJsonArray key;
+        for (const auto& text : texts) { key.append(text ? QJsonValue(*text) : QJsonValue()); }
+        return QString::fromUtf8(QJsonDocument(key).toJson(QJsonDocument::Compact));
+    }
+    QString out(u'[');
+    for (qsizetype k = 0; k < texts.size(); ++k) {
+        if (k > 0) { out += u','; }
+        if (texts[k]) {
+            out += u'"' + *texts[k] + u'"';
+        } else {
+            out += QLatin1String("null");
+        }
+    }
+    out += u']';
+    return out;
 }
 
 // The store's rows that the given rows' keys name, by row key: a few
@@ -121,27 +176,34 @@ QHash<QString, RowValues> storeRowsByKey(dao::Database& db, const CarriedTable& 
             for (int k = 0; k < t.key.size(); ++k) {
                 const QString p = QStringLiteral("r%1k%2").arg(r - start).arg(k);
                 terms.append(bracket(t.key[k]) + QStringLiteral(" = :") + p);
-                values.insert(p, rows[r].value(t.key[k]));
+                values.insert(p, rows[r].key(k));
             }
             alternatives.append(u'(' + terms.join(QStringLiteral(" AND ")) + u')');
         }
         for (const RowValues& row :
-             readStore(db, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(bracket(t.name), alternatives.join(QStringLiteral(" OR "))),
+             readStore(db, t, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(bracket(t.name), alternatives.join(QStringLiteral(" OR "))),
                        values)) {
-            out.insert(rowKeyOf(t, row), row);
+            out.insert(rowKeyOf(row), row);
         }
     }
     return out;
 }
 
 // The row's data (every field but the replication's own) in its one text form.
-QJsonObject imageOf(const CarriedTable& t, const RowValues& row)
+RowImage imageOf(const CarriedTable& t, const RowValues& row)
 {
-    QJsonObject out;
+    RowImage out;
+    out.reserve(row.layout->data.size());
+    for (const int i : row.layout->data) { out.append(FieldText{canonicalValue(row.field(i), t.fields[i].type), true}); }
+    return out;
+}
+
+// The names of the fields of a table's row images, in their order.
+QStringList imageFields(const CarriedTable& t)
+{
+    QStringList out;
     for (const schema::CatalogueField& f : t.fields) {
-        if (isReplicationField(f.name)) { continue; }
-        const auto text = canonicalValue(row.value(f.name), f.type);
-        out.insert(f.name, text ? QJsonValue(*text) : QJsonValue());
+        if (!isReplicationField(f.name)) { out.append(f.name); }
     }
     return out;
 }
@@ -153,14 +215,14 @@ QString keyCondition(const CarriedTable& t, const RowValues& row, QVariantMap& v
     for (int i = 0; i < t.key.size(); ++i) {
         const QString p = QStringLiteral("k%1").arg(i);
         terms.append(bracket(t.key[i]) + QStringLiteral(" = :") + p);
-        values.insert(p, row.value(t.key[i]));
+        values.insert(p, row.key(i));
     }
     return terms.join(QStringLiteral(" AND "));
 }
 
-QString textOf(const QJsonValue& v)
+QString textOf(const FieldText& v)
 {
-    return v.isNull() || v.isUndefined() ? QStringLiteral("NULL") : v.toString();
+    return v.value ? *v.value : QStringLiteral("NULL");
 }
 
 // The conflict log keeps one row per row and run: several fields are named
@@ -187,7 +249,7 @@ QVariantMap conflictValues(const ConflictRow& c, const QString& stamp)
 struct Sent {
     RowValues row;
     QString rowKey;
-    QJsonObject image;
+    RowImage image;
     qlonglong version = 0;
 };
 
@@ -308,8 +370,36 @@ ReplicationResult clsReplication::pull(const CarriedTable& t, const QString& odb
         qlonglong from = book.seen(t.name, bookLocation);
         const qlonglong upTo = masterHighWater(odbcSource);
         if (upTo <= from) { return result; }
-        QStringList fieldNames;
-        for (const schema::CatalogueField& f : t.fields) { fieldNames.append(f.name); }
+        const QStringList fields = imageFields(t);
+        // A new row, and a row the store has not changed since, are written
+        // through one statement each for the whole page, bound by position.
+        QStringList names, params, sets;
+        QList<int> setFields;
+        for (int i = 0; i < t.fields.size(); ++i) {
+            const QString& f = t.fields[i].name;
+            names.append(bracket(f));
+            params.append(QStringLiteral(":c%1").arg(i));
+            if (t.key.contains(f, Qt::CaseInsensitive)) { continue; }
+            if (!t.marked && isReplicationField(f)) { continue; }
+            sets.append(bracket(f) + QStringLiteral(" = :c%1").arg(i));
+            setFields.append(i);
+        }
+        const QString insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(bracket(t.name), names.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+        QStringList keyTerms;
+        for (int k = 0; k < t.key.size(); ++k) { keyTerms.append(bracket(t.key[k]) + QStringLiteral(" = :k%1").arg(k)); }
+        const QString overwriteSql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                         .arg(bracket(t.name), sets.join(QStringLiteral(", ")), keyTerms.join(QStringLiteral(" AND ")));
+        // The master's row as the store takes it whole: the master's values,
+        // held by the master.
+        auto asTaken = [&](const RowValues& m) {
+            QVariantList values;
+            values.reserve(t.fields.size());
+            for (int i = 0; i < t.fields.size(); ++i) {
+                values.append(is(t.fields[i].name, "InMaster") ? QVariant(-1) : m.field(i));
+            }
+            return values;
+        };
         for (;;) {
             QVariantMap window{{QStringLiteral("from"), from}, {QStringLiteral("upto"), upTo}};
             QString sql = QStringLiteral("SELECT * FROM %1 WHERE masterversion > :from AND masterversion <= :upto")
@@ -319,7 +409,7 @@ ReplicationResult clsReplication::pull(const CarriedTable& t, const QString& odb
                 window.insert(QStringLiteral("loc"), location);
             }
             sql += QStringLiteral(" ORDER BY masterversion LIMIT %1").arg(kPullPage);
-            const QList<RowValues> page = fromMaster(m_master->QueryMaster(odbcSource, sql, window));
+            const QList<RowValues> page = fromMaster(t, m_master->QueryMaster(odbcSource, sql, window));
             const bool last = page.size() < kPullPage;
             QList<ConflictRow> pageConflicts;
             QList<std::pair<QString, BaseRow>> bases;
@@ -334,93 +424,90 @@ ReplicationResult clsReplication::pull(const CarriedTable& t, const QString& odb
                 // The page's rows as the store has them, and as last exchanged,
                 // read under the store's write lock.
                 QStringList pageKeys;
-                for (const RowValues& m : page) { pageKeys.append(rowKeyOf(t, m)); }
-                const QHash<QString, BaseRow> pageBases = book.bases(t.name, pageKeys);
+                pageKeys.reserve(page.size());
+                for (const RowValues& m : page) { pageKeys.append(rowKeyOf(m)); }
+                const QHash<QString, BaseRow> pageBases = book.bases(t.name, fields, pageKeys);
                 const QHash<QString, RowValues> pageRows = storeRowsByKey(*local, t, page);
-                for (const RowValues& m : page) {
-                    const qlonglong version = m.value(QStringLiteral("masterversion")).toLongLong();
+                QList<QVariantList> inserts, overwrites;
+                for (qsizetype n = 0; n < page.size(); ++n) {
+                    const RowValues& m = page[n];
+                    const qlonglong version = m.at(m.layout->masterVersion).toLongLong();
                     from = std::max(from, version);
-                    const QString rowKey = rowKeyOf(t, m);
+                    const QString& rowKey = pageKeys[n];
                     std::optional<BaseRow> base;
                     if (const auto b = pageBases.constFind(rowKey); b != pageBases.cend()) { base = *b; }
                     if (base && base->version == version) { continue; } // this store has that version
-                    QVariantMap keyValues;
-                    const QString criteria = keyCondition(t, m, keyValues);
-                    std::optional<RowValues> found;
-                    if (const auto r = pageRows.constFind(rowKey); r != pageRows.cend()) { found = *r; }
-                    const QJsonObject theirs = imageOf(t, m);
+                    const auto found = pageRows.constFind(rowKey);
+                    const RowImage theirs = imageOf(t, m);
                     bases.append({rowKey, BaseRow{version, theirs}});
-                    if (!found) {
-                        QStringList names, params;
-                        QVariantMap values;
-                        for (int i = 0; i < fieldNames.size(); ++i) {
-                            const QString p = QStringLiteral("c%1").arg(i);
-                            names.append(bracket(fieldNames[i]));
-                            params.append(u':' + p);
-                            values.insert(p, is(fieldNames[i], "InMaster") ? QVariant(-1) : m.value(fieldNames[i]));
-                        }
-                        local->Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                           .arg(bracket(t.name), names.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))),
-                                       values);
+                    if (found == pageRows.cend()) {
+                        inserts.append(asTaken(m));
                         ++counted.inserted;
                         continue;
                     }
                     const RowValues& s = *found;
-                    const QJsonObject mine = imageOf(t, s);
-                    const bool pending = t.marked ? s.value(QStringLiteral("InMaster")).toInt() == 0
+                    const RowImage mine = imageOf(t, s);
+                    const bool pending = t.marked ? s.at(s.layout->inMaster).toInt() == 0
                                                   : mine != (base ? base->values : theirs);
                     if (!t.marked && mine == theirs) { continue; } // the same row on both sides
-                    QStringList sets;
+                    if (!pending) {
+                        // Nothing of this store's to keep: the master's row as it stands.
+                        if (!sets.isEmpty()) {
+                            const QVariantList taken = asTaken(m);
+                            QVariantList values;
+                            for (const int i : setFields) { values.append(taken[i]); }
+                            for (int k = 0; k < t.key.size(); ++k) { values.append(m.key(k)); }
+                            overwrites.append(values);
+                        }
+                        ++counted.updated;
+                        continue;
+                    }
+                    QVariantMap keyValues;
+                    const QString criteria = keyCondition(t, m, keyValues);
+                    QStringList merged;
                     QVariantMap values = keyValues;
-                    int n = 0;
+                    int p = 0;
                     auto assign = [&](const QString& field, const QVariant& value) {
-                        const QString p = QStringLiteral("c%1").arg(n++);
-                        sets.append(bracket(field) + QStringLiteral(" = :") + p);
-                        values.insert(p, value);
+                        const QString name = QStringLiteral("c%1").arg(p++);
+                        merged.append(bracket(field) + QStringLiteral(" = :") + name);
+                        values.insert(name, value);
                     };
                     bool stillPending = false;
                     QList<std::pair<QString, QString>> mineLost, theirsKept;
-                    for (const schema::CatalogueField& f : t.fields) {
-                        if (t.key.contains(f.name, Qt::CaseInsensitive) || isReplicationField(f.name)) { continue; }
-                        if (!pending) {
-                            assign(f.name, m.value(f.name));
-                            continue;
-                        }
-                        const QJsonValue b = base ? base->values.value(f.name) : QJsonValue(QJsonValue::Undefined);
-                        const QJsonValue sv = mine.value(f.name), mv = theirs.value(f.name);
+                    for (qsizetype j = 0; j < m.layout->data.size(); ++j) {
+                        const int i = m.layout->data[j];
+                        const QString& f = t.fields[i].name;
+                        if (t.key.contains(f, Qt::CaseInsensitive)) { continue; }
+                        const FieldText b = base ? base->values.value(j, FieldText{std::nullopt, false}) : FieldText{std::nullopt, false};
+                        const FieldText& sv = mine[j];
+                        const FieldText& mv = theirs[j];
                         if (sv == mv) { continue; }
                         if (base && sv == b) {
-                            assign(f.name, m.value(f.name)); // only the master changed it
+                            assign(f, m.field(i)); // only the master changed it
                         } else if (base && mv == b) {
-                            stillPending = true;             // only this store changed it: the push sends it
+                            stillPending = true;   // only this store changed it: the push sends it
                         } else {
                             // Both changed it: the master's value stands, this store's is logged.
-                            assign(f.name, m.value(f.name));
-                            mineLost.append({f.name, textOf(sv)});
-                            theirsKept.append({f.name, textOf(mv)});
+                            assign(f, m.field(i));
+                            mineLost.append({f, textOf(sv)});
+                            theirsKept.append({f, textOf(mv)});
                         }
                     }
                     if (t.marked) {
-                        if (!pending) {
-                            assign(QStringLiteral("DateLastChanged"), m.value(QStringLiteral("DateLastChanged")));
-                            assign(QStringLiteral("UniqueGUID"), m.value(QStringLiteral("UniqueGUID")));
-                            assign(QStringLiteral("InMaster"), -1);
-                        } else {
-                            assign(QStringLiteral("DateLastChanged"), stamp);
-                            assign(QStringLiteral("InMaster"), stillPending ? 0 : -1);
-                        }
+                        assign(QStringLiteral("DateLastChanged"), stamp);
+                        assign(QStringLiteral("InMaster"), stillPending ? 0 : -1);
                     }
-                    if (!sets.isEmpty()) {
+                    if (!merged.isEmpty()) {
                         local->Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                           .arg(bracket(t.name), sets.join(QStringLiteral(", ")), criteria),
+                                           .arg(bracket(t.name), merged.join(QStringLiteral(", ")), criteria),
                                        values);
                     }
-                    ++(pending ? counted.merged : counted.updated);
+                    ++counted.merged;
                     if (!mineLost.isEmpty()) {
                         ConflictRow c;
                         c.syncNum = m_syncNum;
                         c.tableName = t.name;
-                        const QVariant guid = m.value(QStringLiteral("UniqueGUID"));
+                        const QVariant guid = m.at(m.layout->uniqueGUID);
                         c.uniqueGUID = (guid.isNull() || guid.toString().isEmpty() ? rowKey : guid.toString()).left(50);
                         c.originalValue = conflictText(mineLost);
                         c.newValue = conflictText(theirsKept);
@@ -429,7 +516,9 @@ ReplicationResult clsReplication::pull(const CarriedTable& t, const QString& odb
                         ++counted.conflicts;
                     }
                 }
-                book.setBases(t.name, bases);
+                if (!inserts.isEmpty()) { local->ExecuteEachByPosition(insertSql, inserts); }
+                if (!overwrites.isEmpty()) { local->ExecuteEachByPosition(overwriteSql, overwrites); }
+                book.setBases(t.name, fields, bases);
                 book.setSeen(t.name, bookLocation, last ? upTo : from);
                 unmarked.end();
                 if (logTransaction) { logTransaction->commit(); }
@@ -460,7 +549,9 @@ ReplicationResult clsReplication::push(const CarriedTable& t, const QString& odb
     const bool ownLocation = location >= 1 && !t.sharedByAllStores();
     const int bookLocation = ownLocation ? location : 0;
     QList<RowValues> pending;
+    QStringList pendingKeys;
     QHash<QString, BaseRow> bases;
+    const QStringList fields = imageFields(t);
     try {
         if (!m_master || !local) { dao::raiseWith(dao::Err::ObjectClosed, QStringLiteral("The replication is not open.")); }
         StoreBook book(local);
@@ -474,18 +565,23 @@ ReplicationResult clsReplication::push(const CarriedTable& t, const QString& odb
         if (t.marked) { conditions.append(QStringLiteral("(InMaster = 0 OR InMaster Is Null)")); }
         QString sql = QStringLiteral("SELECT * FROM %1").arg(bracket(t.name));
         if (!conditions.isEmpty()) { sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND ")); }
-        const QList<RowValues> rows = readStore(*local, sql, params);
+        const QList<RowValues> rows = readStore(*local, t, sql, params);
+        QStringList keys;
+        keys.reserve(rows.size());
+        for (const RowValues& row : rows) { keys.append(rowKeyOf(row)); }
         if (t.marked) {
-            QStringList keys;
-            for (const RowValues& row : rows) { keys.append(rowKeyOf(t, row)); }
-            bases = book.bases(t.name, keys);
+            bases = book.bases(t.name, fields, keys);
             pending = rows;
+            pendingKeys = keys;
         } else {
             // Without the database's mark: a row differs from the row as last exchanged.
-            bases = book.bases(t.name);
-            for (const RowValues& row : rows) {
-                const auto b = bases.constFind(rowKeyOf(t, row));
-                if (b == bases.cend() || b->values != imageOf(t, row)) { pending.append(row); }
+            bases = book.bases(t.name, fields);
+            for (qsizetype r = 0; r < rows.size(); ++r) {
+                const auto b = bases.constFind(keys[r]);
+                if (b == bases.cend() || b->values != imageOf(t, rows[r])) {
+                    pending.append(rows[r]);
+                    pendingKeys.append(keys[r]);
+                }
             }
         }
     } catch (const AppError& e) {
@@ -493,56 +589,85 @@ ReplicationResult clsReplication::push(const CarriedTable& t, const QString& odb
         result.error = e.description();
         return result;
     }
-    QStringList fieldNames;
-    for (const schema::CatalogueField& f : t.fields) { fieldNames.append(f.name); }
-    QStringList keyNames;
-    for (const QString& k : t.key) { keyNames.append(bracket(k)); }
-    // The values of a new row as the master takes it: the row as the store has
-    // it, InMaster false.
-    auto insertValues = [&](const RowValues& row, int n, QVariantMap& values) {
-        QStringList params;
-        for (int i = 0; i < fieldNames.size(); ++i) {
-            const QString p = QStringLiteral("r%1c%2").arg(n).arg(i);
-            params.append(u':' + p);
-            values.insert(p, is(fieldNames[i], "InMaster") ? QVariant(0) : row.value(fieldNames[i]));
-        }
-        return u'(' + params.join(QStringLiteral(", ")) + u')';
+    // The master's statements for a batch, in its own terms: each field's
+    // values travel as one array, a batch of rows in one statement.
+    QStringList columns, arrays, keyColumns, keyReturned;
+    for (int i = 0; i < t.fields.size(); ++i) {
+        columns.append(quotedMasterName(t.fields[i].name));
+        arrays.append(QStringLiteral("$%1::%2[]").arg(i + 1).arg(masterElementType(t.fields[i].type)));
+    }
+    for (const QString& k : t.key) {
+        keyColumns.append(quotedMasterName(k));
+        keyReturned.append(QStringLiteral("m.") + quotedMasterName(k));
+    }
+    const QString insertSql = QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3) ON CONFLICT DO NOTHING "
+                                             "RETURNING %4, masterversion")
+                                  .arg(quotedMasterName(t.name), columns.join(QStringLiteral(", ")),
+                                       arrays.join(QStringLiteral(", ")), keyColumns.join(QStringLiteral(", ")));
+    // A row the master holds changes only while it still is the version this
+    // store started from; the key, the row's GUID and InMaster stay as they are.
+    QList<int> updated;
+    QStringList sets, updateArrays, updateNames, updateWhere;
+    for (int i = 0; i < t.fields.size(); ++i) {
+        const QString& f = t.fields[i].name;
+        if (t.key.contains(f, Qt::CaseInsensitive) || is(f, "InMaster") || is(f, "UniqueGUID")) { continue; }
+        const QString u = QStringLiteral("c%1").arg(updated.size());
+        sets.append(QStringLiteral("%1 = u.%2").arg(quotedMasterName(f), u));
+        updateArrays.append(QStringLiteral("$%1::%2[]").arg(updateArrays.size() + 1).arg(masterElementType(t.fields[i].type)));
+        updateNames.append(u);
+        updated.append(i);
+    }
+    for (int k = 0; k < t.key.size(); ++k) {
+        const schema::CatalogueField* f = t.field(t.key[k]);
+        const QString u = QStringLiteral("k%1").arg(k);
+        updateArrays.append(QStringLiteral("$%1::%2[]").arg(updateArrays.size() + 1).arg(masterElementType(f ? f->type : 0)));
+        updateNames.append(u);
+        updateWhere.append(QStringLiteral("m.%1 = u.%2").arg(quotedMasterName(t.key[k]), u));
+    }
+    updateArrays.append(QStringLiteral("$%1::bigint[]").arg(updateArrays.size() + 1));
+    updateNames.append(QStringLiteral("base"));
+    const QString updateSql = QStringLiteral("UPDATE %1 AS m SET %2 FROM unnest(%3) AS u(%4) WHERE %5 AND m.masterversion = "
+                                             "u.base RETURNING %6, m.masterversion")
+                                  .arg(quotedMasterName(t.name), sets.join(QStringLiteral(", ")),
+                                       updateArrays.join(QStringLiteral(", ")), updateNames.join(QStringLiteral(", ")),
+                                       updateWhere.join(QStringLiteral(" AND ")), keyReturned.join(QStringLiteral(", ")));
+    // A new row as the master takes it: the row as the store has it, InMaster false.
+    auto insertValues = [&](const RowValues& row) {
+        QVariantList values;
+        values.reserve(t.fields.size());
+        for (int i = 0; i < t.fields.size(); ++i) { values.append(is(t.fields[i].name, "InMaster") ? QVariant(0) : row.field(i)); }
+        return values;
     };
-    auto insertSql = [&](const QStringList& rows) {
-        QStringList names;
-        for (const QString& f : fieldNames) { names.append(bracket(f)); }
-        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3 ON CONFLICT DO NOTHING RETURNING %4, masterversion")
-            .arg(bracket(t.name), names.join(QStringLiteral(", ")), rows.join(QStringLiteral(", ")),
-                 keyNames.join(QStringLiteral(", ")));
+    auto updateValues = [&](const RowValues& row, qlonglong baseVersion) {
+        QVariantList values;
+        values.reserve(updated.size() + t.key.size() + 1);
+        for (const int i : updated) { values.append(row.field(i)); }
+        for (int k = 0; k < t.key.size(); ++k) { values.append(row.key(k)); }
+        values.append(baseVersion);
+        return values;
     };
-    // New rows go in one statement a batch, within the master's limit of bound values.
-    const int batchSize = int(std::clamp<qsizetype>(30000 / std::max<qsizetype>(1, fieldNames.size()), 1, kPushBatch));
-    for (qsizetype start = 0; start < pending.size(); start += batchSize) {
-        const QList<RowValues> batch = pending.mid(start, batchSize);
+    for (qsizetype start = 0; start < pending.size(); start += kPushBatch) {
+        const qsizetype end = std::min(pending.size(), start + kPushBatch);
         QList<Sent> sent;
         ReplicationResult counted;
         counted.procedure = result.procedure;
         bool unknownAtMaster = false; // the master holds a row this store never had from it
-        QList<const RowValues*> fresh, known;
-        for (const RowValues& row : batch) {
-            (bases.contains(rowKeyOf(t, row)) ? known : fresh).append(&row);
-        }
-        // The rows the master answered for, by key; the others of `asked` it held already.
-        auto took = [&](const std::optional<MasterRows>& answer, const QList<const RowValues*>& asked) {
+        QList<qsizetype> fresh, known;
+        for (qsizetype r = start; r < end; ++r) { (bases.contains(pendingKeys[r]) ? known : fresh).append(r); }
+        // The rows the master answered for, by key; the others of `asked` it
+        // held already (a new row) or had changed since (a row it held).
+        auto took = [&](const std::optional<MasterRows>& answer, const QList<qsizetype>& asked, bool adding) {
             QHash<QString, qlonglong> versions;
-            for (const RowValues& r : fromMaster(answer)) {
-                versions.insert(rowKeyOf(t, r), r.value(QStringLiteral("masterversion")).toLongLong());
-            }
-            for (const RowValues* row : asked) {
-                const QString rowKey = rowKeyOf(t, *row);
-                const auto v = versions.constFind(rowKey);
+            for (const RowValues& r : fromMaster(t, answer)) { versions.insert(rowKeyOf(r), r.at(r.layout->masterVersion).toLongLong()); }
+            for (const qsizetype n : asked) {
+                const auto v = versions.constFind(pendingKeys[n]);
                 if (v == versions.cend()) {
-                    unknownAtMaster = true;
-                    ++counted.waiting;
+                    if (adding) { unknownAtMaster = true; }
+                    ++counted.waiting; // a changed row: the next pull merges it
                     continue;
                 }
-                sent.append(Sent{*row, rowKey, imageOf(t, *row), *v});
-                ++counted.inserted;
+                sent.append(Sent{pending[n], pendingKeys[n], imageOf(t, pending[n]), *v});
+                ++(adding ? counted.inserted : counted.updated);
             }
         };
         auto failedRow = [&](const AppError& e) {
@@ -552,72 +677,40 @@ ReplicationResult clsReplication::push(const CarriedTable& t, const QString& odb
                 counted.error = e.description();
             }
         };
+        // The rows of a batch in one statement; when the master refuses it,
+        // each row on its own, so that the others go and the refused one is named.
+        auto send = [&](const QString& sql, const QList<qsizetype>& rows, int columnCount, bool adding,
+                        const std::function<QVariantList(qsizetype)>& valuesOf) {
+            if (rows.isEmpty()) { return; }
+            QList<QVariantList> values;
+            values.reserve(rows.size());
+            for (const qsizetype n : rows) { values.append(valuesOf(n)); }
+            m_master->ExecuteOnMaster(odbcSource, QStringLiteral("SAVEPOINT qz_rows"));
+            try {
+                took(m_master->queryForRows(odbcSource, sql, values, columnCount), rows, adding);
+                m_master->ExecuteOnMaster(odbcSource, QStringLiteral("RELEASE SAVEPOINT qz_rows"));
+                return;
+            } catch (const AppError&) {
+                m_master->ExecuteOnMaster(odbcSource, QStringLiteral("ROLLBACK TO SAVEPOINT qz_rows"));
+            }
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                m_master->ExecuteOnMaster(odbcSource, QStringLiteral("SAVEPOINT qz_row"));
+                try {
+                    took(m_master->queryForRows(odbcSource, sql, {values[i]}, columnCount), {rows[i]}, adding);
+                    m_master->ExecuteOnMaster(odbcSource, QStringLiteral("RELEASE SAVEPOINT qz_row"));
+                } catch (const AppError& e) {
+                    // This row stays pending; the others of the batch go on.
+                    m_master->ExecuteOnMaster(odbcSource, QStringLiteral("ROLLBACK TO SAVEPOINT qz_row"));
+                    failedRow(e);
+                }
+            }
+        };
         try {
             m_master->begin(odbcSource);
             try {
-                if (!fresh.isEmpty()) {
-                    bool together = true;
-                    m_master->ExecuteOnMaster(odbcSource, QStringLiteral("SAVEPOINT qz_rows"));
-                    try {
-                        QVariantMap values;
-                        QStringList rows;
-                        for (int n = 0; n < fresh.size(); ++n) { rows.append(insertValues(*fresh[n], n, values)); }
-                        took(m_master->QueryMaster(odbcSource, insertSql(rows), values), fresh);
-                        m_master->ExecuteOnMaster(odbcSource, QStringLiteral("RELEASE SAVEPOINT qz_rows"));
-                    } catch (const AppError&) {
-                        together = false;
-                        m_master->ExecuteOnMaster(odbcSource, QStringLiteral("ROLLBACK TO SAVEPOINT qz_rows"));
-                    }
-                    // A row the master refuses: each row on its own, so that the
-                    // others go and the refused one is named.
-                    for (int n = 0; !together && n < fresh.size(); ++n) {
-                        m_master->ExecuteOnMaster(odbcSource, QStringLiteral("SAVEPOINT qz_row"));
-                        try {
-                            QVariantMap values;
-                            const QString row = insertValues(*fresh[n], 0, values);
-                            took(m_master->QueryMaster(odbcSource, insertSql({row}), values), {fresh[n]});
-                            m_master->ExecuteOnMaster(odbcSource, QStringLiteral("RELEASE SAVEPOINT qz_row"));
-                        } catch (const AppError& e) {
-                            m_master->ExecuteOnMaster(odbcSource, QStringLiteral("ROLLBACK TO SAVEPOINT qz_row"));
-                            failedRow(e);
-                        }
-                    }
-                }
-                for (const RowValues* row : known) {
-                    const QString rowKey = rowKeyOf(t, *row);
-                    const BaseRow& b = bases[rowKey];
-                    m_master->ExecuteOnMaster(odbcSource, QStringLiteral("SAVEPOINT qz_row"));
-                    try {
-                        // Only over the version this store started from.
-                        QVariantMap values;
-                        QStringList sets;
-                        for (int i = 0; i < fieldNames.size(); ++i) {
-                            const QString& f = fieldNames[i];
-                            if (t.key.contains(f, Qt::CaseInsensitive) || is(f, "InMaster") || is(f, "UniqueGUID")) { continue; }
-                            const QString p = QStringLiteral("c%1").arg(i);
-                            sets.append(bracket(f) + QStringLiteral(" = :") + p);
-                            values.insert(p, row->value(f));
-                        }
-                        const QString criteria = keyCondition(t, *row, values);
-                        values.insert(QStringLiteral("v"), b.version);
-                        const std::optional<MasterRows> taken = m_master->QueryMaster(
-                            odbcSource,
-                            QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND masterversion = :v RETURNING masterversion")
-                                .arg(bracket(t.name), sets.join(QStringLiteral(", ")), criteria),
-                            values);
-                        m_master->ExecuteOnMaster(odbcSource, QStringLiteral("RELEASE SAVEPOINT qz_row"));
-                        if (taken) {
-                            sent.append(Sent{*row, rowKey, imageOf(t, *row), taken->rows.first().first().toLongLong()});
-                            ++counted.updated;
-                        } else {
-                            ++counted.waiting; // changed at the master since: the next pull merges it
-                        }
-                    } catch (const AppError& e) {
-                        // This row stays pending; the others of the batch go on.
-                        m_master->ExecuteOnMaster(odbcSource, QStringLiteral("ROLLBACK TO SAVEPOINT qz_row"));
-                        failedRow(e);
-                    }
-                }
+                send(insertSql, fresh, int(t.fields.size()), true, [&](qsizetype n) { return insertValues(pending[n]); });
+                send(updateSql, known, int(updateNames.size()), false,
+                     [&](qsizetype n) { return updateValues(pending[n], bases.value(pendingKeys[n]).version); });
                 m_master->commit(odbcSource);
             } catch (...) {
                 m_master->rollback(odbcSource);
@@ -625,7 +718,7 @@ ReplicationResult clsReplication::push(const CarriedTable& t, const QString& odb
             }
         } catch (const AppError& e) {
             // Nothing of the batch reached the master: every row stays pending.
-            result.failed += int(batch.size());
+            result.failed += int(end - start);
             result.ok = false;
             result.error = e.description();
             return result;
@@ -649,11 +742,11 @@ ReplicationResult clsReplication::push(const CarriedTable& t, const QString& odb
                 if (!t.marked) { continue; } // a later change shows against the base
                 const auto row = now.constFind(s.rowKey);
                 const bool unchanged = row != now.cend() && imageOf(t, *row) == s.image
-                    && canonicalValue(row->value(QStringLiteral("DateLastChanged")), dao::dbDate)
-                        == canonicalValue(s.row.value(QStringLiteral("DateLastChanged")), dao::dbDate);
+                    && canonicalValue(row->at(row->layout->dateLastChanged), dao::dbDate)
+                        == canonicalValue(s.row.at(s.row.layout->dateLastChanged), dao::dbDate);
                 if (!unchanged) { continue; }
                 QVariantList key;
-                for (const QString& k : t.key) { key.append(s.row.value(k)); }
+                for (int k = 0; k < t.key.size(); ++k) { key.append(s.row.key(k)); }
                 held.append(key);
             }
             if (!held.isEmpty()) {
@@ -663,7 +756,7 @@ ReplicationResult clsReplication::push(const CarriedTable& t, const QString& odb
                                                  .arg(bracket(t.name), terms.join(QStringLiteral(" AND "))),
                                              held);
             }
-            book.setBases(t.name, sentBases);
+            book.setBases(t.name, fields, sentBases);
             // The next pull reads the table again from the start, to take up
             // the rows the master turned out to hold already.
             if (unknownAtMaster) { book.setSeen(t.name, bookLocation, 0); }

@@ -27,8 +27,10 @@
 // Shape: the pull writes to the store only, a page of rows in one store
 // transaction (a failure leaves the page and the master untouched, and the
 // next run reads it again); the push writes a batch of rows in one master
-// transaction, a savepoint a row, and marks in the store what the master took
-// once the master has committed. A run broken off anywhere is resumed by the
+// transaction, its new rows in one statement and its changed rows in another
+// (a row the master refuses makes the batch go a row at a time, each in a
+// savepoint of its own, so that the others go), and marks in the store what
+// the master took once the master has committed. A run broken off anywhere is resumed by the
 // next one with nothing lost or applied twice.
 
 #include "replication/MasterLink.h"

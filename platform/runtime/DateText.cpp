@@ -78,10 +78,45 @@ QString toCanonical(const QDate& value)
     return value.isValid() ? canonicalText(value, QTime()) : QString();
 }
 
+namespace {
+
+// The number `count` digits at `at` spell, or -1 when one is no digit.
+int digitsAt(QStringView t, qsizetype at, int count)
+{
+    int n = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9') { return -1; }
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// The canonical form read digit by digit: a store's page of rows reads
+// thousands of dates, and the format parser takes long over each. Nothing
+// when the text is not plainly in that form (the parser then decides).
+std::optional<QDateTime> plainCanonical(QStringView t)
+{
+    if (t.size() != 10 && t.size() != 19) { return std::nullopt; }
+    const int y = digitsAt(t, 0, 4), m = digitsAt(t, 5, 2), d = digitsAt(t, 8, 2);
+    if (y < 0 || m < 0 || d < 0 || t[4] != u'-' || t[7] != u'-') { return std::nullopt; }
+    const QDate date(y, m, d);
+    if (!date.isValid()) { return std::nullopt; }
+    if (t.size() == 10) { return makeDateTime(date); }
+    const int h = digitsAt(t, 11, 2), mi = digitsAt(t, 14, 2), s = digitsAt(t, 17, 2);
+    if ((t[10] != u' ' && t[10] != u'T') || h < 0 || mi < 0 || s < 0 || t[13] != u':' || t[16] != u':') { return std::nullopt; }
+    const QTime time(h, mi, s);
+    if (!time.isValid()) { return std::nullopt; }
+    return makeDateTime(date, time);
+}
+
+} // namespace
+
 std::optional<QDateTime> fromCanonical(QStringView text)
 {
     const QStringView t = text.trimmed();
     if (t.size() < 10) { return std::nullopt; }
+    if (auto plain = plainCanonical(t)) { return plain; }
     const QDate d = QDate::fromString(t.left(10).toString(), QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid()) { return std::nullopt; }
     if (t.size() == 10) { return makeDateTime(d); }

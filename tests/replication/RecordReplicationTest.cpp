@@ -225,6 +225,77 @@ TEST_F(RecordReplication, FailedOrKilledPushIsResumedWithNothingLostOrDoubled)
     EXPECT_EQ(masterCustomers(QStringLiteral("City")), (QStringList{QStringLiteral("1:Later"), QStringLiteral("2:")}));
 }
 
+// A push sends a batch of rows in one statement. A row the master refuses
+// stays pending and is named while the others of its batch go; a row the
+// master changed since the store last read it waits for the next pull's
+// merge while the others are updated; a rerun stores no row twice, and the
+// merge still logs the conflict.
+TEST_F(RecordReplication, RowsOfAPushBatchTheMasterRefusesOrChangedStayPendingWhileTheOthersGo)
+{
+    ReplicaStore a, b;
+    for (int n = 1; n <= 4; ++n) {
+        a.addCustomer(1, n, n == 3 ? QStringLiteral("Refused") : QStringLiteral("Name %1").arg(n),
+                      QStringLiteral("{P-%1}").arg(n), at(2));
+    }
+    owner->executeNative(QStringLiteral("dbData"),
+                         QStringLiteral("ALTER TABLE tblcustomers ADD CONSTRAINT no_refused_name CHECK (lastname <> 'Refused')"));
+    auto pushOnly = [&](ReplicaStore& store) {
+        clsReplication r(pg->roleSettings(db, kRole, kSecret));
+        r.useRemote(store.data(), store.system());
+        r.OpenConnectionToMaster();
+        r.setReplicationDate(DateText::now());
+        return r.ReplicateChangesFromRemote(QStringLiteral("dbData"), Customers, true, 1, kFirst);
+    };
+    for (int run = 0; run < 2; ++run) {
+        const ReplicationResult pushed = pushOnly(a);
+        EXPECT_FALSE(pushed.ok) << run;
+        EXPECT_EQ(pushed.inserted, run == 0 ? 3 : 0) << run;
+        EXPECT_EQ(pushed.failed, 1) << run;
+        EXPECT_TRUE(pushed.error.contains(QStringLiteral("no_refused_name"))) << pushed.error.toStdString();
+        EXPECT_EQ(masterCustomers(), (QStringList{QStringLiteral("1:Name 1"), QStringLiteral("2:Name 2"), QStringLiteral("4:Name 4")}));
+        EXPECT_EQ(a.scalar(QStringLiteral("SELECT CustNum FROM tblCustomers WHERE InMaster = 0")).toInt(), 3);
+    }
+    owner->executeNative(QStringLiteral("dbData"), QStringLiteral("ALTER TABLE tblcustomers DROP CONSTRAINT no_refused_name"));
+    owner->executeNative(QStringLiteral("dbData"),
+                         QStringLiteral("ALTER TABLE tblcustomers ADD CONSTRAINT no_refused_city CHECK (city <> 'Refused')"));
+    auto [pullA, pushA] = sync(a);
+    EXPECT_TRUE(pullA.ok && pushA.ok) << pullA.error.toStdString() << pushA.error.toStdString();
+    EXPECT_EQ(pushA.inserted, 1);
+
+    // Store B changes row 1 first; store A then changes rows 1, 2 and 4 and
+    // pushes without pulling.
+    ASSERT_TRUE(sync(b).first.ok);
+    b.execute(QStringLiteral("UPDATE tblCustomers SET City = 'Keller' WHERE CustNum = 1"));
+    ASSERT_EQ(sync(b).second.updated, 1);
+    a.execute(QStringLiteral("UPDATE tblCustomers SET City = 'Mine' WHERE CustNum = 1"));
+    a.execute(QStringLiteral("UPDATE tblCustomers SET City = 'Denton' WHERE CustNum = 2"));
+    a.execute(QStringLiteral("UPDATE tblCustomers SET City = 'Refused' WHERE CustNum = 4"));
+    const ReplicationResult pushed = pushOnly(a);
+    EXPECT_FALSE(pushed.ok);
+    EXPECT_EQ(pushed.updated, 1);
+    EXPECT_EQ(pushed.waiting, 1);
+    EXPECT_EQ(pushed.failed, 1);
+    EXPECT_TRUE(pushed.error.contains(QStringLiteral("no_refused_city"))) << pushed.error.toStdString();
+    EXPECT_EQ(masterCustomers(QStringLiteral("City")),
+              (QStringList{QStringLiteral("1:Keller"), QStringLiteral("2:Denton"), QStringLiteral("3:"), QStringLiteral("4:")}));
+
+    owner->executeNative(QStringLiteral("dbData"), QStringLiteral("ALTER TABLE tblcustomers DROP CONSTRAINT no_refused_city"));
+    QList<ConflictRow> shown;
+    auto [pull, push] = sync(a, 7, &shown);
+    EXPECT_TRUE(pull.ok && push.ok) << pull.error.toStdString() << push.error.toStdString();
+    EXPECT_EQ(pull.merged, 1);
+    EXPECT_EQ(pull.conflicts, 1);
+    EXPECT_EQ(push.updated, 1) << "row 4, refused before, goes now; row 2 is not sent again";
+    const QStringList cities{QStringLiteral("1:Keller"), QStringLiteral("2:Denton"), QStringLiteral("3:"), QStringLiteral("4:Refused")};
+    EXPECT_EQ(masterCustomers(QStringLiteral("City")), cities);
+    EXPECT_EQ(customers(a, QStringLiteral("City")), cities);
+    EXPECT_EQ(conflictLog(a), QStringList{QStringLiteral("7|tblCustomers|{P-1}|Mine|Keller")});
+    EXPECT_EQ(a.scalar(QStringLiteral("SELECT count(*) FROM tblCustomers WHERE InMaster = 0")).toInt(), 0);
+    const auto masterRows = owner->QueryMaster(QStringLiteral("dbData"), QStringLiteral("SELECT count(*) FROM tblCustomers"));
+    ASSERT_TRUE(masterRows.has_value());
+    EXPECT_EQ(masterRows->rows[0][0].toInt(), 4);
+}
+
 // A pull that fails midway changes neither the store nor the master: the
 // store's rows are written a page in one transaction, and nothing of a pull
 // goes to the master. The next run, the cause gone, converges.

@@ -15,6 +15,7 @@ TEST(DateText, CanonicalFormsRoundTrip)
         {makeDateTime(QDate(2026, 3, 8), QTime(2, 30, 0)), "2026-03-08 02:30:00"},  // a DST gap locally
         {makeDateTime(zeroDate(), QTime(13, 5, 9)), "1899-12-30 13:05:09"},
         {makeDateTime(QDate(1999, 1, 1), QTime(0, 0, 1)), "1999-01-01 00:00:01"},
+        {makeDateTime(QDate(800, 2, 29), QTime(23, 59, 59)), "0800-02-29 23:59:59"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(toCanonical(c.value), QString::fromLatin1(c.text));
