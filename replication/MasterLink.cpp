@@ -1,6 +1,7 @@
 #include "replication/MasterLink.h"
 
 #include "platform/dao/DaoError.h"
+#include "platform/dao/PostgresStore.h"
 #include "platform/dao/PostgresValues.h"
 #include "platform/dao/SqlDialect.h"
 
@@ -107,39 +108,22 @@ MasterLink::Connection* MasterLink::connectionOf(const QString& odbcSource)
         dao::raiseWith(kMasterCallFailed,
                        QStringLiteral("ODBC--call failed. The master's address, database and role are not set."));
     }
-    // The keywords go to libpq as separate values, so nothing in a setting can
-    // add a keyword of its own.
-    QList<QByteArray> keys{"host", "port", "dbname", "user", "sslmode", "application_name", "options",
-                           "connect_timeout"};
-    QList<QByteArray> values{m_settings.host.toUtf8(), QByteArray::number(m_settings.port),
-                             m_settings.database.toUtf8(), m_settings.role.toUtf8(), m_settings.sslMode.toUtf8(),
-                             "Quenzar", "-c search_path=" + schema.toUtf8() + " -c client_min_messages=warning", "15"};
-    if (!m_settings.password.isEmpty()) {
-        keys.append("password");
-        values.append(m_settings.password.toUtf8());
-    }
-    if (!m_settings.passFile.isEmpty()) {
-        keys.append("passfile");
-        values.append(m_settings.passFile.toUtf8());
-    }
-    if (!m_settings.sslRootCert.isEmpty()) {
-        keys.append("sslrootcert");
-        values.append(m_settings.sslRootCert.toUtf8());
-    }
-    std::vector<const char*> k, v;
-    for (int i = 0; i < keys.size(); ++i) {
-        k.push_back(keys[i].constData());
-        v.push_back(values[i].constData());
-    }
-    k.push_back(nullptr);
-    v.push_back(nullptr);
     if (!m_refused.isEmpty()) { dao::raiseWith(kMasterCallFailed, m_refused); }
+    dao::server::Settings server;
+    server.host = m_settings.host;
+    server.port = m_settings.port;
+    server.database = m_settings.database;
+    server.role = m_settings.role;
+    server.password = m_settings.password;
+    server.passFile = m_settings.passFile;
+    server.sslMode = m_settings.sslMode;
+    server.sslRootCert = m_settings.sslRootCert;
     auto c = std::make_unique<Connection>();
-    c->conn = PQconnectdbParams(k.data(), v.data(), 0);
-    if (PQstatus(c->conn) != CONNECTION_OK) {
-        // libpq's message names the host and the failure, never the secret.
-        const QString detail = QString::fromUtf8(PQerrorMessage(c->conn)).trimmed();
-        m_refused = QStringLiteral("ODBC--call failed. Cannot reach the master %1: %2").arg(m_settings.describe(), detail);
+    QString why;
+    c->conn = dao::server::connectLibpq(server, "-c search_path=" + schema.toUtf8() + " -c client_min_messages=warning",
+                                        &why);
+    if (!c->conn) {
+        m_refused = QStringLiteral("ODBC--call failed. Cannot reach the master %1: %2").arg(m_settings.describe(), why);
         dao::raiseWith(kMasterCallFailed, m_refused);
     }
     slot = std::move(c);

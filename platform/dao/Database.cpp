@@ -6,6 +6,8 @@
 #include "platform/dao/Engine.h"
 #include "platform/dao/EngineFunctions.h"
 #include "platform/dao/Metadata.h"
+#include "platform/dao/PostgresStore.h"
+#include "platform/dao/StoreOperations.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Schema.h"
 #include "platform/dao/SqlDialect.h"
@@ -135,6 +137,30 @@ std::shared_ptr<Database> Database::open(const QString& pathIn, bool readOnly, b
     return db;
 }
 
+std::shared_ptr<Database> Database::openServer(const server::Settings& settings, server::ShopDatabase which)
+{
+    std::shared_ptr<Database> db(new Database);
+    db->m_server = std::make_shared<server::PostgresConnection>(settings, which);
+    db->m_name = db->m_server->name();
+    db->m_server->setLockWait(engine().busyTimeout());
+    db->m_levels = std::make_shared<detail::Levels>(db->m_server);
+    db->m_levels->rolledBack = [raw = db.get()] { ++raw->m_changes; };
+    db->m_server->changeCount(true);
+    return db;
+}
+
+void Database::requireFile() const
+{
+    if (m_handle) { return; }
+    if (m_server) {
+        raiseWith(Err::OperationNotSupported,
+                  QStringLiteral("Operation is not supported for this type of object. (%1 is a database of the shop's "
+                                 "server.)")
+                      .arg(m_name));
+    }
+    raise(Err::ObjectClosed);
+}
+
 Database::~Database()
 {
     Close();
@@ -158,6 +184,7 @@ void Database::Close()
     sqlite3_close_v2(m_reader);
     m_reader = nullptr;
     m_handle = nullptr;
+    m_server.reset();
     // Closing rolls back what is open; the guards of it find nothing left.
     if (m_levels) {
         m_levels->rolledBack = nullptr;
@@ -228,6 +255,7 @@ sqlite3* Database::readerHandle()
 
 quint64 Database::changeCount(bool askOthers)
 {
+    if (m_server) { return m_changes + m_server->changeCount(askOthers); }
     if (!m_handle) { return m_changes; }
     const qint64 total = sqlite3_total_changes64(m_handle);
     if (total != m_totalChanges) {
@@ -255,7 +283,7 @@ quint64 Database::changeCount(bool askOthers)
 
 std::optional<QString> Database::objectName(const QString& name, bool* isView) const
 {
-    if (!m_handle) { raise(Err::ObjectClosed); }
+    requireFile();
     const auto found = detail::catalogue::find(m_handle, name, {detail::catalogue::Kind::Table, detail::catalogue::Kind::View});
     if (!found) { return std::nullopt; }
     if (isView) { *isView = found->kind == detail::catalogue::Kind::View; }
@@ -264,7 +292,12 @@ std::optional<QString> Database::objectName(const QString& name, bool* isView) c
 
 void Database::Execute(const QString& sqlIn, int options)
 {
-    if (!m_handle) { raise(Err::ObjectClosed); }
+    if (m_server) {
+        m_recordsAffected = 0;
+        m_recordsAffected = detail::executeOn(*m_server, m_levels, sqlIn, nullptr);
+        return;
+    }
+    requireFile();
     QString sql = sqlIn;
     if (const auto name = sqltext::singleIdentifier(sqlIn)) {
         if (const auto stored = readQueryDefSql(m_connection, *name)) { sql = *stored; }
@@ -288,7 +321,12 @@ bool mayNameStoredQuery(const QString& sql)
 
 long Database::Execute(const QString& sqlIn, const QVariantMap& values, int options)
 {
-    if (!m_handle) { raise(Err::ObjectClosed); }
+    if (m_server) {
+        m_recordsAffected = 0;
+        m_recordsAffected = detail::executeOn(*m_server, m_levels, sqlIn, &values);
+        return m_recordsAffected;
+    }
+    requireFile();
     QString sql = sqlIn;
     if (const auto name = mayNameStoredQuery(sqlIn) ? sqltext::singleIdentifier(sqlIn) : std::nullopt) {
         if (const auto stored = readQueryDefSql(m_connection, *name)) { sql = *stored; }
@@ -299,12 +337,22 @@ long Database::Execute(const QString& sqlIn, const QVariantMap& values, int opti
 
 QList<long> Database::ExecuteEach(const QString& sql, const QList<QVariantMap>& values)
 {
+    if (m_server) {
+        return serverEach(sql, values.size(), [&](store::Statement& statement, qsizetype i) {
+            return detail::bindByName(statement, values[i]);
+        });
+    }
     return executeEach(sql, values.size(),
                        [&](sqlite3_stmt* stmt, qsizetype i) { return bindNamedValues(stmt, values[i]); });
 }
 
 QList<long> Database::ExecuteEachByPosition(const QString& sql, const QList<QVariantList>& values)
 {
+    if (m_server) {
+        return serverEach(sql, values.size(), [&](store::Statement& statement, qsizetype i) {
+            return detail::bindByPosition(statement, values[i]);
+        });
+    }
     return executeEach(sql, values.size(), [&](sqlite3_stmt* stmt, qsizetype i) {
         const QVariantList& set = values[i];
         const int count = sqlite3_bind_parameter_count(stmt);
@@ -313,10 +361,19 @@ QList<long> Database::ExecuteEachByPosition(const QString& sql, const QList<QVar
     });
 }
 
+QList<long> Database::serverEach(const QString& sql, qsizetype runs,
+                                 const std::function<int(store::Statement&, qsizetype)>& bind)
+{
+    m_recordsAffected = 0;
+    QList<long> changed = detail::executeEachOn(*m_server, m_levels, sql, runs, bind);
+    if (!changed.isEmpty()) { m_recordsAffected = changed.back(); }
+    return changed;
+}
+
 QList<long> Database::executeEach(const QString& sql, qsizetype runs,
                                   const std::function<int(sqlite3_stmt*, qsizetype)>& bind)
 {
-    if (!m_handle) { raise(Err::ObjectClosed); }
+    requireFile();
     QList<long> changed;
     if (runs == 0) { return changed; }
     const QByteArray utf8 = dialect::toSqlite(sql, m_handle).toUtf8();
@@ -485,13 +542,13 @@ void Database::runStatements(const QString& sql, bool failOnError, const QVarian
 std::shared_ptr<Recordset> Database::OpenRecordset(const QString& source, int type, int options,
                                                    const QVariantMap& params)
 {
-    if (!m_handle) { raise(Err::ObjectClosed); }
+    requireFile();
     return Recordset::open(shared_from_this(), source, type, options, params);
 }
 
 void Database::beginSavepoint()
 {
-    if (!m_handle) { raise(Err::ObjectClosed); }
+    if (!isOpen()) { raise(Err::ObjectClosed); }
     m_levels->begin();
 }
 
@@ -513,7 +570,7 @@ void Database::CommitTrans() { releaseSavepoint(); }
 
 dao::Schema& Database::schema()
 {
-    if (!m_handle) { raise(Err::ObjectClosed); }
+    requireFile();
     if (!m_schema) { m_schema = std::make_unique<dao::Schema>(m_connection, m_levels); }
     return *m_schema;
 }
@@ -551,7 +608,8 @@ namespace dao {
 
 qint64 Database::DrawNumbers(const Counter& counter, qint64 count)
 {
-    if (!m_handle) { raise(Err::ObjectClosed); }
+    if (m_server) { return detail::drawNumbersOn(*m_server, m_levels, counter, count); }
+    requireFile();
     if (count < 1) { raise(Err::InvalidArgument); }
     const QString table = sqltext::quoteIdentifier(counter.table);
     const QString column = sqltext::quoteIdentifier(counter.column);
@@ -605,7 +663,8 @@ qint64 Database::DrawNumbers(const Counter& counter, qint64 count)
 
 std::optional<QVariant> Database::firstValue(const QString& sql, const QVariantMap& values)
 {
-    if (!m_handle) { raise(Err::ObjectClosed); }
+    if (m_server) { return detail::firstValueOn(*m_server, sql, values); }
+    requireFile();
     // Made and finalized here: one statement runs, and nothing else.
     const QString translated = dialect::toSqlite(sqltext::withoutTrailingSemicolons(sql), m_handle);
     const QByteArray utf8 = translated.toUtf8();
@@ -633,13 +692,17 @@ std::optional<QVariant> Database::firstValue(const QString& sql, const QVariantM
 
 void Database::setBusyTimeout(int milliseconds)
 {
-    if (!m_handle) { raise(Err::ObjectClosed); }
+    if (m_server) {
+        m_server->setLockWait(milliseconds);
+        return;
+    }
+    requireFile();
     sqlite3_busy_timeout(m_handle, milliseconds);
 }
 
 std::optional<bool> Database::isOneReadingStatement(const QString& sql)
 {
-    if (!m_handle) { raise(Err::ObjectClosed); }
+    requireFile();
     return SqliteFile(*this).isOneReadingStatement(dialect::toSqlite(sql, m_handle));
 }
 
@@ -660,25 +723,28 @@ detail::catalogue::Kind catalogueKind(Database::ObjectKind kind)
 
 QStringList Database::objectNames(ObjectKind kind)
 {
-    if (!m_handle) { raise(Err::ObjectClosed); }
+    if (m_server && kind == ObjectKind::Table) { return m_server->tableNames(); }
+    requireFile();
     return detail::catalogue::names(m_handle, catalogueKind(kind));
 }
 
 bool Database::hasObject(ObjectKind kind, const QString& name)
 {
-    if (!m_handle) { raise(Err::ObjectClosed); }
+    if (m_server && kind == ObjectKind::Table) { return m_server->tableNames().contains(name, Qt::CaseInsensitive); }
+    requireFile();
     return detail::catalogue::find(m_handle, name, {catalogueKind(kind)}).has_value();
 }
 
 QStringList Database::columnNames(const QString& tableOrView)
 {
-    if (!m_handle) { raise(Err::ObjectClosed); }
+    if (m_server) { return m_server->columnNames(tableOrView); }
+    requireFile();
     return detail::catalogue::columns(m_handle, tableOrView);
 }
 
 std::optional<int> Database::schemaStamp(int applicationId)
 {
-    if (!m_handle) { raise(Err::ObjectClosed); }
+    requireFile();
     SqliteFile connection(*this);
     if (connection.firstValue(QStringLiteral("PRAGMA application_id")).value_or(QVariant()).toInt() != applicationId) {
         return std::nullopt;
@@ -688,7 +754,7 @@ std::optional<int> Database::schemaStamp(int applicationId)
 
 void Database::setSchemaStamp(int applicationId, int version)
 {
-    if (!m_handle) { raise(Err::ObjectClosed); }
+    requireFile();
     SqliteFile(*this).each(
         QStringLiteral("PRAGMA application_id = %1; PRAGMA user_version = %2").arg(applicationId).arg(version));
 }

@@ -1,6 +1,7 @@
 #pragma once
-// One database file: a SQLite connection through Qt SQL with the SQLite C API
-// on the same handle. Statements run with the engine's options; recordsets read
+// One database: a file (a SQLite connection through Qt SQL with the SQLite C
+// API on the same handle), or a schema of the shop's PostgreSQL server (see
+// PostgresStore.h; what a server database does so far is marked below). Statements run with the engine's options; recordsets read
 // tables, views, stored queries and SQL text. Everything a caller needs of the
 // store is asked here in the engine's terms (its dialect, its objects, its
 // counters and transactions): nothing outside the engine layer reaches the
@@ -42,6 +43,14 @@ namespace detail {
 class Levels;
 class RowSet;
 }
+namespace store {
+class Statement;
+}
+namespace server {
+struct Settings;
+enum class ShopDatabase;
+class PostgresConnection;
+}
 namespace bare {
 sqlite3* handle(const Database& db);
 QSqlDatabase connection(const Database& db);
@@ -52,13 +61,21 @@ public:
     // Opens (or with `create`, makes) a database file: 3024 when it is missing,
     // 3049 when it is not a database. Workspace::OpenDatabase is the usual way in.
     static std::shared_ptr<Database> open(const QString& path, bool readOnly = false, bool create = false);
+    // Opens one of a shop's three databases on its server; 3146 naming where
+    // it went (never the secret) when the server cannot be reached or refuses.
+    // So far a server database runs Execute (all its forms), ExecuteEach,
+    // firstValue, DrawNumbers, transactions, RecordsAffected, setBusyTimeout,
+    // its tables and their columns; anything else raises 3251.
+    static std::shared_ptr<Database> openServer(const server::Settings& settings, server::ShopDatabase which);
+    // Whether the database is a schema of the shop's server, not a file.
+    bool onServer() const { return m_server != nullptr; }
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
     // The path the database was opened with.
     QString Name() const { return m_name; }
-    bool isOpen() const { return m_handle != nullptr; }
+    bool isOpen() const { return m_handle != nullptr || m_server != nullptr; }
     bool Updatable() const { return !m_readOnly; }
     // Closes the recordsets on this database and the connection; later use of
     // them raises 3420.
@@ -199,6 +216,9 @@ private:
     friend sqlite3* bare::handle(const Database& db);
     friend QSqlDatabase bare::connection(const Database& db);
     QSqlDatabase connection() const { return m_connection; }
+    // Raises 3420 on a closed database, 3251 on a server's where the store
+    // has no such object yet.
+    void requireFile() const;
     sqlite3* handle() const { return m_handle; }
     void attach(Recordset* rs) { m_recordsets.push_back(rs); }
     void detach(Recordset* rs);
@@ -209,6 +229,9 @@ private:
     // ExecuteEach's runs: `bind` binds run `i`'s values and answers the
     // number of parameters left without one.
     QList<long> executeEach(const QString& sql, qsizetype runs, const std::function<int(sqlite3_stmt*, qsizetype)>& bind);
+    // The same on the shop's server.
+    QList<long> serverEach(const QString& sql, qsizetype runs,
+                           const std::function<int(store::Statement&, qsizetype)>& bind);
 
     QString m_name;
     QString m_connectionName;
@@ -227,6 +250,7 @@ private:
     sqlite3_stmt* m_temporaryObjects = nullptr;
     std::vector<Recordset*> m_recordsets;
     std::unique_ptr<dao::Schema> m_schema;
+    std::shared_ptr<server::PostgresConnection> m_server;
 };
 
 } // namespace dao

@@ -34,17 +34,7 @@ int typeNamed(const TypeName (&names)[N], const QString& upper)
 // Field types of a PARAMETERS clause.
 int parameterType(const QString& upper)
 {
-    static const TypeName known[] = {
-        {"BIT", dbBoolean}, {"YESNO", dbBoolean}, {"BOOLEAN", dbBoolean}, {"LOGICAL", dbBoolean},
-        {"BYTE", dbByte}, {"SHORT", dbInteger}, {"SMALLINT", dbInteger}, {"INTEGER", dbLong},
-        {"LONG", dbLong}, {"INT", dbLong}, {"CURRENCY", dbCurrency}, {"MONEY", dbCurrency},
-        {"SINGLE", dbSingle}, {"IEEESINGLE", dbSingle}, {"REAL", dbSingle}, {"DOUBLE", dbDouble},
-        {"IEEEDOUBLE", dbDouble}, {"FLOAT", dbDouble}, {"NUMBER", dbDouble}, {"DATETIME", dbDate},
-        {"DATE", dbDate}, {"TIME", dbDate}, {"TEXT", dbText}, {"CHAR", dbText}, {"VARCHAR", dbText},
-        {"STRING", dbText}, {"MEMO", dbMemo}, {"LONGTEXT", dbMemo}, {"BINARY", dbBinary},
-        {"LONGBINARY", dbLongBinary}, {"GUID", dbGUID},
-    };
-    const int type = typeNamed(known, upper);
+    const int type = engineTypeNamed(upper);
     return type ? type : dbText;
 }
 
@@ -62,6 +52,21 @@ QString declaredTypeFor(const QString& upper)
 }
 
 } // namespace
+
+int engineTypeNamed(const QString& upper)
+{
+    static const TypeName known[] = {
+        {"BIT", dbBoolean}, {"YESNO", dbBoolean}, {"BOOLEAN", dbBoolean}, {"LOGICAL", dbBoolean},
+        {"BYTE", dbByte}, {"SHORT", dbInteger}, {"SMALLINT", dbInteger}, {"INTEGER", dbLong},
+        {"LONG", dbLong}, {"INT", dbLong}, {"CURRENCY", dbCurrency}, {"MONEY", dbCurrency},
+        {"SINGLE", dbSingle}, {"IEEESINGLE", dbSingle}, {"REAL", dbSingle}, {"DOUBLE", dbDouble},
+        {"IEEEDOUBLE", dbDouble}, {"FLOAT", dbDouble}, {"NUMBER", dbDouble}, {"DATETIME", dbDate},
+        {"DATE", dbDate}, {"TIME", dbDate}, {"TEXT", dbText}, {"CHAR", dbText}, {"VARCHAR", dbText},
+        {"STRING", dbText}, {"MEMO", dbMemo}, {"LONGTEXT", dbMemo}, {"BINARY", dbBinary},
+        {"LONGBINARY", dbLongBinary}, {"GUID", dbGUID},
+    };
+    return typeNamed(known, upper);
+}
 
 QString Translator::statement()
 {

@@ -105,6 +105,8 @@ QString withNoCase(const Operand& o, const QString& sql);
 bool inList(const QString& upper, std::initializer_list<const char*> words);
 // Words that never start an expression: clause keywords and the like.
 bool isReserved(const QString& upper);
+// The field type a type name of the engine's SQL stands for (upper case), or 0.
+int engineTypeNamed(const QString& upper);
 // Raises the engine's syntax error for a form that has no translation.
 [[noreturn]] void unsupported(const QString& form);
 

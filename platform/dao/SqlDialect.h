@@ -52,5 +52,10 @@ std::vector<DeclaredParameter> declaredParameters(const QString& sql);
 // written twice keeps one number. A form the master has no translation for
 // (a #date# that is no date) raises 3075.
 QString toPostgres(const QString& sql, QStringList* parameterNames = nullptr);
+// The same for the shop's own store on a PostgreSQL server, where a table is
+// also made in the engine's types: CREATE TABLE's columns take the store's
+// types (text citext, which compares without regard to case; Currency
+// numeric(19,4); flags smallint; dates timestamp(0); a counter an identity).
+QString toPostgresStore(const QString& sql, QStringList* parameterNames = nullptr);
 
 } // namespace dao::dialect

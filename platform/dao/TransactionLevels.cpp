@@ -1,22 +1,29 @@
 #include "platform/dao/TransactionLevels.h"
 
 #include "platform/dao/DaoError.h"
-#include "platform/dao/SqliteError.h"
-
-#include <sqlite3.h>
+#include "platform/dao/SqliteStore.h"
 
 namespace dao::detail {
 
-void Levels::exec(const char* sql) { execOrRaise(m_handle, sql, m_fileName); }
+Levels::Levels(sqlite3* handle, QString fileName)
+    : m_store(std::make_shared<store::SqliteConnection>(handle, std::move(fileName)))
+{
+}
+
+void Levels::exec(const char* sql)
+{
+    if (!m_store) { raise(Err::ObjectClosed); }
+    m_store->runNative(sql);
+}
 
 void Levels::begin()
 {
     if (m_depth == 0) {
-        if (!m_handle) { raise(Err::ObjectClosed); }
-        m_insideOther = !sqlite3_get_autocommit(m_handle);
-        // The write lock at the start: a transaction that reads and then
+        if (!m_store) { raise(Err::ObjectClosed); }
+        m_insideOther = m_store->inTransaction();
+        // A file's write lock at the start: a transaction that reads and then
         // writes cannot find that another connection wrote in between.
-        exec(m_insideOther ? "SAVEPOINT qz_trans" : "BEGIN IMMEDIATE");
+        exec(m_insideOther ? "SAVEPOINT qz_trans" : m_store->beginVerb());
         ++m_serial;
         m_lostBecause.clear();
     } else {
@@ -36,10 +43,10 @@ void Levels::rollback()
 {
     if (m_depth == 0) { raise(Err::NoTransaction); }
     try {
-        if (!m_handle) { raise(Err::ObjectClosed); }
+        if (!m_store) { raise(Err::ObjectClosed); }
         if (m_depth > 1 || m_insideOther) {
             exec("ROLLBACK TO qz_trans; RELEASE qz_trans");
-        } else if (!sqlite3_get_autocommit(m_handle)) {
+        } else if (m_store->inTransaction()) {
             // (Some errors end the transaction themselves.)
             exec("ROLLBACK");
         }
@@ -55,13 +62,12 @@ void Levels::rollback()
 void Levels::dropWhole(const QString& because)
 {
     QString reason = because;
-    if (m_handle && !sqlite3_get_autocommit(m_handle)) {
-        char* message = nullptr;
-        if (sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, &message) != SQLITE_OK) {
-            reason += QStringLiteral("; the transaction could not be rolled back either: ")
-                      + QString::fromUtf8(message ? message : sqlite3_errmsg(m_handle));
+    if (m_store && m_store->inTransaction()) {
+        try {
+            m_store->runNative("ROLLBACK");
+        } catch (const AppError& error) {
+            reason += QStringLiteral("; the transaction could not be rolled back either: ") + error.description();
         }
-        sqlite3_free(message);
     }
     m_depth = 0;
     ++m_serial;
@@ -70,7 +76,7 @@ void Levels::dropWhole(const QString& because)
 
 void Levels::close()
 {
-    m_handle = nullptr;
+    m_store.reset();
     m_depth = 0;
     ++m_serial;
 }

@@ -4,19 +4,27 @@
 // write lock at its start (waiting for another connection's write to end
 // within the busy timeout); inner levels are savepoints. A rollback that
 // fails takes the whole transaction with it: no level around it can then
-// commit a part of the failed work, and its commit says why.
+// commit a part of the failed work, and its commit says why. The levels are
+// written once over the store's transaction verbs (Store.h).
 
 #include <QtCore/QString>
 #include <exception>
 #include <functional>
+#include <memory>
 
 struct sqlite3;
+
+namespace dao::store {
+class Connection;
+}
 
 namespace dao::detail {
 
 class Levels {
 public:
-    Levels(sqlite3* handle, QString fileName) : m_handle(handle), m_fileName(std::move(fileName)) {}
+    // The levels of a SQLite connection (borrowed).
+    Levels(sqlite3* handle, QString fileName);
+    explicit Levels(std::shared_ptr<store::Connection> store) : m_store(std::move(store)) {}
     Levels(const Levels&) = delete;
     Levels& operator=(const Levels&) = delete;
 
@@ -41,8 +49,7 @@ private:
     void exec(const char* sql);
     void dropWhole(const QString& because);
 
-    sqlite3* m_handle = nullptr;
-    QString m_fileName;
+    std::shared_ptr<store::Connection> m_store;
     int m_depth = 0;
     // The outermost level is a savepoint inside a transaction begun outside
     // the layer (a statement "BEGIN" run as it stands): it commits by release.

@@ -1,198 +1,32 @@
 #include "tests/replication/PgServer.h"
 
 #include "replication/MasterSchema.h"
-#include "tests/support/TestSupport.h"
-
-#include <QtCore/QDir>
-#include <QtCore/QFile>
-#include <QtCore/QProcess>
-#include <QtCore/QTemporaryDir>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <cstdlib>
-#include <memory>
-#include <pwd.h>
-#include <unistd.h>
-
-namespace {
-
-QString g_failure;
-
-const char* const kRunAs = "nobody";
-
-QString binFolder()
-{
-    const QByteArray fromEnv = qgetenv("QUENZAR_PG_BIN");
-    if (!fromEnv.isEmpty()) { return QString::fromLocal8Bit(fromEnv); }
-    return QStringLiteral("/usr/lib/postgresql/15/bin");
-}
-
-// Runs a server program, as the unprivileged user when the tests run as root.
-bool runPg(const QString& program, const QStringList& args, QString* output)
-{
-    QProcess p;
-    if (geteuid() == 0) {
-        p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QString::fromLatin1(kRunAs), QStringLiteral("--"), program} + args);
-    } else {
-        p.start(program, args);
-    }
-    if (!p.waitForFinished(60000)) {
-        *output = QStringLiteral("%1 did not finish").arg(program);
-        p.kill();
-        return false;
-    }
-    *output = QString::fromLocal8Bit(p.readAllStandardError() + p.readAllStandardOutput());
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-void handOver(const QString& path)
-{
-    if (geteuid() != 0) { return; }
-    const passwd* pw = getpwnam(kRunAs);
-    if (!pw) { return; }
-    QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("%1:%2").arg(pw->pw_uid).arg(pw->pw_gid), path});
-}
-
-int freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    socklen_t length = sizeof addr;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) == 0) {
-        port = ntohs(addr.sin_port);
-    }
-    ::close(fd);
-    return port;
-}
-
-std::unique_ptr<PgServer>& slot()
-{
-    static std::unique_ptr<PgServer> server;
-    return server;
-}
-
-} // namespace
 
 PgServer* PgServer::instance()
 {
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        std::unique_ptr<PgServer> s(new PgServer);
-        if (s->start(&g_failure)) {
-            slot() = std::move(s);
-            std::atexit([] { slot().reset(); });
-        }
-    }
-    return slot().get();
+    static PgServer server;
+    return PgCluster::instance() ? &server : nullptr;
 }
 
 QString PgServer::failure()
 {
-    return g_failure;
+    return PgCluster::failure();
 }
 
-bool PgServer::start(QString* why)
-{
-    m_bin = binFolder();
-    if (!QFile::exists(m_bin + QStringLiteral("/initdb"))) {
-        *why = QStringLiteral("no PostgreSQL server programs in %1 (scripts/install-deps.sh installs them)").arg(m_bin);
-        return false;
-    }
-    // The cluster, made once per build: initdb is the slow part.
-    QString made;
-    const QString cluster = sharedBuiltFolder(QStringLiteral("pg-cluster"), [&](const QString& folder) {
-        handOver(folder);
-        QString out;
-        if (!runPg(m_bin + QStringLiteral("/initdb"),
-                   {QStringLiteral("-D"), folder + QStringLiteral("data"), QStringLiteral("-U"), owner(),
-                    QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"), QStringLiteral("UTF8"),
-                    QStringLiteral("--no-locale"), QStringLiteral("-N")},
-                   &out)) {
-            made = out;
-            return;
-        }
-        // A certificate of its own, so that the server offers TLS.
-        QProcess openssl;
-        openssl.setProcessChannelMode(QProcess::MergedChannels);
-        openssl.start(QStringLiteral("openssl"),
-                          QStringList{QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                           QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("3650"), QStringLiteral("-subj"),
-                           QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-keyout"), folder + QStringLiteral("data/server.key"),
-                           QStringLiteral("-out"), folder + QStringLiteral("data/server.crt")});
-        openssl.waitForFinished(30000);
-        QFile::setPermissions(folder + QStringLiteral("data/server.key"), QFile::ReadOwner | QFile::WriteOwner);
-        handOver(folder);
-    });
-    if (!made.isEmpty() || !QFile::exists(cluster + QStringLiteral("data/PG_VERSION"))) {
-        *why = QStringLiteral("initdb failed: ") + made;
-        return false;
-    }
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/qzpg-XXXXXX"));
-    m_folder = dir.path();
-    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), cluster + QStringLiteral("data"), m_folder + QStringLiteral("/data")});
-    // The owner logs on without a password from the loopback address; every
-    // other role with its password.
-    QFile hba(m_folder + QStringLiteral("/data/pg_hba.conf"));
-    if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *why = QStringLiteral("cannot write pg_hba.conf");
-        return false;
-    }
-    hba.write(QStringLiteral("local all %1 trust\nhost all %1 127.0.0.1/32 trust\nhost all all 127.0.0.1/32 scram-sha-256\n")
-                  .arg(owner())
-                  .toUtf8());
-    hba.close();
-    const bool tls = QFile::exists(m_folder + QStringLiteral("/data/server.crt"));
-    QString out;
-    handOver(m_folder);
-    for (int attempt = 0; attempt < 3 && !m_running; ++attempt) {
-        m_port = freePort();
-        QString options = QStringLiteral("-k %1 -h 127.0.0.1 -p %2 -F -c fsync=off -c full_page_writes=off "
-                                         "-c synchronous_commit=off -c max_connections=40")
-                              .arg(m_folder)
-                              .arg(m_port);
-        if (tls) { options += QStringLiteral(" -c ssl=on"); }
-        m_running = runPg(m_bin + QStringLiteral("/pg_ctl"),
-                          {QStringLiteral("-D"), m_folder + QStringLiteral("/data"), QStringLiteral("-o"), options,
-                           QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("30"), QStringLiteral("-l"),
-                           m_folder + QStringLiteral("/log"), QStringLiteral("start")},
-                          &out);
-    }
-    if (!m_running) {
-        QFile log(m_folder + QStringLiteral("/log"));
-        log.open(QIODevice::ReadOnly);
-        *why = QStringLiteral("pg_ctl start failed: ") + out + QString::fromLocal8Bit(log.readAll());
-    }
-    return m_running;
-}
+int PgServer::port() const { return PgCluster::instance()->port(); }
+
+QString PgServer::socketFolder() const { return PgCluster::instance()->socketFolder(); }
 
 void PgServer::stop()
 {
-    if (!m_running) { return; }
-    QString out;
-    runPg(m_bin + QStringLiteral("/pg_ctl"),
-          {QStringLiteral("-D"), m_folder + QStringLiteral("/data"), QStringLiteral("-m"), QStringLiteral("immediate"),
-           QStringLiteral("-w"), QStringLiteral("stop")},
-          &out);
-    m_running = false;
-}
-
-PgServer::~PgServer()
-{
-    stop();
+    if (PgCluster* cluster = PgCluster::instance()) { cluster->stop(); }
 }
 
 replication::MasterSettings PgServer::ownerSettings(const QString& database) const
 {
     replication::MasterSettings s;
     s.host = QStringLiteral("127.0.0.1");
-    s.port = m_port;
+    s.port = port();
     s.database = database;
     s.role = owner();
     s.sslMode = QStringLiteral("disable");
@@ -211,10 +45,7 @@ replication::MasterSettings PgServer::roleSettings(const QString& database, cons
 
 QString PgServer::createEmptyDatabase()
 {
-    const QString name = QStringLiteral("master%1").arg(++m_databases);
-    replication::MasterLink admin(ownerSettings(QStringLiteral("postgres")));
-    admin.ExecuteOnMaster(QStringLiteral("dbData"), QStringLiteral("CREATE DATABASE %1").arg(name));
-    return name;
+    return PgCluster::instance()->createDatabase(QStringLiteral("master"));
 }
 
 QString PgServer::createMasterDatabase()

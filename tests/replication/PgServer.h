@@ -1,11 +1,10 @@
 #pragma once
-// A PostgreSQL server of the test program's own: a cluster made once per
-// build (initdb) and copied into a temporary folder, started on a free port
-// of the loopback address with its socket in that folder, run as an
-// unprivileged user when the tests run as root, and stopped when the program
-// ends. One server per test program; `instance()` starts it on first use.
+// The test program's own PostgreSQL server (tests/support/PgCluster.h) as the
+// stores' master: databases with the master's schemas and tables, and the
+// settings that log on to them.
 
 #include "replication/MasterLink.h"
+#include "tests/support/PgCluster.h"
 
 #include <QtCore/QString>
 
@@ -15,10 +14,10 @@ public:
     static PgServer* instance();
     static QString failure();
 
-    int port() const { return m_port; }
-    QString socketFolder() const { return m_folder; }
+    int port() const;
+    QString socketFolder() const;
     // The owner of the cluster, who logs on without a password from the loopback address.
-    static QString owner() { return QStringLiteral("qzowner"); }
+    static QString owner() { return PgCluster::owner(); }
 
     // A new empty database with the master's schemas and tables; its name.
     QString createMasterDatabase();
@@ -31,14 +30,7 @@ public:
                                              const QString& password) const;
 
     void stop();
-    ~PgServer();
 
 private:
     PgServer() = default;
-    bool start(QString* why);
-    QString m_folder;
-    QString m_bin;
-    int m_port = 0;
-    bool m_running = false;
-    int m_databases = 0;
 };

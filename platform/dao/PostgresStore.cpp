@@ -1,0 +1,433 @@
+#include "platform/dao/PostgresStore.h"
+
+#include "platform/dao/DaoError.h"
+#include "platform/dao/PostgresValues.h"
+#include "platform/dao/SqlDialect.h"
+#include "platform/dao/SqlText.h"
+#include "platform/dao/SqliteError.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSettings>
+#include <libpq-fe.h>
+#include <vector>
+
+namespace dao::server {
+
+namespace {
+
+constexpr const char* kGroup = "Server";
+// The engine's number for a call to an outside data source that failed.
+constexpr long kCallFailed = 3146;
+
+[[noreturn]] void callFailed(const QString& detail)
+{
+    raiseWith(kCallFailed, QStringLiteral("ODBC--call failed. %1").arg(detail));
+}
+
+// The engine's error for a statement the server refused, by its SQLSTATE.
+[[noreturn]] void raiseResultError(const PGresult* result, PGconn* conn, const QString& sql)
+{
+    const QByteArray state = result ? QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QByteArray();
+    const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn)).trimmed();
+    if (state == "23505") { raise(Err::DuplicateKey); }
+    if (state == "23502") {
+        const QString column = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_COLUMN_NAME));
+        const QString table = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_TABLE_NAME));
+        raise(Err::FieldRequired, table.isEmpty() ? column : table + u'.' + column);
+    }
+    if (state == "23514" || state == "23503") { raiseWith(Err::ValidationRule, message); }
+    // A lock not had within the wait, a deadlock, a serialization failure:
+    // nothing was written, and the work can be tried again.
+    if (state == "55P03" || state == "40P01" || state == "57014") { raise(Err::RecordLocked); }
+    if (state == "40001") { raise(Err::DataChanged); }
+    if (state == "42P01") {
+        static const QRegularExpression relation(QStringLiteral("relation \"([^\"]+)\" does not exist"));
+        raise(Err::NoSuchObject, relation.match(message).captured(1));
+    }
+    if (state == "42P07") {
+        static const QRegularExpression relation(QStringLiteral("relation \"([^\"]+)\" already exists"));
+        raise(Err::ObjectExists, relation.match(message).captured(1));
+    }
+    // The engine reads a name it cannot find as a parameter without a value.
+    if (state == "42703") { raise(Err::TooFewParameters, QStringLiteral("1")); }
+    if (state == "42601") {
+        QString keyword = sqltext::leadingKeyword(sql);
+        if (keyword == QLatin1String("WITH")) { keyword = QStringLiteral("SELECT"); }
+        if (const long number = statementSyntaxError(keyword)) { raise(number); }
+    }
+    if (state == "25006") { raise(Err::NotUpdatable); }
+    callFailed(message);
+}
+
+bool succeeded(const PGresult* result)
+{
+    const ExecStatusType status = PQresultStatus(result);
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// One PGresult, cleared when it goes.
+struct Result {
+    PGresult* r = nullptr;
+    explicit Result(PGresult* result = nullptr) : r(result) {}
+    ~Result() { PQclear(r); }
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
+    void reset(PGresult* result)
+    {
+        PQclear(r);
+        r = result;
+    }
+};
+
+} // namespace
+
+struct PostgresConnection::Conn {
+    PGconn* pg = nullptr;
+    ~Conn()
+    {
+        if (pg) { PQfinish(pg); }
+    }
+};
+
+namespace {
+
+class PostgresStatement final : public store::Statement {
+public:
+    PostgresStatement(PostgresConnection& owner, PGconn* conn, QString sql)
+        : m_owner(owner), m_conn(conn), m_sql(std::move(sql))
+    {
+        QStringList names;
+        m_text = dialect::toPostgresStore(m_sql, &names).toUtf8();
+        for (const QString& name : names) { m_names.append(name == QLatin1String("?") ? QString() : name); }
+        m_values.resize(m_names.size());
+        m_null.assign(m_names.size(), true);
+    }
+
+    int parameterCount() const override { return int(m_names.size()); }
+    QString parameterName(int index) const override { return m_names.value(index); }
+    void bind(int index, const QVariant& value) override
+    {
+        if (index < 0 || index >= m_names.size()) { return; }
+        bool isNull = false;
+        m_values[index] = postgres::parameterText(value, &isNull);
+        m_null[std::size_t(index)] = isNull;
+        m_result.reset(nullptr);
+    }
+    void reset() override
+    {
+        for (qsizetype i = 0; i < m_values.size(); ++i) {
+            m_values[i].clear();
+            m_null[std::size_t(i)] = true;
+        }
+        m_result.reset(nullptr);
+        m_row = -1;
+    }
+    bool step() override
+    {
+        if (!m_result.r) {
+            run();
+            m_row = -1;
+        }
+        if (PQresultStatus(m_result.r) != PGRES_TUPLES_OK) {
+            // A statement that answers no rows runs again at the next step.
+            m_result.reset(nullptr);
+            return false;
+        }
+        if (++m_row < PQntuples(m_result.r)) { return true; }
+        // The next step runs the statement again, as a file's statement does
+        // once its rows are passed.
+        m_result.reset(nullptr);
+        return false;
+    }
+    int columnCount() const override { return m_result.r ? PQnfields(m_result.r) : 0; }
+    QVariant value(int column) const override
+    {
+        if (!m_result.r || m_row < 0 || m_row >= PQntuples(m_result.r)) { return QVariant(); }
+        return postgres::fromText(PQftype(m_result.r, column), PQfmod(m_result.r, column),
+                                  PQgetvalue(m_result.r, m_row, column), PQgetlength(m_result.r, m_row, column),
+                                  PQgetisnull(m_result.r, m_row, column) != 0);
+    }
+    long changes() const override { return m_changes; }
+
+private:
+    void run()
+    {
+        std::vector<const char*> pointers(std::size_t(m_values.size()));
+        for (qsizetype i = 0; i < m_values.size(); ++i) {
+            pointers[std::size_t(i)] = m_null[std::size_t(i)] ? nullptr : m_values[i].constData();
+        }
+        // One round trip: the text, its values apart from it, and the answer.
+        PGresult* result = PQexecParams(m_conn, m_text.constData(), int(pointers.size()), nullptr, pointers.data(),
+                                        nullptr, nullptr, 0);
+        if (!succeeded(result)) {
+            Result failed(result);
+            raiseResultError(result, m_conn, m_sql);
+        }
+        m_result.reset(result);
+        m_changes = QByteArray(PQcmdTuples(result)).toLong();
+        if (m_changes > 0) { m_owner.noteWrite(); }
+    }
+
+    PostgresConnection& m_owner;
+    PGconn* m_conn;
+    QString m_sql;
+    QByteArray m_text;
+    QStringList m_names;
+    QList<QByteArray> m_values;
+    std::vector<char> m_null;
+    Result m_result;
+    int m_row = -1;
+    long m_changes = 0;
+};
+
+} // namespace
+
+QString Settings::schemaOf(ShopDatabase which) const
+{
+    switch (which) {
+    case ShopDatabase::Data: return dataSchema;
+    case ShopDatabase::System: return systemSchema;
+    case ShopDatabase::Contracts: return contractsSchema;
+    }
+    return QString();
+}
+
+QString Settings::describe() const
+{
+    return QStringLiteral("%1@%2:%3/%4").arg(role, host).arg(port).arg(database);
+}
+
+Settings Settings::fromSettings(QSettings& s)
+{
+    Settings m;
+    s.beginGroup(QLatin1String(kGroup));
+    m.host = s.value(QStringLiteral("Host")).toString();
+    m.port = s.value(QStringLiteral("Port"), 5432).toInt();
+    m.database = s.value(QStringLiteral("Database")).toString();
+    m.role = s.value(QStringLiteral("Role")).toString();
+    m.password = s.value(QStringLiteral("Password")).toString();
+    m.passFile = s.value(QStringLiteral("PassFile")).toString();
+    m.sslMode = s.value(QStringLiteral("SSLMode"), QStringLiteral("prefer")).toString();
+    m.sslRootCert = s.value(QStringLiteral("SSLRootCert")).toString();
+    m.dataSchema = s.value(QStringLiteral("DataSchema"), m.dataSchema).toString();
+    m.systemSchema = s.value(QStringLiteral("SystemSchema"), m.systemSchema).toString();
+    m.contractsSchema = s.value(QStringLiteral("ContractsSchema"), m.contractsSchema).toString();
+    s.endGroup();
+    return m;
+}
+
+void Settings::save(QSettings& s) const
+{
+    s.beginGroup(QLatin1String(kGroup));
+    s.setValue(QStringLiteral("Host"), host);
+    s.setValue(QStringLiteral("Port"), port);
+    s.setValue(QStringLiteral("Database"), database);
+    s.setValue(QStringLiteral("Role"), role);
+    // A secret kept in a password file stays out of the settings.
+    if (passFile.isEmpty()) {
+        s.setValue(QStringLiteral("Password"), password);
+    } else {
+        s.remove(QStringLiteral("Password"));
+    }
+    s.setValue(QStringLiteral("PassFile"), passFile);
+    s.setValue(QStringLiteral("SSLMode"), sslMode);
+    s.setValue(QStringLiteral("SSLRootCert"), sslRootCert);
+    s.setValue(QStringLiteral("DataSchema"), dataSchema);
+    s.setValue(QStringLiteral("SystemSchema"), systemSchema);
+    s.setValue(QStringLiteral("ContractsSchema"), contractsSchema);
+    s.endGroup();
+}
+
+pg_conn* connectLibpq(const Settings& settings, const QByteArray& options, QString* why)
+{
+    QList<QByteArray> keys{"host", "port", "dbname", "user", "sslmode", "application_name", "options", "connect_timeout"};
+    QList<QByteArray> values{settings.host.toUtf8(),
+                             QByteArray::number(settings.port),
+                             settings.database.toUtf8(),
+                             settings.role.toUtf8(),
+                             settings.sslMode.toUtf8(),
+                             "Quenzar",
+                             options,
+                             "15"};
+    if (!settings.password.isEmpty()) {
+        keys.append("password");
+        values.append(settings.password.toUtf8());
+    }
+    if (!settings.passFile.isEmpty()) {
+        keys.append("passfile");
+        values.append(settings.passFile.toUtf8());
+    }
+    if (!settings.sslRootCert.isEmpty()) {
+        keys.append("sslrootcert");
+        values.append(settings.sslRootCert.toUtf8());
+    }
+    std::vector<const char*> k, v;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        k.push_back(keys[i].constData());
+        v.push_back(values[i].constData());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    PGconn* conn = PQconnectdbParams(k.data(), v.data(), 0);
+    if (PQstatus(conn) == CONNECTION_OK) { return conn; }
+    // libpq's message names the host and the failure, never the secret.
+    if (why) { *why = QString::fromUtf8(PQerrorMessage(conn)).trimmed(); }
+    PQfinish(conn);
+    return nullptr;
+}
+
+bool isPlainName(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    return plain.match(name).hasMatch();
+}
+
+namespace {
+
+PGconn* connectTo(const Settings& settings)
+{
+    if (!settings.isComplete()) {
+        callFailed(QStringLiteral("The shop's server address, database and role are not set."));
+    }
+    QString why;
+    PGconn* conn = connectLibpq(settings, "-c client_min_messages=warning", &why);
+    if (!conn) { callFailed(QStringLiteral("Cannot reach the shop's server %1: %2").arg(settings.describe(), why)); }
+    return conn;
+}
+
+void runOn(PGconn* conn, const char* sql, const QList<QByteArray>& values = {})
+{
+    std::vector<const char*> pointers;
+    for (const QByteArray& value : values) { pointers.push_back(value.constData()); }
+    Result result(values.isEmpty() ? PQexec(conn, sql)
+                                   : PQexecParams(conn, sql, int(pointers.size()), nullptr, pointers.data(), nullptr,
+                                                  nullptr, 0));
+    if (!succeeded(result.r)) { raiseResultError(result.r, conn, QString::fromUtf8(sql)); }
+}
+
+QByteArray quotedIdentifier(PGconn* conn, const QString& name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    char* quoted = PQescapeIdentifier(conn, utf8.constData(), std::size_t(utf8.size()));
+    if (!quoted) { callFailed(QString::fromUtf8(PQerrorMessage(conn)).trimmed()); }
+    const QByteArray out(quoted);
+    PQfreemem(quoted);
+    return out;
+}
+
+} // namespace
+
+PostgresConnection::PostgresConnection(const Settings& settings, ShopDatabase which)
+    : m_name(settings.describe()), m_schema(settings.schemaOf(which))
+{
+    if (!isPlainName(m_schema)) {
+        callFailed(QStringLiteral("'%1' is not a name the shop's schemas can have.").arg(m_schema));
+    }
+    auto conn = std::make_unique<Conn>();
+    conn->pg = connectTo(settings);
+    // The schema's tables first; the case-blind text type where the
+    // database keeps its extensions. The value is bound, never spliced.
+    const QByteArray path = quotedIdentifier(conn->pg, m_schema.toLower()) + ", public";
+    runOn(conn->pg, "SELECT set_config('search_path', $1, false)", {path});
+    m_conn = conn.release();
+    m_name += u'/' + m_schema;
+}
+
+PostgresConnection::~PostgresConnection() { close(); }
+
+void PostgresConnection::close()
+{
+    delete m_conn;
+    m_conn = nullptr;
+}
+
+void PostgresConnection::prepareShopDatabase(const Settings& settings)
+{
+    Conn conn;
+    conn.pg = connectTo(settings);
+    runOn(conn.pg, "CREATE EXTENSION IF NOT EXISTS citext WITH SCHEMA public");
+    for (const QString& schema : {settings.dataSchema, settings.systemSchema, settings.contractsSchema}) {
+        if (!isPlainName(schema)) {
+            callFailed(QStringLiteral("'%1' is not a name the shop's schemas can have.").arg(schema));
+        }
+        runOn(conn.pg, ("CREATE SCHEMA IF NOT EXISTS " + quotedIdentifier(conn.pg, schema.toLower())).constData());
+    }
+}
+
+std::unique_ptr<store::Statement> PostgresConnection::prepare(const QString& sql)
+{
+    if (!m_conn) { raise(Err::ObjectClosed); }
+    return std::make_unique<PostgresStatement>(*this, m_conn->pg, sqltext::withoutTrailingSemicolons(sql));
+}
+
+void PostgresConnection::runNative(const char* sql)
+{
+    if (!m_conn) { raise(Err::ObjectClosed); }
+    runOn(m_conn->pg, sql);
+}
+
+bool PostgresConnection::inTransaction()
+{
+    if (!m_conn) { return false; }
+    const PGTransactionStatusType status = PQtransactionStatus(m_conn->pg);
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+
+void PostgresConnection::lockForNumbers(const QString& table)
+{
+    if (!m_conn) { raise(Err::ObjectClosed); }
+    // Names are folded to lower case as the dialect folds them. Reads go on;
+    // another connection's write to the table waits for this transaction.
+    runOn(m_conn->pg, ("LOCK TABLE " + quotedIdentifier(m_conn->pg, table.toLower()) + " IN EXCLUSIVE MODE").constData());
+}
+
+void PostgresConnection::setLockWait(int milliseconds)
+{
+    if (!m_conn) { raise(Err::ObjectClosed); }
+    runOn(m_conn->pg, "SELECT set_config('lock_timeout', $1, false)",
+          {QByteArray::number(qMax(1, milliseconds)) + "ms"});
+}
+
+quint64 PostgresConnection::changeCount(bool askOthers)
+{
+    if (!m_conn || !askOthers) { return m_changes; }
+    // The server's snapshot changes whenever a writing transaction begins or
+    // ends anywhere on it: the data may have changed since it last stood so.
+    Result result(PQexec(m_conn->pg, "SELECT pg_current_snapshot()::text"));
+    const QByteArray snapshot = PQresultStatus(result.r) == PGRES_TUPLES_OK && PQntuples(result.r) == 1
+                                    ? QByteArray(PQgetvalue(result.r, 0, 0))
+                                    : QByteArray();
+    if (snapshot.isEmpty() || snapshot != m_snapshot) {
+        if (!m_snapshot.isEmpty() || snapshot.isEmpty()) { ++m_changes; }
+        m_snapshot = snapshot;
+    }
+    return m_changes;
+}
+
+QStringList PostgresConnection::textColumn(const char* sql, const QList<QByteArray>& values)
+{
+    if (!m_conn) { raise(Err::ObjectClosed); }
+    std::vector<const char*> pointers;
+    for (const QByteArray& value : values) { pointers.push_back(value.constData()); }
+    Result result(PQexecParams(m_conn->pg, sql, int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr, 0));
+    if (!succeeded(result.r)) { raiseResultError(result.r, m_conn->pg, QString::fromUtf8(sql)); }
+    QStringList out;
+    for (int row = 0; row < PQntuples(result.r); ++row) { out << QString::fromUtf8(PQgetvalue(result.r, row, 0)); }
+    return out;
+}
+
+QStringList PostgresConnection::tableNames()
+{
+    return textColumn("SELECT table_name::text FROM information_schema.tables WHERE table_schema = current_schema() "
+                      "AND table_type = 'BASE TABLE' ORDER BY table_name",
+                      {});
+}
+
+QStringList PostgresConnection::columnNames(const QString& table)
+{
+    return textColumn("SELECT column_name::text FROM information_schema.columns WHERE table_schema = current_schema() "
+                      "AND table_name = lower($1) ORDER BY ordinal_position",
+                      {table.toUtf8()});
+}
+
+} // namespace dao::server

@@ -1,0 +1,128 @@
+#include "platform/dao/StoreOperations.h"
+
+#include "platform/dao/Counter.h"
+#include "platform/dao/DaoError.h"
+#include "platform/dao/Store.h"
+#include "platform/dao/Transaction.h"
+#include "platform/dao/TransactionLevels.h"
+
+#include <QtCore/QHash>
+
+namespace dao::detail {
+
+int bindByName(store::Statement& statement, const QVariantMap& values)
+{
+    QHash<QString, const QVariant*> byName;
+    byName.reserve(values.size());
+    for (auto it = values.cbegin(); it != values.cend(); ++it) { byName.insert(it.key().toLower(), &it.value()); }
+    int missing = 0;
+    const int count = statement.parameterCount();
+    for (int i = 0; i < count; ++i) {
+        const auto found = byName.constFind(statement.parameterName(i).toLower());
+        if (found == byName.cend()) {
+            ++missing;
+            continue;
+        }
+        statement.bind(i, **found);
+    }
+    return missing;
+}
+
+int bindByPosition(store::Statement& statement, const QVariantList& values)
+{
+    const int count = statement.parameterCount();
+    for (int i = 0; i < count && i < values.size(); ++i) { statement.bind(i, values[i]); }
+    return std::max(0, count - static_cast<int>(values.size()));
+}
+
+long executeOn(store::Connection& store, const std::shared_ptr<Levels>& levels, const QString& sql,
+               const QVariantMap* values)
+{
+    const std::unique_ptr<store::Statement> statement = store.prepare(sql);
+    if (values) {
+        if (const int missing = bindByName(*statement, *values)) { raise(Err::TooFewParameters, QString::number(missing)); }
+    } else if (statement->parameterCount() > 0) {
+        raise(Err::TooFewParameters, QString::number(statement->parameterCount()));
+    }
+    // One statement alone stands or falls whole. Inside a transaction it
+    // runs at a level of its own, so that its failure leaves the work
+    // before it standing (a server would otherwise refuse every statement
+    // after it until the whole transaction is rolled back).
+    std::optional<Transaction> level;
+    if (levels->depth() > 0) { level.emplace(levels); }
+    while (statement->step()) {}
+    if (level) { level->commit(); }
+    return statement->changes();
+}
+
+QList<long> executeEachOn(store::Connection& store, const std::shared_ptr<Levels>& levels, const QString& sql,
+                          qsizetype runs, const std::function<int(store::Statement&, qsizetype)>& bind)
+{
+    QList<long> changed;
+    if (runs == 0) { return changed; }
+    const std::unique_ptr<store::Statement> statement = store.prepare(sql);
+    Transaction level(levels);
+    changed.reserve(runs);
+    for (qsizetype run = 0; run < runs; ++run) {
+        statement->reset();
+        if (const int missing = bind(*statement, run)) { raise(Err::TooFewParameters, QString::number(missing)); }
+        while (statement->step()) {}
+        changed.append(statement->changes());
+    }
+    level.commit();
+    return changed;
+}
+
+std::optional<QVariant> firstValueOn(store::Connection& store, const QString& sql, const QVariantMap& values)
+{
+    const std::unique_ptr<store::Statement> statement = store.prepare(sql);
+    if (const int missing = bindByName(*statement, values)) { raise(Err::TooFewParameters, QString::number(missing)); }
+    if (!statement->step()) { return std::nullopt; }
+    return statement->value(0);
+}
+
+qint64 drawNumbersOn(store::Connection& store, const std::shared_ptr<Levels>& levels, const Counter& counter,
+                     qint64 count)
+{
+    if (count < 1) { raise(Err::InvalidArgument); }
+    // Bracketed: always a name in the engine's dialect, wherever it stands.
+    const auto name = [](const QString& n) { return u'[' + n + u']'; };
+    const QString table = name(counter.table);
+    const QString column = name(counter.column);
+    QString sql;
+    if (counter.keyColumn.isEmpty()) {
+        // No row holds the counter: the table is the caller's to add to while
+        // its transaction lasts, and so are the numbers.
+        if (levels->depth() == 0) {
+            raiseWith(Err::NoTransaction, QStringLiteral("The numbers after the greatest %1.%2 are drawn inside a transaction.")
+                                              .arg(counter.table, counter.column));
+        }
+        store.lockForNumbers(counter.table);
+        sql = QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(column, table);
+    } else {
+        // One statement raises the counter and reads it back, holding its
+        // row until the transaction around it ends.
+        sql = (counter.nullCountsAsZero
+                   ? QStringLiteral("UPDATE %1 SET %2 = coalesce(%2, 0) + :qzCount WHERE %3 = :qzKey RETURNING %2")
+                   : QStringLiteral("UPDATE %1 SET %2 = %2 + :qzCount WHERE %3 = :qzKey AND %2 IS NOT NULL RETURNING %2"))
+                  .arg(table, column, name(counter.keyColumn));
+    }
+    const std::unique_ptr<store::Statement> statement = store.prepare(sql);
+    if (!counter.keyColumn.isEmpty()) {
+        bindByName(*statement, QVariantMap{{QStringLiteral("qzCount"), count}, {QStringLiteral("qzKey"), counter.key}});
+    }
+    std::optional<qint64> last;
+    while (statement->step()) {
+        const QVariant value = statement->value(0);
+        if (!last && !value.isNull()) { last = value.toLongLong(); }
+    }
+    if (!last) {
+        // Handing out 0 would give every new record of the kind the same key.
+        raiseWith(Err::NoCurrentRecord, QStringLiteral("The counter '%1' of %2 has no row or no last number.")
+                                            .arg(counter.key.toString(), counter.table));
+    }
+    if (counter.keyColumn.isEmpty()) { return *last + 1; }
+    return *last - count + 1;
+}
+
+} // namespace dao::detail

@@ -1,0 +1,50 @@
+#pragma once
+// The engine's statements, counters and single reads written once over a
+// store's primitives (Store.h): what a database of the shop's server runs,
+// and what any store can run with the same meaning.
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QVariantList>
+#include <QtCore/QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace dao {
+struct Counter;
+namespace store {
+class Connection;
+class Statement;
+}
+}
+
+namespace dao::detail {
+
+class Levels;
+
+// Binds every named parameter from `values` (names compared without regard
+// to case); answers how many had no value.
+int bindByName(store::Statement& statement, const QVariantMap& values);
+// Binds values by position, the first to the first parameter; answers how
+// many parameters were left without one.
+int bindByPosition(store::Statement& statement, const QVariantList& values);
+
+// One statement of the engine's dialect, values bound by name when given. It
+// stands or falls whole: a row that breaks a key or rule fails it and raises,
+// with or without the fail-on-error option (a file's statement without it
+// skips such rows; a server's does not yet). Answers the rows it changed.
+long executeOn(store::Connection& store, const std::shared_ptr<Levels>& levels, const QString& sql,
+               const QVariantMap* values);
+// One statement run once for each set of values, made once; the runs stand
+// or fall together. `bind` binds run `i` and answers the parameters left
+// without a value (3061).
+QList<long> executeEachOn(store::Connection& store, const std::shared_ptr<Levels>& levels, const QString& sql,
+                          qsizetype runs, const std::function<int(store::Statement&, qsizetype)>& bind);
+// The first column of the first row of one reading statement.
+std::optional<QVariant> firstValueOn(store::Connection& store, const QString& sql, const QVariantMap& values);
+// Draws `count` numbers of a counter (see Database::DrawNumbers).
+qint64 drawNumbersOn(store::Connection& store, const std::shared_ptr<Levels>& levels, const Counter& counter,
+                     qint64 count);
+
+} // namespace dao::detail

@@ -1,0 +1,323 @@
+// The engine layer over each of its stores: a database file, and a schema of
+// the shop's PostgreSQL server the test program starts. The same test runs on
+// both (a parameter of the fixture); other connections stand for the shop's
+// other workstations.
+
+#include "platform/dao/Counter.h"
+#include "platform/dao/PostgresStore.h"
+#include "platform/dao/Transaction.h"
+#include "tests/platform/dao/DaoTestSupport.h"
+#include "tests/support/PgCluster.h"
+
+#include <QtCore/QSet>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+enum class Store { File, Server };
+
+std::string storeName(const ::testing::TestParamInfo<Store>& info)
+{
+    return info.param == Store::File ? "File" : "Server";
+}
+
+// A database of the shop's server as a new shop gets it: UTF-8 with ICU's
+// root locale, so that case folding covers accented letters.
+const QString& shopDatabase()
+{
+    static const QString name = [] {
+        PgCluster* pg = PgCluster::instance();
+        if (!pg) { return QString(); }
+        return pg->createDatabase(QStringLiteral("shop"),
+                                  QStringLiteral("TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE 'und'"));
+    }();
+    return name;
+}
+
+class EachStore : public ::testing::TestWithParam<Store> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Store::Server) {
+            ASSERT_NE(PgCluster::instance(), nullptr) << PgCluster::failure().toStdString();
+            ASSERT_FALSE(shopDatabase().isEmpty());
+            settings.host = QStringLiteral("127.0.0.1");
+            settings.port = PgCluster::instance()->port();
+            settings.database = shopDatabase();
+            settings.role = PgCluster::owner();
+            settings.sslMode = QStringLiteral("disable");
+            // A schema set of its own for each test of the program.
+            static int tests = 0;
+            const QString suffix = QString::number(++tests);
+            settings.dataSchema = QStringLiteral("data") + suffix;
+            settings.systemSchema = QStringLiteral("system") + suffix;
+            settings.contractsSchema = QStringLiteral("contracts") + suffix;
+            dao::server::PostgresConnection::prepareShopDatabase(settings);
+        }
+        db = openStore();
+        db->Execute(QStringLiteral("CREATE TABLE Customers (CustNum LONG PRIMARY KEY, LastName TEXT(40) NOT NULL, "
+                                   "Active YESNO, Balance CURRENCY, Since DATETIME, Notes MEMO)"),
+                    dao::dbFailOnError);
+        db->Execute(QStringLiteral("CREATE UNIQUE INDEX Customers_LastName ON Customers (LastName)"), dao::dbFailOnError);
+    }
+
+    // Another connection to the same data: another workstation of the shop.
+    std::shared_ptr<dao::Database> openStore()
+    {
+        if (GetParam() == Store::Server) {
+            return dao::Database::openServer(settings, dao::server::ShopDatabase::Data);
+        }
+        return dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
+    }
+
+    long count(dao::Database& on, const QString& where, const QVariantMap& values = {})
+    {
+        return on.firstValue(QStringLiteral("SELECT Count(*) FROM Customers WHERE ") + where, values)
+            .value_or(QVariant())
+            .toLongLong();
+    }
+    long count(const QString& where, const QVariantMap& values = {}) { return count(*db, where, values); }
+
+    void add(int custNum, const QString& lastName)
+    {
+        db->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (:n, :name)"),
+                    {{QStringLiteral("n"), custNum}, {QStringLiteral("name"), lastName}});
+    }
+
+    TempFolder folder;
+    dao::server::Settings settings;
+    std::shared_ptr<dao::Database> db;
+};
+
+TEST_P(EachStore, ValuesAreBoundByNameAndByPositionAndKeepTheirTypes)
+{
+    const QString hostile = QStringLiteral("O'Brien'); DELETE FROM Customers; --");
+    const QDateTime since(QDate(2024, 2, 29), QTime(13, 45, 10));
+    EXPECT_EQ(db->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName, Active, Balance, Since) "
+                                         "VALUES (:n, :NAME, :active, :balance, :since)"),
+                          {{QStringLiteral("N"), 1},
+                           {QStringLiteral("name"), hostile},
+                           {QStringLiteral("active"), true},
+                           {QStringLiteral("balance"), QVariant::fromValue(Currency::fromRaw(123456789))},
+                           {QStringLiteral("since"), since}}),
+              1);
+    const QList<long> changed = db->ExecuteEachByPosition(
+        QStringLiteral("INSERT INTO Customers (CustNum, LastName, Active, Balance) VALUES (?, ?, ?, ?)"),
+        {{2, QStringLiteral("Baker"), false, QVariant::fromValue(Currency::fromRaw(1000))},
+         {3, QStringLiteral("Carter"), true, QVariant::fromValue(Currency::fromRaw(2000))}});
+    EXPECT_EQ(changed, (QList<long>{1, 1}));
+    db->ExecuteEach(QStringLiteral("UPDATE Customers SET Notes = :notes WHERE CustNum = :n"),
+                    {{{QStringLiteral("n"), 2}, {QStringLiteral("notes"), QStringLiteral("first")}},
+                     {{QStringLiteral("n"), 3}, {QStringLiteral("notes"), QVariant()}}});
+
+    // The text came back as it was typed; nothing of it ran.
+    EXPECT_EQ(db->firstValue(QStringLiteral("SELECT LastName FROM Customers WHERE CustNum = 1"))->toString(), hostile);
+    EXPECT_EQ(count(QStringLiteral("CustNum > 0")), 3);
+    // Money is exact to four decimals, also summed; flags are -1/0; a date is the date it was.
+    EXPECT_EQ(count(QStringLiteral("Balance = 12345.6789")), 1);
+    EXPECT_EQ(count(QStringLiteral("Balance + 0.2 = 0.3")), 1);
+    EXPECT_EQ(count(QStringLiteral("Active = True")), 2);
+    EXPECT_EQ(count(QStringLiteral("Active = -1 AND CustNum = 1")), 1);
+    EXPECT_EQ(count(QStringLiteral("Active = 0")), 1);
+    EXPECT_EQ(count(QStringLiteral("Since = #2/29/2024 13:45:10#")), 1);
+    EXPECT_EQ(count(QStringLiteral("Since = :since"), {{QStringLiteral("since"), since}}), 1);
+    EXPECT_EQ(count(QStringLiteral("Notes IS NULL")), 2);
+
+    // RecordsAffected follows the last statement.
+    db->Execute(QStringLiteral("UPDATE Customers SET Active = False WHERE CustNum > 1"), dao::dbFailOnError);
+    EXPECT_EQ(db->RecordsAffected(), 2);
+    // A parameter without a value is the engine's 3061, and nothing runs.
+    EXPECT_EQ(errorNumberOf([&] {
+                  db->Execute(QStringLiteral("DELETE FROM Customers WHERE CustNum = :n"), QVariantMap{});
+              }),
+              3061);
+    EXPECT_EQ(count(QStringLiteral("CustNum > 0")), 3);
+}
+
+TEST_P(EachStore, TextComparesWithoutRegardToCase)
+{
+    add(1, QStringLiteral("adams"));
+    add(2, QStringLiteral("Jones"));
+    add(3, QStringLiteral("élan"));
+    EXPECT_EQ(count(QStringLiteral("LastName = 'ADAMS'")), 1);
+    EXPECT_EQ(count(QStringLiteral("LastName = :name"), {{QStringLiteral("name"), QStringLiteral("JONES")}}), 1);
+    EXPECT_EQ(count(QStringLiteral("LastName IN ('jones', 'Adams')")), 2);
+    EXPECT_EQ(count(QStringLiteral("LastName = 'ÉLAN'")), 1);
+    // (Compared by code, "adams" would come after "Jones".)
+    EXPECT_EQ(db->firstValue(QStringLiteral("SELECT LastName FROM Customers WHERE CustNum < 3 ORDER BY LastName DESC"))
+                  ->toString(),
+              QStringLiteral("Jones"));
+    // A unique index holds without regard to case too.
+    EXPECT_EQ(errorNumberOf([&] { add(4, QStringLiteral("ADAMS")); }), 3022);
+}
+
+TEST_P(EachStore, ErrorsAreTheEngineNumbers)
+{
+    add(1, QStringLiteral("Adams"));
+    struct Case {
+        const char* what;
+        const char* sql;
+        long error;
+    };
+    const Case cases[] = {
+        {"a duplicate key", "INSERT INTO Customers (CustNum, LastName) VALUES (1, 'Other')", 3022},
+        {"a Null in a required field", "INSERT INTO Customers (CustNum) VALUES (2)", 3314},
+        {"a table that is not there", "SELECT * FROM NoSuchTable", 3078},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(errorNumberOf([&] { db->Execute(QString::fromLatin1(c.sql), dao::dbFailOnError); }), c.error);
+    }
+    EXPECT_EQ(count(QStringLiteral("CustNum > 0")), 1);
+}
+
+TEST_P(EachStore, TransactionsNestAsSavepointsAndAFailedStatementLeavesTheRestStanding)
+{
+    {
+        dao::Transaction outer(*db);
+        add(1, QStringLiteral("Kept"));
+        {
+            dao::Transaction inner(*db);
+            add(2, QStringLiteral("Undone"));
+            inner.rollback();
+        }
+        // A statement that fails inside the transaction takes only itself back.
+        EXPECT_EQ(errorNumberOf([&] { add(1, QStringLiteral("Duplicate")); }), 3022);
+        add(3, QStringLiteral("After"));
+        outer.commit();
+    }
+    EXPECT_EQ(count(QStringLiteral("CustNum > 0")), 2);
+    EXPECT_EQ(count(QStringLiteral("CustNum = 2")), 0);
+    {
+        dao::Transaction whole(*db);
+        db->Execute(QStringLiteral("DELETE FROM Customers"), dao::dbFailOnError);
+        EXPECT_EQ(count(QStringLiteral("CustNum > 0")), 0);
+        // Not committed: rolled back as the guard goes.
+    }
+    EXPECT_EQ(count(QStringLiteral("CustNum > 0")), 2);
+    EXPECT_EQ(db->transactionLevel(), 0);
+}
+
+TEST_P(EachStore, ALockAnotherWorkstationHoldsPastTheWaitIs3260)
+{
+    add(1, QStringLiteral("Held"));
+    auto other = openStore();
+    other->setBusyTimeout(200);
+    {
+        dao::Transaction holding(*db);
+        db->Execute(QStringLiteral("UPDATE Customers SET Notes = 'mine' WHERE CustNum = 1"), dao::dbFailOnError);
+        EXPECT_EQ(errorNumberOf([&] {
+                      other->Execute(QStringLiteral("UPDATE Customers SET Notes = 'theirs' WHERE CustNum = 1"),
+                                     dao::dbFailOnError);
+                  }),
+                  3260);
+        holding.commit();
+    }
+    // Once the lock is let go, the other workstation writes, and sees what was committed.
+    EXPECT_EQ(other->firstValue(QStringLiteral("SELECT Notes FROM Customers WHERE CustNum = 1"))->toString(),
+              QStringLiteral("mine"));
+    other->Execute(QStringLiteral("UPDATE Customers SET Notes = 'theirs' WHERE CustNum = 1"), dao::dbFailOnError);
+    EXPECT_EQ(db->firstValue(QStringLiteral("SELECT Notes FROM Customers WHERE CustNum = 1"))->toString(),
+              QStringLiteral("theirs"));
+}
+
+TEST_P(EachStore, CountersDrawnFromFourWorkstationsAtOnceGiveNoNumberTwice)
+{
+    db->Execute(QStringLiteral("CREATE TABLE Counters (CounterName TEXT(20) PRIMARY KEY, LastNum LONG)"),
+                dao::dbFailOnError);
+    db->Execute(QStringLiteral("INSERT INTO Counters (CounterName, LastNum) VALUES ('Order', 0)"), dao::dbFailOnError);
+    db->Execute(QStringLiteral("CREATE TABLE Orders (OrderNum LONG PRIMARY KEY, Station LONG)"), dao::dbFailOnError);
+    const dao::Counter orderCounter =
+        dao::Counter::row(QStringLiteral("Counters"), QStringLiteral("LastNum"), QStringLiteral("CounterName"),
+                          QStringLiteral("order"));
+    const dao::Counter greatest = dao::Counter::greatest(QStringLiteral("Orders"), QStringLiteral("OrderNum"));
+
+    constexpr int kStations = 4;
+    constexpr int kDraws = 40;
+    std::mutex mutex;
+    QList<qint64> drawn;
+    QStringList failures;
+    std::atomic<int> ready{0};
+    std::vector<std::thread> stations;
+    for (int s = 0; s < kStations; ++s) {
+        stations.emplace_back([&, s] {
+            try {
+                auto station = openStore();
+                station->setBusyTimeout(30000);
+                ++ready;
+                while (ready < kStations) { std::this_thread::yield(); }
+                for (int i = 0; i < kDraws; ++i) {
+                    const qint64 first = station->DrawNumbers(orderCounter, 2);
+                    // A number after the greatest in the table, written in the same transaction.
+                    dao::Transaction t(*station);
+                    const qint64 next = station->DrawNumbers(greatest);
+                    station->Execute(QStringLiteral("INSERT INTO Orders (OrderNum, Station) VALUES (:n, :s)"),
+                                     {{QStringLiteral("n"), next}, {QStringLiteral("s"), s}});
+                    t.commit();
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    drawn << first << first + 1;
+                }
+            } catch (const AppError& e) {
+                const std::lock_guard<std::mutex> lock(mutex);
+                failures << e.description();
+            }
+        });
+    }
+    for (std::thread& t : stations) { t.join(); }
+    ASSERT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+    const QSet<qint64> distinct(drawn.cbegin(), drawn.cend());
+    EXPECT_EQ(distinct.size(), kStations * kDraws * 2);
+    EXPECT_EQ(*std::max_element(drawn.cbegin(), drawn.cend()), kStations * kDraws * 2);
+    EXPECT_EQ(db->firstValue(QStringLiteral("SELECT Count(*) FROM Orders"))->toLongLong(), kStations * kDraws);
+    EXPECT_EQ(db->firstValue(QStringLiteral("SELECT Max(OrderNum) FROM Orders"))->toLongLong(), kStations * kDraws);
+}
+
+TEST_P(EachStore, TheCatalogueListsTablesAndTheirColumns)
+{
+    EXPECT_TRUE(db->hasObject(dao::Database::ObjectKind::Table, QStringLiteral("CUSTOMERS")));
+    EXPECT_FALSE(db->hasObject(dao::Database::ObjectKind::Table, QStringLiteral("Suppliers")));
+    QStringList columns = db->columnNames(QStringLiteral("customers"));
+    for (QString& c : columns) { c = c.toLower(); }
+    EXPECT_EQ(columns, (QStringList{QStringLiteral("custnum"), QStringLiteral("lastname"), QStringLiteral("active"),
+                                    QStringLiteral("balance"), QStringLiteral("since"), QStringLiteral("notes")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, EachStore, ::testing::Values(Store::File, Store::Server), storeName);
+
+TEST(ServerStore, ASecretNeverShowsInWhatIsToldAndNamesCannotAddOptions)
+{
+    PgCluster* pg = PgCluster::instance();
+    ASSERT_NE(pg, nullptr) << PgCluster::failure().toStdString();
+    ASSERT_FALSE(shopDatabase().isEmpty());
+    dao::server::Settings settings;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = pg->port();
+    settings.database = shopDatabase();
+    settings.role = QStringLiteral("nosuchrole");
+    settings.password = QStringLiteral("S3cret-Do-Not-Show");
+    settings.sslMode = QStringLiteral("disable");
+    try {
+        dao::Database::openServer(settings, dao::server::ShopDatabase::Data);
+        ADD_FAILURE() << "a role the server does not know logged on";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), 3146);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("nosuchrole@127.0.0.1")));
+        EXPECT_FALSE(e.description().contains(settings.password)) << e.description().toStdString();
+    }
+    // A schema name from the settings goes to the server as a name, or not at all.
+    settings.role = PgCluster::owner();
+    settings.dataSchema = QStringLiteral("data -c search_path=public");
+    EXPECT_EQ(errorNumberOf([&] { dao::Database::openServer(settings, dao::server::ShopDatabase::Data); }), 3146);
+    // What the server's store has no answer for yet says so, rather than doing something else.
+    settings.dataSchema = QStringLiteral("quenzar_data");
+    dao::server::PostgresConnection::prepareShopDatabase(settings);
+    auto db = dao::Database::openServer(settings, dao::server::ShopDatabase::Data);
+    EXPECT_TRUE(db->onServer());
+    EXPECT_EQ(errorNumberOf([&] { db->OpenRecordset(QStringLiteral("SELECT 1")); }), 3251);
+    db->Close();
+    EXPECT_EQ(errorNumberOf([&] { db->Execute(QStringLiteral("SELECT 1")); }), 3420);
+}
+
+} // namespace
