@@ -3,12 +3,14 @@
 // it opens (organisation, programming provider, equipment model, installer,
 // sales rep, promotion), a distributor and a manufacturer, a purchase order
 // received by scan, a check-out and a check-in, the on-hand count, an order
-// of two units installed and invoiced, a payment window opened, and the
-// installer paid with an other line and his payout printed.
+// of two units installed and invoiced, the provider's income category set up
+// and its statement imported from the payment batches and reconciled by the
+// batch's Auto Rex, a payment window opened, and the installer paid with an
+// other line and his payout printed.
 //
-// Each day is a step of its own below; the statement import with Auto Rex and
-// the posting of the payout to the accounting book come between the order
-// and the payout, and are to be walked there (see the marks in the test).
+// Each day is a step of its own below; the posting of the payout to the
+// accounting book comes after the payout and is still to be walked there
+// (see the mark in the test).
 //
 // Printing goes to PDF files that are read back; previews are written to PDF
 // as their Save as PDF does.
@@ -19,12 +21,17 @@
 #include "core/clsData.h"
 #include "core/controls/DateCombo.h"
 #include "core/controls/GridCombo.h"
+#include "core/controls/LongEdit.h"
 #include "core/controls/NumericEdit.h"
 #include "core/entry/ChildList.h"
 #include "core/entry/EntryWindow.h"
 #include "core/entry/ListingWindow.h"
 #include "core/entry/RecordGrid.h"
+#include "core/CommonDialog.h"
 #include "core/ListingWindows.h"
+#include "downloads/frmBatchDishAdd.h"
+#include "downloads/frmBatchDishListing.h"
+#include "downloads/frmPaymentImport.h"
 #include "inventory/CompanyWindows.h"
 #include "inventory/ScanGrid.h"
 #include "inventory/frmInvCheckOutAdd.h"
@@ -49,6 +56,7 @@
 #include "promotions/frmProgrammingProviderAdd.h"
 #include "promotions/frmPromotionAdd.h"
 #include "promotions/frmPromotions.h"
+#include "reconciliation/IncomeInCategoryWindows.h"
 #include "reconciliation/frmPaymentsAdd.h"
 #include "schema/DataFolder.h"
 #include "shell/LoginSession.h"
@@ -64,6 +72,7 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -385,6 +394,7 @@ protected:
     void receiveStock();
     void checkOutAndCount();
     void takeTheOrder();
+    void importStatementAndReconcile();
     void payTheInstaller();
 
     passwordHash::ScopedCheapHashing cheap;
@@ -452,7 +462,9 @@ void WeekWalk::setUpTheShop()
     auto* provider = newest<frmProgrammingProviderAdd>();
     ASSERT_NE(provider, nullptr);
     type(provider->txtProgrammingProviderDescription, QStringLiteral("SKYWAVE"));
-    choose(provider->cboIncomeInPaymentType, QStringLiteral("Order"));
+    // Paid per receiver line from a statement the MIDSTATE template reads.
+    choose(provider->cboIncomeInPaymentType, QStringLiteral("Receiver Category"));
+    choose(provider->cboPaymentTemplate, QStringLiteral("MIDSTATE"));
     click(provider->cmdNew());
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
     closeWindow(provider);
@@ -539,6 +551,8 @@ void WeekWalk::setUpTheShop()
     type(promo->txtReceivers, QStringLiteral("2"));
     tick(promo->chkPromotionActive);
     tick(promo->chkPaysInstallation);
+    // Its orders are paid for by the provider (reconciled against its statement).
+    tick(promo->chkCommissionPayingPromotion);
     const auto amount = [promo](const char* name, const char* money) {
         QLineEdit* box = promo->findChild<QLineEdit*>(QLatin1String(name));
         ASSERT_NE(box, nullptr) << name;
@@ -821,6 +835,85 @@ void WeekWalk::takeTheOrder()
     }
 }
 
+// Friday morning: the provider's statement comes; its installation category
+// is set up, the statement imported from the payment batches and the batch
+// reconciled by Auto Rex, which pays the order's first receiver.
+void WeekWalk::importStatementAndReconcile()
+{
+    backToMain();
+    menu("mnuIncomeInPaymentTypes");
+    auto* categories = qobject_cast<ListingWindow*>(activeWindow());
+    ASSERT_NE(categories, nullptr);
+    click(categories->cmdAdd());
+    auto* category = newest<frmIncomeInPaymentTypeAdd>();
+    ASSERT_NE(category, nullptr);
+    choose(category->cboProgrammingProviderID, QStringLiteral("SKYWAVE"));
+    choose(category->cboIncomeInPaymentType, QStringLiteral("Receiver Category"));
+    type(category->txtCategoryCode, QStringLiteral("INST"));
+    pick(category->cboPaysField, QStringLiteral("PaysInstallation"));
+    EXPECT_EQ(category->txtNumField->text(), QStringLiteral("dIncomeInstallationNum"));
+    type(category->txtFieldCaption, QStringLiteral("INST"));
+    type(category->dbSortOrderNum, QStringLiteral("1"));
+    type(category->dbReceiverCount, QStringLiteral("1"));
+    click(category->cmdNew());
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+    closeWindow(category);
+    closeWindow(categories);
+
+    // The statement: the first receiver's installation, for the week.
+    const QDate period = today.addDays(7 - today.dayOfWeek());
+    const QString statement = home.path() + QStringLiteral("skywave-statement.csv");
+    {
+        QFile out(statement);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QStringLiteral("CA Number,Receiver,Payment Type,Period Ending,Total Paid,Payment Date\r\n%1,%2,INST,%3,75.00,%3\r\n")
+                      .arg(units[2].second, units[2].first, period.toString(QStringLiteral("MM/dd/yyyy")))
+                      .toLatin1());
+    }
+    menu("mnuCommissionsProviderPaymentsDishBatches");
+    auto* batches = qobject_cast<frmBatchDishListing*>(activeWindow());
+    ASSERT_NE(batches, nullptr);
+    click(batches->cmdImport());
+    auto* import = newest<frmPaymentImport>();
+    ASSERT_NE(import, nullptr);
+    pick(import->cboProvider(), QStringLiteral("SKYWAVE"));
+    EXPECT_EQ(import->cboTemplate()->currentText(), QStringLiteral("MIDSTATE"));
+    ScopedScriptedFileDialogs files;
+    files.queueFileName(statement);
+    click(import->cmdBrowse());
+    click(import->cmdImport());
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+    ASSERT_TRUE(import->lastResult().imported) << import->lblResult()->text().toStdString();
+    const long batchNum = import->lastResult().batchPaymentNum;
+    EXPECT_EQ(import->lblResult()->text(),
+              QStringLiteral("Batch %1: 1 payment(s) imported, total $75.00.").arg(batchNum));
+
+    // The batch window the import opened: Auto Rex reconciles it.
+    auto* batch = newest<frmBatchDishAdd>();
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(batch->BatchPaymentNum(), batchNum);
+    ASSERT_TRUE(batch->cmdAutoRex()->isEnabled());
+    const qsizetype printed = pdf->writtenFiles().size();
+    click(batch->cmdAutoRex());
+    // What the run tells: the statement's line matched and paid, and the run done.
+    EXPECT_EQ(texts(), "Automatic Reconciliation:: All 1 statement line(s) of the payment were matched against the "
+                       "Quenzar Orders.\n\n1 payment(s) paid: $75.00.|Quenzar: Commission Payment Reconcilation Complete");
+    messages.clear();
+    EXPECT_TRUE(batch->chkReconciled()->isChecked());
+    EXPECT_EQ(text("SELECT group_concat(dIncomeInstallationPaid || ' ' || dIncomeInstallationAmount, '|') FROM "
+                   "(SELECT * FROM tblOrderDetail ORDER BY ReceiverLineNumber)"),
+              QStringLiteral("-1 75|0 0"));
+    EXPECT_EQ(text("SELECT NumberofInstallations || ' ' || Commission FROM tblIncomePayments"), QStringLiteral("1 75"));
+    // Every line matched: no exception report is printed.
+    const QString reports = printedSince(printed) + previewsShown();
+    EXPECT_TRUE(reports.isEmpty()) << reports.toStdString();
+    shoot(batch, QStringLiteral("fri-00-batch-reconciled"));
+    closeWindow(batch);
+    closeWindow(import);
+    closeWindow(batches);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+}
+
 // Friday: the installer is paid for the week, with an other line, and his
 // payout printed.
 void WeekWalk::payTheInstaller()
@@ -875,8 +968,7 @@ TEST_F(WeekWalk, AShopsFirstWeekRunsThroughTheWindows)
     ASSERT_NO_FATAL_FAILURE(receiveStock());
     ASSERT_NO_FATAL_FAILURE(checkOutAndCount());
     ASSERT_NO_FATAL_FAILURE(takeTheOrder());
-    // Here the provider's statement is imported and reconciled by Auto Rex
-    // and Match Payments.
+    ASSERT_NO_FATAL_FAILURE(importStatementAndReconcile());
     ASSERT_NO_FATAL_FAILURE(payTheInstaller());
     // Here the payout is posted to the shop's accounting book.
 
