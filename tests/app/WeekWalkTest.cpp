@@ -90,6 +90,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableView>
 #include <algorithm>
 #include <functional>
@@ -374,6 +375,13 @@ protected:
                 EXPECT_LE(metrics.horizontalAdvance(shown), grid->columnWidth(c))
                     << list->windowTitle().toStdString() << ": " << caption.toStdString() << " cuts "
                     << shown.toStdString();
+            }
+        }
+        // With room left in the main window, no column waits behind a scroll bar.
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(list->parentWidget()); frame && frame->mdiArea()) {
+            if (frame->width() < frame->mdiArea()->viewport()->width()) {
+                EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0)
+                    << list->windowTitle().toStdString() << " leaves columns out of sight";
             }
         }
     }
