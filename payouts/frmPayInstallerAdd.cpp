@@ -285,11 +285,12 @@ QList<OrderKey> PayoutWindow::listedOrders()
 
 Selection PayoutWindow::listedSelection() { return selectedOrders(db(), m_kind, listedOrders()); }
 
-void PayoutWindow::recount()
+void PayoutWindow::recount() { showSelection(listedSelection()); }
+
+void PayoutWindow::showSelection(const Selection& selection)
 {
-    const Selection s = listedSelection();
-    dbNumberofInstallations->setValue(s.count);
-    dbPayout->setValue(QVariant::fromValue(s.sum));
+    dbNumberofInstallations->setValue(selection.count);
+    dbPayout->setValue(QVariant::fromValue(selection.sum));
 }
 
 QVariant PayoutWindow::payeeValue() const
@@ -400,13 +401,16 @@ void PayoutWindow::cmdPrint_Click()
 bool PayoutWindow::readyToSave()
 {
     if (m_savingOtherTotalOnly) { return true; }
-    if (!m_grid->hasRows() || listedSelection().count <= 0) {
+    // The ticks as stored now, read once: they refuse an empty payout and
+    // fill the figures the row is saved with.
+    const Selection selection = m_grid->hasRows() ? listedSelection() : Selection{};
+    if (selection.count <= 0) {
         MsgBox(QStringLiteral("No Order have been Selected for Payment"), MsgButtons::Information,
                QStringLiteral("Please Select Orders:"));
         return false;
     }
     chkPaid->setChecked(true);
-    recount();
+    showSelection(selection);
     m_firstPay = PushedButton() == 0;
     return true;
 }

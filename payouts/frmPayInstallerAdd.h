@@ -105,6 +105,7 @@ private:
     QVariant payeeValue() const;
     // "# of Installs" and "Payout:" from the ticked orders listed.
     void recount();
+    void showSelection(const Selection& selection);
     Selection listedSelection();
     QList<OrderKey> listedOrders();
     void otherLinesChanged();
