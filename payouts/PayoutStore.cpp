@@ -324,6 +324,17 @@ QList<OrderKey> orderKeys(dao::Recordset& rows)
     return keys;
 }
 
+Selection rowsSelection(dao::Recordset& rows, const PayoutKind& kind)
+{
+    Selection s;
+    if (rows.BOF() && rows.EOF_()) { return s; }
+    const int tick = rows.Fields(kind.tickField).OrdinalPosition();
+    const int total = rows.Fields(kind.totalField).OrdinalPosition();
+    const long count = rows.countRows();
+    for (long row = 0; row < count; ++row) { s.add(flagOf(rows.rowValue(row, tick)), moneyOf(rows.rowValue(row, total))); }
+    return s;
+}
+
 long prepareCandidates(dao::Database& db, const PayoutKind& kind, const PayeeTerms& terms, qint32 location,
                        const QDate& periodEnding)
 {

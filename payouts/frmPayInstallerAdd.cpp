@@ -287,6 +287,12 @@ Selection PayoutWindow::listedSelection() { return selectedOrders(db(), m_kind, 
 
 void PayoutWindow::recount() { showSelection(listedSelection()); }
 
+void PayoutWindow::countShown()
+{
+    const std::shared_ptr<dao::Recordset> rows = m_grid->recordset();
+    showSelection(rows && rows->isOpen() ? rowsSelection(*rows, m_kind) : Selection{});
+}
+
 void PayoutWindow::showSelection(const Selection& selection)
 {
     dbNumberofInstallations->setValue(selection.count);
@@ -328,8 +334,12 @@ void PayoutWindow::datPeriodEndingDate_Change()
     guarded(QStringLiteral("datPeriodEndingDate_Change"), [this] {
         if (datPeriodEndingDate->isNull() || BoundControls::isEmpty(cboPayee)) { return; }
         const WaitCursor hourglass;
-        if (PushedButton() == 0) { loadCandidates(); }
-        recount();
+        if (PushedButton() != 0) {
+            recount();
+            return;
+        }
+        loadCandidates();
+        countShown();
     }, false);
 }
 
@@ -339,7 +349,7 @@ void PayoutWindow::cmdSelectAll_Click()
         if (!m_grid->hasRows()) { return; }
         setTicks(db(), m_kind, listedOrders(), true);
         m_grid->requery();
-        recount();
+        countShown();
     }, false);
 }
 
@@ -349,7 +359,7 @@ void PayoutWindow::cmdClearAll_Click()
         if (!m_grid->hasRows()) { return; }
         setTicks(db(), m_kind, listedOrders(), false);
         m_grid->requery();
-        recount();
+        countShown();
     }, false);
 }
 
@@ -367,7 +377,7 @@ void PayoutWindow::gridTable_DblClick(int column)
                     vb::CLng(rows->Fields(QStringLiteral("CustNum")).Value()),
                     vb::CLng(rows->Fields(QStringLiteral("OrderNum")).Value())});
         m_grid->requery();
-        recount();
+        countShown();
     }, false);
 }
 
@@ -450,7 +460,7 @@ void PayoutWindow::cmdPay_Click()
         } else {
             showPayoutOrders();
         }
-        recount();
+        countShown();
     }, false);
 }
 
