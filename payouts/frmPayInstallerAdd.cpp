@@ -12,6 +12,7 @@
 #include "core/controls/LongEdit.h"
 #include "core/controls/NumericEdit.h"
 #include "core/entry/ChildList.h"
+#include "core/entry/QueryIndex.h"
 #include "core/entry/RecordGrid.h"
 #include "core/entry/SaveRefused.h"
 #include "platform/dao/DaoConstants.h"
@@ -228,6 +229,9 @@ void PayoutWindow::Display()
 {
     m_showing = true;
     guarded(QStringLiteral("Form_Load"), [this] {
+        // A saved payout lists its orders by its number: without an index a
+        // large folder reads every order of the location to find them.
+        ensureQueryIndex(db(), QStringLiteral("tblOrderHeader"), {QStringLiteral("LocationNum"), m_kind.numberField});
         // The active payees of the payout's location.
         cboPayee->RemoveAll();
         const auto payees = db().OpenRecordset(activePayeesSql(m_kind), dao::dbOpenSnapshot, 0,
