@@ -117,7 +117,6 @@ public:
         a.total = moneyOf(m_total.Value());
         return a;
     }
-    const dao::Field& location() const { return m_location; }
 
 private:
     const dao::Field& m_location;
