@@ -186,9 +186,10 @@ QString toPostgresStore(const QString& sql, QStringList* parameterNames)
 {
     std::vector<Token> tokens = tokenize(sql);
     // Statements that make or change definitions take the store's types;
-    // every other goes through the dialect's translation, whose operators
-    // and functions are the server's.
-    const bool definition = !tokens.empty()
+    // every other, and a view's query, goes through the dialect's
+    // translation, whose operators and functions are the server's.
+    const bool view = tokens.size() > 1 && tokens[0].isWord("CREATE") && tokens[1].isWord("VIEW");
+    const bool definition = !view && !tokens.empty()
                             && (tokens[0].isWord("CREATE") || tokens[0].isWord("ALTER") || tokens[0].isWord("DROP"));
     if (definition) {
         storeColumnTypes(tokens);

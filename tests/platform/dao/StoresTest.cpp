@@ -484,6 +484,15 @@ TEST_P(Expressions, TopGivesTheRowsTiedWithTheLast)
               3);
 }
 
+TEST_P(Expressions, AViewIsWrittenInTheEngineDialect)
+{
+    db->Execute(QStringLiteral("CREATE VIEW Shouts AS SELECT CustNum, UCase(LastName) & '!' AS Shout FROM Customers "
+                               "WHERE LastName Like '[a-f]*' AND Since < #1/1/2030#"),
+                dao::dbFailOnError);
+    EXPECT_EQ(db->firstValue(QStringLiteral("SELECT Shout FROM Shouts"))->toString(), QStringLiteral("ADAMS!"));
+    EXPECT_EQ(db->firstValue(QStringLiteral("SELECT Count(*) FROM Shouts WHERE Shout = 'adams!'"))->toLongLong(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, Expressions, ::testing::Values(Store::File, Store::Server), storeName);
 
 TEST_P(EachStore, TheCatalogueListsTablesAndTheirColumns)
