@@ -22,6 +22,7 @@
 #include "platform/dao/Store.h"
 
 #include <QtCore/QString>
+#include <optional>
 
 class QSettings;
 struct pg_conn;
@@ -92,6 +93,15 @@ public:
     quint64 changeCount(bool askOthers) override;
     QStringList tableNames() override;
     QStringList columnNames(const QString& table) override;
+
+    // The schema's views and indexes (the layer's own left out).
+    QStringList viewNames();
+    QStringList indexNames();
+    // The stamp the schema carries, as a file carries it in its header: the
+    // program that made it and the version of its tables; none when another
+    // program's or none was set.
+    std::optional<int> schemaStamp(int applicationId);
+    void setSchemaStamp(int applicationId, int version);
 
     // For the statements of this store: a write seen.
     void noteWrite() { ++m_changes; }
