@@ -8,9 +8,10 @@
 //
 // And the on-hand count of a model with 2,000 and one with 20,000 units in
 // store against as many scanned rows (a hundred of them unknown, a hundred
-// units not scanned), beside a bare SELECT of the model's in-store units and
-// the same two-way comparison of case-folded numbers in plain C++; CPU-time
-// medians of five repetitions.
+// units not scanned), beside a bare SELECT of the model's in-store units, the
+// same two-way comparison of case-folded numbers in plain C++ and, for each
+// scanned row not in store, the indexed look for the installer who has it
+// out; CPU-time medians of five repetitions.
 //
 // Run: build/bench/quenzar_inventory_bench --benchmark_filter='CheckOut|OnHand'
 
@@ -47,7 +48,7 @@ std::shared_ptr<dao::Database> checkOutStore()
     static std::shared_ptr<dao::Database> db;
     if (!db) {
         db = dao::Database::open(dir.filePath(QStringLiteral("CHECKOUT.MDB")), false, true);
-        createCatalogueTables(*db, {QStringLiteral("tblInventory"), QStringLiteral("tblUniqueID")});
+        createCatalogueTables(*db, {QStringLiteral("tblInventory"), QStringLiteral("tblUniqueID"), QStringLiteral("tlkpInstaller")});
         bench::addInventoryUnits(*db, kCheckStoreUnits, kCheckStoreUnits * 3 / 10);
         // Two models with 20,000 and 2,000 units in store, for the on-hand count.
         for (const int units : {kLargeModelUnits, kSmallModelUnits}) {
@@ -228,6 +229,12 @@ void BM_OnHand_BareSqlite(benchmark::State& state)
                        "SELECT SerialNumber, CardNumber FROM tblInventory WHERE AssignedToCustomer = 0 AND "
                        "CheckedOutToInstaller = 0 AND ModelNumber = ?1 ORDER BY ItemNum, LocationNum",
                        -1, &stored, nullptr);
+    sqlite3_stmt* outWith = nullptr;
+    sqlite3_prepare_v2(h,
+                       "SELECT i.InstallerID, t.Installer FROM tblInventory i LEFT JOIN tlkpInstaller t ON "
+                       "t.LocationNum = i.LocationNum AND t.InstallerID = i.InstallerID WHERE i.CheckedOutToInstaller <> 0 "
+                       "AND i.AssignedToCustomer = 0 AND i.SerialNumber = ?1 AND i.CardNumber = ?2",
+                       -1, &outWith, nullptr);
     const auto key = [](const QString& serial, const QString& card) {
         return (serial.toCaseFolded() + QChar(0x1f) + card.toCaseFolded()).toStdString();
     };
@@ -252,9 +259,20 @@ void BM_OnHand_BareSqlite(benchmark::State& state)
         const std::unordered_set<std::string> inStore(units.begin(), units.end());
         lines = 0;
         for (const std::string& unit : units) { lines += scanned.count(unit) ? 0 : 1; }
-        for (const std::string& row : scannedKeys) { lines += inStore.count(row) ? 0 : 1; }
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (inStore.count(scannedKeys[static_cast<std::size_t>(i)])) { continue; }
+            ++lines;
+            // A scanned unit not in store: the installer who has it out, if any.
+            const QByteArray serial = rows[i].value(inventory::kSerialNumberColumn).toUtf8();
+            const QByteArray card = rows[i].value(inventory::kCardNumberColumn).toUtf8();
+            sqlite3_bind_text(outWith, 1, serial.constData(), static_cast<int>(serial.size()), SQLITE_STATIC);
+            sqlite3_bind_text(outWith, 2, card.constData(), static_cast<int>(card.size()), SQLITE_STATIC);
+            if (sqlite3_step(outWith) == SQLITE_ROW) { benchmark::DoNotOptimize(sqlite3_column_text(outWith, 1)); }
+            sqlite3_reset(outWith);
+        }
     }
     sqlite3_finalize(stored);
+    sqlite3_finalize(outWith);
     state.counters["lines"] = static_cast<double>(lines);
     state.SetItemsProcessed(state.iterations() * units);
 }

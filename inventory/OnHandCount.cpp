@@ -49,19 +49,55 @@ QList<Numbers> inStoreUnits(dao::Database& data, const QString& modelNumber)
     return units;
 }
 
+// The rows of an index on a text column (its collation folds A-Z only) that
+// can hold a text equal to `text` without regard to case: those starting
+// with its ASCII start, which the engine's comparison compares as the index
+// does. Nothing when the text starts outside ASCII (or is empty).
+std::optional<std::pair<QString, QString>> asciiStartRange(const QString& text)
+{
+    QString start;
+    for (const QChar c : text) {
+        if (c.unicode() >= 128) { break; }
+        start += c.toLower();
+    }
+    if (start.isEmpty()) { return std::nullopt; }
+    QString after = start;
+    // The greatest ASCII character has no successor: the range stays open.
+    if (after.back().unicode() >= 127) { return std::pair{start, QString()}; }
+    after.back() = QChar(after.back().unicode() + 1);
+    return std::pair{start, after};
+}
+
 // A scanned unit that is not in store because an installer has it out:
 // "Checked Out to " and the installer's name (his number where the installer
 // row is gone, "an Installer" where none is recorded); nothing for any other
-// unit.
+// unit. The numbers compare by the count's rule; the unit is found through
+// the index of the first number that has an ASCII start, not by reading the
+// whole inventory for every scanned unit that is not in store.
 std::optional<QString> checkedOutTo(dao::Database& data, const Numbers& scanned)
 {
+    QString sought;
+    QVariantMap values{{QStringLiteral("serial"), scanned.serial}, {QStringLiteral("card"), scanned.card}};
+    for (const auto& [column, number] : {std::pair{QStringLiteral("SerialNumber"), scanned.serial},
+                                         std::pair{QStringLiteral("CardNumber"), scanned.card}}) {
+        const auto range = asciiStartRange(number);
+        if (!range) { continue; }
+        sought = QStringLiteral(" AND [tblInventory].[%1] >= :from").arg(column);
+        values.insert(QStringLiteral("from"), range->first);
+        if (!range->second.isEmpty()) {
+            sought += QStringLiteral(" AND [tblInventory].[%1] < :before").arg(column);
+            values.insert(QStringLiteral("before"), range->second);
+        }
+        break;
+    }
     auto rs = data.OpenRecordset(
         QStringLiteral("SELECT [tblInventory].[InstallerID], [tlkpInstaller].[Installer] FROM [tblInventory] "
                        "LEFT JOIN [tlkpInstaller] ON [tlkpInstaller].[LocationNum] = [tblInventory].[LocationNum] "
                        "AND [tlkpInstaller].[InstallerID] = [tblInventory].[InstallerID] "
                        "WHERE [tblInventory].[CheckedOutToInstaller] = true AND [tblInventory].[AssignedToCustomer] = false "
-                       "AND Nz([tblInventory].[SerialNumber], '') = :serial AND Nz([tblInventory].[CardNumber], '') = :card"),
-        dao::dbOpenSnapshot, 0, {{QStringLiteral("serial"), scanned.serial}, {QStringLiteral("card"), scanned.card}});
+                       "AND Nz([tblInventory].[SerialNumber], '') = :serial AND Nz([tblInventory].[CardNumber], '') = :card")
+            + sought,
+        dao::dbOpenSnapshot, 0, values);
     if (rs->EOF_()) { return std::nullopt; }
     QString installer = rs->Fields(1).Value().toString().trimmed();
     if (installer.isEmpty()) {

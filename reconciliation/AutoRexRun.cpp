@@ -309,8 +309,9 @@ std::shared_ptr<dao::Recordset> AutoRexRun::openCandidates(const StatementSource
     // beyond A-Z: the columns' own rule may not find its candidates then,
     // and every candidate is read for the matching's own comparison.
     bool plainNumbers = true;
+    const StatementSource::RowKey statementKey = source.StatementKey(statements);
     for (statements.MoveFirst(); plainNumbers && !statements.EOF_(); statements.MoveNext()) {
-        if (const std::optional<QString> key = source.StatementKey(statements)) {
+        if (const std::optional<QString> key = statementKey()) {
             plainNumbers = std::all_of(key->cbegin(), key->cend(), [](QChar c) { return c.unicode() < 128; });
         }
     }

@@ -2,6 +2,7 @@
 
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
@@ -15,6 +16,10 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 
+#include <optional>
+#include <utility>
+
+#include <algorithm>
 #include <vector>
 
 namespace reconciliation {
@@ -60,9 +65,9 @@ QString candidateColumn(dao::Recordset& rs, const QString& name)
 }
 
 // The statement amount; an empty amount counts as 0, a charge-back.
-Currency statementAmount(dao::Recordset& statement, const QString& column)
+Currency statementAmount(const dao::Field& amount)
 {
-    const QVariant value = statement.Fields(column).Value();
+    const QVariant value = amount.Value();
     return value.isNull() ? Currency() : Currency::fromVariant(value);
 }
 
@@ -113,7 +118,7 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
         QByteArray bookmark;
         QVariant amount;
         QString name;
-        QVariantMap key;
+        QVariantList key;   // the values of keyColumns
         QVariant position;
     };
     const QStringList keyColumns = receiverLevel
@@ -125,35 +130,60 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
     // others through the candidate recordset.
     bool byKey = true;
     for (const QString& column : keyColumns) { byKey = byKey && hasColumn(candidates, column); }
+    // A candidate's row is found again by its bookmark where it is written
+    // through the candidate recordset or moved there.
+    const bool bookmarks = !byKey || !lineByKey;
+    const auto keyMap = [&keyColumns](const Candidate& c) {
+        QVariantMap map;
+        for (int k = 0; k < keyColumns.size(); ++k) { map.insert(keyColumns[k], c.key[k]); }
+        return map;
+    };
     // The numbers the statement rows look for: only the candidates with one of
     // them are kept, however many others the category has.
+    const StatementSource::RowKey statementKey = source.StatementKey(statements);
     QSet<QString> sought;
     statements.MoveLast();
     for (statements.MoveFirst(); !statements.EOF_(); statements.MoveNext()) {
-        if (const std::optional<QString> key = source.StatementKey(statements)) { sought.insert(*key); }
+        if (const std::optional<QString> key = statementKey()) { sought.insert(*key); }
     }
     std::vector<Candidate> found;
     std::vector<QDateTime> newest;
     QHash<QString, int> firstByKey;
     if (!(candidates.BOF() && candidates.EOF_())) {
+        const StatementSource::RowKey candidateKey = source.CandidateKey(candidates);
+        // The fields the matching reads, taken once the first candidate is kept.
+        struct Read {
+            dao::Field* amount;
+            dao::Field* lastName;
+            dao::Field* firstName;
+            dao::Field* position;
+            std::vector<dao::Field*> key;
+        };
+        std::optional<Read> read;
+        dao::Field* const dateOf = newestBy.isEmpty() ? nullptr : &candidates.Fields(newestBy);
         for (candidates.MoveFirst(); !candidates.EOF_(); candidates.MoveNext()) {
-            const std::optional<QString> key = source.CandidateKey(candidates);
+            const std::optional<QString> key = candidateKey();
             if (!key || !sought.contains(*key)) { continue; }
             QDateTime date;
-            if (!newestBy.isEmpty()) { date = vb::asDate(candidates.Fields(newestBy).Value()).value_or(QDateTime()); }
+            if (dateOf) { date = vb::asDate(dateOf->Value()).value_or(QDateTime()); }
             const auto known = firstByKey.constFind(*key);
-            if (known != firstByKey.constEnd() && (newestBy.isEmpty() || !(date > newest[std::size_t(*known)]))) {
-                continue;
+            if (known != firstByKey.constEnd() && (!dateOf || !(date > newest[std::size_t(*known)]))) { continue; }
+            if (!read) {
+                read = Read{&candidates.Fields(amountField), &candidates.Fields(QStringLiteral("LastName")),
+                            &candidates.Fields(QStringLiteral("FirstName")),
+                            receiverLevel ? &candidates.Fields(QStringLiteral("ReceiverLineNumber")) : nullptr,
+                            {}};
+                if (byKey) {
+                    for (const QString& column : keyColumns) { read->key.push_back(&candidates.Fields(column)); }
+                }
             }
             Candidate c;
-            c.bookmark = candidates.Bookmark();
-            c.amount = candidates.Fields(amountField).Value();
-            c.name = matcherText(candidates.Fields(QStringLiteral("LastName")).Value()) + QLatin1Char(',') +
-                     matcherText(candidates.Fields(QStringLiteral("FirstName")).Value());
-            if (byKey) {
-                for (const QString& column : keyColumns) { c.key.insert(column, candidates.Fields(column).Value()); }
-            }
-            if (receiverLevel) { c.position = candidates.Fields(QStringLiteral("ReceiverLineNumber")).Value(); }
+            if (bookmarks) { c.bookmark = candidates.Bookmark(); }
+            c.amount = read->amount->Value();
+            c.name = matcherText(read->lastName->Value()) + QLatin1Char(',') + matcherText(read->firstName->Value());
+            c.key.reserve(qsizetype(read->key.size()));
+            for (dao::Field* field : read->key) { c.key.append(field->Value()); }
+            if (read->position) { c.position = read->position->Value(); }
             if (known != firstByKey.constEnd()) {
                 found[std::size_t(*known)] = std::move(c);
                 newest[std::size_t(*known)] = date;
@@ -167,51 +197,56 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
     // Orders whose lines were moved in this run: their positions are read again.
     QSet<QString> renumbered;
     const auto orderOf = [](const Candidate& c) {
-        return c.key.value(QStringLiteral("LocationNum")).toString() + QLatin1Char('|') +
-               c.key.value(QStringLiteral("OrderNum")).toString();
+        // LocationNum and OrderNum, the first and third key columns.
+        return c.key.value(0).toString() + QLatin1Char('|') + c.key.value(2).toString();
     };
 
     dao::Transaction transaction(m_db);
     const QString table = receiverLevel ? QStringLiteral("tblOrderDetail") : QStringLiteral("tblOrderHeader");
-    // Rows written by their keys are written together: the rows that take the
-    // same values, one after the other, in one statement for up to
-    // kStampChunk rows. What is waiting is written before anything else reads
-    // or moves a line, and before the end, so that the rows end as if each
-    // had been written on its own.
+    // Rows written by their keys are written together: the rows that take
+    // the same values, one after the other, up to kStampChunk rows a run of
+    // one statement made once (its values bound by position), a run's unused
+    // places taking its last row again. What is waiting is written before
+    // anything else reads or moves a line, and before the end, so that the
+    // rows end as if each had been written on its own.
     constexpr int kStampChunk = 64;
     QList<std::pair<QString, QVariant>> waitingValues;
-    std::vector<QVariantMap> waitingKeys;
+    QList<QVariantList> waitingKeys;
     const auto writeWaiting = [&] {
-        if (waitingKeys.empty()) { return; }
+        if (waitingKeys.isEmpty()) { return; }
         QString sql = QStringLiteral("UPDATE [") + table + QStringLiteral("] SET ");
-        QVariantMap params;
         for (int i = 0; i < waitingValues.size(); ++i) {
-            const QString name = QStringLiteral("v%1").arg(i);
-            sql += (i ? QStringLiteral(", [") : QStringLiteral("[")) + waitingValues[i].first + QStringLiteral("] = :") +
-                   name;
-            params.insert(name, waitingValues[i].second);
+            sql += (i ? QStringLiteral(", [") : QStringLiteral("[")) + waitingValues[i].first + QStringLiteral("] = :v") +
+                   QString::number(i);
         }
+        const int places = int(std::min<qsizetype>(kStampChunk, waitingKeys.size()));
         sql += QStringLiteral(" WHERE ");
-        for (std::size_t row = 0; row < waitingKeys.size(); ++row) {
+        for (int row = 0; row < places; ++row) {
             sql += row ? QStringLiteral(" OR (") : QStringLiteral("(");
             for (int k = 0; k < keyColumns.size(); ++k) {
-                const QString name = QStringLiteral("k%1x%2").arg(row).arg(k);
-                sql += (k ? QStringLiteral(" AND [") : QStringLiteral("[")) + keyColumns[k] + QStringLiteral("] = :") +
-                       name;
-                params.insert(name, waitingKeys[row].value(keyColumns[k]));
+                sql += (k ? QStringLiteral(" AND [") : QStringLiteral("[")) + keyColumns[k] + QStringLiteral("] = :k") +
+                       QString::number(row) + u'x' + QString::number(k);
             }
             sql += QLatin1Char(')');
         }
+        QList<QVariantList> runs;
+        for (qsizetype first = 0; first < waitingKeys.size(); first += places) {
+            QVariantList run;
+            run.reserve(waitingValues.size() + places * keyColumns.size());
+            for (const auto& value : waitingValues) { run.append(value.second); }
+            for (qsizetype row = first; row < first + places; ++row) {
+                run.append(waitingKeys[std::min(row, waitingKeys.size() - 1)]);
+            }
+            runs.append(std::move(run));
+        }
         waitingKeys.clear();
-        m_db.Execute(sql, params);
+        m_db.ExecuteEachByPosition(sql, runs);
     };
     const auto write = [&](Candidate& c, const QList<std::pair<QString, QVariant>>& values) {
         if (byKey) {
-            if (!waitingKeys.empty() && (values != waitingValues || int(waitingKeys.size()) >= kStampChunk)) {
-                writeWaiting();
-            }
+            if (!waitingKeys.isEmpty() && values != waitingValues) { writeWaiting(); }
             waitingValues = values;
-            waitingKeys.push_back(c.key);
+            waitingKeys.append(c.key);
         } else {
             candidates.setBookmark(c.bookmark);
             candidates.Edit();
@@ -250,12 +285,13 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
 
     // Every statement row is read before the first write, so that the rows
     // are not looked for again while the matching writes.
+    dao::Field& statementAmountField = statements.Fields(amountColumn);
     statements.MoveLast();
     for (statements.MoveFirst(); !statements.EOF_(); statements.MoveNext()) {
         ++result.statementRows;
-        const Currency amount = statementAmount(statements, amountColumn);
+        const Currency amount = statementAmount(statementAmountField);
         const bool payment = amount > Currency();
-        const std::optional<QString> key = source.StatementKey(statements);
+        const std::optional<QString> key = statementKey();
         const auto at = key ? firstByKey.constFind(*key) : firstByKey.constEnd();
         if (at == firstByKey.constEnd()) {
             listRow(source.UnmatchedCustomer(m_db, statements), amount, payment ? kPayment : kChargeBack,
@@ -292,7 +328,7 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
             const bool known = byKey && !renumbered.contains(orderOf(c));
             if (!known || c.position.isNull() || vb::CLng(c.position) != s.CategoryReceiverCount) {
                 writeWaiting();
-                std::shared_ptr<dao::Recordset> own = byKey && lineByKey ? lineByKey(c.key) : nullptr;
+                std::shared_ptr<dao::Recordset> own = byKey && lineByKey ? lineByKey(keyMap(c)) : nullptr;
                 if (!own) { candidates.setBookmark(c.bookmark); }
                 dao::Recordset& line = own ? *own : candidates;
                 if (!line.EOF_() && RenumberReceiverLine(m_db, line, s.CategoryReceiverCount)) {

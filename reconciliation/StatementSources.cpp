@@ -2,20 +2,13 @@
 
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"
 #include "reconciliation/modRexPayments.h"
 
 namespace reconciliation {
 
 namespace {
-
-// A number of a row as the key compares it; nothing for Null.
-std::optional<QString> statementKeyPart(dao::Recordset& rs, const QString& column)
-{
-    const QVariant value = rs.Fields(column).Value();
-    if (value.isNull()) { return std::nullopt; }
-    return value.toString().toUpper();
-}
 
 // The candidates whose column holds one of the statement column's values
 // (or the expression's) of the payment type and period.
@@ -47,15 +40,13 @@ public:
     {
         return {QStringLiteral("SmartCard"), QStringLiteral("SmartCard"), QStringLiteral("Smart Card")};
     }
-    std::optional<QString> StatementKey(dao::Recordset& statement) const override
+    RowKey StatementKey(dao::Recordset& statements) const override
     {
-        const auto card = statementKeyPart(statement, QStringLiteral("SmartCard"));
-        if (!card) { return std::nullopt; }
-        return QStringLiteral("000") + *card;
+        return RowKey(statements, QStringLiteral("000"), {"SmartCard"});
     }
-    std::optional<QString> CandidateKey(dao::Recordset& candidate) const override
+    RowKey CandidateKey(dao::Recordset& candidates) const override
     {
-        return statementKeyPart(candidate, QStringLiteral("PrimaryReceiverCardNumber"));
+        return RowKey(candidates, QString(), {"PrimaryReceiverCardNumber"});
     }
     QString SoughtCandidates() const override
     {
@@ -83,14 +74,11 @@ public:
     {
         return {QStringLiteral("AccessCard"), QStringLiteral("AccessCard"), QStringLiteral("Access Card")};
     }
-    std::optional<QString> StatementKey(dao::Recordset& statement) const override
+    RowKey StatementKey(dao::Recordset& statements) const override
     {
-        return statementKeyPart(statement, QStringLiteral("AccessCard"));
+        return RowKey(statements, QString(), {"AccessCard"});
     }
-    std::optional<QString> CandidateKey(dao::Recordset& candidate) const override
-    {
-        return statementKeyPart(candidate, QStringLiteral("CardNum"));
-    }
+    RowKey CandidateKey(dao::Recordset& candidates) const override { return RowKey(candidates, QString(), {"CardNum"}); }
     QString SoughtCandidates() const override
     {
         return soughtBy(QStringLiteral("tblOrderDetail.CardNumber"), QStringLiteral("[AccessCard]"), Table());
@@ -117,15 +105,13 @@ public:
     {
         return {QStringLiteral("CANum"), QStringLiteral("CardNum"), QStringLiteral("Card Num")};
     }
-    std::optional<QString> StatementKey(dao::Recordset& statement) const override
+    RowKey StatementKey(dao::Recordset& statements) const override
     {
-        return pair(statementKeyPart(statement, QStringLiteral("ReceiverSerialNum")),
-                    statementKeyPart(statement, QStringLiteral("CANum")));
+        return RowKey(statements, QString(), {"ReceiverSerialNum", "CANum"});
     }
-    std::optional<QString> CandidateKey(dao::Recordset& candidate) const override
+    RowKey CandidateKey(dao::Recordset& candidates) const override
     {
-        return pair(statementKeyPart(candidate, QStringLiteral("SerialNum")),
-                    statementKeyPart(candidate, QStringLiteral("CardNum")));
+        return RowKey(candidates, QString(), {"SerialNum", "CardNum"});
     }
     QString SoughtCandidates() const override
     {
@@ -138,16 +124,28 @@ public:
         return modRexPayments::FindCustomerBySerialCard(db, statement.Fields(QStringLiteral("ReceiverSerialNum")).Value(),
                                                         statement.Fields(QStringLiteral("CANum")).Value());
     }
-
-private:
-    static std::optional<QString> pair(const std::optional<QString>& serial, const std::optional<QString>& card)
-    {
-        if (!serial || !card) { return std::nullopt; }
-        return *serial + QChar(0x1f) + *card;
-    }
 };
 
 } // namespace
+
+StatementSource::RowKey::RowKey(dao::Recordset& rows, QString prefix, std::initializer_list<const char*> columns)
+    : m_prefix(std::move(prefix))
+{
+    for (const char* column : columns) { m_fields.push_back(&rows.Fields(QLatin1String(column))); }
+}
+
+// The numbers in upper case, the prefix before them, a unit separator between them.
+std::optional<QString> StatementSource::RowKey::operator()() const
+{
+    QString key = m_prefix;
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        const QVariant value = m_fields[i]->Value();
+        if (value.isNull()) { return std::nullopt; }
+        if (i > 0) { key += QChar(0x1f); }
+        key += value.toString().toUpper();
+    }
+    return key;
+}
 
 std::shared_ptr<dao::Recordset> StatementSource::OpenStatements(dao::Database& db, const QString& paymentType,
                                                                 const QVariant& periodEnding) const

@@ -7,11 +7,14 @@
 
 #include <QtCore/QString>
 #include <QtCore/QVariant>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace dao {
 class Database;
+class Field;
 class Recordset;
 }
 
@@ -40,11 +43,23 @@ public:
     virtual ReportKey SecondKey() const = 0;
 
     // The numbers that tie a statement row to a candidate row, as one text
-    // compared without regard to case; nothing when a number is Null, which
-    // then matches no candidate.
-    virtual std::optional<QString> StatementKey(dao::Recordset& statement) const = 0;
-    // The same numbers of a candidate row (an order or a receiver line).
-    virtual std::optional<QString> CandidateKey(dao::Recordset& candidate) const = 0;
+    // compared without regard to case, read from the current row of the
+    // recordset it was made for (its fields taken once, so that a pass over
+    // many rows looks no name up per row); nothing when a number is Null,
+    // which then matches no candidate.
+    class RowKey {
+    public:
+        RowKey(dao::Recordset& rows, QString prefix, std::initializer_list<const char*> columns);
+        std::optional<QString> operator()() const;
+
+    private:
+        QString m_prefix;
+        std::vector<dao::Field*> m_fields;
+    };
+    // The key of statement rows.
+    virtual RowKey StatementKey(dao::Recordset& statements) const = 0;
+    // The same numbers of candidate rows (orders or receiver lines).
+    virtual RowKey CandidateKey(dao::Recordset& candidates) const = 0;
     // A condition on the candidate rows (in the terms of their own tables)
     // that holds for every candidate whose numbers a statement row of the
     // payment type and period carries (":PaymentType" and ":Period" bound as

@@ -302,3 +302,27 @@ TEST_F(CheckScan, TheOnHandCountComparesBothWaysByOneRule)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CheckScan, TheOnHandCountFindsAUnitOutByEitherNumberWhateverItsLetters)
+{
+    seed();
+    exec("INSERT INTO tlkpInstaller (LocationNum, InstallerID, Installer, ACTIVE) VALUES (1, 7, 'Ivan Seven', -1)");
+    // Out with installer 7: one without a serial, one whose serial starts
+    // with a letter beyond ASCII, one whose numbers hold such letters later on.
+    exec("INSERT INTO tblInventory (LocationNum, ItemNum, ModelNumber, SerialNumber, CardNumber, Quantity, OrderNum, "
+         "AssignedToCustomer, CheckedOutToInstaller, CheckedIn, InstallerID) VALUES "
+         "(1, 20, 'RX-300', NULL, 'CÉ20', 1, 0, 0, -1, 0, 7), (1, 21, 'RX-300', 'ÉS21', 'C21', 1, 0, 0, -1, 0, 7), "
+         "(1, 22, 'RX-300', 'SÉ22', 'CÉ22', 1, 0, 0, -1, 0, 7)");
+    const OnHandCount count =
+        countOnHand(*db, QStringLiteral("RX-300"),
+                    countedRows({{"S1", "C1"}, {"S5", "C5"}, {"ab-6", "cd-6"}, {"", "cé20"}, {"és21", "c21"},
+                                 {"sé22", "cé22"}, {"sé22", "cé2"}, {"", "ce20"}}));
+    EXPECT_EQ(linesOf(count.lines),
+              QStringLiteral("|cé20|Checked Out to Ivan Seven; és21|c21|Checked Out to Ivan Seven; "
+                             "sé22|cé22|Checked Out to Ivan Seven; sé22|cé2|Item Not in System Inventory; "
+                             "|ce20|Item Not in System Inventory"));
+}
+
+} // namespace

@@ -448,3 +448,39 @@ TEST_F(AutoRex, AReceiverOnTwoOrdersIsPaidOnItsMostRecentActivation)
               (QStringList{QStringLiteral("100|<null>|False"), QStringLiteral("104|0|True"),
                            QStringLiteral("105|<null>|False")}));
 }
+
+TEST_F(AutoRex, ManyLinesAreEachStampedOnceWhateverTheirNumberAndOrder)
+{
+    // 150 lines, the statement pays 140 and charges 10 back in the middle:
+    // more rows of one kind than are written together, and a number of them
+    // that does not fill the last write.
+    constexpr int kLines = 150;
+    for (int i = 0; i < kLines; ++i) {
+        const QString serial = QStringLiteral("M%1").arg(i);
+        const QString card = QStringLiteral("N%1").arg(i);
+        addOrder(1000 + i, QStringLiteral("Many"), QString::number(i), 1, card, "25");
+        addLine(1000 + i, 1, 1, serial, card, "25", "0");
+    }
+    addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 1);
+    for (int i = 0; i < kLines; ++i) {
+        const bool chargeBack = i >= 100 && i < 110;
+        addDish(i + 1, 1, kNov, QStringLiteral("QFPI"), QStringLiteral("M%1").arg(i), QStringLiteral("N%1").arg(i),
+                chargeBack ? "-10" : "25");
+    }
+    const qint32 first = nextNum();
+    const QString stamped = QStringLiteral(
+        "SELECT COUNT(*), SUM(IIf(dIncomeInstallationNum = %1 AND dIncomeInstallationPaid, 1, 0)),"
+        " SUM(IIf(CBdIncomeInstallationNum = %1 AND CBdIncomeInstallationPaid AND CBdIncomeInstallationAmount = -10, 1, 0)),"
+        " SUM(IIf(dIncomeInstallationNum Is Null And CBdIncomeInstallationNum Is Null, 1, 0))"
+        " FROM tblOrderDetail WHERE OrderNum >= 1000").arg(first);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run == 1 ? "first run" : "the same batch again");
+        clsAutoRex rex(db);
+        ASSERT_TRUE(rex.AutomatedRex(1, QVariant(), 1, QStringLiteral("Dish Network"), 5));
+        EXPECT_EQ(passTexts(rex, first), QStringList{QStringLiteral("2026-11-30|QFPI|+0|140|3500.00|-100.00|10")});
+        // Every line written once, as its own statement row says: paid, or charged back.
+        EXPECT_EQ(rows(stamped), QStringList{QStringLiteral("150|140|10|0")});
+        EXPECT_EQ(rows(QStringLiteral("SELECT NumberofInstallations, Commission, ChargeBack FROM tblIncomePayments")),
+                  QStringList{QStringLiteral("140|3500.0000|-100.0000")});
+    }
+}
