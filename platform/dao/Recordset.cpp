@@ -10,6 +10,7 @@
 #include "platform/dao/StatementCache.h"
 #include "platform/dao/ValueConvert.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -220,6 +221,20 @@ std::shared_ptr<Recordset> Recordset::open(std::shared_ptr<Database> db, const Q
     if (translated) {
         d.name = source.left(256);
         sql = source;
+    } else if (db->onServer()) {
+        // The server's store translates the engine's dialect as it prepares.
+        if (const auto ident = sqltext::singleIdentifier(source)) {
+            const QStringList tables = db->objectNames(Database::ObjectKind::Table);
+            const auto real = std::find_if(tables.begin(), tables.end(), [&](const QString& table) {
+                return table.compare(*ident, Qt::CaseInsensitive) == 0;
+            });
+            if (real == tables.end()) { raise(Err::NoSuchObject, *ident); }
+            d.name = *ident;
+            sql = QStringLiteral("SELECT * FROM ") + sqltext::quoteIdentifier(*real);
+        } else {
+            d.name = source.left(256);
+            sql = source;
+        }
     } else if (const auto ident = sqltext::singleIdentifier(source)) {
         bool isView = false;
         if (const auto real = db->objectName(*ident, &isView)) {
