@@ -537,7 +537,11 @@ void Recordset::setSort(const QString& sort) { d->sort = sort; }
 std::shared_ptr<Recordset> Recordset::OpenRecordset(int type, int options)
 {
     d->checkOpen();
-    const QString condition = d->filter.trimmed().isEmpty() ? QString() : dialect::conditionToSqlite(d->filter);
+    // The server's store translates the engine's dialect itself.
+    const bool onServer = d->db->onServer();
+    const QString condition = d->filter.trimmed().isEmpty() ? QString()
+                              : onServer                    ? d->filter
+                                                            : dialect::conditionToSqlite(d->filter);
     const QString sort = d->sort.trimmed();
     const auto& p = d->rows->parts();
     QString text;
@@ -555,6 +559,7 @@ std::shared_ptr<Recordset> Recordset::OpenRecordset(int type, int options)
         if (!p->tail.isEmpty()) { text += u' ' + p->tail; }
     } else {
         text = QStringLiteral("SELECT * FROM (%1)").arg(d->rows->source().sql);
+        if (onServer) { text += QStringLiteral(" AS __qz_q"); }
         if (!condition.isEmpty()) { text += QStringLiteral(" WHERE ") + condition; }
         if (!sort.isEmpty()) { text += QStringLiteral(" ORDER BY ") + sort; }
     }

@@ -351,6 +351,14 @@ TEST_P(EachStoreRecordsets, AWalkFindsBookmarksAndCountsTheRows)
     rs->MovePrevious();
     EXPECT_EQ(custNum(*rs), 22);
 
+    // A filter and a sort over the recordset's fields make a recordset of their own.
+    rs->setFilter(QStringLiteral("LastName >= 'name100' AND Active = 0"));
+    rs->setSort(QStringLiteral("LastName"));
+    auto filtered = rs->OpenRecordset();
+    std::vector<int> kept;
+    for (; !filtered->EOF_(); filtered->MoveNext()) { kept.push_back(custNum(*filtered)); }
+    EXPECT_EQ(kept, (std::vector<int>{101, 103, 105, 107, 109, 111, 113, 115, 117, 119}));
+
     // A table opened by its name, and a snapshot, count every row.
     EXPECT_EQ(db->OpenRecordset(QStringLiteral("customers"), dao::dbOpenTable)->RecordCount(), kRows);
     auto snapshot = db->OpenRecordset(QStringLiteral("SELECT CustNum, LastName FROM Customers WHERE Active <> 0"),
