@@ -26,6 +26,13 @@ ListingWindow::Settings batchListing()
     s.recordKind = QStringLiteral("Installer's Payout");
     s.entryWindow = QStringLiteral("frmQBPaymentAdd");
     s.showPrint = true;
+    // The batch's fields under the words a person reads.
+    s.columns = {{QStringLiteral("QBBatchNum"), QStringLiteral("Batch #")},
+                 {QStringLiteral("BatchType"), QStringLiteral("Batch Type")},
+                 {QStringLiteral("PeriodEndingDate"), QStringLiteral("Period Ending")},
+                 {QStringLiteral("DatePaid"), QStringLiteral("Date Paid")},
+                 {QStringLiteral("Memo"), QStringLiteral("Memo")},
+                 {QStringLiteral("PostedBy"), QStringLiteral("Posted By")}};
     return s;
 }
 

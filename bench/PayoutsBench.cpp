@@ -44,6 +44,17 @@ void run(sqlite3* h, const char* sql)
     }
 }
 
+frmPayInstallerAdd* newPayout(const std::shared_ptr<dao::Database>& db)
+{
+    auto* w = new frmPayInstallerAdd;
+    w->setKeyValue(QStringLiteral("LocationNum"), 2);
+    w->setKeyValue(QStringLiteral("PayoutInstallerNum"), -1);
+    w->setPushedButton(0);
+    w->setDataDatabase(db);
+    w->Display();
+    return w;
+}
+
 // The store of `orders` orders, made once for every benchmark of that size.
 std::shared_ptr<dao::Database> store(int orders)
 {
@@ -82,6 +93,9 @@ std::shared_ptr<dao::Database> store(int orders)
     run(h, orderRows.constData());
     // Installer 7's orders are all sales, so that each is a candidate.
     run(h, "UPDATE tblOrderHeader SET PromotionTypeID = 1 WHERE InstallerID = 7");
+    // The folder's payout window opened once, as a shop's has been: the
+    // indexes it makes are there for both sides.
+    delete newPayout(db);
     run(h, "ANALYZE");
     return db;
 }
@@ -92,17 +106,6 @@ void resetCandidates(sqlite3* h)
     run(h, "UPDATE tblOrderHeader SET PayoutInstallationCalculated = 0, PayoutInstallerPaid = 0,"
            " PayoutInstallerNum = NULL WHERE LocationNum = 2 AND InstallerID = 7");
     run(h, "DELETE FROM tblPayoutInstaller");
-}
-
-frmPayInstallerAdd* newPayout(const std::shared_ptr<dao::Database>& db)
-{
-    auto* w = new frmPayInstallerAdd;
-    w->setKeyValue(QStringLiteral("LocationNum"), 2);
-    w->setKeyValue(QStringLiteral("PayoutInstallerNum"), -1);
-    w->setPushedButton(0);
-    w->setDataDatabase(db);
-    w->Display();
-    return w;
 }
 
 void openCandidates(frmPayInstallerAdd& w, int orders)

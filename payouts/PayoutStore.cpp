@@ -95,25 +95,38 @@ QHash<OrderKey, QVariantList> readOrders(dao::Database& db, const QStringList& c
     return rows;
 }
 
-const QString kOrderRow = QStringLiteral(
-    "SELECT * FROM [tblOrderHeader] WHERE [LocationNum] = :location AND [CustNum] = :cust AND [OrderNum] = :order");
+// The columns of a recordset over the orders that the payout rules read,
+// looked up by name once for all its rows.
+class OrderColumns {
+public:
+    OrderColumns(dao::Recordset& rs, const PayoutKind& kind)
+        : m_location(rs.Fields(QStringLiteral("LocationNum"))), m_cust(rs.Fields(QStringLiteral("CustNum"))),
+          m_order(rs.Fields(QStringLiteral("OrderNum"))), m_adjustment(rs.Fields(kind.adjustmentField)),
+          m_total(rs.Fields(kind.totalField))
+    {
+        for (const QString& f : kind.slotFields) { m_slots.append(&rs.Fields(f)); }
+        for (const QString& f : kind.extraFields) { m_extras.append(&rs.Fields(f)); }
+    }
+    OrderKey key() const { return {vb::CLng(m_location.Value()), vb::CLng(m_cust.Value()), vb::CLng(m_order.Value())}; }
+    PayoutAmounts amounts() const
+    {
+        PayoutAmounts a;
+        for (const dao::Field* f : m_slots) { a.slots.append(moneyOf(f->Value())); }
+        for (const dao::Field* f : m_extras) { a.extras.append(moneyOf(f->Value())); }
+        a.adjustment = moneyOf(m_adjustment.Value());
+        a.total = moneyOf(m_total.Value());
+        return a;
+    }
 
-PayoutAmounts amountsOf(dao::Recordset& rs, const PayoutKind& kind)
-{
-    PayoutAmounts a;
-    for (const QString& f : kind.slotFields) { a.slots.append(moneyOf(rs.Fields(f).Value())); }
-    for (const QString& f : kind.extraFields) { a.extras.append(moneyOf(rs.Fields(f).Value())); }
-    a.adjustment = moneyOf(rs.Fields(kind.adjustmentField).Value());
-    a.total = moneyOf(rs.Fields(kind.totalField).Value());
-    return a;
-}
-
-OrderKey keyOf(dao::Recordset& rs)
-{
-    return {vb::CLng(rs.Fields(QStringLiteral("LocationNum")).Value()),
-            vb::CLng(rs.Fields(QStringLiteral("CustNum")).Value()),
-            vb::CLng(rs.Fields(QStringLiteral("OrderNum")).Value())};
-}
+private:
+    const dao::Field& m_location;
+    const dao::Field& m_cust;
+    const dao::Field& m_order;
+    const dao::Field& m_adjustment;
+    const dao::Field& m_total;
+    QList<const dao::Field*> m_slots;
+    QList<const dao::Field*> m_extras;
+};
 
 // The orders' slots and totals to write (with their adjustments, and marked
 // worked out, where asked), written by the orders' keys through one statement
@@ -159,22 +172,35 @@ private:
 
 // The installer's slots from the offered rates, once per order: the
 // amounts as they are afterwards (written through `writes`).
-PayoutAmounts fillFromOfferedRates(dao::Recordset& rs, const PayoutKind& kind, AmountWrites& writes)
-{
-    PayoutAmounts a = amountsOf(rs, kind);
-    if (flagOf(rs.Fields(kind.calculatedField).Value())) { return a; }
-    FiveAmounts possible;
-    FiveAmounts current;
-    for (int i = 0; i < 5; ++i) {
-        possible[i] = moneyOf(rs.Fields(kind.possibleFields[i]).Value());
-        current[i] = a.slots[i];
+class OfferedRates {
+public:
+    OfferedRates(dao::Recordset& rs, const PayoutKind& kind)
+        : m_calculated(rs.Fields(kind.calculatedField)), m_receivers(rs.Fields(QStringLiteral("Receivers")))
+    {
+        for (const QString& f : kind.possibleFields) { m_possible.append(&rs.Fields(f)); }
     }
-    const FiveAmounts slots = filledSlots(rs.Fields(QStringLiteral("Receivers")).Value(), possible, current);
-    a.slots = QList<Money>(slots.begin(), slots.end());
-    a.total = a.computedTotal();
-    writes.add(keyOf(rs), a);
-    return a;
-}
+    PayoutAmounts fill(const OrderColumns& order, AmountWrites& writes) const
+    {
+        PayoutAmounts a = order.amounts();
+        if (flagOf(m_calculated.Value())) { return a; }
+        FiveAmounts possible;
+        FiveAmounts current;
+        for (int i = 0; i < 5; ++i) {
+            possible[i] = moneyOf(m_possible[i]->Value());
+            current[i] = a.slots[i];
+        }
+        const FiveAmounts slots = filledSlots(m_receivers.Value(), possible, current);
+        a.slots = QList<Money>(slots.begin(), slots.end());
+        a.total = a.computedTotal();
+        writes.add(order.key(), a);
+        return a;
+    }
+
+private:
+    const dao::Field& m_calculated;
+    const dao::Field& m_receivers;
+    QList<const dao::Field*> m_possible;
+};
 
 // A sales rep's commission on an order that has none yet: the promotion's
 // override for the rep (its inside-sale amount for an inside sale), else
@@ -200,29 +226,17 @@ Money promotionCommission(dao::Database& db, dao::Recordset& order, const Payout
     return own->EOF_() ? std::nullopt : moneyOf(own->Fields(0).Value());
 }
 
-PayoutAmounts fillFromPromotion(dao::Database& db, dao::Recordset& rs, const PayoutKind& kind, AmountWrites& writes)
+PayoutAmounts fillFromPromotion(dao::Database& db, dao::Recordset& rs, const OrderColumns& order, const PayoutKind& kind,
+                                AmountWrites& writes)
 {
-    PayoutAmounts a = amountsOf(rs, kind);
+    PayoutAmounts a = order.amounts();
     if (a.slots.first()) { return a; }
     const Money commission = promotionCommission(db, rs, kind);
     if (!commission) { return a; }
     a.slots.first() = commission;
     a.total = a.computedTotal();
-    writes.add(keyOf(rs), a);
+    writes.add(order.key(), a);
     return a;
-}
-
-void bringIncomeInUpToDate(std::shared_ptr<dao::Database> db, clsIncomeInPayments& income, const OrderKey& key)
-{
-    // The order's own row, by its whole key: an order of another location
-    // with the same numbers is never touched.
-    auto row = db->OpenRecordset(kOrderRow, dao::dbOpenDynaset, 0, keyParams(key));
-    if (!row->EOF_()) { income.UpdateCommissionPayments(*row); }
-}
-
-std::shared_ptr<dao::Recordset> openOrderRow(dao::Database& db, const OrderKey& key)
-{
-    return db.OpenRecordset(kOrderRow, dao::dbOpenSnapshot, 0, keyParams(key));
 }
 
 } // namespace
@@ -295,9 +309,29 @@ QList<OrderKey> orderKeys(dao::Recordset& rows)
 {
     QList<OrderKey> keys;
     if (rows.BOF() && rows.EOF_()) { return keys; }
-    const auto walk = rows.Clone();
-    for (walk->MoveFirst(); !walk->EOF_(); walk->MoveNext()) { keys.append(keyOf(*walk)); }
+    // The rows' values by position: the grid's row stays where it is and no
+    // name is looked up for every row.
+    const int location = rows.Fields(QStringLiteral("LocationNum")).OrdinalPosition();
+    const int cust = rows.Fields(QStringLiteral("CustNum")).OrdinalPosition();
+    const int order = rows.Fields(QStringLiteral("OrderNum")).OrdinalPosition();
+    const long count = rows.countRows();
+    keys.reserve(count);
+    for (long row = 0; row < count; ++row) {
+        keys.append({vb::CLng(rows.rowValue(row, location)), vb::CLng(rows.rowValue(row, cust)),
+                     vb::CLng(rows.rowValue(row, order))});
+    }
     return keys;
+}
+
+Selection rowsSelection(dao::Recordset& rows, const PayoutKind& kind)
+{
+    Selection s;
+    if (rows.BOF() && rows.EOF_()) { return s; }
+    const int tick = rows.Fields(kind.tickField).OrdinalPosition();
+    const int total = rows.Fields(kind.totalField).OrdinalPosition();
+    const long count = rows.countRows();
+    for (long row = 0; row < count; ++row) { s.add(flagOf(rows.rowValue(row, tick)), moneyOf(rows.rowValue(row, total))); }
+    return s;
 }
 
 long prepareCandidates(dao::Database& db, const PayoutKind& kind, const PayeeTerms& terms, qint32 location,
@@ -326,21 +360,25 @@ long prepareCandidates(dao::Database& db, const PayoutKind& kind, const PayeeTer
     };
     QList<Candidate> candidates;
     AmountWrites filled(kind, false, kind.fillsFromOfferedRates());
+    const OrderColumns order(*rs, kind);
+    std::optional<OfferedRates> offered;
+    if (kind.fillsFromOfferedRates()) { offered.emplace(*rs, kind); }
     const dao::Field& incomePaidField = rs->Fields(QStringLiteral("IncomePaymentPaid"));
     for (; !rs->EOF_(); rs->MoveNext()) {
         const QVariant incomePaid = incomePaidField.Value();
-        candidates.append({keyOf(*rs),
-                           kind.fillsFromOfferedRates() ? fillFromOfferedRates(*rs, kind, filled)
-                                                        : fillFromPromotion(db, *rs, kind, filled),
+        candidates.append({order.key(),
+                           offered ? offered->fill(order, filled) : fillFromPromotion(db, *rs, order, kind, filled),
                            !incomePaid.isNull() && !vb::CBool(incomePaid)});
     }
     filled.write(db);
-    // The calculator changes only orders whose income is still open.
-    const std::shared_ptr<dao::Database> shared = rs->database();
-    clsIncomeInPayments income(shared);
+    // The calculator changes only orders whose income is still open; it
+    // reads and decides them a group at a time, each by its whole key (an
+    // order of another location with the same numbers is never touched).
+    QList<clsIncomeInPayments::OrderKey> incomeOpen;
     for (const Candidate& c : candidates) {
-        if (c.incomeOpen) { bringIncomeInUpToDate(shared, income, c.key); }
+        if (c.incomeOpen) { incomeOpen.append({c.key.location, c.key.cust, c.key.order}); }
     }
+    if (!incomeOpen.isEmpty()) { clsIncomeInPayments(rs->database()).UpdateCommissionPayments(incomeOpen); }
     if (terms.overridePromotion) {
         AmountWrites flat(kind, false);
         for (Candidate& c : candidates) {
@@ -414,40 +452,58 @@ Settlement settlePayout(dao::Database& db, const PayoutKind& kind, const PayeeTe
                         qint32 number, const QList<OrderKey>& orders, bool firstPay)
 {
     Settlement out;
+    const bool scaled = firstPay && terms.useScale;
     // The orders as stored now, inside the save's transaction, held for its
-    // writes: their ticks decide the scale's tier and their stamps what is paid.
+    // writes: their ticks decide the scale's tier and their stamps what is
+    // paid; their totals (and, for the scale, their amounts) are what the
+    // payout's sums are made of, so nothing of them is read a second time.
     struct Listed {
         OrderKey key;
         bool ticked;
         QVariant stamp;
         QVariant promotionType;
+        Money total;
     };
     QList<Listed> listed;
     qint32 ticked = 0;
-    const QHash<OrderKey, QVariantList> stored = readOrders(
-        db, {kind.tickField, kind.numberField, QStringLiteral("PromotionTypeID")}, orders, dao::dbLockRows);
+    QStringList columns{kind.tickField, kind.numberField, QStringLiteral("PromotionTypeID"), kind.totalField};
+    constexpr int kAmounts = 4;
+    if (scaled) {
+        columns += kind.slotFields;
+        columns += kind.extraFields;
+        columns.append(kind.adjustmentField);
+    }
+    const QHash<OrderKey, QVariantList> stored = readOrders(db, columns, orders, dao::dbLockRows);
     for (const OrderKey& key : orders) {
         const auto row = stored.constFind(key);
         if (row == stored.constEnd()) { continue; }
-        Listed l{key, flagOf(row->at(0)), row->at(1), row->at(2)};
+        Listed l{key, flagOf(row->at(0)), row->at(1), row->at(2), moneyOf(row->at(3))};
         if (l.ticked) { ++ticked; }
         listed.append(l);
     }
 
     // The scale counts and changes the orders being paid, nothing else.
     std::optional<ScaleTier> tier;
-    if (firstPay && terms.useScale) { tier = tierFor(scaleTiers(db, terms.scaleId), ticked); }
-    qint32 position = 0;
-    for (const Listed& l : listed) {
-        if (!l.ticked) { continue; }
-        ++position;
-        if (!tier || !tierChanges(*tier, position, l.promotionType)) { continue; }
-        const auto row = openOrderRow(db, l.key);
-        PayoutAmounts a = amountsOf(*row, kind);
-        applyTierAmount(a, tier->amount);
-        AmountWrites scaled(kind, true);
-        scaled.add(l.key, a);
-        scaled.write(db);
+    if (scaled) { tier = tierFor(scaleTiers(db, terms.scaleId), ticked); }
+    if (tier) {
+        AmountWrites tiered(kind, true);
+        qint32 position = 0;
+        for (Listed& l : listed) {
+            if (!l.ticked) { continue; }
+            ++position;
+            if (!tierChanges(*tier, position, l.promotionType)) { continue; }
+            const QVariantList row = stored.value(l.key);
+            PayoutAmounts a;
+            qsizetype at = kAmounts;
+            for (qsizetype i = 0; i < kind.slotFields.size(); ++i) { a.slots.append(moneyOf(row.at(at++))); }
+            for (qsizetype i = 0; i < kind.extraFields.size(); ++i) { a.extras.append(moneyOf(row.at(at++))); }
+            a.adjustment = moneyOf(row.at(at));
+            a.total = l.total;
+            applyTierAmount(a, tier->amount);
+            l.total = a.total;
+            tiered.add(l.key, a);
+        }
+        tiered.write(db);
     }
 
     // Stamps: an order is stamped only while no other payout holds it.
@@ -479,7 +535,7 @@ Settlement settlePayout(dao::Database& db, const PayoutKind& kind, const PayeeTe
         releases);
     if (!out.paidElsewhere.isEmpty()) { return out; }
 
-    out.selection = selectedOrders(db, kind, orders);
+    for (const Listed& l : listed) { out.selection.add(l.ticked, l.total); }
     db.Execute(QStringLiteral("UPDATE %1 SET %2 = :count, %3 = :payout, %4 = :other"
                                 " WHERE [LocationNum] = :location AND %5 = :number")
                      .arg(bracket(kind.payoutTable), bracket(kind.countField), bracket(kind.payoutField),

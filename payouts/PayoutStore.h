@@ -69,6 +69,10 @@ struct OrderKey {
 };
 // The orders of a grid's rows, in their order; the recordset does not move.
 QList<OrderKey> orderKeys(dao::Recordset& rows);
+// The count and sum of the ticked orders among a grid's rows as they were
+// read (the recordset does not move): for figures shown beside rows just
+// read, where reading the store again would tell the same.
+Selection rowsSelection(dao::Recordset& rows, const PayoutKind& kind);
 
 // Works out the candidates' amounts, income-in state and flat rate, in one
 // transaction; answers how many candidates there are.

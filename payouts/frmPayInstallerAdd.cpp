@@ -12,6 +12,7 @@
 #include "core/controls/LongEdit.h"
 #include "core/controls/NumericEdit.h"
 #include "core/entry/ChildList.h"
+#include "core/entry/QueryIndex.h"
 #include "core/entry/RecordGrid.h"
 #include "core/entry/SaveRefused.h"
 #include "platform/dao/DaoConstants.h"
@@ -228,6 +229,9 @@ void PayoutWindow::Display()
 {
     m_showing = true;
     guarded(QStringLiteral("Form_Load"), [this] {
+        // A saved payout lists its orders by its number: without an index a
+        // large folder reads every order of the location to find them.
+        ensureQueryIndex(db(), QStringLiteral("tblOrderHeader"), {QStringLiteral("LocationNum"), m_kind.numberField});
         // The active payees of the payout's location.
         cboPayee->RemoveAll();
         const auto payees = db().OpenRecordset(activePayeesSql(m_kind), dao::dbOpenSnapshot, 0,
@@ -285,11 +289,18 @@ QList<OrderKey> PayoutWindow::listedOrders()
 
 Selection PayoutWindow::listedSelection() { return selectedOrders(db(), m_kind, listedOrders()); }
 
-void PayoutWindow::recount()
+void PayoutWindow::recount() { showSelection(listedSelection()); }
+
+void PayoutWindow::countShown()
 {
-    const Selection s = listedSelection();
-    dbNumberofInstallations->setValue(s.count);
-    dbPayout->setValue(QVariant::fromValue(s.sum));
+    const std::shared_ptr<dao::Recordset> rows = m_grid->recordset();
+    showSelection(rows && rows->isOpen() ? rowsSelection(*rows, m_kind) : Selection{});
+}
+
+void PayoutWindow::showSelection(const Selection& selection)
+{
+    dbNumberofInstallations->setValue(selection.count);
+    dbPayout->setValue(QVariant::fromValue(selection.sum));
 }
 
 QVariant PayoutWindow::payeeValue() const
@@ -327,8 +338,12 @@ void PayoutWindow::datPeriodEndingDate_Change()
     guarded(QStringLiteral("datPeriodEndingDate_Change"), [this] {
         if (datPeriodEndingDate->isNull() || BoundControls::isEmpty(cboPayee)) { return; }
         const WaitCursor hourglass;
-        if (PushedButton() == 0) { loadCandidates(); }
-        recount();
+        if (PushedButton() != 0) {
+            recount();
+            return;
+        }
+        loadCandidates();
+        countShown();
     }, false);
 }
 
@@ -338,7 +353,7 @@ void PayoutWindow::cmdSelectAll_Click()
         if (!m_grid->hasRows()) { return; }
         setTicks(db(), m_kind, listedOrders(), true);
         m_grid->requery();
-        recount();
+        countShown();
     }, false);
 }
 
@@ -348,7 +363,7 @@ void PayoutWindow::cmdClearAll_Click()
         if (!m_grid->hasRows()) { return; }
         setTicks(db(), m_kind, listedOrders(), false);
         m_grid->requery();
-        recount();
+        countShown();
     }, false);
 }
 
@@ -366,7 +381,7 @@ void PayoutWindow::gridTable_DblClick(int column)
                     vb::CLng(rows->Fields(QStringLiteral("CustNum")).Value()),
                     vb::CLng(rows->Fields(QStringLiteral("OrderNum")).Value())});
         m_grid->requery();
-        recount();
+        countShown();
     }, false);
 }
 
@@ -400,13 +415,16 @@ void PayoutWindow::cmdPrint_Click()
 bool PayoutWindow::readyToSave()
 {
     if (m_savingOtherTotalOnly) { return true; }
-    if (!m_grid->hasRows() || listedSelection().count <= 0) {
+    // The ticks as stored now, read once: they refuse an empty payout and
+    // fill the figures the row is saved with.
+    const Selection selection = m_grid->hasRows() ? listedSelection() : Selection{};
+    if (selection.count <= 0) {
         MsgBox(QStringLiteral("No Order have been Selected for Payment"), MsgButtons::Information,
                QStringLiteral("Please Select Orders:"));
         return false;
     }
     chkPaid->setChecked(true);
-    recount();
+    showSelection(selection);
     m_firstPay = PushedButton() == 0;
     return true;
 }
@@ -446,7 +464,7 @@ void PayoutWindow::cmdPay_Click()
         } else {
             showPayoutOrders();
         }
-        recount();
+        countShown();
     }, false);
 }
 

@@ -105,6 +105,9 @@ private:
     QVariant payeeValue() const;
     // "# of Installs" and "Payout:" from the ticked orders listed.
     void recount();
+    // The same from the grid's rows, right after they were read.
+    void countShown();
+    void showSelection(const Selection& selection);
     Selection listedSelection();
     QList<OrderKey> listedOrders();
     void otherLinesChanged();

@@ -13,6 +13,8 @@
 #include "core/entry/QueryIndex.h"
 #include "core/entry/RowWriter.h"
 #include "core/entry/TemplateWindow.h"
+
+#include <QtCore/QTimer>
 #include "core/controls/FittingTable.h"
 #include "core/search/frmSearch.h"
 #include "platform/dao/DaoConstants.h"
@@ -346,6 +348,18 @@ void ListingWindow::widenColumnsToRows()
         const int wanted = std::min(static_cast<FittingTable*>(m_grid)->sizeHintForColumn(c), kWidestColumn);
         if (wanted > m_grid->columnWidth(c)) { m_grid->setColumnWidth(c, wanted); }
     }
+    // A window still at the size it gave itself grows with its columns, within
+    // the main window, so the last column is not left behind a scroll bar; a
+    // size the person chose is kept.
+    if (m_ownSize.isValid() && size() == m_ownSize) {
+        const QSize wanted = openingSize();
+        if (wanted.width() > width()) {
+            TemplateWindow::fitToContents(*this, QSize(wanted.width(), height()));
+        }
+        keepOwnSize();
+    } else {
+        m_ownSize = QSize();
+    }
 }
 
 void ListingWindow::fitColumns()
@@ -354,6 +368,15 @@ void ListingWindow::fitColumns()
     for (int c = 0; c < m_model->columnCount(); ++c) {
         if (m_grid->columnWidth(c) > kWidestColumn) { m_grid->setColumnWidth(c, kWidestColumn); }
     }
+}
+
+void ListingWindow::keepOwnSize()
+{
+    // A frame shown just now lays its contents out when the events it posted run.
+    m_ownSize = size();
+    QTimer::singleShot(0, this, [this] {
+        if (m_ownSize.isValid()) { m_ownSize = size(); }
+    });
 }
 
 QSize ListingWindow::openingSize() const
@@ -507,7 +530,7 @@ void ListingWindow::showEvent(QShowEvent* event)
     if (m_placed) { return; }
     m_placed = true;
     arrangeForKeyboard(*this);
-    TemplateWindow::placeOnOpening(*this, openingSize());
+    if (TemplateWindow::placeOnOpening(*this, openingSize())) { keepOwnSize(); }
 }
 
 void ListingWindow::closeEvent(QCloseEvent* event)

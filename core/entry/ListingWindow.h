@@ -183,6 +183,7 @@ private:
     // Column widths that show the first rows' values, within reason.
     // Widens the columns that the rows now read do not fit.
     void widenColumnsToRows();
+    void keepOwnSize();
     void fitColumns();
     // Makes the grid's current row `row` (or the nearest one that is left).
     void showCurrentRow(int row);
@@ -214,4 +215,6 @@ private:
     int m_lastPushedButton = 1;
     bool m_loaded = false;
     bool m_placed = false;
+    // The size this window gave itself; none once the person sized or placed it.
+    QSize m_ownSize;
 };

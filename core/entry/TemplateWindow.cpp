@@ -72,9 +72,15 @@ void onActivated(QWidget& window, std::function<void()> activated)
     new ActivationWatch(window, std::move(activated));
 }
 
-void placeOnOpening(QWidget& window, const QSize& openingSize)
+bool placeOnOpening(QWidget& window, const QSize& openingSize)
 {
-    if (placeAtSavedPosition(window)) { return; }
+    if (placeAtSavedPosition(window)) { return false; }
+    fitToContents(window, openingSize);
+    return true;
+}
+
+void fitToContents(QWidget& window, const QSize& openingSize)
+{
     QMdiSubWindow* frame = frameOf(window);
     if (!frame) {
         window.resize(openingSize);

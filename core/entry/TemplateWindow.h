@@ -24,7 +24,11 @@ void onActivated(QWidget& window, std::function<void()> activated);
 // The place and size saved when the window last closed (FormPositions), or
 // else `openingSize` for the window's contents at the frame's own place.
 // Called when the window is first shown.
-void placeOnOpening(QWidget& window, const QSize& openingSize);
+// False where the window was put back where the person left it last time.
+bool placeOnOpening(QWidget& window, const QSize& openingSize);
+// The window (its frame, within the main window's area) sized to show its
+// contents, no larger than the area.
+void fitToContents(QWidget& window, const QSize& openingSize);
 // Keeps the place and size for the next opening.
 void rememberPlace(QWidget& window);
 

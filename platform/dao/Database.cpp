@@ -724,13 +724,15 @@ detail::catalogue::Kind catalogueKind(Database::ObjectKind kind)
 QStringList Database::objectNames(ObjectKind kind)
 {
     if (m_server && kind == ObjectKind::Table) { return m_server->tableNames(); }
+    if (m_server && kind == ObjectKind::View) { return m_server->viewNames(); }
+    if (m_server && kind == ObjectKind::Index) { return m_server->indexNames(); }
     requireFile();
     return detail::catalogue::names(m_handle, catalogueKind(kind));
 }
 
 bool Database::hasObject(ObjectKind kind, const QString& name)
 {
-    if (m_server && kind == ObjectKind::Table) { return m_server->tableNames().contains(name, Qt::CaseInsensitive); }
+    if (m_server && kind != ObjectKind::Trigger) { return objectNames(kind).contains(name, Qt::CaseInsensitive); }
     requireFile();
     return detail::catalogue::find(m_handle, name, {catalogueKind(kind)}).has_value();
 }
@@ -744,6 +746,7 @@ QStringList Database::columnNames(const QString& tableOrView)
 
 std::optional<int> Database::schemaStamp(int applicationId)
 {
+    if (m_server) { return m_server->schemaStamp(applicationId); }
     requireFile();
     SqliteFile connection(*this);
     if (connection.firstValue(QStringLiteral("PRAGMA application_id")).value_or(QVariant()).toInt() != applicationId) {
@@ -754,6 +757,10 @@ std::optional<int> Database::schemaStamp(int applicationId)
 
 void Database::setSchemaStamp(int applicationId, int version)
 {
+    if (m_server) {
+        m_server->setSchemaStamp(applicationId, version);
+        return;
+    }
     requireFile();
     SqliteFile(*this).each(
         QStringLiteral("PRAGMA application_id = %1; PRAGMA user_version = %2").arg(applicationId).arg(version));

@@ -94,8 +94,15 @@ bool takesColumnCollation(const Operand& o)
            || o.shape == Operand::Star;
 }
 
-QString withNoCase(const Operand& o, const QString& sql)
+QString Translator::noCase(const Operand& o, const QString& sql) const
 {
+    if (m_postgres) {
+        // The server's text columns are case-blind already; a text made by an
+        // expression or written as a value is made so. Anything else keeps
+        // its type, which a cast to text would change.
+        if (!o.textual && o.shape != Operand::Text) { return sql; }
+        return QStringLiteral("CAST(") + sql + QStringLiteral(" AS citext)");
+    }
     return (o.primary ? sql : u'(' + sql + u')') + QStringLiteral(" COLLATE ") + QLatin1String(kNoCaseCollation);
 }
 
@@ -277,8 +284,20 @@ Operand Translator::compare(const Operand& leftIn, const QString& op, const Oper
     QString l = valueOf(left);
     const bool leftColumn = takesColumnCollation(left);
     const bool rightColumn = takesColumnCollation(right);
+    if (m_postgres) {
+        // A case-blind column compares case-blind with a value; a text made
+        // by an expression is made case-blind on either side, and of two
+        // values the first.
+        QString r = valueOf(right);
+        if (left.textual) { l = noCase(left, l); }
+        if (right.textual) { r = noCase(right, r); }
+        if (!leftColumn && !rightColumn && !left.textual && !right.textual && !isNumeric(left) && !isNumeric(right)) {
+            l = noCase(left, l);
+        }
+        return made(left.lead, l + op + right.lead + r, Operand::Truth, false);
+    }
     if (!leftColumn && !rightColumn && !isNumeric(left) && !isNumeric(right)) {
-        l = withNoCase(left, l);
+        l = noCase(left, l);
     } else if (leftColumn && !left.collated && !rightColumn && foldsBeyondAscii(right)) {
         return made(left.lead, comparedWithoutCase(left, l, op, right, right.lead + valueOf(right), true),
                     Operand::Truth, true);
@@ -294,6 +313,14 @@ Operand Translator::concat(const Operand& left, const Operand& right)
     Operand o = made(left.lead, QString(), Operand::Other, true);
     o.parts = left.parts.isEmpty() ? QStringList{valueOf(asText(left))} : left.parts;
     o.parts << valueOf(asText(right));
+    if (m_postgres) {
+        // Each part joins as its text, whatever its type on the server.
+        QStringList texts;
+        for (const QString& part : o.parts) { texts << QStringLiteral("qz_text(") + part + u')'; }
+        o.sql = QStringLiteral("qz_concat(") + texts.join(QStringLiteral(", ")) + u')';
+        o.textual = true;
+        return o;
+    }
     o.sql = QStringLiteral("qz_concat(") + o.parts.join(QStringLiteral(", ")) + u')';
     return o;
 }
@@ -307,6 +334,19 @@ Operand Translator::like(const Operand& left, const QString& words, bool negated
         const Operand e = expr(40);
         return made(left.lead, valueOf(left) + words + pattern.lead + valueOf(pattern) + escape + e.lead + e.sql,
                     Operand::Truth, false);
+    }
+    if (m_postgres) {
+        // A case-blind column is matched by the server's own Like where the
+        // pattern means the same to it (an index can serve); anything else
+        // by the engine's pattern as a server function.
+        if (pattern.shape == Operand::Text && takesColumnCollation(left) && !left.collated) {
+            if (const auto plain = LikePattern(pattern.text).asSqliteLike()) {
+                return made(left.lead, valueOf(left) + words + u' ' + *plain, Operand::Truth, false);
+            }
+        }
+        const QString test = QStringLiteral("qz_like(qz_text(") + valueOf(left) + QStringLiteral("), ")
+                             + valueOf(pattern) + u')';
+        return made(left.lead, negated ? QStringLiteral("NOT ") + test : test, Operand::Truth, !negated);
     }
     if (pattern.shape == Operand::Text) {
         if (const auto sqlite = LikePattern(pattern.text).asSqliteLike()) {
@@ -341,8 +381,10 @@ Operand Translator::in(const Operand& left, const QString& words)
         list = set.lead + set.sql;
     }
     QString l = valueOf(left);
-    if (!takesColumnCollation(left) && !isNumeric(left) && !numbersOnly && !columns) { l = withNoCase(left, l); }
-    else if (left.shape == Operand::Column && !left.collated && !columns && beyondAscii) { l = withNoCase(left, l); }
+    if (!takesColumnCollation(left) && !isNumeric(left) && !numbersOnly && !columns) { l = noCase(left, l); }
+    else if (!m_postgres && left.shape == Operand::Column && !left.collated && !columns && beyondAscii) {
+        l = noCase(left, l);
+    }
     return made(left.lead, l + words + list, Operand::Truth, false);
 }
 
@@ -354,9 +396,10 @@ Operand Translator::between(const Operand& left, const QString& words)
     QString l = valueOf(left);
     if (!takesColumnCollation(left) && !isNumeric(left) && !takesColumnCollation(low)
         && !takesColumnCollation(high) && !(isNumeric(low) && isNumeric(high))) {
-        l = withNoCase(left, l);
-    } else if (left.shape == Operand::Column && !left.collated && (foldsBeyondAscii(low) || foldsBeyondAscii(high))) {
-        l = withNoCase(left, l);
+        l = noCase(left, l);
+    } else if (!m_postgres && left.shape == Operand::Column && !left.collated
+               && (foldsBeyondAscii(low) || foldsBeyondAscii(high))) {
+        l = noCase(left, l);
     }
     return made(left.lead, l + words + low.lead + valueOf(low) + andWord + high.lead + valueOf(high),
                 Operand::Truth, false);
@@ -511,16 +554,27 @@ Operand Translator::functionCall()
     sql += take();   // (
     if (cur().isWord("DISTINCT") || cur().isWord("ALL")) { sql += take(); }
     if (cur().isSymbol("*")) { sql += take(); }
+    std::vector<Operand> args;
     while (!cur().isSymbol(")")) {
         if (atEnd()) { syntaxError(); }
         if (cur().isSymbol(",")) { sql += take(); continue; }
         const Operand arg = expr(0);
+        if (m_postgres) { args.push_back(asText(arg)); }
         // qz_truth takes a condition as it is; it makes the value itself.
         QString value = upper == QLatin1String("QZ_TRUTH") ? arg.sql : valueOf(arg);
-        if (minOrMax && !takesColumnCollation(arg) && !isNumeric(arg)) { value = withNoCase(arg, value); }
+        if (minOrMax && !takesColumnCollation(arg) && !isNumeric(arg)) { value = noCase(arg, value); }
         sql += arg.lead + value;
     }
     sql += take();   // )
+    if (m_postgres && !cur().isWord("OVER") && !cur().isWord("FILTER")) {
+        const ServerFunction* f = serverFunction(upper);
+        if (f) {
+            Operand o = made(lead, serverCall(*f, args), f->truth ? Operand::Truth : Operand::Other, !f->truth);
+            if (givesNumber(upper)) { o.shape = Operand::Number; }
+            o.textual = f->text;
+            return o;
+        }
+    }
     if (cur().isWord("FILTER")) {
         sql += take();
         sql += takeSymbol("(");
@@ -538,6 +592,107 @@ Operand Translator::functionCall()
         }
     }
     return made(lead, sql, givesNumber(upper) ? Operand::Number : Operand::Other, true);
+}
+
+// The engine's functions on the server: most are the server functions of
+// PostgresFunctions.cpp, named qz_ and the engine's name, so that the
+// server's own functions of the same names (left, round, trim ...) with their
+// other meanings are never called by mistake; a few are plain SQL. A text
+// argument goes in as the engine reads it as text (qz_text), so that a number
+// or a date may stand there as in a file's statement.
+namespace {
+
+const ServerFunction serverFunctions[] = {
+    {"IIF", "", ""},
+    {"NZ", "", "", false},
+    {"ISNULL", "", "", false, true},
+    {"NOW", "", ""},
+    {"DATE", "", ""},
+    {"TIME", "qz_time", ""},
+    {"ABS", "abs", ""},
+    {"SGN", "", ""},
+    {"INT", "qz_int", ""},
+    {"FIX", "qz_fix", ""},
+    {"ROUND", "qz_round", ""},
+    {"VAL", "qz_val", "t"},
+    {"CSTR", "qz_cstr", "t", true},
+    {"CINT", "qz_cint", ""},
+    {"CLNG", "qz_clng", ""},
+    {"CCUR", "qz_ccur", ""},
+    {"CDBL", "qz_cdbl", ""},
+    {"CBOOL", "qz_cbool", ""},
+    {"DATEADD", "qz_dateadd", "t"},
+    {"DATEDIFF", "qz_datediff", "t"},
+    {"DATEPART", "qz_datepart", "t"},
+    {"DATESERIAL", "qz_dateserial", ""},
+    {"DATEVALUE", "qz_datevalue", ""},
+    {"TIMEVALUE", "qz_timevalue", ""},
+    {"YEAR", "qz_year", ""},
+    {"MONTH", "qz_month", ""},
+    {"DAY", "qz_day", ""},
+    {"HOUR", "qz_hour", ""},
+    {"MINUTE", "qz_minute", ""},
+    {"SECOND", "qz_second", ""},
+    {"WEEKDAY", "qz_weekday", ""},
+    {"LEFT", "qz_left", "t", true},
+    {"RIGHT", "qz_right", "t", true},
+    {"MID", "qz_mid", "t", true},
+    {"LEN", "qz_len", "t"},
+    {"INSTR", "qz_instr", ""},
+    {"UCASE", "qz_ucase", "t", true},
+    {"LCASE", "qz_lcase", "t", true},
+    {"TRIM", "qz_trim", "t", true},
+    {"LTRIM", "qz_ltrim", "t", true},
+    {"RTRIM", "qz_rtrim", "t", true},
+    {"SPACE", "qz_space", "", true},
+};
+
+} // namespace
+
+const ServerFunction* serverFunction(const QString& upper)
+{
+    for (const ServerFunction& f : serverFunctions) {
+        if (upper == QLatin1String(f.engine)) { return &f; }
+    }
+    return nullptr;
+}
+
+QString Translator::serverCall(const ServerFunction& f, const std::vector<Operand>& args)
+{
+    const QString name = QLatin1String(f.engine);
+    QStringList values;
+    for (std::size_t i = 0; i < args.size(); ++i) { values << args[i].lead + valueOf(args[i]); }
+    if (name == QLatin1String("IIF") && args.size() == 3) {
+        // The engine's IIf takes any value as its condition: not zero is True, Null False.
+        const Operand& c = args[0];
+        const QString condition = c.shape == Operand::Truth ? c.sql : u'(' + valueOf(c) + QStringLiteral(") <> 0");
+        return QStringLiteral("CASE WHEN ") + condition + QStringLiteral(" THEN ") + values[1]
+               + QStringLiteral(" ELSE ") + values[2] + QStringLiteral(" END");
+    }
+    if (name == QLatin1String("NZ")) {
+        if (args.size() == 2) { return QStringLiteral("coalesce(") + values.join(u',') + u')'; }
+        return QStringLiteral("qz_nz(") + values.join(u',') + u')';
+    }
+    if (name == QLatin1String("ISNULL")) { return u'(' + values.join(u',') + QStringLiteral(" IS NULL)"); }
+    if (name == QLatin1String("NOW")) { return QStringLiteral("localtimestamp(0)"); }
+    // (Casts are written out: the text is read again, where "::" would be taken for a parameter.)
+    if (name == QLatin1String("DATE")) { return QStringLiteral("CAST(current_date AS timestamp(0))"); }
+    if (name == QLatin1String("SGN")) {
+        return QStringLiteral("CAST(sign(") + values.join(u',') + QStringLiteral(") AS integer)");
+    }
+    const QByteArray texts(f.texts);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i < texts.size() && texts[i] == 't') {
+            values[i] = QStringLiteral("qz_text(") + values[i] + u')';
+        }
+    }
+    // InStr's texts are its last two arguments; a first of three is its start.
+    if (name == QLatin1String("INSTR")) {
+        for (qsizetype i = qMax<qsizetype>(0, values.size() - 2); i < values.size(); ++i) {
+            values[i] = QStringLiteral("qz_text(") + values[i] + u')';
+        }
+    }
+    return QLatin1String(f.server) + u'(' + values.join(u',') + u')';
 }
 
 Operand Translator::parenthesized()
@@ -594,7 +749,7 @@ Operand Translator::caseExpression()
     whens += takeWord("END");
     if (base) {
         QString b = valueOf(*base);
-        if (!takesColumnCollation(*base) && !isNumeric(*base) && !numbersOnly) { b = withNoCase(*base, b); }
+        if (!takesColumnCollation(*base) && !isNumeric(*base) && !numbersOnly) { b = noCase(*base, b); }
         sql += base->lead + b;
     }
     return made(lead, sql + whens, Operand::Other, true);

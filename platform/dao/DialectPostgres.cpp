@@ -35,7 +35,9 @@ int closingParen(const std::vector<Token>& tokens, int open)
 
 class PostgresWriter {
 public:
-    explicit PostgresWriter(QStringList* names) : m_names(names) {}
+    // `translated`: the text is already the translator's, where a quoted
+    // word that stood for a value has become a text, and every one left is a name.
+    explicit PostgresWriter(QStringList* names, bool translated = false) : m_names(names), m_translated(translated) {}
 
     QString write(const std::vector<Token>& tokens, int from, int to)
     {
@@ -48,7 +50,7 @@ public:
             case Token::Quoted:
                 // A quoted word right after "=", "(" or "," stands where a value
                 // does: the engine's dialect reads it as a text.
-                if (t.kind == Token::Quoted && i > 0 && isValuePosition(tokens[i - 1])) {
+                if (!m_translated && t.kind == Token::Quoted && i > 0 && isValuePosition(tokens[i - 1])) {
                     out += stringLiteral(t.unquoted());
                 } else {
                     out += pgName(t.unquoted());
@@ -73,6 +75,11 @@ public:
                     const int close = closingParen(tokens, i + 1);
                     if (close < 0 || close >= to) { out += t.text; break; }
                     out += QStringLiteral("(array_agg(") + write(tokens, i + 2, close) + QStringLiteral("))[count(*)]");
+                    i = close;
+                } else if (m_translated && t.isWord("FIRST") && i + 1 < to && tokens[i + 1].isSymbol("(")) {
+                    const int close = closingParen(tokens, i + 1);
+                    if (close < 0 || close >= to) { out += t.text; break; }
+                    out += QStringLiteral("(array_agg(") + write(tokens, i + 2, close) + QStringLiteral("))[1]");
                     i = close;
                 } else if (t.isWord("DELETE") && i + 2 < to && tokens[i + 1].isSymbol("*")
                            && tokens[i + 2].isWord("FROM")) {
@@ -111,6 +118,7 @@ private:
     }
 
     QStringList* m_names;
+    bool m_translated = false;
     QHash<QString, int> m_numberOf;
     int m_count = 0;
 };
@@ -177,8 +185,18 @@ void storeColumnTypes(std::vector<Token>& tokens)
 QString toPostgresStore(const QString& sql, QStringList* parameterNames)
 {
     std::vector<Token> tokens = tokenize(sql);
-    storeColumnTypes(tokens);
-    PostgresWriter writer(parameterNames);
+    // Statements that make or change definitions take the store's types;
+    // every other, and a view's query, goes through the dialect's
+    // translation, whose operators and functions are the server's.
+    const bool view = tokens.size() > 1 && tokens[0].isWord("CREATE") && tokens[1].isWord("VIEW");
+    const bool definition = !view && !tokens.empty()
+                            && (tokens[0].isWord("CREATE") || tokens[0].isWord("ALTER") || tokens[0].isWord("DROP"));
+    if (definition) {
+        storeColumnTypes(tokens);
+    } else {
+        tokens = tokenize(detail::Translator(sql, nullptr, detail::Target::Postgres).script());
+    }
+    PostgresWriter writer(parameterNames, !definition);
     return writer.write(tokens, 0, int(tokens.size()) - 1) + tokens.back().space;
 }
 

@@ -623,7 +623,7 @@ QString Translator::queryBody(QString* into)
         QString core = coreSql(cores[k]);
         if (cores[k].top && cores.size() > 1) {
             core = QStringLiteral(" SELECT * FROM (") + core.trimmed() + QStringLiteral(" LIMIT ") + *cores[k].top
-                   + u')';
+                   + (m_postgres ? QStringLiteral(") AS qz_top") : QStringLiteral(")"));
         }
         out += core;
     }
@@ -639,6 +639,8 @@ QString Translator::topLimit(const SelectCore& core, const std::vector<OrderTerm
 {
     const QString n = *core.top;
     if (terms.empty()) { return QStringLiteral(" LIMIT ") + n; }
+    // The server gives the rows tied with the last one itself.
+    if (m_postgres) { return QStringLiteral(" FETCH FIRST ") + n + QStringLiteral(" ROWS WITH TIES"); }
     if (core.distinct) { unsupported(QStringLiteral("TOP with DISTINCT and ORDER BY")); }
     QStringList keys;
     for (const OrderTerm& t : terms) {
@@ -809,7 +811,7 @@ SelectItem Translator::selectItem(int type)
     const Operand e = expr(0);
     item.star = e.shape == Operand::Star;
     QString sql = storedForm(e, type);
-    if (!item.star && !takesColumnCollation(e) && !isNumeric(e)) { sql = withNoCase(e, sql); }
+    if (!item.star && !takesColumnCollation(e) && !isNumeric(e)) { sql = noCase(e, sql); }
     item.expr = sql;
     QString alias;
     if (cur().isWord("AS")) {
@@ -836,9 +838,9 @@ std::vector<OrderTerm> Translator::orderTerms()
         OrderTerm term;
         term.expr = expr(0);
         QString sql = valueOf(term.expr);
-        if (!takesColumnCollation(term.expr) && !isNumeric(term.expr)) { sql = withNoCase(term.expr, sql); }
+        if (!takesColumnCollation(term.expr) && !isNumeric(term.expr)) { sql = noCase(term.expr, sql); }
         else if (term.expr.shape == Operand::Column && !term.expr.collated && isTextColumn(term.expr)) {
-            sql = withNoCase(term.expr, sql);
+            sql = noCase(term.expr, sql);
         }
         term.sql = term.expr.lead + sql;
         if (cur().isWord("ASC") || cur().isWord("DESC")) { term.suffix += take(); }

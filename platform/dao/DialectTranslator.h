@@ -29,6 +29,7 @@ struct Operand {
     bool primary = true;     // needs no parentheses before a postfix operator
     bool collated = false;   // ends with an explicit COLLATE
     bool quoted = false;     // one "..." token: a text where the engine's dialect reads a value
+    bool textual = false;    // a text made by an expression (&, Left, ...): on the server not case-blind by itself
     QString text;            // Text, or the name of a quoted Column
     QStringList parts;       // the operands of a chain of &
     int first = 0;           // its tokens
@@ -100,7 +101,6 @@ bool isNumeric(const Operand& o);
 // Columns bring their own collation; text from anything else compares without
 // regard to case only when told so.
 bool takesColumnCollation(const Operand& o);
-QString withNoCase(const Operand& o, const QString& sql);
 
 bool inList(const QString& upper, std::initializer_list<const char*> words);
 // Words that never start an expression: clause keywords and the like.
@@ -110,9 +110,30 @@ int engineTypeNamed(const QString& upper);
 // Raises the engine's syntax error for a form that has no translation.
 [[noreturn]] void unsupported(const QString& form);
 
+// The SQL a translation is written for: SQLite's, or the shop's PostgreSQL
+// server, where the engine's operators and functions are the server functions
+// installed with its schemas (PostgresFunctions.h) and text compares without
+// regard to case as citext.
+enum class Target { Sqlite, Postgres };
+
+// How the server gives one of the engine's functions (DialectExpressions.cpp).
+struct ServerFunction {
+    const char* engine;
+    const char* server;   // the server's function; a form of its own where empty
+    const char* texts;    // 't' where an argument is read as text, by position
+    bool text = false;    // gives a text
+    bool truth = false;   // gives a condition
+};
+// The engine's function of that name (upper case), or null for a name the
+// server calls as written (its own functions and aggregates).
+const ServerFunction* serverFunction(const QString& upper);
+
 class Translator {
 public:
-    Translator(const QString& sql, sqlite3* connection) : m_sql(sql), m_t(tokenize(sql)), m_db(connection) {}
+    Translator(const QString& sql, sqlite3* connection, Target target = Target::Sqlite)
+        : m_sql(sql), m_t(tokenize(sql)), m_db(connection), m_postgres(target == Target::Postgres)
+    {
+    }
     // A whole text of statements; a condition on its own.
     QString script();
     QString condition();
@@ -247,13 +268,20 @@ private:
     // A column: a.b.c as written; a declared parameter becomes :name.
     Operand columnReference();
     Operand functionCall();
+    // The server's form of a call of one of the engine's functions.
+    static QString serverCall(const ServerFunction& function, const std::vector<Operand>& args);
     Operand parenthesized();
     Operand caseExpression();
+
+    // Text compared without regard to case: SQLite's collation of the engine,
+    // or the server's case-blind text type.
+    QString noCase(const Operand& o, const QString& sql) const;
 
     const QString m_sql;
     std::vector<Token> m_t;
     std::size_t m_i = 0;
     sqlite3* m_db = nullptr;
+    bool m_postgres = false;
     QHash<QString, QString> m_parameters;         // declared names by lower-case name
     std::vector<DeclaredParameter> m_declared;
     const std::vector<TableRef>* m_orderTables = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/dao/DaoError.h"
 #include "platform/dao/FieldTypes.h"
+#include "platform/dao/PostgresFunctions.h"
 #include "platform/dao/PostgresValues.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqlText.h"
@@ -58,6 +59,13 @@ constexpr long kCallFailed = 3146;
         if (const long number = statementSyntaxError(keyword)) { raise(number); }
     }
     if (state == "25006") { raise(Err::NotUpdatable); }
+    // The engine's runtime errors from its functions on the server (PostgresFunctions.h).
+    if (state == "22012") { raiseRuntimeError(RuntimeError::DivisionByZero); }
+    if (state == "22023") { raiseRuntimeError(RuntimeError::InvalidProcedureCall); }
+    if (state == "22004") { raiseRuntimeError(RuntimeError::InvalidUseOfNull); }
+    if (state == "22003") { raiseRuntimeError(RuntimeError::Overflow); }
+    // The engine's number for a Like pattern it cannot read.
+    if (state == "2201B") { raiseWith(93, QStringLiteral("Invalid pattern string")); }
     callFailed(message);
 }
 
@@ -380,6 +388,8 @@ void PostgresConnection::prepareShopDatabase(const Settings& settings)
     Conn conn;
     conn.pg = connectTo(settings);
     runOn(conn.pg, "CREATE EXTENSION IF NOT EXISTS citext WITH SCHEMA public");
+    // The engine's operators and functions, which the dialect calls by name.
+    runOn(conn.pg, engineFunctionsScript());
     for (const QString& schema : {settings.dataSchema, settings.systemSchema, settings.contractsSchema}) {
         if (!isPlainName(schema)) {
             callFailed(QStringLiteral("'%1' is not a name the shop's schemas can have.").arg(schema));
@@ -453,7 +463,7 @@ QStringList PostgresConnection::textColumn(const char* sql, const QList<QByteArr
 QStringList PostgresConnection::tableNames()
 {
     return textColumn("SELECT table_name::text FROM information_schema.tables WHERE table_schema = current_schema() "
-                      "AND table_type = 'BASE TABLE' ORDER BY table_name",
+                      "AND table_type = 'BASE TABLE' AND table_name NOT LIKE 'qz\\_%' ORDER BY table_name",
                       {});
 }
 
@@ -515,6 +525,53 @@ QString PostgresConnection::rowKey(const QString& table)
         {folded.toUtf8()});
     it = m_rowKeys.insert(folded, key.value(0));
     return *it;
+}
+
+QStringList PostgresConnection::viewNames()
+{
+    return textColumn("SELECT table_name::text FROM information_schema.views WHERE table_schema = current_schema() "
+                      "AND table_name NOT LIKE 'qz\\_%' ORDER BY table_name",
+                      {});
+}
+
+QStringList PostgresConnection::indexNames()
+{
+    return textColumn("SELECT indexname::text FROM pg_indexes WHERE schemaname = current_schema() "
+                      "AND tablename NOT LIKE 'qz\\_%' ORDER BY indexname",
+                      {});
+}
+
+namespace {
+
+// The stamp's table: one row, the layer's own.
+constexpr const char* kStampTable =
+    "CREATE TABLE IF NOT EXISTS qz_stamp (id integer PRIMARY KEY CHECK (id = 1), "
+    "application_id integer NOT NULL, version integer NOT NULL)";
+
+} // namespace
+
+std::optional<int> PostgresConnection::schemaStamp(int applicationId)
+{
+    const bool stamped = !textColumn("SELECT 1 FROM pg_tables WHERE schemaname = current_schema() "
+                                     "AND tablename = 'qz_stamp'",
+                                     {})
+                              .isEmpty();
+    if (!stamped) { return std::nullopt; }
+    const QStringList version =
+        textColumn("SELECT version::text FROM qz_stamp WHERE application_id = $1", {QByteArray::number(applicationId)});
+    if (version.isEmpty()) { return std::nullopt; }
+    return version.first().toInt();
+}
+
+void PostgresConnection::setSchemaStamp(int applicationId, int version)
+{
+    if (!m_conn) { raise(Err::ObjectClosed); }
+    runOn(m_conn->pg, kStampTable);
+    // One statement: another workstation reads the old stamp or the new one.
+    runOn(m_conn->pg,
+          "INSERT INTO qz_stamp (id, application_id, version) VALUES (1, $1, $2) ON CONFLICT (id) DO UPDATE "
+          "SET application_id = EXCLUDED.application_id, version = EXCLUDED.version",
+          {QByteArray::number(applicationId), QByteArray::number(version)});
 }
 
 QStringList PostgresConnection::columnNames(const QString& table)

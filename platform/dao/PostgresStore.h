@@ -23,6 +23,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
+#include <optional>
 #include <utility>
 
 class QSettings;
@@ -98,6 +99,15 @@ public:
     // whole-number column that is not Null and alone unique (its primary key
     // first).
     QString rowKey(const QString& table) override;
+
+    // The schema's views and indexes (the layer's own left out).
+    QStringList viewNames();
+    QStringList indexNames();
+    // The stamp the schema carries, as a file carries it in its header: the
+    // program that made it and the version of its tables; none when another
+    // program's or none was set.
+    std::optional<int> schemaStamp(int applicationId);
+    void setSchemaStamp(int applicationId, int version);
 
     // For the statements of this store: a write seen.
     void noteWrite() { ++m_changes; }

@@ -56,6 +56,10 @@ QString toPostgres(const QString& sql, QStringList* parameterNames = nullptr);
 // also made in the engine's types: CREATE TABLE's columns take the store's
 // types (text citext, which compares without regard to case; Currency
 // numeric(19,4); flags smallint; dates timestamp(0); a counter an identity).
+// Every other statement is the dialect translated for the server: Like with
+// the engine's wildcards, & with its Null rules, TOP n with its ties, the
+// operators and the engine's functions as the server functions installed
+// with the schemas, text compared without regard to case.
 QString toPostgresStore(const QString& sql, QStringList* parameterNames = nullptr);
 
 } // namespace dao::dialect

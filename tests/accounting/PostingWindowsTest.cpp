@@ -144,24 +144,8 @@ protected:
         return out;
     }
 
-    // The book's transactions as "payee amount memo", sorted.
-    QStringList checks()
-    {
-        QStringList out;
-        for (const QJsonValue& transaction : book.transactions()) {
-            const QJsonObject tx = transaction.toObject();
-            QString amount;
-            for (const QJsonValue& split : tx.value(QStringLiteral("splits")).toArray()) {
-                const QJsonObject s = split.toObject();
-                if (s.value(QStringLiteral("account")).toString() == QLatin1String("Expenses:Installer Payouts")) {
-                    amount = s.value(QStringLiteral("value")).toString();
-                }
-            }
-            out.append(tx.value(QStringLiteral("description")).toString() + u' ' + amount);
-        }
-        out.sort();
-        return out;
-    }
+    // The checks in the book, as the installer expense account has them.
+    QStringList checks() const { return book.payments(QStringLiteral("Expenses:Installer Payouts")); }
 
     QStringList texts() const
     {

@@ -5,16 +5,18 @@
 // received by scan, a check-out and a check-in, the on-hand count, an order
 // of two units installed and invoiced, the provider's income category set up
 // and its statement imported from the payment batches and reconciled by the
-// batch's Auto Rex, a payment window opened, and the installer paid with an
-// other line and his payout printed.
+// batch's Auto Rex, a payment window opened, the installer paid with an
+// other line and his payout printed, and the payout posted as a check into
+// the shop's GnuCash book, linked through the integration wizard.
 //
-// Each day is a step of its own below; the posting of the payout to the
-// accounting book comes after the payout and is still to be walked there
-// (see the mark in the test).
+// Each day is a step of its own below.
 //
 // Printing goes to PDF files that are read back; previews are written to PDF
 // as their Save as PDF does.
 
+#include "accounting/frmQBIntegrationWizard.h"
+#include "accounting/frmQBPaymentAdd.h"
+#include "accounting/frmQBPaymentsLst.h"
 #include "app/Program.h"
 #include "core/Globals.h"
 #include "core/WindowOpeners.h"
@@ -44,6 +46,7 @@
 #include "orders/frmOrderNew.h"
 #include "payouts/PayeeControls.h"
 #include "payouts/frmInstallerAdd.h"
+#include "payouts/frmInstallerLst.h"
 #include "payouts/frmPayInstallerAdd.h"
 #include "payouts/frmPayoutInstallerOtherAdd.h"
 #include "payouts/frmSalesmanAdd.h"
@@ -67,6 +70,7 @@
 #include "shell/Startup.h"
 #include "shell/frmDesktop.h"
 #include "shell/frmSetupCheckList.h"
+#include "tests/platform/accounting/GnuCashBooks.h"
 #include "tests/support/PdfReader.h"
 #include "tests/support/TestSupport.h"
 
@@ -75,6 +79,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
+#include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -85,6 +90,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableView>
 #include <algorithm>
 #include <functional>
@@ -371,6 +377,13 @@ protected:
                     << shown.toStdString();
             }
         }
+        // With room left in the main window, no column waits behind a scroll bar.
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(list->parentWidget()); frame && frame->mdiArea()) {
+            if (frame->width() < frame->mdiArea()->viewport()->width()) {
+                EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0)
+                    << list->windowTitle().toStdString() << " leaves columns out of sight";
+            }
+        }
     }
 
     // With QUENZAR_SCREENSHOTS set to a folder, a picture of the window (its
@@ -396,6 +409,7 @@ protected:
     void takeTheOrder();
     void importStatementAndReconcile();
     void payTheInstaller();
+    void postThePayout();
 
     passwordHash::ScopedCheapHashing cheap;
     ScopedScriptedMessages messages;
@@ -409,6 +423,8 @@ protected:
     frmDesktop* desktop = nullptr;
     std::unique_ptr<QTimer> closeModalsLater;
     const QDate today = QDate::currentDate();
+    // The week's last day, the period the statement and the payout are for.
+    const QDate weekEnding = today.addDays(7 - today.dayOfWeek());
     // The units received: serial and card numbers.
     QList<std::pair<QString, QString>> units;
     QString orderNum;
@@ -861,13 +877,12 @@ void WeekWalk::importStatementAndReconcile()
     closeWindow(categories);
 
     // The statement: the first receiver's installation, for the week.
-    const QDate period = today.addDays(7 - today.dayOfWeek());
     const QString statement = home.path() + QStringLiteral("skywave-statement.csv");
     {
         QFile out(statement);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(QStringLiteral("CA Number,Receiver,Payment Type,Period Ending,Total Paid,Payment Date\r\n%1,%2,INST,%3,75.00,%3\r\n")
-                      .arg(units[2].second, units[2].first, period.toString(QStringLiteral("MM/dd/yyyy")))
+                      .arg(units[2].second, units[2].first, weekEnding.toString(QStringLiteral("MM/dd/yyyy")))
                       .toLatin1());
     }
     menu("mnuCommissionsProviderPaymentsDishBatches");
@@ -931,7 +946,7 @@ void WeekWalk::payTheInstaller()
     auto* pay = newest<payouts::PayoutWindow>();
     ASSERT_NE(pay, nullptr);
     choose(pay->cboPayee, QStringLiteral("Ivan"));
-    date(pay->datPeriodEndingDate, today.addDays(7 - today.dayOfWeek()));
+    date(pay->datPeriodEndingDate, weekEnding);
     ASSERT_EQ(pay->gridTable()->model()->rowCount(), 1) << texts();
     click(pay->cmdSelectAll);
     click(pay->cmdNew());
@@ -961,6 +976,124 @@ void WeekWalk::payTheInstaller()
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
 }
 
+// Friday evening: the shop's GnuCash book linked through the integration
+// wizard the setup checklist opens (the book, its bank account and the
+// installer expense account), the installer linked to the book's vendor from
+// the installer listing the wizard opens, and the week's payout posted from
+// Post Payment Into QB: the book holds the one check.
+void WeekWalk::postThePayout()
+{
+    backToMain();
+    TempFolder books;
+    const GnuCashBook book(books.file(QStringLiteral("shop.gnucash")), BookFormat::Sqlite, shopBook());
+    QAction* post = main->mainMenu().item(QStringLiteral("mnuQBInstallerPost"));
+    ASSERT_NE(post, nullptr);
+    EXPECT_FALSE(post->isEnabled()) << "no book is linked yet";
+
+    menu("mnuFileCheckList");
+    auto* checklist = qobject_cast<frmSetupCheckList*>(windowOpeners().instance(QStringLiteral("frmSetupCheckList")));
+    ASSERT_NE(checklist, nullptr);
+    bool wizardDone = false;
+    whenModal([&](QWidget& window) {
+        auto* wizard = qobject_cast<frmQBIntegrationWizard*>(&window);
+        ASSERT_NE(wizard, nullptr) << window.objectName().toStdString();
+        const auto button = [wizard](const char* name) { return child<QPushButton>(wizard, name); };
+        const auto page = [wizard](int n) { return wizard->vseIntegrationWizard->currentIndex() == n; };
+
+        // The book: chosen with Browse, its access checked.
+        pick(wizard->cboAccountingSystem, QStringLiteral("QuickBooks"));
+        ASSERT_TRUE(wizard->vseQuickBooks->isVisible());
+        ScopedScriptedFileDialogs files;
+        files.queueFileName(book.path());
+        click(button("cmdBrowseQuickBooksLocation"));
+        EXPECT_EQ(wizard->txtQuickBooksLocation->text(), book.path());
+        click(button("cmdRequestAccessQB"));
+        EXPECT_EQ(titlesSeen(), QStringList{QStringLiteral("QuickBooks Link is Active:")});
+        shoot(wizard, QStringLiteral("fri-02-wizard-book"));
+        click(button("cmdNext1"));
+        EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+        ASSERT_TRUE(page(1));
+
+        // The accounts the checks are written to.
+        pick(wizard->cboAccountingSystemBankAccount, QStringLiteral("Assets:Checking"));
+        pick(wizard->cboInstallerExpenseAccount, QStringLiteral("Expenses:Installer Payouts"));
+        tick(wizard->chkPostInstallerPayintoQB);
+        shoot(wizard, QStringLiteral("fri-03-wizard-accounts"));
+        click(button("cmdNext2"));
+        ASSERT_TRUE(page(2));
+        shoot(wizard, QStringLiteral("fri-04-wizard-installers"));
+
+        // The installer linked to his vendor in the book, through the
+        // listing the wizard opens; the wizard comes back when it closes.
+        click(button("cmdInstallerListing"));
+        EXPECT_FALSE(wizard->isVisible());
+        auto* installers = newest<frmInstallerLst>();
+        ASSERT_NE(installers, nullptr);
+        EXPECT_EQ(activeWindow(), installers);
+        click(installers->cmdEdit());
+        auto* installer = newest<frmInstallerAdd>();
+        ASSERT_NE(installer, nullptr);
+        EXPECT_EQ(installer->txtInstaller->text(), QStringLiteral("Ivan Installs"));
+        installer->vsTab->setCurrentIndex(frmInstallerAdd::PaymentTab);
+        ASSERT_TRUE(installer->payee.cboQBListID->isEnabled()) << texts();
+        pick(installer->payee.cboQBListID, QStringLiteral("Ace Dish Installs"));
+        shoot(installer, QStringLiteral("fri-05-installer-vendor-link"));
+        click(installer->cmdNew());
+        EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+        closeWindow(installer);
+        activate(installers);
+        closeWindow(installers);
+        EXPECT_TRUE(wizard->isVisible()) << "the wizard comes back";
+        ASSERT_TRUE(page(2));
+
+        click(button("cmdNext3"));
+        click(button("cmdNext4"));
+        ASSERT_TRUE(page(4));
+        shoot(wizard, QStringLiteral("fri-06-wizard-post-checks"));
+        click(button("cmdFinished"));
+        EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+        wizardDone = true;
+    });
+    click(checklist->button(Task::AccountingSystem));
+    ASSERT_TRUE(wizardDone);
+    EXPECT_FALSE(QApplication::activeModalWidget());
+    EXPECT_TRUE(checklist->checkBox(Task::AccountingSystem)->isChecked());
+    EXPECT_EQ(text("SELECT QBListID FROM tlkpInstaller"), book.vendor(QStringLiteral("Ace Dish Installs")));
+    closeWindow(checklist);
+
+    // The posting command is there at once, without a new start.
+    backToMain();
+    EXPECT_TRUE(post->isEnabled());
+    menu("mnuQBInstallerPost");
+    auto* batches = qobject_cast<frmQBPaymentsLst*>(activeWindow());
+    ASSERT_NE(batches, nullptr);
+    click(batches->cmdAdd());
+    auto* batch = newest<frmQBPaymentAdd>();
+    ASSERT_NE(batch, nullptr);
+    date(batch->datPeriodEndingDate, weekEnding);
+    ASSERT_EQ(batch->gridTable()->model()->rowCount(), 1) << texts();
+    click(batch->cmdSelectAll);
+    shoot(batch, QStringLiteral("fri-07-post-payment"));
+    click(batch->cmdNew());
+    EXPECT_EQ(titlesSeen(), QStringList{QStringLiteral("Payments Posted:")}) << texts();
+    EXPECT_EQ(batch->PushedButton(), 1);
+    EXPECT_EQ(text("SELECT PostedInQB || ' ' || QBBatchNum FROM tblPayoutInstaller"), QStringLiteral("-1 1"));
+    shoot(batch, QStringLiteral("fri-08-payment-posted"));
+    closeWindow(batch);
+    activate(batches);
+    EXPECT_EQ(batches->gridTable()->model()->rowCount(), 1);
+    expectReadable(batches);
+    shoot(batches, QStringLiteral("fri-09-post-listing"));
+    closeWindow(batches);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+
+    // The book holds one balanced check of the payout's 85.00, to the
+    // installer's vendor, paid from the bank account.
+    EXPECT_EQ(book.payments(QStringLiteral("Expenses:Installer Payouts")),
+              QStringList{QStringLiteral("Ace Dish Installs 85")});
+    EXPECT_EQ(book.payments(QStringLiteral("Assets:Checking")), QStringList{QStringLiteral("Ace Dish Installs -85")});
+}
+
 TEST_F(WeekWalk, AShopsFirstWeekRunsThroughTheWindows)
 {
     openMainWindow();
@@ -970,7 +1103,7 @@ TEST_F(WeekWalk, AShopsFirstWeekRunsThroughTheWindows)
     ASSERT_NO_FATAL_FAILURE(takeTheOrder());
     ASSERT_NO_FATAL_FAILURE(importStatementAndReconcile());
     ASSERT_NO_FATAL_FAILURE(payTheInstaller());
-    // Here the payout is posted to the shop's accounting book.
+    ASSERT_NO_FATAL_FAILURE(postThePayout());
 
     // The week ends: File > Exit, answered Yes.
     messages.queueAnswer(MsgAnswer::Yes);

@@ -52,6 +52,24 @@ QJsonArray GnuCashBook::transactions() const
     return runBooksScript({QStringLiteral("read"), m_path}).value(QStringLiteral("transactions")).toArray();
 }
 
+QStringList GnuCashBook::payments(const QString& account) const
+{
+    QStringList out;
+    for (const QJsonValue& transaction : transactions()) {
+        const QJsonObject tx = transaction.toObject();
+        QString amount;
+        for (const QJsonValue& split : tx.value(QStringLiteral("splits")).toArray()) {
+            const QJsonObject s = split.toObject();
+            if (s.value(QStringLiteral("account")).toString() == account) { amount = s.value(QStringLiteral("value")).toString(); }
+        }
+        QString line = tx.value(QStringLiteral("description")).toString() + u' ' + amount;
+        if (!tx.value(QStringLiteral("balanced")).toBool()) { line += QStringLiteral(" unbalanced"); }
+        out.append(line);
+    }
+    out.sort();
+    return out;
+}
+
 void GnuCashBook::markWrittenByNewerVersion() const { runBooksScript({QStringLiteral("newer"), m_path}); }
 
 QJsonObject shopBook()

@@ -28,6 +28,10 @@ public:
 
     // The book's transactions as books.py reads them, oldest first.
     QJsonArray transactions() const;
+    // The book's transactions as "payee amount", the amount being the value
+    // of the split in `account`, sorted; one whose splits do not balance ends
+    // in " unbalanced".
+    QStringList payments(const QString& account) const;
     // Marks a SQLite book as written by a newer GnuCash.
     void markWrittenByNewerVersion() const;
 

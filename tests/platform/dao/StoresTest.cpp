@@ -6,6 +6,7 @@
 #include "platform/dao/Counter.h"
 #include "platform/dao/PostgresStore.h"
 #include "platform/dao/Transaction.h"
+#include "platform/runtime/DateText.h"
 #include "tests/platform/dao/DaoTestSupport.h"
 #include "tests/support/PgCluster.h"
 
@@ -274,6 +275,226 @@ TEST_P(EachStore, CountersDrawnFromFourWorkstationsAtOnceGiveNoNumberTwice)
     EXPECT_EQ(db->firstValue(QStringLiteral("SELECT Max(OrderNum) FROM Orders"))->toLongLong(), kStations * kDraws);
 }
 
+// A value as both stores give it back, written as the engine would write it
+// into a statement: numbers whatever their type, dates in their canonical form.
+QString asWritten(const std::optional<QVariant>& value)
+{
+    if (!value || value->isNull()) { return QStringLiteral("Null"); }
+    const QVariant& v = *value;
+    if (v.typeId() == QMetaType::QDateTime) { return DateText::toCanonical(v.toDateTime()); }
+    if (v.typeId() == qMetaTypeId<Currency>()) { return QString::number(v.value<Currency>().toDouble(), 'g', 15); }
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int
+        || v.typeId() == QMetaType::Float) {
+        return QString::number(v.toDouble(), 'g', 15);
+    }
+    return v.toString();
+}
+
+class Expressions : public EachStore {
+protected:
+    void SetUp() override
+    {
+        EachStore::SetUp();
+        db->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName, Active, Balance, Since) "
+                                   "VALUES (1, 'Adams', True, 12.5, #2/29/2024 13:45:10#)"),
+                    dao::dbFailOnError);
+        add(2, QStringLiteral("Jones"));
+        add(3, QStringLiteral("élan"));
+        add(4, QStringLiteral("Unit 7"));
+    }
+    // An expression over the first customer.
+    QString valueOf(const QString& expression)
+    {
+        return asWritten(db->firstValue(QStringLiteral("SELECT ") + expression + QStringLiteral(" FROM Customers "
+                                                                                                  "WHERE CustNum = 1")));
+    }
+};
+
+TEST_P(Expressions, TheEngineOperatorsAndFunctionsGiveTheSameValueOnEachStore)
+{
+    struct Case {
+        const char* expression;
+        const char* value;
+    };
+    const Case cases[] = {
+        // & joins texts and any value as its text; Null joins as nothing, Null & Null is Null.
+        {"LastName & ' ' & CustNum", "Adams 1"},
+        {"Balance & ''", "12.5"},
+        {"Notes & LastName", "Adams"},
+        {"Notes & Notes", "Null"},
+        {"Since & ''", "2024-02-29 13:45:10"},
+        {"True & '/' & False", "-1/0"},
+        // + - * / \ Mod ^: exact money, dates by days, texts joined by +.
+        {"1 + 2", "3"},
+        {"Balance + 0.25", "12.75"},
+        {"Balance * 3", "37.5"},
+        {"0.3 / 0.1", "3"},
+        {"7 / 2", "3.5"},
+        {"7 \\ 2", "3"},
+        {"-7 \\ 2", "-3"},
+        {"7 Mod 3", "1"},
+        {"2.5 \\ 1", "2"},
+        {"2 ^ 3", "8"},
+        {"Since + 1", "2024-03-01 13:45:10"},
+        {"Since - 0.5", "2024-02-29 01:45:10"},
+        {"Since - #2/28/2024 13:45:10#", "1"},
+        {"'a' + 'b'", "ab"},
+        {"Notes + 'x'", "Null"},
+        // Choice and Null.
+        {"IIf(Active, 'yes', 'no')", "yes"},
+        {"IIf(Notes Is Null, 1, 2)", "1"},
+        {"IIf(CustNum - 1, 1, 2)", "2"},
+        {"Nz(Notes, 'none')", "none"},
+        {"Nz(Balance, 0)", "12.5"},
+        {"Nz(Notes) & '|'", "|"},
+        {"IsNull(Notes)", "-1"},
+        {"IsNull(LastName)", "0"},
+        // Text.
+        {"Left(LastName, 3)", "Ada"},
+        {"Left(LastName, 30)", "Adams"},
+        {"Right(LastName, 2)", "ms"},
+        {"Mid(LastName, 2, 3)", "dam"},
+        {"Mid(LastName, 3)", "ams"},
+        {"Mid(LastName, 9)", ""},
+        {"Left(Notes, 2)", "Null"},
+        {"Left(CustNum + 10, 1)", "1"},
+        {"Len(LastName)", "5"},
+        {"Len(Notes)", "Null"},
+        {"InStr(LastName, 'M')", "4"},
+        {"InStr(3, 'abcabc', 'B')", "5"},
+        {"InStr(LastName, 'x')", "0"},
+        {"InStr(LastName, '')", "1"},
+        {"UCase(LastName) & LCase('ÉLAN')", "ADAMSélan"},
+        {"'[' & Trim('  x  ') & '|' & LTrim('  x  ') & '|' & RTrim('  x  ') & ']'", "[x|x  |  x]"},
+        {"Space(3) & '|'", "   |"},
+        // Dates.
+        {"Year(Since) & '-' & Month(Since) & '-' & Day(Since)", "2024-2-29"},
+        {"Hour(Since) & ':' & Minute(Since) & ':' & Second(Since)", "13:45:10"},
+        {"Weekday(Since)", "5"},
+        {"Weekday(Since, 2)", "4"},
+        {"DateAdd('m', 1, Since)", "2024-03-29 13:45:10"},
+        {"DateAdd('yyyy', 1, Since)", "2025-02-28 13:45:10"},
+        {"DateAdd('d', -29, Since)", "2024-01-31 13:45:10"},
+        {"DateAdd('h', 11, Since)", "2024-03-01 00:45:10"},
+        {"DateDiff('d', #1/1/2024#, Since)", "59"},
+        {"DateDiff('m', #12/31/2023#, Since)", "2"},
+        {"DateDiff('yyyy', #12/31/2023#, #1/1/2024#)", "1"},
+        {"DateDiff('ww', #2/1/2024#, Since)", "4"},
+        {"DateDiff('w', #2/1/2024#, Since)", "4"},
+        {"DateDiff('h', #2/29/2024#, Since)", "13"},
+        {"DateDiff('d', Null, Since)", "Null"},
+        {"DatePart('q', Since)", "1"},
+        {"DatePart('y', Since)", "60"},
+        {"DatePart('w', Since)", "5"},
+        {"DatePart('ww', Since)", "9"},
+        {"DateSerial(2024, 14, 1)", "2025-02-01"},
+        {"DateSerial(24, 2, 30)", "2024-03-01"},
+        {"DateValue(Since)", "2024-02-29"},
+        {"Year(Date()) >= 2024", "-1"},
+        {"Now() > Since", "-1"},
+        // Conversions and numbers.
+        {"Val('  12.5abc')", "12.5"},
+        {"Val('1 2 3')", "123"},
+        {"Val('x')", "0"},
+        {"CStr(CustNum)", "1"},
+        {"CLng(2.5) & ' ' & CLng(3.5)", "2 4"},
+        {"CInt('7')", "7"},
+        {"CCur(Balance * 3)", "37.5"},
+        {"CDbl(Balance)", "12.5"},
+        {"CBool(5)", "-1"},
+        {"Int(-2.5) & ' ' & Fix(-2.5)", "-3 -2"},
+        {"Abs(-3)", "3"},
+        {"Sgn(-4) & ' ' & Sgn(0)", "-1 0"},
+        {"Round(2.5) & ' ' & Round(3.5) & ' ' & Round(1.2345, 3)", "2 4 1.234"},
+        {"True", "-1"},
+        {"False", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        try {
+            EXPECT_EQ(valueOf(QString::fromUtf8(c.expression)), QString::fromUtf8(c.value));
+        } catch (const AppError& e) {
+            ADD_FAILURE() << e.description().toStdString();
+        }
+    }
+}
+
+TEST_P(Expressions, ConditionsSelectTheSameRowsOnEachStore)
+{
+    struct Case {
+        const char* condition;
+        long rows;
+    };
+    const Case cases[] = {
+        // Like with the engine's wildcards, without regard to case, accented letters too.
+        {"LastName Like 'ad*'", 1},
+        {"LastName Like 'J?NES'", 1},
+        {"LastName Like '[a-c]*'", 1},
+        {"LastName Like '[!a-c]*'", 3},
+        {"LastName Like '*#'", 1},
+        {"LastName Like 'ÉL*'", 1},
+        {"LastName Not Like '*a*'", 2},
+        {"LastName & '' Like 'AD%'", 1},
+        {"LastName Like 'Unit *'", 1},
+        {"'x' & LastName = 'XADAMS'", 1},
+        {"Left(LastName, 2) = 'AD'", 1},
+        {"UCase(LastName) = 'élan'", 1},
+        {"Notes & LastName = 'jones'", 1},
+        {"InStr(LastName, 'AM') = 3", 1},
+        {"IIf(Active, 1, 0) = 1", 1},
+        {"Nz(Notes) = ''", 4},
+        {"IsNull(Notes)", 4},
+        {"Since > #1/1/2024# AND Since < #3/1/2024#", 1},
+        {"Year(Since) = 2024", 1},
+        {"Active = True", 1},
+        {"Active = False", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.condition);
+        try {
+            EXPECT_EQ(count(QString::fromUtf8(c.condition)), c.rows);
+        } catch (const AppError& e) {
+            ADD_FAILURE() << e.description().toStdString();
+        }
+    }
+}
+
+TEST_P(Expressions, AFunctionThatFailsFailsTheStatementOnEachStore)
+{
+    for (const char* expression : {"1 / 0", "7 \\ 0", "Mid(LastName, 0)", "Left(LastName, -1)", "CLng(Notes)",
+                                   "Val(Notes)", "DateAdd('x', 1, Since)", "LastName Like '[a'"}) {
+        SCOPED_TRACE(expression);
+        EXPECT_NE(errorNumberOf([&] { valueOf(QString::fromUtf8(expression)); }), 0);
+    }
+}
+
+TEST_P(Expressions, TopGivesTheRowsTiedWithTheLast)
+{
+    db->Execute(QStringLiteral("UPDATE Customers SET Balance = CustNum * 10 WHERE CustNum <> 3"), dao::dbFailOnError);
+    db->Execute(QStringLiteral("UPDATE Customers SET Balance = 20 WHERE CustNum = 3"), dao::dbFailOnError);
+    // 10, 20, 20, 40: the first two and the row tied with the second.
+    EXPECT_EQ(db->firstValue(QStringLiteral("SELECT Count(*) FROM (SELECT TOP 2 CustNum FROM Customers "
+                                            "ORDER BY Balance) AS t"))
+                  ->toLongLong(),
+              3);
+    EXPECT_EQ(db->firstValue(QStringLiteral("SELECT TOP 1 LastName FROM Customers ORDER BY Balance DESC"))->toString(),
+              QStringLiteral("Unit 7"));
+    EXPECT_EQ(db->firstValue(QStringLiteral("SELECT Count(*) FROM (SELECT TOP 3 CustNum FROM Customers) AS t"))
+                  ->toLongLong(),
+              3);
+}
+
+TEST_P(Expressions, AViewIsWrittenInTheEngineDialect)
+{
+    db->Execute(QStringLiteral("CREATE VIEW Shouts AS SELECT CustNum, UCase(LastName) & '!' AS Shout FROM Customers "
+                               "WHERE LastName Like '[a-f]*' AND Since < #1/1/2030#"),
+                dao::dbFailOnError);
+    EXPECT_EQ(db->firstValue(QStringLiteral("SELECT Shout FROM Shouts"))->toString(), QStringLiteral("ADAMS!"));
+    EXPECT_EQ(db->firstValue(QStringLiteral("SELECT Count(*) FROM Shouts WHERE Shout = 'adams!'"))->toLongLong(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, Expressions, ::testing::Values(Store::File, Store::Server), storeName);
+
 TEST_P(EachStore, TheCatalogueListsTablesAndTheirColumns)
 {
     EXPECT_TRUE(db->hasObject(dao::Database::ObjectKind::Table, QStringLiteral("CUSTOMERS")));
@@ -282,6 +503,30 @@ TEST_P(EachStore, TheCatalogueListsTablesAndTheirColumns)
     for (QString& c : columns) { c = c.toLower(); }
     EXPECT_EQ(columns, (QStringList{QStringLiteral("custnum"), QStringLiteral("lastname"), QStringLiteral("active"),
                                     QStringLiteral("balance"), QStringLiteral("since"), QStringLiteral("notes")}));
+}
+
+TEST_P(EachStore, TheSchemaStampIsKeptWithTheDataForEveryWorkstation)
+{
+    constexpr int kProgram = 0x515A;
+    EXPECT_FALSE(db->schemaStamp(kProgram).has_value());
+    db->setSchemaStamp(kProgram, 24);
+    EXPECT_EQ(db->schemaStamp(kProgram), 24);
+    // Another program's stamp is no stamp of this one.
+    EXPECT_FALSE(db->schemaStamp(kProgram + 1).has_value());
+    db->setSchemaStamp(kProgram, 25);
+    auto other = openStore();
+    EXPECT_EQ(other->schemaStamp(kProgram), 25);
+    // The stamp is the layer's own: no table of the shop's.
+    EXPECT_EQ(db->objectNames(dao::Database::ObjectKind::Table).size(), 1);
+}
+
+TEST_P(EachStore, TheCatalogueListsViewsAndIndexesWithoutRegardToCase)
+{
+    db->Execute(QStringLiteral("CREATE VIEW ActiveCustomers AS SELECT CustNum FROM Customers WHERE Active = -1"),
+                dao::dbFailOnError);
+    EXPECT_TRUE(db->hasObject(dao::Database::ObjectKind::View, QStringLiteral("ACTIVECUSTOMERS")));
+    EXPECT_FALSE(db->hasObject(dao::Database::ObjectKind::View, QStringLiteral("Customers")));
+    EXPECT_TRUE(db->hasObject(dao::Database::ObjectKind::Index, QStringLiteral("customers_lastname")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, EachStore, ::testing::Values(Store::File, Store::Server), storeName);
