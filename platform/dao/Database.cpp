@@ -542,7 +542,7 @@ void Database::runStatements(const QString& sql, bool failOnError, const QVarian
 std::shared_ptr<Recordset> Database::OpenRecordset(const QString& source, int type, int options,
                                                    const QVariantMap& params)
 {
-    requireFile();
+    if (!m_server) { requireFile(); }
     return Recordset::open(shared_from_this(), source, type, options, params);
 }
 

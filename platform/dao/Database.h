@@ -63,9 +63,9 @@ public:
     static std::shared_ptr<Database> open(const QString& path, bool readOnly = false, bool create = false);
     // Opens one of a shop's three databases on its server; 3146 naming where
     // it went (never the secret) when the server cannot be reached or refuses.
-    // So far a server database runs Execute (all its forms), ExecuteEach,
-    // firstValue, DrawNumbers, transactions, RecordsAffected, setBusyTimeout,
-    // its tables and their columns; anything else raises 3251.
+    // So far a server database runs Execute (all its forms), ExecuteEach, firstValue, DrawNumbers,
+    // transactions, RecordsAffected, setBusyTimeout, its tables and their columns, and recordsets
+    // over its tables and SQL text (keyed over tables, a copy otherwise); anything else raises 3251.
     static std::shared_ptr<Database> openServer(const server::Settings& settings, server::ShopDatabase which);
     // Whether the database is a schema of the shop's server, not a file.
     bool onServer() const { return m_server != nullptr; }

@@ -1,6 +1,7 @@
 #include "platform/dao/PostgresStore.h"
 
 #include "platform/dao/DaoError.h"
+#include "platform/dao/FieldTypes.h"
 #include "platform/dao/PostgresFunctions.h"
 #include "platform/dao/PostgresValues.h"
 #include "platform/dao/SqlDialect.h"
@@ -10,6 +11,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSettings>
 #include <libpq-fe.h>
+#include <tuple>
 #include <vector>
 
 namespace dao::server {
@@ -157,8 +159,30 @@ public:
                                   PQgetisnull(m_result.r, m_row, column) != 0);
     }
     long changes() const override { return m_changes; }
+    std::vector<store::ResultColumn> resultColumns() const override
+    {
+        std::vector<store::ResultColumn> columns;
+        for (const Described& d : m_described) {
+            store::ResultColumn c;
+            c.name = d.name;
+            c.type = postgres::engineType(d.type, d.modifier, &c.size);
+            // The case-blind text type is the extension's, numbered where it was made.
+            if (c.type == 0 && m_owner.typeName(d.type) == QLatin1String("citext")) { c.type = dbText; }
+            if (d.table != 0 && d.column > 0) { std::tie(c.table, c.origin) = m_owner.columnOrigin(d.table, d.column); }
+            columns.push_back(c);
+        }
+        return columns;
+    }
 
 private:
+    struct Described {
+        QString name;
+        unsigned int type = 0;
+        int modifier = -1;
+        unsigned int table = 0;
+        int column = 0;
+    };
+
     void run()
     {
         std::vector<const char*> pointers(std::size_t(m_values.size()));
@@ -175,6 +199,15 @@ private:
         m_result.reset(result);
         m_changes = QByteArray(PQcmdTuples(result)).toLong();
         if (m_changes > 0) { m_owner.noteWrite(); }
+        m_described.clear();
+        for (int i = 0; i < PQnfields(result); ++i) {
+            m_described.push_back({QString::fromUtf8(PQfname(result, i)), PQftype(result, i), PQfmod(result, i),
+                                   PQftable(result, i), PQftablecol(result, i)});
+        }
+        const QString keyword = sqltext::leadingKeyword(m_sql);
+        if (keyword == QLatin1String("CREATE") || keyword == QLatin1String("ALTER") || keyword == QLatin1String("DROP")) {
+            m_owner.forgetDefinitions();
+        }
     }
 
     PostgresConnection& m_owner;
@@ -187,6 +220,7 @@ private:
     Result m_result;
     int m_row = -1;
     long m_changes = 0;
+    std::vector<Described> m_described;
 };
 
 } // namespace
@@ -432,6 +466,66 @@ QStringList PostgresConnection::tableNames()
     return textColumn("SELECT table_name::text FROM information_schema.tables WHERE table_schema = current_schema() "
                       "AND table_type = 'BASE TABLE' AND table_name NOT LIKE 'qz\\_%' ORDER BY table_name",
                       {});
+}
+
+std::pair<QString, QString> PostgresConnection::columnOrigin(unsigned int tableOid, int column)
+{
+    auto it = m_origins.find(tableOid);
+    if (it == m_origins.end()) {
+        // Every column of the table in one reading.
+        if (!m_conn) { raise(Err::ObjectClosed); }
+        const QByteArray oid = QByteArray::number(tableOid);
+        const char* values[] = {oid.constData()};
+        Result result(PQexecParams(m_conn->pg,
+                                   "SELECT c.relname::text, a.attnum, a.attname::text FROM pg_class c "
+                                   "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                                   "WHERE c.oid = $1::oid",
+                                   1, nullptr, values, nullptr, nullptr, 0));
+        if (!succeeded(result.r)) { raiseResultError(result.r, m_conn->pg, QStringLiteral("SELECT")); }
+        QHash<int, std::pair<QString, QString>> columns;
+        for (int row = 0; row < PQntuples(result.r); ++row) {
+            columns.insert(QByteArray(PQgetvalue(result.r, row, 1)).toInt(),
+                           {QString::fromUtf8(PQgetvalue(result.r, row, 0)), QString::fromUtf8(PQgetvalue(result.r, row, 2))});
+        }
+        it = m_origins.insert(tableOid, columns);
+    }
+    return it->value(column);
+}
+
+QString PostgresConnection::typeName(unsigned int typeOid)
+{
+    auto it = m_typeNames.find(typeOid);
+    if (it == m_typeNames.end()) {
+        const QStringList name = textColumn("SELECT typname::text FROM pg_type WHERE oid = $1::oid",
+                                            {QByteArray::number(typeOid)});
+        it = m_typeNames.insert(typeOid, name.value(0));
+    }
+    return *it;
+}
+
+void PostgresConnection::forgetDefinitions()
+{
+    m_origins.clear();
+    m_rowKeys.clear();
+}
+
+QString PostgresConnection::rowKey(const QString& table)
+{
+    const QString folded = table.toLower();
+    auto it = m_rowKeys.find(folded);
+    if (it != m_rowKeys.end()) { return *it; }
+    // A key that stays with its row: never Null, and unique by itself.
+    const QStringList key = textColumn(
+        "SELECT a.attname::text FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+        "LEFT JOIN pg_index i ON i.indrelid = c.oid AND i.indnatts = 1 AND i.indkey[0] = a.attnum "
+        "AND i.indisunique AND i.indpred IS NULL "
+        "WHERE n.nspname = current_schema() AND c.relname = $1 AND a.attnotnull AND a.atttypid IN (20, 21, 23) "
+        "AND (a.attname = '__qz_key' OR i.indexrelid IS NOT NULL) "
+        "ORDER BY a.attname = '__qz_key' DESC, i.indisprimary DESC, a.attnum LIMIT 1",
+        {folded.toUtf8()});
+    it = m_rowKeys.insert(folded, key.value(0));
+    return *it;
 }
 
 QStringList PostgresConnection::viewNames()

@@ -21,8 +21,10 @@
 
 #include "platform/dao/Store.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <optional>
+#include <utility>
 
 class QSettings;
 struct pg_conn;
@@ -93,6 +95,10 @@ public:
     quint64 changeCount(bool askOthers) override;
     QStringList tableNames() override;
     QStringList columnNames(const QString& table) override;
+    // The hidden key column "__qz_key" where a table has one, else a
+    // whole-number column that is not Null and alone unique (its primary key
+    // first).
+    QString rowKey(const QString& table) override;
 
     // The schema's views and indexes (the layer's own left out).
     QStringList viewNames();
@@ -105,6 +111,12 @@ public:
 
     // For the statements of this store: a write seen.
     void noteWrite() { ++m_changes; }
+    // For the descriptions of results: the table and column a column of
+    // table `tableOid` numbered `column` is, and the name of a type. Kept
+    // until the definitions change.
+    std::pair<QString, QString> columnOrigin(unsigned int tableOid, int column);
+    QString typeName(unsigned int typeOid);
+    void forgetDefinitions();
 
     struct Conn;
 
@@ -115,6 +127,9 @@ private:
     QString m_schema;
     quint64 m_changes = 0;
     QByteArray m_snapshot;
+    QHash<unsigned int, QHash<int, std::pair<QString, QString>>> m_origins;
+    QHash<unsigned int, QString> m_typeNames;
+    QHash<QString, QString> m_rowKeys;
 };
 
 } // namespace dao::server

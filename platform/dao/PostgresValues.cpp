@@ -101,6 +101,29 @@ QVariant fromText(unsigned int typeOid, int typeModifier, const char* text, int 
     }
 }
 
+int engineType(unsigned int typeOid, int typeModifier, int* size)
+{
+    constexpr unsigned int kText = 25, kVarchar = 1043;
+    *size = 0;
+    switch (typeOid) {
+    case kBool: return dbBoolean;
+    case kInt2: return dbInteger;
+    case kInt4: return dbLong;
+    case kInt8: return dbBigInt;
+    case kFloat4: return dbSingle;
+    case kFloat8: return dbDouble;
+    case kNumeric: return numericScale(typeModifier) == 4 ? dbCurrency : dbDouble;
+    case kTimestamp:
+    case kDate: return dbDate;
+    case kBytea: return dbLongBinary;
+    case kText: return dbMemo;
+    case kVarchar:
+        *size = typeModifier > 4 ? typeModifier - 4 : 0;
+        return dbText;
+    default: return 0;
+    }
+}
+
 QByteArray parameterText(const QVariant& v, bool* isNull)
 {
     *isNull = !v.isValid() || v.isNull();

@@ -30,6 +30,11 @@ QString columnType(int daoType, int size = 0);
 // null QVariant.
 QVariant fromText(unsigned int typeOid, int typeModifier, const char* text, int length, bool isNull);
 
+// The engine's type of a result column of type `typeOid` (PQftype) and
+// modifier (PQfmod), with the size of text in `size`; 0 for a type the
+// engine has none for (the value then tells), such as the case-blind text.
+int engineType(unsigned int typeOid, int typeModifier, int* size);
+
 // The text of a value bound to a statement's parameter: a Currency as its
 // exact amount, a flag as -1/0, a date as its canonical text, bytes in
 // bytea's hex form. `isNull` tells a Null (no text is sent then).

@@ -10,6 +10,7 @@
 #include "platform/dao/StatementCache.h"
 #include "platform/dao/ValueConvert.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -220,6 +221,20 @@ std::shared_ptr<Recordset> Recordset::open(std::shared_ptr<Database> db, const Q
     if (translated) {
         d.name = source.left(256);
         sql = source;
+    } else if (db->onServer()) {
+        // The server's store translates the engine's dialect as it prepares.
+        if (const auto ident = sqltext::singleIdentifier(source)) {
+            const QStringList tables = db->objectNames(Database::ObjectKind::Table);
+            const auto real = std::find_if(tables.begin(), tables.end(), [&](const QString& table) {
+                return table.compare(*ident, Qt::CaseInsensitive) == 0;
+            });
+            if (real == tables.end()) { raise(Err::NoSuchObject, *ident); }
+            d.name = *ident;
+            sql = QStringLiteral("SELECT * FROM ") + sqltext::quoteIdentifier(*real);
+        } else {
+            d.name = source.left(256);
+            sql = source;
+        }
     } else if (const auto ident = sqltext::singleIdentifier(source)) {
         bool isView = false;
         if (const auto real = db->objectName(*ident, &isView)) {
@@ -522,7 +537,11 @@ void Recordset::setSort(const QString& sort) { d->sort = sort; }
 std::shared_ptr<Recordset> Recordset::OpenRecordset(int type, int options)
 {
     d->checkOpen();
-    const QString condition = d->filter.trimmed().isEmpty() ? QString() : dialect::conditionToSqlite(d->filter);
+    // The server's store translates the engine's dialect itself.
+    const bool onServer = d->db->onServer();
+    const QString condition = d->filter.trimmed().isEmpty() ? QString()
+                              : onServer                    ? d->filter
+                                                            : dialect::conditionToSqlite(d->filter);
     const QString sort = d->sort.trimmed();
     const auto& p = d->rows->parts();
     QString text;
@@ -540,6 +559,7 @@ std::shared_ptr<Recordset> Recordset::OpenRecordset(int type, int options)
         if (!p->tail.isEmpty()) { text += u' ' + p->tail; }
     } else {
         text = QStringLiteral("SELECT * FROM (%1)").arg(d->rows->source().sql);
+        if (onServer) { text += QStringLiteral(" AS __qz_q"); }
         if (!condition.isEmpty()) { text += QStringLiteral(" WHERE ") + condition; }
         if (!sort.isEmpty()) { text += QStringLiteral(" ORDER BY ") + sort; }
     }

@@ -10,6 +10,7 @@
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqliteError.h"
 #include "platform/dao/StatementCache.h"
+#include "platform/dao/Store.h"
 #include "platform/dao/Transaction.h"
 #include "platform/dao/ValueConvert.h"
 
@@ -40,7 +41,7 @@ constexpr long kLastPage = 512;
 // Rows whose values are kept at most; older ones are read again when visited again.
 constexpr std::size_t kCachedRows = 8192;
 // Rows of a copy per page.
-constexpr long kCopyPage = 4096;
+constexpr long kCopyPage = RowSet::kCopyPageRows;
 // Rows a recordset reads when it opens, on the database's own connection; it
 // reads any more on the reading connection, as the caller goes.
 constexpr long kRowsReadAtOnce = 32;
@@ -356,11 +357,21 @@ void RowSet::keepLayout()
 RowSet::RowSet(Source source) : m_source(std::move(source)), m_id(nextListId())
 {
     m_handle = m_source.db->handle();
+    m_onServer = m_source.db->onServer();
     m_stamp = m_source.db->changeCount(true);
     noteAsked();
-    m_schema = schemaVersionOf(m_handle);
-    if (m_schema >= 0) { m_layout = keptLayout(m_source, m_schema); }
-    if (m_layout && m_layout->known) {
+    if (!m_onServer) {
+        m_schema = schemaVersionOf(m_handle);
+        if (m_schema >= 0) { m_layout = keptLayout(m_source, m_schema); }
+    }
+    if (m_onServer) {
+        m_parts = sqltext::parseSelect(m_source.sql);
+        if (m_parts) {
+            m_from = m_parts->fromClause;
+            m_selectList = m_parts->selectList;
+        }
+        if (m_source.type != dbOpenSnapshot && m_source.type != dbOpenForwardOnly) { resolveKeysOnServer(); }
+    } else if (m_layout && m_layout->known) {
         takeLayout(*m_layout);
     } else {
         m_firstOwn = firstOwnParameter(m_handle, m_source.sql);
@@ -385,6 +396,15 @@ RowSet::RowSet(Source source) : m_source(std::move(source)), m_id(nextListId())
 std::shared_ptr<RowSet> RowSet::open(Source source)
 {
     std::shared_ptr<RowSet> rows(new RowSet(std::move(source)));
+    if (rows->m_onServer) {
+        if (rows->keyed()) {
+            rows->readKeysOnServer();
+        } else {
+            rows->readCopyOnServer();
+        }
+        rows->nameColumns();
+        return rows;
+    }
     // The rows are read by statements made from the clauses: the statement
     // as written must be one the engine runs.
     if (rows->keyed()) { rows->prepare(rows->m_source.sql); }
@@ -443,14 +463,21 @@ Statement RowSet::prepareOn(sqlite3* handle, const QString& sql) const
 // ---------------------------------------------------------------------------
 // Reading the rows
 
-void RowSet::resolveKeys()
+std::optional<QList<sqltext::TableReference>> RowSet::keyableTables() const
 {
     if (!m_parts || m_parts->distinct || m_parts->aggregate || !m_parts->groupBy.isEmpty()
         || !m_parts->having.isEmpty()) {
-        return;
+        return std::nullopt;
     }
-    const auto refs = sqltext::tableReferences(m_from);
-    if (!refs || refs->size() > 31) { return; }
+    auto refs = sqltext::tableReferences(m_from);
+    if (!refs || refs->size() > 31) { return std::nullopt; }
+    return refs;
+}
+
+void RowSet::resolveKeys()
+{
+    const auto refs = keyableTables();
+    if (!refs) { return; }
     QList<sqltext::TableReference> tables = *refs;
     bool overView = false;
     for (sqltext::TableReference& ref : tables) {
@@ -571,22 +598,34 @@ void RowSet::describeColumns(sqlite3_stmt* statement, int count)
 {
     m_columns.clear();
     for (int i = 0; i < count; ++i) {
-        Column c;
-        c.resultName = utf8Text(sqlite3_column_name(statement, i));
+        int type = 0;
+        int size = 0;
         const QString declared = utf8Text(sqlite3_column_decltype(statement, i));
-        if (!declared.isEmpty()) { c.type = typeFromDeclared(declared, &c.size); }
-        c.table = utf8Text(sqlite3_column_table_name(statement, i));
-        c.origin = utf8Text(sqlite3_column_origin_name(statement, i));
-        int uses = 0;
-        for (int ref = 0; ref < m_tables.size() && !c.table.isEmpty(); ++ref) {
-            if (m_tables[ref].table.compare(c.table, Qt::CaseInsensitive) != 0) { continue; }
-            c.tableRef = ref;
-            ++uses;
-        }
-        // A table joined to itself: which of its rows a column is from is not known.
-        if (uses > 1) { c.tableRef = -1; }
-        m_columns.push_back(c);
+        if (!declared.isEmpty()) { type = typeFromDeclared(declared, &size); }
+        m_columns.push_back(placedColumn(utf8Text(sqlite3_column_name(statement, i)), type, size,
+                                         utf8Text(sqlite3_column_table_name(statement, i)),
+                                         utf8Text(sqlite3_column_origin_name(statement, i))));
     }
+}
+
+Column RowSet::placedColumn(const QString& resultName, int type, int size, const QString& table,
+                            const QString& origin) const
+{
+    Column c;
+    c.resultName = resultName;
+    c.type = type;
+    c.size = size;
+    c.table = table;
+    c.origin = origin;
+    int uses = 0;
+    for (int ref = 0; ref < m_tables.size() && !c.table.isEmpty(); ++ref) {
+        if (m_tables[ref].table.compare(c.table, Qt::CaseInsensitive) != 0) { continue; }
+        c.tableRef = ref;
+        ++uses;
+    }
+    // A table joined to itself: which of its rows a column is from is not known.
+    if (uses > 1) { c.tableRef = -1; }
+    return c;
 }
 void RowSet::nameColumns()
 {
@@ -678,6 +717,7 @@ QString RowSet::listOrder()
         // Telling so reads the joined table: only for a list of every row of
         // its tables, which reads as much in any case. Decided once: every
         // reading of the list lists its rows alike.
+        if (!m_orderJoins && m_onServer) { m_orderJoins = std::vector<char>{}; }
         if (!m_orderJoins) {
             const quint64 stamp = m_source.db->changeCount(true);
             if (m_layout && m_layout->orderJoins && m_layout->orderJoins->first == stamp) {
@@ -1318,7 +1358,8 @@ int RowSet::columnIndex(const QString& name) const { return m_byName.value(name.
 const FieldMeta* RowSet::meta(int column)
 {
     const Column& c = m_columns[static_cast<std::size_t>(column)];
-    if (c.table.isEmpty() || c.origin.isEmpty() || !m_source.db->isOpen()) { return nullptr; }
+    // The server's field properties are read with its definitions (not yet).
+    if (c.table.isEmpty() || c.origin.isEmpty() || !m_source.db->isOpen() || m_onServer) { return nullptr; }
     const QString table = c.table.toLower();
     auto it = m_meta.find(table);
     if (it == m_meta.end()) { it = m_meta.insert(table, readTableFieldMeta(m_source.db->connection(), c.table)); }
@@ -1667,8 +1708,20 @@ StoredValue RowSet::stored(const Located& row, int column) const
     return value;
 }
 
+QVariant RowSet::fieldAt(const Located& row, int column) const
+{
+    if (m_onServer) { return row.page->values[static_cast<std::size_t>(row.row + column)]; }
+    return fieldValue(stored(row, column), m_columns[static_cast<std::size_t>(column)].type);
+}
+
 QVariantList RowSet::storedRow(const Located& row) const
 {
+    // A server's values are bound again as they were read: exact.
+    if (m_onServer) {
+        QVariantList values;
+        for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) { values.append(fieldAt(row, i)); }
+        return values;
+    }
     QVariantList values;
     for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) { values.append(storedVariant(stored(row, i))); }
     return values;
@@ -1683,7 +1736,7 @@ bool RowSet::valueInto(long index, int column, QVariant& out)
     }
     if (!keyed()) {
         // A copy holds every row it reached, as it read it.
-        out = fieldValue(stored(locate(serial), column), m_columns[static_cast<std::size_t>(column)].type);
+        out = fieldAt(locate(serial), column);
         return true;
     }
     std::optional<QVariant> v = value(index, column);
@@ -1701,7 +1754,7 @@ std::optional<QVariant> RowSet::value(long index, int column)
     }
     const Located row = ensure(index);
     if (row.row < 0) { return std::nullopt; }
-    return fieldValue(stored(row, column), m_columns[static_cast<std::size_t>(column)].type);
+    return fieldAt(row, column);
 }
 
 std::optional<QVariantList> RowSet::rowValues(long index)
@@ -1716,9 +1769,7 @@ std::optional<QVariantList> RowSet::rowValues(long index)
     }
     const Located row = ensure(index);
     if (row.row < 0) { return std::nullopt; }
-    for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) {
-        values.append(fieldValue(stored(row, i), m_columns[static_cast<std::size_t>(i)].type));
-    }
+    for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) { values.append(fieldAt(row, i)); }
     return values;
 }
 
@@ -1837,6 +1888,10 @@ void RowSet::keepPage(PagePtr page)
 void RowSet::fetch(const std::vector<qint64>& serials)
 {
     if (serials.empty()) { return; }
+    if (m_onServer) {
+        fetchOnServer(serials);
+        return;
+    }
     if (!m_unread.empty()) {
         const auto [low, high] = std::minmax_element(serials.begin(), serials.end());
         readUnread(*low, *high + 1);
@@ -1939,9 +1994,7 @@ RowSet::Fresh RowSet::readAfresh(long index)
     if (row.row < 0) { raise(Err::RecordDeleted); }
     Fresh fresh;
     fresh.stored = storedRow(row);
-    for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) {
-        fresh.values.append(fieldValue(stored(row, i), m_columns[static_cast<std::size_t>(i)].type));
-    }
+    for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) { fresh.values.append(fieldAt(row, i)); }
     return fresh;
 }
 
@@ -1954,6 +2007,7 @@ void RowSet::releaseStatements()
     }
     m_pageStatements.clear();
     m_dense.reset();
+    m_serverPage.reset();
     for (auto& [criteria, set] : m_matches) {
         set->single.reset();
         set->params.clear();
@@ -2047,14 +2101,42 @@ std::optional<qint64> runWrite(sqlite3* handle, const QString& sql, const QVaria
     return returned;
 }
 
-bool rowExists(sqlite3* handle, const QString& table, qint64 rowid, const QString& fileName)
+} // namespace
+
+std::optional<qint64> RowSet::writeRow(const QString& sql, const QVariantList& values)
 {
-    return runWrite(handle, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(sqltext::quoteIdentifier(table)),
-                    {QVariant(rowid)}, fileName)
+    if (!m_onServer) { return runWrite(m_handle, sql, values, m_source.db->Name()); }
+    const auto statement = server().prepare(sql);
+    for (int i = 0; i < values.size() && i < statement->parameterCount(); ++i) { statement->bind(i, values[i]); }
+    if (!statement->step()) { return std::nullopt; }
+    return statement->value(0).toLongLong();
+}
+
+bool RowSet::rowExists(const QString& table, const QString& keyName, qint64 key)
+{
+    return writeRow(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(storeName(table), keyName),
+                    {QVariant(key)})
         .has_value();
 }
 
-} // namespace
+QString RowSet::storeName(const QString& name, bool quotedAlready) const
+{
+    if (!m_onServer) { return quotedAlready ? name : sqltext::quoteIdentifier(name); }
+    // The engine's dialect reads a name in double quotes where a value may
+    // stand as a text: the server's store gets names in brackets.
+    QString bare = name;
+    if (quotedAlready && bare.size() >= 2 && bare.front() == u'"' && bare.back() == u'"') {
+        bare = bare.mid(1, bare.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    } else if (quotedAlready) {
+        return name;
+    }
+    return u'[' + bare + u']';
+}
+
+QString RowSet::holdsValue() const
+{
+    return m_onServer ? QStringLiteral(" IS NOT DISTINCT FROM %1") : QStringLiteral(" IS %1");
+}
 
 void RowSet::update(qint64 serial, const QVariantList& values, const std::vector<char>& dirty,
                     const QVariantList& stored)
@@ -2064,7 +2146,6 @@ void RowSet::update(qint64 serial, const QVariantList& values, const std::vector
         if (dirty[i]) { written[m_columns[i].tableRef].push_back(static_cast<int>(i)); }
     }
     if (written.empty()) { return; }
-    const QString fileName = m_source.db->Name();
     const quint64 before = beforeWrite();
     // Several tables: all of them or none.
     std::optional<Transaction> transaction;
@@ -2076,7 +2157,7 @@ void RowSet::update(qint64 serial, const QVariantList& values, const std::vector
         QStringList sets;
         QVariantList bound;
         for (const int i : columns) {
-            const QString name = sqltext::quoteIdentifier(m_columns[i].origin);
+            const QString name = storeName(m_columns[i].origin);
             if (sets.contains(name + QStringLiteral(" = ?"))) { continue; }
             sets << name + QStringLiteral(" = ?");
             bound << values[i];
@@ -2090,15 +2171,15 @@ void RowSet::update(qint64 serial, const QVariantList& values, const std::vector
             const Column& c = m_columns[i];
             if (c.tableRef != ref || c.origin.isEmpty() || compared.contains(c.origin, Qt::CaseInsensitive)) { continue; }
             compared << c.origin;
-            checks += QStringLiteral(" AND %1 IS ?").arg(sqltext::quoteIdentifier(c.origin));
+            checks += QStringLiteral(" AND ") + storeName(c.origin) + holdsValue().arg(QStringLiteral("?"));
             bound << stored[static_cast<qsizetype>(i)];
         }
         const QString table = m_tables[ref].table;
-        const auto rowid = runWrite(m_handle,
-                                    QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3 RETURNING rowid")
-                                        .arg(sqltext::quoteIdentifier(table), sets.join(QLatin1String(", ")), checks),
-                                    bound, fileName);
-        if (!rowid) { raise(rowExists(m_handle, table, key, fileName) ? Err::DataChanged : Err::RecordDeleted); }
+        const QString keyName = m_onServer ? m_keyNames[ref] : QStringLiteral("rowid");
+        const auto rowid = writeRow(QStringLiteral("UPDATE %1 SET %2 WHERE %4 = ?%3 RETURNING %4")
+                                        .arg(storeName(table), sets.join(QLatin1String(", ")), checks, keyName),
+                                    bound);
+        if (!rowid) { raise(rowExists(table, keyName, key) ? Err::DataChanged : Err::RecordDeleted); }
         if (*rowid != key) { setKey(ref, key, *rowid); }
         // Other rows of this table's row that the moving statement gives later are read by key.
         if (static_cast<std::size_t>(ref) < m_touchedKeys.size()) {
@@ -2127,12 +2208,12 @@ qint64 RowSet::insert(const QVariantList& values, const std::vector<char>& dirty
     if (written.size() > 1) { transaction.emplace(*m_source.db); }
     std::vector<qint64> keys(static_cast<std::size_t>(m_width), kNoRow);
     for (const auto& [ref, columns] : written) {
-        const QString table = sqltext::quoteIdentifier(m_tables[ref].table);
+        const QString table = storeName(m_tables[ref].table);
         QStringList names;
         QStringList marks;
         QVariantList bound;
         for (const int i : columns) {
-            const QString name = sqltext::quoteIdentifier(m_columns[i].origin);
+            const QString name = storeName(m_columns[i].origin);
             if (names.contains(name)) { continue; }
             names << name;
             marks << QStringLiteral("?");
@@ -2141,8 +2222,14 @@ qint64 RowSet::insert(const QVariantList& values, const std::vector<char>& dirty
         const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
                                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                                   .arg(table, names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
-        runWrite(m_handle, sql, bound, fileName);
-        keys[static_cast<std::size_t>(ref)] = sqlite3_last_insert_rowid(m_handle);
+        if (m_onServer) {
+            // The server tells the new row's key with the row.
+            const auto key = writeRow(sql + QStringLiteral(" RETURNING ") + m_keyNames[ref], bound);
+            keys[static_cast<std::size_t>(ref)] = key.value_or(kNoRow);
+        } else {
+            runWrite(m_handle, sql, bound, fileName);
+            keys[static_cast<std::size_t>(ref)] = sqlite3_last_insert_rowid(m_handle);
+        }
     }
     if (m_width > 1) { joinKeys(keys); }
     if (transaction) { transaction->commit(); }
@@ -2160,8 +2247,21 @@ void RowSet::joinKeys(std::vector<qint64>& keys) const
         if (keys[static_cast<std::size_t>(ref)] == kNoRow) { continue; }
         conditions << QStringLiteral("%1 = %2").arg(m_keyExprs[ref]).arg(keys[static_cast<std::size_t>(ref)]);
     }
-    const Statement statement = prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 2")
-                                            .arg(keyColumns(), m_parts->fromClause, conditions.join(QLatin1String(" AND "))));
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 2")
+                            .arg(keyColumns(), m_parts->fromClause, conditions.join(QLatin1String(" AND ")));
+    if (m_onServer) {
+        const auto statement = prepareOnServer(sql);
+        if (!statement->step()) { return; }
+        std::vector<qint64> joined(keys.size());
+        for (int ref = 0; ref < m_width; ++ref) {
+            const QVariant key = statement->value(ref);
+            joined[static_cast<std::size_t>(ref)] = key.isNull() ? kNoRow : key.toLongLong();
+        }
+        if (statement->step()) { return; }
+        keys = joined;
+        return;
+    }
+    const Statement statement = prepare(sql);
     if (sqlite3_step(statement.get()) != SQLITE_ROW) { return; }
     std::vector<qint64> joined(keys.size());
     for (int ref = 0; ref < m_width; ++ref) { joined[static_cast<std::size_t>(ref)] = keyColumn(statement.get(), ref); }
@@ -2174,7 +2274,6 @@ void RowSet::remove(qint64 serial, const QVariantList& shown)
     // A row of a join is rows of several tables; which of them to delete is
     // not the recordset's to guess.
     if (m_width != 1) { raise(Err::OperationNotSupported); }
-    const QString fileName = m_source.db->Name();
     bool found = false;
     const long index = indexOf(serial, &found);
     if (!found) { raise(Err::RecordDeleted); }
@@ -2188,15 +2287,15 @@ void RowSet::remove(qint64 serial, const QVariantList& shown)
         const Column& c = m_columns[i];
         if (c.tableRef != 0 || c.origin.isEmpty() || compared.contains(c.origin, Qt::CaseInsensitive)) { continue; }
         compared << c.origin;
-        checks += QStringLiteral(" AND %1 IS ?").arg(sqltext::quoteIdentifier(c.origin));
+        checks += QStringLiteral(" AND ") + storeName(c.origin) + holdsValue().arg(QStringLiteral("?"));
         bound << fresh.stored[static_cast<qsizetype>(i)];
     }
     const QString table = m_tables[0].table;
-    const auto rowid = runWrite(m_handle,
-                                QStringLiteral("DELETE FROM %1 WHERE rowid = ?%2 RETURNING rowid")
-                                    .arg(sqltext::quoteIdentifier(table), checks),
-                                bound, fileName);
-    if (!rowid) { raise(rowExists(m_handle, table, keyOf(serial, 0), fileName) ? Err::DataChanged : Err::RecordDeleted); }
+    const QString keyName = m_onServer ? m_keyNames[0] : QStringLiteral("rowid");
+    const auto rowid = writeRow(QStringLiteral("DELETE FROM %1 WHERE %3 = ?%2 RETURNING %3")
+                                    .arg(storeName(table), checks, keyName),
+                                bound);
+    if (!rowid) { raise(rowExists(table, keyName, keyOf(serial, 0)) ? Err::DataChanged : Err::RecordDeleted); }
     if (!m_listed) {
         m_order.resize(static_cast<std::size_t>(m_count));
         std::iota(m_order.begin(), m_order.end(), qint64(0));
@@ -2261,9 +2360,25 @@ RowSet::MatchSet& RowSet::matchSet(const QString& criteria)
         if (!m_parts->where.isEmpty()) { inner += QStringLiteral(" WHERE ") + m_parts->where; }
         QStringList keys;
         for (int ref = 0; ref < m_width; ++ref) { keys << QStringLiteral("__qz_k%1").arg(ref); }
-        const Statement statement = prepare(QStringLiteral("SELECT %1 FROM (%2) WHERE (%3)")
-                                                .arg(keys.join(QLatin1String(", ")), inner, condition));
+        const QString sql = QStringLiteral("SELECT %1 FROM (%2) AS __qz_q WHERE (%3)")
+                                .arg(keys.join(QLatin1String(", ")), inner, condition);
         std::vector<qint64> rowKeys(static_cast<std::size_t>(m_width));
+        if (m_onServer) {
+            const auto statement = prepareOnServer(sql);
+            while (statement->step()) {
+                for (int ref = 0; ref < m_width; ++ref) {
+                    const QVariant key = statement->value(ref);
+                    rowKeys[static_cast<std::size_t>(ref)] = key.isNull() ? kNoRow : key.toLongLong();
+                }
+                if (const auto serial = serialOfKeys(rowKeys.data())) { set->state[static_cast<std::size_t>(*serial)] = 1; }
+            }
+            for (const qint64 serial : m_touched) {
+                if (static_cast<std::size_t>(serial) < set->state.size()) { set->state[static_cast<std::size_t>(serial)] = -1; }
+            }
+            m_matches.emplace_back(criteria, std::move(set));
+            return *m_matches.back().second;
+        }
+        const Statement statement = prepare(sql);
         int rc;
         while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
             for (int ref = 0; ref < m_width; ++ref) { rowKeys[ref] = keyColumn(statement.get(), ref); }
@@ -2280,6 +2395,23 @@ RowSet::MatchSet& RowSet::matchSet(const QString& criteria)
 
 bool RowSet::meets(MatchSet& set, const QString& condition, qint64 serial)
 {
+    if (m_onServer) {
+        // A copy's rows are tested where they are: not on the server yet.
+        if (!keyed()) { raise(Err::OperationNotSupported); }
+        QStringList keys;
+        for (int ref = 0; ref < m_width; ++ref) {
+            keys << m_keyExprs[ref] + holdsValue().arg(QStringLiteral(":__qz_key%1").arg(ref));
+        }
+        const auto statement = prepareOnServer(QStringLiteral("SELECT 1 FROM (%1) AS __qz_q WHERE (%2)")
+                                                   .arg(rowsByKeySql(keys.join(QLatin1String(" AND "))), condition));
+        for (int i = 0; i < statement->parameterCount(); ++i) {
+            const QString name = statement->parameterName(i);
+            if (!name.startsWith(QLatin1String("__qz_key"), Qt::CaseInsensitive)) { continue; }
+            const qint64 key = keyOf(serial, name.mid(8).toInt());
+            statement->bind(i, key == kNoRow ? QVariant() : QVariant(key));
+        }
+        return statement->step();
+    }
     if (!set.single) {
         if (keyed()) {
             QStringList keys;
@@ -2341,7 +2473,7 @@ std::optional<long> RowSet::findFirstByStatement(const QString& condition)
     }
     // Where the row may be placed by counting the rows before it, the values
     // of the terms the list is ordered by are read with it.
-    const auto terms = canLeaveUnread() ? orderTerms() : std::nullopt;
+    const auto terms = canLeaveUnread() && !m_onServer ? orderTerms() : std::nullopt;
     QString termColumns;
     if (terms) {
         for (std::size_t i = 0; i < terms->size(); ++i) {
@@ -2364,11 +2496,24 @@ std::optional<long> RowSet::findFirstByStatement(const QString& condition)
         sql = QStringLiteral("SELECT %1 FROM (SELECT %2, %3 FROM %4").arg(keys.join(QLatin1String(", ")), m_selectList,
                                                                        keyColumns(), m_from);
         if (!p.where.isEmpty()) { sql += QStringLiteral(" WHERE ") + p.where; }
-        sql += QStringLiteral(") WHERE (") + condition + QStringLiteral(") ORDER BY ") + keys.join(QLatin1String(", "));
+        sql += QStringLiteral(") AS __qz_q WHERE (") + condition + QStringLiteral(") ORDER BY ") + keys.join(QLatin1String(", "));
     } else {
         return std::nullopt;
     }
     sql += QStringLiteral(" LIMIT 1");
+    if (m_onServer) {
+        const auto wanted = firstKeysOnServer(sql);
+        if (!wanted) { return -1L; }
+        std::optional<qint64> serial;
+        for (qint64 s = 0; s < m_count && !serial; ++s) {
+            if (std::equal(wanted->begin(), wanted->end(), &m_keys[static_cast<std::size_t>(s * m_width)])) { serial = s; }
+        }
+        if (!serial) { return std::nullopt; }
+        bool found = false;
+        const long index = indexOf(*serial, &found);
+        if (!found) { return std::nullopt; }
+        return index;
+    }
     const Statement statement = prepare(sql);
     const int rc = sqlite3_step(statement.get());
     if (rc == SQLITE_DONE) { return -1L; }
@@ -2735,7 +2880,9 @@ QString RowSet::inListTerms(const QString& clause)
             refs = sqltext::tableReferences(m_parts->fromClause);
         }
         for (const sqltext::TableReference& ref : refs.value_or(QList<sqltext::TableReference>{})) {
-            for (const QString& column : catalogue::columns(m_handle, ref.table)) { ++fromColumns[column.toLower()]; }
+            const QStringList columns =
+                m_onServer ? server().columnNames(ref.table) : catalogue::columns(m_handle, ref.table);
+            for (const QString& column : columns) { ++fromColumns[column.toLower()]; }
         }
         QHash<QString, int> uses;
         for (const Column& c : m_columns) { ++uses[c.resultName.toLower()]; }
@@ -2756,7 +2903,7 @@ QString RowSet::inListTerms(const QString& clause)
                 term = item.expression;
             } else if (c.tableRef >= 0 && !c.origin.isEmpty() && c.origin.compare(c.resultName, Qt::CaseInsensitive) == 0) {
                 // A table's columns by a star: each as its table gives it.
-                term = m_tables[c.tableRef].qualifier + u'.' + sqltext::quoteIdentifier(c.origin);
+                term = storeName(m_tables[c.tableRef].qualifier, true) + u'.' + storeName(c.origin);
             } else {
                 continue;
             }
@@ -2771,7 +2918,10 @@ long RowSet::find(const QString& criteria, long start, int step)
 {
     checkFresh(true);
     m_cursor.checkDue = true;
-    if (!m_conditions.contains(criteria)) { m_conditions.insert(criteria, dialect::conditionToSqlite(criteria)); }
+    if (!m_conditions.contains(criteria)) {
+        // The server's store translates the engine's dialect itself.
+        m_conditions.insert(criteria, m_onServer ? criteria : dialect::conditionToSqlite(criteria));
+    }
     const QString condition = m_conditions.value(criteria);
     if (keyed() && start == 0 && step == 1) {
         if (const auto first = findFirstByStatement(condition)) { return *first; }

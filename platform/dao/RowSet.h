@@ -40,6 +40,10 @@ struct sqlite3_stmt;
 
 namespace dao {
 class Database;
+namespace store {
+class Connection;
+class Statement;
+}
 }
 
 namespace dao::detail {
@@ -71,7 +75,9 @@ class RowSet : public std::enable_shared_from_this<RowSet> {
 public:
     struct Source {
         std::shared_ptr<Database> db;
-        QString sql;           // in SQLite's terms
+        // In the store's terms: SQLite's for a file; the engine's dialect for
+        // the shop's server, whose store translates what it prepares.
+        QString sql;
         int type = 0;
         int options = 0;
         QVariantMap params;
@@ -181,6 +187,9 @@ public:
     // Lets go of the prepared statements (they are made again when needed).
     void releaseStatements();
 
+    // Rows of a copy per page.
+    static constexpr long kCopyPageRows = 4096;
+
 private:
     explicit RowSet(Source source);
 
@@ -202,6 +211,9 @@ private:
     struct Page {
         std::vector<Cell> cells;     // rows x columns
         std::vector<char> bytes;
+        // A server's rows: its values as the store gave them, in the engine's
+        // types (where a file's are `cells`, at the same places).
+        std::vector<QVariant> values;
         // The rows read into it, by serial (ascending): where their cells
         // start, or -1 for a row that was no longer there.
         std::vector<std::pair<qint64, qint32>> rows;
@@ -237,6 +249,9 @@ private:
         quint64 generation = 0;    // for letting go after a while
     };
 
+    // The tables of a statement whose rows can be told by their tables' keys
+    // (one SELECT without DISTINCT, aggregates or groups); nothing otherwise.
+    std::optional<QList<sqltext::TableReference>> keyableTables() const;
     void resolveKeys();
     // What resolveKeys and the counting worked out for a statement, kept per
     // connection while its definitions (and, for what the rows tell, its
@@ -251,6 +266,8 @@ private:
     std::shared_ptr<Layout> m_layout;      // the layout kept for the next lists
     bool expandView();
     void describeColumns(sqlite3_stmt* statement, int count);
+    // A column of the rows, placed among the list's tables.
+    Column placedColumn(const QString& resultName, int type, int size, const QString& table, const QString& origin) const;
     void nameColumns();
     // As nameColumns, taken from the layout where it named the same columns before.
     void nameColumnsOnce();
@@ -260,6 +277,37 @@ private:
     void readCopy();
     Statement prepare(const QString& sql) const;
     Statement prepareOn(sqlite3* handle, const QString& sql) const;
+
+    // A database of the shop's server: the same keyed walk, finds, bookmarks
+    // and freshness rules over the store's primitives, with a page of rows
+    // fetched by its keys in one statement (key = ANY(...)). The rows are
+    // listed whole when the recordset opens (one round trip); a copy likewise.
+    bool m_onServer = false;
+    store::Connection& server() const;
+    // A statement of the layer's own on the server, the source's ":name"
+    // parameters bound; its own values go to parameters named "__qz_...".
+    std::unique_ptr<store::Statement> prepareOnServer(const QString& sql) const;
+    void resolveKeysOnServer();
+    void readKeysOnServer();
+    void readCopyOnServer();
+    void fetchOnServer(const std::vector<qint64>& serials);
+    void takeServerRow(Page& page, const store::Statement& statement, qint64 serial);
+    // The first row meeting `sql`'s condition (the keys are its last columns), as findFirstByStatement runs it.
+    std::optional<std::vector<qint64>> firstKeysOnServer(const QString& sql);
+    std::unique_ptr<store::Statement> m_serverPage;
+    int m_serverPageNulls = -1;
+    QStringList m_keyNames;                // each table's key column, quoted (a file's: rowid)
+    // A value of a row read into a page, as its field shows it.
+    QVariant fieldAt(const Located& row, int column) const;
+    // One statement of the layer's own that writes a row, its values bound in
+    // order; the first column of the row it returned, if any.
+    std::optional<qint64> writeRow(const QString& sql, const QVariantList& values);
+    bool rowExists(const QString& table, const QString& keyName, qint64 key);
+    // A name as the store's statements of the layer take it (`quotedAlready`:
+    // a name as a statement wrote it, quoted where it needs to be).
+    QString storeName(const QString& name, bool quotedAlready = false) const;
+    // How the store's SQL tests that a column holds a value, Null holding Null.
+    QString holdsValue() const;
     [[noreturn]] void fail() const;
 
     // The list read as the caller goes.

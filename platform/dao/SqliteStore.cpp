@@ -2,6 +2,7 @@
 
 #include "platform/dao/Catalogue.h"
 #include "platform/dao/DaoError.h"
+#include "platform/dao/FieldTypes.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqlText.h"
 #include "platform/dao/SqliteError.h"
@@ -57,6 +58,22 @@ public:
     int columnCount() const override { return sqlite3_column_count(m_stmt); }
     QVariant value(int column) const override { return storedVariant(storedAt(m_stmt, column)); }
     long changes() const override { return m_changes; }
+    std::vector<ResultColumn> resultColumns() const override
+    {
+        auto text = [](const char* t) { return t ? QString::fromUtf8(t) : QString(); };
+        std::vector<ResultColumn> columns;
+        for (int i = 0; i < sqlite3_column_count(m_stmt); ++i) {
+            ResultColumn c;
+            c.name = text(sqlite3_column_name(m_stmt, i));
+            c.table = text(sqlite3_column_table_name(m_stmt, i));
+            c.origin = text(sqlite3_column_origin_name(m_stmt, i));
+            // The declared type carries the engine's type code.
+            const QString declared = text(sqlite3_column_decltype(m_stmt, i));
+            if (!declared.isEmpty()) { c.type = typeFromDeclared(declared, &c.size); }
+            columns.push_back(c);
+        }
+        return columns;
+    }
 
 private:
     sqlite3* m_handle;

@@ -27,6 +27,8 @@ public:
     quint64 changeCount(bool askOthers) override;
     QStringList tableNames() override;
     QStringList columnNames(const QString& table) override;
+    // Every table of a file keys its rows by rowid.
+    QString rowKey(const QString&) override { return QStringLiteral("rowid"); }
 
 private:
     sqlite3* open() const;

@@ -14,8 +14,20 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <memory>
+#include <vector>
 
 namespace dao::store {
+
+// A column of a statement's result as the store describes it: its name, the
+// base table and column it reads (empty for an expression), and the engine's
+// type code and size of the column there (0 when only the value tells).
+struct ResultColumn {
+    QString name;
+    QString table;
+    QString origin;
+    int type = 0;
+    int size = 0;
+};
 
 // One statement of a store, made once and run any number of times.
 class Statement {
@@ -38,6 +50,9 @@ public:
     virtual QVariant value(int column) const = 0;
     // The rows the last run changed.
     virtual long changes() const = 0;
+    // The result's columns, once the statement ran (also when it gave no
+    // row); nothing where the store cannot tell.
+    virtual std::vector<ResultColumn> resultColumns() const { return {}; }
 };
 
 class Connection {
@@ -69,6 +84,15 @@ public:
     // The store's tables (the layer's own left out) and a table's columns, in order.
     virtual QStringList tableNames() = 0;
     virtual QStringList columnNames(const QString& table) = 0;
+    // The column a keyed recordset tells the rows of `table` by: a whole
+    // number that stays with its row while the row lives (a file's rowid;
+    // on the server the table's whole-number key, or its hidden key column).
+    // Empty where the table has none: its rows are read as a copy.
+    virtual QString rowKey(const QString& table)
+    {
+        static_cast<void>(table);
+        return QString();
+    }
 };
 
 } // namespace dao::store

@@ -617,6 +617,202 @@ TEST_P(EachStore, TheCatalogueListsViewsAndIndexesWithoutRegardToCase)
 
 INSTANTIATE_TEST_SUITE_P(Stores, EachStore, ::testing::Values(Store::File, Store::Server), storeName);
 
+// Recordsets over each store: the keyed walk, finds, bookmarks and writes.
+class EachStoreRecordsets : public EachStore {
+protected:
+    void SetUp() override
+    {
+        EachStore::SetUp();
+        if (HasFatalFailure()) { return; }
+        QList<QVariantList> rows;
+        for (int n = 1; n <= kRows; ++n) {
+            rows.append({n, QStringLiteral("Name%1").arg(n, 3, 10, QLatin1Char('0')), n % 2 == 0,
+                         QVariant::fromValue(Currency::fromRaw(n * 10001LL)), QDateTime(QDate(2024, 1, 1).addDays(n), QTime(9, 0))});
+        }
+        db->ExecuteEachByPosition(QStringLiteral("INSERT INTO Customers (CustNum, LastName, Active, Balance, Since) "
+                                                 "VALUES (?, ?, ?, ?, ?)"),
+                                  rows);
+    }
+
+    static int custNum(dao::Recordset& rs) { return rs.Fields(QStringLiteral("CustNum")).Value().toInt(); }
+
+    static constexpr int kRows = 120;
+};
+
+TEST_P(EachStoreRecordsets, AWalkFindsBookmarksAndCountsTheRows)
+{
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Customers WHERE CustNum > :low ORDER BY CustNum DESC"),
+                                dao::dbOpenDynaset, 0, {{QStringLiteral("low"), 20}});
+    ASSERT_TRUE(rs->Updatable());
+    std::vector<int> walked;
+    for (; !rs->EOF_(); rs->MoveNext()) { walked.push_back(custNum(*rs)); }
+    ASSERT_EQ(walked.size(), std::size_t(kRows - 20));
+    EXPECT_EQ(walked.front(), kRows);
+    EXPECT_EQ(walked.back(), 21);
+    EXPECT_EQ(rs->RecordCount(), kRows - 20);
+
+    // The values come back in the engine's types.
+    rs->FindFirst(QStringLiteral("LastName = 'NAME047'"));
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(custNum(*rs), 47);
+    EXPECT_EQ(rs->Fields(QStringLiteral("Balance")).Value().value<Currency>(), Currency::fromRaw(47 * 10001LL));
+    EXPECT_EQ(rs->Fields(QStringLiteral("Since")).Value().toDateTime(), QDateTime(QDate(2024, 2, 17), QTime(9, 0)));
+    const QByteArray at47 = rs->Bookmark();
+    // Found in the list's own order, from where the last look stopped.
+    rs->FindNext(QStringLiteral("CustNum < 45 AND Balance > 40"));
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(custNum(*rs), 44);
+    rs->FindPrevious(QStringLiteral("Active <> 0 AND CustNum > 99"));
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(custNum(*rs), 100);
+    rs->FindFirst(QStringLiteral("CustNum = 5"));
+    EXPECT_TRUE(rs->NoMatch());
+    EXPECT_EQ(custNum(*rs), 100);
+    rs->MoveFirst();
+    rs->setBookmark(at47);
+    EXPECT_EQ(custNum(*rs), 47);
+    rs->MoveNext();
+    EXPECT_EQ(custNum(*rs), 46);
+    // A clone's bookmarks are good in the list it came from.
+    auto clone = rs->Clone();
+    clone->MoveLast();
+    EXPECT_EQ(custNum(*clone), 21);
+    rs->setBookmark(clone->Bookmark());
+    EXPECT_EQ(custNum(*rs), 21);
+    rs->MovePrevious();
+    EXPECT_EQ(custNum(*rs), 22);
+
+    // A filter and a sort over the recordset's fields make a recordset of their own.
+    rs->setFilter(QStringLiteral("LastName >= 'name100' AND Active = 0"));
+    rs->setSort(QStringLiteral("LastName"));
+    auto filtered = rs->OpenRecordset();
+    std::vector<int> kept;
+    for (; !filtered->EOF_(); filtered->MoveNext()) { kept.push_back(custNum(*filtered)); }
+    EXPECT_EQ(kept, (std::vector<int>{101, 103, 105, 107, 109, 111, 113, 115, 117, 119}));
+
+    // A table opened by its name, and a snapshot, count every row.
+    EXPECT_EQ(db->OpenRecordset(QStringLiteral("customers"), dao::dbOpenTable)->RecordCount(), kRows);
+    auto snapshot = db->OpenRecordset(QStringLiteral("SELECT CustNum, LastName FROM Customers WHERE Active <> 0"),
+                                      dao::dbOpenSnapshot);
+    snapshot->MoveLast();
+    EXPECT_EQ(snapshot->RecordCount(), kRows / 2);
+    EXPECT_FALSE(snapshot->Updatable());
+}
+
+TEST_P(EachStoreRecordsets, AddNewEditAndDeleteWriteTheirRows)
+{
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Customers ORDER BY CustNum"));
+    rs->AddNew();
+    rs->Fields(QStringLiteral("CustNum")).setValue(500);
+    rs->Fields(QStringLiteral("LastName")).setValue(QStringLiteral("O'Hara"));
+    rs->Fields(QStringLiteral("Balance")).setValue(QVariant::fromValue(Currency::fromRaw(123456789)));
+    rs->Update();
+    // The added row is listed last and is the current row's bookmark.
+    rs->setBookmark(rs->LastModified());
+    EXPECT_EQ(custNum(*rs), 500);
+    rs->MoveLast();
+    EXPECT_EQ(custNum(*rs), 500);
+    EXPECT_EQ(rs->RecordCount(), kRows + 1);
+    EXPECT_EQ(count(QStringLiteral("LastName = 'o''hara' AND Balance = 12345.6789")), 1);
+
+    rs->MoveFirst();
+    rs->Move(9);
+    ASSERT_EQ(custNum(*rs), 10);
+    rs->Edit();
+    rs->Fields(QStringLiteral("Notes")).setValue(QStringLiteral("called back"));
+    rs->Fields(QStringLiteral("Balance")).setValue(QVariant::fromValue(Currency::fromRaw(5)));
+    rs->Update();
+    EXPECT_EQ(rs->Fields(QStringLiteral("Notes")).Value().toString(), QStringLiteral("called back"));
+    EXPECT_EQ(count(QStringLiteral("CustNum = 10 AND Notes = 'called back' AND Balance = 0.0005")), 1);
+
+    // A duplicate key is the engine's 3022, and the row stays as it was.
+    rs->Edit();
+    rs->Fields(QStringLiteral("LastName")).setValue(QStringLiteral("name011"));
+    EXPECT_EQ(errorNumberOf([&] { rs->Update(); }), 3022);
+    rs->CancelUpdate();
+    EXPECT_EQ(count(QStringLiteral("CustNum = 10 AND LastName = 'Name010'")), 1);
+
+    rs->Delete();
+    rs->MoveNext();
+    EXPECT_EQ(custNum(*rs), 11);
+    EXPECT_EQ(count(QStringLiteral("CustNum = 10")), 0);
+    rs->MoveLast();
+    EXPECT_EQ(rs->RecordCount(), kRows);
+}
+
+TEST_P(EachStoreRecordsets, AnotherWorkstationsWritesAreSeenAndNeverOverwritten)
+{
+    auto other = openStore();
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Customers ORDER BY CustNum"));
+    // A conflicting edit: the other workstation changed the row after Edit read it.
+    rs->Edit();
+    rs->Fields(QStringLiteral("Notes")).setValue(QStringLiteral("mine"));
+    other->Execute(QStringLiteral("UPDATE Customers SET Notes = 'theirs' WHERE CustNum = 1"), dao::dbFailOnError);
+    EXPECT_EQ(errorNumberOf([&] { rs->Update(); }), 3197);
+    rs->CancelUpdate();
+    EXPECT_EQ(count(QStringLiteral("CustNum = 1 AND Notes = 'theirs'")), 1);
+    // Edited again, the row is read as it stands now and the write goes through.
+    rs->Edit();
+    EXPECT_EQ(rs->Fields(QStringLiteral("Notes")).Value().toString(), QStringLiteral("theirs"));
+    rs->Fields(QStringLiteral("Notes")).setValue(QStringLiteral("mine"));
+    rs->Update();
+    EXPECT_EQ(count(*other, QStringLiteral("CustNum = 1 AND Notes = 'mine'")), 1);
+
+    // A row deleted meanwhile.
+    rs->MoveNext();
+    ASSERT_EQ(custNum(*rs), 2);
+    other->Execute(QStringLiteral("DELETE FROM Customers WHERE CustNum = 2"), dao::dbFailOnError);
+    EXPECT_EQ(errorNumberOf([&] { rs->Edit(); }), 3167);
+    EXPECT_EQ(errorNumberOf([&] { rs->Delete(); }), 3167);
+
+    // A walk while the other workstation writes: the rows show what it
+    // wrote, and the rows it deleted say so.
+    rs->MoveNext();
+    ASSERT_EQ(custNum(*rs), 3);
+    other->Execute(QStringLiteral("UPDATE Customers SET Notes = 'later' WHERE CustNum IN (50, 90)"), dao::dbFailOnError);
+    other->Execute(QStringLiteral("DELETE FROM Customers WHERE CustNum = 70"), dao::dbFailOnError);
+    std::vector<int> walked;
+    int deleted = 0;
+    for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
+        if (errorNumberOf([&] { walked.push_back(custNum(*rs)); }) == 3167) {
+            ++deleted;
+            continue;
+        }
+        const QString notes = rs->Fields(QStringLiteral("Notes")).Value().toString();
+        const int n = walked.back();
+        EXPECT_EQ(notes, n == 50 || n == 90 ? QStringLiteral("later") : n == 1 ? QStringLiteral("mine") : QString()) << n;
+    }
+    EXPECT_EQ(deleted, 2);
+    EXPECT_EQ(walked.size(), std::size_t(kRows - 2));
+    // The row another workstation changed is not overwritten by an edit that read it before.
+    rs->MoveFirst();
+    rs->Move(10);
+    const int edited = custNum(*rs);
+    rs->Edit();
+    other->Execute(QStringLiteral("UPDATE Customers SET Balance = 1 WHERE CustNum = :n"), {{QStringLiteral("n"), edited}});
+    rs->Fields(QStringLiteral("Notes")).setValue(QStringLiteral("stale"));
+    EXPECT_EQ(errorNumberOf([&] { rs->Update(); }), 3197);
+    rs->CancelUpdate();
+    EXPECT_EQ(count(QStringLiteral("CustNum = :n AND Notes IS NULL AND Balance = 1"), {{QStringLiteral("n"), edited}}), 1);
+}
+
+TEST_P(EachStoreRecordsets, AnEditOfARowAnotherWorkstationHoldsIs3260)
+{
+    auto other = openStore();
+    db->setBusyTimeout(200);
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Customers ORDER BY CustNum"));
+    dao::Transaction holding(*other);
+    other->Execute(QStringLiteral("UPDATE Customers SET Notes = 'held' WHERE CustNum = 1"), dao::dbFailOnError);
+    rs->Edit();
+    rs->Fields(QStringLiteral("Notes")).setValue(QStringLiteral("mine"));
+    EXPECT_EQ(errorNumberOf([&] { rs->Update(); }), 3260);
+    rs->CancelUpdate();
+    holding.commit();
+    EXPECT_EQ(count(QStringLiteral("CustNum = 1 AND Notes = 'held'")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, EachStoreRecordsets, ::testing::Values(Store::File, Store::Server), storeName);
+
 TEST(ServerStore, ASecretNeverShowsInWhatIsToldAndNamesCannotAddOptions)
 {
     PgCluster* pg = PgCluster::instance();
@@ -646,7 +842,7 @@ TEST(ServerStore, ASecretNeverShowsInWhatIsToldAndNamesCannotAddOptions)
     dao::server::PostgresConnection::prepareShopDatabase(settings);
     auto db = dao::Database::openServer(settings, dao::server::ShopDatabase::Data);
     EXPECT_TRUE(db->onServer());
-    EXPECT_EQ(errorNumberOf([&] { db->OpenRecordset(QStringLiteral("SELECT 1")); }), 3251);
+    EXPECT_EQ(errorNumberOf([&] { db->isOneReadingStatement(QStringLiteral("SELECT 1")); }), 3251);
     db->Close();
     EXPECT_EQ(errorNumberOf([&] { db->Execute(QStringLiteral("SELECT 1")); }), 3420);
 }
