@@ -108,6 +108,18 @@ QString Translator::noCase(const Operand& o, const QString& sql) const
 
 namespace {
 
+// The server takes only a condition where the engine reads any value as one.
+QString conditionOnServer(const Operand& o)
+{
+    return o.shape == Operand::Truth ? o.sql : u'(' + valueOf(o) + QStringLiteral(") <> 0");
+}
+
+} // namespace
+
+QString Translator::asCondition(const Operand& o) const { return m_postgres ? conditionOnServer(o) : o.sql; }
+
+namespace {
+
 // A text with a letter outside ASCII that has another case.
 bool foldsBeyondAscii(const Operand& o)
 {
@@ -232,7 +244,8 @@ Operand Translator::infix(Operand left, int power)
     if (o == QLatin1String("AND") || o == QLatin1String("OR")) {
         ++m_i;
         const Operand right = expr(power);
-        return made(left.lead, left.sql + op.space + op.text + right.lead + right.sql, Operand::Truth, false);
+        return made(left.lead, asCondition(left) + op.space + op.text + right.lead + asCondition(right),
+                    Operand::Truth, false);
     }
     if (o == QLatin1String("MOD")) {
         ++m_i;
@@ -466,7 +479,7 @@ Operand Translator::wordOperand()
         const QString lead = t.space;
         const QString word = takeBare();
         const Operand operand = expr(30);
-        return made(lead, word + operand.lead + operand.sql, Operand::Truth, false);
+        return made(lead, word + operand.lead + asCondition(operand), Operand::Truth, false);
     }
     if (t.isWord("EXISTS") && calls) {
         const QString lead = t.space;
@@ -615,7 +628,13 @@ const ServerFunction serverFunctions[] = {
     {"FIX", "qz_fix", ""},
     {"ROUND", "qz_round", ""},
     {"VAL", "qz_val", "t"},
-    {"CSTR", "qz_cstr", "t", true},
+    {"CSTR", "qz_cstr", "", true},
+    {"STR", "qz_str", "", true},
+    {"CDATE", "qz_cdate", ""},
+    {"FORMAT", "qz_format", "", true},
+    {"CHR", "qz_chr", "", true},
+    {"ASC", "qz_asc", "t"},
+    {"STRING", "qz_string", "", true},
     {"CINT", "qz_cint", ""},
     {"CLNG", "qz_clng", ""},
     {"CCUR", "qz_ccur", ""},
@@ -665,8 +684,7 @@ QString Translator::serverCall(const ServerFunction& f, const std::vector<Operan
     if (name == QLatin1String("IIF") && args.size() == 3) {
         // The engine's IIf takes any value as its condition: not zero is True, Null False.
         const Operand& c = args[0];
-        const QString condition = c.shape == Operand::Truth ? c.sql : u'(' + valueOf(c) + QStringLiteral(") <> 0");
-        return QStringLiteral("CASE WHEN ") + condition + QStringLiteral(" THEN ") + values[1]
+        return QStringLiteral("CASE WHEN ") + conditionOnServer(c) + QStringLiteral(" THEN ") + values[1]
                + QStringLiteral(" ELSE ") + values[2] + QStringLiteral(" END");
     }
     if (name == QLatin1String("NZ")) {

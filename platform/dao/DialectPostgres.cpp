@@ -4,6 +4,7 @@
 #include "platform/dao/DialectLexer.h"
 #include "platform/dao/DialectTranslator.h"
 #include "platform/dao/FieldTypes.h"
+#include "platform/dao/PostgresFunctions.h"
 #include "platform/dao/PostgresValues.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/runtime/DateText.h"
@@ -81,6 +82,13 @@ public:
                     if (close < 0 || close >= to) { out += t.text; break; }
                     out += QStringLiteral("(array_agg(") + write(tokens, i + 2, close) + QStringLiteral("))[1]");
                     i = close;
+                } else if (m_translated && t.upper.startsWith(QLatin1String("QZ_")) && i + 1 < to
+                           && tokens[i + 1].isSymbol("(") && (i == 0 || !tokens[i - 1].isSymbol("."))) {
+                    // The engine's functions are called by their schema's name:
+                    // the connection's own schema comes first on its search
+                    // path, and a function of the same name made there must
+                    // not be the one that runs.
+                    out += QLatin1String(server::kEngineFunctionSchema) + u'.' + t.text;
                 } else if (t.isWord("DELETE") && i + 2 < to && tokens[i + 1].isSymbol("*")
                            && tokens[i + 2].isWord("FROM")) {
                     out += t.text;

@@ -250,8 +250,8 @@ void Translator::joinSequence(JoinSource& source)
         if (cur().isWord("ON")) {
             source.sql += take();
             const Operand on = expr(0);
-            source.sql += on.lead + on.sql;
-            source.conditions << on.sql;
+            source.sql += on.lead + asCondition(on);
+            source.conditions << asCondition(on);
         }
     }
 }
@@ -308,7 +308,7 @@ QString Translator::joinedUpdate(const QString& lead, const JoinSource& source)
     QString where;
     if (cur().isWord("WHERE")) {
         ++m_i;
-        where = region({"RETURNING"});
+        where = conditionRegion({"RETURNING"});
     }
     const QString rest = region({});
     const TableRef& t = source.tables[static_cast<std::size_t>(std::max(target, 0))];
@@ -777,7 +777,7 @@ SelectCore Translator::selectCore()
     }
     if (cur().isWord("WHERE")) {
         core.where = take();
-        core.where += region(clauseEnds);
+        core.where += conditionRegion(clauseEnds);
     }
     if (cur().isWord("GROUP") && next().isWord("BY")) {
         core.group = take();
@@ -789,7 +789,7 @@ SelectCore Translator::selectCore()
     }
     if (cur().isWord("HAVING")) {
         core.having = take();
-        core.having += region(clauseEnds);
+        core.having += conditionRegion(clauseEnds);
     }
     if (cur().isWord("WINDOW")) {
         core.window = take();

@@ -276,6 +276,12 @@ private:
     // Text compared without regard to case: SQLite's collation of the engine,
     // or the server's case-blind text type.
     QString noCase(const Operand& o, const QString& sql) const;
+    // An operand where a condition stands (WHERE, HAVING, ON, NOT, AND, OR,
+    // IIf): the engine reads any value there as true when it is not zero; the
+    // server takes only a condition.
+    QString asCondition(const Operand& o) const;
+    // An expression that is a condition, then the rest of the clause up to `stops`.
+    QString conditionRegion(std::initializer_list<const char*> stops, bool toComma = false);
 
     const QString m_sql;
     std::vector<Token> m_t;

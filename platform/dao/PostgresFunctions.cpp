@@ -362,6 +362,335 @@ BEGIN
   IF $1 IS NULL THEN RETURN NULL; END IF;
   RETURN public.qz_round_even($1::numeric, public.qz_count($2)::integer)::double precision;
 END $$;
+
+-- Format, and a value as the engine writes it as text: dates month first,
+-- the time on a twelve-hour clock; English names of days and months. Format
+-- gives a Null as an empty text.
+CREATE OR REPLACE FUNCTION public.qz_timetext(timestamp) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT to_char($1, 'FMHH12:MI:SS AM') $$;
+CREATE OR REPLACE FUNCTION public.qz_shortdate(timestamp) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT extract(month FROM $1)::integer || '/' || extract(day FROM $1)::integer || '/' || extract(year FROM $1)::integer $$;
+CREATE OR REPLACE FUNCTION public.qz_datetext(timestamp) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT CASE WHEN $1::date = date '1899-12-30' THEN public.qz_timetext($1)
+              WHEN $1 = date_trunc('day', $1) THEN public.qz_shortdate($1)
+              ELSE public.qz_shortdate($1) || ' ' || public.qz_timetext($1) END $$;
+CREATE OR REPLACE FUNCTION public.qz_format_date(v timestamp, pattern text) RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+DECLARE
+  fields text[] := '{}';
+  counts integer[] := '{}';
+  texts text[] := '{}';
+  i integer := 1;
+  n integer := length(pattern);
+  c text;
+  j integer;
+  k integer;
+  close integer;
+  twelve boolean := false;
+  out text := '';
+  h integer;
+  slash integer;
+BEGIN
+  WHILE i <= n LOOP
+    c := substr(pattern, i, 1);
+    IF c = '"' THEN
+      close := strpos(substr(pattern, i + 1), '"');
+      IF close = 0 THEN close := n - i + 1; END IF;
+      fields := fields || ''::text; counts := counts || 0; texts := texts || substr(pattern, i + 1, close - 1);
+      i := i + close + 1;
+      CONTINUE;
+    END IF;
+    IF c = '\' THEN
+      IF i < n THEN fields := fields || ''::text; counts := counts || 0; texts := texts || substr(pattern, i + 1, 1); END IF;
+      i := i + 2;
+      CONTINUE;
+    END IF;
+    k := CASE WHEN upper(substr(pattern, i, 5)) = 'AM/PM' THEN 5 WHEN upper(substr(pattern, i, 4)) = 'AMPM' THEN 4
+              WHEN upper(substr(pattern, i, 3)) = 'A/P' THEN 3 ELSE 0 END;
+    IF k > 0 THEN
+      fields := fields || 'a'::text; counts := counts || 0; texts := texts || substr(pattern, i, k);
+      twelve := true;
+      i := i + k;
+      CONTINUE;
+    END IF;
+    IF strpos('dwmqyhnsct', lower(c)) > 0 THEN
+      j := i;
+      WHILE j <= n AND lower(substr(pattern, j, 1)) = lower(c) LOOP j := j + 1; END LOOP;
+      fields := fields || lower(c); counts := counts || (j - i); texts := texts || ''::text;
+      i := j;
+      CONTINUE;
+    END IF;
+    fields := fields || ''::text; counts := counts || 0; texts := texts || c;
+    i := i + 1;
+  END LOOP;
+  n := coalesce(array_length(fields, 1), 0);
+  -- "m" or "mm" right after an hour, or right before seconds, is minutes.
+  FOR i IN 1 .. n LOOP
+    IF fields[i] = 'm' AND counts[i] <= 2 THEN
+      j := i - 1;
+      WHILE j >= 1 AND fields[j] = '' LOOP j := j - 1; END LOOP;
+      k := i + 1;
+      WHILE k <= n AND fields[k] = '' LOOP k := k + 1; END LOOP;
+      IF (j >= 1 AND fields[j] = 'h') OR (k <= n AND fields[k] = 's') THEN fields[i] := 'n'; END IF;
+    END IF;
+  END LOOP;
+  FOR i IN 1 .. n LOOP
+    c := fields[i];
+    k := counts[i];
+    out := out || CASE
+      WHEN c = '' THEN texts[i]
+      WHEN c = 'd' THEN CASE k WHEN 1 THEN to_char(v, 'FMDD') WHEN 2 THEN to_char(v, 'DD') WHEN 3 THEN to_char(v, 'Dy')
+                               WHEN 4 THEN to_char(v, 'FMDay') WHEN 5 THEN public.qz_shortdate(v)
+                               ELSE public.qz_format_date(v, 'dddd, mmmm d, yyyy') END
+      WHEN c = 'w' THEN CASE WHEN k = 1 THEN public.qz_weekday(v)::text ELSE public.qz_datepart('ww', v)::text END
+      WHEN c = 'm' THEN CASE k WHEN 1 THEN to_char(v, 'FMMM') WHEN 2 THEN to_char(v, 'MM') WHEN 3 THEN to_char(v, 'Mon')
+                               ELSE to_char(v, 'FMMonth') END
+      WHEN c = 'q' THEN extract(quarter FROM v)::integer::text
+      WHEN c = 'y' THEN CASE k WHEN 1 THEN extract(doy FROM v)::integer::text WHEN 2 THEN to_char(v, 'YY')
+                               ELSE extract(year FROM v)::integer::text END
+      WHEN c = 'h' THEN lpad((CASE WHEN twelve THEN (extract(hour FROM v)::integer + 11) % 12 + 1
+                                   ELSE extract(hour FROM v)::integer END)::text, least(k, 2), '0')
+      WHEN c = 'n' THEN lpad(extract(minute FROM v)::integer::text, least(k, 2), '0')
+      WHEN c = 's' THEN lpad(floor(extract(second FROM v))::integer::text, least(k, 2), '0')
+      WHEN c = 'c' THEN public.qz_datetext(v)
+      WHEN c = 't' THEN public.qz_timetext(v)
+      WHEN c = 'a' THEN CASE
+        WHEN upper(texts[i]) = 'AMPM' THEN CASE WHEN extract(hour FROM v) >= 12 THEN 'PM' ELSE 'AM' END
+        WHEN extract(hour FROM v) >= 12 THEN substr(texts[i], strpos(texts[i], '/') + 1)
+        ELSE left(texts[i], strpos(texts[i], '/') - 1) END
+      ELSE '' END;
+  END LOOP;
+  RETURN out;
+END $$;
+
+-- A number by a pattern of digit places: 0 a digit always, # a digit when
+-- there is one, "." the decimal point, "," thousands (between places) or a
+-- scale of a thousand (after them), % a hundredth; up to three sections for
+-- positive, negative and zero values.
+CREATE OR REPLACE FUNCTION public.qz_format_section(v numeric, section text, minus boolean) RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+DECLARE
+  kinds text[] := '{}';
+  texts text[] := '{}';
+  i integer := 1;
+  n integer := length(section);
+  c text;
+  close integer;
+  point integer := 0;
+  first integer := 0;
+  last integer := 0;
+  grouping boolean := false;
+  scale integer := 0;
+  percents integer := 0;
+  min_int integer := 0;
+  decimals integer := 0;
+  min_dec integer := 0;
+  whole text;
+  fraction text;
+  rest text;
+  places text[];
+  out text := '';
+  written boolean;
+  f integer := 1;
+  int_end integer;
+BEGIN
+  WHILE i <= n LOOP
+    c := substr(section, i, 1);
+    IF c = '"' THEN
+      close := strpos(substr(section, i + 1), '"');
+      IF close = 0 THEN close := n - i + 1; END IF;
+      kinds := kinds || 'L'::text; texts := texts || substr(section, i + 1, close - 1);
+      i := i + close + 1;
+      CONTINUE;
+    ELSIF c = '\' THEN
+      IF i < n THEN kinds := kinds || 'L'::text; texts := texts || substr(section, i + 1, 1); END IF;
+      i := i + 2;
+      CONTINUE;
+    ELSIF upper(c) = 'E' AND substr(section, i + 1, 1) IN ('+', '-') THEN
+      PERFORM public.qz_fail('22023', 'Invalid procedure call or argument');
+    ELSIF c IN ('0', '#', ',', '%') THEN
+      kinds := kinds || c; texts := texts || c;
+    ELSIF c = '.' AND point = 0 THEN
+      kinds := kinds || c; texts := texts || c;
+      point := coalesce(array_length(kinds, 1), 0);
+    ELSE
+      kinds := kinds || 'L'::text; texts := texts || c;
+    END IF;
+    i := i + 1;
+  END LOOP;
+  n := coalesce(array_length(kinds, 1), 0);
+  int_end := CASE WHEN point > 0 THEN point - 1 ELSE n END;
+  FOR i IN 1 .. int_end LOOP
+    IF kinds[i] IN ('0', '#') THEN
+      IF first = 0 THEN first := i; END IF;
+      last := i;
+    END IF;
+  END LOOP;
+  FOR i IN 1 .. n LOOP
+    IF kinds[i] = ',' THEN
+      IF i <= int_end AND first > 0 AND i > first AND i < last THEN
+        grouping := true; kinds[i] := 'L'; texts[i] := '';
+      ELSIF i <= int_end AND last > 0 AND i > last THEN
+        scale := scale + 1; kinds[i] := 'L'; texts[i] := '';
+      ELSE
+        kinds[i] := 'L';
+      END IF;
+    ELSIF kinds[i] = '%' THEN
+      percents := percents + 1;
+    END IF;
+  END LOOP;
+  v := abs(v) * power(10::numeric, 2 * percents - 3 * scale);
+  FOR i IN 1 .. int_end LOOP
+    IF kinds[i] IN ('0', '#') AND (kinds[i] = '0' OR min_int > 0) THEN min_int := min_int + 1; END IF;
+  END LOOP;
+  FOR i IN int_end + 1 .. n LOOP
+    IF kinds[i] IN ('0', '#') THEN
+      decimals := decimals + 1;
+      IF kinds[i] = '0' THEN min_dec := decimals; END IF;
+    END IF;
+  END LOOP;
+  v := round(v, decimals);
+  IF v = 0 THEN minus := false; END IF;
+  whole := trunc(v)::text;
+  IF whole = '0' THEN whole := ''; END IF;
+  fraction := rtrim(substr(trim_scale(v - trunc(v))::text, 3), '0');
+  IF length(whole) < min_int THEN whole := repeat('0', min_int - length(whole)) || whole; END IF;
+  IF length(fraction) < min_dec THEN fraction := fraction || repeat('0', min_dec - length(fraction)); END IF;
+  places := array_fill(''::text, ARRAY[greatest(n, 1)]);
+  IF grouping AND first > 0 THEN
+    places[first] := CASE WHEN whole = '' THEN '' ELSE to_char(whole::numeric, 'FM999,999,999,999,999,999,999') END;
+  ELSIF first > 0 THEN
+    rest := whole;
+    FOR i IN REVERSE last .. 1 LOOP
+      IF kinds[i] IN ('0', '#') THEN
+        IF i = first THEN places[i] := rest; EXIT; END IF;
+        IF rest <> '' THEN places[i] := right(rest, 1); rest := left(rest, -1); END IF;
+      END IF;
+    END LOOP;
+  END IF;
+  FOR i IN int_end + 1 .. n LOOP
+    IF kinds[i] IN ('0', '#') AND f <= length(fraction) THEN places[i] := substr(fraction, f, 1); f := f + 1; END IF;
+  END LOOP;
+  written := first > 0;
+  FOR i IN 1 .. n LOOP
+    IF NOT written AND i = point THEN out := out || whole; written := true; END IF;
+    out := out || CASE WHEN kinds[i] IN ('0', '#') THEN places[i] ELSE texts[i] END;
+  END LOOP;
+  RETURN CASE WHEN minus THEN '-' || out ELSE out END;
+END $$;
+CREATE OR REPLACE FUNCTION public.qz_format_number(v numeric, pattern text) RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+DECLARE
+  sections text[] := regexp_split_to_array(pattern, ';');
+BEGIN
+  IF v = 0 AND array_length(sections, 1) >= 3 AND sections[3] <> '' THEN
+    RETURN public.qz_format_section(v, sections[3], false);
+  END IF;
+  IF v < 0 AND array_length(sections, 1) >= 2 AND sections[2] <> '' THEN
+    RETURN public.qz_format_section(v, sections[2], false);
+  END IF;
+  RETURN public.qz_format_section(v, sections[1], v < 0);
+END $$;
+-- The named formats.
+CREATE OR REPLACE FUNCTION public.qz_named_format(name text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT CASE lower(trim(name))
+    WHEN 'currency' THEN '$#,##0.00;($#,##0.00)' WHEN 'fixed' THEN '0.00' WHEN 'standard' THEN '#,##0.00'
+    WHEN 'percent' THEN '0.00%' WHEN 'long date' THEN 'dddd, mmmm d, yyyy' WHEN 'medium date' THEN 'dd-mmm-yy'
+    WHEN 'short date' THEN 'm/d/yyyy' WHEN 'long time' THEN 'h:nn:ss AM/PM' WHEN 'medium time' THEN 'hh:nn AM/PM'
+    WHEN 'short time' THEN 'hh:nn' ELSE name END $$;
+CREATE OR REPLACE FUNCTION public.qz_format(timestamp, text DEFAULT NULL) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF $1 IS NULL THEN RETURN ''; END IF;
+  IF coalesce($2, '') = '' OR lower(trim($2)) = 'general date' THEN RETURN public.qz_datetext($1); END IF;
+  RETURN public.qz_format_date($1, public.qz_named_format($2));
+END $$;
+CREATE OR REPLACE FUNCTION public.qz_format(numeric, text DEFAULT NULL) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF $1 IS NULL THEN RETURN ''; END IF;
+  IF coalesce($2, '') = '' OR lower(trim($2)) = 'general number' THEN RETURN public.qz_text($1); END IF;
+  CASE lower(trim($2))
+    WHEN 'yes/no' THEN RETURN CASE WHEN $1 <> 0 THEN 'Yes' ELSE 'No' END;
+    WHEN 'true/false' THEN RETURN CASE WHEN $1 <> 0 THEN 'True' ELSE 'False' END;
+    WHEN 'on/off' THEN RETURN CASE WHEN $1 <> 0 THEN 'On' ELSE 'Off' END;
+    ELSE RETURN public.qz_format_number($1, public.qz_named_format($2));
+  END CASE;
+END $$;
+CREATE OR REPLACE FUNCTION public.qz_format(double precision, text DEFAULT NULL) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN $1 IS NULL THEN '' WHEN coalesce($2, '') = '' OR lower(trim($2)) = 'general number' THEN public.qz_text($1)
+              ELSE public.qz_format($1::numeric, $2) END $$;
+CREATE OR REPLACE FUNCTION public.qz_format(bigint, text DEFAULT NULL) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT public.qz_format($1::numeric, $2) $$;
+CREATE OR REPLACE FUNCTION public.qz_format(integer, text DEFAULT NULL) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT public.qz_format($1::numeric, $2) $$;
+CREATE OR REPLACE FUNCTION public.qz_format(text, text DEFAULT NULL) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN $1 IS NULL THEN ''
+              WHEN $2 IS NULL OR $2 = '' THEN $1
+              WHEN $2 ~ '^[<>!@&]*$' AND $2 ~ '[<>]' THEN CASE WHEN $2 ~ '>' THEN upper($1) ELSE lower($1) END
+              ELSE $1 END $$;
+-- CStr of a date is the engine's date text.
+CREATE OR REPLACE FUNCTION public.qz_cstr(timestamp) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF $1 IS NULL THEN PERFORM public.qz_fail('22004', 'Invalid use of Null'); END IF;
+  RETURN public.qz_datetext($1);
+END $$;
+CREATE OR REPLACE FUNCTION public.qz_chr(double precision) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  code bigint := public.qz_whole($1);
+BEGIN
+  IF code < 0 OR code > 65535 THEN PERFORM public.qz_fail('22023', 'Invalid procedure call or argument'); END IF;
+  RETURN chr(code::integer);
+END $$;
+CREATE OR REPLACE FUNCTION public.qz_asc(text) RETURNS integer LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF $1 IS NULL THEN PERFORM public.qz_fail('22004', 'Invalid use of Null'); END IF;
+  IF $1 = '' THEN PERFORM public.qz_fail('22023', 'Invalid procedure call or argument'); END IF;
+  RETURN ascii($1);
+END $$;
+CREATE OR REPLACE FUNCTION public.qz_cstr(numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT public.qz_cstr(public.qz_text($1)) $$;
+CREATE OR REPLACE FUNCTION public.qz_cstr(double precision) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT public.qz_cstr(public.qz_text($1)) $$;
+CREATE OR REPLACE FUNCTION public.qz_cstr(bigint) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT public.qz_cstr(public.qz_text($1)) $$;
+CREATE OR REPLACE FUNCTION public.qz_cstr(integer) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT public.qz_cstr(public.qz_text($1)) $$;
+-- Str: a number with a place for its sign, a blank when it has none.
+CREATE OR REPLACE FUNCTION public.qz_str(numeric) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF $1 IS NULL THEN PERFORM public.qz_fail('22004', 'Invalid use of Null'); END IF;
+  RETURN CASE WHEN $1 >= 0 THEN ' ' ELSE '' END || public.qz_text($1);
+END $$;
+CREATE OR REPLACE FUNCTION public.qz_str(double precision) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF $1 IS NULL THEN PERFORM public.qz_fail('22004', 'Invalid use of Null'); END IF;
+  RETURN CASE WHEN $1 >= 0 THEN ' ' ELSE '' END || public.qz_text($1);
+END $$;
+CREATE OR REPLACE FUNCTION public.qz_str(bigint) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT public.qz_str($1::numeric) $$;
+CREATE OR REPLACE FUNCTION public.qz_str(integer) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT public.qz_str($1::numeric) $$;
+CREATE OR REPLACE FUNCTION public.qz_str(timestamp) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT public.qz_cstr($1) $$;
+-- String: a character, or the character of a code, so many times.
+CREATE OR REPLACE FUNCTION public.qz_string(double precision, text) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  n bigint := public.qz_count($1);
+BEGIN
+  IF $2 IS NULL THEN RETURN NULL; END IF;
+  IF $2 = '' THEN PERFORM public.qz_fail('22023', 'Invalid procedure call or argument'); END IF;
+  RETURN repeat(left($2, 1), n::integer);
+END $$;
+CREATE OR REPLACE FUNCTION public.qz_string(double precision, double precision) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT public.qz_string($1, chr(((public.qz_whole($2) % 256 + 256) % 256)::integer)) $$;
+-- CDate: a number is days from the engine's day zero; a text is read month first.
+CREATE OR REPLACE FUNCTION public.qz_cdate(timestamp) RETURNS timestamp LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF $1 IS NULL THEN PERFORM public.qz_fail('22004', 'Invalid use of Null'); END IF;
+  RETURN $1;
+END $$;
+CREATE OR REPLACE FUNCTION public.qz_cdate(double precision) RETURNS timestamp LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF $1 IS NULL THEN PERFORM public.qz_fail('22004', 'Invalid use of Null'); END IF;
+  RETURN public.qz_days(timestamp '1899-12-30', $1);
+END $$;
+CREATE OR REPLACE FUNCTION public.qz_cdate(text) RETURNS timestamp LANGUAGE plpgsql IMMUTABLE SET datestyle = 'ISO, MDY' AS $$
+BEGIN
+  IF $1 IS NULL THEN PERFORM public.qz_fail('22004', 'Invalid use of Null'); END IF;
+  RETURN date_trunc('second', trim($1)::timestamp);
+EXCEPTION WHEN invalid_datetime_format OR datetime_field_overflow THEN
+  PERFORM public.qz_fail('22018', 'Type mismatch');
+  RETURN NULL;
+END $$;
 )SQL";
 }
 

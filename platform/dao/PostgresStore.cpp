@@ -64,6 +64,7 @@ constexpr long kCallFailed = 3146;
     if (state == "22023") { raiseRuntimeError(RuntimeError::InvalidProcedureCall); }
     if (state == "22004") { raiseRuntimeError(RuntimeError::InvalidUseOfNull); }
     if (state == "22003") { raiseRuntimeError(RuntimeError::Overflow); }
+    if (state == "22018") { raiseRuntimeError(RuntimeError::TypeMismatch); }
     // The engine's number for a Like pattern it cannot read.
     if (state == "2201B") { raiseWith(93, QStringLiteral("Invalid pattern string")); }
     callFailed(message);

@@ -159,10 +159,24 @@ QString Translator::region(std::initializer_list<const char*> stops, bool toComm
         } else if (canStartExpression(t)) {
             const Operand e = expr(0);
             out += e.lead + e.sql;
+        } else if (t.isWord("WHERE") || t.isWord("HAVING")) {
+            out += take();
+            out += conditionRegion(stops, toComma);
+            return out;
         } else {
             out += take();
         }
     }
+}
+
+QString Translator::conditionRegion(std::initializer_list<const char*> stops, bool toComma)
+{
+    QString out;
+    if (m_postgres && canStartExpression(cur()) && !startsQuery(m_i)) {
+        const Operand e = expr(0);
+        out = e.lead + asCondition(e);
+    }
+    return out + region(stops, toComma);
 }
 
 } // namespace detail

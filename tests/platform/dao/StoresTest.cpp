@@ -290,6 +290,187 @@ QString asWritten(const std::optional<QVariant>& value)
     return v.toString();
 }
 
+struct ValueCase {
+    const char* expression;
+    const char* value;
+};
+// Expressions over the first customer of the Expressions fixture and their values.
+const ValueCase kValueCases[] = {
+    // & joins texts and any value as its text; Null joins as nothing, Null & Null is Null.
+    {"LastName & ' ' & CustNum", "Adams 1"},
+    {"Balance & ''", "12.5"},
+    {"Notes & LastName", "Adams"},
+    {"Notes & Notes", "Null"},
+    {"Since & ''", "2024-02-29 13:45:10"},
+    {"True & '/' & False", "-1/0"},
+    // + - * / \ Mod ^: exact money, dates by days, texts joined by +.
+    {"1 + 2", "3"},
+    {"Balance + 0.25", "12.75"},
+    {"Balance * 3", "37.5"},
+    {"0.3 / 0.1", "3"},
+    {"7 / 2", "3.5"},
+    {"7 \\ 2", "3"},
+    {"-7 \\ 2", "-3"},
+    {"7 Mod 3", "1"},
+    {"2.5 \\ 1", "2"},
+    {"2 ^ 3", "8"},
+    {"Since + 1", "2024-03-01 13:45:10"},
+    {"Since - 0.5", "2024-02-29 01:45:10"},
+    {"Since - #2/28/2024 13:45:10#", "1"},
+    {"'a' + 'b'", "ab"},
+    {"Notes + 'x'", "Null"},
+    // Choice and Null.
+    {"IIf(Active, 'yes', 'no')", "yes"},
+    {"IIf(Notes Is Null, 1, 2)", "1"},
+    {"IIf(CustNum - 1, 1, 2)", "2"},
+    {"Nz(Notes, 'none')", "none"},
+    {"Nz(Balance, 0)", "12.5"},
+    {"Nz(Notes) & '|'", "|"},
+    {"IsNull(Notes)", "-1"},
+    {"IsNull(LastName)", "0"},
+    // Text.
+    {"Left(LastName, 3)", "Ada"},
+    {"Left(LastName, 30)", "Adams"},
+    {"Right(LastName, 2)", "ms"},
+    {"Mid(LastName, 2, 3)", "dam"},
+    {"Mid(LastName, 3)", "ams"},
+    {"Mid(LastName, 9)", ""},
+    {"Left(Notes, 2)", "Null"},
+    {"Left(CustNum + 10, 1)", "1"},
+    {"Len(LastName)", "5"},
+    {"Len(Notes)", "Null"},
+    {"InStr(LastName, 'M')", "4"},
+    {"InStr(3, 'abcabc', 'B')", "5"},
+    {"InStr(LastName, 'x')", "0"},
+    {"InStr(LastName, '')", "1"},
+    {"UCase(LastName) & LCase('ÉLAN')", "ADAMSélan"},
+    {"'[' & Trim('  x  ') & '|' & LTrim('  x  ') & '|' & RTrim('  x  ') & ']'", "[x|x  |  x]"},
+    {"Space(3) & '|'", "   |"},
+    // Dates.
+    {"Year(Since) & '-' & Month(Since) & '-' & Day(Since)", "2024-2-29"},
+    {"Hour(Since) & ':' & Minute(Since) & ':' & Second(Since)", "13:45:10"},
+    {"Weekday(Since)", "5"},
+    {"Weekday(Since, 2)", "4"},
+    {"DateAdd('m', 1, Since)", "2024-03-29 13:45:10"},
+    {"DateAdd('yyyy', 1, Since)", "2025-02-28 13:45:10"},
+    {"DateAdd('d', -29, Since)", "2024-01-31 13:45:10"},
+    {"DateAdd('h', 11, Since)", "2024-03-01 00:45:10"},
+    {"DateDiff('d', #1/1/2024#, Since)", "59"},
+    {"DateDiff('m', #12/31/2023#, Since)", "2"},
+    {"DateDiff('yyyy', #12/31/2023#, #1/1/2024#)", "1"},
+    {"DateDiff('ww', #2/1/2024#, Since)", "4"},
+    {"DateDiff('w', #2/1/2024#, Since)", "4"},
+    {"DateDiff('h', #2/29/2024#, Since)", "13"},
+    {"DateDiff('d', Null, Since)", "Null"},
+    {"DatePart('q', Since)", "1"},
+    {"DatePart('y', Since)", "60"},
+    {"DatePart('w', Since)", "5"},
+    {"DatePart('ww', Since)", "9"},
+    {"DateSerial(2024, 14, 1)", "2025-02-01"},
+    {"DateSerial(24, 2, 30)", "2024-03-01"},
+    {"DateValue(Since)", "2024-02-29"},
+    {"Year(Date()) >= 2024", "-1"},
+    {"Now() > Since", "-1"},
+    // Conversions and numbers.
+    {"Val('  12.5abc')", "12.5"},
+    {"Val('1 2 3')", "123"},
+    {"Val('x')", "0"},
+    {"CStr(CustNum)", "1"},
+    {"CLng(2.5) & ' ' & CLng(3.5)", "2 4"},
+    {"CInt('7')", "7"},
+    {"CCur(Balance * 3)", "37.5"},
+    {"CDbl(Balance)", "12.5"},
+    {"CBool(5)", "-1"},
+    {"Int(-2.5) & ' ' & Fix(-2.5)", "-3 -2"},
+    {"Abs(-3)", "3"},
+    {"Sgn(-4) & ' ' & Sgn(0)", "-1 0"},
+    {"Round(2.5) & ' ' & Round(3.5) & ' ' & Round(1.2345, 3)", "2 4 1.234"},
+    {"True", "-1"},
+    {"False", "0"},
+    // Format: the named formats and the patterns of dates, numbers and texts;
+    // a date as text is the engine's date text.
+    {"Format(Since, 'mm/dd/yyyy')", "02/29/2024"},
+    {"Format(Since, 'Short Date')", "2/29/2024"},
+    {"Format(Since, 'Long Date')", "Thursday, February 29, 2024"},
+    {"Format(Since, 'Medium Date')", "29-Feb-24"},
+    {"Format(Since, 'Long Time')", "1:45:10 PM"},
+    {"Format(Since, 'Short Time')", "13:45"},
+    {"Format(Since, 'General Date')", "2/29/2024 1:45:10 PM"},
+    {"Format(Since)", "2/29/2024 1:45:10 PM"},
+    {"Format(DateValue(Since), 'General Date')", "2/29/2024"},
+    {"Format(Since, 'yyyy-mm-dd hh:nn:ss')", "2024-02-29 13:45:10"},
+    {"Format(Since, 'ddd mmm d, yy h:mm am/pm')", "Thu Feb 29, 24 1:45 pm"},
+    {"Format(Since, 'dddd q y w ww')", "Thursday 1 60 5 9"},
+    {"Format(Since, 'd\\d hh:mm')", "29d 13:45"},
+    {"Format(Balance, 'Currency')", "$12.50"},
+    {"Format(-Balance, 'Currency')", "($12.50)"},
+    {"Format(1234567.891, 'Standard')", "1,234,567.89"},
+    {"Format(Balance, 'Fixed')", "12.50"},
+    {"Format(0.256, 'Percent')", "25.60%"},
+    {"Format(Balance, '000.00')", "012.50"},
+    {"Format(Balance, '#.###')", "12.5"},
+    {"Format(0.5, '#.00')", ".50"},
+    {"Format(1234.5, '#,##0')", "1,235"},
+    {"Format(0, '0.00;(0.00);-')", "-"},
+    {"Format(-3, '0.00;(0.00);-')", "(3.00)"},
+    {"Format(CustNum, '0000')", "0001"},
+    {"Format(Active, 'Yes/No') & Format(CustNum - 1, 'True/False')", "YesFalse"},
+    {"Format(Balance)", "12.5"},
+    {"Format(LastName, '>') & Format(LastName)", "ADAMSAdams"},
+    {"Len(Format(Notes))", "0"},
+    {"CStr(Since)", "2/29/2024 1:45:10 PM"},
+    {"CStr(DateValue(Since))", "2/29/2024"},
+    {"Str(CustNum) & '|' & Str(-2)", " 1|-2"},
+    {"Chr(65) & Asc('a')", "A97"},
+    {"String(3, '*') & String(2, 65)", "***AA"},
+    {"CDate('2/29/2024') + 1", "2024-03-01"},
+    {"CDate(45351)", "2024-02-29"},
+    {"Hour(CDate('12/31/2023 10:20:30 PM'))", "22"},
+    // A bare value as the condition of ON and HAVING.
+    {"(SELECT Count(*) FROM Customers AS a INNER JOIN Customers AS b ON a.CustNum - b.CustNum)", "12"},
+    {"(SELECT Count(*) FROM (SELECT CustNum FROM Customers GROUP BY CustNum HAVING CustNum - 1) AS g)", "3"},
+    {"(SELECT Count(*) FROM (SELECT Active FROM Customers GROUP BY Active HAVING Max(Active)) AS g)", "1"},
+};
+
+struct ConditionCase {
+    const char* condition;
+    long rows;
+};
+// Conditions over the customers of the Expressions fixture and the rows they select.
+const ConditionCase kConditionCases[] = {
+    // Like with the engine's wildcards, without regard to case, accented letters too.
+    {"LastName Like 'ad*'", 1},
+    {"LastName Like 'J?NES'", 1},
+    {"LastName Like '[a-c]*'", 1},
+    {"LastName Like '[!a-c]*'", 3},
+    {"LastName Like '*#'", 1},
+    {"LastName Like 'ÉL*'", 1},
+    {"LastName Not Like '*a*'", 2},
+    {"LastName & '' Like 'AD%'", 1},
+    {"LastName Like 'Unit *'", 1},
+    {"'x' & LastName = 'XADAMS'", 1},
+    {"Left(LastName, 2) = 'AD'", 1},
+    {"UCase(LastName) = 'élan'", 1},
+    {"Notes & LastName = 'jones'", 1},
+    {"InStr(LastName, 'AM') = 3", 1},
+    {"IIf(Active, 1, 0) = 1", 1},
+    {"Nz(Notes) = ''", 4},
+    {"IsNull(Notes)", 4},
+    {"Since > #1/1/2024# AND Since < #3/1/2024#", 1},
+    {"Year(Since) = 2024", 1},
+    {"Active = True", 1},
+    {"Active = False", 0},
+    // A value that is not a comparison stands as a condition: not zero is True, Null is not.
+    {"Active", 1},
+    {"CustNum - 1", 3},
+    {"NOT (CustNum - 1)", 1},
+    {"Active AND CustNum", 1},
+    {"CustNum = 4 OR Active", 2},
+    {"NOT Active", 0},
+    {"(CustNum - 1) AND NOT (CustNum - 2) OR Active", 2},
+    {"IIf(CustNum - 1, False, True)", 1},
+};
+
 class Expressions : public EachStore {
 protected:
     void SetUp() override
@@ -308,155 +489,60 @@ protected:
         return asWritten(db->firstValue(QStringLiteral("SELECT ") + expression + QStringLiteral(" FROM Customers "
                                                                                                   "WHERE CustNum = 1")));
     }
+    void expectTheValues()
+    {
+        for (const ValueCase& c : kValueCases) {
+            SCOPED_TRACE(c.expression);
+            try {
+                EXPECT_EQ(valueOf(QString::fromUtf8(c.expression)), QString::fromUtf8(c.value));
+            } catch (const AppError& e) {
+                ADD_FAILURE() << e.description().toStdString();
+            }
+        }
+    }
+    void expectTheRows()
+    {
+        for (const ConditionCase& c : kConditionCases) {
+            SCOPED_TRACE(c.condition);
+            try {
+                EXPECT_EQ(count(QString::fromUtf8(c.condition)), c.rows);
+            } catch (const AppError& e) {
+                ADD_FAILURE() << e.description().toStdString();
+            }
+        }
+    }
 };
 
 TEST_P(Expressions, TheEngineOperatorsAndFunctionsGiveTheSameValueOnEachStore)
 {
-    struct Case {
-        const char* expression;
-        const char* value;
-    };
-    const Case cases[] = {
-        // & joins texts and any value as its text; Null joins as nothing, Null & Null is Null.
-        {"LastName & ' ' & CustNum", "Adams 1"},
-        {"Balance & ''", "12.5"},
-        {"Notes & LastName", "Adams"},
-        {"Notes & Notes", "Null"},
-        {"Since & ''", "2024-02-29 13:45:10"},
-        {"True & '/' & False", "-1/0"},
-        // + - * / \ Mod ^: exact money, dates by days, texts joined by +.
-        {"1 + 2", "3"},
-        {"Balance + 0.25", "12.75"},
-        {"Balance * 3", "37.5"},
-        {"0.3 / 0.1", "3"},
-        {"7 / 2", "3.5"},
-        {"7 \\ 2", "3"},
-        {"-7 \\ 2", "-3"},
-        {"7 Mod 3", "1"},
-        {"2.5 \\ 1", "2"},
-        {"2 ^ 3", "8"},
-        {"Since + 1", "2024-03-01 13:45:10"},
-        {"Since - 0.5", "2024-02-29 01:45:10"},
-        {"Since - #2/28/2024 13:45:10#", "1"},
-        {"'a' + 'b'", "ab"},
-        {"Notes + 'x'", "Null"},
-        // Choice and Null.
-        {"IIf(Active, 'yes', 'no')", "yes"},
-        {"IIf(Notes Is Null, 1, 2)", "1"},
-        {"IIf(CustNum - 1, 1, 2)", "2"},
-        {"Nz(Notes, 'none')", "none"},
-        {"Nz(Balance, 0)", "12.5"},
-        {"Nz(Notes) & '|'", "|"},
-        {"IsNull(Notes)", "-1"},
-        {"IsNull(LastName)", "0"},
-        // Text.
-        {"Left(LastName, 3)", "Ada"},
-        {"Left(LastName, 30)", "Adams"},
-        {"Right(LastName, 2)", "ms"},
-        {"Mid(LastName, 2, 3)", "dam"},
-        {"Mid(LastName, 3)", "ams"},
-        {"Mid(LastName, 9)", ""},
-        {"Left(Notes, 2)", "Null"},
-        {"Left(CustNum + 10, 1)", "1"},
-        {"Len(LastName)", "5"},
-        {"Len(Notes)", "Null"},
-        {"InStr(LastName, 'M')", "4"},
-        {"InStr(3, 'abcabc', 'B')", "5"},
-        {"InStr(LastName, 'x')", "0"},
-        {"InStr(LastName, '')", "1"},
-        {"UCase(LastName) & LCase('ÉLAN')", "ADAMSélan"},
-        {"'[' & Trim('  x  ') & '|' & LTrim('  x  ') & '|' & RTrim('  x  ') & ']'", "[x|x  |  x]"},
-        {"Space(3) & '|'", "   |"},
-        // Dates.
-        {"Year(Since) & '-' & Month(Since) & '-' & Day(Since)", "2024-2-29"},
-        {"Hour(Since) & ':' & Minute(Since) & ':' & Second(Since)", "13:45:10"},
-        {"Weekday(Since)", "5"},
-        {"Weekday(Since, 2)", "4"},
-        {"DateAdd('m', 1, Since)", "2024-03-29 13:45:10"},
-        {"DateAdd('yyyy', 1, Since)", "2025-02-28 13:45:10"},
-        {"DateAdd('d', -29, Since)", "2024-01-31 13:45:10"},
-        {"DateAdd('h', 11, Since)", "2024-03-01 00:45:10"},
-        {"DateDiff('d', #1/1/2024#, Since)", "59"},
-        {"DateDiff('m', #12/31/2023#, Since)", "2"},
-        {"DateDiff('yyyy', #12/31/2023#, #1/1/2024#)", "1"},
-        {"DateDiff('ww', #2/1/2024#, Since)", "4"},
-        {"DateDiff('w', #2/1/2024#, Since)", "4"},
-        {"DateDiff('h', #2/29/2024#, Since)", "13"},
-        {"DateDiff('d', Null, Since)", "Null"},
-        {"DatePart('q', Since)", "1"},
-        {"DatePart('y', Since)", "60"},
-        {"DatePart('w', Since)", "5"},
-        {"DatePart('ww', Since)", "9"},
-        {"DateSerial(2024, 14, 1)", "2025-02-01"},
-        {"DateSerial(24, 2, 30)", "2024-03-01"},
-        {"DateValue(Since)", "2024-02-29"},
-        {"Year(Date()) >= 2024", "-1"},
-        {"Now() > Since", "-1"},
-        // Conversions and numbers.
-        {"Val('  12.5abc')", "12.5"},
-        {"Val('1 2 3')", "123"},
-        {"Val('x')", "0"},
-        {"CStr(CustNum)", "1"},
-        {"CLng(2.5) & ' ' & CLng(3.5)", "2 4"},
-        {"CInt('7')", "7"},
-        {"CCur(Balance * 3)", "37.5"},
-        {"CDbl(Balance)", "12.5"},
-        {"CBool(5)", "-1"},
-        {"Int(-2.5) & ' ' & Fix(-2.5)", "-3 -2"},
-        {"Abs(-3)", "3"},
-        {"Sgn(-4) & ' ' & Sgn(0)", "-1 0"},
-        {"Round(2.5) & ' ' & Round(3.5) & ' ' & Round(1.2345, 3)", "2 4 1.234"},
-        {"True", "-1"},
-        {"False", "0"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.expression);
-        try {
-            EXPECT_EQ(valueOf(QString::fromUtf8(c.expression)), QString::fromUtf8(c.value));
-        } catch (const AppError& e) {
-            ADD_FAILURE() << e.description().toStdString();
-        }
-    }
+    expectTheValues();
 }
 
 TEST_P(Expressions, ConditionsSelectTheSameRowsOnEachStore)
 {
-    struct Case {
-        const char* condition;
-        long rows;
-    };
-    const Case cases[] = {
-        // Like with the engine's wildcards, without regard to case, accented letters too.
-        {"LastName Like 'ad*'", 1},
-        {"LastName Like 'J?NES'", 1},
-        {"LastName Like '[a-c]*'", 1},
-        {"LastName Like '[!a-c]*'", 3},
-        {"LastName Like '*#'", 1},
-        {"LastName Like 'ÉL*'", 1},
-        {"LastName Not Like '*a*'", 2},
-        {"LastName & '' Like 'AD%'", 1},
-        {"LastName Like 'Unit *'", 1},
-        {"'x' & LastName = 'XADAMS'", 1},
-        {"Left(LastName, 2) = 'AD'", 1},
-        {"UCase(LastName) = 'élan'", 1},
-        {"Notes & LastName = 'jones'", 1},
-        {"InStr(LastName, 'AM') = 3", 1},
-        {"IIf(Active, 1, 0) = 1", 1},
-        {"Nz(Notes) = ''", 4},
-        {"IsNull(Notes)", 4},
-        {"Since > #1/1/2024# AND Since < #3/1/2024#", 1},
-        {"Year(Since) = 2024", 1},
-        {"Active = True", 1},
-        {"Active = False", 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.condition);
-        try {
-            EXPECT_EQ(count(QString::fromUtf8(c.condition)), c.rows);
-        } catch (const AppError& e) {
-            ADD_FAILURE() << e.description().toStdString();
-        }
+    expectTheRows();
+}
+
+// On the server the connection's own schema comes first on its search path:
+// anyone who may make objects there could make a function with the name and
+// arguments of one of the engine's, which would be found first.
+TEST_P(Expressions, AFunctionOfTheSameNameInTheConnectionSchemaChangesNoResult)
+{
+    if (GetParam() == Store::Server) {
+        const QString planted = PgCluster::instance()->runAsOwner(
+            shopDatabase(), QStringLiteral("DO $do$ DECLARE f record; BEGIN "
+                                           "FOR f IN SELECT p.proname, pg_get_function_identity_arguments(p.oid) AS args, "
+                                           "pg_get_function_result(p.oid) AS result FROM pg_proc p "
+                                           "JOIN pg_namespace n ON n.oid = p.pronamespace "
+                                           "WHERE n.nspname = 'public' AND p.proname LIKE 'qz%' LOOP "
+                                           "EXECUTE format('CREATE FUNCTION %1.%I(%s) RETURNS %s LANGUAGE sql "
+                                           "AS $f$ SELECT NULL::%s $f$', f.proname, f.args, f.result, f.result); "
+                                           "END LOOP; END $do$")
+                                .arg(settings.dataSchema.toLower()));
+        ASSERT_TRUE(planted.isEmpty()) << planted.toStdString();
     }
+    expectTheValues();
+    expectTheRows();
 }
 
 TEST_P(Expressions, AFunctionThatFailsFailsTheStatementOnEachStore)
