@@ -6,10 +6,13 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QStringList>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <optional>
 #include <vector>
+
+#include <poll.h>
 
 namespace scan {
 
@@ -218,9 +221,26 @@ struct Frame {
 };
 
 // One frame's bytes up to its end; the status of the read that ended it.
+// Some backends end a scan by cancelling their reader thread wherever it is;
+// one cancelled while it is still starting (inside its first allocation) can
+// leave the backend's sane_cancel waiting forever, and the window with it.
+// Waiting for the frame's first data before the first read keeps a failing
+// read from ending the scan before the reader is under way. A backend that
+// gives no descriptor to wait on is read at once; one slower than the wait is
+// read as it comes.
+void waitForFirstData(SANE_Handle handle)
+{
+    constexpr int kLongestWaitMs = 5000;
+    SANE_Int fd = -1;
+    if (sane_get_select_fd(handle, &fd) != SANE_STATUS_GOOD || fd < 0) { return; }
+    pollfd ready{fd, POLLIN, 0};
+    while (::poll(&ready, 1, kLongestWaitMs) < 0 && errno == EINTR) {}
+}
+
 SANE_Status readFrame(OpenDevice& device, Frame& frame, const Progress& progress, qint64& done, qint64 total,
                       bool& cancelAsked)
 {
+    waitForFirstData(device.handle());
     std::vector<SANE_Byte> buffer(64 * 1024);
     for (;;) {
         SANE_Int length = 0;

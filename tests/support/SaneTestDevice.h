@@ -30,7 +30,8 @@ public:
     // The test backend reads these when SANE next starts.
     void setSettings(const QStringList& settings)
     {
-        QStringList lines{QStringLiteral("number_of_devices 2")};
+        // The descriptor a frontend waits on for data, as most real backends give it.
+        QStringList lines{QStringLiteral("number_of_devices 2"), QStringLiteral("select-fd true")};
         lines.append(settings);
         writeBytes(folder().file(QStringLiteral("test.conf")), (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     }
