@@ -1,0 +1,350 @@
+// The engine layer on the shop's PostgreSQL server (a server of the program's
+// own, started as the tests start theirs) beside bare libpq doing the same
+// reads and writes on a connection of its own: a dynaset walk, opening and
+// finding a row far down, a listing's first screen of 40 rows at two sizes,
+// drawing a counter and saving a new order with four lines.
+// The server's work is in its own processes: the CPU column counts only this
+// program's side, the wall time counts both; compare pairs by both.
+// Needs the PostgreSQL server programs (scripts/install-deps.sh); without them
+// every benchmark is skipped.
+// Run: build/bench/quenzar_server_engine_bench
+
+#include "platform/dao/Counter.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/PostgresStore.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/Transaction.h"
+#include "platform/runtime/Currency.h"
+#include "tests/support/PgCluster.h"
+
+#include <QtCore/QDateTime>
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <string>
+#include <memory>
+
+namespace {
+
+constexpr int kCounterDraws = 1000;
+
+struct Server {
+    dao::server::Settings settings;
+    std::shared_ptr<dao::Database> db;
+    PGconn* bare = nullptr;
+};
+
+// Runs `sql` on the bare connection; false (with the server's message in the
+// benchmark's error) when it fails.
+bool runBare(PGconn* conn, const char* sql, benchmark::State* state = nullptr)
+{
+    PGresult* r = PQexec(conn, sql);
+    const ExecStatusType status = PQresultStatus(r);
+    const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    if (!ok && state) { state->SkipWithError(PQresultErrorMessage(r)); }
+    PQclear(r);
+    return ok;
+}
+
+// The shop's database on the server, its tables filled once: customers of
+// 100,000 and 1,000,000 rows, units of 20,000 and 200,000, the counters, and
+// empty orders and their lines. Null (with why) when no server could start.
+Server* server(QString* why)
+{
+    static std::unique_ptr<Server> made;
+    static QString failure;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        PgCluster* pg = PgCluster::instance();
+        if (!pg) {
+            failure = PgCluster::failure();
+        } else {
+            const QString name = pg->createDatabase(
+                QStringLiteral("bench"), QStringLiteral("TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE 'und'"));
+            auto s = std::make_unique<Server>();
+            s->settings.host = QStringLiteral("127.0.0.1");
+            s->settings.port = pg->port();
+            s->settings.database = name;
+            s->settings.role = PgCluster::owner();
+            s->settings.sslMode = QStringLiteral("disable");
+            dao::server::PostgresConnection::prepareShopDatabase(s->settings);
+            s->db = dao::Database::openServer(s->settings, dao::server::ShopDatabase::Data);
+            auto& db = *s->db;
+            for (int rows : {100000, 1000000}) {
+                db.Execute(QStringLiteral("CREATE TABLE Customers%1 (CustNum LONG PRIMARY KEY, LastName TEXT(30), Active YESNO, "
+                                          "Balance CURRENCY, Since DATETIME)")
+                               .arg(rows),
+                           dao::dbFailOnError);
+            }
+            for (int units : {20000, 200000}) {
+                db.Execute(QStringLiteral("CREATE TABLE Units%1 (UnitID LONG PRIMARY KEY, SerialNum TEXT(30) NOT NULL, "
+                                          "ModelID LONG, Status TEXT(20), Received DATETIME, Cost CURRENCY)")
+                               .arg(units),
+                           dao::dbFailOnError);
+                db.Execute(QStringLiteral("CREATE UNIQUE INDEX Units%1_Serial ON Units%1 (SerialNum)").arg(units),
+                           dao::dbFailOnError);
+            }
+            db.Execute(QStringLiteral("CREATE TABLE Counters (CounterName TEXT(20) PRIMARY KEY, LastNum LONG)"),
+                       dao::dbFailOnError);
+            db.Execute(QStringLiteral("INSERT INTO Counters (CounterName, LastNum) VALUES ('Order', 0)"), dao::dbFailOnError);
+            db.Execute(QStringLiteral("INSERT INTO Counters (CounterName, LastNum) VALUES ('Bare', 0)"), dao::dbFailOnError);
+            db.Execute(QStringLiteral("CREATE TABLE Orders (OrderNum LONG PRIMARY KEY, CustNum LONG, OrderDate DATETIME, "
+                                      "Total CURRENCY)"),
+                       dao::dbFailOnError);
+            db.Execute(QStringLiteral("CREATE TABLE OrderLines (LineID LONG PRIMARY KEY, OrderNum LONG, SerialNum TEXT(30), "
+                                      "Price CURRENCY)"),
+                       dao::dbFailOnError);
+
+            // The rows go in through the bare connection: filling is not what is measured.
+            s->bare = dao::server::connectLibpq(s->settings, "-c client_min_messages=warning", &failure);
+            if (s->bare) {
+                const QByteArray path = "SET search_path = " + s->settings.dataSchema.toLower().toUtf8() + ", public";
+                bool ok = runBare(s->bare, path.constData());
+                for (int rows : {100000, 1000000}) {
+                    ok = ok && runBare(s->bare, QStringLiteral("INSERT INTO customers%1 SELECT i, 'Name' || i, -(i % 2), i * 1.25, "
+                                                               "'2004-02-29' FROM generate_series(1, %1) i")
+                                                    .arg(rows)
+                                                    .toUtf8()
+                                                    .constData());
+                }
+                for (int units : {20000, 200000}) {
+                    ok = ok && runBare(s->bare, QStringLiteral("INSERT INTO units%1 SELECT i, 'SN' || lpad(i::text, 9, '0'), i % 40, "
+                                                               "CASE WHEN i % 4 = 0 THEN 'Sold' ELSE 'In stock' END, "
+                                                               "'2004-02-29', 99.5 FROM generate_series(1, %1) i")
+                                                    .arg(units)
+                                                    .toUtf8()
+                                                    .constData());
+                }
+                ok = ok && runBare(s->bare, "VACUUM ANALYZE");
+                if (ok) {
+                    made = std::move(s);
+                } else {
+                    failure = QString::fromUtf8(PQerrorMessage(s->bare));
+                }
+            }
+        }
+    }
+    if (why) { *why = failure; }
+    return made.get();
+}
+
+Server* serverOrSkip(benchmark::State& state)
+{
+    QString why;
+    Server* s = server(&why);
+    if (!s) {
+        const std::string message = ("no PostgreSQL server: " + why).toStdString();
+        state.SkipWithError(message.c_str());
+    }
+    return s;
+}
+
+// The bare side's result, checked.
+PGresult* query(PGconn* conn, const char* sql, int n = 0, const char* const* values = nullptr)
+{
+    return PQexecParams(conn, sql, n, nullptr, values, nullptr, nullptr, 0);
+}
+
+// Walks every row of a dynaset reading two fields, as a listing does.
+void BM_ServerDynasetWalk(benchmark::State& state)
+{
+    Server* s = serverOrSkip(state);
+    if (!s) { return; }
+    const QString table = QStringLiteral("Customers%1").arg(state.range(0));
+    for (auto _ : state) {
+        auto rs = s->db->OpenRecordset(table, dao::dbOpenDynaset);
+        qint64 sum = 0;
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            sum += rs->Fields(0).Value().toInt();
+            benchmark::DoNotOptimize(rs->Fields(1).Value());
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ServerDynasetWalk)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same rows in one statement, in text, made into Qt's types as a field
+// gives them.
+void BM_BareLibpqWalk(benchmark::State& state)
+{
+    Server* s = serverOrSkip(state);
+    if (!s) { return; }
+    const QByteArray sql = QStringLiteral("SELECT * FROM customers%1").arg(state.range(0)).toUtf8();
+    for (auto _ : state) {
+        PGresult* r = query(s->bare, sql.constData());
+        qint64 sum = 0;
+        const int rows = PQntuples(r);
+        for (int i = 0; i < rows; ++i) {
+            const QVariant number(QByteArray::fromRawData(PQgetvalue(r, i, 0), PQgetlength(r, i, 0)).toInt());
+            sum += number.toInt();
+            benchmark::DoNotOptimize(QVariant(QString::fromUtf8(PQgetvalue(r, i, 1), PQgetlength(r, i, 1))));
+        }
+        PQclear(r);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BareLibpqWalk)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Opening a dynaset and finding a row near the end by a column without an index.
+void BM_ServerOpenAndFindFirst(benchmark::State& state)
+{
+    Server* s = serverOrSkip(state);
+    if (!s) { return; }
+    for (auto _ : state) {
+        auto rs = s->db->OpenRecordset(QStringLiteral("Customers100000"), dao::dbOpenDynaset);
+        rs->FindFirst(QStringLiteral("LastName = 'Name99990'"));
+        benchmark::DoNotOptimize(rs->Fields(0).Value());
+    }
+}
+BENCHMARK(BM_ServerOpenAndFindFirst)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BareLibpqFindFirst(benchmark::State& state)
+{
+    Server* s = serverOrSkip(state);
+    if (!s) { return; }
+    for (auto _ : state) {
+        PGresult* r = query(s->bare, "SELECT * FROM customers100000 WHERE lastname = 'Name99990' LIMIT 1");
+        if (PQntuples(r) > 0) { benchmark::DoNotOptimize(QByteArray(PQgetvalue(r, 0, 0))); }
+        PQclear(r);
+    }
+}
+BENCHMARK(BM_BareLibpqFindFirst)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A listing's first screen: the first 40 units in stock by serial number.
+void BM_ServerListingFirstScreen(benchmark::State& state)
+{
+    Server* s = serverOrSkip(state);
+    if (!s) { return; }
+    const QString sql =
+        QStringLiteral("SELECT * FROM Units%1 WHERE Status = 'In stock' ORDER BY SerialNum").arg(state.range(0));
+    for (auto _ : state) {
+        auto rs = s->db->OpenRecordset(sql, dao::dbOpenDynaset);
+        for (int i = 0; i < 40 && !rs->EOF_(); ++i, rs->MoveNext()) {
+            benchmark::DoNotOptimize(rs->Fields(0).Value());
+            benchmark::DoNotOptimize(rs->Fields(1).Value());
+            benchmark::DoNotOptimize(rs->Fields(5).Value());
+        }
+    }
+}
+BENCHMARK(BM_ServerListingFirstScreen)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BareLibpqListingFirstScreen(benchmark::State& state)
+{
+    Server* s = serverOrSkip(state);
+    if (!s) { return; }
+    const QByteArray sql =
+        QStringLiteral("SELECT * FROM units%1 WHERE status = 'In stock' ORDER BY serialnum LIMIT 40").arg(state.range(0)).toUtf8();
+    for (auto _ : state) {
+        PGresult* r = query(s->bare, sql.constData());
+        for (int i = 0; i < PQntuples(r); ++i) {
+            benchmark::DoNotOptimize(QVariant(QByteArray(PQgetvalue(r, i, 0)).toInt()));
+            benchmark::DoNotOptimize(QVariant(QString::fromUtf8(PQgetvalue(r, i, 1))));
+            benchmark::DoNotOptimize(QVariant(QByteArray(PQgetvalue(r, i, 5))));
+        }
+        PQclear(r);
+    }
+}
+BENCHMARK(BM_BareLibpqListingFirstScreen)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Drawing a counter 1,000 times, each draw its own transaction.
+void BM_ServerDrawNumbers(benchmark::State& state)
+{
+    Server* s = serverOrSkip(state);
+    if (!s) { return; }
+    const dao::Counter counter = dao::Counter::row(QStringLiteral("Counters"), QStringLiteral("LastNum"),
+                                                   QStringLiteral("CounterName"), QStringLiteral("Order"));
+    for (auto _ : state) {
+        qint64 last = 0;
+        for (int i = 0; i < kCounterDraws; ++i) { last = s->db->DrawNumbers(counter); }
+        benchmark::DoNotOptimize(last);
+    }
+    state.SetItemsProcessed(state.iterations() * kCounterDraws);
+}
+BENCHMARK(BM_ServerDrawNumbers)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BareLibpqUpdateReturning(benchmark::State& state)
+{
+    Server* s = serverOrSkip(state);
+    if (!s) { return; }
+    PQclear(PQprepare(s->bare, "draw", "UPDATE counters SET lastnum = lastnum + 1 WHERE countername = $1 RETURNING lastnum", 1,
+                      nullptr));
+    const char* const values[] = {"Bare"};
+    for (auto _ : state) {
+        qint64 last = 0;
+        for (int i = 0; i < kCounterDraws; ++i) {
+            PGresult* r = PQexecPrepared(s->bare, "draw", 1, values, nullptr, nullptr, 0);
+            if (PQntuples(r) > 0) { last = QByteArray(PQgetvalue(r, 0, 0)).toLongLong(); }
+            PQclear(r);
+        }
+        benchmark::DoNotOptimize(last);
+    }
+    PQclear(PQexec(s->bare, "DEALLOCATE draw"));
+    state.SetItemsProcessed(state.iterations() * kCounterDraws);
+}
+BENCHMARK(BM_BareLibpqUpdateReturning)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A new order with four lines saved in one transaction through recordsets
+// opened on no row, as the order window adds them.
+void BM_ServerOrderSave(benchmark::State& state)
+{
+    Server* s = serverOrSkip(state);
+    if (!s) { return; }
+    static int orderNum = 0;
+    static int lineId = 0;
+    for (auto _ : state) {
+        ++orderNum;
+        dao::Transaction transaction(*s->db);
+        auto header = s->db->OpenRecordset(QStringLiteral("SELECT * FROM Orders WHERE OrderNum = :n"), dao::dbOpenDynaset, 0,
+                                           {{QStringLiteral("n"), orderNum}});
+        header->AddNew();
+        header->Fields(QStringLiteral("OrderNum")).setValue(orderNum);
+        header->Fields(QStringLiteral("CustNum")).setValue(42);
+        header->Fields(QStringLiteral("OrderDate")).setValue(QDateTime(QDate(2004, 2, 29), QTime(10, 0)));
+        header->Fields(QStringLiteral("Total")).setValue(QVariant::fromValue(Currency::fromRaw(3980000)));
+        header->Update();
+        auto lines = s->db->OpenRecordset(QStringLiteral("SELECT * FROM OrderLines WHERE OrderNum = :n"), dao::dbOpenDynaset, 0,
+                                          {{QStringLiteral("n"), orderNum}});
+        for (int i = 0; i < 4; ++i) {
+            lines->AddNew();
+            lines->Fields(QStringLiteral("LineID")).setValue(++lineId);
+            lines->Fields(QStringLiteral("OrderNum")).setValue(orderNum);
+            lines->Fields(QStringLiteral("SerialNum")).setValue(QStringLiteral("SN%1").arg(lineId, 9, 10, QLatin1Char('0')));
+            lines->Fields(QStringLiteral("Price")).setValue(QVariant::fromValue(Currency::fromRaw(995000)));
+            lines->Update();
+        }
+        transaction.commit();
+    }
+}
+BENCHMARK(BM_ServerOrderSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same rows as five prepared INSERTs with bound values in one transaction.
+void BM_BareLibpqOrderSave(benchmark::State& state)
+{
+    Server* s = serverOrSkip(state);
+    if (!s) { return; }
+    PQclear(PQprepare(s->bare, "header", "INSERT INTO orders VALUES ($1, $2, $3, $4)", 4, nullptr));
+    PQclear(PQprepare(s->bare, "line", "INSERT INTO orderlines VALUES ($1, $2, $3, $4)", 4, nullptr));
+    static int orderNum = 1000000000;
+    static int lineId = 1000000000;
+    for (auto _ : state) {
+        ++orderNum;
+        runBare(s->bare, "BEGIN", &state);
+        const QByteArray order = QByteArray::number(orderNum);
+        const char* const header[] = {order.constData(), "42", "2004-02-29 10:00:00", "398.0000"};
+        PQclear(PQexecPrepared(s->bare, "header", 4, header, nullptr, nullptr, 0));
+        for (int i = 0; i < 4; ++i) {
+            const QByteArray id = QByteArray::number(++lineId);
+            const QByteArray serial = QStringLiteral("SN%1").arg(lineId, 9, 10, QLatin1Char('0')).toUtf8();
+            const char* const line[] = {id.constData(), order.constData(), serial.constData(), "99.5000"};
+            PQclear(PQexecPrepared(s->bare, "line", 4, line, nullptr, nullptr, 0));
+        }
+        runBare(s->bare, "COMMIT", &state);
+    }
+    PQclear(PQexec(s->bare, "DEALLOCATE header"));
+    PQclear(PQexec(s->bare, "DEALLOCATE line"));
+}
+BENCHMARK(BM_BareLibpqOrderSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
