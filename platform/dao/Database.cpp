@@ -149,6 +149,8 @@ std::shared_ptr<Database> Database::openServer(const server::Settings& settings,
     return db;
 }
 
+quint64 Database::serverRoundTrips() const { return m_server ? m_server->roundTrips() : 0; }
+
 void Database::requireFile() const
 {
     if (m_handle) { return; }

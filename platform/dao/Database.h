@@ -69,6 +69,10 @@ public:
     static std::shared_ptr<Database> openServer(const server::Settings& settings, server::ShopDatabase which);
     // Whether the database is a schema of the shop's server, not a file.
     bool onServer() const { return m_server != nullptr; }
+    // On the server, how many times this database has waited for the
+    // server's answer so far (a listing, a find or a save should take a few,
+    // whatever the table's size); 0 for a file.
+    quint64 serverRoundTrips() const;
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

@@ -94,9 +94,24 @@ struct Result {
 
 struct PostgresConnection::Conn {
     PGconn* pg = nullptr;
+    // Calls that waited for the server's answer.
+    quint64 roundTrips = 0;
     ~Conn()
     {
         if (pg) { PQfinish(pg); }
+    }
+    // Every statement goes to the server through these, so that each wait
+    // for its answer is counted. Text with values apart from it runs as one
+    // statement, never more; a script of the layer's own may hold several.
+    PGresult* exec(const char* sql, int count, const char* const* values)
+    {
+        ++roundTrips;
+        return PQexecParams(pg, sql, count, nullptr, values, nullptr, nullptr, 0);
+    }
+    PGresult* execScript(const char* sql)
+    {
+        ++roundTrips;
+        return PQexec(pg, sql);
     }
 };
 
@@ -104,7 +119,7 @@ namespace {
 
 class PostgresStatement final : public store::Statement {
 public:
-    PostgresStatement(PostgresConnection& owner, PGconn* conn, QString sql)
+    PostgresStatement(PostgresConnection& owner, PostgresConnection::Conn& conn, QString sql)
         : m_owner(owner), m_conn(conn), m_sql(std::move(sql))
     {
         QStringList names;
@@ -190,28 +205,31 @@ private:
             pointers[std::size_t(i)] = m_null[std::size_t(i)] ? nullptr : m_values[i].constData();
         }
         // One round trip: the text, its values apart from it, and the answer.
-        PGresult* result = PQexecParams(m_conn, m_text.constData(), int(pointers.size()), nullptr, pointers.data(),
-                                        nullptr, nullptr, 0);
+        PGresult* result = m_conn.exec(m_text.constData(), int(pointers.size()), pointers.data());
         if (!succeeded(result)) {
             Result failed(result);
-            raiseResultError(result, m_conn, m_sql);
+            raiseResultError(result, m_conn.pg, m_sql);
         }
         m_result.reset(result);
         m_changes = QByteArray(PQcmdTuples(result)).toLong();
-        if (m_changes > 0) { m_owner.noteWrite(); }
+        const QString keyword = sqltext::leadingKeyword(m_sql);
+        // The server tells a SELECT's rows as it tells a write's; rows read
+        // are no write, or every reading would make the recordsets on this
+        // connection read their rows again. (SELECT ... INTO answers no rows.)
+        const bool read = PQresultStatus(result) == PGRES_TUPLES_OK && keyword == QLatin1String("SELECT");
+        if (m_changes > 0 && !read) { m_owner.noteWrite(); }
         m_described.clear();
         for (int i = 0; i < PQnfields(result); ++i) {
             m_described.push_back({QString::fromUtf8(PQfname(result, i)), PQftype(result, i), PQfmod(result, i),
                                    PQftable(result, i), PQftablecol(result, i)});
         }
-        const QString keyword = sqltext::leadingKeyword(m_sql);
         if (keyword == QLatin1String("CREATE") || keyword == QLatin1String("ALTER") || keyword == QLatin1String("DROP")) {
             m_owner.forgetDefinitions();
         }
     }
 
     PostgresConnection& m_owner;
-    PGconn* m_conn;
+    PostgresConnection::Conn& m_conn;
     QString m_sql;
     QByteArray m_text;
     QStringList m_names;
@@ -338,14 +356,12 @@ PGconn* connectTo(const Settings& settings)
     return conn;
 }
 
-void runOn(PGconn* conn, const char* sql, const QList<QByteArray>& values = {})
+void runOn(PostgresConnection::Conn& conn, const char* sql, const QList<QByteArray>& values = {})
 {
     std::vector<const char*> pointers;
     for (const QByteArray& value : values) { pointers.push_back(value.constData()); }
-    Result result(values.isEmpty() ? PQexec(conn, sql)
-                                   : PQexecParams(conn, sql, int(pointers.size()), nullptr, pointers.data(), nullptr,
-                                                  nullptr, 0));
-    if (!succeeded(result.r)) { raiseResultError(result.r, conn, QString::fromUtf8(sql)); }
+    Result result(values.isEmpty() ? conn.execScript(sql) : conn.exec(sql, int(pointers.size()), pointers.data()));
+    if (!succeeded(result.r)) { raiseResultError(result.r, conn.pg, QString::fromUtf8(sql)); }
 }
 
 QByteArray quotedIdentifier(PGconn* conn, const QString& name)
@@ -371,12 +387,14 @@ PostgresConnection::PostgresConnection(const Settings& settings, ShopDatabase wh
     // The schema's tables first; the case-blind text type where the
     // database keeps its extensions. The value is bound, never spliced.
     const QByteArray path = quotedIdentifier(conn->pg, m_schema.toLower()) + ", public";
-    runOn(conn->pg, "SELECT set_config('search_path', $1, false)", {path});
+    runOn(*conn, "SELECT set_config('search_path', $1, false)", {path});
     m_conn = conn.release();
     m_name += u'/' + m_schema;
 }
 
 PostgresConnection::~PostgresConnection() { close(); }
+
+quint64 PostgresConnection::roundTrips() const { return m_conn ? m_conn->roundTrips : 0; }
 
 void PostgresConnection::close()
 {
@@ -388,27 +406,27 @@ void PostgresConnection::prepareShopDatabase(const Settings& settings)
 {
     Conn conn;
     conn.pg = connectTo(settings);
-    runOn(conn.pg, "CREATE EXTENSION IF NOT EXISTS citext WITH SCHEMA public");
+    runOn(conn, "CREATE EXTENSION IF NOT EXISTS citext WITH SCHEMA public");
     // The engine's operators and functions, which the dialect calls by name.
-    runOn(conn.pg, engineFunctionsScript());
+    runOn(conn, engineFunctionsScript());
     for (const QString& schema : {settings.dataSchema, settings.systemSchema, settings.contractsSchema}) {
         if (!isPlainName(schema)) {
             callFailed(QStringLiteral("'%1' is not a name the shop's schemas can have.").arg(schema));
         }
-        runOn(conn.pg, ("CREATE SCHEMA IF NOT EXISTS " + quotedIdentifier(conn.pg, schema.toLower())).constData());
+        runOn(conn, ("CREATE SCHEMA IF NOT EXISTS " + quotedIdentifier(conn.pg, schema.toLower())).constData());
     }
 }
 
 std::unique_ptr<store::Statement> PostgresConnection::prepare(const QString& sql)
 {
     if (!m_conn) { raise(Err::ObjectClosed); }
-    return std::make_unique<PostgresStatement>(*this, m_conn->pg, sqltext::withoutTrailingSemicolons(sql));
+    return std::make_unique<PostgresStatement>(*this, *m_conn, sqltext::withoutTrailingSemicolons(sql));
 }
 
 void PostgresConnection::runNative(const char* sql)
 {
     if (!m_conn) { raise(Err::ObjectClosed); }
-    runOn(m_conn->pg, sql);
+    runOn(*m_conn, sql);
 }
 
 bool PostgresConnection::inTransaction()
@@ -423,13 +441,13 @@ void PostgresConnection::lockForNumbers(const QString& table)
     if (!m_conn) { raise(Err::ObjectClosed); }
     // Names are folded to lower case as the dialect folds them. Reads go on;
     // another connection's write to the table waits for this transaction.
-    runOn(m_conn->pg, ("LOCK TABLE " + quotedIdentifier(m_conn->pg, table.toLower()) + " IN EXCLUSIVE MODE").constData());
+    runOn(*m_conn, ("LOCK TABLE " + quotedIdentifier(m_conn->pg, table.toLower()) + " IN EXCLUSIVE MODE").constData());
 }
 
 void PostgresConnection::setLockWait(int milliseconds)
 {
     if (!m_conn) { raise(Err::ObjectClosed); }
-    runOn(m_conn->pg, "SELECT set_config('lock_timeout', $1, false)",
+    runOn(*m_conn, "SELECT set_config('lock_timeout', $1, false)",
           {QByteArray::number(qMax(1, milliseconds)) + "ms"});
 }
 
@@ -438,7 +456,7 @@ quint64 PostgresConnection::changeCount(bool askOthers)
     if (!m_conn || !askOthers) { return m_changes; }
     // The server's snapshot changes whenever a writing transaction begins or
     // ends anywhere on it: the data may have changed since it last stood so.
-    Result result(PQexec(m_conn->pg, "SELECT pg_current_snapshot()::text"));
+    Result result(m_conn->execScript("SELECT pg_current_snapshot()::text"));
     const QByteArray snapshot = PQresultStatus(result.r) == PGRES_TUPLES_OK && PQntuples(result.r) == 1
                                     ? QByteArray(PQgetvalue(result.r, 0, 0))
                                     : QByteArray();
@@ -454,7 +472,7 @@ QStringList PostgresConnection::textColumn(const char* sql, const QList<QByteArr
     if (!m_conn) { raise(Err::ObjectClosed); }
     std::vector<const char*> pointers;
     for (const QByteArray& value : values) { pointers.push_back(value.constData()); }
-    Result result(PQexecParams(m_conn->pg, sql, int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr, 0));
+    Result result(m_conn->exec(sql, int(pointers.size()), pointers.data()));
     if (!succeeded(result.r)) { raiseResultError(result.r, m_conn->pg, QString::fromUtf8(sql)); }
     QStringList out;
     for (int row = 0; row < PQntuples(result.r); ++row) { out << QString::fromUtf8(PQgetvalue(result.r, row, 0)); }
@@ -476,11 +494,10 @@ std::pair<QString, QString> PostgresConnection::columnOrigin(unsigned int tableO
         if (!m_conn) { raise(Err::ObjectClosed); }
         const QByteArray oid = QByteArray::number(tableOid);
         const char* values[] = {oid.constData()};
-        Result result(PQexecParams(m_conn->pg,
-                                   "SELECT c.relname::text, a.attnum, a.attname::text FROM pg_class c "
+        Result result(m_conn->exec("SELECT c.relname::text, a.attnum, a.attname::text FROM pg_class c "
                                    "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
                                    "WHERE c.oid = $1::oid",
-                                   1, nullptr, values, nullptr, nullptr, 0));
+                                   1, values));
         if (!succeeded(result.r)) { raiseResultError(result.r, m_conn->pg, QStringLiteral("SELECT")); }
         QHash<int, std::pair<QString, QString>> columns;
         for (int row = 0; row < PQntuples(result.r); ++row) {
@@ -567,9 +584,9 @@ std::optional<int> PostgresConnection::schemaStamp(int applicationId)
 void PostgresConnection::setSchemaStamp(int applicationId, int version)
 {
     if (!m_conn) { raise(Err::ObjectClosed); }
-    runOn(m_conn->pg, kStampTable);
+    runOn(*m_conn, kStampTable);
     // One statement: another workstation reads the old stamp or the new one.
-    runOn(m_conn->pg,
+    runOn(*m_conn,
           "INSERT INTO qz_stamp (id, application_id, version) VALUES (1, $1, $2) ON CONFLICT (id) DO UPDATE "
           "SET application_id = EXCLUDED.application_id, version = EXCLUDED.version",
           {QByteArray::number(applicationId), QByteArray::number(version)});

@@ -83,6 +83,9 @@ public:
 
     void close();
     bool isOpen() const { return m_conn != nullptr; }
+    // How many times this connection has waited for the server's answer
+    // since it was made (the logon's own exchange not counted).
+    quint64 roundTrips() const;
     QString schema() const { return m_schema; }
 
     QString name() const override { return m_name; }

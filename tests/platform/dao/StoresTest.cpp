@@ -12,8 +12,10 @@
 
 #include <QtCore/QSet>
 #include <atomic>
+#include <iostream>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -812,6 +814,107 @@ TEST_P(EachStoreRecordsets, AnEditOfARowAnotherWorkstationHoldsIs3260)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, EachStoreRecordsets, ::testing::Values(Store::File, Store::Server), storeName);
+
+// What a recordset on the server costs in waits for the server's answer: the
+// same whatever the table's size, a few for each thing a window does, and a
+// walk by pages rather than by rows.
+class ServerRoundTrips : public EachStore {
+protected:
+    struct Trips {
+        quint64 firstScreen = 0;
+        quint64 findFarDown = 0;
+        quint64 edit = 0;
+        quint64 addNew = 0;
+        quint64 walk = 0;
+        int walked = 0;
+    };
+
+    // The table holds `rows` rows; a workstation that has just logged on lists them.
+    Trips measure(int rows)
+    {
+        db->Execute(QStringLiteral("DELETE FROM Customers"), dao::dbFailOnError);
+        QList<QVariantList> values;
+        for (int n = 1; n <= rows; ++n) {
+            values.append({n, QStringLiteral("Name%1").arg(n, 5, 10, QLatin1Char('0')),
+                           QVariant::fromValue(Currency::fromRaw(n * 100LL))});
+        }
+        db->ExecuteEachByPosition(QStringLiteral("INSERT INTO Customers (CustNum, LastName, Balance) VALUES (?, ?, ?)"),
+                                  values);
+        auto station = openStore();
+        Trips trips;
+        quint64 mark = station->serverRoundTrips();
+        auto taken = [&] {
+            const quint64 now = station->serverRoundTrips();
+            return now - std::exchange(mark, now);
+        };
+
+        auto rs = station->OpenRecordset(QStringLiteral("SELECT * FROM Customers ORDER BY CustNum"), dao::dbOpenDynaset);
+        for (int i = 0; i < kScreen; ++i, rs->MoveNext()) { EXPECT_EQ(custNum(*rs), i + 1); }
+        trips.firstScreen = taken();
+
+        rs->FindFirst(QStringLiteral("CustNum = %1").arg(rows - 3));
+        EXPECT_FALSE(rs->NoMatch());
+        EXPECT_EQ(custNum(*rs), rows - 3);
+        trips.findFarDown = taken();
+
+        rs->Edit();
+        rs->Fields(QStringLiteral("Notes")).setValue(QStringLiteral("called back"));
+        rs->Update();
+        trips.edit = taken();
+
+        rs->AddNew();
+        rs->Fields(QStringLiteral("CustNum")).setValue(rows + 1);
+        rs->Fields(QStringLiteral("LastName")).setValue(QStringLiteral("Added"));
+        rs->Update();
+        trips.addNew = taken();
+
+        for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
+            custNum(*rs);
+            ++trips.walked;
+        }
+        trips.walk = taken();
+        EXPECT_EQ(count(QStringLiteral("Notes = 'called back' OR LastName = 'Added'")), 2);
+        return trips;
+    }
+
+    static int custNum(dao::Recordset& rs) { return rs.Fields(QStringLiteral("CustNum")).Value().toInt(); }
+
+    static constexpr int kScreen = 40;
+};
+
+TEST_P(ServerRoundTrips, AListingAFindAndASaveTakeAFewWhateverTheTablesSizeAndAWalkGoesByPages)
+{
+    const Trips small = measure(200);
+    const Trips large = measure(5000);
+    for (const Trips* t : {&small, &large}) {
+        std::cout << "round trips: first screen " << t->firstScreen << ", find far down " << t->findFarDown
+                  << ", edit " << t->edit << ", add " << t->addNew << ", walk of " << t->walked << " rows "
+                  << t->walk << '\n';
+    }
+    // The first listing on a connection also reads the table's key and how
+    // the server describes its columns, once.
+    const struct {
+        const char* what;
+        quint64 Trips::*trips;
+        quint64 most;
+    } fixed[] = {{"first screen", &Trips::firstScreen, 12},
+                 {"find far down", &Trips::findFarDown, 8},
+                 {"edit", &Trips::edit, 8},
+                 {"add", &Trips::addNew, 8}};
+    for (const auto& f : fixed) {
+        EXPECT_EQ(small.*f.trips, large.*f.trips) << f.what;
+        EXPECT_LE(large.*f.trips, f.most) << f.what;
+    }
+    ASSERT_EQ(small.walked, 201);
+    ASSERT_EQ(large.walked, 5001);
+    // A page of up to 512 rows by their keys, each after asking whether
+    // another workstation wrote; the first pages are smaller, and on the
+    // straight way forward the asking also comes now and then.
+    EXPECT_LE(large.walk, 2u * (5001u / 512u + 1u) + 40u);
+    EXPECT_LE(small.walk, 2u * (201u / 512u + 1u) + 40u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ServerRoundTrips, ::testing::Values(Store::Server), storeName);
 
 TEST(ServerStore, ASecretNeverShowsInWhatIsToldAndNamesCannotAddOptions)
 {
