@@ -6,10 +6,12 @@
 #include "platform/dao/Engine.h"
 #include "platform/dao/EngineFunctions.h"
 #include "platform/dao/Metadata.h"
+#include "platform/dao/QueryDef.h"
 #include "platform/dao/PostgresStore.h"
 #include "platform/dao/StoreOperations.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Schema.h"
+#include "platform/dao/SchemaStore.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqlText.h"
 #include "platform/dao/SqliteError.h"
@@ -144,7 +146,10 @@ std::shared_ptr<Database> Database::openServer(const server::Settings& settings,
     db->m_name = db->m_server->name();
     db->m_server->setLockWait(engine().busyTimeout());
     db->m_levels = std::make_shared<detail::Levels>(db->m_server);
-    db->m_levels->rolledBack = [raw = db.get()] { ++raw->m_changes; };
+    db->m_levels->rolledBack = [raw = db.get()] {
+        ++raw->m_changes;
+        if (raw->m_schema) { raw->m_schema->invalidate(); }
+    };
     db->m_server->changeCount(true);
     return db;
 }
@@ -296,7 +301,7 @@ void Database::Execute(const QString& sqlIn, int options)
 {
     if (m_server) {
         m_recordsAffected = 0;
-        m_recordsAffected = detail::executeOn(*m_server, m_levels, sqlIn, nullptr);
+        m_recordsAffected = detail::executeOn(*m_server, m_levels, storedQueryText(sqlIn), nullptr);
         return;
     }
     requireFile();
@@ -325,7 +330,7 @@ long Database::Execute(const QString& sqlIn, const QVariantMap& values, int opti
 {
     if (m_server) {
         m_recordsAffected = 0;
-        m_recordsAffected = detail::executeOn(*m_server, m_levels, sqlIn, &values);
+        m_recordsAffected = detail::executeOn(*m_server, m_levels, storedQueryText(sqlIn), &values);
         return m_recordsAffected;
     }
     requireFile();
@@ -570,10 +575,23 @@ int Database::transactionLevel() const { return m_levels ? m_levels->depth() : 0
 
 void Database::CommitTrans() { releaseSavepoint(); }
 
+QString Database::storedQueryText(const QString& sql)
+{
+    const auto name = sqltext::singleIdentifier(sql);
+    if (!name) { return sql; }
+    const auto stored = QueryDefs().find(*name);
+    return stored ? stored->SQL() : sql;
+}
+
 dao::Schema& Database::schema()
 {
-    requireFile();
-    if (!m_schema) { m_schema = std::make_unique<dao::Schema>(m_connection, m_levels); }
+    if (m_schema) { return *m_schema; }
+    if (m_server) {
+        m_schema = std::make_unique<dao::Schema>(detail::serverStore(m_server, m_levels), m_levels);
+    } else {
+        requireFile();
+        m_schema = std::make_unique<dao::Schema>(m_connection, m_levels);
+    }
     return *m_schema;
 }
 

@@ -233,6 +233,8 @@ private:
     // ExecuteEach's runs: `bind` binds run `i`'s values and answers the
     // number of parameters left without one.
     QList<long> executeEach(const QString& sql, qsizetype runs, const std::function<int(sqlite3_stmt*, qsizetype)>& bind);
+    // On the server: the text of the stored query `sql` names, or `sql`.
+    QString storedQueryText(const QString& sql);
     // The same on the shop's server.
     QList<long> serverEach(const QString& sql, qsizetype runs,
                            const std::function<int(store::Statement&, qsizetype)>& bind);

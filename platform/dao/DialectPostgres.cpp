@@ -83,7 +83,9 @@ public:
                     out += QStringLiteral("(array_agg(") + write(tokens, i + 2, close) + QStringLiteral("))[1]");
                     i = close;
                 } else if (m_translated && t.upper.startsWith(QLatin1String("QZ_")) && i + 1 < to
-                           && tokens[i + 1].isSymbol("(") && (i == 0 || !tokens[i - 1].isSymbol("."))) {
+                           && tokens[i + 1].isSymbol("(")
+                           && (i == 0 || (!tokens[i - 1].isSymbol(".") && !tokens[i - 1].isWord("INTO")))) {
+                    // (INSERT INTO qz_... (columns) names one of the layer's tables.)
                     // The engine's functions are called by their schema's name:
                     // the connection's own schema comes first on its search
                     // path, and a function of the same name made there must
@@ -146,9 +148,41 @@ QString storeColumnType(const QString& upper, int size)
     return postgres::columnType(type, size);
 }
 
-// The column definitions of CREATE TABLE name (...) in the store's types.
+// The type of the column definition whose name stands at `i`, in the store's
+// types; the index of its type, or of the name when it has none known.
+std::size_t storeColumnTypeAt(std::vector<Token>& tokens, std::size_t i)
+{
+    if (!tokens[i].isName() || i + 1 >= tokens.size() || tokens[i + 1].kind != Token::Word) { return i; }
+    Token& type = tokens[i + 1];
+    int size = 0;
+    const bool sized = i + 4 < tokens.size() && tokens[i + 2].isSymbol("(") && tokens[i + 3].kind == Token::Number
+                       && tokens[i + 4].isSymbol(")");
+    if (sized) { size = tokens[i + 3].text.toInt(); }
+    const QString written = storeColumnType(type.upper, size);
+    if (written.isEmpty()) { return i; }
+    type.text = written;
+    type.upper = written.toUpper();
+    if (sized) { tokens.erase(tokens.begin() + std::ptrdiff_t(i + 2), tokens.begin() + std::ptrdiff_t(i + 5)); }
+    return i + 1;
+}
+
+// The column definitions of CREATE TABLE name (...), and the column of
+// ALTER TABLE name ADD [COLUMN] ..., in the store's types.
 void storeColumnTypes(std::vector<Token>& tokens)
 {
+    if (tokens.size() > 4 && tokens[0].isWord("ALTER") && tokens[1].isWord("TABLE")) {
+        std::size_t i = 3;
+        if (i < tokens.size() && tokens[i].isWord("ADD")) {
+            ++i;
+            if (i < tokens.size() && tokens[i].isWord("COLUMN")) { ++i; }
+            if (i < tokens.size() && !(tokens[i].kind == Token::Word
+                                       && detail::inList(tokens[i].upper, {"CONSTRAINT", "PRIMARY", "UNIQUE", "FOREIGN",
+                                                                           "CHECK"}))) {
+                storeColumnTypeAt(tokens, i);
+            }
+        }
+        return;
+    }
     if (tokens.size() < 4 || !tokens[0].isWord("CREATE") || !tokens[1].isWord("TABLE")) { return; }
     std::size_t i = 2;
     while (i < tokens.size() && !tokens[i].isSymbol("(")) { ++i; }
@@ -173,18 +207,7 @@ void storeColumnTypes(std::vector<Token>& tokens)
         if (t.kind == Token::Word && detail::inList(t.upper, {"CONSTRAINT", "PRIMARY", "UNIQUE", "FOREIGN", "CHECK"})) {
             continue;
         }
-        if (!t.isName() || i + 1 >= tokens.size() || tokens[i + 1].kind != Token::Word) { continue; }
-        Token& type = tokens[i + 1];
-        int size = 0;
-        const bool sized = i + 4 < tokens.size() && tokens[i + 2].isSymbol("(") && tokens[i + 3].kind == Token::Number
-                           && tokens[i + 4].isSymbol(")");
-        if (sized) { size = tokens[i + 3].text.toInt(); }
-        const QString written = storeColumnType(type.upper, size);
-        if (written.isEmpty()) { continue; }
-        type.text = written;
-        type.upper = written.toUpper();
-        if (sized) { tokens.erase(tokens.begin() + std::ptrdiff_t(i + 2), tokens.begin() + std::ptrdiff_t(i + 5)); }
-        ++i;
+        i = storeColumnTypeAt(tokens, i);
     }
 }
 

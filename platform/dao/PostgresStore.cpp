@@ -38,6 +38,14 @@ constexpr long kCallFailed = 3146;
         const QString table = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_TABLE_NAME));
         raise(Err::FieldRequired, table.isEmpty() ? column : table + u'.' + column);
     }
+    if (state == "23514") {
+        // A check of a field's rule (SchemaStoreServer.cpp) names the field.
+        const QString check = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_CONSTRAINT_NAME));
+        for (const auto& [prefix, number] : {std::pair{kZeroLengthCheck, Err::ZeroLengthString},
+                                             std::pair{kSizeCheck, Err::FieldTooSmall}}) {
+            if (check.startsWith(QLatin1String(prefix))) { raise(number, check.mid(int(qstrlen(prefix)))); }
+        }
+    }
     if (state == "23514" || state == "23503") { raiseWith(Err::ValidationRule, message); }
     // A lock not had within the wait, a deadlock, a serialization failure:
     // nothing was written, and the work can be tried again.
@@ -477,6 +485,25 @@ QStringList PostgresConnection::textColumn(const char* sql, const QList<QByteArr
     QStringList out;
     for (int row = 0; row < PQntuples(result.r); ++row) { out << QString::fromUtf8(PQgetvalue(result.r, row, 0)); }
     return out;
+}
+
+QList<QStringList> PostgresConnection::catalogueRows(const char* sql, const QList<QByteArray>& values)
+{
+    if (!m_conn) { raise(Err::ObjectClosed); }
+    std::vector<const char*> pointers;
+    for (const QByteArray& value : values) { pointers.push_back(value.constData()); }
+    Result result(m_conn->exec(sql, int(pointers.size()), pointers.data()));
+    if (!succeeded(result.r)) { raiseResultError(result.r, m_conn->pg, QString::fromUtf8(sql)); }
+    QList<QStringList> rows;
+    for (int row = 0; row < PQntuples(result.r); ++row) {
+        QStringList columns;
+        for (int column = 0; column < PQnfields(result.r); ++column) {
+            columns << (PQgetisnull(result.r, row, column) ? QString()
+                                                           : QString::fromUtf8(PQgetvalue(result.r, row, column)));
+        }
+        rows << columns;
+    }
+    return rows;
 }
 
 QStringList PostgresConnection::tableNames()

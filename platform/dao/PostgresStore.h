@@ -31,6 +31,12 @@ struct pg_conn;
 
 namespace dao::server {
 
+// The names of a column's checks that stand for the engine's rules begin
+// with these, followed by the column's name: a failed one is 3315 (a text of
+// no length) or 3163 (a text longer than the field's size).
+constexpr const char* kZeroLengthCheck = "qz_zero_length_";
+constexpr const char* kSizeCheck = "qz_size_";
+
 // One of the three databases of a shop.
 enum class ShopDatabase { Data, System, Contracts };
 
@@ -102,6 +108,11 @@ public:
     // whole-number column that is not Null and alone unique (its primary key
     // first).
     QString rowKey(const QString& table) override;
+
+    // The rows of one statement of the layer's own on the server's catalogue
+    // (never outside text), its values bound in order as text; each row's
+    // columns as text, a Null as a null QString.
+    QList<QStringList> catalogueRows(const char* sql, const QList<QByteArray>& values);
 
     // The schema's views and indexes (the layer's own left out).
     QStringList viewNames();

@@ -1,6 +1,5 @@
 #include "platform/dao/QueryDef.h"
 
-#include "platform/dao/Catalogue.h"
 #include "platform/dao/SchemaPrivate.h"
 #include "platform/dao/DialectLexer.h"
 #include "platform/dao/SqlDialect.h"
@@ -54,7 +53,7 @@ void refreshParameters(QueryDefData& q)
     q.parameters = std::move(params);
 }
 
-void writeParameters(const QSqlDatabase& db, const QueryDefData& q)
+void writeParameters(const StoreRef& db, const QueryDefData& q)
 {
     exec(db, QStringLiteral("DELETE FROM qz_query_parameters WHERE query = ?"), {q.name});
     int seq = 0;
@@ -127,15 +126,15 @@ void loadQueryDefs(SchemaData& schema)
     std::vector<Row> rows;
     QHash<QString, QHash<QString, int>> types;
     if (metadataExists(schema.db)) {
-        QSqlQuery q = exec(schema.db, QStringLiteral("SELECT name, sql FROM qz_querydefs"));
+        Rows q = exec(schema.db, QStringLiteral("SELECT name, sql FROM qz_querydefs"));
         while (q.next()) { rows.push_back({q.value(0).toString(), q.value(1).toString()}); }
-        QSqlQuery p = exec(schema.db, QStringLiteral("SELECT query, name, type FROM qz_query_parameters"));
+        Rows p = exec(schema.db, QStringLiteral("SELECT query, name, type FROM qz_query_parameters"));
         while (p.next()) { types[p.value(0).toString().toLower()].insert(p.value(1).toString().toLower(), p.value(2).toInt()); }
     }
     // Views made by plain SQL are query definitions too.
-    for (const catalogue::Object& view : catalogue::objects(catalogue::handleOf(schema.db), catalogue::Kind::View, true)) {
+    for (const StoredView& view : schema.db->views()) {
         const bool known = std::any_of(rows.begin(), rows.end(), [&](const Row& r) { return sameName(r.name, view.name); });
-        if (!known) { rows.push_back({view.name, viewBody(view.sql)}); }
+        if (!known) { rows.push_back({view.name, viewBody(view.body)}); }
     }
     std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
         return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
@@ -264,8 +263,7 @@ void QueryDef::setSQL(const QString& sql)
     change.onRollback([q, oldSql, oldParams] { q->sql = oldSql; q->parameters = oldParams; });
     q->sql = sql;
     refreshParameters(*q);
-    exec(s->db, QStringLiteral("INSERT OR REPLACE INTO qz_querydefs (name, sql, type) VALUES (?, ?, ?)"),
-         {q->name, sql, queryTypeOf(sql)});
+    writeQueryMeta(s->db, q->name, sql);
     writeParameters(s->db, *q);
     change.commit();
 }
@@ -334,8 +332,7 @@ void QueryDefs::Append(const QueryDef& query)
     refreshParameters(*q);
     SchemaChange change(*s);
     change.onRollback([q] { q->appended = false; });
-    exec(s->db, QStringLiteral("INSERT OR REPLACE INTO qz_querydefs (name, sql, type) VALUES (?, ?, ?)"),
-         {q->name, q->sql, queryTypeOf(q->sql)});
+    writeQueryMeta(s->db, q->name, q->sql);
     writeParameters(s->db, *q);
     q->schema = s;
     q->appended = true;

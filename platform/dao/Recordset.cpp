@@ -4,6 +4,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Metadata.h"
+#include "platform/dao/QueryDef.h"
 #include "platform/dao/RowSet.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqlText.h"
@@ -224,13 +225,21 @@ std::shared_ptr<Recordset> Recordset::open(std::shared_ptr<Database> db, const Q
     } else if (db->onServer()) {
         // The server's store translates the engine's dialect as it prepares.
         if (const auto ident = sqltext::singleIdentifier(source)) {
-            const QStringList tables = db->objectNames(Database::ObjectKind::Table);
+            // A table, or a stored query's view.
+            const QStringList tables =
+                db->objectNames(Database::ObjectKind::Table) + db->objectNames(Database::ObjectKind::View);
             const auto real = std::find_if(tables.begin(), tables.end(), [&](const QString& table) {
                 return table.compare(*ident, Qt::CaseInsensitive) == 0;
             });
-            if (real == tables.end()) { raise(Err::NoSuchObject, *ident); }
             d.name = *ident;
-            sql = QStringLiteral("SELECT * FROM ") + sqltext::quoteIdentifier(*real);
+            if (real != tables.end()) {
+                sql = QStringLiteral("SELECT * FROM ") + sqltext::quoteIdentifier(*real);
+            } else if (const auto stored = db->QueryDefs().find(*ident)) {
+                // A stored query without a view (one with parameters) runs from its text.
+                sql = stored->SQL();
+            } else {
+                raise(Err::NoSuchObject, *ident);
+            }
         } else {
             d.name = source.left(256);
             sql = source;

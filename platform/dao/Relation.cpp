@@ -26,7 +26,7 @@ void loadRelations(SchemaData& schema)
     std::vector<Relation> relations;
     if (metadataExists(schema.db)) {
         QHash<QString, std::vector<RelationField>> fields;
-        QSqlQuery f = exec(schema.db, QStringLiteral("SELECT relation, name, foreignName FROM qz_relation_fields "
+        Rows f = exec(schema.db, QStringLiteral("SELECT relation, name, foreignName FROM qz_relation_fields "
                                                      "ORDER BY relation, seq"));
         while (f.next()) {
             auto fd = std::make_shared<RelationFieldData>();
@@ -34,8 +34,8 @@ void loadRelations(SchemaData& schema)
             fd->foreignName = f.value(2).toString();
             fields[f.value(0).toString().toLower()].emplace_back(fd);
         }
-        QSqlQuery q = exec(schema.db, QStringLiteral("SELECT name, tbl, foreignTable, attributes FROM qz_relations "
-                                                     "ORDER BY name COLLATE NOCASE"));
+        Rows q = exec(schema.db, QStringLiteral("SELECT name, tbl, foreignTable, attributes FROM qz_relations "
+                                                "ORDER BY name"));
         while (q.next()) {
             const QString name = q.value(0).toString();
             std::shared_ptr<RelationData> r;
@@ -126,10 +126,14 @@ void Relations::Append(const Relation& relation)
     exec(s->db, QStringLiteral("INSERT INTO qz_relations (name, tbl, foreignTable, attributes) VALUES (?, ?, ?, ?)"),
          {r->name, table->Name(), foreign->Name(), r->attributes});
     int seq = 0;
+    SchemaStore::ForeignKey key{r->name, table->Name(), foreign->Name(), {}, {}, r->attributes};
     for (const RelationField& f : r->fields) {
         exec(s->db, QStringLiteral("INSERT INTO qz_relation_fields (relation, seq, name, foreignName) "
                                    "VALUES (?, ?, ?, ?)"), {r->name, seq++, f.Name(), f.ForeignName()});
+        key.fields << f.Name();
+        key.foreignFields << f.ForeignName();
     }
+    s->db->addForeignKey(key);
     change.commit();
     r->schema = s;
     r->appended = true;
@@ -142,6 +146,7 @@ void Relations::Delete(const QString& name)
     Relation relation = Item(name);
     auto r = relation.data();
     SchemaChange change(*s, false);
+    s->db->dropForeignKey(r->name, r->foreignTable);
     exec(s->db, QStringLiteral("DELETE FROM qz_relation_fields WHERE relation = ?"), {r->name});
     exec(s->db, QStringLiteral("DELETE FROM qz_relations WHERE name = ?"), {r->name});
     change.commit();

@@ -21,7 +21,7 @@ std::vector<BuiltInProperty> SchemaData::builtIns() const
 
 QVariant SchemaData::builtInValue(const QString& name) const
 {
-    if (sameName(name, QLatin1String("Name"))) { return db.databaseName(); }
+    if (sameName(name, QLatin1String("Name"))) { return db->name(); }
     if (sameName(name, QLatin1String("Updatable"))) { return !isReadOnly(db); }
     return QVariant();
 }
@@ -33,8 +33,15 @@ void SchemaData::setBuiltIn(const QString&, const QVariant&)
 
 Schema::Schema(const QSqlDatabase& db, std::shared_ptr<detail::Levels> levels) : d(std::make_shared<SchemaData>())
 {
-    d->db = db;
+    d->db = fileStore(db);
     d->levels = levels ? std::move(levels) : std::make_shared<detail::Levels>(detail::catalogue::handleOf(db), db.databaseName());
+}
+
+Schema::Schema(std::shared_ptr<detail::SchemaStore> store, std::shared_ptr<detail::Levels> levels)
+    : d(std::make_shared<SchemaData>())
+{
+    d->db = std::move(store);
+    d->levels = std::move(levels);
 }
 
 Schema::~Schema() = default;
@@ -43,7 +50,6 @@ dao::TableDefs Schema::TableDefs() const { return dao::TableDefs(d); }
 dao::QueryDefs Schema::QueryDefs() const { return dao::QueryDefs(d); }
 dao::Relations Schema::Relations() const { return dao::Relations(d); }
 dao::Properties Schema::Properties() const { return dao::Properties(d); }
-QSqlDatabase Schema::database() const { return d->db; }
 bool Schema::viewsDeferred() const { return d->viewsDeferred; }
 
 TableDef Schema::CreateTableDef(const QString& name, int attributes) const
@@ -108,6 +114,7 @@ void Schema::materializeViews()
 
 void Schema::invalidate()
 {
+    d->db->forget();
     d->tablesLoaded = d->queriesLoaded = d->relationsLoaded = false;
     d->userPropertiesLoaded = false;
     for (const TableDef& t : d->tables) { t.data()->fieldsLoaded = t.data()->indexesLoaded = false; }

@@ -1,10 +1,12 @@
 #pragma once
 // The schema side of one database: its table definitions, query definitions,
-// relations and properties, on one open SQLite connection. One Schema per open
-// database; the Database object hands out its collections.
+// relations and properties, on a file or a schema of the shop's server (the
+// store's primitives are SchemaStore.h's). One Schema per open database; the
+// Database object hands out its collections.
 //
-// What SQLite has no place for is kept in metadata tables of the file (qz_*),
-// created on first need and never listed as table definitions.
+// What the store's catalogue has no place for is kept in metadata tables of
+// the database (qz_*), created on first need and never listed as table
+// definitions.
 
 #include "platform/dao/Properties.h"
 #include "platform/dao/QueryDef.h"
@@ -20,6 +22,7 @@ namespace dao {
 struct SchemaData;
 namespace detail {
 class Levels;
+class SchemaStore;
 }
 
 class Schema {
@@ -28,6 +31,8 @@ public:
     // handle. Its changes are transaction levels of `levels` (the Database's
     // own, when the Database made it).
     explicit Schema(const QSqlDatabase& db, std::shared_ptr<detail::Levels> levels = nullptr);
+    // Over a store's primitives, with the Database's transaction levels.
+    Schema(std::shared_ptr<detail::SchemaStore> store, std::shared_ptr<detail::Levels> levels);
     ~Schema();
     Schema(const Schema&) = delete;
     Schema& operator=(const Schema&) = delete;
@@ -58,8 +63,6 @@ public:
     // Forgets every definition read so far (after a rollback undid schema
     // changes); the collections read the file again on next use.
     void invalidate();
-
-    QSqlDatabase database() const;
 
 private:
     std::shared_ptr<SchemaData> d;

@@ -5,11 +5,10 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Schema.h"
+#include "platform/dao/SchemaStore.h"
 #include "platform/dao/Transaction.h"
 
 #include <QtCore/QVariantList>
-#include <QtSql/QSqlDatabase>
-#include <QtSql/QSqlQuery>
 #include <functional>
 #include <optional>
 
@@ -151,8 +150,11 @@ struct QueryDefData : PropertyHost {
     void setBuiltIn(const QString& name, const QVariant& value) override;
 };
 
+// The store of a schema, as its objects hold it.
+using StoreRef = std::shared_ptr<detail::SchemaStore>;
+
 struct SchemaData : PropertyHost {
-    QSqlDatabase db;
+    StoreRef db;
     // The connection's transaction levels, shared with its Database.
     std::shared_ptr<detail::Levels> levels;
     bool viewsDeferred = false;
@@ -192,16 +194,19 @@ QString quoteId(const QString& name);
 QString quoteText(const QString& text);
 
 // Runs one statement with bound values; raises the engine error that fits a
-// failure (constraint errors by their numbers, others with SQLite's text).
-QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+// failure (constraint errors by their numbers, others with the store's text).
+Rows exec(const StoreRef& db, const QString& sql, const QVariantList& values = {});
 [[noreturn]] void raiseSql(const QString& sqliteText);
 
-// "table", "view", "index", "trigger" or "" for a name in the file (any case).
-QString objectType(const QSqlDatabase& db, const QString& name);
-bool metadataExists(const QSqlDatabase& db);
-void ensureMetadata(const QSqlDatabase& db);
-bool isReadOnly(const QSqlDatabase& db);
+
+// "table", "view", "index", "trigger" or "" for a name in the store (any case).
+QString objectType(const StoreRef& db, const QString& name);
+bool metadataExists(const StoreRef& db);
+void ensureMetadata(const StoreRef& db);
+bool isReadOnly(const StoreRef& db);
 bool isHiddenTable(const QString& name);
+// Metadata keys use '' for "none" (a null text would be bound as Null).
+QString metaKey(const QString& text);
 
 // One change of the schema: a savepoint (inside the caller's transaction, if
 // any) that is released by commit() and rolled back otherwise. The outermost
@@ -234,11 +239,13 @@ void liftViews(SchemaData& schema);
 QString viewBody(const QString& createSql);
 void createViews(SchemaData& schema);
 
-// The column definition of a field: declared type, NOCASE for text, NOT NULL,
-// DEFAULT and the CHECK constraints that stand for the engine's rules.
-QString columnSql(const FieldDefData& field, bool forAddColumn);
+// The column definition of a field on a file: declared type, NOCASE for
+// text, NOT NULL, DEFAULT and the CHECK constraints that stand for the
+// engine's rules.
+QString fileColumnSql(const FieldDefData& field, bool forAddColumn);
 QString defaultLiteral(const QString& defaultValue, int type);
-QString createTableSql(const QString& name, const std::vector<const FieldDefData*>& columns);
+QString createTableSql(SchemaStore& store, const QString& name, const std::vector<const FieldDefData*>& columns);
+bool isNumberType(int type);
 
 // Table contents loaded on demand.
 void loadFields(TableDefData& table);
@@ -250,17 +257,19 @@ void loadIndexes(TableDefData& table);
 // become named unique indexes.
 void rebuildTable(SchemaData& schema, TableDefData& table, const std::vector<const FieldDefData*>& columns,
                   const QStringList& sources);
-void writeFieldMeta(const QSqlDatabase& db, const QString& table, const FieldDefData& field);
-void writeIndexMeta(const QSqlDatabase& db, const QString& table, const IndexData& index);
+void writeFieldMeta(const StoreRef& db, const QString& table, const FieldDefData& field);
+void writeIndexMeta(const StoreRef& db, const QString& table, const IndexData& index);
+void writeTableMeta(const StoreRef& db, const QString& table, int attributes);
+void writeQueryMeta(const StoreRef& db, const QString& name, const QString& sql);
 void createSqlIndex(SchemaData& schema, TableDefData& table, IndexData& index);
 
 // Stored user-defined properties.
 void loadUserProperties(PropertyHost& host);
 void storeProperty(PropertyHost& host, const PropertyData& property);
 void storeAllProperties(PropertyHost& host);
-void moveProperties(const QSqlDatabase& db, const QString& kind, const QString& owner, const QString& sub,
+void moveProperties(const StoreRef& db, const QString& kind, const QString& owner, const QString& sub,
                     const QString& newOwner, const QString& newSub);
-void deleteProperties(const QSqlDatabase& db, const QString& kind, const QString& owner, const QString& sub);
+void deleteProperties(const StoreRef& db, const QString& kind, const QString& owner, const QString& sub);
 QVariant decodePropertyValue(const QVariant& stored, int type);
 Property makeProperty(const QString& name, int type, const QVariant& value);
 

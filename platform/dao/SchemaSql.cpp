@@ -21,41 +21,9 @@ void raiseNotFound(long number)
 
 namespace {
 
-// Qt binds a null QString as NULL; the metadata keys use '' for "none".
-QString key(const QString& text)
-{
-    return text.isNull() ? QStringLiteral("") : text;
-}
+QString key(const QString& text) { return metaKey(text); }
 
-const char* const metadataTables[] = {
-    "qz_tables", "qz_fields", "qz_indexes", "qz_relations",
-    "qz_relation_fields", "qz_querydefs", "qz_query_parameters", "qz_properties",
-};
-
-const char* const metadataDdl[] = {
-    "CREATE TABLE IF NOT EXISTS qz_tables (name TEXT COLLATE NOCASE PRIMARY KEY, "
-    "attributes INTEGER NOT NULL DEFAULT 0)",
-    "CREATE TABLE IF NOT EXISTS qz_fields (tbl TEXT COLLATE NOCASE NOT NULL, name TEXT COLLATE NOCASE NOT NULL, "
-    "required INTEGER NOT NULL DEFAULT 0, allowZeroLength INTEGER NOT NULL DEFAULT 0, "
-    "attributes INTEGER NOT NULL DEFAULT 0, defaultValue TEXT, PRIMARY KEY (tbl, name))",
-    "CREATE TABLE IF NOT EXISTS qz_indexes (tbl TEXT COLLATE NOCASE NOT NULL, name TEXT COLLATE NOCASE NOT NULL, "
-    "sqlName TEXT COLLATE NOCASE NOT NULL UNIQUE, isPrimary INTEGER NOT NULL DEFAULT 0, "
-    "isUnique INTEGER NOT NULL DEFAULT 0, isRequired INTEGER NOT NULL DEFAULT 0, "
-    "ignoreNulls INTEGER NOT NULL DEFAULT 0, clustered INTEGER NOT NULL DEFAULT 0, "
-    "isForeign INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tbl, name))",
-    "CREATE TABLE IF NOT EXISTS qz_relations (name TEXT COLLATE NOCASE PRIMARY KEY, "
-    "tbl TEXT COLLATE NOCASE NOT NULL, foreignTable TEXT COLLATE NOCASE NOT NULL, "
-    "attributes INTEGER NOT NULL DEFAULT 0)",
-    "CREATE TABLE IF NOT EXISTS qz_relation_fields (relation TEXT COLLATE NOCASE NOT NULL, seq INTEGER NOT NULL, "
-    "name TEXT COLLATE NOCASE NOT NULL, foreignName TEXT COLLATE NOCASE NOT NULL, PRIMARY KEY (relation, seq))",
-    "CREATE TABLE IF NOT EXISTS qz_querydefs (name TEXT COLLATE NOCASE PRIMARY KEY, sql TEXT NOT NULL, "
-    "type INTEGER NOT NULL DEFAULT 0)",
-    "CREATE TABLE IF NOT EXISTS qz_query_parameters (query TEXT COLLATE NOCASE NOT NULL, seq INTEGER NOT NULL, "
-    "name TEXT COLLATE NOCASE NOT NULL, type INTEGER NOT NULL, PRIMARY KEY (query, seq))",
-    "CREATE TABLE IF NOT EXISTS qz_properties (kind TEXT NOT NULL, owner TEXT COLLATE NOCASE NOT NULL, "
-    "sub TEXT COLLATE NOCASE NOT NULL, name TEXT COLLATE NOCASE NOT NULL, type INTEGER NOT NULL, value, "
-    "PRIMARY KEY (kind, owner, sub, name))",
-};
+} // namespace
 
 bool isNumberType(int type)
 {
@@ -68,11 +36,21 @@ bool isNumberType(int type)
     }
 }
 
-QString uniqueObjectName(const QSqlDatabase& db, const QString& base)
+namespace {
+
+// A name no object of the store has yet, within the length the store keeps whole.
+QString uniqueObjectName(const StoreRef& db, const QString& base)
 {
-    QString candidate = base;
+    const int limit = db->maxNameLength();
+    auto fitted = [limit](const QString& name, const QString& suffix) {
+        if (limit <= 0) { return name + suffix; }
+        QString head = name;
+        while (!head.isEmpty() && (head + suffix).toUtf8().size() > limit) { head.chop(1); }
+        return head + suffix;
+    };
+    QString candidate = fitted(base, QString());
     for (int n = 2; !objectType(db, candidate).isEmpty(); ++n) {
-        candidate = QStringLiteral("%1_%2").arg(base).arg(n);
+        candidate = fitted(base, QStringLiteral("_%1").arg(n));
     }
     return candidate;
 }
@@ -130,55 +108,37 @@ void raiseSql(const QString& sqliteText)
     raiseWith(Err::ReservedError, sqliteText);
 }
 
-namespace {
-QString messageOf(const QSqlError& error)
+QString metaKey(const QString& text)
 {
-    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
-}
+    return text.isNull() ? QStringLiteral("") : text;
 }
 
-QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+Rows exec(const StoreRef& db, const QString& sql, const QVariantList& values)
 {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql)) { raiseSql(messageOf(query.lastError())); }
-    for (const QVariant& v : values) { query.addBindValue(v); }
-    if (!query.exec()) { raiseSql(messageOf(query.lastError())); }
-    return query;
+    return db->exec(sql, values);
 }
 
-QString objectType(const QSqlDatabase& db, const QString& name)
+QString objectType(const StoreRef& db, const QString& name)
 {
-    using catalogue::Kind;
-    const auto found =
-        catalogue::find(catalogue::handleOf(db), key(name), {Kind::Table, Kind::View, Kind::Index, Kind::Trigger});
-    if (!found) { return QString(); }
-    switch (found->kind) {
-    case Kind::Table: return QStringLiteral("table");
-    case Kind::View: return QStringLiteral("view");
-    case Kind::Index: return QStringLiteral("index");
-    case Kind::Trigger: return QStringLiteral("trigger");
-    }
-    return QString();
+    return db->objectType(key(name));
 }
 
-bool metadataExists(const QSqlDatabase& db)
+bool metadataExists(const StoreRef& db)
 {
     QStringList names;
-    for (const char* n : metadataTables) { names << QLatin1String(n); }
-    return catalogue::hasTables(catalogue::handleOf(db), names);
+    for (const char* n : kMetadataTables) { names << QLatin1String(n); }
+    return db->hasTables(names);
 }
 
-void ensureMetadata(const QSqlDatabase& db)
+void ensureMetadata(const StoreRef& db)
 {
     if (metadataExists(db)) { return; }
-    for (const char* ddl : metadataDdl) { exec(db, QLatin1String(ddl)); }
+    db->createMetadata();
 }
 
-bool isReadOnly(const QSqlDatabase& db)
+bool isReadOnly(const StoreRef& db)
 {
-    sqlite3* h = catalogue::handleOf(db);
-    return h && sqlite3_db_readonly(h, "main") == 1;
+    return db->readOnly();
 }
 
 bool isHiddenTable(const QString& name)
@@ -244,19 +204,30 @@ QString viewBody(const QString& createSql)
 
 void liftViews(SchemaData& schema)
 {
-    struct View { QString name; QString sql; };
-    std::vector<View> views;
-    for (const catalogue::Object& view : catalogue::objects(catalogue::handleOf(schema.db), catalogue::Kind::View, true)) {
-        views.push_back({view.name, view.sql});
-    }
+    const std::vector<StoredView> views = schema.db->views();
     if (views.empty()) { return; }
     ensureMetadata(schema.db);
-    for (const View& v : views) {
-        // A view made by plain SQL becomes a query definition, so that it comes back.
-        const QString body = viewBody(v.sql);
-        exec(schema.db, QStringLiteral("INSERT OR IGNORE INTO qz_querydefs (name, sql, type) VALUES (?, ?, ?)"),
-             {v.name, body, queryTypeOf(body)});
-        exec(schema.db, QStringLiteral("DROP VIEW ") + quoteId(v.name));
+    const bool readBack = schema.db->viewsReadBack();
+    QStringList known;
+    if (!readBack) {
+        Rows q = exec(schema.db, QStringLiteral("SELECT name FROM qz_querydefs"));
+        while (q.next()) { known << q.value(0).toString(); }
+    }
+    for (const StoredView& v : views) {
+        if (readBack) {
+            // A view made by plain SQL becomes a query definition, so that it comes back.
+            const QString body = viewBody(v.body);
+            Rows q = exec(schema.db, QStringLiteral("SELECT 1 FROM qz_querydefs WHERE name = ?"), {v.name});
+            if (!q.next()) {
+                exec(schema.db, QStringLiteral("INSERT INTO qz_querydefs (name, sql, type) VALUES (?, ?, ?)"),
+                     {v.name, body, queryTypeOf(body)});
+            }
+        } else if (!known.contains(v.name, Qt::CaseInsensitive)) {
+            // A view the store cannot give back in the engine's terms stays
+            // as it was made.
+            continue;
+        }
+        schema.db->dropView(v.name);
     }
 }
 
@@ -264,41 +235,46 @@ void createViews(SchemaData& schema)
 {
     if (schema.viewsDeferred || !metadataExists(schema.db)) { return; }
     struct Query { QString name; QString sql; };
-    std::vector<Query> queries;
+    std::vector<Query> pending;
     {
-        QSqlQuery q = exec(schema.db, QStringLiteral("SELECT name, sql FROM qz_querydefs ORDER BY name"));
-        while (q.next()) { queries.push_back({q.value(0).toString(), q.value(1).toString()}); }
+        Rows q = exec(schema.db, QStringLiteral("SELECT name, sql FROM qz_querydefs ORDER BY name"));
+        while (q.next()) {
+            const QString sql = q.value(1).toString();
+            if (!queryParameterNames(sql).isEmpty()) { continue; }
+            pending.push_back({q.value(0).toString(), sql});
+        }
     }
     QStringList created;
-    for (const Query& query : queries) {
-        if (!queryParameterNames(query.sql).isEmpty()) { continue; }
-        const QString type = objectType(schema.db, query.name);
-        if (type == QLatin1String("view")) {
-            exec(schema.db, QStringLiteral("DROP VIEW ") + quoteId(query.name));
-        } else if (!type.isEmpty()) {
-            continue;
-        }
-        QString body;
-        try {
-            body = dialect::toSqlite(sqltext::withoutTrailingSemicolons(query.sql));
-        } catch (const AppError&) {
-            continue;   // a form with no translation stays a definition without a view
-        }
-        QSqlQuery create(schema.db);
-        if (create.exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(quoteId(query.name), body))) {
-            created << query.name;
+    // A view on another view is made after it, where the store checks the
+    // names as it makes a view: passes until one makes nothing more.
+    for (bool progress = true; progress && !pending.empty();) {
+        progress = false;
+        for (auto it = pending.begin(); it != pending.end();) {
+            const QString type = objectType(schema.db, it->name);
+            if (type == QLatin1String("view")) {
+                schema.db->dropView(it->name);
+            } else if (!type.isEmpty()) {
+                it = pending.erase(it);
+                continue;
+            }
+            // A form with no translation stays a definition without a view.
+            if (schema.db->createView(it->name, sqltext::withoutTrailingSemicolons(it->sql))) {
+                created << it->name;
+                it = pending.erase(it);
+                progress = true;
+            } else {
+                ++it;
+            }
         }
     }
-    // SQLite accepts a view whose names do not resolve; such a view would block
-    // later changes of the schema, so only views that compile are kept. A view
+    // A file accepts a view whose names do not resolve; such a view would block
+    // later changes of the schema, so only views that read are kept. A view
     // on a dropped view fails in turn, hence the repeat.
     for (bool changed = true; changed;) {
         changed = false;
         for (qsizetype i = created.size() - 1; i >= 0; --i) {
-            QSqlQuery probe(schema.db);
-            if (probe.prepare(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoteId(created[i])))) { continue; }
-            probe.clear();
-            exec(schema.db, QStringLiteral("DROP VIEW ") + quoteId(created[i]));
+            if (schema.db->viewReads(created[i])) { continue; }
+            schema.db->dropView(created[i]);
             created.removeAt(i);
             changed = true;
         }
@@ -331,7 +307,7 @@ QString defaultLiteral(const QString& defaultValue, int type)
     return QString();
 }
 
-QString columnSql(const FieldDefData& f, bool forAddColumn)
+QString fileColumnSql(const FieldDefData& f, bool forAddColumn)
 {
     const QString col = quoteId(f.name);
     QString sql = col + QLatin1Char(' ') + declaredType(f.type, f.size);
@@ -359,18 +335,18 @@ QString columnSql(const FieldDefData& f, bool forAddColumn)
     return sql;
 }
 
-QString createTableSql(const QString& name, const std::vector<const FieldDefData*>& columns)
+QString createTableSql(SchemaStore& store, const QString& name, const std::vector<const FieldDefData*>& columns)
 {
     QStringList defs;
     bool keyUsed = false;
     for (const FieldDefData* f : columns) {
-        // SQLite counts only an INTEGER PRIMARY KEY, one per table, as a counter.
+        // One counter a table: a file counts only an INTEGER PRIMARY KEY as one.
         const bool counter = !keyUsed && (f->attributes & dbAutoIncrField) && f->type == dbLong;
-        QString sql = columnSql(*f, !counter);
+        QString sql = store.columnSql(*f, !counter);
         keyUsed = keyUsed || counter;
         defs << sql;
     }
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteId(name), defs.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(store.quoteName(name), defs.join(QStringLiteral(", ")));
 }
 
 // ---------------------------------------------------------------------------
@@ -380,31 +356,26 @@ void loadFields(TableDefData& table)
 {
     if (!table.appended) { table.fieldsLoaded = true; return; }
     auto schema = lockSchema(table.schema);
-    const QSqlDatabase& db = schema->db;
+    const StoreRef& db = schema->db;
 
-    struct Meta { bool required; bool allowZeroLength; int attributes; QString defaultValue; };
+    struct Meta { QString name; bool required; bool allowZeroLength; int attributes; QString defaultValue; };
     QHash<QString, Meta> meta;
     if (metadataExists(db)) {
-        QSqlQuery q = exec(db, QStringLiteral("SELECT name, required, allowZeroLength, attributes, defaultValue "
-                                              "FROM qz_fields WHERE tbl = ?"), {table.name});
+        Rows q = exec(db, QStringLiteral("SELECT name, required, allowZeroLength, attributes, defaultValue "
+                                         "FROM qz_fields WHERE tbl = ?"), {table.name});
         while (q.next()) {
-            meta.insert(q.value(0).toString().toLower(),
-                        {q.value(1).toInt() != 0, q.value(2).toInt() != 0, q.value(3).toInt(), q.value(4).toString()});
+            meta.insert(q.value(0).toString().toLower(), {q.value(0).toString(), q.value(1).toInt() != 0,
+                                                          q.value(2).toInt() != 0, q.value(3).toInt(),
+                                                          q.value(4).toString()});
         }
-    }
-    bool counterTable = false;
-    {
-        QSqlQuery q = exec(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? "
-                                              "COLLATE NOCASE"), {table.name});
-        counterTable = q.next() && q.value(0).toString().contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
     }
 
     auto self = std::static_pointer_cast<TableDefData>(table.shared_from_this());
     std::vector<FieldDef> fields;
-    QSqlQuery q = exec(db, QStringLiteral("SELECT cid, name, type, \"notnull\", dflt_value, pk "
-                                          "FROM pragma_table_info(?) ORDER BY cid"), {table.name});
-    while (q.next()) {
-        const QString name = q.value(1).toString();
+    int ordinal = 0;
+    for (const StoredColumn& column : db->columns(table.name)) {
+        const auto m = meta.constFind(column.name.toLower());
+        const QString name = m != meta.constEnd() && !db->keepsNameCase() ? m->name : column.name;
         std::shared_ptr<FieldDefData> f;
         for (const FieldDef& old : table.fields) {
             if (sameName(old.Name(), name)) { f = old.data(); break; }
@@ -412,12 +383,12 @@ void loadFields(TableDefData& table)
         if (!f) { f = std::make_shared<FieldDefData>(); }
         f->table = self;
         f->name = name;
-        f->type = typeFromDeclared(q.value(2).toString(), &f->size);
-        f->ordinal = q.value(0).toInt();
+        f->type = column.type;
+        f->size = column.size;
+        f->ordinal = ordinal++;
         f->appended = true;
         f->userPropertiesLoaded = false;
         f->userProperties.clear();
-        const auto m = meta.constFind(name.toLower());
         f->unchecked = m == meta.constEnd();
         if (m != meta.constEnd()) {
             f->required = m->required;
@@ -425,10 +396,10 @@ void loadFields(TableDefData& table)
             f->attributes = m->attributes;
             f->defaultValue = m->defaultValue;
         } else {
-            f->required = q.value(3).toInt() != 0;
+            f->required = column.notNull;
             f->allowZeroLength = true;
-            f->attributes = (counterTable && q.value(5).toInt() == 1 && f->type == dbLong) ? int(dbAutoIncrField) : 0;
-            f->defaultValue = q.value(4).toString();
+            f->attributes = column.counter ? int(dbAutoIncrField) : 0;
+            f->defaultValue = column.defaultText;
         }
         fields.emplace_back(f);
     }
@@ -440,13 +411,13 @@ void loadIndexes(TableDefData& table)
 {
     if (!table.appended) { table.indexesLoaded = true; return; }
     auto schema = lockSchema(table.schema);
-    const QSqlDatabase& db = schema->db;
+    const StoreRef& db = schema->db;
 
     struct Meta { QString name; bool primary, unique, required, ignoreNulls, clustered, foreign; };
     QHash<QString, Meta> meta;
     if (metadataExists(db)) {
-        QSqlQuery q = exec(db, QStringLiteral("SELECT sqlName, name, isPrimary, isUnique, isRequired, ignoreNulls, "
-                                              "clustered, isForeign FROM qz_indexes WHERE tbl = ?"), {table.name});
+        Rows q = exec(db, QStringLiteral("SELECT sqlName, name, isPrimary, isUnique, isRequired, ignoreNulls, "
+                                         "clustered, isForeign FROM qz_indexes WHERE tbl = ?"), {table.name});
         while (q.next()) {
             meta.insert(q.value(0).toString().toLower(),
                         {q.value(1).toString(), q.value(2).toInt() != 0, q.value(3).toInt() != 0,
@@ -456,38 +427,37 @@ void loadIndexes(TableDefData& table)
     }
 
     auto self = std::static_pointer_cast<TableDefData>(table.shared_from_this());
-    struct Listed { QString sqlName; bool unique; QString origin; };
-    std::vector<Listed> listed;
-    {
-        QSqlQuery q = exec(db, QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?)"), {table.name});
-        while (q.next()) { listed.push_back({q.value(0).toString(), q.value(1).toInt() != 0, q.value(2).toString()}); }
-    }
+    // Column names as the fields show them (a server keeps them folded).
+    if (!db->keepsNameCase() && !table.fieldsLoaded) { loadFields(table); }
+    auto shownName = [&](const QString& column) {
+        if (db->keepsNameCase()) { return column; }
+        for (const FieldDef& f : table.fields) {
+            if (sameName(f.data()->name, column)) { return f.data()->name; }
+        }
+        return column;
+    };
     std::vector<Index> indexes;
-    for (const Listed& l : listed) {
+    for (const StoredIndex& stored : db->indexes(table.name)) {
+        if (stored.expression) { continue; }
         std::vector<IndexField> fields;
-        bool expression = false;
-        QSqlQuery q = exec(db, QStringLiteral("SELECT name, \"desc\" FROM pragma_index_xinfo(?) WHERE key = 1 "
-                                              "ORDER BY seqno"), {l.sqlName});
-        while (q.next()) {
-            if (q.value(0).isNull()) { expression = true; break; }
+        for (const auto& [name, descending] : stored.columns) {
             auto fd = std::make_shared<IndexFieldData>();
-            fd->name = q.value(0).toString();
-            fd->attributes = q.value(1).toInt() != 0 ? dbDescending : 0;
+            fd->name = shownName(name);
+            fd->attributes = descending ? dbDescending : 0;
             fields.emplace_back(fd);
         }
-        if (expression) { continue; }
         std::shared_ptr<IndexData> idx;
         for (const Index& old : table.indexes) {
-            if (sameName(old.sqlName(), l.sqlName)) { idx = old.data(); break; }
+            if (sameName(old.sqlName(), stored.sqlName)) { idx = old.data(); break; }
         }
         if (!idx) { idx = std::make_shared<IndexData>(); }
         idx->table = self;
-        idx->sqlName = l.sqlName;
+        idx->sqlName = stored.sqlName;
         idx->fields = std::move(fields);
         idx->appended = true;
         idx->userPropertiesLoaded = false;
         idx->userProperties.clear();
-        const auto m = meta.constFind(l.sqlName.toLower());
+        const auto m = meta.constFind(stored.sqlName.toLower());
         if (m != meta.constEnd()) {
             idx->name = m->name;
             idx->primary = m->primary;
@@ -497,11 +467,10 @@ void loadIndexes(TableDefData& table)
             idx->clustered = m->clustered;
             idx->foreign = m->foreign;
         } else {
-            const bool pk = l.origin == QLatin1String("pk");
-            idx->name = pk ? QStringLiteral("PrimaryKey") : l.sqlName;
-            idx->primary = pk;
-            idx->unique = l.unique;
-            idx->required = pk;
+            idx->name = stored.primary ? QStringLiteral("PrimaryKey") : stored.sqlName;
+            idx->primary = stored.primary;
+            idx->unique = stored.unique;
+            idx->required = stored.primary;
             idx->ignoreNulls = idx->clustered = idx->foreign = false;
         }
         indexes.emplace_back(idx);
@@ -516,20 +485,61 @@ void loadIndexes(TableDefData& table)
 // ---------------------------------------------------------------------------
 // Writing
 
-void writeFieldMeta(const QSqlDatabase& db, const QString& table, const FieldDefData& f)
+namespace {
+
+// A metadata row written whole: the row of its key (the first `keyCount`
+// columns) goes and the new one takes its place.
+void replaceMetaRow(const StoreRef& db, const char* table, const QStringList& columns, int keyCount,
+                    const QVariantList& values)
 {
-    exec(db, QStringLiteral("INSERT OR REPLACE INTO qz_fields (tbl, name, required, allowZeroLength, attributes, "
-                            "defaultValue) VALUES (?, ?, ?, ?, ?, ?)"),
-         {table, f.name, f.required ? 1 : 0, f.allowZeroLength ? 1 : 0, f.attributes,
-          f.defaultValue.isEmpty() ? QVariant() : QVariant(f.defaultValue)});
+    QStringList where;
+    QVariantList keys;
+    for (int i = 0; i < keyCount; ++i) {
+        where << columns[i] + QStringLiteral(" = ?");
+        keys << values[i];
+    }
+    const QString name = QLatin1String(table);
+    exec(db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(name, where.join(QStringLiteral(" AND "))), keys);
+    exec(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                 .arg(name, columns.join(QStringLiteral(", ")),
+                      QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+         values);
 }
 
-void writeIndexMeta(const QSqlDatabase& db, const QString& table, const IndexData& idx)
+} // namespace
+
+void writeFieldMeta(const StoreRef& db, const QString& table, const FieldDefData& f)
 {
-    exec(db, QStringLiteral("INSERT OR REPLACE INTO qz_indexes (tbl, name, sqlName, isPrimary, isUnique, isRequired, "
-                            "ignoreNulls, clustered, isForeign) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-         {table, idx.name, idx.sqlName, idx.primary ? 1 : 0, (idx.unique || idx.primary) ? 1 : 0,
-          idx.required ? 1 : 0, idx.ignoreNulls ? 1 : 0, idx.clustered ? 1 : 0, idx.foreign ? 1 : 0});
+    replaceMetaRow(db, "qz_fields",
+                   {QStringLiteral("tbl"), QStringLiteral("name"), QStringLiteral("required"),
+                    QStringLiteral("allowZeroLength"), QStringLiteral("attributes"), QStringLiteral("defaultValue")},
+                   2,
+                   {table, f.name, f.required ? 1 : 0, f.allowZeroLength ? 1 : 0, f.attributes,
+                    f.defaultValue.isEmpty() ? QVariant() : QVariant(f.defaultValue)});
+}
+
+void writeIndexMeta(const StoreRef& db, const QString& table, const IndexData& idx)
+{
+    // The name the store gave the index is taken by this one alone.
+    exec(db, QStringLiteral("DELETE FROM qz_indexes WHERE sqlName = ?"), {idx.sqlName});
+    replaceMetaRow(db, "qz_indexes",
+                   {QStringLiteral("tbl"), QStringLiteral("name"), QStringLiteral("sqlName"),
+                    QStringLiteral("isPrimary"), QStringLiteral("isUnique"), QStringLiteral("isRequired"),
+                    QStringLiteral("ignoreNulls"), QStringLiteral("clustered"), QStringLiteral("isForeign")},
+                   2,
+                   {table, idx.name, idx.sqlName, idx.primary ? 1 : 0, (idx.unique || idx.primary) ? 1 : 0,
+                    idx.required ? 1 : 0, idx.ignoreNulls ? 1 : 0, idx.clustered ? 1 : 0, idx.foreign ? 1 : 0});
+}
+
+void writeTableMeta(const StoreRef& db, const QString& table, int attributes)
+{
+    replaceMetaRow(db, "qz_tables", {QStringLiteral("name"), QStringLiteral("attributes")}, 1, {table, attributes});
+}
+
+void writeQueryMeta(const StoreRef& db, const QString& name, const QString& sql)
+{
+    replaceMetaRow(db, "qz_querydefs", {QStringLiteral("name"), QStringLiteral("sql"), QStringLiteral("type")}, 1,
+                   {name, sql, queryTypeOf(sql)});
 }
 
 void createSqlIndex(SchemaData& schema, TableDefData& table, IndexData& idx)
@@ -541,13 +551,13 @@ void createSqlIndex(SchemaData& schema, TableDefData& table, IndexData& idx)
         bool known = false;
         for (const FieldDef& tf : table.fields) { known = known || sameName(tf.Name(), f.Name()); }
         if (!known) { raise(Err::ItemNotFound); }
-        columns << quoteId(f.Name()) + ((f.Attributes() & dbDescending) ? QStringLiteral(" DESC") : QString());
+        columns << schema.db->quoteName(f.Name()) + ((f.Attributes() & dbDescending) ? QStringLiteral(" DESC") : QString());
     }
     // Index names repeat across tables in the engine; SQLite's are global.
     const QString sqlName = uniqueObjectName(schema.db, table.name + QLatin1String("__") + idx.name);
     const bool unique = idx.unique || idx.primary;
     exec(schema.db, QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                        .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoteId(sqlName), quoteId(table.name),
+                        .arg(unique ? QStringLiteral("UNIQUE ") : QString(), schema.db->quoteName(sqlName), schema.db->quoteName(table.name),
                              columns.join(QStringLiteral(", "))));
     idx.sqlName = sqlName;
     writeIndexMeta(schema.db, table.name, idx);
@@ -556,13 +566,13 @@ void createSqlIndex(SchemaData& schema, TableDefData& table, IndexData& idx)
 void rebuildTable(SchemaData& schema, TableDefData& table, const std::vector<const FieldDefData*>& columns,
                   const QStringList& sources)
 {
-    const QSqlDatabase& db = schema.db;
+    const StoreRef& db = schema.db;
     QStringList indexSql;
     QStringList triggerSql;
     struct Converted { QString sqlName; QString name; bool primary; QStringList columns; };
     std::vector<Converted> converted;
     {
-        QSqlQuery q = exec(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE tbl_name = ? COLLATE NOCASE "
+        Rows q = exec(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE tbl_name = ? COLLATE NOCASE "
                                               "AND type IN ('index', 'trigger') ORDER BY type, rowid"), {table.name});
         QStringList autoIndexes;
         while (q.next()) {
@@ -574,11 +584,11 @@ void rebuildTable(SchemaData& schema, TableDefData& table, const std::vector<con
         // UNIQUE and PRIMARY KEY constraints of a table made by plain SQL become
         // named indexes, so that they survive the new table and can be dropped.
         for (const QString& autoIndex : autoIndexes) {
-            QSqlQuery origin = exec(db, QStringLiteral("SELECT origin FROM pragma_index_list(?) WHERE name = ?"),
+            Rows origin = exec(db, QStringLiteral("SELECT origin FROM pragma_index_list(?) WHERE name = ?"),
                                     {table.name, autoIndex});
             const bool pk = origin.next() && origin.value(0).toString() == QLatin1String("pk");
             Converted c{QString(), pk ? QStringLiteral("PrimaryKey") : autoIndex, pk, {}};
-            QSqlQuery cols = exec(db, QStringLiteral("SELECT name, \"desc\" FROM pragma_index_xinfo(?) WHERE key = 1 "
+            Rows cols = exec(db, QStringLiteral("SELECT name, \"desc\" FROM pragma_index_xinfo(?) WHERE key = 1 "
                                                      "ORDER BY seqno"), {autoIndex});
             while (cols.next()) {
                 c.columns << quoteId(cols.value(0).toString())
@@ -588,7 +598,7 @@ void rebuildTable(SchemaData& schema, TableDefData& table, const std::vector<con
         }
         // A rowid alias of such a table (INTEGER PRIMARY KEY) is kept as a unique
         // index unless the new table makes it a counter again.
-        QSqlQuery pk = exec(db, QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0"), {table.name});
+        Rows pk = exec(db, QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0"), {table.name});
         QStringList pkColumns;
         while (pk.next()) { pkColumns << pk.value(0).toString(); }
         if (pkColumns.size() == 1 && autoIndexes.isEmpty()) {
@@ -601,7 +611,7 @@ void rebuildTable(SchemaData& schema, TableDefData& table, const std::vector<con
     }
 
     const QString temp = uniqueObjectName(db, QStringLiteral("qz_rebuild_") + table.name);
-    exec(db, createTableSql(temp, columns));
+    exec(db, createTableSql(*db, temp, columns));
     QStringList targets;
     QStringList exprs;
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -673,7 +683,7 @@ void loadUserProperties(PropertyHost& host)
     if (!store) { host.userPropertiesLoaded = true; return; }
     std::vector<Property> props;
     if (metadataExists(store->db)) {
-        QSqlQuery q = exec(store->db, QStringLiteral("SELECT name, type, value FROM qz_properties "
+        Rows q = exec(store->db, QStringLiteral("SELECT name, type, value FROM qz_properties "
                                                      "WHERE kind = ? AND owner = ? AND sub = ? ORDER BY rowid"),
                            {host.propertyKind(), key(host.propertyOwner()), key(host.propertySub())});
         while (q.next()) {
@@ -693,10 +703,12 @@ void storeProperty(PropertyHost& host, const PropertyData& p)
     auto store = host.propertyStore();
     if (!store) { return; }
     ensureMetadata(store->db);
-    exec(store->db, QStringLiteral("INSERT OR REPLACE INTO qz_properties (kind, owner, sub, name, type, value) "
-                                   "VALUES (?, ?, ?, ?, ?, ?)"),
-         {host.propertyKind(), key(host.propertyOwner()), key(host.propertySub()), p.name, p.type,
-          encodePropertyValue(p.value)});
+    replaceMetaRow(store->db, "qz_properties",
+                   {QStringLiteral("kind"), QStringLiteral("owner"), QStringLiteral("sub"), QStringLiteral("name"),
+                    QStringLiteral("type"), QStringLiteral("value")},
+                   4,
+                   {host.propertyKind(), key(host.propertyOwner()), key(host.propertySub()), p.name, p.type,
+                    encodePropertyValue(p.value)});
 }
 
 void storeAllProperties(PropertyHost& host)
@@ -704,7 +716,7 @@ void storeAllProperties(PropertyHost& host)
     for (const Property& p : host.userProperties) { storeProperty(host, *p.data()); }
 }
 
-void moveProperties(const QSqlDatabase& db, const QString& kind, const QString& owner, const QString& sub,
+void moveProperties(const StoreRef& db, const QString& kind, const QString& owner, const QString& sub,
                     const QString& newOwner, const QString& newSub)
 {
     if (!metadataExists(db)) { return; }
@@ -714,7 +726,7 @@ void moveProperties(const QSqlDatabase& db, const QString& kind, const QString& 
          {key(newOwner), key(newSub), kind, key(owner), key(sub)});
 }
 
-void deleteProperties(const QSqlDatabase& db, const QString& kind, const QString& owner, const QString& sub)
+void deleteProperties(const StoreRef& db, const QString& kind, const QString& owner, const QString& sub)
 {
     if (!metadataExists(db)) { return; }
     exec(db, QStringLiteral("DELETE FROM qz_properties WHERE kind = ? AND owner = ? AND sub = ?"),

@@ -1,6 +1,5 @@
 #include "platform/dao/TableDef.h"
 
-#include "platform/dao/Catalogue.h"
 #include "platform/dao/SchemaPrivate.h"
 
 #include <algorithm>
@@ -21,13 +20,19 @@ std::shared_ptr<FieldDefData> requireField(const std::shared_ptr<FieldDefData>& 
 void loadTables(SchemaData& schema)
 {
     QHash<QString, int> attributes;
+    QHash<QString, QString> written;
     if (metadataExists(schema.db)) {
-        QSqlQuery q = exec(schema.db, QStringLiteral("SELECT name, attributes FROM qz_tables"));
-        while (q.next()) { attributes.insert(q.value(0).toString().toLower(), q.value(1).toInt()); }
+        Rows q = exec(schema.db, QStringLiteral("SELECT name, attributes FROM qz_tables"));
+        while (q.next()) {
+            attributes.insert(q.value(0).toString().toLower(), q.value(1).toInt());
+            written.insert(q.value(0).toString().toLower(), q.value(0).toString());
+        }
     }
+    const bool keepsCase = schema.db->keepsNameCase();
     std::vector<TableDef> tables;
-    for (const QString& name : catalogue::names(catalogue::handleOf(schema.db), catalogue::Kind::Table)) {
-        if (isHiddenTable(name)) { continue; }
+    for (const QString& stored : schema.db->tableNames()) {
+        if (isHiddenTable(stored)) { continue; }
+        const QString name = keepsCase ? stored : written.value(stored.toLower(), stored);
         std::shared_ptr<TableDefData> t;
         for (const TableDef& old : schema.tables) {
             if (sameName(old.Name(), name)) { t = old.data(); break; }
@@ -61,12 +66,12 @@ const std::vector<Index>& indexesOf(TableDefData& t)
     return t.indexes;
 }
 
-bool fieldInRelation(const QSqlDatabase& db, const QString& table, const QString& field)
+bool fieldInRelation(const StoreRef& db, const QString& table, const QString& field)
 {
     if (!metadataExists(db)) { return false; }
-    QSqlQuery q = exec(db, QStringLiteral(
+    Rows q = exec(db, QStringLiteral(
         "SELECT 1 FROM qz_relations r JOIN qz_relation_fields f ON f.relation = r.name "
-        "WHERE (r.tbl = ? AND f.name = ?) OR (r.foreignTable = ? AND f.foreignName = ?) LIMIT 1"),
+        "WHERE (r.tbl = ? AND f.name = ?) OR (r.foreignTable = ? AND f.foreignName = ?)"),
         {table, field, table, field});
     return q.next();
 }
@@ -96,8 +101,24 @@ void rebuildWithColumn(TableDefData& t, const FieldDefData& current, const Field
     change.commit();
 }
 
+// Changes a stored column's rules in place, where the store can.
+void alterInPlace(TableDefData& t, const FieldDefData& current, const FieldDefData& changed)
+{
+    auto s = schemaOf(t);
+    if (changed.ordinal >= 0 && changed.ordinal != current.ordinal) {
+        raiseWith(Err::OperationNotSupported,
+                  QStringLiteral("A field of a table on the shop's server keeps its place (%1.%2).")
+                      .arg(t.name, current.name));
+    }
+    SchemaChange change(*s);
+    change.onRollback([&t] { t.fieldsLoaded = t.indexesLoaded = false; });
+    s->db->alterColumn(t.name, current, changed);
+    writeFieldMeta(s->db, t.name, changed);
+    change.commit();
+}
+
 // Applies a change of a field's definition: in memory before it is appended,
-// by rebuilding the table afterwards.
+// afterwards in place where the store can, else by rebuilding the table.
 template <class Change>
 void alterField(FieldDefData& f, Change change)
 {
@@ -114,12 +135,16 @@ void alterField(FieldDefData& f, Change change)
     changed.defaultValue = f.defaultValue;
     changed.unchecked = false;   // the changed column gets metadata, and with it the rules
     change(changed);
-    rebuildWithColumn(*t, f, changed);
+    if (lockSchema(t->schema)->db->altersColumns()) {
+        alterInPlace(*t, f, changed);
+    } else {
+        rebuildWithColumn(*t, f, changed);
+    }
     change(f);
     loadFields(*t);
 }
 
-void renameTableMeta(const QSqlDatabase& db, const QString& from, const QString& to)
+void renameTableMeta(const StoreRef& db, const QString& from, const QString& to)
 {
     if (!metadataExists(db)) { return; }
     for (const char* sql : {"UPDATE qz_fields SET tbl = ? WHERE tbl = ?", "UPDATE qz_indexes SET tbl = ? WHERE tbl = ?",
@@ -131,7 +156,7 @@ void renameTableMeta(const QSqlDatabase& db, const QString& from, const QString&
     }
 }
 
-void deleteTableMeta(const QSqlDatabase& db, const QString& table)
+void deleteTableMeta(const StoreRef& db, const QString& table)
 {
     if (!metadataExists(db)) { return; }
     for (const char* sql : {"DELETE FROM qz_fields WHERE tbl = ?", "DELETE FROM qz_indexes WHERE tbl = ?",
@@ -220,14 +245,16 @@ void FieldDef::setName(const QString& name)
     const QString old = f->name;
     SchemaChange change(*s);
     change.onRollback([t] { t->fieldsLoaded = t->indexesLoaded = false; });
-    const QString alter = QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(quoteId(t->name));
-    if (sameName(old, name)) {
-        // SQLite sees a change of letter case only as a clash with itself.
+    const QString alter = QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(s->db->quoteName(t->name));
+    if (!sameName(old, name)) {
+        exec(s->db, alter.arg(s->db->quoteName(old), s->db->quoteName(name)));
+        s->db->columnRenamed(t->name, old, name);
+    } else if (s->db->keepsNameCase()) {
+        // SQLite sees a change of letter case only as a clash with itself. (A
+        // store that folds names changes only the metadata's spelling.)
         const QString step = QStringLiteral("qz_rename_") + name;
-        exec(s->db, alter.arg(quoteId(old), quoteId(step)));
-        exec(s->db, alter.arg(quoteId(step), quoteId(name)));
-    } else {
-        exec(s->db, alter.arg(quoteId(old), quoteId(name)));
+        exec(s->db, alter.arg(s->db->quoteName(old), s->db->quoteName(step)));
+        exec(s->db, alter.arg(s->db->quoteName(step), s->db->quoteName(name)));
     }
     exec(s->db, QStringLiteral("DELETE FROM qz_fields WHERE tbl = ? AND name = ? AND name <> ?"), {t->name, name, old});
     exec(s->db, QStringLiteral("UPDATE qz_fields SET name = ? WHERE tbl = ? AND name = ?"), {name, t->name, old});
@@ -347,8 +374,10 @@ void FieldDefs::Append(const FieldDef& field)
     const int count = static_cast<int>(fields.size());
     const bool atEnd = f->ordinal < 0 || f->ordinal >= count;
     const bool counter = (f->attributes & dbAutoIncrField) && f->type == dbLong;
-    // SQLite adds a column only at the end, and a NOT NULL one only with a default.
-    const bool rebuild = !atEnd || counter || (f->required && defaultLiteral(f->defaultValue, f->type).isEmpty());
+    // A file adds a column only at the end, and a NOT NULL one only with a
+    // default; a server adds any column (at the end).
+    const bool rebuild = !s->db->altersColumns()
+                         && (!atEnd || counter || (f->required && defaultLiteral(f->defaultValue, f->type).isEmpty()));
 
     SchemaChange change(*s);
     change.onRollback([t, f] {
@@ -367,7 +396,8 @@ void FieldDefs::Append(const FieldDef& field)
         sources.insert(qsizetype(at), QString());
         rebuildTable(*s, *t, columns, sources);
     } else {
-        exec(s->db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteId(t->name), columnSql(*f, true)));
+        exec(s->db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(s->db->quoteName(t->name), s->db->columnSql(*f, true)));
+        s->db->describeColumns(t->name, {f.get()});
     }
     writeFieldMeta(s->db, t->name, *f);
     f->appended = true;
@@ -398,8 +428,10 @@ void FieldDefs::Delete(const QString& name)
 
     SchemaChange change(*s);
     change.onRollback([t] { t->fieldsLoaded = t->indexesLoaded = false; });
-    QSqlQuery drop(s->db);
-    if (!drop.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(quoteId(t->name), quoteId(f->name)))) {
+    const QString drop = QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(s->db->quoteName(t->name), s->db->quoteName(f->name));
+    if (s->db->altersColumns()) {
+        exec(s->db, drop);
+    } else if (!s->db->tryExec(drop).isEmpty()) {
         // SQLite refuses to drop a column that a constraint of a table made by
         // plain SQL uses (a key, a UNIQUE); a new table without it does.
         std::vector<const FieldDefData*> columns;
@@ -411,7 +443,6 @@ void FieldDefs::Delete(const QString& name)
         }
         rebuildTable(*s, *t, columns, sources);
     }
-    drop.clear();
     exec(s->db, QStringLiteral("DELETE FROM qz_fields WHERE tbl = ? AND name = ?"), {t->name, f->name});
     deleteProperties(s->db, QStringLiteral("field"), t->name, f->name);
     change.commit();
@@ -610,12 +641,17 @@ void Indexes::Delete(const QString& name)
     auto s = schemaOf(*t);
     QString sqlName = idx->sqlName;
     // An index a key made has no statement of its own.
-    const auto stored = catalogue::find(catalogue::handleOf(s->db), sqlName, {catalogue::Kind::Index});
-    const bool constraint = stored && stored->sql.isEmpty();
+    std::optional<StoredIndex> stored;
+    for (const StoredIndex& i : s->db->indexes(t->name)) {
+        if (sameName(i.sqlName, sqlName)) { stored = i; }
+    }
+    const bool constraint = stored && stored->constraint;
 
     SchemaChange change(*s, constraint);
     change.onRollback([t] { t->indexesLoaded = false; t->fieldsLoaded = false; });
-    if (constraint) {
+    if (constraint && s->db->dropConstraintIndex(t->name, *stored)) {
+        sqlName.clear();
+    } else if (constraint) {
         // A key or UNIQUE constraint of a table made by plain SQL: the table is
         // rebuilt, which turns its constraints into named indexes.
         std::vector<const FieldDefData*> columns;
@@ -625,13 +661,13 @@ void Indexes::Delete(const QString& name)
             sources << quoteId(f.Name());
         }
         rebuildTable(*s, *t, columns, sources);
-        QSqlQuery m = exec(s->db, QStringLiteral("SELECT sqlName FROM qz_indexes WHERE tbl = ? AND name = ?"),
+        Rows m = exec(s->db, QStringLiteral("SELECT sqlName FROM qz_indexes WHERE tbl = ? AND name = ?"),
                            {t->name, idx->name});
         sqlName = m.next() ? m.value(0).toString() : QString();
     }
-    if (!sqlName.isEmpty()) { exec(s->db, QStringLiteral("DROP INDEX ") + quoteId(sqlName)); }
+    if (!sqlName.isEmpty()) { exec(s->db, QStringLiteral("DROP INDEX ") + s->db->quoteName(sqlName)); }
     exec(s->db, QStringLiteral("DELETE FROM qz_indexes WHERE tbl = ? AND (sqlName = ? OR name = ?)"),
-         {t->name, sqlName, idx->name});
+         {t->name, sqlName.isEmpty() ? idx->sqlName : sqlName, idx->name});
     deleteProperties(s->db, QStringLiteral("index"), t->name, idx->name);
     change.commit();
     idx->appended = false;
@@ -690,9 +726,7 @@ bool TableDef::Updatable() const
 long TableDef::RecordCount() const
 {
     if (!require(d)->appended) { return 0; }
-    auto s = schemaOf(*d);
-    QSqlQuery q = exec(s->db, QStringLiteral("SELECT count(*) FROM ") + quoteId(d->name));
-    return q.next() ? long(q.value(0).toLongLong()) : 0;
+    return long(schemaOf(*d)->db->rowCount(d->name));
 }
 
 void TableDef::setName(const QString& name)
@@ -706,12 +740,12 @@ void TableDef::setName(const QString& name)
     const QString old = t->name;
     SchemaChange change(*s);
     const QString alter = QStringLiteral("ALTER TABLE %1 RENAME TO %2");
-    if (sameName(old, name)) {
+    if (!sameName(old, name)) {
+        exec(s->db, alter.arg(s->db->quoteName(old), s->db->quoteName(name)));
+    } else if (s->db->keepsNameCase()) {
         const QString step = QStringLiteral("qz_rename_") + name;
-        exec(s->db, alter.arg(quoteId(old), quoteId(step)));
-        exec(s->db, alter.arg(quoteId(step), quoteId(name)));
-    } else {
-        exec(s->db, alter.arg(quoteId(old), quoteId(name)));
+        exec(s->db, alter.arg(s->db->quoteName(old), s->db->quoteName(step)));
+        exec(s->db, alter.arg(s->db->quoteName(step), s->db->quoteName(name)));
     }
     renameTableMeta(s->db, old, name);
     change.commit();
@@ -778,7 +812,7 @@ void TableDefs::Append(const TableDef& table)
     if (existing == QLatin1String("table")) { raise(Err::ObjectExists, t->name); }
     if (!existing.isEmpty()) { raise(Err::RelationshipExists, t->name); }
     if (metadataExists(s->db)) {
-        QSqlQuery q = exec(s->db, QStringLiteral("SELECT 1 FROM qz_querydefs WHERE name = ?"), {t->name});
+        Rows q = exec(s->db, QStringLiteral("SELECT 1 FROM qz_querydefs WHERE name = ?"), {t->name});
         if (q.next()) { raise(Err::RelationshipExists, t->name); }
     }
     if (t->fields.empty()) { raise(Err::NoFieldDefined); }
@@ -801,11 +835,10 @@ void TableDefs::Append(const TableDef& table)
         for (const Index& i : t->indexes) { i.data()->appended = false; }
     });
     deleteTableMeta(s->db, t->name);
-    exec(s->db, createTableSql(t->name, columns));
-    if (t->attributes != 0) {
-        exec(s->db, QStringLiteral("INSERT OR REPLACE INTO qz_tables (name, attributes) VALUES (?, ?)"),
-             {t->name, t->attributes});
-    }
+    exec(s->db, createTableSql(*s->db, t->name, columns));
+    s->db->describeColumns(t->name, columns);
+    // Where the store folds names, the metadata keeps the table's as written.
+    if (t->attributes != 0 || !s->db->keepsNameCase()) { writeTableMeta(s->db, t->name, t->attributes); }
     t->schema = s;
     t->appended = true;
     for (const FieldDefData* f : columns) { writeFieldMeta(s->db, t->name, *f); }
@@ -837,12 +870,12 @@ void TableDefs::Delete(const QString& name)
     TableDef table = Item(name);
     auto t = table.data();
     if (metadataExists(s->db)) {
-        QSqlQuery q = exec(s->db, QStringLiteral("SELECT 1 FROM qz_relations WHERE tbl = ? OR foreignTable = ?"),
+        Rows q = exec(s->db, QStringLiteral("SELECT 1 FROM qz_relations WHERE tbl = ? OR foreignTable = ?"),
                            {t->name, t->name});
         if (q.next()) { raise(Err::InRelationship, t->name); }
     }
     SchemaChange change(*s);
-    exec(s->db, QStringLiteral("DROP TABLE ") + quoteId(t->name));
+    exec(s->db, QStringLiteral("DROP TABLE ") + s->db->quoteName(t->name));
     deleteTableMeta(s->db, t->name);
     change.commit();
     t->appended = false;

@@ -1,8 +1,18 @@
+// The schema objects (table, field, index, relation and query definitions,
+// properties) on each store: a database file, and a schema of the shop's
+// server the test program starts (a parameter of the fixture). What only a
+// file has (SQLite's own messages, its rebuilt tables, plain-SQL views read
+// back) is tested on a file alone.
+
+#include "platform/dao/Database.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Metadata.h"
+#include "platform/dao/PostgresStore.h"
+#include "platform/dao/Recordset.h"
 #include "platform/dao/Schema.h"
 #include "platform/runtime/AppError.h"
+#include "tests/support/PgCluster.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QUuid>
@@ -16,9 +26,43 @@ using namespace dao;
 
 namespace {
 
+long errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const AppError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+FieldDef field(const TableDef& t, const char* name, int type, int size = 0, bool azl = false)
+{
+    FieldDef f = t.CreateField(QLatin1String(name), type, size);
+    f.setAllowZeroLength(azl);
+    return f;
+}
+
+// A customers table as the upgrade steps find it: a key on CustNum (the rows
+// are the fixture's to add).
+TableDef customersTable(Schema& schema, const QString& name)
+{
+    TableDef t = schema.CreateTableDef(name);
+    t.Fields().Append(field(t, "CustNum", dbLong));
+    t.Fields().Append(field(t, "LastName", dbText, 30));
+    t.Fields().Append(field(t, "Amount", dbCurrency));
+    schema.TableDefs().Append(t);
+    Index key = t.CreateIndex(QStringLiteral("PrimaryKey"));
+    key.setFields(QStringLiteral("CustNum"));
+    key.setPrimary(true);
+    key.setUnique(true);
+    t.Indexes().Append(key);
+    return t;
+}
+
 // One database file, opened on its own connection, that a test can close and
 // open again to see what was really stored.
-class SchemaTest : public ::testing::Test {
+class SchemaFileTest : public ::testing::Test {
 protected:
     void SetUp() override { open(); }
     void TearDown() override { close(); }
@@ -67,36 +111,10 @@ protected:
         return q.next() ? q.value(0) : QVariant();
     }
 
-    static long errorOf(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (const AppError& e) {
-            return e.number();
-        }
-        return 0;
-    }
-
-    static FieldDef field(const TableDef& t, const char* name, int type, int size = 0, bool azl = false)
-    {
-        FieldDef f = t.CreateField(QLatin1String(name), type, size);
-        f.setAllowZeroLength(azl);
-        return f;
-    }
-
-    // A customers table as the upgrade steps find it: a key on CustNum and a few rows.
+    // The customers table with a few rows.
     TableDef makeCustomers(const QString& name = QStringLiteral("tblCustomers"))
     {
-        TableDef t = schema->CreateTableDef(name);
-        t.Fields().Append(field(t, "CustNum", dbLong));
-        t.Fields().Append(field(t, "LastName", dbText, 30));
-        t.Fields().Append(field(t, "Amount", dbCurrency));
-        schema->TableDefs().Append(t);
-        Index key = t.CreateIndex(QStringLiteral("PrimaryKey"));
-        key.setFields(QStringLiteral("CustNum"));
-        key.setPrimary(true);
-        key.setUnique(true);
-        t.Indexes().Append(key);
+        TableDef t = customersTable(*schema, name);
         EXPECT_EQ(sql(QStringLiteral("INSERT INTO %1 (CustNum, LastName, Amount) VALUES "
                                      "(1, 'Adams', 10.5), (2, 'Baker', 20), (3, 'Clark', NULL)").arg(name)), QString());
         return t;
@@ -118,7 +136,123 @@ private:
     QString m_connection;
 };
 
-TEST_F(SchemaTest, TableDefinitionReadsBackAfterReopeningTheFile)
+enum class SchemaOn { File, Server };
+
+std::string schemaOnName(const ::testing::TestParamInfo<SchemaOn>& info)
+{
+    return info.param == SchemaOn::File ? "File" : "Server";
+}
+
+// The shop's database the server's schemas of this program are made in.
+const QString& schemaShopDatabase()
+{
+    static const QString name = [] {
+        PgCluster* pg = PgCluster::instance();
+        if (!pg) { return QString(); }
+        return pg->createDatabase(QStringLiteral("schemas"),
+                                  QStringLiteral("TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE 'und'"));
+    }();
+    return name;
+}
+
+// One database of the engine on each store, which a test can close and open
+// again to see what was really stored.
+class SchemaTest : public ::testing::TestWithParam<SchemaOn> {
+protected:
+    void SetUp() override
+    {
+        if (onServer()) {
+            ASSERT_NE(PgCluster::instance(), nullptr) << PgCluster::failure().toStdString();
+            ASSERT_FALSE(schemaShopDatabase().isEmpty());
+            m_settings.host = QStringLiteral("127.0.0.1");
+            m_settings.port = PgCluster::instance()->port();
+            m_settings.database = schemaShopDatabase();
+            m_settings.role = PgCluster::owner();
+            m_settings.sslMode = QStringLiteral("disable");
+            static int tests = 0;
+            const QString suffix = QString::number(++tests);
+            m_settings.dataSchema = QStringLiteral("data") + suffix;
+            m_settings.systemSchema = QStringLiteral("system") + suffix;
+            m_settings.contractsSchema = QStringLiteral("contracts") + suffix;
+            server::PostgresConnection::prepareShopDatabase(m_settings);
+        }
+        open();
+    }
+    void TearDown() override { close(); }
+
+    bool onServer() const { return GetParam() == SchemaOn::Server; }
+
+    void open()
+    {
+        db = onServer() ? Database::openServer(m_settings, server::ShopDatabase::Data)
+                        : Database::open(m_folder.file(QStringLiteral("DATA.MDB")), false, true);
+        schema = &db->schema();
+    }
+
+    void close()
+    {
+        schema = nullptr;
+        if (db) { db->Close(); }
+        db.reset();
+    }
+
+    void reopen()
+    {
+        close();
+        open();
+    }
+
+    // Runs a statement of the engine's dialect whole: 0, or the engine's error number.
+    long run(const QString& text)
+    {
+        return errorOf([&] { db->Execute(text, dbFailOnError); });
+    }
+
+    // The same, with the error's number and description when it fails, "" when it runs.
+    QString sql(const QString& text)
+    {
+        try {
+            db->Execute(text, dbFailOnError);
+        } catch (const AppError& e) {
+            return QString::number(e.number()) + u' ' + e.description();
+        }
+        return QString();
+    }
+
+    QVariant scalar(const QString& text)
+    {
+        try {
+            return db->firstValue(text).value_or(QVariant());
+        } catch (const AppError& e) {
+            ADD_FAILURE() << text.toStdString() << ": " << e.description().toStdString();
+        }
+        return {};
+    }
+
+    // The customers table with a few rows.
+    TableDef makeCustomers(const QString& name = QStringLiteral("tblCustomers"))
+    {
+        TableDef t = customersTable(*schema, name);
+        for (const char* row : {"1, 'Adams', 10.5", "2, 'Baker', 20", "3, 'Clark', NULL"}) {
+            EXPECT_EQ(sql(QStringLiteral("INSERT INTO %1 (CustNum, LastName, Amount) VALUES (%2)")
+                              .arg(name, QLatin1String(row))),
+                      QString());
+        }
+        return t;
+    }
+
+    // The store's columns of a table in order, in lower case (a server folds them).
+    QString columnNames(const QString& table) { return db->columnNames(table).join(u',').toLower(); }
+
+    std::shared_ptr<Database> db;
+    Schema* schema = nullptr;
+
+private:
+    TempFolder m_folder;
+    server::Settings m_settings;
+};
+
+TEST_P(SchemaTest, TableDefinitionReadsBackAfterReopeningTheFile)
 {
     struct Case { const char* name; int type; int size; bool required; bool azl; int expectedSize; };
     const Case cases[] = {
@@ -163,25 +297,32 @@ TEST_F(SchemaTest, TableDefinitionReadsBackAfterReopeningTheFile)
               QVariant(QStringLiteral("Item code")));
     EXPECT_EQ(back.Properties().Item(QStringLiteral("Description")).Value(), QVariant(QStringLiteral("All kinds")));
 
-    // The recordset side reads the same through the metadata interface.
-    const auto meta = readFieldMeta(schema->database(), QStringLiteral("TBLMIXED"), QStringLiteral("code"));
-    ASSERT_TRUE(meta.has_value());
-    EXPECT_EQ(meta->type, dbText);
-    EXPECT_EQ(meta->size, 20);
-    EXPECT_TRUE(meta->required);
-    EXPECT_FALSE(meta->allowZeroLength);
-    EXPECT_EQ(meta->ordinalPosition, 6);
-    EXPECT_EQ(meta->properties.value(QStringLiteral("Caption")), QVariant(QStringLiteral("Item code")));
-    EXPECT_EQ(readFieldMeta(schema->database(), QStringLiteral("tblMixed"), QStringLiteral("When"))
-                  ->properties.value(QStringLiteral("Format")),
-              QVariant(QStringLiteral("mm/dd/yyyy hh:nn:ss")));
+    if (!onServer()) {
+        // The recordset side reads the same through the metadata interface.
+        const auto meta = readFieldMeta(bare::connection(*db), QStringLiteral("TBLMIXED"), QStringLiteral("code"));
+        ASSERT_TRUE(meta.has_value());
+        EXPECT_EQ(meta->type, dbText);
+        EXPECT_EQ(meta->size, 20);
+        EXPECT_TRUE(meta->required);
+        EXPECT_FALSE(meta->allowZeroLength);
+        EXPECT_EQ(meta->ordinalPosition, 6);
+        EXPECT_EQ(meta->properties.value(QStringLiteral("Caption")), QVariant(QStringLiteral("Item code")));
+        EXPECT_EQ(readFieldMeta(bare::connection(*db), QStringLiteral("tblMixed"), QStringLiteral("When"))
+                      ->properties.value(QStringLiteral("Format")),
+                  QVariant(QStringLiteral("mm/dd/yyyy hh:nn:ss")));
+    }
 
     // Text compares without regard to case, as the engine did.
     ASSERT_EQ(sql(QStringLiteral("INSERT INTO tblMixed (Small, Code) VALUES (1, 'AbC')")), QString());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tblMixed WHERE Code = 'abc'")).toInt(), 1);
+    // The field's rules hold on every store, with the engine's numbers.
+    EXPECT_EQ(run(QStringLiteral("INSERT INTO tblMixed (Small, Code) VALUES (2, '')")), Err::ZeroLengthString);
+    EXPECT_EQ(run(QStringLiteral("INSERT INTO tblMixed (Small, Code) VALUES (2, '123456789012345678901')")),
+              Err::FieldTooSmall);
+    EXPECT_EQ(run(QStringLiteral("INSERT INTO tblMixed (Code) VALUES ('x')")), Err::FieldRequired);
 }
 
-TEST_F(SchemaTest, TableNamesAreUniqueWithoutRegardToCaseAndMetadataStaysHidden)
+TEST_P(SchemaTest, TableNamesAreUniqueWithoutRegardToCaseAndMetadataStaysHidden)
 {
     makeCustomers();
     TableDef again = schema->CreateTableDef(QStringLiteral("TBLCUSTOMERS"));
@@ -201,7 +342,393 @@ TEST_F(SchemaTest, TableNamesAreUniqueWithoutRegardToCaseAndMetadataStaysHidden)
     EXPECT_EQ(schema->TableDefs().Count(), 2);
 }
 
-TEST_F(SchemaTest, RequiredAllowZeroLengthSizeAndNumbersAreEnforced)
+TEST_P(SchemaTest, IndexNamesRepeatAcrossTablesAndReadBack)
+{
+    makeCustomers();
+    TableDef orders = schema->CreateTableDef(QStringLiteral("tblOrderHeader"));
+    orders.Fields().Append(field(orders, "CustNum", dbLong));
+    orders.Fields().Append(field(orders, "OrderNum", dbLong));
+    Index key = orders.CreateIndex(QStringLiteral("PrimaryKey"));
+    key.setFields(QStringLiteral("+CustNum;-OrderNum"));
+    key.setPrimary(true);
+    orders.Indexes().Append(key);   // appended with the table
+    schema->TableDefs().Append(orders);
+    Index byOrder = orders.CreateIndex(QStringLiteral("OrderNum"));
+    IndexField f = byOrder.CreateField(QStringLiteral("OrderNum"));
+    byOrder.Fields().Append(f);
+    byOrder.setIgnoreNulls(true);
+    orders.Indexes().Append(byOrder);
+
+    reopen();
+    Index customersKey = schema->TableDefs().Item(QStringLiteral("tblCustomers")).Indexes().Item(QStringLiteral("primarykey"));
+    Index ordersKey = schema->TableDefs().Item(QStringLiteral("tblOrderHeader")).Indexes().Item(QStringLiteral("PrimaryKey"));
+    EXPECT_EQ(customersKey.Name(), QStringLiteral("PrimaryKey"));
+    EXPECT_EQ(ordersKey.Name(), QStringLiteral("PrimaryKey"));
+    EXPECT_NE(customersKey.sqlName(), ordersKey.sqlName());
+    EXPECT_EQ(ordersKey.sqlName().toLower(), QStringLiteral("tblorderheader__primarykey"));
+    EXPECT_TRUE(ordersKey.Primary());
+    EXPECT_TRUE(ordersKey.Unique());
+    EXPECT_FALSE(ordersKey.Foreign());
+    EXPECT_EQ(ordersKey.FieldsText(), QStringLiteral("+CustNum;-OrderNum"));
+    ASSERT_EQ(ordersKey.Fields().Count(), 2);
+    EXPECT_EQ(ordersKey.Fields().Item(1).Attributes(), dbDescending);
+    Index other = schema->TableDefs().Item(QStringLiteral("tblOrderHeader")).Indexes().Item(QStringLiteral("OrderNum"));
+    EXPECT_FALSE(other.Unique());
+    EXPECT_TRUE(other.IgnoreNulls());
+    EXPECT_EQ(other.Properties().Item(QStringLiteral("Fields")).Value(), QVariant(QStringLiteral("+OrderNum")));
+}
+
+TEST_P(SchemaTest, PrimaryIndexIsRebuiltByDroppingAndCreatingIt)
+{
+    TableDef t = makeCustomers();
+    // What the location step does: a new key field, a value for every row, a new key.
+    t.Fields().Append(t.CreateField(QStringLiteral("LocationNum"), dbInteger));
+    ASSERT_EQ(sql(QStringLiteral("UPDATE tblCustomers SET LocationNum = 1")), QString());
+    ASSERT_TRUE(t.Indexes().Contains(QStringLiteral("PrimaryKey")));
+    t.Indexes().Delete(QStringLiteral("PrimaryKey"));
+    EXPECT_FALSE(t.Indexes().Contains(QStringLiteral("PrimaryKey")));
+    Index key = t.CreateIndex(QStringLiteral("PrimaryKey"));
+    key.setFields(QStringLiteral("LocationNum;CustNum"));
+    key.setUnique(true);
+    key.setPrimary(true);
+    key.setIgnoreNulls(false);
+    t.Indexes().Append(key);
+
+    reopen();
+    TableDef back = schema->TableDefs().Item(QStringLiteral("tblCustomers"));
+    EXPECT_EQ(back.RecordCount(), 3);
+    EXPECT_EQ(back.Indexes().Count(), 1);
+    EXPECT_EQ(back.Indexes().Item(QStringLiteral("PrimaryKey")).FieldsText(), QStringLiteral("+LocationNum;+CustNum"));
+    // The same customer number may now exist once per location.
+    EXPECT_EQ(sql(QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum) VALUES (2, 1)")), QString());
+    EXPECT_EQ(run(QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum) VALUES (2, 1)")), Err::DuplicateKey);
+}
+
+TEST_P(SchemaTest, IndexCreationRefusals)
+{
+    TableDef t = makeCustomers();
+    ASSERT_EQ(sql(QStringLiteral("INSERT INTO tblCustomers (CustNum, LastName) VALUES (4, 'adams')")), QString());
+    auto index = [&](const char* name, const char* fields, bool unique, bool primary) {
+        Index idx = t.CreateIndex(QLatin1String(name));
+        idx.setFields(QLatin1String(fields));
+        idx.setUnique(unique);
+        idx.setPrimary(primary);
+        return errorOf([&] { t.Indexes().Append(idx); });
+    };
+    EXPECT_EQ(index("LastName", "LastName", true, false), Err::DuplicateKey);   // Adams and adams
+    EXPECT_FALSE(t.Indexes().Contains(QStringLiteral("LastName")));
+    EXPECT_EQ(index("primarykey", "LastName", false, false), Err::IndexExists);
+    EXPECT_EQ(index("Second", "LastName", true, true), Err::PrimaryKeyExists);
+    EXPECT_EQ(index("Nothing", "", false, false), Err::NoFieldDefined);
+    EXPECT_EQ(index("Missing", "NoSuchField", false, false), Err::ItemNotFound);
+    EXPECT_EQ(index("LastName", "LastName", false, false), 0);
+    Index appended = t.Indexes().Item(QStringLiteral("LastName"));
+    EXPECT_EQ(errorOf([&] { appended.setUnique(true); }), Err::InvalidOperation);
+    EXPECT_EQ(errorOf([&] { t.Indexes().Delete(QStringLiteral("NoSuchIndex")); }), Err::ItemNotFound);
+}
+
+TEST_P(SchemaTest, FieldTypeChangeInPlace)
+{
+    // The steps of an in-place type change, as the upgrade uses this layer:
+    // rename out of the way, add the new field at the old position, copy, drop.
+    TableDef t = makeCustomers();
+    FieldDef old = t.Fields().Item(QStringLiteral("LastName"));
+    const int position = old.OrdinalPosition();
+    old.setName(QStringLiteral("XXX1"));
+    FieldDef wider = t.CreateField(QStringLiteral("LastName"), dbText, 50);
+    wider.setAllowZeroLength(true);
+    wider.setOrdinalPosition(position);
+    t.Fields().Append(wider);
+    ASSERT_EQ(sql(QStringLiteral("UPDATE tblCustomers SET LastName = XXX1")), QString());
+    t.Fields().Delete(QStringLiteral("XXX1"));
+    // A server adds a field after the others; a file puts it in its place.
+    EXPECT_EQ(columnNames(QStringLiteral("tblCustomers")),
+              onServer() ? QStringLiteral("custnum,amount,lastname") : QStringLiteral("custnum,lastname,amount"));
+    EXPECT_EQ(t.Fields().Item(QStringLiteral("LastName")).Size(), 50);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LastName FROM tblCustomers WHERE CustNum = 2")).toString(),
+              QStringLiteral("Baker"));
+
+    // Narrowing below the data: the copy fails on the long value.
+    t.Fields().Item(QStringLiteral("LastName")).setName(QStringLiteral("XXX1"));
+    t.Fields().Append(t.CreateField(QStringLiteral("LastName"), dbText, 3));
+    EXPECT_EQ(run(QStringLiteral("UPDATE tblCustomers SET LastName = XXX1")), Err::FieldTooSmall);
+}
+
+TEST_P(SchemaTest, ChangingARuleOfAStoredFieldKeepsItsDataAndIndexes)
+{
+    TableDef t = makeCustomers();
+    FieldDef amount = t.Fields().Item(QStringLiteral("Amount"));
+    EXPECT_EQ(errorOf([&] { amount.setRequired(true); }), Err::FieldRequired);   // Clark has none
+    EXPECT_FALSE(amount.Required());
+    EXPECT_EQ(t.Indexes().Count(), 1);
+    ASSERT_EQ(sql(QStringLiteral("UPDATE tblCustomers SET Amount = 0 WHERE Amount IS NULL")), QString());
+    amount.setRequired(true);
+    EXPECT_TRUE(amount.Required());
+    EXPECT_EQ(run(QStringLiteral("INSERT INTO tblCustomers (CustNum) VALUES (9)")), Err::FieldRequired);
+    EXPECT_EQ(t.Indexes().Item(QStringLiteral("PrimaryKey")).FieldsText(), QStringLiteral("+CustNum"));
+    EXPECT_EQ(errorOf([&] { amount.setType(dbDouble); }), Err::InvalidOperation);
+    EXPECT_EQ(errorOf([&] { amount.setSize(4); }), Err::InvalidOperation);
+
+    FieldDef name = t.Fields().Item(QStringLiteral("LastName"));
+    EXPECT_EQ(run(QStringLiteral("INSERT INTO tblCustomers (CustNum, LastName, Amount) VALUES (6, '', 1)")),
+              Err::ZeroLengthString);
+    name.setAllowZeroLength(true);
+    EXPECT_EQ(sql(QStringLiteral("INSERT INTO tblCustomers (CustNum, LastName, Amount) VALUES (5, '', 1)")), QString());
+}
+
+TEST_P(SchemaTest, SchemaChangesRollBackWithTheCallersTransaction)
+{
+    TableDef t = makeCustomers();
+    db->BeginTrans();
+    FieldDef first = field(t, "First", dbLong);
+    first.setOrdinalPosition(0);
+    t.Fields().Append(first);
+    t.Fields().Item(QStringLiteral("Amount")).setName(QStringLiteral("Total"));
+    db->Rollback();
+    EXPECT_EQ(columnNames(QStringLiteral("tblCustomers")), QStringLiteral("custnum,lastname,amount"));
+    TableDef back = schema->TableDefs().Item(QStringLiteral("tblCustomers"));
+    EXPECT_FALSE(back.Fields().Contains(QStringLiteral("First")));
+    EXPECT_TRUE(back.Fields().Contains(QStringLiteral("Amount")));
+    EXPECT_EQ(back.Indexes().Count(), 1);
+}
+
+TEST_P(SchemaTest, PropertiesNotFoundExistsAndBuiltIns)
+{
+    TableDef t = makeCustomers();
+    FieldDef amount = t.Fields().Item(QStringLiteral("Amount"));
+    // The set-or-create idiom of the upgrade steps.
+    auto setProperty = [](auto object, const QString& name, int type, const QVariant& value) {
+        try {
+            object.Properties().Item(name).setValue(value);
+        } catch (const AppError& e) {
+            ASSERT_EQ(e.number(), Err::PropertyNotFound);
+            object.Properties().Append(object.CreateProperty(name, type, value));
+        }
+    };
+    setProperty(amount, QStringLiteral("Format"), dbText, QStringLiteral("h:nn:ss ampm"));
+    setProperty(amount, QStringLiteral("format"), dbText, QStringLiteral("mm/dd/yyyy hh:nn:ss"));
+    EXPECT_EQ(errorOf([&] { amount.Properties().Item(QStringLiteral("Caption")); }), Err::PropertyNotFound);
+    EXPECT_EQ(errorOf([&] {
+                  amount.Properties().Append(amount.CreateProperty(QStringLiteral("FORMAT"), dbText, QStringLiteral("x")));
+              }), Err::PropertyExists);
+    EXPECT_EQ(errorOf([&] {
+                  amount.Properties().Append(amount.CreateProperty(QStringLiteral("Size"), dbLong, 4));
+              }), Err::PropertyExists);
+
+    // Built-in properties read and set through the collection.
+    Properties props = t.Fields().Item(QStringLiteral("LastName")).Properties();
+    EXPECT_EQ(props.Item(QStringLiteral("Size")).Value().toInt(), 30);
+    EXPECT_EQ(props.Item(QStringLiteral("Type")).Value().toInt(), dbText);
+    EXPECT_TRUE(props.Item(QStringLiteral("Required")).isBuiltIn());
+    props.Item(QStringLiteral("AllowZeroLength")).setValue(true);
+    EXPECT_TRUE(t.Fields().Item(QStringLiteral("LastName")).AllowZeroLength());
+    EXPECT_EQ(t.Properties().Item(QStringLiteral("RecordCount")).Value().toInt(), 3);
+
+    // Database properties, typed values.
+    schema->Properties().Append(schema->CreateProperty(QStringLiteral("StartupDone"), dbBoolean, true));
+    schema->Properties().Append(schema->CreateProperty(QStringLiteral("Seats"), dbLong, 12));
+
+    reopen();
+    TableDef back = schema->TableDefs().Item(QStringLiteral("tblCustomers"));
+    EXPECT_EQ(back.Fields().Item(QStringLiteral("Amount")).Properties().Item(QStringLiteral("Format")).Value(),
+              QVariant(QStringLiteral("mm/dd/yyyy hh:nn:ss")));
+    EXPECT_TRUE(back.Fields().Item(QStringLiteral("LastName")).AllowZeroLength());
+    EXPECT_EQ(schema->Properties().Item(QStringLiteral("startupdone")).Value(), QVariant(true));
+    EXPECT_EQ(schema->Properties().Item(QStringLiteral("Seats")).Value(), QVariant(12));
+    schema->Properties().Delete(QStringLiteral("Seats"));
+    EXPECT_EQ(errorOf([&] { schema->Properties().Item(QStringLiteral("Seats")); }), Err::PropertyNotFound);
+    EXPECT_EQ(errorOf([&] { schema->Properties().Delete(QStringLiteral("Name")); }), Err::InvalidOperation);
+}
+
+TEST_P(SchemaTest, QueryDefinitionsWithAndWithoutViews)
+{
+    makeCustomers();
+    schema->CreateQueryDef(QStringLiteral("qryAll"), QStringLiteral("SELECT CustNum, LastName FROM tblCustomers"));
+    QueryDef byNum = schema->CreateQueryDef(QStringLiteral("qryByNum"),
+                                            QStringLiteral("SELECT * FROM tblCustomers WHERE CustNum = :pNum "
+                                                           "AND LastName <> ':notAParameter'"));
+    QueryDef broken = schema->CreateQueryDef(QStringLiteral("qryBroken"),
+                                             QStringLiteral("SELECT Nonsense FROM tblNowhere"));
+    QueryDef update = schema->CreateQueryDef(QStringLiteral("qryBump"),
+                                             QStringLiteral("UPDATE tblCustomers SET Amount = Amount + 1"));
+
+    EXPECT_TRUE(schema->QueryDefs().Item(QStringLiteral("QRYALL")).hasView());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qryAll")).toInt(), 3);
+    EXPECT_FALSE(byNum.hasView());
+    ASSERT_EQ(byNum.Parameters().Count(), 1);
+    EXPECT_EQ(byNum.Parameters().Item(0).Name(), QStringLiteral("pNum"));
+    byNum.Parameters().Item(QStringLiteral("pnum")).setType(dbLong);
+    byNum.Parameters().Item(QStringLiteral("pNum")).setValue(2);
+    EXPECT_EQ(byNum.parameterValues().value(QStringLiteral("pNum")), QVariant(2));
+    EXPECT_FALSE(broken.hasView());
+    EXPECT_EQ(broken.SQL(), QStringLiteral("SELECT Nonsense FROM tblNowhere"));
+    EXPECT_FALSE(update.hasView());
+    EXPECT_EQ(update.Type(), dbQUpdate);
+    EXPECT_EQ(schema->QueryDefs().Item(QStringLiteral("qryAll")).Type(), dbQSelect);
+    EXPECT_TRUE(update.Updatable());
+    // Stored queries open and run by name, with or without a view.
+    auto all = db->OpenRecordset(QStringLiteral("QRYALL"), dbOpenSnapshot);
+    all->MoveLast();
+    EXPECT_EQ(all->RecordCount(), 3);
+    all->Close();
+    auto second = db->OpenRecordset(QStringLiteral("qryByNum"), dbOpenSnapshot, 0, {{QStringLiteral("pNum"), 2}});
+    ASSERT_FALSE(second->EOF_());
+    EXPECT_EQ(second->Fields(QStringLiteral("LastName")).Value().toString(), QStringLiteral("Baker"));
+    second->Close();
+    db->Execute(QStringLiteral("qryBump"), dbFailOnError);
+    EXPECT_EQ(db->RecordsAffected(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tblCustomers WHERE Amount = 21 AND CustNum = 2")).toInt(), 1);
+    EXPECT_EQ(errorOf([&] { schema->CreateQueryDef(QStringLiteral("QRYALL"), QStringLiteral("SELECT 1")); }),
+              Err::RelationshipExists);
+    EXPECT_EQ(errorOf([&] { schema->CreateQueryDef(QStringLiteral("tblCustomers"), QStringLiteral("SELECT 1")); }),
+              Err::RelationshipExists);
+
+    // Setting the text replaces the view; a text that becomes valid gets one.
+    schema->QueryDefs().Item(QStringLiteral("qryAll")).setSQL(
+        QStringLiteral("SELECT CustNum FROM tblCustomers WHERE CustNum > 1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qryAll")).toInt(), 2);
+    broken.setSQL(QStringLiteral("SELECT count(*) AS n FROM qryAll"));
+    EXPECT_TRUE(broken.hasView());
+
+    // A temporary definition named and appended afterwards.
+    QueryDef later = schema->CreateQueryDef(QString(), QStringLiteral("SELECT LastName FROM tblCustomers"));
+    EXPECT_FALSE(later.isAppended());
+    later.setName(QStringLiteral("qryNames"));
+    schema->QueryDefs().Append(later);
+    EXPECT_TRUE(later.hasView());
+
+    reopen();
+    QueryDefs queries = schema->QueryDefs();
+    EXPECT_EQ(queries.Count(), 5);
+    EXPECT_EQ(queries.Item(QStringLiteral("qryByNum")).Parameters().Item(QStringLiteral("pNum")).Type(), dbLong);
+    if (!onServer()) {
+        EXPECT_EQ(readQueryDefSql(bare::connection(*db), QStringLiteral("QRYBROKEN")),
+                  std::optional<QString>(QStringLiteral("SELECT count(*) AS n FROM qryAll")));
+        EXPECT_EQ(readQueryDefSql(bare::connection(*db), QStringLiteral("qryNone")), std::nullopt);
+    }
+    queries.Delete(QStringLiteral("qryNames"));
+    EXPECT_FALSE(queries.Contains(QStringLiteral("qryNames")));
+    EXPECT_NE(sql(QStringLiteral("SELECT * FROM qryNames")), QString());
+    EXPECT_EQ(errorOf([&] { queries.Delete(QStringLiteral("qryNames")); }), Err::ItemNotFound);
+}
+
+TEST_P(SchemaTest, ViewsDeferredWhileColumnsChangeThenMaterialised)
+{
+    TableDef t = makeCustomers();
+    schema->CreateQueryDef(QStringLiteral("qryAmounts"), QStringLiteral("SELECT CustNum, Amount FROM tblCustomers"));
+    schema->CreateQueryDef(QStringLiteral("qryTotal"), QStringLiteral("SELECT sum(Amount) AS s FROM qryAmounts"));
+    ASSERT_TRUE(schema->QueryDefs().Item(QStringLiteral("qryTotal")).hasView());
+
+    schema->setViewsDeferred(true);
+    EXPECT_FALSE(schema->QueryDefs().Item(QStringLiteral("qryAmounts")).hasView());
+    t.Fields().Item(QStringLiteral("Amount")).setName(QStringLiteral("Total"));
+    schema->QueryDefs().Item(QStringLiteral("qryTotal")).setSQL(QStringLiteral("SELECT sum(Total) AS s FROM qryAmounts"));
+    EXPECT_FALSE(schema->QueryDefs().Item(QStringLiteral("qryTotal")).hasView());
+    schema->QueryDefs().Item(QStringLiteral("qryAmounts")).setSQL(
+        QStringLiteral("SELECT CustNum, Total FROM tblCustomers"));
+    schema->materializeViews();
+    EXPECT_FALSE(schema->viewsDeferred());
+    EXPECT_TRUE(schema->QueryDefs().Item(QStringLiteral("qryAmounts")).hasView());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qryTotal WHERE s = 30.5")).toInt(), 1);
+
+    // Without deferral a change under a view still goes through; the view
+    // that no longer compiles is dropped and its text kept.
+    t.Fields().Item(QStringLiteral("Total")).setName(QStringLiteral("Amount"));
+    EXPECT_FALSE(schema->QueryDefs().Item(QStringLiteral("qryTotal")).hasView());
+    EXPECT_EQ(schema->QueryDefs().Item(QStringLiteral("qryTotal")).SQL(),
+              QStringLiteral("SELECT sum(Total) AS s FROM qryAmounts"));
+    t.Fields().Delete(QStringLiteral("Amount"));
+    EXPECT_EQ(columnNames(QStringLiteral("tblCustomers")), QStringLiteral("custnum,lastname"));
+}
+
+TEST_P(SchemaTest, RelationsAreSavedAndReadBack)
+{
+    makeCustomers();
+    TableDef orders = schema->CreateTableDef(QStringLiteral("tblOrderHeader"));
+    orders.Fields().Append(field(orders, "OrderNum", dbLong));
+    orders.Fields().Append(field(orders, "CustNum", dbLong));
+    schema->TableDefs().Append(orders);
+
+    Relation r = schema->CreateRelation(QStringLiteral("tblCustomerstblOrderHeader"), QStringLiteral("tblCustomers"),
+                                        QStringLiteral("tblOrderHeader"), dbRelationUpdateCascade);
+    r.Fields().Append(r.CreateField(QStringLiteral("CustNum"), QStringLiteral("CustNum")));
+    schema->Relations().Append(r);
+    EXPECT_EQ(errorOf([&] { r.setAttributes(0); }), Err::InvalidOperation);
+
+    Relation dup = schema->CreateRelation(QStringLiteral("TBLCUSTOMERSTBLORDERHEADER"), QStringLiteral("tblCustomers"),
+                                          QStringLiteral("tblOrderHeader"));
+    dup.Fields().Append(dup.CreateField(QStringLiteral("CustNum"), QStringLiteral("CustNum")));
+    EXPECT_EQ(errorOf([&] { schema->Relations().Append(dup); }), Err::RelationshipExists);
+    Relation nowhere = schema->CreateRelation(QStringLiteral("rel2"), QStringLiteral("tblCustomers"),
+                                              QStringLiteral("tblNowhere"));
+    nowhere.Fields().Append(nowhere.CreateField(QStringLiteral("CustNum"), QStringLiteral("CustNum")));
+    EXPECT_EQ(errorOf([&] { schema->Relations().Append(nowhere); }), Err::ItemNotFound);
+
+    reopen();
+    ASSERT_EQ(schema->Relations().Count(), 1);
+    Relation back = schema->Relations().Item(0);
+    EXPECT_EQ(back.Name(), QStringLiteral("tblCustomerstblOrderHeader"));
+    EXPECT_EQ(back.Table(), QStringLiteral("tblCustomers"));
+    EXPECT_EQ(back.ForeignTable(), QStringLiteral("tblOrderHeader"));
+    EXPECT_EQ(back.Attributes(), int(dbRelationUpdateCascade));
+    ASSERT_EQ(back.Fields().Count(), 1);
+    EXPECT_EQ(back.Fields().Item(0).ForeignName(), QStringLiteral("CustNum"));
+
+    // Where the store enforces the relation, an order needs its customer and
+    // follows a change of the customer's number.
+    ASSERT_EQ(sql(QStringLiteral("INSERT INTO tblOrderHeader (OrderNum, CustNum) VALUES (1, 2)")), QString());
+    EXPECT_EQ(run(QStringLiteral("INSERT INTO tblOrderHeader (OrderNum, CustNum) VALUES (2, 99)")) != 0, onServer());
+    ASSERT_EQ(sql(QStringLiteral("UPDATE tblCustomers SET CustNum = 20 WHERE CustNum = 2")), QString());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CustNum FROM tblOrderHeader WHERE OrderNum = 1")).toInt(),
+              onServer() ? 20 : 2);
+
+    // A relation keeps its fields and tables from being dropped.
+    TableDef foreign = schema->TableDefs().Item(QStringLiteral("tblOrderHeader"));
+    EXPECT_EQ(errorOf([&] { foreign.Fields().Delete(QStringLiteral("CustNum")); }), Err::CannotDeleteFieldInIndex);
+    EXPECT_EQ(errorOf([&] { schema->TableDefs().Delete(QStringLiteral("tblOrderHeader")); }), Err::InRelationship);
+    // Renaming a field carries the relation along.
+    foreign.Fields().Item(QStringLiteral("CustNum")).setName(QStringLiteral("CustomerNum"));
+    EXPECT_EQ(schema->Relations().Item(0).Fields().Item(0).ForeignName(), QStringLiteral("CustomerNum"));
+
+    schema->Relations().Delete(QStringLiteral("tblcustomerstblorderheader"));
+    EXPECT_EQ(schema->Relations().Count(), 0);
+    EXPECT_EQ(sql(QStringLiteral("INSERT INTO tblOrderHeader (OrderNum, CustomerNum) VALUES (3, 99)")), QString());
+    schema->TableDefs().Delete(QStringLiteral("tblOrderHeader"));
+    EXPECT_FALSE(schema->TableDefs().Contains(QStringLiteral("tblOrderHeader")));
+    EXPECT_EQ(errorOf([&] { schema->TableDefs().Delete(QStringLiteral("tblOrderHeader")); }), Err::ItemNotFound);
+}
+
+TEST_P(SchemaTest, CollectionsLookUpWithoutRegardToCase)
+{
+    TableDef t = makeCustomers();
+    schema->CreateQueryDef(QStringLiteral("qryAll"), QStringLiteral("SELECT * FROM tblCustomers"));
+    EXPECT_TRUE(schema->TableDefs().Contains(QStringLiteral("TBLCUSTOMERS")));
+    EXPECT_TRUE(t.Fields().Contains(QStringLiteral("lastname")));
+    EXPECT_TRUE(t.Indexes().Contains(QStringLiteral("PRIMARYKEY")));
+    EXPECT_TRUE(schema->QueryDefs().Contains(QStringLiteral("QRYALL")));
+    EXPECT_TRUE(t.Properties().Contains(QStringLiteral("name")));
+    EXPECT_FALSE(schema->Relations().Contains(QStringLiteral("anything")));
+    EXPECT_EQ(schema->Relations().Count(), 0);
+    EXPECT_EQ(errorOf([&] { schema->Relations().Item(QStringLiteral("anything")); }), Err::ItemNotFound);
+    EXPECT_EQ(errorOf([&] { t.Fields().Item(3); }), Err::ItemNotFound);
+    EXPECT_EQ(t.Fields()(QStringLiteral("CUSTNUM")).Name(), QStringLiteral("CustNum"));
+    QStringList names;
+    for (const FieldDef& f : t.Fields()) { names << f.Name(); }
+    EXPECT_EQ(names, (QStringList{"CustNum", "LastName", "Amount"}));
+}
+
+TEST_P(SchemaTest, HandlesOutlivingTheSchemaReportAClosedObject)
+{
+    TableDef t = makeCustomers();
+    FieldDef f = t.Fields().Item(QStringLiteral("Amount"));
+    close();
+    EXPECT_EQ(errorOf([&] { f.setName(QStringLiteral("Other")); }), Err::ObjectClosed);
+    EXPECT_EQ(errorOf([&] { t.Fields().Refresh(); t.Fields().Count(); }), Err::ObjectClosed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, SchemaTest, ::testing::Values(SchemaOn::File, SchemaOn::Server), schemaOnName);
+
+TEST_F(SchemaFileTest, RequiredAllowZeroLengthSizeAndNumbersAreEnforced)
 {
     TableDef t = schema->CreateTableDef(QStringLiteral("tblRules"));
     FieldDef code = field(t, "Code", dbText, 5);
@@ -240,93 +767,7 @@ TEST_F(SchemaTest, RequiredAllowZeroLengthSizeAndNumbersAreEnforced)
               QStringLiteral("integer"));
 }
 
-TEST_F(SchemaTest, IndexNamesRepeatAcrossTablesAndReadBack)
-{
-    makeCustomers();
-    TableDef orders = schema->CreateTableDef(QStringLiteral("tblOrderHeader"));
-    orders.Fields().Append(field(orders, "CustNum", dbLong));
-    orders.Fields().Append(field(orders, "OrderNum", dbLong));
-    Index key = orders.CreateIndex(QStringLiteral("PrimaryKey"));
-    key.setFields(QStringLiteral("+CustNum;-OrderNum"));
-    key.setPrimary(true);
-    orders.Indexes().Append(key);   // appended with the table
-    schema->TableDefs().Append(orders);
-    Index byOrder = orders.CreateIndex(QStringLiteral("OrderNum"));
-    IndexField f = byOrder.CreateField(QStringLiteral("OrderNum"));
-    byOrder.Fields().Append(f);
-    byOrder.setIgnoreNulls(true);
-    orders.Indexes().Append(byOrder);
-
-    reopen();
-    Index customersKey = schema->TableDefs().Item(QStringLiteral("tblCustomers")).Indexes().Item(QStringLiteral("primarykey"));
-    Index ordersKey = schema->TableDefs().Item(QStringLiteral("tblOrderHeader")).Indexes().Item(QStringLiteral("PrimaryKey"));
-    EXPECT_EQ(customersKey.Name(), QStringLiteral("PrimaryKey"));
-    EXPECT_EQ(ordersKey.Name(), QStringLiteral("PrimaryKey"));
-    EXPECT_NE(customersKey.sqlName(), ordersKey.sqlName());
-    EXPECT_EQ(ordersKey.sqlName(), QStringLiteral("tblOrderHeader__PrimaryKey"));
-    EXPECT_TRUE(ordersKey.Primary());
-    EXPECT_TRUE(ordersKey.Unique());
-    EXPECT_FALSE(ordersKey.Foreign());
-    EXPECT_EQ(ordersKey.FieldsText(), QStringLiteral("+CustNum;-OrderNum"));
-    ASSERT_EQ(ordersKey.Fields().Count(), 2);
-    EXPECT_EQ(ordersKey.Fields().Item(1).Attributes(), dbDescending);
-    Index other = schema->TableDefs().Item(QStringLiteral("tblOrderHeader")).Indexes().Item(QStringLiteral("OrderNum"));
-    EXPECT_FALSE(other.Unique());
-    EXPECT_TRUE(other.IgnoreNulls());
-    EXPECT_EQ(other.Properties().Item(QStringLiteral("Fields")).Value(), QVariant(QStringLiteral("+OrderNum")));
-}
-
-TEST_F(SchemaTest, PrimaryIndexIsRebuiltByDroppingAndCreatingIt)
-{
-    TableDef t = makeCustomers();
-    // What the location step does: a new key field, a value for every row, a new key.
-    t.Fields().Append(t.CreateField(QStringLiteral("LocationNum"), dbInteger));
-    ASSERT_EQ(sql(QStringLiteral("UPDATE tblCustomers SET LocationNum = 1")), QString());
-    ASSERT_TRUE(t.Indexes().Contains(QStringLiteral("PrimaryKey")));
-    t.Indexes().Delete(QStringLiteral("PrimaryKey"));
-    EXPECT_FALSE(t.Indexes().Contains(QStringLiteral("PrimaryKey")));
-    Index key = t.CreateIndex(QStringLiteral("PrimaryKey"));
-    key.setFields(QStringLiteral("LocationNum;CustNum"));
-    key.setUnique(true);
-    key.setPrimary(true);
-    key.setIgnoreNulls(false);
-    t.Indexes().Append(key);
-
-    reopen();
-    TableDef back = schema->TableDefs().Item(QStringLiteral("tblCustomers"));
-    EXPECT_EQ(back.RecordCount(), 3);
-    EXPECT_EQ(back.Indexes().Count(), 1);
-    EXPECT_EQ(back.Indexes().Item(QStringLiteral("PrimaryKey")).FieldsText(), QStringLiteral("+LocationNum;+CustNum"));
-    // The same customer number may now exist once per location.
-    EXPECT_EQ(sql(QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum) VALUES (2, 1)")), QString());
-    EXPECT_EQ(constraintFailure(sql(QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum) VALUES (2, 1)")))
-                  ->number, Err::DuplicateKey);
-}
-
-TEST_F(SchemaTest, IndexCreationRefusals)
-{
-    TableDef t = makeCustomers();
-    ASSERT_EQ(sql(QStringLiteral("INSERT INTO tblCustomers (CustNum, LastName) VALUES (4, 'adams')")), QString());
-    auto index = [&](const char* name, const char* fields, bool unique, bool primary) {
-        Index idx = t.CreateIndex(QLatin1String(name));
-        idx.setFields(QLatin1String(fields));
-        idx.setUnique(unique);
-        idx.setPrimary(primary);
-        return errorOf([&] { t.Indexes().Append(idx); });
-    };
-    EXPECT_EQ(index("LastName", "LastName", true, false), Err::DuplicateKey);   // Adams and adams
-    EXPECT_FALSE(t.Indexes().Contains(QStringLiteral("LastName")));
-    EXPECT_EQ(index("primarykey", "LastName", false, false), Err::IndexExists);
-    EXPECT_EQ(index("Second", "LastName", true, true), Err::PrimaryKeyExists);
-    EXPECT_EQ(index("Nothing", "", false, false), Err::NoFieldDefined);
-    EXPECT_EQ(index("Missing", "NoSuchField", false, false), Err::ItemNotFound);
-    EXPECT_EQ(index("LastName", "LastName", false, false), 0);
-    Index appended = t.Indexes().Item(QStringLiteral("LastName"));
-    EXPECT_EQ(errorOf([&] { appended.setUnique(true); }), Err::InvalidOperation);
-    EXPECT_EQ(errorOf([&] { t.Indexes().Delete(QStringLiteral("NoSuchIndex")); }), Err::ItemNotFound);
-}
-
-TEST_F(SchemaTest, FieldRenameAddAtPositionAndDelete)
+TEST_F(SchemaFileTest, FieldRenameAddAtPositionAndDelete)
 {
     TableDef t = makeCustomers();
     Index byName = t.CreateIndex(QStringLiteral("LastName"));
@@ -376,71 +817,7 @@ TEST_F(SchemaTest, FieldRenameAddAtPositionAndDelete)
     EXPECT_EQ(back.RecordCount(), 3);
 }
 
-TEST_F(SchemaTest, FieldTypeChangeInPlace)
-{
-    // The steps of an in-place type change, as the upgrade uses this layer:
-    // rename out of the way, add the new field at the old position, copy, drop.
-    TableDef t = makeCustomers();
-    FieldDef old = t.Fields().Item(QStringLiteral("LastName"));
-    const int position = old.OrdinalPosition();
-    old.setName(QStringLiteral("XXX1"));
-    FieldDef wider = t.CreateField(QStringLiteral("LastName"), dbText, 50);
-    wider.setAllowZeroLength(true);
-    wider.setOrdinalPosition(position);
-    t.Fields().Append(wider);
-    ASSERT_EQ(sql(QStringLiteral("UPDATE tblCustomers SET LastName = XXX1")), QString());
-    t.Fields().Delete(QStringLiteral("XXX1"));
-    EXPECT_EQ(columnNames(QStringLiteral("tblCustomers")), (QStringList{"CustNum", "LastName", "Amount"}));
-    EXPECT_EQ(t.Fields().Item(QStringLiteral("LastName")).Size(), 50);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT LastName FROM tblCustomers WHERE CustNum = 2")).toString(),
-              QStringLiteral("Baker"));
-
-    // Narrowing below the data: the copy fails on the long value.
-    t.Fields().Item(QStringLiteral("LastName")).setName(QStringLiteral("XXX1"));
-    t.Fields().Append(t.CreateField(QStringLiteral("LastName"), dbText, 3));
-    EXPECT_EQ(constraintFailure(sql(QStringLiteral("UPDATE tblCustomers SET LastName = XXX1")))->number,
-              Err::FieldTooSmall);
-}
-
-TEST_F(SchemaTest, ChangingARuleOfAStoredFieldRebuildsTheTable)
-{
-    TableDef t = makeCustomers();
-    FieldDef amount = t.Fields().Item(QStringLiteral("Amount"));
-    EXPECT_EQ(errorOf([&] { amount.setRequired(true); }), Err::FieldRequired);   // Clark has none
-    EXPECT_FALSE(amount.Required());
-    EXPECT_EQ(t.Indexes().Count(), 1);
-    ASSERT_EQ(sql(QStringLiteral("UPDATE tblCustomers SET Amount = 0 WHERE Amount IS NULL")), QString());
-    amount.setRequired(true);
-    EXPECT_TRUE(amount.Required());
-    EXPECT_EQ(constraintFailure(sql(QStringLiteral("INSERT INTO tblCustomers (CustNum) VALUES (9)")))->number,
-              Err::FieldRequired);
-    EXPECT_EQ(t.Indexes().Item(QStringLiteral("PrimaryKey")).FieldsText(), QStringLiteral("+CustNum"));
-    EXPECT_EQ(errorOf([&] { amount.setType(dbDouble); }), Err::InvalidOperation);
-    EXPECT_EQ(errorOf([&] { amount.setSize(4); }), Err::InvalidOperation);
-
-    FieldDef name = t.Fields().Item(QStringLiteral("LastName"));
-    name.setAllowZeroLength(true);
-    EXPECT_EQ(sql(QStringLiteral("INSERT INTO tblCustomers (CustNum, LastName, Amount) VALUES (5, '', 1)")), QString());
-}
-
-TEST_F(SchemaTest, SchemaChangesRollBackWithTheCallersTransaction)
-{
-    TableDef t = makeCustomers();
-    ASSERT_TRUE(db().transaction());
-    FieldDef first = field(t, "First", dbLong);
-    first.setOrdinalPosition(0);
-    t.Fields().Append(first);
-    t.Fields().Item(QStringLiteral("Amount")).setName(QStringLiteral("Total"));
-    ASSERT_TRUE(db().rollback());
-    schema->invalidate();
-    EXPECT_EQ(columnNames(QStringLiteral("tblCustomers")), (QStringList{"CustNum", "LastName", "Amount"}));
-    TableDef back = schema->TableDefs().Item(QStringLiteral("tblCustomers"));
-    EXPECT_FALSE(back.Fields().Contains(QStringLiteral("First")));
-    EXPECT_TRUE(back.Fields().Contains(QStringLiteral("Amount")));
-    EXPECT_EQ(back.Indexes().Count(), 1);
-}
-
-TEST_F(SchemaTest, TableMadeByPlainSqlKeepsItsKeyAsAnIndex)
+TEST_F(SchemaFileTest, TableMadeByPlainSqlKeepsItsKeyAsAnIndex)
 {
     ASSERT_EQ(sql(QStringLiteral("CREATE TABLE Users (UserID TEXT(5), Name TEXT, Level INTEGER, "
                                  "PRIMARY KEY (UserID))")), QString());
@@ -450,7 +827,7 @@ TEST_F(SchemaTest, TableMadeByPlainSqlKeepsItsKeyAsAnIndex)
     TableDef users = schema->TableDefs().Item(QStringLiteral("Users"));
     ASSERT_TRUE(users.Indexes().Contains(QStringLiteral("PrimaryKey")));
     EXPECT_TRUE(users.Indexes().Item(QStringLiteral("PrimaryKey")).Primary());
-    EXPECT_FALSE(readFieldMeta(schema->database(), QStringLiteral("Users"), QStringLiteral("UserID")).has_value());
+    EXPECT_FALSE(readFieldMeta(db(), QStringLiteral("Users"), QStringLiteral("UserID")).has_value());
 
     users.Fields().Append(users.CreateField(QStringLiteral("LocationNum"), dbInteger));
     ASSERT_EQ(sql(QStringLiteral("UPDATE Users SET LocationNum = 1")), QString());
@@ -465,230 +842,19 @@ TEST_F(SchemaTest, TableMadeByPlainSqlKeepsItsKeyAsAnIndex)
     EXPECT_EQ(scalar(QStringLiteral("SELECT Level FROM Users WHERE UserID = 'B'")).toString(), QStringLiteral("high"));
 }
 
-TEST_F(SchemaTest, PropertiesNotFoundExistsAndBuiltIns)
-{
-    TableDef t = makeCustomers();
-    FieldDef amount = t.Fields().Item(QStringLiteral("Amount"));
-    // The set-or-create idiom of the upgrade steps.
-    auto setProperty = [](auto object, const QString& name, int type, const QVariant& value) {
-        try {
-            object.Properties().Item(name).setValue(value);
-        } catch (const AppError& e) {
-            ASSERT_EQ(e.number(), Err::PropertyNotFound);
-            object.Properties().Append(object.CreateProperty(name, type, value));
-        }
-    };
-    setProperty(amount, QStringLiteral("Format"), dbText, QStringLiteral("h:nn:ss ampm"));
-    setProperty(amount, QStringLiteral("format"), dbText, QStringLiteral("mm/dd/yyyy hh:nn:ss"));
-    EXPECT_EQ(errorOf([&] { amount.Properties().Item(QStringLiteral("Caption")); }), Err::PropertyNotFound);
-    EXPECT_EQ(errorOf([&] {
-                  amount.Properties().Append(amount.CreateProperty(QStringLiteral("FORMAT"), dbText, QStringLiteral("x")));
-              }), Err::PropertyExists);
-    EXPECT_EQ(errorOf([&] {
-                  amount.Properties().Append(amount.CreateProperty(QStringLiteral("Size"), dbLong, 4));
-              }), Err::PropertyExists);
-
-    // Built-in properties read and set through the collection.
-    Properties props = t.Fields().Item(QStringLiteral("LastName")).Properties();
-    EXPECT_EQ(props.Item(QStringLiteral("Size")).Value().toInt(), 30);
-    EXPECT_EQ(props.Item(QStringLiteral("Type")).Value().toInt(), dbText);
-    EXPECT_TRUE(props.Item(QStringLiteral("Required")).isBuiltIn());
-    props.Item(QStringLiteral("AllowZeroLength")).setValue(true);
-    EXPECT_TRUE(t.Fields().Item(QStringLiteral("LastName")).AllowZeroLength());
-    EXPECT_EQ(t.Properties().Item(QStringLiteral("RecordCount")).Value().toInt(), 3);
-
-    // Database properties, typed values.
-    schema->Properties().Append(schema->CreateProperty(QStringLiteral("StartupDone"), dbBoolean, true));
-    schema->Properties().Append(schema->CreateProperty(QStringLiteral("Seats"), dbLong, 12));
-
-    reopen();
-    TableDef back = schema->TableDefs().Item(QStringLiteral("tblCustomers"));
-    EXPECT_EQ(back.Fields().Item(QStringLiteral("Amount")).Properties().Item(QStringLiteral("Format")).Value(),
-              QVariant(QStringLiteral("mm/dd/yyyy hh:nn:ss")));
-    EXPECT_TRUE(back.Fields().Item(QStringLiteral("LastName")).AllowZeroLength());
-    EXPECT_EQ(schema->Properties().Item(QStringLiteral("startupdone")).Value(), QVariant(true));
-    EXPECT_EQ(schema->Properties().Item(QStringLiteral("Seats")).Value(), QVariant(12));
-    schema->Properties().Delete(QStringLiteral("Seats"));
-    EXPECT_EQ(errorOf([&] { schema->Properties().Item(QStringLiteral("Seats")); }), Err::PropertyNotFound);
-    EXPECT_EQ(errorOf([&] { schema->Properties().Delete(QStringLiteral("Name")); }), Err::InvalidOperation);
-}
-
-TEST_F(SchemaTest, QueryDefinitionsWithAndWithoutViews)
-{
-    makeCustomers();
-    schema->CreateQueryDef(QStringLiteral("qryAll"), QStringLiteral("SELECT CustNum, LastName FROM tblCustomers"));
-    QueryDef byNum = schema->CreateQueryDef(QStringLiteral("qryByNum"),
-                                            QStringLiteral("SELECT * FROM tblCustomers WHERE CustNum = :pNum "
-                                                           "AND LastName <> ':notAParameter'"));
-    QueryDef broken = schema->CreateQueryDef(QStringLiteral("qryBroken"),
-                                             QStringLiteral("SELECT Nonsense FROM tblNowhere"));
-    QueryDef update = schema->CreateQueryDef(QStringLiteral("qryBump"),
-                                             QStringLiteral("UPDATE tblCustomers SET Amount = Amount + 1"));
-
-    EXPECT_TRUE(schema->QueryDefs().Item(QStringLiteral("QRYALL")).hasView());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qryAll")).toInt(), 3);
-    EXPECT_FALSE(byNum.hasView());
-    ASSERT_EQ(byNum.Parameters().Count(), 1);
-    EXPECT_EQ(byNum.Parameters().Item(0).Name(), QStringLiteral("pNum"));
-    byNum.Parameters().Item(QStringLiteral("pnum")).setType(dbLong);
-    byNum.Parameters().Item(QStringLiteral("pNum")).setValue(2);
-    EXPECT_EQ(byNum.parameterValues().value(QStringLiteral("pNum")), QVariant(2));
-    EXPECT_FALSE(broken.hasView());
-    EXPECT_EQ(broken.SQL(), QStringLiteral("SELECT Nonsense FROM tblNowhere"));
-    EXPECT_FALSE(update.hasView());
-    EXPECT_EQ(update.Type(), dbQUpdate);
-    EXPECT_EQ(schema->QueryDefs().Item(QStringLiteral("qryAll")).Type(), dbQSelect);
-    EXPECT_TRUE(update.Updatable());
-    EXPECT_EQ(errorOf([&] { schema->CreateQueryDef(QStringLiteral("QRYALL"), QStringLiteral("SELECT 1")); }),
-              Err::RelationshipExists);
-    EXPECT_EQ(errorOf([&] { schema->CreateQueryDef(QStringLiteral("tblCustomers"), QStringLiteral("SELECT 1")); }),
-              Err::RelationshipExists);
-
-    // Setting the text replaces the view; a text that becomes valid gets one.
-    schema->QueryDefs().Item(QStringLiteral("qryAll")).setSQL(
-        QStringLiteral("SELECT CustNum FROM tblCustomers WHERE CustNum > 1"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qryAll")).toInt(), 2);
-    broken.setSQL(QStringLiteral("SELECT count(*) AS n FROM qryAll"));
-    EXPECT_TRUE(broken.hasView());
-
-    // A temporary definition named and appended afterwards.
-    QueryDef later = schema->CreateQueryDef(QString(), QStringLiteral("SELECT LastName FROM tblCustomers"));
-    EXPECT_FALSE(later.isAppended());
-    later.setName(QStringLiteral("qryNames"));
-    schema->QueryDefs().Append(later);
-    EXPECT_TRUE(later.hasView());
-
-    reopen();
-    QueryDefs queries = schema->QueryDefs();
-    EXPECT_EQ(queries.Count(), 5);
-    EXPECT_EQ(queries.Item(QStringLiteral("qryByNum")).Parameters().Item(QStringLiteral("pNum")).Type(), dbLong);
-    EXPECT_EQ(readQueryDefSql(schema->database(), QStringLiteral("QRYBROKEN")),
-              std::optional<QString>(QStringLiteral("SELECT count(*) AS n FROM qryAll")));
-    EXPECT_EQ(readQueryDefSql(schema->database(), QStringLiteral("qryNone")), std::nullopt);
-    queries.Delete(QStringLiteral("qryNames"));
-    EXPECT_FALSE(queries.Contains(QStringLiteral("qryNames")));
-    EXPECT_NE(sql(QStringLiteral("SELECT * FROM qryNames")), QString());
-    EXPECT_EQ(errorOf([&] { queries.Delete(QStringLiteral("qryNames")); }), Err::ItemNotFound);
-}
-
-TEST_F(SchemaTest, ViewsDeferredWhileColumnsChangeThenMaterialised)
-{
-    TableDef t = makeCustomers();
-    schema->CreateQueryDef(QStringLiteral("qryAmounts"), QStringLiteral("SELECT CustNum, Amount FROM tblCustomers"));
-    schema->CreateQueryDef(QStringLiteral("qryTotal"), QStringLiteral("SELECT sum(Amount) AS s FROM qryAmounts"));
-    ASSERT_TRUE(schema->QueryDefs().Item(QStringLiteral("qryTotal")).hasView());
-
-    schema->setViewsDeferred(true);
-    EXPECT_FALSE(schema->QueryDefs().Item(QStringLiteral("qryAmounts")).hasView());
-    t.Fields().Item(QStringLiteral("Amount")).setName(QStringLiteral("Total"));
-    schema->QueryDefs().Item(QStringLiteral("qryTotal")).setSQL(QStringLiteral("SELECT sum(Total) AS s FROM qryAmounts"));
-    EXPECT_FALSE(schema->QueryDefs().Item(QStringLiteral("qryTotal")).hasView());
-    schema->QueryDefs().Item(QStringLiteral("qryAmounts")).setSQL(
-        QStringLiteral("SELECT CustNum, Total FROM tblCustomers"));
-    schema->materializeViews();
-    EXPECT_FALSE(schema->viewsDeferred());
-    EXPECT_TRUE(schema->QueryDefs().Item(QStringLiteral("qryAmounts")).hasView());
-    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT s FROM qryTotal")).toDouble(), 30.5);
-
-    // Without deferral a change under a view still goes through; the view
-    // that no longer compiles is dropped and its text kept.
-    t.Fields().Item(QStringLiteral("Total")).setName(QStringLiteral("Amount"));
-    EXPECT_FALSE(schema->QueryDefs().Item(QStringLiteral("qryTotal")).hasView());
-    EXPECT_EQ(schema->QueryDefs().Item(QStringLiteral("qryTotal")).SQL(),
-              QStringLiteral("SELECT sum(Total) AS s FROM qryAmounts"));
-    t.Fields().Delete(QStringLiteral("Amount"));
-    EXPECT_EQ(columnNames(QStringLiteral("tblCustomers")), (QStringList{"CustNum", "LastName"}));
-}
-
-TEST_F(SchemaTest, ViewMadeByPlainSqlIsAQueryDefinition)
+TEST_F(SchemaFileTest, ViewMadeByPlainSqlIsAQueryDefinition)
 {
     makeCustomers();
     ASSERT_EQ(sql(QStringLiteral("CREATE VIEW qryPlain AS SELECT LastName FROM tblCustomers")), QString());
     QueryDef plain = schema->QueryDefs().Item(QStringLiteral("QRYPLAIN"));
     EXPECT_EQ(plain.SQL(), QStringLiteral("SELECT LastName FROM tblCustomers"));
-    EXPECT_EQ(readQueryDefSql(schema->database(), QStringLiteral("qryplain")),
+    EXPECT_EQ(readQueryDefSql(db(), QStringLiteral("qryplain")),
               std::optional<QString>(QStringLiteral("SELECT LastName FROM tblCustomers")));
     // It survives a change of the table it reads.
     schema->TableDefs().Item(QStringLiteral("tblCustomers")).Fields().Append(
         schema->TableDefs().Item(QStringLiteral("tblCustomers")).CreateField(QStringLiteral("Extra"), dbLong));
     EXPECT_TRUE(plain.hasView());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qryPlain")).toInt(), 3);
-}
-
-TEST_F(SchemaTest, RelationsAreSavedAndReadBack)
-{
-    makeCustomers();
-    TableDef orders = schema->CreateTableDef(QStringLiteral("tblOrderHeader"));
-    orders.Fields().Append(field(orders, "OrderNum", dbLong));
-    orders.Fields().Append(field(orders, "CustNum", dbLong));
-    schema->TableDefs().Append(orders);
-
-    Relation r = schema->CreateRelation(QStringLiteral("tblCustomerstblOrderHeader"), QStringLiteral("tblCustomers"),
-                                        QStringLiteral("tblOrderHeader"), dbRelationUpdateCascade);
-    r.Fields().Append(r.CreateField(QStringLiteral("CustNum"), QStringLiteral("CustNum")));
-    schema->Relations().Append(r);
-    EXPECT_EQ(errorOf([&] { r.setAttributes(0); }), Err::InvalidOperation);
-
-    Relation dup = schema->CreateRelation(QStringLiteral("TBLCUSTOMERSTBLORDERHEADER"), QStringLiteral("tblCustomers"),
-                                          QStringLiteral("tblOrderHeader"));
-    dup.Fields().Append(dup.CreateField(QStringLiteral("CustNum"), QStringLiteral("CustNum")));
-    EXPECT_EQ(errorOf([&] { schema->Relations().Append(dup); }), Err::RelationshipExists);
-    Relation nowhere = schema->CreateRelation(QStringLiteral("rel2"), QStringLiteral("tblCustomers"),
-                                              QStringLiteral("tblNowhere"));
-    nowhere.Fields().Append(nowhere.CreateField(QStringLiteral("CustNum"), QStringLiteral("CustNum")));
-    EXPECT_EQ(errorOf([&] { schema->Relations().Append(nowhere); }), Err::ItemNotFound);
-
-    reopen();
-    ASSERT_EQ(schema->Relations().Count(), 1);
-    Relation back = schema->Relations().Item(0);
-    EXPECT_EQ(back.Name(), QStringLiteral("tblCustomerstblOrderHeader"));
-    EXPECT_EQ(back.Table(), QStringLiteral("tblCustomers"));
-    EXPECT_EQ(back.ForeignTable(), QStringLiteral("tblOrderHeader"));
-    EXPECT_EQ(back.Attributes(), int(dbRelationUpdateCascade));
-    ASSERT_EQ(back.Fields().Count(), 1);
-    EXPECT_EQ(back.Fields().Item(0).ForeignName(), QStringLiteral("CustNum"));
-
-    // A relation keeps its fields and tables from being dropped.
-    TableDef foreign = schema->TableDefs().Item(QStringLiteral("tblOrderHeader"));
-    EXPECT_EQ(errorOf([&] { foreign.Fields().Delete(QStringLiteral("CustNum")); }), Err::CannotDeleteFieldInIndex);
-    EXPECT_EQ(errorOf([&] { schema->TableDefs().Delete(QStringLiteral("tblOrderHeader")); }), Err::InRelationship);
-    // Renaming a field carries the relation along.
-    foreign.Fields().Item(QStringLiteral("CustNum")).setName(QStringLiteral("CustomerNum"));
-    EXPECT_EQ(schema->Relations().Item(0).Fields().Item(0).ForeignName(), QStringLiteral("CustomerNum"));
-
-    schema->Relations().Delete(QStringLiteral("tblcustomerstblorderheader"));
-    EXPECT_EQ(schema->Relations().Count(), 0);
-    schema->TableDefs().Delete(QStringLiteral("tblOrderHeader"));
-    EXPECT_FALSE(schema->TableDefs().Contains(QStringLiteral("tblOrderHeader")));
-    EXPECT_EQ(errorOf([&] { schema->TableDefs().Delete(QStringLiteral("tblOrderHeader")); }), Err::ItemNotFound);
-}
-
-TEST_F(SchemaTest, CollectionsLookUpWithoutRegardToCase)
-{
-    TableDef t = makeCustomers();
-    schema->CreateQueryDef(QStringLiteral("qryAll"), QStringLiteral("SELECT * FROM tblCustomers"));
-    EXPECT_TRUE(schema->TableDefs().Contains(QStringLiteral("TBLCUSTOMERS")));
-    EXPECT_TRUE(t.Fields().Contains(QStringLiteral("lastname")));
-    EXPECT_TRUE(t.Indexes().Contains(QStringLiteral("PRIMARYKEY")));
-    EXPECT_TRUE(schema->QueryDefs().Contains(QStringLiteral("QRYALL")));
-    EXPECT_TRUE(t.Properties().Contains(QStringLiteral("name")));
-    EXPECT_FALSE(schema->Relations().Contains(QStringLiteral("anything")));
-    EXPECT_EQ(schema->Relations().Count(), 0);
-    EXPECT_EQ(errorOf([&] { schema->Relations().Item(QStringLiteral("anything")); }), Err::ItemNotFound);
-    EXPECT_EQ(errorOf([&] { t.Fields().Item(3); }), Err::ItemNotFound);
-    EXPECT_EQ(t.Fields()(QStringLiteral("CUSTNUM")).Name(), QStringLiteral("CustNum"));
-    QStringList names;
-    for (const FieldDef& f : t.Fields()) { names << f.Name(); }
-    EXPECT_EQ(names, (QStringList{"CustNum", "LastName", "Amount"}));
-}
-
-TEST_F(SchemaTest, HandlesOutlivingTheSchemaReportAClosedObject)
-{
-    TableDef t = makeCustomers();
-    FieldDef f = t.Fields().Item(QStringLiteral("Amount"));
-    schema.reset();
-    EXPECT_EQ(errorOf([&] { f.setName(QStringLiteral("Other")); }), Err::ObjectClosed);
-    EXPECT_EQ(errorOf([&] { t.Fields().Refresh(); t.Fields().Count(); }), Err::ObjectClosed);
 }
 
 } // namespace

@@ -1,0 +1,221 @@
+// The schema objects' primitives on a database file (see SchemaStore.h): the
+// file's own catalogue, its declared column types (which carry the engine's
+// type codes) and its Qt SQL connection.
+
+#include "platform/dao/SchemaPrivate.h"
+
+#include "platform/dao/Catalogue.h"
+#include "platform/dao/SqlDialect.h"
+
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlError>
+#include <sqlite3.h>
+
+namespace dao::detail {
+
+namespace {
+
+const char* const metadataDdl[] = {
+    "CREATE TABLE IF NOT EXISTS qz_tables (name TEXT COLLATE NOCASE PRIMARY KEY, "
+    "attributes INTEGER NOT NULL DEFAULT 0)",
+    "CREATE TABLE IF NOT EXISTS qz_fields (tbl TEXT COLLATE NOCASE NOT NULL, name TEXT COLLATE NOCASE NOT NULL, "
+    "required INTEGER NOT NULL DEFAULT 0, allowZeroLength INTEGER NOT NULL DEFAULT 0, "
+    "attributes INTEGER NOT NULL DEFAULT 0, defaultValue TEXT, PRIMARY KEY (tbl, name))",
+    "CREATE TABLE IF NOT EXISTS qz_indexes (tbl TEXT COLLATE NOCASE NOT NULL, name TEXT COLLATE NOCASE NOT NULL, "
+    "sqlName TEXT COLLATE NOCASE NOT NULL UNIQUE, isPrimary INTEGER NOT NULL DEFAULT 0, "
+    "isUnique INTEGER NOT NULL DEFAULT 0, isRequired INTEGER NOT NULL DEFAULT 0, "
+    "ignoreNulls INTEGER NOT NULL DEFAULT 0, clustered INTEGER NOT NULL DEFAULT 0, "
+    "isForeign INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tbl, name))",
+    "CREATE TABLE IF NOT EXISTS qz_relations (name TEXT COLLATE NOCASE PRIMARY KEY, "
+    "tbl TEXT COLLATE NOCASE NOT NULL, foreignTable TEXT COLLATE NOCASE NOT NULL, "
+    "attributes INTEGER NOT NULL DEFAULT 0)",
+    "CREATE TABLE IF NOT EXISTS qz_relation_fields (relation TEXT COLLATE NOCASE NOT NULL, seq INTEGER NOT NULL, "
+    "name TEXT COLLATE NOCASE NOT NULL, foreignName TEXT COLLATE NOCASE NOT NULL, PRIMARY KEY (relation, seq))",
+    "CREATE TABLE IF NOT EXISTS qz_querydefs (name TEXT COLLATE NOCASE PRIMARY KEY, sql TEXT NOT NULL, "
+    "type INTEGER NOT NULL DEFAULT 0)",
+    "CREATE TABLE IF NOT EXISTS qz_query_parameters (query TEXT COLLATE NOCASE NOT NULL, seq INTEGER NOT NULL, "
+    "name TEXT COLLATE NOCASE NOT NULL, type INTEGER NOT NULL, PRIMARY KEY (query, seq))",
+    "CREATE TABLE IF NOT EXISTS qz_properties (kind TEXT NOT NULL, owner TEXT COLLATE NOCASE NOT NULL, "
+    "sub TEXT COLLATE NOCASE NOT NULL, name TEXT COLLATE NOCASE NOT NULL, type INTEGER NOT NULL, value, "
+    "PRIMARY KEY (kind, owner, sub, name))",
+};
+
+QString messageOf(const QSqlError& error)
+{
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
+class FileStore final : public SchemaStore {
+public:
+    explicit FileStore(const QSqlDatabase& db) : m_db(db) {}
+
+    QString name() const override { return m_db.databaseName(); }
+    QString quoteName(const QString& name) const override { return quoteId(name); }
+
+    bool readOnly() override
+    {
+        sqlite3* h = handle();
+        return h && sqlite3_db_readonly(h, "main") == 1;
+    }
+
+    Rows exec(const QString& sql, const QVariantList& values) override
+    {
+        QSqlQuery query(m_db);
+        query.setForwardOnly(true);
+        if (!query.prepare(sql)) { raiseSql(messageOf(query.lastError())); }
+        for (const QVariant& v : values) { query.addBindValue(v); }
+        if (!query.exec()) { raiseSql(messageOf(query.lastError())); }
+        return Rows(std::move(query));
+    }
+
+    QString tryExec(const QString& sql) override
+    {
+        QSqlQuery query(m_db);
+        return query.exec(sql) ? QString() : messageOf(query.lastError());
+    }
+
+    void createMetadata() override
+    {
+        for (const char* ddl : metadataDdl) { exec(QLatin1String(ddl), {}); }
+    }
+
+    bool hasTables(const QStringList& names) override { return catalogue::hasTables(handle(), names); }
+
+    QString objectType(const QString& name) override
+    {
+        using catalogue::Kind;
+        const auto found = catalogue::find(handle(), name, {Kind::Table, Kind::View, Kind::Index, Kind::Trigger});
+        if (!found) { return QString(); }
+        switch (found->kind) {
+        case Kind::Table: return QStringLiteral("table");
+        case Kind::View: return QStringLiteral("view");
+        case Kind::Index: return QStringLiteral("index");
+        case Kind::Trigger: return QStringLiteral("trigger");
+        }
+        return QString();
+    }
+
+    QStringList tableNames() override { return catalogue::names(handle(), catalogue::Kind::Table); }
+
+    std::vector<StoredView> views() override
+    {
+        std::vector<StoredView> found;
+        for (const catalogue::Object& view : catalogue::objects(handle(), catalogue::Kind::View, true)) {
+            found.push_back({view.name, view.sql});
+        }
+        return found;
+    }
+
+    std::vector<StoredColumn> columns(const QString& table) override
+    {
+        // Only a table made with AUTOINCREMENT numbers its key as a counter does.
+        bool counterTable = false;
+        {
+            Rows q = exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? "
+                                         "COLLATE NOCASE"), {table});
+            counterTable = q.next() && q.value(0).toString().contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+        }
+        std::vector<StoredColumn> found;
+        Rows q = exec(QStringLiteral("SELECT cid, name, type, \"notnull\", dflt_value, pk "
+                                     "FROM pragma_table_info(?) ORDER BY cid"), {table});
+        while (q.next()) {
+            StoredColumn c;
+            c.name = q.value(1).toString();
+            c.type = typeFromDeclared(q.value(2).toString(), &c.size);
+            c.notNull = q.value(3).toInt() != 0;
+            c.defaultText = q.value(4).toString();
+            c.counter = counterTable && q.value(5).toInt() == 1 && c.type == dbLong;
+            found.push_back(c);
+        }
+        return found;
+    }
+
+    std::vector<StoredIndex> indexes(const QString& table) override
+    {
+        std::vector<StoredIndex> found;
+        {
+            Rows q = exec(QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?)"), {table});
+            while (q.next()) {
+                StoredIndex i;
+                i.sqlName = q.value(0).toString();
+                i.unique = q.value(1).toInt() != 0;
+                i.primary = q.value(2).toString() == QLatin1String("pk");
+                // Made by a key or UNIQUE constraint rather than CREATE INDEX.
+                i.constraint = q.value(2).toString() != QLatin1String("c");
+                found.push_back(i);
+            }
+        }
+        for (StoredIndex& i : found) {
+            Rows q = exec(QStringLiteral("SELECT name, \"desc\" FROM pragma_index_xinfo(?) WHERE key = 1 "
+                                         "ORDER BY seqno"), {i.sqlName});
+            while (q.next()) {
+                if (q.value(0).isNull()) { i.expression = true; break; }
+                i.columns.emplace_back(q.value(0).toString(), q.value(1).toInt() != 0);
+            }
+        }
+        return found;
+    }
+
+    qint64 rowCount(const QString& table) override
+    {
+        Rows q = exec(QStringLiteral("SELECT count(*) FROM ") + quoteId(table), {});
+        return q.next() ? q.value(0).toLongLong() : 0;
+    }
+
+    bool keepsNameCase() const override { return true; }
+    int maxNameLength() const override { return 0; }
+
+    QString columnSql(const FieldDefData& field, bool forAddColumn) override
+    {
+        return fileColumnSql(field, forAddColumn);
+    }
+    // The declared type carries the engine's type.
+    void describeColumns(const QString&, const std::vector<const FieldDefData*>&) override {}
+    void columnRenamed(const QString&, const QString&, const QString&) override {}
+    bool altersColumns() const override { return false; }
+    void alterColumn(const QString&, const FieldDefData&, const FieldDefData&) override
+    {
+        raise(Err::InvalidOperation);
+    }
+    // A file drops a key of its table only by building the table again.
+    bool dropConstraintIndex(const QString&, const StoredIndex&) override { return false; }
+
+    bool createView(const QString& name, const QString& engineSql) override
+    {
+        QString body;
+        try {
+            body = dialect::toSqlite(engineSql);
+        } catch (const AppError&) {
+            return false;
+        }
+        return tryExec(QStringLiteral("CREATE VIEW %1 AS %2").arg(quoteId(name), body)).isEmpty();
+    }
+
+    bool viewReads(const QString& name) override
+    {
+        QSqlQuery probe(m_db);
+        return probe.prepare(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoteId(name)));
+    }
+
+    void dropView(const QString& name) override { exec(QStringLiteral("DROP VIEW ") + quoteId(name), {}); }
+    bool viewsReadBack() const override { return true; }
+
+    // A file keeps its relations in the metadata only; its connections run
+    // without SQLite's foreign keys.
+    void addForeignKey(const ForeignKey&) override {}
+    void dropForeignKey(const QString&, const QString&) override {}
+
+private:
+    sqlite3* handle() const { return catalogue::handleOf(m_db); }
+
+    QSqlDatabase m_db;
+};
+
+} // namespace
+
+StoreRef fileStore(const QSqlDatabase& db)
+{
+    return std::make_shared<FileStore>(db);
+}
+
+} // namespace dao::detail

@@ -1,0 +1,409 @@
+// The schema objects' primitives on a schema of the shop's server (see
+// SchemaStore.h). Definitions are written in the engine's dialect and go
+// through the server store's translation of it (which gives a column the
+// server's type for the engine's); what the server's types cannot tell (Yes/No
+// beside Integer, a text's size) is the column's comment, the engine's
+// declared type. Names are folded to lower case there, so the metadata keeps
+// them as written. A relation the engine enforces is a foreign key; a stored
+// query without parameters is a view; a column's rules change in place.
+
+#include "platform/dao/SchemaPrivate.h"
+
+#include "platform/dao/PostgresStore.h"
+#include "platform/dao/PostgresValues.h"
+#include "platform/dao/TransactionLevels.h"
+
+#include <algorithm>
+
+namespace dao::detail {
+
+namespace {
+
+// The metadata tables on the server: the file's, with the case-blind text
+// type for the names, and an insertion order for the properties.
+constexpr const char* kMetadataDdl =
+    "CREATE TABLE IF NOT EXISTS qz_tables (name citext PRIMARY KEY, attributes integer NOT NULL DEFAULT 0);"
+    "CREATE TABLE IF NOT EXISTS qz_fields (tbl citext NOT NULL, name citext NOT NULL, "
+    "required integer NOT NULL DEFAULT 0, allowZeroLength integer NOT NULL DEFAULT 0, "
+    "attributes integer NOT NULL DEFAULT 0, defaultValue text, PRIMARY KEY (tbl, name));"
+    "CREATE TABLE IF NOT EXISTS qz_indexes (tbl citext NOT NULL, name citext NOT NULL, "
+    "sqlName citext NOT NULL UNIQUE, isPrimary integer NOT NULL DEFAULT 0, "
+    "isUnique integer NOT NULL DEFAULT 0, isRequired integer NOT NULL DEFAULT 0, "
+    "ignoreNulls integer NOT NULL DEFAULT 0, clustered integer NOT NULL DEFAULT 0, "
+    "isForeign integer NOT NULL DEFAULT 0, PRIMARY KEY (tbl, name));"
+    "CREATE TABLE IF NOT EXISTS qz_relations (name citext PRIMARY KEY, tbl citext NOT NULL, "
+    "foreignTable citext NOT NULL, attributes integer NOT NULL DEFAULT 0);"
+    "CREATE TABLE IF NOT EXISTS qz_relation_fields (relation citext NOT NULL, seq integer NOT NULL, "
+    "name citext NOT NULL, foreignName citext NOT NULL, PRIMARY KEY (relation, seq));"
+    "CREATE TABLE IF NOT EXISTS qz_querydefs (name citext PRIMARY KEY, sql text NOT NULL, "
+    "type integer NOT NULL DEFAULT 0);"
+    "CREATE TABLE IF NOT EXISTS qz_query_parameters (query citext NOT NULL, seq integer NOT NULL, "
+    "name citext NOT NULL, type integer NOT NULL, PRIMARY KEY (query, seq));"
+    "CREATE TABLE IF NOT EXISTS qz_properties (kind text NOT NULL, owner citext NOT NULL, sub citext NOT NULL, "
+    "name citext NOT NULL, type integer NOT NULL, value text, "
+    "rowid bigint GENERATED ALWAYS AS IDENTITY, PRIMARY KEY (kind, owner, sub, name))";
+
+// The server folds names to lower case; the hidden columns of the store
+// ("__qz_...") are no fields.
+constexpr const char* kColumns =
+    "SELECT a.attname::text, a.atttypid::text, a.atttypmod::text, a.attnotnull::text, "
+    "coalesce(pg_get_expr(d.adbin, d.adrelid), ''), (a.attidentity <> '')::text, "
+    "coalesce(col_description(c.oid, a.attnum), '') "
+    "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+    "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+    "LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum "
+    "WHERE n.nspname = current_schema() AND c.relname = lower($1) AND c.relkind IN ('r', 'p') "
+    "AND a.attname NOT LIKE '\\_\\_qz\\_%' ORDER BY a.attnum";
+
+// A table's indexes: the columns in order, separated by a character no name
+// holds, each with 1 for descending.
+constexpr const char* kIndexes =
+    "SELECT i.relname::text, x.indisunique::text, x.indisprimary::text, "
+    "EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conindid = x.indexrelid AND k.conrelid = c.oid "
+    "AND k.contype IN ('p', 'u'))::text, "
+    "(x.indexprs IS NOT NULL OR x.indpred IS NOT NULL)::text, "
+    "coalesce((SELECT string_agg(a.attname::text, chr(1) ORDER BY s.k) FROM generate_subscripts(x.indkey, 1) s(k) "
+    "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = x.indkey[s.k] WHERE s.k < x.indnkeyatts), ''), "
+    "coalesce((SELECT string_agg((x.indoption[s.k] & 1)::text, '' ORDER BY s.k) "
+    "FROM generate_subscripts(x.indkey, 1) s(k) WHERE s.k < x.indnkeyatts), '') "
+    "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+    "JOIN pg_index x ON x.indrelid = c.oid JOIN pg_class i ON i.oid = x.indexrelid "
+    "WHERE n.nspname = current_schema() AND c.relname = lower($1) ORDER BY i.relname";
+
+bool isTrue(const QString& text) { return text == QLatin1String("true"); }
+
+// A name as a definition statement of the engine's dialect writes it:
+// bracketed, which the dialect reads as a name wherever it stands.
+QString bracketed(const QString& name) { return u'[' + name + u']'; }
+
+// The declared type the engine's dialect gives a column of `type` on the server.
+QString engineTypeName(int type, int size)
+{
+    switch (type) {
+    // Names the dialect's types know for the kinds the file writes otherwise.
+    case dbLongBinary: return QStringLiteral("LONGBINARY");
+    case dbVarBinary: return QStringLiteral("BINARY");
+    default: return declaredType(type, size);
+    }
+}
+
+class ServerStore final : public SchemaStore {
+public:
+    ServerStore(const std::shared_ptr<server::PostgresConnection>& connection, const std::shared_ptr<Levels>& levels)
+        : m_connection(connection), m_levels(levels), m_name(connection->name())
+    {
+    }
+
+    QString name() const override { return m_name; }
+    QString quoteName(const QString& name) const override { return bracketed(name); }
+    void forget() override { m_metadata = false; }
+    bool readOnly() override { return false; }
+
+    Rows exec(const QString& sql, const QVariantList& values) override
+    {
+        auto statement = connection().prepare(sql);
+        for (qsizetype i = 0; i < values.size() && i < statement->parameterCount(); ++i) {
+            statement->bind(int(i), values[i]);
+        }
+        std::vector<QVariantList> rows;
+        while (statement->step()) {
+            QVariantList row;
+            for (int c = 0; c < statement->columnCount(); ++c) { row << statement->value(c); }
+            rows.push_back(std::move(row));
+        }
+        return Rows(std::move(rows));
+    }
+
+    QString tryExec(const QString& sql) override
+    {
+        // A statement that fails spoils the server's transaction: it runs on
+        // a level of its own, undone when it fails.
+        Transaction level(m_levels);
+        try {
+            exec(sql, {});
+        } catch (const AppError& e) {
+            return e.description().isEmpty() ? QString::number(e.number()) : e.description();
+        }
+        level.commit();
+        return QString();
+    }
+
+    void createMetadata() override
+    {
+        connection().runNative(kMetadataDdl);
+        m_metadata = true;
+    }
+
+    bool hasTables(const QStringList& names) override
+    {
+        const bool metadata = std::all_of(names.begin(), names.end(), [](const QString& n) {
+            return n.startsWith(QLatin1String("qz_"), Qt::CaseInsensitive);
+        });
+        // Once the layer's tables are there they stay: asked once.
+        if (metadata && m_metadata) { return true; }
+        QByteArrayList wanted;
+        for (const QString& name : names) { wanted << name.toLower().toUtf8(); }
+        const auto rows = connection().catalogueRows(
+            "SELECT count(*)::text FROM pg_tables WHERE schemaname = current_schema() "
+            "AND tablename = ANY (string_to_array($1, chr(1)))",
+            {wanted.join('\1')});
+        const bool all = !rows.isEmpty() && rows.first().value(0).toInt() == names.size();
+        if (metadata && all) { m_metadata = true; }
+        return all;
+    }
+
+    QString objectType(const QString& name) override
+    {
+        const auto rows = connection().catalogueRows(
+            "SELECT c.relkind::text FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+            "WHERE n.nspname = current_schema() AND c.relname = lower($1)",
+            {name.toUtf8()});
+        if (rows.isEmpty()) { return QString(); }
+        const QString kind = rows.first().value(0);
+        if (kind == QLatin1String("r") || kind == QLatin1String("p")) { return QStringLiteral("table"); }
+        if (kind == QLatin1String("v") || kind == QLatin1String("m")) { return QStringLiteral("view"); }
+        if (kind == QLatin1String("i")) { return QStringLiteral("index"); }
+        // A sequence or another object of the schema: the name is taken.
+        return QStringLiteral("other");
+    }
+
+    QStringList tableNames() override { return connection().tableNames(); }
+
+    std::vector<StoredView> views() override
+    {
+        std::vector<StoredView> found;
+        for (const QStringList& row : connection().catalogueRows(
+                 "SELECT viewname::text, definition FROM pg_views WHERE schemaname = current_schema() "
+                 "AND viewname NOT LIKE 'qz\\_%' ORDER BY viewname",
+                 {})) {
+            found.push_back({row.value(0), row.value(1).trimmed()});
+        }
+        return found;
+    }
+
+    std::vector<StoredColumn> columns(const QString& table) override
+    {
+        std::vector<StoredColumn> found;
+        for (const QStringList& row : connection().catalogueRows(kColumns, {table.toUtf8()})) {
+            StoredColumn c;
+            c.name = row.value(0);
+            const QString declared = row.value(6);
+            if (!declared.isEmpty()) {
+                c.type = typeFromDeclared(declared, &c.size);
+            } else {
+                // A column made by plain SQL: what the server's type tells.
+                c.type = postgres::engineType(row.value(1).toUInt(), row.value(2).toInt(), &c.size);
+                if (c.type == 0) { c.type = dbMemo; }
+                if (c.size == 0) { c.size = defaultSize(c.type); }
+            }
+            c.notNull = isTrue(row.value(3));
+            c.counter = isTrue(row.value(5)) || row.value(4).startsWith(QLatin1String("nextval("));
+            if (!c.counter) { c.defaultText = row.value(4); }
+            found.push_back(c);
+        }
+        return found;
+    }
+
+    std::vector<StoredIndex> indexes(const QString& table) override
+    {
+        std::vector<StoredIndex> found;
+        for (const QStringList& row : connection().catalogueRows(kIndexes, {table.toUtf8()})) {
+            StoredIndex i;
+            i.sqlName = row.value(0);
+            i.unique = isTrue(row.value(1));
+            i.primary = isTrue(row.value(2));
+            i.constraint = isTrue(row.value(3));
+            i.expression = isTrue(row.value(4));
+            const QStringList names = row.value(5).split(QChar(1), Qt::SkipEmptyParts);
+            const QString descending = row.value(6);
+            bool hidden = false;
+            for (qsizetype k = 0; k < names.size(); ++k) {
+                hidden = hidden || names[k].startsWith(QLatin1String("__qz_"));
+                i.columns.emplace_back(names[k], descending.mid(k, 1) == QLatin1String("1"));
+            }
+            // An index of the store's hidden key is the store's own.
+            if (hidden) { continue; }
+            i.expression = i.expression || i.columns.empty();
+            found.push_back(i);
+        }
+        return found;
+    }
+
+    qint64 rowCount(const QString& table) override
+    {
+        Rows q = exec(QStringLiteral("SELECT Count(*) FROM ") + bracketed(table), {});
+        return q.next() ? q.value(0).toLongLong() : 0;
+    }
+
+    bool keepsNameCase() const override { return false; }
+    int maxNameLength() const override { return 63; }
+
+    QString columnSql(const FieldDefData& f, bool) override
+    {
+        const QString col = bracketed(f.name);
+        const bool counter = (f.attributes & dbAutoIncrField) && f.type == dbLong;
+        QString sql = col + u' ' + (counter ? QStringLiteral("COUNTER") : engineTypeName(f.type, f.size));
+        if (f.required && !counter) { sql += QLatin1String(" NOT NULL"); }
+        QString def = defaultLiteral(f.defaultValue, f.type);
+        // A Yes/No field of the engine is never Null, as on a file.
+        if (def.isEmpty() && f.type == dbBoolean) { def = QStringLiteral("0"); }
+        if (!def.isEmpty() && !counter) { sql += QLatin1String(" DEFAULT ") + def; }
+        for (const QString& check : textChecks(f)) { sql += u' ' + check; }
+        return sql;
+    }
+
+    void describeColumns(const QString& table, const std::vector<const FieldDefData*>& columns) override
+    {
+        for (const FieldDefData* f : columns) {
+            exec(QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'")
+                     .arg(bracketed(table), bracketed(f->name), declaredType(f->type, f->size)),
+                 {});
+        }
+    }
+
+    void columnRenamed(const QString& table, const QString& from, const QString& to) override
+    {
+        if (sameName(from, to)) { return; }
+        for (const char* prefix : {server::kZeroLengthCheck, server::kSizeCheck}) {
+            const QString old = (QLatin1String(prefix) + from).toLower();
+            const auto rows = connection().catalogueRows(
+                "SELECT 1 FROM pg_constraint k JOIN pg_class c ON c.oid = k.conrelid "
+                "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                "WHERE n.nspname = current_schema() AND c.relname = lower($1) AND k.conname = $2",
+                {table.toUtf8(), old.toUtf8()});
+            if (rows.isEmpty()) { continue; }
+            exec(QStringLiteral("ALTER TABLE %1 RENAME CONSTRAINT %2 TO %3")
+                     .arg(bracketed(table), bracketed(old), bracketed(QLatin1String(prefix) + to)),
+                 {});
+        }
+    }
+
+    bool altersColumns() const override { return true; }
+
+    void alterColumn(const QString& table, const FieldDefData& current, const FieldDefData& changed) override
+    {
+        if ((current.attributes & dbAutoIncrField) != (changed.attributes & dbAutoIncrField)) {
+            raiseWith(Err::OperationNotSupported,
+                      QStringLiteral("A field of a table on the shop's server stays a counter or not (%1.%2).")
+                          .arg(table, current.name));
+        }
+        const QString alter = QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 ").arg(bracketed(table), bracketed(current.name));
+        if (current.required != changed.required) {
+            exec(alter + (changed.required ? QStringLiteral("SET NOT NULL") : QStringLiteral("DROP NOT NULL")), {});
+        }
+        if (current.defaultValue != changed.defaultValue) {
+            QString def = defaultLiteral(changed.defaultValue, changed.type);
+            if (def.isEmpty() && changed.type == dbBoolean) { def = QStringLiteral("0"); }
+            exec(alter + (def.isEmpty() ? QStringLiteral("DROP DEFAULT") : QStringLiteral("SET DEFAULT ") + def), {});
+        }
+        if (current.allowZeroLength != changed.allowZeroLength || current.unchecked != changed.unchecked) {
+            // The column's own checks go, and those of its new rules come.
+            for (const QStringList& row : connection().catalogueRows(
+                     "SELECT k.conname::text FROM pg_constraint k JOIN pg_class c ON c.oid = k.conrelid "
+                     "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid "
+                     "WHERE n.nspname = current_schema() AND c.relname = lower($1) AND a.attname = lower($2) "
+                     "AND k.contype = 'c' AND k.conkey = ARRAY[a.attnum]",
+                     {table.toUtf8(), current.name.toUtf8()})) {
+                exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(bracketed(table), bracketed(row.value(0))),
+                     {});
+            }
+            for (const QString& check : textChecks(changed)) {
+                exec(QStringLiteral("ALTER TABLE %1 ADD %2").arg(bracketed(table), check), {});
+            }
+        }
+    }
+
+    bool dropConstraintIndex(const QString& table, const StoredIndex& index) override
+    {
+        exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(bracketed(table), bracketed(index.sqlName)), {});
+        return true;
+    }
+
+    bool createView(const QString& name, const QString& engineSql) override
+    {
+        // The server checks a view's names as it makes it; one it refuses
+        // spoils nothing else of the change.
+        Transaction level(m_levels);
+        try {
+            exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(bracketed(name), engineSql), {});
+        } catch (const AppError&) {
+            return false;
+        }
+        level.commit();
+        return true;
+    }
+
+    bool viewReads(const QString&) override { return true; }
+
+    void dropView(const QString& name) override
+    {
+        // A view on this one goes with it; it is made again from its definition.
+        exec(QStringLiteral("DROP VIEW IF EXISTS %1 CASCADE").arg(bracketed(name)), {});
+    }
+
+    bool viewsReadBack() const override { return false; }
+
+    void addForeignKey(const ForeignKey& key) override
+    {
+        if (key.attributes & dbRelationDontEnforce) { return; }
+        QStringList fields;
+        QStringList foreignFields;
+        for (const QString& f : key.fields) { fields << bracketed(f); }
+        for (const QString& f : key.foreignFields) { foreignFields << bracketed(f); }
+        exec(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 FOREIGN KEY (%3) REFERENCES %4 (%5) "
+                            "ON UPDATE %6 ON DELETE %7")
+                 .arg(bracketed(key.foreignTable), bracketed(key.name), foreignFields.join(QStringLiteral(", ")),
+                      bracketed(key.table), fields.join(QStringLiteral(", ")),
+                      (key.attributes & dbRelationUpdateCascade) ? QStringLiteral("CASCADE") : QStringLiteral("NO ACTION"),
+                      (key.attributes & dbRelationDeleteCascade) ? QStringLiteral("CASCADE") : QStringLiteral("NO ACTION")),
+             {});
+    }
+
+    void dropForeignKey(const QString& name, const QString& foreignTable) override
+    {
+        exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT IF EXISTS %2").arg(bracketed(foreignTable), bracketed(name)),
+             {});
+    }
+
+private:
+    server::PostgresConnection& connection() const
+    {
+        auto c = m_connection.lock();
+        if (!c || !c->isOpen()) { raise(Err::ObjectClosed); }
+        return *c;
+    }
+
+    // The checks that stand for a text field's rules: no zero-length text
+    // unless allowed, and no text longer than its size. Their names tell the
+    // engine's error when one fails (PostgresStore.h).
+    static QStringList textChecks(const FieldDefData& f)
+    {
+        QStringList checks;
+        if (f.unchecked) { return checks; }
+        const QString col = bracketed(f.name);
+        const QString named = QStringLiteral("CONSTRAINT [%1%2] CHECK (%3)");
+        if (isTextType(f.type) && !f.allowZeroLength) {
+            checks << named.arg(QLatin1String(server::kZeroLengthCheck), f.name, QStringLiteral("length(%1) > 0").arg(col));
+        }
+        if (f.type == dbText || f.type == dbChar) {
+            checks << named.arg(QLatin1String(server::kSizeCheck), f.name,
+                                QStringLiteral("length(%1) <= %2").arg(col).arg(f.size > 0 ? f.size : defaultSize(f.type)));
+        }
+        return checks;
+    }
+
+    std::weak_ptr<server::PostgresConnection> m_connection;
+    std::shared_ptr<Levels> m_levels;
+    QString m_name;
+    bool m_metadata = false;
+};
+
+} // namespace
+
+StoreRef serverStore(const std::shared_ptr<server::PostgresConnection>& connection,
+                     const std::shared_ptr<Levels>& levels)
+{
+    return std::make_shared<ServerStore>(connection, levels);
+}
+
+} // namespace dao::detail
