@@ -5,6 +5,7 @@
 #include "platform/dao/DialectTranslator.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/PostgresFunctions.h"
+#include "platform/dao/PostgresStore.h"
 #include "platform/dao/PostgresValues.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/runtime/DateText.h"
@@ -166,8 +167,22 @@ std::size_t storeColumnTypeAt(std::vector<Token>& tokens, std::size_t i)
     return i + 1;
 }
 
+// Whether a column type of the store is a whole number, which can tell a
+// table's rows apart.
+bool isWholeNumberType(const QString& written)
+{
+    const QString lower = written.trimmed().toLower();
+    return lower == QLatin1String("smallint") || lower == QLatin1String("integer") || lower == QLatin1String("bigint")
+           || lower == QLatin1String("int") || lower == QLatin1String("int2") || lower == QLatin1String("int4")
+           || lower == QLatin1String("int8") || lower.startsWith(QLatin1String("integer generated"));
+}
+
 // The column definitions of CREATE TABLE name (...), and the column of
 // ALTER TABLE name ADD [COLUMN] ..., in the store's types.
+// A table whose definition gives it no key of one whole number (its primary
+// key, or a column that is unique and never Null) gets the store's own: a
+// hidden whole-number column that numbers its rows, so that its rows are
+// told apart, and written back, as those of a keyed table.
 void storeColumnTypes(std::vector<Token>& tokens)
 {
     if (tokens.size() > 4 && tokens[0].isWord("ALTER") && tokens[1].isWord("TABLE")) {
@@ -185,30 +200,97 @@ void storeColumnTypes(std::vector<Token>& tokens)
     }
     if (tokens.size() < 4 || !tokens[0].isWord("CREATE") || !tokens[1].isWord("TABLE")) { return; }
     std::size_t i = 2;
-    while (i < tokens.size() && !tokens[i].isSymbol("(")) { ++i; }
-    int depth = 0;
-    bool itemStart = false;
-    for (; i < tokens.size(); ++i) {
-        const Token& t = tokens[i];
-        if (t.isSymbol("(")) {
-            itemStart = ++depth == 1;
-            continue;
-        }
-        if (t.isSymbol(")")) {
-            if (--depth == 0) { return; }
-            continue;
-        }
-        if (depth == 1 && t.isSymbol(",")) {
-            itemStart = true;
-            continue;
-        }
-        if (!itemStart) { continue; }
-        itemStart = false;
-        if (t.kind == Token::Word && detail::inList(t.upper, {"CONSTRAINT", "PRIMARY", "UNIQUE", "FOREIGN", "CHECK"})) {
-            continue;
-        }
-        i = storeColumnTypeAt(tokens, i);
+    while (i < tokens.size() && !tokens[i].isSymbol("(")) {
+        // A table made from a query takes the query's columns.
+        if (tokens[i].isWord("AS") || tokens[i].isWord("SELECT")) { return; }
+        ++i;
     }
+    if (i >= tokens.size()) { return; }
+    // The items of the definition: a column, or a constraint of the table.
+    struct Item {
+        std::size_t first = 0;
+        std::size_t end = 0;
+    };
+    std::vector<Item> items;
+    std::size_t close = 0;
+    {
+        int depth = 0;
+        for (std::size_t k = i; k < tokens.size() && close == 0; ++k) {
+            if (tokens[k].isSymbol("(")) {
+                if (++depth == 1) { items.push_back({k + 1, 0}); }
+            } else if (tokens[k].isSymbol(")")) {
+                if (--depth == 0) {
+                    items.back().end = k;
+                    close = k;
+                }
+            } else if (depth == 1 && tokens[k].isSymbol(",")) {
+                items.back().end = k;
+                items.push_back({k + 1, 0});
+            }
+        }
+    }
+    if (close == 0) { return; }
+
+    QHash<QString, bool> wholeNumberColumns;   // folded name: not Null
+    QStringList keyedBy;                         // columns unique by themselves
+    auto columnsIn = [&](std::size_t from, std::size_t to) {
+        QStringList names;
+        for (std::size_t k = from; k < to; ++k) {
+            if (tokens[k].isName()) { names << tokens[k].name().toLower(); }
+        }
+        return names;
+    };
+    auto has = [&](std::size_t from, std::size_t to, const char* word) {
+        for (std::size_t k = from; k < to; ++k) {
+            if (tokens[k].isWord(word)) { return true; }
+        }
+        return false;
+    };
+    // From the last item back, so that removing a size keeps the earlier places.
+    for (auto item = items.rbegin(); item != items.rend(); ++item) {
+        const std::size_t first = item->first;
+        std::size_t end = item->end;
+        if (first >= end) { continue; }
+        const Token& head = tokens[first];
+        if (head.kind == Token::Word && detail::inList(head.upper, {"CONSTRAINT", "PRIMARY", "UNIQUE", "FOREIGN", "CHECK"})) {
+            std::size_t k = first;
+            while (k < end && !tokens[k].isWord("PRIMARY") && !tokens[k].isWord("UNIQUE")) { ++k; }
+            if (k == end || has(first, k, "CHECK") || has(first, k, "FOREIGN")) { continue; }
+            std::size_t open = k;
+            while (open < end && !tokens[open].isSymbol("(")) { ++open; }
+            const int shut = closingParen(tokens, int(open));
+            if (open == end || shut < 0) { continue; }
+            const QStringList columns = columnsIn(open + 1, std::size_t(shut));
+            if (columns.size() == 1) { keyedBy << (tokens[k].isWord("PRIMARY") ? u'!' + columns[0] : columns[0]); }
+            continue;
+        }
+        if (!head.isName() || first + 1 >= end || tokens[first + 1].kind != Token::Word) { continue; }
+        const std::size_t before = tokens.size();
+        storeColumnTypeAt(tokens, first);
+        end -= before - tokens.size();
+        close -= before - tokens.size();
+        const Token& type = tokens[first + 1];
+        if (!isWholeNumberType(type.text)) { continue; }
+        const QString name = head.name().toLower();
+        const bool primary = has(first + 2, end, "PRIMARY");
+        bool notNull = primary || type.upper.contains(QLatin1String("IDENTITY"));
+        for (std::size_t k = first + 2; k + 1 < end; ++k) {
+            if (tokens[k].isWord("NOT") && tokens[k + 1].isWord("NULL")) { notNull = true; }
+        }
+        wholeNumberColumns.insert(name, notNull);
+        if (primary || has(first + 2, end, "UNIQUE")) { keyedBy << (primary ? u'!' + name : name); }
+    }
+    for (const QString& key : keyedBy) {
+        const bool primary = key.startsWith(u'!');
+        const QString name = primary ? key.mid(1) : key;
+        const auto column = wholeNumberColumns.constFind(name);
+        if (column != wholeNumberColumns.cend() && (primary || *column)) { return; }
+    }
+    Token hidden;
+    hidden.kind = Token::Word;
+    hidden.text = QStringLiteral(", \"%1\" bigint GENERATED ALWAYS AS IDENTITY UNIQUE").arg(QLatin1String(server::kHiddenKey));
+    hidden.upper = hidden.text.toUpper();
+    tokens.insert(tokens.begin() + std::ptrdiff_t(close), hidden);
 }
 
 } // namespace

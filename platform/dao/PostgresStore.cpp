@@ -7,6 +7,7 @@
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqlText.h"
 #include "platform/dao/SqliteError.h"
+#include "platform/runtime/VbValue.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSettings>
@@ -66,6 +67,9 @@ constexpr long kCallFailed = 3146;
         if (keyword == QLatin1String("WITH")) { keyword = QStringLiteral("SELECT"); }
         if (const long number = statementSyntaxError(keyword)) { raise(number); }
     }
+    // A statement the server cannot read or run as written: the statement's
+    // fault, told with the server's own words, as a file tells its own.
+    if (state.startsWith("42")) { raiseWith(Err::ReservedError, message); }
     if (state == "25006") { raise(Err::NotUpdatable); }
     // The engine's runtime errors from its functions on the server (PostgresFunctions.h).
     if (state == "22012") { raiseRuntimeError(RuntimeError::DivisionByZero); }
@@ -173,13 +177,18 @@ public:
         m_result.reset(nullptr);
         return false;
     }
-    int columnCount() const override { return m_result.r ? PQnfields(m_result.r) : 0; }
+    int columnCount() const override { return m_result.r ? int(m_shown.size()) : 0; }
     QVariant value(int column) const override
     {
-        if (!m_result.r || m_row < 0 || m_row >= PQntuples(m_result.r)) { return QVariant(); }
-        return postgres::fromText(PQftype(m_result.r, column), PQfmod(m_result.r, column),
-                                  PQgetvalue(m_result.r, m_row, column), PQgetlength(m_result.r, m_row, column),
-                                  PQgetisnull(m_result.r, m_row, column) != 0);
+        if (!m_result.r || m_row < 0 || m_row >= PQntuples(m_result.r) || column < 0 || column >= int(m_shown.size())) {
+            return QVariant();
+        }
+        const int field = m_shown[std::size_t(column)];
+        // A database Null is the engine's Null, which is no Empty.
+        if (PQgetisnull(m_result.r, m_row, field) != 0) { return vb::Null(); }
+        return postgres::fromText(PQftype(m_result.r, field), PQfmod(m_result.r, field),
+                                  PQgetvalue(m_result.r, m_row, field), PQgetlength(m_result.r, m_row, field),
+                                  PQgetisnull(m_result.r, m_row, field) != 0);
     }
     long changes() const override { return m_changes; }
     std::vector<store::ResultColumn> resultColumns() const override
@@ -214,26 +223,38 @@ private:
         }
         // One round trip: the text, its values apart from it, and the answer.
         PGresult* result = m_conn.exec(m_text.constData(), int(pointers.size()), pointers.data());
+        const QString keyword = sqltext::leadingKeyword(m_sql);
+        const bool definition =
+            keyword == QLatin1String("CREATE") || keyword == QLatin1String("ALTER") || keyword == QLatin1String("DROP");
         if (!succeeded(result)) {
+            // A definition that failed counts as a change all the same, as
+            // on a file: what the recordsets worked out is read again.
+            if (definition) {
+                m_owner.noteWrite();
+                m_owner.forgetDefinitions();
+            }
             Result failed(result);
             raiseResultError(result, m_conn.pg, m_sql);
         }
         m_result.reset(result);
         m_changes = QByteArray(PQcmdTuples(result)).toLong();
-        const QString keyword = sqltext::leadingKeyword(m_sql);
         // The server tells a SELECT's rows as it tells a write's; rows read
         // are no write, or every reading would make the recordsets on this
         // connection read their rows again. (SELECT ... INTO answers no rows.)
         const bool read = PQresultStatus(result) == PGRES_TUPLES_OK && keyword == QLatin1String("SELECT");
         if (m_changes > 0 && !read) { m_owner.noteWrite(); }
+        const bool query = keyword == QLatin1String("SELECT") || keyword == QLatin1String("WITH");
         m_described.clear();
+        m_shown.clear();
         for (int i = 0; i < PQnfields(result); ++i) {
+            // A table's hidden key, brought by a query's "*": the layer
+            // reads it under a name of its own (a write answers it by RETURNING).
+            if (query && qstrcmp(PQfname(result, i), kHiddenKey) == 0) { continue; }
+            m_shown.push_back(i);
             m_described.push_back({QString::fromUtf8(PQfname(result, i)), PQftype(result, i), PQfmod(result, i),
                                    PQftable(result, i), PQftablecol(result, i)});
         }
-        if (keyword == QLatin1String("CREATE") || keyword == QLatin1String("ALTER") || keyword == QLatin1String("DROP")) {
-            m_owner.forgetDefinitions();
-        }
+        if (definition) { m_owner.forgetDefinitions(); }
     }
 
     PostgresConnection& m_owner;
@@ -247,6 +268,7 @@ private:
     int m_row = -1;
     long m_changes = 0;
     std::vector<Described> m_described;
+    std::vector<int> m_shown;   // the result's columns each column is
 };
 
 } // namespace
@@ -581,9 +603,10 @@ QStringList PostgresConnection::viewNames()
 
 QStringList PostgresConnection::indexNames()
 {
+    // The unique index of a hidden key is the layer's own too.
     return textColumn("SELECT indexname::text FROM pg_indexes WHERE schemaname = current_schema() "
-                      "AND tablename NOT LIKE 'qz\\_%' ORDER BY indexname",
-                      {});
+                      "AND tablename NOT LIKE 'qz\\_%' AND indexdef NOT LIKE $1 ORDER BY indexname",
+                      {"%(" + QByteArray(kHiddenKey).replace("_", "\\_") + ')'});
 }
 
 namespace {
@@ -622,8 +645,8 @@ void PostgresConnection::setSchemaStamp(int applicationId, int version)
 QStringList PostgresConnection::columnNames(const QString& table)
 {
     return textColumn("SELECT column_name::text FROM information_schema.columns WHERE table_schema = current_schema() "
-                      "AND table_name = lower($1) ORDER BY ordinal_position",
-                      {table.toUtf8()});
+                      "AND table_name = lower($1) AND column_name <> $2 ORDER BY ordinal_position",
+                      {table.toUtf8(), QByteArray(kHiddenKey)});
 }
 
 } // namespace dao::server

@@ -16,6 +16,7 @@
 // - a transaction takes no lock at its start; rows are locked as they are
 //   written, a counter's row by the UPDATE that draws from it, and a counter
 //   that is a column's greatest value by a lock of its table.
+// - a table made without a key of one whole number gets a hidden one (kHiddenKey).
 // - a lock not had within the wait (lock_timeout) is 3260; a deadlock and a
 //   serialization failure likewise leave the transaction to be tried again.
 
@@ -36,6 +37,12 @@ namespace dao::server {
 // no length) or 3163 (a text longer than the field's size).
 constexpr const char* kZeroLengthCheck = "qz_zero_length_";
 constexpr const char* kSizeCheck = "qz_size_";
+
+// The store's own key of a table made without a key of one whole number: a
+// column that numbers the rows as they are added (the server's identity),
+// which only the layer names. No listing of columns shows it, nor does a
+// result: a statement's "*" brings it, and the statement leaves it out.
+inline constexpr const char* kHiddenKey = "__qz_key";
 
 // One of the three databases of a shop.
 enum class ShopDatabase { Data, System, Contracts };

@@ -2919,8 +2919,12 @@ long RowSet::find(const QString& criteria, long start, int step)
     checkFresh(true);
     m_cursor.checkDue = true;
     if (!m_conditions.contains(criteria)) {
-        // The server's store translates the engine's dialect itself.
-        m_conditions.insert(criteria, m_onServer ? criteria : dialect::conditionToSqlite(criteria));
+        // The server's store translates the engine's dialect itself; the
+        // criteria are read as a condition all the same, so that a criterion
+        // that is none fails as the criterion's syntax error (3075), not as
+        // one of the statement it is put in.
+        const QString translated = dialect::conditionToSqlite(criteria);
+        m_conditions.insert(criteria, m_onServer ? criteria : translated);
     }
     const QString condition = m_conditions.value(criteria);
     if (keyed() && start == 0 && step == 1) {

@@ -228,6 +228,11 @@ std::optional<SelectParts> parseSelect(const QString& sqlIn)
     if (at[OrderBy] >= 0) { parts.orderBy = between(sql, tokens, at[OrderBy], clauseEnd(OrderBy)); }
     if (at[Tail] >= 0) { parts.tail = sql.mid(tokens[at[Tail]].start).trimmed(); }
     if (parts.selectList.isEmpty() || parts.fromClause.isEmpty()) { return std::nullopt; }
+    // A clause without its terms: no statement to take apart; the store tells what is wrong with it.
+    if ((at[Where] >= 0 && parts.where.isEmpty()) || (at[GroupBy] >= 0 && parts.groupBy.isEmpty())
+        || (at[Having] >= 0 && parts.having.isEmpty()) || (at[OrderBy] >= 0 && parts.orderBy.isEmpty())) {
+        return std::nullopt;
+    }
     return parts;
 }
 

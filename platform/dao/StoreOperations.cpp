@@ -2,6 +2,7 @@
 
 #include "platform/dao/Counter.h"
 #include "platform/dao/DaoError.h"
+#include "platform/dao/DialectLexer.h"
 #include "platform/dao/Store.h"
 #include "platform/dao/Transaction.h"
 #include "platform/dao/TransactionLevels.h"
@@ -35,24 +36,58 @@ int bindByPosition(store::Statement& statement, const QVariantList& values)
     return std::max(0, count - static_cast<int>(values.size()));
 }
 
+namespace {
+
+// The statements of a text that holds several, separated by semicolons
+// outside texts, names and parentheses; each without its semicolon.
+QStringList statementsOf(const QString& sql)
+{
+    QStringList statements;
+    const std::vector<dialect::Token> tokens = dialect::tokenize(sql);
+    int depth = 0;
+    int start = 0;
+    for (const dialect::Token& t : tokens) {
+        if (t.isSymbol("(")) { ++depth; }
+        if (t.isSymbol(")")) { --depth; }
+        if ((depth == 0 && t.isSymbol(";")) || t.kind == dialect::Token::End) {
+            const QString statement = sql.mid(start, t.start - start);
+            if (!statement.trimmed().isEmpty()) { statements << statement; }
+            start = t.end;
+        }
+    }
+    return statements;
+}
+
+} // namespace
+
 long executeOn(store::Connection& store, const std::shared_ptr<Levels>& levels, const QString& sql,
                const QVariantMap* values)
 {
-    const std::unique_ptr<store::Statement> statement = store.prepare(sql);
-    if (values) {
-        if (const int missing = bindByName(*statement, *values)) { raise(Err::TooFewParameters, QString::number(missing)); }
-    } else if (statement->parameterCount() > 0) {
-        raise(Err::TooFewParameters, QString::number(statement->parameterCount()));
+    QStringList statements = statementsOf(sql);
+    if (statements.isEmpty()) { statements << sql; }
+    std::vector<std::unique_ptr<store::Statement>> prepared;
+    for (const QString& text : statements) {
+        prepared.push_back(store.prepare(text));
+        store::Statement& statement = *prepared.back();
+        if (values) {
+            if (const int missing = bindByName(statement, *values)) { raise(Err::TooFewParameters, QString::number(missing)); }
+        } else if (statement.parameterCount() > 0) {
+            raise(Err::TooFewParameters, QString::number(statement.parameterCount()));
+        }
     }
-    // One statement alone stands or falls whole. Inside a transaction it
-    // runs at a level of its own, so that its failure leaves the work
-    // before it standing (a server would otherwise refuse every statement
-    // after it until the whole transaction is rolled back).
+    // The statements stand or fall whole, together. Inside a transaction
+    // they run at a level of their own, so that their failure leaves the
+    // work before them standing (a server would otherwise refuse every
+    // statement after it until the whole transaction is rolled back).
     std::optional<Transaction> level;
-    if (levels->depth() > 0) { level.emplace(levels); }
-    while (statement->step()) {}
+    if (levels->depth() > 0 || prepared.size() > 1) { level.emplace(levels); }
+    long changes = 0;
+    for (const auto& statement : prepared) {
+        while (statement->step()) {}
+        changes += statement->changes();
+    }
     if (level) { level->commit(); }
-    return statement->changes();
+    return changes;
 }
 
 QList<long> executeEachOn(store::Connection& store, const std::shared_ptr<Levels>& levels, const QString& sql,

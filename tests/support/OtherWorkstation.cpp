@@ -6,7 +6,14 @@
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/AppError.h"
 
+#include <utility>
+
 OtherWorkstation::OtherWorkstation(const QString& path, int busyMs) : m_db(dao::Database::open(path))
+{
+    m_db->setBusyTimeout(busyMs);
+}
+
+OtherWorkstation::OtherWorkstation(std::shared_ptr<dao::Database> db, int busyMs) : m_db(std::move(db))
 {
     m_db->setBusyTimeout(busyMs);
 }

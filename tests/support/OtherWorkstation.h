@@ -1,5 +1,5 @@
 #pragma once
-// Another workstation on a database file: a connection of its own through
+// Another workstation on a database file (or the shop's server): a connection of its own through
 // the engine layer, opened as a second computer of the shop opens the file,
 // for the tests that need someone else to read or write (or hold a lock)
 // while the code under test works. Its SQL is the engine's dialect.
@@ -16,6 +16,8 @@ class OtherWorkstation {
 public:
     // `busyMs`: how long its statements wait for this workstation's lock.
     explicit OtherWorkstation(const QString& path, int busyMs = 30000);
+    // The same over a connection already opened (to the shop's server, say).
+    explicit OtherWorkstation(std::shared_ptr<dao::Database> db, int busyMs = 30000);
     ~OtherWorkstation();
     OtherWorkstation(const OtherWorkstation&) = delete;
     OtherWorkstation& operator=(const OtherWorkstation&) = delete;

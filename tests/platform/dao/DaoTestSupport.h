@@ -1,5 +1,6 @@
 #pragma once
-// A fresh database file per test, with tables declared as the engine declares them.
+// A fresh database per test on either store (StoreFixture.h), with a table
+// of customers made in the engine's SQL.
 
 #include "platform/dao/Database.h"
 #include "platform/dao/Engine.h"
@@ -8,6 +9,7 @@
 #include "platform/dao/Schema.h"
 #include "platform/dao/Workspace.h"
 #include "platform/runtime/AppError.h"
+#include "tests/platform/dao/StoreFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,36 +29,40 @@ long errorNumberOf(F&& body)
 // The CustNum of the current row.
 inline int custNum(dao::Recordset& rs) { return rs.Fields(QStringLiteral("CustNum")).Value().toInt(); }
 
-class DaoFixture : public ::testing::Test {
+class DaoFixture : public StoreTest {
 protected:
     void SetUp() override
     {
-        db = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
-        db->Execute(QStringLiteral(
-            "CREATE TABLE Customers (CustNum %1 PRIMARY KEY, LastName %2 COLLATE NOCASE NOT NULL, Active %3,"
-            " Balance %4, Since %5, Notes %6 COLLATE NOCASE, CHECK (CustNum > 0))")
-                        .arg(dao::declaredType(dao::dbLong), dao::declaredType(dao::dbText, 20),
-                             dao::declaredType(dao::dbBoolean), dao::declaredType(dao::dbCurrency),
-                             dao::declaredType(dao::dbDate), dao::declaredType(dao::dbMemo)));
-        db->Execute(QStringLiteral("CREATE UNIQUE INDEX Customers_LastName ON Customers (LastName)"));
+        StoreTest::SetUp();
+        if (HasFatalFailure()) { return; }
+        db = openStore();
+        db->Execute(QStringLiteral("CREATE TABLE Customers (CustNum LONG PRIMARY KEY, LastName TEXT(20) NOT NULL, Active YESNO,"
+                                   " Balance CURRENCY, Since DATETIME, Notes MEMO, CHECK (CustNum > 0))"),
+                    dao::dbFailOnError);
+        db->Execute(QStringLiteral("CREATE UNIQUE INDEX Customers_LastName ON Customers (LastName)"), dao::dbFailOnError);
     }
 
+    // Customers 1 to `count`, named "Name" and their number; every second one active.
     void addCustomers(int count)
     {
-        db->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        // (1 + 0: a number of the same type as i + 1, which the server asks of a recursive query.)
+        db->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 + 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                                    "INSERT INTO Customers (CustNum, LastName, Active, Balance) "
-                                   "SELECT i, 'Name' || i, CASE WHEN i % 2 = 0 THEN -1 ELSE 0 END, i * 1.25 FROM n")
+                                   "SELECT i, 'Name' & i, IIf(i Mod 2 = 0, -1, 0), i * 1.25 FROM n")
                         .arg(count),
                     dao::dbFailOnError);
     }
 
-    long count(const QString& where = QStringLiteral("1"))
+    long count(const QString& where = QStringLiteral("True"))
     {
         auto rs = db->OpenRecordset(QStringLiteral("SELECT count(*) AS n FROM Customers WHERE ") + where,
                                     dao::dbOpenSnapshot);
         return rs->Fields(0).Value().toLongLong();
     }
 
-    TempFolder folder;
     std::shared_ptr<dao::Database> db;
 };
+
+// The tests about the database file itself: its format, SQLite's settings and
+// the file's locking.
+class DaoFileFixture : public DaoFixture {};

@@ -14,10 +14,11 @@
 
 using namespace dao;
 
-TEST_F(DaoFixture, InsertSelectWithDuplicatesSkipsThemWithoutFailOnError)
+TEST_P(DaoFixture, InsertSelectWithDuplicatesSkipsThemWithoutFailOnError)
 {
+    if (onServer()) { GTEST_SKIP() << "the server fails the whole statement where a file skips the rows that break a key"; }
     addCustomers(3);
-    db->Execute(QStringLiteral("CREATE TABLE Incoming (CustNum INTEGER, LastName TEXT(20) COLLATE NOCASE)"));
+    db->Execute(QStringLiteral("CREATE TABLE Incoming (CustNum INTEGER, LastName TEXT(20))"));
     db->Execute(QStringLiteral("INSERT INTO Incoming VALUES (2, 'name2'), (4, 'Four'), (5, NULL), (6, 'Six'), (1, 'x')"));
 
     db->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) SELECT CustNum, LastName FROM Incoming"));
@@ -35,8 +36,9 @@ TEST_F(DaoFixture, InsertSelectWithDuplicatesSkipsThemWithoutFailOnError)
     EXPECT_EQ(count(), 3);
 }
 
-TEST_F(DaoFixture, UpdateHittingAUniqueKeySkipsOrFailsWhole)
+TEST_P(DaoFixture, UpdateHittingAUniqueKeySkipsOrFailsWhole)
 {
+    if (onServer()) { GTEST_SKIP() << "the server fails the whole statement where a file skips the rows that break a key"; }
     addCustomers(3);
     // Every row would get the same name: without the option the first one takes it.
     db->Execute(QStringLiteral("UPDATE Customers SET LastName = 'Same'"), dbSeeChanges);
@@ -48,7 +50,7 @@ TEST_F(DaoFixture, UpdateHittingAUniqueKeySkipsOrFailsWhole)
     EXPECT_EQ(count(QStringLiteral("LastName = 'Other'")), 0);
 }
 
-TEST_F(DaoFixture, FailOnErrorRunsSeveralStatementsAllOrNothing)
+TEST_P(DaoFixture, FailOnErrorRunsSeveralStatementsAllOrNothing)
 {
     EXPECT_EQ(errorNumberOf([&] {
                   db->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (1, 'A');"
@@ -59,7 +61,7 @@ TEST_F(DaoFixture, FailOnErrorRunsSeveralStatementsAllOrNothing)
     EXPECT_EQ(count(), 0);
 }
 
-TEST_F(DaoFixture, StatementErrorsCarryTheEngineNumbers)
+TEST_P(DaoFixture, StatementErrorsCarryTheEngineNumbers)
 {
     addCustomers(1);
     struct Case { const char* sql; int options; long number; const char* inDescription; };
@@ -70,7 +72,10 @@ TEST_F(DaoFixture, StatementErrorsCarryTheEngineNumbers)
         {"DELETE FROM NoSuchTable", 0, Err::NoSuchObject, "NoSuchTable"},
         {"INSERT INTO Nowhere VALUES (1)", dbFailOnError, Err::NoSuchObject, "Nowhere"},
         {"SELEKT nonsense", 0, Err::ReservedError, "syntax error"},
-        {"UPDATE Customers SET NoColumn = 1", 0, Err::ReservedError, "no such column"},
+        // The server answers a name it cannot find as the original engine
+        // does, as a parameter without a value; a file names the column.
+        {"UPDATE Customers SET NoColumn = 1", 0, onServer() ? Err::TooFewParameters : Err::ReservedError,
+         onServer() ? "Expected 1" : "no such column"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -79,13 +84,14 @@ TEST_F(DaoFixture, StatementErrorsCarryTheEngineNumbers)
             ADD_FAILURE() << "no error";
         } catch (const AppError& e) {
             EXPECT_EQ(e.number(), c.number);
-            EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.inDescription))) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.inDescription), Qt::CaseInsensitive))
+                << e.description().toStdString();
         }
     }
     EXPECT_EQ(count(), 1);
 }
 
-TEST_F(DaoFixture, BoundValuesAreWrittenAsTheyAreAndNeverChangeTheStatement)
+TEST_P(DaoFixture, BoundValuesAreWrittenAsTheyAreAndNeverChangeTheStatement)
 {
     addCustomers(3);
     // Text that would end a spliced literal is only a value; names match without regard to case.
@@ -109,8 +115,9 @@ TEST_F(DaoFixture, BoundValuesAreWrittenAsTheyAreAndNeverChangeTheStatement)
     EXPECT_EQ(count(), 1);
 }
 
-TEST_F(DaoFixture, BoundStatementsFailWholeUnlessToldToSkip)
+TEST_P(DaoFixture, BoundStatementsFailWholeUnlessToldToSkip)
 {
+    if (onServer()) { GTEST_SKIP() << "the server fails the whole statement where a file skips the rows that break a key"; }
     addCustomers(2);
     struct Case { const char* sql; QVariantMap values; long number; };
     const Case cases[] = {
@@ -159,7 +166,7 @@ TEST_F(DaoFixture, BoundStatementsFailWholeUnlessToldToSkip)
     EXPECT_EQ(count(QStringLiteral("LastName = 'Same'")), 1);
 }
 
-TEST_F(DaoFixture, OneStatementRunForManySetsOfValuesAnswersEachRunAndFailsWhole)
+TEST_P(DaoFixture, OneStatementRunForManySetsOfValuesAnswersEachRunAndFailsWhole)
 {
     addCustomers(3);
     // Each run binds its own values; the dialect is translated once for all.
@@ -201,7 +208,7 @@ TEST_F(DaoFixture, OneStatementRunForManySetsOfValuesAnswersEachRunAndFailsWhole
     }
 }
 
-TEST_F(DaoFixture, ManyRowsWrittenWithValuesBoundByPositionStandOrFallTogether)
+TEST_P(DaoFixture, ManyRowsWrittenWithValuesBoundByPositionStandOrFallTogether)
 {
     addCustomers(1);
     // The values go to the parameters in the order they stand in the statement.
@@ -235,7 +242,7 @@ TEST_F(DaoFixture, ManyRowsWrittenWithValuesBoundByPositionStandOrFallTogether)
     }
 }
 
-TEST_F(DaoFixture, OpeningMissingAndDamagedFiles)
+TEST_P(DaoFileFixture, OpeningMissingAndDamagedFiles)
 {
     auto ws = engine().CreateWorkspace(QStringLiteral("New"), QStringLiteral("Admin"), QString(), dbUseODBC);
     EXPECT_EQ(errorNumberOf([&] { ws->OpenDatabase(folder.file(QStringLiteral("Missing.MDB"))); }), Err::FileNotFound);
@@ -257,7 +264,7 @@ TEST_F(DaoFixture, OpeningMissingAndDamagedFiles)
     EXPECT_TRUE(again->isOpen());
 }
 
-TEST_F(DaoFixture, TextComparisonsAndNamesIgnoreCase)
+TEST_P(DaoFixture, TextComparisonsAndNamesIgnoreCase)
 {
     addCustomers(3);
     EXPECT_EQ(count(QStringLiteral("LastName = 'NAME2'")), 1);
@@ -269,14 +276,15 @@ TEST_F(DaoFixture, TextComparisonsAndNamesIgnoreCase)
               }),
               Err::DuplicateKey);
     auto rs = db->OpenRecordset(QStringLiteral("customers"));
-    EXPECT_EQ(rs->Name(), QStringLiteral("Customers"));
-    EXPECT_EQ(rs->Fields(QStringLiteral("lastname")).Name(), QStringLiteral("LastName"));
+    EXPECT_EQ(rs->Name(), storedName(QStringLiteral("Customers")));
+    EXPECT_EQ(rs->Fields(QStringLiteral("lastname")).Name(), storedName(QStringLiteral("LastName")));
     EXPECT_EQ(errorNumberOf([&] { rs->Fields(QStringLiteral("NoSuchField")); }), Err::ItemNotFound);
     EXPECT_EQ(errorNumberOf([&] { db->OpenRecordset(QStringLiteral("NoSuchTable")); }), Err::NoSuchObject);
 }
 
-TEST_F(DaoFixture, ValuesKeepTheirStoredForms)
+TEST_P(DaoFixture, ValuesKeepTheirStoredForms)
 {
+    if (onServer()) { GTEST_SKIP() << "the server keeps no engine type beside a column (a flag is a whole number there, a text has no size)"; }
     auto rs = db->OpenRecordset(QStringLiteral("Customers"));
     rs->AddNew();
     rs->Fields(QStringLiteral("CustNum")).setValue(1);
@@ -322,8 +330,9 @@ TEST_F(DaoFixture, ValuesKeepTheirStoredForms)
     EXPECT_EQ(count(QStringLiteral("Active = -1")), 2);
 }
 
-TEST_F(DaoFixture, AssignmentsThatDoNotFitRaise)
+TEST_P(DaoFixture, AssignmentsThatDoNotFitRaise)
 {
+    if (onServer()) { GTEST_SKIP() << "the server keeps no engine type beside a column (a flag is a whole number there, a text has no size)"; }
     auto rs = db->OpenRecordset(QStringLiteral("Customers"));
     rs->AddNew();
     EXPECT_EQ(errorNumberOf([&] { rs->Fields(QStringLiteral("LastName")).setValue(QString(21, u'x')); }),
@@ -336,7 +345,7 @@ TEST_F(DaoFixture, AssignmentsThatDoNotFitRaise)
     EXPECT_EQ(rs->Fields(QStringLiteral("CustNum")).Value(), QVariant(2));
 }
 
-TEST_F(DaoFixture, ConnectionsAreSetUpForSharing)
+TEST_P(DaoFileFixture, ConnectionsAreSetUpForSharing)
 {
     sqlite3_stmt* stmt = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(dao::bare::handle(*db), "PRAGMA journal_mode", -1, &stmt, nullptr), SQLITE_OK);
@@ -346,11 +355,11 @@ TEST_F(DaoFixture, ConnectionsAreSetUpForSharing)
     EXPECT_TRUE(dao::bare::connection(*db).isOpen());
 }
 
-TEST_F(DaoFixture, ALockHeldByAnotherSessionIsRecordLocked)
+TEST_P(DaoFixture, ALockHeldByAnotherSessionIsRecordLocked)
 {
     addCustomers(1);
     engine().setBusyTimeout(100);
-    auto other = Database::open(db->Name());
+    auto other = openStore();
     engine().setBusyTimeout(10000);
     db->setBusyTimeout(100);
     other->BeginTrans();
@@ -360,7 +369,7 @@ TEST_F(DaoFixture, ALockHeldByAnotherSessionIsRecordLocked)
     other->Rollback();
 }
 
-TEST_F(DaoFixture, SchemaChangesRunWhileARecordsetIsPartWayThrough)
+TEST_P(DaoFixture, SchemaChangesRunWhileARecordsetIsPartWayThrough)
 {
     addCustomers(50);
     auto rs = db->OpenRecordset(QStringLiteral("Customers"));
@@ -372,8 +381,9 @@ TEST_F(DaoFixture, SchemaChangesRunWhileARecordsetIsPartWayThrough)
     EXPECT_EQ(seen, 50);
 }
 
-TEST_F(DaoFixture, EngineFunctionsNamedLikeSqlKeywordsAreCalled)
+TEST_P(DaoFixture, EngineFunctionsNamedLikeSqlKeywordsAreCalled)
 {
+    if (onServer()) { GTEST_SKIP() << "finds in a copy are not made on the server yet"; }
     db->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (1, 'Left Right')"));
     db->Execute(QStringLiteral("UPDATE Customers SET Notes = Left(LastName, 4) || '|' || Right (LastName, 5)"
                                " WHERE IsNull(Notes) <> 0"));
@@ -388,7 +398,7 @@ TEST_F(DaoFixture, EngineFunctionsNamedLikeSqlKeywordsAreCalled)
     EXPECT_FALSE(rs->NoMatch());
 }
 
-TEST_F(DaoFixture, DefinitionsMadeThroughTheDatabaseAreSeenByItsRecordsetsAndUndoneByRollback)
+TEST_P(DaoFileFixture, DefinitionsMadeThroughTheDatabaseAreSeenByItsRecordsetsAndUndoneByRollback)
 {
     dao::TableDef table = db->CreateTableDef(QStringLiteral("tblUniqueID"));
     dao::FieldDef code = table.CreateField(QStringLiteral("UniqueIDCode"), dao::dbText, 30);
@@ -424,7 +434,7 @@ TEST_F(DaoFixture, DefinitionsMadeThroughTheDatabaseAreSeenByItsRecordsetsAndUnd
     EXPECT_TRUE(db->TableDefs().Contains(QStringLiteral("TBLUNIQUEID")));
 }
 
-TEST_F(DaoFixture, YesNoFieldsHoldNoWhereNothingWasWritten)
+TEST_P(DaoFileFixture, YesNoFieldsHoldNoWhereNothingWasWritten)
 {
     dao::TableDef table = db->CreateTableDef(QStringLiteral("tblFlags"));
     table.Fields().Append(table.CreateField(QStringLiteral("ID"), dao::dbLong, 0));
@@ -442,7 +452,7 @@ TEST_F(DaoFixture, YesNoFieldsHoldNoWhereNothingWasWritten)
     }
 }
 
-TEST_F(DaoFixture, DefinitionStatementsThatChangeNothingLeaveTheDataAsRecordsetsKnowIt)
+TEST_P(DaoFixture, DefinitionStatementsThatChangeNothingLeaveTheDataAsRecordsetsKnowIt)
 {
     // What recordsets worked out about a statement (its layout, its count)
     // holds while the change count stands: a CREATE or DROP that finds its
@@ -485,7 +495,7 @@ namespace {
 // A database still open when the program ends, held by a static made before
 // it, closes after Qt has taken down its register of connections: the program
 // ends cleanly and the file holds what was written.
-TEST_F(DaoFixture, ADatabaseHeldByAStaticClosesCleanlyWhenTheProgramEnds)
+TEST_P(DaoFileFixture, ADatabaseHeldByAStaticClosesCleanlyWhenTheProgramEnds)
 {
     const QString file = folder.file(QStringLiteral("HELD.MDB"));
     QProcess holder;
@@ -498,3 +508,8 @@ TEST_F(DaoFixture, ADatabaseHeldByAStaticClosesCleanlyWhenTheProgramEnds)
 }
 
 } // namespace
+
+// The tests of DaoFixture in every file of the program run on both stores;
+// those of DaoFileFixture are about the database file itself.
+INSTANTIATE_TEST_SUITE_P(Stores, DaoFixture, everyStore(), storeName);
+INSTANTIATE_TEST_SUITE_P(Stores, DaoFileFixture, fileStoreOnly(), storeName);

@@ -21,8 +21,11 @@ protected:
     void SetUp() override
     {
         DaoFixture::SetUp();
-        // The unique index on LastName stays: names that differ only in case
-        // outside A-Z are different rows of the file.
+        // The unique index on LastName stays on a file: names that differ
+        // only in case outside A-Z are different rows there. The server's
+        // index holds without regard to the case of any letter, as the
+        // original engine's: it goes, for the rows below to be two.
+        if (onServer()) { db->Execute(QStringLiteral("DROP INDEX Customers_LastName"), dbFailOnError); }
         db->Execute(QStringLiteral(
             "INSERT INTO Customers (CustNum, LastName, Notes) VALUES (1, 'José', 'Madrid'), (2, 'Zoë', 'Ghent'),"
             " (3, 'Émile', 'Lyon'), (4, 'émile', 'Paris'), (5, 'Müller', 'Bonn'), (6, 'Σοφία', 'Athens'),"
@@ -38,10 +41,13 @@ protected:
     }
 };
 
+class EngineAnswersFile : public EngineAnswers {};
+
 } // namespace
 
-TEST_F(EngineAnswers, TextComparesWithoutRegardToTheCaseOfAnyLetter)
+TEST_P(EngineAnswers, TextComparesWithoutRegardToTheCaseOfAnyLetter)
 {
+    if (onServer()) { GTEST_SKIP() << "finds in a copy are not made on the server yet"; }
     struct Case {
         const char* criteria;
         std::vector<int> customers;
@@ -89,7 +95,7 @@ TEST_F(EngineAnswers, TextComparesWithoutRegardToTheCaseOfAnyLetter)
     }
 }
 
-TEST_F(EngineAnswers, TextGroupsAndSortsWithoutRegardToTheCaseOfAnyLetter)
+TEST_P(EngineAnswers, TextGroupsAndSortsWithoutRegardToTheCaseOfAnyLetter)
 {
     auto groups = db->OpenRecordset(
         QStringLiteral("SELECT LastName, Count(*) AS Rows_ FROM Customers GROUP BY LastName HAVING Count(*) > 1"),
@@ -99,15 +105,19 @@ TEST_F(EngineAnswers, TextGroupsAndSortsWithoutRegardToTheCaseOfAnyLetter)
     EXPECT_EQ(groups->Fields(QStringLiteral("Rows_")).Value().toInt(), 2);
     groups->MoveNext();
     EXPECT_TRUE(groups->EOF_());
-    // "àlex" sorts between "Adams" and "Émile", and the two Émiles together,
-    // whatever the case of their first letter.
+    // The two Émiles together, whatever the case of their first letter. The
+    // server sorts by the letters' own order, as the original engine does:
+    // "àlex" between "Adams" and "Émile"; a file's order puts an accented
+    // first letter after Z.
     const std::vector<int> sorted = numbers(QStringLiteral("SELECT CustNum FROM Customers ORDER BY LastName, CustNum"));
-    EXPECT_EQ(sorted, (std::vector<int>{8, 1, 5, 10, 2, 9, 3, 4, 6, 7}));
+    const std::vector<int> expected = onServer() ? std::vector<int>{8, 9, 3, 4, 1, 5, 10, 2, 6, 7}
+                                                 : std::vector<int>{8, 1, 5, 10, 2, 9, 3, 4, 6, 7};
+    EXPECT_EQ(sorted, expected);
 }
 
 // The comparison with a text outside ASCII still finds its rows through the
 // column's index (SQLite's NOCASE, as the file declares it).
-TEST_F(EngineAnswers, AComparisonWithAnAccentedTextUsesTheColumnsIndex)
+TEST_P(EngineAnswersFile, AComparisonWithAnAccentedTextUsesTheColumnsIndex)
 {
     db->Execute(QStringLiteral("CREATE INDEX Customers_Notes ON Customers (Notes)"));
     for (const char* criteria : {"LastName = 'JOSÉ'", "Notes = 'LIMA'"}) {
@@ -126,7 +136,7 @@ TEST_F(EngineAnswers, AComparisonWithAnAccentedTextUsesTheColumnsIndex)
     }
 }
 
-TEST_F(EngineAnswers, StatementsThatCannotRunFailWithTheEnginesNumbers)
+TEST_P(EngineAnswers, StatementsThatCannotRunFailWithTheEnginesNumbers)
 {
     struct Case {
         const char* statement;
@@ -135,7 +145,9 @@ TEST_F(EngineAnswers, StatementsThatCannotRunFailWithTheEnginesNumbers)
     };
     const Case cases[] = {
         {"UPDATE Customers SET Notes = 'x' WHERE Nowhere = 1", Err::TooFewParameters, "Expected 1."},
-        {"UPDATE Customers SET Notes = Nowhere & Elsewhere WHERE [No Name] = 1", Err::TooFewParameters, "Expected 3."},
+        // (The server names the first name it cannot find, one at a time.)
+        {"UPDATE Customers SET Notes = Nowhere & Elsewhere WHERE [No Name] = 1", Err::TooFewParameters,
+         onServer() ? "Expected 1." : "Expected 3."},
         {"INSERT INTO Customers (CustNum, LastName) SELECT CustNum + 100, Nowhere FROM Customers", Err::TooFewParameters,
          "Expected 1."},
         {"DELETE FROM Customers WHERE Customers.Nowhere = 1", Err::TooFewParameters, "Expected 1."},
@@ -169,9 +181,10 @@ TEST_F(EngineAnswers, StatementsThatCannotRunFailWithTheEnginesNumbers)
     EXPECT_EQ(errorNumberOf([&] { rs->FindFirst(QStringLiteral("CustNum = = 1")); }), Err::SyntaxError);
 }
 
-TEST_F(EngineAnswers, AggregatesOfDatesAreDates)
+TEST_P(EngineAnswers, AggregatesOfDatesAreDates)
 {
-    db->Execute(QStringLiteral("UPDATE Customers SET Since = '2024-0' || (CustNum % 9 + 1) || '-15', Active = CustNum % 2"));
+    if (onServer()) { GTEST_SKIP() << "First over an ordered subquery is not translated for the server yet"; }
+    db->Execute(QStringLiteral("UPDATE Customers SET Since = DateSerial(2024, CustNum Mod 9 + 1, 15), Active = CustNum Mod 2"));
     struct Case {
         const char* select;
         const char* value;
@@ -195,3 +208,6 @@ TEST_F(EngineAnswers, AggregatesOfDatesAreDates)
         EXPECT_EQ(value.toDateTime().date().toString(Qt::ISODate), QString::fromUtf8(c.value));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, EngineAnswers, everyStore(), storeName);
+INSTANTIATE_TEST_SUITE_P(Stores, EngineAnswersFile, fileStoreOnly(), storeName);

@@ -8,14 +8,14 @@
 
 using namespace dao;
 
-TEST_F(DaoFixture, ModelReadsRowsInBatchesAndFollowsTheCurrentRow)
+TEST_P(DaoFixture, ModelReadsRowsInBatchesAndFollowsTheCurrentRow)
 {
     addCustomers(1000);
     RecordsetModel model(db->OpenRecordset(QStringLiteral("SELECT CustNum, LastName, Balance FROM Customers ORDER BY CustNum")));
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
 
     EXPECT_EQ(model.columnCount(), 3);
-    EXPECT_EQ(model.headerData(1, Qt::Horizontal), QVariant(QStringLiteral("LastName")));
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal), QVariant(storedName(QStringLiteral("LastName"))));
     EXPECT_LT(model.rowCount(), 1000);
     while (model.canFetchMore(QModelIndex())) { model.fetchMore(QModelIndex()); }
     EXPECT_EQ(model.rowCount(), 1000);

@@ -30,8 +30,8 @@ protected:
         DaoFixture::SetUp();
         addCustomers(3000);
         // The walks below commit thousands of single writes: not each to the disk.
-        sqlite3_exec(dao::bare::handle(*db), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
-        other = Database::open(db->Name());
+        if (!onServer()) { sqlite3_exec(dao::bare::handle(*db), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr); }
+        other = openStore();
     }
 
     // Walks from the current row to the end: the customer numbers in order.
@@ -45,9 +45,13 @@ protected:
     std::shared_ptr<Database> other;
 };
 
+// What only a database file has: its reading connection, the values SQLite
+// keeps in another storage than the column's.
+class ReadingFile : public Reading {};
+
 } // namespace
 
-TEST_F(Reading, TheFileHasAReadingConnectionOfItsOwn)
+TEST_P(ReadingFile, TheFileHasAReadingConnectionOfItsOwn)
 {
     ASSERT_NE(db->readerHandle(), nullptr);
     EXPECT_NE(db->readerHandle(), dao::bare::handle(*db));
@@ -60,7 +64,7 @@ TEST_F(Reading, TheFileHasAReadingConnectionOfItsOwn)
 
 // Changes another workstation makes to rows ahead of a walk show when the walk
 // reaches them, whichever way the rows are being read at that moment.
-TEST_F(Reading, AnotherWorkstationsChangesAheadOfAWalkShowWhenReached)
+TEST_P(Reading, AnotherWorkstationsChangesAheadOfAWalkShowWhenReached)
 {
     struct Case {
         const char* source;
@@ -115,7 +119,7 @@ TEST_F(Reading, AnotherWorkstationsChangesAheadOfAWalkShowWhenReached)
 // A walk that writes every row it passes: each row is written once, each
 // value read back is the one written, and other rows of a join keep showing
 // what the walk wrote to their shared table row.
-TEST_F(Reading, AWalkThatWritesShowsWhatItWrote)
+TEST_P(Reading, AWalkThatWritesShowsWhatItWrote)
 {
     {
         auto rs = db->OpenRecordset(QStringLiteral("SELECT CustNum, Notes FROM Customers"));
@@ -133,7 +137,7 @@ TEST_F(Reading, AWalkThatWritesShowsWhatItWrote)
     // Several rows of the join share one customer: writing the customer's note
     // through the first shows on the rows the walk has not read yet.
     db->Execute(QStringLiteral("CREATE TABLE Calls (CallNum INTEGER PRIMARY KEY, CustNum INTEGER)"));
-    db->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+    db->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 + 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
                                "INSERT INTO Calls SELECT i, 1 + (i - 1) % 400 FROM n"),
                 dbFailOnError);
     auto calls = db->OpenRecordset(QStringLiteral("SELECT Calls.CallNum, Customers.CustNum, Customers.Notes FROM Calls "
@@ -161,8 +165,9 @@ TEST_F(Reading, AWalkThatWritesShowsWhatItWrote)
 // finds, again after the list was read further or another workstation wrote
 // elsewhere, and the list's row when the first match now is a row it does not
 // hold.
-TEST_F(Reading, AFindLandsOnTheRowAWalkWouldFind)
+TEST_P(Reading, AFindLandsOnTheRowAWalkWouldFind)
 {
+    if (onServer()) { GTEST_SKIP() << "a copy on the server lists rows without an order of their own as the server reads them, a dynaset by their keys"; }
     db->Execute(QStringLiteral("UPDATE Customers SET Notes = 'wanted' WHERE CustNum IN (2500, 1700, 2999)"));
     for (const char* source : {"SELECT * FROM Customers", "SELECT * FROM Customers ORDER BY LastName DESC",
                                "SELECT CustNum AS Number, Notes FROM Customers"}) {
@@ -203,7 +208,7 @@ TEST_F(Reading, AFindLandsOnTheRowAWalkWouldFind)
 
 // A recordset whose statement closed (its clone's owner closed it) finds its
 // place again: every row once, in order.
-TEST_F(Reading, AListWhoseStatementWasLetGoGoesOnWhereItStood)
+TEST_P(Reading, AListWhoseStatementWasLetGoGoesOnWhereItStood)
 {
     for (const char* source : {"SELECT * FROM Customers", "SELECT * FROM Customers ORDER BY LastName"}) {
         SCOPED_TRACE(source);
@@ -240,15 +245,15 @@ TEST_F(Reading, AListWhoseStatementWasLetGoGoesOnWhereItStood)
 // their tables (a table joined by LEFT JOIN with at most one row for each
 // customer need not order them): every row once, in the same order on the
 // first reading and after the statement was let go half-way.
-TEST_F(Reading, AJoinIsListedInTheOrderOfItsKeys)
+TEST_P(Reading, AJoinIsListedInTheOrderOfItsKeys)
 {
     db->Execute(QStringLiteral("CREATE TABLE Accounts (AcctNum INTEGER PRIMARY KEY, CustNum INTEGER)"));
-    db->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2900) "
+    db->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 + 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2900) "
                                "INSERT INTO Accounts SELECT 10000 - i, i FROM n"),
                 dbFailOnError);
     // Several calls of one customer, added newest first.
     db->Execute(QStringLiteral("CREATE TABLE Calls (CallNum INTEGER PRIMARY KEY, CustNum INTEGER)"));
-    db->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+    db->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 + 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
                                "INSERT INTO Calls SELECT 5000 - i, 1 + i % 900 FROM n"),
                 dbFailOnError);
     struct Case {
@@ -291,7 +296,7 @@ TEST_F(Reading, AJoinIsListedInTheOrderOfItsKeys)
 
 // A view over tables is the rows of its tables: keyed, written back, found,
 // counted, and filtered by its own column names.
-TEST_F(Reading, AViewIsTheRowsOfItsTables)
+TEST_P(ReadingFile, AViewIsTheRowsOfItsTables)
 {
     db->Execute(QStringLiteral("CREATE TABLE Calls (CallNum INTEGER PRIMARY KEY, CustNum INTEGER, Topic TEXT COLLATE NOCASE)"));
     db->Execute(QStringLiteral("INSERT INTO Calls VALUES (1, 5, 'Dish'), (2, 5, 'Bill'), (3, 7, 'Dish')"));
@@ -317,7 +322,7 @@ TEST_F(Reading, AViewIsTheRowsOfItsTables)
 
 // A snapshot read as the caller goes still shows the file as it was when it
 // was opened, far past the rows read at that moment.
-TEST_F(Reading, ASnapshotReadAsItGoesShowsTheFileAsItWasOpened)
+TEST_P(Reading, ASnapshotReadAsItGoesShowsTheFileAsItWasOpened)
 {
     for (const char* source : {"Customers", "SELECT CustNum, Notes FROM Customers ORDER BY LastName"}) {
         SCOPED_TRACE(source);
@@ -338,8 +343,9 @@ TEST_F(Reading, ASnapshotReadAsItGoesShowsTheFileAsItWasOpened)
 }
 
 // The count of a list not read to its end, for a listing's row count.
-TEST_F(Reading, AListCountsItsRowsWithoutReadingThem)
+TEST_P(Reading, AListCountsItsRowsWithoutReadingThem)
 {
+    if (onServer()) { GTEST_SKIP() << "TOP over a keyed list on the server is not kept yet"; }
     db->Execute(QStringLiteral("CREATE TABLE Calls (CallNum INTEGER PRIMARY KEY, CustNum INTEGER)"));
     db->Execute(QStringLiteral("INSERT INTO Calls VALUES (1, 5), (2, 5), (3, 7)"));
     struct Case {
@@ -365,8 +371,9 @@ TEST_F(Reading, AListCountsItsRowsWithoutReadingThem)
 // A find that lands far ahead of the rows read so far places the row by
 // counting the rows before it; those rows are read only when a move reaches
 // them, from either side, and the list is the same list as a walk reads.
-TEST_F(Reading, AFindFarAheadPlacesTheRowAndTheRowsBeforeItReadWhenReached)
+TEST_P(Reading, AFindFarAheadPlacesTheRowAndTheRowsBeforeItReadWhenReached)
 {
+    if (onServer()) { GTEST_SKIP() << "a copy on the server lists rows without an order of their own as the server reads them, a dynaset by their keys"; }
     db->Execute(QStringLiteral("UPDATE Customers SET Notes = 'wanted' WHERE CustNum = 2500"));
     for (const char* source : {"SELECT * FROM Customers", "SELECT * FROM Customers ORDER BY LastName DESC",
                                "SELECT * FROM Customers WHERE Active <> 0 ORDER BY Balance DESC, LastName"}) {
@@ -406,7 +413,7 @@ TEST_F(Reading, AFindFarAheadPlacesTheRowAndTheRowsBeforeItReadWhenReached)
 // Another workstation adds and deletes rows among those a far find left
 // unread: every row is still shown once, in the list's order, the deleted ones
 // gone, and the row found keeps its bookmark and its neighbours.
-TEST_F(Reading, RowsChangedElsewhereAmongTheUnreadRowsAreShownOnce)
+TEST_P(Reading, RowsChangedElsewhereAmongTheUnreadRowsAreShownOnce)
 {
     db->Execute(QStringLiteral("UPDATE Customers SET Notes = 'wanted' WHERE CustNum = 2500"));
     for (const char* source : {"SELECT * FROM Customers ORDER BY CustNum", "SELECT * FROM Customers ORDER BY LastName DESC"}) {
@@ -456,7 +463,7 @@ TEST_F(Reading, RowsChangedElsewhereAmongTheUnreadRowsAreShownOnce)
 // ordered by: the rows after it come once each, in the list's order, whether
 // nothing changed or another workstation added and deleted rows after it;
 // Nulls in the order and terms going down are read in the engine's order.
-TEST_F(Reading, TheListGoesOnFromTheRowAFarFindPlaced)
+TEST_P(Reading, TheListGoesOnFromTheRowAFarFindPlaced)
 {
     db->Execute(QStringLiteral("CREATE TABLE Calls (CallNum INTEGER PRIMARY KEY, CustNum INTEGER)"));
     db->Execute(QStringLiteral("INSERT INTO Calls VALUES (1, 2600), (2, 2700), (3, 100)"));
@@ -513,7 +520,8 @@ TEST_F(Reading, TheListGoesOnFromTheRowAFarFindPlaced)
                 EXPECT_EQ(listed, expected);
             }
             other->Execute(QStringLiteral("DELETE FROM Customers WHERE CustNum = 3100"), dbFailOnError);
-            other->Execute(QStringLiteral("INSERT OR IGNORE INTO Customers (CustNum, LastName, Active, Balance) "
+            other->Execute(QStringLiteral("DELETE FROM Customers WHERE CustNum IN (2502, 2600, 2998)"), dbFailOnError);
+            other->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName, Active, Balance) "
                                           "VALUES (2502, 'Name2502', -1, 3127.5), (2600, 'Name2600', -1, 3250), "
                                           "(2998, 'Name2998', -1, 3747.5)"),
                            dbFailOnError);
@@ -527,8 +535,9 @@ TEST_F(Reading, TheListGoesOnFromTheRowAFarFindPlaced)
 // it moved past are still listed, and none twice. Terms going up and down,
 // Nulls in the order (where no range of the first term holds the place), a
 // move a little way, to the end and back.
-TEST_F(Reading, TheLastRowListedMovedElsewhereLeavesNoRowOutAndNoneTwice)
+TEST_P(Reading, TheLastRowListedMovedElsewhereLeavesNoRowOutAndNoneTwice)
 {
+    if (onServer()) { GTEST_SKIP() << "the place a far find leaves is not kept on the server yet"; }
     db->Execute(QStringLiteral("UPDATE Customers SET Notes = 'n' || (CustNum % 7) WHERE CustNum % 3 = 0"));
     enum class Placed { ByAFarFind, ByAWalkLetGo };
     struct Case {
@@ -644,7 +653,7 @@ TEST_F(Reading, TheLastRowListedMovedElsewhereLeavesNoRowOutAndNoneTwice)
 // storage than the column's) reads the same whichever way the walk takes it:
 // straight from the moving statement, from rows read by key after another
 // workstation wrote or while going back, and from a snapshot's copy.
-TEST_F(Reading, EveryKindOfValueReadsTheSameOnEveryWayAWalkTakesIt)
+TEST_P(ReadingFile, EveryKindOfValueReadsTheSameOnEveryWayAWalkTakesIt)
 {
     db->Execute(QStringLiteral("CREATE TABLE Kinds (Num INTEGER PRIMARY KEY, Whole %1, Name %2, Flag %3, Amount %4, "
                                "Stamp %5, Ratio %6, Memo %7, Big %8)")
@@ -750,3 +759,6 @@ TEST_F(Reading, EveryKindOfValueReadsTheSameOnEveryWayAWalkTakesIt)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, Reading, everyStore(), storeName);
+INSTANTIATE_TEST_SUITE_P(Stores, ReadingFile, fileStoreOnly(), storeName);

@@ -22,12 +22,12 @@ protected:
     void SetUp() override
     {
         DaoFixture::SetUp();
-        db->Execute(QStringLiteral("CREATE TABLE Headers (OrderNum %1 NOT NULL UNIQUE, Customer %2 COLLATE NOCASE,"
-                                   " Primary_ %2 COLLATE NOCASE)")
-                        .arg(declaredType(dbLong), declaredType(dbText, 20)));
-        db->Execute(QStringLiteral("CREATE TABLE Lines (OrderNum %1 NOT NULL, LineNum %1 NOT NULL, Serial %2 COLLATE"
-                                   " NOCASE, Paid %3, UNIQUE (OrderNum, LineNum), UNIQUE (Serial))")
-                        .arg(declaredType(dbLong), declaredType(dbText, 20), declaredType(dbBoolean)));
+        db->Execute(QStringLiteral("CREATE TABLE Headers (OrderNum LONG NOT NULL UNIQUE, Customer TEXT(20), Primary_ TEXT(20))"),
+                    dbFailOnError);
+        // No key of one whole number: the rows are told apart by the store's own.
+        db->Execute(QStringLiteral("CREATE TABLE Lines (OrderNum LONG NOT NULL, LineNum LONG NOT NULL, Serial TEXT(20),"
+                                   " Paid YESNO, UNIQUE (OrderNum, LineNum), UNIQUE (Serial))"),
+                    dbFailOnError);
         db->Execute(QStringLiteral("INSERT INTO Headers VALUES (1, 'Ann', NULL), (2, 'Bob', NULL), (3, 'Cy', NULL)"));
         db->Execute(QStringLiteral("INSERT INTO Lines VALUES (1, 1, 'S11', 0), (1, 2, 'S12', 0), (2, 1, 'S21', 0)"));
     }
@@ -45,7 +45,7 @@ protected:
 
 } // namespace
 
-TEST_F(DaoFixture, AWalkThatEditsTheColumnItIsOrderedByVisitsEachRowOnce)
+TEST_P(DaoFixture, AWalkThatEditsTheColumnItIsOrderedByVisitsEachRowOnce)
 {
     addCustomers(600);
     for (const char* source : {"SELECT * FROM Customers ORDER BY Balance", "SELECT * FROM Customers ORDER BY 4 DESC",
@@ -71,7 +71,7 @@ TEST_F(DaoFixture, AWalkThatEditsTheColumnItIsOrderedByVisitsEachRowOnce)
     }
 }
 
-TEST_F(DaoFixture, RowsAddedToAHalfReadSetAreListedOnceAfterTheOthers)
+TEST_P(DaoFixture, RowsAddedToAHalfReadSetAreListedOnceAfterTheOthers)
 {
     addCustomers(1000);
     db->Execute(QStringLiteral("DELETE FROM Customers WHERE CustNum = 5"));
@@ -97,7 +97,7 @@ TEST_F(DaoFixture, RowsAddedToAHalfReadSetAreListedOnceAfterTheOthers)
     EXPECT_EQ(custNum(*rs), 5);
 }
 
-TEST_F(DaoFixture, BookmarkOfTheLastRowAddedOnAnUnreadSet)
+TEST_P(DaoFixture, BookmarkOfTheLastRowAddedOnAnUnreadSet)
 {
     addCustomers(50000);
     auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Customers ORDER BY LastName DESC"));
@@ -112,7 +112,7 @@ TEST_F(DaoFixture, BookmarkOfTheLastRowAddedOnAnUnreadSet)
     EXPECT_EQ(rs->Fields(QStringLiteral("LastName")).Value(), QVariant(QStringLiteral("Name1")));
 }
 
-TEST_F(Orders, AJoinWritesEachColumnToItsOwnTable)
+TEST_P(Orders, AJoinWritesEachColumnToItsOwnTable)
 {
     auto rs = db->OpenRecordset(QString::fromUtf8(kJoin));
     ASSERT_TRUE(rs->Updatable());
@@ -146,7 +146,7 @@ TEST_F(Orders, AJoinWritesEachColumnToItsOwnTable)
 // Matching statement rows to lines as the reconciliation does: find a line by
 // its values, renumber another line of its order by a statement, then write
 // the line and its order through the recordset and read them back.
-TEST_F(Orders, FoundLinesAreWrittenAfterStatementsChangedTheirNeighbours)
+TEST_P(Orders, FoundLinesAreWrittenAfterStatementsChangedTheirNeighbours)
 {
     auto lines = db->OpenRecordset(QString::fromUtf8(kJoin));
     struct Match { const char* serial; int position; };
@@ -173,7 +173,7 @@ TEST_F(Orders, FoundLinesAreWrittenAfterStatementsChangedTheirNeighbours)
     EXPECT_EQ(rows(QStringLiteral("Headers WHERE OrderNum = 1 AND Primary_ = 'S11'")), 1);
 }
 
-TEST_F(Orders, AddNewOnAJoinAddsToTheTablesWhoseColumnsWereSet)
+TEST_P(Orders, AddNewOnAJoinAddsToTheTablesWhoseColumnsWereSet)
 {
     auto rs = db->OpenRecordset(QStringLiteral(
         "SELECT Headers.OrderNum AS HeaderOrder, Customer, Lines.OrderNum AS LineOrder, LineNum, Serial"
@@ -201,7 +201,7 @@ TEST_F(Orders, AddNewOnAJoinAddsToTheTablesWhoseColumnsWereSet)
     EXPECT_EQ(rows(QStringLiteral("Headers JOIN Lines USING (OrderNum) WHERE Customer = 'Dee' AND Serial = 'S41'")), 1);
 }
 
-TEST_F(Orders, AClonesWalkWritesWhileTheOriginalStaysWhereItIs)
+TEST_P(Orders, AClonesWalkWritesWhileTheOriginalStaysWhereItIs)
 {
     auto grid = db->OpenRecordset(QString::fromUtf8(kJoin));
     grid->MoveLast();
@@ -223,7 +223,8 @@ TEST_F(Orders, AClonesWalkWritesWhileTheOriginalStaysWhereItIs)
     clone->FindFirst(QStringLiteral("SerialNum = 'S21'"));
     grid->setBookmark(clone->Bookmark());
     EXPECT_EQ(grid->Fields(QStringLiteral("SerialNum")).Value(), QVariant(QStringLiteral("S21")));
-    EXPECT_EQ(grid->Fields(QStringLiteral("Paid")).Value(), QVariant(true));
+    // (A flag; the server gives it as the whole number it holds.)
+    EXPECT_NE(grid->Fields(QStringLiteral("Paid")).Value().toInt(), 0);
     grid->MoveFirst();
     clone->setBookmark(grid->Bookmark());
     EXPECT_EQ(clone->Fields(QStringLiteral("SerialNum")).Value(), QVariant(QStringLiteral("S11")));
@@ -238,8 +239,9 @@ TEST_F(Orders, AClonesWalkWritesWhileTheOriginalStaysWhereItIs)
     EXPECT_EQ(errorNumberOf([&] { grid->setBookmark(lines->Bookmark()); }), Err::InvalidBookmark);
 }
 
-TEST_F(DaoFixture, AFindNextLoopThatWritesFindsEachMatchOnce)
+TEST_P(DaoFixture, AFindNextLoopThatWritesFindsEachMatchOnce)
 {
+    if (onServer()) { GTEST_SKIP() << "finds in a copy are not made on the server yet"; }
     addCustomers(3000);
     for (int type : {dbOpenDynaset, dbOpenSnapshot}) {
         SCOPED_TRACE(type);
@@ -265,12 +267,18 @@ TEST_F(DaoFixture, AFindNextLoopThatWritesFindsEachMatchOnce)
     }
 }
 
-TEST_F(Orders, JoinFieldsAreNamedByTableWhereTheirNamesRepeat)
+TEST_P(Orders, JoinFieldsAreNamedByTableWhereTheirNamesRepeat)
 {
     auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Headers h INNER JOIN Lines ON h.OrderNum = Lines.OrderNum"));
     QStringList names;
     for (int i = 0; i < rs->FieldCount(); ++i) { names << rs->Fields(i).Name(); }
-    EXPECT_EQ(names, (QStringList{"h.OrderNum", "Customer", "Primary_", "Lines.OrderNum", "LineNum", "Serial", "Paid"}));
+    QStringList expected;
+    for (const char* name : {"OrderNum", "Customer", "Primary_", "OrderNum", "LineNum", "Serial", "Paid"}) {
+        expected << storedName(QLatin1String(name));
+    }
+    expected[0].prepend(QStringLiteral("h."));
+    expected[3].prepend(QStringLiteral("Lines."));
+    EXPECT_EQ(names, expected);
     EXPECT_EQ(errorNumberOf([&] { rs->Fields(QStringLiteral("OrderNum")); }), Err::ItemNotFound);
     struct Case { const char* name; int column; };
     const Case cases[] = {{"h.OrderNum", 0}, {"Headers.ordernum", 0}, {"LINES.OrderNum", 3}, {"Lines.Serial", 5},
@@ -281,10 +289,11 @@ TEST_F(Orders, JoinFieldsAreNamedByTableWhereTheirNamesRepeat)
     }
 }
 
-TEST_F(DaoFixture, ComputedColumnsReportTheTypeOfWhatTheyCompute)
+TEST_P(DaoFixture, ComputedColumnsReportTheTypeOfWhatTheyCompute)
 {
+    if (onServer()) { GTEST_SKIP() << "the type of an aggregate of money is not told on the server yet"; }
     addCustomers(8);
-    db->Execute(QStringLiteral("UPDATE Customers SET Since = '2024-0' || CustNum || '-15'"));
+    db->Execute(QStringLiteral("UPDATE Customers SET Since = DateSerial(2024, CustNum, 15)"));
     db->Execute(QStringLiteral("UPDATE Customers SET Balance = 0.1"));
     auto rs = db->OpenRecordset(QStringLiteral("SELECT Max(Since) AS Latest, Min(c.Since) AS Earliest, Sum(Balance) AS"
                                                " Total, Avg(Balance) AS Mean, Count(*) AS Rows_, Sum(CustNum) AS Nums"
@@ -311,7 +320,7 @@ TEST_F(DaoFixture, ComputedColumnsReportTheTypeOfWhatTheyCompute)
     }
 }
 
-TEST_F(DaoFixture, FieldPropertiesAreReadOncePerTable)
+TEST_P(DaoFileFixture, FieldPropertiesAreReadOncePerTable)
 {
     TableDef wide = db->CreateTableDef(QStringLiteral("Wide"));
     for (int i = 0; i < 100; ++i) {
@@ -346,7 +355,7 @@ TEST_F(DaoFixture, FieldPropertiesAreReadOncePerTable)
     EXPECT_EQ(rs->Fields(QStringLiteral("C1")).Size(), 10);
 }
 
-TEST_F(DaoFixture, AForwardOnlyRecordsetOnlyMovesForward)
+TEST_P(DaoFixture, AForwardOnlyRecordsetOnlyMovesForward)
 {
     addCustomers(5);
     auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Customers ORDER BY CustNum"), dbOpenForwardOnly);
@@ -377,7 +386,7 @@ TEST_F(DaoFixture, AForwardOnlyRecordsetOnlyMovesForward)
     EXPECT_TRUE(rs->EOF_());
 }
 
-TEST_F(DaoFixture, TheLargestCurrencyAmountsAreKeptExactly)
+TEST_P(DaoFixture, TheLargestCurrencyAmountsAreKeptExactly)
 {
     addCustomers(2);
     const Currency largest = Currency::fromRaw(std::numeric_limits<std::int64_t>::max());
@@ -394,3 +403,5 @@ TEST_F(DaoFixture, TheLargestCurrencyAmountsAreKeptExactly)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, Orders, everyStore(), storeName);

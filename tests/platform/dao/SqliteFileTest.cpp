@@ -145,7 +145,7 @@ TEST_F(SqliteFileTest, OneReadingStatementIsToldApartFromWritesAndSeveralStateme
     EXPECT_EQ(file.firstValue(QStringLiteral("SELECT count(*) FROM Items"))->toInt(), 2);
 }
 
-TEST_F(DaoFixture, ABorrowedConnectionRunsOnTheOpenDatabaseAndLeavesItOpen)
+TEST_P(DaoFileFixture, ABorrowedConnectionRunsOnTheOpenDatabaseAndLeavesItOpen)
 {
     addCustomers(3);
     {

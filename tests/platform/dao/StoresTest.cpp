@@ -8,6 +8,7 @@
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/DateText.h"
 #include "tests/platform/dao/DaoTestSupport.h"
+#include "tests/platform/dao/StoreFixture.h"
 #include "tests/support/PgCluster.h"
 
 #include <QtCore/QSet>
@@ -19,60 +20,17 @@
 
 namespace {
 
-enum class Store { File, Server };
-
-std::string storeName(const ::testing::TestParamInfo<Store>& info)
-{
-    return info.param == Store::File ? "File" : "Server";
-}
-
-// A database of the shop's server as a new shop gets it: UTF-8 with ICU's
-// root locale, so that case folding covers accented letters.
-const QString& shopDatabase()
-{
-    static const QString name = [] {
-        PgCluster* pg = PgCluster::instance();
-        if (!pg) { return QString(); }
-        return pg->createDatabase(QStringLiteral("shop"),
-                                  QStringLiteral("TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE 'und'"));
-    }();
-    return name;
-}
-
-class EachStore : public ::testing::TestWithParam<Store> {
+class EachStore : public StoreTest {
 protected:
     void SetUp() override
     {
-        if (GetParam() == Store::Server) {
-            ASSERT_NE(PgCluster::instance(), nullptr) << PgCluster::failure().toStdString();
-            ASSERT_FALSE(shopDatabase().isEmpty());
-            settings.host = QStringLiteral("127.0.0.1");
-            settings.port = PgCluster::instance()->port();
-            settings.database = shopDatabase();
-            settings.role = PgCluster::owner();
-            settings.sslMode = QStringLiteral("disable");
-            // A schema set of its own for each test of the program.
-            static int tests = 0;
-            const QString suffix = QString::number(++tests);
-            settings.dataSchema = QStringLiteral("data") + suffix;
-            settings.systemSchema = QStringLiteral("system") + suffix;
-            settings.contractsSchema = QStringLiteral("contracts") + suffix;
-            dao::server::PostgresConnection::prepareShopDatabase(settings);
-        }
+        StoreTest::SetUp();
+        if (HasFatalFailure()) { return; }
         db = openStore();
         db->Execute(QStringLiteral("CREATE TABLE Customers (CustNum LONG PRIMARY KEY, LastName TEXT(40) NOT NULL, "
                                    "Active YESNO, Balance CURRENCY, Since DATETIME, Notes MEMO)"),
                     dao::dbFailOnError);
         db->Execute(QStringLiteral("CREATE UNIQUE INDEX Customers_LastName ON Customers (LastName)"), dao::dbFailOnError);
-    }
-
-    // Another connection to the same data: another workstation of the shop.
-    std::shared_ptr<dao::Database> openStore()
-    {
-        if (GetParam() == Store::Server) {
-            return dao::Database::openServer(settings, dao::server::ShopDatabase::Data);
-        }
-        return dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
     }
 
     long count(dao::Database& on, const QString& where, const QVariantMap& values = {})
@@ -89,8 +47,6 @@ protected:
                     {{QStringLiteral("n"), custNum}, {QStringLiteral("name"), lastName}});
     }
 
-    TempFolder folder;
-    dao::server::Settings settings;
     std::shared_ptr<dao::Database> db;
 };
 
@@ -581,7 +537,7 @@ TEST_P(Expressions, AViewIsWrittenInTheEngineDialect)
     EXPECT_EQ(db->firstValue(QStringLiteral("SELECT Count(*) FROM Shouts WHERE Shout = 'adams!'"))->toLongLong(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, Expressions, ::testing::Values(Store::File, Store::Server), storeName);
+INSTANTIATE_TEST_SUITE_P(Stores, Expressions, everyStore(), storeName);
 
 TEST_P(EachStore, TheCatalogueListsTablesAndTheirColumns)
 {
@@ -617,7 +573,7 @@ TEST_P(EachStore, TheCatalogueListsViewsAndIndexesWithoutRegardToCase)
     EXPECT_TRUE(db->hasObject(dao::Database::ObjectKind::Index, QStringLiteral("customers_lastname")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, EachStore, ::testing::Values(Store::File, Store::Server), storeName);
+INSTANTIATE_TEST_SUITE_P(Stores, EachStore, everyStore(), storeName);
 
 // Recordsets over each store: the keyed walk, finds, bookmarks and writes.
 class EachStoreRecordsets : public EachStore {
@@ -813,7 +769,87 @@ TEST_P(EachStoreRecordsets, AnEditOfARowAnotherWorkstationHoldsIs3260)
     EXPECT_EQ(count(QStringLiteral("CustNum = 1 AND Notes = 'held'")), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, EachStoreRecordsets, ::testing::Values(Store::File, Store::Server), storeName);
+// A table without a key of one whole number, keyed by a text or by nothing
+// at all, has its rows told apart by the store's own key: a dynaset over it
+// writes back and deletes the very row it stands on (of two rows alike, one),
+// reports another workstation's change (3197) and delete (3167) as over a
+// keyed table, and no listing of columns, "*" or a plain INSERT sees that key.
+TEST_P(EachStore, ATableWithoutAWholeNumberKeyHasItsRowsKeyedAllTheSame)
+{
+    struct Case {
+        const char* what;
+        const char* table;
+        const char* columns;
+    };
+    const Case cases[] = {
+        {"a text key", "Coded", "Code TEXT(10) PRIMARY KEY, Label TEXT(40), Amount CURRENCY"},
+        {"no key", "Unkeyed", "Code TEXT(10), Label TEXT(40), Amount CURRENCY"},
+    };
+    auto other = openStore();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString table = QString::fromLatin1(c.table);
+        const bool keyed = QByteArray(c.columns).contains("PRIMARY KEY");
+        auto rows = [&](dao::Database& on, const QString& where) {
+            return on.firstValue(QStringLiteral("SELECT Count(*) FROM %1 WHERE %2").arg(table, where))->toLongLong();
+        };
+        db->Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, QString::fromLatin1(c.columns)), dao::dbFailOnError);
+        db->Execute(QStringLiteral("INSERT INTO %1 VALUES ('A', 'Alpha', 1), ('B', 'Beta', 2), ('C', 'Gamma', 3)")
+                        .arg(table),
+                    dao::dbFailOnError);
+        // Two rows alike, where nothing but the store's key tells them apart.
+        if (!keyed) {
+            db->Execute(QStringLiteral("INSERT INTO %1 (Code, Label, Amount) VALUES ('B', 'Beta', 2)").arg(table),
+                        dao::dbFailOnError);
+        }
+        const QStringList columns{storedName(QStringLiteral("Code")), storedName(QStringLiteral("Label")),
+                                  storedName(QStringLiteral("Amount"))};
+        EXPECT_EQ(db->columnNames(table), columns);
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM %1 ORDER BY Code, Label").arg(table));
+        QStringList fields;
+        for (int i = 0; i < rs->FieldCount(); ++i) { fields << rs->Fields(i).Name(); }
+        EXPECT_EQ(fields, columns);
+        ASSERT_TRUE(rs->Updatable());
+
+        // The row it stands on is the one written.
+        rs->MoveNext();
+        ASSERT_EQ(rs->Fields(QStringLiteral("Code")).Value().toString(), QStringLiteral("B"));
+        rs->Edit();
+        rs->Fields(QStringLiteral("Label")).setValue(QStringLiteral("Bee"));
+        rs->Update();
+        EXPECT_EQ(rows(*db, QStringLiteral("Label = 'Bee'")), 1);
+        EXPECT_EQ(rows(*db, QStringLiteral("Code = 'B'")), keyed ? 1 : 2);
+
+        // Another workstation's change between Edit and Update, and its delete.
+        rs->MoveLast();
+        ASSERT_EQ(rs->Fields(QStringLiteral("Code")).Value().toString(), QStringLiteral("C"));
+        rs->Edit();
+        rs->Fields(QStringLiteral("Label")).setValue(QStringLiteral("mine"));
+        other->Execute(QStringLiteral("UPDATE %1 SET Amount = 30 WHERE Code = 'C'").arg(table), dao::dbFailOnError);
+        EXPECT_EQ(errorNumberOf([&] { rs->Update(); }), 3197);
+        rs->CancelUpdate();
+        other->Execute(QStringLiteral("DELETE FROM %1 WHERE Code = 'A'").arg(table), dao::dbFailOnError);
+        rs->MoveFirst();
+        EXPECT_EQ(errorNumberOf([&] { rs->Edit(); }), 3167);
+
+        // A delete takes the one row; a row added is found again by its bookmark.
+        rs->MoveNext();
+        ASSERT_EQ(rs->Fields(QStringLiteral("Code")).Value().toString(), QStringLiteral("B"));
+        rs->Delete();
+        EXPECT_EQ(rows(*db, QStringLiteral("Code = 'B'")), keyed ? 0 : 1);
+        rs->AddNew();
+        rs->Fields(QStringLiteral("Code")).setValue(QStringLiteral("D"));
+        rs->Fields(QStringLiteral("Amount")).setValue(QVariant::fromValue(Currency::fromRaw(45000)));
+        rs->Update();
+        rs->setBookmark(rs->LastModified());
+        EXPECT_EQ(rs->Fields(QStringLiteral("Code")).Value().toString(), QStringLiteral("D"));
+        EXPECT_EQ(rs->Fields(QStringLiteral("Amount")).Value().value<Currency>(), Currency::fromRaw(45000));
+        EXPECT_EQ(rows(*other, QStringLiteral("Code = 'D' AND Amount = 4.5")), 1);
+        EXPECT_EQ(rows(*other, QStringLiteral("Code = 'C' AND Amount = 30 AND Label = 'Gamma'")), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, EachStoreRecordsets, everyStore(), storeName);
 
 // What a recordset on the server costs in waits for the server's answer: the
 // same whatever the table's size, a few for each thing a window does, and a

@@ -26,7 +26,7 @@ protected:
     {
         DaoFixture::SetUp();
         addCustomers(1000);
-        other = Database::open(db->Name());
+        other = openStore();
     }
 
     std::shared_ptr<Database> other;
@@ -34,7 +34,7 @@ protected:
 
 } // namespace
 
-TEST_F(Workstations, WritesGoOnWhileARecordsetIsPartWayThroughItsRows)
+TEST_P(Workstations, WritesGoOnWhileARecordsetIsPartWayThroughItsRows)
 {
     auto listing = db->OpenRecordset(QStringLiteral("SELECT * FROM Customers ORDER BY LastName"));
     listing->Move(300);
@@ -67,7 +67,7 @@ TEST_F(Workstations, WritesGoOnWhileARecordsetIsPartWayThroughItsRows)
     EXPECT_EQ(count(QStringLiteral("Notes = 'mine' OR Notes = 'walked' OR Balance = 7")), 3);
 }
 
-TEST_F(Workstations, RowsAddedElsewhereWhileAListingPausesAreNotShownTwice)
+TEST_P(Workstations, RowsAddedElsewhereWhileAListingPausesAreNotShownTwice)
 {
     auto listing = db->OpenRecordset(QStringLiteral("SELECT CustNum FROM Customers ORDER BY CustNum DESC"));
     listing->Move(100);
@@ -86,7 +86,7 @@ TEST_F(Workstations, RowsAddedElsewhereWhileAListingPausesAreNotShownTwice)
 
 // What another workstation does to a row that this one edits or deletes, and
 // when: each is reported, and the other's work stays as it left it.
-TEST_F(Workstations, ARowChangedOrDeletedElsewhereIsReportedNotOverwritten)
+TEST_P(Workstations, ARowChangedOrDeletedElsewhereIsReportedNotOverwritten)
 {
     enum When { BeforeEdit, BetweenEditAndUpdate };
     enum Operation { UpdateRow, DeleteRow };
@@ -139,7 +139,7 @@ TEST_F(Workstations, ARowChangedOrDeletedElsewhereIsReportedNotOverwritten)
 // was read: with the rows read as the recordset opened, with those read on
 // the way later, and with those read again going back. An edit of the row
 // then starts from what the other workstation wrote, and is written.
-TEST_F(Workstations, ARowIsShownAsItStandsWhenItIsVisitedWhenEverItWasRead)
+TEST_P(Workstations, ARowIsShownAsItStandsWhenItIsVisitedWhenEverItWasRead)
 {
     struct Case {
         const char* name;
@@ -179,8 +179,9 @@ TEST_F(Workstations, ARowIsShownAsItStandsWhenItIsVisitedWhenEverItWasRead)
     }
 }
 
-TEST_F(Workstations, ASnapshotKeepsTheValuesItRead)
+TEST_P(Workstations, ASnapshotKeepsTheValuesItRead)
 {
+    if (onServer()) { GTEST_SKIP() << "finds in a copy are not made on the server yet"; }
     for (const char* source : {"Customers", "SELECT CustNum, Notes FROM Customers WHERE CustNum <= 10 ORDER BY CustNum"}) {
         SCOPED_TRACE(source);
         db->Execute(QStringLiteral("UPDATE Customers SET Notes = 'before'"));
@@ -199,7 +200,7 @@ TEST_F(Workstations, ASnapshotKeepsTheValuesItRead)
     }
 }
 
-TEST_F(Workstations, FindLandsOnTheRowWhoseValuesMatchAfterAChangeElsewhere)
+TEST_P(Workstations, FindLandsOnTheRowWhoseValuesMatchAfterAChangeElsewhere)
 {
     for (const char* source : {"SELECT CustNum, Notes FROM Customers ORDER BY LastName",
                                "SELECT c.CustNum, c.Notes FROM Customers c WHERE c.CustNum > 0"}) {
@@ -224,8 +225,9 @@ TEST_F(Workstations, FindLandsOnTheRowWhoseValuesMatchAfterAChangeElsewhere)
     }
 }
 
-TEST_F(Workstations, ATransactionTakesTheWriteLockAtItsStart)
+TEST_P(Workstations, ATransactionTakesTheWriteLockAtItsStart)
 {
+    if (onServer()) { GTEST_SKIP() << "a transaction on the server locks rows as they are written, not the data at its start"; }
     other->setBusyTimeout(50);
     db->BeginTrans();
     auto rs = db->OpenRecordset(QStringLiteral("SELECT Notes FROM Customers WHERE CustNum = 1"));
@@ -242,20 +244,26 @@ TEST_F(Workstations, ATransactionTakesTheWriteLockAtItsStart)
     EXPECT_EQ(count(QStringLiteral("Notes IN ('mine', 'theirs')")), 2);
 }
 
-// A transaction on this file alone, and one of a workspace over two files.
-TEST_F(Workstations, ATransactionWaitsForAnotherWorkstationsWriteToEnd)
+// A transaction on this database alone, and (on files) one of a workspace over two files.
+TEST_P(Workstations, ATransactionWaitsForAnotherWorkstationsWriteToEnd)
 {
-    auto workspace = engine().CreateWorkspace(QStringLiteral("Other"), QStringLiteral("User"), QString(), 0);
-    auto system = workspace->CreateDatabase(folder.file(QStringLiteral("System.MDB")));
-    system->Execute(QStringLiteral("CREATE TABLE Log (Note TEXT)"));
-    auto data = workspace->OpenDatabase(db->Name());
+    std::shared_ptr<Workspace> workspace;
+    std::shared_ptr<Database> system;
+    std::shared_ptr<Database> data;
+    if (!onServer()) {
+        workspace = engine().CreateWorkspace(QStringLiteral("Other"), QStringLiteral("User"), QString(), 0);
+        system = workspace->CreateDatabase(folder.file(QStringLiteral("System.MDB")));
+        system->Execute(QStringLiteral("CREATE TABLE Log (Note TEXT)"));
+        data = workspace->OpenDatabase(db->Name());
+    }
     for (const bool acrossFiles : {false, true}) {
+        if (acrossFiles && !workspace) { continue; }
         SCOPED_TRACE(acrossFiles ? "workspace" : "database");
         db->Execute(QStringLiteral("UPDATE Customers SET Notes = NULL"));
         // The other workstation holds the write lock for a moment.
         std::atomic<bool> holding{false};
         std::thread writer([&] {
-            OtherWorkstation elsewhere(db->Name());
+            OtherWorkstation elsewhere(openStore());
             Transaction holds(elsewhere.db());
             elsewhere.execute(QStringLiteral("UPDATE Customers SET Notes = 'theirs' WHERE CustNum = 3"));
             holding = true;
@@ -278,5 +286,7 @@ TEST_F(Workstations, ATransactionWaitsForAnotherWorkstationsWriteToEnd)
         writer.join();
         EXPECT_EQ(count(QStringLiteral("Notes IN ('mine', 'theirs')")), 2);
     }
-    workspace->Close();
+    if (workspace) { workspace->Close(); }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, Workstations, everyStore(), storeName);
