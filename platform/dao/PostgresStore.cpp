@@ -129,16 +129,101 @@ struct PostgresConnection::Conn {
 
 namespace {
 
+// How a result describes a column, kept past the result itself.
+struct Described {
+    QString name;
+    unsigned int type = 0;
+    int modifier = -1;
+    unsigned int table = 0;
+    int column = 0;
+    int field = 0;   // the result's column it is
+};
+
+// The columns a result shows. A table's hidden key, brought by a query's
+// "*", is left out: the layer reads it under a name of its own (a write
+// answers it by RETURNING).
+std::vector<Described> describedColumns(const PGresult* result, bool query)
+{
+    std::vector<Described> described;
+    for (int i = 0; i < PQnfields(result); ++i) {
+        if (query && qstrcmp(PQfname(result, i), kHiddenKey) == 0) { continue; }
+        described.push_back({QString::fromUtf8(PQfname(result, i)), PQftype(result, i), PQfmod(result, i),
+                             PQftable(result, i), PQftablecol(result, i), i});
+    }
+    return described;
+}
+
+std::vector<store::ResultColumn> resultColumnsOf(PostgresConnection& owner, const std::vector<Described>& described)
+{
+    std::vector<store::ResultColumn> columns;
+    for (const Described& d : described) {
+        store::ResultColumn c;
+        c.name = d.name;
+        c.type = postgres::engineType(d.type, d.modifier, &c.size);
+        // The case-blind text type is the extension's, numbered where it was made.
+        if (c.type == 0 && owner.typeName(d.type) == QLatin1String("citext")) { c.type = dbText; }
+        if (d.table != 0 && d.column > 0) { std::tie(c.table, c.origin) = owner.columnOrigin(d.table, d.column); }
+        columns.push_back(c);
+    }
+    return columns;
+}
+
+QVariant valueAt(const PGresult* result, int row, int column)
+{
+    if (!result || row < 0 || row >= PQntuples(result)) { return QVariant(); }
+    // A database Null is the engine's Null, which is no Empty.
+    if (PQgetisnull(result, row, column) != 0) { return vb::Null(); }
+    return postgres::fromText(PQftype(result, column), PQfmod(result, column), PQgetvalue(result, row, column),
+                              PQgetlength(result, row, column), PQgetisnull(result, row, column) != 0);
+}
+
+// A statement's text in the store's terms, and its parameters' names (a
+// positional one by an empty name).
+QByteArray storeText(const QString& sql, QStringList* parameterNames)
+{
+    QStringList names;
+    const QByteArray text = dialect::toPostgresStore(sql, &names).toUtf8();
+    for (const QString& name : names) { parameterNames->append(name == QLatin1String("?") ? QString() : name); }
+    return text;
+}
+
+// The values bound to a statement's parameters, as libpq takes them.
+class BoundValues {
+public:
+    explicit BoundValues(qsizetype count) : m_values(count), m_null(std::size_t(count), true) {}
+    qsizetype size() const { return m_values.size(); }
+    void bind(qsizetype index, const QVariant& value)
+    {
+        bool isNull = false;
+        m_values[index] = postgres::parameterText(value, &isNull);
+        m_null[std::size_t(index)] = isNull;
+    }
+    void clear()
+    {
+        for (qsizetype i = 0; i < m_values.size(); ++i) {
+            m_values[i].clear();
+            m_null[std::size_t(i)] = true;
+        }
+    }
+    std::vector<const char*> pointers() const
+    {
+        std::vector<const char*> out(std::size_t(m_values.size()));
+        for (qsizetype i = 0; i < m_values.size(); ++i) {
+            out[std::size_t(i)] = m_null[std::size_t(i)] ? nullptr : m_values[i].constData();
+        }
+        return out;
+    }
+
+private:
+    QList<QByteArray> m_values;
+    std::vector<char> m_null;
+};
+
 class PostgresStatement final : public store::Statement {
 public:
     PostgresStatement(PostgresConnection& owner, PostgresConnection::Conn& conn, QString sql)
-        : m_owner(owner), m_conn(conn), m_sql(std::move(sql))
+        : m_owner(owner), m_conn(conn), m_sql(std::move(sql)), m_text(storeText(m_sql, &m_names)), m_values(m_names.size())
     {
-        QStringList names;
-        m_text = dialect::toPostgresStore(m_sql, &names).toUtf8();
-        for (const QString& name : names) { m_names.append(name == QLatin1String("?") ? QString() : name); }
-        m_values.resize(m_names.size());
-        m_null.assign(m_names.size(), true);
     }
 
     int parameterCount() const override { return int(m_names.size()); }
@@ -146,17 +231,12 @@ public:
     void bind(int index, const QVariant& value) override
     {
         if (index < 0 || index >= m_names.size()) { return; }
-        bool isNull = false;
-        m_values[index] = postgres::parameterText(value, &isNull);
-        m_null[std::size_t(index)] = isNull;
+        m_values.bind(index, value);
         m_result.reset(nullptr);
     }
     void reset() override
     {
-        for (qsizetype i = 0; i < m_values.size(); ++i) {
-            m_values[i].clear();
-            m_null[std::size_t(i)] = true;
-        }
+        m_values.clear();
         m_result.reset(nullptr);
         m_row = -1;
     }
@@ -177,50 +257,19 @@ public:
         m_result.reset(nullptr);
         return false;
     }
-    int columnCount() const override { return m_result.r ? int(m_shown.size()) : 0; }
+    int columnCount() const override { return m_result.r ? int(m_described.size()) : 0; }
     QVariant value(int column) const override
     {
-        if (!m_result.r || m_row < 0 || m_row >= PQntuples(m_result.r) || column < 0 || column >= int(m_shown.size())) {
-            return QVariant();
-        }
-        const int field = m_shown[std::size_t(column)];
-        // A database Null is the engine's Null, which is no Empty.
-        if (PQgetisnull(m_result.r, m_row, field) != 0) { return vb::Null(); }
-        return postgres::fromText(PQftype(m_result.r, field), PQfmod(m_result.r, field),
-                                  PQgetvalue(m_result.r, m_row, field), PQgetlength(m_result.r, m_row, field),
-                                  PQgetisnull(m_result.r, m_row, field) != 0);
+        if (column < 0 || column >= int(m_described.size())) { return QVariant(); }
+        return valueAt(m_result.r, m_row, m_described[std::size_t(column)].field);
     }
     long changes() const override { return m_changes; }
-    std::vector<store::ResultColumn> resultColumns() const override
-    {
-        std::vector<store::ResultColumn> columns;
-        for (const Described& d : m_described) {
-            store::ResultColumn c;
-            c.name = d.name;
-            c.type = postgres::engineType(d.type, d.modifier, &c.size);
-            // The case-blind text type is the extension's, numbered where it was made.
-            if (c.type == 0 && m_owner.typeName(d.type) == QLatin1String("citext")) { c.type = dbText; }
-            if (d.table != 0 && d.column > 0) { std::tie(c.table, c.origin) = m_owner.columnOrigin(d.table, d.column); }
-            columns.push_back(c);
-        }
-        return columns;
-    }
+    std::vector<store::ResultColumn> resultColumns() const override { return resultColumnsOf(m_owner, m_described); }
 
 private:
-    struct Described {
-        QString name;
-        unsigned int type = 0;
-        int modifier = -1;
-        unsigned int table = 0;
-        int column = 0;
-    };
-
     void run()
     {
-        std::vector<const char*> pointers(std::size_t(m_values.size()));
-        for (qsizetype i = 0; i < m_values.size(); ++i) {
-            pointers[std::size_t(i)] = m_null[std::size_t(i)] ? nullptr : m_values[i].constData();
-        }
+        const std::vector<const char*> pointers = m_values.pointers();
         // One round trip: the text, its values apart from it, and the answer.
         PGresult* result = m_conn.exec(m_text.constData(), int(pointers.size()), pointers.data());
         const QString keyword = sqltext::leadingKeyword(m_sql);
@@ -244,31 +293,111 @@ private:
         const bool read = PQresultStatus(result) == PGRES_TUPLES_OK && keyword == QLatin1String("SELECT");
         if (m_changes > 0 && !read) { m_owner.noteWrite(); }
         const bool query = keyword == QLatin1String("SELECT") || keyword == QLatin1String("WITH");
-        m_described.clear();
-        m_shown.clear();
-        for (int i = 0; i < PQnfields(result); ++i) {
-            // A table's hidden key, brought by a query's "*": the layer
-            // reads it under a name of its own (a write answers it by RETURNING).
-            if (query && qstrcmp(PQfname(result, i), kHiddenKey) == 0) { continue; }
-            m_shown.push_back(i);
-            m_described.push_back({QString::fromUtf8(PQfname(result, i)), PQftype(result, i), PQfmod(result, i),
-                                   PQftable(result, i), PQftablecol(result, i)});
-        }
+        m_described = describedColumns(result, query);
         if (definition) { m_owner.forgetDefinitions(); }
     }
 
     PostgresConnection& m_owner;
     PostgresConnection::Conn& m_conn;
     QString m_sql;
-    QByteArray m_text;
     QStringList m_names;
-    QList<QByteArray> m_values;
-    std::vector<char> m_null;
+    QByteArray m_text;
+    BoundValues m_values;
     Result m_result;
     int m_row = -1;
     long m_changes = 0;
     std::vector<Described> m_described;
     std::vector<int> m_shown;   // the result's columns each column is
+};
+
+// Rows a recordset reads as it goes: a statement read through a cursor of the
+// reading connection, a batch at a time.
+class PostgresCursor final : public store::Statement {
+public:
+    // The first batch holds a screen of a listing and a little more; each
+    // next one four times the last, up to the most.
+    static constexpr int kFirstBatch = 64;
+    static constexpr int kMostBatch = 16384;
+
+    PostgresCursor(std::shared_ptr<PostgresReader> reader, QByteArray name, QString sql, qint64 skip, int firstBatch)
+        : m_reader(std::move(reader)), m_name(std::move(name)), m_sql(std::move(sql)), m_text(storeText(m_sql, &m_names)),
+          m_values(m_names.size()), m_skip(skip), m_firstBatch(firstBatch < 0 ? kFirstBatch : firstBatch)
+    {
+    }
+    ~PostgresCursor() override { close(); }
+
+    int parameterCount() const override { return int(m_names.size()); }
+    QString parameterName(int index) const override { return m_names.value(index); }
+    void bind(int index, const QVariant& value) override
+    {
+        if (index < 0 || index >= m_names.size()) { return; }
+        close();
+        m_values.bind(index, value);
+    }
+    void reset() override
+    {
+        close();
+        m_values.clear();
+    }
+    bool step() override
+    {
+        if (!m_declared) {
+            const std::vector<const char*> pointers = m_values.pointers();
+            m_result.reset(m_reader->declare(m_name, m_text, pointers, m_skip, m_firstBatch));
+            m_generation = m_reader->generation();
+            m_declared = true;
+            m_batch = m_firstBatch;
+            m_row = -1;
+            m_described = describedColumns(m_result.r, true);
+        }
+        if (++m_row < PQntuples(m_result.r)) { return true; }
+        if (m_batch == 0 || PQntuples(m_result.r) < m_batch) {
+            // The last batch was short: no rows are left.
+            m_row = PQntuples(m_result.r);
+            return false;
+        }
+        m_batch = std::min(m_batch * 4, kMostBatch);
+        m_result.reset(nullptr);
+        m_result.reset(m_reader->fetch(m_name, m_generation, m_batch));
+        m_row = 0;
+        return m_row < PQntuples(m_result.r);
+    }
+    int columnCount() const override { return m_result.r ? int(m_described.size()) : 0; }
+    QVariant value(int column) const override
+    {
+        if (column < 0 || column >= int(m_described.size())) { return QVariant(); }
+        return valueAt(m_result.r, m_row, m_described[std::size_t(column)].field);
+    }
+    long changes() const override { return 0; }
+    std::vector<store::ResultColumn> resultColumns() const override
+    {
+        PostgresConnection* owner = m_reader->describer();
+        return owner ? resultColumnsOf(*owner, m_described) : std::vector<store::ResultColumn>{};
+    }
+
+private:
+    void close()
+    {
+        if (!m_declared) { return; }
+        m_declared = false;
+        m_result.reset(nullptr);
+        m_reader->close(m_name, m_generation);
+    }
+
+    std::shared_ptr<PostgresReader> m_reader;
+    QByteArray m_name;
+    QString m_sql;
+    QStringList m_names;
+    QByteArray m_text;
+    BoundValues m_values;
+    qint64 m_skip = 0;
+    int m_firstBatch = kFirstBatch;
+    Result m_result;
+    bool m_declared = false;
+    quint64 m_generation = 0;
+    int m_batch = kFirstBatch;
+    int m_row = -1;
+    std::vector<Described> m_described;
 };
 
 } // namespace
@@ -407,7 +536,7 @@ QByteArray quotedIdentifier(PGconn* conn, const QString& name)
 } // namespace
 
 PostgresConnection::PostgresConnection(const Settings& settings, ShopDatabase which)
-    : m_name(settings.describe()), m_schema(settings.schemaOf(which))
+    : m_settings(settings), m_which(which), m_name(settings.describe()), m_schema(settings.schemaOf(which))
 {
     if (!isPlainName(m_schema)) {
         callFailed(QStringLiteral("'%1' is not a name the shop's schemas can have.").arg(m_schema));
@@ -424,10 +553,29 @@ PostgresConnection::PostgresConnection(const Settings& settings, ShopDatabase wh
 
 PostgresConnection::~PostgresConnection() { close(); }
 
-quint64 PostgresConnection::roundTrips() const { return m_conn ? m_conn->roundTrips : 0; }
+quint64 PostgresConnection::roundTrips() const
+{
+    return (m_conn ? m_conn->roundTrips : 0) + (m_reader ? m_reader->roundTrips() : 0);
+}
+
+std::shared_ptr<PostgresReader> PostgresConnection::reader()
+{
+    if (!m_conn) { raise(Err::ObjectClosed); }
+    if (!m_reader && !m_readerFailed) {
+        try {
+            m_reader = std::make_shared<PostgresReader>(m_settings, m_schema, *this);
+        } catch (const AppError&) {
+            // The rows are read at once on this connection instead.
+            m_readerFailed = true;
+        }
+    }
+    return m_reader;
+}
 
 void PostgresConnection::close()
 {
+    if (m_reader) { m_reader->disconnect(); }
+    m_reader.reset();
     delete m_conn;
     m_conn = nullptr;
 }
@@ -647,6 +795,158 @@ QStringList PostgresConnection::columnNames(const QString& table)
     return textColumn("SELECT column_name::text FROM information_schema.columns WHERE table_schema = current_schema() "
                       "AND table_name = lower($1) AND column_name <> $2 ORDER BY ordinal_position",
                       {table.toUtf8(), QByteArray(kHiddenKey)});
+}
+
+PostgresReader::PostgresReader(const Settings& settings, const QString& schema, PostgresConnection& describer)
+    : m_describer(&describer)
+{
+    PostgresConnection::Conn conn;
+    conn.pg = connectTo(settings);
+    const QByteArray path = quotedIdentifier(conn.pg, schema.toLower()) + ", public";
+    runOn(conn, "SELECT set_config('search_path', $1, false)", {path});
+    // Several commands, then one wait for all their answers.
+    if (PQenterPipelineMode(conn.pg) != 1) { callFailed(QString::fromUtf8(PQerrorMessage(conn.pg)).trimmed()); }
+    m_pg = std::exchange(conn.pg, nullptr);
+}
+
+PostgresReader::~PostgresReader() { disconnect(); }
+
+void PostgresReader::disconnect()
+{
+    // Ending the connection ends its transaction and cursors.
+    if (m_pg) { PQfinish(m_pg); }
+    m_pg = nullptr;
+    m_describer = nullptr;
+    m_unanswered = 0;
+    ended();
+}
+
+std::unique_ptr<store::Statement> PostgresReader::cursor(const QString& sql, qint64 skip, int firstBatch)
+{
+    if (!m_pg) { raise(Err::ObjectClosed); }
+    return std::make_unique<PostgresCursor>(shared_from_this(), "__qz_c" + QByteArray::number(++m_names),
+                                            sqltext::withoutTrailingSemicolons(sql), skip, firstBatch);
+}
+
+void PostgresReader::drain()
+{
+    while (m_unanswered > 0) {
+        PGresult* result = PQgetResult(m_pg);
+        if (!result) {
+            if (PQstatus(m_pg) != CONNECTION_OK) {
+                m_unanswered = 0;
+                ended();
+            }
+            continue;
+        }
+        const ExecStatusType status = PQresultStatus(result);
+        PQclear(result);
+        if (status == PGRES_PIPELINE_SYNC) { --m_unanswered; }
+    }
+}
+
+std::vector<PGresult*> PostgresReader::exchange(const std::vector<Command>& commands)
+{
+    if (!m_pg) { raise(Err::ObjectClosed); }
+    drain();
+    for (const Command& c : commands) {
+        if (PQsendQueryParams(m_pg, c.sql.constData(), int(c.values.size()), nullptr, c.values.data(), nullptr, nullptr, 0)
+            != 1) {
+            ended();
+            callFailed(QString::fromUtf8(PQerrorMessage(m_pg)).trimmed());
+        }
+    }
+    if (PQpipelineSync(m_pg) != 1) {
+        ended();
+        callFailed(QString::fromUtf8(PQerrorMessage(m_pg)).trimmed());
+    }
+    ++m_roundTrips;
+    ++m_unanswered;
+    // Each command's answer, then the end of it; then the sync's.
+    std::vector<PGresult*> answers;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        answers.push_back(PQgetResult(m_pg));
+        if (answers.back()) {
+            while (PGresult* more = PQgetResult(m_pg)) { PQclear(more); }
+        }
+    }
+    drain();
+    return answers;
+}
+
+void PostgresReader::ended()
+{
+    m_inTransaction = false;
+    m_open = 0;
+    ++m_generation;
+}
+
+PGresult* PostgresReader::declare(const QByteArray& name, const QByteArray& text, const std::vector<const char*>& values,
+                                  qint64 skip, int rows)
+{
+    std::vector<Command> commands;
+    const bool begin = !m_inTransaction;
+    if (begin) { commands.push_back({"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}}); }
+    commands.push_back({"DECLARE " + name + " NO SCROLL CURSOR FOR " + text, values});
+    if (skip > 0) { commands.push_back({"MOVE FORWARD " + QByteArray::number(skip) + " IN " + name, {}}); }
+    commands.push_back({(rows > 0 ? "FETCH FORWARD " + QByteArray::number(rows) : QByteArray("FETCH ALL")) + " FROM " + name, {}});
+    std::vector<PGresult*> answers = exchange(commands);
+    m_inTransaction = true;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        if (answers[i] && succeeded(answers[i])) { continue; }
+        // Every cursor of the transaction goes with it.
+        Result failed(std::exchange(answers[i], nullptr));
+        for (PGresult* other : answers) { PQclear(other); }
+        abandon();
+        raiseResultError(failed.r, m_pg, QString::fromUtf8(text));
+    }
+    ++m_open;
+    PGresult* first = answers.back();
+    for (std::size_t i = 0; i + 1 < answers.size(); ++i) { PQclear(answers[i]); }
+    return first;
+}
+
+PGresult* PostgresReader::fetch(const QByteArray& name, quint64 generation, int rows)
+{
+    if (generation != m_generation) {
+        callFailed(QStringLiteral("The rows are read again: the reading transaction ended."));
+    }
+    std::vector<PGresult*> answers = exchange({{"FETCH FORWARD " + QByteArray::number(rows) + " FROM " + name, {}}});
+    if (!answers.front() || !succeeded(answers.front())) {
+        Result failed(answers.front());
+        abandon();
+        raiseResultError(failed.r, m_pg, QStringLiteral("FETCH"));
+    }
+    return answers.front();
+}
+
+void PostgresReader::close(const QByteArray& name, quint64 generation)
+{
+    if (generation != m_generation || !m_pg) { return; }
+    // The last cursor takes the transaction with it: nothing holds the
+    // server's old rows for this connection meanwhile.
+    if (--m_open > 0) {
+        sendWithoutWaiting("CLOSE " + name);
+        return;
+    }
+    sendWithoutWaiting("COMMIT");
+    ended();
+}
+
+void PostgresReader::abandon()
+{
+    if (m_inTransaction) { sendWithoutWaiting("ROLLBACK"); }
+    ended();
+}
+
+void PostgresReader::sendWithoutWaiting(const QByteArray& sql)
+{
+    if (!m_pg) { return; }
+    if (PQsendQueryParams(m_pg, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1
+        || PQpipelineSync(m_pg) != 1) {
+        return;
+    }
+    ++m_unanswered;
 }
 
 } // namespace dao::server

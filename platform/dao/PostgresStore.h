@@ -24,11 +24,15 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
+#include <memory>
 #include <optional>
+#include <vector>
 #include <utility>
 
 class QSettings;
 struct pg_conn;
+struct pg_result;
+typedef struct pg_result PGresult;
 
 namespace dao::server {
 
@@ -83,6 +87,8 @@ pg_conn* connectLibpq(const Settings& settings, const QByteArray& options, QStri
 // starting with a digit.
 bool isPlainName(const QString& name);
 
+class PostgresReader;
+
 class PostgresConnection final : public store::Connection {
 public:
     // Connects to the server and works in `which`'s schema; 3146 naming where
@@ -96,9 +102,14 @@ public:
 
     void close();
     bool isOpen() const { return m_conn != nullptr; }
-    // How many times this connection has waited for the server's answer
-    // since it was made (the logon's own exchange not counted).
+    // How many times this connection and its reading connection have waited
+    // for the server's answer since they were made (the logons' own exchange
+    // not counted).
     quint64 roundTrips() const;
+    // A second connection to the same schema for reading a recordset's rows
+    // as the caller goes (see PostgresReader), made when first asked for;
+    // null when it cannot be had (the rows are then read at once).
+    std::shared_ptr<PostgresReader> reader();
     QString schema() const { return m_schema; }
 
     QString name() const override { return m_name; }
@@ -144,6 +155,11 @@ public:
 private:
     QStringList textColumn(const char* sql, const QList<QByteArray>& values);
     Conn* m_conn = nullptr;
+    // Kept for the reading connection; the secret in it goes to libpq alone.
+    Settings m_settings;
+    ShopDatabase m_which = ShopDatabase::Data;
+    std::shared_ptr<PostgresReader> m_reader;
+    bool m_readerFailed = false;
     QString m_name;
     QString m_schema;
     quint64 m_changes = 0;
@@ -151,6 +167,81 @@ private:
     QHash<unsigned int, QHash<int, std::pair<QString, QString>>> m_origins;
     QHash<unsigned int, QString> m_typeNames;
     QHash<QString, QString> m_rowKeys;
+};
+
+// The reading connection of a database on the server: statements whose rows
+// come a batch at a time through a cursor of the server, so that a listing
+// reads its first screen whatever the table's size, and a walk goes on where
+// the last batch ended rather than reading the statement again. The cursors
+// open at once share one read-only transaction that sees the data as it stood
+// when the first of them began (the rows a recordset lists are those of one
+// moment, as a file's reading statement gives them); it ends as the last of
+// them closes. A cursor's first batch is small (a screen); each next one is
+// larger, up to a bound.
+//
+// Each exchange is one wait for the server's answer: the transaction's start,
+// the cursor and its first batch go together; closing a cursor (and the
+// transaction with the last) is sent without waiting.
+class PostgresReader : public std::enable_shared_from_this<PostgresReader> {
+public:
+    PostgresReader(const Settings& settings, const QString& schema, PostgresConnection& describer);
+    ~PostgresReader();
+    PostgresReader(const PostgresReader&) = delete;
+    PostgresReader& operator=(const PostgresReader&) = delete;
+
+    // A statement of the engine's dialect read through a cursor: its first
+    // step declares the cursor and fetches the first batch. A statement that
+    // fails ends the transaction of every cursor open (their next step
+    // raises 3146): their lists read on from where they are, as after a pause.
+    // With `skip`, the cursor passes over that many rows first, on the
+    // server; a `firstBatch` of 0 reads every row at once.
+    std::unique_ptr<store::Statement> cursor(const QString& sql, qint64 skip = 0, int firstBatch = -1);
+    // How many cursors are open (a transaction is open while there are any).
+    int openCursors() const { return m_open; }
+    // Grows whenever the transaction the cursors read in ends.
+    quint64 generation() const { return m_generation; }
+    quint64 roundTrips() const { return m_roundTrips; }
+
+    // For the reader's cursors: declares cursor `name` over `text` (the
+    // store's SQL, its values apart) inside the transaction, beginning it when
+    // none is open, and fetches the first `rows` rows (every row for 0); then the next rows of
+    // a cursor of this transaction (3146 when it has ended since). Each is one
+    // exchange; the answer is the caller's to clear.
+    PGresult* declare(const QByteArray& name, const QByteArray& text, const std::vector<const char*>& values, qint64 skip,
+                      int rows);
+    PGresult* fetch(const QByteArray& name, quint64 generation, int rows);
+    // Closes a cursor without waiting for the answer (and the transaction
+    // with the last one).
+    void close(const QByteArray& name, quint64 generation);
+    // The database's own connection, which tells what the result's columns
+    // are; null once it closed.
+    PostgresConnection* describer() { return m_describer; }
+    // The database's connection closes: so does this one.
+    void disconnect();
+
+private:
+    struct Command {
+        QByteArray sql;
+        std::vector<const char*> values;
+    };
+    // Sends the commands in one exchange and gives each one's answer.
+    std::vector<PGresult*> exchange(const std::vector<Command>& commands);
+    // Reads the answers of what was sent without waiting.
+    void drain();
+    // Sends a command whose answer is read only before the next exchange.
+    void sendWithoutWaiting(const QByteArray& sql);
+    // Ends the transaction after a failure: its cursors are gone.
+    void abandon();
+    // The transaction ended on the server (a failure, or the last cursor closed).
+    void ended();
+    pg_conn* m_pg = nullptr;
+    PostgresConnection* m_describer = nullptr;
+    int m_open = 0;
+    int m_unanswered = 0;         // syncs sent whose answers are not read yet
+    bool m_inTransaction = false;
+    quint64 m_generation = 1;
+    quint64 m_roundTrips = 0;
+    quint64 m_names = 0;
 };
 
 } // namespace dao::server

@@ -266,10 +266,10 @@ struct ReaderUse {
     bool definitionsKnown = false;
 };
 
-std::unordered_map<sqlite3*, ReaderUse>& readerUses()
+std::unordered_map<const void*, ReaderUse>& readerUses()
 {
     // Never destroyed: a recordset may outlive the statics at exit.
-    static auto* uses = new std::unordered_map<sqlite3*, ReaderUse>;
+    static auto* uses = new std::unordered_map<const void*, ReaderUse>;
     return *uses;
 }
 
@@ -398,7 +398,7 @@ std::shared_ptr<RowSet> RowSet::open(Source source)
     std::shared_ptr<RowSet> rows(new RowSet(std::move(source)));
     if (rows->m_onServer) {
         if (rows->keyed()) {
-            rows->readKeysOnServer();
+            if (!rows->startCursorOnServer()) { rows->readKeysOnServer(); }
         } else {
             rows->readCopyOnServer();
         }
@@ -435,6 +435,7 @@ void RowSet::nameColumnsOnce()
 RowSet::~RowSet()
 {
     m_cursor.statement.reset();
+    m_cursor.rows.reset();
     Recycled<Page, Cell>::instance().give(m_keys);
 }
 
@@ -993,11 +994,11 @@ void RowSet::prepareCursor(const QString& sql, const QVariantMap& params)
 
 void RowSet::shareReader()
 {
-    ReaderUse& use = readerUses()[m_reader];
+    ReaderUse& use = readerUses()[readerKey()];
     std::vector<std::shared_ptr<RowSet>> reading;
     for (const std::weak_ptr<RowSet>& weak : use.lists) {
         const std::shared_ptr<RowSet> list = weak.lock();
-        if (list && list.get() != this && list->m_cursor.statement) { reading.push_back(list); }
+        if (list && list.get() != this && list->m_cursor.open()) { reading.push_back(list); }
     }
     use.lists.clear();
     if (!reading.empty() && use.stamp != m_stamp) {
@@ -1010,7 +1011,7 @@ void RowSet::shareReader()
         // Nothing holds the reading connection on the file as it was: a
         // statement that reads the file lets it take in definitions changed
         // since (a statement made before would have the columns it had).
-        if (!use.definitionsKnown || use.definitionsRead != m_stamp) {
+        if (!m_onServer && (!use.definitionsKnown || use.definitionsRead != m_stamp)) {
             if (sqlite3_exec(m_reader, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr) != SQLITE_OK) {
                 raiseSqliteError(m_reader, m_source.db->Name());
             }
@@ -1036,7 +1037,7 @@ void RowSet::scheduleRelease()
 bool RowSet::reachSlow(long index, bool keepPassed)
 {
     if (m_complete) { return false; }
-    if (!m_cursor.statement) { resumeCursor(); }
+    if (!m_cursor.open()) { resumeCursor(); }
     // Read ahead after finding the place again, so that a list read a little
     // at a time does not find it again for every few rows.
     const long target = std::max<long>(index, static_cast<long>(std::min<qint64>(m_readAhead, LONG_MAX)));
@@ -1053,42 +1054,54 @@ void RowSet::complete()
 {
     readAllUnread();
     if (m_complete) { return; }
-    if (!m_cursor.statement) { resumeCursor(); }
+    if (m_onServer) {
+        completeOnServer();
+        return;
+    }
+    if (!m_cursor.open()) { resumeCursor(); }
     while (stepCursor(false)) {}
 }
 
 bool RowSet::stepCursor(bool keep)
 {
-    sqlite3_stmt* statement = m_cursor.statement.get();
-    if (!statement) { return false; }
-    int rc = SQLITE_ROW;
-    do {
-        if (m_cursor.pending) {
-            m_cursor.pending = false;
-        } else {
-            rc = sqlite3_step(statement);
-        }
-        if (rc == SQLITE_DONE) {
-            finishCursor();
-            m_complete = true;
-            m_lost = false;
-            return false;
-        }
-        if (rc != SQLITE_ROW) {
-            const int code = sqlite3_extended_errcode(m_reader);
-            const QString message = QString::fromUtf8(sqlite3_errmsg(m_reader));
-            finishCursor();
-            m_lost = true;
-            raiseSqliteError(code, message, m_source.db->Name());
-        }
-    } while (m_skipListed && listedAlready(statement));
-    const qint64 serial = listRow(statement, false);
+    qint64 serial = -1;
+    if (m_onServer) {
+        if (!stepRowOnServer()) { return false; }
+        serial = listRowOnServer();
+    } else {
+        sqlite3_stmt* statement = m_cursor.statement.get();
+        if (!statement) { return false; }
+        int rc = SQLITE_ROW;
+        do {
+            if (m_cursor.pending) {
+                m_cursor.pending = false;
+            } else {
+                rc = sqlite3_step(statement);
+            }
+            if (rc == SQLITE_DONE) {
+                finishCursor();
+                m_complete = true;
+                m_lost = false;
+                return false;
+            }
+            if (rc != SQLITE_ROW) {
+                const int code = sqlite3_extended_errcode(m_reader);
+                const QString message = QString::fromUtf8(sqlite3_errmsg(m_reader));
+                finishCursor();
+                m_lost = true;
+                raiseSqliteError(code, message, m_source.db->Name());
+            }
+        } while (m_skipListed && listedAlready(statement));
+        serial = listRow(statement, false);
+    }
     m_cursor.serial = serial;
     if (!keyed()) { return true; }
     // Freshness, once per move: this connection's writes by anything but
-    // this list, and now and then other workstations' writes.
+    // this list, and now and then other workstations' writes. (Asking the
+    // shop's server is a wait for its answer: there only now and then.)
     if (m_cursor.values && m_source.db->changeCount(false) != m_cursor.stamp) { m_cursor.values = false; }
-    if (++m_cursor.stepsSinceCheck >= kStepsBetweenChecks
+    ++m_cursor.stepsSinceCheck;
+    if ((!m_onServer && m_cursor.stepsSinceCheck >= kStepsBetweenChecks)
         || ((m_cursor.stepsSinceCheck & 15) == 0 && m_cursor.sinceCheck.elapsed() >= kMillisecondsBetweenChecks)) {
         m_cursor.checkDue = true;
     }
@@ -1160,7 +1173,7 @@ void RowSet::checkCursor()
 
 bool RowSet::cursorServes(qint64 serial)
 {
-    if (!m_cursor.values || m_cursor.serial != serial || m_cursor.pending || !m_cursor.statement) { return false; }
+    if (!m_cursor.values || m_cursor.serial != serial || m_cursor.pending || !m_cursor.open()) { return false; }
     if (m_cursor.checkDue) {
         checkCursor();
         if (!m_cursor.values) { return false; }
@@ -1179,8 +1192,13 @@ void RowSet::keepCursorRow(qint64 serial)
     // the same bound and dropped with them when the data changes.
     checkFresh(false);
     if (m_stamp != m_cursor.stamp) { return; }
-    if (!m_fill) { m_fill = newPage(static_cast<std::size_t>(kLastPage), m_columns.size()); }
-    takeRow(*m_fill, m_cursor.statement.get(), serial);
+    if (m_onServer) {
+        if (!m_fill) { m_fill = PagePtr(new Page); }
+        takeServerRow(*m_fill, *m_cursor.rows, serial);
+    } else {
+        if (!m_fill) { m_fill = newPage(static_cast<std::size_t>(kLastPage), m_columns.size()); }
+        takeRow(*m_fill, m_cursor.statement.get(), serial);
+    }
     if (static_cast<long>(m_fill->rows.size()) >= kLastPage) { flushFill(); }
 }
 
@@ -1198,6 +1216,7 @@ void RowSet::finishCursor()
 {
     flushFill();
     m_cursor.statement.reset();
+    m_cursor.rows.reset();
     m_cursor.serial = -1;
     m_cursor.pending = false;
     m_cursor.values = false;
@@ -1206,7 +1225,7 @@ void RowSet::finishCursor()
 
 void RowSet::releaseCursor()
 {
-    if (!m_cursor.statement) { return; }
+    if (!m_cursor.open()) { return; }
     if (!keyed()) {
         // A copy keeps the data as it was when it was opened: the rest is
         // read now, before the reading connection moves on.
@@ -1221,6 +1240,10 @@ void RowSet::releaseCursor()
 void RowSet::resumeCursor()
 {
     if (m_complete) { return; }
+    if (m_onServer) {
+        resumeCursorOnServer();
+        return;
+    }
     if (!m_reader) { raise(Err::ObjectClosed); }
     openCursor();
     m_cursor.checkDue = true;
@@ -1346,6 +1369,12 @@ void RowSet::dropKeyIndex()
 long RowSet::countAll()
 {
     if (m_complete) { return size(); }
+    if (m_onServer) {
+        // The rest of the keys come in a few large batches, which a count
+        // of the rows would read through as well.
+        complete();
+        return size();
+    }
     const Statement statement = prepare(countSql());
     const int rc = sqlite3_step(statement.get());
     if (rc != SQLITE_ROW) { fail(); }
@@ -1775,7 +1804,11 @@ std::optional<QVariantList> RowSet::rowValues(long index)
 
 void RowSet::loadAround(long index)
 {
-    checkFresh(true);
+    // The rows read now are as they stand. The pages kept before go once
+    // another workstation's write is seen: asked for here, but on the shop's
+    // server (where asking is a wait for its answer) not again within a
+    // moment of the last asking.
+    checkFresh(!m_onServer || m_sinceAsked.hasExpired(kMillisecondsBetweenAsking));
     m_cursor.checkDue = true;
     if (m_pageSize == 0) { m_pageSize = kFirstPage; }
     const bool backward = m_lastLoaded >= 0 && index < m_lastLoaded;
@@ -2000,7 +2033,7 @@ RowSet::Fresh RowSet::readAfresh(long index)
 
 void RowSet::releaseStatements()
 {
-    if (m_cursor.statement) {
+    if (m_cursor.open()) {
         keepLastPlace();
         finishCursor();
         m_lost = !m_complete;
@@ -2505,8 +2538,17 @@ std::optional<long> RowSet::findFirstByStatement(const QString& condition)
         const auto wanted = firstKeysOnServer(sql);
         if (!wanted) { return -1L; }
         std::optional<qint64> serial;
-        for (qint64 s = 0; s < m_count && !serial; ++s) {
-            if (std::equal(wanted->begin(), wanted->end(), &m_keys[static_cast<std::size_t>(s * m_width)])) { serial = s; }
+        auto seek = [&](qint64 from) {
+            for (qint64 s = from; s < m_count && !serial; ++s) {
+                if (std::equal(wanted->begin(), wanted->end(), &m_keys[static_cast<std::size_t>(s * m_width)])) { serial = s; }
+            }
+        };
+        seek(0);
+        if (!serial && !m_complete) {
+            // Further on: the rest of the keys in one reading, without their values.
+            const qint64 listed = m_count;
+            complete();
+            seek(listed);
         }
         if (!serial) { return std::nullopt; }
         bool found = false;
@@ -2568,7 +2610,7 @@ std::optional<long> RowSet::findFirstByStatement(const QString& condition)
             if (isWanted(s)) { serial = s; }
         }
     }
-    if (!serial && !m_complete && !m_cursor.statement) { resumeCursor(); }
+    if (!serial && !m_complete && !m_cursor.open()) { resumeCursor(); }
     while (!serial && !m_complete) {
         if (!stepCursor(false)) { break; }
         if (isWanted(m_count - 1)) { serial = m_count - 1; }

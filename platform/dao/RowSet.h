@@ -33,6 +33,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -43,6 +44,9 @@ class Database;
 namespace store {
 class Connection;
 class Statement;
+}
+namespace server {
+class PostgresReader;
 }
 }
 
@@ -138,7 +142,9 @@ public:
     // they stand).
     void visit(bool straight)
     {
-        if (straight && !m_sinceAsked.hasExpired(kMillisecondsBetweenAsking)) { return; }
+        // The first row the list shows as it opens: they were asked for as it opened.
+        const bool first = !std::exchange(m_visited, true);
+        if ((straight || first) && !m_sinceAsked.hasExpired(kMillisecondsBetweenAsking)) { return; }
         m_visitDue = true;
         m_cursor.checkDue = true;
     }
@@ -148,6 +154,7 @@ public:
     bool servesStraight(long index) const { return servesAsIs(serialAt(index)); }
     QVariant cursorValue(int column) const
     {
+        if (m_onServer) { return serverCursorValue(column); }
         return readColumn(m_cursor.statement.get(), column, m_columns[static_cast<std::size_t>(column)].type);
     }
     // The same into `out`; false when the row is no longer there.
@@ -239,6 +246,12 @@ private:
     // The statement that lists the rows, on the reading connection.
     struct Cursor {
         Statement statement;
+        // On the shop's server: a cursor of the reading connection, and the
+        // transaction it reads in (it reads no further once that ended).
+        std::unique_ptr<store::Statement> rows;
+        quint64 transaction = 0;
+        qint64 passed = 0;         // the rows of the statement it passed (the one it stands on too)
+        bool open() const { return statement || rows; }
         qint64 serial = -1;        // the row it stands on, once handed over
         bool pending = false;      // it stands on a row not yet listed
         bool values = false;       // its values are the data as it stands (while `stamp` holds)
@@ -281,13 +294,38 @@ private:
     // A database of the shop's server: the same keyed walk, finds, bookmarks
     // and freshness rules over the store's primitives, with a page of rows
     // fetched by its keys in one statement (key = ANY(...)). The rows are
-    // listed whole when the recordset opens (one round trip); a copy likewise.
+    // listed as the caller goes through a cursor of the server's reading
+    // connection, batches of keys and values as a file's reading statement
+    // gives them; inside a transaction of the database's own connection (which
+    // the reading one would not see), and for a copy, at once.
     bool m_onServer = false;
+    std::shared_ptr<server::PostgresReader> m_serverReader;
+    bool startCursorOnServer();
+    // From row `skip` of the list on.
+    void openCursorOnServer(qint64 skip = 0, bool askOthers = true);
+    void resumeCursorOnServer();
+    // The keys of the rest of the list in one exchange, in the cursor's
+    // transaction where it is open: a find or the last row need no values.
+    void completeOnServer();
+    // Steps the server's cursor, counting the rows it passed.
+    bool stepServerCursor();
+    // Steps the server's cursor to its next row not listed yet; false at the end.
+    bool stepRowOnServer();
+    qint64 listRowOnServer();
+    // Binds the source's ":name" parameters of a statement of the layer's own.
+    void bindSourceOnServer(store::Statement& statement) const;
+    void keysOnServer(const store::Statement& statement, int first, qint64* keys) const;
+    QVariant serverCursorValue(int column) const;
+    // Where the reading connection's rows are read from (a file's or the server's).
+    const void* readerKey() const;
     store::Connection& server() const;
     // A statement of the layer's own on the server, the source's ":name"
     // parameters bound; its own values go to parameters named "__qz_...".
     std::unique_ptr<store::Statement> prepareOnServer(const QString& sql) const;
     void resolveKeysOnServer();
+    // The keys of the list's rows in its order (after the select list where
+    // the order or the condition names its aliases).
+    QString keysSqlOnServer();
     void readKeysOnServer();
     void readCopyOnServer();
     void fetchOnServer(const std::vector<qint64>& serials);
@@ -497,6 +535,7 @@ private:
     quint64 m_stamp = 0;                   // the database's change count the cache is good for
     bool m_visitDue = false;               // a row was moved to since other workstations were last asked
     QElapsedTimer m_sinceAsked;            // since this list last asked for other workstations' writes
+    bool m_visited = false;                // a row was moved to since the list opened
     void noteAsked() { m_sinceAsked.start(); }
     quint32 m_epoch = 1;
     long m_pageSize = 0;

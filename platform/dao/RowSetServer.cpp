@@ -1,9 +1,11 @@
 // The rows of a recordset on the shop's server: what RowSet reads through the
 // store's primitives rather than a file's statements. The keyed walk, finds,
 // bookmarks, freshness and the checks of a write are RowSet's own; here are
-// only the readings that differ: the keys listed in one statement, the
-// columns as the server describes them, and a page of rows fetched by its
-// keys in one round trip (key = ANY(...)), never a statement per row.
+// only the readings that differ: the list read as the caller goes through a
+// cursor of the reading connection (or its keys in one statement inside a
+// transaction), the columns as the server describes them, and a page of rows
+// fetched by its keys in one round trip (key = ANY(...)), never a statement
+// per row.
 
 #include "platform/dao/DaoError.h"
 #include "platform/dao/PostgresStore.h"
@@ -54,9 +56,15 @@ store::Connection& RowSet::server() const
 std::unique_ptr<store::Statement> RowSet::prepareOnServer(const QString& sql) const
 {
     auto statement = server().prepare(sql);
+    bindSourceOnServer(*statement);
+    return statement;
+}
+
+void RowSet::bindSourceOnServer(store::Statement& statement) const
+{
     int missing = 0;
-    for (int i = 0; i < statement->parameterCount(); ++i) {
-        const QString name = statement->parameterName(i);
+    for (int i = 0; i < statement.parameterCount(); ++i) {
+        const QString name = statement.parameterName(i);
         // The layer's own values are bound by the caller.
         if (name.startsWith(QLatin1String("__qz_"), Qt::CaseInsensitive)) { continue; }
         auto it = m_source.params.constFind(name);
@@ -72,10 +80,9 @@ std::unique_ptr<store::Statement> RowSet::prepareOnServer(const QString& sql) co
             ++missing;
             continue;
         }
-        statement->bind(i, it.value());
+        statement.bind(i, it.value());
     }
     if (missing > 0) { raise(Err::TooFewParameters, QString::number(missing)); }
-    return statement;
 }
 
 void RowSet::resolveKeysOnServer()
@@ -83,20 +90,16 @@ void RowSet::resolveKeysOnServer()
     const auto refs = keyableTables();
     if (!refs || refs->isEmpty()) { return; }
     store::Connection& store = server();
-    const QStringList tables = store.tableNames();
     QList<sqltext::TableReference> found = *refs;
     QStringList keyNames;
     QStringList keyExprs;
     for (sqltext::TableReference& ref : found) {
-        // Views and queries over the server's tables are read as a copy until
-        // their rows can be told by their tables' keys.
-        const auto real = std::find_if(tables.begin(), tables.end(), [&](const QString& table) {
-            return table.compare(ref.table, Qt::CaseInsensitive) == 0;
-        });
-        if (real == tables.end()) { return; }
-        ref.table = *real;
+        // Only a table of the schema has a key (kept per connection); views
+        // and queries over the server's tables are read as a copy until their
+        // rows can be told by their tables' keys.
         const QString key = store.rowKey(ref.table);
         if (key.isEmpty()) { return; }
+        ref.table = ref.table.toLower();
         keyNames << storeName(key);
         keyExprs << storeName(ref.qualifier, true) + u'.' + keyNames.back();
     }
@@ -130,7 +133,7 @@ void RowSet::resolveKeysOnServer()
     }
 }
 
-void RowSet::readKeysOnServer()
+QString RowSet::keysSqlOnServer()
 {
     const sqltext::SelectParts& p = *m_parts;
     QString sql = QStringLiteral("SELECT ") + (m_keysWithList ? m_selectList + QStringLiteral(", ") : QString())
@@ -138,7 +141,12 @@ void RowSet::readKeysOnServer()
     if (!p.where.isEmpty()) { sql += QStringLiteral(" WHERE ") + p.where; }
     sql += QStringLiteral(" ORDER BY ") + listOrder();
     if (!p.tail.isEmpty()) { sql += u' ' + p.tail; }
-    const auto statement = prepareOnServer(sql);
+    return sql;
+}
+
+void RowSet::readKeysOnServer()
+{
+    const auto statement = prepareOnServer(keysSqlOnServer());
     m_keys.clear();
     int first = -1;
     while (statement->step()) {
@@ -236,6 +244,217 @@ void RowSet::fetchOnServer(const std::vector<qint64>& serials)
         if (!seen[i]) { page->rows.emplace_back(serials[i], -1); }
     }
     keepPage(std::move(page));
+}
+
+const void* RowSet::readerKey() const
+{
+    return m_onServer ? static_cast<const void*>(m_serverReader.get()) : static_cast<const void*>(m_reader);
+}
+
+bool RowSet::startCursorOnServer()
+{
+    // Inside a transaction of the database's own connection, the reading
+    // connection would not see what it wrote: the keys are read at once there.
+    server::PostgresConnection& own = *m_source.db->m_server;
+    if (own.inTransaction()) { return false; }
+    m_serverReader = own.reader();
+    if (!m_serverReader) { return false; }
+    m_keys.clear();
+    m_touchedKeys.resize(static_cast<std::size_t>(m_width));
+    m_firstStamp = m_stamp;
+    m_complete = false;
+    // Other workstations' writes were asked for just now as the list opened.
+    openCursorOnServer(0, false);
+    // The first batch now: a statement the server refuses fails the opening,
+    // as a file's does.
+    bool any = false;
+    try {
+        any = stepServerCursor();
+    } catch (const AppError&) {
+        finishCursor();
+        throw;
+    }
+    if (any) {
+        m_cursor.pending = true;
+        // The rows' values stand as they were asked for a moment ago: the
+        // moment runs from when they came.
+        noteAsked();
+        m_cursor.sinceCheck.restart();
+    } else {
+        finishCursor();
+        m_complete = true;
+    }
+    return true;
+}
+
+void RowSet::openCursorOnServer(qint64 skip, bool askOthers)
+{
+    m_cursor.rows.reset();
+    checkFresh(askOthers);
+    // Lists that read the data as it was let go first.
+    shareReader();
+    auto rows = m_serverReader->cursor(cursorSql(), skip);
+    bindSourceOnServer(*rows);
+    m_cursor.rows = std::move(rows);
+    m_cursor.transaction = m_serverReader->generation();
+    m_cursor.passed = skip;
+    m_cursor.serial = -1;
+    m_cursor.pending = false;
+    m_cursor.stamp = m_stamp;
+    m_cursor.values = true;
+    m_cursor.checkDue = false;
+    m_cursor.stepsSinceCheck = 0;
+    m_cursor.sinceCheck.start();
+    scheduleRelease();
+}
+
+void RowSet::keysOnServer(const store::Statement& statement, int first, qint64* keys) const
+{
+    for (int ref = 0; ref < m_width; ++ref) {
+        qint64 key = serverKey(statement, first + ref);
+        // As the list has it since it changed the key.
+        if (!m_rekeyed.empty()) {
+            if (const auto it = m_rekeyed.find({ref, key}); it != m_rekeyed.end()) { key = it->second; }
+        }
+        keys[ref] = key;
+    }
+}
+
+bool RowSet::stepRowOnServer()
+{
+    if (!m_cursor.rows) { return false; }
+    if (m_cursor.transaction != m_serverReader->generation()) {
+        // The transaction it read in ended (another list's statement failed
+        // there): the list goes on from where it is, as after a pause.
+        finishCursor();
+        m_lost = true;
+        resumeCursorOnServer();
+        if (!m_cursor.rows) { return false; }
+    }
+    store::Statement& rows = *m_cursor.rows;
+    const int first = static_cast<int>(m_columns.size());
+    std::vector<qint64> keys(static_cast<std::size_t>(m_width));
+    for (;;) {
+        if (m_cursor.pending) {
+            m_cursor.pending = false;
+        } else {
+            bool more = false;
+            try {
+                more = stepServerCursor();
+            } catch (const AppError&) {
+                finishCursor();
+                m_lost = true;
+                throw;
+            }
+            if (!more) {
+                finishCursor();
+                m_complete = true;
+                m_lost = false;
+                return false;
+            }
+        }
+        if (!m_skipListed) { return true; }
+        keysOnServer(rows, first, keys.data());
+        if (!serialOfKeys(keys.data())) { return true; }
+    }
+}
+
+qint64 RowSet::listRowOnServer()
+{
+    const std::size_t at = m_keys.size();
+    m_keys.resize(at + static_cast<std::size_t>(m_width));
+    keysOnServer(*m_cursor.rows, static_cast<int>(m_columns.size()), &m_keys[at]);
+    const qint64 serial = m_count++;
+    if (m_listed || m_keysIndexed) { listSerial(serial); }
+    return serial;
+}
+
+QVariant RowSet::serverCursorValue(int column) const { return m_cursor.rows->value(column); }
+
+bool RowSet::stepServerCursor()
+{
+    if (!m_cursor.rows->step()) { return false; }
+    ++m_cursor.passed;
+    return true;
+}
+
+void RowSet::completeOnServer()
+{
+    if (m_complete) { return; }
+    if (!m_cursor.rows || m_cursor.transaction != m_serverReader->generation()) {
+        finishCursor();
+        resumeCursorOnServer();
+        if (m_complete) { return; }
+    }
+    // The keys of the rows the cursor has not listed yet (the row it stands
+    // on too when that is not listed), in the same order, from the data as
+    // the cursor reads it.
+    const qint64 listed = m_cursor.passed - (m_cursor.pending ? 1 : 0);
+    auto rest = m_serverReader->cursor(keysSqlOnServer(), listed, 0);
+    bindSourceOnServer(*rest);
+    bool any = false;
+    try {
+        any = rest->step();
+    } catch (const AppError&) {
+        finishCursor();
+        m_lost = true;
+        throw;
+    }
+    // The cursor of values is done with; the transaction stays while the rest is read.
+    finishCursor();
+    std::vector<qint64> keys(static_cast<std::size_t>(m_width));
+    int first = -1;
+    for (; any; any = rest->step()) {
+        if (first < 0) { first = rest->columnCount() - m_width; }
+        keysOnServer(*rest, first, keys.data());
+        if (m_skipListed && serialOfKeys(keys.data())) { continue; }
+        m_keys.insert(m_keys.end(), keys.begin(), keys.end());
+        const qint64 serial = m_count++;
+        if (m_listed || m_keysIndexed) { listSerial(serial); }
+    }
+    m_complete = true;
+    m_lost = false;
+}
+
+void RowSet::resumeCursorOnServer()
+{
+    if (m_complete) { return; }
+    if (!m_serverReader) { raise(Err::ObjectClosed); }
+    if (m_count == 0) {
+        openCursorOnServer(0);
+        m_cursor.checkDue = true;
+        return;
+    }
+    auto stepOrFail = [&] {
+        try {
+            return stepServerCursor();
+        } catch (const AppError&) {
+            finishCursor();
+            throw;
+        }
+    };
+    const int first = static_cast<int>(m_columns.size());
+    const qint64* last = &m_keys[static_cast<std::size_t>((m_count - 1) * m_width)];
+    std::vector<qint64> keys(static_cast<std::size_t>(m_width));
+    if (!m_listed && m_touched.empty() && m_rekeyed.empty()) {
+        // Straight to the place of the last row listed, the rows before it
+        // passed over on the server: where it still stands there, the rows
+        // after it come next.
+        openCursorOnServer(m_count - 1);
+        m_cursor.checkDue = true;
+        // The data changed since the first rows were listed: rows listed
+        // already may come again after it, and are passed over.
+        if (m_stamp != m_firstStamp) { m_skipListed = true; }
+        if (stepOrFail()) {
+            keysOnServer(*m_cursor.rows, first, keys.data());
+            if (std::equal(keys.begin(), keys.end(), last)) { return; }
+        }
+    }
+    // The rows moved, or this list wrote some: every row not listed yet comes
+    // after the others, in the list's order.
+    openCursorOnServer(0);
+    m_cursor.checkDue = true;
+    m_skipListed = true;
 }
 
 std::optional<std::vector<qint64>> RowSet::firstKeysOnServer(const QString& sql)

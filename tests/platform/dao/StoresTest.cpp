@@ -849,7 +849,68 @@ TEST_P(EachStore, ATableWithoutAWholeNumberKeyHasItsRowsKeyedAllTheSame)
     }
 }
 
+// A listing reads its rows as it goes. Another listing opened after another
+// workstation wrote makes it let go of what it was reading; it goes on from
+// the last row it listed, with the data as it stands then.
+TEST_P(EachStoreRecordsets, AListingThatLetGoGoesOnFromItsLastRowWithNoneTwice)
+{
+    auto other = openStore();
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Customers ORDER BY CustNum"), dao::dbOpenDynaset);
+    std::vector<int> walked;
+    for (int i = 0; i < 80; ++i, rs->MoveNext()) { walked.push_back(custNum(*rs)); }
+    other->Execute(QStringLiteral("UPDATE Customers SET Notes = 'later' WHERE CustNum = 100"), dao::dbFailOnError);
+    other->Execute(QStringLiteral("DELETE FROM Customers WHERE CustNum = 110"), dao::dbFailOnError);
+    other->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (500, 'Later')"), dao::dbFailOnError);
+    auto another = db->OpenRecordset(QStringLiteral("SELECT * FROM Customers WHERE CustNum > 90 ORDER BY CustNum"),
+                                     dao::dbOpenDynaset);
+    EXPECT_EQ(custNum(*another), 91);
+    QString notesOf100;
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        // The deleted row is passed over, or says so where its key was read before.
+        if (errorNumberOf([&] { walked.push_back(custNum(*rs)); }) == 3167) { continue; }
+        if (walked.back() == 100) { notesOf100 = rs->Fields(QStringLiteral("Notes")).Value().toString(); }
+    }
+    // The row added meanwhile comes last where the list was not read to its end yet.
+    if (walked.back() == 500) { walked.pop_back(); }
+    std::vector<int> expected;
+    for (int n = 1; n <= kRows; ++n) {
+        if (n != 110) { expected.push_back(n); }
+    }
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(notesOf100, QStringLiteral("later"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, EachStoreRecordsets, everyStore(), storeName);
+
+// The server's reading connection: listings open at once share one read-only
+// transaction, which a failing statement ends; the other listings go on.
+class ServerReading : public EachStoreRecordsets {};
+
+TEST_P(ServerReading, AStatementFailingFarDownLeavesTheOtherListingsReading)
+{
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Customers ORDER BY CustNum"), dao::dbOpenDynaset);
+    std::vector<int> walked;
+    for (int i = 0; i < 10; ++i, rs->MoveNext()) { walked.push_back(custNum(*rs)); }
+    // Row 100 is past the first rows read: the failure comes as the walk reaches it.
+    auto failing = db->OpenRecordset(QStringLiteral("SELECT CustNum, 1000 \\ (CustNum - 100) AS Share FROM Customers "
+                                                    "ORDER BY CustNum"),
+                                     dao::dbOpenDynaset);
+    const long number = errorNumberOf([&] {
+        for (; !failing->EOF_(); failing->MoveNext()) { failing->Fields(QStringLiteral("Share")).Value(); }
+    });
+    EXPECT_EQ(number, 11);
+    for (; !rs->EOF_(); rs->MoveNext()) { walked.push_back(custNum(*rs)); }
+    ASSERT_EQ(walked.size(), std::size_t(kRows));
+    for (int n = 1; n <= kRows; ++n) { EXPECT_EQ(walked[std::size_t(n - 1)], n); }
+    // A listing opened after it reads as any other.
+    auto after = db->OpenRecordset(QStringLiteral("SELECT * FROM Customers WHERE CustNum > 50 ORDER BY CustNum DESC"),
+                                   dao::dbOpenDynaset);
+    after->MoveLast();
+    EXPECT_EQ(after->RecordCount(), kRows - 50);
+    EXPECT_EQ(custNum(*after), 51);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ServerReading, ::testing::Values(Store::Server), storeName);
 
 // What a recordset on the server costs in waits for the server's answer: the
 // same whatever the table's size, a few for each thing a window does, and a
@@ -858,6 +919,7 @@ class ServerRoundTrips : public EachStore {
 protected:
     struct Trips {
         quint64 firstScreen = 0;
+        quint64 nextScreen = 0;
         quint64 findFarDown = 0;
         quint64 edit = 0;
         quint64 addNew = 0;
@@ -909,6 +971,13 @@ protected:
             ++trips.walked;
         }
         trips.walk = taken();
+
+        // Another listing on the same connection, in another order: the
+        // table's key and the server's types are known by now.
+        auto byName = station->OpenRecordset(QStringLiteral("SELECT * FROM Customers WHERE CustNum > 10 ORDER BY LastName DESC"),
+                                             dao::dbOpenDynaset);
+        for (int i = 0; i < kScreen; ++i, byName->MoveNext()) { EXPECT_EQ(custNum(*byName), rows - i); }
+        trips.nextScreen = taken();
         EXPECT_EQ(count(QStringLiteral("Notes = 'called back' OR LastName = 'Added'")), 2);
         return trips;
     }
@@ -923,20 +992,25 @@ TEST_P(ServerRoundTrips, AListingAFindAndASaveTakeAFewWhateverTheTablesSizeAndAW
     const Trips small = measure(200);
     const Trips large = measure(5000);
     for (const Trips* t : {&small, &large}) {
-        std::cout << "round trips: first screen " << t->firstScreen << ", find far down " << t->findFarDown
+        std::cout << "round trips: first screen " << t->firstScreen << ", next screen " << t->nextScreen
+                  << ", find far down " << t->findFarDown
                   << ", edit " << t->edit << ", add " << t->addNew << ", walk of " << t->walked << " rows "
                   << t->walk << '\n';
     }
-    // The first listing on a connection also reads the table's key and how
-    // the server describes its columns, once.
+    // A listing asks whether the data changed, reads how the server
+    // describes its rows, and reads its first rows with their keys through a
+    // cursor: one wait each. The first listing on a connection also reads the
+    // table's key and the server's types, once. Other workstations' writes
+    // are asked for again when a moment has passed: one more at most.
     const struct {
         const char* what;
         quint64 Trips::*trips;
         quint64 most;
-    } fixed[] = {{"first screen", &Trips::firstScreen, 12},
-                 {"find far down", &Trips::findFarDown, 8},
-                 {"edit", &Trips::edit, 8},
-                 {"add", &Trips::addNew, 8}};
+    } fixed[] = {{"first screen", &Trips::firstScreen, 7},
+                 {"next screen", &Trips::nextScreen, 4},
+                 {"find far down", &Trips::findFarDown, 7},
+                 {"edit", &Trips::edit, 6},
+                 {"add", &Trips::addNew, 4}};
     for (const auto& f : fixed) {
         EXPECT_EQ(small.*f.trips, large.*f.trips) << f.what;
         EXPECT_LE(large.*f.trips, f.most) << f.what;
