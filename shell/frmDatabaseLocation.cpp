@@ -224,7 +224,7 @@ QWidget* frmDatabaseLocation::createServerControls()
         auto* line = new QHBoxLayout(hostAndPort);
         line->setContentsMargins(0, 0, 0, 0);
         line->addWidget(m_txtServerHost, 1);
-        auto* portLabel = new QLabel(QStringLiteral("P&ort:"), hostAndPort);
+        auto* portLabel = new QLabel(QStringLiteral("Por&t:"), hostAndPort);
         portLabel->setBuddy(m_txtServerPort);
         line->addWidget(portLabel);
         line->addWidget(m_txtServerPort);
@@ -244,11 +244,11 @@ QWidget* frmDatabaseLocation::createServerControls()
     m_cboServerTls->addItems({QStringLiteral("disable"), QStringLiteral("allow"), QStringLiteral("prefer"),
                               QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")});
     m_cboServerTls->setCurrentText(QStringLiteral("prefer"));
-    addRow(QStringLiteral("&TLS Mode:"), m_cboServerTls);
+    addRow(QStringLiteral("T&LS Mode:"), m_cboServerTls);
     m_txtServerRootCert = box("txtServerRootCert");
     m_txtServerRootCert->setPlaceholderText(QStringLiteral("for verify-ca and verify-full"));
     auto* browseCert = button(QStringLiteral("cmdBrowseRootCert"), QStringLiteral("Browse"), m_fraServer);
-    addRow(QStringLiteral("Root &Certificate:"), m_txtServerRootCert, browseCert);
+    addRow(QStringLiteral("Root Cert&ificate:"), m_txtServerRootCert, browseCert);
     connect(browseCert, &QPushButton::clicked, this, &frmDatabaseLocation::cmdBrowseRootCert_Click);
     auto* test = button(QStringLiteral("cmdTestServer"), QStringLiteral("T&est Connection"), m_fraServer);
     layout->addWidget(test, row, 1, Qt::AlignLeft);
