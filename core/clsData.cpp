@@ -8,13 +8,16 @@
 #include "core/MessageBoxes.h"
 #include "core/PrivateFiles.h"
 #include "core/ProgramEnd.h"
+#include "core/ShopServer.h"
 #include "core/WorkgroupPassword.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Engine.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/FieldTypes.h"
+#include "platform/dao/PostgresStore.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/ServerLogon.h"
 #include "platform/dao/Workspace.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
@@ -175,7 +178,7 @@ clsData::clsData()
 
 clsData::~clsData()
 {
-    if (m_dbType == kAccess) { releaseDatabases(); }
+    if (m_dbType == kAccess || m_dbType == kOdbc) { releaseDatabases(); }
     m_wsKVR.reset();
     m_registration.reset();
 }
@@ -188,10 +191,13 @@ void clsData::releaseDatabases()
     for (const auto* db : {&m_dbData, &m_dbSystem, &m_dbContracts}) {
         if (*db && (*db)->isOpen()) { opened << (*db)->Name(); }
     }
+    const bool files = m_dbType == kAccess;
     closeDatabase(m_dbData);
     closeDatabase(m_dbSystem);
     closeDatabase(m_dbContracts);
-    for (const QString& path : opened) { DataFileCheck::recordClose(path); }
+    if (files) {
+        for (const QString& path : opened) { DataFileCheck::recordClose(path); }
+    }
 }
 
 void clsData::setRosterUser(const QString& user)
@@ -208,14 +214,20 @@ void clsData::setDBType(const QString& vNewValue)
         dao::engine().setSystemDB(m_dbPath + QStringLiteral("SECURE.MDW"));
         m_wsKVR = dao::engine().CreateWorkspace(QStringLiteral("New"), m_dbUserID, m_dbPassword, dao::dbUseJet);
     } else if (m_dbType == kOdbc) {
-        m_wsKVR = dao::engine().CreateWorkspace(QStringLiteral("New"), QStringLiteral("Admin"), QString());
+        // The shop's server, as group "Server" of the settings names it. The
+        // role and its secret are the logon; the workspace is not checked
+        // against an account, and its workgroup is the server's.
+        QSettings settings;
+        m_server = std::make_unique<dao::server::Settings>(dao::server::Settings::fromSettings(settings));
+        m_wsKVR = std::make_shared<dao::Workspace>(QStringLiteral("New"), QStringLiteral("Admin"), 0,
+                                                   dao::WorkgroupPlace::onServer(*m_server));
     }
 }
 
 std::shared_ptr<dao::Database> clsData::dbSystem() const
 {
     if (m_dbType == kAccess) { return m_dbSystem; }
-    if (m_dbType == kOdbc) { return m_dbData; }
+    if (m_dbType == kOdbc) { return m_dbSystem; }
     return nullptr;
 }
 
@@ -244,31 +256,7 @@ void clsData::dbOpenAccess()
 
         CheckDatabaseVersion();
 
-        auto rs = dbSystem()->OpenRecordset(
-            QStringLiteral("SELECT GeneratePayoutsAfterIncomeIn, CheckOutInInvScan, DefaultProvider, "
-                           "PrintInvoicesToScreen, PrintErrorReportsToScreen, UseShipToAddress, AccountingSystem, "
-                           "UseSameNameonBackup, DefaultModule, ReplicationServer, MatchOnID FROM DEFAULTS"),
-            dao::dbOpenDynaset);
-        if (!rs->EOF_()) {
-            auto value = [&rs](const char* name) { return valueOf(rs->Fields(QLatin1String(name))); };
-            m_accountingSystem = integerOrZero(value("AccountingSystem"));
-            m_checkOutInInvScan = integerOrZero(value("CheckOutInInvScan"));
-            m_defaultProvider = integerOrZero(value("DefaultProvider"));
-            m_printInvoicesToScreen = integerOrZero(value("PrintInvoicesToScreen"));
-            m_generatePayoutsAfterIncomeIn = flagOrFalse(value("GeneratePayoutsAfterIncomeIn"));
-            m_printErrorReportsToScreen = flagOrFalse(value("PrintErrorReportsToScreen"));
-            m_useShipToAddress = flagOrFalse(value("UseShipToAddress"));
-            m_useSameNameonBackup = flagOrFalse(value("UseSameNameonBackup"));
-            m_locationNum = vb::CInt(value("DefaultModule"));
-            m_matchOnID = vb::CInt(value("MatchOnID"));
-        }
-        rs->Close();
-
-        if (const Captions* captions = captionsFor(m_defaultProvider)) {
-            m_serialNumberCaption = QLatin1String(captions->serialNumber);
-            m_cardNumberCaption = QLatin1String(captions->cardNumber);
-            m_receiverNumberCaption = QLatin1String(captions->receiverNumber);
-        }
+        readDefaults();
         return;
     } catch (const ProgramEnded&) {
         throw;
@@ -301,6 +289,35 @@ void clsData::dbOpenAccess()
     EndProgram();
 }
 
+void clsData::readDefaults()
+{
+    auto rs = dbSystem()->OpenRecordset(
+        QStringLiteral("SELECT GeneratePayoutsAfterIncomeIn, CheckOutInInvScan, DefaultProvider, "
+                       "PrintInvoicesToScreen, PrintErrorReportsToScreen, UseShipToAddress, AccountingSystem, "
+                       "UseSameNameonBackup, DefaultModule, ReplicationServer, MatchOnID FROM DEFAULTS"),
+        dao::dbOpenDynaset);
+    if (!rs->EOF_()) {
+        auto value = [&rs](const char* name) { return valueOf(rs->Fields(QLatin1String(name))); };
+        m_accountingSystem = integerOrZero(value("AccountingSystem"));
+        m_checkOutInInvScan = integerOrZero(value("CheckOutInInvScan"));
+        m_defaultProvider = integerOrZero(value("DefaultProvider"));
+        m_printInvoicesToScreen = integerOrZero(value("PrintInvoicesToScreen"));
+        m_generatePayoutsAfterIncomeIn = flagOrFalse(value("GeneratePayoutsAfterIncomeIn"));
+        m_printErrorReportsToScreen = flagOrFalse(value("PrintErrorReportsToScreen"));
+        m_useShipToAddress = flagOrFalse(value("UseShipToAddress"));
+        m_useSameNameonBackup = flagOrFalse(value("UseSameNameonBackup"));
+        m_locationNum = vb::CInt(value("DefaultModule"));
+        m_matchOnID = vb::CInt(value("MatchOnID"));
+    }
+    rs->Close();
+
+    if (const Captions* captions = captionsFor(m_defaultProvider)) {
+        m_serialNumberCaption = QLatin1String(captions->serialNumber);
+        m_cardNumberCaption = QLatin1String(captions->cardNumber);
+        m_receiverNumberCaption = QLatin1String(captions->receiverNumber);
+    }
+}
+
 std::shared_ptr<dao::Database> clsData::openChecked(const char* fileName, const char* label)
 {
     m_label = QLatin1String(label);
@@ -311,6 +328,29 @@ std::shared_ptr<dao::Database> clsData::openChecked(const char* fileName, const 
 
 void clsData::dbOpenODBC()
 {
+    if (!m_wsKVR || !m_server) { raiseNoWorkspace(); }
+    try {
+        const dao::server::Settings& server = *m_server;
+        // Whether the server answers and takes the role, told apart, before
+        // the databases are opened.
+        dao::server::checkLogon(server);
+        m_label = QLatin1String(kDataFile.label);
+        m_dbData = m_wsKVR->OpenServerDatabase(server, dao::server::ShopDatabase::Data);
+        m_label = QLatin1String(kSystemFile.label);
+        m_dbSystem = m_wsKVR->OpenServerDatabase(server, dao::server::ShopDatabase::System);
+        m_label = QLatin1String(kContractsFile.label);
+        m_dbContracts = m_wsKVR->OpenServerDatabase(server, dao::server::ShopDatabase::Contracts);
+        shopServer::requireShopSchemas(server, {m_dbData, m_dbSystem, m_dbContracts});
+        // The accounts of a shop on its server are kept beside its system tables.
+        dao::prepareServerWorkgroup(server);
+
+        CheckDatabaseVersion();
+        readDefaults();
+    } catch (...) {
+        // Nothing of a server that could not be opened stays open.
+        releaseDatabases();
+        throw;
+    }
 }
 
 bool clsData::sCreateUser(const QString& strUser, const QString& strPID, const QVariant& varPwd)

@@ -17,6 +17,9 @@ namespace dao {
 class Database;
 class Recordset;
 class Workspace;
+namespace server {
+struct Settings;
+}
 }
 class RosterRegistration;
 
@@ -34,14 +37,20 @@ public:
     // location's settings. A failure shows its message, releases gclsData and
     // ends the program.
     void dbOpenAccess();
-    // "ODBC" mode opens nothing.
+    // "ODBC": opens the three databases of the shop's server that group
+    // "Server" of the settings names (three schemas of its database), makes
+    // the workgroup's tables there when missing, brings the schema to the
+    // current version and reads the location's settings, as dbOpenAccess does
+    // for a folder. A server that does not answer, refuses the role or has no
+    // shop's schemas raises the engine's error (3146, naming what to check,
+    // never the secret) with nothing left open; the caller shows it.
     void dbOpenODBC();
 
     QString DBType() const { return m_dbType; }
     // "ACCESS" makes a workspace for DBUserID/DBPassword checked against the
     // workgroup file DBPath + "SECURE.MDW" (the password is the folder's, see
     // core/WorkgroupPassword.h); "ODBC" an unchecked one; any other text keeps
-    // the old workspace.
+    // the old workspace. "ODBC" takes the shop's server from the settings.
     void setDBType(const QString& vNewValue);
     QString DBPath() const { return m_dbPath; }
     void setDBPath(const QString& vNewValue) { m_dbPath = vNewValue; }
@@ -69,7 +78,7 @@ public:
     bool UseSameNameonBackup() const { return m_useSameNameonBackup; }
     void setUseSameNameonBackup(bool bUseSameNameonBackup) { m_useSameNameonBackup = bUseSameNameonBackup; }
 
-    // "ACCESS": System.MDB; "ODBC": the (empty) data database; otherwise none.
+    // "ACCESS": System.MDB; "ODBC": the server's system schema; otherwise none.
     std::shared_ptr<dao::Database> dbSystem() const;
     std::shared_ptr<dao::Database> dbData() const { return m_dbData; }
     std::shared_ptr<dao::Database> dbContracts() const { return m_dbContracts; }
@@ -104,10 +113,13 @@ public:
 
 private:
     void releaseDatabases();
+    // The location's settings from the first DEFAULTS row.
+    void readDefaults();
     // Checks one file of the folder and opens it, with `label` as the open's label.
     std::shared_ptr<dao::Database> openChecked(const char* fileName, const char* label);
 
     std::unique_ptr<RosterRegistration> m_registration;
+    std::unique_ptr<dao::server::Settings> m_server;
     std::shared_ptr<dao::Workspace> m_wsKVR;
     std::shared_ptr<dao::Database> m_dbData;
     std::shared_ptr<dao::Database> m_dbSystem;

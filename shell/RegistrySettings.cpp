@@ -5,12 +5,14 @@
 #include "core/MessageBoxes.h"
 #include "core/ProgramEnd.h"
 #include "core/Registry.h"
+#include "platform/dao/PostgresStore.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"
 #include "schema/DataFolder.h"
 #include "shell/frmDatabaseLocation.h"
 
+#include <QtCore/QSettings>
 #include <QtGui/QGuiApplication>
 
 namespace {
@@ -29,9 +31,18 @@ PreferencesAnswer showDatabaseLocation(const PreferencesValues& values)
     dialog.setMailMergeDocumentsLocation(values.MailMergeDocumentsLocation);
     dialog.setCrystalReportsLocation(values.CrystalReportsLocation);
     dialog.setQuickBooksLocation(values.QuickBooksLocation);
+    {
+        QSettings settings;
+        dialog.setServerSettings(dao::server::Settings::fromSettings(settings));
+    }
     dialog.exec();
     PreferencesAnswer answer;
     answer.PushedButton = dialog.PushedButton();
+    // The server the dialog tried (its secret in the password file, never here).
+    if (answer.PushedButton == QLatin1String("OK") && dialog.DBType() == QLatin1String("ODBC")) {
+        QSettings settings;
+        dialog.ServerSettings().save(settings);
+    }
     answer.values = {dialog.DBType(),
                      dialog.SystemDatabaseLocation(),
                      dialog.ImportLocation(),
@@ -70,6 +81,14 @@ void writeValues(cRegistry& registry, const PreferencesValues& values)
     EndProgram();
 }
 
+// The database type, and for a folder its folder: the shop's server is named
+// by its own settings, which its open checks.
+bool locationComplete()
+{
+    if (gsDBType.trimmed().isEmpty()) { return false; }
+    return gsDBType == QLatin1String("ODBC") || !gsSystemDBPath.trimmed().isEmpty();
+}
+
 bool nothingConfigured()
 {
     return gsDBType.trimmed().isEmpty() && gsSystemDBPath.trimmed().isEmpty();
@@ -84,7 +103,8 @@ bool offerDataFolder(QString& folder)
     const bool exists = funcFile::FileExists(folder + QStringLiteral("System.MDB"));
     const QString question = exists ? QStringLiteral("Use the data folder in ") : QStringLiteral("Create a new data folder in ");
     const int answer = MsgBox(QStringLiteral("No data folder is set up for Quenzar on this computer.\n\n") + question
-                                  + folder + QStringLiteral(" ?"),
+                                  + folder + QStringLiteral(" ?\n\n")
+                                  + QStringLiteral("Choose No to open the shop's server or another folder instead."),
                               MsgButtons::YesNo | MsgButtons::Question, QStringLiteral("Data Folder:"));
     if (answer != MsgAnswer::Yes) { return false; }
     if (exists) { return true; }
@@ -173,8 +193,7 @@ QString GetSystemRegistryInformation()
             giToolbarPosition = toolbar == QLatin1String("None") ? ToolbarPosition::Top
                                                                  : qint16(vb::CInt(QVariant(toolbar)));
 
-            const bool needed = gbForceLocationDialog || gsSystemDBPath.trimmed().isEmpty()
-                || gsDBType.trimmed().isEmpty();
+            const bool needed = gbForceLocationDialog || !locationComplete();
             if (!needed) { return QString(); }
 
             const PreferencesAnswer answer = gbForceLocationDialog ? runPreferencesDialog(currentValues())
@@ -204,7 +223,7 @@ QString GetSystemRegistryInformation()
                    MsgButtons::OKOnly | MsgButtons::Critical, QStringLiteral("Cannot Open Registry Settings:"));
             EndProgram();
         }
-        if (!gsDBType.trimmed().isEmpty() && !gsSystemDBPath.trimmed().isEmpty()) {
+        if (locationComplete()) {
             registry.SetStringValue(QStringLiteral("DBType"), gsDBType);
             registry.SetStringValue(QStringLiteral("SystemDB"), gsSystemDBPath);
             return QStringLiteral("OK");

@@ -8,6 +8,8 @@
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/PostgresStore.h"
+#include "platform/dao/ServerLogon.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/MessageService.h"
@@ -23,12 +25,14 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QSettings>
 
 namespace startup {
 
 namespace {
 
 const QString Access = QStringLiteral("ACCESS");
+const QString Odbc = QStringLiteral("ODBC");
 
 [[noreturn]] void raiseNoObject()
 {
@@ -45,10 +49,48 @@ void openGlobalData(bool anyType = false)
         gclsData->setDBPath(gsSystemDBPath);
         gclsData->setDBType(Access);
         gclsData->dbOpenAccess();
-    } else if (anyType || gsDBType == QLatin1String("ODBC")) {
-        gclsData->setDBType(QStringLiteral("ODBC"));
+    } else if (anyType || gsDBType == Odbc) {
+        gclsData->setDBType(Odbc);
         gclsData->dbOpenODBC();
     }
+}
+
+// Start-up's open. A shop's server that cannot be opened is told with what
+// to check, and the preferences dialog is shown again until it opens or the
+// person cancels, which ends the program.
+void openAtStartUp()
+{
+    for (;;) {
+        try {
+            openGlobalData();
+            return;
+        } catch (const AppError& error) {
+            if (gsDBType != Odbc || error.number() != dao::server::kLogonFailed) { throw; }
+            gclsData.reset();
+            MsgBox(error.description(), MsgButtons::OKOnly | MsgButtons::Exclamation, QStringLiteral("The Shop's Server:"));
+            gbForceLocationDialog = true;
+            if (GetSystemRegistryInformation().toUpper() != QLatin1String("OK")) { EndProgram(); }
+            if (gsDBType == Access) { settleDataFolder(gsSystemDBPath); }
+        }
+    }
+}
+
+dao::server::Settings serverSettings()
+{
+    QSettings settings;
+    return dao::server::Settings::fromSettings(settings);
+}
+
+void storeServerSettings(const dao::server::Settings& server)
+{
+    QSettings settings;
+    server.save(settings);
+}
+
+bool sameServer(const dao::server::Settings& a, const dao::server::Settings& b)
+{
+    return a.describe() == b.describe() && a.dataSchema == b.dataSchema && a.systemSchema == b.systemSchema
+        && a.contractsSchema == b.contractsSchema;
 }
 
 bool sameFolder(const QString& a, const QString& b)
@@ -93,6 +135,12 @@ void SetPreferences(const Services& services)
 {
     try {
         const PreferencesValues before = currentPreferences();
+        const dao::server::Settings serverBefore = serverSettings();
+        // The choice that was open comes back whole: the folder's values and the server's.
+        const auto restore = [&] {
+            storePreferences(before);
+            storeServerSettings(serverBefore);
+        };
         gbForceLocationDialog = true;
         if (GetSystemRegistryInformation().toUpper() != QLatin1String("OK")) { return; }
         const PreferencesValues chosen = currentPreferences();
@@ -102,16 +150,18 @@ void SetPreferences(const Services& services)
             MsgBox(QStringLiteral("The System.mdb cannot by found!\n\n")
                        + QStringLiteral("Please Check your Driver Mapping and Network Connection ..."),
                    MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("Invalid System Directory Path:"));
-            storePreferences(before);
+            restore();
             return;
         }
         DatabaseReopen& reopen = DatabaseReopen::notifier();
         if (!reopen.settleUnsavedWork()) {
-            storePreferences(before);
+            restore();
             return;
         }
+        const bool onServer = chosen.DBType.toUpper() != Access;
         const bool anotherFolder = chosen.DBType.toUpper() != before.DBType.toUpper()
-            || !sameFolder(chosen.SystemDatabaseLocation, before.SystemDatabaseLocation);
+            || (onServer ? !sameServer(serverSettings(), serverBefore)
+                         : !sameFolder(chosen.SystemDatabaseLocation, before.SystemDatabaseLocation));
         // The session of the folder being left ends there, not in the next one.
         if (anotherFolder && gclsData && gclsData->dbData()) {
             accessLog::writeLogoutTime(*gclsData->dbData(), glSessionNum, qint16(gclsData->LocationNum()),
@@ -126,7 +176,7 @@ void SetPreferences(const Services& services)
             } catch (const std::exception&) {
                 // The folder could not be opened: back to the one that was open.
                 gclsData.reset();
-                storePreferences(before);
+                restore();
                 openGlobalData(true);
                 throw;
             }
@@ -148,7 +198,8 @@ bool MDIForm_Load(const Services& services)
         services.setCaption(MDIForm::mainCaption());
 
         GetSystemRegistryInformation();
-        if (!funcFile::FileExists(gsSystemDBPath + QStringLiteral("system.mdb"))) {
+        // A shop's server has no system file to look for; its open says what is amiss.
+        if (gsDBType != Odbc && !funcFile::FileExists(gsSystemDBPath + QStringLiteral("system.mdb"))) {
             MsgBox(QStringLiteral("The System.mdb cannot by found!\n\n")
                        + QStringLiteral("Please Check your Driver Mapping and Network Connection ..."),
                    MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("Invalid System Directory Path:"));
@@ -159,11 +210,11 @@ bool MDIForm_Load(const Services& services)
         services.placeToolbar(giToolbarPosition);
         // A restore cut short is finished or undone before any file of the folder is opened.
         if (gsDBType == Access) { settleDataFolder(gsSystemDBPath); }
-        openGlobalData();
+        openAtStartUp();
 
         // A new location has nobody to log in: its first user comes first.
         std::optional<QString> firstUserPassword;
-        if (gclsData && gclsData->dbSystem() && gsDBType == Access) {
+        if (gclsData && gclsData->dbSystem()) {
             const qint16 location = qint16(gclsData->LocationNum());
             if (!users::locationHasUsers(*gclsData->dbSystem(), location)) {
                 firstUserPassword = services.createFirstUser(*gclsData->dbSystem(), location);

@@ -4,9 +4,12 @@
 #include "core/FileFunctions.h"
 #include "core/ListingWindows.h"
 #include "core/MessageBoxes.h"
+#include "core/ShopServer.h"
+#include "core/WaitCursor.h"
 #include "core/WindowHelpers.h"
 #include "core/clsData.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/PostgresStore.h"
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
@@ -19,11 +22,14 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
 
 const QString Access = QStringLiteral("ACCESS");
+const QString Odbc = QStringLiteral("ODBC");
 // The name the text box shows after the folder; the file is found without
 // regard to case.
 const QString SystemFileName = QStringLiteral("SYSTEM.MDB");
@@ -85,19 +91,41 @@ void frmDatabaseLocation::createControls()
         ++row;
     };
 
+    // The database type is kept by the combo; the person chooses it by the
+    // place of the shop's data.
     m_cboDBType = new QComboBox(this);
     m_cboDBType->setObjectName(QStringLiteral("cboDBType"));
     m_cboDBType->setEditable(true);
     m_cboDBType->addItem(Access);
+    m_cboDBType->addItem(Odbc);
     m_cboDBType->setCurrentIndex(-1);
-    addRow(QStringLiteral("Database Type:"), m_cboDBType, nullptr);
-    connect(m_cboDBType, &QComboBox::activated, this, [this] { m_dbType = m_cboDBType->currentText(); });
+    m_cboDBType->hide();
+    connect(m_cboDBType, &QComboBox::activated, this, [this] { setDBType(m_cboDBType->currentText()); });
     connect(m_cboDBType, &QComboBox::editTextChanged, this, [this](const QString& text) { m_dbType = text; });
+
+    auto* place = new QWidget(this);
+    {
+        auto* layout = new QHBoxLayout(place);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_optFolder = new QRadioButton(QStringLiteral("A data &folder on this computer"), place);
+        m_optFolder->setObjectName(QStringLiteral("optFolder"));
+        m_optServer = new QRadioButton(QStringLiteral("The shop's &server"), place);
+        m_optServer->setObjectName(QStringLiteral("optServer"));
+        layout->addWidget(m_optFolder);
+        layout->addWidget(m_optServer);
+        layout->addStretch();
+        connect(m_optFolder, &QRadioButton::clicked, this, [this] { setDBType(Access); });
+        connect(m_optServer, &QRadioButton::clicked, this, [this] { setDBType(Odbc); });
+    }
+    addRow(QStringLiteral("The Shop's Data:"), place, nullptr);
 
     m_txtSystemDatabaseLocation = readOnlyBox(QStringLiteral("txtSystemDatabaseLocation"), this);
     auto* browseSystem = button(QStringLiteral("cmdBrowseSysDatabase"), QStringLiteral("Browse"), this);
     addRow(QStringLiteral("System Database Location:"), m_txtSystemDatabaseLocation, browseSystem);
     connect(browseSystem, &QPushButton::clicked, this, &frmDatabaseLocation::cmdBrowseSysDatabase_Click);
+    m_folderRow = browseSystem;
+
+    grid->addWidget(createServerControls(), row++, 0, 1, 3);
 
     m_txtImportLocation = readOnlyBox(QStringLiteral("txtImportLocation"), this);
     auto* browseImport = button(QStringLiteral("cmdImportLocation"), QStringLiteral("Browse"), this);
@@ -165,6 +193,161 @@ void frmDatabaseLocation::createControls()
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+QWidget* frmDatabaseLocation::createServerControls()
+{
+    m_fraServer = new QGroupBox(QStringLiteral("The Shop's Server"), this);
+    m_fraServer->setObjectName(QStringLiteral("fraServer"));
+    auto* layout = new QGridLayout(m_fraServer);
+    int row = 0;
+    const auto addRow = [&](const QString& label, QWidget* field, QWidget* beside = nullptr) {
+        auto* caption = new QLabel(label, m_fraServer);
+        caption->setBuddy(field);
+        layout->addWidget(caption, row, 0);
+        layout->addWidget(field, row, 1);
+        if (beside) { layout->addWidget(beside, row, 2); }
+        ++row;
+    };
+    const auto box = [this](const char* name) {
+        auto* edit = new QLineEdit(m_fraServer);
+        edit->setObjectName(QLatin1String(name));
+        return edit;
+    };
+
+    m_txtServerHost = box("txtServerHost");
+    m_txtServerHost->setPlaceholderText(QStringLiteral("server name or address"));
+    m_txtServerPort = new QSpinBox(m_fraServer);
+    m_txtServerPort->setObjectName(QStringLiteral("txtServerPort"));
+    m_txtServerPort->setRange(1, 65535);
+    m_txtServerPort->setValue(5432);
+    {
+        auto* hostAndPort = new QWidget(m_fraServer);
+        auto* line = new QHBoxLayout(hostAndPort);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(m_txtServerHost, 1);
+        auto* portLabel = new QLabel(QStringLiteral("Por&t:"), hostAndPort);
+        portLabel->setBuddy(m_txtServerPort);
+        line->addWidget(portLabel);
+        line->addWidget(m_txtServerPort);
+        addRow(QStringLiteral("&Address:"), hostAndPort);
+    }
+    m_txtServerDatabase = box("txtServerDatabase");
+    addRow(QStringLiteral("&Database:"), m_txtServerDatabase);
+    m_txtServerRole = box("txtServerRole");
+    addRow(QStringLiteral("&Role:"), m_txtServerRole);
+    m_txtServerSecret = box("txtServerSecret");
+    m_txtServerSecret->setEchoMode(QLineEdit::Password);
+    m_txtServerSecret->setPlaceholderText(QStringLiteral("empty: the one in the password file"));
+    addRow(QStringLiteral("&Password:"), m_txtServerSecret);
+    m_cboServerTls = new QComboBox(m_fraServer);
+    m_cboServerTls->setObjectName(QStringLiteral("cboServerTls"));
+    // libpq's TLS modes, from none to a checked certificate and name.
+    m_cboServerTls->addItems({QStringLiteral("disable"), QStringLiteral("allow"), QStringLiteral("prefer"),
+                              QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")});
+    m_cboServerTls->setCurrentText(QStringLiteral("prefer"));
+    addRow(QStringLiteral("T&LS Mode:"), m_cboServerTls);
+    m_txtServerRootCert = box("txtServerRootCert");
+    m_txtServerRootCert->setPlaceholderText(QStringLiteral("for verify-ca and verify-full"));
+    auto* browseCert = button(QStringLiteral("cmdBrowseRootCert"), QStringLiteral("Browse"), m_fraServer);
+    addRow(QStringLiteral("Root Cert&ificate:"), m_txtServerRootCert, browseCert);
+    connect(browseCert, &QPushButton::clicked, this, &frmDatabaseLocation::cmdBrowseRootCert_Click);
+    auto* test = button(QStringLiteral("cmdTestServer"), QStringLiteral("T&est Connection"), m_fraServer);
+    layout->addWidget(test, row, 1, Qt::AlignLeft);
+    connect(test, &QPushButton::clicked, this, &frmDatabaseLocation::cmdTestServer_Click);
+    m_fraServer->hide();
+    return m_fraServer;
+}
+
+dao::server::Settings frmDatabaseLocation::ServerSettings() const
+{
+    dao::server::Settings settings = m_server ? *m_server : dao::server::Settings();
+    settings.host = m_txtServerHost->text().trimmed();
+    settings.port = m_txtServerPort->value();
+    settings.database = m_txtServerDatabase->text().trimmed();
+    settings.role = m_txtServerRole->text().trimmed();
+    settings.sslMode = m_cboServerTls->currentText();
+    settings.sslRootCert = m_txtServerRootCert->text().trimmed();
+    return settings;
+}
+
+void frmDatabaseLocation::setServerSettings(const dao::server::Settings& settings)
+{
+    m_server = std::make_unique<dao::server::Settings>(settings);
+    m_txtServerHost->setText(settings.host);
+    m_txtServerPort->setValue(settings.port);
+    m_txtServerDatabase->setText(settings.database);
+    m_txtServerRole->setText(settings.role);
+    // The secret is never shown: an empty box keeps the one the server has now.
+    m_txtServerSecret->clear();
+    const int tls = m_cboServerTls->findText(settings.sslMode);
+    m_cboServerTls->setCurrentIndex(tls < 0 ? m_cboServerTls->findText(QStringLiteral("prefer")) : tls);
+    m_txtServerRootCert->setText(settings.sslRootCert);
+}
+
+void frmDatabaseLocation::showChosenPlace()
+{
+    const bool server = m_dbType == Odbc;
+    const QSignalBlocker folderBlocker(m_optFolder);
+    const QSignalBlocker serverBlocker(m_optServer);
+    // Neither is checked for a type the program does not know.
+    m_optFolder->setAutoExclusive(false);
+    m_optServer->setAutoExclusive(false);
+    m_optFolder->setChecked(m_dbType == Access);
+    m_optServer->setChecked(server);
+    m_optFolder->setAutoExclusive(true);
+    m_optServer->setAutoExclusive(true);
+    m_txtSystemDatabaseLocation->setEnabled(!server);
+    m_folderRow->setEnabled(!server);
+    m_fraServer->setVisible(server);
+}
+
+bool frmDatabaseLocation::tryServer(bool keep)
+{
+    dao::server::Settings chosen = ServerSettings();
+    const QString secret = m_txtServerSecret->text();
+    dao::server::Settings trial = chosen;
+    if (!secret.isEmpty()) { trial.password = secret; }
+    try {
+        WaitCursor wait;
+        shopServer::tryServer(trial);
+    } catch (const AppError& error) {
+        // The message names what to check; the choice made before stays.
+        MsgBox(error.description(), MsgButtons::OKOnly | MsgButtons::Exclamation, QStringLiteral("The Shop's Server:"));
+        return false;
+    }
+    if (keep) {
+        if (!secret.isEmpty()) {
+            chosen.passFile = shopServer::keepSecret(chosen, secret);
+            chosen.password.clear();
+            m_txtServerSecret->clear();
+        }
+        m_server = std::make_unique<dao::server::Settings>(chosen);
+    }
+    return true;
+}
+
+void frmDatabaseLocation::cmdTestServer_Click()
+{
+    run(QStringLiteral("cmdTestServer_Click"), [this] {
+        if (tryServer(false)) {
+            MsgBox(QStringLiteral("The shop's server answers, and its database holds a shop's data."),
+                   MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("The Shop's Server:"));
+        }
+    });
+}
+
+void frmDatabaseLocation::cmdBrowseRootCert_Click()
+{
+    run(QStringLiteral("cmdBrowseRootCert_Click"), [this] {
+        cCommonDialog dialog;
+        dialog.setTitle(QStringLiteral("Select the Root Certificate of the Shop's Server"));
+        dialog.setStartDirectory(m_txtServerRootCert->text());
+        dialog.setFilter(CustomFilter);
+        dialog.setCustomFilter(QStringLiteral("Certificates") + QChar(0) + QStringLiteral("*.crt;*.pem") + QChar(0));
+        if (!dialog.ShowOpen()) { return; }
+        m_txtServerRootCert->setText(dialog.Filename());
+    });
+}
+
 void frmDatabaseLocation::setSystemDatabaseLocation(const QString& value)
 {
     m_systemDatabaseLocation = value;
@@ -190,6 +373,7 @@ void frmDatabaseLocation::setDBType(const QString& value)
     const int index = m_cboDBType->findText(value);
     m_cboDBType->setCurrentIndex(index);
     m_cboDBType->setEditText(value);
+    showChosenPlace();
 }
 
 void frmDatabaseLocation::setImportLocation(const QString& value)
@@ -356,6 +540,13 @@ void frmDatabaseLocation::cmdOk_Click()
     run(QStringLiteral("cmdOk_Click"), [this] {
         // The text box always holds a file name; what must be there is the
         // folder chosen, and for the database files the system database in it.
+        // The shop's server needs no folder; it is tried instead.
+        if (m_dbType == Odbc) {
+            if (!tryServer(true)) { return; }
+            m_pushedButton = QStringLiteral("OK");
+            accept();
+            return;
+        }
         if (m_cboDBType->currentText().trimmed().isEmpty() || m_systemDatabaseLocation.trimmed().isEmpty()) {
             MsgBox(QStringLiteral("Database Type and System Database Location is Required!"),
                    MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("Missing Information:"));

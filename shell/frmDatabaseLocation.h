@@ -1,17 +1,27 @@
 #pragma once
-// The preferences dialog "Set System Database Location": database type, the
-// folder of the database files, the report designer, the import and mail-merge
-// folders and the accounting company file. The properties are its state; the
+// The preferences dialog "Set System Database Location": where the shop's data
+// is (a data folder on this computer, type "ACCESS", or the shop's server,
+// type "ODBC", with its address, port, database, role and TLS mode), the
+// report designer, the import and mail-merge folders and the accounting
+// company file. The properties are its state; the
 // text boxes show them and the Browse buttons change them; the GnuCash book's
 // path may also be typed, and Request Access opens the book the box shows.
 
 #include <QtWidgets/QDialog>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+namespace dao::server {
+struct Settings;
+}
 
 class frmDatabaseLocation : public QDialog {
     Q_OBJECT
@@ -35,6 +45,10 @@ public:
     void setPeachTreeLocation(const QString& value);
     QString QuickBooksLocation() const { return m_quickBooksLocation; }
     void setQuickBooksLocation(const QString& value);
+    // The shop's server as the boxes show it (the secret typed is not part of
+    // it: OK keeps it in the password file, whose path the answer then names).
+    dao::server::Settings ServerSettings() const;
+    void setServerSettings(const dao::server::Settings& settings);
 
     // The accounting link's request for access to a book (a path; empty: the
     // book GnuCash opened last), answering the book it opened, empty when it
@@ -48,6 +62,16 @@ public:
 
     QComboBox* cboDBType() const { return m_cboDBType; }
     QLineEdit* txtSystemDatabaseLocation() const { return m_txtSystemDatabaseLocation; }
+    QRadioButton* optFolder() const { return m_optFolder; }
+    QRadioButton* optServer() const { return m_optServer; }
+    QGroupBox* fraServer() const { return m_fraServer; }
+    QLineEdit* txtServerHost() const { return m_txtServerHost; }
+    QSpinBox* txtServerPort() const { return m_txtServerPort; }
+    QLineEdit* txtServerDatabase() const { return m_txtServerDatabase; }
+    QLineEdit* txtServerRole() const { return m_txtServerRole; }
+    QLineEdit* txtServerSecret() const { return m_txtServerSecret; }
+    QComboBox* cboServerTls() const { return m_cboServerTls; }
+    QLineEdit* txtServerRootCert() const { return m_txtServerRootCert; }
     QGroupBox* vseQuickBooks() const { return m_vseQuickBooks; }
     QGroupBox* vsePeachTree() const { return m_vsePeachTree; }
 
@@ -63,6 +87,8 @@ public Q_SLOTS:
     void cmdBroweMailMerge_Click();
     void cmdBrowsePeachTree_Click();
     void cmdRequestAccessQB_Click();
+    void cmdTestServer_Click();
+    void cmdBrowseRootCert_Click();
     void cmdOk_Click();
     void cmdClose_Click();
 
@@ -76,6 +102,14 @@ private:
     // returned; empty when the dialog was cancelled.
     QString browseFolder(const QString& title, const QString& initialFolder);
     void run(const QString& handler, const std::function<void()>& action);
+    QWidget* createServerControls();
+    // The folder's boxes for a folder, the server's for the server.
+    void showChosenPlace();
+    // Logs on to the server the boxes name, with the secret typed (else the
+    // password file's), and checks it holds a shop's data; a failure is shown
+    // and answers false. On success with `keep`, a typed secret goes into the
+    // password file and the settings name that file.
+    bool tryServer(bool keep);
 
     QString m_systemDatabaseLocation;
     QString m_crystalReportsLocation;
@@ -85,7 +119,21 @@ private:
     QString m_importLocation;
     QString m_peachTreeLocation;
     QString m_quickBooksLocation;
+    // What the boxes do not show of the server's settings (schemas, password file).
+    std::unique_ptr<dao::server::Settings> m_server;
     bool m_loaded = false;
+
+    QRadioButton* m_optFolder = nullptr;
+    QRadioButton* m_optServer = nullptr;
+    QWidget* m_folderRow = nullptr;
+    QGroupBox* m_fraServer = nullptr;
+    QLineEdit* m_txtServerHost = nullptr;
+    QSpinBox* m_txtServerPort = nullptr;
+    QLineEdit* m_txtServerDatabase = nullptr;
+    QLineEdit* m_txtServerRole = nullptr;
+    QLineEdit* m_txtServerSecret = nullptr;
+    QComboBox* m_cboServerTls = nullptr;
+    QLineEdit* m_txtServerRootCert = nullptr;
 
     QComboBox* m_cboDBType = nullptr;
     QLineEdit* m_txtSystemDatabaseLocation = nullptr;

@@ -1,10 +1,17 @@
 #include "platform/dao/Workgroup.h"
 
 #include "platform/dao/DaoError.h"
+#include "platform/dao/DialectFunctions.h"
 #include "platform/dao/Engine.h"
+#include "platform/dao/PostgresStore.h"
 #include "platform/dao/SqliteError.h"
+#include "platform/dao/SqliteStore.h"
+#include "platform/dao/StoreOperations.h"
+#include "platform/runtime/AppError.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QVariantMap>
+#include <initializer_list>
 #include <sodium.h>
 #include <sqlite3.h>
 
@@ -14,66 +21,137 @@ namespace {
 
 bool g_cheapHashing = false;
 
-// One connection to a workgroup file for the length of one operation.
-class WorkgroupFile {
+// The names the workgroup's tables have in each place: a workgroup file has
+// them to itself; in the system schema of the server they are the layer's
+// own (beside the shop's "Users" table, and hidden from its catalogue).
+struct TableNames {
+    const char* users;
+    const char* groups;
+    const char* members;
+};
+constexpr TableNames kFileTables{"Users", "Groups", "Members"};
+constexpr TableNames kServerTables{"qz_workgroup_users", "qz_workgroup_groups", "qz_workgroup_members"};
+
+// One connection to a workgroup for the length of one operation. The rules
+// below speak the engine's dialect with "{users}", "{groups}" and "{members}"
+// for the tables and values bound by name; the store beneath translates.
+class WorkgroupStore {
 public:
-    WorkgroupFile(const QString& path, bool create = false) : m_path(path)
+    explicit WorkgroupStore(const WorkgroupPlace& place, bool create = false)
+        : m_tables(place.isServer() ? kServerTables : kFileTables)
     {
-        if (!create && !QFileInfo::exists(path)) { raise(Err::FileNotFound, path); }
+        if (place.isServer()) {
+            m_conn = std::make_unique<server::PostgresConnection>(*place.serverSettings(), server::ShopDatabase::System);
+            return;
+        }
+        m_path = place.filePath();
+        if (!create && !QFileInfo::exists(m_path)) { raise(Err::FileNotFound, m_path); }
         const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(m_path.toUtf8().constData(), &m_db, flags, nullptr) != SQLITE_OK) {
             const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
             const int code = sqlite3_extended_errcode(m_db);
             sqlite3_close(m_db);
             m_db = nullptr;
-            raiseSqliteError(code, message, path);
+            raiseSqliteError(code, message, m_path);
         }
         sqlite3_busy_timeout(m_db, engine().busyTimeout());
+        // The dialect's statements compare names with the engine's collation.
+        registerDialectFunctions(m_db);
+        m_conn = std::make_unique<store::SqliteConnection>(m_db, m_path);
     }
-    ~WorkgroupFile() { sqlite3_close_v2(m_db); }
-    WorkgroupFile(const WorkgroupFile&) = delete;
-    WorkgroupFile& operator=(const WorkgroupFile&) = delete;
-
-    void exec(const char* sql)
+    ~WorkgroupStore()
     {
-        if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) { fail(); }
+        if (m_conn && m_conn->inTransaction()) {
+            try {
+                m_conn->runNative("ROLLBACK");
+            } catch (const std::exception&) {
+                // Closing the connection ends the transaction as well.
+            }
+        }
+        m_conn.reset();
+        if (m_db) { sqlite3_close_v2(m_db); }
     }
+    WorkgroupStore(const WorkgroupStore&) = delete;
+    WorkgroupStore& operator=(const WorkgroupStore&) = delete;
 
-    // Runs a statement with text parameters; answers the first column of each row.
-    QStringList query(const char* sql, const QStringList& args = {})
+    // The rows of a statement, each its columns' values.
+    QList<QVariantList> rows(const char* sql, const QVariantMap& values = {})
     {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK) { fail(); }
-        for (int i = 0; i < args.size(); ++i) {
-            const QByteArray utf8 = args[i].toUtf8();
-            sqlite3_bind_text(stmt, i + 1, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+        auto statement = prepare(sql, values);
+        QList<QVariantList> out;
+        while (statement->step()) {
+            QVariantList row;
+            for (int i = 0; i < statement->columnCount(); ++i) { row.append(statement->value(i)); }
+            out.append(row);
         }
-        QStringList rows;
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            rows.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
-        }
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE) { fail(); }
-        return rows;
+        return out;
     }
-
-    int changes() const { return sqlite3_changes(m_db); }
+    // The first column of each row, as text.
+    QStringList column(const char* sql, const QVariantMap& values = {})
+    {
+        QStringList out;
+        for (const QVariantList& row : rows(sql, values)) { out.append(row.value(0).toString()); }
+        return out;
+    }
+    bool any(const char* sql, const QVariantMap& values) { return !rows(sql, values).isEmpty(); }
+    // Runs a write; answers the rows it changed.
+    long run(const char* sql, const QVariantMap& values)
+    {
+        auto statement = prepare(sql, values);
+        statement->step();
+        return statement->changes();
+    }
+    void runNative(const char* sql) { m_conn->runNative(sql); }
+    void begin() { m_conn->runNative(m_conn->beginVerb()); }
+    void commit() { m_conn->runNative("COMMIT"); }
+    void rollback() { m_conn->runNative("ROLLBACK"); }
 
 private:
-    [[noreturn]] void fail()
+    std::unique_ptr<store::Statement> prepare(const char* sql, const QVariantMap& values)
     {
-        const int code = sqlite3_extended_errcode(m_db);
-        // A file of another kind has none of the tables.
-        if (QString::fromUtf8(sqlite3_errmsg(m_db)).startsWith(QLatin1String("no such table"))) {
-            raise(Err::DamagedFile, m_path);
+        // Bracketed, a name is a table's to the dialect whatever it starts with.
+        QString text = QString::fromLatin1(sql);
+        text.replace(QLatin1String("{users}"), u'[' + QLatin1String(m_tables.users) + u']');
+        text.replace(QLatin1String("{groups}"), u'[' + QLatin1String(m_tables.groups) + u']');
+        text.replace(QLatin1String("{members}"), u'[' + QLatin1String(m_tables.members) + u']');
+        try {
+            auto statement = m_conn->prepare(text);
+            detail::bindByName(*statement, values);
+            return statement;
+        } catch (const AppError& error) {
+            // A file of another kind has none of the tables.
+            if (m_db && error.number() == Err::NoSuchObject) { raise(Err::DamagedFile, m_path); }
+            throw;
         }
-        raiseSqliteError(code, QString::fromUtf8(sqlite3_errmsg(m_db)), m_path);
     }
 
+    TableNames m_tables;
     QString m_path;
     sqlite3* m_db = nullptr;
+    std::unique_ptr<store::Connection> m_conn;
 };
+
+QVariantMap named(std::initializer_list<std::pair<const char*, QVariant>> values)
+{
+    QVariantMap map;
+    for (const auto& [name, value] : values) { map.insert(QLatin1String(name), value); }
+    return map;
+}
+
+// Removes an account or a group and the memberships that name it, together;
+// 3265 and nothing removed when there is none of that name.
+void deleteWithMemberships(WorkgroupStore& store, const char* deleteItem, const char* deleteMemberships,
+                           const QString& name)
+{
+    store.begin();
+    const bool removed = store.run(deleteItem, named({{"name", name}})) > 0;
+    store.run(deleteMemberships, named({{"name", name}}));
+    if (!removed) {
+        store.rollback();
+        raise(Err::ItemNotFound);
+    }
+    store.commit();
+}
 
 void ensureSodium()
 {
@@ -105,25 +183,48 @@ bool verifyPassword(const QString& hash, const QString& password)
 
 } // namespace
 
+WorkgroupPlace WorkgroupPlace::onServer(const server::Settings& settings)
+{
+    WorkgroupPlace place;
+    place.m_server = std::make_shared<const server::Settings>(settings);
+    return place;
+}
+
 void createWorkgroupFile(const QString& path, const QString& adminUser, const QString& adminPassword)
 {
     if (QFileInfo::exists(path)) { raise(Err::DatabaseExists); }
-    WorkgroupFile file(path, true);
-    file.exec("BEGIN;"
-              "CREATE TABLE Users (Name TEXT COLLATE NOCASE PRIMARY KEY, PID TEXT, PasswordHash TEXT NOT NULL);"
-              "CREATE TABLE Groups (Name TEXT COLLATE NOCASE PRIMARY KEY, PID TEXT);"
-              "CREATE TABLE Members (GroupName TEXT COLLATE NOCASE NOT NULL, UserName TEXT COLLATE NOCASE NOT NULL,"
-              " PRIMARY KEY (GroupName, UserName));"
-              "INSERT INTO Groups (Name) VALUES ('Admins'), ('Users');");
-    file.query("INSERT INTO Users (Name, PID, PasswordHash) VALUES (?, '', ?)", {adminUser, hashPassword(adminPassword)});
-    file.query("INSERT INTO Members (GroupName, UserName) VALUES ('Admins', ?1), ('Users', ?1)", {adminUser});
-    file.exec("COMMIT");
+    WorkgroupStore store(path, true);
+    store.begin();
+    store.runNative("CREATE TABLE Users (Name TEXT COLLATE NOCASE PRIMARY KEY, PID TEXT, PasswordHash TEXT NOT NULL);"
+                    "CREATE TABLE Groups (Name TEXT COLLATE NOCASE PRIMARY KEY, PID TEXT);"
+                    "CREATE TABLE Members (GroupName TEXT COLLATE NOCASE NOT NULL, UserName TEXT COLLATE NOCASE NOT NULL,"
+                    " PRIMARY KEY (GroupName, UserName));"
+                    "INSERT INTO Groups (Name) VALUES ('Admins'), ('Users');");
+    store.run("INSERT INTO {users} (Name, PID, PasswordHash) VALUES (:name, '', :hash)",
+              named({{"name", adminUser}, {"hash", hashPassword(adminPassword)}}));
+    store.run("INSERT INTO {members} (GroupName, UserName) VALUES ('Admins', :name)", named({{"name", adminUser}}));
+    store.run("INSERT INTO {members} (GroupName, UserName) VALUES ('Users', :name)", named({{"name", adminUser}}));
+    store.commit();
 }
 
-bool checkWorkgroupAccount(const QString& path, const QString& user, const QString& password)
+void prepareServerWorkgroup(const server::Settings& settings)
 {
-    WorkgroupFile file(path);
-    const QStringList hashes = file.query("SELECT PasswordHash FROM Users WHERE Name = ?", {user});
+    WorkgroupStore store(WorkgroupPlace::onServer(settings));
+    store.begin();
+    // Names are the case-blind text type, as every text of the shop's server.
+    store.runNative("CREATE TABLE IF NOT EXISTS qz_workgroup_users (name citext PRIMARY KEY, pid text, "
+                    "passwordhash text NOT NULL);"
+                    "CREATE TABLE IF NOT EXISTS qz_workgroup_groups (name citext PRIMARY KEY, pid text);"
+                    "CREATE TABLE IF NOT EXISTS qz_workgroup_members (groupname citext NOT NULL, "
+                    "username citext NOT NULL, PRIMARY KEY (groupname, username));"
+                    "INSERT INTO qz_workgroup_groups (name) VALUES ('Admins'), ('Users') ON CONFLICT DO NOTHING");
+    store.commit();
+}
+
+bool checkWorkgroupAccount(const WorkgroupPlace& place, const QString& user, const QString& password)
+{
+    WorkgroupStore store(place);
+    const QStringList hashes = store.column("SELECT PasswordHash FROM {users} WHERE Name = :name", named({{"name", user}}));
     return !hashes.isEmpty() && verifyPassword(hashes.front(), password);
 }
 
@@ -131,111 +232,115 @@ int UserCollection::Count() const { return static_cast<int>(names().size()); }
 
 QStringList UserCollection::names() const
 {
-    WorkgroupFile file(m_path);
-    if (m_group.isEmpty()) { return file.query("SELECT Name FROM Users ORDER BY Name"); }
-    return file.query("SELECT u.Name FROM Members m JOIN Users u ON u.Name = m.UserName"
-                      " WHERE m.GroupName = ? ORDER BY u.Name", {m_group});
+    WorkgroupStore store(m_place);
+    if (m_group.isEmpty()) { return store.column("SELECT Name FROM {users} ORDER BY Name"); }
+    return store.column("SELECT u.Name FROM {members} AS m INNER JOIN {users} AS u ON u.Name = m.UserName"
+                        " WHERE m.GroupName = :grp ORDER BY u.Name",
+                        named({{"grp", m_group}}));
 }
 
 bool UserCollection::contains(const QString& name) const
 {
-    WorkgroupFile file(m_path);
-    if (m_group.isEmpty()) { return !file.query("SELECT Name FROM Users WHERE Name = ?", {name}).isEmpty(); }
-    return !file.query("SELECT UserName FROM Members WHERE GroupName = ? AND UserName = ?", {m_group, name}).isEmpty();
+    WorkgroupStore store(m_place);
+    if (m_group.isEmpty()) { return store.any("SELECT Name FROM {users} WHERE Name = :name", named({{"name", name}})); }
+    return store.any("SELECT UserName FROM {members} WHERE GroupName = :grp AND UserName = :name",
+                     named({{"grp", m_group}, {"name", name}}));
 }
 
 User UserCollection::Item(const QString& name) const
 {
-    WorkgroupFile file(m_path);
-    QStringList row = file.query("SELECT Name || char(1) || coalesce(PID, '') FROM Users WHERE Name = ?", {name});
-    if (row.isEmpty() || (!m_group.isEmpty() && !contains(name))) { raise(Err::ItemNotFound); }
-    const QStringList parts = row.front().split(QChar(1));
-    return User(parts.value(0), parts.value(1));
+    WorkgroupStore store(m_place);
+    const QList<QVariantList> rows = store.rows("SELECT Name, PID FROM {users} WHERE Name = :name", named({{"name", name}}));
+    const bool member = m_group.isEmpty()
+        || store.any("SELECT UserName FROM {members} WHERE GroupName = :grp AND UserName = :name",
+                     named({{"grp", m_group}, {"name", name}}));
+    if (rows.isEmpty() || !member) { raise(Err::ItemNotFound); }
+    return User(rows.front().value(0).toString(), rows.front().value(1).toString());
 }
 
 void UserCollection::Append(const User& user)
 {
     if (user.Name().trimmed().isEmpty()) { raise(Err::InvalidArgument); }
-    WorkgroupFile file(m_path);
+    WorkgroupStore store(m_place);
+    const QVariantMap account = named({{"name", user.Name()}});
+    const bool exists = store.any("SELECT Name FROM {users} WHERE Name = :name", account);
     if (m_group.isEmpty()) {
-        if (!file.query("SELECT Name FROM Users WHERE Name = ?", {user.Name()}).isEmpty()) { raise(Err::PropertyExists); }
-        file.query("INSERT INTO Users (Name, PID, PasswordHash) VALUES (?, ?, ?)",
-                   {user.Name(), user.PID(), hashPassword(user.m_password)});
+        if (exists) { raise(Err::PropertyExists); }
+        store.run("INSERT INTO {users} (Name, PID, PasswordHash) VALUES (:name, :pid, :hash)",
+                  named({{"name", user.Name()}, {"pid", user.PID()}, {"hash", hashPassword(user.m_password)}}));
         return;
     }
-    if (file.query("SELECT Name FROM Users WHERE Name = ?", {user.Name()}).isEmpty()) { raise(Err::ItemNotFound); }
-    if (file.query("SELECT Name FROM Groups WHERE Name = ?", {m_group}).isEmpty()) { raise(Err::ItemNotFound); }
-    if (!file.query("SELECT UserName FROM Members WHERE GroupName = ? AND UserName = ?", {m_group, user.Name()}).isEmpty()) {
+    const QVariantMap membership = named({{"grp", m_group}, {"name", user.Name()}});
+    if (!exists) { raise(Err::ItemNotFound); }
+    if (!store.any("SELECT Name FROM {groups} WHERE Name = :grp", membership)) { raise(Err::ItemNotFound); }
+    if (store.any("SELECT UserName FROM {members} WHERE GroupName = :grp AND UserName = :name", membership)) {
         raise(Err::PropertyExists);
     }
-    file.query("INSERT INTO Members (GroupName, UserName) VALUES (?, ?)", {m_group, user.Name()});
+    store.run("INSERT INTO {members} (GroupName, UserName) VALUES (:grp, :name)", membership);
 }
 
 void UserCollection::Delete(const QString& name)
 {
-    WorkgroupFile file(m_path);
+    WorkgroupStore store(m_place);
     if (m_group.isEmpty()) {
-        file.exec("BEGIN");
-        file.query("DELETE FROM Users WHERE Name = ?", {name});
-        const bool removed = file.changes() > 0;
-        file.query("DELETE FROM Members WHERE UserName = ?", {name});
-        file.exec(removed ? "COMMIT" : "ROLLBACK");
-        if (!removed) { raise(Err::ItemNotFound); }
+        deleteWithMemberships(store, "DELETE FROM {users} WHERE Name = :name",
+                              "DELETE FROM {members} WHERE UserName = :name", name);
         return;
     }
-    file.query("DELETE FROM Members WHERE GroupName = ? AND UserName = ?", {m_group, name});
-    if (file.changes() == 0) { raise(Err::ItemNotFound); }
+    if (store.run("DELETE FROM {members} WHERE GroupName = :grp AND UserName = :name",
+                  named({{"grp", m_group}, {"name", name}}))
+        == 0) {
+        raise(Err::ItemNotFound);
+    }
 }
 
 void UserCollection::setPassword(const QString& name, const QString& password)
 {
     if (!m_group.isEmpty()) { raise(Err::InvalidOperation); }
     const QString hash = hashPassword(password);
-    WorkgroupFile file(m_path);
-    file.query("UPDATE Users SET PasswordHash = ? WHERE Name = ?", {hash, name});
-    if (file.changes() == 0) { raise(Err::ItemNotFound); }
+    WorkgroupStore store(m_place);
+    if (store.run("UPDATE {users} SET PasswordHash = :hash WHERE Name = :name", named({{"hash", hash}, {"name", name}}))
+        == 0) {
+        raise(Err::ItemNotFound);
+    }
 }
 
 int GroupCollection::Count() const { return static_cast<int>(names().size()); }
 
 QStringList GroupCollection::names() const
 {
-    WorkgroupFile file(m_path);
-    return file.query("SELECT Name FROM Groups ORDER BY Name");
+    WorkgroupStore store(m_place);
+    return store.column("SELECT Name FROM {groups} ORDER BY Name");
 }
 
 bool GroupCollection::contains(const QString& name) const
 {
-    WorkgroupFile file(m_path);
-    return !file.query("SELECT Name FROM Groups WHERE Name = ?", {name}).isEmpty();
+    WorkgroupStore store(m_place);
+    return store.any("SELECT Name FROM {groups} WHERE Name = :name", named({{"name", name}}));
 }
 
 Group GroupCollection::Item(const QString& name) const
 {
-    WorkgroupFile file(m_path);
-    const QStringList row = file.query("SELECT Name || char(1) || coalesce(PID, '') FROM Groups WHERE Name = ?", {name});
-    if (row.isEmpty()) { raise(Err::ItemNotFound); }
-    const QStringList parts = row.front().split(QChar(1));
-    return Group(m_path, parts.value(0), parts.value(1));
+    WorkgroupStore store(m_place);
+    const QList<QVariantList> rows = store.rows("SELECT Name, PID FROM {groups} WHERE Name = :name", named({{"name", name}}));
+    if (rows.isEmpty()) { raise(Err::ItemNotFound); }
+    return Group(m_place, rows.front().value(0).toString(), rows.front().value(1).toString());
 }
 
 void GroupCollection::Append(const Group& group)
 {
     if (group.Name().trimmed().isEmpty()) { raise(Err::InvalidArgument); }
-    WorkgroupFile file(m_path);
-    if (!file.query("SELECT Name FROM Groups WHERE Name = ?", {group.Name()}).isEmpty()) { raise(Err::PropertyExists); }
-    file.query("INSERT INTO Groups (Name, PID) VALUES (?, ?)", {group.Name(), group.PID()});
+    WorkgroupStore store(m_place);
+    const QVariantMap values = named({{"name", group.Name()}, {"pid", group.PID()}});
+    if (store.any("SELECT Name FROM {groups} WHERE Name = :name", values)) { raise(Err::PropertyExists); }
+    store.run("INSERT INTO {groups} (Name, PID) VALUES (:name, :pid)", values);
 }
 
 void GroupCollection::Delete(const QString& name)
 {
-    WorkgroupFile file(m_path);
-    file.exec("BEGIN");
-    file.query("DELETE FROM Groups WHERE Name = ?", {name});
-    const bool removed = file.changes() > 0;
-    file.query("DELETE FROM Members WHERE GroupName = ?", {name});
-    file.exec(removed ? "COMMIT" : "ROLLBACK");
-    if (!removed) { raise(Err::ItemNotFound); }
+    WorkgroupStore store(m_place);
+    deleteWithMemberships(store, "DELETE FROM {groups} WHERE Name = :name",
+                          "DELETE FROM {members} WHERE GroupName = :name", name);
 }
 
 ScopedCheapWorkgroupHashing::ScopedCheapWorkgroupHashing() : m_wasCheap(g_cheapHashing)

@@ -1,21 +1,53 @@
 #pragma once
-// The workgroup file ("SECURE.MDW"): the accounts that may open a workspace,
-// their groups and memberships, in a SQLite file of its own. Passwords are kept
-// only as salted hashes (libsodium's crypto_pwhash_str), never in clear.
-// Account and group names compare without regard to case.
+// The workgroup: the accounts that may open a workspace, their groups and
+// memberships. A folder keeps them in its workgroup file ("SECURE.MDW"), a
+// SQLite file of its own; a shop whose data is on its server keeps them in
+// tables of the system schema there. The rules below are the same over both
+// places. Passwords are kept only as salted hashes (libsodium's
+// crypto_pwhash_str), never in clear. Account and group names compare without
+// regard to case.
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <memory>
 
 namespace dao {
+
+namespace server {
+struct Settings;
+}
+
+// Where a workgroup's accounts are kept: a workgroup file by its path, or the
+// system schema of the shop's server.
+class WorkgroupPlace {
+public:
+    WorkgroupPlace() = default;
+    // A path names a workgroup file (so a path may stand where a place is asked for).
+    WorkgroupPlace(QString filePath) : m_path(std::move(filePath)) {} // NOLINT(google-explicit-constructor)
+    static WorkgroupPlace onServer(const server::Settings& settings);
+
+    bool isServer() const { return m_server != nullptr; }
+    QString filePath() const { return m_path; }
+    // The server's settings; null for a file.
+    const server::Settings* serverSettings() const { return m_server.get(); }
+
+private:
+    QString m_path;
+    std::shared_ptr<const server::Settings> m_server;
+};
+
+// Makes the workgroup's tables in the system schema of the shop's server when
+// they are not there, with the groups "Admins" and "Users", in one
+// transaction; a workgroup that is there is left as it is.
+void prepareServerWorkgroup(const server::Settings& settings);
 
 // Makes a new workgroup file with the groups "Admins" and "Users" and one
 // account, a member of both. Raises 3204 when the file exists already.
 void createWorkgroupFile(const QString& path, const QString& adminUser, const QString& adminPassword);
 
-// True when the workgroup file has this account with this password. Raises
-// 3024 when the file is missing and 3049 when it is not a workgroup file.
-bool checkWorkgroupAccount(const QString& path, const QString& user, const QString& password);
+// True when the workgroup has this account with this password. Raises 3024
+// when the file is missing and 3049 when it is not a workgroup file.
+bool checkWorkgroupAccount(const WorkgroupPlace& place, const QString& user, const QString& password);
 
 // An account (or a member of a group): made by Workspace::CreateUser or
 // Group::CreateUser and written by the collection's Append.
@@ -34,11 +66,11 @@ private:
     QString m_password;  // only on its way to Append, never read back
 };
 
-// The accounts of a workgroup file, or the members of one of its groups.
+// The accounts of a workgroup, or the members of one of its groups.
 class UserCollection {
 public:
-    UserCollection(QString workgroupPath, QString group = QString())
-        : m_path(std::move(workgroupPath)), m_group(std::move(group)) {}
+    UserCollection(WorkgroupPlace place, QString group = QString())
+        : m_place(std::move(place)), m_group(std::move(group)) {}
 
     int Count() const;
     QStringList names() const;
@@ -55,34 +87,34 @@ public:
     // Accounts: gives the account a new password (3265 when there is none).
     // Group members have no password of their own (3219).
     void setPassword(const QString& name, const QString& password);
-    // The collection reads the file at every call; kept for callers that refresh.
+    // The collection reads the workgroup at every call; kept for callers that refresh.
     void Refresh() {}
 
 private:
-    QString m_path;
+    WorkgroupPlace m_place;
     QString m_group;
 };
 
 class Group {
 public:
     Group() = default;
-    Group(QString workgroupPath, QString name, QString pid = QString())
-        : m_path(std::move(workgroupPath)), m_name(std::move(name)), m_pid(std::move(pid)) {}
+    Group(WorkgroupPlace place, QString name, QString pid = QString())
+        : m_place(std::move(place)), m_name(std::move(name)), m_pid(std::move(pid)) {}
     QString Name() const { return m_name; }
     QString PID() const { return m_pid; }
     // A member to append to Users().
     User CreateUser(const QString& name) const { return User(name); }
-    UserCollection Users() const { return UserCollection(m_path, m_name); }
+    UserCollection Users() const { return UserCollection(m_place, m_name); }
 
 private:
-    QString m_path;
+    WorkgroupPlace m_place;
     QString m_name;
     QString m_pid;
 };
 
 class GroupCollection {
 public:
-    explicit GroupCollection(QString workgroupPath) : m_path(std::move(workgroupPath)) {}
+    explicit GroupCollection(WorkgroupPlace place) : m_place(std::move(place)) {}
     int Count() const;
     QStringList names() const;
     bool contains(const QString& name) const;
@@ -92,7 +124,7 @@ public:
     void Refresh() {}
 
 private:
-    QString m_path;
+    WorkgroupPlace m_place;
 };
 
 // Hashes the passwords of workgroup accounts at the library's lowest cost while

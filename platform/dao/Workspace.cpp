@@ -2,6 +2,7 @@
 
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/PostgresStore.h"
 #include "platform/dao/TransactionLevels.h"
 
 #include <QtCore/QDir>
@@ -10,8 +11,8 @@
 
 namespace dao {
 
-Workspace::Workspace(QString name, QString user, int type, QString workgroupPath)
-    : m_name(std::move(name)), m_user(std::move(user)), m_type(type), m_workgroup(std::move(workgroupPath))
+Workspace::Workspace(QString name, QString user, int type, WorkgroupPlace workgroup)
+    : m_name(std::move(name)), m_user(std::move(user)), m_type(type), m_workgroup(std::move(workgroup))
 {
 }
 
@@ -32,6 +33,13 @@ std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool excl
 {
     Q_UNUSED(exclusive);
     auto db = Database::open(path, readOnly);
+    m_databases.push_back(db);
+    return db;
+}
+
+std::shared_ptr<Database> Workspace::OpenServerDatabase(const server::Settings& settings, server::ShopDatabase which)
+{
+    auto db = Database::openServer(settings, which);
     m_databases.push_back(db);
     return db;
 }

@@ -12,10 +12,15 @@
 namespace dao {
 
 class Database;
+namespace server {
+enum class ShopDatabase;
+struct Settings;
+}
 
 class Workspace {
 public:
-    Workspace(QString name, QString user, int type, QString workgroupPath);
+    // `workgroup`: the workgroup file, or the shop's server, whose accounts and groups it shows.
+    Workspace(QString name, QString user, int type, WorkgroupPlace workgroup);
     ~Workspace();
     Workspace(const Workspace&) = delete;
     Workspace& operator=(const Workspace&) = delete;
@@ -29,6 +34,9 @@ public:
     // names are found without regard to case.
     std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = false,
                                            const QString& connect = QString());
+    // Opens one of a shop's three databases on its server in this workspace
+    // (see Database::openServer).
+    std::shared_ptr<Database> OpenServerDatabase(const server::Settings& settings, server::ShopDatabase which);
     // Makes a new, empty database file (3204 when it exists) and opens it.
     std::shared_ptr<Database> CreateDatabase(const QString& path);
     // The databases open in this workspace.
@@ -44,7 +52,7 @@ public:
     // Rolls back what is pending and closes the databases.
     void Close();
 
-    // The accounts and groups of the workgroup file this workspace was made from.
+    // The accounts and groups of the workgroup this workspace was made from.
     UserCollection Users() const { return UserCollection(m_workgroup); }
     GroupCollection Groups() const { return GroupCollection(m_workgroup); }
     User CreateUser(const QString& name, const QString& pid = QString(), const QString& password = QString()) const
@@ -57,7 +65,7 @@ private:
     QString m_name;
     QString m_user;
     int m_type;
-    QString m_workgroup;
+    WorkgroupPlace m_workgroup;
     std::vector<std::weak_ptr<Database>> m_databases;
     // The databases that joined each open transaction level, with the
     // transaction of theirs they joined (a database whose transaction ended

@@ -297,7 +297,14 @@ TEST_F(ClsDataTest, TypeOrderAndModes)
         EXPECT_EQ(dao::engine().SystemDB(), QStringLiteral("unchanged"));
         ASSERT_NE(data.wsKVR(), nullptr);
         EXPECT_EQ(data.wsKVR()->UserName(), QStringLiteral("Admin"));
-        data.dbOpenODBC();
+        // No server is set: the open says so and leaves the three empty.
+        try {
+            data.dbOpenODBC();
+            ADD_FAILURE() << "a server that is not set opened";
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.number(), 3146);
+            EXPECT_TRUE(error.description().contains(QStringLiteral("not set"))) << error.description().toStdString();
+        }
         EXPECT_EQ(data.dbData(), nullptr);
         EXPECT_EQ(data.dbSystem(), nullptr);
         EXPECT_EQ(data.dbContracts(), nullptr);

@@ -5,6 +5,7 @@
 
 #include "core/Globals.h"
 #include "core/clsData.h"
+#include "platform/dao/PostgresStore.h"
 #include "platform/runtime/MessageService.h"
 #include "shell/OrgInfo.h"
 #include "shell/LoginSession.h"
@@ -79,6 +80,16 @@ TEST(ShellScreens, DISABLED_Screenshots)
     preferences.setDBType(QStringLiteral("ACCESS"));
     preferences.setSystemDatabaseLocation(store.path());
     save(preferences, "frmDatabaseLocation.png");
+    frmDatabaseLocation serverPreferences;
+    dao::server::Settings server;
+    server.host = QStringLiteral("shop-server.lan");
+    server.database = QStringLiteral("quenzar");
+    server.role = QStringLiteral("counter1");
+    server.sslMode = QStringLiteral("verify-full");
+    server.sslRootCert = QStringLiteral("/etc/quenzar/shop-ca.crt");
+    serverPreferences.setServerSettings(server);
+    serverPreferences.setDBType(QStringLiteral("ODBC"));
+    save(serverPreferences, "frmDatabaseLocation-server.png");
     frmLogin login(*gclsData);
     login.txtUserID()->setText(QStringLiteral("MANAGER"));
     login.txtPassword()->setText(QStringLiteral("MGRPASS"));

@@ -11,6 +11,7 @@
 #include "core/entry/ListingWindow.h"
 #include "platform/dao/RecordsetModel.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/PostgresStore.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/MessageService.h"
@@ -19,9 +20,11 @@
 #include "shell/RegistrySettings.h"
 #include "shell/Startup.h"
 #include "tests/shell/StoreFolder.h"
+#include "tests/support/PgCluster.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSettings>
 #include <gtest/gtest.h>
 
@@ -399,6 +402,48 @@ TEST_F(StartupTest, CancelledForcedDialogLetsTheOpenFailAndEnd)
         << messages.last().text.toStdString();
     EXPECT_FALSE(gclsData);
     EXPECT_EQ(loginDialogs, 0);
+}
+
+TEST_F(StartupTest, AServerThatCannotBeOpenedIsNamedAndTheDialogShownUntilADataPlaceOpens)
+{
+    // The shop's server is chosen, and nothing answers where it is said to be.
+    dao::server::Settings server;
+    server.host = QStringLiteral("127.0.0.1");
+    server.port = PgCluster::closedPort();
+    server.database = QStringLiteral("shop");
+    server.role = QStringLiteral("counter");
+    {
+        QSettings stored;
+        server.save(stored);
+    }
+    const auto forget = qScopeGuard([] { QSettings().remove(QStringLiteral("Server")); });
+    configure(QStringLiteral("ODBC"), QString());
+    store.addUser(QStringLiteral("CLERK"), QStringLiteral("PW"), 1, UserRights());
+    attempts = {{QStringLiteral("CLERK"), QStringLiteral("PW")}};
+
+    // Cancelled, the dialog ends the program before any login.
+    EXPECT_THROW(startup::MDIForm_Load(services), ProgramEnded);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.last().title, QStringLiteral("The Shop's Server:"));
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("127.0.0.1:%1").arg(server.port)));
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("address and port")));
+    // No system file is looked for on a server.
+    EXPECT_FALSE(texts(messages).contains(NotFound));
+    EXPECT_EQ(settings.shown.size(), 1);
+    EXPECT_FALSE(gclsData);
+    EXPECT_EQ(loginDialogs, 0);
+
+    // The dialog names a folder this time: it opens, and the login follows.
+    resetProgramState();
+    messages.clear();
+    settings.answers = {ok(store.path())};
+    ASSERT_TRUE(startup::MDIForm_Load(services));
+    EXPECT_EQ(messages.shown().size(), 1);
+    ASSERT_TRUE(gclsData);
+    EXPECT_EQ(gclsData->DBType(), QStringLiteral("ACCESS"));
+    EXPECT_EQ(gclsData->DBPath(), store.path());
+    EXPECT_EQ(loginDialogs, 1);
+    EXPECT_EQ(desktops, 1);
 }
 
 TEST_F(StartupTest, CancelledLoginOrFirstUserEndsBeforeTheDesktop)

@@ -5,8 +5,10 @@
 #include "core/DataFolderRoster.h"
 #include "core/Globals.h"
 #include "core/ListingWindows.h"
+#include "core/ShopServer.h"
 #include "core/clsData.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/PostgresStore.h"
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/MessageService.h"
@@ -17,10 +19,12 @@
 #include "shell/frmLogin.h"
 #include "shell/frmLoginLog.h"
 #include "tests/shell/StoreFolder.h"
+#include "tests/support/PgCluster.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSysInfo>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -28,6 +32,8 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTableWidget>
 #include <gtest/gtest.h>
@@ -80,6 +86,100 @@ TEST_F(PreferencesTest, OkChecksTheChosenFolderForTheSystemDatabase)
     }
     dialog.cmdClose_Click();
     EXPECT_EQ(dialog.PushedButton(), QStringLiteral("CANCEL"));
+}
+
+TEST_F(PreferencesTest, TheShopsServerIsTriedBeforeItIsKeptAndItsSecretGoesToThePasswordFile)
+{
+    PgCluster* pg = PgCluster::instance();
+    ASSERT_NE(pg, nullptr) << PgCluster::failure().toStdString();
+    const QString database = pg->createShopDatabase(QStringLiteral("prefs"));
+    ASSERT_FALSE(database.isEmpty());
+    dao::server::Settings owner;
+    owner.host = QStringLiteral("127.0.0.1");
+    owner.port = pg->port();
+    owner.database = database;
+    owner.role = PgCluster::owner();
+    owner.sslMode = QStringLiteral("disable");
+    dao::server::PostgresConnection::prepareShopDatabase(owner);
+    for (const auto which : {dao::server::ShopDatabase::Data, dao::server::ShopDatabase::System,
+                             dao::server::ShopDatabase::Contracts}) {
+        dao::Database::openServer(owner, which)->Execute(QStringLiteral("CREATE TABLE Probe (N LONG PRIMARY KEY)"),
+                                                         dao::dbFailOnError);
+    }
+    ASSERT_EQ(pg->runAsOwner(database,
+                             QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'office') "
+                                            "THEN CREATE ROLE office LOGIN PASSWORD 'Office-Secret'; END IF; END $$; "
+                                            "GRANT USAGE ON SCHEMA quenzar_data, quenzar_system, quenzar_contracts TO office; "
+                                            "GRANT ALL ON ALL TABLES IN SCHEMA quenzar_data, quenzar_system, "
+                                            "quenzar_contracts TO office; GRANT CREATE ON SCHEMA quenzar_system TO office")),
+              QString());
+    const QString passFile = QDir::homePath() + QStringLiteral("/.pgpass");
+    QFile::remove(passFile);
+    // The shop's tables are its probe here; the program's own come back afterwards.
+    QHash<QString, QStringList> installed;
+    for (const char* file : {"DATA.MDB", "System.MDB", "Contracts.MDB"}) {
+        installed.insert(QLatin1String(file), requiredTables(QLatin1String(file)));
+    }
+    setRequiredTables({{QStringLiteral("DATA.MDB"), {QStringLiteral("Probe")}},
+                       {QStringLiteral("System.MDB"), {QStringLiteral("Probe")}},
+                       {QStringLiteral("Contracts.MDB"), {QStringLiteral("Probe")}}});
+    const auto restore = qScopeGuard([&installed] { setRequiredTables(installed); });
+
+    // Choosing the server shows its boxes in place of the folder's.
+    dao::server::Settings office = owner;
+    office.role = QStringLiteral("office");
+    dialog.setServerSettings(office);
+    dialog.optServer()->click();
+    EXPECT_EQ(dialog.DBType(), QStringLiteral("ODBC"));
+    EXPECT_TRUE(dialog.fraServer()->isVisibleTo(&dialog));
+    EXPECT_FALSE(dialog.txtSystemDatabaseLocation()->isEnabled());
+
+    struct Case {
+        const char* what;
+        int port;
+        QString secret;
+        QString named;
+    };
+    const Case cases[] = {
+        {"a wrong secret", pg->port(), QStringLiteral("Wrong-Secret"), QStringLiteral("\"office\"")},
+        {"nothing at the port", PgCluster::closedPort(), QStringLiteral("Office-Secret"), QStringLiteral("address and port")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        dialog.txtServerPort()->setValue(c.port);
+        dialog.txtServerSecret()->setText(c.secret);
+        dialog.cmdOk_Click();
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.last().title, QStringLiteral("The Shop's Server:"));
+        EXPECT_TRUE(messages.last().text.contains(c.named)) << messages.last().text.toStdString();
+        EXPECT_FALSE(messages.last().text.contains(c.secret));
+        // The dialog stays, and nothing of the failed choice is kept.
+        EXPECT_EQ(dialog.PushedButton(), QString());
+        EXPECT_FALSE(QFile::exists(passFile));
+        EXPECT_TRUE(dialog.ServerSettings().passFile.isEmpty());
+    }
+
+    messages.clear();
+    dialog.txtServerPort()->setValue(pg->port());
+    dialog.txtServerSecret()->setText(QStringLiteral("Office-Secret"));
+    dialog.cmdOk_Click();
+    ASSERT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
+    EXPECT_EQ(dialog.PushedButton(), QStringLiteral("OK"));
+    EXPECT_TRUE(dialog.txtServerSecret()->text().isEmpty());
+    const dao::server::Settings kept = dialog.ServerSettings();
+    EXPECT_EQ(kept.passFile, passFile);
+    EXPECT_TRUE(kept.password.isEmpty());
+    QFile file(passFile);
+    EXPECT_EQ(file.permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                     | QFileDevice::WriteUser),
+              QFileDevice::Permissions());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains(":office:Office-Secret\n"));
+    file.close();
+    // The kept settings log on with the password file alone.
+    EXPECT_NO_THROW(shopServer::tryServer(kept));
+    QFile::remove(passFile);
 }
 
 TEST_F(PreferencesTest, BrowseChangesPropertyAndBoxTogether)

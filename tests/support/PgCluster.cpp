@@ -210,6 +210,13 @@ QString PgCluster::runAsOwner(const QString& database, const QString& sql)
     return error.trimmed();
 }
 
+QString PgCluster::createShopDatabase(const QString& prefix)
+{
+    return createDatabase(prefix, QStringLiteral("TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE 'und'"));
+}
+
+int PgCluster::closedPort() { return freePort(); }
+
 QString PgCluster::createDatabase(const QString& prefix, const QString& clauses)
 {
     const QString name = QStringLiteral("%1%2").arg(prefix).arg(++m_databases);

@@ -24,6 +24,12 @@ public:
     // A new database named `prefix` and a number, made with `clauses`
     // (TEMPLATE, LOCALE_PROVIDER, ...); empty when it could not be made.
     QString createDatabase(const QString& prefix, const QString& clauses = QString());
+    // A new database made as a shop's is: UTF-8 with ICU's root locale, so
+    // that case folding covers accented letters. Empty when it could not be made.
+    QString createShopDatabase(const QString& prefix);
+    // A port of the loopback address that nothing listens on (a server that
+    // cannot be reached).
+    static int closedPort();
 
     void stop();
     ~PgCluster();

@@ -1,0 +1,83 @@
+#include "core/ShopServer.h"
+
+#include "core/PrivateFiles.h"
+#include "core/clsData.h"
+#include "platform/dao/DaoError.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/PostgresStore.h"
+#include "platform/dao/ServerLogon.h"
+
+#include <QtCore/QFile>
+
+namespace shopServer {
+
+namespace {
+
+// The file each schema stands for, whose tables it must have.
+constexpr const char* kFileNames[] = {"DATA.MDB", "System.MDB", "Contracts.MDB"};
+constexpr dao::server::ShopDatabase kSchemas[] = {dao::server::ShopDatabase::Data, dao::server::ShopDatabase::System,
+                                                  dao::server::ShopDatabase::Contracts};
+
+} // namespace
+
+void requireShopSchemas(const dao::server::Settings& settings,
+                        const std::vector<std::shared_ptr<dao::Database>>& databases)
+{
+    QStringList lacking;
+    for (std::size_t i = 0; i < databases.size() && i < std::size(kSchemas); ++i) {
+        const QString schema = settings.schemaOf(kSchemas[i]);
+        const QStringList present = databases[i]->objectNames(dao::Database::ObjectKind::Table);
+        const QStringList required = requiredTables(QLatin1String(kFileNames[i]));
+        QStringList missing;
+        for (const QString& table : required) {
+            if (!present.contains(table, Qt::CaseInsensitive)) { missing << table; }
+        }
+        if (present.isEmpty()) {
+            lacking << QStringLiteral("\"%1\" has no tables").arg(schema);
+        } else if (missing.size() > 3) {
+            // A schema of another program lacks most of them: a few named are enough.
+            lacking << QStringLiteral("\"%1\" lacks %2 of the shop's tables (%3, ...)")
+                           .arg(schema, QString::number(missing.size()), missing.mid(0, 3).join(QStringLiteral(", ")));
+        } else if (!missing.isEmpty()) {
+            lacking << QStringLiteral("\"%1\" lacks %2").arg(schema, missing.join(QStringLiteral(", ")));
+        }
+    }
+    if (lacking.isEmpty()) { return; }
+    dao::raiseWith(dao::server::kLogonFailed,
+                   QStringLiteral("The database \"%1\" on the shop's server at %2:%3 holds no shop's data: %4. Check "
+                                  "the database and the names of its data, system and contracts schemas (%5, %6, %7).")
+                       .arg(settings.database, settings.host, QString::number(settings.port),
+                            lacking.join(QStringLiteral("; ")), settings.dataSchema, settings.systemSchema,
+                            settings.contractsSchema));
+}
+
+void tryServer(const dao::server::Settings& settings)
+{
+    dao::server::checkLogon(settings);
+    std::vector<std::shared_ptr<dao::Database>> databases;
+    for (const dao::server::ShopDatabase which : kSchemas) {
+        databases.push_back(dao::Database::openServer(settings, which));
+    }
+    requireShopSchemas(settings, databases);
+    for (const auto& db : databases) { db->Close(); }
+}
+
+QString keepSecret(const dao::server::Settings& settings, const QString& secret)
+{
+    const QString path = dao::server::passFileOf(settings);
+    QByteArray text;
+    QFile file(path);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            dao::raiseWith(75, QStringLiteral("The password file %1 cannot be read.").arg(path));
+        }
+        text = file.readAll();
+        file.close();
+    }
+    // libpq reads the file only when nobody else may: the user's alone from
+    // its first byte on, written whole and renamed over the old one.
+    PrivateFiles::writeOwnerOnlyFile(path, dao::server::passFileWithSecret(text, settings, secret));
+    return path;
+}
+
+} // namespace shopServer

@@ -1,0 +1,160 @@
+#include "platform/dao/ServerLogon.h"
+
+#include "platform/dao/DaoError.h"
+#include "platform/dao/PostgresStore.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QList>
+#include <libpq-fe.h>
+#include <vector>
+
+namespace dao::server {
+
+namespace {
+
+[[noreturn]] void fail(LogonFailure kind, LogonFailure* failure, const QString& description)
+{
+    if (failure) { *failure = kind; }
+    raiseWith(kLogonFailed, description);
+}
+
+// libpq's words for each failure (its messages are not translated on this
+// system; an unknown text is shown as it is).
+LogonFailure kindOf(const QString& why)
+{
+    if (why.contains(QLatin1String("password authentication failed")) || why.contains(QLatin1String("no password supplied"))
+        || why.contains(QLatin1String("authentication failed")) || why.contains(QLatin1String("no pg_hba.conf entry"))
+        || (why.contains(QLatin1String("role \"")) && why.contains(QLatin1String("does not exist")))) {
+        return LogonFailure::Refused;
+    }
+    if (why.contains(QLatin1String("database \"")) && why.contains(QLatin1String("does not exist"))) {
+        return LogonFailure::NoDatabase;
+    }
+    if (why.contains(QLatin1String("SSL"), Qt::CaseInsensitive) || why.contains(QLatin1String("certificate"))) {
+        return LogonFailure::Tls;
+    }
+    return LogonFailure::Other;
+}
+
+QString hostAndPort(const Settings& settings)
+{
+    return QStringLiteral("%1:%2").arg(settings.host).arg(settings.port);
+}
+
+// One field of a password file line, escaped as libpq reads it.
+QByteArray escaped(const QString& field)
+{
+    QByteArray out;
+    for (const char c : field.toUtf8()) {
+        if (c == ':' || c == '\\') { out += '\\'; }
+        out += c;
+    }
+    return out;
+}
+
+// The first four fields of a line, unescaped; fewer when the line has fewer.
+QList<QByteArray> leadingFields(const QByteArray& line)
+{
+    QList<QByteArray> fields{QByteArray()};
+    for (qsizetype i = 0; i < line.size() && fields.size() <= 4; ++i) {
+        const char c = line[i];
+        if (c == '\\' && i + 1 < line.size()) {
+            fields.last() += line[++i];
+        } else if (c == ':') {
+            fields.append(QByteArray());
+        } else {
+            fields.last() += c;
+        }
+    }
+    return fields.mid(0, 4);
+}
+
+} // namespace
+
+void checkLogon(const Settings& settings, LogonFailure* failure)
+{
+    if (!settings.isComplete()) {
+        fail(LogonFailure::Settings, failure,
+             QStringLiteral("The shop's server is not set: give its address, the database and the role."));
+    }
+    // Whether anything answers there, before any secret is sent.
+    const QByteArray host = settings.host.toUtf8();
+    const QByteArray port = QByteArray::number(settings.port);
+    const QByteArray database = settings.database.toUtf8();
+    const char* keys[] = {"host", "port", "dbname", "connect_timeout", nullptr};
+    const char* values[] = {host.constData(), port.constData(), database.constData(), "10", nullptr};
+    switch (PQpingParams(keys, values, 0)) {
+    case PQPING_NO_RESPONSE:
+        fail(LogonFailure::Unreachable, failure,
+             QStringLiteral("The shop's server at %1 does not answer. Check the server's address and port, that the "
+                            "server is running, and that this computer may reach it.")
+                 .arg(hostAndPort(settings)));
+    case PQPING_NO_ATTEMPT:
+        fail(LogonFailure::Settings, failure,
+             QStringLiteral("The settings of the shop's server at %1 are not understood. Check the address, the port "
+                            "and the TLS mode.")
+                 .arg(hostAndPort(settings)));
+    default: break;
+    }
+    QString why;
+    PGconn* conn = connectLibpq(settings, QByteArray(), &why);
+    if (conn) {
+        PQfinish(conn);
+        return;
+    }
+    switch (kindOf(why)) {
+    case LogonFailure::Refused:
+        fail(LogonFailure::Refused, failure,
+             QStringLiteral("The shop's server at %1 refused the role \"%2\". Check the role, and its password in the "
+                            "password file %3.")
+                 .arg(hostAndPort(settings), settings.role, QDir::toNativeSeparators(passFileOf(settings))));
+    case LogonFailure::NoDatabase:
+        fail(LogonFailure::NoDatabase, failure,
+             QStringLiteral("The shop's server at %1 has no database \"%2\". Check the database name.")
+                 .arg(hostAndPort(settings), settings.database));
+    case LogonFailure::Tls:
+        fail(LogonFailure::Tls, failure,
+             QStringLiteral("No secure connection to the shop's server at %1 could be made (TLS mode \"%2\"). Check "
+                            "the TLS mode and the root certificate. The server said: %3")
+                 .arg(hostAndPort(settings), settings.sslMode, why));
+    default:
+        // libpq's message names the host and the failure, never the secret.
+        fail(LogonFailure::Other, failure,
+             QStringLiteral("Cannot log on to the shop's server %1: %2").arg(settings.describe(), why));
+    }
+}
+
+QString passFileOf(const Settings& settings)
+{
+    if (!settings.passFile.isEmpty()) { return settings.passFile; }
+    const QByteArray named = qgetenv("PGPASSFILE");
+    if (!named.isEmpty()) { return QString::fromLocal8Bit(named); }
+    return QDir::homePath() + QStringLiteral("/.pgpass");
+}
+
+QByteArray passFileWithSecret(const QByteArray& text, const Settings& settings, const QString& secret)
+{
+    const QList<QByteArray> key{settings.host.toUtf8(), QByteArray::number(settings.port), settings.database.toUtf8(),
+                                settings.role.toUtf8()};
+    const QByteArray line = escaped(settings.host) + ':' + QByteArray::number(settings.port) + ':'
+        + escaped(settings.database) + ':' + escaped(settings.role) + ':' + escaped(secret);
+    QByteArray out;
+    bool placed = false;
+    QList<QByteArray> lines = text.split('\n');
+    // The text's last line break leaves an empty piece, which is no line.
+    if (!lines.isEmpty() && lines.last().isEmpty()) { lines.removeLast(); }
+    for (const QByteArray& existing : lines) {
+        const QByteArray bare = existing.endsWith('\r') ? existing.chopped(1) : existing;
+        if (!bare.startsWith('#') && leadingFields(bare) == key) {
+            // The line for the same four is replaced where it stood; a second one goes.
+            if (!placed) { out += line + '\n'; }
+            placed = true;
+            continue;
+        }
+        out += existing + '\n';
+    }
+    if (!placed) { out += line + '\n'; }
+    return out;
+}
+
+} // namespace dao::server

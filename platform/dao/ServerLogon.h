@@ -1,0 +1,41 @@
+#pragma once
+// Logging on to the shop's server before its databases are opened: whether
+// the server answers, takes the role and its secret, and has the database,
+// each told apart so that the person is told what to check. No message names
+// the secret.
+
+#include <QtCore/QString>
+
+namespace dao::server {
+
+struct Settings;
+
+// Why a logon failed.
+enum class LogonFailure {
+    Unreachable,   // nothing answers at the address and port
+    Refused,       // the role or its secret was refused
+    NoDatabase,    // the server has no such database
+    Tls,           // the secure connection could not be made as the TLS mode asks
+    Settings,      // the settings are incomplete or not understood
+    Other,
+};
+
+// The engine's number of every failed logon ("ODBC--call failed.").
+constexpr long kLogonFailed = 3146;
+
+// Logs on to the server the settings name and off again. A failure raises
+// kLogonFailed with a description that names what to check (the address and
+// port; the role and the password file; the database name; the TLS mode and
+// root certificate), and `failure`, when given, says which.
+void checkLogon(const Settings& settings, LogonFailure* failure = nullptr);
+
+// The password file libpq reads for these settings: the one they name, else
+// the one PGPASSFILE names, else ".pgpass" in the user's home folder.
+QString passFileOf(const Settings& settings);
+
+// The password file's text with the secret of the settings' host, port,
+// database and role put in: a line for the same four replaced, every other
+// line kept as it was. ":" and "\" in a field are escaped as libpq reads them.
+QByteArray passFileWithSecret(const QByteArray& text, const Settings& settings, const QString& secret);
+
+} // namespace dao::server
