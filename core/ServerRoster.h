@@ -10,8 +10,10 @@
 
 #include "core/DataFolderRoster.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 struct pg_conn;
 
@@ -19,23 +21,47 @@ namespace dao::server {
 struct Settings;
 }
 
+// One connection of the program's maintenance work to the shop's server,
+// closed when it goes. Every failure raises 3146 naming the server, never
+// the secret. A check (what the server holds, who is connected) is named so
+// that no roster lists it: the server lets a closed connection go a moment
+// later, and meanwhile it would name this workstation. Other work is named
+// "Quenzar <computer> <login> <purpose>".
+class ServerCall {
+public:
+    explicit ServerCall(const dao::server::Settings& settings, const QString& purpose = QString());
+    ~ServerCall();
+    ServerCall(const ServerCall&) = delete;
+    ServerCall& operator=(const ServerCall&) = delete;
+
+    // Runs one statement on its own (outside any transaction, as VACUUM
+    // must run), `values` bound to $1, $2, ...; its rows, each its columns
+    // as text.
+    QList<QStringList> rows(const QByteArray& sql, const QList<QByteArray>& values = {});
+    // The first column of each row.
+    QStringList column(const QByteArray& sql, const QList<QByteArray>& values = {});
+    // A name as the server quotes it.
+    QByteArray identifier(const QString& name);
+    // The server's major version, such as 15.
+    int serverMajor() const;
+
+private:
+    [[noreturn]] void fail(const QString& what) const;
+    QString m_where;
+    pg_conn* m_conn = nullptr;
+};
+
 class ServerRoster {
 public:
     // The connections to the shop's database other than the one that asks,
     // oldest first (when the server tells their start), one entry for all
-    // the connections of one workstation, login and program user. With `waitMs`, asks
-    // again for up to that long while the list is not empty: the server lets
-    // a connection go a moment after its program closed it. Raises 3146
-    // naming the server (never the secret) when it cannot be reached.
+    // the connections of one workstation, login and program user. With
+    // `waitMs`, asks again for up to that long while the list is not empty:
+    // a connection this program has just closed is gone a moment later.
+    // Raises 3146 naming the server (never the secret) when it cannot be
+    // reached.
     static QList<RosterEntry> entries(const dao::server::Settings& settings, int waitMs = 0);
-    // The same, asked over an open connection to the shop's database.
-    static QList<RosterEntry> entries(pg_conn* conn);
-
-    // Names a short connection of the program's own maintenance work as one
-    // that no roster lists: one that asks who is connected, or what the
-    // server holds, and is closed again at once. (The server lets a closed
-    // connection go a moment later; meanwhile it would name this workstation.)
-    static void markAsCheck(pg_conn* conn);
+    static QList<RosterEntry> entries(ServerCall& server);
 
     // The statement that lists them (pid, name, address, role, start), for
     // a check inside other work.

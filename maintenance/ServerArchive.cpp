@@ -17,7 +17,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <libpq-fe.h>
 #include <unistd.h>
 
 namespace maintenance {
@@ -61,29 +60,18 @@ struct ServerFacts {
 
 ServerFacts serverFacts(const dao::server::Settings& settings, const QStringList& schemas)
 {
-    if (!settings.isComplete()) { archiveCallFailed(QStringLiteral("The shop's server address, database and role are not set.")); }
-    QString why;
-    PGconn* conn = dao::server::connectLibpq(settings, "-c client_min_messages=warning", &why);
-    if (!conn) { archiveCallFailed(QStringLiteral("The shop's server %1 refused the connection: %2").arg(settings.describe(), why)); }
-    ServerRoster::markAsCheck(conn);
+    ServerCall server(settings);
     ServerFacts facts;
-    facts.major = PQserverVersion(conn) / 10000;
-    const QByteArray list = "{" + schemas.join(u',').toUtf8() + "}";
-    const char* values[] = {list.constData()};
-    PGresult* result = PQexecParams(conn,
-                                    "SELECT n.nspname::text, (SELECT count(*) FROM pg_catalog.pg_class c "
-                                    "WHERE c.relnamespace = n.oid AND c.relkind IN ('r', 'p')) "
-                                    "FROM pg_catalog.pg_namespace n WHERE n.nspname = ANY ($1::text[])",
-                                    1, nullptr, values, nullptr, nullptr, 0);
-    const bool ok = PQresultStatus(result) == PGRES_TUPLES_OK;
-    const QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-    for (int row = 0; ok && row < PQntuples(result); ++row) {
-        facts.present << QString::fromUtf8(PQgetvalue(result, row, 0));
-        facts.tables += QByteArray(PQgetvalue(result, row, 1)).toInt();
+    facts.major = server.serverMajor();
+    const QList<QStringList> present =
+        server.rows("SELECT n.nspname::text, (SELECT count(*) FROM pg_catalog.pg_class c "
+                    "WHERE c.relnamespace = n.oid AND c.relkind IN ('r', 'p')) "
+                    "FROM pg_catalog.pg_namespace n WHERE n.nspname = ANY ($1::text[])",
+                    {"{" + schemas.join(u',').toUtf8() + "}"});
+    for (const QStringList& row : present) {
+        facts.present << row[0];
+        facts.tables += row[1].toInt();
     }
-    PQclear(result);
-    PQfinish(conn);
-    if (!ok) { archiveCallFailed(QStringLiteral("The shop's server %1 refused: %2").arg(settings.describe(), message)); }
     return facts;
 }
 
@@ -308,13 +296,25 @@ void ServerRestore::restore(const ArchiveProgress& progress)
         prologue += ("ALTER SCHEMA " + quoted(schemas[i]) + " RENAME TO " + quoted(aside) + ";\n").toUtf8();
         drops += ("DROP SCHEMA " + quoted(aside) + " CASCADE;\n").toUtf8();
     }
-    QByteArray checks = "DO $qz$ BEGIN\n  IF (SELECT count(*) FROM pg_catalog.pg_namespace WHERE nspname IN (";
-    for (qsizetype i = 0; i < schemas.size(); ++i) { checks += (i ? ", '" : "'") + schemas[i].toUtf8() + "'"; }
-    checks += ")) <> " + QByteArray::number(schemas.size())
-              + " THEN\n    RAISE EXCEPTION 'The archive did not make every schema of the shop.';\n  END IF;\nEND $qz$;\n";
+    QByteArray names;
+    for (qsizetype i = 0; i < schemas.size(); ++i) { names += (i ? ", '" : "'") + schemas[i].toUtf8() + "'"; }
+    const QByteArray checks = "DO $qz$ BEGIN\n  IF (SELECT count(*) FROM pg_catalog.pg_namespace WHERE nspname IN (" + names
+                              + ")) <> " + QByteArray::number(schemas.size())
+                              + " THEN\n    RAISE EXCEPTION 'The archive did not make every schema of the shop.';\n"
+                                "  END IF;\nEND $qz$;\n";
+    // The planner's figures of the restored tables, which an archive does
+    // not carry, in the same transaction: the shop works at its usual speed
+    // from the first query on.
+    const QByteArray analyse = "DO $qz$ DECLARE t record; BEGIN\n"
+                               "  FOR t IN SELECT n.nspname, c.relname FROM pg_catalog.pg_class c "
+                               "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname IN ("
+                               + names
+                               + ") AND c.relkind IN ('r', 'p', 'm') LOOP\n"
+                                 "    EXECUTE format('ANALYZE %I.%I', t.nspname, t.relname);\n"
+                                 "  END LOOP;\nEND $qz$;\n";
     // Only an archive's script read to its end sets the mark; without it
     // the transaction fails here and nothing of it stays.
-    const QByteArray epilogue = "\\if :{?" + whole.toUtf8() + "}\n" + checks + drops
+    const QByteArray epilogue = "\\if :{?" + whole.toUtf8() + "}\n" + checks + drops + analyse
                                 + "\\else\nDO $qz$ BEGIN RAISE EXCEPTION 'The archive''s script was not read to its end.'; "
                                   "END $qz$;\n\\endif\n";
     const QString prologueFile = run.workFolder() + QStringLiteral("prologue.sql");

@@ -91,7 +91,7 @@ void frmActiveConnections::Form_Load()
             m_folder = gclsData->DBPath();
             m_file = m_folder + QStringLiteral("DATA.MDB");
             Get_UserNames();
-        } else if (dataOnServer()) {
+        } else if (dataOnServer() && shopServerSettings().isComplete()) {
             // The shop's server lists the workstations connected to its database.
             m_onServer = true;
             m_file = shopServerSettings().describe();

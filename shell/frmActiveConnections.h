@@ -3,8 +3,8 @@
 // folder open, read from the folder's roster (core/DataFolderRoster.h) when
 // the window loads and on each Refresh. Only programs really running are
 // listed: one that was killed or lost its power is not. When the shop's data
-// is on its server, the workstations connected to the shop's database there
-// (core/ServerRoster.h), this one among them.
+// is on its server (and the settings name it), the workstations connected to
+// the shop's database there (core/ServerRoster.h), this one among them.
 
 #include <QtWidgets/QWidget>
 

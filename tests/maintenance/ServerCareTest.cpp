@@ -246,6 +246,10 @@ TEST_F(ServerCare, BackupThenRestoreGivesBackEveryRowOfTheThreeSchemas)
     ASSERT_TRUE(tested.ok()) << tested.reason.toStdString();
     restore.restore();
     EXPECT_EQ(contents(), original);
+    // The planner knows the restored tables' rows from the first query on.
+    EXPECT_EQ(Connection().value(QStringLiteral("SELECT reltuples::bigint FROM pg_class WHERE oid = '%1.tblorderdetail'::regclass")
+                                     .arg(schemas()[0])),
+              QStringLiteral("300"));
 
     // The restored data is the program's again: read and written through the engine layer.
     auto data = dao::Database::openServer(settings, ShopDatabase::Data);
