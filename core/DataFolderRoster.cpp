@@ -210,8 +210,10 @@ QString DataFolderRoster::describe(const QList<RosterEntry>& entries)
     QStringList lines;
     for (const RosterEntry& e : entries) {
         const QString who = e.programUser.isEmpty() ? e.loginName : e.loginName + QStringLiteral(", ") + e.programUser;
-        lines << QStringLiteral("%1 (%2) since %3")
-                     .arg(e.workstation, who, e.started.toString(QStringLiteral("MM/dd/yyyy hh:mm")));
+        // A server that does not tell when a connection began gives no start.
+        lines << (e.started.isValid() ? QStringLiteral("%1 (%2) since %3")
+                                            .arg(e.workstation, who, e.started.toString(QStringLiteral("MM/dd/yyyy hh:mm")))
+                                      : QStringLiteral("%1 (%2)").arg(e.workstation, who));
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -6,6 +6,8 @@
 #include "core/DatabaseReopen.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgramEnd.h"
+#include "core/ServerRoster.h"
+#include "platform/dao/PostgresStore.h"
 #include "core/WindowHelpers.h"
 #include "maintenance/AppSettings.h"
 #include "maintenance/ReopenDatabases.h"
@@ -151,6 +153,17 @@ void ArchiveWindow::showEvent(QShowEvent* event)
 
 void ArchiveWindow::Form_Activate()
 {
+    if (dataOnServer()) {
+        // The shop's data is on its server, not in a folder: that is what is
+        // backed up, and what a restore replaces.
+        const QString server = QStringLiteral("The shop's server ") + shopServerSettings().describe();
+        if (auto* edit = qobject_cast<QLineEdit*>(m_txtDirectory)) {
+            edit->setText(server);
+            edit->setReadOnly(true);
+        } else {
+            static_cast<QLabel*>(m_txtDirectory)->setText(server);
+        }
+    }
     m_txtLocation->setText(GetSetting(m_callingApp, kSection, kKey, homeFolder()));
     m_lblComment1->setText(QLatin1String(m_texts.comment1) + m_callingApp);
     m_lblComment2->setText(QLatin1String(m_texts.comment2));

@@ -1,6 +1,8 @@
 #include "maintenance/FileInUse.h"
 
 #include "core/DataFolderRoster.h"
+#include "core/ServerRoster.h"
+#include "platform/dao/PostgresStore.h"
 #include "platform/runtime/AppError.h"
 
 
@@ -21,6 +23,16 @@ void refuseWhileOnRoster(const QString& dataPath, const QString& what)
 {
     const QList<RosterEntry> users = DataFolderRoster::entries(dataPath);
     if (!users.isEmpty()) { raiseInUse(what, DataFolderRoster::describe(users)); }
+}
+
+void refuseWhileServerConnected(const dao::server::Settings& settings)
+{
+    const QList<RosterEntry> others = ServerRoster::entries(settings, kLockWaitMs);
+    if (others.isEmpty()) { return; }
+    throw AppError(kFileInUse, QStringLiteral("DAO.DBEngine"),
+                   QStringLiteral("Could not use the shop's database %1; other workstations are connected to it:\n%2\n"
+                                  "Please have all users exit the program.")
+                       .arg(settings.describe(), DataFolderRoster::describe(others)));
 }
 
 } // namespace maintenance

@@ -3,6 +3,8 @@
 #include "core/WaitCursor.h"
 #include "core/WindowHelpers.h"
 #include "maintenance/CompactDatabase.h"
+#include "maintenance/ServerCompact.h"
+#include "platform/dao/PostgresStore.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 
@@ -34,6 +36,13 @@ Reindex::Reindex(QWidget* parent)
     setObjectName(QStringLiteral("Reindex"));
     setWindowTitle(QStringLiteral("ReBuilding Database"));
     createControls();
+}
+
+Reindex::~Reindex() = default;
+
+void Reindex::setServer(const dao::server::Settings& settings)
+{
+    m_server = std::make_unique<dao::server::Settings>(settings);
 }
 
 void Reindex::createControls()
@@ -101,7 +110,11 @@ void Reindex::compactDatabase()
 {
     WaitCursor wait;
     try {
-        CompactDatabaseFile(m_dataPath, m_database);
+        if (m_server) {
+            CompactServerDatabase(*m_server, m_database);
+        } else {
+            CompactDatabaseFile(m_dataPath, m_database);
+        }
         m_labStatus->setText(kComplete);
         m_labStatus->setAutoFillBackground(true);
         QPalette palette = m_labStatus->palette();

@@ -5,10 +5,15 @@
 // Database.."; any other status means it has run.
 
 #include <QtWidgets/QDialog>
+#include <memory>
 
 class QGroupBox;
 class QLabel;
 class QPushButton;
+
+namespace dao::server {
+struct Settings;
+}
 
 namespace maintenance {
 
@@ -16,6 +21,7 @@ class Reindex : public QDialog {
     Q_OBJECT
 public:
     explicit Reindex(QWidget* parent = nullptr);
+    ~Reindex() override;
 
     // The file name of the database to repair, such as "DATA.MDB".
     QString Database() const { return m_database; }
@@ -23,6 +29,10 @@ public:
     // The folder of that file, ending in "/".
     QString DataPath() const { return m_dataPath; }
     void setDataPath(const QString& sNewValue) { m_dataPath = sNewValue; }
+
+    // The shop's server, when the database is a schema there rather than a
+    // file of DataPath: the repair is then the server's own.
+    void setServer(const dao::server::Settings& settings);
 
     QPushButton* OkButton() const { return m_okButton; }
     QPushButton* cmdClose() const { return m_cmdClose; }
@@ -41,6 +51,7 @@ private:
 
     QString m_database;
     QString m_dataPath;
+    std::unique_ptr<dao::server::Settings> m_server;
     bool m_loaded = false;
     QPushButton* m_okButton = nullptr;
     QPushButton* m_cmdClose = nullptr;

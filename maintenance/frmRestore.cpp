@@ -1,6 +1,8 @@
 #include "maintenance/frmRestore.h"
 
+#include "core/ServerRoster.h"
 #include "maintenance/DataFolderArchive.h"
+#include "maintenance/ServerArchive.h"
 #include "maintenance/ReopenDatabases.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
@@ -9,6 +11,7 @@
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <optional>
 
 namespace maintenance {
 
@@ -65,20 +68,31 @@ void frmRestore::cmdRestore_Click()
                       QStringLiteral("Restore Option"))
             != MsgAnswer::Cancel;
     };
-    runWithDatabasesClosed(QStringLiteral("frmRestore.cmdRestore"), confirm, [&](const OpenDatabases&) {
+    runWithDatabasesClosed(QStringLiteral("frmRestore.cmdRestore"), confirm, [&](const OpenDatabases& saved) {
         const auto progress = [this](qint64 done, qint64 total) { GlobalStatus(done, total); };
-        DataFolderRestore restore(archive);
-        const ziparchive::TestResult tested = restore.test(progress);
+        const bool onServer = saved.type.toUpper() == QLatin1String("ODBC");
+        std::optional<DataFolderRestore> folderRestore;
+        std::optional<ServerRestore> serverRestore;
+        if (onServer) {
+            serverRestore.emplace(shopServerSettings(), archive);
+        } else {
+            folderRestore.emplace(archive);
+        }
+        const ziparchive::TestResult tested = onServer ? serverRestore->test(progress) : folderRestore->test(progress);
         if (!tested.ok()) {
-            // Nothing was extracted: the folder is as it was.
+            // Nothing was restored: the data is as it was.
             showZipError(tested.reason, QStringLiteral("The Restore Process has been Cancelled"));
             return;
         }
         try {
-            restore.restoreInto(target, progress);
+            if (onServer) {
+                serverRestore->restore(progress);
+            } else {
+                folderRestore->restoreInto(target, progress);
+            }
         } catch (const AppError& error) {
-            // An archive whose databases are not whole, not ours or too new:
-            // refused before any file of the folder moved.
+            // An archive that is not whole, not ours or too new, or one not
+            // read to its end: refused, and the data is as it was.
             if (error.number() != ziparchive::ArchiveDamaged) { throw; }
             showZipError(error.description(), QStringLiteral("The Restore Process has been Cancelled"));
             return;

@@ -4,6 +4,8 @@
 #include "core/DatabaseReopen.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgramEnd.h"
+#include "core/ServerRoster.h"
+#include "platform/dao/PostgresStore.h"
 #include "core/WaitCursor.h"
 #include "core/clsData.h"
 #include "maintenance/Reindex.h"
@@ -111,12 +113,15 @@ void frmRprDB::cmdRepairCompact_Click()
                    && DatabaseReopen::notifier().settleUnsavedWork()) {
             // Open windows first let go of what they read from the files.
             DatabaseReopen::notifier().run([&] {
+                // A shop whose data is on its server repairs its schemas there.
+                const bool onServer = dataOnServer();
                 // Releasing the global object closes every connection on the files.
                 gclsData.reset();
                 try {
                     auto* repair = new Reindex;
                     repair->setAttribute(Qt::WA_DeleteOnClose);
                     repair->setDataPath(m_dataPath);
+                    if (onServer) { repair->setServer(shopServerSettings()); }
                     repair->setDatabase(selected + QStringLiteral(".MDB"));
                     m_repairWindow = repair;
                     repair->show();
@@ -126,8 +131,9 @@ void frmRprDB::cmdRepairCompact_Click()
                     ShowErrorBox(procedure, error);
                 }
                 reopening = true;
-                // The repair opens the folder it was given, always as "ACCESS".
-                reopenGlobalData({QStringLiteral("ACCESS"), m_dataPath});
+                // The repair opens the folder it was given as "ACCESS", or the
+                // shop's server again.
+                reopenGlobalData({onServer ? QStringLiteral("ODBC") : QStringLiteral("ACCESS"), m_dataPath});
             });
         }
     } catch (const ProgramEnded&) {

@@ -2,6 +2,8 @@
 
 #include "core/DataFolderRoster.h"
 #include "core/MessageBoxes.h"
+#include "core/ServerRoster.h"
+#include "platform/dao/PostgresStore.h"
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
 
@@ -89,6 +91,11 @@ void frmActiveConnections::Form_Load()
             m_folder = gclsData->DBPath();
             m_file = m_folder + QStringLiteral("DATA.MDB");
             Get_UserNames();
+        } else if (dataOnServer() && shopServerSettings().isComplete()) {
+            // The shop's server lists the workstations connected to its database.
+            m_onServer = true;
+            m_file = shopServerSettings().describe();
+            Get_UserNames();
         } else {
             m_cmdRefresh->setEnabled(false);
             addRow({QStringLiteral("The Connected Database is not Microsoft Access!")});
@@ -111,7 +118,8 @@ void frmActiveConnections::Get_UserNames()
 {
     try {
         m_grid->setRowCount(0);
-        const QList<RosterEntry> entries = DataFolderRoster::entries(m_folder);
+        const QList<RosterEntry> entries =
+            m_onServer ? ServerRoster::entries(shopServerSettings()) : DataFolderRoster::entries(m_folder);
         if (entries.isEmpty()) {
             addRow({QStringLiteral("No Users To Display!")});
             return;

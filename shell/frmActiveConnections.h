@@ -2,7 +2,9 @@
 // The window "Active Database Connections": the programs that have the data
 // folder open, read from the folder's roster (core/DataFolderRoster.h) when
 // the window loads and on each Refresh. Only programs really running are
-// listed: one that was killed or lost its power is not.
+// listed: one that was killed or lost its power is not. When the shop's data
+// is on its server (and the settings name it), the workstations connected to
+// the shop's database there (core/ServerRoster.h), this one among them.
 
 #include <QtWidgets/QWidget>
 
@@ -18,7 +20,8 @@ public:
     QTableWidget* gridTable() const { return m_grid; }
     QPushButton* cmdRefresh() const { return m_cmdRefresh; }
     QPushButton* cmdClose() const { return m_cmdClose; }
-    // The data database the list is of; empty when the database type is not Access.
+    // The data database the list is of: its file, or the shop's server; empty
+    // for any other database type.
     QString databaseFile() const { return m_file; }
 
     // Takes the folder of the global data object and lists its programs.
@@ -40,6 +43,7 @@ private:
 
     QString m_file;
     QString m_folder;
+    bool m_onServer = false;
     bool m_loaded = false;
     QLabel* m_vseTop = nullptr;
     QTableWidget* m_grid = nullptr;

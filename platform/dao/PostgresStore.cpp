@@ -11,7 +11,10 @@
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSettings>
+#include <QtCore/QSysInfo>
 #include <libpq-fe.h>
+#include <pwd.h>
+#include <unistd.h>
 #include <tuple>
 #include <vector>
 
@@ -458,6 +461,16 @@ void Settings::save(QSettings& s) const
     s.endGroup();
 }
 
+QString connectionName()
+{
+    static const QString name = [] {
+        const passwd* account = ::getpwuid(::geteuid());
+        const QString login = account ? QString::fromLocal8Bit(account->pw_name) : QString::number(::geteuid());
+        return QStringLiteral("Quenzar %1 %2").arg(QSysInfo::machineHostName(), login);
+    }();
+    return name;
+}
+
 pg_conn* connectLibpq(const Settings& settings, const QByteArray& options, QString* why)
 {
     QList<QByteArray> keys{"host", "port", "dbname", "user", "sslmode", "application_name", "options", "connect_timeout"};
@@ -466,7 +479,7 @@ pg_conn* connectLibpq(const Settings& settings, const QByteArray& options, QStri
                              settings.database.toUtf8(),
                              settings.role.toUtf8(),
                              settings.sslMode.toUtf8(),
-                             "Quenzar",
+                             connectionName().toUtf8(),
                              options,
                              "15"};
     if (!settings.password.isEmpty()) {

@@ -83,6 +83,12 @@ struct Settings {
 // so that nothing in one can add a keyword.
 pg_conn* connectLibpq(const Settings& settings, const QByteArray& options, QString* why);
 
+// The name each connection of the program gives the server
+// (application_name), so that the shop's roster can tell the workstations
+// apart: "Quenzar", the computer's name and the account's login name,
+// separated by blanks. The server keeps 63 bytes of it.
+QString connectionName();
+
 // Whether a name may be a schema of the shop: letters, digits and "_", not
 // starting with a digit.
 bool isPlainName(const QString& name);

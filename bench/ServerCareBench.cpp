@@ -1,0 +1,228 @@
+// The backup and the restore of a shop whose data is on its PostgreSQL
+// server (a server of the program's own, started as the tests start theirs)
+// beside bare pg_dump and pg_restore of the same three schemas.
+//
+// The program's backup is pg_dump of the three schemas and then the archive
+// read back whole (pg_restore of every entry to nothing), synced and renamed;
+// the bare one is pg_dump alone. The program's restore tests the archive the
+// same way, then streams pg_restore's script into one psql transaction that
+// sets the shop's schemas aside and drops them at its end; the bare one is
+// pg_restore --clean --single-transaction straight into the database.
+// One run of each (the work is long and the server's own); wall time counts
+// the programs and the server, which do nearly all of it.
+// The shop: QUENZAR_BENCH_ORDERS orders (default 100,000), two lines each,
+// customers, and a few rows of the system and contracts databases.
+// Run: build/bench/quenzar_server_care_bench
+
+#include "maintenance/ServerArchive.h"
+#include "maintenance/ServerTools.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/PostgresStore.h"
+#include "tests/support/PgCluster.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <memory>
+
+namespace {
+
+struct Shop {
+    dao::server::Settings settings;
+    QTemporaryDir folder;
+    QString archive() const { return folder.filePath(QStringLiteral("shop.qzb")); }
+    QString bareArchive() const { return folder.filePath(QStringLiteral("bare.dump")); }
+    maintenance::servertools::ClientPrograms programs;
+};
+
+bool run(PGconn* conn, const QString& sql, QString* why)
+{
+    PGresult* r = PQexec(conn, sql.toUtf8().constData());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (!ok) { *why = QString::fromUtf8(PQresultErrorMessage(r)); }
+    PQclear(r);
+    return ok;
+}
+
+int orders()
+{
+    return qEnvironmentVariableIsSet("QUENZAR_BENCH_ORDERS") ? qEnvironmentVariableIntValue("QUENZAR_BENCH_ORDERS") : 100000;
+}
+
+// The shop, made once: its tables through the engine layer, its rows by the
+// server itself (filling is not what is measured).
+Shop* shop(QString* why)
+{
+    static std::unique_ptr<Shop> made;
+    static QString failure;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        PgCluster* pg = PgCluster::instance();
+        if (!pg) {
+            failure = PgCluster::failure();
+        } else {
+            auto s = std::make_unique<Shop>();
+            s->settings.host = QStringLiteral("127.0.0.1");
+            s->settings.port = pg->port();
+            s->settings.database = pg->createDatabase(
+                QStringLiteral("care"), QStringLiteral("TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE 'und'"));
+            s->settings.role = PgCluster::owner();
+            s->settings.sslMode = QStringLiteral("disable");
+            dao::server::PostgresConnection::prepareShopDatabase(s->settings);
+            {
+                auto data = dao::Database::openServer(s->settings, dao::server::ShopDatabase::Data);
+                data->Execute(QStringLiteral("CREATE TABLE tblOrderHeader (OrderNum LONG PRIMARY KEY, CustNum LONG, "
+                                             "LastName TEXT(50), City TEXT(50), OrderDate DATETIME, AmountDue CURRENCY, "
+                                             "Notes MEMO)"),
+                              dao::dbFailOnError);
+                data->Execute(QStringLiteral("CREATE INDEX tblOrderHeader_CustNum ON tblOrderHeader (CustNum)"),
+                              dao::dbFailOnError);
+                data->Execute(QStringLiteral("CREATE TABLE tblOrderDetail (OrderNum LONG, OrderLineItem INTEGER, "
+                                             "Description TEXT(50), SerialNumber TEXT(20), Price CURRENCY)"),
+                              dao::dbFailOnError);
+                data->Execute(QStringLiteral("CREATE UNIQUE INDEX tblOrderDetail_Key ON tblOrderDetail (OrderNum, "
+                                             "OrderLineItem)"),
+                              dao::dbFailOnError);
+                auto system = dao::Database::openServer(s->settings, dao::server::ShopDatabase::System);
+                system->Execute(QStringLiteral("CREATE TABLE tblUsers (UserID TEXT(20) PRIMARY KEY, LastLogin DATETIME)"),
+                                dao::dbFailOnError);
+                auto contracts = dao::Database::openServer(s->settings, dao::server::ShopDatabase::Contracts);
+                contracts->Execute(QStringLiteral("CREATE TABLE tblContracts (ContractNum LONG PRIMARY KEY, "
+                                                  "Amount CURRENCY, Signed DATETIME)"),
+                                   dao::dbFailOnError);
+            }
+            PGconn* conn = dao::server::connectLibpq(s->settings, "-c client_min_messages=warning", &failure);
+            if (conn) {
+                const QString data = s->settings.dataSchema.toLower();
+                const bool ok =
+                    run(conn,
+                        QStringLiteral("INSERT INTO %1.tblorderheader SELECT i, mod(i, 20000), 'Name' || i, 'Springfield', "
+                                       "timestamp '2004-01-01' + mod(i, 3000) * interval '1 day', i * 1.25, "
+                                       "repeat('a note of the order ', 1 + mod(i, 5)) FROM generate_series(1, %2) i")
+                            .arg(data)
+                            .arg(orders()),
+                        &failure)
+                    && run(conn,
+                           QStringLiteral("INSERT INTO %1.tblorderdetail SELECT o, l, 'Receiver model ' || l, "
+                                          "'R' || lpad((o * 2 + l)::text, 10, '0'), 199.99 FROM generate_series(1, %2) o, "
+                                          "generate_series(1, 2) l")
+                               .arg(data)
+                               .arg(orders()),
+                           &failure)
+                    && run(conn,
+                           QStringLiteral("INSERT INTO %1.tblusers SELECT 'USER' || i, now() FROM generate_series(1, 20) i")
+                               .arg(s->settings.systemSchema.toLower()),
+                           &failure)
+                    && run(conn,
+                           QStringLiteral("INSERT INTO %1.tblcontracts SELECT i, 9.99 * i, now() FROM generate_series(1, 5000) i")
+                               .arg(s->settings.contractsSchema.toLower()),
+                           &failure)
+                    && run(conn, QStringLiteral("VACUUM ANALYZE"), &failure);
+                PQfinish(conn);
+                if (ok) {
+                    s->programs = maintenance::servertools::findClientPrograms(15);
+                    made = std::move(s);
+                }
+            }
+        }
+    }
+    if (!made) { *why = failure; }
+    return made.get();
+}
+
+// A bare client program with the shop's server in its environment.
+bool runBare(const Shop& s, const char* program, const QStringList& arguments, QString* why)
+{
+    maintenance::servertools::ServerRun env(s.settings, QStringLiteral("bench"));
+    const maintenance::servertools::ProgramResult result =
+        maintenance::servertools::runProgram(s.programs.program(program), arguments, env.environment());
+    if (!result.ok) { *why = result.errors; }
+    return result.ok;
+}
+
+QStringList schemaArguments(const Shop& s)
+{
+    return {QStringLiteral("--schema=") + s.settings.dataSchema.toLower(),
+            QStringLiteral("--schema=") + s.settings.systemSchema.toLower(),
+            QStringLiteral("--schema=") + s.settings.contractsSchema.toLower()};
+}
+
+void report(benchmark::State& state, const QString& archive)
+{
+    state.counters["orders"] = orders();
+    state.counters["archive_MB"] = double(QFileInfo(archive).size()) / (1 << 20);
+}
+
+void BM_ServerBackup(benchmark::State& state)
+{
+    QString why;
+    Shop* s = shop(&why);
+    if (!s) { return state.SkipWithError(why.toStdString().c_str()); }
+    for (auto _ : state) { maintenance::BackupShopServer(s->settings, s->archive()); }
+    report(state, s->archive());
+}
+
+void BM_BarePgDump(benchmark::State& state)
+{
+    QString why;
+    Shop* s = shop(&why);
+    if (!s) { return state.SkipWithError(why.toStdString().c_str()); }
+    for (auto _ : state) {
+        if (!runBare(*s, "pg_dump",
+                     QStringList{QStringLiteral("--format=custom"), QStringLiteral("--file=") + s->bareArchive()}
+                         + schemaArguments(*s),
+                     &why)) {
+            return state.SkipWithError(why.toStdString().c_str());
+        }
+    }
+    report(state, s->bareArchive());
+}
+
+void BM_ServerRestore(benchmark::State& state)
+{
+    QString why;
+    Shop* s = shop(&why);
+    if (!s) { return state.SkipWithError(why.toStdString().c_str()); }
+    if (!QFileInfo::exists(s->archive())) { maintenance::BackupShopServer(s->settings, s->archive()); }
+    for (auto _ : state) {
+        maintenance::ServerRestore restore(s->settings, s->archive());
+        if (!restore.test().ok()) { return state.SkipWithError("the archive did not test whole"); }
+        restore.restore();
+    }
+    report(state, s->archive());
+}
+
+void BM_BarePgRestore(benchmark::State& state)
+{
+    QString why;
+    Shop* s = shop(&why);
+    if (!s) { return state.SkipWithError(why.toStdString().c_str()); }
+    if (!QFileInfo::exists(s->bareArchive())
+        && !runBare(*s, "pg_dump",
+                    QStringList{QStringLiteral("--format=custom"), QStringLiteral("--file=") + s->bareArchive()}
+                        + schemaArguments(*s),
+                    &why)) {
+        return state.SkipWithError(why.toStdString().c_str());
+    }
+    for (auto _ : state) {
+        if (!runBare(*s, "pg_restore",
+                     {QStringLiteral("--no-owner"), QStringLiteral("--clean"), QStringLiteral("--if-exists"),
+                      QStringLiteral("--single-transaction"), QStringLiteral("--dbname=") + s->settings.database,
+                      s->bareArchive()},
+                     &why)) {
+            return state.SkipWithError(why.toStdString().c_str());
+        }
+    }
+    report(state, s->bareArchive());
+}
+
+} // namespace
+
+BENCHMARK(BM_ServerBackup)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarePgDump)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerRestore)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarePgRestore)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

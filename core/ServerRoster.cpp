@@ -1,0 +1,165 @@
+#include "core/ServerRoster.h"
+
+#include "core/clsData.h"
+#include "platform/dao/PostgresStore.h"
+#include "platform/runtime/AppError.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QSettings>
+#include <QtCore/QThread>
+#include <algorithm>
+#include <libpq-fe.h>
+#include <vector>
+
+namespace {
+
+// The engine's number for a call to the server that failed.
+constexpr long kRosterCallFailed = 3146;
+
+// What a check calls itself; no roster lists it.
+constexpr const char* kCheckName = "Quenzar check";
+
+// Client connections to this database but the asking one. Without the right
+// to read other roles' statistics a row still tells its process, role and
+// name, but not its kind: a row with a role is a client's (the server's own
+// workers have none).
+constexpr const char* kConnections =
+    "SELECT pid, coalesce(application_name, ''), coalesce(host(client_addr), ''), coalesce(usename::text, ''), "
+    "coalesce(to_char(backend_start AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), '') "
+    "FROM pg_catalog.pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid() "
+    "AND usesysid IS NOT NULL AND coalesce(backend_type, 'client backend') = 'client backend' "
+    "AND coalesce(application_name, '') <> 'Quenzar check' "
+    "ORDER BY backend_start NULLS LAST, pid";
+
+} // namespace
+
+ServerCall::ServerCall(const dao::server::Settings& settings, const QString& purpose) : m_where(settings.describe())
+{
+    if (!settings.isComplete()) { fail(QStringLiteral("is not set: its address, database and role are needed.")); }
+    QString why;
+    m_conn = dao::server::connectLibpq(settings, "-c client_min_messages=warning", &why);
+    if (!m_conn) { fail(QStringLiteral("refused the connection: ") + why); }
+    // The name is a value, never part of the statement.
+    const QByteArray name = purpose.isEmpty() ? QByteArray(kCheckName)
+                                              : (dao::server::connectionName() + u' ' + purpose).toUtf8();
+    rows("SELECT set_config('application_name', $1, false)", {name});
+}
+
+ServerCall::~ServerCall()
+{
+    PQfinish(m_conn);
+}
+
+void ServerCall::fail(const QString& what) const
+{
+    throw AppError(kRosterCallFailed, QStringLiteral("ODBC"),
+                   QStringLiteral("ODBC--call failed. The shop's server %1 %2").arg(m_where, what));
+}
+
+QList<QStringList> ServerCall::rows(const QByteArray& sql, const QList<QByteArray>& values)
+{
+    std::vector<const char*> pointers;
+    for (const QByteArray& value : values) { pointers.push_back(value.constData()); }
+    PGresult* result = values.isEmpty()
+                           ? PQexec(m_conn, sql.constData())
+                           : PQexecParams(m_conn, sql.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr,
+                                          nullptr, 0);
+    const ExecStatusType status = PQresultStatus(result);
+    QList<QStringList> out;
+    for (int row = 0; status == PGRES_TUPLES_OK && row < PQntuples(result); ++row) {
+        QStringList cells;
+        for (int column = 0; column < PQnfields(result); ++column) {
+            cells << QString::fromUtf8(PQgetvalue(result, row, column));
+        }
+        out << cells;
+    }
+    const QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+    PQclear(result);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) { fail(QStringLiteral("refused: ") + message); }
+    return out;
+}
+
+QStringList ServerCall::column(const QByteArray& sql, const QList<QByteArray>& values)
+{
+    QStringList out;
+    for (const QStringList& row : rows(sql, values)) { out << row.value(0); }
+    return out;
+}
+
+QByteArray ServerCall::identifier(const QString& name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    char* quoted = PQescapeIdentifier(m_conn, utf8.constData(), std::size_t(utf8.size()));
+    if (!quoted) { fail(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()); }
+    const QByteArray out(quoted);
+    PQfreemem(quoted);
+    return out;
+}
+
+int ServerCall::serverMajor() const
+{
+    return PQserverVersion(m_conn) / 10000;
+}
+
+const char* ServerRoster::connectionsQuery()
+{
+    return kConnections;
+}
+
+RosterEntry ServerRoster::fromConnectionName(const QString& applicationName, const QString& address, const QString& role)
+{
+    RosterEntry entry;
+    const QString prefix = QStringLiteral("Quenzar ");
+    const QStringList parts = applicationName.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (applicationName.startsWith(prefix) && parts.size() >= 3) {
+        entry.workstation = parts[1];
+        entry.loginName = parts[2];
+        // What follows names the work (a backup's pg_dump) or the user.
+        entry.programUser = parts.mid(3).join(QLatin1Char(' '));
+        return entry;
+    }
+    entry.workstation = address.isEmpty() ? QStringLiteral("server") : address;
+    entry.loginName = role;
+    entry.programUser = applicationName;
+    return entry;
+}
+
+QList<RosterEntry> ServerRoster::entries(ServerCall& server)
+{
+    QList<RosterEntry> list;
+    for (const QStringList& row : server.rows(kConnections)) {
+        RosterEntry entry = fromConnectionName(row[1], row[2], row[3]);
+        entry.processId = row[0].toLongLong();
+        if (!row[4].isEmpty()) { entry.started = QDateTime::fromString(row[4], Qt::ISODate).toLocalTime(); }
+        // A program has a connection per database of the shop: one entry each.
+        const auto same = std::find_if(list.begin(), list.end(), [&](const RosterEntry& e) {
+            return e.workstation == entry.workstation && e.loginName == entry.loginName && e.programUser == entry.programUser;
+        });
+        if (same == list.end()) { list.append(entry); }
+    }
+    return list;
+}
+
+QList<RosterEntry> ServerRoster::entries(const dao::server::Settings& settings, int waitMs)
+{
+    ServerCall server(settings);
+    QList<RosterEntry> list = entries(server);
+    QElapsedTimer waited;
+    waited.start();
+    while (!list.isEmpty() && waited.elapsed() < waitMs) {
+        QThread::msleep(100);
+        list = entries(server);
+    }
+    return list;
+}
+
+dao::server::Settings shopServerSettings()
+{
+    QSettings settings;
+    return dao::server::Settings::fromSettings(settings);
+}
+
+bool dataOnServer()
+{
+    return gclsData && gclsData->DBType().toUpper() == QLatin1String("ODBC");
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The backup of a shop whose data is on its PostgreSQL server, and the
+// restore of such a backup, through the server's own pg_dump and pg_restore
+// (maintenance/ServerTools.h).
+//
+// The backup writes the shop's three schemas into one archive of pg_dump's
+// custom format, under another name beside the archive's place; the archive
+// is read back whole (every entry of it, data included) before it is given
+// its name, and synced to the disk with its folder, so that an archive found
+// at that name is one that was read back whole.
+//
+// The restore runs the SQL that pg_restore makes of the archive in one
+// transaction of psql's that first moves the shop's schemas aside under
+// other names and, once the archive's schemas stand complete, drops them:
+// any failure (a statement the server refuses, an archive that ends early,
+// this program ending in the middle) rolls the whole transaction back, and
+// the shop's data is as it was.
+
+#include "maintenance/DataFolderArchive.h"
+#include "platform/dao/PostgresStore.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+namespace maintenance {
+
+// Writes the shop's schemas on the server `settings` names into a new
+// archive at `archivePath` (private to its owner), in place of a file of
+// that name. Raises an AppError, the file at the path left as it was: 76
+// when its folder is missing, 53 when no fitting pg_dump is found, 3146 when
+// the server cannot be reached or refuses (its message, never the secret),
+// 3049 when the archive does not read back whole.
+void BackupShopServer(const dao::server::Settings& settings, const QString& archivePath,
+                      const ArchiveProgress& progress = {});
+
+class ServerRestore {
+public:
+    ServerRestore(dao::server::Settings settings, QString archivePath);
+
+    // Reads the whole archive back and checks that it holds the shop's three
+    // schemas under the names the settings give; code 0 when it does.
+    ziparchive::TestResult test(const ArchiveProgress& progress = {});
+
+    // Puts the archive's schemas in place of the shop's, in one transaction.
+    // Refused with 3045 while other connections to the shop's database are
+    // open, naming their workstations and users; 3049 when the archive
+    // fails its test or is not read to its end; 3146 with the server's
+    // message when a statement of it is refused. On any failure the shop's
+    // data is as it was.
+    void restore(const ArchiveProgress& progress = {});
+
+private:
+    dao::server::Settings m_settings;
+    QString m_archivePath;
+    int m_tables = 0;
+    bool m_tested = false;
+};
+
+// The schemas an archive of pg_dump's holds, read from its list of entries
+// (`pg_restore --list`).
+QStringList archiveSchemas(const QByteArray& list);
+
+} // namespace maintenance
