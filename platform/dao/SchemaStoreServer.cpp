@@ -114,6 +114,28 @@ public:
         return Rows(std::move(rows));
     }
 
+    void replaceRow(const char* table, const QStringList& columns, int keyCount, const QVariantList& values) override
+    {
+        QVariantList keys;
+        QString where = keyCondition(columns, keyCount, values, &keys);
+        // An index's name in the store is unique too.
+        const qsizetype unique = qstrcmp(table, "qz_indexes") == 0 ? columns.indexOf(QStringLiteral("sqlName")) : -1;
+        if (unique >= 0) {
+            where = u'(' + where + QStringLiteral(") OR sqlName = ?");
+            keys << values[unique];
+        }
+        exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1String(table), where), keys);
+        insert(table, columns, values);
+    }
+
+    void insertNew(const char* table, const QStringList& columns, int keyCount, const QVariantList& values) override
+    {
+        QVariantList keys;
+        const QString where = keyCondition(columns, keyCount, values, &keys);
+        Rows there = exec(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(QLatin1String(table), where), keys);
+        if (!there.next()) { insert(table, columns, values); }
+    }
+
     QString tryExec(const QString& sql) override
     {
         // A statement that fails spoils the server's transaction: it runs on
@@ -333,6 +355,7 @@ public:
         return true;
     }
 
+    bool checksViewNames() const override { return true; }
     bool viewReads(const QString&) override { return true; }
 
     void dropView(const QString& name) override
@@ -366,6 +389,25 @@ public:
     }
 
 private:
+    // "a = ? AND b = ?" for the first `keyCount` columns, their values in `keys`.
+    static QString keyCondition(const QStringList& columns, int keyCount, const QVariantList& values, QVariantList* keys)
+    {
+        QStringList where;
+        for (int i = 0; i < keyCount; ++i) {
+            where << columns[i] + QStringLiteral(" = ?");
+            *keys << values[i];
+        }
+        return where.join(QStringLiteral(" AND "));
+    }
+
+    void insert(const char* table, const QStringList& columns, const QVariantList& values)
+    {
+        exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                 .arg(QLatin1String(table), columns.join(QStringLiteral(", ")),
+                      QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+             values);
+    }
+
     server::PostgresConnection& connection() const
     {
         auto c = m_connection.lock();
