@@ -48,7 +48,7 @@ constexpr const char* kMetadataDdl =
 constexpr const char* kColumns =
     "SELECT a.attname::text, a.atttypid::text, a.atttypmod::text, a.attnotnull::text, "
     "coalesce(pg_get_expr(d.adbin, d.adrelid), ''), (a.attidentity <> '')::text, "
-    "coalesce(col_description(c.oid, a.attnum), '') "
+    "coalesce(col_description(c.oid, a.attnum), ''), format_type(a.atttypid, NULL) "
     "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
     "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
     "LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum "
@@ -215,6 +215,8 @@ public:
             } else {
                 // A column made by plain SQL: what the server's type tells.
                 c.type = postgres::engineType(row.value(1).toUInt(), row.value(2).toInt(), &c.size);
+                // The case-blind text type stands for Text and Memo alike: Text, as most are.
+                if (c.type == 0 && row.value(7).endsWith(QLatin1String("citext"))) { c.type = dbText; }
                 if (c.type == 0) { c.type = dbMemo; }
                 if (c.size == 0) { c.size = defaultSize(c.type); }
             }
