@@ -1,15 +1,10 @@
 #include "platform/dao/Metadata.h"
 #include "platform/dao/SchemaPrivate.h"
 
-#include "platform/dao/Catalogue.h"
-#include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqlText.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QRegularExpression>
-#include <QtSql/QSqlDriver>
-#include <QtSql/QSqlError>
-#include <sqlite3.h>
 
 namespace dao {
 namespace detail {
@@ -217,11 +212,8 @@ void liftViews(SchemaData& schema)
         if (readBack) {
             // A view made by plain SQL becomes a query definition, so that it comes back.
             const QString body = viewBody(v.body);
-            Rows q = exec(schema.db, QStringLiteral("SELECT 1 FROM qz_querydefs WHERE name = ?"), {v.name});
-            if (!q.next()) {
-                exec(schema.db, QStringLiteral("INSERT INTO qz_querydefs (name, sql, type) VALUES (?, ?, ?)"),
-                     {v.name, body, queryTypeOf(body)});
-            }
+            schema.db->insertNew("qz_querydefs", {QStringLiteral("name"), QStringLiteral("sql"), QStringLiteral("type")},
+                                 1, {v.name, body, queryTypeOf(body)});
         } else if (!known.contains(v.name, Qt::CaseInsensitive)) {
             // A view the store cannot give back in the engine's terms stays
             // as it was made.
@@ -249,6 +241,7 @@ void createViews(SchemaData& schema)
     // names as it makes a view: passes until one makes nothing more.
     for (bool progress = true; progress && !pending.empty();) {
         progress = false;
+        const bool again = schema.db->checksViewNames();
         for (auto it = pending.begin(); it != pending.end();) {
             const QString type = objectType(schema.db, it->name);
             if (type == QLatin1String("view")) {
@@ -261,7 +254,7 @@ void createViews(SchemaData& schema)
             if (schema.db->createView(it->name, sqltext::withoutTrailingSemicolons(it->sql))) {
                 created << it->name;
                 it = pending.erase(it);
-                progress = true;
+                progress = again;
             } else {
                 ++it;
             }
@@ -270,7 +263,7 @@ void createViews(SchemaData& schema)
     // A file accepts a view whose names do not resolve; such a view would block
     // later changes of the schema, so only views that read are kept. A view
     // on a dropped view fails in turn, hence the repeat.
-    for (bool changed = true; changed;) {
+    for (bool changed = !schema.db->checksViewNames(); changed;) {
         changed = false;
         for (qsizetype i = created.size() - 1; i >= 0; --i) {
             if (schema.db->viewReads(created[i])) { continue; }
@@ -487,23 +480,10 @@ void loadIndexes(TableDefData& table)
 
 namespace {
 
-// A metadata row written whole: the row of its key (the first `keyCount`
-// columns) goes and the new one takes its place.
 void replaceMetaRow(const StoreRef& db, const char* table, const QStringList& columns, int keyCount,
                     const QVariantList& values)
 {
-    QStringList where;
-    QVariantList keys;
-    for (int i = 0; i < keyCount; ++i) {
-        where << columns[i] + QStringLiteral(" = ?");
-        keys << values[i];
-    }
-    const QString name = QLatin1String(table);
-    exec(db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(name, where.join(QStringLiteral(" AND "))), keys);
-    exec(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                 .arg(name, columns.join(QStringLiteral(", ")),
-                      QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-         values);
+    db->replaceRow(table, columns, keyCount, values);
 }
 
 } // namespace
@@ -520,8 +500,6 @@ void writeFieldMeta(const StoreRef& db, const QString& table, const FieldDefData
 
 void writeIndexMeta(const StoreRef& db, const QString& table, const IndexData& idx)
 {
-    // The name the store gave the index is taken by this one alone.
-    exec(db, QStringLiteral("DELETE FROM qz_indexes WHERE sqlName = ?"), {idx.sqlName});
     replaceMetaRow(db, "qz_indexes",
                    {QStringLiteral("tbl"), QStringLiteral("name"), QStringLiteral("sqlName"),
                     QStringLiteral("isPrimary"), QStringLiteral("isUnique"), QStringLiteral("isRequired"),

@@ -103,6 +103,12 @@ public:
     // One statement of the layer's own on its metadata tables (or a
     // definition statement in the engine's dialect), with "?" values bound in order.
     virtual Rows exec(const QString& sql, const QVariantList& values) = 0;
+    // Writes a metadata row whole: the row with the same key (the first
+    // `keyCount` columns), or one with the same value in a unique column,
+    // goes and this one takes its place.
+    virtual void replaceRow(const char* table, const QStringList& columns, int keyCount, const QVariantList& values) = 0;
+    // Adds a metadata row unless one with its key is there.
+    virtual void insertNew(const char* table, const QStringList& columns, int keyCount, const QVariantList& values) = 0;
     // The same with the store's message returned instead of raised; empty when it ran.
     virtual QString tryExec(const QString& sql) = 0;
     // Makes the metadata tables that are missing.
@@ -141,7 +147,10 @@ public:
     // The view of a stored query; false (and nothing made) when the store
     // will not make it. `engineSql` is in the engine's dialect.
     virtual bool createView(const QString& name, const QString& engineSql) = 0;
-    // Whether a view made earlier still reads (a file accepts a view on names that do not resolve).
+    // Whether the store checks a view's names as it makes it (a view on
+    // another is then made after it); a file accepts a view on names that do
+    // not resolve, and tells whether one made earlier still reads.
+    virtual bool checksViewNames() const = 0;
     virtual bool viewReads(const QString& name) = 0;
     virtual void dropView(const QString& name) = 0;
     // Whether a view made by plain SQL can be read back as a query in the engine's dialect.

@@ -40,6 +40,11 @@ const char* const metadataDdl[] = {
     "PRIMARY KEY (kind, owner, sub, name))",
 };
 
+QString placeholders(qsizetype count)
+{
+    return QStringList(count, QStringLiteral("?")).join(QStringLiteral(", "));
+}
+
 QString messageOf(const QSqlError& error)
 {
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
@@ -66,6 +71,20 @@ public:
         for (const QVariant& v : values) { query.addBindValue(v); }
         if (!query.exec()) { raiseSql(messageOf(query.lastError())); }
         return Rows(std::move(query));
+    }
+
+    void replaceRow(const char* table, const QStringList& columns, int, const QVariantList& values) override
+    {
+        exec(QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
+                 .arg(QLatin1String(table), columns.join(QStringLiteral(", ")), placeholders(columns.size())),
+             values);
+    }
+
+    void insertNew(const char* table, const QStringList& columns, int, const QVariantList& values) override
+    {
+        exec(QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+                 .arg(QLatin1String(table), columns.join(QStringLiteral(", ")), placeholders(columns.size())),
+             values);
     }
 
     QString tryExec(const QString& sql) override
@@ -191,6 +210,7 @@ public:
         return tryExec(QStringLiteral("CREATE VIEW %1 AS %2").arg(quoteId(name), body)).isEmpty();
     }
 
+    bool checksViewNames() const override { return false; }
     bool viewReads(const QString& name) override
     {
         QSqlQuery probe(m_db);

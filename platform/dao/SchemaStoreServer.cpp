@@ -48,7 +48,7 @@ constexpr const char* kMetadataDdl =
 constexpr const char* kColumns =
     "SELECT a.attname::text, a.atttypid::text, a.atttypmod::text, a.attnotnull::text, "
     "coalesce(pg_get_expr(d.adbin, d.adrelid), ''), (a.attidentity <> '')::text, "
-    "coalesce(col_description(c.oid, a.attnum), '') "
+    "coalesce(col_description(c.oid, a.attnum), ''), format_type(a.atttypid, NULL) "
     "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
     "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
     "LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum "
@@ -112,6 +112,28 @@ public:
             rows.push_back(std::move(row));
         }
         return Rows(std::move(rows));
+    }
+
+    void replaceRow(const char* table, const QStringList& columns, int keyCount, const QVariantList& values) override
+    {
+        QVariantList keys;
+        QString where = keyCondition(columns, keyCount, values, &keys);
+        // An index's name in the store is unique too.
+        const qsizetype unique = qstrcmp(table, "qz_indexes") == 0 ? columns.indexOf(QStringLiteral("sqlName")) : -1;
+        if (unique >= 0) {
+            where = u'(' + where + QStringLiteral(") OR sqlName = ?");
+            keys << values[unique];
+        }
+        exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1String(table), where), keys);
+        insert(table, columns, values);
+    }
+
+    void insertNew(const char* table, const QStringList& columns, int keyCount, const QVariantList& values) override
+    {
+        QVariantList keys;
+        const QString where = keyCondition(columns, keyCount, values, &keys);
+        Rows there = exec(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(QLatin1String(table), where), keys);
+        if (!there.next()) { insert(table, columns, values); }
     }
 
     QString tryExec(const QString& sql) override
@@ -193,6 +215,8 @@ public:
             } else {
                 // A column made by plain SQL: what the server's type tells.
                 c.type = postgres::engineType(row.value(1).toUInt(), row.value(2).toInt(), &c.size);
+                // The case-blind text type stands for Text and Memo alike: Text, as most are.
+                if (c.type == 0 && row.value(7).endsWith(QLatin1String("citext"))) { c.type = dbText; }
                 if (c.type == 0) { c.type = dbMemo; }
                 if (c.size == 0) { c.size = defaultSize(c.type); }
             }
@@ -333,6 +357,7 @@ public:
         return true;
     }
 
+    bool checksViewNames() const override { return true; }
     bool viewReads(const QString&) override { return true; }
 
     void dropView(const QString& name) override
@@ -366,6 +391,25 @@ public:
     }
 
 private:
+    // "a = ? AND b = ?" for the first `keyCount` columns, their values in `keys`.
+    static QString keyCondition(const QStringList& columns, int keyCount, const QVariantList& values, QVariantList* keys)
+    {
+        QStringList where;
+        for (int i = 0; i < keyCount; ++i) {
+            where << columns[i] + QStringLiteral(" = ?");
+            *keys << values[i];
+        }
+        return where.join(QStringLiteral(" AND "));
+    }
+
+    void insert(const char* table, const QStringList& columns, const QVariantList& values)
+    {
+        exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                 .arg(QLatin1String(table), columns.join(QStringLiteral(", ")),
+                      QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+             values);
+    }
+
     server::PostgresConnection& connection() const
     {
         auto c = m_connection.lock();

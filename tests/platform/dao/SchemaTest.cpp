@@ -337,9 +337,33 @@ TEST_P(SchemaTest, TableNamesAreUniqueWithoutRegardToCaseAndMetadataStaysHidden)
     EXPECT_EQ(names, QStringList{QStringLiteral("tblCustomers")});
 
     // A table made by plain SQL shows up without an explicit Refresh.
-    ASSERT_EQ(sql(QStringLiteral("CREATE TABLE tblLater (a INTEGER PRIMARY KEY, b TEXT)")), QString());
+    ASSERT_EQ(sql(QStringLiteral("CREATE TABLE tblLater (a INTEGER PRIMARY KEY, b TEXT, c CURRENCY, d DATETIME)")),
+              QString());
     EXPECT_TRUE(schema->TableDefs().Contains(QStringLiteral("TBLLATER")));
     EXPECT_EQ(schema->TableDefs().Count(), 2);
+    // Its fields have the engine's types its statement named.
+    QList<int> types;
+    for (const FieldDef& f : schema->TableDefs().Item(QStringLiteral("tblLater")).Fields()) { types << f.Type(); }
+    EXPECT_EQ(types, (QList<int>{dbLong, dbText, dbCurrency, dbDate}));
+}
+
+TEST_P(SchemaTest, ColumnsAndIndexesTheServerKeepsForItselfAreNoFields)
+{
+    if (!onServer()) { GTEST_SKIP() << "only the server's tables have a hidden key"; }
+    makeCustomers();
+    ASSERT_EQ(sql(QStringLiteral("ALTER TABLE tblCustomers ADD COLUMN __qz_key COUNTER")), QString());
+    ASSERT_EQ(sql(QStringLiteral("CREATE UNIQUE INDEX tblCustomers__qz_key ON tblCustomers (__qz_key)")), QString());
+    reopen();
+    TableDef t = schema->TableDefs().Item(QStringLiteral("tblCustomers"));
+    QStringList names;
+    for (const FieldDef& f : t.Fields()) { names << f.Name(); }
+    EXPECT_EQ(names, (QStringList{"CustNum", "LastName", "Amount"}));
+    EXPECT_EQ(t.Indexes().Count(), 1);
+    // Fields still come and go beside it.
+    t.Fields().Append(field(t, "Region", dbText, 10, true));
+    t.Fields().Delete(QStringLiteral("Amount"));
+    EXPECT_EQ(columnNames(QStringLiteral("tblCustomers")), QStringLiteral("custnum,lastname,__qz_key,region"));
+    EXPECT_EQ(t.Fields().Count(), 3);
 }
 
 TEST_P(SchemaTest, IndexNamesRepeatAcrossTablesAndReadBack)

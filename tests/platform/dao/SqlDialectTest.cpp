@@ -400,3 +400,28 @@ TEST_F(DialectFixture, StoredQueriesKeepTheDialectAndRunTranslated)
     EXPECT_FALSE(crosstab.hasView());
     EXPECT_EQ(crosstab.Type(), dbQCrosstab);
 }
+
+namespace {
+
+// Statements the shop's server store makes of the engine's dialect: the
+// layer's own tables are tables after INTO, the engine's functions are the
+// server's, and a column added to a table takes the server's type.
+TEST(ServerStoreDialect, TablesFunctionsAndAddedColumns)
+{
+    struct Case { const char* sql; const char* holds; const char* lacks; };
+    const Case cases[] = {
+        {"INSERT INTO qz_fields (tbl, name) VALUES (?, ?)", "INTO qz_fields (", "public.qz_fields"},
+        {"SELECT LastName & '!' FROM Customers", "public.qz_concat(", ""},
+        {"ALTER TABLE [t] ADD COLUMN [Code] TEXT(50) NOT NULL", "\"code\" citext NOT NULL", "TEXT(50)"},
+        {"ALTER TABLE [t] ADD [Flag] YESNO", "\"flag\" smallint", "YESNO"},
+        {"ALTER TABLE [t] ADD COLUMN [Money] CURRENCY", "numeric(19,4)", "CURRENCY"},
+        {"ALTER TABLE [t] ALTER COLUMN [Code] SET NOT NULL", "ALTER COLUMN \"code\" SET NOT NULL", "citext"},
+    };
+    for (const Case& c : cases) {
+        const QString out = dialect::toPostgresStore(QLatin1String(c.sql));
+        EXPECT_TRUE(out.contains(QLatin1String(c.holds))) << c.sql << " -> " << out.toStdString();
+        if (*c.lacks) { EXPECT_FALSE(out.contains(QLatin1String(c.lacks))) << c.sql << " -> " << out.toStdString(); }
+    }
+}
+
+} // namespace
