@@ -84,9 +84,13 @@ endfunction()
 # and libraries to the same program. OWN_DISPLAY (given when the program is
 # first named) runs each case in a real window system instead, on an X display,
 # home and runtime folder of its own (tests/support/own-display.sh), so that
-# such cases too run side by side.
+# such cases too run side by side. SERVER_SHARDS n (also given when the program
+# is first named) runs the cases whose names end in "/Server", those on the
+# PostgreSQL server the program starts, in n programs of their own that run
+# their share of them one after the other on one server, rather than one
+# program (and one server start) each.
 function(quenzar_test name)
-  cmake_parse_arguments(ARG "OWN_DISPLAY" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_DISPLAY" "SERVER_SHARDS" "SOURCES;DEPENDS" ${ARGN})
   if(NOT TARGET ${name})
     add_executable(${name})
     target_link_libraries(${name} PRIVATE quenzar_testmain)
@@ -96,8 +100,20 @@ function(quenzar_test name)
       set_target_properties(${name} PROPERTIES
         CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/own-display.sh)
     endif()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+    if(ARG_SERVER_SHARDS)
+      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-*/Server"
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+      foreach(shard RANGE 1 ${ARG_SERVER_SHARDS})
+        math(EXPR index "${shard} - 1")
+        set(test "${name}/Server.${shard}of${ARG_SERVER_SHARDS}")
+        add_test(NAME ${test} COMMAND ${name} --gtest_filter=*/Server)
+        set_tests_properties(${test} PROPERTIES TIMEOUT 300 ENVIRONMENT
+          "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_SERVER_SHARDS};GTEST_SHARD_INDEX=${index}")
+      endforeach()
+    else()
+      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+    endif()
   endif()
   target_sources(${name} PRIVATE ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})

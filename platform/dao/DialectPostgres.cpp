@@ -293,6 +293,76 @@ void storeColumnTypes(std::vector<Token>& tokens)
     tokens.insert(tokens.begin() + std::ptrdiff_t(close), hidden);
 }
 
+// A query that groups its rows and gives them no order: ordered by its
+// groups, as the original engine (and a file) gives grouped rows, where the
+// server would give them in the order its hashing found them.
+void groupsInOrder(std::vector<Token>& tokens)
+{
+    if (tokens.empty() || !tokens[0].isWord("SELECT")) { return; }
+    int depth = 0;
+    int groupStart = -1;
+    int groupEnd = -1;
+    int insertAt = int(tokens.size()) - 1;   // before the End token
+    for (int i = 0; i < int(tokens.size()); ++i) {
+        const Token& t = tokens[std::size_t(i)];
+        if (t.isSymbol("(")) { ++depth; }
+        if (t.isSymbol(")")) { --depth; }
+        if (depth != 0 || t.kind != Token::Word) { continue; }
+        const bool by = i + 1 < int(tokens.size()) && tokens[std::size_t(i + 1)].isWord("BY");
+        if ((t.isWord("ORDER") && by) || detail::inList(t.upper, {"UNION", "INTERSECT", "EXCEPT", "FOR"})) { return; }
+        if (t.isWord("GROUP") && by) {
+            groupStart = i + 2;
+            continue;
+        }
+        if (groupStart >= 0 && groupEnd < 0 && detail::inList(t.upper, {"HAVING", "WINDOW", "LIMIT", "OFFSET", "FETCH"})) {
+            groupEnd = i;
+        }
+        if (detail::inList(t.upper, {"LIMIT", "OFFSET", "FETCH"}) && insertAt == int(tokens.size()) - 1) { insertAt = i; }
+    }
+    if (groupStart < 0) { return; }
+    if (groupEnd < 0) { groupEnd = int(tokens.size()) - 1; }
+    std::vector<Token> order;
+    Token word;
+    word.kind = Token::Word;
+    word.space = QStringLiteral(" ");
+    word.text = word.upper = QStringLiteral("ORDER");
+    order.push_back(word);
+    word.text = word.upper = QStringLiteral("BY");
+    order.push_back(word);
+    order.insert(order.end(), tokens.begin() + groupStart, tokens.begin() + groupEnd);
+    if (order.size() > 2 && order[2].space.isEmpty()) { order[2].space = QStringLiteral(" "); }
+    tokens.insert(tokens.begin() + insertAt, order.begin(), order.end());
+}
+
+// A query in FROM without a name of its own gets one: the engine reads
+// "FROM (SELECT ...)" as written, the server asks every such query for a name.
+void nameDerivedTables(std::vector<Token>& tokens)
+{
+    int named = 0;
+    for (int i = 1; i + 2 < int(tokens.size()); ++i) {
+        const Token& before = tokens[std::size_t(i - 1)];
+        if (!tokens[std::size_t(i)].isSymbol("(") || !(before.isWord("FROM") || before.isWord("JOIN"))
+            || !tokens[std::size_t(i + 1)].isWord("SELECT")) {
+            continue;
+        }
+        const int close = closingParen(tokens, i);
+        if (close < 0) { return; }
+        const Token& after = tokens[std::size_t(close + 1)];
+        const bool aliased = after.isWord("AS") || after.kind == Token::Quoted || after.kind == Token::Bracketed
+                             || (after.kind == Token::Word
+                                 && !detail::inList(after.upper, {"WHERE", "GROUP", "HAVING", "ORDER", "INNER", "LEFT",
+                                                                  "RIGHT", "FULL", "CROSS", "JOIN", "ON", "UNION",
+                                                                  "INTERSECT", "EXCEPT", "LIMIT", "OFFSET", "FETCH",
+                                                                  "WINDOW", "FOR", "NATURAL"}));
+        if (aliased) { continue; }
+        Token alias;
+        alias.kind = Token::Word;
+        alias.space = QStringLiteral(" ");
+        alias.text = alias.upper = QStringLiteral("AS __qz_from%1").arg(++named);
+        tokens.insert(tokens.begin() + close + 1, alias);
+    }
+}
+
 } // namespace
 
 QString toPostgresStore(const QString& sql, QStringList* parameterNames)
@@ -308,6 +378,8 @@ QString toPostgresStore(const QString& sql, QStringList* parameterNames)
         storeColumnTypes(tokens);
     } else {
         tokens = tokenize(detail::Translator(sql, nullptr, detail::Target::Postgres).script());
+        groupsInOrder(tokens);
+        nameDerivedTables(tokens);
     }
     PostgresWriter writer(parameterNames, !definition);
     return writer.write(tokens, 0, int(tokens.size()) - 1) + tokens.back().space;

@@ -266,6 +266,13 @@ std::shared_ptr<Recordset> Recordset::open(std::shared_ptr<Database> db, const Q
             detail::keepTranslation(db->handle(), source, sql);
         }
     }
+    if ((options & dbLockRows) && db->onServer()) {
+        // A server's transaction holds no lock from its start: the rows read
+        // are locked as they are read, until the transaction ends.
+        const QString locking = QStringLiteral("SELECT 1 FROM (%1) AS __qz_locked FOR UPDATE")
+                                    .arg(sqltext::withoutTrailingSemicolons(sql));
+        db->firstValue(locking, params);
+    }
     d.rows = RowSet::open(RowSet::Source{db, sqltext::withoutTrailingSemicolons(sql), type, options, params});
     d.makeFields(rs.get());
     db->attach(rs.get());

@@ -151,7 +151,6 @@ TEST_P(TwoWorkstations, ADrawThatCannotBeMadeDrawsNothing)
 // from the read on: the other workstation's write waits for it to end.
 TEST_P(TwoWorkstations, RowsReadForATransactionsWritesAreHeldUntilItEnds)
 {
-    if (onServer()) { GTEST_SKIP() << "rows read with dbLockRows are not locked on the server yet"; }
     const QString read = QStringLiteral("SELECT Balance FROM Customers WHERE CustNum = 3");
     EXPECT_EQ(errorNumberOf([&] { db->OpenRecordset(read, dbOpenSnapshot, dbLockRows); }), Err::InvalidOperation);
     {

@@ -183,7 +183,6 @@ TEST_P(EngineAnswers, StatementsThatCannotRunFailWithTheEnginesNumbers)
 
 TEST_P(EngineAnswers, AggregatesOfDatesAreDates)
 {
-    if (onServer()) { GTEST_SKIP() << "First over an ordered subquery is not translated for the server yet"; }
     db->Execute(QStringLiteral("UPDATE Customers SET Since = DateSerial(2024, CustNum Mod 9 + 1, 15), Active = CustNum Mod 2"));
     struct Case {
         const char* select;

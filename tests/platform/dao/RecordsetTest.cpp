@@ -8,7 +8,6 @@ using namespace dao;
 
 TEST_P(DaoFixture, NavigationOverEveryKindOfRecordset)
 {
-    if (onServer()) { GTEST_SKIP() << "grouped rows come in no order of their own from the server"; }
     addCustomers(5);
     struct Case { const char* source; int type; bool updatable; };
     const Case cases[] = {
@@ -175,7 +174,6 @@ TEST_P(DaoFixture, FindMovesToMatchingRowsInOrder)
 
 TEST_P(DaoFixture, BookmarksReturnToTheirRow)
 {
-    if (onServer()) { GTEST_SKIP() << "grouped rows come in no order of their own from the server"; }
     addCustomers(10);
     auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Customers ORDER BY LastName"));
     rs->Move(3);
@@ -203,7 +201,6 @@ TEST_P(DaoFixture, BookmarksReturnToTheirRow)
 
 TEST_P(DaoFixture, FilterAndSortMakeANewRecordset)
 {
-    if (onServer()) { GTEST_SKIP() << "grouped rows come in no order of their own from the server"; }
     addCustomers(10);
     for (const char* source : {"Customers", "SELECT CustNum, Active FROM Customers GROUP BY CustNum"}) {
         SCOPED_TRACE(source);

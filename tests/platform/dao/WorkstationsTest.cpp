@@ -227,8 +227,30 @@ TEST_P(Workstations, FindLandsOnTheRowWhoseValuesMatchAfterAChangeElsewhere)
 
 TEST_P(Workstations, ATransactionTakesTheWriteLockAtItsStart)
 {
-    if (onServer()) { GTEST_SKIP() << "a transaction on the server locks rows as they are written, not the data at its start"; }
     other->setBusyTimeout(50);
+    if (onServer()) {
+        // The server locks rows as they are written, not the data as a
+        // transaction starts: the other workstation writes other rows
+        // meanwhile, and the row this one read and writes is guarded by its
+        // values until it is written (3197), by its lock afterwards (3260).
+        Transaction transaction(*db);
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT Notes FROM Customers WHERE CustNum = 1"));
+        other->Execute(QStringLiteral("UPDATE Customers SET Notes = 'theirs' WHERE CustNum = 2"), dbFailOnError);
+        rs->Edit();
+        rs->Fields(0).setValue(QStringLiteral("mine"));
+        other->Execute(QStringLiteral("UPDATE Customers SET Notes = 'early' WHERE CustNum = 1"), dbFailOnError);
+        EXPECT_EQ(errorNumberOf([&] { rs->Update(); }), Err::DataChanged);
+        rs->CancelUpdate();
+        rs->Edit();
+        rs->Fields(0).setValue(QStringLiteral("mine"));
+        rs->Update();
+        EXPECT_EQ(errorNumberOf([&] {
+            other->Execute(QStringLiteral("UPDATE Customers SET Notes = 'late' WHERE CustNum = 1"), dbFailOnError);
+        }), Err::RecordLocked);
+        transaction.commit();
+        EXPECT_EQ(count(QStringLiteral("Notes IN ('mine', 'theirs')")), 2);
+        return;
+    }
     db->BeginTrans();
     auto rs = db->OpenRecordset(QStringLiteral("SELECT Notes FROM Customers WHERE CustNum = 1"));
     // The other workstation cannot write between this one's read and its write...
