@@ -327,8 +327,14 @@ public:
         }
         m_batch = std::min(m_batch * 4, kMostBatch);
         m_result.reset(nullptr);
+        // Null where the transaction ended: the rows end here, and the list
+        // goes on from a new cursor.
         m_result.reset(m_reader->fetch(m_name, m_generation, m_batch));
         m_row = 0;
+        if (PQntuples(m_result.r) == m_batch) {
+            // The next batch is asked for now: the server makes it while these rows are read.
+            m_reader->fetchAhead(m_name, m_generation, std::min(m_batch * 4, kMostBatch));
+        }
         return m_row < PQntuples(m_result.r);
     }
     int columnCount() const override { return m_result.r ? PQnfields(m_result.r) : 0; }
@@ -756,13 +762,15 @@ PostgresReader::PostgresReader(const Settings& settings, const QString& schema, 
 
 PostgresReader::~PostgresReader() { disconnect(); }
 
+void PostgresReader::Clear::operator()(PGresult* result) const { PQclear(result); }
+
 void PostgresReader::disconnect()
 {
     // Ending the connection ends its transaction and cursors.
     if (m_pg) { PQfinish(m_pg); }
     m_pg = nullptr;
     m_describer = nullptr;
-    m_unanswered = 0;
+    m_pending.clear();
     ended();
 }
 
@@ -773,20 +781,52 @@ std::unique_ptr<store::Statement> PostgresReader::cursor(const QString& sql, qin
                                             sqltext::withoutTrailingSemicolons(sql), skip, firstBatch);
 }
 
-void PostgresReader::drain()
+PGresult* PostgresReader::readUntilSync(bool* connected)
 {
-    while (m_unanswered > 0) {
+    // The command's answer (where it has one), the end of it, then the sync's.
+    PGresult* answer = nullptr;
+    for (;;) {
         PGresult* result = PQgetResult(m_pg);
         if (!result) {
             if (PQstatus(m_pg) != CONNECTION_OK) {
-                m_unanswered = 0;
-                ended();
+                *connected = false;
+                return answer;
             }
             continue;
         }
-        const ExecStatusType status = PQresultStatus(result);
-        PQclear(result);
-        if (status == PGRES_PIPELINE_SYNC) { --m_unanswered; }
+        if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+            PQclear(result);
+            return answer;
+        }
+        if (answer) {
+            PQclear(result);
+        } else {
+            answer = result;
+        }
+    }
+}
+
+void PostgresReader::drain()
+{
+    while (!m_pending.empty()) {
+        const Pending pending = m_pending.front();
+        m_pending.pop_front();
+        bool connected = true;
+        PGresult* answer = readUntilSync(&connected);
+        if (!connected) {
+            PQclear(answer);
+            m_pending.clear();
+            ended();
+            return;
+        }
+        if (pending.cursor.isEmpty() || pending.generation != m_generation) {
+            PQclear(answer);
+            continue;
+        }
+        // A batch fetched ahead: kept for its cursor; a failure ends the
+        // transaction now, and its cursor is told when it asks for the batch.
+        if (!answer || !succeeded(answer)) { abandon(); }
+        m_ahead[pending.cursor].reset(answer);
     }
 }
 
@@ -806,7 +846,6 @@ std::vector<PGresult*> PostgresReader::exchange(const std::vector<Command>& comm
         callFailed(QString::fromUtf8(PQerrorMessage(m_pg)).trimmed());
     }
     ++m_roundTrips;
-    ++m_unanswered;
     // Each command's answer, then the end of it; then the sync's.
     std::vector<PGresult*> answers;
     for (std::size_t i = 0; i < commands.size(); ++i) {
@@ -815,7 +854,9 @@ std::vector<PGresult*> PostgresReader::exchange(const std::vector<Command>& comm
             while (PGresult* more = PQgetResult(m_pg)) { PQclear(more); }
         }
     }
-    drain();
+    bool connected = true;
+    PQclear(readUntilSync(&connected));
+    if (!connected) { ended(); }
     return answers;
 }
 
@@ -823,6 +864,7 @@ void PostgresReader::ended()
 {
     m_inTransaction = false;
     m_open = 0;
+    m_ahead.clear();
     ++m_generation;
 }
 
@@ -853,9 +895,18 @@ PGresult* PostgresReader::declare(const QByteArray& name, const QByteArray& text
 
 PGresult* PostgresReader::fetch(const QByteArray& name, quint64 generation, int rows)
 {
-    if (generation != m_generation) {
-        callFailed(QStringLiteral("The rows are read again: the reading transaction ended."));
+    const bool sentAhead = std::any_of(m_pending.begin(), m_pending.end(), [&](const Pending& p) { return p.cursor == name; });
+    if (sentAhead) { drain(); }
+    if (auto ahead = m_ahead.find(name); ahead != m_ahead.end()) {
+        // Its wait overlapped with the reading of the batch before.
+        ++m_roundTrips;
+        Result answer(ahead->second.release());
+        m_ahead.erase(ahead);
+        if (!succeeded(answer.r)) { raiseResultError(answer.r, m_pg, QStringLiteral("FETCH")); }
+        return std::exchange(answer.r, nullptr);
     }
+    // The transaction ended (another cursor's statement failed): no more rows from here.
+    if (generation != m_generation) { return nullptr; }
     std::vector<PGresult*> answers = exchange({{"FETCH FORWARD " + QByteArray::number(rows) + " FROM " + name, {}}});
     if (!answers.front() || !succeeded(answers.front())) {
         Result failed(answers.front());
@@ -865,8 +916,25 @@ PGresult* PostgresReader::fetch(const QByteArray& name, quint64 generation, int 
     return answers.front();
 }
 
+void PostgresReader::fetchAhead(const QByteArray& name, quint64 generation, int rows)
+{
+    if (generation != m_generation || !m_pg) { return; }
+    if (PQsendQueryParams(m_pg, ("FETCH FORWARD " + QByteArray::number(rows) + " FROM " + name).constData(), 0, nullptr,
+                          nullptr, nullptr, nullptr, 0)
+            != 1
+        || PQpipelineSync(m_pg) != 1) {
+        return;
+    }
+    m_pending.push_back({name, generation});
+}
+
 void PostgresReader::close(const QByteArray& name, quint64 generation)
 {
+    // A batch fetched ahead that is no longer wanted.
+    m_ahead.erase(name);
+    for (Pending& pending : m_pending) {
+        if (pending.cursor == name) { pending.cursor.clear(); }
+    }
     if (generation != m_generation || !m_pg) { return; }
     // The last cursor takes the transaction with it: nothing holds the
     // server's old rows for this connection meanwhile.
@@ -891,7 +959,7 @@ void PostgresReader::sendWithoutWaiting(const QByteArray& sql)
         || PQpipelineSync(m_pg) != 1) {
         return;
     }
-    ++m_unanswered;
+    m_pending.push_back({});
 }
 
 } // namespace dao::server

@@ -331,7 +331,6 @@ bool RowSet::stepRowOnServer()
         resumeCursorOnServer();
         if (!m_cursor.rows) { return false; }
     }
-    store::Statement& rows = *m_cursor.rows;
     const int first = static_cast<int>(m_columns.size());
     std::vector<qint64> keys(static_cast<std::size_t>(m_width));
     for (;;) {
@@ -346,6 +345,14 @@ bool RowSet::stepRowOnServer()
                 m_lost = true;
                 throw;
             }
+            if (!more && m_cursor.transaction != m_serverReader->generation()) {
+                // Not the end: the transaction it read in ended.
+                finishCursor();
+                m_lost = true;
+                resumeCursorOnServer();
+                if (!m_cursor.rows) { return false; }
+                continue;
+            }
             if (!more) {
                 finishCursor();
                 m_complete = true;
@@ -354,7 +361,7 @@ bool RowSet::stepRowOnServer()
             }
         }
         if (!m_skipListed) { return true; }
-        keysOnServer(rows, first, keys.data());
+        keysOnServer(*m_cursor.rows, first, keys.data());
         if (!serialOfKeys(keys.data())) { return true; }
     }
 }

@@ -852,25 +852,42 @@ class ServerReading : public EachStoreRecordsets {};
 
 TEST_P(ServerReading, AStatementFailingFarDownLeavesTheOtherListingsReading)
 {
+    QList<QVariantList> more;
+    for (int n = 1001; n <= 1400; ++n) { more.append({n, QStringLiteral("More%1").arg(n)}); }
+    db->ExecuteEachByPosition(QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (?, ?)"), more);
+    std::vector<int> expected;
+    for (int n = 1; n <= kRows; ++n) { expected.push_back(n); }
+    for (int n = 1001; n <= 1400; ++n) { expected.push_back(n); }
+
     auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Customers ORDER BY CustNum"), dao::dbOpenDynaset);
     std::vector<int> walked;
-    for (int i = 0; i < 10; ++i, rs->MoveNext()) { walked.push_back(custNum(*rs)); }
-    // Row 100 is past the first rows read: the failure comes as the walk reaches it.
-    auto failing = db->OpenRecordset(QStringLiteral("SELECT CustNum, 1000 \\ (CustNum - 100) AS Share FROM Customers "
-                                                    "ORDER BY CustNum"),
-                                     dao::dbOpenDynaset);
-    const long number = errorNumberOf([&] {
-        for (; !failing->EOF_(); failing->MoveNext()) { failing->Fields(QStringLiteral("Share")).Value(); }
-    });
-    EXPECT_EQ(number, 11);
+    for (int i = 0; i < 100; ++i, rs->MoveNext()) { walked.push_back(custNum(*rs)); }
+    // The failure comes as a walk reaches it: at row 100, in the batch after
+    // the first; at row 1300, in a batch asked for ahead of the walk.
+    for (const int failsAt : {100, 1300}) {
+        auto failing = db->OpenRecordset(QStringLiteral("SELECT CustNum, 1000 \\ (CustNum - %1) AS Share FROM Customers "
+                                                        "ORDER BY CustNum")
+                                             .arg(failsAt),
+                                         dao::dbOpenDynaset);
+        int reached = 0;
+        const long number = errorNumberOf([&] {
+            for (; !failing->EOF_(); failing->MoveNext()) {
+                failing->Fields(QStringLiteral("Share")).Value();
+                reached = failing->Fields(QStringLiteral("CustNum")).Value().toInt();
+            }
+        });
+        EXPECT_EQ(number, 11) << failsAt;
+        EXPECT_LT(reached, failsAt);
+        // The other listing goes on in between.
+        for (int i = 0; i < 150 && !rs->EOF_(); ++i, rs->MoveNext()) { walked.push_back(custNum(*rs)); }
+    }
     for (; !rs->EOF_(); rs->MoveNext()) { walked.push_back(custNum(*rs)); }
-    ASSERT_EQ(walked.size(), std::size_t(kRows));
-    for (int n = 1; n <= kRows; ++n) { EXPECT_EQ(walked[std::size_t(n - 1)], n); }
+    EXPECT_EQ(walked, expected);
     // A listing opened after it reads as any other.
     auto after = db->OpenRecordset(QStringLiteral("SELECT * FROM Customers WHERE CustNum > 50 ORDER BY CustNum DESC"),
                                    dao::dbOpenDynaset);
     after->MoveLast();
-    EXPECT_EQ(after->RecordCount(), kRows - 50);
+    EXPECT_EQ(after->RecordCount(), kRows - 50 + 400);
     EXPECT_EQ(custNum(*after), 51);
 }
 
