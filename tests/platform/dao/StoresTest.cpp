@@ -904,6 +904,7 @@ protected:
         quint64 findFarDown = 0;
         quint64 edit = 0;
         quint64 addNew = 0;
+        quint64 save = 0;
         quint64 walk = 0;
         int walked = 0;
     };
@@ -947,6 +948,20 @@ protected:
         rs->Update();
         trips.addNew = taken();
 
+        // A save as a window makes it: one transaction, a recordset opened on
+        // no row, a row added.
+        {
+            dao::Transaction transaction(*station);
+            auto added = station->OpenRecordset(QStringLiteral("SELECT * FROM Customers WHERE CustNum = :n"), dao::dbOpenDynaset,
+                                                0, {{QStringLiteral("n"), rows + 2}});
+            added->AddNew();
+            added->Fields(QStringLiteral("CustNum")).setValue(rows + 2);
+            added->Fields(QStringLiteral("LastName")).setValue(QStringLiteral("Saved"));
+            added->Update();
+            transaction.commit();
+        }
+        trips.save = taken();
+
         for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
             custNum(*rs);
             ++trips.walked;
@@ -957,9 +972,9 @@ protected:
         // table's key and the server's types are known by now.
         auto byName = station->OpenRecordset(QStringLiteral("SELECT * FROM Customers WHERE CustNum > 10 ORDER BY LastName DESC"),
                                              dao::dbOpenDynaset);
-        for (int i = 0; i < kScreen; ++i, byName->MoveNext()) { EXPECT_EQ(custNum(*byName), rows - i); }
+        for (int i = 0; i < kScreen; ++i, byName->MoveNext()) { EXPECT_EQ(custNum(*byName), i == 0 ? rows + 2 : rows + 1 - i); }
         trips.nextScreen = taken();
-        EXPECT_EQ(count(QStringLiteral("Notes = 'called back' OR LastName = 'Added'")), 2);
+        EXPECT_EQ(count(QStringLiteral("Notes = 'called back' OR LastName IN ('Added', 'Saved')")), 3);
         return trips;
     }
 
@@ -975,7 +990,8 @@ TEST_P(ServerRoundTrips, AListingAFindAndASaveTakeAFewWhateverTheTablesSizeAndAW
     for (const Trips* t : {&small, &large}) {
         std::cout << "round trips: first screen " << t->firstScreen << ", next screen " << t->nextScreen
                   << ", find far down " << t->findFarDown
-                  << ", edit " << t->edit << ", add " << t->addNew << ", walk of " << t->walked << " rows "
+                  << ", edit " << t->edit << ", add " << t->addNew << ", save " << t->save << ", walk of " << t->walked
+                  << " rows "
                   << t->walk << '\n';
     }
     // A listing asks whether the data changed, reads how the server
@@ -990,8 +1006,9 @@ TEST_P(ServerRoundTrips, AListingAFindAndASaveTakeAFewWhateverTheTablesSizeAndAW
     } fixed[] = {{"first screen", &Trips::firstScreen, 7},
                  {"next screen", &Trips::nextScreen, 4},
                  {"find far down", &Trips::findFarDown, 7},
-                 {"edit", &Trips::edit, 6},
-                 {"add", &Trips::addNew, 4}};
+                 {"edit", &Trips::edit, 4},
+                 {"add", &Trips::addNew, 2},
+                 {"save", &Trips::save, 6}};
     for (const auto& f : fixed) {
         EXPECT_EQ(small.*f.trips, large.*f.trips) << f.what;
         EXPECT_LE(large.*f.trips, f.most) << f.what;
