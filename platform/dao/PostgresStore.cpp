@@ -159,13 +159,28 @@ QVariant valueAt(const PGresult* result, int row, int column)
 }
 
 // A statement's text in the store's terms, and its parameters' names (a
-// positional one by an empty name).
+// positional one by an empty name). The layer and the windows make the same
+// statements again and again (a save's INSERTs, a page's reading): each text
+// is translated once.
 QByteArray storeText(const QString& sql, QStringList* parameterNames)
 {
-    QStringList names;
-    const QByteArray text = dialect::toPostgresStore(sql, &names).toUtf8();
-    for (const QString& name : names) { parameterNames->append(name == QLatin1String("?") ? QString() : name); }
-    return text;
+    constexpr qsizetype kKeptTexts = 512;
+    struct Translated {
+        QByteArray text;
+        QStringList names;
+    };
+    thread_local QHash<QString, Translated> kept;
+    auto it = kept.constFind(sql);
+    if (it == kept.constEnd()) {
+        QStringList names;
+        Translated translated;
+        translated.text = dialect::toPostgresStore(sql, &names).toUtf8();
+        for (const QString& name : names) { translated.names.append(name == QLatin1String("?") ? QString() : name); }
+        if (kept.size() >= kKeptTexts) { kept.clear(); }
+        it = kept.insert(sql, translated);
+    }
+    *parameterNames = it->names;
+    return it->text;
 }
 
 // The values bound to a statement's parameters, as libpq takes them.
@@ -290,7 +305,7 @@ public:
 
     PostgresCursor(std::shared_ptr<PostgresReader> reader, QByteArray name, QString sql, qint64 skip, int firstBatch)
         : m_reader(std::move(reader)), m_name(std::move(name)), m_sql(std::move(sql)), m_text(storeText(m_sql, &m_names)),
-          m_values(m_names.size()), m_skip(skip), m_firstBatch(firstBatch < 0 ? kFirstBatch : firstBatch)
+          m_values(m_names.size()), m_skip(skip), m_firstBatch(firstBatch == -1 ? kFirstBatch : firstBatch)
     {
     }
     ~PostgresCursor() override { close(); }
@@ -310,10 +325,18 @@ public:
     }
     bool step() override
     {
-        if (!m_declared) {
+        if (!m_started && m_firstBatch == PostgresReader::kRestAtOnce) {
+            // No cursor: the statement's own rows after the first ones.
+            m_result.reset(m_reader->rowsAfter(m_text, m_values.pointers(), m_skip));
+            m_started = true;
+            m_batch = 0;
+            m_row = -1;
+            m_described = describedColumns(m_result.r);
+        } else if (!m_started) {
             const std::vector<const char*> pointers = m_values.pointers();
             m_result.reset(m_reader->declare(m_name, m_text, pointers, m_skip, m_firstBatch));
             m_generation = m_reader->generation();
+            m_started = true;
             m_declared = true;
             m_batch = m_firstBatch;
             m_row = -1;
@@ -349,6 +372,7 @@ public:
 private:
     void close()
     {
+        m_started = false;
         if (!m_declared) { return; }
         m_declared = false;
         m_result.reset(nullptr);
@@ -364,6 +388,7 @@ private:
     qint64 m_skip = 0;
     int m_firstBatch = kFirstBatch;
     Result m_result;
+    bool m_started = false;
     bool m_declared = false;
     quint64 m_generation = 0;
     int m_batch = kFirstBatch;
@@ -891,6 +916,31 @@ PGresult* PostgresReader::declare(const QByteArray& name, const QByteArray& text
     PGresult* first = answers.back();
     for (std::size_t i = 0; i + 1 < answers.size(); ++i) { PQclear(answers[i]); }
     return first;
+}
+
+PGresult* PostgresReader::rowsAfter(const QByteArray& text, const std::vector<const char*>& values, qint64 skip)
+{
+    std::vector<Command> commands;
+    const bool begin = !m_inTransaction;
+    if (begin) { commands.push_back({"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}}); }
+    commands.push_back({text + " OFFSET " + QByteArray::number(skip), values});
+    if (begin) { commands.push_back({"COMMIT", {}}); }
+    std::vector<PGresult*> answers = exchange(commands);
+    m_inTransaction = true;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        if (answers[i] && succeeded(answers[i])) { continue; }
+        Result failed(std::exchange(answers[i], nullptr));
+        for (PGresult* other : answers) { PQclear(other); }
+        abandon();
+        raiseResultError(failed.r, m_pg, QString::fromUtf8(text));
+    }
+    // A transaction begun for it ended with it.
+    if (begin) { m_inTransaction = false; }
+    PGresult* rows = answers[begin ? 1 : 0];
+    for (PGresult* other : answers) {
+        if (other != rows) { PQclear(other); }
+    }
+    return rows;
 }
 
 PGresult* PostgresReader::fetch(const QByteArray& name, quint64 generation, int rows)

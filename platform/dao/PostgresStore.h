@@ -180,7 +180,10 @@ public:
     // generation tells so): their lists read on from where they are, as
     // after a pause.
     // With `skip`, the cursor passes over that many rows first, on the
-    // server; a `firstBatch` of 0 reads every row at once.
+    // server; a `firstBatch` of 0 reads every row at once. With
+    // kRestAtOnce, the rows after `skip` come at once from the statement
+    // itself, no cursor made (a statement that ends with its ORDER BY).
+    static constexpr int kRestAtOnce = -2;
     std::unique_ptr<store::Statement> cursor(const QString& sql, qint64 skip = 0, int firstBatch = -1);
     // How many cursors are open (a transaction is open while there are any).
     int openCursors() const { return m_open; }
@@ -196,6 +199,9 @@ public:
     PGresult* declare(const QByteArray& name, const QByteArray& text, const std::vector<const char*>& values, qint64 skip,
                       int rows);
     PGresult* fetch(const QByteArray& name, quint64 generation, int rows);
+    // The rows of `text` after the first `skip`, in the transaction where
+    // one is open (else in one of their own); one exchange.
+    PGresult* rowsAfter(const QByteArray& text, const std::vector<const char*>& values, qint64 skip);
     // Asks for a cursor's next rows without waiting: the next fetch of it
     // takes them.
     void fetchAhead(const QByteArray& name, quint64 generation, int rows);

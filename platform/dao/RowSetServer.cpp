@@ -397,7 +397,8 @@ void RowSet::completeOnServer()
     // on too when that is not listed), in the same order, from the data as
     // the cursor reads it.
     const qint64 listed = m_cursor.passed - (m_cursor.pending ? 1 : 0);
-    auto rest = m_serverReader->cursor(keysSqlOnServer(), listed, 0);
+    auto rest = m_serverReader->cursor(keysSqlOnServer(), listed,
+                                       m_parts->tail.isEmpty() ? server::PostgresReader::kRestAtOnce : 0);
     bindSourceOnServer(*rest);
     bool any = false;
     try {
