@@ -893,15 +893,13 @@ void PostgresReader::ended()
     ++m_generation;
 }
 
-PGresult* PostgresReader::declare(const QByteArray& name, const QByteArray& text, const std::vector<const char*>& values,
-                                  qint64 skip, int rows)
+PGresult* PostgresReader::inTransaction(std::vector<Command> commands, std::size_t wanted, const QByteArray& text)
 {
-    std::vector<Command> commands;
     const bool begin = !m_inTransaction;
-    if (begin) { commands.push_back({"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}}); }
-    commands.push_back({"DECLARE " + name + " NO SCROLL CURSOR FOR " + text, values});
-    if (skip > 0) { commands.push_back({"MOVE FORWARD " + QByteArray::number(skip) + " IN " + name, {}}); }
-    commands.push_back({(rows > 0 ? "FETCH FORWARD " + QByteArray::number(rows) : QByteArray("FETCH ALL")) + " FROM " + name, {}});
+    if (begin) {
+        commands.insert(commands.begin(), {"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}});
+        ++wanted;
+    }
     std::vector<PGresult*> answers = exchange(commands);
     m_inTransaction = true;
     for (std::size_t i = 0; i < answers.size(); ++i) {
@@ -912,34 +910,31 @@ PGresult* PostgresReader::declare(const QByteArray& name, const QByteArray& text
         abandon();
         raiseResultError(failed.r, m_pg, QString::fromUtf8(text));
     }
+    PGresult* answer = std::exchange(answers[wanted], nullptr);
+    for (PGresult* other : answers) { PQclear(other); }
+    return answer;
+}
+
+PGresult* PostgresReader::declare(const QByteArray& name, const QByteArray& text, const std::vector<const char*>& values,
+                                  qint64 skip, int rows)
+{
+    std::vector<Command> commands;
+    commands.push_back({"DECLARE " + name + " NO SCROLL CURSOR FOR " + text, values});
+    if (skip > 0) { commands.push_back({"MOVE FORWARD " + QByteArray::number(skip) + " IN " + name, {}}); }
+    commands.push_back({(rows > 0 ? "FETCH FORWARD " + QByteArray::number(rows) : QByteArray("FETCH ALL")) + " FROM " + name, {}});
+    PGresult* first = inTransaction(commands, commands.size() - 1, text);
     ++m_open;
-    PGresult* first = answers.back();
-    for (std::size_t i = 0; i + 1 < answers.size(); ++i) { PQclear(answers[i]); }
     return first;
 }
 
 PGresult* PostgresReader::rowsAfter(const QByteArray& text, const std::vector<const char*>& values, qint64 skip)
 {
-    std::vector<Command> commands;
-    const bool begin = !m_inTransaction;
-    if (begin) { commands.push_back({"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}}); }
-    commands.push_back({text + " OFFSET " + QByteArray::number(skip), values});
-    if (begin) { commands.push_back({"COMMIT", {}}); }
-    std::vector<PGresult*> answers = exchange(commands);
-    m_inTransaction = true;
-    for (std::size_t i = 0; i < answers.size(); ++i) {
-        if (answers[i] && succeeded(answers[i])) { continue; }
-        Result failed(std::exchange(answers[i], nullptr));
-        for (PGresult* other : answers) { PQclear(other); }
-        abandon();
-        raiseResultError(failed.r, m_pg, QString::fromUtf8(text));
-    }
-    // A transaction begun for it ended with it.
-    if (begin) { m_inTransaction = false; }
-    PGresult* rows = answers[begin ? 1 : 0];
-    for (PGresult* other : answers) {
-        if (other != rows) { PQclear(other); }
-    }
+    // A transaction begun for it ends with it.
+    const bool own = !m_inTransaction;
+    std::vector<Command> commands{{text + " OFFSET " + QByteArray::number(skip), values}};
+    if (own) { commands.push_back({"COMMIT", {}}); }
+    PGresult* rows = inTransaction(commands, 0, text);
+    if (own) { m_inTransaction = false; }
     return rows;
 }
 

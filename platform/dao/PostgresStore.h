@@ -221,6 +221,10 @@ private:
     };
     // Sends the commands in one exchange and gives each one's answer.
     std::vector<PGresult*> exchange(const std::vector<Command>& commands);
+    // The commands in the transaction (begun first where none is open), in
+    // one exchange; the answer of command `wanted`. A failure ends the
+    // transaction and raises the engine's error for `text`.
+    PGresult* inTransaction(std::vector<Command> commands, std::size_t wanted, const QByteArray& text);
     // Reads the answers of what was sent without waiting, keeping the
     // batches fetched ahead for their cursors.
     void drain();
