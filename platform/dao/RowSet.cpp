@@ -385,13 +385,17 @@ RowSet::RowSet(Source source) : m_source(std::move(source)), m_id(nextListId())
         if (m_source.type != dbOpenSnapshot && m_source.type != dbOpenForwardOnly) { resolveKeys(); }
         if (m_layout) { keepLayout(); }
     }
-    if (keyed()) {
-        const bool editable = (m_source.type == dbOpenTable || m_source.type == dbOpenDynaset)
-                              && m_source.db->Updatable() && !(m_source.options & dbReadOnly);
-        for (Column& c : m_columns) {
-            c.writable = editable && c.tableRef >= 0 && !c.origin.isEmpty();
-            m_updatable = m_updatable || c.writable;
-        }
+    markWritable();
+}
+
+void RowSet::markWritable()
+{
+    if (!keyed()) { return; }
+    const bool editable = (m_source.type == dbOpenTable || m_source.type == dbOpenDynaset) && m_source.db->Updatable()
+                          && !(m_source.options & dbReadOnly);
+    for (Column& c : m_columns) {
+        c.writable = editable && c.tableRef >= 0 && !c.origin.isEmpty();
+        m_updatable = m_updatable || c.writable;
     }
 }
 

@@ -994,17 +994,17 @@ TEST_P(ServerRoundTrips, AListingAFindAndASaveTakeAFewWhateverTheTablesSizeAndAW
                   << " rows "
                   << t->walk << '\n';
     }
-    // A listing asks whether the data changed, reads how the server
-    // describes its rows, and reads its first rows with their keys through a
-    // cursor: one wait each. The first listing on a connection also reads the
+    // A listing asks whether the data changed, then reads its first rows
+    // with their keys, and how the server describes them, through a cursor:
+    // one wait each. The first listing on a connection also reads the
     // table's key and the server's types, once. Other workstations' writes
     // are asked for again when a moment has passed: one more at most.
     const struct {
         const char* what;
         quint64 Trips::*trips;
         quint64 most;
-    } fixed[] = {{"first screen", &Trips::firstScreen, 7},
-                 {"next screen", &Trips::nextScreen, 4},
+    } fixed[] = {{"first screen", &Trips::firstScreen, 6},
+                 {"next screen", &Trips::nextScreen, 3},
                  {"find far down", &Trips::findFarDown, 7},
                  {"edit", &Trips::edit, 4},
                  {"add", &Trips::addNew, 2},
