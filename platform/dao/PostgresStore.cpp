@@ -181,13 +181,28 @@ QVariant valueAt(const PGresult* result, int row, int column)
 }
 
 // A statement's text in the store's terms, and its parameters' names (a
-// positional one by an empty name).
+// positional one by an empty name). The layer and the windows make the same
+// statements again and again (a save's INSERTs, a page's reading): each text
+// is translated once.
 QByteArray storeText(const QString& sql, QStringList* parameterNames)
 {
-    QStringList names;
-    const QByteArray text = dialect::toPostgresStore(sql, &names).toUtf8();
-    for (const QString& name : names) { parameterNames->append(name == QLatin1String("?") ? QString() : name); }
-    return text;
+    constexpr qsizetype kKeptTexts = 512;
+    struct Translated {
+        QByteArray text;
+        QStringList names;
+    };
+    thread_local QHash<QString, Translated> kept;
+    auto it = kept.constFind(sql);
+    if (it == kept.constEnd()) {
+        QStringList names;
+        Translated translated;
+        translated.text = dialect::toPostgresStore(sql, &names).toUtf8();
+        for (const QString& name : names) { translated.names.append(name == QLatin1String("?") ? QString() : name); }
+        if (kept.size() >= kKeptTexts) { kept.clear(); }
+        it = kept.insert(sql, translated);
+    }
+    *parameterNames = it->names;
+    return it->text;
 }
 
 // The values bound to a statement's parameters, as libpq takes them.
@@ -324,7 +339,7 @@ public:
 
     PostgresCursor(std::shared_ptr<PostgresReader> reader, QByteArray name, QString sql, qint64 skip, int firstBatch)
         : m_reader(std::move(reader)), m_name(std::move(name)), m_sql(std::move(sql)), m_text(storeText(m_sql, &m_names)),
-          m_values(m_names.size()), m_skip(skip), m_firstBatch(firstBatch < 0 ? kFirstBatch : firstBatch)
+          m_values(m_names.size()), m_skip(skip), m_firstBatch(firstBatch == -1 ? kFirstBatch : firstBatch)
     {
     }
     ~PostgresCursor() override { close(); }
@@ -344,10 +359,18 @@ public:
     }
     bool step() override
     {
-        if (!m_declared) {
+        if (!m_started && m_firstBatch == PostgresReader::kRestAtOnce) {
+            // No cursor: the statement's own rows after the first ones.
+            m_result.reset(m_reader->rowsAfter(m_text, m_values.pointers(), m_skip));
+            m_started = true;
+            m_batch = 0;
+            m_row = -1;
+            m_described = describedColumns(m_result.r);
+        } else if (!m_started) {
             const std::vector<const char*> pointers = m_values.pointers();
             m_result.reset(m_reader->declare(m_name, m_text, pointers, m_skip, m_firstBatch));
             m_generation = m_reader->generation();
+            m_started = true;
             m_declared = true;
             m_batch = m_firstBatch;
             m_row = -1;
@@ -361,8 +384,14 @@ public:
         }
         m_batch = std::min(m_batch * 4, kMostBatch);
         m_result.reset(nullptr);
+        // Null where the transaction ended: the rows end here, and the list
+        // goes on from a new cursor.
         m_result.reset(m_reader->fetch(m_name, m_generation, m_batch));
         m_row = 0;
+        if (PQntuples(m_result.r) == m_batch) {
+            // The next batch is asked for now: the server makes it while these rows are read.
+            m_reader->fetchAhead(m_name, m_generation, std::min(m_batch * 4, kMostBatch));
+        }
         return m_row < PQntuples(m_result.r);
     }
     int columnCount() const override { return m_result.r ? int(m_described.size()) : 0; }
@@ -381,6 +410,7 @@ public:
 private:
     void close()
     {
+        m_started = false;
         if (!m_declared) { return; }
         m_declared = false;
         m_result.reset(nullptr);
@@ -396,6 +426,7 @@ private:
     qint64 m_skip = 0;
     int m_firstBatch = kFirstBatch;
     Result m_result;
+    bool m_started = false;
     bool m_declared = false;
     quint64 m_generation = 0;
     int m_batch = kFirstBatch;
@@ -824,13 +855,15 @@ PostgresReader::PostgresReader(const Settings& settings, const QString& schema, 
 
 PostgresReader::~PostgresReader() { disconnect(); }
 
+void PostgresReader::Clear::operator()(PGresult* result) const { PQclear(result); }
+
 void PostgresReader::disconnect()
 {
     // Ending the connection ends its transaction and cursors.
     if (m_pg) { PQfinish(m_pg); }
     m_pg = nullptr;
     m_describer = nullptr;
-    m_unanswered = 0;
+    m_pending.clear();
     ended();
 }
 
@@ -841,20 +874,52 @@ std::unique_ptr<store::Statement> PostgresReader::cursor(const QString& sql, qin
                                             sqltext::withoutTrailingSemicolons(sql), skip, firstBatch);
 }
 
-void PostgresReader::drain()
+PGresult* PostgresReader::readUntilSync(bool* connected)
 {
-    while (m_unanswered > 0) {
+    // The command's answer (where it has one), the end of it, then the sync's.
+    PGresult* answer = nullptr;
+    for (;;) {
         PGresult* result = PQgetResult(m_pg);
         if (!result) {
             if (PQstatus(m_pg) != CONNECTION_OK) {
-                m_unanswered = 0;
-                ended();
+                *connected = false;
+                return answer;
             }
             continue;
         }
-        const ExecStatusType status = PQresultStatus(result);
-        PQclear(result);
-        if (status == PGRES_PIPELINE_SYNC) { --m_unanswered; }
+        if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+            PQclear(result);
+            return answer;
+        }
+        if (answer) {
+            PQclear(result);
+        } else {
+            answer = result;
+        }
+    }
+}
+
+void PostgresReader::drain()
+{
+    while (!m_pending.empty()) {
+        const Pending pending = m_pending.front();
+        m_pending.pop_front();
+        bool connected = true;
+        PGresult* answer = readUntilSync(&connected);
+        if (!connected) {
+            PQclear(answer);
+            m_pending.clear();
+            ended();
+            return;
+        }
+        if (pending.cursor.isEmpty() || pending.generation != m_generation) {
+            PQclear(answer);
+            continue;
+        }
+        // A batch fetched ahead: kept for its cursor; a failure ends the
+        // transaction now, and its cursor is told when it asks for the batch.
+        if (!answer || !succeeded(answer)) { abandon(); }
+        m_ahead[pending.cursor].reset(answer);
     }
 }
 
@@ -874,7 +939,6 @@ std::vector<PGresult*> PostgresReader::exchange(const std::vector<Command>& comm
         callFailed(QString::fromUtf8(PQerrorMessage(m_pg)).trimmed());
     }
     ++m_roundTrips;
-    ++m_unanswered;
     // Each command's answer, then the end of it; then the sync's.
     std::vector<PGresult*> answers;
     for (std::size_t i = 0; i < commands.size(); ++i) {
@@ -883,7 +947,9 @@ std::vector<PGresult*> PostgresReader::exchange(const std::vector<Command>& comm
             while (PGresult* more = PQgetResult(m_pg)) { PQclear(more); }
         }
     }
-    drain();
+    bool connected = true;
+    PQclear(readUntilSync(&connected));
+    if (!connected) { ended(); }
     return answers;
 }
 
@@ -891,18 +957,17 @@ void PostgresReader::ended()
 {
     m_inTransaction = false;
     m_open = 0;
+    m_ahead.clear();
     ++m_generation;
 }
 
-PGresult* PostgresReader::declare(const QByteArray& name, const QByteArray& text, const std::vector<const char*>& values,
-                                  qint64 skip, int rows)
+PGresult* PostgresReader::inTransaction(std::vector<Command> commands, std::size_t wanted, const QByteArray& text)
 {
-    std::vector<Command> commands;
     const bool begin = !m_inTransaction;
-    if (begin) { commands.push_back({"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}}); }
-    commands.push_back({"DECLARE " + name + " NO SCROLL CURSOR FOR " + text, values});
-    if (skip > 0) { commands.push_back({"MOVE FORWARD " + QByteArray::number(skip) + " IN " + name, {}}); }
-    commands.push_back({(rows > 0 ? "FETCH FORWARD " + QByteArray::number(rows) : QByteArray("FETCH ALL")) + " FROM " + name, {}});
+    if (begin) {
+        commands.insert(commands.begin(), {"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}});
+        ++wanted;
+    }
     std::vector<PGresult*> answers = exchange(commands);
     m_inTransaction = true;
     for (std::size_t i = 0; i < answers.size(); ++i) {
@@ -913,17 +978,48 @@ PGresult* PostgresReader::declare(const QByteArray& name, const QByteArray& text
         abandon();
         raiseResultError(failed.r, m_pg, QString::fromUtf8(text));
     }
+    PGresult* answer = std::exchange(answers[wanted], nullptr);
+    for (PGresult* other : answers) { PQclear(other); }
+    return answer;
+}
+
+PGresult* PostgresReader::declare(const QByteArray& name, const QByteArray& text, const std::vector<const char*>& values,
+                                  qint64 skip, int rows)
+{
+    std::vector<Command> commands;
+    commands.push_back({"DECLARE " + name + " NO SCROLL CURSOR FOR " + text, values});
+    if (skip > 0) { commands.push_back({"MOVE FORWARD " + QByteArray::number(skip) + " IN " + name, {}}); }
+    commands.push_back({(rows > 0 ? "FETCH FORWARD " + QByteArray::number(rows) : QByteArray("FETCH ALL")) + " FROM " + name, {}});
+    PGresult* first = inTransaction(commands, commands.size() - 1, text);
     ++m_open;
-    PGresult* first = answers.back();
-    for (std::size_t i = 0; i + 1 < answers.size(); ++i) { PQclear(answers[i]); }
     return first;
+}
+
+PGresult* PostgresReader::rowsAfter(const QByteArray& text, const std::vector<const char*>& values, qint64 skip)
+{
+    // A transaction begun for it ends with it.
+    const bool own = !m_inTransaction;
+    std::vector<Command> commands{{text + " OFFSET " + QByteArray::number(skip), values}};
+    if (own) { commands.push_back({"COMMIT", {}}); }
+    PGresult* rows = inTransaction(commands, 0, text);
+    if (own) { m_inTransaction = false; }
+    return rows;
 }
 
 PGresult* PostgresReader::fetch(const QByteArray& name, quint64 generation, int rows)
 {
-    if (generation != m_generation) {
-        callFailed(QStringLiteral("The rows are read again: the reading transaction ended."));
+    const bool sentAhead = std::any_of(m_pending.begin(), m_pending.end(), [&](const Pending& p) { return p.cursor == name; });
+    if (sentAhead) { drain(); }
+    if (auto ahead = m_ahead.find(name); ahead != m_ahead.end()) {
+        // Its wait overlapped with the reading of the batch before.
+        ++m_roundTrips;
+        Result answer(ahead->second.release());
+        m_ahead.erase(ahead);
+        if (!succeeded(answer.r)) { raiseResultError(answer.r, m_pg, QStringLiteral("FETCH")); }
+        return std::exchange(answer.r, nullptr);
     }
+    // The transaction ended (another cursor's statement failed): no more rows from here.
+    if (generation != m_generation) { return nullptr; }
     std::vector<PGresult*> answers = exchange({{"FETCH FORWARD " + QByteArray::number(rows) + " FROM " + name, {}}});
     if (!answers.front() || !succeeded(answers.front())) {
         Result failed(answers.front());
@@ -933,8 +1029,25 @@ PGresult* PostgresReader::fetch(const QByteArray& name, quint64 generation, int 
     return answers.front();
 }
 
+void PostgresReader::fetchAhead(const QByteArray& name, quint64 generation, int rows)
+{
+    if (generation != m_generation || !m_pg) { return; }
+    if (PQsendQueryParams(m_pg, ("FETCH FORWARD " + QByteArray::number(rows) + " FROM " + name).constData(), 0, nullptr,
+                          nullptr, nullptr, nullptr, 0)
+            != 1
+        || PQpipelineSync(m_pg) != 1) {
+        return;
+    }
+    m_pending.push_back({name, generation});
+}
+
 void PostgresReader::close(const QByteArray& name, quint64 generation)
 {
+    // A batch fetched ahead that is no longer wanted.
+    m_ahead.erase(name);
+    for (Pending& pending : m_pending) {
+        if (pending.cursor == name) { pending.cursor.clear(); }
+    }
     if (generation != m_generation || !m_pg) { return; }
     // The last cursor takes the transaction with it: nothing holds the
     // server's old rows for this connection meanwhile.
@@ -959,7 +1072,7 @@ void PostgresReader::sendWithoutWaiting(const QByteArray& sql)
         || PQpipelineSync(m_pg) != 1) {
         return;
     }
-    ++m_unanswered;
+    m_pending.push_back({});
 }
 
 } // namespace dao::server

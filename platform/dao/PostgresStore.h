@@ -24,6 +24,8 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
+#include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -196,11 +198,16 @@ public:
     PostgresReader& operator=(const PostgresReader&) = delete;
 
     // A statement of the engine's dialect read through a cursor: its first
-    // step declares the cursor and fetches the first batch. A statement that
-    // fails ends the transaction of every cursor open (their next step
-    // raises 3146): their lists read on from where they are, as after a pause.
+    // step declares the cursor and fetches the first batch, and each batch
+    // but the first asks for the next one ahead. A statement that fails ends
+    // the transaction of every cursor open (their rows end there, and the
+    // generation tells so): their lists read on from where they are, as
+    // after a pause.
     // With `skip`, the cursor passes over that many rows first, on the
-    // server; a `firstBatch` of 0 reads every row at once.
+    // server; a `firstBatch` of 0 reads every row at once. With
+    // kRestAtOnce, the rows after `skip` come at once from the statement
+    // itself, no cursor made (a statement that ends with its ORDER BY).
+    static constexpr int kRestAtOnce = -2;
     std::unique_ptr<store::Statement> cursor(const QString& sql, qint64 skip = 0, int firstBatch = -1);
     // How many cursors are open (a transaction is open while there are any).
     int openCursors() const { return m_open; }
@@ -211,11 +218,17 @@ public:
     // For the reader's cursors: declares cursor `name` over `text` (the
     // store's SQL, its values apart) inside the transaction, beginning it when
     // none is open, and fetches the first `rows` rows (every row for 0); then the next rows of
-    // a cursor of this transaction (3146 when it has ended since). Each is one
+    // a cursor of this transaction (null when it has ended since). Each is one
     // exchange; the answer is the caller's to clear.
     PGresult* declare(const QByteArray& name, const QByteArray& text, const std::vector<const char*>& values, qint64 skip,
                       int rows);
     PGresult* fetch(const QByteArray& name, quint64 generation, int rows);
+    // The rows of `text` after the first `skip`, in the transaction where
+    // one is open (else in one of their own); one exchange.
+    PGresult* rowsAfter(const QByteArray& text, const std::vector<const char*>& values, qint64 skip);
+    // Asks for a cursor's next rows without waiting: the next fetch of it
+    // takes them.
+    void fetchAhead(const QByteArray& name, quint64 generation, int rows);
     // Closes a cursor without waiting for the answer (and the transaction
     // with the last one).
     void close(const QByteArray& name, quint64 generation);
@@ -232,8 +245,14 @@ private:
     };
     // Sends the commands in one exchange and gives each one's answer.
     std::vector<PGresult*> exchange(const std::vector<Command>& commands);
-    // Reads the answers of what was sent without waiting.
+    // The commands in the transaction (begun first where none is open), in
+    // one exchange; the answer of command `wanted`. A failure ends the
+    // transaction and raises the engine's error for `text`.
+    PGresult* inTransaction(std::vector<Command> commands, std::size_t wanted, const QByteArray& text);
+    // Reads the answers of what was sent without waiting, keeping the
+    // batches fetched ahead for their cursors.
     void drain();
+    PGresult* readUntilSync(bool* connected);
     // Sends a command whose answer is read only before the next exchange.
     void sendWithoutWaiting(const QByteArray& sql);
     // Ends the transaction after a failure: its cursors are gone.
@@ -243,7 +262,17 @@ private:
     pg_conn* m_pg = nullptr;
     PostgresConnection* m_describer = nullptr;
     int m_open = 0;
-    int m_unanswered = 0;         // syncs sent whose answers are not read yet
+    // What was sent without waiting, in order: each one command and its
+    // sync; the answer is kept for a cursor when one is named.
+    struct Pending {
+        QByteArray cursor;
+        quint64 generation = 0;
+    };
+    std::deque<Pending> m_pending;
+    struct Clear {
+        void operator()(PGresult* result) const;
+    };
+    std::map<QByteArray, std::unique_ptr<PGresult, Clear>> m_ahead;
     bool m_inTransaction = false;
     quint64 m_generation = 1;
     quint64 m_roundTrips = 0;

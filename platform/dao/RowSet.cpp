@@ -358,7 +358,9 @@ RowSet::RowSet(Source source) : m_source(std::move(source)), m_id(nextListId())
 {
     m_handle = m_source.db->handle();
     m_onServer = m_source.db->onServer();
-    m_stamp = m_source.db->changeCount(true);
+    // Inside a transaction on the shop's server the rows are read on the
+    // database's own connection as they stand: nothing to ask for first.
+    m_stamp = m_source.db->changeCount(!m_onServer || !server().inTransaction());
     noteAsked();
     if (!m_onServer) {
         m_schema = schemaVersionOf(m_handle);
@@ -383,13 +385,17 @@ RowSet::RowSet(Source source) : m_source(std::move(source)), m_id(nextListId())
         if (m_source.type != dbOpenSnapshot && m_source.type != dbOpenForwardOnly) { resolveKeys(); }
         if (m_layout) { keepLayout(); }
     }
-    if (keyed()) {
-        const bool editable = (m_source.type == dbOpenTable || m_source.type == dbOpenDynaset)
-                              && m_source.db->Updatable() && !(m_source.options & dbReadOnly);
-        for (Column& c : m_columns) {
-            c.writable = editable && c.tableRef >= 0 && !c.origin.isEmpty();
-            m_updatable = m_updatable || c.writable;
-        }
+    markWritable();
+}
+
+void RowSet::markWritable()
+{
+    if (!keyed()) { return; }
+    const bool editable = (m_source.type == dbOpenTable || m_source.type == dbOpenDynaset) && m_source.db->Updatable()
+                          && !(m_source.options & dbReadOnly);
+    for (Column& c : m_columns) {
+        c.writable = editable && c.tableRef >= 0 && !c.origin.isEmpty();
+        m_updatable = m_updatable || c.writable;
     }
 }
 
@@ -2054,13 +2060,20 @@ quint64 RowSet::beforeWrite()
 {
     // A write looks rows up by their keys.
     readAllUnread();
-    return m_source.db->changeCount(true);
+    // The write itself checks that its row is as it was read. On the shop's
+    // server, where asking is a wait for its answer, other workstations'
+    // writes are not asked for again within a moment of the last asking.
+    const bool ask = !m_onServer || m_sinceAsked.hasExpired(kMillisecondsBetweenAsking);
+    if (ask) { noteAsked(); }
+    return m_source.db->changeCount(ask);
 }
 
 void RowSet::afterWrite(quint64 before, long rowsWritten, const std::vector<qint64>& touched)
 {
     for (const qint64 serial : touched) { m_touched.insert(serial); }
-    const quint64 after = m_source.db->changeCount(true);
+    // On the server, this connection's own writes (other workstations' were
+    // asked for before it, a moment ago).
+    const quint64 after = m_source.db->changeCount(!m_onServer);
     if (before != m_stamp || after != before + static_cast<quint64>(rowsWritten)) {
         // Something else changed too: every row is read again when next visited.
         return;

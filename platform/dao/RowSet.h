@@ -44,6 +44,7 @@ class Database;
 namespace store {
 class Connection;
 class Statement;
+struct ResultColumn;
 }
 namespace server {
 class PostgresReader;
@@ -301,6 +302,12 @@ private:
     bool m_onServer = false;
     std::shared_ptr<server::PostgresReader> m_serverReader;
     bool startCursorOnServer();
+    // The columns as the server describes the rows read by key (the keys last).
+    void takeServerColumns(const std::vector<store::ResultColumn>& described);
+    // A list read through a cursor takes its columns from the cursor's first
+    // batch rather than asking the server first.
+    bool m_describeFromCursor = false;
+    void markWritable();
     // From row `skip` of the list on.
     void openCursorOnServer(qint64 skip = 0, bool askOthers = true);
     void resumeCursorOnServer();

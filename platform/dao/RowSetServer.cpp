@@ -113,16 +113,16 @@ void RowSet::resolveKeysOnServer()
     }
     m_keysWithList = sqltext::refersToNames(m_parts->where, aliases)
                      || sqltext::refersToNames(m_parts->orderBy, aliases, true);
+    // Read as the caller goes, the list's first batch tells its columns.
+    if (!store.inTransaction() && m_source.db->m_server->reader()) {
+        m_describeFromCursor = true;
+        return;
+    }
     try {
         // The rows as read by key, described by the server.
         const auto probe = prepareOnServer(rowsByKeySql(QStringLiteral("1 = 0")));
         probe->step();
-        const std::vector<store::ResultColumn> described = probe->resultColumns();
-        m_columns.clear();
-        for (std::size_t i = 0; i + static_cast<std::size_t>(m_width) < described.size(); ++i) {
-            m_columns.push_back(placedColumn(described[i].name, described[i].type, described[i].size,
-                                             described[i].table, described[i].origin));
-        }
+        takeServerColumns(probe->resultColumns());
     } catch (const AppError&) {
         // Read as a copy; a statement the server refuses fails again there.
         m_tables.clear();
@@ -142,6 +142,15 @@ QString RowSet::keysSqlOnServer()
     sql += QStringLiteral(" ORDER BY ") + listOrder();
     if (!p.tail.isEmpty()) { sql += u' ' + p.tail; }
     return sql;
+}
+
+void RowSet::takeServerColumns(const std::vector<store::ResultColumn>& described)
+{
+    m_columns.clear();
+    for (std::size_t i = 0; i + static_cast<std::size_t>(m_width) < described.size(); ++i) {
+        m_columns.push_back(placedColumn(described[i].name, described[i].type, described[i].size, described[i].table,
+                                         described[i].origin));
+    }
 }
 
 void RowSet::readKeysOnServer()
@@ -272,7 +281,20 @@ bool RowSet::startCursorOnServer()
         any = stepServerCursor();
     } catch (const AppError&) {
         finishCursor();
-        throw;
+        if (!m_describeFromCursor) { throw; }
+        // Read as a copy; a statement the server refuses fails again there.
+        m_tables.clear();
+        m_keyNames.clear();
+        m_keyExprs.clear();
+        m_width = 0;
+        m_columns.clear();
+        m_keys.clear();
+        readCopyOnServer();
+        return true;
+    }
+    if (m_describeFromCursor) {
+        takeServerColumns(m_cursor.rows->resultColumns());
+        markWritable();
     }
     if (any) {
         m_cursor.pending = true;
@@ -331,7 +353,6 @@ bool RowSet::stepRowOnServer()
         resumeCursorOnServer();
         if (!m_cursor.rows) { return false; }
     }
-    store::Statement& rows = *m_cursor.rows;
     const int first = static_cast<int>(m_columns.size());
     std::vector<qint64> keys(static_cast<std::size_t>(m_width));
     for (;;) {
@@ -346,6 +367,14 @@ bool RowSet::stepRowOnServer()
                 m_lost = true;
                 throw;
             }
+            if (!more && m_cursor.transaction != m_serverReader->generation()) {
+                // Not the end: the transaction it read in ended.
+                finishCursor();
+                m_lost = true;
+                resumeCursorOnServer();
+                if (!m_cursor.rows) { return false; }
+                continue;
+            }
             if (!more) {
                 finishCursor();
                 m_complete = true;
@@ -354,7 +383,7 @@ bool RowSet::stepRowOnServer()
             }
         }
         if (!m_skipListed) { return true; }
-        keysOnServer(rows, first, keys.data());
+        keysOnServer(*m_cursor.rows, first, keys.data());
         if (!serialOfKeys(keys.data())) { return true; }
     }
 }
@@ -390,7 +419,8 @@ void RowSet::completeOnServer()
     // on too when that is not listed), in the same order, from the data as
     // the cursor reads it.
     const qint64 listed = m_cursor.passed - (m_cursor.pending ? 1 : 0);
-    auto rest = m_serverReader->cursor(keysSqlOnServer(), listed, 0);
+    auto rest = m_serverReader->cursor(keysSqlOnServer(), listed,
+                                       m_parts->tail.isEmpty() ? server::PostgresReader::kRestAtOnce : 0);
     bindSourceOnServer(*rest);
     bool any = false;
     try {

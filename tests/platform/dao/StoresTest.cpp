@@ -888,25 +888,42 @@ class ServerReading : public EachStoreRecordsets {};
 
 TEST_P(ServerReading, AStatementFailingFarDownLeavesTheOtherListingsReading)
 {
+    QList<QVariantList> more;
+    for (int n = 1001; n <= 1400; ++n) { more.append({n, QStringLiteral("More%1").arg(n)}); }
+    db->ExecuteEachByPosition(QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (?, ?)"), more);
+    std::vector<int> expected;
+    for (int n = 1; n <= kRows; ++n) { expected.push_back(n); }
+    for (int n = 1001; n <= 1400; ++n) { expected.push_back(n); }
+
     auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Customers ORDER BY CustNum"), dao::dbOpenDynaset);
     std::vector<int> walked;
-    for (int i = 0; i < 10; ++i, rs->MoveNext()) { walked.push_back(custNum(*rs)); }
-    // Row 100 is past the first rows read: the failure comes as the walk reaches it.
-    auto failing = db->OpenRecordset(QStringLiteral("SELECT CustNum, 1000 \\ (CustNum - 100) AS Share FROM Customers "
-                                                    "ORDER BY CustNum"),
-                                     dao::dbOpenDynaset);
-    const long number = errorNumberOf([&] {
-        for (; !failing->EOF_(); failing->MoveNext()) { failing->Fields(QStringLiteral("Share")).Value(); }
-    });
-    EXPECT_EQ(number, 11);
+    for (int i = 0; i < 100; ++i, rs->MoveNext()) { walked.push_back(custNum(*rs)); }
+    // The failure comes as a walk reaches it: at row 100, in the batch after
+    // the first; at row 1300, in a batch asked for ahead of the walk.
+    for (const int failsAt : {100, 1300}) {
+        auto failing = db->OpenRecordset(QStringLiteral("SELECT CustNum, 1000 \\ (CustNum - %1) AS Share FROM Customers "
+                                                        "ORDER BY CustNum")
+                                             .arg(failsAt),
+                                         dao::dbOpenDynaset);
+        int reached = 0;
+        const long number = errorNumberOf([&] {
+            for (; !failing->EOF_(); failing->MoveNext()) {
+                failing->Fields(QStringLiteral("Share")).Value();
+                reached = failing->Fields(QStringLiteral("CustNum")).Value().toInt();
+            }
+        });
+        EXPECT_EQ(number, 11) << failsAt;
+        EXPECT_LT(reached, failsAt);
+        // The other listing goes on in between.
+        for (int i = 0; i < 150 && !rs->EOF_(); ++i, rs->MoveNext()) { walked.push_back(custNum(*rs)); }
+    }
     for (; !rs->EOF_(); rs->MoveNext()) { walked.push_back(custNum(*rs)); }
-    ASSERT_EQ(walked.size(), std::size_t(kRows));
-    for (int n = 1; n <= kRows; ++n) { EXPECT_EQ(walked[std::size_t(n - 1)], n); }
+    EXPECT_EQ(walked, expected);
     // A listing opened after it reads as any other.
     auto after = db->OpenRecordset(QStringLiteral("SELECT * FROM Customers WHERE CustNum > 50 ORDER BY CustNum DESC"),
                                    dao::dbOpenDynaset);
     after->MoveLast();
-    EXPECT_EQ(after->RecordCount(), kRows - 50);
+    EXPECT_EQ(after->RecordCount(), kRows - 50 + 400);
     EXPECT_EQ(custNum(*after), 51);
 }
 
@@ -923,6 +940,7 @@ protected:
         quint64 findFarDown = 0;
         quint64 edit = 0;
         quint64 addNew = 0;
+        quint64 save = 0;
         quint64 walk = 0;
         int walked = 0;
     };
@@ -966,6 +984,20 @@ protected:
         rs->Update();
         trips.addNew = taken();
 
+        // A save as a window makes it: one transaction, a recordset opened on
+        // no row, a row added.
+        {
+            dao::Transaction transaction(*station);
+            auto added = station->OpenRecordset(QStringLiteral("SELECT * FROM Customers WHERE CustNum = :n"), dao::dbOpenDynaset,
+                                                0, {{QStringLiteral("n"), rows + 2}});
+            added->AddNew();
+            added->Fields(QStringLiteral("CustNum")).setValue(rows + 2);
+            added->Fields(QStringLiteral("LastName")).setValue(QStringLiteral("Saved"));
+            added->Update();
+            transaction.commit();
+        }
+        trips.save = taken();
+
         for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
             custNum(*rs);
             ++trips.walked;
@@ -976,9 +1008,9 @@ protected:
         // table's key and the server's types are known by now.
         auto byName = station->OpenRecordset(QStringLiteral("SELECT * FROM Customers WHERE CustNum > 10 ORDER BY LastName DESC"),
                                              dao::dbOpenDynaset);
-        for (int i = 0; i < kScreen; ++i, byName->MoveNext()) { EXPECT_EQ(custNum(*byName), rows - i); }
+        for (int i = 0; i < kScreen; ++i, byName->MoveNext()) { EXPECT_EQ(custNum(*byName), i == 0 ? rows + 2 : rows + 1 - i); }
         trips.nextScreen = taken();
-        EXPECT_EQ(count(QStringLiteral("Notes = 'called back' OR LastName = 'Added'")), 2);
+        EXPECT_EQ(count(QStringLiteral("Notes = 'called back' OR LastName IN ('Added', 'Saved')")), 3);
         return trips;
     }
 
@@ -994,23 +1026,25 @@ TEST_P(ServerRoundTrips, AListingAFindAndASaveTakeAFewWhateverTheTablesSizeAndAW
     for (const Trips* t : {&small, &large}) {
         std::cout << "round trips: first screen " << t->firstScreen << ", next screen " << t->nextScreen
                   << ", find far down " << t->findFarDown
-                  << ", edit " << t->edit << ", add " << t->addNew << ", walk of " << t->walked << " rows "
+                  << ", edit " << t->edit << ", add " << t->addNew << ", save " << t->save << ", walk of " << t->walked
+                  << " rows "
                   << t->walk << '\n';
     }
-    // A listing asks whether the data changed, reads how the server
-    // describes its rows, and reads its first rows with their keys through a
-    // cursor: one wait each. The first listing on a connection also reads the
+    // A listing asks whether the data changed, then reads its first rows
+    // with their keys, and how the server describes them, through a cursor:
+    // one wait each. The first listing on a connection also reads the
     // table's key and the server's types, once. Other workstations' writes
     // are asked for again when a moment has passed: one more at most.
     const struct {
         const char* what;
         quint64 Trips::*trips;
         quint64 most;
-    } fixed[] = {{"first screen", &Trips::firstScreen, 7},
-                 {"next screen", &Trips::nextScreen, 4},
+    } fixed[] = {{"first screen", &Trips::firstScreen, 6},
+                 {"next screen", &Trips::nextScreen, 3},
                  {"find far down", &Trips::findFarDown, 7},
-                 {"edit", &Trips::edit, 6},
-                 {"add", &Trips::addNew, 4}};
+                 {"edit", &Trips::edit, 4},
+                 {"add", &Trips::addNew, 2},
+                 {"save", &Trips::save, 6}};
     for (const auto& f : fixed) {
         EXPECT_EQ(small.*f.trips, large.*f.trips) << f.what;
         EXPECT_LE(large.*f.trips, f.most) << f.what;
