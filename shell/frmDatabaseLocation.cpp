@@ -315,8 +315,11 @@ bool frmDatabaseLocation::tryServer(bool keep)
         return false;
     }
     if (keep) {
-        if (!secret.isEmpty()) {
-            chosen.passFile = shopServer::keepSecret(chosen, secret);
+        // The secret typed, or one an older installation kept in the
+        // settings, moves to the password file: the settings never hold it.
+        const QString kept = secret.isEmpty() ? chosen.password : secret;
+        if (!kept.isEmpty()) {
+            chosen.passFile = shopServer::keepSecret(chosen, kept);
             chosen.password.clear();
             m_txtServerSecret->clear();
         }

@@ -325,7 +325,7 @@ TEST_F(ClsDataTest, TypeOrderAndModes)
     EXPECT_EQ(lower.wsKVR(), nullptr);
 }
 
-TEST_F(ClsDataTest, ReleasingTheObjectClosesItsDatabasesInAccessModeOnly)
+TEST_F(ClsDataTest, ReleasingTheObjectClosesItsDatabases)
 {
     DataFolder folder;
     openGlobalData(folder.path());

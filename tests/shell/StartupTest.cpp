@@ -510,6 +510,56 @@ TEST_F(StartupTest, ExitWritesTheLogoutTimeOfTheSessionOnly)
 
 // Set Preferences over an open store: the open windows let go of their data
 // before the databases close and read it again after, from the folder open then.
+TEST_F(StartupTest, AServerChosenInThePreferencesThatCannotBeOpenedLeavesTheFolderAndItsSettings)
+{
+    const ScopedEndProgramThrows endsHere;
+    configure(QStringLiteral("ACCESS"), store.path());
+    store.addUser(QStringLiteral("CLERK"), QStringLiteral("PW"), 1, UserRights());
+    attempts = {{QStringLiteral("CLERK"), QStringLiteral("PW")}};
+    ASSERT_TRUE(startup::MDIForm_Load(services));
+    const std::shared_ptr<clsData> first = gclsData;
+    dao::server::Settings before;
+    before.host = QStringLiteral("shop-server.lan");
+    before.database = QStringLiteral("shop");
+    before.role = QStringLiteral("office");
+    before.passFile = QStringLiteral("/home/office/.pgpass");
+    {
+        QSettings stored;
+        before.save(stored);
+    }
+    const auto forget = qScopeGuard([] { QSettings().remove(QStringLiteral("Server")); });
+
+    // The dialog confirmed a server (as a dialog does after its own trial) that
+    // no longer answers when the databases are opened again.
+    PreferencesAnswer toServer = ok(QString());
+    toServer.values.DBType = QStringLiteral("ODBC");
+    settings.answers.append(toServer);
+    dao::server::Settings chosen = before;
+    chosen.host = QStringLiteral("127.0.0.1");
+    chosen.port = PgCluster::closedPort();
+    setPreferencesDialogRunner([&](const PreferencesValues&) {
+        QSettings stored;
+        chosen.save(stored);
+        return settings.answers.takeFirst();
+    });
+    messages.clear();
+    startup::SetPreferences(services);
+
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("address and port"))) << messages.last().text.toStdString();
+    // The folder is open again, and every setting of the choice is as it was.
+    ASSERT_TRUE(gclsData);
+    EXPECT_EQ(gclsData->DBType(), QStringLiteral("ACCESS"));
+    EXPECT_EQ(gclsData->DBPath(), store.path());
+    EXPECT_EQ(installationSetting(QStringLiteral("DBType")), QStringLiteral("ACCESS"));
+    EXPECT_EQ(gsDBType, QStringLiteral("ACCESS"));
+    QSettings stored;
+    const dao::server::Settings after = dao::server::Settings::fromSettings(stored);
+    EXPECT_EQ(after.describe(), before.describe());
+    EXPECT_EQ(after.passFile, before.passFile);
+    EXPECT_EQ(loginDialogs, 1);
+}
+
 TEST_F(StartupTest, SetPreferencesReopensTheDatabasesForTheOpenWindows)
 {
     const ScopedEndProgramThrows endsHere;

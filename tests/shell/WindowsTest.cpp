@@ -179,6 +179,21 @@ TEST_F(PreferencesTest, TheShopsServerIsTriedBeforeItIsKeptAndItsSecretGoesToThe
     file.close();
     // The kept settings log on with the password file alone.
     EXPECT_NO_THROW(shopServer::tryServer(kept));
+
+    // A secret an older installation kept in the settings moves to the password file.
+    QFile::remove(passFile);
+    dao::server::Settings older = office;
+    older.password = QStringLiteral("Office-Secret");
+    frmDatabaseLocation again;
+    again.setServerSettings(older);
+    again.setDBType(QStringLiteral("ODBC"));
+    again.cmdOk_Click();
+    EXPECT_EQ(again.PushedButton(), QStringLiteral("OK"));
+    EXPECT_TRUE(again.ServerSettings().password.isEmpty());
+    EXPECT_EQ(again.ServerSettings().passFile, passFile);
+    QFile moved(passFile);
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(moved.readAll().contains(":office:Office-Secret\n"));
     QFile::remove(passFile);
 }
 
