@@ -109,12 +109,26 @@ ClientPrograms findClientPrograms(int serverMajor, const QStringList& folders)
     throw AppError(RuntimeError::FileNotFound, kToolSource, text);
 }
 
-ServerRun::ServerRun(const dao::server::Settings& settings, const QString& purpose)
-    : m_work(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quenzar-server-XXXXXX")))
+namespace {
+
+// The user's runtime folder (in memory, the user's alone, emptied when the
+// user logs out) where the system has one: a secret written there never
+// reaches a disk, nor outlives the session when the program is killed.
+QString privateBase()
 {
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+}
+
+} // namespace
+
+ServerRun::ServerRun(const dao::server::Settings& settings, const QString& purpose)
+    : m_work(std::make_unique<QTemporaryDir>(privateBase() + QStringLiteral("/quenzar-server-XXXXXX")))
+{
+    // Made for this user alone (mode 700).
     if (!m_work->isValid()) {
         throw AppError(RuntimeError::PermissionDenied, kToolSource,
-                       QStringLiteral("No private work folder could be made in '%1'.").arg(QDir::tempPath()));
+                       QStringLiteral("No private work folder could be made in '%1'.").arg(privateBase()));
     }
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
