@@ -5,7 +5,9 @@
 #include "platform/runtime/AppError.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QHash>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
@@ -63,6 +65,11 @@ QString ClientPrograms::program(const char* name) const
 int programVersion(const QString& program)
 {
     if (program.isEmpty()) { return 0; }
+    // Asked once per program file: an update of the programs is a new file.
+    static QHash<QString, std::pair<QDateTime, int>> known;
+    const QFileInfo file(program);
+    const auto it = known.constFind(file.canonicalFilePath());
+    if (it != known.cend() && it->first == file.lastModified()) { return it->second; }
     QProcess p;
     p.start(program, {QStringLiteral("--version")});
     if (!p.waitForFinished(15000)) {
@@ -72,7 +79,9 @@ int programVersion(const QString& program)
     }
     // "pg_dump (PostgreSQL) 15.18 (Debian 15.18-0+deb12u1)"
     static const QRegularExpression version(QStringLiteral("\\(PostgreSQL\\)\\s+(\\d+)"));
-    return version.match(QString::fromLocal8Bit(p.readAllStandardOutput())).captured(1).toInt();
+    const int major = version.match(QString::fromLocal8Bit(p.readAllStandardOutput())).captured(1).toInt();
+    known.insert(file.canonicalFilePath(), {file.lastModified(), major});
+    return major;
 }
 
 ClientPrograms findClientPrograms(int serverMajor, const QStringList& folders)
