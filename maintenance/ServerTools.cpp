@@ -125,6 +125,7 @@ namespace {
 // reaches a disk, nor outlives the session when the program is killed.
 QString privateBase()
 {
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) { return QDir::tempPath(); }
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     return runtime.isEmpty() ? QDir::tempPath() : runtime;
 }
