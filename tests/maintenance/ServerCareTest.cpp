@@ -383,6 +383,19 @@ TEST_F(ServerCare, ARestoreFailingMidwayLeavesTheDataAsItWas)
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->description(), QStringLiteral("the program ended"));
     EXPECT_EQ(contents(), changed);
+    setArchiveStepHook({});
+
+    // The archive tested whole, and then its disk gives out: pg_restore
+    // stops in the middle of the script it writes.
+    ServerRestore tested(settings, plain);
+    ASSERT_TRUE(tested.test().ok());
+    QFile file(plain);
+    ASSERT_TRUE(file.resize(file.size() * 2 / 3));
+    const auto cut = errorOf([&] { tested.restore(); });
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->number(), ziparchive::ArchiveDamaged) << cut->description().toStdString();
+    EXPECT_TRUE(cut->description().contains(QStringLiteral("was not read to its end"))) << cut->description().toStdString();
+    EXPECT_EQ(contents(), changed);
 }
 
 TEST_F(ServerCare, RestoreAndCompactionAreRefusedWhileAnotherWorkstationIsConnected)
