@@ -42,7 +42,12 @@ ServerCall::ServerCall(const dao::server::Settings& settings, const QString& pur
     // The name is a value, never part of the statement.
     const QByteArray name = purpose.isEmpty() ? QByteArray(kCheckName)
                                               : (dao::server::connectionName() + u' ' + purpose).toUtf8();
-    rows("SELECT set_config('application_name', $1, false)", {name});
+    try {
+        rows("SELECT set_config('application_name', $1, false)", {name});
+    } catch (...) {
+        PQfinish(m_conn);
+        throw;
+    }
 }
 
 ServerCall::~ServerCall()

@@ -5,7 +5,9 @@
 #include "platform/runtime/AppError.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QHash>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
@@ -63,6 +65,11 @@ QString ClientPrograms::program(const char* name) const
 int programVersion(const QString& program)
 {
     if (program.isEmpty()) { return 0; }
+    // Asked once per program file: an update of the programs is a new file.
+    static QHash<QString, std::pair<QDateTime, int>> known;
+    const QFileInfo file(program);
+    const auto it = known.constFind(file.canonicalFilePath());
+    if (it != known.cend() && it->first == file.lastModified()) { return it->second; }
     QProcess p;
     p.start(program, {QStringLiteral("--version")});
     if (!p.waitForFinished(15000)) {
@@ -72,7 +79,9 @@ int programVersion(const QString& program)
     }
     // "pg_dump (PostgreSQL) 15.18 (Debian 15.18-0+deb12u1)"
     static const QRegularExpression version(QStringLiteral("\\(PostgreSQL\\)\\s+(\\d+)"));
-    return version.match(QString::fromLocal8Bit(p.readAllStandardOutput())).captured(1).toInt();
+    const int major = version.match(QString::fromLocal8Bit(p.readAllStandardOutput())).captured(1).toInt();
+    known.insert(file.canonicalFilePath(), {file.lastModified(), major});
+    return major;
 }
 
 ClientPrograms findClientPrograms(int serverMajor, const QStringList& folders)
@@ -109,12 +118,27 @@ ClientPrograms findClientPrograms(int serverMajor, const QStringList& folders)
     throw AppError(RuntimeError::FileNotFound, kToolSource, text);
 }
 
-ServerRun::ServerRun(const dao::server::Settings& settings, const QString& purpose)
-    : m_work(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quenzar-server-XXXXXX")))
+namespace {
+
+// The user's runtime folder (in memory, the user's alone, emptied when the
+// user logs out) where the system has one: a secret written there never
+// reaches a disk, nor outlives the session when the program is killed.
+QString privateBase()
 {
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) { return QDir::tempPath(); }
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+}
+
+} // namespace
+
+ServerRun::ServerRun(const dao::server::Settings& settings, const QString& purpose)
+    : m_work(std::make_unique<QTemporaryDir>(privateBase() + QStringLiteral("/quenzar-server-XXXXXX")))
+{
+    // Made for this user alone (mode 700).
     if (!m_work->isValid()) {
         throw AppError(RuntimeError::PermissionDenied, kToolSource,
-                       QStringLiteral("No private work folder could be made in '%1'.").arg(QDir::tempPath()));
+                       QStringLiteral("No private work folder could be made in '%1'.").arg(privateBase()));
     }
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -10,7 +10,7 @@
 // of the program's own environment is left out of it. The secret reaches
 // the programs through a libpq password file: the settings' own one, or one
 // written for the run alone, readable by the user alone, in a private folder
-// that goes with the run.
+// of the user's runtime folder that goes with the run.
 
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QString>

@@ -9,6 +9,7 @@
 #include "core/ServerRoster.h"
 #include "core/clsData.h"
 #include "maintenance/FileInUse.h"
+#include "maintenance/Reindex.h"
 #include "maintenance/RestoreJournal.h"
 #include "maintenance/ServerArchive.h"
 #include "maintenance/ServerCompact.h"
@@ -26,7 +27,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QSysInfo>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 #include <gtest/gtest.h>
@@ -380,6 +383,19 @@ TEST_F(ServerCare, ARestoreFailingMidwayLeavesTheDataAsItWas)
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->description(), QStringLiteral("the program ended"));
     EXPECT_EQ(contents(), changed);
+    setArchiveStepHook({});
+
+    // The archive tested whole, and then its disk gives out: pg_restore
+    // stops in the middle of the script it writes.
+    ServerRestore tested(settings, plain);
+    ASSERT_TRUE(tested.test().ok());
+    QFile file(plain);
+    ASSERT_TRUE(file.resize(file.size() * 2 / 3));
+    const auto cut = errorOf([&] { tested.restore(); });
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->number(), ziparchive::ArchiveDamaged) << cut->description().toStdString();
+    EXPECT_TRUE(cut->description().contains(QStringLiteral("was not read to its end"))) << cut->description().toStdString();
+    EXPECT_EQ(contents(), changed);
 }
 
 TEST_F(ServerCare, RestoreAndCompactionAreRefusedWhileAnotherWorkstationIsConnected)
@@ -455,6 +471,31 @@ TEST_F(ServerCare, CompactionGivesBackRoomAndRebuildsTheIndexesWithTheRowsKept)
     EXPECT_EQ(error->number(), 3024);
 }
 
+TEST_F(ServerCare, TheRepairWindowRepairsOnTheServerAndNamesWhoKeepsItFromIt)
+{
+    {
+        Connection till(QStringLiteral("Quenzar TILL2 maria"));
+        Reindex window;
+        window.setServer(settings);
+        window.setDatabase(QStringLiteral("CONTRACTS.MDB"));
+        window.show();
+        window.OkButton_Click();
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("RepairCompactDatabase:  Could not use the shop's database")))
+            << messages.last().text.toStdString();
+        EXPECT_TRUE(messages.last().text.contains(QStringLiteral("TILL2 (maria)")));
+        EXPECT_EQ(window.labStatus()->text(), QStringLiteral("Rebuilding Database, Please Wait.."));
+    }
+    Reindex window;
+    window.setServer(settings);
+    window.setDatabase(QStringLiteral("CONTRACTS.MDB"));
+    window.show();
+    window.OkButton_Click();
+    EXPECT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(window.labStatus()->text(), QStringLiteral("Database Repair Complete."));
+    EXPECT_EQ(contents(), original);
+}
+
 TEST_F(ServerCare, TheRosterNamesEachWorkstationOnceByComputerAndUser)
 {
     const passwd* account = ::getpwuid(::geteuid());
@@ -525,6 +566,10 @@ TEST_F(ServerCare, TheSecretReachesPgDumpOnlyThroughAPasswordFile)
     const QString archive = folder.file(QStringLiteral("till.qzb"));
     BackupShopServer(till, archive);
     EXPECT_TRUE(ServerRestore(settings, archive).test().ok());
+    // The run's password file went with it.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    ASSERT_FALSE(runtime.isEmpty());
+    EXPECT_TRUE(QDir(runtime).entryList({QStringLiteral("quenzar-server-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
 
     till.password = QStringLiteral("wrong-secret-42");
     const auto refused = errorOf([&] { BackupShopServer(till, folder.file(QStringLiteral("refused.qzb"))); });
