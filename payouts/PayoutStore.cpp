@@ -58,32 +58,44 @@ QVariantMap keyParams(const OrderKey& key)
             {QStringLiteral("order"), key.order}};
 }
 
-// The orders of these keys, a chunk of keys to a statement: the columns of
-// each order found, in the order of `columns`, by its key (with `options`,
-// dbLockRows inside a transaction that writes by what it read).
+// Orders named by their keys, a chunk of them to a statement: `run` gets
+// each chunk, the condition that an order of [tblOrderHeader] is one of
+// them and the values it binds (:l0, :c0, :o0, :l1, ...).
+constexpr qsizetype kKeysPerStatement = 64;
+
+template <typename Run>
+void byKeyChunks(const QList<OrderKey>& keys, Run run)
+{
+    for (qsizetype first = 0; first < keys.size(); first += kKeysPerStatement) {
+        const qsizetype count = std::min(kKeysPerStatement, keys.size() - first);
+        QString condition;
+        QVariantMap values;
+        for (qsizetype i = 0; i < count; ++i) {
+            const OrderKey& key = keys[first + i];
+            condition += QStringLiteral("%1([LocationNum] = :l%2 AND [CustNum] = :c%2 AND [OrderNum] = :o%2)")
+                             .arg(i ? QStringLiteral(" OR ") : QString())
+                             .arg(i);
+            values.insert(QStringLiteral("l%1").arg(i), key.location);
+            values.insert(QStringLiteral("c%1").arg(i), key.cust);
+            values.insert(QStringLiteral("o%1").arg(i), key.order);
+        }
+        run(keys.mid(first, count), condition, values);
+    }
+}
+
+// The orders of these keys: the columns of each order found, in the order
+// of `columns`, by its key (with `options`, dbLockRows inside a transaction
+// that writes by what it read).
 QHash<OrderKey, QVariantList> readOrders(dao::Database& db, const QStringList& columns, const QList<OrderKey>& keys,
                                          int options)
 {
-    constexpr qsizetype kChunk = 64;
     QHash<OrderKey, QVariantList> rows;
     rows.reserve(keys.size());
     QString select = QStringLiteral("SELECT [LocationNum], [CustNum], [OrderNum]");
     for (const QString& column : columns) { select += QStringLiteral(", ") + bracket(column); }
     select += QStringLiteral(" FROM [tblOrderHeader] WHERE ");
-    for (qsizetype first = 0; first < keys.size(); first += kChunk) {
-        const qsizetype count = std::min(kChunk, keys.size() - first);
-        QString sql = select;
-        QVariantMap values;
-        for (qsizetype i = 0; i < count; ++i) {
-            const OrderKey& key = keys[first + i];
-            sql += QStringLiteral("%1([LocationNum] = :l%2 AND [CustNum] = :c%2 AND [OrderNum] = :o%2)")
-                       .arg(i ? QStringLiteral(" OR ") : QString())
-                       .arg(i);
-            values.insert(QStringLiteral("l%1").arg(i), key.location);
-            values.insert(QStringLiteral("c%1").arg(i), key.cust);
-            values.insert(QStringLiteral("o%1").arg(i), key.order);
-        }
-        const auto rs = db.OpenRecordset(sql, dao::dbOpenSnapshot, options, values);
+    byKeyChunks(keys, [&](const QList<OrderKey>&, const QString& condition, const QVariantMap& values) {
+        const auto rs = db.OpenRecordset(select + condition, dao::dbOpenSnapshot, options, values);
         for (; !rs->EOF_(); rs->MoveNext()) {
             QVariantList row;
             row.reserve(columns.size());
@@ -91,8 +103,42 @@ QHash<OrderKey, QVariantList> readOrders(dao::Database& db, const QStringList& c
             rows.insert({vb::CLng(rs->Fields(0).Value()), vb::CLng(rs->Fields(1).Value()), vb::CLng(rs->Fields(2).Value())},
                         row);
         }
-    }
+    });
     return rows;
+}
+
+// Stamps these orders with the payout's number, a chunk of them to a
+// statement, each only while no other payout holds it (an order this payout
+// holds already keeps its stamp); answers the orders another payout holds,
+// which were not stamped.
+QList<OrderKey> stampOrders(dao::Database& db, const PayoutKind& kind, qint32 number, const QList<OrderKey>& keys)
+{
+    QList<OrderKey> heldElsewhere;
+    const QString stamp = QStringLiteral("UPDATE [tblOrderHeader] SET %1 = :number WHERE (%1 IS NULL OR %1 < 1 OR %1 = :number)"
+                                         " AND (")
+                              .arg(bracket(kind.numberField));
+    byKeyChunks(keys, [&](const QList<OrderKey>& chunk, const QString& condition, QVariantMap values) {
+        values.insert(QStringLiteral("number"), number);
+        if (db.Execute(stamp + condition + u')', values) == chunk.size()) { return; }
+        // Which of them another payout holds: read inside the same transaction.
+        const QHash<OrderKey, QVariantList> stored = readOrders(db, {kind.numberField}, chunk, 0);
+        for (const OrderKey& key : chunk) {
+            const QVariantList row = stored.value(key);
+            if (row.isEmpty() || row.front().isNull() || vb::CLng(row.front()) != number) { heldElsewhere.append(key); }
+        }
+    });
+    return heldElsewhere;
+}
+
+// Releases these orders where this payout holds them (stamp 0).
+void releaseOrders(dao::Database& db, const PayoutKind& kind, qint32 number, const QList<OrderKey>& keys)
+{
+    const QString release = QStringLiteral("UPDATE [tblOrderHeader] SET %1 = 0 WHERE %1 = :number AND (")
+                                .arg(bracket(kind.numberField));
+    byKeyChunks(keys, [&](const QList<OrderKey>&, const QString& condition, QVariantMap values) {
+        values.insert(QStringLiteral("number"), number);
+        db.Execute(release + condition + u')', values);
+    });
 }
 
 // The columns of a recordset over the orders that the payout rules read,
@@ -507,32 +553,17 @@ Settlement settlePayout(dao::Database& db, const PayoutKind& kind, const PayeeTe
     }
 
     // Stamps: an order is stamped only while no other payout holds it.
-    QList<QVariantList> stamps;
-    QList<OrderKey> stamped;
-    QList<QVariantList> releases;
+    QList<OrderKey> toStamp;
+    QList<OrderKey> toRelease;
     for (const Listed& l : listed) {
         switch (stampChange(l.ticked, l.stamp, number)) {
-        case StampChange::Stamp:
-            stamps.append({number, l.key.location, l.key.cust, l.key.order});
-            stamped.append(l.key);
-            break;
-        case StampChange::Release: releases.append({l.key.location, l.key.cust, l.key.order, number}); break;
+        case StampChange::Stamp: toStamp.append(l.key); break;
+        case StampChange::Release: toRelease.append(l.key); break;
         case StampChange::Keep: break;
         }
     }
-    const QList<long> stampedRows = db.ExecuteEachByPosition(
-        QStringLiteral("UPDATE [tblOrderHeader] SET %1 = :number WHERE [LocationNum] = :location AND [CustNum] = :cust"
-                       " AND [OrderNum] = :order AND (%1 IS NULL OR %1 < 1 OR %1 = :number)")
-            .arg(bracket(kind.numberField)),
-        stamps);
-    for (qsizetype i = 0; i < stampedRows.size(); ++i) {
-        if (stampedRows[i] == 0) { out.paidElsewhere.append(stamped[i]); }
-    }
-    db.ExecuteEachByPosition(
-        QStringLiteral("UPDATE [tblOrderHeader] SET %1 = 0 WHERE [LocationNum] = :location AND [CustNum] = :cust"
-                       " AND [OrderNum] = :order AND %1 = :number")
-            .arg(bracket(kind.numberField)),
-        releases);
+    out.paidElsewhere = stampOrders(db, kind, number, toStamp);
+    releaseOrders(db, kind, number, toRelease);
     if (!out.paidElsewhere.isEmpty()) { return out; }
 
     for (const Listed& l : listed) { out.selection.add(l.ticked, l.total); }

@@ -276,8 +276,10 @@ void PayoutWindow::showPayoutOrders()
         showNoOrders();
         return;
     }
+    // After a save the orders are those the grid listed: their columns keep their widths.
     m_grid->open(db(), payoutOrdersSql(m_kind), dao::dbOpenSnapshot,
-                 {{QStringLiteral("location"), LocationNum()}, {QStringLiteral("number"), payoutNumber()}});
+                 {{QStringLiteral("location"), LocationNum()}, {QStringLiteral("number"), payoutNumber()}},
+                 m_showingAfterSave ? ::RecordGrid::Widths::Keep : ::RecordGrid::Widths::Fit);
 }
 
 QList<OrderKey> PayoutWindow::listedOrders()
@@ -450,6 +452,13 @@ bool PayoutWindow::WriteWithRow()
                           MsgButtons::Information, QStringLiteral("Please Select Orders:"));
     }
     return true;
+}
+
+bool PayoutWindow::PostSave()
+{
+    const auto shown = qScopeGuard([this] { m_showingAfterSave = false; });
+    m_showingAfterSave = true;
+    return EntryWindow::PostSave();
 }
 
 void PayoutWindow::cmdPay_Click()

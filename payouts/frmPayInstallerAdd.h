@@ -59,6 +59,7 @@ public:
     Q_INVOKABLE void Display() override;
     bool PostLoad(std::shared_ptr<dao::Recordset>& rsIn) override;
     bool WriteWithRow() override;
+    bool PostSave() override;
 
     const PayoutKind& kind() const { return m_kind; }
     ::RecordGrid* gridTable() const { return m_grid; }
@@ -121,6 +122,9 @@ private:
     bool m_showing = false;
     bool m_firstPay = false;
     bool m_reloadAfterRefusal = false;
+    // The payout is shown again after its save: the orders listed are those
+    // the grid listed before it (the ticked ones, now the payout's).
+    bool m_showingAfterSave = false;
     // The save stores the payout's row as it stands (its other lines' total)
     // and settles no order: no order of it is ticked.
     bool m_savingOtherTotalOnly = false;

@@ -66,21 +66,26 @@ void RecordGrid::setShownFields(QStringList fields)
     applyShownFields();
 }
 
-void RecordGrid::open(dao::Database& db, const QString& sql, int type, const QVariantMap& params)
+void RecordGrid::open(dao::Database& db, const QString& sql, int type, const QVariantMap& params, Widths widths)
 {
-    showRows(db.OpenRecordset(sql, type, type == dao::dbOpenDynaset ? dao::dbSeeChanges : 0, params));
+    showRows(db.OpenRecordset(sql, type, type == dao::dbOpenDynaset ? dao::dbSeeChanges : 0, params), widths);
 }
 
-void RecordGrid::showRows(std::shared_ptr<dao::Recordset> rs)
+void RecordGrid::showRows(std::shared_ptr<dao::Recordset> rs, Widths widths)
 {
     m_rows->setRecordset(std::move(rs));
     readEveryRow(*m_rows);
     applyShownFields();
-    resizeColumnsToContents();
-    if (!m_shownFields.isEmpty()) {
-        for (int c = 0; c < m_rows->columnCount(); ++c) {
-            if (columnWidth(c) > kWidestShownColumn) { setColumnWidth(c, kWidestShownColumn); }
+    // Sizing measures every cell of the rows: a grid of a few thousand rows
+    // spends most of its showing there.
+    if (widths == Widths::Fit || !m_fittedToRows) {
+        resizeColumnsToContents();
+        if (!m_shownFields.isEmpty()) {
+            for (int c = 0; c < m_rows->columnCount(); ++c) {
+                if (columnWidth(c) > kWidestShownColumn) { setColumnWidth(c, kWidestShownColumn); }
+            }
         }
+        m_fittedToRows = m_rows->rowCount() > 0;
     }
     showRow(0);
 }

@@ -29,11 +29,19 @@ public:
     // a few words. For a grid made without columns.
     void setShownFields(QStringList fields);
 
+    // How the columns' widths follow rows newly shown.
+    enum class Widths {
+        Fit,    // sized to the rows' contents
+        // Kept as they were sized for the rows shown before, where they were
+        // sized to rows: the rows are (some of) those again, so no row is
+        // measured a second time.
+        Keep,
+    };
     // Opens `sql` on the database as a recordset of that type and shows its
     // rows, the first one current. Errors go to the caller.
-    void open(dao::Database& db, const QString& sql, int type, const QVariantMap& params = {});
+    void open(dao::Database& db, const QString& sql, int type, const QVariantMap& params = {}, Widths widths = Widths::Fit);
     // Shows the rows of a recordset opened elsewhere, the first one current.
-    void showRows(std::shared_ptr<dao::Recordset> rs);
+    void showRows(std::shared_ptr<dao::Recordset> rs, Widths widths = Widths::Fit);
     // Reads the rows again, staying on the row it was on (or the nearest one left).
     void requery();
     // Lets go of the rows and their recordset (the databases close for a re-open).
@@ -55,4 +63,5 @@ private:
     dao::RecordsetModel* m_rows = nullptr;
     GridColumns* m_columns = nullptr;
     QStringList m_shownFields;
+    bool m_fittedToRows = false;   // the widths were last sized to at least one row
 };

@@ -839,6 +839,7 @@ bool RowSet::startCursor()
     // Inside a transaction of this connection, the reading connection would
     // not see what it wrote: everything is read here at once.
     if (!sqlite3_get_autocommit(m_handle)) { return false; }
+    if (!keyed() && startCopyOnReader()) { return true; }
     // The first rows are read here, in one go: most recordsets hold no more,
     // and need nothing else.
     const Statement first = prepare(cursorSql());
@@ -890,11 +891,47 @@ bool RowSet::startCursor()
     return true;
 }
 
+bool RowSet::startCopyOnReader()
+{
+    // A copy holds the data of one reading, by one statement run once: on the
+    // reading connection from its first row, so that the rows after the first
+    // ones are read as the caller goes without reading the first ones again.
+    // Not where another list reads the file there as it was before a change:
+    // it would have to let go.
+    sqlite3* reader = m_source.db->readerHandle();
+    if (!reader) { return false; }
+    checkFresh(true);
+    if (const auto use = readerUses().find(reader); use != readerUses().end() && use->second.stamp != m_stamp) {
+        for (const std::weak_ptr<RowSet>& weak : use->second.lists) {
+            const std::shared_ptr<RowSet> list = weak.lock();
+            if (list && list->m_cursor.statement) { return false; }
+        }
+    }
+    m_reader = reader;
+    try {
+        prepareCursor(m_source.sql, m_source.params);
+    } catch (const AppError&) {
+        // A statement the reading connection cannot make (a table of this
+        // connection's own): it is read on the database's connection.
+        m_reader = nullptr;
+        return false;
+    }
+    describeColumns(m_cursor.statement.get(), sqlite3_column_count(m_cursor.statement.get()));
+    computeExpressionTypes();
+    m_complete = false;
+    for (long rows = 0; rows < kRowsReadAtOnce; ++rows) {
+        if (!stepCursor(false)) { return true; }
+    }
+    scheduleRelease();
+    return true;
+}
+
 void RowSet::openCursor(qint64 offset)
 {
     prepareCursor(offset < 0 ? cursorSql() : cursorSql() + QStringLiteral(" LIMIT -1 OFFSET ") + parameter(m_firstOwn),
                   m_source.params);
     if (offset >= 0) { sqlite3_bind_int64(m_cursor.statement.get(), m_firstOwn, offset); }
+    scheduleRelease();
 }
 
 bool RowSet::seekCursor(const QVariantList& values, bool throughIndex)
@@ -926,6 +963,7 @@ bool RowSet::seekCursor(const QVariantList& values, bool throughIndex)
     } catch (const AppError&) {
         return false;
     }
+    scheduleRelease();
     return true;
 }
 
@@ -995,7 +1033,6 @@ void RowSet::prepareCursor(const QString& sql, const QVariantMap& params)
     m_cursor.checkDue = false;
     m_cursor.stepsSinceCheck = 0;
     m_cursor.sinceCheck.start();
-    scheduleRelease();
 }
 
 void RowSet::shareReader()

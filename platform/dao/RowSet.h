@@ -357,6 +357,9 @@ private:
 
     // The list read as the caller goes.
     bool startCursor();
+    // A copy read on the reading connection from its first row; false when
+    // it is read on the database's own connection instead.
+    bool startCopyOnReader();
     // From row `offset` of the list on, when not -1.
     void openCursor(qint64 offset = -1);
     // From the place in the order that `values` (the values of the order's
@@ -369,6 +372,7 @@ private:
     void keepLastPlace();
     // Those values of a row, as they were when it was listed, where they are known.
     const QVariantList* termsWhenListed(qint64 serial) const;
+    // Makes the moving statement; its callers have it let go after a while (scheduleRelease).
     void prepareCursor(const QString& sql, const QVariantMap& params);
     QString cursorSql();
     bool reachSlow(long index, bool keepPassed);

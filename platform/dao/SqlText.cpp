@@ -4,6 +4,8 @@
 
 #include <QtCore/QList>
 
+#include <algorithm>
+
 namespace dao::sqltext {
 
 namespace {
@@ -83,6 +85,13 @@ QString withoutTrailingSemicolons(const QString& sql)
 std::optional<QString> singleIdentifier(const QString& source)
 {
     const QString s = source.trimmed();
+    // Only a quoted name holds a blank: a statement is told at once, without
+    // reading all of it into tokens.
+    if (s.isEmpty()) { return std::nullopt; }
+    if (s.front() != u'[' && s.front() != u'"' && s.front() != u'`'
+        && std::any_of(s.begin(), s.end(), [](QChar c) { return c.isSpace(); })) {
+        return std::nullopt;
+    }
     const QList<Token> tokens = tokenize(s);
     if (tokens.size() != 1) { return std::nullopt; }
     const Token& t = tokens.front();

@@ -314,6 +314,59 @@ TEST_F(Payouts, TwoWorkstationsPayingTheSameOrdersNeverPayThemTwice)
     EXPECT_EQ(orderField(2, 503, QStringLiteral("PayoutInstallerNum")).toInt(), 42);
 }
 
+// A payout of more orders than one statement stamps: an order far down the
+// list that another workstation's payout took meanwhile refuses the whole
+// Pay, so no order keeps a stamp of it and no number is spent; the orders
+// paid after that carry the payout's number, each once.
+TEST_F(Payouts, AnOrderTakenMeanwhileFarDownALongPayoutRefusesItWhole)
+{
+    for (int n = 701; n <= 850; ++n) { order(2, n); }
+    const std::shared_ptr<dao::Database> other = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")));
+    auto* w = newPayout();
+    choose(*w, 7, kPeriodEnd);
+    ASSERT_EQ(listed(w->gridTable()).size(), 150);
+    w->cmdSelectAll->click();
+    other->Execute(QStringLiteral("UPDATE tblOrderHeader SET PayoutInstallerNum = 99 WHERE LocationNum = 2 AND OrderNum = 840"),
+                   dao::dbFailOnError);
+    messages.clear();
+    w->cmdNew()->click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.last().text.contains(QLatin1String(": 840."))) << messages.last().text.toStdString();
+    EXPECT_EQ(w->PushedButton(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblOrderHeader WHERE PayoutInstallerNum >= 1 AND PayoutInstallerNum <> 99").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblPayoutInstaller").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'PayoutInstallerNum'").toInt(), 40);
+    const QList<int> left = listed(w->gridTable());
+    EXPECT_EQ(left.size(), 149);
+    EXPECT_FALSE(left.contains(840));
+
+    messages.clear();
+    w->cmdNew()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblOrderHeader WHERE PayoutInstallerNum = 41").toInt(), 149);
+    EXPECT_EQ(orderField(2, 840, QStringLiteral("PayoutInstallerNum")).toInt(), 99);
+    EXPECT_EQ(scalar("SELECT NumberofInstallations FROM tblPayoutInstaller WHERE PayoutInstallerNum = 41").toInt(), 149);
+}
+
+// Paying shows the payout's orders, which are the ticked orders the grid
+// listed: the columns keep the widths they had (a column the person widened
+// too), rather than measuring every order again.
+TEST_F(Payouts, ThePaidOrdersKeepTheColumnWidthsTheyWereListedWith)
+{
+    for (int n : {901, 902, 903}) { order(2, n); }
+    auto* w = newPayout();
+    choose(*w, 7, kPeriodEnd);
+    tick(*w, {901, 902, 903});
+    RecordGrid* grid = w->gridTable();
+    grid->setColumnWidth(4, 333);
+    const int fitted = grid->columnWidth(5);
+    w->cmdNew()->click();
+    ASSERT_EQ(w->PushedButton(), 1);
+    EXPECT_EQ(listed(grid), (QList<int>{901, 902, 903}));
+    EXPECT_EQ(grid->columnWidth(4), 333);
+    EXPECT_EQ(grid->columnWidth(5), fitted);
+}
+
 // A payout reads its orders and writes by what it read (their ticks, the
 // scale, the stamps): while another workstation's transaction holds a change
 // of one of them, the payout waits for it (here it is refused after a short

@@ -124,3 +124,35 @@ TEST(SqlText, SelectItemsNamesAndAggregatesOfAColumn)
     EXPECT_TRUE(refersToNames(QStringLiteral("LastName, 2 DESC"), {}, true));
     EXPECT_FALSE(refersToNames(QStringLiteral("LastName, 2 DESC"), {}));
 }
+
+// A recordset's source is a table or query by name only when it is one name;
+// a statement is never taken for one, however long.
+TEST(SqlText, ASourceIsANameOnlyWhenItIsOneName)
+{
+    const struct {
+        const char* source;
+        const char* name;   // nullptr: not a name
+    } cases[] = {
+        {"Customers", "Customers"},
+        {"  Customers\n", "Customers"},
+        {"[Order Details]", "Order Details"},
+        {" \"Order Details\" ", "Order Details"},
+        {"`tbl Orders`", "tbl Orders"},
+        {"Customers -- all of them", nullptr},
+        {"Customers/*x*/", nullptr},
+        {"[Order Details] WHERE 1", nullptr},
+        {"SELECT * FROM Customers", nullptr},
+        {"SELECT*FROM[Customers]", nullptr},
+        {"'Customers'", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto name = singleIdentifier(QString::fromUtf8(c.source));
+        if (c.name) {
+            ASSERT_TRUE(name.has_value()) << c.source;
+            EXPECT_EQ(*name, QString::fromUtf8(c.name)) << c.source;
+        } else {
+            EXPECT_FALSE(name.has_value()) << c.source;
+        }
+    }
+}
