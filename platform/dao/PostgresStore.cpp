@@ -365,7 +365,7 @@ public:
             m_started = true;
             m_batch = 0;
             m_row = -1;
-            m_described = describedColumns(m_result.r);
+            m_described = describedColumns(m_result.r, true);
         } else if (!m_started) {
             const std::vector<const char*> pointers = m_values.pointers();
             m_result.reset(m_reader->declare(m_name, m_text, pointers, m_skip, m_firstBatch));
