@@ -9,10 +9,12 @@
 #include "platform/dao/BareConnection.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/QueryDef.h"
+#include "platform/dao/RowSet.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/Currency.h"
 
 #include <QtCore/QSet>
+#include <QtCore/QThread>
 #include <algorithm>
 #include <limits>
 #include <sqlite3.h>
@@ -98,6 +100,9 @@ TEST_P(Reading, AnotherWorkstationsChangesAheadOfAWalkShowWhenReached)
         other->Execute(QStringLiteral("UPDATE Customers SET Notes = 'theirs' WHERE CustNum = %1").arg(ahead[0]),
                        dbFailOnError);
         other->Execute(QStringLiteral("DELETE FROM Customers WHERE CustNum = %1").arg(ahead[1]), dbFailOnError);
+        // A walk on the shop's server asks for other workstations' writes a
+        // moment apart, not at every row: a moment passes before it goes on.
+        if (onServer()) { QThread::msleep(dao::detail::kMillisecondsBetweenAsking + 50); }
         if (c.backAndForth) { rs->MoveFirst(); }
         bool changedSeen = false;
         long deletedReported = 0;

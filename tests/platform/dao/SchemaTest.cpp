@@ -351,7 +351,8 @@ TEST_P(SchemaTest, ColumnsAndIndexesTheServerKeepsForItselfAreNoFields)
 {
     if (!onServer()) { GTEST_SKIP() << "only the server's tables have a hidden key"; }
     makeCustomers();
-    ASSERT_EQ(sql(QStringLiteral("ALTER TABLE tblCustomers ADD COLUMN __qz_key COUNTER")), QString());
+    // Made without a whole-number key in its statement, the table has the
+    // store's own (the index below is made on it).
     ASSERT_EQ(sql(QStringLiteral("CREATE UNIQUE INDEX tblCustomers__qz_key ON tblCustomers (__qz_key)")), QString());
     reopen();
     TableDef t = schema->TableDefs().Item(QStringLiteral("tblCustomers"));
@@ -362,7 +363,7 @@ TEST_P(SchemaTest, ColumnsAndIndexesTheServerKeepsForItselfAreNoFields)
     // Fields still come and go beside it.
     t.Fields().Append(field(t, "Region", dbText, 10, true));
     t.Fields().Delete(QStringLiteral("Amount"));
-    EXPECT_EQ(columnNames(QStringLiteral("tblCustomers")), QStringLiteral("custnum,lastname,__qz_key,region"));
+    EXPECT_EQ(columnNames(QStringLiteral("tblCustomers")), QStringLiteral("custnum,lastname,region"));
     EXPECT_EQ(t.Fields().Count(), 3);
 }
 
