@@ -12,7 +12,7 @@
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Schema.h"
 #include "platform/runtime/AppError.h"
-#include "tests/support/PgCluster.h"
+#include "tests/platform/dao/StoreFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QUuid>
@@ -136,56 +136,21 @@ private:
     QString m_connection;
 };
 
-enum class SchemaOn { File, Server };
-
-std::string schemaOnName(const ::testing::TestParamInfo<SchemaOn>& info)
-{
-    return info.param == SchemaOn::File ? "File" : "Server";
-}
-
-// The shop's database the server's schemas of this program are made in.
-const QString& schemaShopDatabase()
-{
-    static const QString name = [] {
-        PgCluster* pg = PgCluster::instance();
-        if (!pg) { return QString(); }
-        return pg->createDatabase(QStringLiteral("schemas"),
-                                  QStringLiteral("TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE 'und'"));
-    }();
-    return name;
-}
-
 // One database of the engine on each store, which a test can close and open
 // again to see what was really stored.
-class SchemaTest : public ::testing::TestWithParam<SchemaOn> {
+class SchemaTest : public StoreTest {
 protected:
     void SetUp() override
     {
-        if (onServer()) {
-            ASSERT_NE(PgCluster::instance(), nullptr) << PgCluster::failure().toStdString();
-            ASSERT_FALSE(schemaShopDatabase().isEmpty());
-            m_settings.host = QStringLiteral("127.0.0.1");
-            m_settings.port = PgCluster::instance()->port();
-            m_settings.database = schemaShopDatabase();
-            m_settings.role = PgCluster::owner();
-            m_settings.sslMode = QStringLiteral("disable");
-            static int tests = 0;
-            const QString suffix = QString::number(++tests);
-            m_settings.dataSchema = QStringLiteral("data") + suffix;
-            m_settings.systemSchema = QStringLiteral("system") + suffix;
-            m_settings.contractsSchema = QStringLiteral("contracts") + suffix;
-            server::PostgresConnection::prepareShopDatabase(m_settings);
-        }
+        StoreTest::SetUp();
+        if (HasFatalFailure()) { return; }
         open();
     }
     void TearDown() override { close(); }
 
-    bool onServer() const { return GetParam() == SchemaOn::Server; }
-
     void open()
     {
-        db = onServer() ? Database::openServer(m_settings, server::ShopDatabase::Data)
-                        : Database::open(m_folder.file(QStringLiteral("DATA.MDB")), false, true);
+        db = openStore();
         schema = &db->schema();
     }
 
@@ -246,10 +211,6 @@ protected:
 
     std::shared_ptr<Database> db;
     Schema* schema = nullptr;
-
-private:
-    TempFolder m_folder;
-    server::Settings m_settings;
 };
 
 TEST_P(SchemaTest, TableDefinitionReadsBackAfterReopeningTheFile)
@@ -751,7 +712,7 @@ TEST_P(SchemaTest, HandlesOutlivingTheSchemaReportAClosedObject)
     EXPECT_EQ(errorOf([&] { t.Fields().Refresh(); t.Fields().Count(); }), Err::ObjectClosed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, SchemaTest, ::testing::Values(SchemaOn::File, SchemaOn::Server), schemaOnName);
+INSTANTIATE_TEST_SUITE_P(Stores, SchemaTest, everyStore(), storeName);
 
 TEST_F(SchemaFileTest, RequiredAllowZeroLengthSizeAndNumbersAreEnforced)
 {
