@@ -43,17 +43,8 @@ protected:
                       QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'counter') "
                                      "THEN CREATE ROLE counter LOGIN PASSWORD 'Counter-Secret'; END IF; END $$")),
                   QString());
-        server.host = QStringLiteral("127.0.0.1");
-        server.port = PgCluster::instance()->port();
-        server.database = shopDatabase();
-        server.role = PgCluster::owner();
-        server.sslMode = QStringLiteral("disable");
         // A schema set of its own for each test.
-        static int tests = 0;
-        const QString suffix = QString::number(++tests);
-        server.dataSchema = QStringLiteral("shop_data") + suffix;
-        server.systemSchema = QStringLiteral("shop_system") + suffix;
-        server.contractsSchema = QStringLiteral("shop_contracts") + suffix;
+        server = PgCluster::instance()->ownerSettings(shopDatabase(), QStringLiteral("shop_"));
     }
     void TearDown() override
     {

@@ -50,8 +50,7 @@ const QString& shopDatabase()
     static const QString name = [] {
         PgCluster* pg = PgCluster::instance();
         if (!pg) { return QString(); }
-        return pg->createDatabase(QStringLiteral("care"),
-                                  QStringLiteral("TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE 'und'"));
+        return pg->createShopDatabase(QStringLiteral("care"));
     }();
     return name;
 }
@@ -174,12 +173,7 @@ protected:
 
     static dao::server::Settings shopSettings(const QString& suffix)
     {
-        dao::server::Settings s;
-        s.host = QStringLiteral("127.0.0.1");
-        s.port = PgCluster::instance()->port();
-        s.database = shopDatabase();
-        s.role = PgCluster::owner();
-        s.sslMode = QStringLiteral("disable");
+        dao::server::Settings s = PgCluster::instance()->ownerSettings(shopDatabase());
         s.dataSchema = QStringLiteral("care_data") + suffix;
         s.systemSchema = QStringLiteral("care_system") + suffix;
         s.contractsSchema = QStringLiteral("care_contracts") + suffix;

@@ -87,14 +87,8 @@ TEST(ServerCatalogueTest, NewFolderTablesReadBackOnTheServerAsInAFile)
 {
     PgCluster* pg = PgCluster::instance();
     ASSERT_NE(pg, nullptr) << PgCluster::failure().toStdString();
-    dao::server::Settings settings;
-    settings.host = QStringLiteral("127.0.0.1");
-    settings.port = pg->port();
-    settings.database = pg->createDatabase(
-        QStringLiteral("shop"), QStringLiteral("TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE 'und'"));
+    const dao::server::Settings settings = pg->ownerSettings(pg->createShopDatabase(QStringLiteral("shop")));
     ASSERT_FALSE(settings.database.isEmpty());
-    settings.role = PgCluster::owner();
-    settings.sslMode = QStringLiteral("disable");
     dao::server::PostgresConnection::prepareShopDatabase(settings);
 
     TempFolder folder;

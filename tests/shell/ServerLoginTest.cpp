@@ -23,13 +23,8 @@ TEST(ServerLogin, AUserMadeOnTheServerLogsInThereAndItsSessionIsLogged)
 {
     PgCluster* pg = PgCluster::instance();
     ASSERT_NE(pg, nullptr) << PgCluster::failure().toStdString();
-    dao::server::Settings server;
-    server.host = QStringLiteral("127.0.0.1");
-    server.port = pg->port();
-    server.database = pg->createShopDatabase(QStringLiteral("login"));
+    const dao::server::Settings server = pg->ownerSettings(pg->createShopDatabase(QStringLiteral("login")));
     ASSERT_FALSE(server.database.isEmpty());
-    server.role = PgCluster::owner();
-    server.sslMode = QStringLiteral("disable");
 
     // The tables the login reads and writes, made plainly (the schema's own
     // check does not run here).

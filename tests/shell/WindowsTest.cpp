@@ -94,12 +94,7 @@ TEST_F(PreferencesTest, TheShopsServerIsTriedBeforeItIsKeptAndItsSecretGoesToThe
     ASSERT_NE(pg, nullptr) << PgCluster::failure().toStdString();
     const QString database = pg->createShopDatabase(QStringLiteral("prefs"));
     ASSERT_FALSE(database.isEmpty());
-    dao::server::Settings owner;
-    owner.host = QStringLiteral("127.0.0.1");
-    owner.port = pg->port();
-    owner.database = database;
-    owner.role = PgCluster::owner();
-    owner.sslMode = QStringLiteral("disable");
+    const dao::server::Settings owner = pg->ownerSettings(database);
     dao::server::PostgresConnection::prepareShopDatabase(owner);
     for (const auto which : {dao::server::ShopDatabase::Data, dao::server::ShopDatabase::System,
                              dao::server::ShopDatabase::Contracts}) {

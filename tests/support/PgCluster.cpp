@@ -217,6 +217,24 @@ QString PgCluster::createShopDatabase(const QString& prefix)
 
 int PgCluster::closedPort() { return freePort(); }
 
+dao::server::Settings PgCluster::ownerSettings(const QString& database, const QString& schemaPrefix) const
+{
+    dao::server::Settings settings;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = port();
+    settings.database = database;
+    settings.role = owner();
+    settings.sslMode = QStringLiteral("disable");
+    if (!schemaPrefix.isNull()) {
+        static int sets = 0;
+        const QString suffix = QString::number(++sets);
+        settings.dataSchema = schemaPrefix + QStringLiteral("data") + suffix;
+        settings.systemSchema = schemaPrefix + QStringLiteral("system") + suffix;
+        settings.contractsSchema = schemaPrefix + QStringLiteral("contracts") + suffix;
+    }
+    return settings;
+}
+
 QString PgCluster::createDatabase(const QString& prefix, const QString& clauses)
 {
     const QString name = QStringLiteral("%1%2").arg(prefix).arg(++m_databases);

@@ -5,6 +5,8 @@
 // unprivileged user when the tests run as root, and stopped when the program
 // ends. One server per test program; `instance()` starts it on first use.
 
+#include "platform/dao/PostgresStore.h"
+
 #include <QtCore/QString>
 
 class PgCluster {
@@ -30,6 +32,10 @@ public:
     // A port of the loopback address that nothing listens on (a server that
     // cannot be reached).
     static int closedPort();
+    // How a test reaches `database` of this server: as its owner, on the
+    // loopback address, without TLS. With a `schemaPrefix`, the shop's three
+    // schemas are a set of the call's own ("<prefix>data<n>", ...).
+    dao::server::Settings ownerSettings(const QString& database, const QString& schemaPrefix = QString()) const;
 
     void stop();
     ~PgCluster();

@@ -29,13 +29,7 @@ const QString& logonDatabase()
 
 dao::server::Settings serverSettings()
 {
-    dao::server::Settings settings;
-    settings.host = QStringLiteral("127.0.0.1");
-    settings.port = PgCluster::instance()->port();
-    settings.database = logonDatabase();
-    settings.role = PgCluster::owner();
-    settings.sslMode = QStringLiteral("disable");
-    return settings;
+    return PgCluster::instance()->ownerSettings(logonDatabase());
 }
 
 // A port of the loopback address nothing listens on.
@@ -161,12 +155,7 @@ protected:
         }
         ASSERT_NE(PgCluster::instance(), nullptr) << PgCluster::failure().toStdString();
         ASSERT_FALSE(logonDatabase().isEmpty());
-        server = serverSettings();
-        static int tests = 0;
-        const QString suffix = QString::number(++tests);
-        server.dataSchema = QStringLiteral("wg_data") + suffix;
-        server.systemSchema = QStringLiteral("wg_system") + suffix;
-        server.contractsSchema = QStringLiteral("wg_contracts") + suffix;
+        server = PgCluster::instance()->ownerSettings(logonDatabase(), QStringLiteral("wg_"));
         dao::server::PostgresConnection::prepareShopDatabase(server);
         dao::prepareServerWorkgroup(server);
         // Made again, a workgroup there is left as it is.

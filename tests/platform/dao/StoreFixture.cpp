@@ -12,8 +12,7 @@ const QString& shopDatabase()
     static const QString name = [] {
         PgCluster* pg = PgCluster::instance();
         if (!pg) { return QString(); }
-        return pg->createDatabase(QStringLiteral("shop"),
-                                  QStringLiteral("TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE 'und'"));
+        return pg->createShopDatabase(QStringLiteral("shop"));
     }();
     return name;
 }
@@ -23,17 +22,8 @@ void StoreTest::SetUp()
     if (!onServer()) { return; }
     ASSERT_NE(PgCluster::instance(), nullptr) << PgCluster::failure().toStdString();
     ASSERT_FALSE(shopDatabase().isEmpty());
-    settings.host = QStringLiteral("127.0.0.1");
-    settings.port = PgCluster::instance()->port();
-    settings.database = shopDatabase();
-    settings.role = PgCluster::owner();
-    settings.sslMode = QStringLiteral("disable");
     // A schema set of its own for each test of the program.
-    static int tests = 0;
-    const QString suffix = QString::number(++tests);
-    settings.dataSchema = QStringLiteral("data") + suffix;
-    settings.systemSchema = QStringLiteral("system") + suffix;
-    settings.contractsSchema = QStringLiteral("contracts") + suffix;
+    settings = PgCluster::instance()->ownerSettings(shopDatabase(), QStringLiteral(""));
     dao::server::PostgresConnection::prepareShopDatabase(settings);
 }
 
