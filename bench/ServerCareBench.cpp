@@ -66,12 +66,7 @@ Shop* shop(QString* why)
             failure = PgCluster::failure();
         } else {
             auto s = std::make_unique<Shop>();
-            s->settings.host = QStringLiteral("127.0.0.1");
-            s->settings.port = pg->port();
-            s->settings.database = pg->createDatabase(
-                QStringLiteral("care"), QStringLiteral("TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE 'und'"));
-            s->settings.role = PgCluster::owner();
-            s->settings.sslMode = QStringLiteral("disable");
+            s->settings = pg->ownerSettings(pg->createShopDatabase(QStringLiteral("care")));
             dao::server::PostgresConnection::prepareShopDatabase(s->settings);
             {
                 auto data = dao::Database::openServer(s->settings, dao::server::ShopDatabase::Data);

@@ -59,14 +59,8 @@ Server* server(QString* why)
         if (!pg) {
             failure = PgCluster::failure();
         } else {
-            const QString name = pg->createDatabase(
-                QStringLiteral("bench"), QStringLiteral("TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE 'und'"));
             auto s = std::make_unique<Server>();
-            s->settings.host = QStringLiteral("127.0.0.1");
-            s->settings.port = pg->port();
-            s->settings.database = name;
-            s->settings.role = PgCluster::owner();
-            s->settings.sslMode = QStringLiteral("disable");
+            s->settings = pg->ownerSettings(pg->createShopDatabase(QStringLiteral("bench")));
             dao::server::PostgresConnection::prepareShopDatabase(s->settings);
             s->db = dao::Database::openServer(s->settings, dao::server::ShopDatabase::Data);
             auto& db = *s->db;

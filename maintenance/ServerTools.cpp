@@ -2,6 +2,7 @@
 
 #include "core/PrivateFiles.h"
 #include "platform/dao/PostgresStore.h"
+#include "platform/dao/ServerLogon.h"
 #include "platform/runtime/AppError.h"
 
 #include <QtCore/QCoreApplication>
@@ -21,17 +22,6 @@ namespace {
 const QString kToolSource = QStringLiteral("Quenzar");
 const QString kSystemFolders = QStringLiteral("/usr/lib/postgresql/");
 constexpr const char* kPrograms[] = {"pg_dump", "pg_restore", "psql"};
-
-// A field of a libpq password file: ':' and '\' escaped.
-QByteArray passFileField(const QString& value)
-{
-    QByteArray out;
-    for (const char c : value.toUtf8()) {
-        if (c == ':' || c == '\\') { out += '\\'; }
-        out += c;
-    }
-    return out;
-}
 
 // The system's folders of PostgreSQL versions, the newest first.
 QList<std::pair<int, QString>> systemVersions()
@@ -158,8 +148,8 @@ ServerRun::ServerRun(const dao::server::Settings& settings, const QString& purpo
     if (!settings.password.isEmpty()) {
         // The secret for this run alone: any server, any database, this role.
         const QString passFile = workFolder() + QStringLiteral("pgpass");
-        PrivateFiles::writeOwnerOnlyFile(passFile, "*:*:*:" + passFileField(settings.role) + ':'
-                                                       + passFileField(settings.password) + '\n');
+        PrivateFiles::writeOwnerOnlyFile(passFile, "*:*:*:" + dao::server::passFileField(settings.role) + ':'
+                                                       + dao::server::passFileField(settings.password) + '\n');
         env.insert(QStringLiteral("PGPASSFILE"), passFile);
     } else if (!settings.passFile.isEmpty()) {
         env.insert(QStringLiteral("PGPASSFILE"), settings.passFile);

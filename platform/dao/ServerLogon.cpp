@@ -41,17 +41,6 @@ QString hostAndPort(const Settings& settings)
     return QStringLiteral("%1:%2").arg(settings.host).arg(settings.port);
 }
 
-// One field of a password file line, escaped as libpq reads it.
-QByteArray escaped(const QString& field)
-{
-    QByteArray out;
-    for (const char c : field.toUtf8()) {
-        if (c == ':' || c == '\\') { out += '\\'; }
-        out += c;
-    }
-    return out;
-}
-
 // The first four fields of a line, unescaped; fewer when the line has fewer.
 QList<QByteArray> leadingFields(const QByteArray& line)
 {
@@ -124,6 +113,16 @@ void checkLogon(const Settings& settings, LogonFailure* failure)
     }
 }
 
+QByteArray passFileField(const QString& field)
+{
+    QByteArray out;
+    for (const char c : field.toUtf8()) {
+        if (c == ':' || c == '\\') { out += '\\'; }
+        out += c;
+    }
+    return out;
+}
+
 QString passFileOf(const Settings& settings)
 {
     if (!settings.passFile.isEmpty()) { return settings.passFile; }
@@ -136,8 +135,8 @@ QByteArray passFileWithSecret(const QByteArray& text, const Settings& settings, 
 {
     const QList<QByteArray> key{settings.host.toUtf8(), QByteArray::number(settings.port), settings.database.toUtf8(),
                                 settings.role.toUtf8()};
-    const QByteArray line = escaped(settings.host) + ':' + QByteArray::number(settings.port) + ':'
-        + escaped(settings.database) + ':' + escaped(settings.role) + ':' + escaped(secret);
+    const QByteArray line = passFileField(settings.host) + ':' + QByteArray::number(settings.port) + ':'
+        + passFileField(settings.database) + ':' + passFileField(settings.role) + ':' + passFileField(secret);
     QByteArray out;
     bool placed = false;
     QList<QByteArray> lines = text.split('\n');

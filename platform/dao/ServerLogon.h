@@ -32,6 +32,8 @@ void checkLogon(const Settings& settings, LogonFailure* failure = nullptr);
 // The password file libpq reads for these settings: the one they name, else
 // the one PGPASSFILE names, else ".pgpass" in the user's home folder.
 QString passFileOf(const Settings& settings);
+// One field of a password file line, escaped as libpq reads it (':' and '\\').
+QByteArray passFileField(const QString& field);
 
 // The password file's text with the secret of the settings' host, port,
 // database and role put in: a line for the same four replaced, every other
