@@ -62,6 +62,12 @@ void tryServer(const dao::server::Settings& settings)
     for (const auto& db : databases) { db->Close(); }
 }
 
+bool holdsNoShop(const dao::server::Settings& settings)
+{
+    dao::server::checkLogon(settings);
+    return dao::server::PostgresConnection::shopSchemasEmpty(settings);
+}
+
 QString keepSecret(const dao::server::Settings& settings, const QString& secret)
 {
     const QString path = dao::server::passFileOf(settings);

@@ -28,6 +28,12 @@ void requireShopSchemas(const dao::server::Settings& settings,
 // the three schemas; raises as dbOpenODBC does and leaves nothing open.
 void tryServer(const dao::server::Settings& settings);
 
+// Whether the server's database the settings name holds none of a shop's
+// data yet: none of the three schemas has a table (or is there), so that a
+// new shop may be made there (schema/NewShop.h). Raises as tryServer does
+// when the logon fails.
+bool holdsNoShop(const dao::server::Settings& settings);
+
 // Keeps `secret` in the user's password file for the settings' host, port,
 // database and role (dao::server::passFileOf): the file readable by the user
 // alone, its line for the same four replaced and every other line kept.

@@ -214,14 +214,20 @@ void clsData::setDBType(const QString& vNewValue)
         dao::engine().setSystemDB(m_dbPath + QStringLiteral("SECURE.MDW"));
         m_wsKVR = dao::engine().CreateWorkspace(QStringLiteral("New"), m_dbUserID, m_dbPassword, dao::dbUseJet);
     } else if (m_dbType == kOdbc) {
-        // The shop's server, as group "Server" of the settings names it. The
-        // role and its secret are the logon; the workspace is not checked
-        // against an account, and its workgroup is the server's.
+        // The shop's server, as group "Server" of the settings names it.
         QSettings settings;
-        m_server = std::make_unique<dao::server::Settings>(dao::server::Settings::fromSettings(settings));
-        m_wsKVR = std::make_shared<dao::Workspace>(QStringLiteral("New"), QStringLiteral("Admin"), 0,
-                                                   dao::WorkgroupPlace::onServer(*m_server));
+        useServer(dao::server::Settings::fromSettings(settings));
     }
+}
+
+void clsData::useServer(const dao::server::Settings& settings)
+{
+    // The role and its secret are the logon; the workspace is not checked
+    // against an account, and its workgroup is the server's.
+    m_dbType = kOdbc;
+    m_server = std::make_unique<dao::server::Settings>(settings);
+    m_wsKVR = std::make_shared<dao::Workspace>(QStringLiteral("New"), QStringLiteral("Admin"), 0,
+                                               dao::WorkgroupPlace::onServer(*m_server));
 }
 
 std::shared_ptr<dao::Database> clsData::dbSystem() const
@@ -328,6 +334,19 @@ std::shared_ptr<dao::Database> clsData::openChecked(const char* fileName, const 
 
 void clsData::dbOpenODBC()
 {
+    openServerSchemas();
+    try {
+        CheckDatabaseVersion();
+        readDefaults();
+    } catch (...) {
+        // Nothing of a server that could not be opened stays open.
+        releaseDatabases();
+        throw;
+    }
+}
+
+void clsData::openServerSchemas()
+{
     if (!m_wsKVR || !m_server) { raiseNoWorkspace(); }
     try {
         const dao::server::Settings& server = *m_server;
@@ -343,9 +362,6 @@ void clsData::dbOpenODBC()
         shopServer::requireShopSchemas(server, {m_dbData, m_dbSystem, m_dbContracts});
         // The accounts of a shop on its server are kept beside its system tables.
         dao::prepareServerWorkgroup(server);
-
-        CheckDatabaseVersion();
-        readDefaults();
     } catch (...) {
         // Nothing of a server that could not be opened stays open.
         releaseDatabases();

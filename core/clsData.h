@@ -45,6 +45,10 @@ public:
     // shop's schemas raises the engine's error (3146, naming what to check,
     // never the secret) with nothing left open; the caller shows it.
     void dbOpenODBC();
+    // What dbOpenODBC does before the schema check: the logon, the three
+    // schemas opened and required, and the workgroup's tables made when
+    // missing; raises as dbOpenODBC does, with nothing left open.
+    void openServerSchemas();
 
     QString DBType() const { return m_dbType; }
     // "ACCESS" makes a workspace for DBUserID/DBPassword checked against the
@@ -52,6 +56,11 @@ public:
     // core/WorkgroupPassword.h); "ODBC" an unchecked one; any other text keeps
     // the old workspace. "ODBC" takes the shop's server from the settings.
     void setDBType(const QString& vNewValue);
+    // "ODBC" with the shop's server these settings name rather than the
+    // settings' group "Server" (a shop being made on its server).
+    void useServer(const dao::server::Settings& settings);
+    // The shop's server of type "ODBC"; null otherwise.
+    const dao::server::Settings* serverSettings() const { return m_server.get(); }
     QString DBPath() const { return m_dbPath; }
     void setDBPath(const QString& vNewValue) { m_dbPath = vNewValue; }
     QString DBUserID() const { return m_dbUserID; }

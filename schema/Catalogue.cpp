@@ -1,5 +1,7 @@
 #include "schema/Catalogue.h"
 
+#include "platform/dao/PostgresStore.h"
+
 #include "schema/CatalogueBuilder.h"
 
 #include <algorithm>
@@ -280,6 +282,16 @@ QString databaseFileName(Db db)
     case Db::Contracts: return QStringLiteral("Contracts.MDB");
     }
     return QString();
+}
+
+dao::server::ShopDatabase shopDatabaseOf(Db db)
+{
+    switch (db) {
+    case Db::Data: return dao::server::ShopDatabase::Data;
+    case Db::System: return dao::server::ShopDatabase::System;
+    case Db::Contracts: return dao::server::ShopDatabase::Contracts;
+    }
+    return dao::server::ShopDatabase::Data;
 }
 
 } // namespace schema

@@ -16,6 +16,10 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+namespace dao::server {
+enum class ShopDatabase;
+}
+
 namespace schema {
 
 enum class Db { Data, System, Contracts };
@@ -102,5 +106,7 @@ QList<CatalogueTable> schemaAtVersion(int version);
 QList<CatalogueQuery> queriesAtVersion(int version);
 
 QString databaseFileName(Db db);
+// The schema of the shop's server that stands for the database.
+dao::server::ShopDatabase shopDatabaseOf(Db db);
 
 } // namespace schema

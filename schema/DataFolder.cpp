@@ -318,6 +318,18 @@ void insertBaseRows(dao::Database& db, Db which)
     }
 }
 
+QString workgroupUserId()
+{
+    return QSettings().value(kUserIdKey, kDefaultUserId).toString();
+}
+
+QString workgroupSecret(const QString& password)
+{
+    if (!password.isEmpty()) { return password; }
+    const QString set = QSettings().value(kPasswordKey).toString();
+    return set.isEmpty() ? randomPassword() : set;
+}
+
 void setFolderBuildHook(std::function<void(const QString& stage)> hook)
 {
     g_buildHook = std::move(hook);
@@ -345,9 +357,7 @@ void createNewDataFolder(const QString& folderIn, const QString& password)
     try {
         PrivateFiles::makePrivateFolder(build, group);
         // The password first: a folder that is whole can always be opened.
-        QString secret = password;
-        if (secret.isEmpty()) { secret = QSettings().value(kPasswordKey).toString(); }
-        if (secret.isEmpty()) { secret = randomPassword(); }
+        const QString secret = workgroupSecret(password);
         WorkgroupPassword::writeKeyFile(build, secret, group);
         stage(QStringLiteral("key"));
 
@@ -365,8 +375,7 @@ void createNewDataFolder(const QString& folderIn, const QString& password)
             PrivateFiles::makePrivateFile(path, group);
             stage(databaseFileName(which));
         }
-        const QString user = QSettings().value(kUserIdKey, kDefaultUserId).toString();
-        dao::createWorkgroupFile(build + kWorkgroupFile, user, secret);
+        dao::createWorkgroupFile(build + kWorkgroupFile, workgroupUserId(), secret);
         PrivateFiles::makePrivateFile(build + kWorkgroupFile, group);
         funcFile::SyncToDisk(build);
         stage(kWorkgroupFile);

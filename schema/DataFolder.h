@@ -40,6 +40,12 @@ QString defaultDataFolder();
 // a finished folder), and creates nothing then.
 void createNewDataFolder(const QString& folder, const QString& password = QString());
 
+// The workgroup account of a new store: the user "Database/DBUserID" of the
+// settings (default "QuenzarAdmin"); its password `password`, else
+// "Database/DBPassword" of the settings, else a random one.
+QString workgroupUserId();
+QString workgroupSecret(const QString& password);
+
 // Called at each stage of making a folder (each file made whole, each file
 // moved into its place) with the stage's name; a test stops a first run there.
 void setFolderBuildHook(std::function<void(const QString& stage)> hook);

@@ -36,8 +36,10 @@ QString missingTablesQuestion(const QString& file, const QStringList& tables)
 
 QStringList missingTables(dao::Database& db, Db which, int version)
 {
-    const QStringList present =
-        dao::SqliteFile(db).column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    // A schema of the shop's server lists its tables through the engine layer.
+    const QStringList present = db.onServer()
+        ? db.objectNames(dao::Database::ObjectKind::Table)
+        : dao::SqliteFile(db).column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
     QStringList missing;
     for (const CatalogueTable& table : schemaAtVersion(version)) {
         if (table.db != which || isTheVersionTable(table.name)) { continue; }

@@ -12,6 +12,7 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
+#include "platform/dao/PostgresStore.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Schema.h"
 #include "platform/dao/TableDef.h"
@@ -290,16 +291,31 @@ UpgradeStart workOutStart(const clsData& data, const std::vector<OpenFile>& file
     return startFromMarks(data, versions);
 }
 
-// One upgrade at a time on a folder: the other programs wait for it, and are
+// Held while one program upgrades a store: a file lock in the folder's
+// roster, or on the shop's server a lock of the shop database held by a
+// connection of its own.
+struct UpgradeLock {
+    std::unique_ptr<FileLock> file;
+    std::unique_ptr<dao::server::PostgresConnection> server;
+};
+
+// One upgrade at a time on a store: the other programs wait for it, and are
 // told plainly when it takes longer than they wait.
-std::unique_ptr<FileLock> upgradeLock(const clsData& data)
+UpgradeLock upgradeLock(const clsData& data)
 {
-    const QString folder = DataFolderRoster::rosterFolder(data.DBPath());
-    if (!QFileInfo(folder).isDir()) { PrivateFiles::makePrivateFolder(folder, PrivateFiles::groupOf(data.DBPath())); }
-    const QString path = folder + QStringLiteral("upgrade.lock");
-    if (auto lock = FileLock::tryLock(path)) { return lock; }
-    const int seconds = QSettings().value(kUpgradeWaitKey, kDefaultUpgradeWaitSeconds).toInt();
-    if (auto lock = FileLock::lock(path, std::max(0, seconds) * 1000)) { return lock; }
+    const int waitMs = std::max(0, QSettings().value(kUpgradeWaitKey, kDefaultUpgradeWaitSeconds).toInt()) * 1000;
+    UpgradeLock lock;
+    if (const dao::server::Settings* server = data.serverSettings()) {
+        lock.server = dao::server::PostgresConnection::lockShop(*server, "quenzar upgrade", waitMs);
+        if (lock.server) { return lock; }
+    } else {
+        const QString folder = DataFolderRoster::rosterFolder(data.DBPath());
+        if (!QFileInfo(folder).isDir()) { PrivateFiles::makePrivateFolder(folder, PrivateFiles::groupOf(data.DBPath())); }
+        const QString path = folder + QStringLiteral("upgrade.lock");
+        lock.file = FileLock::tryLock(path);
+        if (!lock.file) { lock.file = FileLock::lock(path, waitMs); }
+        if (lock.file) { return lock; }
+    }
     MsgBox(QStringLiteral("The Database is being updated from another workstation.\n\n"
                           "Please wait until the update has finished, then start the system again."),
            MsgButtons::Information, QStringLiteral("Update In Progress"));
@@ -429,37 +445,40 @@ void installSchemaCheck()
     QHash<QString, QStringList> required;
     for (Db which : {Db::Data, Db::System, Db::Contracts}) { required.insert(databaseFileName(which), requiredTables(which)); }
     setRequiredTables(std::move(required));
-    setSchemaCheck([](clsData& data) {
-        // A table a file lacks is named, and made again if the person wants it.
-        offerMissingTables(data);
-        CheckDatabaseVersion(data);
-        // The views are made by now; the ones that windows write through get
-        // their write triggers (a view made again has lost its trigger).
-        // The indexes the stored queries' joins need, on a folder made or
-        // upgraded before they were made.
-        if (const auto dataDb = data.dbData()) {
-            makeQueryViewsWritable(*dataDb);
-            makeStoredQueryIndexes(*dataDb);
-            // Rows later lists brought, for a folder made before them.
-            if (dataDb->Updatable()) { updateFolderRows(*dataDb); }
+    setSchemaCheck(checkOpenedSchema);
+}
+
+void checkOpenedSchema(clsData& data)
+{
+    // A table a file lacks is named, and made again if the person wants it.
+    offerMissingTables(data);
+    CheckDatabaseVersion(data);
+    // The views are made by now; the ones that windows write through get
+    // their write triggers (a view made again has lost its trigger).
+    // The indexes the stored queries' joins need, on a folder made or
+    // upgraded before they were made.
+    if (const auto dataDb = data.dbData()) {
+        makeQueryViewsWritable(*dataDb);
+        makeStoredQueryIndexes(*dataDb);
+        // Rows later lists brought, for a folder made before them.
+        if (dataDb->Updatable()) { updateFolderRows(*dataDb); }
+    }
+    // A folder made before a report file shipped gets it now; a file of
+    // the folder's own of that name stays. A folder the files cannot be
+    // written into still opens: the box says which file is missing.
+    if (QFileInfo(data.DBPath()).isDir()) {
+        try {
+            copyNewFolderFiles(data.DBPath());
+        } catch (const AppError& error) {
+            ShowErrorBox(QStringLiteral("clsData.CheckDatabaseVersion"), error);
         }
-        // A folder made before a report file shipped gets it now; a file of
-        // the folder's own of that name stays. A folder the files cannot be
-        // written into still opens: the box says which file is missing.
-        if (QFileInfo(data.DBPath()).isDir()) {
-            try {
-                copyNewFolderFiles(data.DBPath());
-            } catch (const AppError& error) {
-                ShowErrorBox(QStringLiteral("clsData.CheckDatabaseVersion"), error);
-            }
-        }
-        // The replicated tables at the current version: whatever changes one
-        // of their rows from now on marks it for the next synchronisation,
-        // whichever window, statement or workstation writes it.
-        for (const auto& db : {data.dbData(), data.dbSystem()}) {
-            if (db) { dao::ensureChangeMarks(*db); }
-        }
-    });
+    }
+    // The replicated tables at the current version: whatever changes one
+    // of their rows from now on marks it for the next synchronisation,
+    // whichever window, statement or workstation writes it.
+    for (const auto& db : {data.dbData(), data.dbSystem()}) {
+        if (db) { dao::ensureChangeMarks(*db); }
+    }
 }
 
 void CreateTableField(dao::TableDef& table, const QString& name, int fieldType, int fieldSize,

@@ -46,6 +46,10 @@ bool UpdateDatabase(clsData& data, int& currentVersion, int targetVersion,
 // Installs CheckDatabaseVersion as the global data object's schema check, and
 // the tables that make a file one of this program's.
 void installSchemaCheck();
+// The schema check installed: the missing tables offered, the upgrade, and
+// what every opening brings a store to (writable views, the stored queries'
+// indexes, rows later lists brought, report files, change marks).
+void checkOpenedSchema(clsData& data);
 
 // Called after each file's commit of a step, with the step's number and the
 // file; a test stops a run there to see it go on from that point.

@@ -59,7 +59,9 @@ const char* const kUnmarkedWritesOff = "DELETE FROM qz_unmarked_writes";
 
 void ensureChangeMarks(Database& db)
 {
-    if (!db.isOpen() || !db.Updatable()) { return; }
+    // A shop's server is no store's file: replication marks the changes of
+    // a store's folder only, and the server keeps none.
+    if (!db.isOpen() || !db.Updatable() || db.onServer()) { return; }
     // The tables with the three fields that lack a mark, or the switch.
     const QStringList unmarked = column(
         db, "SELECT m.name FROM sqlite_master m WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite%' "
@@ -85,6 +87,7 @@ UnmarkedWrites::UnmarkedWrites(Database& db) : m_db(db)
     if (db.transactionLevel() == 0) {
         raiseWith(Err::ReservedError, QStringLiteral("Unmarked writes need a transaction of their own."));
     }
+    if (db.onServer()) { return; }
     run(db, QLatin1String(kUnmarkedWritesOn));
     m_on = true;
 }

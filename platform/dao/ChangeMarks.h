@@ -14,7 +14,8 @@ class Database;
 
 // Makes the marks on every table of the file that has the three fields;
 // safe to run again, and cheap when they are there. Nothing for a database
-// opened read-only.
+// opened read-only, nor for a schema of the shop's server (whose rows are
+// not replicated: the switch below is nothing there either).
 void ensureChangeMarks(Database& db);
 
 // Inside a transaction of `db`: the writes of this connection are not marked

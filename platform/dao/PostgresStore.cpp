@@ -639,6 +639,106 @@ void PostgresConnection::prepareShopDatabase(const Settings& settings)
     }
 }
 
+bool PostgresConnection::shopSchemasEmpty(const Settings& settings)
+{
+    PostgresConnection conn(settings, ShopDatabase::System);
+    const QList<QStringList> rows = conn.catalogueRows(
+        "SELECT count(*)::text FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE n.nspname IN ($1, $2, $3) AND c.relkind IN ('r', 'p', 'v', 'm', 'S', 'f')",
+        {settings.dataSchema.toLower().toUtf8(), settings.systemSchema.toLower().toUtf8(),
+         settings.contractsSchema.toLower().toUtf8()});
+    return rows.value(0).value(0) == QLatin1String("0");
+}
+
+namespace {
+
+// The three schema names of the settings, each a name the shop's schemas can have.
+QStringList plainSchemaNames(const Settings& settings)
+{
+    const QStringList names{settings.dataSchema.toLower(), settings.systemSchema.toLower(),
+                            settings.contractsSchema.toLower()};
+    for (const QString& name : names) {
+        // The server cuts longer names short, which would make two names one.
+        if (!isPlainName(name) || name.toUtf8().size() > 63) {
+            callFailed(QStringLiteral("'%1' is not a name the shop's schemas can have.").arg(name));
+        }
+    }
+    return names;
+}
+
+bool schemaExists(PostgresConnection& conn, const QString& name)
+{
+    return !conn.catalogueRows("SELECT 1 FROM pg_namespace WHERE nspname = $1", {name.toUtf8()}).isEmpty();
+}
+
+} // namespace
+
+void PostgresConnection::dropShopSchemas(const Settings& settings)
+{
+    const QStringList names = plainSchemaNames(settings);
+    PostgresConnection conn(settings, ShopDatabase::System);
+    QByteArray script = "BEGIN;";
+    for (const QString& name : names) {
+        script += "DROP SCHEMA IF EXISTS " + quotedIdentifier(conn.m_conn->pg, name) + " CASCADE;";
+    }
+    script += "COMMIT";
+    runOn(*conn.m_conn, script.constData());
+}
+
+void PostgresConnection::putShopSchemasInPlace(const Settings& built, const Settings& target)
+{
+    const QStringList from = plainSchemaNames(built);
+    const QStringList to = plainSchemaNames(target);
+    PostgresConnection conn(target, ShopDatabase::System);
+    Conn& c = *conn.m_conn;
+    runOn(c, "BEGIN");
+    try {
+        for (qsizetype i = 0; i < to.size(); ++i) {
+            const QByteArray place = quotedIdentifier(c.pg, to[i]);
+            if (schemaExists(conn, to[i])) {
+                // Only an empty schema gives way (DROP without CASCADE
+                // refuses one that something was put into meanwhile).
+                const QList<QStringList> held = conn.catalogueRows(
+                    "SELECT count(*)::text FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                    "WHERE n.nspname = $1",
+                    {to[i].toUtf8()});
+                if (held.value(0).value(0) != QLatin1String("0")) {
+                    raiseWith(Err::DatabaseExists,
+                              QStringLiteral("The schema \"%1\" of the database \"%2\" on the shop's server holds "
+                                             "data already; nothing was changed.")
+                                  .arg(to[i], target.database));
+                }
+                runOn(c, ("DROP SCHEMA " + place).constData());
+            }
+            runOn(c, ("ALTER SCHEMA " + quotedIdentifier(c.pg, from[i]) + " RENAME TO " + place).constData());
+        }
+        runOn(c, "COMMIT");
+    } catch (...) {
+        if (PQtransactionStatus(c.pg) != PQTRANS_IDLE) { PQclear(PQexec(c.pg, "ROLLBACK")); }
+        throw;
+    }
+}
+
+std::unique_ptr<PostgresConnection> PostgresConnection::lockShop(const Settings& settings, const char* purpose,
+                                                                 int waitMilliseconds)
+{
+    auto conn = std::make_unique<PostgresConnection>(settings, ShopDatabase::System);
+    conn->setLockWait(waitMilliseconds);
+    // The key is the purpose with the database and the system schema, so
+    // that two shops of one server never wait for each other.
+    const QByteArray key = QByteArray(purpose) + ':' + settings.database.toUtf8() + '.'
+        + settings.systemSchema.toLower().toUtf8();
+    try {
+        conn->catalogueRows("SELECT pg_advisory_lock(hashtextextended($1, 0))::text", {key});
+    } catch (const AppError& error) {
+        if (error.number() == Err::RecordLocked) { return nullptr; }
+        throw;
+    }
+    // Statements on this connection wait as any other.
+    conn->runNative("RESET lock_timeout");
+    return conn;
+}
+
 std::unique_ptr<store::Statement> PostgresConnection::prepare(const QString& sql)
 {
     if (!m_conn) { raise(Err::ObjectClosed); }

@@ -107,6 +107,23 @@ public:
     // Makes what a shop database needs before its tables: the case-blind
     // text type and the three schemas (as a role that may make them).
     static void prepareShopDatabase(const Settings& settings);
+    // Whether none of the three schemas the settings name holds a table,
+    // view or sequence (a schema that is not there holds none).
+    static bool shopSchemasEmpty(const Settings& settings);
+    // Drops the three schemas the settings name with everything in them,
+    // those that are there, in one transaction.
+    static void dropShopSchemas(const Settings& settings);
+    // Puts the three schemas `built` names in the place of those `target`
+    // names, in one transaction: a target schema that is there must be empty
+    // (it is dropped), else 3204 naming it and nothing changes. Another
+    // workstation sees the old schemas or the new ones, never a mix.
+    static void putShopSchemasInPlace(const Settings& built, const Settings& target);
+    // A lock of the whole shop database for one purpose (a fixed text of the
+    // program's) held by a connection of its own until it closes: one holder
+    // at a time among every workstation, the others waiting up to
+    // `waitMilliseconds`; null when it was not had within that time.
+    static std::unique_ptr<PostgresConnection> lockShop(const Settings& settings, const char* purpose,
+                                                        int waitMilliseconds);
 
     void close();
     bool isOpen() const { return m_conn != nullptr; }

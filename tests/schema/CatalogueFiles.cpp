@@ -3,7 +3,9 @@
 #include "core/entry/QueryIndex.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
+#include "platform/dao/Properties.h"
 #include "platform/dao/QueryDef.h"
+#include "platform/dao/Relation.h"
 #include "platform/dao/Schema.h"
 #include "platform/dao/TableDef.h"
 #include "schema/StoredQueries.h"
@@ -204,6 +206,64 @@ QStringList differencesFromCatalogue(dao::Database& db, Db which, int version)
         }
     }
     return out;
+}
+
+namespace {
+
+QString shownValue(const QVariant& value)
+{
+    return value.isNull() ? QStringLiteral("<null>") : value.toString();
+}
+
+// The user-defined properties of an object, as "name=value" in order.
+QString userProperties(const dao::Properties& properties)
+{
+    QStringList out;
+    for (const dao::Property& p : properties) {
+        if (!p.isBuiltIn()) { out << p.Name() + u'=' + shownValue(p.Value()); }
+    }
+    return out.join(u',');
+}
+
+} // namespace
+
+// Every definition of a database as lines of text, in a stable order.
+QStringList definitionLines(dao::Database& db)
+{
+    QStringList lines;
+    for (const dao::TableDef& t : db.TableDefs()) {
+        lines << QStringLiteral("table %1 attributes=%2 %3")
+                     .arg(t.Name())
+                     .arg(t.Attributes())
+                     .arg(userProperties(t.Properties()));
+        for (const dao::FieldDef& f : t.Fields()) {
+            lines << QStringLiteral("  field %1 #%2 type=%3 size=%4 required=%5 zero=%6 attributes=%7 default=%8 %9")
+                         .arg(f.Name())
+                         .arg(f.OrdinalPosition())
+                         .arg(f.Type())
+                         .arg(f.Size())
+                         .arg(f.Required())
+                         .arg(f.AllowZeroLength())
+                         .arg(f.Attributes())
+                         .arg(f.DefaultValue(), userProperties(f.Properties()));
+        }
+        for (const dao::Index& i : t.Indexes()) {
+            lines << QStringLiteral("  index %1 %2 primary=%3 unique=%4 required=%5 nulls=%6 foreign=%7")
+                         .arg(i.Name(), i.FieldsText())
+                         .arg(i.Primary())
+                         .arg(i.Unique())
+                         .arg(i.Required())
+                         .arg(i.IgnoreNulls())
+                         .arg(i.Foreign());
+        }
+    }
+    for (const dao::QueryDef& q : db.QueryDefs()) {
+        lines << QStringLiteral("query %1 type=%2 %3").arg(q.Name()).arg(q.Type()).arg(q.SQL());
+    }
+    for (const dao::Relation& r : db.Relations()) {
+        lines << QStringLiteral("relation %1 %2 %3 %4").arg(r.Name(), r.Table(), r.ForeignTable()).arg(r.Attributes());
+    }
+    return lines;
 }
 
 } // namespace schematest

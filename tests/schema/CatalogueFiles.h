@@ -30,4 +30,9 @@ QStringList differencesFromCatalogue(dao::Database& db, schema::Db which, int ve
 // it that sets one; null when none has.
 QString queryTextAt(const schema::CatalogueQuery& query, int version);
 
+// Every definition of a database as lines of text, in a stable order: each
+// table with its attributes and properties, its fields and indexes, each
+// stored query and relation; a file and a server schema compare line by line.
+QStringList definitionLines(dao::Database& db);
+
 } // namespace schematest

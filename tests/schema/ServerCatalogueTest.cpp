@@ -10,6 +10,7 @@
 #include "platform/dao/TableDef.h"
 #include "schema/Catalogue.h"
 #include "schema/DataFolder.h"
+#include "tests/schema/CatalogueFiles.h"
 #include "tests/support/PgCluster.h"
 #include "tests/support/TestSupport.h"
 
@@ -19,69 +20,6 @@ using namespace schema;
 
 namespace {
 
-QString shownValue(const QVariant& value)
-{
-    return value.isNull() ? QStringLiteral("<null>") : value.toString();
-}
-
-// The user-defined properties of an object, as "name=value" in order.
-QString userProperties(const dao::Properties& properties)
-{
-    QStringList out;
-    for (const dao::Property& p : properties) {
-        if (!p.isBuiltIn()) { out << p.Name() + u'=' + shownValue(p.Value()); }
-    }
-    return out.join(u',');
-}
-
-// Every definition of a database as lines of text, in a stable order.
-QStringList definitions(dao::Database& db)
-{
-    QStringList lines;
-    for (const dao::TableDef& t : db.TableDefs()) {
-        lines << QStringLiteral("table %1 attributes=%2 %3")
-                     .arg(t.Name())
-                     .arg(t.Attributes())
-                     .arg(userProperties(t.Properties()));
-        for (const dao::FieldDef& f : t.Fields()) {
-            lines << QStringLiteral("  field %1 #%2 type=%3 size=%4 required=%5 zero=%6 attributes=%7 default=%8 %9")
-                         .arg(f.Name())
-                         .arg(f.OrdinalPosition())
-                         .arg(f.Type())
-                         .arg(f.Size())
-                         .arg(f.Required())
-                         .arg(f.AllowZeroLength())
-                         .arg(f.Attributes())
-                         .arg(f.DefaultValue(), userProperties(f.Properties()));
-        }
-        for (const dao::Index& i : t.Indexes()) {
-            lines << QStringLiteral("  index %1 %2 primary=%3 unique=%4 required=%5 nulls=%6 foreign=%7")
-                         .arg(i.Name(), i.FieldsText())
-                         .arg(i.Primary())
-                         .arg(i.Unique())
-                         .arg(i.Required())
-                         .arg(i.IgnoreNulls())
-                         .arg(i.Foreign());
-        }
-    }
-    for (const dao::QueryDef& q : db.QueryDefs()) {
-        lines << QStringLiteral("query %1 type=%2 %3").arg(q.Name()).arg(q.Type()).arg(q.SQL());
-    }
-    for (const dao::Relation& r : db.Relations()) {
-        lines << QStringLiteral("relation %1 %2 %3 %4").arg(r.Name(), r.Table(), r.ForeignTable()).arg(r.Attributes());
-    }
-    return lines;
-}
-
-dao::server::ShopDatabase shopDatabaseOf(Db which)
-{
-    switch (which) {
-    case Db::Data: return dao::server::ShopDatabase::Data;
-    case Db::System: return dao::server::ShopDatabase::System;
-    case Db::Contracts: return dao::server::ShopDatabase::Contracts;
-    }
-    return dao::server::ShopDatabase::Data;
-}
 
 TEST(ServerCatalogueTest, NewFolderTablesReadBackOnTheServerAsInAFile)
 {
@@ -96,14 +34,14 @@ TEST(ServerCatalogueTest, NewFolderTablesReadBackOnTheServerAsInAFile)
         SCOPED_TRACE(databaseFileName(which).toStdString());
         auto file = dao::Database::open(folder.file(databaseFileName(which)), false, true);
         createBaseSchema(*file, which);
-        auto server = dao::Database::openServer(settings, shopDatabaseOf(which));
+        auto server = dao::Database::openServer(settings, schema::shopDatabaseOf(which));
         createBaseSchema(*server, which);
 
-        const QStringList expected = definitions(*file);
+        const QStringList expected = schematest::definitionLines(*file);
         ASSERT_FALSE(expected.isEmpty());
         // Read on another connection, as another workstation of the shop reads them.
-        auto other = dao::Database::openServer(settings, shopDatabaseOf(which));
-        const QStringList onServer = definitions(*other);
+        auto other = dao::Database::openServer(settings, schema::shopDatabaseOf(which));
+        const QStringList onServer = schematest::definitionLines(*other);
         EXPECT_EQ(onServer.size(), expected.size());
         for (qsizetype i = 0; i < std::min(expected.size(), onServer.size()); ++i) {
             EXPECT_EQ(onServer[i].toStdString(), expected[i].toStdString());

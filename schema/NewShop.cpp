@@ -1,0 +1,132 @@
+#include "schema/NewShop.h"
+
+#include "core/NewFolderRows.h"
+#include "core/clsData.h"
+#include "platform/dao/DaoError.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/PostgresStore.h"
+#include "platform/dao/ServerLogon.h"
+#include "platform/dao/Transaction.h"
+#include "platform/dao/Workgroup.h"
+#include "schema/Catalogue.h"
+#include "schema/DataFolder.h"
+#include "schema/FolderState.h"
+#include "schema/SchemaTools.h"
+
+#include <QtCore/QSettings>
+#include <algorithm>
+
+namespace shopServer {
+
+namespace {
+
+using dao::server::PostgresConnection;
+using dao::server::ShopDatabase;
+
+std::function<void(const QString&)> g_hook;
+
+void stage(const QString& name)
+{
+    if (g_hook) { g_hook(name); }
+}
+
+// The schemas a shop is made in before it is put in place.
+dao::server::Settings buildSettings(const dao::server::Settings& settings)
+{
+    const QString prefix = QStringLiteral("qznew_");
+    dao::server::Settings build = settings;
+    build.dataSchema = prefix + settings.dataSchema;
+    build.systemSchema = prefix + settings.systemSchema;
+    build.contractsSchema = prefix + settings.contractsSchema;
+    return build;
+}
+
+
+// The three databases at version 0, as a new folder's files are made.
+void makeBaseDatabases(const dao::server::Settings& build)
+{
+    for (const schema::Db which : {schema::Db::Data, schema::Db::System, schema::Db::Contracts}) {
+        auto db = dao::Database::openServer(build, schema::shopDatabaseOf(which));
+        dao::Transaction transaction(*db);
+        schema::createBaseSchema(*db, which);
+        schema::insertBaseRows(*db, which);
+        if (which == schema::Db::Data) { insertNewFolderRows(*db); }
+        schema::markVersion(*db, 0);
+        transaction.commit();
+        db->Close();
+        stage(schema::databaseFileName(which));
+    }
+}
+
+// The account the global data object uses, a member of "Admins" and "Users"
+// as in a new folder's workgroup file.
+void makeWorkgroup(const dao::server::Settings& build, const QString& password)
+{
+    dao::prepareServerWorkgroup(build);
+    const dao::WorkgroupPlace place = dao::WorkgroupPlace::onServer(build);
+    const QString user = schema::workgroupUserId();
+    dao::UserCollection(place).Append(dao::User(user, QString(), schema::workgroupSecret(password)));
+    dao::GroupCollection groups(place);
+    for (const char* group : {"Admins", "Users"}) {
+        groups.Item(QLatin1String(group)).Users().Append(dao::User(user));
+    }
+    stage(QStringLiteral("workgroup"));
+}
+
+// The upgrade steps and the schema check, as the first opening of a new
+// folder runs them.
+void upgrade(const dao::server::Settings& build)
+{
+    clsData data;
+    data.useServer(build);
+    data.openServerSchemas();
+    schema::checkOpenedSchema(data);
+    stage(QStringLiteral("upgraded"));
+}
+
+} // namespace
+
+void setNewShopHook(std::function<void(const QString& stage)> hook)
+{
+    g_hook = std::move(hook);
+}
+
+void makeNewShop(const dao::server::Settings& settings, const QString& password)
+{
+    dao::server::checkLogon(settings);
+    const int waitMs = std::max(0, QSettings().value(QStringLiteral("Database/UpgradeWaitSeconds"), 60).toInt()) * 1000;
+    const auto lock = PostgresConnection::lockShop(settings, "quenzar new shop", waitMs);
+    if (!lock) {
+        dao::raiseWith(dao::Err::RecordLocked,
+                       QStringLiteral("Another workstation is making the shop's data in the database \"%1\" on the "
+                                      "shop's server. Wait until it has finished, then try again.")
+                           .arg(settings.database));
+    }
+    if (!PostgresConnection::shopSchemasEmpty(settings)) {
+        dao::raiseWith(dao::Err::DatabaseExists,
+                       QStringLiteral("The database \"%1\" on the shop's server holds data in its schemas %2, %3 or "
+                                      "%4 already; no new shop's data was made there.")
+                           .arg(settings.database, settings.dataSchema, settings.systemSchema,
+                                settings.contractsSchema));
+    }
+    const dao::server::Settings build = buildSettings(settings);
+    // What a run cut short left (no other run can be making it: the lock).
+    PostgresConnection::dropShopSchemas(build);
+    try {
+        PostgresConnection::prepareShopDatabase(build);
+        stage(QStringLiteral("schemas"));
+        makeBaseDatabases(build);
+        makeWorkgroup(build, password);
+        upgrade(build);
+        PostgresConnection::putShopSchemasInPlace(build, settings);
+    } catch (...) {
+        try {
+            PostgresConnection::dropShopSchemas(build);
+        } catch (const std::exception&) {
+            // The first failure is the one to report; the next run drops them.
+        }
+        throw;
+    }
+}
+
+} // namespace shopServer

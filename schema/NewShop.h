@@ -1,0 +1,40 @@
+#pragma once
+// A new shop's data made on the shop's own server: the three schemas at the
+// current version with the rows and the workgroup account a new data folder
+// gets, made by the same code.
+
+#include <QtCore/QString>
+#include <functional>
+
+namespace dao::server {
+struct Settings;
+}
+
+namespace shopServer {
+
+// Makes the shop's data in the database the settings name, whose three
+// schemas must hold nothing yet (core/ShopServer.h holdsNoShop): the
+// tables, indexes and stored queries of version 0 with their rows and the
+// reference rows of a new folder (schema/DataFolder.h), the workgroup
+// account the global data object uses (schema/DataFolder.h workgroupUserId,
+// its password `password` or as a folder gets it, kept only as a hash), then
+// the upgrade steps and the schema check that every opening runs.
+//
+// Everything is made in a set of schemas of its own ("qznew_" followed by
+// each schema's name) and put in the place of the shop's schemas in one
+// transaction at the end: a run that fails or is cut short leaves no shop's
+// schema, and the next run drops what it left. One workstation makes a shop
+// at a time; another waits for it up to "Database/UpgradeWaitSeconds" (60).
+//
+// Raises 3146 when the server cannot be reached or refuses (what to check,
+// never the secret), 3204 when the shop's schemas hold data already, 3260
+// when another workstation is still making it, and the error of the step
+// that failed otherwise.
+void makeNewShop(const dao::server::Settings& settings, const QString& password = QString());
+
+// Called at each stage of making a shop (the schemas made, each database
+// filled, the workgroup, the upgrade) with the stage's name; a test makes it
+// fail there.
+void setNewShopHook(std::function<void(const QString& stage)> hook);
+
+} // namespace shopServer

@@ -1,0 +1,230 @@
+// A new shop's data made on its server: the three schemas at the current
+// version, equal definition for definition and row count for row count to a
+// new folder opened for the first time, with the workgroup account; made
+// whole or not at all.
+
+#include "core/ProgramEnd.h"
+#include "core/ShopServer.h"
+#include "core/clsData.h"
+#include "platform/dao/DaoError.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/PostgresStore.h"
+#include "platform/dao/Workgroup.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/MessageService.h"
+#include "schema/Catalogue.h"
+#include "schema/DataFolder.h"
+#include "schema/NewShop.h"
+#include "schema/SchemaTools.h"
+#include "schema/UpgradeSteps.h"
+#include "tests/schema/CatalogueFiles.h"
+#include "tests/support/PgCluster.h"
+#include "tests/support/TestSupport.h"
+
+#include <QtCore/QSettings>
+#include <gtest/gtest.h>
+
+using namespace schema;
+using dao::server::ShopDatabase;
+
+namespace {
+
+const Db kDatabases[] = {Db::Data, Db::System, Db::Contracts};
+
+
+const QString& shopDatabase()
+{
+    static const QString name = [] {
+        PgCluster* pg = PgCluster::instance();
+        return pg ? pg->createShopDatabase(QStringLiteral("newshop")) : QString();
+    }();
+    return name;
+}
+
+// Each table with its number of rows, one line a table.
+QStringList rowCounts(dao::Database& db)
+{
+    QStringList lines;
+    for (const QString& table : db.objectNames(dao::Database::ObjectKind::Table)) {
+        const auto count = db.firstValue(QStringLiteral("SELECT Count(*) FROM [%1]").arg(table));
+        lines << QStringLiteral("%1 %2").arg(table, count ? count->toString() : QStringLiteral("?"));
+    }
+    lines.sort(Qt::CaseInsensitive);
+    return lines;
+}
+
+class NewShopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(PgCluster::instance(), nullptr) << PgCluster::failure().toStdString();
+        ASSERT_FALSE(shopDatabase().isEmpty());
+        ASSERT_EQ(highestContiguousStep(), kSystemDBVersion) << "the steps are not all registered";
+        QSettings().remove(QStringLiteral("Database"));
+        // A schema set of each test's own.
+        server = PgCluster::instance()->ownerSettings(shopDatabase(), QStringLiteral("ns_"));
+    }
+    void TearDown() override
+    {
+        shopServer::setNewShopHook({});
+        setStepCommitHook({});
+        QSettings().remove(QStringLiteral("Database"));
+    }
+
+    std::shared_ptr<dao::Database> onServer(Db which) { return dao::Database::openServer(server, schema::shopDatabaseOf(which)); }
+
+    // Which of the shop's schemas, and of the ones it is made in, are there.
+    QStringList shopSchemas()
+    {
+        QList<QByteArray> names;
+        for (const QString& name : {server.dataSchema, server.systemSchema, server.contractsSchema}) {
+            names << name.toLower().toUtf8() << "qznew_" + name.toLower().toUtf8();
+        }
+        dao::server::PostgresConnection conn(server, ShopDatabase::System);
+        QStringList there;
+        for (const QStringList& row : conn.catalogueRows("SELECT nspname::text FROM pg_namespace WHERE nspname IN "
+                                                         "($1, $2, $3, $4, $5, $6) ORDER BY nspname",
+                                                         names)) {
+            there << row.value(0);
+        }
+        return there;
+    }
+    // The shop's three schemas, as shopSchemas() lists them.
+    QStringList madeSchemas() const
+    {
+        QStringList names{server.dataSchema.toLower(), server.systemSchema.toLower(), server.contractsSchema.toLower()};
+        names.sort();
+        return names;
+    }
+
+    dao::ScopedCheapWorkgroupHashing cheap;
+    ScopedScriptedMessages messages;
+    ScopedEndProgramThrows ends;
+    dao::server::Settings server;
+};
+
+TEST_F(NewShopTest, AShopMadeOnTheServerIsANewFolderOpenedForTheFirstTime)
+{
+    EXPECT_TRUE(shopServer::holdsNoShop(server));
+    shopServer::makeNewShop(server, QStringLiteral("Shop-Secret"));
+    EXPECT_FALSE(shopServer::holdsNoShop(server));
+    EXPECT_TRUE(messages.shown().isEmpty());
+
+    // The folder, made and opened as a first run does.
+    TempFolder folder;
+    createNewDataFolder(folder.path(), QStringLiteral("Folder-Secret"));
+    {
+        clsData opened;
+        opened.setDBPath(folder.path());
+        opened.setDBType(QStringLiteral("ACCESS"));
+        setSchemaCheck(checkOpenedSchema);
+        opened.dbOpenAccess();
+        setSchemaCheck({});
+    }
+    for (Db which : kDatabases) {
+        SCOPED_TRACE(databaseFileName(which).toStdString());
+        auto file = dao::Database::open(folder.file(databaseFileName(which)));
+        auto shop = onServer(which);
+        EXPECT_EQ(schematest::differencesFromCatalogue(*shop, which, kSystemDBVersion), QStringList());
+        EXPECT_EQ(schematest::definitionLines(*shop), schematest::definitionLines(*file));
+        EXPECT_EQ(rowCounts(*shop), rowCounts(*file));
+    }
+    EXPECT_EQ(onServer(Db::System)->firstValue(QStringLiteral("SELECT DBVersion FROM DBVersion"))->toInt(),
+              kSystemDBVersion);
+
+    // The account the global data object uses, with its password, in both groups.
+    const dao::WorkgroupPlace workgroup = dao::WorkgroupPlace::onServer(server);
+    EXPECT_TRUE(dao::checkWorkgroupAccount(workgroup, workgroupUserId(), QStringLiteral("Shop-Secret")));
+    EXPECT_FALSE(dao::checkWorkgroupAccount(workgroup, workgroupUserId(), QStringLiteral("Folder-Secret")));
+    for (const char* group : {"Admins", "Users"}) {
+        EXPECT_TRUE(dao::GroupCollection(workgroup).Item(QLatin1String(group)).Users().contains(workgroupUserId()))
+            << group;
+    }
+
+    // Opened as the program opens the shop's server: nothing left to upgrade.
+    QList<int> committed;
+    setStepCommitHook([&committed](int step, Db) { committed << step; });
+    clsData data;
+    data.useServer(server);
+    setSchemaCheck(checkOpenedSchema);
+    data.dbOpenODBC();
+    setSchemaCheck({});
+    EXPECT_EQ(committed, QList<int>());
+    EXPECT_EQ(data.LocationNum(), 1);
+    EXPECT_EQ(shopSchemas(), madeSchemas());
+}
+
+TEST_F(NewShopTest, AShopIsMadeWholeOrNotAtAllAndTheNextTryGoesOn)
+{
+    // Each try fails one stage further on than the one before; each leaves
+    // no schema of the shop's, and the last one, that fails nowhere, makes it.
+    const QStringList stages{QStringLiteral("schemas"), QStringLiteral("DATA.MDB"), QStringLiteral("System.MDB"),
+                             QStringLiteral("Contracts.MDB"), QStringLiteral("workgroup"), QStringLiteral("step 1"),
+                             QStringLiteral("step 12"), QStringLiteral("step %1").arg(kSystemDBVersion),
+                             QStringLiteral("upgraded")};
+    QString failAt;
+    QStringList reached;
+    const auto reach = [&](const QString& stage) {
+        reached << stage;
+        if (stage == failAt) { dao::raiseWith(dao::Err::ReservedError, QStringLiteral("stopped at ") + stage); }
+    };
+    shopServer::setNewShopHook(reach);
+    setStepCommitHook([&](int step, Db which) {
+        if (which == Db::System) { reach(QStringLiteral("step %1").arg(step)); }
+    });
+    for (const QString& stage : stages) {
+        SCOPED_TRACE(stage.toStdString());
+        failAt = stage;
+        reached.clear();
+        try {
+            shopServer::makeNewShop(server);
+            ADD_FAILURE() << "made whole";
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.description(), QStringLiteral("stopped at ") + stage);
+        }
+        EXPECT_EQ(reached.value(reached.size() - 1), stage);
+        EXPECT_EQ(shopSchemas(), QStringList());
+        EXPECT_TRUE(shopServer::holdsNoShop(server));
+    }
+
+    // A run cut short (the program ended) leaves its schemas: the next run drops them.
+    dao::server::Settings left = server;
+    left.dataSchema = QStringLiteral("qznew_") + server.dataSchema;
+    left.systemSchema = QStringLiteral("qznew_") + server.systemSchema;
+    left.contractsSchema = QStringLiteral("qznew_") + server.contractsSchema;
+    dao::server::PostgresConnection::prepareShopDatabase(left);
+    dao::Database::openServer(left, ShopDatabase::Data)
+        ->Execute(QStringLiteral("CREATE TABLE LeftOver (Id LONG PRIMARY KEY)"), dao::dbFailOnError);
+
+    failAt.clear();
+    shopServer::makeNewShop(server);
+    EXPECT_EQ(shopSchemas(), madeSchemas());
+    EXPECT_FALSE(onServer(Db::Data)->hasObject(dao::Database::ObjectKind::Table, QStringLiteral("LeftOver")));
+    EXPECT_EQ(onServer(Db::System)->firstValue(QStringLiteral("SELECT DBVersion FROM DBVersion"))->toInt(),
+              kSystemDBVersion);
+}
+
+TEST_F(NewShopTest, AServerThatHoldsAShopsDataAlreadyIsLeftAsItIs)
+{
+    dao::server::PostgresConnection::prepareShopDatabase(server);
+    onServer(Db::Contracts)->Execute(QStringLiteral("CREATE TABLE Kept (Id LONG PRIMARY KEY)"), dao::dbFailOnError);
+    EXPECT_FALSE(shopServer::holdsNoShop(server));
+    try {
+        shopServer::makeNewShop(server);
+        ADD_FAILURE() << "made over the shop's data";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.number(), dao::Err::DatabaseExists);
+        EXPECT_TRUE(error.description().contains(server.database)) << error.description().toStdString();
+    }
+    EXPECT_TRUE(onServer(Db::Contracts)->hasObject(dao::Database::ObjectKind::Table, QStringLiteral("Kept")));
+    EXPECT_FALSE(onServer(Db::System)->hasObject(dao::Database::ObjectKind::Table, QStringLiteral("DBVersion")));
+
+    // Empty schemas (made by hand before the first run) are no shop's data.
+    dao::server::PostgresConnection::dropShopSchemas(server);
+    dao::server::PostgresConnection::prepareShopDatabase(server);
+    EXPECT_TRUE(shopServer::holdsNoShop(server));
+    shopServer::makeNewShop(server);
+    EXPECT_TRUE(onServer(Db::System)->hasObject(dao::Database::ObjectKind::Table, QStringLiteral("DBVersion")));
+}
+
+} // namespace
