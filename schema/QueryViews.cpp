@@ -128,6 +128,9 @@ QString insertTriggerSql(const WritableView& v, const QStringList& columns)
 
 bool makeQueryViewsWritable(dao::Database& data)
 {
+    // The write triggers are the file's own kind; a schema of the shop's
+    // server has none of them yet, and its join views stay read-only.
+    if (data.onServer()) { return false; }
     bool complete = true;
     for (const WritableView& v : kWritableViews) {
         bool isView = false;

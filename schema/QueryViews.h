@@ -23,7 +23,8 @@ namespace schema {
 // Puts the write triggers on every view that needs them (only
 // sysQuery_PromotionLink today); a query that has no view (its text did not
 // compile) is left alone. Returns true when every such view exists and carries
-// its triggers. Harmless to run again.
+// its triggers. Harmless to run again. Nothing on a schema of the shop's
+// server (false): its join views are read-only.
 bool makeQueryViewsWritable(dao::Database& data);
 
 } // namespace schema

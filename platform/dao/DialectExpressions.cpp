@@ -254,7 +254,15 @@ Operand Translator::infix(Operand left, int power)
     if (o == QLatin1String("COLLATE")) {
         ++m_i;
         const QString name = take();
-        left.sql += op.space + op.text + name;
+        const QString collation = name.trimmed();
+        if (m_postgres
+            && (collation.compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0
+                || collation.compare(QLatin1String(kNoCaseCollation), Qt::CaseInsensitive) == 0)) {
+            // The file's case-blind collation is the server's case-blind text type.
+            left.sql = noCase(left, left.sql);
+        } else {
+            left.sql += op.space + op.text + name;
+        }
         left.collated = true;
         return left;
     }
@@ -618,6 +626,8 @@ namespace {
 const ServerFunction serverFunctions[] = {
     {"IIF", "", ""},
     {"NZ", "", "", false},
+    // The file's own IfNull, which the program's stored queries use as Nz.
+    {"IFNULL", "", "", false},
     {"ISNULL", "", "", false, true},
     {"NOW", "", ""},
     {"DATE", "", ""},
@@ -687,6 +697,7 @@ QString Translator::serverCall(const ServerFunction& f, const std::vector<Operan
         return QStringLiteral("CASE WHEN ") + conditionOnServer(c) + QStringLiteral(" THEN ") + values[1]
                + QStringLiteral(" ELSE ") + values[2] + QStringLiteral(" END");
     }
+    if (name == QLatin1String("IFNULL")) { return QStringLiteral("coalesce(") + values.join(u',') + u')'; }
     if (name == QLatin1String("NZ")) {
         if (args.size() == 2) { return QStringLiteral("coalesce(") + values.join(u',') + u')'; }
         return QStringLiteral("qz_nz(") + values.join(u',') + u')';

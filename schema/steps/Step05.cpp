@@ -28,12 +28,13 @@ namespace {
 // table has no row; an empty value counts as 0, as the data object reads it.
 std::optional<int> installationLocation(dao::Database& system)
 {
-    const auto rs = system.OpenRecordset(QStringLiteral("SELECT DefaultModule FROM [Defaults] ORDER BY rowid"),
-                                         dao::dbOpenSnapshot);
+    // Read whole, in the table's own order, as the data object reads it (the
+    // column alone would come in its index's order).
+    const auto rs = system.OpenRecordset(QStringLiteral("SELECT * FROM [Defaults]"), dao::dbOpenSnapshot);
     std::optional<int> location;
     if (!(rs->BOF() && rs->EOF_())) {
         rs->MoveFirst();
-        location = rs->Fields(0).Value().toInt();
+        location = rs->Fields(QStringLiteral("DefaultModule")).Value().toInt();
     }
     rs->Close();
     return location;

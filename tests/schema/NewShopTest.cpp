@@ -47,10 +47,22 @@ QStringList rowCounts(dao::Database& db)
     QStringList lines;
     for (const QString& table : db.objectNames(dao::Database::ObjectKind::Table)) {
         const auto count = db.firstValue(QStringLiteral("SELECT Count(*) FROM [%1]").arg(table));
-        lines << QStringLiteral("%1 %2").arg(table, count ? count->toString() : QStringLiteral("?"));
+        // (The server gives the names in lower case.)
+        lines << QStringLiteral("%1 %2").arg(table.toLower(), count ? count->toString() : QStringLiteral("?"));
     }
-    lines.sort(Qt::CaseInsensitive);
+    lines.sort();
     return lines;
+}
+
+// The lines of `actual` and `expected` that differ, marked "-" (expected) and "+" (actual).
+QStringList differingLines(const QStringList& actual, const QStringList& expected)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < std::max(actual.size(), expected.size()); ++i) {
+        if (actual.value(i) == expected.value(i)) { continue; }
+        out << QStringLiteral("- ") + expected.value(i) << QStringLiteral("+ ") + actual.value(i);
+    }
+    return out;
 }
 
 class NewShopTest : public ::testing::Test {
@@ -126,7 +138,7 @@ TEST_F(NewShopTest, AShopMadeOnTheServerIsANewFolderOpenedForTheFirstTime)
         auto file = dao::Database::open(folder.file(databaseFileName(which)));
         auto shop = onServer(which);
         EXPECT_EQ(schematest::differencesFromCatalogue(*shop, which, kSystemDBVersion), QStringList());
-        EXPECT_EQ(schematest::definitionLines(*shop), schematest::definitionLines(*file));
+        EXPECT_EQ(differingLines(schematest::definitionLines(*shop), schematest::definitionLines(*file)), QStringList());
         EXPECT_EQ(rowCounts(*shop), rowCounts(*file));
     }
     EXPECT_EQ(onServer(Db::System)->firstValue(QStringLiteral("SELECT DBVersion FROM DBVersion"))->toInt(),
