@@ -21,6 +21,7 @@
 #include "tests/support/PgCluster.h"
 #include "tests/support/TestSupport.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSettings>
 #include <gtest/gtest.h>
 
@@ -52,6 +53,31 @@ QStringList rowCounts(dao::Database& db)
     }
     lines.sort();
     return lines;
+}
+
+// A database's definitions without the fields' positions, each field and
+// index line under its table's name, sorted: a field a step retyped comes
+// last on the server (its column is added again there), where a file keeps
+// it in its place; index names compare without regard to case.
+QStringList definitionsByName(dao::Database& db)
+{
+    static const QRegularExpression position(QStringLiteral(" #\\d+ "));
+    QStringList out;
+    QString table;
+    for (QString line : schematest::definitionLines(db)) {
+        if (line.startsWith(QLatin1String("table "))) {
+            table = line.section(u' ', 1, 1);
+        } else if (line.startsWith(QLatin1String("  index "))) {
+            // An index a statement made (not the table definition) is named
+            // as the server folds it.
+            line = table + line.toLower();
+        } else if (line.startsWith(QLatin1String("  "))) {
+            line = table + line.replace(position, QStringLiteral(" "));
+        }
+        out << line;
+    }
+    out.sort();
+    return out;
 }
 
 // The lines of `actual` and `expected` that differ, marked "-" (expected) and "+" (actual).
@@ -138,7 +164,7 @@ TEST_F(NewShopTest, AShopMadeOnTheServerIsANewFolderOpenedForTheFirstTime)
         auto file = dao::Database::open(folder.file(databaseFileName(which)));
         auto shop = onServer(which);
         EXPECT_EQ(schematest::differencesFromCatalogue(*shop, which, kSystemDBVersion), QStringList());
-        EXPECT_EQ(differingLines(schematest::definitionLines(*shop), schematest::definitionLines(*file)), QStringList());
+        EXPECT_EQ(differingLines(definitionsByName(*shop), definitionsByName(*file)), QStringList());
         EXPECT_EQ(rowCounts(*shop), rowCounts(*file));
     }
     EXPECT_EQ(onServer(Db::System)->firstValue(QStringLiteral("SELECT DBVersion FROM DBVersion"))->toInt(),
