@@ -41,23 +41,6 @@ dao::server::Settings buildSettings(const dao::server::Settings& settings)
     return build;
 }
 
-
-// The three databases at version 0, as a new folder's files are made.
-void makeBaseDatabases(const dao::server::Settings& build)
-{
-    for (const schema::Db which : {schema::Db::Data, schema::Db::System, schema::Db::Contracts}) {
-        auto db = dao::Database::openServer(build, schema::shopDatabaseOf(which));
-        dao::Transaction transaction(*db);
-        schema::createBaseSchema(*db, which);
-        schema::insertBaseRows(*db, which);
-        if (which == schema::Db::Data) { insertNewFolderRows(*db); }
-        schema::markVersion(*db, 0);
-        transaction.commit();
-        db->Close();
-        stage(schema::databaseFileName(which));
-    }
-}
-
 // The account the global data object uses, a member of "Admins" and "Users"
 // as in a new folder's workgroup file.
 void makeWorkgroup(const dao::server::Settings& build, const QString& password)
@@ -85,6 +68,21 @@ void upgrade(const dao::server::Settings& build)
 }
 
 } // namespace
+
+void makeBaseSchemas(const dao::server::Settings& build)
+{
+    for (const schema::Db which : {schema::Db::Data, schema::Db::System, schema::Db::Contracts}) {
+        auto db = dao::Database::openServer(build, schema::shopDatabaseOf(which));
+        dao::Transaction transaction(*db);
+        schema::createBaseSchema(*db, which);
+        schema::insertBaseRows(*db, which);
+        if (which == schema::Db::Data) { insertNewFolderRows(*db); }
+        schema::markVersion(*db, 0);
+        transaction.commit();
+        db->Close();
+        stage(schema::databaseFileName(which));
+    }
+}
 
 void setNewShopHook(std::function<void(const QString& stage)> hook)
 {
@@ -115,7 +113,7 @@ void makeNewShop(const dao::server::Settings& settings, const QString& password)
     try {
         PostgresConnection::prepareShopDatabase(build);
         stage(QStringLiteral("schemas"));
-        makeBaseDatabases(build);
+        makeBaseSchemas(build);
         makeWorkgroup(build, password);
         upgrade(build);
         PostgresConnection::putShopSchemasInPlace(build, settings);

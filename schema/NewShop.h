@@ -32,6 +32,11 @@ namespace shopServer {
 // that failed otherwise.
 void makeNewShop(const dao::server::Settings& settings, const QString& password = QString());
 
+// The three databases at version 0 in the schemas the settings name, made
+// and empty: what makeNewShop builds before the upgrade, as a new folder's
+// files are made (each database in one transaction).
+void makeBaseSchemas(const dao::server::Settings& settings);
+
 // Called at each stage of making a shop (the schemas made, each database
 // filled, the workgroup, the upgrade) with the stage's name; a test makes it
 // fail there.

@@ -14,6 +14,7 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"
+#include "schema/NewShop.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
@@ -307,6 +308,12 @@ bool frmDatabaseLocation::tryServer(bool keep)
     dao::server::Settings trial = chosen;
     if (!secret.isEmpty()) { trial.password = secret; }
     try {
+        // A database without a shop's data yet is offered a new shop's.
+        const bool empty = [&trial] {
+            WaitCursor wait;
+            return shopServer::holdsNoShop(trial);
+        }();
+        if (empty && !offerNewShop(trial, keep)) { return false; }
         WaitCursor wait;
         shopServer::tryServer(trial);
     } catch (const AppError& error) {
@@ -325,6 +332,27 @@ bool frmDatabaseLocation::tryServer(bool keep)
         }
         m_server = std::make_unique<dao::server::Settings>(chosen);
     }
+    return true;
+}
+
+bool frmDatabaseLocation::offerNewShop(const dao::server::Settings& trial, bool keep)
+{
+    const QString where = QStringLiteral("The database \"%1\" on the shop's server at %2:%3 holds no shop's data yet.")
+                              .arg(trial.database, trial.host, QString::number(trial.port));
+    if (!keep) {
+        MsgBox(where + QStringLiteral("\n\nOK offers to make a new shop's data there."),
+               MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("The Shop's Server:"));
+        return false;
+    }
+    if (MsgBox(where
+                   + QStringLiteral("\n\nMake a new shop's data there now? Its tables are made with the rows a new "
+                                    "data folder starts with, and the program works there from now on."),
+               MsgButtons::YesNo | MsgButtons::Question, QStringLiteral("The Shop's Server:"))
+        != MsgAnswer::Yes) {
+        return false;
+    }
+    WaitCursor wait;
+    shopServer::makeNewShop(trial);
     return true;
 }
 

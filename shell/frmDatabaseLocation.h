@@ -108,8 +108,14 @@ private:
     // Logs on to the server the boxes name, with the secret typed (else the
     // password file's), and checks it holds a shop's data; a failure is shown
     // and answers false. On success with `keep`, a typed secret goes into the
-    // password file and the settings name that file.
+    // password file and the settings name that file. A database that holds no
+    // shop's data yet is offered a new shop's (offerNewShop).
     bool tryServer(bool keep);
+    // With `keep` (OK), asks whether to make a new shop's data in the empty
+    // database and makes it (schema/NewShop.h): true when it was made, false
+    // when the person declined. Without, says that OK offers it (false).
+    // A failure to make it raises.
+    bool offerNewShop(const dao::server::Settings& trial, bool keep);
 
     QString m_systemDatabaseLocation;
     QString m_crystalReportsLocation;

@@ -22,6 +22,7 @@
 #include "schema/SchemaTools.h"
 #include "schema/UpgradeSteps.h"
 #include "tests/schema/FolderDump.h"
+#include "tests/schema/UpgradeFolder.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QDir>
@@ -139,14 +140,6 @@ void openFolder(const QString& folder)
     gclsData->setDBPath(folder);
     gclsData->setDBType(QStringLiteral("ACCESS"));
     gclsData->dbOpenAccess();
-}
-
-// The steps up to `last` only, as a program that knows no later step.
-StepTable stepsUpTo(int last)
-{
-    StepTable table = upgradeSteps();
-    for (int n = last + 1; n <= kLastStepNumber; ++n) { table.steps[static_cast<std::size_t>(n)] = nullptr; }
-    return table;
 }
 
 // Brings a folder to version `last` as a program that knows no later step.

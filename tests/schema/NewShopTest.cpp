@@ -1,7 +1,10 @@
 // A new shop's data made on its server: the three schemas at the current
 // version, equal definition for definition and row count for row count to a
 // new folder opened for the first time, with the workgroup account; made
-// whole or not at all.
+// whole or not at all. An older shop's schemas on the server brought to the
+// current version by the upgrade steps as a folder's files are: each step
+// once, whichever workstations open it at once, and a run cut short in a
+// step goes on from the step before it.
 
 #include "core/ProgramEnd.h"
 #include "core/ShopServer.h"
@@ -14,14 +17,20 @@
 #include "platform/runtime/MessageService.h"
 #include "schema/Catalogue.h"
 #include "schema/DataFolder.h"
+#include "schema/FolderState.h"
 #include "schema/NewShop.h"
 #include "schema/SchemaTools.h"
 #include "schema/UpgradeSteps.h"
 #include "tests/schema/CatalogueFiles.h"
+#include "tests/schema/UpgradeFolder.h"
 #include "tests/support/PgCluster.h"
 #include "tests/support/TestSupport.h"
 
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QThread>
 #include <QtCore/QSettings>
 #include <gtest/gtest.h>
 
@@ -263,6 +272,180 @@ TEST_F(NewShopTest, AServerThatHoldsAShopsDataAlreadyIsLeftAsItIs)
     EXPECT_TRUE(shopServer::holdsNoShop(server));
     shopServer::makeNewShop(server);
     EXPECT_TRUE(onServer(Db::System)->hasObject(dao::Database::ObjectKind::Table, QStringLiteral("DBVersion")));
+}
+
+// Opens the data object with `check` as its schema check.
+void openWith(clsData& data, SchemaCheck check)
+{
+    setSchemaCheck(std::move(check));
+    const auto restore = qScopeGuard([] { setSchemaCheck({}); });
+    if (data.DBType() == QLatin1String("ODBC")) {
+        data.dbOpenODBC();
+    } else {
+        data.dbOpenAccess();
+    }
+}
+
+// A shop's schemas on the server at version 0, beside a new folder, the
+// two brought up in the same way.
+class OlderShopTest : public NewShopTest {
+protected:
+    void SetUp() override
+    {
+        NewShopTest::SetUp();
+        dao::server::PostgresConnection::prepareShopDatabase(server);
+        shopServer::makeBaseSchemas(server);
+    }
+
+    // Opens the shop's server with `check`; answers the steps it committed.
+    QList<int> openServer(SchemaCheck check)
+    {
+        QList<int> committed;
+        setStepCommitHook([&committed](int step, Db which) {
+            if (which == Db::System) { committed << step; }
+        });
+        const auto restore = qScopeGuard([] { setStepCommitHook({}); });
+        clsData data;
+        data.useServer(server);
+        openWith(data, std::move(check));
+        return committed;
+    }
+    void openFolder(SchemaCheck check)
+    {
+        clsData data;
+        data.setDBPath(folder.path());
+        data.setDBType(QStringLiteral("ACCESS"));
+        openWith(data, std::move(check));
+    }
+    // Brings the server's schemas and the folder to `version` as a program
+    // that knows no later step: its open is left after the check, since the
+    // location's settings it reads next come with later steps.
+    void bringBothTo(int version)
+    {
+        struct Stopped {};
+        const StepTable older = stepsUpTo(version);
+        const SchemaCheck upToOlder = [&older](clsData& data) {
+            CheckDatabaseVersion(data, older);
+            throw Stopped{};
+        };
+        EXPECT_THROW(openServer(upToOlder), Stopped);
+        EXPECT_THROW(openFolder(upToOlder), Stopped);
+    }
+    // The server's schemas and the folder's files read back the same.
+    void expectServerAsFolder(int version)
+    {
+        for (Db which : kDatabases) {
+            SCOPED_TRACE(databaseFileName(which).toStdString());
+            auto file = dao::Database::open(folder.file(databaseFileName(which)));
+            auto shop = onServer(which);
+            EXPECT_EQ(differingLines(definitionsByName(*shop), definitionsByName(*file)), QStringList());
+            EXPECT_EQ(rowCounts(*shop), rowCounts(*file));
+            EXPECT_EQ(markedVersion(*shop), std::optional<int>(version));
+            EXPECT_EQ(markedVersion(*file), std::optional<int>(version));
+        }
+        EXPECT_EQ(onServer(Db::System)->firstValue(QStringLiteral("SELECT DBVersion FROM DBVersion"))->toInt(), version);
+    }
+    static QList<int> stepsAfter(int version)
+    {
+        QList<int> steps;
+        for (int n = version + 1; n <= kSystemDBVersion; ++n) { steps << n; }
+        return steps;
+    }
+
+    TempFolder folder;
+};
+
+class OlderShopFromVersion : public OlderShopTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OlderShopFromVersion, IsBroughtToTheCurrentVersionAsAFolderIs)
+{
+    const int version = GetParam();
+    createNewDataFolder(folder.path(), QStringLiteral("Folder-Secret"));
+    if (version > 0) { bringBothTo(version); }
+    EXPECT_EQ(openServer(checkOpenedSchema), stepsAfter(version));
+    openFolder(checkOpenedSchema);
+    EXPECT_TRUE(messages.shown().isEmpty());
+    expectServerAsFolder(kSystemDBVersion);
+    for (Db which : kDatabases) {
+        EXPECT_EQ(schematest::differencesFromCatalogue(*onServer(which), which, kSystemDBVersion), QStringList());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BaseAndMidVersion, OlderShopFromVersion, ::testing::Values(0, 12),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Version" + std::to_string(info.param);
+                         });
+
+TEST_F(OlderShopTest, TwoWorkstationsOpeningAtOnceUpgradeItOnce)
+{
+    // The other workstation starts while this one is between two steps, and
+    // waits for it on the server; then finds the shop at the current version.
+    QProcess other;
+    other.setProcessChannelMode(QProcess::SeparateChannels);
+    dao::server::PostgresConnection watcher(server, ShopDatabase::System);
+    const auto waiting = [&watcher] {
+        return watcher
+            .catalogueRows("SELECT count(*)::text FROM pg_locks WHERE locktype = 'advisory' AND NOT granted "
+                           "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())",
+                           {})
+            .value(0)
+            .value(0);
+    };
+    QList<int> committed;
+    setStepCommitHook([&](int step, Db which) {
+        if (which != Db::System) { return; }
+        committed << step;
+        if (step != 3) { return; }
+        other.start(QStringLiteral(FOLDER_PROBE),
+                    {QStringLiteral("open-server"), server.host, QString::number(server.port), server.database,
+                     server.role, server.dataSchema, server.systemSchema, server.contractsSchema});
+        ASSERT_TRUE(other.waitForStarted(10000));
+        QElapsedTimer waited;
+        waited.start();
+        while (waiting() != QLatin1String("1") && waited.elapsed() < 60000) { QThread::msleep(50); }
+        ASSERT_EQ(waiting(), QStringLiteral("1")) << "the other workstation does not wait";
+    });
+    clsData data;
+    data.useServer(server);
+    openWith(data, checkOpenedSchema);
+    setStepCommitHook({});
+
+    ASSERT_TRUE(other.waitForFinished(120000));
+    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(other.readAllStandardOutput()), QString()) << "the other workstation ran steps";
+    EXPECT_EQ(committed, stepsAfter(0));
+    EXPECT_EQ(onServer(Db::System)->firstValue(QStringLiteral("SELECT DBVersion FROM DBVersion"))->toInt(),
+              kSystemDBVersion);
+}
+
+TEST_F(OlderShopTest, AStepFailingMidwayLeavesTheLastWholeStepAndTheNextOpenGoesOn)
+{
+    // Step 13 does its work on the server, then fails before its commit:
+    // the schemas are as a folder brought to version 12.
+    StepTable failing = upgradeSteps();
+    const UpgradeStep real = failing.steps[13];
+    failing.steps[13] = [real](clsData& data) {
+        real(data);
+        dao::raiseWith(dao::Err::ReservedError, QStringLiteral("stopped in step 13"));
+        return true;
+    };
+    EXPECT_THROW(openServer([&failing](clsData& data) { CheckDatabaseVersion(data, failing); }), AppError);
+    createNewDataFolder(folder.path(), QStringLiteral("Folder-Secret"));
+    struct Stopped {};
+    const StepTable older = stepsUpTo(12);
+    EXPECT_THROW(openFolder([&older](clsData& data) {
+                     CheckDatabaseVersion(data, older);
+                     throw Stopped{};
+                 }),
+                 Stopped);
+    expectServerAsFolder(12);
+
+    // The next open goes on with step 13.
+    EXPECT_EQ(openServer(checkOpenedSchema), stepsAfter(12));
+    for (Db which : kDatabases) {
+        SCOPED_TRACE(databaseFileName(which).toStdString());
+        EXPECT_EQ(schematest::differencesFromCatalogue(*onServer(which), which, kSystemDBVersion), QStringList());
+    }
 }
 
 } // namespace

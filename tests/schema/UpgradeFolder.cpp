@@ -69,3 +69,10 @@ bool UpgradeFolder::runStep(int step)
     }
     return ok;
 }
+
+schema::StepTable stepsUpTo(int last)
+{
+    schema::StepTable table = schema::upgradeSteps();
+    for (int n = last + 1; n <= schema::kLastStepNumber; ++n) { table.steps[static_cast<std::size_t>(n)] = nullptr; }
+    return table;
+}

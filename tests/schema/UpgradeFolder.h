@@ -4,6 +4,7 @@
 // one as the driver would: each in one workspace transaction, with the stored
 // queries kept as text while steps run.
 
+#include "schema/UpgradeSteps.h"
 #include "tests/support/TestSupport.h"
 
 #include <memory>
@@ -27,3 +28,6 @@ private:
     TempFolder m_folder;
     std::shared_ptr<clsData> m_data;
 };
+
+// The program's steps up to `last` only, as a program that knows no later step.
+schema::StepTable stepsUpTo(int last);

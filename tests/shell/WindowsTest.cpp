@@ -10,6 +10,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/PostgresStore.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/Workgroup.h"
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/MessageService.h"
 #include "shell/PasswordHash.h"
@@ -190,6 +191,46 @@ TEST_F(PreferencesTest, TheShopsServerIsTriedBeforeItIsKeptAndItsSecretGoesToThe
     ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(moved.readAll().contains(":office:Office-Secret\n"));
     QFile::remove(passFile);
+}
+
+TEST_F(PreferencesTest, AServerWithoutAShopIsOfferedANewShopWhichDecliningLeavesUnmade)
+{
+    PgCluster* pg = PgCluster::instance();
+    ASSERT_NE(pg, nullptr) << PgCluster::failure().toStdString();
+    const QString database = pg->createShopDatabase(QStringLiteral("offer"));
+    ASSERT_FALSE(database.isEmpty());
+    const dao::server::Settings owner = pg->ownerSettings(database, QStringLiteral("offer_"));
+    dao::ScopedCheapWorkgroupHashing cheap;
+    dialog.setServerSettings(owner);
+    dialog.optServer()->click();
+
+    // Test Connection says what OK offers, and makes nothing.
+    dialog.cmdTestServer_Click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.last().title, QStringLiteral("The Shop's Server:"));
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("holds no shop's data yet")))
+        << messages.last().text.toStdString();
+    EXPECT_TRUE(shopServer::holdsNoShop(owner));
+
+    // OK asks; No keeps the dialog open and the database empty.
+    messages.clear();
+    messages.queueAnswer(MsgAnswer::No);
+    dialog.cmdOk_Click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("Make a new shop's data there now?")))
+        << messages.last().text.toStdString();
+    EXPECT_TRUE(messages.last().text.contains(database));
+    EXPECT_EQ(dialog.PushedButton(), QString());
+    EXPECT_TRUE(shopServer::holdsNoShop(owner));
+
+    // Yes makes it, and the choice is kept.
+    messages.clear();
+    messages.queueAnswer(MsgAnswer::Yes);
+    dialog.cmdOk_Click();
+    ASSERT_EQ(messages.shown().size(), 1) << messages.last().text.toStdString();
+    EXPECT_EQ(dialog.PushedButton(), QStringLiteral("OK"));
+    EXPECT_FALSE(shopServer::holdsNoShop(owner));
+    EXPECT_NO_THROW(shopServer::tryServer(dialog.ServerSettings()));
 }
 
 TEST_F(PreferencesTest, BrowseChangesPropertyAndBoxTogether)
