@@ -230,6 +230,11 @@ void clsData::useServer(const dao::server::Settings& settings)
                                                dao::WorkgroupPlace::onServer(*m_server));
 }
 
+const dao::server::Settings* clsData::serverSettings() const
+{
+    return m_dbType == kOdbc ? m_server.get() : nullptr;
+}
+
 std::shared_ptr<dao::Database> clsData::dbSystem() const
 {
     if (m_dbType == kAccess) { return m_dbSystem; }

@@ -60,7 +60,7 @@ public:
     // settings' group "Server" (a shop being made on its server).
     void useServer(const dao::server::Settings& settings);
     // The shop's server of type "ODBC"; null otherwise.
-    const dao::server::Settings* serverSettings() const { return m_server.get(); }
+    const dao::server::Settings* serverSettings() const;
     QString DBPath() const { return m_dbPath; }
     void setDBPath(const QString& vNewValue) { m_dbPath = vNewValue; }
     QString DBUserID() const { return m_dbUserID; }
