@@ -93,7 +93,7 @@ void makeNewShop(const dao::server::Settings& settings, const QString& password)
 {
     dao::server::checkLogon(settings);
     const int waitMs = std::max(0, QSettings().value(QStringLiteral("Database/UpgradeWaitSeconds"), 60).toInt()) * 1000;
-    const auto lock = PostgresConnection::lockShop(settings, "quenzar new shop", waitMs);
+    const auto lock = PostgresConnection::lockShop(settings, kNewShopLock, waitMs);
     if (!lock) {
         dao::raiseWith(dao::Err::RecordLocked,
                        QStringLiteral("Another workstation is making the shop's data in the database \"%1\" on the "

@@ -32,6 +32,10 @@ namespace shopServer {
 // that failed otherwise.
 void makeNewShop(const dao::server::Settings& settings, const QString& password = QString());
 
+// What the lock of the shop database is taken for while a shop is made
+// (dao::server::PostgresConnection::lockShop).
+inline constexpr const char* kNewShopLock = "quenzar new shop";
+
 // The three databases at version 0 in the schemas the settings name, made
 // and empty: what makeNewShop builds before the upgrade, as a new folder's
 // files are made (each database in one transaction).

@@ -274,6 +274,25 @@ TEST_F(NewShopTest, AServerThatHoldsAShopsDataAlreadyIsLeftAsItIs)
     EXPECT_TRUE(onServer(Db::System)->hasObject(dao::Database::ObjectKind::Table, QStringLiteral("DBVersion")));
 }
 
+TEST_F(NewShopTest, OneWorkstationMakesTheShopAtATime)
+{
+    // Another workstation is making it: this one waits, then says so and makes nothing.
+    QSettings().setValue(QStringLiteral("Database/UpgradeWaitSeconds"), 1);
+    auto other = dao::server::PostgresConnection::lockShop(server, shopServer::kNewShopLock, 1000);
+    ASSERT_NE(other, nullptr);
+    try {
+        shopServer::makeNewShop(server);
+        ADD_FAILURE() << "made while another workstation makes it";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.number(), dao::Err::RecordLocked);
+        EXPECT_TRUE(error.description().contains(QStringLiteral("Another workstation"))) << error.description().toStdString();
+    }
+    EXPECT_EQ(shopSchemas(), QStringList());
+    other.reset();
+    shopServer::makeNewShop(server);
+    EXPECT_EQ(shopSchemas(), madeSchemas());
+}
+
 // Opens the data object with `check` as its schema check.
 void openWith(clsData& data, SchemaCheck check)
 {
