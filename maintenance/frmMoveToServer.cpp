@@ -67,11 +67,12 @@ void frmMoveToServer::createControls()
     auto* folder = new QGridLayout(folderFrame);
     folder->addWidget(named(new QLabel(QStringLiteral("Location:"), folderFrame), "lblLocation"), 0, 0);
     folder->addWidget(m_txtDirectory, 0, 1);
-    folder->addWidget(named(new QLabel(QStringLiteral("Every table, the users and the stored queries go to the server "
-                                                      "chosen below; the folder is left as it is."),
-                                       folderFrame),
-                                 "lblComment1"),
-                      1, 0, 1, 2);
+    auto* comment = named(new QLabel(QStringLiteral("Every table, the users and the stored queries go to the server "
+                                                    "chosen below; the folder is left as it is."),
+                                     folderFrame),
+                          "lblComment1");
+    comment->setWordWrap(true);
+    folder->addWidget(comment, 1, 0, 1, 2);
     folder->setColumnStretch(1, 1);
 
     m_fraServer = new ServerSettingsBox(this);
@@ -87,7 +88,7 @@ void frmMoveToServer::createControls()
     m_grdCounts->verticalHeader()->hide();
     m_grdCounts->horizontalHeader()->setStretchLastSection(true);
     m_grdCounts->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grdCounts->setMinimumHeight(160);
+    m_grdCounts->setMinimumHeight(220);
 
     m_cmdMove = named(new QPushButton(QStringLiteral("&Move"), this), "cmdMove");
     m_cmdClose = named(new QPushButton(QStringLiteral("&Close"), this), "cmdClose");
@@ -105,7 +106,7 @@ void frmMoveToServer::createControls()
     layout->addWidget(m_prbTables);
     layout->addWidget(m_grdCounts, 1);
     layout->addLayout(buttons);
-    setMinimumWidth(560);
+    setMinimumWidth(600);
 
     connect(m_cmdMove, &QPushButton::clicked, this, &frmMoveToServer::cmdMove_Click);
     connect(m_cmdClose, &QPushButton::clicked, this, &QDialog::reject);

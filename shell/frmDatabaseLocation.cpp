@@ -202,6 +202,7 @@ QWidget* frmDatabaseLocation::createServerControls()
     return m_fraServer;
 }
 
+QGroupBox* frmDatabaseLocation::fraServer() const { return m_fraServer; }
 QLineEdit* frmDatabaseLocation::txtServerHost() const { return m_fraServer->txtServerHost(); }
 QSpinBox* frmDatabaseLocation::txtServerPort() const { return m_fraServer->txtServerPort(); }
 QLineEdit* frmDatabaseLocation::txtServerDatabase() const { return m_fraServer->txtServerDatabase(); }

@@ -65,7 +65,7 @@ public:
     QLineEdit* txtSystemDatabaseLocation() const { return m_txtSystemDatabaseLocation; }
     QRadioButton* optFolder() const { return m_optFolder; }
     QRadioButton* optServer() const { return m_optServer; }
-    ServerSettingsBox* fraServer() const { return m_fraServer; }
+    QGroupBox* fraServer() const;
     QLineEdit* txtServerHost() const;
     QSpinBox* txtServerPort() const;
     QLineEdit* txtServerDatabase() const;

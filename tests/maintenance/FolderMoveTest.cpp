@@ -340,6 +340,10 @@ protected:
     {
         frmMoveToServer::setServerSwitch({});
         gclsData.reset();
+        clearSettings();
+        // The other tests of this program open folders without the schema's check.
+        setSchemaCheck({});
+        setRequiredTables({});
         FolderMove::TearDown();
     }
     QString switchedTo;
