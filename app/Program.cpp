@@ -18,9 +18,11 @@
 #include "maintenance/MaintenanceWindows.h"
 #include "maintenance/RepairWindow.h"
 #include "maintenance/Reindex.h"
+#include "maintenance/frmMoveToServer.h"
 #include "maintenance/RestoreJournal.h"
 #include "orders/OrdersWindows.h"
 #include "payouts/PayoutsWindows.h"
+#include "platform/dao/PostgresStore.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/MessageService.h"
@@ -34,9 +36,11 @@
 #include "reports/ReportsWindows.h"
 #include "schema/SchemaTools.h"
 #include "shell/MDIForm.h"
+#include "shell/RegistrySettings.h"
 #include "shell/SingleInstance.h"
 #include "shell/Startup.h"
 
+#include <QtCore/QSettings>
 #include <QtWidgets/QApplication>
 #include <cstdlib>
 
@@ -61,6 +65,17 @@ void registerSubsystems()
     // A start settles a restore that was cut short before it opens the folder.
     maintenance::installDataFolderSettling();
     maintenance::registerWindows();
+    // A workstation whose folder moved to the shop's server works there from
+    // then on when the person says so, as after Set Preferences' OK.
+    maintenance::frmMoveToServer::setServerSwitch([](const dao::server::Settings& server) {
+        {
+            QSettings settings;
+            server.save(settings);
+        }
+        PreferencesValues values = currentPreferences();
+        values.DBType = QStringLiteral("ODBC");
+        storePreferences(values);
+    });
     replication::registerWindows();
     schema::installSchemaCheck();
     orders::registerWindows();

@@ -91,6 +91,61 @@ QStringList ServerCall::column(const QByteArray& sql, const QList<QByteArray>& v
     return out;
 }
 
+qint64 ServerCall::copyIn(const QByteArray& copyStatement, const std::function<bool(QByteArray& piece)>& next)
+{
+    PGresult* started = PQexec(m_conn, copyStatement.constData());
+    const ExecStatusType status = PQresultStatus(started);
+    const QString refusal = QString::fromUtf8(PQresultErrorMessage(started)).trimmed();
+    PQclear(started);
+    if (status != PGRES_COPY_IN) { fail(QStringLiteral("refused: ") + refusal); }
+
+    // Ends the copy as failed and reads the server's answer to it, so that
+    // the connection is ready for the caller's rollback.
+    const auto abandon = [this](const char* why) {
+        PQputCopyEnd(m_conn, why);
+        while (PGresult* result = PQgetResult(m_conn)) { PQclear(result); }
+    };
+    QByteArray piece;
+    try {
+        while (next(piece)) {
+            if (!piece.isEmpty() && PQputCopyData(m_conn, piece.constData(), int(piece.size())) != 1) {
+                const QString message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+                abandon("the rows could not be sent");
+                fail(QStringLiteral("refused: ") + message);
+            }
+            piece.clear();
+        }
+        if (!piece.isEmpty() && PQputCopyData(m_conn, piece.constData(), int(piece.size())) != 1) {
+            const QString message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+            abandon("the rows could not be sent");
+            fail(QStringLiteral("refused: ") + message);
+        }
+    } catch (const AppError&) {
+        if (PQtransactionStatus(m_conn) == PQTRANS_ACTIVE) { abandon("the work stopped"); }
+        throw;
+    } catch (...) {
+        abandon("the work stopped");
+        throw;
+    }
+    if (PQputCopyEnd(m_conn, nullptr) != 1) {
+        fail(QStringLiteral("refused: ") + QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+    }
+    qint64 taken = 0;
+    QString message;
+    bool ok = true;
+    while (PGresult* result = PQgetResult(m_conn)) {
+        if (PQresultStatus(result) == PGRES_COMMAND_OK) {
+            taken = QByteArray(PQcmdTuples(result)).toLongLong();
+        } else {
+            ok = false;
+            message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+        }
+        PQclear(result);
+    }
+    if (!ok) { fail(QStringLiteral("refused: ") + message); }
+    return taken;
+}
+
 QByteArray ServerCall::identifier(const QString& name)
 {
     const QByteArray utf8 = name.toUtf8();

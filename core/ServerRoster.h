@@ -14,6 +14,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <functional>
 
 struct pg_conn;
 
@@ -40,6 +41,11 @@ public:
     QList<QStringList> rows(const QByteArray& sql, const QList<QByteArray>& values = {});
     // The first column of each row.
     QStringList column(const QByteArray& sql, const QList<QByteArray>& values = {});
+    // Runs `copyStatement` (a COPY ... FROM STDIN of the caller's own) and
+    // sends the rows `next` gives, a piece at a time, until it answers false;
+    // the rows the server took. A failure of the server or of `next` ends
+    // the copy as failed (the caller's transaction then rolls back).
+    qint64 copyIn(const QByteArray& copyStatement, const std::function<bool(QByteArray& piece)>& next);
     // A name as the server quotes it.
     QByteArray identifier(const QString& name);
     // The server's major version, such as 15.

@@ -1,6 +1,7 @@
 #pragma once
 // Registers the windows of database maintenance with the program's openers:
-// the backup and restore windows and the data manager.
+// the backup and restore windows, the data manager and the move of a data
+// folder to the shop's server.
 
 namespace maintenance {
 

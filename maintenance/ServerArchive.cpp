@@ -152,6 +152,57 @@ QString quoted(const QString& plainName)
 
 } // namespace
 
+QStringList shopSchemaNames(const dao::server::Settings& settings)
+{
+    return shopSchemas(settings);
+}
+
+SchemaSwap schemaSwap(const QStringList& schemas, const QString& ending)
+{
+    SchemaSwap swap;
+    // Other workstations are refused before; one that came since is waited
+    // for briefly (it may be one leaving), then refused.
+    swap.setAside = QByteArray("DO $qz$ BEGIN\n"
+                               "  FOR i IN 1..20 LOOP\n"
+                               "    PERFORM pg_catalog.pg_stat_clear_snapshot();\n"
+                               "    EXIT WHEN NOT EXISTS (")
+                    + ServerRoster::connectionsQuery()
+                    + ");\n"
+                      "    PERFORM pg_catalog.pg_sleep(0.1);\n"
+                      "  END LOOP;\n"
+                      "  PERFORM pg_catalog.pg_stat_clear_snapshot();\n"
+                      "  IF EXISTS ("
+                    + ServerRoster::connectionsQuery()
+                    + ") THEN\n"
+                      "    RAISE EXCEPTION 'Another workstation connected to the shop''s database while the work began.';\n"
+                      "  END IF;\n"
+                      "END $qz$;\n";
+    QByteArray drops;
+    for (qsizetype i = 0; i < schemas.size(); ++i) {
+        const QString aside = QStringLiteral("qzold_%1_%2").arg(i).arg(ending);
+        swap.setAside += ("ALTER SCHEMA " + quoted(schemas[i]) + " RENAME TO " + quoted(aside) + ";\n").toUtf8();
+        drops += ("DROP SCHEMA " + quoted(aside) + " CASCADE;\n").toUtf8();
+    }
+    QByteArray names;
+    for (qsizetype i = 0; i < schemas.size(); ++i) { names += (i ? ", '" : "'") + schemas[i].toUtf8() + "'"; }
+    const QByteArray checks = "DO $qz$ BEGIN\n  IF (SELECT count(*) FROM pg_catalog.pg_namespace WHERE nspname IN (" + names
+                              + ")) <> " + QByteArray::number(schemas.size())
+                              + " THEN\n    RAISE EXCEPTION 'The new data did not make every schema of the shop.';\n"
+                                "  END IF;\nEND $qz$;\n";
+    // The planner's figures of the new tables, which neither an archive nor
+    // a copy carries, in the same transaction: the shop works at its usual
+    // speed from the first query on.
+    const QByteArray analyse = "DO $qz$ DECLARE t record; BEGIN\n"
+                               "  FOR t IN SELECT n.nspname, c.relname FROM pg_catalog.pg_class c "
+                               "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname IN ("
+                               + names
+                               + ") AND c.relkind IN ('r', 'p', 'm') LOOP\n"
+                                 "    EXECUTE format('ANALYZE %I.%I', t.nspname, t.relname);\n"
+                                 "  END LOOP;\nEND $qz$;\n";
+    swap.finish = checks + drops + analyse;
+    return swap;
+}
+
 QStringList archiveSchemas(const QByteArray& list)
 {
     // "6; 2615 16385 SCHEMA - quenzar_data qzowner"
@@ -272,49 +323,11 @@ void ServerRestore::restore(const ArchiveProgress& progress)
     // the archive's script was read to its end.
     const QString ending = QString::number(QRandomGenerator::system()->generate64(), 36);
     const QString whole = QStringLiteral("qz_whole_") + ending;
-    QByteArray prologue =
-        // Other workstations are refused before; one that came since is
-        // waited for briefly (it may be one leaving), then refused.
-        QByteArray("DO $qz$ BEGIN\n"
-                   "  FOR i IN 1..20 LOOP\n"
-                   "    PERFORM pg_catalog.pg_stat_clear_snapshot();\n"
-                   "    EXIT WHEN NOT EXISTS (")
-        + ServerRoster::connectionsQuery()
-        + ");\n"
-          "    PERFORM pg_catalog.pg_sleep(0.1);\n"
-          "  END LOOP;\n"
-          "  PERFORM pg_catalog.pg_stat_clear_snapshot();\n"
-          "  IF EXISTS ("
-        + ServerRoster::connectionsQuery()
-        + ") THEN\n"
-          "    RAISE EXCEPTION 'Another workstation connected to the shop''s database while the restore began.';\n"
-          "  END IF;\n"
-          "END $qz$;\n";
-    QByteArray drops;
-    for (qsizetype i = 0; i < schemas.size(); ++i) {
-        const QString aside = QStringLiteral("qzold_%1_%2").arg(i).arg(ending);
-        prologue += ("ALTER SCHEMA " + quoted(schemas[i]) + " RENAME TO " + quoted(aside) + ";\n").toUtf8();
-        drops += ("DROP SCHEMA " + quoted(aside) + " CASCADE;\n").toUtf8();
-    }
-    QByteArray names;
-    for (qsizetype i = 0; i < schemas.size(); ++i) { names += (i ? ", '" : "'") + schemas[i].toUtf8() + "'"; }
-    const QByteArray checks = "DO $qz$ BEGIN\n  IF (SELECT count(*) FROM pg_catalog.pg_namespace WHERE nspname IN (" + names
-                              + ")) <> " + QByteArray::number(schemas.size())
-                              + " THEN\n    RAISE EXCEPTION 'The archive did not make every schema of the shop.';\n"
-                                "  END IF;\nEND $qz$;\n";
-    // The planner's figures of the restored tables, which an archive does
-    // not carry, in the same transaction: the shop works at its usual speed
-    // from the first query on.
-    const QByteArray analyse = "DO $qz$ DECLARE t record; BEGIN\n"
-                               "  FOR t IN SELECT n.nspname, c.relname FROM pg_catalog.pg_class c "
-                               "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname IN ("
-                               + names
-                               + ") AND c.relkind IN ('r', 'p', 'm') LOOP\n"
-                                 "    EXECUTE format('ANALYZE %I.%I', t.nspname, t.relname);\n"
-                                 "  END LOOP;\nEND $qz$;\n";
+    const SchemaSwap swap = schemaSwap(schemas, ending);
+    const QByteArray& prologue = swap.setAside;
     // Only an archive's script read to its end sets the mark; without it
     // the transaction fails here and nothing of it stays.
-    const QByteArray epilogue = "\\if :{?" + whole.toUtf8() + "}\n" + checks + drops + analyse
+    const QByteArray epilogue = "\\if :{?" + whole.toUtf8() + "}\n" + swap.finish
                                 + "\\else\nDO $qz$ BEGIN RAISE EXCEPTION 'The archive''s script was not read to its end.'; "
                                   "END $qz$;\n\\endif\n";
     const QString prologueFile = run.workFolder() + QStringLiteral("prologue.sql");

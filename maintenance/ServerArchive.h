@@ -56,6 +56,24 @@ private:
     bool m_tested = false;
 };
 
+// The shop's three schemas as the settings name them (data, system,
+// contracts), as the server names them; 3146 for a name no schema can have.
+QStringList shopSchemaNames(const dao::server::Settings& settings);
+
+// The statements that put a new set of schemas in place of the shop's
+// `schemas` within one transaction: `setAside` waits a moment for other
+// workstations to leave (and fails when one stays), then renames the shop's
+// schemas aside under names ending in `ending`; between the two, the caller
+// makes the new schemas under the shop's names; `finish` checks that every
+// one is there, drops the schemas set aside and gathers the planner's
+// figures of the new tables. A failure anywhere rolls the transaction back
+// and the shop's data stays as it was.
+struct SchemaSwap {
+    QByteArray setAside;
+    QByteArray finish;
+};
+SchemaSwap schemaSwap(const QStringList& schemas, const QString& ending);
+
 // The schemas an archive of pg_dump's holds, read from its list of entries
 // (`pg_restore --list`).
 QStringList archiveSchemas(const QByteArray& list);

@@ -179,6 +179,7 @@ const ItemDef Items[] = {
     procedure("mnuDataBaseMaintenance", "mnuSysMainAcrhive", "Archive Records", Hidden),
     opens("mnuDataBaseMaintenance", "mnuSysMainCompact", "Compact/Repair Database", Open::New, "frmRprDB"),
     opens("mnuDataBaseMaintenance", "mnuDBReplication", "Database Replication", Open::New, "frmDataReplication"),
+    opens("mnuDataBaseMaintenance", "mnuMoveToServer", "Move to the Shop's Server", Open::Modal, "frmMoveToServer"),
     opens("mnuDataBaseMaintenance", "mnuRefreshReports", "Refresh Reports", Open::Modal, "frmUpdateReports",
           Disabled),
     show("mnuUtilSystem", "mnuTest", "&Test", "frmModels", Hidden),

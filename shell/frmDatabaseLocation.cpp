@@ -7,6 +7,7 @@
 #include "core/ShopServer.h"
 #include "core/WaitCursor.h"
 #include "core/WindowHelpers.h"
+#include "core/controls/ServerSettingsBox.h"
 #include "core/clsData.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/PostgresStore.h"
@@ -196,92 +197,29 @@ void frmDatabaseLocation::createControls()
 
 QWidget* frmDatabaseLocation::createServerControls()
 {
-    m_fraServer = new QGroupBox(QStringLiteral("The Shop's Server"), this);
-    m_fraServer->setObjectName(QStringLiteral("fraServer"));
-    auto* layout = new QGridLayout(m_fraServer);
-    int row = 0;
-    const auto addRow = [&](const QString& label, QWidget* field, QWidget* beside = nullptr) {
-        auto* caption = new QLabel(label, m_fraServer);
-        caption->setBuddy(field);
-        layout->addWidget(caption, row, 0);
-        layout->addWidget(field, row, 1);
-        if (beside) { layout->addWidget(beside, row, 2); }
-        ++row;
-    };
-    const auto box = [this](const char* name) {
-        auto* edit = new QLineEdit(m_fraServer);
-        edit->setObjectName(QLatin1String(name));
-        return edit;
-    };
-
-    m_txtServerHost = box("txtServerHost");
-    m_txtServerHost->setPlaceholderText(QStringLiteral("server name or address"));
-    m_txtServerPort = new QSpinBox(m_fraServer);
-    m_txtServerPort->setObjectName(QStringLiteral("txtServerPort"));
-    m_txtServerPort->setRange(1, 65535);
-    m_txtServerPort->setValue(5432);
-    {
-        auto* hostAndPort = new QWidget(m_fraServer);
-        auto* line = new QHBoxLayout(hostAndPort);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(m_txtServerHost, 1);
-        auto* portLabel = new QLabel(QStringLiteral("Por&t:"), hostAndPort);
-        portLabel->setBuddy(m_txtServerPort);
-        line->addWidget(portLabel);
-        line->addWidget(m_txtServerPort);
-        addRow(QStringLiteral("&Address:"), hostAndPort);
-    }
-    m_txtServerDatabase = box("txtServerDatabase");
-    addRow(QStringLiteral("&Database:"), m_txtServerDatabase);
-    m_txtServerRole = box("txtServerRole");
-    addRow(QStringLiteral("&Role:"), m_txtServerRole);
-    m_txtServerSecret = box("txtServerSecret");
-    m_txtServerSecret->setEchoMode(QLineEdit::Password);
-    m_txtServerSecret->setPlaceholderText(QStringLiteral("empty: the one in the password file"));
-    addRow(QStringLiteral("&Password:"), m_txtServerSecret);
-    m_cboServerTls = new QComboBox(m_fraServer);
-    m_cboServerTls->setObjectName(QStringLiteral("cboServerTls"));
-    // libpq's TLS modes, from none to a checked certificate and name.
-    m_cboServerTls->addItems({QStringLiteral("disable"), QStringLiteral("allow"), QStringLiteral("prefer"),
-                              QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")});
-    m_cboServerTls->setCurrentText(QStringLiteral("prefer"));
-    addRow(QStringLiteral("T&LS Mode:"), m_cboServerTls);
-    m_txtServerRootCert = box("txtServerRootCert");
-    m_txtServerRootCert->setPlaceholderText(QStringLiteral("for verify-ca and verify-full"));
-    auto* browseCert = button(QStringLiteral("cmdBrowseRootCert"), QStringLiteral("Browse"), m_fraServer);
-    addRow(QStringLiteral("Root Cert&ificate:"), m_txtServerRootCert, browseCert);
-    connect(browseCert, &QPushButton::clicked, this, &frmDatabaseLocation::cmdBrowseRootCert_Click);
-    auto* test = button(QStringLiteral("cmdTestServer"), QStringLiteral("T&est Connection"), m_fraServer);
-    layout->addWidget(test, row, 1, Qt::AlignLeft);
-    connect(test, &QPushButton::clicked, this, &frmDatabaseLocation::cmdTestServer_Click);
+    m_fraServer = new ServerSettingsBox(this);
+    connect(m_fraServer, &ServerSettingsBox::testRequested, this, &frmDatabaseLocation::cmdTestServer_Click);
     m_fraServer->hide();
     return m_fraServer;
 }
 
+QGroupBox* frmDatabaseLocation::fraServer() const { return m_fraServer; }
+QLineEdit* frmDatabaseLocation::txtServerHost() const { return m_fraServer->txtServerHost(); }
+QSpinBox* frmDatabaseLocation::txtServerPort() const { return m_fraServer->txtServerPort(); }
+QLineEdit* frmDatabaseLocation::txtServerDatabase() const { return m_fraServer->txtServerDatabase(); }
+QLineEdit* frmDatabaseLocation::txtServerRole() const { return m_fraServer->txtServerRole(); }
+QLineEdit* frmDatabaseLocation::txtServerSecret() const { return m_fraServer->txtServerSecret(); }
+QComboBox* frmDatabaseLocation::cboServerTls() const { return m_fraServer->cboServerTls(); }
+QLineEdit* frmDatabaseLocation::txtServerRootCert() const { return m_fraServer->txtServerRootCert(); }
+
 dao::server::Settings frmDatabaseLocation::ServerSettings() const
 {
-    dao::server::Settings settings = m_server ? *m_server : dao::server::Settings();
-    settings.host = m_txtServerHost->text().trimmed();
-    settings.port = m_txtServerPort->value();
-    settings.database = m_txtServerDatabase->text().trimmed();
-    settings.role = m_txtServerRole->text().trimmed();
-    settings.sslMode = m_cboServerTls->currentText();
-    settings.sslRootCert = m_txtServerRootCert->text().trimmed();
-    return settings;
+    return m_fraServer->settings();
 }
 
 void frmDatabaseLocation::setServerSettings(const dao::server::Settings& settings)
 {
-    m_server = std::make_unique<dao::server::Settings>(settings);
-    m_txtServerHost->setText(settings.host);
-    m_txtServerPort->setValue(settings.port);
-    m_txtServerDatabase->setText(settings.database);
-    m_txtServerRole->setText(settings.role);
-    // The secret is never shown: an empty box keeps the one the server has now.
-    m_txtServerSecret->clear();
-    const int tls = m_cboServerTls->findText(settings.sslMode);
-    m_cboServerTls->setCurrentIndex(tls < 0 ? m_cboServerTls->findText(QStringLiteral("prefer")) : tls);
-    m_txtServerRootCert->setText(settings.sslRootCert);
+    m_fraServer->setSettings(settings);
 }
 
 void frmDatabaseLocation::showChosenPlace()
@@ -304,7 +242,7 @@ void frmDatabaseLocation::showChosenPlace()
 bool frmDatabaseLocation::tryServer(bool keep)
 {
     dao::server::Settings chosen = ServerSettings();
-    const QString secret = m_txtServerSecret->text();
+    const QString secret = txtServerSecret()->text();
     dao::server::Settings trial = chosen;
     if (!secret.isEmpty()) { trial.password = secret; }
     try {
@@ -321,17 +259,8 @@ bool frmDatabaseLocation::tryServer(bool keep)
         MsgBox(error.description(), MsgButtons::OKOnly | MsgButtons::Exclamation, QStringLiteral("The Shop's Server:"));
         return false;
     }
-    if (keep) {
-        // The secret typed, or one an older installation kept in the
-        // settings, moves to the password file: the settings never hold it.
-        const QString kept = secret.isEmpty() ? chosen.password : secret;
-        if (!kept.isEmpty()) {
-            chosen.passFile = shopServer::keepSecret(chosen, kept);
-            chosen.password.clear();
-            m_txtServerSecret->clear();
-        }
-        m_server = std::make_unique<dao::server::Settings>(chosen);
-    }
+    // The secret typed goes into the password file, never the settings.
+    if (keep) { m_fraServer->keepSecret(); }
     return true;
 }
 
@@ -363,19 +292,6 @@ void frmDatabaseLocation::cmdTestServer_Click()
             MsgBox(QStringLiteral("The shop's server answers, and its database holds a shop's data."),
                    MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("The Shop's Server:"));
         }
-    });
-}
-
-void frmDatabaseLocation::cmdBrowseRootCert_Click()
-{
-    run(QStringLiteral("cmdBrowseRootCert_Click"), [this] {
-        cCommonDialog dialog;
-        dialog.setTitle(QStringLiteral("Select the Root Certificate of the Shop's Server"));
-        dialog.setStartDirectory(m_txtServerRootCert->text());
-        dialog.setFilter(CustomFilter);
-        dialog.setCustomFilter(QStringLiteral("Certificates") + QChar(0) + QStringLiteral("*.crt;*.pem") + QChar(0));
-        if (!dialog.ShowOpen()) { return; }
-        m_txtServerRootCert->setText(dialog.Filename());
     });
 }
 

@@ -18,6 +18,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class ServerSettingsBox;
 
 namespace dao::server {
 struct Settings;
@@ -64,14 +65,14 @@ public:
     QLineEdit* txtSystemDatabaseLocation() const { return m_txtSystemDatabaseLocation; }
     QRadioButton* optFolder() const { return m_optFolder; }
     QRadioButton* optServer() const { return m_optServer; }
-    QGroupBox* fraServer() const { return m_fraServer; }
-    QLineEdit* txtServerHost() const { return m_txtServerHost; }
-    QSpinBox* txtServerPort() const { return m_txtServerPort; }
-    QLineEdit* txtServerDatabase() const { return m_txtServerDatabase; }
-    QLineEdit* txtServerRole() const { return m_txtServerRole; }
-    QLineEdit* txtServerSecret() const { return m_txtServerSecret; }
-    QComboBox* cboServerTls() const { return m_cboServerTls; }
-    QLineEdit* txtServerRootCert() const { return m_txtServerRootCert; }
+    QGroupBox* fraServer() const;
+    QLineEdit* txtServerHost() const;
+    QSpinBox* txtServerPort() const;
+    QLineEdit* txtServerDatabase() const;
+    QLineEdit* txtServerRole() const;
+    QLineEdit* txtServerSecret() const;
+    QComboBox* cboServerTls() const;
+    QLineEdit* txtServerRootCert() const;
     QGroupBox* vseQuickBooks() const { return m_vseQuickBooks; }
     QGroupBox* vsePeachTree() const { return m_vsePeachTree; }
 
@@ -88,7 +89,6 @@ public Q_SLOTS:
     void cmdBrowsePeachTree_Click();
     void cmdRequestAccessQB_Click();
     void cmdTestServer_Click();
-    void cmdBrowseRootCert_Click();
     void cmdOk_Click();
     void cmdClose_Click();
 
@@ -125,21 +125,12 @@ private:
     QString m_importLocation;
     QString m_peachTreeLocation;
     QString m_quickBooksLocation;
-    // What the boxes do not show of the server's settings (schemas, password file).
-    std::unique_ptr<dao::server::Settings> m_server;
     bool m_loaded = false;
 
     QRadioButton* m_optFolder = nullptr;
     QRadioButton* m_optServer = nullptr;
     QWidget* m_folderRow = nullptr;
-    QGroupBox* m_fraServer = nullptr;
-    QLineEdit* m_txtServerHost = nullptr;
-    QSpinBox* m_txtServerPort = nullptr;
-    QLineEdit* m_txtServerDatabase = nullptr;
-    QLineEdit* m_txtServerRole = nullptr;
-    QLineEdit* m_txtServerSecret = nullptr;
-    QComboBox* m_cboServerTls = nullptr;
-    QLineEdit* m_txtServerRootCert = nullptr;
+    ServerSettingsBox* m_fraServer = nullptr;
 
     QComboBox* m_cboDBType = nullptr;
     QLineEdit* m_txtSystemDatabaseLocation = nullptr;

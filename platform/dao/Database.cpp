@@ -23,6 +23,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QUrl>
 #include <QtSql/QSqlDriver>
 #include <QtSql/QSqlError>
 #include <algorithm>
@@ -93,6 +94,16 @@ void configureSqlite()
 
 std::shared_ptr<Database> Database::open(const QString& pathIn, bool readOnly, bool create)
 {
+    return openFile(pathIn, readOnly, create, false);
+}
+
+std::shared_ptr<Database> Database::openUnchanged(const QString& pathIn)
+{
+    return openFile(pathIn, true, false, true);
+}
+
+std::shared_ptr<Database> Database::openFile(const QString& pathIn, bool readOnly, bool create, bool unchanged)
+{
     configureSqlite();
     const QString path = resolveFileName(pathIn);
     if (!create && !QFileInfo(path).isFile()) { raise(Err::FileNotFound, pathIn); }
@@ -104,8 +115,18 @@ std::shared_ptr<Database> Database::open(const QString& pathIn, bool readOnly, b
     {
         QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), db->m_connectionName);
         watchConnectionRegister();
-        connection.setDatabaseName(path);
-        if (readOnly) { connection.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY")); }
+        const QFileInfo log(path + QStringLiteral("-wal"));
+        if (unchanged && (!log.exists() || log.size() == 0)) {
+            // With nothing in the log the file alone holds the data: read as
+            // a file nobody changes, which makes no log and no shared memory.
+            QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+            uri.setQuery(QStringLiteral("immutable=1"));
+            connection.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+            connection.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        } else {
+            connection.setDatabaseName(path);
+            if (readOnly) { connection.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY")); }
+        }
         db->m_connection = connection;
     }
     // From here on a failure closes what was opened before the error is raised.

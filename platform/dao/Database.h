@@ -61,6 +61,12 @@ public:
     // Opens (or with `create`, makes) a database file: 3024 when it is missing,
     // 3049 when it is not a database. Workspace::OpenDatabase is the usual way in.
     static std::shared_ptr<Database> open(const QString& path, bool readOnly = false, bool create = false);
+    // Opens a file only to read it, leaving the folder exactly as it was:
+    // where the file's write-ahead log holds nothing (or is not there), the
+    // file is read as it stands without the log and shared-memory files a
+    // reading connection would leave beside it. Nothing else may write the
+    // file meanwhile (the caller makes sure nobody has the folder open).
+    static std::shared_ptr<Database> openUnchanged(const QString& path);
     // Opens one of a shop's three databases on its server; 3146 naming where
     // it went (never the secret) when the server cannot be reached or refuses.
     // So far a server database runs Execute (all its forms), ExecuteEach, firstValue, DrawNumbers,
@@ -211,6 +217,7 @@ public:
 
 private:
     Database() = default;
+    static std::shared_ptr<Database> openFile(const QString& path, bool readOnly, bool create, bool unchanged);
     friend class Recordset;
     friend class detail::RowSet;
     friend class SqliteFile;

@@ -1,5 +1,7 @@
 #include "tests/maintenance/ArchiveFolders.h"
 
+#include "platform/runtime/AppError.h"
+
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QDir>
@@ -18,6 +20,16 @@ bool isProgramsFolder(const QString& relative)
 }
 
 } // namespace
+
+std::optional<AppError> errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const AppError& error) {
+        return error;
+    }
+    return std::nullopt;
+}
 
 QMap<QString, QByteArray> contentsOf(const QString& folder)
 {

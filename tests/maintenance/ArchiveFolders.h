@@ -8,8 +8,14 @@
 #include <QtCore/QMap>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <functional>
+#include <optional>
 
+class AppError;
 struct sqlite3;
+
+// The error `action` raised; nothing when it raised none.
+std::optional<AppError> errorOf(const std::function<void()>& action);
 
 // Every file of a folder with its bytes, by relative path.
 QMap<QString, QByteArray> contentsOf(const QString& folder);

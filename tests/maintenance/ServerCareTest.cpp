@@ -20,6 +20,7 @@
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/MessageService.h"
 #include "shell/frmActiveConnections.h"
+#include "tests/maintenance/ArchiveFolders.h"
 #include "tests/support/PgCluster.h"
 #include "tests/support/TestSupport.h"
 
@@ -53,16 +54,6 @@ const QString& shopDatabase()
         return pg->createShopDatabase(QStringLiteral("care"));
     }();
     return name;
-}
-
-std::optional<AppError> errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const AppError& error) {
-        return error;
-    }
-    return std::nullopt;
 }
 
 // A connection of its own to the shop's database: another workstation, or

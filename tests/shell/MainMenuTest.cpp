@@ -136,6 +136,7 @@ const Expected MenuTree[] = {
     {"mnuDataBaseMaintenance", "mnuSysMainAcrhive", "Archive Records"},
     {"mnuDataBaseMaintenance", "mnuSysMainCompact", "Compact/Repair Database"},
     {"mnuDataBaseMaintenance", "mnuDBReplication", "Database Replication"},
+    {"mnuDataBaseMaintenance", "mnuMoveToServer", "Move to the Shop's Server"},
     {"mnuDataBaseMaintenance", "mnuRefreshReports", "Refresh Reports"},
     {"mnuUtilSystem", "mnuTest", "&Test"},
     {"mnuUtil", "mnuUtilSep", ""},

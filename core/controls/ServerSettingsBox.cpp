@@ -1,0 +1,156 @@
+#include "core/controls/ServerSettingsBox.h"
+
+#include "core/CommonDialog.h"
+#include "core/MessageBoxes.h"
+#include "core/ShopServer.h"
+#include "core/controls/BoundBox.h"
+#include "platform/dao/PostgresStore.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+
+namespace {
+
+constexpr qint32 CustomFilter = 7;
+
+QPushButton* button(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* b = named(new QPushButton(caption, parent), name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+ServerSettingsBox::ServerSettingsBox(QWidget* parent)
+    : QGroupBox(QStringLiteral("The Shop's Server"), parent), m_server(std::make_unique<dao::server::Settings>())
+{
+    setObjectName(QStringLiteral("fraServer"));
+    auto* layout = new QGridLayout(this);
+    int row = 0;
+    const auto addRow = [&](const QString& label, QWidget* field, QWidget* beside = nullptr) {
+        auto* caption = new QLabel(label, this);
+        caption->setBuddy(field);
+        layout->addWidget(caption, row, 0);
+        layout->addWidget(field, row, 1);
+        if (beside) { layout->addWidget(beside, row, 2); }
+        ++row;
+    };
+    const auto box = [this](const char* name) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QLatin1String(name));
+        return edit;
+    };
+
+    m_txtServerHost = box("txtServerHost");
+    m_txtServerHost->setPlaceholderText(QStringLiteral("server name or address"));
+    m_txtServerPort = new QSpinBox(this);
+    m_txtServerPort->setObjectName(QStringLiteral("txtServerPort"));
+    m_txtServerPort->setRange(1, 65535);
+    m_txtServerPort->setValue(5432);
+    {
+        auto* hostAndPort = new QWidget(this);
+        auto* line = new QHBoxLayout(hostAndPort);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(m_txtServerHost, 1);
+        auto* portLabel = new QLabel(QStringLiteral("Por&t:"), hostAndPort);
+        portLabel->setBuddy(m_txtServerPort);
+        line->addWidget(portLabel);
+        line->addWidget(m_txtServerPort);
+        addRow(QStringLiteral("&Address:"), hostAndPort);
+    }
+    m_txtServerDatabase = box("txtServerDatabase");
+    addRow(QStringLiteral("&Database:"), m_txtServerDatabase);
+    m_txtServerRole = box("txtServerRole");
+    addRow(QStringLiteral("&Role:"), m_txtServerRole);
+    m_txtServerSecret = box("txtServerSecret");
+    m_txtServerSecret->setEchoMode(QLineEdit::Password);
+    m_txtServerSecret->setPlaceholderText(QStringLiteral("empty: the one in the password file"));
+    addRow(QStringLiteral("&Password:"), m_txtServerSecret);
+    m_cboServerTls = new QComboBox(this);
+    m_cboServerTls->setObjectName(QStringLiteral("cboServerTls"));
+    // libpq's TLS modes, from none to a checked certificate and name.
+    m_cboServerTls->addItems({QStringLiteral("disable"), QStringLiteral("allow"), QStringLiteral("prefer"),
+                              QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")});
+    m_cboServerTls->setCurrentText(QStringLiteral("prefer"));
+    addRow(QStringLiteral("T&LS Mode:"), m_cboServerTls);
+    m_txtServerRootCert = box("txtServerRootCert");
+    m_txtServerRootCert->setPlaceholderText(QStringLiteral("for verify-ca and verify-full"));
+    auto* browseCert = button("cmdBrowseRootCert", QStringLiteral("Browse"), this);
+    addRow(QStringLiteral("Root Cert&ificate:"), m_txtServerRootCert, browseCert);
+    connect(browseCert, &QPushButton::clicked, this, &ServerSettingsBox::cmdBrowseRootCert_Click);
+    auto* test = button("cmdTestServer", QStringLiteral("T&est Connection"), this);
+    layout->addWidget(test, row, 1, Qt::AlignLeft);
+    connect(test, &QPushButton::clicked, this, &ServerSettingsBox::testRequested);
+}
+
+ServerSettingsBox::~ServerSettingsBox() = default;
+
+dao::server::Settings ServerSettingsBox::settings() const
+{
+    dao::server::Settings settings = *m_server;
+    settings.host = m_txtServerHost->text().trimmed();
+    settings.port = m_txtServerPort->value();
+    settings.database = m_txtServerDatabase->text().trimmed();
+    settings.role = m_txtServerRole->text().trimmed();
+    settings.sslMode = m_cboServerTls->currentText();
+    settings.sslRootCert = m_txtServerRootCert->text().trimmed();
+    return settings;
+}
+
+void ServerSettingsBox::setSettings(const dao::server::Settings& settings)
+{
+    *m_server = settings;
+    m_txtServerHost->setText(settings.host);
+    m_txtServerPort->setValue(settings.port);
+    m_txtServerDatabase->setText(settings.database);
+    m_txtServerRole->setText(settings.role);
+    // The secret is never shown: an empty box keeps the one the server has now.
+    m_txtServerSecret->clear();
+    const int tls = m_cboServerTls->findText(settings.sslMode);
+    m_cboServerTls->setCurrentIndex(tls < 0 ? m_cboServerTls->findText(QStringLiteral("prefer")) : tls);
+    m_txtServerRootCert->setText(settings.sslRootCert);
+}
+
+dao::server::Settings ServerSettingsBox::trial() const
+{
+    dao::server::Settings trial = settings();
+    if (!m_txtServerSecret->text().isEmpty()) { trial.password = m_txtServerSecret->text(); }
+    return trial;
+}
+
+dao::server::Settings ServerSettingsBox::keepSecret()
+{
+    dao::server::Settings chosen = settings();
+    // The secret typed, or one an older installation kept in the settings,
+    // moves to the password file: the settings never hold it.
+    const QString secret = m_txtServerSecret->text();
+    const QString kept = secret.isEmpty() ? chosen.password : secret;
+    if (!kept.isEmpty()) {
+        chosen.passFile = shopServer::keepSecret(chosen, kept);
+        chosen.password.clear();
+        m_txtServerSecret->clear();
+    }
+    *m_server = chosen;
+    return chosen;
+}
+
+void ServerSettingsBox::cmdBrowseRootCert_Click()
+{
+    try {
+        cCommonDialog dialog;
+        dialog.setTitle(QStringLiteral("Select the Root Certificate of the Shop's Server"));
+        dialog.setStartDirectory(m_txtServerRootCert->text());
+        dialog.setFilter(CustomFilter);
+        dialog.setCustomFilter(QStringLiteral("Certificates") + QChar(0) + QStringLiteral("*.crt;*.pem") + QChar(0));
+        if (!dialog.ShowOpen()) { return; }
+        m_txtServerRootCert->setText(dialog.Filename());
+    } catch (const std::exception& error) {
+        ShowErrorBox(objectName() + QStringLiteral(".cmdBrowseRootCert_Click"), error);
+    }
+}

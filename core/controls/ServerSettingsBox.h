@@ -1,0 +1,65 @@
+#pragma once
+// The boxes that name the shop's PostgreSQL server: address and port,
+// database, role, password, TLS mode and root certificate, with Test
+// Connection. Set Preferences and the move of a folder to the server choose
+// the server through them. The password typed is never shown again: once a
+// logon with it succeeded, it goes into the user's libpq password file
+// (shopServer::keepSecret) and the settings name that file.
+
+#include <QtWidgets/QGroupBox>
+#include <memory>
+
+class QComboBox;
+class QLineEdit;
+class QSpinBox;
+
+namespace dao::server {
+struct Settings;
+}
+
+class ServerSettingsBox : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit ServerSettingsBox(QWidget* parent = nullptr);
+    ~ServerSettingsBox() override;
+
+    // The server as the boxes show it, over what they do not show of the
+    // settings last set (schemas, password file); the password typed is not
+    // part of it.
+    dao::server::Settings settings() const;
+    // Shows the settings; the password box is emptied (an empty box keeps
+    // the secret the password file has).
+    void setSettings(const dao::server::Settings& settings);
+    // The settings with the password typed, for a logon that tries them.
+    dao::server::Settings trial() const;
+    // After a logon with trial() succeeded: the password typed (or one an
+    // older installation kept in the settings) goes into the password file,
+    // the settings name that file and hold no secret, and the box is emptied.
+    // Answers the settings to keep.
+    dao::server::Settings keepSecret();
+
+    QLineEdit* txtServerHost() const { return m_txtServerHost; }
+    QSpinBox* txtServerPort() const { return m_txtServerPort; }
+    QLineEdit* txtServerDatabase() const { return m_txtServerDatabase; }
+    QLineEdit* txtServerRole() const { return m_txtServerRole; }
+    QLineEdit* txtServerSecret() const { return m_txtServerSecret; }
+    QComboBox* cboServerTls() const { return m_cboServerTls; }
+    QLineEdit* txtServerRootCert() const { return m_txtServerRootCert; }
+
+Q_SIGNALS:
+    // Test Connection was pressed.
+    void testRequested();
+
+public Q_SLOTS:
+    void cmdBrowseRootCert_Click();
+
+private:
+    std::unique_ptr<dao::server::Settings> m_server;
+    QLineEdit* m_txtServerHost = nullptr;
+    QSpinBox* m_txtServerPort = nullptr;
+    QLineEdit* m_txtServerDatabase = nullptr;
+    QLineEdit* m_txtServerRole = nullptr;
+    QLineEdit* m_txtServerSecret = nullptr;
+    QComboBox* m_cboServerTls = nullptr;
+    QLineEdit* m_txtServerRootCert = nullptr;
+};

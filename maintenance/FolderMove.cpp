@@ -1,0 +1,493 @@
+#include "maintenance/FolderMove.h"
+
+#include "core/FileFunctions.h"
+#include "core/ServerRoster.h"
+#include "core/ShopServer.h"
+#include "maintenance/FileInUse.h"
+#include "maintenance/ServerArchive.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Field.h"
+#include "platform/dao/PostgresStore.h"
+#include "platform/dao/PostgresValues.h"
+#include "platform/dao/QueryDef.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/Workgroup.h"
+#include "platform/runtime/AppError.h"
+#include "schema/Catalogue.h"
+#include "schema/FolderState.h"
+#include "schema/NewShop.h"
+#include "schema/UpgradeSteps.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QSet>
+#include <algorithm>
+
+namespace maintenance {
+
+namespace {
+
+constexpr long kMoveFailed = 3146;
+constexpr long kNoSuchFile = 3024;
+constexpr long kOtherVersion = 3343;
+// Rows go to the server in pieces of about this size.
+constexpr qsizetype kPieceBytes = 256 * 1024;
+const QString kWorkgroupFile = QStringLiteral("SECURE.MDW");
+
+std::function<void(const QString&)> g_hook;
+
+void stage(const QString& name)
+{
+    if (g_hook) { g_hook(name); }
+}
+
+[[noreturn]] void moveFailed(const QString& text)
+{
+    throw AppError(kMoveFailed, QStringLiteral("ODBC"), text);
+}
+
+struct ShopFile {
+    schema::Db db;
+    dao::server::ShopDatabase server;
+};
+constexpr ShopFile kShopFiles[] = {{schema::Db::Data, dao::server::ShopDatabase::Data},
+                                   {schema::Db::System, dao::server::ShopDatabase::System},
+                                   {schema::Db::Contracts, dao::server::ShopDatabase::Contracts}};
+
+// The schemas the move builds the shop in, beside the shop's: the same
+// names each time, so that a move begins by dropping what a move cut short
+// left there.
+dao::server::Settings sideSettings(const dao::server::Settings& settings)
+{
+    dao::server::Settings side = settings;
+    const auto aside = [](const QString& schema) { return (QStringLiteral("qzmove_") + schema.toLower()).left(63); };
+    side.dataSchema = aside(settings.dataSchema);
+    side.systemSchema = aside(settings.systemSchema);
+    side.contractsSchema = aside(settings.contractsSchema);
+    return side;
+}
+
+// A name of the folder's catalogue as the engine's dialect brackets it.
+QString bracketed(const QString& name)
+{
+    if (name.contains(u']')) { moveFailed(QStringLiteral("The folder's table or field '%1' has a name the move cannot carry.").arg(name)); }
+    return u'[' + name + u']';
+}
+
+// One value in the server's COPY text: Null as \N, and the backslash, tab,
+// new line and carriage return escaped.
+void appendCopyValue(QByteArray& line, const QVariant& value)
+{
+    bool isNull = false;
+    const QByteArray text = dao::postgres::parameterText(value, &isNull);
+    if (isNull) {
+        line += "\\N";
+        return;
+    }
+    for (const char c : text) {
+        switch (c) {
+        case '\\': line += "\\\\"; break;
+        case '\t': line += "\\t"; break;
+        case '\n': line += "\\n"; break;
+        case '\r': line += "\\r"; break;
+        default: line += c;
+        }
+    }
+}
+
+// The version the folder's system database records, checked against the
+// version each file is marked with and the program's own.
+void requireCurrentVersion(const std::vector<std::shared_ptr<dao::Database>>& files, const QString& dataPath)
+{
+    const int current = schema::highestContiguousStep();
+    dao::Database& system = *files[1];
+    const std::optional<QVariant> row = system.firstValue(QStringLiteral("SELECT [DBVersion] FROM [DBVersion]"));
+    const int version = row && !row->isNull() ? row->toInt() : -1;
+    if (version == current) {
+        for (const auto& file : files) {
+            const std::optional<int> marked = schema::markedVersion(*file);
+            if (marked && *marked != version) {
+                throw AppError(kOtherVersion, QStringLiteral("DAO.DBEngine"),
+                               QStringLiteral("The data folder '%1' was not brought to one version whole: '%2' is at version %3, "
+                                              "the folder at %4. Open the folder with this program first, then move it.")
+                                   .arg(dataPath, file->Name())
+                                   .arg(*marked)
+                                   .arg(version));
+            }
+        }
+        return;
+    }
+    throw AppError(kOtherVersion, QStringLiteral("DAO.DBEngine"),
+                   version < current
+                       ? QStringLiteral("The data folder '%1' is at version %2 and this program's data is at version %3. "
+                                        "Open the folder with this program once (which brings it to version %3), then "
+                                        "move it to the shop's server.")
+                             .arg(dataPath)
+                             .arg(version)
+                             .arg(current)
+                       : QStringLiteral("The data folder '%1' is at version %2, newer than this program's %3: move it with "
+                                        "the program that brought it there.")
+                             .arg(dataPath)
+                             .arg(version)
+                             .arg(current));
+}
+
+// The tables of a schema of the server, each with its columns (lower case,
+// the store's hidden ones left out), parents before the tables whose keys
+// refer to them, so that the rows of each are there before the rows that
+// name them.
+struct ServerTable {
+    QString name;
+    QStringList columns;
+};
+
+QList<ServerTable> serverTables(ServerCall& server, const QString& schemaName)
+{
+    QList<ServerTable> tables;
+    QHash<QString, qsizetype> at;
+    for (const QStringList& row :
+         server.rows("SELECT c.relname::text, a.attname::text FROM pg_catalog.pg_class c "
+                     "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                     "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                     "WHERE n.nspname = $1 AND c.relkind IN ('r', 'p') AND a.attname NOT LIKE '\\_\\_qz\\_%' "
+                     "ORDER BY c.relname, a.attnum",
+                     {schemaName.toUtf8()})) {
+        if (!at.contains(row[0])) {
+            at.insert(row[0], tables.size());
+            tables.append({row[0], {}});
+        }
+        tables[at.value(row[0])].columns << row[1];
+    }
+    QHash<QString, QStringList> parents;
+    for (const QStringList& row :
+         server.rows("SELECT c.relname::text, p.relname::text FROM pg_catalog.pg_constraint k "
+                     "JOIN pg_catalog.pg_class c ON c.oid = k.conrelid JOIN pg_catalog.pg_class p ON p.oid = k.confrelid "
+                     "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                     "WHERE k.contype = 'f' AND n.nspname = $1 AND k.conrelid <> k.confrelid",
+                     {schemaName.toUtf8()})) {
+        parents[row[0]] << row[1];
+    }
+    QList<ServerTable> ordered;
+    QSet<QString> placed;
+    QSet<QString> visiting;
+    std::function<void(const ServerTable&)> place = [&](const ServerTable& table) {
+        if (placed.contains(table.name) || visiting.contains(table.name)) { return; }
+        visiting.insert(table.name);
+        for (const QString& parent : parents.value(table.name)) {
+            if (at.contains(parent)) { place(tables[at.value(parent)]); }
+        }
+        placed.insert(table.name);
+        ordered.append(table);
+    };
+    for (const ServerTable& table : tables) { place(table); }
+    return ordered;
+}
+
+// One table of the folder to copy, and where it goes.
+struct TableCopy {
+    QString database;      // the folder's file name
+    std::shared_ptr<dao::Database> file;
+    QString table;         // as the folder names it
+    QStringList columns;   // the folder's names
+    QString schemaName;    // on the server
+    QString serverTable;   // lower case
+    QStringList serverColumns;
+};
+
+// Sends the rows of `select` on `file` to the server's `copy` statement; the
+// rows taken.
+qint64 copyRows(ServerCall& server, dao::Database& file, const QString& select, const QByteArray& copy)
+{
+    auto rows = file.OpenRecordset(select, dao::dbOpenForwardOnly, dao::dbReadOnly);
+    const int columns = rows->FieldCount();
+    return server.copyIn(copy, [&](QByteArray& piece) {
+        while (!rows->EOF_() && piece.size() < kPieceBytes) {
+            for (int c = 0; c < columns; ++c) {
+                if (c) { piece += '\t'; }
+                appendCopyValue(piece, rows->Fields(c).Value());
+            }
+            piece += '\n';
+            rows->MoveNext();
+        }
+        return !rows->EOF_();
+    });
+}
+
+QByteArray copyStatement(ServerCall& server, const QString& schemaName, const QString& table, const QStringList& columns)
+{
+    QByteArray list;
+    for (const QString& column : columns) { list += (list.isEmpty() ? "" : ", ") + server.identifier(column); }
+    return "COPY " + server.identifier(schemaName) + '.' + server.identifier(table) + " (" + list + ") FROM STDIN";
+}
+
+qint64 serverCount(ServerCall& server, const QString& schemaName, const QString& table)
+{
+    return server.column("SELECT count(*) FROM " + server.identifier(schemaName) + '.' + server.identifier(table))
+        .value(0)
+        .toLongLong();
+}
+
+// The workgroup's three lists: the file's table, the server's, the columns.
+struct WorkgroupList {
+    const char* fileTable;
+    const char* serverTable;
+    QStringList columns;
+};
+const WorkgroupList kWorkgroupLists[] = {
+    {"Groups", "qz_workgroup_groups", {QStringLiteral("Name"), QStringLiteral("PID")}},
+    {"Users", "qz_workgroup_users", {QStringLiteral("Name"), QStringLiteral("PID"), QStringLiteral("PasswordHash")}},
+    {"Members", "qz_workgroup_members", {QStringLiteral("GroupName"), QStringLiteral("UserName")}},
+};
+
+} // namespace
+
+void setFolderMoveHook(std::function<void(const QString& stage)> hook)
+{
+    g_hook = std::move(hook);
+}
+
+bool serverHoldsShop(const dao::server::Settings& settings)
+{
+    const QStringList schemas = shopSchemaNames(settings);
+    ServerCall server(settings);
+    const QStringList present = server.column(
+        "SELECT n.nspname::text FROM pg_catalog.pg_namespace n WHERE n.nspname = ANY ($1::text[]) "
+        "AND EXISTS (SELECT 1 FROM pg_catalog.pg_class c WHERE c.relnamespace = n.oid AND c.relkind IN ('r', 'p'))",
+        {"{" + schemas.join(u',').toUtf8() + "}"});
+    return !present.isEmpty();
+}
+
+QList<MovedTable> MoveFolderToServer(const QString& dataPathIn, const dao::server::Settings& settings,
+                                     const MoveProgress& progress)
+{
+    const QString dataPath = dataPathIn.endsWith(u'/') ? dataPathIn : dataPathIn + u'/';
+    const QStringList shop = shopSchemaNames(settings);
+    const dao::server::Settings side = sideSettings(settings);
+    const QStringList sideSchemas = shopSchemaNames(side);
+
+    // Nobody may be working in the folder (its data would go on changing)
+    // nor on the server's data that is replaced.
+    refuseWhileOnRoster(dataPath, dataPath);
+    std::vector<std::shared_ptr<dao::Database>> files;
+    for (const ShopFile& shopFile : kShopFiles) {
+        const QString path = funcFile::ResolvedPath(dataPath + schema::databaseFileName(shopFile.db));
+        if (!QFileInfo(path).isFile()) {
+            throw AppError(kNoSuchFile, QStringLiteral("DAO.DBEngine"), QStringLiteral("Could not find file '%1'.").arg(path));
+        }
+        files.push_back(dao::Database::openUnchanged(path));
+    }
+    const QString workgroupPath = funcFile::ResolvedPath(dataPath + kWorkgroupFile);
+    if (!QFileInfo(workgroupPath).isFile()) {
+        throw AppError(kNoSuchFile, QStringLiteral("DAO.DBEngine"), QStringLiteral("Could not find file '%1'.").arg(workgroupPath));
+    }
+    requireCurrentVersion(files, dataPath);
+    refuseWhileServerConnected(settings);
+
+    // The shop's schemas exist (empty for a database that holds no shop yet),
+    // so that the swap has something to set aside; what a move cut short
+    // left is dropped.
+    dao::server::PostgresConnection::prepareShopDatabase(settings);
+    {
+        ServerCall server(settings, QStringLiteral("move"));
+        for (const QString& schemaName : sideSchemas) {
+            server.rows("DROP SCHEMA IF EXISTS " + server.identifier(schemaName) + " CASCADE");
+        }
+    }
+    shopServer::makeNewShop(side);
+    stage(QStringLiteral("shop made"));
+
+    // Each table's counts, then the workgroup's lists', then the stored queries'.
+    QList<MovedTable> tableCounts;
+    QList<MovedTable> workgroupCounts;
+    QList<MovedTable> queryCounts;
+    // The stored queries the folder has that the new shop lacks (a shop's
+    // own), made on the server as the schema code makes every stored query;
+    // counted as the folder's found there.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        QStringList inFolder;
+        for (const dao::QueryDef& query : files[i]->QueryDefs()) { inFolder << query.Name(); }
+        {
+            auto target = dao::Database::openServer(side, kShopFiles[i].server);
+            QSet<QString> there;
+            for (const dao::QueryDef& query : target->QueryDefs()) { there.insert(query.Name().toLower()); }
+            for (const dao::QueryDef& query : files[i]->QueryDefs()) {
+                if (!there.contains(query.Name().toLower())) { target->CreateQueryDef(query.Name(), query.SQL()); }
+            }
+            target->Close();
+        }
+        auto reread = dao::Database::openServer(side, kShopFiles[i].server);
+        QSet<QString> there;
+        for (const dao::QueryDef& query : reread->QueryDefs()) { there.insert(query.Name().toLower()); }
+        const qint64 found = std::count_if(inFolder.cbegin(), inFolder.cend(),
+                                           [&](const QString& name) { return there.contains(name.toLower()); });
+        reread->Close();
+        queryCounts.append(
+            {schema::databaseFileName(kShopFiles[i].db), QStringLiteral("(stored queries)"), inFolder.size(), found});
+    }
+
+    ServerCall server(settings, QStringLiteral("move"));
+    // What goes where: every table of the folder, in the order the server's
+    // keys between tables ask for.
+    QList<TableCopy> copies;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const QString database = schema::databaseFileName(kShopFiles[i].db);
+        QHash<QString, QString> folderTables;
+        for (const QString& table : files[i]->objectNames(dao::Database::ObjectKind::Table)) {
+            folderTables.insert(table.toLower(), table);
+        }
+        const QList<ServerTable> onServer = serverTables(server, sideSchemas[qsizetype(i)]);
+        QSet<QString> known;
+        for (const ServerTable& target : onServer) {
+            known.insert(target.name);
+            const auto found = folderTables.constFind(target.name);
+            if (found == folderTables.cend()) { continue; }
+            TableCopy copy{database, files[i], found.value(), {}, sideSchemas[qsizetype(i)], target.name, {}};
+            for (const QString& column : files[i]->columnNames(copy.table)) {
+                if (!target.columns.contains(column.toLower())) {
+                    moveFailed(QStringLiteral("The field '%1' of the folder's table '%2' (%3) has no place in the shop's "
+                                              "tables on the server: the folder holds more than a shop of this version.")
+                                   .arg(column, copy.table, database));
+                }
+                copy.columns << column;
+                copy.serverColumns << column.toLower();
+            }
+            copies.append(copy);
+        }
+        for (auto it = folderTables.cbegin(); it != folderTables.cend(); ++it) {
+            if (!known.contains(it.key())) {
+                moveFailed(QStringLiteral("The folder's table '%1' (%2) has no place in the shop's tables on the server: "
+                                          "the folder holds more than a shop of this version.")
+                               .arg(it.value(), database));
+            }
+        }
+    }
+
+    // Everything from here is one transaction, the swap included: a failure
+    // anywhere leaves the shop's schemas as they were.
+    QList<MovedTable> counts;
+    server.rows("BEGIN");
+    try {
+        // The new shop's seeded rows make way for the folder's.
+        if (!copies.isEmpty()) {
+            QByteArray tables;
+            for (const TableCopy& copy : copies) {
+                tables += (tables.isEmpty() ? "" : ", ") + server.identifier(copy.schemaName) + '.'
+                          + server.identifier(copy.serverTable);
+            }
+            server.rows("TRUNCATE " + tables);
+        }
+        const int total = int(copies.size());
+        for (int i = 0; i < total; ++i) {
+            const TableCopy& copy = copies[i];
+            if (progress) { progress(copy.database, copy.table, i, total); }
+            stage(QStringLiteral("copy %1 %2").arg(copy.database, copy.table));
+            QStringList columns;
+            for (const QString& column : copy.columns) { columns << bracketed(column); }
+            const QString select = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), bracketed(copy.table));
+            copyRows(server, *copy.file, select, copyStatement(server, copy.schemaName, copy.serverTable, copy.serverColumns));
+        }
+        if (progress) { progress(QString(), QString(), total, total); }
+
+        // The workgroup's accounts, groups and memberships, their password
+        // hashes as they are (a hash carries its own salt and cost).
+        {
+            auto workgroup = dao::Database::openUnchanged(workgroupPath);
+            QByteArray lists;
+            for (const WorkgroupList& list : kWorkgroupLists) {
+                lists += (lists.isEmpty() ? "" : ", ") + server.identifier(sideSchemas[1]) + '.'
+                         + server.identifier(QLatin1String(list.serverTable));
+            }
+            server.rows("TRUNCATE " + lists);
+            for (const WorkgroupList& list : kWorkgroupLists) {
+                QStringList columns;
+                QStringList serverColumns;
+                for (const QString& column : list.columns) {
+                    columns << bracketed(column);
+                    serverColumns << column.toLower();
+                }
+                copyRows(server, *workgroup,
+                         QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")),
+                                                                bracketed(QLatin1String(list.fileTable))),
+                         copyStatement(server, sideSchemas[1], QLatin1String(list.serverTable), serverColumns));
+                const qint64 inFolder =
+                    workgroup->firstValue(QStringLiteral("SELECT Count(*) FROM %1").arg(bracketed(QLatin1String(list.fileTable))))
+                        .value_or(QVariant(0))
+                        .toLongLong();
+                workgroupCounts.append({kWorkgroupFile, QLatin1String(list.fileTable), inFolder,
+                               serverCount(server, sideSchemas[1], QLatin1String(list.serverTable))});
+            }
+            workgroup->Close();
+        }
+
+        // Each counter column numbers on from the greatest number moved.
+        QByteArray names;
+        for (qsizetype i = 0; i < sideSchemas.size(); ++i) { names += (i ? ", '" : "'") + sideSchemas[i].toUtf8() + "'"; }
+        server.rows("DO $qz$ DECLARE t record; m bigint; BEGIN\n"
+                    "  FOR t IN SELECT n.nspname, c.relname, a.attname, "
+                    "pg_catalog.pg_get_serial_sequence(format('%I.%I', n.nspname, c.relname), a.attname) AS seq "
+                    "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+                    "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                    "WHERE a.attidentity = 'd' AND NOT a.attisdropped AND n.nspname IN ("
+                    + names
+                    + ") LOOP\n"
+                      "    EXECUTE format('SELECT max(%I) FROM %I.%I', t.attname, t.nspname, t.relname) INTO m;\n"
+                      "    IF m IS NOT NULL THEN PERFORM pg_catalog.setval(t.seq, m); END IF;\n"
+                      "  END LOOP;\nEND $qz$");
+
+        // Counted on both sides: the move stands only when every table has
+        // on the server the rows it has in the folder.
+        QStringList unequal;
+        for (const TableCopy& copy : copies) {
+            const qint64 inFolder =
+                copy.file->firstValue(QStringLiteral("SELECT Count(*) FROM %1").arg(bracketed(copy.table)))
+                    .value_or(QVariant(0))
+                    .toLongLong();
+            const qint64 onServer = serverCount(server, copy.schemaName, copy.serverTable);
+            tableCounts.append({copy.database, copy.table, inFolder, onServer});
+        }
+        counts = tableCounts + workgroupCounts + queryCounts;
+        for (const MovedTable& count : counts) {
+            if (count.inFolder != count.onServer) {
+                unequal << QStringLiteral("%1 %2: %3 in the folder, %4 on the server")
+                               .arg(count.database, count.table)
+                               .arg(count.inFolder)
+                               .arg(count.onServer);
+            }
+        }
+        if (!unequal.isEmpty()) {
+            moveFailed(QStringLiteral("The shop's server %1 does not hold every row of the folder after the move; nothing "
+                                      "was moved:\n%2")
+                           .arg(settings.describe(), unequal.join(u'\n')));
+        }
+        stage(QStringLiteral("counted"));
+
+        // The new schemas in place of the shop's.
+        const QString ending = QString::number(QRandomGenerator::system()->generate64(), 36);
+        const SchemaSwap swap = schemaSwap(shop, ending);
+        QByteArray renames;
+        for (qsizetype i = 0; i < shop.size(); ++i) {
+            renames += "ALTER SCHEMA " + server.identifier(sideSchemas[i]) + " RENAME TO " + server.identifier(shop[i]) + ";\n";
+        }
+        server.rows(swap.setAside + renames + swap.finish);
+        stage(QStringLiteral("swapped"));
+        server.rows("COMMIT");
+    } catch (...) {
+        try {
+            server.rows("ROLLBACK");
+            // Nothing of the move's own is left beside the shop's schemas
+            // (and what stays is dropped by the next move).
+            for (const QString& schemaName : sideSchemas) {
+                server.rows("DROP SCHEMA IF EXISTS " + server.identifier(schemaName) + " CASCADE");
+            }
+        } catch (const AppError&) {
+            // The first failure is the one to report; the connection's end
+            // rolls the transaction back as well.
+        }
+        throw;
+    }
+    return counts;
+}
+
+} // namespace maintenance

@@ -1,0 +1,260 @@
+#include "maintenance/frmMoveToServer.h"
+
+#include "core/DatabaseReopen.h"
+#include "core/MessageBoxes.h"
+#include "core/ProgramEnd.h"
+#include "core/ServerRoster.h"
+#include "core/WaitCursor.h"
+#include "core/WindowHelpers.h"
+#include "core/clsData.h"
+#include "core/controls/BoundBox.h"
+#include "core/controls/ServerSettingsBox.h"
+#include "maintenance/ReopenDatabases.h"
+#include "platform/dao/PostgresStore.h"
+#include "platform/dao/ServerLogon.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/MessageService.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QSettings>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace maintenance {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Move to the Shop's Server:");
+
+frmMoveToServer::ServerSwitch g_serverSwitch;
+
+QTableWidgetItem* cell(const QString& text, bool number = false)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    if (number) { item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter); }
+    return item;
+}
+
+} // namespace
+
+frmMoveToServer::frmMoveToServer(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmMoveToServer"));
+    setWindowTitle(QStringLiteral("Move to the Shop's Server"));
+    createControls();
+}
+
+frmMoveToServer::~frmMoveToServer() = default;
+
+void frmMoveToServer::setServerSwitch(ServerSwitch change)
+{
+    g_serverSwitch = std::move(change);
+}
+
+void frmMoveToServer::createControls()
+{
+    auto* folderFrame = named(new QGroupBox(QStringLiteral("The Data Folder"), this), "fraFolder");
+    m_txtDirectory = named(new QLabel(folderFrame), "txtDirectory");
+    m_txtDirectory->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* folder = new QGridLayout(folderFrame);
+    folder->addWidget(named(new QLabel(QStringLiteral("Location:"), folderFrame), "lblLocation"), 0, 0);
+    folder->addWidget(m_txtDirectory, 0, 1);
+    auto* comment = named(new QLabel(QStringLiteral("Every table, the users and the stored queries go to the server "
+                                                    "chosen below; the folder is left as it is."),
+                                     folderFrame),
+                          "lblComment1");
+    comment->setWordWrap(true);
+    folder->addWidget(comment, 1, 0, 1, 2);
+    folder->setColumnStretch(1, 1);
+
+    m_fraServer = new ServerSettingsBox(this);
+    connect(m_fraServer, &ServerSettingsBox::testRequested, this, &frmMoveToServer::cmdTestServer_Click);
+
+    m_lblTable = named(new QLabel(this), "lblTable");
+    m_prbTables = named(new QProgressBar(this), "prbTables");
+    m_prbTables->setRange(0, 1);
+    m_prbTables->setValue(0);
+    m_grdCounts = named(new QTableWidget(0, 4, this), "grdCounts");
+    m_grdCounts->setHorizontalHeaderLabels(
+        {QStringLiteral("Database"), QStringLiteral("Table"), QStringLiteral("In the Folder"), QStringLiteral("On the Server")});
+    m_grdCounts->verticalHeader()->hide();
+    m_grdCounts->horizontalHeader()->setStretchLastSection(true);
+    m_grdCounts->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grdCounts->setMinimumHeight(220);
+
+    m_cmdMove = named(new QPushButton(QStringLiteral("&Move"), this), "cmdMove");
+    m_cmdClose = named(new QPushButton(QStringLiteral("&Close"), this), "cmdClose");
+    m_cmdMove->setAutoDefault(false);
+    m_cmdClose->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_cmdMove);
+    buttons->addWidget(m_cmdClose);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(folderFrame);
+    layout->addWidget(m_fraServer);
+    layout->addWidget(m_lblTable);
+    layout->addWidget(m_prbTables);
+    layout->addWidget(m_grdCounts, 1);
+    layout->addLayout(buttons);
+    setMinimumWidth(600);
+
+    connect(m_cmdMove, &QPushButton::clicked, this, &frmMoveToServer::cmdMove_Click);
+    connect(m_cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    setTabOrder(m_cmdMove, m_cmdClose);
+}
+
+void frmMoveToServer::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_loaded) {
+        m_loaded = true;
+        Form_Load();
+    }
+}
+
+void frmMoveToServer::Form_Load()
+{
+    CenterForm(*this);
+    m_txtDirectory->setText(gclsData && !dataOnServer() ? gclsData->DBPath() : QString());
+    {
+        QSettings settings;
+        m_fraServer->setSettings(dao::server::Settings::fromSettings(settings));
+    }
+    m_lblTable->setText(QStringLiteral("Choose the shop's server, then Move."));
+    m_fraServer->txtServerHost()->setFocus();
+}
+
+bool frmMoveToServer::logOn()
+{
+    try {
+        WaitCursor wait;
+        // Only the logon: the database may hold no shop yet.
+        dao::server::checkLogon(m_fraServer->trial());
+    } catch (const AppError& error) {
+        // The message names what to check.
+        MsgBox(error.description(), MsgButtons::OKOnly | MsgButtons::Exclamation, kTitle);
+        return false;
+    }
+    return true;
+}
+
+void frmMoveToServer::cmdTestServer_Click()
+{
+    try {
+        if (!logOn()) { return; }
+        const bool holdsShop = serverHoldsShop(m_fraServer->trial());
+        MsgBox(holdsShop ? QStringLiteral("The shop's server answers. Its database holds a shop's data already, which a move "
+                                          "would replace.")
+                         : QStringLiteral("The shop's server answers, and its database holds no shop's data yet."),
+               MsgButtons::OKOnly | MsgButtons::Information, kTitle);
+    } catch (const std::exception& error) {
+        ShowErrorBox(QStringLiteral("frmMoveToServer.cmdTestServer_Click"), error);
+    }
+}
+
+void frmMoveToServer::showProgress(const QString& database, const QString& table, int done, int total)
+{
+    m_prbTables->setRange(0, qMax(1, total));
+    m_prbTables->setValue(done);
+    m_lblTable->setText(table.isEmpty() ? QStringLiteral("Counting the rows...")
+                                        : QStringLiteral("Copying table %1 of %2: %3 of %4")
+                                              .arg(done + 1)
+                                              .arg(total)
+                                              .arg(table, database));
+    // The move runs in this handler: the bar is painted now, and no input is
+    // taken meanwhile.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void frmMoveToServer::showCounts(const QList<MovedTable>& counts)
+{
+    m_grdCounts->setRowCount(int(counts.size()));
+    for (int row = 0; row < counts.size(); ++row) {
+        const MovedTable& count = counts[row];
+        m_grdCounts->setItem(row, 0, cell(count.database));
+        m_grdCounts->setItem(row, 1, cell(count.table));
+        m_grdCounts->setItem(row, 2, cell(QString::number(count.inFolder), true));
+        m_grdCounts->setItem(row, 3, cell(QString::number(count.onServer), true));
+    }
+    m_grdCounts->resizeColumnsToContents();
+    m_prbTables->setValue(m_prbTables->maximum());
+    m_lblTable->setText(QStringLiteral("Every table has on the server the rows it has in the folder."));
+}
+
+void frmMoveToServer::cmdMove_Click()
+{
+    const QString procedure = QStringLiteral("frmMoveToServer.cmdMove_Click");
+    try {
+        if (!gclsData || dataOnServer() || gclsData->DBPath().isEmpty()) {
+            MsgBox(QStringLiteral("The shop's data is not in a data folder on this workstation: there is nothing to move."),
+                   MsgButtons::OKOnly | MsgButtons::Information, kTitle);
+            return;
+        }
+        const QString folder = gclsData->DBPath();
+        if (!logOn()) { return; }
+        const dao::server::Settings server = m_fraServer->trial();
+        const QString question =
+            serverHoldsShop(server)
+                ? QStringLiteral("The shop's server %2 holds a shop's data already: the move replaces it with the data "
+                                 "of the folder %1.\n\nEvery other workstation must leave the program first. Replace "
+                                 "the server's data with the folder's?")
+                : QStringLiteral("Move the data of the folder %1 to the shop's server %2?\n\nEvery other workstation must "
+                                 "leave the program first; the folder is left as it is.");
+        if (MsgBox(question.arg(folder, server.describe()),
+                   MsgButtons::YesNo | MsgButtons::Question | MsgButtons::DefaultButton2, kTitle)
+            != MsgAnswer::Yes) {
+            return;
+        }
+        if (!DatabaseReopen::notifier().settleUnsavedWork()) { return; }
+
+        m_cmdMove->setEnabled(false);
+        m_grdCounts->setRowCount(0);
+        DatabaseReopen::notifier().run([&] {
+            OpenDatabases reopen = releaseGlobalData();
+            try {
+                QList<MovedTable> counts;
+                {
+                    WaitCursor wait;
+                    counts = MoveFolderToServer(folder, server, [this](const QString& database, const QString& table,
+                                                                       int done, int total) {
+                        showProgress(database, table, done, total);
+                    });
+                }
+                showCounts(counts);
+                if (MsgBox(QStringLiteral("The data of the folder is on the shop's server now, every table counted equal."
+                                          "\n\nWork on the shop's server from now on? (Set Preferences can choose the "
+                                          "folder again.)"),
+                           MsgButtons::YesNo | MsgButtons::Question, kTitle)
+                    == MsgAnswer::Yes) {
+                    const dao::server::Settings kept = m_fraServer->keepSecret();
+                    if (g_serverSwitch) { g_serverSwitch(kept); }
+                    reopen.type = QStringLiteral("ODBC");
+                }
+            } catch (const ProgramEnded&) {
+                throw;
+            } catch (const std::exception& error) {
+                m_lblTable->setText(QStringLiteral("Nothing was moved; the shop's server is as it was."));
+                ShowErrorBox(procedure, error);
+            }
+            reopenGlobalData(reopen);
+        });
+        m_cmdMove->setEnabled(true);
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const std::exception& error) {
+        m_cmdMove->setEnabled(true);
+        ShowErrorBox(procedure, error);
+    }
+}
+
+} // namespace maintenance

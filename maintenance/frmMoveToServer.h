@@ -1,0 +1,71 @@
+#pragma once
+// "Move to the Shop's Server" of Database Maintenance: moves the data of the
+// open data folder to the shop's PostgreSQL server (maintenance/FolderMove.h),
+// the server chosen as in Set Preferences, with the databases closed
+// meanwhile. It tells each table as it is copied, shows every table's rows
+// in the folder and on the server at the end, and then offers to switch this
+// workstation to the server.
+
+#include "maintenance/FolderMove.h"
+
+#include <QtWidgets/QDialog>
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class ServerSettingsBox;
+
+namespace dao::server {
+struct Settings;
+}
+
+namespace maintenance {
+
+class frmMoveToServer : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmMoveToServer(QWidget* parent = nullptr);
+    ~frmMoveToServer() override;
+
+    // What switches the workstation to the shop's server after a move: keeps
+    // the server's settings and the database type "ODBC" as a confirmed Set
+    // Preferences does (the program's start-up installs it).
+    using ServerSwitch = std::function<void(const dao::server::Settings& server)>;
+    static void setServerSwitch(ServerSwitch change);
+
+    QLabel* txtDirectory() const { return m_txtDirectory; }
+    ServerSettingsBox* fraServer() const { return m_fraServer; }
+    QLabel* lblTable() const { return m_lblTable; }
+    QProgressBar* prbTables() const { return m_prbTables; }
+    QTableWidget* grdCounts() const { return m_grdCounts; }
+    QPushButton* cmdMove() const { return m_cmdMove; }
+    QPushButton* cmdClose() const { return m_cmdClose; }
+
+public Q_SLOTS:
+    void cmdMove_Click();
+    void cmdTestServer_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createControls();
+    void Form_Load();
+    // Logs on to the chosen server; a failure is shown and answers false.
+    bool logOn();
+    void showCounts(const QList<MovedTable>& counts);
+    void showProgress(const QString& database, const QString& table, int done, int total);
+
+    bool m_loaded = false;
+    QLabel* m_txtDirectory = nullptr;
+    ServerSettingsBox* m_fraServer = nullptr;
+    QLabel* m_lblTable = nullptr;
+    QProgressBar* m_prbTables = nullptr;
+    QTableWidget* m_grdCounts = nullptr;
+    QPushButton* m_cmdMove = nullptr;
+    QPushButton* m_cmdClose = nullptr;
+};
+
+} // namespace maintenance

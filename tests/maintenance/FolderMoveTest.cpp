@@ -1,0 +1,400 @@
+// Moving a store's data folder to the shop's server, against a real server
+// the test program starts: every table of the three databases arrives with
+// the folder's row count and values (money, dates, Null, binary pages, text
+// with accents and quotes), the workgroup's accounts log on with their
+// passwords, the counters number on past the numbers moved, the stored
+// queries are views there; a move cut short anywhere leaves the server's
+// shop as it was and the next move is whole without doubling a row; the
+// folder's files are left byte for byte as they were.
+
+#include "core/DataFolderRoster.h"
+#include "core/ProgramEnd.h"
+#include "core/ServerRoster.h"
+#include "core/clsData.h"
+#include "core/controls/ServerSettingsBox.h"
+#include "core/SqlLiterals.h"
+#include "maintenance/FolderMove.h"
+#include "maintenance/frmMoveToServer.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Field.h"
+#include "platform/dao/PostgresStore.h"
+#include "platform/dao/PostgresValues.h"
+#include "platform/dao/QueryDef.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/Workgroup.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/Currency.h"
+#include "platform/runtime/MessageService.h"
+#include "schema/Catalogue.h"
+#include "tests/shell/StoreFolder.h"
+#include "tests/maintenance/ArchiveFolders.h"
+#include "tests/support/PgCluster.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QSettings>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <optional>
+
+using namespace maintenance;
+using dao::server::ShopDatabase;
+
+namespace {
+
+const QString kData = QStringLiteral("DATA.MDB");
+const QString kSystem = QStringLiteral("System.MDB");
+const QString kContracts = QStringLiteral("Contracts.MDB");
+const QString kWorkgroup = QStringLiteral("SECURE.MDW");
+
+// Every value of a statement's rows as the server is sent it, so that a
+// value read from the folder and one read from the server compare by what
+// they hold (a Currency to the ten-thousandth, a date to the second).
+QStringList rowsAsText(dao::Database& db, const QString& sql)
+{
+    QStringList out;
+    auto rs = db.OpenRecordset(sql, dao::dbOpenSnapshot, dao::dbReadOnly);
+    while (!rs->EOF_()) {
+        QStringList cells;
+        for (int c = 0; c < rs->FieldCount(); ++c) {
+            bool isNull = false;
+            const QByteArray text = dao::postgres::parameterText(rs->Fields(c).Value(), &isNull);
+            cells << (isNull ? QStringLiteral("<null>") : QString::fromUtf8(text));
+        }
+        out << cells.join(u'|');
+        rs->MoveNext();
+    }
+    return out;
+}
+
+qint64 countOf(dao::Database& db, const QString& table)
+{
+    return db.firstValue(QStringLiteral("SELECT Count(*) FROM [%1]").arg(table)).value_or(QVariant(-1)).toLongLong();
+}
+
+// A contract page: every byte value, and the ones COPY's text escapes.
+QByteArray page(int n)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i) { bytes += char((i + n) % 256); }
+    return bytes + QByteArray("\\N\t\r\n\0end", 10) + QByteArray::number(n);
+}
+
+class FolderMove : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PgCluster* pg = PgCluster::instance();
+        ASSERT_NE(pg, nullptr) << PgCluster::failure().toStdString();
+        const QString database = pg->createShopDatabase(QStringLiteral("move"));
+        ASSERT_FALSE(database.isEmpty());
+        settings = pg->ownerSettings(database);
+        addRows(1, 120);
+    }
+
+    void TearDown() override { setFolderMoveHook({}); }
+
+    // Orders first..last with two lines each and a customer, their contract
+    // pages, the order counter at `last`, and an account in the workgroup.
+    void addRows(int first, int last)
+    {
+        dao::ScopedCheapWorkgroupHashing cheap;
+        auto data = dao::Database::open(store.file(kData));
+        QList<QVariantList> orders;
+        QList<QVariantList> lines;
+        QList<QVariantList> customers;
+        for (int i = first; i <= last; ++i) {
+            const QVariant date = i % 7 == 0 ? QVariant() : QVariant(QDateTime(QDate(2020, 1, 1).addDays(i), QTime(i % 24, 5, 9)));
+            orders.append({1 + i % 3, i, i, QStringLiteral("O'Brien \"%1\" Ünal ñ; DROP TABLE x; --").arg(i),
+                           i % 5 == 0 ? QVariant() : QVariant(QStringLiteral("Zoë\ttab\nline\\%1").arg(i)), date,
+                           QVariant::fromValue(Currency::fromRaw(qint64(i) * 123457 - 5000)),
+                           8.25 + i / 100.0});
+            for (int line = 1; line <= 2; ++line) {
+                lines.append({1 + i % 3, i, i, line, QStringLiteral("REC"), QStringLiteral("S%1-%2").arg(i).arg(line),
+                              line == 1 ? -1 : 0});
+            }
+            customers.append({1, i, QStringLiteral("Café %1").arg(i), QStringLiteral("D'Arcy")});
+        }
+        data->ExecuteEachByPosition(QStringLiteral("INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum, LastName, "
+                                                   "FirstName, OrderDate, DueFromCustomerSystem, TaxRate) "
+                                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                                    orders);
+        data->ExecuteEachByPosition(QStringLiteral("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, "
+                                                   "OrderLineItem, ProductTypeCode, SerialNumber, PrimaryReceiver) "
+                                                   "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                    lines);
+        data->ExecuteEachByPosition(QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, LastName, FirstName) VALUES (?, ?, ?, ?)"),
+                                    customers);
+        data->Execute(QStringLiteral("UPDATE tblUniqueID SET LastID = :last WHERE UniqueIDCode = 'OrderNum'"),
+                      {{QStringLiteral("last"), last}});
+        data->Close();
+
+        auto contracts = dao::Database::open(store.file(kContracts));
+        QList<QVariantList> pages;
+        for (int i = first; i <= last; i += 10) { pages.append({1, i, 1, page(i)}); }
+        contracts->ExecuteEachByPosition(
+            QStringLiteral("INSERT INTO tblContracts (LocationNum, OrderNum, DocNum, DocImage) VALUES (?, ?, ?, ?)"), pages);
+        contracts->Close();
+
+        auto system = dao::Database::open(store.file(kSystem));
+        system->Execute(QStringLiteral("UPDATE Company_Info SET CompanyName = :name"),
+                        {{QStringLiteral("name"), QStringLiteral("Dish & Co. 'Österreich' %1").arg(last)}});
+        system->Close();
+
+        const QString account = QStringLiteral("CLERK%1").arg(last);
+        dao::UserCollection(store.file(kWorkgroup)).Append(dao::User(account, QStringLiteral("pid"), QStringLiteral("s3cret ") + account));
+        dao::GroupCollection(store.file(kWorkgroup)).Item(QStringLiteral("Users")).Users().Append(dao::User(account));
+    }
+
+    // The folder's files are byte for byte as they were.
+    void expectUnchanged(const QMap<QString, QByteArray>& before) const
+    {
+        const QMap<QString, QByteArray> after = contentsOf(store.path());
+        EXPECT_EQ(after.keys(), before.keys());
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            EXPECT_TRUE(after.value(it.key()) == it.value()) << it.key().toStdString() << " changed";
+        }
+    }
+
+    // Every table of every database of the folder has on the server the
+    // rows it has in the folder, each counted on its own.
+    void expectEveryTableMoved()
+    {
+        for (const auto& [file, which] : {std::pair{kData, ShopDatabase::Data}, std::pair{kSystem, ShopDatabase::System},
+                                          std::pair{kContracts, ShopDatabase::Contracts}}) {
+            auto folder = dao::Database::openUnchanged(store.file(file));
+            auto server = dao::Database::openServer(settings, which);
+            const QStringList tables = folder->objectNames(dao::Database::ObjectKind::Table);
+            ASSERT_FALSE(tables.isEmpty());
+            for (const QString& table : tables) {
+                EXPECT_EQ(countOf(*server, table), countOf(*folder, table)) << file.toStdString() << ' ' << table.toStdString();
+            }
+            // Every stored query of the folder is one on the server, and a view
+            // there where it is one in the folder.
+            for (const dao::QueryDef& query : folder->QueryDefs()) {
+                const dao::QueryDef there = server->QueryDefs().Item(query.Name());
+                EXPECT_EQ(there.hasView(), query.hasView()) << query.Name().toStdString();
+            }
+        }
+    }
+
+    StoreFolder store;
+    dao::server::Settings settings;
+};
+
+TEST_F(FolderMove, EveryTableArrivesWithItsRowsAndValuesAndTheFolderStaysAsItWas)
+{
+    const auto before = contentsOf(store.path());
+    QStringList tablesTold;
+    const QList<MovedTable> counts = MoveFolderToServer(store.path(), settings, [&](const QString&, const QString& table, int, int) {
+        if (!table.isEmpty()) { tablesTold << table; }
+    });
+    expectUnchanged(before);
+
+    ASSERT_FALSE(counts.isEmpty());
+    for (const MovedTable& count : counts) {
+        EXPECT_EQ(count.onServer, count.inFolder) << count.database.toStdString() << ' ' << count.table.toStdString();
+    }
+    EXPECT_TRUE(tablesTold.contains(QStringLiteral("tblOrderHeader")));
+    EXPECT_TRUE(tablesTold.contains(QStringLiteral("tblContracts")));
+    expectEveryTableMoved();
+
+    // Value for value, where the folder's rows hold every kind of value.
+    const struct {
+        QString file;
+        ShopDatabase which;
+        QString sql;
+    } samples[] = {
+        {kData, ShopDatabase::Data,
+         QStringLiteral("SELECT LocationNum, CustNum, OrderNum, LastName, FirstName, OrderDate, DueFromCustomerSystem, "
+                        "TaxRate FROM tblOrderHeader ORDER BY OrderNum")},
+        {kData, ShopDatabase::Data,
+         QStringLiteral("SELECT OrderNum, OrderLineItem, SerialNumber, PrimaryReceiver FROM tblOrderDetail "
+                        "ORDER BY OrderNum, OrderLineItem")},
+        {kData, ShopDatabase::Data, QStringLiteral("SELECT UniqueIDCode, LastID FROM tblUniqueID ORDER BY UniqueIDCode")},
+        {kData, ShopDatabase::Data, QStringLiteral("SELECT [Table], SearchBy, OrderBy FROM tlkpSearchBy ORDER BY [Table], OrderBy")},
+        {kData, ShopDatabase::Data, QStringLiteral("SELECT LocationNum, CustNum, LastName, FirstName FROM tblCustomers ORDER BY CustNum")},
+        {kSystem, ShopDatabase::System, QStringLiteral("SELECT RecordNum, CompanyName FROM Company_Info ORDER BY RecordNum")},
+        {kSystem, ShopDatabase::System, QStringLiteral("SELECT DBVersion FROM DBVersion")},
+        {kContracts, ShopDatabase::Contracts,
+         QStringLiteral("SELECT OrderNum, DocNum, DocImage FROM tblContracts ORDER BY OrderNum, DocNum")},
+    };
+    for (const auto& sample : samples) {
+        SCOPED_TRACE(sample.sql.toStdString());
+        auto folder = dao::Database::openUnchanged(store.file(sample.file));
+        auto server = dao::Database::openServer(settings, sample.which);
+        const QStringList expected = rowsAsText(*folder, sample.sql);
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(rowsAsText(*server, sample.sql), expected);
+    }
+
+    // The workgroup's accounts log on with their passwords on the server.
+    const dao::WorkgroupPlace onServer = dao::WorkgroupPlace::onServer(settings);
+    EXPECT_TRUE(dao::checkWorkgroupAccount(onServer, QStringLiteral("CLERK120"), QStringLiteral("s3cret CLERK120")));
+    EXPECT_FALSE(dao::checkWorkgroupAccount(onServer, QStringLiteral("CLERK120"), QStringLiteral("wrong")));
+    EXPECT_TRUE(dao::UserCollection(onServer, QStringLiteral("Users")).contains(QStringLiteral("CLERK120")));
+    EXPECT_EQ(dao::UserCollection(onServer).names(), dao::UserCollection(store.file(kWorkgroup)).names());
+}
+
+TEST_F(FolderMove, CountersNumberOnPastTheNumbersMoved)
+{
+    MoveFolderToServer(store.path(), settings);
+    auto data = dao::Database::openServer(settings, ShopDatabase::Data);
+    EXPECT_EQ(GetNextID(*data, QStringLiteral("tblUniqueID"), QStringLiteral("OrderNum")), 121);
+    // A table keyed by the server's own numbering takes a new row after the
+    // rows moved, whatever it is.
+    data->Execute(QStringLiteral("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem, SerialNumber) "
+                                 "VALUES (1, 121, 121, 1, 'NEW')"),
+                  dao::dbFailOnError);
+    EXPECT_EQ(countOf(*data, QStringLiteral("tblOrderDetail")), 241);
+}
+
+// Where a move stops: the shop on the server is the one moved before, and
+// the next move carries the folder whole, nothing doubled.
+class FolderMoveCutShort : public FolderMove, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FolderMoveCutShort, LeavesTheServerAsItWasAndTheNextMoveIsWhole)
+{
+    MoveFolderToServer(store.path(), settings);
+    addRows(121, 150);
+    const auto before = contentsOf(store.path());
+
+    const QString stop = QLatin1String(GetParam());
+    setFolderMoveHook([&](const QString& stage) {
+        if (stage == stop) { throw AppError(3146, QStringLiteral("test"), QStringLiteral("cut short at ") + stage); }
+    });
+    const auto error = errorOf([&] { MoveFolderToServer(store.path(), settings); });
+    ASSERT_TRUE(error.has_value()) << "the move did not reach " << stop.toStdString();
+    EXPECT_EQ(error->description(), QStringLiteral("cut short at ") + stop);
+    setFolderMoveHook({});
+    {
+        auto data = dao::Database::openServer(settings, ShopDatabase::Data);
+        EXPECT_EQ(countOf(*data, QStringLiteral("tblOrderHeader")), 120);
+        EXPECT_EQ(countOf(*data, QStringLiteral("tblOrderDetail")), 240);
+        EXPECT_FALSE(dao::UserCollection(dao::WorkgroupPlace::onServer(settings)).contains(QStringLiteral("CLERK150")));
+    }
+    expectUnchanged(before);
+
+    const QList<MovedTable> counts = MoveFolderToServer(store.path(), settings);
+    for (const MovedTable& count : counts) {
+        EXPECT_EQ(count.onServer, count.inFolder) << count.database.toStdString() << ' ' << count.table.toStdString();
+    }
+    expectEveryTableMoved();
+    auto data = dao::Database::openServer(settings, ShopDatabase::Data);
+    EXPECT_EQ(countOf(*data, QStringLiteral("tblOrderHeader")), 150);
+    EXPECT_EQ(countOf(*data, QStringLiteral("tblOrderDetail")), 300);
+    EXPECT_TRUE(dao::UserCollection(dao::WorkgroupPlace::onServer(settings)).contains(QStringLiteral("CLERK150")));
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEachStage, FolderMoveCutShort,
+                         ::testing::Values("shop made", "copy DATA.MDB tblOrderDetail", "copy Contracts.MDB tblContracts",
+                                           "counted", "swapped"));
+
+TEST_F(FolderMove, IsRefusedWhileAnotherProgramHasTheFolderOpen)
+{
+    const auto other = DataFolderRoster::registerProgram(store.path(), QStringLiteral("MARY"));
+    const auto error = errorOf([&] { MoveFolderToServer(store.path(), settings); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->number(), 3045);
+    EXPECT_TRUE(error->description().contains(QStringLiteral("MARY"))) << error->description().toStdString();
+    EXPECT_FALSE(serverHoldsShop(settings));
+}
+
+TEST_F(FolderMove, AFolderAtAnOlderVersionIsRefusedAndLeftAsItWas)
+{
+    store.execute(kSystem, QStringLiteral("UPDATE DBVersion SET DBVersion = 20"));
+    const auto before = contentsOf(store.path());
+    const auto error = errorOf([&] { MoveFolderToServer(store.path(), settings); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->number(), 3343);
+    EXPECT_TRUE(error->description().contains(QStringLiteral("version 20"))) << error->description().toStdString();
+    expectUnchanged(before);
+    EXPECT_FALSE(serverHoldsShop(settings));
+}
+
+// The window, as Database Maintenance opens it over the open folder: the
+// server the settings name, each table told, the two counts of every table
+// shown, and the workstation switched to the server when the person says so.
+class MoveWindow : public FolderMove {
+protected:
+    void SetUp() override
+    {
+        FolderMove::SetUp();
+        clearSettings();
+        QSettings qsettings;
+        settings.save(qsettings);
+        store.open();
+        ASSERT_TRUE(gclsData);
+        frmMoveToServer::setServerSwitch([this](const dao::server::Settings& server) {
+            switchedTo = server.describe();
+            QSettings qs;
+            server.save(qs);
+        });
+    }
+    void TearDown() override
+    {
+        frmMoveToServer::setServerSwitch({});
+        gclsData.reset();
+        clearSettings();
+        // The other tests of this program open folders without the schema's check.
+        setSchemaCheck({});
+        setRequiredTables({});
+        FolderMove::TearDown();
+    }
+    QString switchedTo;
+};
+
+TEST_F(MoveWindow, MovesTheOpenFolderShowsEveryCountAndSwitchesToTheServer)
+{
+    ScopedScriptedMessages messages;
+    ScopedEndProgramThrows ends;
+    frmMoveToServer window;
+    window.show();
+    EXPECT_EQ(window.txtDirectory()->text(), store.path());
+    EXPECT_EQ(window.fraServer()->settings().describe(), settings.describe());
+
+    messages.queueAnswers({MsgAnswer::Yes, MsgAnswer::Yes});
+    window.cmdMove()->click();
+    ASSERT_EQ(messages.shown().size(), 2) << messages.last().text.toStdString();
+    EXPECT_TRUE(messages.shown()[0].text.contains(store.path()));
+    EXPECT_TRUE(messages.shown()[1].text.contains(QStringLiteral("counted equal")));
+
+    ASSERT_GT(window.grdCounts()->rowCount(), 50);
+    for (int row = 0; row < window.grdCounts()->rowCount(); ++row) {
+        EXPECT_EQ(window.grdCounts()->item(row, 2)->text(), window.grdCounts()->item(row, 3)->text())
+            << window.grdCounts()->item(row, 1)->text().toStdString();
+    }
+    EXPECT_EQ(window.prbTables()->value(), window.prbTables()->maximum());
+    EXPECT_EQ(switchedTo, settings.describe());
+    // The program works on the server now.
+    ASSERT_TRUE(gclsData);
+    EXPECT_TRUE(dataOnServer());
+    EXPECT_EQ(countOf(*gclsData->dbData(), QStringLiteral("tblOrderHeader")), 120);
+}
+
+TEST_F(MoveWindow, IsRefusedWhileAnotherWorkstationHasTheFolderOpenAndTheFolderOpensAgain)
+{
+    ScopedScriptedMessages messages;
+    ScopedEndProgramThrows ends;
+    frmMoveToServer window;
+    window.show();
+    const auto other = DataFolderRoster::registerProgram(store.path(), QStringLiteral("MARY"));
+    messages.queueAnswer(MsgAnswer::Yes);
+    window.cmdMove()->click();
+    ASSERT_EQ(messages.shown().size(), 2);
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("MARY"))) << messages.last().text.toStdString();
+    EXPECT_EQ(window.grdCounts()->rowCount(), 0);
+    EXPECT_TRUE(switchedTo.isEmpty());
+    ASSERT_TRUE(gclsData);
+    EXPECT_FALSE(dataOnServer());
+    EXPECT_EQ(gclsData->DBPath(), store.path());
+    EXPECT_FALSE(serverHoldsShop(settings));
+    EXPECT_TRUE(window.cmdMove()->isEnabled());
+}
+
+} // namespace
