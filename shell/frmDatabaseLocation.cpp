@@ -15,6 +15,7 @@
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"
 
+#include <QtCore/QFileInfo>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
@@ -250,6 +251,14 @@ QWidget* frmDatabaseLocation::createServerControls()
     auto* browseCert = button(QStringLiteral("cmdBrowseRootCert"), QStringLiteral("Browse"), m_fraServer);
     addRow(QStringLiteral("Root Cert&ificate:"), m_txtServerRootCert, browseCert);
     connect(browseCert, &QPushButton::clicked, this, &frmDatabaseLocation::cmdBrowseRootCert_Click);
+    // Files are not rows: every workstation reads the shop's report files
+    // and documents from one folder it reaches at the same place.
+    m_txtServerReportsFolder = box("txtServerReportsFolder");
+    m_txtServerReportsFolder->setPlaceholderText(QStringLiteral("a folder every workstation reaches at the same place"));
+    m_txtServerReportsFolder->setToolTip(QStringLiteral("The shop's report files, mail-merge documents and holiday file"));
+    auto* browseShared = button(QStringLiteral("cmdBrowseReportsFolder"), QStringLiteral("Browse"), m_fraServer);
+    addRow(QStringLiteral("S&hared Reports Folder:"), m_txtServerReportsFolder, browseShared);
+    connect(browseShared, &QPushButton::clicked, this, &frmDatabaseLocation::cmdBrowseReportsFolder_Click);
     auto* test = button(QStringLiteral("cmdTestServer"), QStringLiteral("T&est Connection"), m_fraServer);
     layout->addWidget(test, row, 1, Qt::AlignLeft);
     connect(test, &QPushButton::clicked, this, &frmDatabaseLocation::cmdTestServer_Click);
@@ -283,6 +292,18 @@ void frmDatabaseLocation::setServerSettings(const dao::server::Settings& setting
     m_txtServerRootCert->setText(settings.sslRootCert);
 }
 
+QString frmDatabaseLocation::ReportsFolder() const
+{
+    QString folder = m_txtServerReportsFolder->text().trimmed();
+    if (!folder.isEmpty() && !folder.endsWith(u'/')) { folder += u'/'; }
+    return folder;
+}
+
+void frmDatabaseLocation::setReportsFolder(const QString& value)
+{
+    m_txtServerReportsFolder->setText(value);
+}
+
 void frmDatabaseLocation::showChosenPlace()
 {
     const bool server = m_dbType == Odbc;
@@ -298,6 +319,17 @@ void frmDatabaseLocation::showChosenPlace()
     m_txtSystemDatabaseLocation->setEnabled(!server);
     m_folderRow->setEnabled(!server);
     m_fraServer->setVisible(server);
+}
+
+bool frmDatabaseLocation::reportsFolderReachable()
+{
+    const QString folder = ReportsFolder();
+    if (folder.isEmpty() || QFileInfo(folder).isDir()) { return true; }
+    MsgBox(QStringLiteral("The shared reports folder %1 cannot be found on this computer.\n\n").arg(folder)
+               + QStringLiteral("Check that the shop's shared folder is mounted at that place, or leave the box empty."),
+           MsgButtons::OKOnly | MsgButtons::Exclamation, QStringLiteral("The Shop's Server:"));
+    m_txtServerReportsFolder->setFocus();
+    return false;
 }
 
 bool frmDatabaseLocation::tryServer(bool keep)
@@ -348,6 +380,14 @@ void frmDatabaseLocation::cmdBrowseRootCert_Click()
         dialog.setCustomFilter(QStringLiteral("Certificates") + QChar(0) + QStringLiteral("*.crt;*.pem") + QChar(0));
         if (!dialog.ShowOpen()) { return; }
         m_txtServerRootCert->setText(dialog.Filename());
+    });
+}
+
+void frmDatabaseLocation::cmdBrowseReportsFolder_Click()
+{
+    run(QStringLiteral("cmdBrowseReportsFolder_Click"), [this] {
+        const QString folder = browseFolder(QStringLiteral("Select the Shop's Shared Reports Folder"), ReportsFolder());
+        if (!folder.isEmpty()) { setReportsFolder(folder); }
     });
 }
 
@@ -545,7 +585,7 @@ void frmDatabaseLocation::cmdOk_Click()
         // folder chosen, and for the database files the system database in it.
         // The shop's server needs no folder; it is tried instead.
         if (m_dbType == Odbc) {
-            if (!tryServer(true)) { return; }
+            if (!reportsFolderReachable() || !tryServer(true)) { return; }
             m_pushedButton = QStringLiteral("OK");
             accept();
             return;

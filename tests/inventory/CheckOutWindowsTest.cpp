@@ -75,7 +75,7 @@ QStringList gridColumn(RecordGrid& grid, const QString& field)
     return out;
 }
 
-class CheckOutWindows : public ReceivingFixture {
+class CheckOutWindows : public OnEveryStore<ReceivingFixture> {
 protected:
     void SetUp() override
     {
@@ -157,8 +157,9 @@ protected:
     report::DatabaseResolver previousResolver;
     QStringList opened;
 };
+INSTANTIATE_TEST_SUITE_P(, CheckOutWindows, everyStore(), storeName);
 
-TEST_F(CheckOutWindows, ABatchIsEnteredScannedPrintedAndEdited)
+TEST_P(CheckOutWindows, ABatchIsEnteredScannedPrintedAndEdited)
 {
     storeUnit(2, 1, "S1", "C1");
     storeUnit(2, 2, "S2", "C2");
@@ -280,7 +281,7 @@ TEST_F(CheckOutWindows, ABatchIsEnteredScannedPrintedAndEdited)
     EXPECT_EQ(column(*listing, QStringLiteral("InvCheckOutNum")), QStringList{QStringLiteral("901")});
 }
 
-TEST_F(CheckOutWindows, BulkItemsGoOutUnderTheBatchsLocationAndAreCheckedFirst)
+TEST_P(CheckOutWindows, BulkItemsGoOutUnderTheBatchsLocationAndAreCheckedFirst)
 {
     // The workstation is at location 2; the batch belongs to location 1.
     exec("INSERT INTO tblInvCheckOut (LocationNum, InvCheckOutNum, InstallerID, Installer, DateCheckedOut, "
@@ -370,7 +371,7 @@ TEST_F(CheckOutWindows, BulkItemsGoOutUnderTheBatchsLocationAndAreCheckedFirst)
     EXPECT_EQ(scalar("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'InventoryBulkNum'"), 502);
 }
 
-TEST_F(CheckOutWindows, TheListingRefreshesAndDeletesOnlyTheBatchRow)
+TEST_P(CheckOutWindows, TheListingRefreshesAndDeletesOnlyTheBatchRow)
 {
     exec("INSERT INTO tblInvCheckOut (LocationNum, InvCheckOutNum, InstallerID, DateCheckedOut) VALUES "
          "(1, 70, 12, '2024-03-01'), (2, 71, 12, '2024-03-09'), (2, 72, 12, '2024-02-01')");
@@ -420,8 +421,9 @@ protected:
     }
     DataFolder store;
 };
+INSTANTIATE_TEST_SUITE_P(, CheckInWindow, everyStore(), storeName);
 
-TEST_F(CheckInWindow, UnitsOutComeBackAndTheRestArePrintedNumbered)
+TEST_P(CheckInWindow, UnitsOutComeBackAndTheRestArePrintedNumbered)
 {
     storeUnit(2, 1, "S1", "C1", true);
     storeUnit(1, 2, "S2", "C2", true);        // out from another location
@@ -474,7 +476,7 @@ TEST_F(CheckInWindow, UnitsOutComeBackAndTheRestArePrintedNumbered)
     EXPECT_TRUE(log.contains(QLatin1String("Item Not FOUND"))) << log.toStdString();
 }
 
-TEST_F(CheckOutWindows, TheOnHandCountSaysWhatIsMissingOrPrintsIt)
+TEST_P(CheckOutWindows, TheOnHandCountSaysWhatIsMissingOrPrintsIt)
 {
     storeUnit(2, 1, "S1", "C1");
     storeUnit(1, 2, "S2", "C2");
@@ -563,7 +565,7 @@ namespace {
 // under a display:
 //   QUENZAR_SCREENSHOTS=/tmp/shots xvfb-run -a build/tests/inventory/test_inventory
 //     --gtest_also_run_disabled_tests --gtest_filter='*CheckOutWalk*'
-TEST_F(CheckOutWindows, DISABLED_CheckOutWalk)
+TEST_P(CheckOutWindows, DISABLED_CheckOutWalk)
 {
     const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
     ASSERT_FALSE(out.isEmpty());

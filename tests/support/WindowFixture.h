@@ -1,8 +1,9 @@
 #pragma once
 // What every window test starts from and leaves behind: the program's state
-// reset, a data database in a folder of its own, the status bar's row count
-// and filter banner recorded, scripted message boxes, and no window left open
-// for the next test.
+// reset, a data database in a folder of its own (or, for a suite that runs on
+// every store, in a schema set of its own on the test server), the status
+// bar's row count and filter banner recorded, scripted message boxes, and no
+// window left open for the next test.
 
 #include "core/Globals.h"
 #include "core/ListingWindows.h"
@@ -12,6 +13,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/MessageService.h"
+#include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtWidgets/QWidget>
@@ -42,7 +44,11 @@ protected:
             gclsData = std::make_shared<clsData>();
             gclsData->setLocationNum(*m_start.locationNum);
         }
-        if (m_start.dataDatabase) { db = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true); }
+        if (onServer()) {
+            makeOwnServerSchemas(server);
+            if (HasFatalFailure()) { return; }
+        }
+        if (m_start.dataDatabase) { db = openDatabase(dao::server::ShopDatabase::Data); }
         setRowCountHandler([this](const QString& text) { rowCount = text; });
         setFilterStatusHandler([this](bool show, const QString& caption) {
             bannerShown = show;
@@ -71,6 +77,17 @@ protected:
         }
     }
 
+    // The store of the test's databases: files of its folder, unless the
+    // suite runs on every store (OnEveryStore).
+    virtual Store store() const { return Store::File; }
+    bool onServer() const { return store() == Store::Server; }
+    // A new connection to one of the shop's databases on the test's store
+    // (the file made when missing): another one stands for another workstation.
+    std::shared_ptr<dao::Database> openDatabase(dao::server::ShopDatabase which) const
+    {
+        return openShopDatabase(store(), folder.path(), server, which);
+    }
+
     void exec(const QString& sql) { db->Execute(sql, dao::dbFailOnError); }
     void exec(const char* sql) { exec(QString::fromUtf8(sql)); }
 
@@ -91,6 +108,8 @@ protected:
     }
 
     TempFolder folder;
+    // On the server: the test's own schemas.
+    dao::server::Settings server;
     std::shared_ptr<dao::Database> db;
     ScopedScriptedMessages messages;
     QString rowCount = QStringLiteral("<none>");
@@ -99,4 +118,13 @@ protected:
 
 private:
     Start m_start;
+};
+
+// A fixture built on WindowFixture whose cases run on both stores: its cases
+// are TEST_P, instantiated with everyStore() and named with storeName.
+template <class Fixture>
+class OnEveryStore : public Fixture, public ::testing::WithParamInterface<Store> {
+protected:
+    using Fixture::Fixture;
+    Store store() const override { return GetParam(); }
 };
