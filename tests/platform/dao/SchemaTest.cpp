@@ -273,6 +273,13 @@ TEST_P(SchemaTest, TableDefinitionReadsBackAfterReopeningTheFile)
                   QVariant(QStringLiteral("mm/dd/yyyy hh:nn:ss")));
     }
 
+    // A recordset's fields have their columns' properties on every store: a
+    // window shows a time of day by its field's Format.
+    const auto rs = db->OpenRecordset(QStringLiteral("SELECT [When], Code FROM tblMixed"), dbOpenDynaset);
+    EXPECT_EQ(rs->Fields(QStringLiteral("When")).Properties(QStringLiteral("Format")),
+              QVariant(QStringLiteral("mm/dd/yyyy hh:nn:ss")));
+    EXPECT_EQ(rs->Fields(QStringLiteral("Code")).Properties(QStringLiteral("Caption")), QVariant(QStringLiteral("Item code")));
+
     // Text compares without regard to case, as the engine did.
     ASSERT_EQ(sql(QStringLiteral("INSERT INTO tblMixed (Small, Code) VALUES (1, 'AbC')")), QString());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tblMixed WHERE Code = 'abc'")).toInt(), 1);
