@@ -226,13 +226,13 @@ TEST_P(CheckOutWindows, ABatchIsEnteredScannedPrintedAndEdited)
     EXPECT_EQ(messages.last().title, QStringLiteral("Error Report Generated:"));
     EXPECT_EQ(messages.last().text, QStringLiteral("Some of the Equipment did not Check Out Properly\n\n"
                                                    "Please Check your Default Printer for the Error Report"));
-    EXPECT_EQ(units("CheckedOutToInstaller || '/' || ifnull(InvCheckOutNum, '-') || '/' || ifnull(InstallerID, '-') "
-                    "|| '/' || ifnull(DateCheckedOut, '-') || '/' || ifnull(CheckedIn, '-') || '/' || "
-                    "ifnull(DateCheckedIn, '-')"),
+    EXPECT_EQ(rowsAs("SELECT LocationNum, ItemNum, CheckedOutToInstaller, InvCheckOutNum, InstallerID, DateCheckedOut, "
+                     "CheckedIn, DateCheckedIn FROM tblInventory ORDER BY LocationNum, ItemNum",
+                     "%1/%2:%3/%4/%5/%6/%7/%8"),
               QStringLiteral("1/3:-1/901/12/2024-03-05/0/- 2/1:-1/901/12/2024-03-05/0/- "
                              "2/2:-1/901/12/2024-03-05/0/2024-01-02 2/4:-1/-/-/-/0/- 2/5:0/-/-/-/0/-"));
     // Three units went out; the other location's one is counted but not listed.
-    EXPECT_EQ(scalar("SELECT NumberofUnits || ' ' || Installer || ' ' || DateCheckedOut FROM tblInvCheckOut"),
+    EXPECT_EQ(rowsAs("SELECT NumberofUnits, Installer, DateCheckedOut FROM tblInvCheckOut", "%1 %2 %3"),
               QStringLiteral("3 Main Twelve 2024-03-05"));
     EXPECT_EQ(w->txtNumberofUnits->text(), QStringLiteral("3"));
     EXPECT_EQ(gridColumn(*w->gridTable(), QStringLiteral("SerialNumber")), (QStringList{QStringLiteral("S1"), QStringLiteral("S2")}));
@@ -342,9 +342,9 @@ TEST_P(CheckOutWindows, BulkItemsGoOutUnderTheBatchsLocationAndAreCheckedFirst)
         }
     }
     EXPECT_EQ(offered, (QStringList{QStringLiteral("CLIPS"), QStringLiteral("CABLE")})) << "active bulk models by description";
-    EXPECT_EQ(scalar("SELECT group_concat(LocationNum || '/' || ItemNum || ':' || InvCheckOutNum || '/' || ProductLineID "
-                     "|| '/' || ProductTypeCode || '/' || ModelNumber || '/' || Quantity || '/' || "
-                     "ifnull(PurchaseOrderNum, '-'), ' ') FROM tblInventoryBulk"),
+    EXPECT_EQ(rowsAs("SELECT LocationNum, ItemNum, InvCheckOutNum, ProductLineID, ProductTypeCode, ModelNumber, Quantity, "
+                     "PurchaseOrderNum FROM tblInventoryBulk ORDER BY ItemNum",
+                     "%1/%2:%3/%4/%5/%6/%7/%8"),
               QStringLiteral("1/501:77/3/CBL/CABLE/1/- 1/502:77/3/CLP/CLIPS/250/-"));
     EXPECT_EQ(scalar("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'InventoryBulkNum'"), 502) << "no number spent on a refusal";
     EXPECT_EQ(gridColumn(*w->gridBulkItems(), QStringLiteral("Quantity")), (QStringList{QStringLiteral("1"), QStringLiteral("250")}));
@@ -400,8 +400,11 @@ TEST_P(CheckOutWindows, TheListingRefreshesAndDeletesOnlyTheBatchRow)
     messages.queueAnswer(MsgAnswer::Yes);
     listing->cmdDelete()->click();
     EXPECT_EQ(messages.last().title, QStringLiteral("Delete Option"));
-    EXPECT_EQ(scalar("SELECT group_concat(InvCheckOutNum, ' ') FROM tblInvCheckOut"), QStringLiteral("70 72 73"));
-    EXPECT_EQ(units("CheckedOutToInstaller || '/' || InvCheckOutNum || '/' || InstallerID"), QStringLiteral("2/1:-1/71/12"));
+    EXPECT_EQ(rowsAs("SELECT InvCheckOutNum FROM tblInvCheckOut ORDER BY InvCheckOutNum", "%1"), QStringLiteral("70 72 73"));
+    EXPECT_EQ(rowsAs("SELECT LocationNum, ItemNum, CheckedOutToInstaller, InvCheckOutNum, InstallerID FROM tblInventory "
+                     "ORDER BY LocationNum, ItemNum",
+                     "%1/%2:%3/%4/%5"),
+              QStringLiteral("2/1:-1/71/12"));
     EXPECT_EQ(scalar("SELECT InvCheckOutNum FROM tblInventoryBulk"), 71);
 }
 
@@ -454,8 +457,9 @@ TEST_P(CheckInWindow, UnitsOutComeBackAndTheRestArePrintedNumbered)
                                  QStringLiteral("Check &In"), QStringLiteral("Input Required:"), QStringLiteral("6"),
                                  QStringLiteral("2")}));
     const QString today = QDate::currentDate().toString(Qt::ISODate);
-    EXPECT_EQ(units("CheckedOutToInstaller || '/' || CheckedIn || '/' || ifnull(DateCheckedIn, '-') || '/' || "
-                    "ifnull(InvCheckOutNum, '-') || '/' || ifnull(InstallerID, '-') || '/' || ifnull(DateCheckedOut, '-')"),
+    EXPECT_EQ(rowsAs("SELECT LocationNum, ItemNum, CheckedOutToInstaller, CheckedIn, DateCheckedIn, InvCheckOutNum, "
+                     "InstallerID, DateCheckedOut FROM tblInventory ORDER BY LocationNum, ItemNum",
+                     "%1/%2:%3/%4/%5/%6/%7/%8"),
               QStringLiteral("1/2:0/-1/%1/71/12/2024-03-01 2/1:0/-1/%1/71/12/2024-03-01 2/3:0/0/-/-/-/- "
                              "2/4:-1/0/-/71/12/2024-03-01")
                   .arg(today));

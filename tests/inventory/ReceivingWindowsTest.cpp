@@ -336,8 +336,8 @@ TEST_P(ReceivingWindows, AnOrderIsEnteredReceivedOnEditedAndPrinted)
     w->cboDistributorId->setValue(7);
     w->cmdNew()->click();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit PurchaseOrderNum: 341"));
-    EXPECT_EQ(scalar("SELECT LocationNum || ' ' || PurchaseOrderNum || ' ' || InvoiceNum || ' ' || Enteredby || ' ' || "
-                     "TotalItemsReceived FROM tblPurchases"),
+    EXPECT_EQ(rowsAs("SELECT LocationNum, PurchaseOrderNum, InvoiceNum, Enteredby, TotalItemsReceived FROM tblPurchases",
+                     "%1 %2 %3 %4 %5"),
               QStringLiteral("2 341 INV-9 CLERK 0"));
     EXPECT_FALSE(w->cboLocationNum->isEnabled()) << "a saved order keeps its location";
 
@@ -516,7 +516,7 @@ TEST_P(ReceivingWindows, TheTransferAsksForBothChoicesAndSaysWhatMoved)
     // A second Transfer of the same choice moves it to where it already is.
     w.cmdTransfer->click();
     EXPECT_EQ(messages.last().title, QStringLiteral("Update Completed:"));
-    EXPECT_EQ(scalar("SELECT group_concat(SerialNumber || '@' || LocationNum, ' ') FROM tblInventory"),
+    EXPECT_EQ(rowsAs("SELECT SerialNumber, LocationNum FROM tblInventory ORDER BY ItemNum", "%1@%2"),
               QStringLiteral("IN@1 SOLD@2"));
 }
 

@@ -161,7 +161,7 @@ TEST_P(OrderSave, TheOrderIsStoredWithItsBalance)
     w->amountBox(QStringLiteral("DueFromCustomerInstallation"))->setValue(QStringLiteral("49.99"));
     save(w);
     ASSERT_EQ(w->PushedButton(), 1) << texts().join(u'|').toStdString();
-    const QString stored = QStringLiteral("SELECT PromoCost || ' ' || CustomerPayAmount || ' ' || Balance "
+    const QString stored = QStringLiteral("SELECT PromoCost & ' ' & CustomerPayAmount & ' ' & Balance "
                                           "FROM tblOrderHeader WHERE OrderNum = 501");
     EXPECT_EQ(scalar(stored).toString(), QStringLiteral("49.99 0 49.99"));
     // Paid in part.

@@ -138,10 +138,9 @@ TEST_P(PaymentsWindow, AMonthIsReconciledTickedSavedAndOpenedAgain)
     EXPECT_EQ(header(1), QStringLiteral("-1/21"));
     EXPECT_EQ(header(2), QStringLiteral("-1/21"));
     EXPECT_EQ(header(3), QStringLiteral("0/0"));
-    EXPECT_EQ(scalar("SELECT NumberofInstallations || '/' || Commission || '/' || ChargeBack || '/' || NetAmount ||"
-                     " '/' || CategoryCode || '/' || ProgrammingProviderID FROM tblIncomePayments"
-                     " WHERE IncomePaymentNum = 21")
-                  .toString(),
+    EXPECT_EQ(rowsAs("SELECT NumberofInstallations, Commission, ChargeBack, NetAmount, CategoryCode, ProgrammingProviderID"
+                     " FROM tblIncomePayments WHERE IncomePaymentNum = 21",
+                     "%1/%2/%3/%4/%5/%6"),
               QStringLiteral("2/75.35/-5/70.35/INSTALL/7"));
     EXPECT_EQ(scalar("SELECT LastID FROM tblUniqueID").toInt(), 21);
     // The saved payment lists its own rows; Select All and Clear All are gone.
@@ -216,10 +215,9 @@ TEST_P(PaymentsWindow, MatchPaymentsStampsTheLinesTheStatementPays)
     w->cmdAutomatedRex->click();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Automatic Match Completed")});
     // The provider takes the statement's amount over what the line expected.
-    EXPECT_EQ(scalar("SELECT group_concat(OrderLineItem || ':' || dIncomeActivationCommissionNum || ':' ||"
-                     " dIncomeActivationCommissionPaid || ':' || dIncomeActivationCommissionAmount, ' ')"
-                     " FROM (SELECT * FROM tblOrderDetail ORDER BY OrderLineItem)")
-                  .toString(),
+    EXPECT_EQ(rowsAs("SELECT OrderLineItem, dIncomeActivationCommissionNum, dIncomeActivationCommissionPaid,"
+                     " dIncomeActivationCommissionAmount FROM tblOrderDetail ORDER BY OrderLineItem",
+                     "%1:%2:%3:%4"),
               QStringLiteral("1:0:-1:40 2:0:-1:30"));
     EXPECT_EQ(w->dbNumberofInstallations->Value().toInt(), 2);
     EXPECT_EQ(Currency::fromVariant(w->dbCommission->Value()), Currency::fromInteger(70));
