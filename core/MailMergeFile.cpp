@@ -1,6 +1,7 @@
 #include "core/MailMergeFile.h"
 
 #include "core/Globals.h"
+#include "core/ReportsFolder.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QSettings>
@@ -9,6 +10,7 @@ QString mailMergeDataFile()
 {
     const QString set = QSettings().value(QStringLiteral("Documents/MailMergeDataFile")).toString();
     if (!set.trimmed().isEmpty()) { return set; }
-    const QString folder = gsMailMergeFolder.trimmed().isEmpty() ? QDir::homePath() + QLatin1Char('/') : gsMailMergeFolder;
+    const QString documents = mailMergeFolder();
+    const QString folder = documents.trimmed().isEmpty() ? QDir::homePath() + QLatin1Char('/') : documents;
     return QDir::cleanPath(folder + QLatin1Char('/') + QStringLiteral("SlsDocs.txt"));
 }

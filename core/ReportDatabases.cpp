@@ -2,6 +2,7 @@
 
 #include "core/FileFunctions.h"
 #include "core/Globals.h"
+#include "core/ReportsFolder.h"
 #include "core/clsData.h"
 #include "platform/report/ReportData.h"
 
@@ -18,6 +19,5 @@ void installReportDatabases()
 
 QString reportFilePath(const QString& rptName)
 {
-    const QString folder = gclsData ? gclsData->DBPath() : QString();
-    return funcFile::ResolvedPath(folder + rptName);
+    return funcFile::ResolvedPath(reportsFolder() + rptName);
 }

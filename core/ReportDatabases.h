@@ -10,6 +10,7 @@
 // program's start-up calls it once.
 void installReportDatabases();
 
-// The report file of that name in the database folder, found without regard
-// to letter case as the folder's files are.
+// The report file of that name in the shop's reports folder (its data folder,
+// or the shared folder of a shop on its server: core/ReportsFolder.h), found
+// without regard to letter case as the folder's files are.
 QString reportFilePath(const QString& rptName);

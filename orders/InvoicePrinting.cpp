@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/MailMergeFile.h"
 #include "core/ReportDatabases.h"
+#include "core/ReportsFolder.h"
 #include "core/clsData.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
@@ -81,7 +82,7 @@ void openWordInvoice(clsData& data, dao::Database& db, const OrderPapers& papers
     }
     const int mode = data.PrintInvoicesToScreen();
     if (mode < 0 || mode > 2) { return; }
-    const QString document = funcFile::ResolvedPath(gsMailMergeFolder + documentName);
+    const QString document = funcFile::ResolvedPath(mailMergeFolder() + documentName);
     if (documentName.isEmpty() || !QFileInfo(document).isFile()) {
         throw AppError(5174, QStringLiteral("Quenzar"),
                        QStringLiteral("The merge document \"%1\" is not in the mail-merge documents folder.").arg(documentName));

@@ -1,6 +1,7 @@
 #include "reconciliation/clsAutoRex.h"
 
 #include "core/MessageBoxes.h"
+#include "core/ReportsFolder.h"
 #include "core/WaitCursor.h"
 #include "core/clsData.h"
 #include "downloads/PaymentBatches.h"
@@ -39,8 +40,8 @@ void printMissingPaymentTypes(const StatementSource&, const std::shared_ptr<dao:
 {
     const QString description = QStringLiteral("Quenzar: Missing Payment Types");
 
-    // A store's own report file, when the data folder has one.
-    const QString folder = gclsData ? gclsData->DBPath() : QString();
+    // A store's own report file, when its reports folder has one.
+    const QString folder = reportsFolder();
     if (!folder.isEmpty()) {
         const QStringList found = QDir(folder).entryList({QStringLiteral("missingpaymenttypes.rpt")}, QDir::Files);
         if (!found.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "reportfunctions/ReportFunctions.h"
 
+#include "core/ReportsFolder.h"
 #include "platform/report/FormulaFunctions.h"
 #include "reportfunctions/UFL.h"
 
@@ -40,7 +41,7 @@ public:
              pure},
             {prefix + QStringLiteral("WdLoad"), 1, 1,
              [&ufl](const Args& a, const report::EvalContext&) {
-                 return Value::boolean(ufl.WdLoad(report::textArg(a, 0, QStringLiteral("WdLoad"))));
+                 return Value::boolean(ufl.WdLoad(holidayFilePath(report::textArg(a, 0, QStringLiteral("WdLoad")))));
              },
              pure},
             {prefix + QStringLiteral("IsWorkDay"), 2, 2,

@@ -1,5 +1,6 @@
 #include "reports/MMrgLst.h"
 
+#include "core/ReportsFolder.h"
 #include "core/RequireDatabase.h"
 #include "core/FileFunctions.h"
 #include "core/Globals.h"
@@ -59,7 +60,7 @@ QString textOf(dao::Recordset& row, const char* field)
     return vb::IsNull(value) ? QString() : vb::CStr(value);
 }
 
-QString documentPath(const QString& rptName) { return funcFile::ResolvedPath(gsMailMergeFolder + rptName); }
+QString documentPath(const QString& rptName) { return funcFile::ResolvedPath(mailMergeFolder() + rptName); }
 
 void shortBox(const char* procedure, const std::exception& e)
 {

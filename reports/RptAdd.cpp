@@ -1,5 +1,6 @@
 #include "reports/RptAdd.h"
 
+#include "core/ReportsFolder.h"
 #include "core/RequireDatabase.h"
 #include "core/FileFunctions.h"
 #include "core/Globals.h"
@@ -182,7 +183,7 @@ void RptAdd::Load()
         if (!mailMergeMode() && m_mode == QLatin1String("Add")) {
             // A new report's file: empty, or a copy of a listed report whose file is there.
             cboStartFrom->addItem(QStringLiteral("An empty report"), QString());
-            const QString folder = gclsData ? gclsData->DBPath() : QString();
+            const QString folder = reportsFolder();
             for (const auto rows = ReportCatalogue::listedReports(system); !rows->EOF_(); rows->MoveNext()) {
                 const QString name = rows->Fields(QStringLiteral("RptName")).Value().toString();
                 if (!QFileInfo(ReportCatalogue::reportFile(folder, name)).isFile()) { continue; }
@@ -299,7 +300,7 @@ void RptAdd::OkAdd_Click()
             if (!reports::isPlainFileName(name)) {
                 throw AppError(52, QStringLiteral("Quenzar"), QStringLiteral("Bad file name or number: ") + name);
             }
-            const QString target = ReportCatalogue::mailMergeDocument(gsMailMergeFolder, name);
+            const QString target = ReportCatalogue::mailMergeDocument(mailMergeFolder(), name);
             if (copy) {
                 // Copying a document onto itself would delete it first.
                 if (name.compare(m_rptName, Qt::CaseInsensitive) == 0) {
@@ -314,7 +315,7 @@ void RptAdd::OkAdd_Click()
                         return;
                     }
                 }
-                reports::copyDocument(gsMailMergeFolder, m_rptName, name);
+                reports::copyDocument(mailMergeFolder(), m_rptName, name);
             } else if (!funcFile::FileExists(target)) {
                 MsgBox(QStringLiteral("Please copy your Word Document into the Merge Document Folder."),
                        MsgButtons::OKCancel | MsgButtons::Information, QStringLiteral("Word Document Document Does not Exist:"));
@@ -339,7 +340,7 @@ bool RptAdd::addReport(const QString& procedure)
     if (!reports::isPlainFileName(name)) {
         throw AppError(52, QStringLiteral("Quenzar"), QStringLiteral("Bad file name or number: ") + name);
     }
-    const QString folder = gclsData ? gclsData->DBPath() : QString();
+    const QString folder = reportsFolder();
     const QString source = cboStartFrom->currentData().toString();
     const QString existing = ReportCatalogue::reportFile(folder, name);
     const bool there = QFileInfo(existing).isFile();

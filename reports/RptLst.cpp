@@ -1,5 +1,6 @@
 #include "reports/RptLst.h"
 
+#include "core/ReportsFolder.h"
 #include "core/RequireDatabase.h"
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
@@ -149,7 +150,7 @@ void RptLst::printListing()
         if (!gclsData) { raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("RptLst")); }
         report::Application application;
         const std::shared_ptr<report::Report> list =
-            application.OpenReport(ReportCatalogue::reportFile(gclsData->DBPath(), QStringLiteral("RptLst.rpt")));
+            application.OpenReport(ReportCatalogue::reportFile(reportsFolder(), QStringLiteral("RptLst.rpt")));
         list->PrintOut();
     } catch (const std::exception& e) {
         ShowErrorBox(QStringLiteral("RptLst.cmdReportClick"), e);
@@ -163,7 +164,7 @@ void RptLst::cmdEditReport_Click()
         dao::Recordset* row = currentRow();
         if (!row) { return; }
         const QString name = row->Fields(QStringLiteral("RptName")).Value().toString();
-        const QString path = ReportCatalogue::reportFile(gsSystemDBPath, name);
+        const QString path = ReportCatalogue::reportFile(reportsFolder(), name);
         const bool missing = !QFileInfo(path).isFile();
         if (missing) {
             // The row names a file that is not there: the person may start it.

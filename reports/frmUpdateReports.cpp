@@ -1,6 +1,7 @@
 #include "reports/frmUpdateReports.h"
 
 #include "core/MessageBoxes.h"
+#include "core/ReportsFolder.h"
 #include "core/WaitCursor.h"
 #include "core/clsData.h"
 #include "platform/runtime/AppError.h"
@@ -48,7 +49,7 @@ void frmUpdateReports::cmdUpdateReports_Click()
                 raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("Quenzar"));
             }
             const reports::RefreshResult result = reports::refreshReportFiles(
-                gclsData->DBPath(), {gclsData->DBUserID(), gclsData->DBPassword(), m_odbcName}, [this](const QString& path) {
+                reportsFolder(), {gclsData->DBUserID(), gclsData->DBPassword(), m_odbcName}, [this](const QString& path) {
                     txtReport->setText(path);
                     txtReport->repaint();
                 });

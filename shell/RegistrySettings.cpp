@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgramEnd.h"
+#include "core/ReportsFolder.h"
 #include "core/Registry.h"
 #include "platform/dao/PostgresStore.h"
 #include "platform/runtime/AppError.h"
@@ -35,6 +36,7 @@ PreferencesAnswer showDatabaseLocation(const PreferencesValues& values)
         QSettings settings;
         dialog.setServerSettings(dao::server::Settings::fromSettings(settings));
     }
+    dialog.setReportsFolder(sharedReportsFolder());
     dialog.exec();
     PreferencesAnswer answer;
     answer.PushedButton = dialog.PushedButton();
@@ -42,6 +44,7 @@ PreferencesAnswer showDatabaseLocation(const PreferencesValues& values)
     if (answer.PushedButton == QLatin1String("OK") && dialog.DBType() == QLatin1String("ODBC")) {
         QSettings settings;
         dialog.ServerSettings().save(settings);
+        setSharedReportsFolder(dialog.ReportsFolder());
     }
     answer.values = {dialog.DBType(),
                      dialog.SystemDatabaseLocation(),

@@ -17,6 +17,7 @@
 #include "platform/runtime/VbValue.h"
 #include "schema/NewShop.h"
 
+#include <QtCore/QFileInfo>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
@@ -199,6 +200,15 @@ QWidget* frmDatabaseLocation::createServerControls()
 {
     m_fraServer = new ServerSettingsBox(this);
     connect(m_fraServer, &ServerSettingsBox::testRequested, this, &frmDatabaseLocation::cmdTestServer_Click);
+    // Files are not rows: every workstation reads the shop's report files
+    // and documents from one folder it reaches at the same place.
+    m_txtServerReportsFolder = new QLineEdit(m_fraServer);
+    m_txtServerReportsFolder->setObjectName(QStringLiteral("txtServerReportsFolder"));
+    m_txtServerReportsFolder->setPlaceholderText(QStringLiteral("a folder every workstation reaches at the same place"));
+    m_txtServerReportsFolder->setToolTip(QStringLiteral("The shop's report files, mail-merge documents and holiday file"));
+    auto* browseShared = button(QStringLiteral("cmdBrowseReportsFolder"), QStringLiteral("Browse"), m_fraServer);
+    m_fraServer->addRow(QStringLiteral("S&hared Reports Folder:"), m_txtServerReportsFolder, browseShared);
+    connect(browseShared, &QPushButton::clicked, this, &frmDatabaseLocation::cmdBrowseReportsFolder_Click);
     m_fraServer->hide();
     return m_fraServer;
 }
@@ -222,6 +232,18 @@ void frmDatabaseLocation::setServerSettings(const dao::server::Settings& setting
     m_fraServer->setSettings(settings);
 }
 
+QString frmDatabaseLocation::ReportsFolder() const
+{
+    QString folder = m_txtServerReportsFolder->text().trimmed();
+    if (!folder.isEmpty() && !folder.endsWith(u'/')) { folder += u'/'; }
+    return folder;
+}
+
+void frmDatabaseLocation::setReportsFolder(const QString& value)
+{
+    m_txtServerReportsFolder->setText(value);
+}
+
 void frmDatabaseLocation::showChosenPlace()
 {
     const bool server = m_dbType == Odbc;
@@ -237,6 +259,17 @@ void frmDatabaseLocation::showChosenPlace()
     m_txtSystemDatabaseLocation->setEnabled(!server);
     m_folderRow->setEnabled(!server);
     m_fraServer->setVisible(server);
+}
+
+bool frmDatabaseLocation::reportsFolderReachable()
+{
+    const QString folder = ReportsFolder();
+    if (folder.isEmpty() || QFileInfo(folder).isDir()) { return true; }
+    MsgBox(QStringLiteral("The shared reports folder %1 cannot be found on this computer.\n\n").arg(folder)
+               + QStringLiteral("Check that the shop's shared folder is mounted at that place, or leave the box empty."),
+           MsgButtons::OKOnly | MsgButtons::Exclamation, QStringLiteral("The Shop's Server:"));
+    m_txtServerReportsFolder->setFocus();
+    return false;
 }
 
 bool frmDatabaseLocation::tryServer(bool keep)
@@ -292,6 +325,14 @@ void frmDatabaseLocation::cmdTestServer_Click()
             MsgBox(QStringLiteral("The shop's server answers, and its database holds a shop's data."),
                    MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("The Shop's Server:"));
         }
+    });
+}
+
+void frmDatabaseLocation::cmdBrowseReportsFolder_Click()
+{
+    run(QStringLiteral("cmdBrowseReportsFolder_Click"), [this] {
+        const QString folder = browseFolder(QStringLiteral("Select the Shop's Shared Reports Folder"), ReportsFolder());
+        if (!folder.isEmpty()) { setReportsFolder(folder); }
     });
 }
 
@@ -489,7 +530,7 @@ void frmDatabaseLocation::cmdOk_Click()
         // folder chosen, and for the database files the system database in it.
         // The shop's server needs no folder; it is tried instead.
         if (m_dbType == Odbc) {
-            if (!tryServer(true)) { return; }
+            if (!reportsFolderReachable() || !tryServer(true)) { return; }
             m_pushedButton = QStringLiteral("OK");
             accept();
             return;

@@ -1,7 +1,8 @@
 #pragma once
 // The preferences dialog "Set System Database Location": where the shop's data
 // is (a data folder on this computer, type "ACCESS", or the shop's server,
-// type "ODBC", with its address, port, database, role and TLS mode), the
+// type "ODBC", with its address, port, database, role, TLS mode and shared
+// folder of report files), the
 // report designer, the import and mail-merge folders and the accounting
 // company file. The properties are its state; the
 // text boxes show them and the Browse buttons change them; the GnuCash book's
@@ -50,6 +51,10 @@ public:
     // it: OK keeps it in the password file, whose path the answer then names).
     dao::server::Settings ServerSettings() const;
     void setServerSettings(const dao::server::Settings& settings);
+    // The shop's shared folder of report files, mail-merge documents and the
+    // holiday file, for a shop on its server (ending in '/'; empty: none).
+    QString ReportsFolder() const;
+    void setReportsFolder(const QString& value);
 
     // The accounting link's request for access to a book (a path; empty: the
     // book GnuCash opened last), answering the book it opened, empty when it
@@ -73,6 +78,7 @@ public:
     QLineEdit* txtServerSecret() const;
     QComboBox* cboServerTls() const;
     QLineEdit* txtServerRootCert() const;
+    QLineEdit* txtServerReportsFolder() const { return m_txtServerReportsFolder; }
     QGroupBox* vseQuickBooks() const { return m_vseQuickBooks; }
     QGroupBox* vsePeachTree() const { return m_vsePeachTree; }
 
@@ -89,6 +95,7 @@ public Q_SLOTS:
     void cmdBrowsePeachTree_Click();
     void cmdRequestAccessQB_Click();
     void cmdTestServer_Click();
+    void cmdBrowseReportsFolder_Click();
     void cmdOk_Click();
     void cmdClose_Click();
 
@@ -116,6 +123,9 @@ private:
     // when the person declined. Without, says that OK offers it (false).
     // A failure to make it raises.
     bool offerNewShop(const dao::server::Settings& trial, bool keep);
+    // A shared reports folder named must be a folder this workstation
+    // reaches; one that is not is shown, and answers false.
+    bool reportsFolderReachable();
 
     QString m_systemDatabaseLocation;
     QString m_crystalReportsLocation;
@@ -131,6 +141,7 @@ private:
     QRadioButton* m_optServer = nullptr;
     QWidget* m_folderRow = nullptr;
     ServerSettingsBox* m_fraServer = nullptr;
+    QLineEdit* m_txtServerReportsFolder = nullptr;
 
     QComboBox* m_cboDBType = nullptr;
     QLineEdit* m_txtSystemDatabaseLocation = nullptr;

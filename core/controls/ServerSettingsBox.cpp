@@ -31,15 +31,14 @@ ServerSettingsBox::ServerSettingsBox(QWidget* parent)
     : QGroupBox(QStringLiteral("The Shop's Server"), parent), m_server(std::make_unique<dao::server::Settings>())
 {
     setObjectName(QStringLiteral("fraServer"));
-    auto* layout = new QGridLayout(this);
-    int row = 0;
-    const auto addRow = [&](const QString& label, QWidget* field, QWidget* beside = nullptr) {
+    m_layout = new QGridLayout(this);
+    const auto addRow = [this](const QString& label, QWidget* field, QWidget* beside = nullptr) {
         auto* caption = new QLabel(label, this);
         caption->setBuddy(field);
-        layout->addWidget(caption, row, 0);
-        layout->addWidget(field, row, 1);
-        if (beside) { layout->addWidget(beside, row, 2); }
-        ++row;
+        m_layout->addWidget(caption, m_rows, 0);
+        m_layout->addWidget(field, m_rows, 1);
+        if (beside) { m_layout->addWidget(beside, m_rows, 2); }
+        ++m_rows;
     };
     const auto box = [this](const char* name) {
         auto* edit = new QLineEdit(this);
@@ -84,9 +83,30 @@ ServerSettingsBox::ServerSettingsBox(QWidget* parent)
     auto* browseCert = button("cmdBrowseRootCert", QStringLiteral("Browse"), this);
     addRow(QStringLiteral("Root Cert&ificate:"), m_txtServerRootCert, browseCert);
     connect(browseCert, &QPushButton::clicked, this, &ServerSettingsBox::cmdBrowseRootCert_Click);
-    auto* test = button("cmdTestServer", QStringLiteral("T&est Connection"), this);
-    layout->addWidget(test, row, 1, Qt::AlignLeft);
-    connect(test, &QPushButton::clicked, this, &ServerSettingsBox::testRequested);
+    m_lastBeforeTest = browseCert;
+    m_test = button("cmdTestServer", QStringLiteral("T&est Connection"), this);
+    m_layout->addWidget(m_test, m_rows, 1, Qt::AlignLeft);
+    connect(m_test, &QPushButton::clicked, this, &ServerSettingsBox::testRequested);
+}
+
+void ServerSettingsBox::addRow(const QString& label, QWidget* field, QWidget* beside)
+{
+    m_layout->removeWidget(m_test);
+    auto* caption = new QLabel(label, this);
+    caption->setBuddy(field);
+    m_layout->addWidget(caption, m_rows, 0);
+    m_layout->addWidget(field, m_rows, 1);
+    if (beside) { m_layout->addWidget(beside, m_rows, 2); }
+    ++m_rows;
+    m_layout->addWidget(m_test, m_rows, 1, Qt::AlignLeft);
+    // Tab goes through the row before Test Connection, as it is shown.
+    QWidget::setTabOrder(m_lastBeforeTest, field);
+    m_lastBeforeTest = field;
+    if (beside) {
+        QWidget::setTabOrder(field, beside);
+        m_lastBeforeTest = beside;
+    }
+    QWidget::setTabOrder(m_lastBeforeTest, m_test);
 }
 
 ServerSettingsBox::~ServerSettingsBox() = default;

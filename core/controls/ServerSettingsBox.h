@@ -10,7 +10,9 @@
 #include <memory>
 
 class QComboBox;
+class QGridLayout;
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
 
 namespace dao::server {
@@ -37,6 +39,9 @@ public:
     // the settings name that file and hold no secret, and the box is emptied.
     // Answers the settings to keep.
     dao::server::Settings keepSecret();
+    // A row of the caller's own (a caption with its box and a button beside
+    // it) shown above Test Connection, Tab going through it in that order.
+    void addRow(const QString& label, QWidget* field, QWidget* beside = nullptr);
 
     QLineEdit* txtServerHost() const { return m_txtServerHost; }
     QSpinBox* txtServerPort() const { return m_txtServerPort; }
@@ -55,6 +60,10 @@ public Q_SLOTS:
 
 private:
     std::unique_ptr<dao::server::Settings> m_server;
+    QGridLayout* m_layout = nullptr;
+    int m_rows = 0;
+    QPushButton* m_test = nullptr;
+    QWidget* m_lastBeforeTest = nullptr;
     QLineEdit* m_txtServerHost = nullptr;
     QSpinBox* m_txtServerPort = nullptr;
     QLineEdit* m_txtServerDatabase = nullptr;

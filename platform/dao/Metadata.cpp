@@ -2,8 +2,10 @@
 
 #include "platform/dao/Catalogue.h"
 #include "platform/dao/DaoError.h"
+#include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/SchemaPrivate.h"
+#include "platform/dao/TableDef.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtSql/QSqlDatabase>
@@ -66,6 +68,27 @@ QHash<QString, FieldMeta> readTableFieldMeta(const QSqlDatabase& db, const QStri
                 it->properties.insert(p.value(1).toString(), detail::decodePropertyValue(p.value(3), p.value(2).toInt()));
             }
         }
+    }
+    return result;
+}
+
+QHash<QString, FieldMeta> readTableFieldMeta(Database& db, const QString& table)
+{
+    QHash<QString, FieldMeta> result;
+    const std::optional<TableDef> def = db.TableDefs().find(table);
+    if (!def) { return result; }
+    for (const FieldDef& field : def->Fields()) {
+        FieldMeta meta;
+        meta.type = field.Type();
+        meta.size = field.Size();
+        meta.attributes = field.Attributes();
+        meta.required = field.Required();
+        meta.allowZeroLength = field.AllowZeroLength();
+        meta.ordinalPosition = field.OrdinalPosition();
+        for (const Property& property : field.Properties()) {
+            if (!property.isBuiltIn()) { meta.properties.insert(property.Name(), property.Value()); }
+        }
+        result.insert(field.Name().toLower(), meta);
     }
     return result;
 }

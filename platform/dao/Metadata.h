@@ -13,6 +13,8 @@ class QSqlDatabase;
 
 namespace dao {
 
+class Database;
+
 struct FieldMeta {
     int type = 0;                // engine type code
     int size = 0;
@@ -30,6 +32,10 @@ std::optional<FieldMeta> readFieldMeta(const QSqlDatabase& db, const QString& ta
 // The metadata of every field of a table that has some, keyed by the field's
 // name in lower case (one read for a recordset's columns).
 QHash<QString, FieldMeta> readTableFieldMeta(const QSqlDatabase& db, const QString& table);
+
+// The same through the definitions of a database of the shop's server, whose
+// metadata the schema objects read; nothing for a name that is no table.
+QHash<QString, FieldMeta> readTableFieldMeta(Database& db, const QString& table);
 
 // The SQL text of a stored query definition (name without regard to case), or
 // nothing when the database has none of that name.

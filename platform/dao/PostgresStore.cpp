@@ -165,11 +165,18 @@ std::vector<store::ResultColumn> resultColumnsOf(PostgresConnection& owner, cons
         c.type = postgres::engineType(d.type, d.modifier, &c.size);
         // The case-blind text type is the extension's, numbered where it was made.
         if (c.type == 0 && owner.typeName(d.type) == QLatin1String("citext")) { c.type = dbText; }
-        if (d.table != 0 && d.column > 0) { std::tie(c.table, c.origin) = owner.columnOrigin(d.table, d.column); }
+        if (d.table != 0 && d.column > 0) {
+            std::tie(c.table, c.origin) = owner.columnOrigin(d.table, d.column);
+            if (c.type == dbInteger && owner.isYesNo(d.table, d.column)) { c.type = dbBoolean; }
+        }
         columns.push_back(c);
     }
     return columns;
 }
+
+// A value of a result's column as the layer serves it: a Yes/No column's
+// small whole number is a flag, as a file's is.
+QVariant servedValue(PostgresConnection* owner, const PGresult* result, int row, const Described& d);
 
 QVariant valueAt(const PGresult* result, int row, int column)
 {
@@ -178,6 +185,17 @@ QVariant valueAt(const PGresult* result, int row, int column)
     if (PQgetisnull(result, row, column) != 0) { return vb::Null(); }
     return postgres::fromText(PQftype(result, column), PQfmod(result, column), PQgetvalue(result, row, column),
                               PQgetlength(result, row, column), PQgetisnull(result, row, column) != 0);
+}
+
+QVariant servedValue(PostgresConnection* owner, const PGresult* result, int row, const Described& d)
+{
+    constexpr unsigned int kSmallInt = 21;
+    QVariant value = valueAt(result, row, d.field);
+    if (d.type == kSmallInt && d.table != 0 && owner && value.metaType().id() == QMetaType::Int
+        && owner->isYesNo(d.table, d.column)) {
+        return QVariant(value.toInt() != 0);
+    }
+    return value;
 }
 
 // A statement's text in the store's terms, and its parameters' names (a
@@ -279,7 +297,7 @@ public:
     QVariant value(int column) const override
     {
         if (column < 0 || column >= int(m_described.size())) { return QVariant(); }
-        return valueAt(m_result.r, m_row, m_described[std::size_t(column)].field);
+        return servedValue(&m_owner, m_result.r, m_row, m_described[std::size_t(column)]);
     }
     long changes() const override { return m_changes; }
     std::vector<store::ResultColumn> resultColumns() const override { return resultColumnsOf(m_owner, m_described); }
@@ -398,7 +416,7 @@ public:
     QVariant value(int column) const override
     {
         if (column < 0 || column >= int(m_described.size())) { return QVariant(); }
-        return valueAt(m_result.r, m_row, m_described[std::size_t(column)].field);
+        return servedValue(m_reader->describer(), m_result.r, m_row, m_described[std::size_t(column)]);
     }
     long changes() const override { return 0; }
     std::vector<store::ResultColumn> resultColumns() const override
@@ -835,15 +853,19 @@ std::pair<QString, QString> PostgresConnection::columnOrigin(unsigned int tableO
         if (!m_conn) { raise(Err::ObjectClosed); }
         const QByteArray oid = QByteArray::number(tableOid);
         const char* values[] = {oid.constData()};
-        Result result(m_conn->exec("SELECT c.relname::text, a.attnum, a.attname::text FROM pg_class c "
+        Result result(m_conn->exec("SELECT c.relname::text, a.attnum, a.attname::text, "
+                                   "coalesce(col_description(c.oid, a.attnum), '') FROM pg_class c "
                                    "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
                                    "WHERE c.oid = $1::oid",
                                    1, values));
         if (!succeeded(result.r)) { raiseResultError(result.r, m_conn->pg, QStringLiteral("SELECT")); }
         QHash<int, std::pair<QString, QString>> columns;
+        QSet<int>& yesNo = m_yesNo[tableOid];
         for (int row = 0; row < PQntuples(result.r); ++row) {
-            columns.insert(QByteArray(PQgetvalue(result.r, row, 1)).toInt(),
-                           {QString::fromUtf8(PQgetvalue(result.r, row, 0)), QString::fromUtf8(PQgetvalue(result.r, row, 2))});
+            const int number = QByteArray(PQgetvalue(result.r, row, 1)).toInt();
+            columns.insert(number, {QString::fromUtf8(PQgetvalue(result.r, row, 0)), QString::fromUtf8(PQgetvalue(result.r, row, 2))});
+            const QString declared = QString::fromUtf8(PQgetvalue(result.r, row, 3));
+            if (!declared.isEmpty() && typeFromDeclared(declared) == dbBoolean) { yesNo.insert(number); }
         }
         it = m_origins.insert(tableOid, columns);
     }
@@ -861,9 +883,16 @@ QString PostgresConnection::typeName(unsigned int typeOid)
     return *it;
 }
 
+bool PostgresConnection::isYesNo(unsigned int tableOid, int column)
+{
+    if (!m_origins.contains(tableOid)) { columnOrigin(tableOid, column); }
+    return m_yesNo.value(tableOid).contains(column);
+}
+
 void PostgresConnection::forgetDefinitions()
 {
     m_origins.clear();
+    m_yesNo.clear();
     m_rowKeys.clear();
 }
 

@@ -23,6 +23,7 @@
 #include "platform/dao/Store.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <deque>
 #include <map>
@@ -172,6 +173,10 @@ public:
     // table `tableOid` numbered `column` is, and the name of a type. Kept
     // until the definitions change.
     std::pair<QString, QString> columnOrigin(unsigned int tableOid, int column);
+    // Whether that column is the engine's Yes/No, which the server keeps as a
+    // small whole number (its comment names the engine's type): its values
+    // are read as flags, as a file's are.
+    bool isYesNo(unsigned int tableOid, int column);
     QString typeName(unsigned int typeOid);
     void forgetDefinitions();
 
@@ -190,6 +195,7 @@ private:
     quint64 m_changes = 0;
     QByteArray m_snapshot;
     QHash<unsigned int, QHash<int, std::pair<QString, QString>>> m_origins;
+    QHash<unsigned int, QSet<int>> m_yesNo;
     QHash<unsigned int, QString> m_typeNames;
     QHash<QString, QString> m_rowKeys;
 };

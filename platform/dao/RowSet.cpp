@@ -1430,11 +1430,14 @@ int RowSet::columnIndex(const QString& name) const { return m_byName.value(name.
 const FieldMeta* RowSet::meta(int column)
 {
     const Column& c = m_columns[static_cast<std::size_t>(column)];
-    // The server's field properties are read with its definitions (not yet).
-    if (c.table.isEmpty() || c.origin.isEmpty() || !m_source.db->isOpen() || m_onServer) { return nullptr; }
+    if (c.table.isEmpty() || c.origin.isEmpty() || !m_source.db->isOpen()) { return nullptr; }
     const QString table = c.table.toLower();
     auto it = m_meta.find(table);
-    if (it == m_meta.end()) { it = m_meta.insert(table, readTableFieldMeta(m_source.db->connection(), c.table)); }
+    if (it == m_meta.end()) {
+        // The server's field properties are read with its definitions.
+        it = m_meta.insert(table, m_onServer ? readTableFieldMeta(*m_source.db, c.table)
+                                             : readTableFieldMeta(m_source.db->connection(), c.table));
+    }
     const auto field = it->constFind(c.origin.toLower());
     return field == it->constEnd() ? nullptr : &*field;
 }

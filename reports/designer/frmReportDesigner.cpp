@@ -2,6 +2,7 @@
 
 #include "core/CommonDialog.h"
 #include "core/FileFunctions.h"
+#include "core/ReportsFolder.h"
 #include "core/clsData.h"
 #include "core/entry/TemplateWindow.h"
 #include "core/WaitCursor.h"
@@ -747,8 +748,7 @@ void frmReportDesigner::cmdOpen_Click()
         request.kind = FileDialogRequest::Open;
         request.nameFilters = {QStringLiteral("Crystal Reports (*.rpt)")};
         request.startDirectory = !m_reportName.isEmpty() ? QFileInfo(m_reportName).absolutePath()
-                                 : gclsData                ? gclsData->DBPath()
-                                                           : QString();
+                                 : reportsFolder();
         request.owner = this;
         const std::optional<QString> chosen = fileDialogService().getFileName(request);
         if (!chosen) { return; }
@@ -768,7 +768,7 @@ std::optional<QString> frmReportDesigner::chooseNewFile()
     request.kind = FileDialogRequest::Save;
     request.title = QStringLiteral("Save the New Report As");
     request.nameFilters = {QStringLiteral("Crystal Reports (*.rpt)")};
-    request.startDirectory = gclsData ? gclsData->DBPath() : QString();
+    request.startDirectory = reportsFolder();
     request.owner = this;
     std::optional<QString> chosen = fileDialogService().getFileName(request);
     if (!chosen) { return std::nullopt; }

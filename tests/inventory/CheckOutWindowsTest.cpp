@@ -75,7 +75,7 @@ QStringList gridColumn(RecordGrid& grid, const QString& field)
     return out;
 }
 
-class CheckOutWindows : public ReceivingFixture {
+class CheckOutWindows : public OnEveryStore<ReceivingFixture> {
 protected:
     void SetUp() override
     {
@@ -157,8 +157,9 @@ protected:
     report::DatabaseResolver previousResolver;
     QStringList opened;
 };
+INSTANTIATE_TEST_SUITE_P(, CheckOutWindows, everyStore(), storeName);
 
-TEST_F(CheckOutWindows, ABatchIsEnteredScannedPrintedAndEdited)
+TEST_P(CheckOutWindows, ABatchIsEnteredScannedPrintedAndEdited)
 {
     storeUnit(2, 1, "S1", "C1");
     storeUnit(2, 2, "S2", "C2");
@@ -225,13 +226,13 @@ TEST_F(CheckOutWindows, ABatchIsEnteredScannedPrintedAndEdited)
     EXPECT_EQ(messages.last().title, QStringLiteral("Error Report Generated:"));
     EXPECT_EQ(messages.last().text, QStringLiteral("Some of the Equipment did not Check Out Properly\n\n"
                                                    "Please Check your Default Printer for the Error Report"));
-    EXPECT_EQ(units("CheckedOutToInstaller || '/' || ifnull(InvCheckOutNum, '-') || '/' || ifnull(InstallerID, '-') "
-                    "|| '/' || ifnull(DateCheckedOut, '-') || '/' || ifnull(CheckedIn, '-') || '/' || "
-                    "ifnull(DateCheckedIn, '-')"),
+    EXPECT_EQ(rowsAs("SELECT LocationNum, ItemNum, CheckedOutToInstaller, InvCheckOutNum, InstallerID, DateCheckedOut, "
+                     "CheckedIn, DateCheckedIn FROM tblInventory ORDER BY LocationNum, ItemNum",
+                     "%1/%2:%3/%4/%5/%6/%7/%8"),
               QStringLiteral("1/3:-1/901/12/2024-03-05/0/- 2/1:-1/901/12/2024-03-05/0/- "
                              "2/2:-1/901/12/2024-03-05/0/2024-01-02 2/4:-1/-/-/-/0/- 2/5:0/-/-/-/0/-"));
     // Three units went out; the other location's one is counted but not listed.
-    EXPECT_EQ(scalar("SELECT NumberofUnits || ' ' || Installer || ' ' || DateCheckedOut FROM tblInvCheckOut"),
+    EXPECT_EQ(rowsAs("SELECT NumberofUnits, Installer, DateCheckedOut FROM tblInvCheckOut", "%1 %2 %3"),
               QStringLiteral("3 Main Twelve 2024-03-05"));
     EXPECT_EQ(w->txtNumberofUnits->text(), QStringLiteral("3"));
     EXPECT_EQ(gridColumn(*w->gridTable(), QStringLiteral("SerialNumber")), (QStringList{QStringLiteral("S1"), QStringLiteral("S2")}));
@@ -280,7 +281,7 @@ TEST_F(CheckOutWindows, ABatchIsEnteredScannedPrintedAndEdited)
     EXPECT_EQ(column(*listing, QStringLiteral("InvCheckOutNum")), QStringList{QStringLiteral("901")});
 }
 
-TEST_F(CheckOutWindows, BulkItemsGoOutUnderTheBatchsLocationAndAreCheckedFirst)
+TEST_P(CheckOutWindows, BulkItemsGoOutUnderTheBatchsLocationAndAreCheckedFirst)
 {
     // The workstation is at location 2; the batch belongs to location 1.
     exec("INSERT INTO tblInvCheckOut (LocationNum, InvCheckOutNum, InstallerID, Installer, DateCheckedOut, "
@@ -341,9 +342,9 @@ TEST_F(CheckOutWindows, BulkItemsGoOutUnderTheBatchsLocationAndAreCheckedFirst)
         }
     }
     EXPECT_EQ(offered, (QStringList{QStringLiteral("CLIPS"), QStringLiteral("CABLE")})) << "active bulk models by description";
-    EXPECT_EQ(scalar("SELECT group_concat(LocationNum || '/' || ItemNum || ':' || InvCheckOutNum || '/' || ProductLineID "
-                     "|| '/' || ProductTypeCode || '/' || ModelNumber || '/' || Quantity || '/' || "
-                     "ifnull(PurchaseOrderNum, '-'), ' ') FROM tblInventoryBulk"),
+    EXPECT_EQ(rowsAs("SELECT LocationNum, ItemNum, InvCheckOutNum, ProductLineID, ProductTypeCode, ModelNumber, Quantity, "
+                     "PurchaseOrderNum FROM tblInventoryBulk ORDER BY ItemNum",
+                     "%1/%2:%3/%4/%5/%6/%7/%8"),
               QStringLiteral("1/501:77/3/CBL/CABLE/1/- 1/502:77/3/CLP/CLIPS/250/-"));
     EXPECT_EQ(scalar("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'InventoryBulkNum'"), 502) << "no number spent on a refusal";
     EXPECT_EQ(gridColumn(*w->gridBulkItems(), QStringLiteral("Quantity")), (QStringList{QStringLiteral("1"), QStringLiteral("250")}));
@@ -370,7 +371,7 @@ TEST_F(CheckOutWindows, BulkItemsGoOutUnderTheBatchsLocationAndAreCheckedFirst)
     EXPECT_EQ(scalar("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'InventoryBulkNum'"), 502);
 }
 
-TEST_F(CheckOutWindows, TheListingRefreshesAndDeletesOnlyTheBatchRow)
+TEST_P(CheckOutWindows, TheListingRefreshesAndDeletesOnlyTheBatchRow)
 {
     exec("INSERT INTO tblInvCheckOut (LocationNum, InvCheckOutNum, InstallerID, DateCheckedOut) VALUES "
          "(1, 70, 12, '2024-03-01'), (2, 71, 12, '2024-03-09'), (2, 72, 12, '2024-02-01')");
@@ -399,8 +400,11 @@ TEST_F(CheckOutWindows, TheListingRefreshesAndDeletesOnlyTheBatchRow)
     messages.queueAnswer(MsgAnswer::Yes);
     listing->cmdDelete()->click();
     EXPECT_EQ(messages.last().title, QStringLiteral("Delete Option"));
-    EXPECT_EQ(scalar("SELECT group_concat(InvCheckOutNum, ' ') FROM tblInvCheckOut"), QStringLiteral("70 72 73"));
-    EXPECT_EQ(units("CheckedOutToInstaller || '/' || InvCheckOutNum || '/' || InstallerID"), QStringLiteral("2/1:-1/71/12"));
+    EXPECT_EQ(rowsAs("SELECT InvCheckOutNum FROM tblInvCheckOut ORDER BY InvCheckOutNum", "%1"), QStringLiteral("70 72 73"));
+    EXPECT_EQ(rowsAs("SELECT LocationNum, ItemNum, CheckedOutToInstaller, InvCheckOutNum, InstallerID FROM tblInventory "
+                     "ORDER BY LocationNum, ItemNum",
+                     "%1/%2:%3/%4/%5"),
+              QStringLiteral("2/1:-1/71/12"));
     EXPECT_EQ(scalar("SELECT InvCheckOutNum FROM tblInventoryBulk"), 71);
 }
 
@@ -420,8 +424,9 @@ protected:
     }
     DataFolder store;
 };
+INSTANTIATE_TEST_SUITE_P(, CheckInWindow, everyStore(), storeName);
 
-TEST_F(CheckInWindow, UnitsOutComeBackAndTheRestArePrintedNumbered)
+TEST_P(CheckInWindow, UnitsOutComeBackAndTheRestArePrintedNumbered)
 {
     storeUnit(2, 1, "S1", "C1", true);
     storeUnit(1, 2, "S2", "C2", true);        // out from another location
@@ -452,8 +457,9 @@ TEST_F(CheckInWindow, UnitsOutComeBackAndTheRestArePrintedNumbered)
                                  QStringLiteral("Check &In"), QStringLiteral("Input Required:"), QStringLiteral("6"),
                                  QStringLiteral("2")}));
     const QString today = QDate::currentDate().toString(Qt::ISODate);
-    EXPECT_EQ(units("CheckedOutToInstaller || '/' || CheckedIn || '/' || ifnull(DateCheckedIn, '-') || '/' || "
-                    "ifnull(InvCheckOutNum, '-') || '/' || ifnull(InstallerID, '-') || '/' || ifnull(DateCheckedOut, '-')"),
+    EXPECT_EQ(rowsAs("SELECT LocationNum, ItemNum, CheckedOutToInstaller, CheckedIn, DateCheckedIn, InvCheckOutNum, "
+                     "InstallerID, DateCheckedOut FROM tblInventory ORDER BY LocationNum, ItemNum",
+                     "%1/%2:%3/%4/%5/%6/%7/%8"),
               QStringLiteral("1/2:0/-1/%1/71/12/2024-03-01 2/1:0/-1/%1/71/12/2024-03-01 2/3:0/0/-/-/-/- "
                              "2/4:-1/0/-/71/12/2024-03-01")
                   .arg(today));
@@ -474,7 +480,7 @@ TEST_F(CheckInWindow, UnitsOutComeBackAndTheRestArePrintedNumbered)
     EXPECT_TRUE(log.contains(QLatin1String("Item Not FOUND"))) << log.toStdString();
 }
 
-TEST_F(CheckOutWindows, TheOnHandCountSaysWhatIsMissingOrPrintsIt)
+TEST_P(CheckOutWindows, TheOnHandCountSaysWhatIsMissingOrPrintsIt)
 {
     storeUnit(2, 1, "S1", "C1");
     storeUnit(1, 2, "S2", "C2");
@@ -563,7 +569,7 @@ namespace {
 // under a display:
 //   QUENZAR_SCREENSHOTS=/tmp/shots xvfb-run -a build/tests/inventory/test_inventory
 //     --gtest_also_run_disabled_tests --gtest_filter='*CheckOutWalk*'
-TEST_F(CheckOutWindows, DISABLED_CheckOutWalk)
+TEST_P(CheckOutWindows, DISABLED_CheckOutWalk)
 {
     const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
     ASSERT_FALSE(out.isEmpty());

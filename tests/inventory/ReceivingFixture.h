@@ -30,18 +30,16 @@ protected:
     // The units as "location/item:serial/card/receiver/quantity" in item order.
     QString receivedUnits()
     {
-        return scalar("SELECT ifnull(group_concat(row, ' '), '') FROM (SELECT LocationNum || '/' || ItemNum || ':' || "
-                      "ifnull(SerialNumber, '-') || '/' || ifnull(CardNumber, '-') || '/' || "
-                      "ifnull(ReceiverNumber, '-') || '/' || Quantity AS row FROM tblInventory ORDER BY ItemNum)")
-            .toString();
+        return rowsAs("SELECT LocationNum, ItemNum, SerialNumber, CardNumber, ReceiverNumber, Quantity FROM tblInventory "
+                      "ORDER BY ItemNum",
+                      "%1/%2:%3/%4/%5/%6");
     }
     // The bulk rows as "location/item:model/quantity/purchase order".
     QString bulkRows()
     {
-        return scalar("SELECT ifnull(group_concat(row, ' '), '') FROM (SELECT LocationNum || '/' || ItemNum || ':' || "
-                      "ModelNumber || '/' || Quantity || '/' || ifnull(PurchaseOrderNum, '-') AS row "
-                      "FROM tblInventoryBulk ORDER BY ItemNum)")
-            .toString();
+        return rowsAs("SELECT LocationNum, ItemNum, ModelNumber, Quantity, PurchaseOrderNum FROM tblInventoryBulk "
+                      "ORDER BY ItemNum",
+                      "%1/%2:%3/%4/%5");
     }
     // A stored unit with the numbers, at the location, with the flags.
     void storeUnit(int location, int item, const char* serial, const char* card, bool checkedOut = false,

@@ -71,7 +71,7 @@ QStringList captions(const ScanGrid& grid)
     return out;
 }
 
-class ReceivingWindows : public ReceivingFixture {
+class ReceivingWindows : public OnEveryStore<ReceivingFixture> {
 protected:
     void SetUp() override
     {
@@ -145,8 +145,9 @@ protected:
     std::optional<print::ScopedPrinterOutput> printer;
     report::DatabaseResolver previousResolver;
 };
+INSTANTIATE_TEST_SUITE_P(, ReceivingWindows, everyStore(), storeName);
 
-TEST_F(ReceivingWindows, ScansTypedIntoTheGridAreReceivedAndTheRefusedOnesPrinted)
+TEST_P(ReceivingWindows, ScansTypedIntoTheGridAreReceivedAndTheRefusedOnesPrinted)
 {
     storeUnit(1, 1, "S-OLD", "C-OLD", true);
     auto w = receivingWindow();
@@ -204,7 +205,7 @@ TEST_F(ReceivingWindows, ScansTypedIntoTheGridAreReceivedAndTheRefusedOnesPrinte
 
 // The model picked from its list with the mouse: what the scanner types next
 // goes into the grid's first cell, not into the model box.
-TEST_F(ReceivingWindows, AfterTheModelIsPickedTheScansGoIntoTheGrid)
+TEST_P(ReceivingWindows, AfterTheModelIsPickedTheScansGoIntoTheGrid)
 {
     auto w = receivingWindow();
     w->activateWindow();
@@ -236,7 +237,7 @@ TEST_F(ReceivingWindows, AfterTheModelIsPickedTheScansGoIntoTheGrid)
 
 // With "Print Error Reports To Screen" the refused units are shown in the
 // preview, as every error report of the location is; without it they print.
-TEST_F(ReceivingWindows, TheErrorLogFollowsPrintErrorReportsToScreen)
+TEST_P(ReceivingWindows, TheErrorLogFollowsPrintErrorReportsToScreen)
 {
     DataFolder store;
     store.setDefault(QStringLiteral("PrintErrorReportsToScreen"), -1);
@@ -274,7 +275,7 @@ TEST_F(ReceivingWindows, TheErrorLogFollowsPrintErrorReportsToScreen)
     }
 }
 
-TEST_F(ReceivingWindows, AcceptWithoutAModelOrWithAFailingRowKeepsTheWindowAndStoresNothing)
+TEST_P(ReceivingWindows, AcceptWithoutAModelOrWithAFailingRowKeepsTheWindowAndStoresNothing)
 {
     auto w = receivingWindow();
     w->cmdAccept->click();
@@ -311,7 +312,7 @@ TEST_F(ReceivingWindows, AcceptWithoutAModelOrWithAFailingRowKeepsTheWindowAndSt
     EXPECT_TRUE(pdf->writtenFiles().isEmpty()) << "nothing refused, nothing printed";
 }
 
-TEST_F(ReceivingWindows, AnOrderIsEnteredReceivedOnEditedAndPrinted)
+TEST_P(ReceivingWindows, AnOrderIsEnteredReceivedOnEditedAndPrinted)
 {
     gbDeleteAuthority = true;
     auto listing = std::make_unique<frmPurchasesLst>();
@@ -335,8 +336,8 @@ TEST_F(ReceivingWindows, AnOrderIsEnteredReceivedOnEditedAndPrinted)
     w->cboDistributorId->setValue(7);
     w->cmdNew()->click();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit PurchaseOrderNum: 341"));
-    EXPECT_EQ(scalar("SELECT LocationNum || ' ' || PurchaseOrderNum || ' ' || InvoiceNum || ' ' || Enteredby || ' ' || "
-                     "TotalItemsReceived FROM tblPurchases"),
+    EXPECT_EQ(rowsAs("SELECT LocationNum, PurchaseOrderNum, InvoiceNum, Enteredby, TotalItemsReceived FROM tblPurchases",
+                     "%1 %2 %3 %4 %5"),
               QStringLiteral("2 341 INV-9 CLERK 0"));
     EXPECT_FALSE(w->cboLocationNum->isEnabled()) << "a saved order keeps its location";
 
@@ -419,7 +420,7 @@ TEST_F(ReceivingWindows, AnOrderIsEnteredReceivedOnEditedAndPrinted)
 // A list a window cannot read while it loads, and a row the listing cannot
 // read when it judges its Delete state, are shown in the error box the
 // window's other handlers use; the window stays open with what it has.
-TEST_F(ReceivingWindows, AFailureWhileLoadingOrJudgingARowIsShownInTheWindowsErrorBox)
+TEST_P(ReceivingWindows, AFailureWhileLoadingOrJudgingARowIsShownInTheWindowsErrorBox)
 {
     gbDeleteAuthority = true;
     exec("INSERT INTO tblPurchases (LocationNum, PurchaseOrderNum, InvoiceNum, TotalItemsReceived) "
@@ -482,7 +483,7 @@ TEST_F(ReceivingWindows, AFailureWhileLoadingOrJudgingARowIsShownInTheWindowsErr
     }
 }
 
-TEST_F(ReceivingWindows, TheTransferAsksForBothChoicesAndSaysWhatMoved)
+TEST_P(ReceivingWindows, TheTransferAsksForBothChoicesAndSaysWhatMoved)
 {
     exec("INSERT INTO tblPurchases (LocationNum, PurchaseOrderNum, DateReceived, Enteredby) VALUES "
          "(2, 345, '2024-03-03', 'CLERK'), (2, 346, '2024-03-04', 'CLERK')");
@@ -515,7 +516,7 @@ TEST_F(ReceivingWindows, TheTransferAsksForBothChoicesAndSaysWhatMoved)
     // A second Transfer of the same choice moves it to where it already is.
     w.cmdTransfer->click();
     EXPECT_EQ(messages.last().title, QStringLiteral("Update Completed:"));
-    EXPECT_EQ(scalar("SELECT group_concat(SerialNumber || '@' || LocationNum, ' ') FROM tblInventory"),
+    EXPECT_EQ(rowsAs("SELECT SerialNumber, LocationNum FROM tblInventory ORDER BY ItemNum", "%1@%2"),
               QStringLiteral("IN@1 SOLD@2"));
 }
 
@@ -530,7 +531,7 @@ namespace {
 // named by QUENZAR_SCREENSHOTS. Run by hand under a display:
 //   QUENZAR_SCREENSHOTS=/tmp/shots xvfb-run -a build/tests/inventory/test_inventory
 //     --gtest_also_run_disabled_tests --gtest_filter='*ReceivingWalk*'
-TEST_F(ReceivingWindows, DISABLED_ReceivingWalk)
+TEST_P(ReceivingWindows, DISABLED_ReceivingWalk)
 {
     const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
     ASSERT_FALSE(out.isEmpty());

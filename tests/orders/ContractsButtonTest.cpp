@@ -15,11 +15,11 @@
 
 namespace {
 
-class ContractsButton : public OrderWindow {
+class ContractsButton : public OrderWindowFixture {
 protected:
     void SetUp() override
     {
-        OrderWindow::SetUp();
+        OrderWindowFixture::SetUp();
         imaging::registerClasses();
         openGlobalData(store.path());
         gclsData->setLocationNum(2);
@@ -35,7 +35,7 @@ protected:
             delete w;
         }
         contracts.reset();
-        OrderWindow::TearDown();
+        OrderWindowFixture::TearDown();
     }
 
     static QList<frmTiffView*> viewers()

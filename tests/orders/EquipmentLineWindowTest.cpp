@@ -28,11 +28,11 @@
 
 namespace {
 
-class EquipmentLine : public OrderWindow {
+class EquipmentLine : public OrderWindowFixture {
 protected:
     void SetUp() override
     {
-        OrderWindow::SetUp();
+        OrderWindowFixture::SetUp();
         createCatalogueTables(*db, {QStringLiteral("tblPromotion"), QStringLiteral("tblPromotionDetail"),
                                     QStringLiteral("tlkpProductTypeCode"), QStringLiteral("tlkpModel"),
                                     QStringLiteral("tlkpScreenTranslation")});

@@ -44,11 +44,11 @@ public:
     static inline std::optional<PromotionChoice> chosen;
 };
 
-class OrderSave : public OrderWindow {
+class OrderSave : public OnEveryStore<OrderWindowFixture> {
 protected:
     void SetUp() override
     {
-        OrderWindow::SetUp();
+        OrderWindowFixture::SetUp();
         createCatalogueTables(*db, {QStringLiteral("tblPromotion"), QStringLiteral("tblPromotionDetail")});
         exec("INSERT INTO tlkpTypeofDwelling (TypeofDwellingID, Description) VALUES (1, 'House'), (2, 'Apartment')");
         exec("INSERT INTO tlkpInstallCode (InstallationCode, Description) VALUES ('STD', 'Standard')");
@@ -93,8 +93,9 @@ protected:
         return out;
     }
 };
+INSTANTIATE_TEST_SUITE_P(, OrderSave, everyStore(), storeName);
 
-TEST_F(OrderSave, NewOrderOfANewCustomerIsSavedWithItsCustomer)
+TEST_P(OrderSave, NewOrderOfANewCustomerIsSavedWithItsCustomer)
 {
     auto* w = openNew();
     ASSERT_NE(w, nullptr);
@@ -151,7 +152,7 @@ TEST_F(OrderSave, NewOrderOfANewCustomerIsSavedWithItsCustomer)
 }
 
 // A stored order has its balance with its total: the invoice prints it.
-TEST_F(OrderSave, TheOrderIsStoredWithItsBalance)
+TEST_P(OrderSave, TheOrderIsStoredWithItsBalance)
 {
     auto* w = openNew();
     ASSERT_NE(w, nullptr);
@@ -160,7 +161,7 @@ TEST_F(OrderSave, TheOrderIsStoredWithItsBalance)
     w->amountBox(QStringLiteral("DueFromCustomerInstallation"))->setValue(QStringLiteral("49.99"));
     save(w);
     ASSERT_EQ(w->PushedButton(), 1) << texts().join(u'|').toStdString();
-    const QString stored = QStringLiteral("SELECT PromoCost || ' ' || CustomerPayAmount || ' ' || Balance "
+    const QString stored = QStringLiteral("SELECT PromoCost & ' ' & CustomerPayAmount & ' ' & Balance "
                                           "FROM tblOrderHeader WHERE OrderNum = 501");
     EXPECT_EQ(scalar(stored).toString(), QStringLiteral("49.99 0 49.99"));
     // Paid in part.
@@ -169,7 +170,7 @@ TEST_F(OrderSave, TheOrderIsStoredWithItsBalance)
     EXPECT_EQ(scalar(stored).toString(), QStringLiteral("49.99 20 29.99"));
 }
 
-TEST_F(OrderSave, ClosingANewOrderTypedIntoAsksFirst)
+TEST_P(OrderSave, ClosingANewOrderTypedIntoAsksFirst)
 {
     // Cancel keeps the window and what was typed; No closes and writes
     // nothing; Yes saves the order as Save does, and a save refused keeps the
@@ -213,7 +214,7 @@ TEST_F(OrderSave, ClosingANewOrderTypedIntoAsksFirst)
     EXPECT_EQ(scalar("SELECT LastName FROM tblCustomers WHERE CustNum = 101").toString(), QStringLiteral("O\"Neil"));
 }
 
-TEST_F(OrderSave, NewOrderOfAnExistingCustomerRewritesTheCustomerOfThisLocationOnly)
+TEST_P(OrderSave, NewOrderOfAnExistingCustomerRewritesTheCustomerOfThisLocationOnly)
 {
     exec("INSERT INTO tblCustomers (LocationNum, CustNum, LastName, City) VALUES (1, 50, 'Elsewhere', 'Albany')");
     openFromCustomer(2, 50);
@@ -233,7 +234,7 @@ TEST_F(OrderSave, NewOrderOfAnExistingCustomerRewritesTheCustomerOfThisLocationO
     EXPECT_EQ(scalar("SELECT CustNum FROM tblOrderHeader WHERE LocationNum = 2 AND OrderNum = 501").toInt(), 50);
 }
 
-TEST_F(OrderSave, SaveFailingHalfWayWritesNothingAndKeepsTheEdits)
+TEST_P(OrderSave, SaveFailingHalfWayWritesNothingAndKeepsTheEdits)
 {
     struct Case {
         const char* what;
@@ -308,8 +309,9 @@ protected:
         return scalar("SELECT IncomeCommissionsCalculated FROM tblOrderHeader WHERE LocationNum = 1").toBool();
     }
 };
+INSTANTIATE_TEST_SUITE_P(, StoredOrderSave, everyStore(), storeName);
 
-TEST_F(StoredOrderSave, RefusalsShowTheirMessageAndWriteNothing)
+TEST_P(StoredOrderSave, RefusalsShowTheirMessageAndWriteNothing)
 {
     struct Case {
         const char* message;
@@ -350,7 +352,7 @@ TEST_F(StoredOrderSave, RefusalsShowTheirMessageAndWriteNothing)
     }
 }
 
-TEST_F(StoredOrderSave, CardQuestionNoCancelsYesSaves)
+TEST_P(StoredOrderSave, CardQuestionNoCancelsYesSaves)
 {
     for (const int answer : {MsgAnswer::No, MsgAnswer::Yes}) {
         auto* w = openStored(1, 700);
@@ -369,7 +371,7 @@ TEST_F(StoredOrderSave, CardQuestionNoCancelsYesSaves)
     }
 }
 
-TEST_F(StoredOrderSave, IncomeInIsComputedOnceFromTheValuesSaved)
+TEST_P(StoredOrderSave, IncomeInIsComputedOnceFromTheValuesSaved)
 {
     auto* w = openComplete();
     // The promotion being saved, not the stored one, gives the amounts.
@@ -398,7 +400,7 @@ TEST_F(StoredOrderSave, IncomeInIsComputedOnceFromTheValuesSaved)
               *Currency::parse(QStringLiteral("7")));
 }
 
-TEST_F(StoredOrderSave, IncomeInOfAFailedSaveIsUndoneWithTheHeader)
+TEST_P(StoredOrderSave, IncomeInOfAFailedSaveIsUndoneWithTheHeader)
 {
     auto* w = openComplete();
     // The calculation fails after the header was written: the header goes back.
@@ -412,7 +414,7 @@ TEST_F(StoredOrderSave, IncomeInOfAFailedSaveIsUndoneWithTheHeader)
     EXPECT_EQ(w->txtLastName->text(), QStringLiteral("Changed"));
 }
 
-TEST_F(StoredOrderSave, ChosenPromotionFillsTheOrderAndFlagsItsLinesWithTheSave)
+TEST_P(StoredOrderSave, ChosenPromotionFillsTheOrderAndFlagsItsLinesWithTheSave)
 {
     windowOpeners().registerOpener(promotionPicker::kWindowName, [] { return new StubPicker; });
     windowOpeners().setModalRunner([](QWidget&) { return 0; });
@@ -481,7 +483,7 @@ TEST_F(StoredOrderSave, ChosenPromotionFillsTheOrderAndFlagsItsLinesWithTheSave)
     windowOpeners().unregisterOpener(promotionPicker::kWindowName);
 }
 
-TEST_F(StoredOrderSave, CalcIncomeInComputesWithTheSave)
+TEST_P(StoredOrderSave, CalcIncomeInComputesWithTheSave)
 {
     // An order never saved computes nothing and is not marked.
     auto* fresh = openNew();
@@ -538,7 +540,7 @@ TEST_F(StoredOrderSave, CalcIncomeInComputesWithTheSave)
     EXPECT_EQ(w->amountBox(QStringLiteral("IncomeInstallationPrimary"))->text(), QStringLiteral("60.00"));
 }
 
-TEST_F(StoredOrderSave, CalculatePayoutInstallerFillsTheBoxesOnly)
+TEST_P(StoredOrderSave, CalculatePayoutInstallerFillsTheBoxesOnly)
 {
     auto* w = openStored(1, 700);
     w->dbPromotionTypeID->setText(QStringLiteral("1"));
@@ -580,7 +582,7 @@ TEST_F(StoredOrderSave, CalculatePayoutInstallerFillsTheBoxesOnly)
     EXPECT_EQ(money(w, QStringLiteral("PayoutInstallationPrimary")), QStringLiteral("15.00"));
 }
 
-TEST_F(StoredOrderSave, LineCommandsWriteTheLinesAndFreeTheUnitTogether)
+TEST_P(StoredOrderSave, LineCommandsWriteTheLinesAndFreeTheUnitTogether)
 {
     exec("UPDATE tblOrderDetail SET IncomeInReconciled = 0");
     exec("INSERT INTO tblInventory (LocationNum, ItemNum, SerialNumber, CardNumber, AssignedToCustomer, OrderNum, "
@@ -630,7 +632,7 @@ TEST_F(StoredOrderSave, LineCommandsWriteTheLinesAndFreeTheUnitTogether)
 // The "Pri-Rec" tick of the line grid, clicked with the mouse on its box as a
 // person does: it clears the primary receiver and sets it again, with the
 // primary receiver's boxes and the stored lines following.
-TEST_F(StoredOrderSave, ThePrimaryReceiverTickInTheGridIsClickedOnAndOff)
+TEST_P(StoredOrderSave, ThePrimaryReceiverTickInTheGridIsClickedOnAndOff)
 {
     auto* w = openStored(1, 700);
     w->vsTab->setCurrentIndex(1);

@@ -13,7 +13,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
 
-class OrderWindow : public OrdersFixture {
+class OrderWindowFixture : public OrdersFixture {
 protected:
     void SetUp() override
     {
@@ -24,7 +24,7 @@ protected:
             if (useShipTo) { w->setUseShipToAddress(true); }
             return w;
         });
-        system = dao::Database::open(folder.file(QStringLiteral("System.MDB")), false, true);
+        system = openDatabase(dao::server::ShopDatabase::System);
         createSystemCatalogueTables(*system, {QStringLiteral("Defaults")});
         createCatalogueTables(*db, {QStringLiteral("tlkpOrderStatusCodes"), QStringLiteral("tlkpInstallTime"),
                                     QStringLiteral("tlkpInstaller"), QStringLiteral("tlkpProgrammingProviders"),

@@ -34,7 +34,11 @@
 
 namespace {
 
-TEST_F(OrderWindow, NewOrderFromASavedCustomer)
+// The order window on either store.
+using OrderWindow = OnEveryStore<OrderWindowFixture>;
+INSTANTIATE_TEST_SUITE_P(, OrderWindow, everyStore(), storeName);
+
+TEST_P(OrderWindow, NewOrderFromASavedCustomer)
 {
     openFromCustomer(2, 50);
 
@@ -75,7 +79,7 @@ TEST_F(OrderWindow, NewOrderFromASavedCustomer)
     EXPECT_EQ(scalar("SELECT count(*) FROM tblOrderHeader").toInt(), 2);
 }
 
-TEST_F(OrderWindow, NewOrderFromTheMenuTakesTheLocationsState)
+TEST_P(OrderWindow, NewOrderFromTheMenuTakesTheLocationsState)
 {
     gsDefaultStateCode = QStringLiteral("NY");
     auto* w = openNew();
@@ -94,7 +98,7 @@ TEST_F(OrderWindow, NewOrderFromTheMenuTakesTheLocationsState)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(OrderWindow, StoredOrderOfAnotherLocationShowsThatLocationsOrder)
+TEST_P(OrderWindow, StoredOrderOfAnotherLocationShowsThatLocationsOrder)
 {
     auto* w = openStored(1, 700);
     ASSERT_NE(w, nullptr);
@@ -132,7 +136,7 @@ TEST_F(OrderWindow, StoredOrderOfAnotherLocationShowsThatLocationsOrder)
 
 // Print is pressed on the order as stored; what stops it (here: no data
 // folder with report files) ends in the order window's error box.
-TEST_F(OrderWindow, PrintIsOnAndWhatStopsItEndsInTheOrderWindowsErrorBox)
+TEST_P(OrderWindow, PrintIsOnAndWhatStopsItEndsInTheOrderWindowsErrorBox)
 {
     auto* w = openStored(2, 700);
     ASSERT_NE(w, nullptr);
@@ -143,7 +147,7 @@ TEST_F(OrderWindow, PrintIsOnAndWhatStopsItEndsInTheOrderWindowsErrorBox)
     EXPECT_TRUE(texts().first().contains(QLatin1String("Error Number:  "))) << texts().first().toStdString();
 }
 
-TEST_F(OrderWindow, EveryAmountRecomputesItsTotal)
+TEST_P(OrderWindow, EveryAmountRecomputesItsTotal)
 {
     auto* w = openNew();
     ASSERT_NE(w, nullptr);
@@ -190,7 +194,7 @@ TEST_F(OrderWindow, EveryAmountRecomputesItsTotal)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(OrderWindow, AmountsDueTaxAndTotal)
+TEST_P(OrderWindow, AmountsDueTaxAndTotal)
 {
     auto* w = openNew();
     const auto set = [w](const char* column, const char* value) {
@@ -231,7 +235,7 @@ TEST_F(OrderWindow, AmountsDueTaxAndTotal)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(OrderWindow, CreditCardFrameFollowsTheRequirementAndThePaymentType)
+TEST_P(OrderWindow, CreditCardFrameFollowsTheRequirementAndThePaymentType)
 {
     auto* w = openNew();
     struct Case {
@@ -252,7 +256,7 @@ TEST_F(OrderWindow, CreditCardFrameFollowsTheRequirementAndThePaymentType)
     EXPECT_EQ(w->txtCreditCardNumber->Text(), QStringLiteral("4000"));
 }
 
-TEST_F(OrderWindow, CardAndIdentityNumbersOnlyForUsersWithTheRight)
+TEST_P(OrderWindow, CardAndIdentityNumbersOnlyForUsersWithTheRight)
 {
     struct Case {
         bool right;
@@ -294,7 +298,7 @@ TEST_F(OrderWindow, CardAndIdentityNumbersOnlyForUsersWithTheRight)
 // The card's security code is asked for nowhere and kept nowhere: the
 // window has no box for it, and a code that an earlier program stored is
 // emptied by the order's next save.
-TEST_F(OrderWindow, TheCardSecurityCodeIsNeitherAskedForNorKept)
+TEST_P(OrderWindow, TheCardSecurityCodeIsNeitherAskedForNorKept)
 {
     auto* w = openStored(1, 700);
     for (const QWidget* control : BoundControls::boundControls(w)) {
@@ -311,7 +315,7 @@ TEST_F(OrderWindow, TheCardSecurityCodeIsNeitherAskedForNorKept)
 
 // A number typed into an empty masked box is taken whole, its first digit
 // included, and shown masked once the box is left.
-TEST_F(OrderWindow, ANumberTypedIntoAnEmptyMaskedBoxIsTakenWhole)
+TEST_P(OrderWindow, ANumberTypedIntoAnEmptyMaskedBoxIsTakenWhole)
 {
     for (const bool right : {false, true}) {
         SCOPED_TRACE(right ? "with the right" : "without the right");
@@ -330,7 +334,7 @@ TEST_F(OrderWindow, ANumberTypedIntoAnEmptyMaskedBoxIsTakenWhole)
     }
 }
 
-TEST_F(OrderWindow, EveryControlAPersonReachesHasTheNameOfItsLabel)
+TEST_P(OrderWindow, EveryControlAPersonReachesHasTheNameOfItsLabel)
 {
     gbIncomePayout = true;
     auto* w = openStored(1, 700);
@@ -358,7 +362,7 @@ TEST_F(OrderWindow, EveryControlAPersonReachesHasTheNameOfItsLabel)
     }
 }
 
-TEST_F(OrderWindow, ClosingAChangedOrderAsksFirst)
+TEST_P(OrderWindow, ClosingAChangedOrderAsksFirst)
 {
     struct Case {
         int answer;
@@ -395,7 +399,7 @@ TEST_F(OrderWindow, ClosingAChangedOrderAsksFirst)
     EXPECT_EQ(scalar("SELECT SubTotal FROM tblOrderHeader WHERE LocationNum = 1").toDouble(), 100.0);
 }
 
-TEST_F(OrderWindow, FieldEvents)
+TEST_P(OrderWindow, FieldEvents)
 {
     useShipTo = true;
     auto* w = openNew();
@@ -452,7 +456,7 @@ TEST_F(OrderWindow, FieldEvents)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(OrderWindow, LocationSalesTaxOnAStoredOrder)
+TEST_P(OrderWindow, LocationSalesTaxOnAStoredOrder)
 {
     exec("UPDATE tblOrderHeader SET TaxGroupCode = NULL, TaxRate = 0 WHERE LocationNum = 1");
     system->Execute(QStringLiteral("INSERT INTO Defaults (DefaultModule, DoYouChargeSalesTax, TaxGroupCode) "
@@ -478,7 +482,7 @@ TEST_F(OrderWindow, LocationSalesTaxOnAStoredOrder)
 // hand under xvfb-run -a:
 //   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/orders/test_orders
 //     --gtest_also_run_disabled_tests --gtest_filter='*OrderWindow*Screenshots*'
-TEST_F(OrderWindow, DISABLED_Screenshots)
+TEST_P(OrderWindow, DISABLED_Screenshots)
 {
     const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
     ASSERT_FALSE(out.isEmpty());

@@ -26,7 +26,7 @@
 
 namespace {
 
-class Payouts : public PayoutFixture {
+class Payouts : public OnEveryStore<PayoutFixture> {
 protected:
     void TearDown() override
     {
@@ -49,10 +49,11 @@ protected:
 
     QVariant money(const char* sql) { return Currency::fromVariant(scalar(sql)).toString(); }
 };
+INSTANTIATE_TEST_SUITE_P(, Payouts, everyStore(), storeName);
 
 const QDate kPeriodEnd(2026, 12, 12);
 
-TEST_F(Payouts, CandidatesAreTheCompleteUnpaidOrdersOfThePayeeAtThePayoutsLocation)
+TEST_P(Payouts, CandidatesAreTheCompleteUnpaidOrdersOfThePayeeAtThePayoutsLocation)
 {
     const QDateTime lateOnTheLastDay(kPeriodEnd, QTime(15, 30));
     const struct {
@@ -99,7 +100,7 @@ TEST_F(Payouts, CandidatesAreTheCompleteUnpaidOrdersOfThePayeeAtThePayoutsLocati
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(Payouts, AnOrdersAmountsAreWorkedOutOnceWhenTheCandidatesLoad)
+TEST_P(Payouts, AnOrdersAmountsAreWorkedOutOnceWhenTheCandidatesLoad)
 {
     const QString slot[] = {QStringLiteral("PayoutInstallationPrimary"), QStringLiteral("PayoutInstallationSecondary"),
                             QStringLiteral("PayoutInstallationThird"), QStringLiteral("PayoutInstallationFourth"),
@@ -163,7 +164,7 @@ TEST_F(Payouts, AnOrdersAmountsAreWorkedOutOnceWhenTheCandidatesLoad)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(Payouts, TheIncomeInStepBringsTheCandidateItselfUpToDateNotAnotherLocationsOrder)
+TEST_P(Payouts, TheIncomeInStepBringsTheCandidateItselfUpToDateNotAnotherLocationsOrder)
 {
     // Income by order category: the promotion pays the installation, which
     // the provider has paid on both orders of the same numbers.
@@ -186,7 +187,7 @@ TEST_F(Payouts, TheIncomeInStepBringsTheCandidateItselfUpToDateNotAnotherLocatio
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(Payouts, PayingAWeekStampsTheTickedOrdersAndTheScaleCountsAndChangesThemAlone)
+TEST_P(Payouts, PayingAWeekStampsTheTickedOrdersAndTheScaleCountsAndChangesThemAlone)
 {
     exec("INSERT INTO tlkpCommissionScale (ScaleID, ScaleNum, ScaleStartRange, ScaleEndRange, ProRatePriorRange, Amount,"
          " CommissionType) VALUES (3, 1, 1, 2, 0, 40, 1), (3, 2, 3, 10, 0, 45, 1)");
@@ -252,7 +253,7 @@ TEST_F(Payouts, PayingAWeekStampsTheTickedOrdersAndTheScaleCountsAndChangesThemA
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(Payouts, NothingIsPaidOrPrintedBeforeTheresSomethingToPayOrPrint)
+TEST_P(Payouts, NothingIsPaidOrPrintedBeforeTheresSomethingToPayOrPrint)
 {
     order(2, 401);
     auto* w = newPayout();
@@ -281,10 +282,10 @@ TEST_F(Payouts, NothingIsPaidOrPrintedBeforeTheresSomethingToPayOrPrint)
     EXPECT_TRUE(orderField(2, 401, QStringLiteral("PayoutInstallerNum")).isNull());
 }
 
-TEST_F(Payouts, TwoWorkstationsPayingTheSameOrdersNeverPayThemTwice)
+TEST_P(Payouts, TwoWorkstationsPayingTheSameOrdersNeverPayThemTwice)
 {
     for (int n : {501, 502, 503}) { order(2, n); }
-    const std::shared_ptr<dao::Database> other = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")));
+    const std::shared_ptr<dao::Database> other = openDatabase(dao::server::ShopDatabase::Data);
     auto* first = newPayout();
     auto* second = newPayout(QStringLiteral("frmPayInstallerAdd"), QStringLiteral("PayoutInstallerNum"), other);
     choose(*first, 7, kPeriodEnd);
@@ -318,10 +319,10 @@ TEST_F(Payouts, TwoWorkstationsPayingTheSameOrdersNeverPayThemTwice)
 // list that another workstation's payout took meanwhile refuses the whole
 // Pay, so no order keeps a stamp of it and no number is spent; the orders
 // paid after that carry the payout's number, each once.
-TEST_F(Payouts, AnOrderTakenMeanwhileFarDownALongPayoutRefusesItWhole)
+TEST_P(Payouts, AnOrderTakenMeanwhileFarDownALongPayoutRefusesItWhole)
 {
     for (int n = 701; n <= 850; ++n) { order(2, n); }
-    const std::shared_ptr<dao::Database> other = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")));
+    const std::shared_ptr<dao::Database> other = openDatabase(dao::server::ShopDatabase::Data);
     auto* w = newPayout();
     choose(*w, 7, kPeriodEnd);
     ASSERT_EQ(listed(w->gridTable()).size(), 150);
@@ -351,7 +352,7 @@ TEST_F(Payouts, AnOrderTakenMeanwhileFarDownALongPayoutRefusesItWhole)
 // Paying shows the payout's orders, which are the ticked orders the grid
 // listed: the columns keep the widths they had (a column the person widened
 // too), rather than measuring every order again.
-TEST_F(Payouts, ThePaidOrdersKeepTheColumnWidthsTheyWereListedWith)
+TEST_P(Payouts, ThePaidOrdersKeepTheColumnWidthsTheyWereListedWith)
 {
     for (int n : {901, 902, 903}) { order(2, n); }
     auto* w = newPayout();
@@ -371,14 +372,14 @@ TEST_F(Payouts, ThePaidOrdersKeepTheColumnWidthsTheyWereListedWith)
 // scale, the stamps): while another workstation's transaction holds a change
 // of one of them, the payout waits for it (here it is refused after a short
 // wait) and pays nothing; then it pays by what the other left.
-TEST_F(Payouts, APayoutWaitsForAnotherWorkstationsChangeOfItsOrders)
+TEST_P(Payouts, APayoutWaitsForAnotherWorkstationsChangeOfItsOrders)
 {
     for (int n : {601, 602}) { order(2, n); }
     auto* w = newPayout();
     choose(*w, 7, kPeriodEnd);
     tick(*w, {601, 602});
     db->setBusyTimeout(50);
-    OtherWorkstation other(folder.file(QStringLiteral("DATA.MDB")), 50);
+    OtherWorkstation other(openDatabase(dao::server::ShopDatabase::Data), 50);
     {
         dao::Transaction theirs(other.db());
         other.execute(QStringLiteral("UPDATE tblOrderHeader SET PayoutInstallerNum = 99 WHERE OrderNum = 601"));
@@ -398,7 +399,7 @@ TEST_F(Payouts, APayoutWaitsForAnotherWorkstationsChangeOfItsOrders)
     EXPECT_TRUE(orderField(2, 602, QStringLiteral("PayoutInstallerNum")).isNull());
 }
 
-TEST_F(Payouts, OtherLinesArePartOfThePayoutItsTotalsAndItsPrintout)
+TEST_P(Payouts, OtherLinesArePartOfThePayoutItsTotalsAndItsPrintout)
 {
     for (int n : {601, 602}) { order(2, n); }
     auto* w = newPayout();
@@ -451,7 +452,7 @@ TEST_F(Payouts, OtherLinesArePartOfThePayoutItsTotalsAndItsPrintout)
 // A saved payout none of whose orders is ticked any more still stores the
 // total of the other lines added to it: nothing else saves it then (Save
 // wants a ticked order).
-TEST_F(Payouts, AnOtherLineOfAPayoutWithNoOrderTickedReachesTheStoredPayout)
+TEST_P(Payouts, AnOtherLineOfAPayoutWithNoOrderTickedReachesTheStoredPayout)
 {
     order(2, 611);
     auto* w = newPayout();
@@ -482,7 +483,7 @@ TEST_F(Payouts, AnOtherLineOfAPayoutWithNoOrderTickedReachesTheStoredPayout)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(Payouts, ADoubleClickOutsideTheTickAndViewOrderOpenTheOrderOfItsOwnLocation)
+TEST_P(Payouts, ADoubleClickOutsideTheTickAndViewOrderOpenTheOrderOfItsOwnLocation)
 {
     windowOpeners().registerOpener(QStringLiteral("frmOrderNew"), [] { return new StubOrderWindow; });
     order(2, 701);
@@ -503,7 +504,7 @@ TEST_F(Payouts, ADoubleClickOutsideTheTickAndViewOrderOpenTheOrderOfItsOwnLocati
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(Payouts, DeletingAPaidPayoutReleasesItsOwnOrdersAndRefusesAPostedOne)
+TEST_P(Payouts, DeletingAPaidPayoutReleasesItsOwnOrdersAndRefusesAPostedOne)
 {
     exec("INSERT INTO tblPayoutInstaller (LocationNum, PayoutInstallerNum, InstallerID, Installer, DatePaid, Paid,"
          " PostedInQB) VALUES (2, 12, 7, 'Ivan Installs', '2026-12-01', -1, 0),"
@@ -542,7 +543,7 @@ TEST_F(Payouts, DeletingAPaidPayoutReleasesItsOwnOrdersAndRefusesAPostedOne)
     EXPECT_EQ(listed(w->gridTable()), (QList<int>{801, 802}));
 }
 
-TEST_F(Payouts, ASalesRepIsPaidHisCommissionByTheSameRules)
+TEST_P(Payouts, ASalesRepIsPaidHisCommissionByTheSameRules)
 {
     exec("INSERT INTO tlkpAdTracker (AdTrackerID, AdTrackerDescription, SaleType) VALUES (1, 'Mailer', 2)");
     exec("INSERT INTO tblPromotion (PromoID, PromoName, PayoutSalesRepCommission) VALUES (5, 'Gold', 30), (6, 'Silver', 28)");
@@ -597,7 +598,7 @@ TEST_F(Payouts, ASalesRepIsPaidHisCommissionByTheSameRules)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(Payouts, TheMenuOpensTheWindowsOfBothPayouts)
+TEST_P(Payouts, TheMenuOpensTheWindowsOfBothPayouts)
 {
     QMainWindow window;
     auto* area = new QMdiArea;

@@ -28,9 +28,9 @@
 
 namespace {
 
-class PaymentsWindow : public WindowFixture {
+class PaymentsWindow : public OnEveryStore<WindowFixture> {
 protected:
-    PaymentsWindow() : WindowFixture({.locationNum = 1}) {}
+    PaymentsWindow() : OnEveryStore({.locationNum = 1}) {}
 
     void SetUp() override
     {
@@ -105,10 +105,11 @@ protected:
 
     std::vector<std::unique_ptr<frmPaymentsAdd>> windows;
 };
+INSTANTIATE_TEST_SUITE_P(, PaymentsWindow, everyStore(), storeName);
 
 const QDate June(2004, 6, 30);
 
-TEST_F(PaymentsWindow, AMonthIsReconciledTickedSavedAndOpenedAgain)
+TEST_P(PaymentsWindow, AMonthIsReconciledTickedSavedAndOpenedAgain)
 {
     frmPaymentsAdd* w = open(-1);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Enter New Income Payment"));
@@ -137,10 +138,9 @@ TEST_F(PaymentsWindow, AMonthIsReconciledTickedSavedAndOpenedAgain)
     EXPECT_EQ(header(1), QStringLiteral("-1/21"));
     EXPECT_EQ(header(2), QStringLiteral("-1/21"));
     EXPECT_EQ(header(3), QStringLiteral("0/0"));
-    EXPECT_EQ(scalar("SELECT NumberofInstallations || '/' || Commission || '/' || ChargeBack || '/' || NetAmount ||"
-                     " '/' || CategoryCode || '/' || ProgrammingProviderID FROM tblIncomePayments"
-                     " WHERE IncomePaymentNum = 21")
-                  .toString(),
+    EXPECT_EQ(rowsAs("SELECT NumberofInstallations, Commission, ChargeBack, NetAmount, CategoryCode, ProgrammingProviderID"
+                     " FROM tblIncomePayments WHERE IncomePaymentNum = 21",
+                     "%1/%2/%3/%4/%5/%6"),
               QStringLiteral("2/75.35/-5/70.35/INSTALL/7"));
     EXPECT_EQ(scalar("SELECT LastID FROM tblUniqueID").toInt(), 21);
     // The saved payment lists its own rows; Select All and Clear All are gone.
@@ -167,7 +167,7 @@ TEST_F(PaymentsWindow, AMonthIsReconciledTickedSavedAndOpenedAgain)
     EXPECT_EQ(scalar("SELECT LastID FROM tblUniqueID").toInt(), 21);
 }
 
-TEST_F(PaymentsWindow, ReceiverLinesAreTickedOneByOne)
+TEST_P(PaymentsWindow, ReceiverLinesAreTickedOneByOne)
 {
     frmPaymentsAdd* w = open(-1);
     choose(*w, 9, QStringLiteral("ACT"), June);
@@ -187,7 +187,7 @@ TEST_F(PaymentsWindow, ReceiverLinesAreTickedOneByOne)
 // of the order are found by serial and card and stamped, the boxes take the
 // statement's figures, and with nothing left over the reconciliation is
 // marked completed; a period without statement rows says so and writes nothing.
-TEST_F(PaymentsWindow, MatchPaymentsStampsTheLinesTheStatementPays)
+TEST_P(PaymentsWindow, MatchPaymentsStampsTheLinesTheStatementPays)
 {
     const auto statement = [this](int id, const QDate& period, const char* serial, const char* card, int amount) {
         db->Execute(QStringLiteral("INSERT INTO tblPaymentsDishNetwork (UniqueID, BatchPaymentNum, ForPeriodEnding,"
@@ -215,10 +215,9 @@ TEST_F(PaymentsWindow, MatchPaymentsStampsTheLinesTheStatementPays)
     w->cmdAutomatedRex->click();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Automatic Match Completed")});
     // The provider takes the statement's amount over what the line expected.
-    EXPECT_EQ(scalar("SELECT group_concat(OrderLineItem || ':' || dIncomeActivationCommissionNum || ':' ||"
-                     " dIncomeActivationCommissionPaid || ':' || dIncomeActivationCommissionAmount, ' ')"
-                     " FROM (SELECT * FROM tblOrderDetail ORDER BY OrderLineItem)")
-                  .toString(),
+    EXPECT_EQ(rowsAs("SELECT OrderLineItem, dIncomeActivationCommissionNum, dIncomeActivationCommissionPaid,"
+                     " dIncomeActivationCommissionAmount FROM tblOrderDetail ORDER BY OrderLineItem",
+                     "%1:%2:%3:%4"),
               QStringLiteral("1:0:-1:40 2:0:-1:30"));
     EXPECT_EQ(w->dbNumberofInstallations->Value().toInt(), 2);
     EXPECT_EQ(Currency::fromVariant(w->dbCommission->Value()), Currency::fromInteger(70));
@@ -228,7 +227,7 @@ TEST_F(PaymentsWindow, MatchPaymentsStampsTheLinesTheStatementPays)
     EXPECT_EQ(w->candidates().size(), 2);
 }
 
-TEST_F(PaymentsWindow, ANewPaymentClosedUnsavedLeavesTheOrdersAsTheyWere)
+TEST_P(PaymentsWindow, ANewPaymentClosedUnsavedLeavesTheOrdersAsTheyWere)
 {
     frmPaymentsAdd* w = open(-1);
     // Nothing listed yet: nothing to save, whatever the charge back.
@@ -248,12 +247,12 @@ TEST_F(PaymentsWindow, ANewPaymentClosedUnsavedLeavesTheOrdersAsTheyWere)
     EXPECT_EQ(scalar("SELECT LastID FROM tblUniqueID").toInt(), 20);
 }
 
-TEST_F(PaymentsWindow, AnOrderPaidOnAnotherWorkstationMeanwhileStopsTheSaveWithNothingLost)
+TEST_P(PaymentsWindow, AnOrderPaidOnAnotherWorkstationMeanwhileStopsTheSaveWithNothingLost)
 {
     frmPaymentsAdd* w = open(-1);
     choose(*w, 7, QStringLiteral("INSTALL"), June);
     w->cmdSelectAll->click();
-    const auto other = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")));
+    const auto other = openDatabase(dao::server::ShopDatabase::Data);
     other->Execute(QStringLiteral("UPDATE tblOrderHeader SET IncomeInstallationPaid = -1, IncomeInstallationNum = 30"
                                   " WHERE OrderNum = 2"),
                    QVariantMap{});
@@ -278,7 +277,7 @@ TEST_F(PaymentsWindow, AnOrderPaidOnAnotherWorkstationMeanwhileStopsTheSaveWithN
 }
 
 // A payment is never saved under a number that marks rows as unassigned.
-TEST_F(PaymentsWindow, APaymentWithoutAUsableNumberIsNotSavedAndStampsNothing)
+TEST_P(PaymentsWindow, APaymentWithoutAUsableNumberIsNotSavedAndStampsNothing)
 {
     struct Case {
         const char* what;
@@ -306,7 +305,7 @@ TEST_F(PaymentsWindow, APaymentWithoutAUsableNumberIsNotSavedAndStampsNothing)
     }
 }
 
-TEST_F(PaymentsWindow, ThePrintoutReadsBackFromItsPdf)
+TEST_P(PaymentsWindow, ThePrintoutReadsBackFromItsPdf)
 {
     TempFolder pdfs;
     auto output = std::make_shared<print::PdfOutput>(printtest::letter(),
@@ -342,7 +341,7 @@ TEST_F(PaymentsWindow, ThePrintoutReadsBackFromItsPdf)
 // PNG files into the folder named by QUENZAR_SCREENSHOTS. Run by hand:
 //   QUENZAR_SCREENSHOTS=/tmp/shots xvfb-run -a build/tests/reconciliation/test_reconciliation
 //     --gtest_also_run_disabled_tests --gtest_filter='*Screenshots*'
-TEST_F(PaymentsWindow, DISABLED_Screenshots)
+TEST_P(PaymentsWindow, DISABLED_Screenshots)
 {
     const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
     ASSERT_FALSE(out.isEmpty());

@@ -2,12 +2,17 @@
 // file they load: a table of formulas and their values, and what a failing
 // function shows and answers.
 
+#include "core/Globals.h"
+#include "core/ReportsFolder.h"
 #include "platform/report/FormulaFunctions.h"
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/Windows1252.h"
 #include "reportfunctions/ReportFunctions.h"
 #include "reportfunctions/UFL.h"
 #include "tests/platform/report/ReportTestSupport.h"
+
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSettings>
 
 using report::Value;
 
@@ -172,6 +177,28 @@ TEST_F(WorkingDays, ASecondFileReplacesTheFirstAndAMissingOneKeepsIt)
     EXPECT_TRUE(messages.shown().first().text.startsWith(QLatin1String("Error Occurred in Procedure:  UFL.WdLoad\r")))
         << messages.shown().first().text.toStdString();
     EXPECT_TRUE(messages.shown().first().text.contains(QLatin1String("Error Number:  53")));
+}
+
+// A report of a shop on its server names its holiday file alone: the file is
+// read from the shop's shared reports folder, which every workstation reaches.
+// A shop on one computer reads such a name where it always did.
+TEST_F(WorkingDays, AHolidayFileNamedAloneIsReadFromTheSharedFolderOfAShopOnItsServer)
+{
+    holidayFile(QStringLiteral("HOLIDAYS.TXT"), {QStringLiteral("03/08/2004 Shop closed")});
+    setSharedReportsFolder(folder.path());
+    const auto restore = qScopeGuard([] {
+        QSettings().remove(kReportsFolderSetting);
+        gsDBType.clear();
+    });
+    const char* count = "numWorkingDays(Date(2004, 3, 8), Date(2004, 3, 8), MF, true)";
+
+    EXPECT_TRUE(run("WdLoad(\"holidays.txt\")") == Value::boolean(false));
+    EXPECT_TRUE(run(count) == Value::number(1));
+    gsDBType = QStringLiteral("ODBC");
+    messages.clear();
+    EXPECT_TRUE(run("WdLoad(\"holidays.txt\")") == Value::boolean(true));
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_TRUE(run(count) == Value::number(0));
 }
 
 // A function that fails shows the error box naming it and answers its zero

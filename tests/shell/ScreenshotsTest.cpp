@@ -88,6 +88,7 @@ TEST(ShellScreens, DISABLED_Screenshots)
     server.sslMode = QStringLiteral("verify-full");
     server.sslRootCert = QStringLiteral("/etc/quenzar/shop-ca.crt");
     serverPreferences.setServerSettings(server);
+    serverPreferences.setReportsFolder(QStringLiteral("/srv/quenzar/reports/"));
     serverPreferences.setDBType(QStringLiteral("ODBC"));
     save(serverPreferences, "frmDatabaseLocation-server.png");
     frmLogin login(*gclsData);

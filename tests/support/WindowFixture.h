@@ -1,8 +1,9 @@
 #pragma once
 // What every window test starts from and leaves behind: the program's state
-// reset, a data database in a folder of its own, the status bar's row count
-// and filter banner recorded, scripted message boxes, and no window left open
-// for the next test.
+// reset, a data database in a folder of its own (or, for a suite that runs on
+// every store, in a schema set of its own on the test server), the status
+// bar's row count and filter banner recorded, scripted message boxes, and no
+// window left open for the next test.
 
 #include "core/Globals.h"
 #include "core/ListingWindows.h"
@@ -11,7 +12,10 @@
 #include "core/entry/ListingWindow.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
+#include "platform/runtime/Currency.h"
+#include "platform/runtime/DateText.h"
 #include "platform/runtime/MessageService.h"
+#include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtWidgets/QWidget>
@@ -42,7 +46,11 @@ protected:
             gclsData = std::make_shared<clsData>();
             gclsData->setLocationNum(*m_start.locationNum);
         }
-        if (m_start.dataDatabase) { db = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true); }
+        if (onServer()) {
+            makeOwnServerSchemas(server);
+            if (HasFatalFailure()) { return; }
+        }
+        if (m_start.dataDatabase) { db = openDatabase(dao::server::ShopDatabase::Data); }
         setRowCountHandler([this](const QString& text) { rowCount = text; });
         setFilterStatusHandler([this](bool show, const QString& caption) {
             bannerShown = show;
@@ -71,6 +79,17 @@ protected:
         }
     }
 
+    // The store of the test's databases: files of its folder, unless the
+    // suite runs on every store (OnEveryStore).
+    virtual Store store() const { return Store::File; }
+    bool onServer() const { return store() == Store::Server; }
+    // A new connection to one of the shop's databases on the test's store
+    // (the file made when missing): another one stands for another workstation.
+    std::shared_ptr<dao::Database> openDatabase(dao::server::ShopDatabase which) const
+    {
+        return openShopDatabase(store(), folder.path(), server, which);
+    }
+
     void exec(const QString& sql) { db->Execute(sql, dao::dbFailOnError); }
     void exec(const char* sql) { exec(QString::fromUtf8(sql)); }
 
@@ -82,6 +101,32 @@ protected:
     }
     QVariant scalar(const char* sql) { return scalar(QString::fromUtf8(sql)); }
 
+    // Each row of a query written as `pattern`, whose %1, %2, ... are its
+    // fields' texts (Null "-", a date as the database keeps it, a flag -1 or
+    // 0, money without trailing zeros), the rows joined by a blank: what the
+    // test reads back, in the engine's dialect on every store.
+    QString rowsAs(const QString& sql, const QString& pattern)
+    {
+        QStringList rows;
+        for (auto rs = db->OpenRecordset(sql, dao::dbOpenSnapshot); !rs->EOF_(); rs->MoveNext()) {
+            QString row = pattern;
+            for (int i = rs->FieldCount() - 1; i >= 0; --i) {
+                row.replace(QStringLiteral("%") + QString::number(i + 1), fieldText(rs->Fields(i).Value()));
+            }
+            rows.append(row);
+        }
+        return rows.join(u' ');
+    }
+    QString rowsAs(const char* sql, const char* pattern) { return rowsAs(QString::fromUtf8(sql), QString::fromUtf8(pattern)); }
+    static QString fieldText(const QVariant& v)
+    {
+        if (!v.isValid() || v.isNull()) { return QStringLiteral("-"); }
+        if (v.metaType().id() == QMetaType::Bool) { return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0"); }
+        if (v.metaType().id() == QMetaType::QDateTime) { return DateText::toCanonical(v.toDateTime()); }
+        if (v.metaType() == QMetaType::fromType<Currency>()) { return v.value<Currency>().toString(); }
+        return v.toString();
+    }
+
     // The texts of the message boxes shown so far.
     QStringList texts() const
     {
@@ -91,6 +136,8 @@ protected:
     }
 
     TempFolder folder;
+    // On the server: the test's own schemas.
+    dao::server::Settings server;
     std::shared_ptr<dao::Database> db;
     ScopedScriptedMessages messages;
     QString rowCount = QStringLiteral("<none>");
@@ -99,4 +146,13 @@ protected:
 
 private:
     Start m_start;
+};
+
+// A fixture built on WindowFixture whose cases run on both stores: its cases
+// are TEST_P, instantiated with everyStore() and named with storeName.
+template <class Fixture>
+class OnEveryStore : public Fixture, public ::testing::WithParamInterface<Store> {
+protected:
+    using Fixture::Fixture;
+    Store store() const override { return GetParam(); }
 };

@@ -273,6 +273,13 @@ TEST_P(SchemaTest, TableDefinitionReadsBackAfterReopeningTheFile)
                   QVariant(QStringLiteral("mm/dd/yyyy hh:nn:ss")));
     }
 
+    // A recordset's fields have their columns' properties on every store: a
+    // window shows a time of day by its field's Format.
+    const auto rs = db->OpenRecordset(QStringLiteral("SELECT [When], Code FROM tblMixed"), dbOpenDynaset);
+    EXPECT_EQ(rs->Fields(QStringLiteral("When")).Properties(QStringLiteral("Format")),
+              QVariant(QStringLiteral("mm/dd/yyyy hh:nn:ss")));
+    EXPECT_EQ(rs->Fields(QStringLiteral("Code")).Properties(QStringLiteral("Caption")), QVariant(QStringLiteral("Item code")));
+
     // Text compares without regard to case, as the engine did.
     ASSERT_EQ(sql(QStringLiteral("INSERT INTO tblMixed (Small, Code) VALUES (1, 'AbC')")), QString());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tblMixed WHERE Code = 'abc'")).toInt(), 1);
@@ -281,6 +288,16 @@ TEST_P(SchemaTest, TableDefinitionReadsBackAfterReopeningTheFile)
     EXPECT_EQ(run(QStringLiteral("INSERT INTO tblMixed (Small, Code) VALUES (2, '123456789012345678901')")),
               Err::FieldTooSmall);
     EXPECT_EQ(run(QStringLiteral("INSERT INTO tblMixed (Code) VALUES ('x')")), Err::FieldRequired);
+
+    // A Yes/No column reads as a flag on every store, in a table's rows and
+    // in a statement's: a grid ticks it, a report's formula tests it.
+    ASSERT_EQ(sql(QStringLiteral("UPDATE tblMixed SET Flag = True WHERE Small = 1")), QString());
+    for (const int type : {dbOpenDynaset, dbOpenSnapshot}) {
+        const auto flags = db->OpenRecordset(QStringLiteral("SELECT Flag, Small FROM tblMixed WHERE Small = 1"), type);
+        EXPECT_EQ(flags->Fields(QStringLiteral("Flag")).Type(), dbBoolean) << type;
+        EXPECT_EQ(flags->Fields(QStringLiteral("Flag")).Value(), QVariant(true)) << type;
+        EXPECT_EQ(flags->Fields(QStringLiteral("Small")).Value(), QVariant(1)) << type;
+    }
 }
 
 TEST_P(SchemaTest, TableNamesAreUniqueWithoutRegardToCaseAndMetadataStaysHidden)

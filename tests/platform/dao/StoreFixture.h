@@ -7,25 +7,11 @@
 
 #include "platform/dao/Database.h"
 #include "platform/dao/PostgresStore.h"
+#include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <memory>
-#include <string>
-
-enum class Store { File, Server };
-
-// "File" or "Server": the last part of a test's name.
-std::string storeName(const ::testing::TestParamInfo<Store>& info);
-
-// The parameters of a suite that runs on both stores, and of one about the file itself.
-inline auto everyStore() { return ::testing::Values(Store::File, Store::Server); }
-inline auto fileStoreOnly() { return ::testing::Values(Store::File); }
-
-// The database of the server that the tests' schemas are made in, as a new
-// shop gets it: UTF-8 with ICU's root locale, so that case folding covers
-// accented letters. Made on first use; empty when no server could be started.
-const QString& shopDatabase();
 
 class StoreTest : public ::testing::TestWithParam<Store> {
 protected:

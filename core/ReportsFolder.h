@@ -1,0 +1,34 @@
+#pragma once
+// Where a shop keeps its files that are not rows of its databases: the report
+// files, the mail-merge documents and the holiday file the reports read. A
+// shop on one computer keeps them in its data folder, as it always has; a shop
+// whose data is on its server keeps them in one folder that every workstation
+// reaches at the same place (a network share), which the setting
+// "Server/ReportsFolder" names.
+
+#include <QtCore/QString>
+
+class clsData;
+
+// The setting that names the shared folder of a shop on its server.
+inline const QString kReportsFolderSetting = QStringLiteral("Server/ReportsFolder");
+
+// The shared folder as the settings name it, ending in '/' (empty when none is named).
+QString sharedReportsFolder();
+void setSharedReportsFolder(const QString& folder);
+
+// The folder of the shop's report files, ending in '/': the data folder of a
+// shop on one computer, the shared folder of a shop on its server (empty
+// while none is named).
+QString reportsFolder(const clsData& data);
+// The same for the global data object; empty without one.
+QString reportsFolder();
+
+// The folder of the mail-merge documents: the one this workstation's
+// preferences name; without one, the shared folder of a shop on its server,
+// else none (as before: the documents' names alone).
+QString mailMergeFolder();
+
+// The holiday file a report names: a name without a folder is read from the
+// shared folder of a shop on its server; any other name as it is.
+QString holidayFilePath(const QString& name);

@@ -1,0 +1,45 @@
+#pragma once
+// The two stores a test's data can live on, as the parameter of a suite that
+// runs on both: database files in a folder of the test's own, or a set of
+// schemas of its own in the shop database of the PostgreSQL server the test
+// program starts (one server per program, see PgCluster).
+
+#include "platform/dao/PostgresStore.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace dao {
+class Database;
+}
+
+enum class Store { File, Server };
+
+// "File" or "Server": the last part of a test's name.
+std::string storeName(const ::testing::TestParamInfo<Store>& info);
+
+// The parameters of a suite that runs on both stores, and of one about the file itself.
+inline auto everyStore() { return ::testing::Values(Store::File, Store::Server); }
+inline auto fileStoreOnly() { return ::testing::Values(Store::File); }
+
+// The database of the server that the tests' schemas are made in, as a new
+// shop gets it: UTF-8 with ICU's root locale, so that case folding covers
+// accented letters. Made on first use; empty when no server could be started.
+const QString& shopDatabase();
+
+// The settings of a schema set of the test's own in shopDatabase(), made
+// ready as a shop's are (the case-blind text type and the three schemas).
+// A fatal failure of the test when no server could be started.
+void makeOwnServerSchemas(dao::server::Settings& settings);
+
+// The name a database of the shop has as a file of a data folder.
+QString shopFileName(dao::server::ShopDatabase which);
+
+// A new connection to one of the shop's databases: on the server, that schema
+// of `settings`; else the file of that name in `folder` (ending in '/'), made
+// when missing. Another connection to the same data stands for another
+// workstation of the shop.
+std::shared_ptr<dao::Database> openShopDatabase(Store store, const QString& folder,
+                                                const dao::server::Settings& settings,
+                                                dao::server::ShopDatabase which);
