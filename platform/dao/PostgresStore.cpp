@@ -4,6 +4,7 @@
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/PostgresFunctions.h"
 #include "platform/dao/PostgresValues.h"
+#include "platform/dao/ServerLogon.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqlText.h"
 #include "platform/dao/SqliteError.h"
@@ -34,6 +35,13 @@ constexpr long kCallFailed = 3146;
 // The engine's error for a statement the server refused, by its SQLSTATE.
 [[noreturn]] void raiseResultError(const PGresult* result, PGconn* conn, const QString& sql)
 {
+    if (!result && conn && PQstatus(conn) == CONNECTION_BAD) {
+        // Only the reading connection gets here: what it reads changes nothing.
+        raiseWith(kConnectionLost,
+                  QStringLiteral("The connection to the shop's server ended while rows were read (%1). Nothing was "
+                                 "changed: try again, the next action connects again.")
+                      .arg(QString::fromUtf8(PQerrorMessage(conn)).section(u'\n', 0, 0).trimmed()));
+    }
     const QByteArray state = result ? QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QByteArray();
     const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn)).trimmed();
     if (state == "23505") { raise(Err::DuplicateKey); }
@@ -109,8 +117,18 @@ struct Result {
 
 struct PostgresConnection::Conn {
     PGconn* pg = nullptr;
+    // The settings it logged on with, for the messages of a connection lost
+    // (never the secret); null for a connection of the layer's own work.
+    const Settings* settings = nullptr;
     // Calls that waited for the server's answer.
     quint64 roundTrips = 0;
+    // The session's settings (the schema's search path, the lock wait),
+    // made again on a new connection after the last one ended.
+    std::vector<std::pair<QByteArray, QByteArray>> session;
+    // The connection ended inside a transaction: the server dropped its
+    // work. Every statement but the transaction's ROLLBACK is refused until
+    // then, so that nothing of the rest of the save runs on its own.
+    bool transactionLost = false;
     ~Conn()
     {
         if (pg) { PQfinish(pg); }
@@ -118,17 +136,127 @@ struct PostgresConnection::Conn {
     // Every statement goes to the server through these, so that each wait
     // for its answer is counted. Text with values apart from it runs as one
     // statement, never more; a script of the layer's own may hold several.
-    PGresult* exec(const char* sql, int count, const char* const* values)
+    // A statement that is `repeatable` (it changes nothing, and no
+    // transaction is open) runs once more on a new connection when the
+    // connection is found ended (the server restarted since, say).
+    PGresult* exec(const char* sql, int count, const char* const* values, bool repeatable = false)
     {
-        ++roundTrips;
-        return PQexecParams(pg, sql, count, nullptr, values, nullptr, nullptr, 0);
+        return run(sql, repeatable, [&] { return PQexecParams(pg, sql, count, nullptr, values, nullptr, nullptr, 0); });
     }
-    PGresult* execScript(const char* sql)
+    PGresult* execScript(const char* sql, bool repeatable = false)
     {
-        ++roundTrips;
-        return PQexec(pg, sql);
+        return run(sql, repeatable, [&] { return PQexec(pg, sql); });
     }
+    void setSession(const QByteArray& name, const QByteArray& value);
+
+private:
+    template<typename Send>
+    PGresult* run(const char* sql, bool repeatable, Send send);
+    void reconnect();
+    [[noreturn]] void lost(const char* sql, bool inTransaction, const QString& why);
+    QString where() const { return settings ? settings->describe() : QStringLiteral("the shop's server"); }
 };
+
+template<typename Send>
+PGresult* PostgresConnection::Conn::run(const char* sql, bool repeatable, Send send)
+{
+    if (transactionLost) {
+        // The server rolled the transaction back as the connection ended.
+        if (qstrcmp(sql, "ROLLBACK") == 0) {
+            transactionLost = false;
+            return PQmakeEmptyPGresult(nullptr, PGRES_COMMAND_OK);
+        }
+        lost(sql, true, QString());
+    }
+    if (PQstatus(pg) == CONNECTION_BAD) { reconnect(); }
+    const PGTransactionStatusType before = PQtransactionStatus(pg);
+    const bool inTransaction = before == PQTRANS_INTRANS || before == PQTRANS_INERROR;
+    ++roundTrips;
+    PGresult* result = send();
+    if (PQstatus(pg) != CONNECTION_BAD) { return result; }
+    QString why = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(pg)).trimmed();
+    if (why.isEmpty()) { why = QString::fromUtf8(PQerrorMessage(pg)).trimmed(); }
+    PQclear(result);
+    if (repeatable && !inTransaction) {
+        reconnect();
+        ++roundTrips;
+        result = send();
+        if (PQstatus(pg) != CONNECTION_BAD) { return result; }
+        PQclear(result);
+    }
+    lost(sql, inTransaction, why);
+}
+
+void PostgresConnection::Conn::setSession(const QByteArray& name, const QByteArray& value)
+{
+    const char* values[] = {name.constData(), value.constData()};
+    PGresult* result = exec("SELECT set_config($1, $2, false)", 2, values, true);
+    const bool ok = PQresultStatus(result) == PGRES_TUPLES_OK;
+    if (!ok) {
+        struct Clear {
+            PGresult* r;
+            ~Clear() { PQclear(r); }
+        } clear{result};
+        raiseResultError(result, pg, QStringLiteral("SELECT"));
+    }
+    PQclear(result);
+    auto it = std::find_if(session.begin(), session.end(), [&](const auto& kept) { return kept.first == name; });
+    if (it == session.end()) {
+        session.emplace_back(name, value);
+    } else {
+        it->second = value;
+    }
+}
+
+void PostgresConnection::Conn::reconnect()
+{
+    PQreset(pg);
+    if (PQstatus(pg) != CONNECTION_OK) {
+        const QString why = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+        if (!settings) { raiseWith(kConnectionLost, QStringLiteral("ODBC--connection failed. %1").arg(why)); }
+        LogonFailure kind = LogonFailure::Other;
+        raiseWith(kConnectionLost,
+                  QStringLiteral("The connection to the shop's server was lost, and it cannot be made again now. %1 "
+                                 "The next action tries again.")
+                      .arg(logonFailureText(*settings, why, &kind)));
+    }
+    for (const auto& [name, value] : session) {
+        const char* values[] = {name.constData(), value.constData()};
+        ++roundTrips;
+        PGresult* result = PQexecParams(pg, "SELECT set_config($1, $2, false)", 2, nullptr, values, nullptr, nullptr, 0);
+        const bool ok = PQresultStatus(result) == PGRES_TUPLES_OK;
+        PQclear(result);
+        if (!ok) { lost("SET", false, QString::fromUtf8(PQerrorMessage(pg)).trimmed()); }
+    }
+}
+
+void PostgresConnection::Conn::lost(const char* sql, bool inTransaction, const QString& why)
+{
+    // libpq's first line says what it saw; the rest guesses at why.
+    const QString seen = why.section(u'\n', 0, 0).trimmed();
+    const QString said = seen.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(seen);
+    if (qstrcmp(sql, "COMMIT") == 0) {
+        // The server may have committed before the connection ended: only
+        // a look at the data tells.
+        raiseWith(kConnectionLost,
+                  QStringLiteral("The connection to the shop's server %1 ended before the server confirmed the save%2. "
+                                 "The save may or may not have been made: look for it before saving it again. The next "
+                                 "action connects again.")
+                      .arg(where(), said));
+    }
+    if (inTransaction) {
+        transactionLost = true;
+        raiseWith(kConnectionLost,
+                  QStringLiteral("The connection to the shop's server %1 ended in the middle of the save%2. Nothing of "
+                                 "it was saved: save it again. The next action connects again.")
+                      .arg(where(), said));
+    }
+    raiseWith(kConnectionLost,
+              QStringLiteral("The connection to the shop's server %1 ended before the server answered%2. A change "
+                             "asked for may or may not have been made: look before making it again. The next action "
+                             "connects again.")
+                  .arg(where(), said));
+}
 
 namespace {
 
@@ -555,15 +683,21 @@ PGconn* connectTo(const Settings& settings)
     }
     QString why;
     PGconn* conn = connectLibpq(settings, "-c client_min_messages=warning", &why);
-    if (!conn) { callFailed(QStringLiteral("Cannot reach the shop's server %1: %2").arg(settings.describe(), why)); }
+    if (!conn) {
+        // What happened and what to check: the address, the role and its
+        // secret, the database, the TLS mode, a server that is full or starting.
+        LogonFailure kind = LogonFailure::Other;
+        callFailed(logonFailureText(settings, why, &kind));
+    }
     return conn;
 }
 
-void runOn(PostgresConnection::Conn& conn, const char* sql, const QList<QByteArray>& values = {})
+void runOn(PostgresConnection::Conn& conn, const char* sql, const QList<QByteArray>& values = {}, bool repeatable = false)
 {
     std::vector<const char*> pointers;
     for (const QByteArray& value : values) { pointers.push_back(value.constData()); }
-    Result result(values.isEmpty() ? conn.execScript(sql) : conn.exec(sql, int(pointers.size()), pointers.data()));
+    Result result(values.isEmpty() ? conn.execScript(sql, repeatable)
+                                   : conn.exec(sql, int(pointers.size()), pointers.data(), repeatable));
     if (!succeeded(result.r)) { raiseResultError(result.r, conn.pg, QString::fromUtf8(sql)); }
 }
 
@@ -587,10 +721,10 @@ PostgresConnection::PostgresConnection(const Settings& settings, ShopDatabase wh
     }
     auto conn = std::make_unique<Conn>();
     conn->pg = connectTo(settings);
+    conn->settings = &m_settings;
     // The schema's tables first; the case-blind text type where the
     // database keeps its extensions. The value is bound, never spliced.
-    const QByteArray path = quotedIdentifier(conn->pg, m_schema.toLower()) + ", public";
-    runOn(*conn, "SELECT set_config('search_path', $1, false)", {path});
+    conn->setSession("search_path", quotedIdentifier(conn->pg, m_schema.toLower()) + ", public");
     m_conn = conn.release();
     m_name += u'/' + m_schema;
 }
@@ -648,12 +782,17 @@ std::unique_ptr<store::Statement> PostgresConnection::prepare(const QString& sql
 void PostgresConnection::runNative(const char* sql)
 {
     if (!m_conn) { raise(Err::ObjectClosed); }
-    runOn(*m_conn, sql);
+    // A transaction's start changes nothing: where the connection had
+    // ended, it begins on a new one.
+    runOn(*m_conn, sql, {}, qstrcmp(sql, beginVerb()) == 0);
 }
 
 bool PostgresConnection::inTransaction()
 {
     if (!m_conn) { return false; }
+    // A transaction the server dropped as the connection ended stays open
+    // here until it is rolled back.
+    if (m_conn->transactionLost) { return true; }
     const PGTransactionStatusType status = PQtransactionStatus(m_conn->pg);
     return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
 }
@@ -669,8 +808,7 @@ void PostgresConnection::lockForNumbers(const QString& table)
 void PostgresConnection::setLockWait(int milliseconds)
 {
     if (!m_conn) { raise(Err::ObjectClosed); }
-    runOn(*m_conn, "SELECT set_config('lock_timeout', $1, false)",
-          {QByteArray::number(qMax(1, milliseconds)) + "ms"});
+    m_conn->setSession("lock_timeout", QByteArray::number(qMax(1, milliseconds)) + "ms");
 }
 
 quint64 PostgresConnection::changeCount(bool askOthers)
@@ -678,7 +816,7 @@ quint64 PostgresConnection::changeCount(bool askOthers)
     if (!m_conn || !askOthers) { return m_changes; }
     // The server's snapshot changes whenever a writing transaction begins or
     // ends anywhere on it: the data may have changed since it last stood so.
-    Result result(m_conn->execScript("SELECT pg_current_snapshot()::text"));
+    Result result(m_conn->execScript("SELECT pg_current_snapshot()::text", true));
     const QByteArray snapshot = PQresultStatus(result.r) == PGRES_TUPLES_OK && PQntuples(result.r) == 1
                                     ? QByteArray(PQgetvalue(result.r, 0, 0))
                                     : QByteArray();
@@ -842,11 +980,16 @@ QStringList PostgresConnection::columnNames(const QString& table)
 }
 
 PostgresReader::PostgresReader(const Settings& settings, const QString& schema, PostgresConnection& describer)
-    : m_describer(&describer)
+    : m_settings(settings), m_schema(schema), m_describer(&describer)
+{
+    connect();
+}
+
+void PostgresReader::connect()
 {
     PostgresConnection::Conn conn;
-    conn.pg = connectTo(settings);
-    const QByteArray path = quotedIdentifier(conn.pg, schema.toLower()) + ", public";
+    conn.pg = connectTo(m_settings);
+    const QByteArray path = quotedIdentifier(conn.pg, m_schema.toLower()) + ", public";
     runOn(conn, "SELECT set_config('search_path', $1, false)", {path});
     // Several commands, then one wait for all their answers.
     if (PQenterPipelineMode(conn.pg) != 1) { callFailed(QString::fromUtf8(PQerrorMessage(conn.pg)).trimmed()); }
@@ -927,15 +1070,25 @@ std::vector<PGresult*> PostgresReader::exchange(const std::vector<Command>& comm
 {
     if (!m_pg) { raise(Err::ObjectClosed); }
     drain();
+    if (PQstatus(m_pg) == CONNECTION_BAD) {
+        // The connection ended (the server restarted, say): its transaction
+        // and cursors went with it; the lists read on as after a pause.
+        ended();
+        m_pending.clear();
+        PQfinish(std::exchange(m_pg, nullptr));
+        connect();
+    }
     for (const Command& c : commands) {
         if (PQsendQueryParams(m_pg, c.sql.constData(), int(c.values.size()), nullptr, c.values.data(), nullptr, nullptr, 0)
             != 1) {
             ended();
+            if (PQstatus(m_pg) == CONNECTION_BAD) { return std::vector<PGresult*>(commands.size(), nullptr); }
             callFailed(QString::fromUtf8(PQerrorMessage(m_pg)).trimmed());
         }
     }
     if (PQpipelineSync(m_pg) != 1) {
         ended();
+        if (PQstatus(m_pg) == CONNECTION_BAD) { return std::vector<PGresult*>(commands.size(), nullptr); }
         callFailed(QString::fromUtf8(PQerrorMessage(m_pg)).trimmed());
     }
     ++m_roundTrips;
@@ -969,6 +1122,11 @@ PGresult* PostgresReader::inTransaction(std::vector<Command> commands, std::size
         ++wanted;
     }
     std::vector<PGresult*> answers = exchange(commands);
+    if (begin && PQstatus(m_pg) == CONNECTION_BAD) {
+        // No cursor was open, so nothing read is lost: once more, on a new connection.
+        for (PGresult* answer : answers) { PQclear(answer); }
+        answers = exchange(commands);
+    }
     m_inTransaction = true;
     for (std::size_t i = 0; i < answers.size(); ++i) {
         if (answers[i] && succeeded(answers[i])) { continue; }

@@ -243,7 +243,11 @@ private:
         QByteArray sql;
         std::vector<const char*> values;
     };
-    // Sends the commands in one exchange and gives each one's answer.
+    // Logs on (again, after the last connection ended).
+    void connect();
+    // Sends the commands in one exchange and gives each one's answer (null
+    // answers when the connection ended); logs on again first where the
+    // connection had ended.
     std::vector<PGresult*> exchange(const std::vector<Command>& commands);
     // The commands in the transaction (begun first where none is open), in
     // one exchange; the answer of command `wanted`. A failure ends the
@@ -260,6 +264,8 @@ private:
     // The transaction ended on the server (a failure, or the last cursor closed).
     void ended();
     pg_conn* m_pg = nullptr;
+    Settings m_settings;
+    QString m_schema;
     PostgresConnection* m_describer = nullptr;
     int m_open = 0;
     // What was sent without waiting, in order: each one command and its

@@ -1077,7 +1077,7 @@ TEST(ServerStore, ASecretNeverShowsInWhatIsToldAndNamesCannotAddOptions)
         ADD_FAILURE() << "a role the server does not know logged on";
     } catch (const AppError& e) {
         EXPECT_EQ(e.number(), 3146);
-        EXPECT_TRUE(e.description().contains(QStringLiteral("nosuchrole@127.0.0.1")));
+        EXPECT_TRUE(e.description().contains(QStringLiteral("refused the role \"nosuchrole\""))) << e.description().toStdString();
         EXPECT_FALSE(e.description().contains(settings.password)) << e.description().toStdString();
     }
     // A schema name from the settings goes to the server as a name, or not at all.
