@@ -164,7 +164,7 @@ public:
         m_db->Close();
     }
 
-    // The time and waits of an order's save, the best of five.
+    // The time and waits of an order's save of four lines, the best of five.
     template<typename Taken, typename Proxy>
     void measureSave(Taken& best, Proxy& proxy)
     {
@@ -173,7 +173,7 @@ public:
             const quint64 network = proxy.exchanges();
             QElapsedTimer timer;
             timer.start();
-            saveOrder();
+            saveOrder(4);
             const Taken t{double(timer.nsecsElapsed()) / 1e6, m_db->serverRoundTrips() - layer, proxy.exchanges() - network};
             if (round == 0 || t.ms < best.ms) { best = t; }
         }
@@ -187,10 +187,10 @@ private:
                                                    QStringLiteral("CounterName"), QString::fromLatin1(counter)));
     }
 
-    // An order with two to four lines, each taking a unit in stock.
-    void saveOrder()
+    // An order with two to four lines (or as many as told), each taking a unit in stock.
+    void saveOrder(int lines = 0)
     {
-        const int lines = 2 + int(m_random.bounded(3));
+        if (lines == 0) { lines = 2 + int(m_random.bounded(3)); }
         dao::Transaction transaction(*m_db);
         const qint64 order = draw("Order");
         const QString customer = QStringLiteral("Customer %1-%2").arg(m_station).arg(order);
@@ -635,7 +635,7 @@ std::map<QString, Taken> measureLatency(const Settings& settings, DelayProxy& pr
 int runLatency()
 {
     QString why;
-    auto pg = PgCluster::startOwn(QString(), &why);
+    auto pg = PgCluster::startOwn(qEnvironmentVariable("QZ_LOAD_PG_OPTIONS"), &why);
     if (!pg) {
         std::fprintf(stderr, "no PostgreSQL server: %s\n", qPrintable(why));
         return 2;

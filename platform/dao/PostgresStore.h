@@ -22,6 +22,7 @@
 
 #include "platform/dao/Store.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <QtCore/QString>
 #include <deque>
@@ -128,6 +129,7 @@ public:
     void lockForNumbers(const QString& table) override;
     void setLockWait(int milliseconds) override;
     quint64 changeCount(bool askOthers) override;
+    bool askedWithin(qint64 milliseconds) const override;
     QStringList tableNames() override;
     QStringList columnNames(const QString& table) override;
     // The hidden key column "__qz_key" where a table has one, else a
@@ -172,6 +174,7 @@ private:
     QString m_schema;
     quint64 m_changes = 0;
     QByteArray m_snapshot;
+    QElapsedTimer m_asked;
     QHash<unsigned int, QHash<int, std::pair<QString, QString>>> m_origins;
     QHash<unsigned int, QString> m_typeNames;
     QHash<QString, QString> m_rowKeys;

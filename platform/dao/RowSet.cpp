@@ -360,7 +360,14 @@ RowSet::RowSet(Source source) : m_source(std::move(source)), m_id(nextListId())
     m_onServer = m_source.db->onServer();
     // Inside a transaction on the shop's server the rows are read on the
     // database's own connection as they stand: nothing to ask for first.
-    m_stamp = m_source.db->changeCount(!m_onServer || !server().inTransaction());
+    // Nor for a copy of rows when the server was asked a moment ago (a
+    // window filling its lists one after the other): the copy is of the
+    // rows as they stand now all the same, and a count older than they are
+    // only has the next asking read them again.
+    const bool copy = m_source.type == dbOpenSnapshot || m_source.type == dbOpenForwardOnly;
+    m_stamp = m_source.db->changeCount(!m_onServer
+                                       || (!server().inTransaction()
+                                           && !(copy && server().askedWithin(kMillisecondsBetweenAsking))));
     noteAsked();
     if (!m_onServer) {
         m_schema = schemaVersionOf(m_handle);

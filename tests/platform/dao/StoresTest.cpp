@@ -943,6 +943,8 @@ protected:
         quint64 save = 0;
         quint64 walk = 0;
         int walked = 0;
+        quint64 statementSave = 0;
+        quint64 lists = 0;
     };
 
     // The table holds `rows` rows; a workstation that has just logged on lists them.
@@ -1010,6 +1012,29 @@ protected:
                                              dao::dbOpenDynaset);
         for (int i = 0; i < kScreen; ++i, byName->MoveNext()) { EXPECT_EQ(custNum(*byName), i == 0 ? rows + 2 : rows + 1 - i); }
         trips.nextScreen = taken();
+
+        // A save made of statements, as the order rules make it: a header
+        // and four lines, each a statement that fails whole on its own.
+        {
+            dao::Transaction transaction(*station);
+            for (int n = rows + 3; n <= rows + 7; ++n) {
+                station->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (:n, :name)"),
+                                 {{QStringLiteral("n"), n}, {QStringLiteral("name"), QStringLiteral("Line%1").arg(n)}});
+            }
+            transaction.commit();
+        }
+        trips.statementSave = taken();
+
+        // A window filling its lists, one copy of rows after another.
+        for (int list = 0; list < kLists; ++list) {
+            auto rs = station->OpenRecordset(QStringLiteral("SELECT CustNum, LastName FROM Customers WHERE CustNum <= %1")
+                                                 .arg(12 + list),
+                                             dao::dbOpenSnapshot);
+            int listed = 0;
+            for (; !rs->EOF_(); rs->MoveNext()) { ++listed; }
+            EXPECT_EQ(listed, 12 + list);
+        }
+        trips.lists = taken();
         EXPECT_EQ(count(QStringLiteral("Notes = 'called back' OR LastName IN ('Added', 'Saved')")), 3);
         return trips;
     }
@@ -1017,6 +1042,7 @@ protected:
     static int custNum(dao::Recordset& rs) { return rs.Fields(QStringLiteral("CustNum")).Value().toInt(); }
 
     static constexpr int kScreen = 40;
+    static constexpr int kLists = 16;
 };
 
 TEST_P(ServerRoundTrips, AListingAFindAndASaveTakeAFewWhateverTheTablesSizeAndAWalkGoesByPages)
@@ -1028,7 +1054,8 @@ TEST_P(ServerRoundTrips, AListingAFindAndASaveTakeAFewWhateverTheTablesSizeAndAW
                   << ", find far down " << t->findFarDown
                   << ", edit " << t->edit << ", add " << t->addNew << ", save " << t->save << ", walk of " << t->walked
                   << " rows "
-                  << t->walk << '\n';
+                  << t->walk << ", save of five statements " << t->statementSave << ", " << kLists << " lists "
+                  << t->lists << '\n';
     }
     // A listing asks whether the data changed, then reads its first rows
     // with their keys, and how the server describes them, through a cursor:
@@ -1044,11 +1071,17 @@ TEST_P(ServerRoundTrips, AListingAFindAndASaveTakeAFewWhateverTheTablesSizeAndAW
                  {"find far down", &Trips::findFarDown, 7},
                  {"edit", &Trips::edit, 4},
                  {"add", &Trips::addNew, 2},
-                 {"save", &Trips::save, 6}};
+                 {"save", &Trips::save, 6},
+                 // Its start, each statement with the level it runs at, the commit.
+                 {"save of statements", &Trips::statementSave, 7}};
     for (const auto& f : fixed) {
         EXPECT_EQ(small.*f.trips, large.*f.trips) << f.what;
         EXPECT_LE(large.*f.trips, f.most) << f.what;
     }
+    // Each list its rows; the server is asked whether the data changed
+    // once a moment, not before each list.
+    EXPECT_LE(small.lists, quint64(kLists + 3));
+    EXPECT_LE(large.lists, quint64(kLists + 3));
     ASSERT_EQ(small.walked, 201);
     ASSERT_EQ(large.walked, 5001);
     // A page of up to 512 rows by their keys, each after asking whether
