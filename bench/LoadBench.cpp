@@ -57,7 +57,11 @@ namespace {
 using dao::server::Settings;
 using dao::server::ShopDatabase;
 
-constexpr int kUnitsInStock = 20000;
+// Stock and deliveries keep pace with the orders, as in a shop: a delivery
+// brings about as many units as the orders between two deliveries take.
+// The units in stock at the start (--units); every workstation is told.
+int g_unitsInStock = 100000;
+constexpr int kUnitsPerDelivery = 10;
 constexpr int kInstallers = 20;
 constexpr int kCandidates = 20000;
 constexpr int kScreen = 40;
@@ -100,7 +104,7 @@ void makeStore(const Settings& settings)
                              "Amount CURRENCY, OrderNum LONG, Reconciled YESNO)"));
     exec(*db, QStringLiteral("CREATE INDEX tblStatementLines_Batch ON tblStatementLines (BatchNum)"));
     QList<QVariantList> units;
-    for (int i = 1; i <= kUnitsInStock; ++i) {
+    for (int i = 1; i <= g_unitsInStock; ++i) {
         units.append({QStringLiteral("SN%1").arg(i, 9, 10, QLatin1Char('0')), QStringLiteral("In stock"),
                       QVariant::fromValue(Currency::fromRaw(995000))});
     }
@@ -133,25 +137,29 @@ public:
             const int pick = int(m_random.bounded(100));
             QElapsedTimer timer;
             timer.start();
-            const char* kind = "save";
+            const char* kind = "";
             try {
                 if (pick < 30) {
+                    kind = "save:order";
                     saveOrder();
                 } else if (pick < 40) {
+                    kind = "save:receiving";
                     receive();
                 } else if (pick < 50) {
+                    kind = "save:check-out";
                     checkOutAndBack();
                 } else if (pick < 57) {
+                    kind = "save:payout";
                     payout();
                 } else if (pick < 62) {
+                    kind = "save:statement";
                     importAndReconcile();
+                } else if (pick < 85) {
+                    kind = "list:listing";
+                    listing();
                 } else {
-                    kind = "list";
-                    if (pick < 85) {
-                        listing();
-                    } else {
-                        search();
-                    }
+                    kind = "list:search";
+                    search();
                 }
                 m_log << "time " << kind << ' ' << timer.nsecsElapsed() / 1000 << '\n';
             } catch (const AppError& e) {
@@ -199,7 +207,7 @@ private:
         for (int i = 0; i < lines; ++i) {
             // The first unit in stock from a place of the list of the station's own,
             // taken by a write that finds it still in stock.
-            const qint64 from = m_random.bounded(kUnitsInStock);
+            const qint64 from = m_random.bounded(g_unitsInStock);
             auto unit = m_db->firstValue(QStringLiteral("SELECT TOP 1 UnitID FROM tblInventory WHERE Status = 'In stock' "
                                                         "AND UnitID >= :from ORDER BY UnitID"),
                                          values({{"from", from}}));
@@ -224,12 +232,12 @@ private:
         m_log << '\n';
     }
 
-    // A delivery of five units scanned in.
+    // A delivery of units scanned in.
     void receive()
     {
         QList<QVariantList> scanned;
         QStringList serials;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < kUnitsPerDelivery; ++i) {
             const QString serial = QStringLiteral("R%1-%2").arg(m_station).arg(++m_received);
             serials << serial;
             scanned.append({serial, QStringLiteral("In stock"), QVariant::fromValue(Currency::fromRaw(995000))});
@@ -246,7 +254,7 @@ private:
     void checkOutAndBack()
     {
         const int installer = 1 + int(m_random.bounded(kInstallers));
-        const QString serial = QStringLiteral("SN%1").arg(1 + m_random.bounded(kUnitsInStock), 9, 10, QLatin1Char('0'));
+        const QString serial = QStringLiteral("SN%1").arg(1 + m_random.bounded(g_unitsInStock), 9, 10, QLatin1Char('0'));
         dao::Transaction transaction(*m_db);
         m_db->Execute(QStringLiteral("UPDATE tblInventory SET Status = 'Checked out', InstallerID = :i "
                                      "WHERE SerialNum = :s AND Status = 'In stock'"),
@@ -385,7 +393,9 @@ QStringList check(const Settings& settings, const QStringList& logs, Figures* fi
         for (QString line = in.readLine(); !line.isNull(); line = in.readLine()) {
             const QStringList f = line.split(u' ');
             if (f[0] == QLatin1String("time")) {
+                // Each kind of action, and saves and listings as a whole.
                 figures->micros[f[1]].push_back(f[2].toLongLong());
+                figures->micros[f[1].section(u':', 0, 0)].push_back(f[2].toLongLong());
             } else if (f[0] == QLatin1String("refused")) {
                 ++figures->refused;
                 ++figures->refusedBy[f[1].toLong()];
@@ -613,6 +623,12 @@ std::map<QString, Taken> measureLatency(const Settings& settings, DelayProxy& pr
         auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM tblOrders ORDER BY OrderNum DESC"), dao::dbOpenDynaset);
         for (int i = 0; i < kScreen && !rs->EOF_(); ++i, rs->MoveNext()) { rs->Fields(QStringLiteral("CustName")).Value(); }
     });
+    measure(QStringLiteral("search by name"), [&] {
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM tblOrders WHERE CustName Like 'Customer 0-777*' "
+                                                   "ORDER BY CustName"),
+                                    dao::dbOpenDynaset);
+        for (int i = 0; i < kScreen && !rs->EOF_(); ++i, rs->MoveNext()) { rs->Fields(QStringLiteral("OrderNum")).Value(); }
+    });
     const qint64 stored = db->firstValue(QStringLiteral("SELECT Max(OrderNum) FROM tblOrders"))->toLongLong();
     measure(QStringLiteral("order window's opening"), [&] {
         auto header = db->OpenRecordset(QStringLiteral("SELECT * FROM tblOrders WHERE OrderNum = :o"), dao::dbOpenDynaset, 0,
@@ -632,7 +648,7 @@ std::map<QString, Taken> measureLatency(const Settings& settings, DelayProxy& pr
     return taken;
 }
 
-int runLatency()
+int runLatency(int orders)
 {
     QString why;
     auto pg = PgCluster::startOwn(qEnvironmentVariable("QZ_LOAD_PG_OPTIONS"), &why);
@@ -645,19 +661,27 @@ int runLatency()
         makeStore(settings);
         auto db = dao::Database::openServer(settings, ShopDatabase::Data);
         makeWindowLists(*db);
-        // A thousand orders of four lines.
-        QList<QVariantList> orders;
-        QList<QVariantList> lines;
-        for (int o = 1; o <= 1000; ++o) {
-            orders.append({o, QStringLiteral("Customer 0-%1").arg(o), 4});
-            for (int l = 0; l < 4; ++l) { lines.append({o, o * 4 + l, QVariant::fromValue(Currency::fromRaw(1999900))}); }
+        // The orders of the years before, of four lines each, put in on the
+        // server itself (filling is not what is measured).
+        const QString schema = settings.dataSchema.toLower();
+        const QString filled = pg->runAsOwner(
+            settings.database,
+            QStringLiteral("SET search_path = %1, public; "
+                           "INSERT INTO tblorders (ordernum, station, custname, orderdate, linecount, total) "
+                           "SELECT i, 0, 'Customer 0-' || i, timestamp '2016-01-01' + (i %% 3650) * interval '1 day', 4, 79.96 "
+                           "FROM generate_series(1, %2) i; "
+                           "INSERT INTO tblorderdetail (ordernum, unitid, price) SELECT i / 4 + 1, i, 19.99 "
+                           "FROM generate_series(0, 4 * %2 - 1) i; "
+                           "UPDATE tblcounters SET lastnum = %2 WHERE countername = 'Order'; ANALYZE")
+                .arg(schema)
+                .arg(orders)
+                .replace(QStringLiteral("%%"), QStringLiteral("%")));
+        if (!filled.isEmpty()) {
+            std::fprintf(stderr, "the orders could not be put in: %s\n", qPrintable(filled));
+            return 2;
         }
-        db->ExecuteEachByPosition(QStringLiteral("INSERT INTO tblOrders (OrderNum, Station, CustName, OrderDate, LineCount) "
-                                                 "VALUES (?, 0, ?, #2026-02-01#, ?)"),
-                                  orders);
-        db->ExecuteEachByPosition(QStringLiteral("INSERT INTO tblOrderDetail (OrderNum, UnitID, Price) VALUES (?, ?, ?)"), lines);
-        exec(*db, QStringLiteral("UPDATE tblCounters SET LastNum = 1000 WHERE CounterName = 'Order'"));
         db->Close();
+        std::printf("%d orders of four lines before\n", orders);
         DelayProxy proxy(pg->port());
         std::printf("%-24s %28s %28s\n", "", "0 ms each way", "5 ms each way");
         std::printf("%-24s %9s %9s %9s %9s %9s %9s\n", "", "ms", "layer", "network", "ms", "layer", "network");
@@ -678,7 +702,7 @@ int runLatency()
 
 int runWorkstation(const QStringList& args)
 {
-    // station host port database role schema until log
+    // station host port database role schema until log units
     Settings s;
     s.host = args[1];
     s.port = args[2].toInt();
@@ -686,6 +710,7 @@ int runWorkstation(const QStringList& args)
     s.role = args[4];
     s.sslMode = QStringLiteral("disable");
     s.dataSchema = args[5];
+    g_unitsInStock = args[8].toInt();
     QFile file(args[7]);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) { return 2; }
     QTextStream log(&file);
@@ -716,15 +741,23 @@ int main(int argc, char** argv)
                       QStringLiteral("600")});
     parser.addOption({QStringLiteral("delay"), QStringLiteral("Milliseconds each packet waits, each way."),
                       QStringLiteral("ms"), QStringLiteral("0")});
+    parser.addOption({QStringLiteral("units"), QStringLiteral("Units in stock at the start."), QStringLiteral("n"),
+                      QStringLiteral("100000")});
     parser.addOption({QStringLiteral("latency"), QStringLiteral("One workstation's waits at 0 and 5 ms instead.")});
+    parser.addOption({QStringLiteral("orders"), QStringLiteral("With --latency, the orders stored before."),
+                      QStringLiteral("n"), QStringLiteral("1000")});
     parser.process(app);
-    if (parser.isSet(QStringLiteral("latency"))) { return runLatency(); }
+    if (parser.isSet(QStringLiteral("latency"))) { return runLatency(parser.value(QStringLiteral("orders")).toInt()); }
     const int stations = parser.value(QStringLiteral("workstations")).toInt();
     const int seconds = parser.value(QStringLiteral("seconds")).toInt();
     const int delay = parser.value(QStringLiteral("delay")).toInt();
+    g_unitsInStock = parser.value(QStringLiteral("units")).toInt();
 
     QString why;
-    auto pg = PgCluster::startOwn(QStringLiteral("-c max_connections=%1").arg(std::max(40, 3 * stations + 10)), &why);
+    auto pg = PgCluster::startOwn(QStringLiteral("-c max_connections=%1 %2")
+                                      .arg(std::max(40, 3 * stations + 10))
+                                      .arg(qEnvironmentVariable("QZ_LOAD_PG_OPTIONS")),
+                                  &why);
     if (!pg) {
         std::fprintf(stderr, "no PostgreSQL server: %s\n", qPrintable(why));
         return 2;
@@ -754,7 +787,8 @@ int main(int argc, char** argv)
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--workstation"), QString::number(i), reach.host, QString::number(reach.port),
-                  reach.database, reach.role, reach.dataSchema, QString::number(until), logFiles.last()});
+                  reach.database, reach.role, reach.dataSchema, QString::number(until), logFiles.last(),
+                  QString::number(g_unitsInStock)});
         processes.push_back(std::move(p));
     }
     QStringList broken;
@@ -769,14 +803,13 @@ int main(int argc, char** argv)
     Figures figures;
     broken += check(settings, logFiles, &figures);
 
-    qint64 actions = 0;
-    for (const auto& [kind, samples] : figures.micros) { actions += qint64(samples.size()); }
+    const qint64 actions = qint64(figures.micros[QStringLiteral("save")].size() + figures.micros[QStringLiteral("list")].size());
     std::printf("%d workstations, %d s, %d ms each way per packet\n", stations, seconds, delay);
     std::printf("actions: %lld (%.1f per second), refused and done again: %ld\n", static_cast<long long>(actions),
                 double(actions) / seconds, figures.refused);
     for (const auto& [number, count] : figures.refusedBy) { std::printf("  refused with %ld: %ld\n", number, count); }
     for (const auto& [kind, samples] : figures.micros) {
-        std::printf("%-5s n=%zu p50 %.1f ms p99 %.1f ms max %.1f ms\n", qPrintable(kind), samples.size(),
+        std::printf("%-16s n=%-7zu p50 %.1f ms p99 %.1f ms max %.1f ms\n", qPrintable(kind), samples.size(),
                     percentile(samples, 0.50), percentile(samples, 0.99), percentile(samples, 1.0));
     }
     if (!broken.isEmpty()) {

@@ -141,28 +141,14 @@ struct PostgresConnection::Conn {
     // connection is found ended (the server restarted since, say).
     PGresult* exec(const char* sql, int count, const char* const* values, bool repeatable = false)
     {
-        return run(sql, repeatable, [&] { return sendWithDeferred(sql, count, values); });
+        return run(sql, repeatable, [&] { return PQexecParams(pg, sql, count, nullptr, values, nullptr, nullptr, 0); });
     }
     PGresult* execScript(const char* sql, bool repeatable = false)
     {
-        return run(sql, repeatable, [&] { return scriptWithDeferred(sql); });
+        return run(sql, repeatable, [&] { return PQexec(pg, sql); });
     }
     void setSession(const QByteArray& name, const QByteArray& value);
-    // Takes a command of a transaction's inner levels whose answer nothing
-    // waits for (a level begun, a level ended, a level begun and ended with
-    // nothing in it) to go with the next statement, in the same exchange;
-    // false when it must go now.
-    bool defer(const char* sql);
-
 private:
-    // A level's SAVEPOINT and RELEASE, which every statement with the
-    // fail-on-error option inside a transaction is wrapped in: sent ahead of
-    // the next statement in one exchange, so that such a statement costs one
-    // wait for the server rather than three. The first failure among them is
-    // the answer.
-    std::vector<QByteArray> deferred;
-    PGresult* sendWithDeferred(const char* sql, int count, const char* const* values);
-    PGresult* scriptWithDeferred(const char* sql);
     template<typename Send>
     PGresult* run(const char* sql, bool repeatable, Send send);
     void reconnect();
@@ -200,80 +186,6 @@ PGresult* PostgresConnection::Conn::run(const char* sql, bool repeatable, Send s
     lost(sql, inTransaction, why);
 }
 
-bool PostgresConnection::Conn::defer(const char* sql)
-{
-    static constexpr const char* kBegin = "SAVEPOINT qz_trans";
-    const bool begin = qstrcmp(sql, kBegin) == 0;
-    const bool release = qstrcmp(sql, "RELEASE qz_trans") == 0;
-    const bool undo = qstrcmp(sql, "ROLLBACK TO qz_trans; RELEASE qz_trans") == 0;
-    if (transactionLost || PQstatus(pg) != CONNECTION_OK || PQtransactionStatus(pg) != PQTRANS_INTRANS) { return false; }
-    if ((release || undo) && !deferred.empty() && deferred.back() == kBegin) {
-        // A level with nothing in it: neither its start nor its end need go.
-        deferred.pop_back();
-        return true;
-    }
-    if (!begin && !release) { return false; }
-    deferred.emplace_back(sql);
-    return true;
-}
-
-PGresult* PostgresConnection::Conn::scriptWithDeferred(const char* sql)
-{
-    if (deferred.empty()) { return PQexec(pg, sql); }
-    // A script goes as text: the levels' commands go in front of it, and the
-    // server stops at the first that fails.
-    QByteArray text;
-    for (const QByteArray& command : std::exchange(deferred, {})) { text += command + "; "; }
-    return PQexec(pg, (text + sql).constData());
-}
-
-PGresult* PostgresConnection::Conn::sendWithDeferred(const char* sql, int count, const char* const* values)
-{
-    if (deferred.empty()) { return PQexecParams(pg, sql, count, nullptr, values, nullptr, nullptr, 0); }
-    const std::vector<QByteArray> ahead = std::exchange(deferred, {});
-    if (PQenterPipelineMode(pg) != 1) {
-        for (const QByteArray& command : ahead) {
-            PGresult* result = PQexec(pg, command.constData());
-            if (!succeeded(result)) { return result; }
-            PQclear(result);
-        }
-        return PQexecParams(pg, sql, count, nullptr, values, nullptr, nullptr, 0);
-    }
-    for (const QByteArray& command : ahead) { PQsendQueryParams(pg, command.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0); }
-    PQsendQueryParams(pg, sql, count, nullptr, values, nullptr, nullptr, 0);
-    PQpipelineSync(pg);
-    // Each command's answer and the end of it; then the sync's. A connection
-    // that ends meanwhile ends the reading.
-    const auto next = [this]() -> PGresult* {
-        PGresult* answer = PQgetResult(pg);
-        if (!answer) { return nullptr; }
-        if (PQresultStatus(answer) != PGRES_PIPELINE_SYNC) {
-            while (PGresult* end = PQgetResult(pg)) { PQclear(end); }
-        }
-        return answer;
-    };
-    PGresult* failure = nullptr;
-    for (std::size_t i = 0; i < ahead.size() && PQstatus(pg) == CONNECTION_OK; ++i) {
-        PGresult* answer = next();
-        if (!failure && answer && !succeeded(answer)) {
-            failure = answer;
-        } else {
-            PQclear(answer);
-        }
-    }
-    PGresult* answer = PQstatus(pg) == CONNECTION_OK ? next() : nullptr;
-    if (PQstatus(pg) == CONNECTION_OK) {
-        PGresult* sync = PQgetResult(pg);
-        PQclear(sync);
-    }
-    PQexitPipelineMode(pg);
-    if (failure) {
-        PQclear(answer);
-        return failure;
-    }
-    return answer;
-}
-
 void PostgresConnection::Conn::setSession(const QByteArray& name, const QByteArray& value)
 {
     const char* values[] = {name.constData(), value.constData()};
@@ -297,9 +209,7 @@ void PostgresConnection::Conn::setSession(const QByteArray& name, const QByteArr
 
 void PostgresConnection::Conn::reconnect()
 {
-    deferred.clear();
     PQreset(pg);
-    if (PQpipelineStatus(pg) != PQ_PIPELINE_OFF) { PQexitPipelineMode(pg); }
     if (PQstatus(pg) != CONNECTION_OK) {
         const QString why = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
         if (!settings) { raiseWith(kConnectionLost, QStringLiteral("ODBC--connection failed. %1").arg(why)); }
@@ -333,7 +243,6 @@ void PostgresConnection::Conn::lost(const char* sql, bool inTransaction, const Q
                                  "action connects again.")
                       .arg(where(), said));
     }
-    deferred.clear();
     if (inTransaction) {
         transactionLost = true;
         raiseWith(kConnectionLost,
@@ -872,7 +781,6 @@ std::unique_ptr<store::Statement> PostgresConnection::prepare(const QString& sql
 void PostgresConnection::runNative(const char* sql)
 {
     if (!m_conn) { raise(Err::ObjectClosed); }
-    if (m_conn->defer(sql)) { return; }
     // A transaction's start changes nothing: where the connection had
     // ended, it begins on a new one.
     runOn(*m_conn, sql, {}, qstrcmp(sql, beginVerb()) == 0);

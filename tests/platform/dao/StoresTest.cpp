@@ -943,7 +943,6 @@ protected:
         quint64 save = 0;
         quint64 walk = 0;
         int walked = 0;
-        quint64 statementSave = 0;
         quint64 lists = 0;
     };
 
@@ -1013,18 +1012,6 @@ protected:
         for (int i = 0; i < kScreen; ++i, byName->MoveNext()) { EXPECT_EQ(custNum(*byName), i == 0 ? rows + 2 : rows + 1 - i); }
         trips.nextScreen = taken();
 
-        // A save made of statements, as the order rules make it: a header
-        // and four lines, each a statement that fails whole on its own.
-        {
-            dao::Transaction transaction(*station);
-            for (int n = rows + 3; n <= rows + 7; ++n) {
-                station->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (:n, :name)"),
-                                 {{QStringLiteral("n"), n}, {QStringLiteral("name"), QStringLiteral("Line%1").arg(n)}});
-            }
-            transaction.commit();
-        }
-        trips.statementSave = taken();
-
         // A window filling its lists, one copy of rows after another.
         for (int list = 0; list < kLists; ++list) {
             auto rs = station->OpenRecordset(QStringLiteral("SELECT CustNum, LastName FROM Customers WHERE CustNum <= %1")
@@ -1054,7 +1041,7 @@ TEST_P(ServerRoundTrips, AListingAFindAndASaveTakeAFewWhateverTheTablesSizeAndAW
                   << ", find far down " << t->findFarDown
                   << ", edit " << t->edit << ", add " << t->addNew << ", save " << t->save << ", walk of " << t->walked
                   << " rows "
-                  << t->walk << ", save of five statements " << t->statementSave << ", " << kLists << " lists "
+                  << t->walk << ", " << kLists << " lists "
                   << t->lists << '\n';
     }
     // A listing asks whether the data changed, then reads its first rows
@@ -1071,9 +1058,7 @@ TEST_P(ServerRoundTrips, AListingAFindAndASaveTakeAFewWhateverTheTablesSizeAndAW
                  {"find far down", &Trips::findFarDown, 7},
                  {"edit", &Trips::edit, 4},
                  {"add", &Trips::addNew, 2},
-                 {"save", &Trips::save, 6},
-                 // Its start, each statement with the level it runs at, the commit.
-                 {"save of statements", &Trips::statementSave, 7}};
+                 {"save", &Trips::save, 6}};
     for (const auto& f : fixed) {
         EXPECT_EQ(small.*f.trips, large.*f.trips) << f.what;
         EXPECT_LE(large.*f.trips, f.most) << f.what;
