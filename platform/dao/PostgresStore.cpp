@@ -10,6 +10,7 @@
 #include "platform/runtime/VbValue.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtCore/QSettings>
 #include <QtCore/QSysInfo>
 #include <libpq-fe.h>
@@ -31,6 +32,35 @@ constexpr long kCallFailed = 3146;
     raiseWith(kCallFailed, QStringLiteral("ODBC--call failed. %1").arg(detail));
 }
 
+// A relation the engine enforces broken (a foreign key of the server): 3201
+// naming the table whose row is missing when the statement added or changed
+// a row that refers to it, 3200 naming the table whose rows refer to the row
+// when the statement deleted it or changed its key. The server names the
+// referring table; what the statement did tells the side, whatever language
+// the server's messages are in.
+[[noreturn]] void raiseRelationError(const PGresult* result, const QString& sql)
+{
+    const QString referring = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_TABLE_NAME));
+    const QString keyword = sqltext::leadingKeyword(sql);
+    bool referringSide = keyword == QLatin1String("INSERT");
+    if (keyword == QLatin1String("UPDATE")) {
+        // The table updated: a name bare, in brackets or in double quotes.
+        static const QRegularExpression target(QStringLiteral("^\\s*UPDATE\\s+(?:\\[([^\\]]+)\\]|\"([^\"]+)\"|(\\w+))"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        const auto m = target.match(sql);
+        const QString updated = m.captured(1) + m.captured(2) + m.captured(3);
+        referringSide = updated.compare(referring, Qt::CaseInsensitive) == 0;
+    }
+    if (!referringSide) { raise(Err::HasRelatedRecords, referring); }
+    // The table referred to: the last name the server's detail quotes, else
+    // the relation's own name.
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\"[^\"]*$"));
+    const QString detail = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL));
+    const auto m = quoted.match(detail);
+    raise(Err::RelatedRecordRequired,
+          m.hasMatch() ? m.captured(1) : QString::fromUtf8(PQresultErrorField(result, PG_DIAG_CONSTRAINT_NAME)));
+}
+
 // The engine's error for a statement the server refused, by its SQLSTATE.
 [[noreturn]] void raiseResultError(const PGresult* result, PGconn* conn, const QString& sql)
 {
@@ -50,7 +80,8 @@ constexpr long kCallFailed = 3146;
             if (check.startsWith(QLatin1String(prefix))) { raise(number, check.mid(int(qstrlen(prefix)))); }
         }
     }
-    if (state == "23514" || state == "23503") { raiseWith(Err::ValidationRule, message); }
+    if (state == "23503") { raiseRelationError(result, sql); }
+    if (state == "23514") { raiseWith(Err::ValidationRule, message); }
     // A lock not had within the wait, a deadlock, a serialization failure:
     // nothing was written, and the work can be tried again.
     if (state == "55P03" || state == "40P01" || state == "57014") { raise(Err::RecordLocked); }
@@ -111,6 +142,22 @@ struct PostgresConnection::Conn {
     PGconn* pg = nullptr;
     // Calls that waited for the server's answer.
     quint64 roundTrips = 0;
+    // The transaction verbs the server has not been told yet (BEGIN, and
+    // the SAVEPOINT and RELEASE of a level inside it): they go with the next
+    // statement, in the same exchange, and a transaction or level that ends
+    // before any statement ran in it costs no exchange at all.
+    QByteArrayList keptVerbs;
+    // Statements of the layer's and the windows' that come again and again
+    // (a save's INSERTs, a list's keys) are kept prepared on the server, so
+    // that it reads and plans each text once per connection: a text is
+    // prepared the second time it runs (a statement run once costs nothing
+    // more), in the same exchange that runs it.
+    QSet<QByteArray> seen;
+    QHash<QByteArray, QByteArray> prepared;   // by text, the name it was prepared under
+    quint64 names = 0;
+    static constexpr qsizetype kMostSeen = 1024;
+    static constexpr qsizetype kMostPrepared = 256;
+
     ~Conn()
     {
         if (pg) { PQfinish(pg); }
@@ -118,15 +165,163 @@ struct PostgresConnection::Conn {
     // Every statement goes to the server through these, so that each wait
     // for its answer is counted. Text with values apart from it runs as one
     // statement, never more; a script of the layer's own may hold several.
-    PGresult* exec(const char* sql, int count, const char* const* values)
+    // With `keep`, the text may be kept prepared (a reading or a write).
+    PGresult* exec(const char* sql, int count, const char* const* values, bool keep = false)
     {
         ++roundTrips;
-        return PQexecParams(pg, sql, count, nullptr, values, nullptr, nullptr, 0);
+        const QByteArray text = QByteArray::fromRawData(sql, qsizetype(qstrlen(sql)));
+        QByteArray name;
+        bool prepare = false;
+        if (keep) {
+            if (const auto it = prepared.constFind(text); it != prepared.constEnd()) {
+                name = *it;
+            } else if (seen.contains(text)) {
+                if (prepared.size() >= kMostPrepared) { forgetPrepared(); }
+                prepare = true;
+                name = "__qz_s" + QByteArray::number(++names);
+            } else {
+                if (seen.size() >= kMostSeen) { seen.clear(); }
+                seen.insert(QByteArray(sql));
+            }
+        }
+        if (!keptVerbs.isEmpty() || prepare) {
+            PGresult* answer = together(sql, count, values, name, prepare);
+            if (prepare && name.size() > 0) {
+                seen.remove(text);
+                prepared.insert(QByteArray(sql), name);
+            }
+            return answer;
+        }
+        if (name.isEmpty()) { return PQexecParams(pg, sql, count, nullptr, values, nullptr, nullptr, 0); }
+        PGresult* answer = PQexecPrepared(pg, name.constData(), count, values, nullptr, 0, 0);
+        // Another connection changed what a kept reading's "*" stands for:
+        // the text is read again as it is now. (Inside a transaction the
+        // failure ended it, and is the caller's.)
+        if (QByteArray(PQresultErrorField(answer, PG_DIAG_SQLSTATE)) == "0A000") {
+            prepared.remove(text);
+            if (PQtransactionStatus(pg) == PQTRANS_IDLE) {
+                PQclear(answer);
+                answer = PQexecParams(pg, sql, count, nullptr, values, nullptr, nullptr, 0);
+            }
+        }
+        return answer;
     }
     PGresult* execScript(const char* sql)
     {
         ++roundTrips;
-        return PQexec(pg, sql);
+        if (keptVerbs.isEmpty()) { return PQexec(pg, sql); }
+        // The verbs kept back and the script in one exchange; the answer is the script's last.
+        const QByteArray script = keptVerbs.join("; ") + "; " + sql;
+        keptVerbs.clear();
+        return PQexec(pg, script.constData());
+    }
+    // The verbs of a transaction that need not reach the server yet: a
+    // BEGIN is kept back until a statement runs in the transaction, and its
+    // end, where none did, is nothing to tell. True when `sql` was such a verb.
+    bool keptBack(const char* sql)
+    {
+        static constexpr const char* kSavepoint = "SAVEPOINT qz_trans";
+        const QByteArray verb(sql);
+        const bool begun = !keptVerbs.isEmpty() && keptVerbs.front() == "BEGIN";
+        if (verb == "BEGIN") {
+            if (!keptVerbs.isEmpty() || PQtransactionStatus(pg) != PQTRANS_IDLE) { return false; }
+            keptVerbs << verb;
+            return true;
+        }
+        if (verb == kSavepoint) {
+            keptVerbs << verb;
+            return true;
+        }
+        // A level in which nothing ran: neither its start nor its end is told.
+        const bool emptyLevel = !keptVerbs.isEmpty() && keptVerbs.back() == kSavepoint;
+        if (verb == "RELEASE qz_trans" || verb == "ROLLBACK TO qz_trans; RELEASE qz_trans") {
+            if (emptyLevel) {
+                keptVerbs.removeLast();
+                return true;
+            }
+            // A level that ends well is told with what comes next.
+            if (verb == "RELEASE qz_trans") {
+                keptVerbs << verb;
+                return true;
+            }
+            return false;
+        }
+        // A transaction in which nothing ran.
+        if (begun && (verb == "COMMIT" || verb == "ROLLBACK")) {
+            keptVerbs.clear();
+            return true;
+        }
+        return false;
+    }
+    // The server forgets what was kept prepared (the tables changed, or there
+    // are too many); nothing is sent inside a transaction that failed, whose
+    // statements the server refuses.
+    void forgetPrepared()
+    {
+        seen.clear();
+        if (prepared.isEmpty()) { return; }
+        prepared.clear();
+        if (PQtransactionStatus(pg) == PQTRANS_INERROR) { return; }
+        ++roundTrips;
+        PQclear(PQexec(pg, "DEALLOCATE ALL"));
+    }
+
+private:
+    // The BEGIN kept back, the text's preparing under `name` and its run, in
+    // one exchange; the answer of the first of them that failed, else the
+    // run's. `name` comes back empty when the text was not prepared.
+    PGresult* together(const char* sql, int count, const char* const* values, QByteArray& name, bool prepare)
+    {
+        if (PQenterPipelineMode(pg) != 1) {
+            name.clear();
+            return PQexecParams(pg, sql, count, nullptr, values, nullptr, nullptr, 0);
+        }
+        const QByteArrayList verbs = std::exchange(keptVerbs, {});
+        int sent = 0;
+        bool ok = true;
+        for (const QByteArray& verb : verbs) {
+            ok = ok && PQsendQueryParams(pg, verb.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+            sent += ok;
+        }
+        if (ok && prepare) {
+            ok = PQsendPrepare(pg, name.constData(), sql, count, nullptr) == 1;
+            sent += ok;
+        }
+        if (ok) {
+            ok = (prepare || !name.isEmpty()
+                      ? PQsendQueryPrepared(pg, name.constData(), count, values, nullptr, nullptr, 0)
+                      : PQsendQueryParams(pg, sql, count, nullptr, values, nullptr, nullptr, 0))
+                 == 1;
+            sent += ok;
+        }
+        PQpipelineSync(pg);
+        // Each command's answer, then the end of it; then the sync's.
+        std::vector<PGresult*> answers;
+        for (int i = 0; i < sent; ++i) {
+            PGresult* answer = PQgetResult(pg);
+            if (!answer) { break; }
+            answers.push_back(answer);
+            while (PGresult* more = PQgetResult(pg)) { PQclear(more); }
+        }
+        for (PGresult* end = PQgetResult(pg); end; end = PQgetResult(pg)) {
+            const bool synced = PQresultStatus(end) == PGRES_PIPELINE_SYNC;
+            PQclear(end);
+            if (synced) { break; }
+        }
+        PQexitPipelineMode(pg);
+        const auto succeeded = [](const PGresult* r) {
+            return PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        };
+        // The preparing's answer follows the verbs': nothing is kept where it failed or never went.
+        const std::size_t preparing = std::size_t(verbs.size());
+        if (prepare && !(ok && answers.size() > preparing && succeeded(answers[preparing]))) { name.clear(); }
+        PGresult* answer = nullptr;
+        for (PGresult*& a : answers) {
+            if (!answer && !succeeded(a)) { answer = std::exchange(a, nullptr); }
+        }
+        if (!answer && ok && !answers.empty()) { answer = std::exchange(answers.back(), nullptr); }
+        for (PGresult* a : answers) { PQclear(a); }
+        return answer;
     }
 };
 
@@ -288,11 +483,15 @@ private:
     void run()
     {
         const std::vector<const char*> pointers = m_values.pointers();
-        // One round trip: the text, its values apart from it, and the answer.
-        PGresult* result = m_conn.exec(m_text.constData(), int(pointers.size()), pointers.data());
         const QString keyword = sqltext::leadingKeyword(m_sql);
         const bool definition =
             keyword == QLatin1String("CREATE") || keyword == QLatin1String("ALTER") || keyword == QLatin1String("DROP");
+        // Readings and writes may be kept prepared; a definition never is.
+        const bool keep = keyword == QLatin1String("SELECT") || keyword == QLatin1String("WITH")
+                          || keyword == QLatin1String("INSERT") || keyword == QLatin1String("UPDATE")
+                          || keyword == QLatin1String("DELETE");
+        // One round trip: the text, its values apart from it, and the answer.
+        PGresult* result = m_conn.exec(m_text.constData(), int(pointers.size()), pointers.data(), keep);
         if (!succeeded(result)) {
             // A definition that failed counts as a change all the same, as
             // on a file: what the recordsets worked out is read again.
@@ -648,12 +847,14 @@ std::unique_ptr<store::Statement> PostgresConnection::prepare(const QString& sql
 void PostgresConnection::runNative(const char* sql)
 {
     if (!m_conn) { raise(Err::ObjectClosed); }
+    if (m_conn->keptBack(sql)) { return; }
     runOn(*m_conn, sql);
 }
 
 bool PostgresConnection::inTransaction()
 {
     if (!m_conn) { return false; }
+    if (!m_conn->keptVerbs.isEmpty() && m_conn->keptVerbs.front() == "BEGIN") { return true; }
     const PGTransactionStatusType status = PQtransactionStatus(m_conn->pg);
     return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
 }
@@ -765,6 +966,23 @@ void PostgresConnection::forgetDefinitions()
 {
     m_origins.clear();
     m_rowKeys.clear();
+    m_knownColumns.clear();
+    ++m_definitions;
+    // What a kept statement's "*" stands for may have changed with them.
+    if (m_conn) { m_conn->forgetPrepared(); }
+}
+
+const std::vector<store::ResultColumn>* PostgresConnection::knownColumns(const QString& sql) const
+{
+    const auto it = m_knownColumns.constFind(sql);
+    return it == m_knownColumns.constEnd() ? nullptr : &*it;
+}
+
+void PostgresConnection::keepColumns(const QString& sql, std::vector<store::ResultColumn> columns)
+{
+    constexpr qsizetype kMostKept = 256;
+    if (m_knownColumns.size() >= kMostKept) { m_knownColumns.clear(); }
+    m_knownColumns.insert(sql, std::move(columns));
 }
 
 QString PostgresConnection::rowKey(const QString& table)
