@@ -190,21 +190,36 @@ struct PostgresConnection::Conn {
                 seen.remove(text);
                 prepared.insert(QByteArray(sql), name);
             }
+            if (!prepare && !name.isEmpty()) { notKeptAnyMore(answer, text); }
             return answer;
         }
         if (name.isEmpty()) { return PQexecParams(pg, sql, count, nullptr, values, nullptr, nullptr, 0); }
         PGresult* answer = PQexecPrepared(pg, name.constData(), count, values, nullptr, 0, 0);
-        // Another connection changed what a kept reading's "*" stands for:
-        // the text is read again as it is now. (Inside a transaction the
-        // failure ended it, and is the caller's.)
-        if (QByteArray(PQresultErrorField(answer, PG_DIAG_SQLSTATE)) == "0A000") {
-            prepared.remove(text);
-            if (PQtransactionStatus(pg) == PQTRANS_IDLE) {
-                PQclear(answer);
-                answer = PQexecParams(pg, sql, count, nullptr, values, nullptr, nullptr, 0);
-            }
+        // Read again as it is now where the kept one no longer serves.
+        // (Inside a transaction the failure ended it, and is the caller's.)
+        if (notKeptAnyMore(answer, text) && PQtransactionStatus(pg) == PQTRANS_IDLE) {
+            PQclear(answer);
+            answer = PQexecParams(pg, sql, count, nullptr, values, nullptr, nullptr, 0);
         }
         return answer;
+    }
+    // Whether a kept statement's run failed because it is kept: another
+    // connection changed what its "*" stands for (0A000), or the server
+    // no longer has it (26000: the session is not the one it was prepared
+    // in). It is no longer used; nor is any other for the latter.
+    bool notKeptAnyMore(const PGresult* answer, const QByteArray& text)
+    {
+        const QByteArray state(PQresultErrorField(answer, PG_DIAG_SQLSTATE));
+        if (state == "26000") {
+            prepared.clear();
+            seen.clear();
+            return true;
+        }
+        if (state == "0A000") {
+            prepared.remove(text);
+            return true;
+        }
+        return false;
     }
     PGresult* execScript(const char* sql)
     {
