@@ -282,7 +282,7 @@ struct PostgresConnection::Conn {
     }
 
 private:
-    // The BEGIN kept back, the text's preparing under `name` and its run, in
+    // The verbs kept back, the text's preparing under `name` and its run, in
     // one exchange; the answer of the first of them that failed, else the
     // run's. `name` comes back empty when the text was not prepared.
     PGresult* together(const char* sql, int count, const char* const* values, QByteArray& name, bool prepare)
