@@ -159,6 +159,17 @@ public:
     std::pair<QString, QString> columnOrigin(unsigned int tableOid, int column);
     QString typeName(unsigned int typeOid);
     void forgetDefinitions();
+    // Grows whenever this connection changes the definitions (a definition
+    // statement, or a write to the layer's metadata tables): what was read
+    // of them before is read again.
+    quint64 definitionsVersion() const { return m_definitions; }
+    void definitionsWritten() { ++m_definitions; }
+    // The columns of a statement's result as the server described them
+    // (statements of the layer's own that read no rows, such as a recordset's
+    // description of its rows), kept until the definitions change; null when
+    // none are kept.
+    const std::vector<store::ResultColumn>* knownColumns(const QString& sql) const;
+    void keepColumns(const QString& sql, std::vector<store::ResultColumn> columns);
 
     struct Conn;
 
@@ -178,6 +189,8 @@ private:
     QHash<unsigned int, QHash<int, std::pair<QString, QString>>> m_origins;
     QHash<unsigned int, QString> m_typeNames;
     QHash<QString, QString> m_rowKeys;
+    QHash<QString, std::vector<store::ResultColumn>> m_knownColumns;
+    quint64 m_definitions = 0;
 };
 
 // The reading connection of a database on the server: statements whose rows

@@ -1434,14 +1434,17 @@ long RowSet::countAll()
 
 int RowSet::columnIndex(const QString& name) const { return m_byName.value(name.toLower(), -1); }
 
-const FieldMeta* RowSet::meta(int column)
+const FieldMeta* RowSet::meta(int column, bool forType)
 {
     const Column& c = m_columns[static_cast<std::size_t>(column)];
-    // The server's field properties are read with its definitions (not yet).
-    if (c.table.isEmpty() || c.origin.isEmpty() || !m_source.db->isOpen() || m_onServer) { return nullptr; }
+    if (c.table.isEmpty() || c.origin.isEmpty() || !m_source.db->isOpen() || (m_onServer && forType)) { return nullptr; }
     const QString table = c.table.toLower();
     auto it = m_meta.find(table);
-    if (it == m_meta.end()) { it = m_meta.insert(table, readTableFieldMeta(m_source.db->connection(), c.table)); }
+    if (it == m_meta.end()) {
+        // On the server, what its catalogue tells, kept with the connection.
+        it = m_meta.insert(table, m_onServer ? m_source.db->serverFieldMeta(c.table)
+                                             : readTableFieldMeta(m_source.db->connection(), c.table));
+    }
     const auto field = it->constFind(c.origin.toLower());
     return field == it->constEnd() ? nullptr : &*field;
 }

@@ -121,7 +121,10 @@ struct DelayProxy::State {
         if (side == 0) {
             if (pair.answered) { ++exchanges; }
             pair.answered = false;
-            if (cutCommit && chunk.data.contains("COMMIT")) {
+            // The save's COMMIT goes as a query message of its own ('Q'); the
+            // reading connection ends its cursors' transaction with a COMMIT
+            // sent without waiting, which may pass here only now and is let by.
+            if (cutCommit && chunk.data.startsWith('Q') && chunk.data.contains("COMMIT")) {
                 cutCommit = false;
                 chunk.commit = true;
             }

@@ -27,7 +27,8 @@ public:
     quint64 exchanges() const;
     // Ends every connection passing through now; new ones are taken.
     void cutAll();
-    // The next COMMIT a workstation sends reaches the server, which commits;
+    // The next COMMIT a workstation sends as a query of its own (a save's
+    // end, not the reading connection's) reaches the server, which commits;
     // then the connection ends before its answer gets back.
     void cutAfterNextCommit();
     // How many COMMITs were cut so.
