@@ -287,6 +287,7 @@ void BM_ServerOrderSave(benchmark::State& state)
     if (!s) { return; }
     static int orderNum = 0;
     static int lineId = 0;
+    const quint64 tripsBefore = s->db->serverRoundTrips();
     for (auto _ : state) {
         ++orderNum;
         dao::Transaction transaction(*s->db);
@@ -310,6 +311,9 @@ void BM_ServerOrderSave(benchmark::State& state)
         }
         transaction.commit();
     }
+    // The bare side waits seven times an order.
+    state.counters["round_trips"] =
+        benchmark::Counter(double(s->db->serverRoundTrips() - tripsBefore), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ServerOrderSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -60,6 +60,10 @@ QString engineDescription(long number)
     case Err::DataChanged:
         return QStringLiteral("The database engine stopped the process because you and another user are attempting to "
                               "change the same data at the same time.");
+    case Err::HasRelatedRecords:
+        return QStringLiteral("The record cannot be deleted or changed because table '%1' includes related records.");
+    case Err::RelatedRecordRequired:
+        return QStringLiteral("You cannot add or change a record because a related record is required in table '%1'.");
     case Err::DatabaseExists: return QStringLiteral("Database already exists.");
     case Err::InvalidOperation: return QStringLiteral("Invalid operation.");
     case Err::FieldDefinedTwice: return QStringLiteral("Cannot define field more than once.");

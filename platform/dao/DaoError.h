@@ -44,6 +44,8 @@ constexpr long InvalidBookmark = 3159;
 constexpr long FieldNotUpdatable = 3164;
 constexpr long RecordDeleted = 3167;
 constexpr long DataChanged = 3197;           // another session changed the row since it was read
+constexpr long HasRelatedRecords = 3200;     // a row deleted or its key changed while another table's rows refer to it
+constexpr long RelatedRecordRequired = 3201; // a row added or changed that refers to a row another table lacks
 constexpr long DatabaseExists = 3204;
 constexpr long InvalidOperation = 3219;
 // Schema definitions.

@@ -160,6 +160,13 @@ std::shared_ptr<Database> Database::openFile(const QString& pathIn, bool readOnl
     return db;
 }
 
+struct Database::ServerDefinitions {
+    std::shared_ptr<detail::SchemaStore> store;
+    // The definitions' version the fields were read at (PostgresConnection::definitionsVersion).
+    quint64 version = 0;
+    QHash<QString, QHash<QString, FieldMeta>> fields;
+};
+
 std::shared_ptr<Database> Database::openServer(const server::Settings& settings, server::ShopDatabase which)
 {
     std::shared_ptr<Database> db(new Database);
@@ -170,12 +177,38 @@ std::shared_ptr<Database> Database::openServer(const server::Settings& settings,
     db->m_levels->rolledBack = [raw = db.get()] {
         ++raw->m_changes;
         if (raw->m_schema) { raw->m_schema->invalidate(); }
+        if (raw->m_serverDefinitions) { raw->m_serverDefinitions->fields.clear(); }
     };
     db->m_server->changeCount(true);
     return db;
 }
 
 quint64 Database::serverRoundTrips() const { return m_server ? m_server->roundTrips() : 0; }
+
+std::shared_ptr<detail::SchemaStore> Database::serverSchemaStore()
+{
+    if (!m_server) { raise(Err::ObjectClosed); }
+    if (!m_serverDefinitions) {
+        m_serverDefinitions = std::make_unique<ServerDefinitions>();
+        m_serverDefinitions->store = detail::serverStore(m_server, m_levels);
+        m_serverDefinitions->version = m_server->definitionsVersion();
+    }
+    return m_serverDefinitions->store;
+}
+
+QHash<QString, FieldMeta> Database::serverFieldMeta(const QString& table)
+{
+    const auto store = serverSchemaStore();
+    ServerDefinitions& kept = *m_serverDefinitions;
+    if (kept.version != m_server->definitionsVersion()) {
+        kept.fields.clear();
+        kept.version = m_server->definitionsVersion();
+    }
+    const QString key = table.toLower();
+    auto it = kept.fields.constFind(key);
+    if (it == kept.fields.constEnd()) { it = kept.fields.insert(key, readTableFieldMeta(*store, table)); }
+    return *it;
+}
 
 void Database::requireFile() const
 {
@@ -212,6 +245,7 @@ void Database::Close()
     sqlite3_close_v2(m_reader);
     m_reader = nullptr;
     m_handle = nullptr;
+    m_serverDefinitions.reset();
     m_server.reset();
     // Closing rolls back what is open; the guards of it find nothing left.
     if (m_levels) {
@@ -608,7 +642,7 @@ dao::Schema& Database::schema()
 {
     if (m_schema) { return *m_schema; }
     if (m_server) {
-        m_schema = std::make_unique<dao::Schema>(detail::serverStore(m_server, m_levels), m_levels);
+        m_schema = std::make_unique<dao::Schema>(serverSchemaStore(), m_levels);
     } else {
         requireFile();
         m_schema = std::make_unique<dao::Schema>(m_connection, m_levels);

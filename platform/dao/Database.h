@@ -9,6 +9,7 @@
 
 #include "platform/dao/DaoConstants.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariantMap>
@@ -39,9 +40,12 @@ class Database;
 struct Counter;
 class SqliteFile;
 
+struct FieldMeta;
+
 namespace detail {
 class Levels;
 class RowSet;
+class SchemaStore;
 }
 namespace store {
 class Statement;
@@ -245,6 +249,12 @@ private:
     // The same on the shop's server.
     QList<long> serverEach(const QString& sql, qsizetype runs,
                            const std::function<int(store::Statement&, qsizetype)>& bind);
+    // On the shop's server: the store of its definitions, and the rules and
+    // properties of a table's fields (keyed by the field's name in lower
+    // case) as its catalogue and metadata tell them, read once per table
+    // while the definitions stand.
+    std::shared_ptr<detail::SchemaStore> serverSchemaStore();
+    QHash<QString, FieldMeta> serverFieldMeta(const QString& table);
 
     QString m_name;
     QString m_connectionName;
@@ -264,6 +274,8 @@ private:
     std::vector<Recordset*> m_recordsets;
     std::unique_ptr<dao::Schema> m_schema;
     std::shared_ptr<server::PostgresConnection> m_server;
+    struct ServerDefinitions;
+    std::unique_ptr<ServerDefinitions> m_serverDefinitions;
 };
 
 } // namespace dao

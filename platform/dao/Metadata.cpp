@@ -2,10 +2,8 @@
 
 #include "platform/dao/Catalogue.h"
 #include "platform/dao/DaoError.h"
-#include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/SchemaPrivate.h"
-#include "platform/dao/TableDef.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtSql/QSqlDatabase>
@@ -24,73 +22,49 @@ bool hasTable(const QSqlDatabase& db, const char* name)
 
 } // namespace
 
-QHash<QString, FieldMeta> readTableFieldMeta(const QSqlDatabase& db, const QString& table)
+QHash<QString, FieldMeta> readTableFieldMeta(detail::SchemaStore& store, const QString& table)
 {
     QHash<QString, FieldMeta> result;
-    if (!hasTable(db, "qz_fields")) { return result; }
+    if (!store.hasTables({QStringLiteral("qz_fields")})) { return result; }
+    // The store's catalogue tells each column's type, size and place.
+    const std::vector<detail::StoredColumn> columns = store.columns(table);
+    if (columns.empty()) { return result; }
+    QHash<QString, int> position;
+    for (std::size_t i = 0; i < columns.size(); ++i) { position.insert(columns[i].name.toLower(), int(i)); }
 
-    struct Column { int cid; QString declared; };
-    QHash<QString, Column> columns;
-    {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT cid, name, type FROM pragma_table_info(?)"));
-        q.addBindValue(table);
-        if (!q.exec()) { return result; }
-        while (q.next()) { columns.insert(q.value(1).toString().toLower(), {q.value(0).toInt(), q.value(2).toString()}); }
-    }
-    if (columns.isEmpty()) { return result; }
-
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT name, required, allowZeroLength, attributes FROM qz_fields WHERE tbl = ?"));
-    q.addBindValue(table);
-    if (!q.exec()) { return result; }
+    detail::Rows q = store.exec(QStringLiteral("SELECT name, required, allowZeroLength, attributes FROM qz_fields WHERE tbl = ?"),
+                                {table});
     while (q.next()) {
         const QString key = q.value(0).toString().toLower();
-        const auto column = columns.constFind(key);
-        if (column == columns.constEnd()) { continue; }
+        const auto at = position.constFind(key);
+        if (at == position.constEnd()) { continue; }
+        const detail::StoredColumn& column = columns[std::size_t(*at)];
         FieldMeta meta;
-        meta.type = typeFromDeclared(column->declared, &meta.size);
+        meta.type = column.type;
+        meta.size = column.size;
         meta.required = q.value(1).toInt() != 0;
         meta.allowZeroLength = q.value(2).toInt() != 0;
         meta.attributes = q.value(3).toInt();
-        meta.ordinalPosition = column->cid;
+        meta.ordinalPosition = *at;
         result.insert(key, meta);
     }
 
-    if (hasTable(db, "qz_properties")) {
-        QSqlQuery p(db);
-        p.prepare(QStringLiteral("SELECT sub, name, type, value FROM qz_properties WHERE kind = 'field' AND owner = ?"));
-        p.addBindValue(table);
-        if (p.exec()) {
-            while (p.next()) {
-                const auto it = result.find(p.value(0).toString().toLower());
-                if (it == result.end()) { continue; }
-                it->properties.insert(p.value(1).toString(), detail::decodePropertyValue(p.value(3), p.value(2).toInt()));
-            }
+    if (store.hasTables({QStringLiteral("qz_properties")})) {
+        detail::Rows p = store.exec(
+            QStringLiteral("SELECT sub, name, type, value FROM qz_properties WHERE kind = 'field' AND owner = ? ORDER BY rowid"),
+            {table});
+        while (p.next()) {
+            const auto it = result.find(p.value(0).toString().toLower());
+            if (it == result.end()) { continue; }
+            it->properties.insert(p.value(1).toString(), detail::decodePropertyValue(p.value(3), p.value(2).toInt()));
         }
     }
     return result;
 }
 
-QHash<QString, FieldMeta> readTableFieldMeta(Database& db, const QString& table)
+QHash<QString, FieldMeta> readTableFieldMeta(const QSqlDatabase& db, const QString& table)
 {
-    QHash<QString, FieldMeta> result;
-    const std::optional<TableDef> def = db.TableDefs().find(table);
-    if (!def) { return result; }
-    for (const FieldDef& field : def->Fields()) {
-        FieldMeta meta;
-        meta.type = field.Type();
-        meta.size = field.Size();
-        meta.attributes = field.Attributes();
-        meta.required = field.Required();
-        meta.allowZeroLength = field.AllowZeroLength();
-        meta.ordinalPosition = field.OrdinalPosition();
-        for (const Property& property : field.Properties()) {
-            if (!property.isBuiltIn()) { meta.properties.insert(property.Name(), property.Value()); }
-        }
-        result.insert(field.Name().toLower(), meta);
-    }
-    return result;
+    return readTableFieldMeta(*detail::fileStore(db), table);
 }
 
 std::optional<FieldMeta> readFieldMeta(const QSqlDatabase& db, const QString& table, const QString& field)

@@ -13,7 +13,9 @@ class QSqlDatabase;
 
 namespace dao {
 
-class Database;
+namespace detail {
+class SchemaStore;
+}
 
 struct FieldMeta {
     int type = 0;                // engine type code
@@ -30,12 +32,11 @@ struct FieldMeta {
 std::optional<FieldMeta> readFieldMeta(const QSqlDatabase& db, const QString& table, const QString& field);
 
 // The metadata of every field of a table that has some, keyed by the field's
-// name in lower case (one read for a recordset's columns).
+// name in lower case (one read for a recordset's columns): the store's
+// catalogue tells the columns, the metadata tables their rules and
+// properties; a file's or the shop's server's alike.
+QHash<QString, FieldMeta> readTableFieldMeta(detail::SchemaStore& store, const QString& table);
 QHash<QString, FieldMeta> readTableFieldMeta(const QSqlDatabase& db, const QString& table);
-
-// The same through the definitions of a database of the shop's server, whose
-// metadata the schema objects read; nothing for a name that is no table.
-QHash<QString, FieldMeta> readTableFieldMeta(Database& db, const QString& table);
 
 // The SQL text of a stored query definition (name without regard to case), or
 // nothing when the database has none of that name.

@@ -4,12 +4,14 @@
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/PostgresFunctions.h"
 #include "platform/dao/PostgresValues.h"
+#include "platform/dao/ServerLogon.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqlText.h"
 #include "platform/dao/SqliteError.h"
 #include "platform/runtime/VbValue.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtCore/QSettings>
 #include <QtCore/QSysInfo>
 #include <libpq-fe.h>
@@ -31,9 +33,45 @@ constexpr long kCallFailed = 3146;
     raiseWith(kCallFailed, QStringLiteral("ODBC--call failed. %1").arg(detail));
 }
 
+// A relation the engine enforces broken (a foreign key of the server): 3201
+// naming the table whose row is missing when the statement added or changed
+// a row that refers to it, 3200 naming the table whose rows refer to the row
+// when the statement deleted it or changed its key. The server names the
+// referring table; what the statement did tells the side, whatever language
+// the server's messages are in.
+[[noreturn]] void raiseRelationError(const PGresult* result, const QString& sql)
+{
+    const QString referring = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_TABLE_NAME));
+    const QString keyword = sqltext::leadingKeyword(sql);
+    bool referringSide = keyword == QLatin1String("INSERT");
+    if (keyword == QLatin1String("UPDATE")) {
+        // The table updated: a name bare, in brackets or in double quotes.
+        static const QRegularExpression target(QStringLiteral("^\\s*UPDATE\\s+(?:\\[([^\\]]+)\\]|\"([^\"]+)\"|(\\w+))"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        const auto m = target.match(sql);
+        const QString updated = m.captured(1) + m.captured(2) + m.captured(3);
+        referringSide = updated.compare(referring, Qt::CaseInsensitive) == 0;
+    }
+    if (!referringSide) { raise(Err::HasRelatedRecords, referring); }
+    // The table referred to: the last name the server's detail quotes, else
+    // the relation's own name.
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\"[^\"]*$"));
+    const QString detail = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL));
+    const auto m = quoted.match(detail);
+    raise(Err::RelatedRecordRequired,
+          m.hasMatch() ? m.captured(1) : QString::fromUtf8(PQresultErrorField(result, PG_DIAG_CONSTRAINT_NAME)));
+}
+
 // The engine's error for a statement the server refused, by its SQLSTATE.
 [[noreturn]] void raiseResultError(const PGresult* result, PGconn* conn, const QString& sql)
 {
+    if (!result && conn && PQstatus(conn) == CONNECTION_BAD) {
+        // Only the reading connection gets here: what it reads changes nothing.
+        raiseWith(kConnectionLost,
+                  QStringLiteral("The connection to the shop's server ended while rows were read (%1). Nothing was "
+                                 "changed: try again, the next action connects again.")
+                      .arg(QString::fromUtf8(PQerrorMessage(conn)).section(u'\n', 0, 0).trimmed()));
+    }
     const QByteArray state = result ? QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QByteArray();
     const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn)).trimmed();
     if (state == "23505") { raise(Err::DuplicateKey); }
@@ -50,7 +88,8 @@ constexpr long kCallFailed = 3146;
             if (check.startsWith(QLatin1String(prefix))) { raise(number, check.mid(int(qstrlen(prefix)))); }
         }
     }
-    if (state == "23514" || state == "23503") { raiseWith(Err::ValidationRule, message); }
+    if (state == "23503") { raiseRelationError(result, sql); }
+    if (state == "23514") { raiseWith(Err::ValidationRule, message); }
     // A lock not had within the wait, a deadlock, a serialization failure:
     // nothing was written, and the work can be tried again.
     if (state == "55P03" || state == "40P01" || state == "57014") { raise(Err::RecordLocked); }
@@ -109,26 +148,376 @@ struct Result {
 
 struct PostgresConnection::Conn {
     PGconn* pg = nullptr;
+    // The settings it logged on with, for the messages of a connection lost
+    // (never the secret); null for a connection of the layer's own work.
+    const Settings* settings = nullptr;
     // Calls that waited for the server's answer.
     quint64 roundTrips = 0;
+    // The session's settings (the schema's search path, the lock wait),
+    // made again on a new connection after the last one ended.
+    std::vector<std::pair<QByteArray, QByteArray>> session;
+    // The connection ended inside a transaction: the server dropped its
+    // work. Every statement but the transaction's ROLLBACK is refused until
+    // then, so that nothing of the rest of the save runs on its own.
+    bool transactionLost = false;
+    // The transaction verbs the server has not been told yet (BEGIN, and
+    // the SAVEPOINT and RELEASE of a level inside it): they go with the next
+    // statement, in the same exchange, and a transaction or level that ends
+    // before any statement ran in it costs no exchange at all.
+    QByteArrayList keptVerbs;
+    // Statements of the layer's and the windows' that come again and again
+    // (a save's INSERTs, a list's keys) are kept prepared on the server, so
+    // that it reads and plans each text once per connection: a text is
+    // prepared the second time it runs (a statement run once costs nothing
+    // more), in the same exchange that runs it. A new connection has none.
+    QSet<QByteArray> seen;
+    QHash<QByteArray, QByteArray> prepared;   // by text, the name it was prepared under
+    quint64 names = 0;
+    static constexpr qsizetype kMostSeen = 1024;
+    static constexpr qsizetype kMostPrepared = 256;
+
     ~Conn()
     {
         if (pg) { PQfinish(pg); }
     }
+    // How a statement may be sent: kept prepared (a reading or a write of
+    // the layer's or the windows'), or sent once more on a new connection
+    // when the connection is found ended (it changes nothing, and no
+    // transaction is open: a session setting, a transaction's start).
+    enum class Use { Once, Kept, Repeatable };
     // Every statement goes to the server through these, so that each wait
-    // for its answer is counted. Text with values apart from it runs as one
+    // for its answer is counted and a connection that ended is made again
+    // on the next action. Text with values apart from it runs as one
     // statement, never more; a script of the layer's own may hold several.
-    PGresult* exec(const char* sql, int count, const char* const* values)
+    PGresult* exec(const char* sql, int count, const char* const* values, Use use = Use::Once)
     {
-        ++roundTrips;
-        return PQexecParams(pg, sql, count, nullptr, values, nullptr, nullptr, 0);
+        return run(sql, use == Use::Repeatable, [&] { return sendStatement(sql, count, values, use == Use::Kept); });
     }
-    PGresult* execScript(const char* sql)
+    PGresult* execScript(const char* sql, bool repeatable = false)
     {
-        ++roundTrips;
-        return PQexec(pg, sql);
+        return run(sql, repeatable, [&] { return sendScript(sql); });
     }
+    // The verbs of a transaction that need not reach the server yet: a
+    // BEGIN is kept back until a statement runs in the transaction, and its
+    // end, where none did, is nothing to tell. True when `sql` was such a verb.
+    bool keptBack(const char* sql)
+    {
+        // A transaction the server dropped: every verb goes to run(), which
+        // refuses all but its ROLLBACK.
+        if (transactionLost) { return false; }
+        static constexpr const char* kSavepoint = "SAVEPOINT qz_trans";
+        const QByteArray verb(sql);
+        const bool begun = beginKept();
+        if (verb == "BEGIN") {
+            if (!keptVerbs.isEmpty() || PQtransactionStatus(pg) != PQTRANS_IDLE) { return false; }
+            keptVerbs << verb;
+            return true;
+        }
+        if (verb == kSavepoint) {
+            keptVerbs << verb;
+            return true;
+        }
+        // A level in which nothing ran: neither its start nor its end is told.
+        const bool emptyLevel = !keptVerbs.isEmpty() && keptVerbs.back() == kSavepoint;
+        if (verb == "RELEASE qz_trans" || verb == "ROLLBACK TO qz_trans; RELEASE qz_trans") {
+            if (emptyLevel) {
+                keptVerbs.removeLast();
+                return true;
+            }
+            // A level that ends well is told with what comes next.
+            if (verb == "RELEASE qz_trans") {
+                keptVerbs << verb;
+                return true;
+            }
+            return false;
+        }
+        // A transaction in which nothing ran.
+        if (begun && (verb == "COMMIT" || verb == "ROLLBACK")) {
+            keptVerbs.clear();
+            return true;
+        }
+        return false;
+    }
+    // A transaction begun here whose BEGIN the server has not been told yet.
+    bool beginKept() const { return !keptVerbs.isEmpty() && keptVerbs.front() == "BEGIN"; }
+    // The server forgets what was kept prepared (the tables changed, or there
+    // are too many); nothing is sent inside a transaction that failed, whose
+    // statements the server refuses.
+    void forgetPrepared()
+    {
+        seen.clear();
+        if (prepared.isEmpty()) { return; }
+        prepared.clear();
+        if (PQstatus(pg) != CONNECTION_OK || PQtransactionStatus(pg) == PQTRANS_INERROR) { return; }
+        const bool inTransaction = PQtransactionStatus(pg) == PQTRANS_INTRANS || beginKept();
+        ++roundTrips;
+        PQclear(PQexec(pg, "DEALLOCATE ALL"));
+        // The connection ended on the way: the next action connects again,
+        // and refuses the rest of a transaction the server dropped.
+        if (PQstatus(pg) == CONNECTION_BAD) {
+            keptVerbs.clear();
+            transactionLost = transactionLost || inTransaction;
+        }
+    }
+
+private:
+    // A statement, kept prepared where `keep` allows, with the verbs kept
+    // back; one exchange (two where a kept statement had to be read again).
+    PGresult* sendStatement(const char* sql, int count, const char* const* values, bool keep)
+    {
+        const QByteArray text = QByteArray::fromRawData(sql, qsizetype(qstrlen(sql)));
+        QByteArray name;
+        bool prepare = false;
+        if (keep) {
+            if (const auto it = prepared.constFind(text); it != prepared.constEnd()) {
+                name = *it;
+            } else if (seen.contains(text)) {
+                if (prepared.size() >= kMostPrepared) { forgetPrepared(); }
+                prepare = true;
+                name = "__qz_s" + QByteArray::number(++names);
+            } else {
+                if (seen.size() >= kMostSeen) { seen.clear(); }
+                seen.insert(QByteArray(sql));
+            }
+        }
+        if (!keptVerbs.isEmpty() || prepare) {
+            PGresult* answer = together(sql, count, values, name, prepare);
+            if (prepare && name.size() > 0) {
+                seen.remove(text);
+                prepared.insert(QByteArray(sql), name);
+            }
+            if (!prepare && !name.isEmpty()) { notKeptAnyMore(answer, text); }
+            return answer;
+        }
+        if (name.isEmpty()) { return PQexecParams(pg, sql, count, nullptr, values, nullptr, nullptr, 0); }
+        PGresult* answer = PQexecPrepared(pg, name.constData(), count, values, nullptr, 0, 0);
+        // Read again as it is now where the kept one no longer serves.
+        // (Inside a transaction the failure ended it, and is the caller's.)
+        if (notKeptAnyMore(answer, text) && PQtransactionStatus(pg) == PQTRANS_IDLE) {
+            PQclear(answer);
+            ++roundTrips;
+            answer = PQexecParams(pg, sql, count, nullptr, values, nullptr, nullptr, 0);
+        }
+        return answer;
+    }
+    // A script of the layer's own, with the verbs kept back in front of it in
+    // one exchange; the answer is the script's last.
+    PGresult* sendScript(const char* sql)
+    {
+        if (keptVerbs.isEmpty()) { return PQexec(pg, sql); }
+        const QByteArray script = keptVerbs.join("; ") + "; " + sql;
+        keptVerbs.clear();
+        return PQexec(pg, script.constData());
+    }
+    // Whether a kept statement's run failed because it is kept: another
+    // connection changed what its "*" stands for (0A000), or the server
+    // no longer has it (26000: the session is not the one it was prepared
+    // in). It is no longer used; nor is any other for the latter.
+    bool notKeptAnyMore(const PGresult* answer, const QByteArray& text)
+    {
+        const QByteArray state(PQresultErrorField(answer, PG_DIAG_SQLSTATE));
+        if (state == "26000") {
+            prepared.clear();
+            seen.clear();
+            return true;
+        }
+        if (state == "0A000") {
+            prepared.remove(text);
+            return true;
+        }
+        return false;
+    }
+    // The verbs kept back, the text's preparing under `name` and its run, in
+    // one exchange; the answer of the first of them that failed, else the
+    // run's. `name` comes back empty when the text was not prepared.
+    PGresult* together(const char* sql, int count, const char* const* values, QByteArray& name, bool prepare)
+    {
+        if (PQenterPipelineMode(pg) != 1) {
+            name.clear();
+            return PQexecParams(pg, sql, count, nullptr, values, nullptr, nullptr, 0);
+        }
+        const QByteArrayList verbs = std::exchange(keptVerbs, {});
+        int sent = 0;
+        bool ok = true;
+        for (const QByteArray& verb : verbs) {
+            ok = ok && PQsendQueryParams(pg, verb.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+            sent += ok;
+        }
+        if (ok && prepare) {
+            ok = PQsendPrepare(pg, name.constData(), sql, count, nullptr) == 1;
+            sent += ok;
+        }
+        if (ok) {
+            ok = (prepare || !name.isEmpty()
+                      ? PQsendQueryPrepared(pg, name.constData(), count, values, nullptr, nullptr, 0)
+                      : PQsendQueryParams(pg, sql, count, nullptr, values, nullptr, nullptr, 0))
+                 == 1;
+            sent += ok;
+        }
+        PQpipelineSync(pg);
+        // Each command's answer, then the end of it; then the sync's.
+        std::vector<PGresult*> answers;
+        for (int i = 0; i < sent; ++i) {
+            PGresult* answer = PQgetResult(pg);
+            if (!answer) { break; }
+            answers.push_back(answer);
+            while (PGresult* more = PQgetResult(pg)) { PQclear(more); }
+        }
+        for (PGresult* end = PQgetResult(pg); end; end = PQgetResult(pg)) {
+            const bool synced = PQresultStatus(end) == PGRES_PIPELINE_SYNC;
+            PQclear(end);
+            if (synced) { break; }
+        }
+        PQexitPipelineMode(pg);
+        const auto succeeded = [](const PGresult* r) {
+            return PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        };
+        // The preparing's answer follows the verbs': nothing is kept where it failed or never went.
+        const std::size_t preparing = std::size_t(verbs.size());
+        if (prepare && !(ok && answers.size() > preparing && succeeded(answers[preparing]))) { name.clear(); }
+        PGresult* answer = nullptr;
+        for (PGresult*& a : answers) {
+            if (!answer && !succeeded(a)) { answer = std::exchange(a, nullptr); }
+        }
+        if (!answer && ok && !answers.empty()) { answer = std::exchange(answers.back(), nullptr); }
+        for (PGresult* a : answers) { PQclear(a); }
+        return answer;
+    }
+public:
+    void setSession(const QByteArray& name, const QByteArray& value);
+private:
+    template<typename Send>
+    PGresult* run(const char* sql, bool repeatable, Send send);
+    void reconnect();
+    [[noreturn]] void lost(const char* sql, bool inTransaction, const QString& why);
+    QString where() const { return settings ? settings->describe() : QStringLiteral("the shop's server"); }
 };
+
+template<typename Send>
+PGresult* PostgresConnection::Conn::run(const char* sql, bool repeatable, Send send)
+{
+    if (transactionLost) {
+        // The server rolled the transaction back as the connection ended.
+        if (qstrcmp(sql, "ROLLBACK") == 0) {
+            transactionLost = false;
+            return PQmakeEmptyPGresult(nullptr, PGRES_COMMAND_OK);
+        }
+        lost(sql, true, QString());
+    }
+    if (PQstatus(pg) == CONNECTION_BAD) { reconnect(); }
+    const PGTransactionStatusType before = PQtransactionStatus(pg);
+    // A BEGIN still kept back goes with this statement: the transaction
+    // starts in this exchange, and a save cut after it is a save of which
+    // nothing was made.
+    const QByteArrayList verbs = keptVerbs;
+    const bool begins = beginKept();
+    const bool inTransaction = before == PQTRANS_INTRANS || before == PQTRANS_INERROR || begins;
+    ++roundTrips;
+    PGresult* result = send();
+    if (PQstatus(pg) != CONNECTION_BAD) { return result; }
+    // What libpq saw as the connection ended.
+    const auto ended = [this](PGresult* answer) {
+        QString why = QString::fromUtf8(answer ? PQresultErrorMessage(answer) : PQerrorMessage(pg)).trimmed();
+        if (why.isEmpty()) { why = QString::fromUtf8(PQerrorMessage(pg)).trimmed(); }
+        PQclear(answer);
+        return why;
+    };
+    QString why = ended(result);
+    // What changes nothing, or the first statement of a transaction that
+    // begins with it (the server dropped all of it with the connection), is
+    // sent once more on a new connection: the connection had ended before
+    // (the server restarted since, say), and nobody need hear of it.
+    if ((repeatable && !inTransaction) || begins) {
+        // Where no connection can be had, the transaction the caller
+        // believes open is one the server dropped: only its ROLLBACK goes.
+        transactionLost = begins;
+        reconnect();
+        transactionLost = false;
+        keptVerbs = verbs;
+        ++roundTrips;
+        result = send();
+        if (PQstatus(pg) != CONNECTION_BAD) { return result; }
+        why = ended(result);
+    }
+    lost(sql, inTransaction, why);
+}
+
+void PostgresConnection::Conn::setSession(const QByteArray& name, const QByteArray& value)
+{
+    const char* values[] = {name.constData(), value.constData()};
+    PGresult* result = exec("SELECT set_config($1, $2, false)", 2, values, Use::Repeatable);
+    const bool ok = PQresultStatus(result) == PGRES_TUPLES_OK;
+    if (!ok) {
+        struct Clear {
+            PGresult* r;
+            ~Clear() { PQclear(r); }
+        } clear{result};
+        raiseResultError(result, pg, QStringLiteral("SELECT"));
+    }
+    PQclear(result);
+    auto it = std::find_if(session.begin(), session.end(), [&](const auto& kept) { return kept.first == name; });
+    if (it == session.end()) {
+        session.emplace_back(name, value);
+    } else {
+        it->second = value;
+    }
+}
+
+void PostgresConnection::Conn::reconnect()
+{
+    // A new session has none of the old one's prepared statements. (The
+    // verbs kept back are not yet sent: they go on the new connection.)
+    seen.clear();
+    prepared.clear();
+    PQreset(pg);
+    if (PQstatus(pg) != CONNECTION_OK) {
+        const QString why = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+        if (!settings) { raiseWith(kConnectionLost, QStringLiteral("ODBC--connection failed. %1").arg(why)); }
+        LogonFailure kind = LogonFailure::Other;
+        raiseWith(kConnectionLost,
+                  QStringLiteral("The connection to the shop's server was lost, and it cannot be made again now. %1 "
+                                 "The next action tries again.")
+                      .arg(logonFailureText(*settings, why, &kind)));
+    }
+    for (const auto& [name, value] : session) {
+        const char* values[] = {name.constData(), value.constData()};
+        ++roundTrips;
+        PGresult* result = PQexecParams(pg, "SELECT set_config($1, $2, false)", 2, nullptr, values, nullptr, nullptr, 0);
+        const bool ok = PQresultStatus(result) == PGRES_TUPLES_OK;
+        PQclear(result);
+        if (!ok) { lost("SET", false, QString::fromUtf8(PQerrorMessage(pg)).trimmed()); }
+    }
+}
+
+void PostgresConnection::Conn::lost(const char* sql, bool inTransaction, const QString& why)
+{
+    // libpq's first line says what it saw; the rest guesses at why.
+    const QString firstLine = why.section(u'\n', 0, 0).trimmed();
+    const QString said = firstLine.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(firstLine);
+    // What was held back for the server belonged to what ended with it.
+    keptVerbs.clear();
+    if (qstrcmp(sql, "COMMIT") == 0) {
+        // The server may have committed before the connection ended: only
+        // a look at the data tells.
+        raiseWith(kConnectionLost,
+                  QStringLiteral("The connection to the shop's server %1 ended before the server confirmed the save%2. "
+                                 "The save may or may not have been made: look for it before saving it again. The next "
+                                 "action connects again.")
+                      .arg(where(), said));
+    }
+    if (inTransaction) {
+        transactionLost = true;
+        raiseWith(kConnectionLost,
+                  QStringLiteral("The connection to the shop's server %1 ended in the middle of the save%2. Nothing of "
+                                 "it was saved: save it again. The next action connects again.")
+                      .arg(where(), said));
+    }
+    raiseWith(kConnectionLost,
+              QStringLiteral("The connection to the shop's server %1 ended before the server answered%2. A change "
+                             "asked for may or may not have been made: look before making it again. The next action "
+                             "connects again.")
+                  .arg(where(), said));
+}
 
 namespace {
 
@@ -306,11 +695,16 @@ private:
     void run()
     {
         const std::vector<const char*> pointers = m_values.pointers();
-        // One round trip: the text, its values apart from it, and the answer.
-        PGresult* result = m_conn.exec(m_text.constData(), int(pointers.size()), pointers.data());
         const QString keyword = sqltext::leadingKeyword(m_sql);
         const bool definition =
             keyword == QLatin1String("CREATE") || keyword == QLatin1String("ALTER") || keyword == QLatin1String("DROP");
+        // Readings and writes may be kept prepared; a definition never is.
+        const bool keep = keyword == QLatin1String("SELECT") || keyword == QLatin1String("WITH")
+                          || keyword == QLatin1String("INSERT") || keyword == QLatin1String("UPDATE")
+                          || keyword == QLatin1String("DELETE");
+        // One round trip: the text, its values apart from it, and the answer.
+        PGresult* result = m_conn.exec(m_text.constData(), int(pointers.size()), pointers.data(),
+                                       keep ? PostgresConnection::Conn::Use::Kept : PostgresConnection::Conn::Use::Once);
         if (!succeeded(result)) {
             // A definition that failed counts as a change all the same, as
             // on a file: what the recordsets worked out is read again.
@@ -573,15 +967,23 @@ PGconn* connectTo(const Settings& settings)
     }
     QString why;
     PGconn* conn = connectLibpq(settings, "-c client_min_messages=warning", &why);
-    if (!conn) { callFailed(QStringLiteral("Cannot reach the shop's server %1: %2").arg(settings.describe(), why)); }
+    if (!conn) {
+        // What happened and what to check: the address, the role and its
+        // secret, the database, the TLS mode, a server that is full or starting.
+        LogonFailure kind = LogonFailure::Other;
+        callFailed(logonFailureText(settings, why, &kind));
+    }
     return conn;
 }
 
-void runOn(PostgresConnection::Conn& conn, const char* sql, const QList<QByteArray>& values = {})
+void runOn(PostgresConnection::Conn& conn, const char* sql, const QList<QByteArray>& values = {}, bool repeatable = false)
 {
     std::vector<const char*> pointers;
     for (const QByteArray& value : values) { pointers.push_back(value.constData()); }
-    Result result(values.isEmpty() ? conn.execScript(sql) : conn.exec(sql, int(pointers.size()), pointers.data()));
+    Result result(values.isEmpty() ? conn.execScript(sql, repeatable)
+                                   : conn.exec(sql, int(pointers.size()), pointers.data(),
+                                               repeatable ? PostgresConnection::Conn::Use::Repeatable
+                                                          : PostgresConnection::Conn::Use::Once));
     if (!succeeded(result.r)) { raiseResultError(result.r, conn.pg, QString::fromUtf8(sql)); }
 }
 
@@ -605,10 +1007,10 @@ PostgresConnection::PostgresConnection(const Settings& settings, ShopDatabase wh
     }
     auto conn = std::make_unique<Conn>();
     conn->pg = connectTo(settings);
+    conn->settings = &m_settings;
     // The schema's tables first; the case-blind text type where the
     // database keeps its extensions. The value is bound, never spliced.
-    const QByteArray path = quotedIdentifier(conn->pg, m_schema.toLower()) + ", public";
-    runOn(*conn, "SELECT set_config('search_path', $1, false)", {path});
+    conn->setSession("search_path", quotedIdentifier(conn->pg, m_schema.toLower()) + ", public");
     m_conn = conn.release();
     m_name += u'/' + m_schema;
 }
@@ -766,12 +1168,18 @@ std::unique_ptr<store::Statement> PostgresConnection::prepare(const QString& sql
 void PostgresConnection::runNative(const char* sql)
 {
     if (!m_conn) { raise(Err::ObjectClosed); }
-    runOn(*m_conn, sql);
+    if (m_conn->keptBack(sql)) { return; }
+    // A transaction's start changes nothing: where the connection had
+    // ended, it begins on a new one.
+    runOn(*m_conn, sql, {}, qstrcmp(sql, beginVerb()) == 0);
 }
 
 bool PostgresConnection::inTransaction()
 {
     if (!m_conn) { return false; }
+    // A transaction the server dropped as the connection ended stays open
+    // here until it is rolled back; one whose BEGIN is still kept back is open.
+    if (m_conn->transactionLost || m_conn->beginKept()) { return true; }
     const PGTransactionStatusType status = PQtransactionStatus(m_conn->pg);
     return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
 }
@@ -787,8 +1195,7 @@ void PostgresConnection::lockForNumbers(const QString& table)
 void PostgresConnection::setLockWait(int milliseconds)
 {
     if (!m_conn) { raise(Err::ObjectClosed); }
-    runOn(*m_conn, "SELECT set_config('lock_timeout', $1, false)",
-          {QByteArray::number(qMax(1, milliseconds)) + "ms"});
+    m_conn->setSession("lock_timeout", QByteArray::number(qMax(1, milliseconds)) + "ms");
 }
 
 quint64 PostgresConnection::changeCount(bool askOthers)
@@ -796,7 +1203,8 @@ quint64 PostgresConnection::changeCount(bool askOthers)
     if (!m_conn || !askOthers) { return m_changes; }
     // The server's snapshot changes whenever a writing transaction begins or
     // ends anywhere on it: the data may have changed since it last stood so.
-    Result result(m_conn->execScript("SELECT pg_current_snapshot()::text"));
+    Result result(m_conn->execScript("SELECT pg_current_snapshot()::text", true));
+    m_asked.start();
     const QByteArray snapshot = PQresultStatus(result.r) == PGRES_TUPLES_OK && PQntuples(result.r) == 1
                                     ? QByteArray(PQgetvalue(result.r, 0, 0))
                                     : QByteArray();
@@ -805,6 +1213,11 @@ quint64 PostgresConnection::changeCount(bool askOthers)
         m_snapshot = snapshot;
     }
     return m_changes;
+}
+
+bool PostgresConnection::askedWithin(qint64 milliseconds) const
+{
+    return m_asked.isValid() && !m_asked.hasExpired(milliseconds);
 }
 
 QStringList PostgresConnection::textColumn(const char* sql, const QList<QByteArray>& values)
@@ -894,6 +1307,23 @@ void PostgresConnection::forgetDefinitions()
     m_origins.clear();
     m_yesNo.clear();
     m_rowKeys.clear();
+    m_knownColumns.clear();
+    ++m_definitions;
+    // What a kept statement's "*" stands for may have changed with them.
+    if (m_conn) { m_conn->forgetPrepared(); }
+}
+
+const std::vector<store::ResultColumn>* PostgresConnection::knownColumns(const QString& sql) const
+{
+    const auto it = m_knownColumns.constFind(sql);
+    return it == m_knownColumns.constEnd() ? nullptr : &*it;
+}
+
+void PostgresConnection::keepColumns(const QString& sql, std::vector<store::ResultColumn> columns)
+{
+    constexpr qsizetype kMostKept = 256;
+    if (m_knownColumns.size() >= kMostKept) { m_knownColumns.clear(); }
+    m_knownColumns.insert(sql, std::move(columns));
 }
 
 QString PostgresConnection::rowKey(const QString& table)
@@ -971,11 +1401,16 @@ QStringList PostgresConnection::columnNames(const QString& table)
 }
 
 PostgresReader::PostgresReader(const Settings& settings, const QString& schema, PostgresConnection& describer)
-    : m_describer(&describer)
+    : m_settings(settings), m_schema(schema), m_describer(&describer)
+{
+    connect();
+}
+
+void PostgresReader::connect()
 {
     PostgresConnection::Conn conn;
-    conn.pg = connectTo(settings);
-    const QByteArray path = quotedIdentifier(conn.pg, schema.toLower()) + ", public";
+    conn.pg = connectTo(m_settings);
+    const QByteArray path = quotedIdentifier(conn.pg, m_schema.toLower()) + ", public";
     runOn(conn, "SELECT set_config('search_path', $1, false)", {path});
     // Several commands, then one wait for all their answers.
     if (PQenterPipelineMode(conn.pg) != 1) { callFailed(QString::fromUtf8(PQerrorMessage(conn.pg)).trimmed()); }
@@ -1056,15 +1491,25 @@ std::vector<PGresult*> PostgresReader::exchange(const std::vector<Command>& comm
 {
     if (!m_pg) { raise(Err::ObjectClosed); }
     drain();
+    if (PQstatus(m_pg) == CONNECTION_BAD) {
+        // The connection ended (the server restarted, say): its transaction
+        // and cursors went with it; the lists read on as after a pause.
+        ended();
+        m_pending.clear();
+        PQfinish(std::exchange(m_pg, nullptr));
+        connect();
+    }
     for (const Command& c : commands) {
         if (PQsendQueryParams(m_pg, c.sql.constData(), int(c.values.size()), nullptr, c.values.data(), nullptr, nullptr, 0)
             != 1) {
             ended();
+            if (PQstatus(m_pg) == CONNECTION_BAD) { return std::vector<PGresult*>(commands.size(), nullptr); }
             callFailed(QString::fromUtf8(PQerrorMessage(m_pg)).trimmed());
         }
     }
     if (PQpipelineSync(m_pg) != 1) {
         ended();
+        if (PQstatus(m_pg) == CONNECTION_BAD) { return std::vector<PGresult*>(commands.size(), nullptr); }
         callFailed(QString::fromUtf8(PQerrorMessage(m_pg)).trimmed());
     }
     ++m_roundTrips;
@@ -1098,6 +1543,11 @@ PGresult* PostgresReader::inTransaction(std::vector<Command> commands, std::size
         ++wanted;
     }
     std::vector<PGresult*> answers = exchange(commands);
+    if (begin && PQstatus(m_pg) == CONNECTION_BAD) {
+        // No cursor was open, so nothing read is lost: once more, on a new connection.
+        for (PGresult* answer : answers) { PQclear(answer); }
+        answers = exchange(commands);
+    }
     m_inTransaction = true;
     for (std::size_t i = 0; i < answers.size(); ++i) {
         if (answers[i] && succeeded(answers[i])) { continue; }

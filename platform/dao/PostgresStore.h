@@ -22,6 +22,7 @@
 
 #include "platform/dao/Store.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtCore/QString>
@@ -146,6 +147,7 @@ public:
     void lockForNumbers(const QString& table) override;
     void setLockWait(int milliseconds) override;
     quint64 changeCount(bool askOthers) override;
+    bool askedWithin(qint64 milliseconds) const override;
     QStringList tableNames() override;
     QStringList columnNames(const QString& table) override;
     // The hidden key column "__qz_key" where a table has one, else a
@@ -179,6 +181,17 @@ public:
     bool isYesNo(unsigned int tableOid, int column);
     QString typeName(unsigned int typeOid);
     void forgetDefinitions();
+    // Grows whenever this connection changes the definitions (a definition
+    // statement, or a write to the layer's metadata tables): what was read
+    // of them before is read again.
+    quint64 definitionsVersion() const { return m_definitions; }
+    void definitionsWritten() { ++m_definitions; }
+    // The columns of a statement's result as the server described them
+    // (statements of the layer's own that read no rows, such as a recordset's
+    // description of its rows), kept until the definitions change; null when
+    // none are kept.
+    const std::vector<store::ResultColumn>* knownColumns(const QString& sql) const;
+    void keepColumns(const QString& sql, std::vector<store::ResultColumn> columns);
 
     struct Conn;
 
@@ -194,10 +207,13 @@ private:
     QString m_schema;
     quint64 m_changes = 0;
     QByteArray m_snapshot;
+    QElapsedTimer m_asked;
     QHash<unsigned int, QHash<int, std::pair<QString, QString>>> m_origins;
     QHash<unsigned int, QSet<int>> m_yesNo;
     QHash<unsigned int, QString> m_typeNames;
     QHash<QString, QString> m_rowKeys;
+    QHash<QString, std::vector<store::ResultColumn>> m_knownColumns;
+    quint64 m_definitions = 0;
 };
 
 // The reading connection of a database on the server: statements whose rows
@@ -266,7 +282,11 @@ private:
         QByteArray sql;
         std::vector<const char*> values;
     };
-    // Sends the commands in one exchange and gives each one's answer.
+    // Logs on (again, after the last connection ended).
+    void connect();
+    // Sends the commands in one exchange and gives each one's answer (null
+    // answers when the connection ended); logs on again first where the
+    // connection had ended.
     std::vector<PGresult*> exchange(const std::vector<Command>& commands);
     // The commands in the transaction (begun first where none is open), in
     // one exchange; the answer of command `wanted`. A failure ends the
@@ -283,6 +303,8 @@ private:
     // The transaction ended on the server (a failure, or the last cursor closed).
     void ended();
     pg_conn* m_pg = nullptr;
+    Settings m_settings;
+    QString m_schema;
     PostgresConnection* m_describer = nullptr;
     int m_open = 0;
     // What was sent without waiting, in order: each one command and its

@@ -641,7 +641,7 @@ QString Field::Name() const { return m_rs->d->rows->columns()[static_cast<std::s
 int Field::Type() const
 {
     auto& d = *m_rs->d;
-    if (const FieldMeta* m = d.rows->typeMeta(m_index); m && m->type > 0) { return m->type; }
+    if (const FieldMeta* m = d.rows->meta(m_index, true); m && m->type > 0) { return m->type; }
     const detail::Column& c = d.rows->columns()[static_cast<std::size_t>(m_index)];
     if (c.type > 0) { return c.type; }
     // An expression whose type the statement does not tell: the kind of value it gives.
@@ -659,7 +659,7 @@ int Field::Type() const
 int Field::Size() const
 {
     auto& d = *m_rs->d;
-    if (const FieldMeta* m = d.rows->typeMeta(m_index); m && m->size > 0) { return m->size; }
+    if (const FieldMeta* m = d.rows->meta(m_index, true); m && m->size > 0) { return m->size; }
     const detail::Column& c = d.rows->columns()[static_cast<std::size_t>(m_index)];
     return c.type > 0 ? c.size : defaultSize(Type());
 }

@@ -360,7 +360,14 @@ RowSet::RowSet(Source source) : m_source(std::move(source)), m_id(nextListId())
     m_onServer = m_source.db->onServer();
     // Inside a transaction on the shop's server the rows are read on the
     // database's own connection as they stand: nothing to ask for first.
-    m_stamp = m_source.db->changeCount(!m_onServer || !server().inTransaction());
+    // Nor for a copy of rows when the server was asked a moment ago (a
+    // window filling its lists one after the other): the copy is of the
+    // rows as they stand now all the same, and a count older than they are
+    // only has the next asking read them again.
+    const bool copy = m_source.type == dbOpenSnapshot || m_source.type == dbOpenForwardOnly;
+    m_stamp = m_source.db->changeCount(!m_onServer
+                                       || (!server().inTransaction()
+                                           && !(copy && server().askedWithin(kMillisecondsBetweenAsking))));
     noteAsked();
     if (!m_onServer) {
         m_schema = schemaVersionOf(m_handle);
@@ -1427,15 +1434,15 @@ long RowSet::countAll()
 
 int RowSet::columnIndex(const QString& name) const { return m_byName.value(name.toLower(), -1); }
 
-const FieldMeta* RowSet::meta(int column)
+const FieldMeta* RowSet::meta(int column, bool forType)
 {
     const Column& c = m_columns[static_cast<std::size_t>(column)];
-    if (c.table.isEmpty() || c.origin.isEmpty() || !m_source.db->isOpen()) { return nullptr; }
+    if (c.table.isEmpty() || c.origin.isEmpty() || !m_source.db->isOpen() || (m_onServer && forType)) { return nullptr; }
     const QString table = c.table.toLower();
     auto it = m_meta.find(table);
     if (it == m_meta.end()) {
-        // The server's field properties are read with its definitions.
-        it = m_meta.insert(table, m_onServer ? readTableFieldMeta(*m_source.db, c.table)
+        // On the server, what its catalogue tells, kept with the connection.
+        it = m_meta.insert(table, m_onServer ? m_source.db->serverFieldMeta(c.table)
                                              : readTableFieldMeta(m_source.db->connection(), c.table));
     }
     const auto field = it->constFind(c.origin.toLower());

@@ -106,11 +106,10 @@ public:
     int columnIndex(const QString& name) const;
     // Required, Format, ... of a column's base field; read once per table
     // (and again once the data may have changed).
-    const FieldMeta* meta(int column);
-    // The same where a column's type and size are asked for: on the server
-    // none, as the result's description tells them (a Yes/No column's by its
-    // comment), so that a row's edit waits for no reading of the definitions.
-    const FieldMeta* typeMeta(int column) { return m_onServer ? nullptr : meta(column); }
+    // With `forType`, only to tell the column's type and size: on the shop's
+    // server those are the server's description of the column, and its
+    // rules are read only where they are asked for.
+    const FieldMeta* meta(int column, bool forType = false);
 
     // The rows listed so far (every row once the list is complete).
     long size() const { return static_cast<long>(m_listed ? static_cast<qint64>(m_order.size()) : m_count); }

@@ -119,9 +119,17 @@ void RowSet::resolveKeysOnServer()
         return;
     }
     try {
-        // The rows as read by key, described by the server.
-        const auto probe = prepareOnServer(rowsByKeySql(QStringLiteral("1 = 0")));
+        // The rows as read by key, described by the server; the same
+        // description again (a save's recordsets) is the one kept.
+        const QString described = rowsByKeySql(QStringLiteral("1 = 0"));
+        server::PostgresConnection& own = *m_source.db->m_server;
+        if (const auto* known = own.knownColumns(described)) {
+            takeServerColumns(*known);
+            return;
+        }
+        const auto probe = prepareOnServer(described);
         probe->step();
+        own.keepColumns(described, probe->resultColumns());
         takeServerColumns(probe->resultColumns());
     } catch (const AppError&) {
         // Read as a copy; a statement the server refuses fails again there.

@@ -654,26 +654,57 @@ Property makeProperty(const QString& name, int type, const QVariant& value)
     return Property(p);
 }
 
+namespace {
+
+// The fields or indexes of the table `host` belongs to whose properties are
+// not read yet, `host` among them; only `host` where it has no table.
+std::vector<PropertyHost*> unloadedOfTable(PropertyHost& host)
+{
+    std::vector<PropertyHost*> hosts{&host};
+    std::shared_ptr<TableDefData> table;
+    if (const auto* field = dynamic_cast<const FieldDefData*>(&host)) { table = field->table.lock(); }
+    if (table && table->fieldsLoaded) {
+        for (const FieldDef& f : table->fields) {
+            PropertyHost* other = f.data().get();
+            if (other && other != &host && !other->userPropertiesLoaded) { hosts.push_back(other); }
+        }
+    }
+    return hosts;
+}
+
+} // namespace
+
 void loadUserProperties(PropertyHost& host)
 {
     if (host.userPropertiesLoaded) { return; }
     auto store = host.propertyStore();
     if (!store) { host.userPropertiesLoaded = true; return; }
-    std::vector<Property> props;
+    // A table's fields have their properties read together, in one reading
+    // (a window that shows a table's fields asks each of them in turn); they
+    // stay with the definitions until those are read again.
+    const std::vector<PropertyHost*> hosts = unloadedOfTable(host);
+    QHash<QString, std::vector<Property>> bySub;
     if (metadataExists(store->db)) {
-        Rows q = exec(store->db, QStringLiteral("SELECT name, type, value FROM qz_properties "
-                                                     "WHERE kind = ? AND owner = ? AND sub = ? ORDER BY rowid"),
-                           {host.propertyKind(), key(host.propertyOwner()), key(host.propertySub())});
+        const bool together = hosts.size() > 1;
+        Rows q = together ? exec(store->db, QStringLiteral("SELECT name, type, value, sub FROM qz_properties "
+                                                           "WHERE kind = ? AND owner = ? ORDER BY rowid"),
+                                 {host.propertyKind(), key(host.propertyOwner())})
+                          : exec(store->db, QStringLiteral("SELECT name, type, value, sub FROM qz_properties "
+                                                           "WHERE kind = ? AND owner = ? AND sub = ? ORDER BY rowid"),
+                                 {host.propertyKind(), key(host.propertyOwner()), key(host.propertySub())});
         while (q.next()) {
             const int type = q.value(1).toInt();
             Property p = makeProperty(q.value(0).toString(), type, decodePropertyValue(q.value(2), type));
             p.data()->appended = true;
-            p.data()->host = host.weak_from_this();
-            props.push_back(p);
+            bySub[q.value(3).toString().toLower()].push_back(p);
         }
     }
-    host.userProperties = std::move(props);
-    host.userPropertiesLoaded = true;
+    for (PropertyHost* h : hosts) {
+        std::vector<Property> props = bySub.take(key(h->propertySub()).toLower());
+        for (Property& p : props) { p.data()->host = h->weak_from_this(); }
+        h->userProperties = std::move(props);
+        h->userPropertiesLoaded = true;
+    }
 }
 
 void storeProperty(PropertyHost& host, const PropertyData& p)

@@ -11,6 +11,7 @@
 
 #include "platform/dao/PostgresStore.h"
 #include "platform/dao/PostgresValues.h"
+#include "platform/dao/SqlText.h"
 #include "platform/dao/TransactionLevels.h"
 
 #include <algorithm>
@@ -111,6 +112,8 @@ public:
             for (int c = 0; c < statement->columnCount(); ++c) { row << statement->value(c); }
             rows.push_back(std::move(row));
         }
+        // A write to the metadata changes what the definitions tell.
+        if (sqltext::leadingKeyword(sql) != QLatin1String("SELECT")) { connection().definitionsWritten(); }
         return Rows(std::move(rows));
     }
 

@@ -33,6 +33,18 @@ LogonFailure kindOf(const QString& why)
     if (why.contains(QLatin1String("SSL"), Qt::CaseInsensitive) || why.contains(QLatin1String("certificate"))) {
         return LogonFailure::Tls;
     }
+    if (why.contains(QLatin1String("too many clients")) || why.contains(QLatin1String("remaining connection slots"))) {
+        return LogonFailure::Full;
+    }
+    if (why.contains(QLatin1String("the database system is starting up"))
+        || why.contains(QLatin1String("the database system is shutting down"))
+        || why.contains(QLatin1String("the database system is in recovery mode"))) {
+        return LogonFailure::Starting;
+    }
+    if (why.contains(QLatin1String("Connection refused")) || why.contains(QLatin1String("could not connect"))
+        || why.contains(QLatin1String("timeout expired"))) {
+        return LogonFailure::Unreachable;
+    }
     return LogonFailure::Other;
 }
 
@@ -91,25 +103,42 @@ void checkLogon(const Settings& settings, LogonFailure* failure)
         PQfinish(conn);
         return;
     }
-    switch (kindOf(why)) {
+    LogonFailure kind = LogonFailure::Other;
+    const QString description = logonFailureText(settings, why, &kind);
+    fail(kind, failure, description);
+}
+
+QString logonFailureText(const Settings& settings, const QString& why, LogonFailure* kind)
+{
+    *kind = kindOf(why);
+    switch (*kind) {
     case LogonFailure::Refused:
-        fail(LogonFailure::Refused, failure,
-             QStringLiteral("The shop's server at %1 refused the role \"%2\". Check the role, and its password in the "
-                            "password file %3.")
-                 .arg(hostAndPort(settings), settings.role, QDir::toNativeSeparators(passFileOf(settings))));
+        return QStringLiteral("The shop's server at %1 refused the role \"%2\". Check the role, and its password in the "
+                              "password file %3.")
+            .arg(hostAndPort(settings), settings.role, QDir::toNativeSeparators(passFileOf(settings)));
     case LogonFailure::NoDatabase:
-        fail(LogonFailure::NoDatabase, failure,
-             QStringLiteral("The shop's server at %1 has no database \"%2\". Check the database name.")
-                 .arg(hostAndPort(settings), settings.database));
+        return QStringLiteral("The shop's server at %1 has no database \"%2\". Check the database name.")
+            .arg(hostAndPort(settings), settings.database);
     case LogonFailure::Tls:
-        fail(LogonFailure::Tls, failure,
-             QStringLiteral("No secure connection to the shop's server at %1 could be made (TLS mode \"%2\"). Check "
-                            "the TLS mode and the root certificate. The server said: %3")
-                 .arg(hostAndPort(settings), settings.sslMode, why));
+        return QStringLiteral("No secure connection to the shop's server at %1 could be made (TLS mode \"%2\"). Check "
+                              "the TLS mode and the root certificate. The server said: %3")
+            .arg(hostAndPort(settings), settings.sslMode, why);
+    case LogonFailure::Full:
+        return QStringLiteral("The shop's server at %1 takes no more connections: every one it allows is in use. "
+                              "Close the program on a workstation that does not need it now (or have the server "
+                              "allow more connections), then try again.")
+            .arg(hostAndPort(settings));
+    case LogonFailure::Starting:
+        return QStringLiteral("The shop's server at %1 is starting or stopping and takes no connections yet. Try "
+                              "again in a moment.")
+            .arg(hostAndPort(settings));
+    case LogonFailure::Unreachable:
+        return QStringLiteral("The shop's server at %1 does not answer. Check that the server is running and that "
+                              "this computer may reach it, then try again. (%2)")
+            .arg(hostAndPort(settings), why);
     default:
         // libpq's message names the host and the failure, never the secret.
-        fail(LogonFailure::Other, failure,
-             QStringLiteral("Cannot log on to the shop's server %1: %2").arg(settings.describe(), why));
+        return QStringLiteral("Cannot log on to the shop's server %1: %2").arg(settings.describe(), why);
     }
 }
 

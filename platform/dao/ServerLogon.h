@@ -17,17 +17,30 @@ enum class LogonFailure {
     NoDatabase,    // the server has no such database
     Tls,           // the secure connection could not be made as the TLS mode asks
     Settings,      // the settings are incomplete or not understood
+    Full,          // every connection the server allows is in use
+    Starting,      // the server is starting up or shutting down
     Other,
 };
 
 // The engine's number of every failed logon ("ODBC--call failed.").
 constexpr long kLogonFailed = 3146;
 
+// The engine's number of a connection to the server that ended while in use
+// ("ODBC--connection failed."): its description says what became of the work
+// under way (nothing of a save that was not committed; a save whose commit
+// the server never confirmed may or may not have been made) and that the next
+// action connects again.
+constexpr long kConnectionLost = 3151;
+
 // Logs on to the server the settings name and off again. A failure raises
 // kLogonFailed with a description that names what to check (the address and
 // port; the role and the password file; the database name; the TLS mode and
 // root certificate), and `failure`, when given, says which.
 void checkLogon(const Settings& settings, LogonFailure* failure = nullptr);
+
+// What to tell a person when libpq refused a logon with `why`: what
+// happened and what to check or do; `kind` says which failure it was.
+QString logonFailureText(const Settings& settings, const QString& why, LogonFailure* kind);
 
 // The password file libpq reads for these settings: the one they name, else
 // the one PGPASSFILE names, else ".pgpass" in the user's home folder.

@@ -81,6 +81,14 @@ public:
     // connection's writes, and with `askOthers` by another connection's
     // commit seen since the last time.
     virtual quint64 changeCount(bool askOthers) = 0;
+    // Whether another connection's commits were asked for (changeCount with
+    // `askOthers`) less than `milliseconds` ago; a store where asking costs
+    // nothing says no.
+    virtual bool askedWithin(qint64 milliseconds) const
+    {
+        Q_UNUSED(milliseconds);
+        return false;
+    }
     // The store's tables (the layer's own left out) and a table's columns, in order.
     virtual QStringList tableNames() = 0;
     virtual QStringList columnNames(const QString& table) = 0;

@@ -85,7 +85,7 @@ PgCluster* PgCluster::instance()
     if (!tried) {
         tried = true;
         std::unique_ptr<PgCluster> s(new PgCluster);
-        if (s->start(&g_failure)) {
+        if (s->start(QString(), &g_failure)) {
             slot() = std::move(s);
             std::atexit([] { slot().reset(); });
         }
@@ -98,7 +98,16 @@ QString PgCluster::failure()
     return g_failure;
 }
 
-bool PgCluster::start(QString* why)
+std::unique_ptr<PgCluster> PgCluster::startOwn(const QString& options, QString* why)
+{
+    std::unique_ptr<PgCluster> s(new PgCluster);
+    if (!s->start(options, why)) { return nullptr; }
+    return s;
+}
+
+PgCluster::PgCluster() = default;
+
+bool PgCluster::start(const QString& extraOptions, QString* why)
 {
     m_bin = binFolder();
     if (!QFile::exists(m_bin + QStringLiteral("/initdb"))) {
@@ -134,8 +143,8 @@ bool PgCluster::start(QString* why)
         *why = QStringLiteral("initdb failed: ") + made;
         return false;
     }
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/qzpg-XXXXXX"));
-    m_folder = dir.path();
+    m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/qzpg-XXXXXX"));
+    m_folder = m_dir->path();
     QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), cluster + QStringLiteral("data"), m_folder + QStringLiteral("/data")});
     // The owner logs on without a password from the loopback address; every
     // other role with its password.
@@ -149,27 +158,40 @@ bool PgCluster::start(QString* why)
                   .toUtf8());
     hba.close();
     const bool tls = QFile::exists(m_folder + QStringLiteral("/data/server.crt"));
-    QString out;
     handOver(m_folder);
     for (int attempt = 0; attempt < 3 && !m_running; ++attempt) {
         m_port = freePort();
-        QString options = QStringLiteral("-k %1 -h 127.0.0.1 -p %2 -F -c fsync=off -c full_page_writes=off "
-                                         "-c synchronous_commit=off -c max_connections=40")
-                              .arg(m_folder)
-                              .arg(m_port);
-        if (tls) { options += QStringLiteral(" -c ssl=on"); }
-        m_running = runPg(m_bin + QStringLiteral("/pg_ctl"),
-                          {QStringLiteral("-D"), m_folder + QStringLiteral("/data"), QStringLiteral("-o"), options,
-                           QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("30"), QStringLiteral("-l"),
-                           m_folder + QStringLiteral("/log"), QStringLiteral("start")},
-                          &out);
+        m_options = QStringLiteral("-k %1 -h 127.0.0.1 -p %2 -F -c fsync=off -c full_page_writes=off "
+                                   "-c synchronous_commit=off -c max_connections=40")
+                        .arg(m_folder)
+                        .arg(m_port);
+        if (tls) { m_options += QStringLiteral(" -c ssl=on"); }
+        if (!extraOptions.isEmpty()) { m_options += u' ' + extraOptions; }
+        launch(why);
     }
-    if (!m_running) {
+    return m_running;
+}
+
+bool PgCluster::launch(QString* why)
+{
+    QString out;
+    m_running = runPg(m_bin + QStringLiteral("/pg_ctl"),
+                      {QStringLiteral("-D"), m_folder + QStringLiteral("/data"), QStringLiteral("-o"), m_options,
+                       QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("30"), QStringLiteral("-l"),
+                       m_folder + QStringLiteral("/log"), QStringLiteral("start")},
+                      &out);
+    if (!m_running && why) {
         QFile log(m_folder + QStringLiteral("/log"));
         log.open(QIODevice::ReadOnly);
         *why = QStringLiteral("pg_ctl start failed: ") + out + QString::fromLocal8Bit(log.readAll());
     }
     return m_running;
+}
+
+bool PgCluster::resume(QString* why)
+{
+    if (m_running) { return true; }
+    return launch(why);
 }
 
 void PgCluster::stop()

@@ -4,16 +4,25 @@
 // of the loopback address with its socket in that folder, run as an
 // unprivileged user when the tests run as root, and stopped when the program
 // ends. One server per test program; `instance()` starts it on first use.
+// A test that stops and starts its server, or runs it with other settings,
+// starts one of its own with `startOwn()`.
 
 #include "platform/dao/PostgresStore.h"
 
 #include <QtCore/QString>
+#include <memory>
+
+class QTemporaryDir;
 
 class PgCluster {
 public:
     // The running server, or null when none could be started (`failure()` says why).
     static PgCluster* instance();
     static QString failure();
+    // A server of the caller's own, apart from the program's: `options` are
+    // more of the server's settings ("-c max_connections=12"). Null with why
+    // when it cannot be started.
+    static std::unique_ptr<PgCluster> startOwn(const QString& options, QString* why);
 
     int port() const { return m_port; }
     QString socketFolder() const { return m_folder; }
@@ -37,14 +46,21 @@ public:
     // schemas are a set of the call's own ("<prefix>data<n>", ...).
     dao::server::Settings ownerSettings(const QString& database, const QString& schemaPrefix = QString()) const;
 
+    // Stops the server at once (as a power cut would: no waiting for the
+    // sessions to end); `resume()` starts it again on the same port and data.
     void stop();
+    bool resume(QString* why = nullptr);
+    bool isRunning() const { return m_running; }
     ~PgCluster();
 
 private:
-    PgCluster() = default;
-    bool start(QString* why);
+    PgCluster();
+    bool start(const QString& options, QString* why);
+    bool launch(QString* why);
+    std::unique_ptr<QTemporaryDir> m_dir;
     QString m_folder;
     QString m_bin;
+    QString m_options;
     int m_port = 0;
     bool m_running = false;
     int m_databases = 0;

@@ -206,6 +206,22 @@ protected:
         return t;
     }
 
+    // The customers, and order headers related to them by CustNum with
+    // `attributes` (the relation appended).
+    Relation makeOrdersOfCustomers(int attributes)
+    {
+        makeCustomers();
+        TableDef orders = schema->CreateTableDef(QStringLiteral("tblOrderHeader"));
+        orders.Fields().Append(field(orders, "OrderNum", dbLong));
+        orders.Fields().Append(field(orders, "CustNum", dbLong));
+        schema->TableDefs().Append(orders);
+        Relation r = schema->CreateRelation(QStringLiteral("tblCustomerstblOrderHeader"), QStringLiteral("tblCustomers"),
+                                            QStringLiteral("tblOrderHeader"), attributes);
+        r.Fields().Append(r.CreateField(QStringLiteral("CustNum"), QStringLiteral("CustNum")));
+        schema->Relations().Append(r);
+        return r;
+    }
+
     // The store's columns of a table in order, in lower case (a server folds them).
     QString columnNames(const QString& table) { return db->columnNames(table).join(u',').toLower(); }
 
@@ -271,6 +287,28 @@ TEST_P(SchemaTest, TableDefinitionReadsBackAfterReopeningTheFile)
         EXPECT_EQ(readFieldMeta(bare::connection(*db), QStringLiteral("tblMixed"), QStringLiteral("When"))
                       ->properties.value(QStringLiteral("Format")),
                   QVariant(QStringLiteral("mm/dd/yyyy hh:nn:ss")));
+    }
+    // A recordset's fields tell their table's rules and properties, from the
+    // file's catalogue or the server's.
+    {
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM tblMixed"), dbOpenDynaset);
+        const Field code = rs->Fields(QStringLiteral("Code"));
+        EXPECT_TRUE(code.Required());
+        EXPECT_FALSE(code.AllowZeroLength());
+        EXPECT_TRUE(rs->Fields(QStringLiteral("Note")).AllowZeroLength());
+        EXPECT_FALSE(rs->Fields(QStringLiteral("Note")).Required());
+        EXPECT_EQ(code.Properties(QStringLiteral("Caption")), QVariant(QStringLiteral("Item code")));
+        EXPECT_EQ(rs->Fields(QStringLiteral("when")).Properties(QStringLiteral("FORMAT")),
+                  QVariant(QStringLiteral("mm/dd/yyyy hh:nn:ss")));
+        EXPECT_EQ(errorOf([&] { rs->Fields(QStringLiteral("Note")).Properties(QStringLiteral("Caption")); }),
+                  Err::PropertyNotFound);
+        // A Null for a required field is refused before anything is written.
+        rs->AddNew();
+        rs->Fields(QStringLiteral("Small")).setValue(7);
+        rs->Fields(QStringLiteral("Code")).setValue(QVariant());
+        EXPECT_EQ(errorOf([&] { rs->Update(); }), Err::FieldRequired);
+        rs->CancelUpdate();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tblMixed")).toInt(), 0);
     }
 
     // A recordset's fields have their columns' properties on every store: a
@@ -646,16 +684,7 @@ TEST_P(SchemaTest, ViewsDeferredWhileColumnsChangeThenMaterialised)
 
 TEST_P(SchemaTest, RelationsAreSavedAndReadBack)
 {
-    makeCustomers();
-    TableDef orders = schema->CreateTableDef(QStringLiteral("tblOrderHeader"));
-    orders.Fields().Append(field(orders, "OrderNum", dbLong));
-    orders.Fields().Append(field(orders, "CustNum", dbLong));
-    schema->TableDefs().Append(orders);
-
-    Relation r = schema->CreateRelation(QStringLiteral("tblCustomerstblOrderHeader"), QStringLiteral("tblCustomers"),
-                                        QStringLiteral("tblOrderHeader"), dbRelationUpdateCascade);
-    r.Fields().Append(r.CreateField(QStringLiteral("CustNum"), QStringLiteral("CustNum")));
-    schema->Relations().Append(r);
+    Relation r = makeOrdersOfCustomers(dbRelationUpdateCascade);
     EXPECT_EQ(errorOf([&] { r.setAttributes(0); }), Err::InvalidOperation);
 
     Relation dup = schema->CreateRelation(QStringLiteral("TBLCUSTOMERSTBLORDERHEADER"), QStringLiteral("tblCustomers"),
@@ -699,6 +728,109 @@ TEST_P(SchemaTest, RelationsAreSavedAndReadBack)
     schema->TableDefs().Delete(QStringLiteral("tblOrderHeader"));
     EXPECT_FALSE(schema->TableDefs().Contains(QStringLiteral("tblOrderHeader")));
     EXPECT_EQ(errorOf([&] { schema->TableDefs().Delete(QStringLiteral("tblOrderHeader")); }), Err::ItemNotFound);
+}
+
+// A write that breaks an enforced relation fails with the engine's numbers
+// for related records, whether a statement or a recordset makes it, and
+// writes nothing: 3201 naming the table whose row is missing, 3200 naming the
+// table whose rows still refer to the row. A file keeps its relations as
+// definitions and enforces none: the same writes go through there.
+TEST_P(SchemaTest, ABrokenRelationIsTheEnginesErrorForRelatedRecords)
+{
+    makeOrdersOfCustomers(0);
+    ASSERT_EQ(sql(QStringLiteral("INSERT INTO tblOrderHeader (OrderNum, CustNum) VALUES (1, 2)")), QString());
+
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        long error;
+        const char* table;   // the table the server's error names
+    };
+    // (The recordsets' first: on a file, where each goes through, their rows are still there.)
+    const Case cases[] = {
+        {"an order of a customer who is not there added through a recordset",
+         [&] {
+             auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM tblOrderHeader"), dbOpenDynaset);
+             rs->AddNew();
+             rs->Fields(QStringLiteral("OrderNum")).setValue(3);
+             rs->Fields(QStringLiteral("CustNum")).setValue(97);
+             rs->Update();
+         },
+         Err::RelatedRecordRequired, "tblcustomers"},
+        {"a customer who has orders deleted through a recordset",
+         [&] {
+             auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM tblCustomers WHERE CustNum = 2"), dbOpenDynaset);
+             rs->Delete();
+         },
+         Err::HasRelatedRecords, "tblorderheader"},
+        {"an order of a customer who is not there",
+         [&] { db->Execute(QStringLiteral("INSERT INTO tblOrderHeader (OrderNum, CustNum) VALUES (2, 99)"), dbFailOnError); },
+         Err::RelatedRecordRequired, "tblcustomers"},
+        {"an order moved to a customer who is not there",
+         [&] { db->Execute(QStringLiteral("UPDATE [tblOrderHeader] SET CustNum = 98 WHERE OrderNum = 1"), dbFailOnError); },
+         Err::RelatedRecordRequired, "tblcustomers"},
+        {"a customer who has orders deleted",
+         [&] { db->Execute(QStringLiteral("DELETE FROM tblCustomers WHERE CustNum = 2"), dbFailOnError); },
+         Err::HasRelatedRecords, "tblorderheader"},
+        {"the number of a customer who has orders changed",
+         [&] { db->Execute(QStringLiteral("UPDATE tblCustomers SET CustNum = 20 WHERE CustNum = 2"), dbFailOnError); },
+         Err::HasRelatedRecords, "tblorderheader"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString rowsBefore = scalar(QStringLiteral("SELECT Count(*) & '/' & Sum(CustNum) FROM tblOrderHeader")).toString()
+                                   + scalar(QStringLiteral("SELECT Count(*) & '/' & Sum(CustNum) FROM tblCustomers")).toString();
+        try {
+            c.write();
+            EXPECT_FALSE(onServer()) << "the write went through";
+            continue;
+        } catch (const AppError& e) {
+            ASSERT_TRUE(onServer()) << e.description().toStdString();
+            EXPECT_EQ(e.number(), c.error) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QStringLiteral("'%1'").arg(QLatin1String(c.table)))) << e.description().toStdString();
+        }
+        EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) & '/' & Sum(CustNum) FROM tblOrderHeader")).toString()
+                      + scalar(QStringLiteral("SELECT Count(*) & '/' & Sum(CustNum) FROM tblCustomers")).toString(),
+                  rowsBefore);
+    }
+}
+
+// A window that shows a wide table's fields reads each field's properties
+// in turn: each field has its own back, and on the server the table's fields
+// have theirs read together, not a wait for each field.
+TEST_P(SchemaTest, AWideTablesFieldPropertiesAreReadTogether)
+{
+    constexpr int kFields = 60;
+    TableDef t = schema->CreateTableDef(QStringLiteral("tblWide"));
+    for (int i = 0; i < kFields; ++i) { t.Fields().Append(field(t, QStringLiteral("F%1").arg(i).toLatin1().constData(), dbLong)); }
+    schema->TableDefs().Append(t);
+    for (int i = 0; i < kFields; i += 2) {
+        FieldDef f = t.Fields().Item(i);
+        f.Properties().Append(f.CreateProperty(QStringLiteral("Caption"), dbText, QStringLiteral("Field %1").arg(i)));
+        if (i % 4 == 0) { f.Properties().Append(f.CreateProperty(QStringLiteral("Format"), dbText, QStringLiteral("0.00"))); }
+    }
+
+    reopen();
+    TableDef back = schema->TableDefs().Item(QStringLiteral("tblWide"));
+    ASSERT_EQ(back.Fields().Count(), kFields);
+    const quint64 before = db->serverRoundTrips();
+    for (int i = 0; i < kFields; ++i) {
+        SCOPED_TRACE(i);
+        const Properties properties = back.Fields().Item(i).Properties();
+        EXPECT_EQ(properties.Contains(QStringLiteral("Caption")), i % 2 == 0);
+        EXPECT_EQ(properties.Contains(QStringLiteral("Format")), i % 4 == 0);
+        if (i % 2 == 0) {
+            EXPECT_EQ(properties.Item(QStringLiteral("Caption")).Value(), QVariant(QStringLiteral("Field %1").arg(i)));
+        }
+    }
+    EXPECT_LE(db->serverRoundTrips() - before, 3u);
+    // A property added afterwards is the field's alone.
+    FieldDef first = back.Fields().Item(1);
+    first.Properties().Append(first.CreateProperty(QStringLiteral("Caption"), dbText, QStringLiteral("Second")));
+    reopen();
+    back = schema->TableDefs().Item(QStringLiteral("tblWide"));
+    EXPECT_EQ(back.Fields().Item(1).Properties().Item(QStringLiteral("Caption")).Value(), QVariant(QStringLiteral("Second")));
+    EXPECT_FALSE(back.Fields().Item(3).Properties().Contains(QStringLiteral("Caption")));
 }
 
 TEST_P(SchemaTest, CollectionsLookUpWithoutRegardToCase)

@@ -943,6 +943,7 @@ protected:
         quint64 save = 0;
         quint64 walk = 0;
         int walked = 0;
+        quint64 lists = 0;
     };
 
     // The table holds `rows` rows; a workstation that has just logged on lists them.
@@ -1010,6 +1011,17 @@ protected:
                                              dao::dbOpenDynaset);
         for (int i = 0; i < kScreen; ++i, byName->MoveNext()) { EXPECT_EQ(custNum(*byName), i == 0 ? rows + 2 : rows + 1 - i); }
         trips.nextScreen = taken();
+
+        // A window filling its lists, one copy of rows after another.
+        for (int list = 0; list < kLists; ++list) {
+            auto rs = station->OpenRecordset(QStringLiteral("SELECT CustNum, LastName FROM Customers WHERE CustNum <= %1")
+                                                 .arg(12 + list),
+                                             dao::dbOpenSnapshot);
+            int listed = 0;
+            for (; !rs->EOF_(); rs->MoveNext()) { ++listed; }
+            EXPECT_EQ(listed, 12 + list);
+        }
+        trips.lists = taken();
         EXPECT_EQ(count(QStringLiteral("Notes = 'called back' OR LastName IN ('Added', 'Saved')")), 3);
         return trips;
     }
@@ -1017,6 +1029,7 @@ protected:
     static int custNum(dao::Recordset& rs) { return rs.Fields(QStringLiteral("CustNum")).Value().toInt(); }
 
     static constexpr int kScreen = 40;
+    static constexpr int kLists = 16;
 };
 
 TEST_P(ServerRoundTrips, AListingAFindAndASaveTakeAFewWhateverTheTablesSizeAndAWalkGoesByPages)
@@ -1028,7 +1041,8 @@ TEST_P(ServerRoundTrips, AListingAFindAndASaveTakeAFewWhateverTheTablesSizeAndAW
                   << ", find far down " << t->findFarDown
                   << ", edit " << t->edit << ", add " << t->addNew << ", save " << t->save << ", walk of " << t->walked
                   << " rows "
-                  << t->walk << '\n';
+                  << t->walk << ", " << kLists << " lists "
+                  << t->lists << '\n';
     }
     // A listing asks whether the data changed, then reads its first rows
     // with their keys, and how the server describes them, through a cursor:
@@ -1049,6 +1063,10 @@ TEST_P(ServerRoundTrips, AListingAFindAndASaveTakeAFewWhateverTheTablesSizeAndAW
         EXPECT_EQ(small.*f.trips, large.*f.trips) << f.what;
         EXPECT_LE(large.*f.trips, f.most) << f.what;
     }
+    // Each list its rows; the server is asked whether the data changed
+    // once a moment, not before each list.
+    EXPECT_LE(small.lists, quint64(kLists + 3));
+    EXPECT_LE(large.lists, quint64(kLists + 3));
     ASSERT_EQ(small.walked, 201);
     ASSERT_EQ(large.walked, 5001);
     // A page of up to 512 rows by their keys, each after asking whether
@@ -1077,7 +1095,7 @@ TEST(ServerStore, ASecretNeverShowsInWhatIsToldAndNamesCannotAddOptions)
         ADD_FAILURE() << "a role the server does not know logged on";
     } catch (const AppError& e) {
         EXPECT_EQ(e.number(), 3146);
-        EXPECT_TRUE(e.description().contains(QStringLiteral("nosuchrole@127.0.0.1")));
+        EXPECT_TRUE(e.description().contains(QStringLiteral("refused the role \"nosuchrole\""))) << e.description().toStdString();
         EXPECT_FALSE(e.description().contains(settings.password)) << e.description().toStdString();
     }
     // A schema name from the settings goes to the server as a name, or not at all.

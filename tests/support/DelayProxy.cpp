@@ -1,0 +1,261 @@
+#include "tests/support/DelayProxy.h"
+
+#include <QtCore/QByteArray>
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <fcntl.h>
+#include <list>
+#include <mutex>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void nonBlocking(int fd)
+{
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+struct Chunk {
+    Clock::time_point due;
+    QByteArray data;
+    qsizetype sent = 0;
+    bool commit = false;
+};
+
+// One workstation's connection: side 0 the workstation, side 1 the server.
+// Queue i holds what was read from side i, for the other side.
+struct Pair {
+    int fd[2] = {-1, -1};
+    std::deque<Chunk> queue[2];
+    bool eof[2] = {false, false};
+    bool answered = true;          // the server sent something since the workstation last did
+    bool awaitingCommit = false;   // a COMMIT reached the server: its answer is not passed on
+    bool closed = false;
+    void close()
+    {
+        for (int& f : fd) {
+            if (f >= 0) { ::close(f); }
+            f = -1;
+        }
+        closed = true;
+    }
+};
+
+} // namespace
+
+struct DelayProxy::State {
+    int listenFd = -1;
+    int wake[2] = {-1, -1};
+    int port = 0;
+    int serverPort = 0;
+    std::atomic<int> delayMs{0};
+    std::atomic<quint64> exchanges{0};
+    std::atomic<int> cutRequests{0};
+    std::atomic<int> cutsDone{0};
+    std::atomic<bool> cutCommit{false};
+    std::atomic<int> commitsCut{0};
+    std::atomic<bool> stopping{false};
+    std::thread thread;
+    std::list<Pair> pairs;
+
+    void nudge()
+    {
+        const char c = 0;
+        [[maybe_unused]] const auto written = ::write(wake[1], &c, 1);
+    }
+
+    void accept()
+    {
+        const int client = ::accept(listenFd, nullptr, nullptr);
+        if (client < 0) { return; }
+        const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(quint16(serverPort));
+        if (::connect(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            // Nothing listens there (the server is stopped): the workstation is refused.
+            ::close(server);
+            ::close(client);
+            return;
+        }
+        nonBlocking(client);
+        nonBlocking(server);
+        Pair& pair = pairs.emplace_back();
+        pair.fd[0] = client;
+        pair.fd[1] = server;
+    }
+
+    void read(Pair& pair, int side)
+    {
+        char buffer[65536];
+        const ssize_t n = ::read(pair.fd[side], buffer, sizeof buffer);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+            pair.eof[side] = true;
+            return;
+        }
+        if (n < 0) { return; }
+        if (side == 1 && pair.awaitingCommit) {
+            // The server committed and answered; the workstation never hears it.
+            ++commitsCut;
+            pair.close();
+            return;
+        }
+        Chunk chunk;
+        const Clock::time_point now = Clock::now();
+        chunk.due = now + std::chrono::milliseconds(delayMs.load());
+        if (!pair.queue[side].empty()) { chunk.due = std::max(chunk.due, pair.queue[side].back().due); }
+        chunk.data = QByteArray(buffer, qsizetype(n));
+        if (side == 0) {
+            if (pair.answered) { ++exchanges; }
+            pair.answered = false;
+            // The save's COMMIT goes as a query message of its own ('Q'); the
+            // reading connection ends its cursors' transaction with a COMMIT
+            // sent without waiting, which may pass here only now and is let by.
+            if (cutCommit && chunk.data.startsWith('Q') && chunk.data.contains("COMMIT")) {
+                cutCommit = false;
+                chunk.commit = true;
+            }
+        } else {
+            pair.answered = true;
+        }
+        pair.queue[side].push_back(std::move(chunk));
+    }
+
+    // Passes on what is due; false while a socket takes no more.
+    void write(Pair& pair, int side, Clock::time_point now, bool* waitWritable)
+    {
+        std::deque<Chunk>& queue = pair.queue[side];
+        while (!queue.empty() && queue.front().due <= now && !pair.closed) {
+            Chunk& chunk = queue.front();
+            const ssize_t n = ::write(pair.fd[1 - side], chunk.data.constData() + chunk.sent, size_t(chunk.data.size() - chunk.sent));
+            if (n < 0) {
+                if (errno == EAGAIN) {
+                    *waitWritable = true;
+                    return;
+                }
+                pair.close();
+                return;
+            }
+            chunk.sent += n;
+            if (chunk.sent < chunk.data.size()) { continue; }
+            if (chunk.commit) { pair.awaitingCommit = true; }
+            queue.pop_front();
+        }
+    }
+
+    void run()
+    {
+        int cutsSeen = 0;
+        while (!stopping) {
+            if (cutRequests != cutsSeen) {
+                cutsSeen = cutRequests;
+                for (Pair& pair : pairs) { pair.close(); }
+                cutsDone = cutsSeen;
+            }
+            pairs.remove_if([](const Pair& p) { return p.closed; });
+            const Clock::time_point now = Clock::now();
+            std::vector<pollfd> fds{{wake[0], POLLIN, 0}, {listenFd, POLLIN, 0}};
+            std::vector<std::pair<Pair*, int>> owners;
+            Clock::time_point next = Clock::time_point::max();
+            for (Pair& pair : pairs) {
+                bool waitWritable[2] = {false, false};
+                for (int side : {0, 1}) {
+                    write(pair, side, now, &waitWritable[1 - side]);
+                    if (!pair.queue[side].empty()) { next = std::min(next, pair.queue[side].front().due); }
+                }
+                if (pair.closed) { continue; }
+                if ((pair.eof[0] || pair.eof[1]) && pair.queue[0].empty() && pair.queue[1].empty()) {
+                    pair.close();
+                    continue;
+                }
+                for (int side : {0, 1}) {
+                    short events = pair.eof[side] ? 0 : POLLIN;
+                    if (waitWritable[side]) { events |= POLLOUT; }
+                    fds.push_back({pair.fd[side], events, 0});
+                    owners.emplace_back(&pair, side);
+                }
+            }
+            int timeout = -1;
+            if (next != Clock::time_point::max()) {
+                timeout = int(std::chrono::ceil<std::chrono::milliseconds>(next - now).count());
+                timeout = std::max(timeout, 0);
+            }
+            if (::poll(fds.data(), nfds_t(fds.size()), timeout) < 0) { continue; }
+            if (fds[0].revents & POLLIN) {
+                char drain[64];
+                [[maybe_unused]] const auto got = ::read(wake[0], drain, sizeof drain);
+            }
+            if (fds[1].revents & POLLIN) { accept(); }
+            for (std::size_t i = 2; i < fds.size(); ++i) {
+                auto [pair, side] = owners[i - 2];
+                if (pair->closed) { continue; }
+                if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) { read(*pair, side); }
+            }
+        }
+        for (Pair& pair : pairs) { pair.close(); }
+    }
+};
+
+DelayProxy::DelayProxy(int serverPort) : m_state(std::make_shared<State>())
+{
+    State& s = *m_state;
+    s.serverPort = serverPort;
+    [[maybe_unused]] const int piped = ::pipe(s.wake);
+    s.listenFd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int one = 1;
+    ::setsockopt(s.listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    ::bind(s.listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::getsockname(s.listenFd, reinterpret_cast<sockaddr*>(&addr), &length);
+    s.port = ntohs(addr.sin_port);
+    ::listen(s.listenFd, 64);
+    s.thread = std::thread([&s] { s.run(); });
+}
+
+DelayProxy::~DelayProxy()
+{
+    m_state->stopping = true;
+    m_state->nudge();
+    m_state->thread.join();
+    ::close(m_state->listenFd);
+    ::close(m_state->wake[0]);
+    ::close(m_state->wake[1]);
+}
+
+int DelayProxy::port() const { return m_state->port; }
+
+void DelayProxy::setDelay(int milliseconds)
+{
+    m_state->delayMs = milliseconds;
+    m_state->nudge();
+}
+
+quint64 DelayProxy::exchanges() const { return m_state->exchanges; }
+
+void DelayProxy::cutAll()
+{
+    const int request = ++m_state->cutRequests;
+    m_state->nudge();
+    // Done when it returns: the connections are gone.
+    while (m_state->cutsDone < request) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+}
+
+void DelayProxy::cutAfterNextCommit() { m_state->cutCommit = true; }
+
+int DelayProxy::commitsCut() const { return m_state->commitsCut; }

@@ -1,0 +1,40 @@
+#pragma once
+// A slow or failing network between a workstation and the shop's server, for
+// the tests and benchmarks: a TCP proxy on the loopback address that passes
+// each packet read from either side on after a delay, counts the exchanges
+// (a workstation's message sent after the server last answered), and can
+// cut its connections, at once or just after the server answered a COMMIT
+// (whose answer the workstation then never gets). It runs on a thread of its
+// own until it goes.
+
+#include <QtCore/QtGlobal>
+#include <memory>
+
+class DelayProxy {
+public:
+    // Listens on a free port of the loopback address and passes what comes
+    // on to `serverPort` there.
+    explicit DelayProxy(int serverPort);
+    ~DelayProxy();
+    DelayProxy(const DelayProxy&) = delete;
+    DelayProxy& operator=(const DelayProxy&) = delete;
+
+    int port() const;
+    // How long each packet waits before it is passed on, either way.
+    void setDelay(int milliseconds);
+    // Exchanges since it started: each time a workstation sends after it
+    // received something (or first), one wait for the server's answer.
+    quint64 exchanges() const;
+    // Ends every connection passing through now; new ones are taken.
+    void cutAll();
+    // The next COMMIT a workstation sends as a query of its own (a save's
+    // end, not the reading connection's) reaches the server, which commits;
+    // then the connection ends before its answer gets back.
+    void cutAfterNextCommit();
+    // How many COMMITs were cut so.
+    int commitsCut() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
