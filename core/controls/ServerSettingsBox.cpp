@@ -33,12 +33,7 @@ ServerSettingsBox::ServerSettingsBox(QWidget* parent)
     setObjectName(QStringLiteral("fraServer"));
     m_layout = new QGridLayout(this);
     const auto addRow = [this](const QString& label, QWidget* field, QWidget* beside = nullptr) {
-        auto* caption = new QLabel(label, this);
-        caption->setBuddy(field);
-        m_layout->addWidget(caption, m_rows, 0);
-        m_layout->addWidget(field, m_rows, 1);
-        if (beside) { m_layout->addWidget(beside, m_rows, 2); }
-        ++m_rows;
+        placeRow(label, field, beside);
     };
     const auto box = [this](const char* name) {
         auto* edit = new QLineEdit(this);
@@ -89,15 +84,20 @@ ServerSettingsBox::ServerSettingsBox(QWidget* parent)
     connect(m_test, &QPushButton::clicked, this, &ServerSettingsBox::testRequested);
 }
 
-void ServerSettingsBox::addRow(const QString& label, QWidget* field, QWidget* beside)
+void ServerSettingsBox::placeRow(const QString& label, QWidget* field, QWidget* beside)
 {
-    m_layout->removeWidget(m_test);
     auto* caption = new QLabel(label, this);
     caption->setBuddy(field);
     m_layout->addWidget(caption, m_rows, 0);
     m_layout->addWidget(field, m_rows, 1);
     if (beside) { m_layout->addWidget(beside, m_rows, 2); }
     ++m_rows;
+}
+
+void ServerSettingsBox::addRow(const QString& label, QWidget* field, QWidget* beside)
+{
+    m_layout->removeWidget(m_test);
+    placeRow(label, field, beside);
     m_layout->addWidget(m_test, m_rows, 1, Qt::AlignLeft);
     // Tab goes through the row before Test Connection, as it is shown.
     QWidget::setTabOrder(m_lastBeforeTest, field);

@@ -59,6 +59,9 @@ public Q_SLOTS:
     void cmdBrowseRootCert_Click();
 
 private:
+    // A caption, its box and what stands beside it, as the next row.
+    void placeRow(const QString& label, QWidget* field, QWidget* beside);
+
     std::unique_ptr<dao::server::Settings> m_server;
     QGridLayout* m_layout = nullptr;
     int m_rows = 0;

@@ -12,6 +12,7 @@
 #include "platform/dao/Workspace.h"
 #include "platform/runtime/AppError.h"
 #include "tests/support/PgCluster.h"
+#include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QDir>
@@ -21,16 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString& shopDatabase()
-{
-    static const QString name = [] {
-        PgCluster* pg = PgCluster::instance();
-        if (!pg) { return QString(); }
-        return pg->createShopDatabase(QStringLiteral("shop"));
-    }();
-    return name;
-}
 
 class ShopServerTest : public ::testing::Test {
 protected:
