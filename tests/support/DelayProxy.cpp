@@ -140,7 +140,9 @@ struct DelayProxy::State {
         std::deque<Chunk>& queue = pair.queue[side];
         while (!queue.empty() && queue.front().due <= now && !pair.closed) {
             Chunk& chunk = queue.front();
-            const ssize_t n = ::write(pair.fd[1 - side], chunk.data.constData() + chunk.sent, size_t(chunk.data.size() - chunk.sent));
+            // A peer that has gone ends its pair; it must not end the program.
+            const ssize_t n = ::send(pair.fd[1 - side], chunk.data.constData() + chunk.sent,
+                                     size_t(chunk.data.size() - chunk.sent), MSG_NOSIGNAL);
             if (n < 0) {
                 if (errno == EAGAIN) {
                     *waitWritable = true;
