@@ -308,8 +308,15 @@ protected:
 
     // Types scans into a scan grid as a scanner does: the keyboard where the
     // window put it, each number followed by Enter.
+    // On a busy machine the window that was just shown may not be the
+    // active one yet; keys sent before it is go nowhere.
     static void scan(ScanGrid& grid, const QStringList& numbers)
     {
+        QWidget* window = grid.window();
+        if (!window->isActiveWindow()) {
+            window->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << window->objectName().toStdString();
+        }
         for (const QString& number : numbers) {
             QWidget* at = QApplication::focusWidget();
             if (!at || (at != &grid && !grid.isAncestorOf(at))) {
