@@ -6,6 +6,7 @@
 #include "platform/dao/Transaction.h"
 
 #include <QtCore/QStringList>
+#include <utility>
 
 namespace dao {
 
@@ -21,37 +22,6 @@ bool listed(std::initializer_list<const char*> names, const QString& column)
     return false;
 }
 
-// The view's columns that no table takes: writing one is refused.
-QStringList refusedColumns(const WritableView& v, const QStringList& columns)
-{
-    QStringList refused;
-    for (const QString& column : columns) {
-        bool written = listed(v.rows.columns, column);
-        for (const ViewTable& t : v.joined) { written = written || listed(t.columns, column); }
-        if (!written) { refused << column; }
-    }
-    return refused;
-}
-
-// The view's columns that are a table's own, and those a new row takes.
-QStringList ownColumns(const ViewTable& t, const QStringList& columns)
-{
-    QStringList own;
-    for (const QString& column : columns) {
-        if (listed(t.columns, column)) { own << column; }
-    }
-    return own;
-}
-
-QStringList newRowColumns(const WritableView& v, const QStringList& columns)
-{
-    QStringList taken;
-    for (const QString& column : columns) {
-        if (listed(v.rows.key, column) || listed(v.rows.columns, column)) { taken << column; }
-    }
-    return taken;
-}
-
 QString refusedKeyMessage(const WritableView& v)
 {
     return QStringLiteral("The key of a row of %1 cannot be changed.").arg(QLatin1String(v.view));
@@ -65,49 +35,84 @@ QString missingRowMessage(const WritableView& v, const ViewTable& t)
 // Text for a literal of the triggers' own messages (fixed texts of the program's).
 QString literal(const QString& text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
 
-// "a = OLD.a AND b = OLD.b" (or NEW) over a table's key; `name` gives each
-// name as the store writes it.
-template <class Name>
-QString keyMatch(const ViewTable& t, const char* row, Name name)
+// How a store's triggers name a column and test it for a change.
+struct TriggerWords {
+    QString (*name)(const QString&);
+    const char* changed;  // %1: the column's name
+};
+
+// "a = OLD.a AND b = OLD.b" (or NEW) over a table's key.
+QString keyMatch(const ViewTable& t, const char* row, const TriggerWords& words)
 {
     QStringList terms;
-    for (const char* key : t.key) {
-        const QString k = name(QLatin1String(key));
-        terms << QStringLiteral("%1 = %2.%1").arg(k, QLatin1String(row));
-    }
+    for (const char* key : t.key) { terms << QStringLiteral("%1 = %2.%1").arg(words.name(QLatin1String(key)), QLatin1String(row)); }
     return terms.join(QLatin1String(" AND "));
+}
+
+// "a = NEW.a" for each of a table's own columns, and the test that any of them changed.
+struct TableWrite {
+    QString sets;
+    QString changed;
+};
+TableWrite tableWrite(const ViewTable& t, const QStringList& columns, const TriggerWords& words)
+{
+    QStringList sets;
+    QStringList changed;
+    for (const QString& column : columns) {
+        if (!listed(t.columns, column)) { continue; }
+        sets << QStringLiteral("%1 = NEW.%1").arg(words.name(column));
+        changed << QString::fromLatin1(words.changed).arg(words.name(column));
+    }
+    return {sets.join(QLatin1String(", ")), changed.join(QLatin1String(" OR "))};
+}
+
+// The test that a column no table takes changed (writing one is refused); empty when there is none.
+QString refusedChange(const WritableView& v, const QStringList& columns, const TriggerWords& words)
+{
+    QStringList refused;
+    for (const QString& column : columns) {
+        bool written = listed(v.rows.columns, column);
+        for (const ViewTable& t : v.joined) { written = written || listed(t.columns, column); }
+        if (!written) { refused << QString::fromLatin1(words.changed).arg(words.name(column)); }
+    }
+    return refused.join(QLatin1String(" OR "));
+}
+
+// The new row's columns and their values.
+std::pair<QString, QString> newRow(const WritableView& v, const QStringList& columns, const TriggerWords& words)
+{
+    QStringList names;
+    QStringList values;
+    for (const QString& column : columns) {
+        if (!listed(v.rows.key, column) && !listed(v.rows.columns, column)) { continue; }
+        names << words.name(column);
+        values << QStringLiteral("NEW.") + words.name(column);
+    }
+    return {names.join(QLatin1String(", ")), values.join(QLatin1String(", "))};
 }
 
 // ---------------------------------------------------------------------------
 // A file: SQLite's INSTEAD OF triggers.
 
 QString fileName(const QString& name) { return id(name); }
+const TriggerWords kFileWords{fileName, "NEW.%1 IS NOT OLD.%1"};
 
 QString fileUpdateTrigger(const WritableView& v) { return QStringLiteral("qz_update_") + QLatin1String(v.view); }
 QString fileInsertTrigger(const WritableView& v) { return QStringLiteral("qz_insert_") + QLatin1String(v.view); }
 
 QString fileWriteTable(const ViewTable& t, const QStringList& columns)
 {
-    QStringList sets;
-    QStringList changed;
-    for (const QString& column : ownColumns(t, columns)) {
-        sets << QStringLiteral("%1 = NEW.%1").arg(id(column));
-        changed << QStringLiteral("NEW.%1 IS NOT OLD.%1").arg(id(column));
-    }
-    if (sets.isEmpty()) { return {}; }
+    const TableWrite write = tableWrite(t, columns, kFileWords);
+    if (write.sets.isEmpty()) { return {}; }
     return QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND (%4); ")
-        .arg(id(QLatin1String(t.table)), sets.join(QLatin1String(", ")), keyMatch(t, "OLD", fileName),
-             changed.join(QLatin1String(" OR ")));
+        .arg(id(QLatin1String(t.table)), write.sets, keyMatch(t, "OLD", kFileWords), write.changed);
 }
 
 QString fileUpdateSql(const WritableView& v, const QStringList& columns)
 {
     QString body;
-    QStringList refused;
-    for (const QString& column : refusedColumns(v, columns)) { refused << QStringLiteral("NEW.%1 IS NOT OLD.%1").arg(id(column)); }
-    if (!refused.isEmpty()) {
-        body += QStringLiteral("SELECT RAISE(ABORT, %1) WHERE %2; ")
-                    .arg(literal(refusedKeyMessage(v)), refused.join(QLatin1String(" OR ")));
+    if (const QString refused = refusedChange(v, columns, kFileWords); !refused.isEmpty()) {
+        body += QStringLiteral("SELECT RAISE(ABORT, %1) WHERE %2; ").arg(literal(refusedKeyMessage(v)), refused);
     }
     body += fileWriteTable(v.rows, columns);
     for (const ViewTable& t : v.joined) { body += fileWriteTable(t, columns); }
@@ -120,16 +125,10 @@ QString fileInsertSql(const WritableView& v, const QStringList& columns)
     QString body;
     for (const ViewTable& t : v.joined) {
         body += QStringLiteral("SELECT RAISE(ABORT, %1) WHERE NOT EXISTS (SELECT 1 FROM %2 WHERE %3); ")
-                    .arg(literal(missingRowMessage(v, t)), id(QLatin1String(t.table)), keyMatch(t, "NEW", fileName));
+                    .arg(literal(missingRowMessage(v, t)), id(QLatin1String(t.table)), keyMatch(t, "NEW", kFileWords));
     }
-    QStringList names;
-    QStringList values;
-    for (const QString& column : newRowColumns(v, columns)) {
-        names << id(column);
-        values << QStringLiteral("NEW.") + id(column);
-    }
-    body += QStringLiteral("INSERT INTO %1 (%2) VALUES (%3); ")
-                .arg(id(QLatin1String(v.rows.table)), names.join(QLatin1String(", ")), values.join(QLatin1String(", ")));
+    const auto [names, values] = newRow(v, columns, kFileWords);
+    body += QStringLiteral("INSERT INTO %1 (%2) VALUES (%3); ").arg(id(QLatin1String(v.rows.table)), names, values);
     return QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 INSTEAD OF INSERT ON %2 BEGIN %3END")
         .arg(id(fileInsertTrigger(v)), id(QLatin1String(v.view)), body);
 }
@@ -149,6 +148,7 @@ bool makeFileViewWritable(Database& db, const WritableView& v, const QStringList
 // (check_violation), which the engine reports as a validation error.
 
 QString serverName(const QString& name) { return id(name.toLower()); }
+const TriggerWords kServerWords{serverName, "NEW.%1 IS DISTINCT FROM OLD.%1"};
 
 QString serverFunction(const WritableView& v, const char* what)
 {
@@ -157,16 +157,10 @@ QString serverFunction(const WritableView& v, const char* what)
 
 QString serverWriteTable(const ViewTable& t, const QStringList& columns)
 {
-    QStringList sets;
-    QStringList changed;
-    for (const QString& column : ownColumns(t, columns)) {
-        sets << QStringLiteral("%1 = NEW.%1").arg(serverName(column));
-        changed << QStringLiteral("NEW.%1 IS DISTINCT FROM OLD.%1").arg(serverName(column));
-    }
-    if (sets.isEmpty()) { return {}; }
+    const TableWrite write = tableWrite(t, columns, kServerWords);
+    if (write.sets.isEmpty()) { return {}; }
     return QStringLiteral("  IF %1 THEN\n    UPDATE %2 SET %3 WHERE %4;\n  END IF;\n")
-        .arg(changed.join(QLatin1String(" OR ")), serverName(QLatin1String(t.table)), sets.join(QLatin1String(", ")),
-             keyMatch(t, "OLD", serverName));
+        .arg(write.changed, serverName(QLatin1String(t.table)), write.sets, keyMatch(t, "OLD", kServerWords));
 }
 
 QString serverRefusal(const QString& message)
@@ -184,13 +178,8 @@ QString serverFunctionSql(const QString& function, const QString& body)
 QString serverUpdateSql(const WritableView& v, const QStringList& columns)
 {
     QString body;
-    QStringList refused;
-    for (const QString& column : refusedColumns(v, columns)) {
-        refused << QStringLiteral("NEW.%1 IS DISTINCT FROM OLD.%1").arg(serverName(column));
-    }
-    if (!refused.isEmpty()) {
-        body += QStringLiteral("  IF %1 THEN %2 END IF;\n")
-                    .arg(refused.join(QLatin1String(" OR ")), serverRefusal(refusedKeyMessage(v)));
+    if (const QString refused = refusedChange(v, columns, kServerWords); !refused.isEmpty()) {
+        body += QStringLiteral("  IF %1 THEN %2 END IF;\n").arg(refused, serverRefusal(refusedKeyMessage(v)));
     }
     body += serverWriteTable(v.rows, columns);
     for (const ViewTable& t : v.joined) { body += serverWriteTable(t, columns); }
@@ -204,18 +193,11 @@ QString serverInsertSql(const WritableView& v, const QStringList& columns)
     QString body;
     for (const ViewTable& t : v.joined) {
         body += QStringLiteral("  IF NOT EXISTS (SELECT 1 FROM %1 WHERE %2) THEN %3 END IF;\n")
-                    .arg(serverName(QLatin1String(t.table)), keyMatch(t, "NEW", serverName),
+                    .arg(serverName(QLatin1String(t.table)), keyMatch(t, "NEW", kServerWords),
                          serverRefusal(missingRowMessage(v, t)));
     }
-    QStringList names;
-    QStringList values;
-    for (const QString& column : newRowColumns(v, columns)) {
-        names << serverName(column);
-        values << QStringLiteral("NEW.") + serverName(column);
-    }
-    body += QStringLiteral("  INSERT INTO %1 (%2) VALUES (%3);\n")
-                .arg(serverName(QLatin1String(v.rows.table)), names.join(QLatin1String(", ")),
-                     values.join(QLatin1String(", ")));
+    const auto [names, values] = newRow(v, columns, kServerWords);
+    body += QStringLiteral("  INSERT INTO %1 (%2) VALUES (%3);\n").arg(serverName(QLatin1String(v.rows.table)), names, values);
     return serverFunctionSql(serverFunction(v, "insert"), body)
            + QStringLiteral("CREATE OR REPLACE TRIGGER qz_insert INSTEAD OF INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION %2();\n")
                  .arg(serverName(QLatin1String(v.view)), serverFunction(v, "insert"));

@@ -22,11 +22,10 @@ namespace {
 
 const QDateTime kChanged(QDate(2003, 8, 2), QTime(12, 0));
 
-// The rows of a query on a file, each row's values joined by "|".
-QStringList rowsOf(const QString& file, const QString& sql, const QVariantMap& values = {})
+// The rows of a query, each row's values joined by "|".
+QStringList rowsIn(dao::Database& db, const QString& sql, const QVariantMap& values = {})
 {
-    auto db = dao::Database::open(file);
-    auto rs = db->OpenRecordset(sql, 4, 0, values);
+    auto rs = db.OpenRecordset(sql, 4, 0, values);
     QStringList out;
     while (!rs->EOF_()) {
         QStringList row;
@@ -35,6 +34,14 @@ QStringList rowsOf(const QString& file, const QString& sql, const QVariantMap& v
         rs->MoveNext();
     }
     rs->Close();
+    return out;
+}
+
+// The same on a file.
+QStringList rowsOf(const QString& file, const QString& sql, const QVariantMap& values = {})
+{
+    auto db = dao::Database::open(file);
+    const QStringList out = rowsIn(*db, sql, values);
     db->Close();
     return out;
 }
@@ -232,19 +239,6 @@ protected:
     {
         if (store.store() == Store::Server) { jro.setShopServer(store.server()); }
         return jro.InternetSync(address, store.path() + file);
-    }
-    static QStringList rowsIn(dao::Database& db, const QString& sql)
-    {
-        auto rs = db.OpenRecordset(sql, 4);
-        QStringList out;
-        while (!rs->EOF_()) {
-            QStringList row;
-            for (int i = 0; i < rs->FieldCount(); ++i) { row.append(rs->Fields(i).Value().toString()); }
-            out.append(row.join(u'|'));
-            rs->MoveNext();
-        }
-        rs->Close();
-        return out;
     }
     static QStringList customersOf(ReplicaStore& store)
     {
