@@ -5,6 +5,7 @@
 #include "core/ShopServer.h"
 #include "maintenance/FileInUse.h"
 #include "maintenance/ServerArchive.h"
+#include "platform/dao/ChangeMarks.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
@@ -369,6 +370,8 @@ QList<MovedTable> MoveFolderToServer(const QString& dataPathIn, const dao::serve
     QList<MovedTable> counts;
     server.rows("BEGIN");
     try {
+        // The folder's rows come with their replication marks as they are.
+        server.rows(dao::serverUnmarkedWritesStatement());
         // The new shop's seeded rows make way for the folder's.
         if (!copies.isEmpty()) {
             QByteArray tables;

@@ -4,6 +4,7 @@
 #include "platform/dao/Field.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateText.h"
@@ -190,12 +191,23 @@ QHash<QString, BaseRow> StoreBook::bases(const QString& table, const QStringList
 
 void StoreBook::setBases(const QString& table, const QStringList& fields, const QList<std::pair<QString, BaseRow>>& rows)
 {
+    if (rows.isEmpty()) { return; }
+    QList<QVariantList> keys;
     QList<QVariantList> values;
+    keys.reserve(rows.size());
     values.reserve(rows.size());
-    for (const auto& [rowKey, row] : rows) { values.append({table, rowKey, row.version, notedText(fields, row.values)}); }
-    m_db->ExecuteEachByPosition(QStringLiteral("INSERT OR REPLACE INTO qz_sync_base (TableName, RowKey, MasterVersion, RowValues) "
+    for (const auto& [rowKey, row] : rows) {
+        keys.append({table, rowKey});
+        values.append({table, rowKey, row.version, notedText(fields, row.values)});
+    }
+    // A row's base takes the place of the one noted before, in the engine's
+    // own words on either store: the old one goes, the new one comes, together.
+    dao::Transaction noting(*m_db);
+    m_db->ExecuteEachByPosition(QStringLiteral("DELETE FROM qz_sync_base WHERE TableName = :t AND RowKey = :k"), keys);
+    m_db->ExecuteEachByPosition(QStringLiteral("INSERT INTO qz_sync_base (TableName, RowKey, MasterVersion, RowValues) "
                                                "VALUES (:t, :k, :v, :r)"),
                                 values);
+    noting.commit();
 }
 
 qlonglong StoreBook::seen(const QString& table, int location)
@@ -209,8 +221,11 @@ qlonglong StoreBook::seen(const QString& table, int location)
 
 void StoreBook::setSeen(const QString& table, int location, qlonglong version)
 {
-    m_db->Execute(QStringLiteral("INSERT OR REPLACE INTO qz_sync_state (TableName, LocationNum, Seen) VALUES (:t, :l, :v)"),
-                  {{QStringLiteral("t"), table}, {QStringLiteral("l"), location}, {QStringLiteral("v"), version}});
+    const QVariantMap values{{QStringLiteral("t"), table}, {QStringLiteral("l"), location}, {QStringLiteral("v"), version}};
+    dao::Transaction noting(*m_db);
+    m_db->Execute(QStringLiteral("DELETE FROM qz_sync_state WHERE TableName = :t AND LocationNum = :l"), values);
+    m_db->Execute(QStringLiteral("INSERT INTO qz_sync_state (TableName, LocationNum, Seen) VALUES (:t, :l, :v)"), values);
+    noting.commit();
 }
 
 } // namespace replication

@@ -12,6 +12,9 @@
 #include "replication/clsReplication.h"
 #include "schema/Catalogue.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/PostgresStore.h"
+#include "core/Globals.h"
+#include "core/clsData.h"
 
 #include <QtCore/QSet>
 #include <algorithm>
@@ -320,7 +323,7 @@ int applyChanges(ReplicaFile& from, ReplicaFile& to, schema::Db db, const QList<
     {
         dao::Transaction applying(to.file());
         // The partner's rows come as they are: not this file's own changes.
-        to.exec(QLatin1String(dao::kUnmarkedWritesOn));
+        dao::setUnmarkedWrites(to.file(), true);
         to.exec(QStringLiteral("UPDATE qzReplica SET ApplyingFrom = ?1"), {fromId});
         QHash<QString, QStringList> columnsOf;
         for (const Change& c : changes) {
@@ -368,7 +371,7 @@ int applyChanges(ReplicaFile& from, ReplicaFile& to, schema::Db db, const QList<
         }
         to.exec(QStringLiteral("INSERT OR REPLACE INTO qzReplicaPartners (PartnerId, LastSeq) VALUES (?1, ?2)"), {fromId, upTo});
         to.exec(QStringLiteral("UPDATE qzReplica SET ApplyingFrom = '', SyncCount = SyncCount + 1"));
-        to.exec(QLatin1String(dao::kUnmarkedWritesOff));
+        dao::setUnmarkedWrites(to.file(), false);
         applying.commit();
     }
     return applied;
@@ -496,7 +499,26 @@ const QStringList& localSystemTables()
     return tables;
 }
 
-clsJRO::clsJRO() = default;
+clsJRO::clsJRO()
+{
+    if (gclsData) {
+        if (const dao::server::Settings* server = gclsData->serverSettings()) { setShopServer(*server); }
+    }
+}
+
+void clsJRO::setShopServer(const dao::server::Settings& settings)
+{
+    m_server = std::make_shared<const dao::server::Settings>(settings);
+}
+
+void clsJRO::requireFolderStore() const
+{
+    if (!m_server) { return; }
+    failReplica(QStringLiteral("This store's data is on the shop's server %1: replicas of database files and their "
+                               "direct synchronisation are for a store whose data is in a folder. Exchange the "
+                               "store's changes with the stores' master (Internet Sync) instead.")
+                    .arg(m_server->describe()));
+}
 
 int clsJRO::replicaType(const QString& path)
 {
@@ -511,6 +533,7 @@ void clsJRO::MakeRecordLevelDesignMaster(const QString& sDBPath)
 
 void clsJRO::MakeColumnLevelDesignMaster(const QString& sDBPath)
 {
+    requireFolderStore();
     ReplicaFile f(sDBPath);
     if (roleOf(f) != 0) { return; } // already a design master or a replica
     {
@@ -526,17 +549,20 @@ void clsJRO::MakeColumnLevelDesignMaster(const QString& sDBPath)
 void clsJRO::MakeNewFullReplica(const QString& sDesignMasterNameDBPath, const QString& sReplicaNameDBPath,
                                 const QString& sDescription)
 {
+    requireFolderStore();
     makeReplica(sDesignMasterNameDBPath, sReplicaNameDBPath, sDescription, 2);
 }
 
 void clsJRO::CreatePartial(const QString& sDesignMasterNameDBPath, const QString& sReplicaNameDBPath,
                            const QString& sDescription)
 {
+    requireFolderStore();
     makeReplica(sDesignMasterNameDBPath, sReplicaNameDBPath, sDescription, 3);
 }
 
 void clsJRO::AddDataFiltersData(const QString& sDesignMasterNameDBPath, const QString& sReplicaNameDBPath, int iLocationNum)
 {
+    requireFolderStore();
     addFilters(sDesignMasterNameDBPath, sReplicaNameDBPath, dataFilters(iLocationNum));
     ReplicaFile r(sReplicaNameDBPath);
     r.exec(QStringLiteral("UPDATE qzReplica SET LocationNum = ?1"), {iLocationNum});
@@ -545,6 +571,7 @@ void clsJRO::AddDataFiltersData(const QString& sDesignMasterNameDBPath, const QS
 void clsJRO::AddDataFiltersSystem(const QString& sDesignMasterNameDBPath, const QString& sReplicaNameDBPath,
                                   int iLocationNum)
 {
+    requireFolderStore();
     addFilters(sDesignMasterNameDBPath, sReplicaNameDBPath, systemFilters(iLocationNum));
     ReplicaFile r(sReplicaNameDBPath);
     r.exec(QStringLiteral("UPDATE qzReplica SET LocationNum = ?1"), {iLocationNum});
@@ -553,6 +580,7 @@ void clsJRO::AddDataFiltersSystem(const QString& sDesignMasterNameDBPath, const 
 void clsJRO::addFilters(const QString& sDesignMasterNameDBPath, const QString& sReplicaNameDBPath,
                         const QList<ReplicaFilter>& filters)
 {
+    requireFolderStore();
     Q_UNUSED(sDesignMasterNameDBPath); // the partial replica was made from it and holds its rows
     ReplicaFile r(sReplicaNameDBPath);
     if (roleOf(r) != 3) { failReplica(QStringLiteral("'%1' is not a partial replica.").arg(sReplicaNameDBPath)); }
@@ -592,11 +620,13 @@ void clsJRO::addFilters(const QString& sDesignMasterNameDBPath, const QString& s
 
 SyncOutcome clsJRO::TwoWayDirectSync(const QString& sDesignMaster, const QString& sReplica)
 {
+    requireFolderStore();
     return exchange(sDesignMaster, sReplica);
 }
 
 SyncOutcome clsJRO::TwoWayInDirectSync(const QString& sDesignMaster, const QString& sReplica)
 {
+    requireFolderStore();
     return exchange(sDesignMaster, sReplica);
 }
 
@@ -607,16 +637,24 @@ SyncOutcome clsJRO::InternetSync(const QString& sDesignMasterURL, const QString&
         const schema::Db db = dbOfFile(sReplica);
         if (db == schema::Db::Contracts) { return outcome; } // the scanned pages stay at each store
         int location = m_location;
-        if (location <= 0) {
+        if (location <= 0 && !m_server) {
             ReplicaFile r(sReplica);
             if (roleOf(r) == 3) { location = r.scalar(QStringLiteral("SELECT LocationNum FROM qzReplica")).toInt(); }
         }
         const QDateTime now = QDateTime::currentDateTime();
         const QDateTime stamp(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
         clsReplication rep(m_masterSet ? m_master : MasterSettings::fromSettings());
-        const QString folder = QFileInfo(sReplica).absolutePath() + u'/';
-        auto data = dao::Database::open(db == schema::Db::Data ? sReplica : folder + QStringLiteral("DATA.MDB"));
-        auto system = dao::Database::open(db == schema::Db::System ? sReplica : folder + QStringLiteral("System.MDB"));
+        std::shared_ptr<dao::Database> data;
+        std::shared_ptr<dao::Database> system;
+        if (m_server) {
+            // The file's name tells which of the store's databases; its schema is the one exchanged.
+            data = dao::Database::openServer(*m_server, dao::server::ShopDatabase::Data);
+            system = dao::Database::openServer(*m_server, dao::server::ShopDatabase::System);
+        } else {
+            const QString folder = QFileInfo(sReplica).absolutePath() + u'/';
+            data = dao::Database::open(db == schema::Db::Data ? sReplica : folder + QStringLiteral("DATA.MDB"));
+            system = dao::Database::open(db == schema::Db::System ? sReplica : folder + QStringLiteral("System.MDB"));
+        }
         rep.useRemote(data, system);
         rep.OpenConnectionToMaster();
         rep.setReplicationDate(stamp);
@@ -646,6 +684,7 @@ SyncOutcome clsJRO::InternetSync(const QString& sDesignMasterURL, const QString&
 
 void clsJRO::SetLocalData(const QString& sDesignMasterNameDBPath)
 {
+    requireFolderStore();
     ReplicaFile f(sDesignMasterNameDBPath);
     ensureReplicaTables(f);
     for (const QString& t : localDataTables()) {
@@ -656,6 +695,7 @@ void clsJRO::SetLocalData(const QString& sDesignMasterNameDBPath)
 
 void clsJRO::SetLocalSystem(const QString& sDesignMasterNameDBPath)
 {
+    requireFolderStore();
     ReplicaFile f(sDesignMasterNameDBPath);
     ensureReplicaTables(f);
     for (const QString& t : localSystemTables()) {

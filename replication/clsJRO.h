@@ -17,6 +17,11 @@
 // Internet synchronisation goes through the stores' PostgreSQL master: the
 // carried tables of the file (ReplicationSet.h) are pulled from and pushed to
 // it record by record (clsReplication.h).
+//
+// A store whose data is on the shop's server exchanges with the stores'
+// master as a folder's store does, its schemas in place of its files; the
+// replicas of files (design master, full and partial replicas, their direct
+// exchange, local tables) are a folder's alone and are refused for it.
 
 #include "replication/MasterLink.h"
 #include "replication/clsReplication.h"
@@ -25,6 +30,11 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <functional>
+#include <memory>
+
+namespace dao::server {
+struct Settings;
+}
 
 namespace replication {
 
@@ -83,6 +93,13 @@ public:
     // store shares); unless set, a partial replica's own, else every location
     // the master shows this store.
     void setLocationNum(int location) { m_location = location; }
+    // The store's data is on the shop's server these settings name (unless
+    // set, where the global data object has it): InternetSync exchanges its
+    // schemas, whatever file the replica's path names, and every operation on
+    // replica files is refused (3251).
+    void setShopServer(const dao::server::Settings& settings);
+    // Raises the refusal of replica files' operations for a store on the shop's server.
+    void requireFolderStore() const;
 
     // Filters as given, then populate: for callers and tests of other locations.
     void addFilters(const QString& sDesignMasterNameDBPath, const QString& sReplicaNameDBPath,
@@ -93,6 +110,7 @@ public:
 
 private:
     QString m_dbPath;
+    std::shared_ptr<const dao::server::Settings> m_server;
     MasterSettings m_master;
     bool m_masterSet = false;
     int m_location = 0;

@@ -218,7 +218,12 @@ void frmDataReplication::replicaCommand(const QString& procedure, const std::fun
     try {
         if (!DatabaseReopen::notifier().settleUnsavedWork()) { return; }
         DatabaseReopen::notifier().run([&] {
-            const maintenance::OpenDatabases saved = maintenance::releaseGlobalData();
+            // A folder's files are let go while they are worked on; a store
+            // on the shop's server stays open (what is done to it goes
+            // through connections of its own, and clsJRO takes the server
+            // from it).
+            const bool onServer = gclsData && gclsData->serverSettings();
+            const maintenance::OpenDatabases saved = onServer ? maintenance::OpenDatabases{} : maintenance::releaseGlobalData();
             try {
                 work(saved.path.isEmpty() ? folder : saved.path);
                 done = true;
@@ -255,9 +260,10 @@ void frmDataReplication::cmdCreateReplica_Click()
 {
     const QString target = replicaFolder();
     replicaCommand(QStringLiteral("frmDataReplication.cmdCreateReplica_Click"), [target](const QString& p) {
-        QDir().mkpath(target);
         clsJRO jro;
         jro.setDBPath(p);
+        jro.requireFolderStore();
+        QDir().mkpath(target);
         jro.MakeNewFullReplica(p + kDataFile, target + kDataFile, QStringLiteral("Main Database"));
         jro.MakeNewFullReplica(p + kSystemFile, target + kSystemFile, QStringLiteral("System Database"));
     });
@@ -274,9 +280,10 @@ void frmDataReplication::cmdCreatePartialReplica_Click()
     }
     const QString target = replicaFolder();
     replicaCommand(QStringLiteral("frmDataReplication.cmdCreatePartialReplica_Click"), [target, n](const QString& p) {
-        QDir().mkpath(target);
         clsJRO jro;
         jro.setDBPath(p);
+        jro.requireFolderStore();
+        QDir().mkpath(target);
         const QString loc = QStringLiteral("Loc #: %1").arg(n, 2, 10, QLatin1Char('0'));
         jro.CreatePartial(p + kDataFile, target + kDataFile, loc + QStringLiteral(" - Main Database"));
         jro.AddDataFiltersData(p + kDataFile, target + kDataFile, n);

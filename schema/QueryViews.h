@@ -1,9 +1,10 @@
 #pragma once
 // What the stored queries of DATA.MDB need beyond their views. The engine layer
-// makes every parameterless query a view of the same name; a view is read-only
-// in SQLite, but the promotion pays window writes through sysQuery_PromotionLink,
-// the join of a promotion with one of its receiver positions. The view gets
-// INSTEAD OF triggers that make it behave as an updatable join:
+// makes every parameterless query a view of the same name; a view is
+// read-only, on a file as on the shop's server, but the promotion pays window
+// writes through sysQuery_PromotionLink, the join of a promotion with one of
+// its receiver positions. The view gets INSTEAD OF triggers (the engine
+// layer's WritableViews.h) that make it behave as an updatable join:
 // - an UPDATE writes the pays flags into the tblPromotionDetail row and the
 //   income amounts into the promotion's tblPromotion row; a change of the key
 //   (PromoID, ReceiverNum) is refused, since it would move the row;
@@ -23,8 +24,7 @@ namespace schema {
 // Puts the write triggers on every view that needs them (only
 // sysQuery_PromotionLink today); a query that has no view (its text did not
 // compile) is left alone. Returns true when every such view exists and carries
-// its triggers. Harmless to run again. Nothing on a schema of the shop's
-// server (false): its join views are read-only.
+// its triggers. Harmless to run again.
 bool makeQueryViewsWritable(dao::Database& data);
 
 } // namespace schema

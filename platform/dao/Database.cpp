@@ -848,4 +848,6 @@ QSqlDatabase connection(const Database& db) { return db.connection(); }
 
 } // namespace bare
 
+server::PostgresConnection* detail::serverOf(const Database& db) { return db.m_server.get(); }
+
 } // namespace dao

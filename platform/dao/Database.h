@@ -59,6 +59,12 @@ namespace bare {
 sqlite3* handle(const Database& db);
 QSqlDatabase connection(const Database& db);
 }
+namespace detail {
+// The server's connection beneath a database of the shop's server (null for
+// a file), for the engine layer's own statements in the server's terms (the
+// change marks' and the written-through views' triggers).
+server::PostgresConnection* serverOf(const Database& db);
+}
 
 class Database : public std::enable_shared_from_this<Database> {
 public:
@@ -230,6 +236,7 @@ private:
     friend StatementActions planStatements(Database& db, const QString& sql);
     friend sqlite3* bare::handle(const Database& db);
     friend QSqlDatabase bare::connection(const Database& db);
+    friend server::PostgresConnection* detail::serverOf(const Database& db);
     QSqlDatabase connection() const { return m_connection; }
     // Raises 3420 on a closed database, 3251 on a server's where the store
     // has no such object yet.

@@ -15,6 +15,7 @@
 #include "core/SqlLiterals.h"
 #include "maintenance/FolderMove.h"
 #include "maintenance/frmMoveToServer.h"
+#include "platform/dao/ChangeMarks.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
@@ -22,11 +23,14 @@
 #include "platform/dao/PostgresValues.h"
 #include "platform/dao/QueryDef.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/Transaction.h"
 #include "platform/dao/Workgroup.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
+#include "platform/runtime/DateText.h"
 #include "platform/runtime/MessageService.h"
 #include "schema/Catalogue.h"
+#include "schema/SchemaTools.h"
 #include "tests/shell/StoreFolder.h"
 #include "tests/maintenance/ArchiveFolders.h"
 #include "tests/support/PgCluster.h"
@@ -252,6 +256,61 @@ TEST_F(FolderMove, CountersNumberOnPastTheNumbersMoved)
                                  "VALUES (1, 121, 121, 1, 'NEW')"),
                   dao::dbFailOnError);
     EXPECT_EQ(countOf(*data, QStringLiteral("tblOrderDetail")), 241);
+}
+
+// The rows arrive with the replication's marks the folder gave them (the
+// move's copy is no change of the shop's), and on the server the shop marks
+// its changes from then on and writes through its stored query as the
+// folder did.
+TEST_F(FolderMove, RowsKeepTheirMarksAndTheShopMarksAndWritesThroughOnTheServer)
+{
+    const QString marks = QStringLiteral("SELECT CustNum, InMaster, DateLastChanged, UniqueGUID FROM tblCustomers ORDER BY CustNum");
+    QStringList inFolder;
+    {
+        auto data = dao::Database::open(store.file(kData));
+        // Half the customers as a replication run left them: held by the master since long ago.
+        dao::Transaction transaction(*data);
+        dao::UnmarkedWrites unmarked(*data);
+        data->Execute(QStringLiteral("UPDATE tblCustomers SET InMaster = -1, DateLastChanged = '2019-05-04 10:11:12' "
+                                     "WHERE CustNum <= 60"),
+                      dao::dbFailOnError);
+        unmarked.end();
+        transaction.commit();
+        data->Execute(QStringLiteral("INSERT INTO tblPromotion (PromoID, PromoName, IncomeBestFlex) VALUES (7, 'SEVEN', 25)"),
+                      dao::dbFailOnError);
+        data->Execute(QStringLiteral("INSERT INTO tblPromotionDetail (PromoID, ReceiverNum, PaysInstallation) VALUES (7, 1, 0)"),
+                      dao::dbFailOnError);
+        inFolder = rowsAsText(*data, marks);
+        data->Close();
+    }
+    ASSERT_EQ(inFolder.size(), 120);
+
+    MoveFolderToServer(store.path(), settings);
+    auto data = dao::Database::openServer(settings, ShopDatabase::Data);
+    EXPECT_EQ(rowsAsText(*data, marks), inFolder);
+
+    // Opened as a workstation opens the shop: a change is marked for the master.
+    {
+        clsData shop;
+        shop.useServer(settings);
+        schema::installSchemaCheck();
+        shop.dbOpenODBC();
+        const QDateTime before = DateText::now();
+        shop.dbData()->Execute(QStringLiteral("UPDATE tblCustomers SET City = 'Moved' WHERE CustNum = 1"), dao::dbFailOnError);
+        shop.dbData()->Execute(QStringLiteral("UPDATE sysQuery_PromotionLink SET PaysInstallation = -1, IncomeBestFlex = 30 "
+                                              "WHERE PromoID = 7 AND ReceiverNum = 1"),
+                               dao::dbFailOnError);
+        EXPECT_EQ(rowsAsText(*shop.dbData(), QStringLiteral("SELECT InMaster, UniqueGUID FROM tblCustomers WHERE CustNum = 1")),
+                  rowsAsText(*data, QStringLiteral("SELECT 0, UniqueGUID FROM tblCustomers WHERE CustNum = 1")));
+        EXPECT_GE(shop.dbData()->firstValue(QStringLiteral("SELECT DateLastChanged FROM tblCustomers WHERE CustNum = 1"))
+                      .value_or(QVariant())
+                      .toDateTime(),
+                  before);
+    }
+    EXPECT_EQ(rowsAsText(*data, QStringLiteral("SELECT PaysInstallation FROM tblPromotionDetail WHERE PromoID = 7")),
+              QStringList{QStringLiteral("-1")});
+    EXPECT_EQ(rowsAsText(*data, QStringLiteral("SELECT IncomeBestFlex FROM tblPromotion WHERE PromoID = 7")),
+              QStringList{QStringLiteral("30")});
 }
 
 // Where a move stops: the shop on the server is the one moved before, and

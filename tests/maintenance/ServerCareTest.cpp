@@ -14,8 +14,10 @@
 #include "maintenance/ServerArchive.h"
 #include "maintenance/ServerCompact.h"
 #include "maintenance/ServerTools.h"
+#include "platform/dao/ChangeMarks.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/PostgresStore.h"
+#include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/MessageService.h"
@@ -248,6 +250,52 @@ TEST_F(ServerCare, BackupThenRestoreGivesBackEveryRowOfTheThreeSchemas)
     data->Execute(QStringLiteral("UPDATE Customers SET Balance = Balance + 0.0001 WHERE LastName = 'élan'"),
                   dao::dbFailOnError);
     EXPECT_EQ(data->RecordsAffected(), 1);
+}
+
+// A restore gives back each row as it was backed up, its replication marks
+// included (the restore's own writes are no changes of the shop's), and the
+// shop marks its changes again afterwards.
+TEST_F(ServerCare, ARestoredRowKeepsItsReplicationMarksAndChangesAreMarkedAgain)
+{
+    QStringList heldByMaster;
+    {
+        auto data = dao::Database::openServer(settings, ShopDatabase::Data);
+        data->Execute(QStringLiteral("CREATE TABLE tblCustomers (CustNum LONG PRIMARY KEY, City TEXT(40), InMaster YESNO, "
+                                     "DateLastChanged DATETIME, UniqueGUID TEXT(50))"),
+                      dao::dbFailOnError);
+        dao::ensureChangeMarks(*data);
+        dao::Transaction transaction(*data);
+        dao::UnmarkedWrites unmarked(*data);
+        data->Execute(QStringLiteral("INSERT INTO tblCustomers VALUES (1, 'Keller', True, #5/4/2019 10:11:12#, '{OLD-1}')"),
+                      dao::dbFailOnError);
+        unmarked.end();
+        transaction.commit();
+        heldByMaster = Connection().rows(QStringLiteral("SELECT inmaster::text || '|' || datelastchanged::text || '|' || "
+                                                        "uniqueguid FROM %1.tblcustomers").arg(schemas()[0]));
+        ASSERT_EQ(heldByMaster, QStringList{QStringLiteral("-1|2019-05-04 10:11:12|{OLD-1}")});
+    }
+    original = contents();
+    const QString archive = folder.file(QStringLiteral("QZ071504.QZB"));
+    BackupShopServer(settings, archive, {});
+    {
+        auto data = dao::Database::openServer(settings, ShopDatabase::Data);
+        data->Execute(QStringLiteral("UPDATE tblCustomers SET City = 'Denton'"), dao::dbFailOnError);
+    }
+    ASSERT_NE(contents(), original);
+
+    ServerRestore restore(settings, archive);
+    ASSERT_TRUE(restore.test().ok());
+    restore.restore();
+    EXPECT_EQ(contents(), original);
+
+    auto data = dao::Database::openServer(settings, ShopDatabase::Data);
+    data->Execute(QStringLiteral("UPDATE tblCustomers SET City = 'Arlington'"), dao::dbFailOnError);
+    EXPECT_EQ(data->firstValue(QStringLiteral("SELECT IIf(InMaster = 0 AND UniqueGUID = '{OLD-1}' AND "
+                                              "DateLastChanged > #5/4/2019 10:11:12#, 'marked', 'not marked') "
+                                              "FROM tblCustomers"))
+                  .value_or(QVariant())
+                  .toString(),
+              QStringLiteral("marked"));
 }
 
 TEST_F(ServerCare, AKeptArchiveIsOneThatReadBackWhole)

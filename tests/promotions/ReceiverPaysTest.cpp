@@ -48,7 +48,8 @@ TEST(ReceiverSlots, EachPositionBindsItsOwnSlotAndTheSingleAmountsOneEach)
     }
 }
 
-class ReceiverPays : public PromotionsFixture {
+// The window writes through sysQuery_PromotionLink, on a folder's file and on the shop's server.
+class ReceiverPays : public OnEveryStore<PromotionsFixture> {
 protected:
     frmPromoPaysDetailAdd* open(qint32 promo, qint32 position)
     {
@@ -59,7 +60,9 @@ protected:
     }
 };
 
-TEST_F(ReceiverPays, APositionBeyondTheFourthKeepsItsFlagsAndTouchesNoAmount)
+INSTANTIATE_TEST_SUITE_P(Stores, ReceiverPays, everyStore(), storeName);
+
+TEST_P(ReceiverPays, APositionBeyondTheFourthKeepsItsFlagsAndTouchesNoAmount)
 {
     exec("INSERT INTO tblPromotion (PromoID, PromoName, ProgrammingProviderID, PromotionTypeID, "
          "IncomeInstallationPrimary, IncomeBestFlex) VALUES (9, 'NINE', 1, 1, 20, 5)");
@@ -72,7 +75,8 @@ TEST_F(ReceiverPays, APositionBeyondTheFourthKeepsItsFlagsAndTouchesNoAmount)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_EQ(scalar("SELECT PaysInstallation FROM tblPromotionDetail WHERE PromoID = 9 AND ReceiverNum = 5"), true);
     EXPECT_EQ(scalar("SELECT PaysInstallation FROM tblPromotionDetail WHERE PromoID = 9 AND ReceiverNum = 1"), false);
-    EXPECT_EQ(text("SELECT IncomeInstallationPrimary || '/' || IncomeBestFlex FROM tblPromotion"), QStringLiteral("20/5"));
+    EXPECT_EQ(text("SELECT IncomeInstallationPrimary FROM tblPromotion") + u'/' + text("SELECT IncomeBestFlex FROM tblPromotion"),
+              QStringLiteral("20/5"));
 
     // The first position shows the promotion's primary amounts.
     frmPromoPaysDetailAdd* first = open(9, 1);
@@ -81,7 +85,7 @@ TEST_F(ReceiverPays, APositionBeyondTheFourthKeepsItsFlagsAndTouchesNoAmount)
 }
 
 
-TEST_F(ReceiverPays, OnlyTheAmountsAPositionKeepsCanBeTypedAndTheWindowSaysWhy)
+TEST_P(ReceiverPays, OnlyTheAmountsAPositionKeepsCanBeTypedAndTheWindowSaysWhy)
 {
     exec("INSERT INTO tblPromotion (PromoID, PromoName, ProgrammingProviderID, PromotionTypeID) VALUES (9, 'NINE', 1, 1)");
     struct Case {

@@ -60,9 +60,14 @@ void heldByMaster(dao::Database& db, int custNum)
 
 } // namespace
 
-TEST(ChangeMarks, EveryWayOfSavingARowMarksItForTheMaster)
+// Every case on a store's folder and on a store whose data is on the shop's server.
+class ChangeMarks : public ::testing::TestWithParam<Store> {};
+
+INSTANTIATE_TEST_SUITE_P(Stores, ChangeMarks, everyStore(), storeName);
+
+TEST_P(ChangeMarks, EveryWayOfSavingARowMarksItForTheMaster)
 {
-    ReplicaStore store;
+    ReplicaStore store(GetParam());
     store.openGlobal(); // the program makes the marks as it opens the folder
     ASSERT_NE(gclsData, nullptr);
     auto db = gclsData->dbData();
@@ -126,9 +131,9 @@ TEST(ChangeMarks, EveryWayOfSavingARowMarksItForTheMaster)
     gclsData.reset();
 }
 
-TEST(ChangeMarks, AReplicationRunsOwnWritesAreNotMarked)
+TEST_P(ChangeMarks, AReplicationRunsOwnWritesAreNotMarked)
 {
-    ReplicaStore store;
+    ReplicaStore store(GetParam());
     store.openGlobal();
     ASSERT_NE(gclsData, nullptr);
     auto db = gclsData->dbData();
@@ -146,11 +151,42 @@ TEST(ChangeMarks, AReplicationRunsOwnWritesAreNotMarked)
     EXPECT_EQ(marksOf(*db, 5).inMaster, 0);
     // Another workstation's connection marks its writes too.
     heldByMaster(*db, 5);
-    auto other = dao::Database::open(store.path() + QStringLiteral("DATA.MDB"));
+    auto other = store.anotherData();
     other->Execute(QStringLiteral("UPDATE tblCustomers SET City = 'Other' WHERE CustNum = 5"), QVariantMap{});
     other->Close();
     EXPECT_EQ(marksOf(*db, 5).inMaster, 0);
     // Unmarked writes need a transaction that ends them.
     EXPECT_THROW(dao::UnmarkedWrites outside(*db), AppError);
     gclsData.reset();
+}
+
+// On the shop's server several workstations write at once: the switch of one
+// replication run is its transaction's alone, and the rows another
+// workstation writes meanwhile are marked.
+TEST_P(ChangeMarks, TheSwitchOfARunIsNotAnotherWorkstations)
+{
+    if (GetParam() == Store::File) { GTEST_SKIP() << "a folder's file takes one writer at a time"; }
+    ReplicaStore store(GetParam());
+    auto db = store.data();
+    db->Execute(QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, LastName) VALUES (1, 5, 'ROSA'), "
+                               "(1, 6, 'IVAN')"),
+                QVariantMap{});
+    heldByMaster(*db, 5);
+    heldByMaster(*db, 6);
+    auto other = store.anotherData();
+    {
+        dao::Transaction transaction(*db);
+        dao::UnmarkedWrites unmarked(*db);
+        db->Execute(QStringLiteral("UPDATE tblCustomers SET City = 'Pulled' WHERE CustNum = 5"), QVariantMap{});
+        other->Execute(QStringLiteral("UPDATE tblCustomers SET City = 'Typed' WHERE CustNum = 6"), QVariantMap{});
+        unmarked.end();
+        transaction.commit();
+    }
+    EXPECT_EQ(marksOf(*db, 5).inMaster, -1) << "the run's own write";
+    EXPECT_EQ(marksOf(*db, 6).inMaster, 0) << "the other workstation's write";
+    EXPECT_EQ(marksOf(*db, 6).city, QStringLiteral("Typed"));
+    // The run is over: its connection marks again.
+    db->Execute(QStringLiteral("UPDATE tblCustomers SET City = 'Mine' WHERE CustNum = 5"), QVariantMap{});
+    EXPECT_EQ(marksOf(*db, 5).inMaster, 0);
+    other->Close();
 }

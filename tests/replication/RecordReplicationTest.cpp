@@ -1,5 +1,6 @@
 // Record-level replication of the customers table between stores and a
-// master on the test program's own PostgreSQL server.
+// master on the test program's own PostgreSQL server; every case with the
+// stores' data in folders and with their data on the shop's server.
 
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
@@ -25,7 +26,9 @@ QDateTime at(int day, int hour = 12)
     return QDateTime(QDate(2003, 8, day), QTime(hour, 0));
 }
 
-class RecordReplication : public ::testing::Test {
+} // namespace
+
+class RecordReplication : public ::testing::TestWithParam<Store> {
 protected:
     void SetUp() override
     {
@@ -91,11 +94,11 @@ protected:
     std::unique_ptr<MasterLink> owner;
 };
 
-} // namespace
+INSTANTIATE_TEST_SUITE_P(Stores, RecordReplication, everyStore(), storeName);
 
-TEST_F(RecordReplication, ChangesOfEachStoreArriveOnceWithQuotesIntact)
+TEST_P(RecordReplication, ChangesOfEachStoreArriveOnceWithQuotesIntact)
 {
-    ReplicaStore a, b;
+    ReplicaStore a(GetParam()), b(GetParam());
     a.addCustomer(1, 1, QStringLiteral("O'Brien"), QStringLiteral("{A-1}"), at(2));
     a.addCustomer(1, 2, QStringLiteral("Say \"when\"; --"), QStringLiteral("{A-2}"), at(2));
     b.addCustomer(1, 3, QStringLiteral("D'Arcy ''twice''"), QStringLiteral("{B-3}"), at(3));
@@ -132,9 +135,9 @@ TEST_F(RecordReplication, ChangesOfEachStoreArriveOnceWithQuotesIntact)
 // master's value and the other store's value lands in the conflict log, here
 // and at the master; the fields only one side changed are kept; nothing is
 // emptied and no run takes the master's old row over a change it has not sent.
-TEST_F(RecordReplication, RowChangedOnBothSidesIsMergedAndItsConflictLogged)
+TEST_P(RecordReplication, RowChangedOnBothSidesIsMergedAndItsConflictLogged)
 {
-    ReplicaStore a, b;
+    ReplicaStore a(GetParam()), b(GetParam());
     a.addCustomer(1, 5, QStringLiteral("ROSA"), QStringLiteral("{ROSA}"), at(2));
     ASSERT_TRUE(sync(a).second.ok);
     ASSERT_TRUE(sync(b).first.ok);
@@ -193,9 +196,9 @@ TEST_F(RecordReplication, RowChangedOnBothSidesIsMergedAndItsConflictLogged)
     }
 }
 
-TEST_F(RecordReplication, FailedOrKilledPushIsResumedWithNothingLostOrDoubled)
+TEST_P(RecordReplication, FailedOrKilledPushIsResumedWithNothingLostOrDoubled)
 {
-    ReplicaStore a;
+    ReplicaStore a(GetParam());
     a.addCustomer(1, 1, QStringLiteral("First"), QStringLiteral("{K-1}"), at(2));
     a.addCustomer(1, 2, QStringLiteral("Second"), QStringLiteral("{K-2}"), at(2));
     // The master refuses new rows for a while.
@@ -230,9 +233,9 @@ TEST_F(RecordReplication, FailedOrKilledPushIsResumedWithNothingLostOrDoubled)
 // master changed since the store last read it waits for the next pull's
 // merge while the others are updated; a rerun stores no row twice, and the
 // merge still logs the conflict.
-TEST_F(RecordReplication, RowsOfAPushBatchTheMasterRefusesOrChangedStayPendingWhileTheOthersGo)
+TEST_P(RecordReplication, RowsOfAPushBatchTheMasterRefusesOrChangedStayPendingWhileTheOthersGo)
 {
-    ReplicaStore a, b;
+    ReplicaStore a(GetParam()), b(GetParam());
     for (int n = 1; n <= 4; ++n) {
         a.addCustomer(1, n, n == 3 ? QStringLiteral("Refused") : QStringLiteral("Name %1").arg(n),
                       QStringLiteral("{P-%1}").arg(n), at(2));
@@ -299,9 +302,9 @@ TEST_F(RecordReplication, RowsOfAPushBatchTheMasterRefusesOrChangedStayPendingWh
 // A pull that fails midway changes neither the store nor the master: the
 // store's rows are written a page in one transaction, and nothing of a pull
 // goes to the master. The next run, the cause gone, converges.
-TEST_F(RecordReplication, PullFailingAfterItsFirstRowLeavesStoreAndMasterAsTheyWere)
+TEST_P(RecordReplication, PullFailingAfterItsFirstRowLeavesStoreAndMasterAsTheyWere)
 {
-    ReplicaStore a, b;
+    ReplicaStore a(GetParam()), b(GetParam());
     b.addCustomer(1, 1, QStringLiteral("First"), QStringLiteral("{F-1}"), at(2));
     ASSERT_TRUE(sync(b).second.ok);
     ASSERT_TRUE(sync(a).first.ok);
@@ -310,8 +313,7 @@ TEST_F(RecordReplication, PullFailingAfterItsFirstRowLeavesStoreAndMasterAsTheyW
     ASSERT_TRUE(sync(b).second.ok);
     b.addCustomer(1, 2, QStringLiteral("Refused"), QStringLiteral("{F-2}"), at(2));
     ASSERT_TRUE(sync(b).second.ok);
-    a.execute(QStringLiteral("CREATE TRIGGER refuse_row BEFORE INSERT ON tblCustomers WHEN NEW.LastName = 'Refused' "
-                             "BEGIN SELECT RAISE(ABORT, 'this store refuses the row'); END"));
+    a.refuseCustomerNamed(QStringLiteral("Refused"));
     // Store A changed row 1's City meanwhile: the pull merges it first.
     a.execute(QStringLiteral("UPDATE tblCustomers SET City = 'Mine' WHERE CustNum = 1"));
     const QStringList masterBefore = masterCustomers(QStringLiteral("City"));
@@ -330,7 +332,7 @@ TEST_F(RecordReplication, PullFailingAfterItsFirstRowLeavesStoreAndMasterAsTheyW
     EXPECT_EQ(masterCustomers(QStringLiteral("City")), masterBefore) << "a failed pull writes nothing to the master";
     EXPECT_TRUE(conflictLog(a).isEmpty());
 
-    a.execute(QStringLiteral("DROP TRIGGER refuse_row"));
+    a.allowEveryCustomer();
     auto [pull, push] = sync(a);
     EXPECT_TRUE(pull.ok && push.ok) << pull.error.toStdString() << push.error.toStdString();
     EXPECT_EQ(pull.merged, 1);
@@ -343,9 +345,9 @@ TEST_F(RecordReplication, PullFailingAfterItsFirstRowLeavesStoreAndMasterAsTheyW
     EXPECT_EQ(masterCustomers(QStringLiteral("ZipCode")), (QStringList{QStringLiteral("1:10001"), QStringLiteral("2:")}));
 }
 
-TEST_F(RecordReplication, TableNotCarriedIsRefusedBeforeAnyChange)
+TEST_P(RecordReplication, TableNotCarriedIsRefusedBeforeAnyChange)
 {
-    ReplicaStore a;
+    ReplicaStore a(GetParam());
     const int before = a.scalar(QStringLiteral("SELECT count(*) FROM tblUniqueID")).toInt();
     clsReplication r(pg->roleSettings(db, kRole, kSecret));
     r.useRemote(a.data(), a.system());
@@ -363,9 +365,9 @@ TEST_F(RecordReplication, TableNotCarriedIsRefusedBeforeAnyChange)
     EXPECT_EQ(a.scalar(QStringLiteral("SELECT count(*) FROM tblUniqueID")).toInt(), before);
 }
 
-TEST_F(RecordReplication, MasterThatCannotBeReachedFailsTheRun)
+TEST_P(RecordReplication, MasterThatCannotBeReachedFailsTheRun)
 {
-    ReplicaStore a;
+    ReplicaStore a(GetParam());
     a.addCustomer(1, 1, QStringLiteral("First"), QStringLiteral("{U-1}"), at(2));
     MasterSettings nowhere = pg->roleSettings(db, kRole, QStringLiteral("not-the-secret"));
     clsReplication r(nowhere);

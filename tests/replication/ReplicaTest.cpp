@@ -12,6 +12,8 @@
 #include "tests/replication/ReplicationStores.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace replication;
@@ -20,11 +22,10 @@ namespace {
 
 const QDateTime kChanged(QDate(2003, 8, 2), QTime(12, 0));
 
-// The rows of a query on a file, each row's values joined by "|".
-QStringList rowsOf(const QString& file, const QString& sql, const QVariantMap& values = {})
+// The rows of a query, each row's values joined by "|".
+QStringList rowsIn(dao::Database& db, const QString& sql, const QVariantMap& values = {})
 {
-    auto db = dao::Database::open(file);
-    auto rs = db->OpenRecordset(sql, 4, 0, values);
+    auto rs = db.OpenRecordset(sql, 4, 0, values);
     QStringList out;
     while (!rs->EOF_()) {
         QStringList row;
@@ -33,6 +34,14 @@ QStringList rowsOf(const QString& file, const QString& sql, const QVariantMap& v
         rs->MoveNext();
     }
     rs->Close();
+    return out;
+}
+
+// The same on a file.
+QStringList rowsOf(const QString& file, const QString& sql, const QVariantMap& values = {})
+{
+    auto db = dao::Database::open(file);
+    const QStringList out = rowsIn(*db, sql, values);
     db->Close();
     return out;
 }
@@ -221,90 +230,151 @@ TEST(Replicas, OperationsOnFilesThatAreNoReplicasFail)
     EXPECT_THROW(jro.TwoWayDirectSync(plain.path() + QStringLiteral("missing.mdb"), file), AppError);
 }
 
-TEST(Replicas, InternetSyncGoesThroughTheStoresMaster)
+// The exchange with the stores' master, for a store whose data is in its
+// folder and for one whose data is on the shop's server.
+class InternetSync : public ::testing::TestWithParam<Store> {
+protected:
+    // The exchange of a store's database (its file's name) as the windows start it.
+    static SyncOutcome exchange(clsJRO& jro, ReplicaStore& store, const QString& address, const QString& file)
+    {
+        if (store.store() == Store::Server) { jro.setShopServer(store.server()); }
+        return jro.InternetSync(address, store.path() + file);
+    }
+    static QStringList customersOf(ReplicaStore& store)
+    {
+        return rowsIn(*store.data(),
+                      QStringLiteral("SELECT LocationNum, CustNum, LastName FROM tblCustomers ORDER BY LocationNum, CustNum"));
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, InternetSync, everyStore(), storeName);
+
+TEST_P(InternetSync, GoesThroughTheStoresMaster)
 {
     REQUIRE_PG_SERVER();
     const QString db = pg->createMasterDatabase();
     MasterLink owner(pg->ownerSettings(db));
     grantReplicationRole(owner, QStringLiteral("store_net"), QStringLiteral("net-secret"), 1);
-    ReplicaStore a, b;
+    ReplicaStore a(GetParam()), b(GetParam());
     a.addCustomer(1, 1, QStringLiteral("O'Brien"), QStringLiteral("{N-1}"), kChanged);
     b.addCustomer(1, 2, QStringLiteral("Second"), QStringLiteral("{N-2}"), kChanged);
     a.closeAll();
     b.closeAll();
-    clsJRO jro;
-    jro.setMasterSettings(pg->roleSettings(db, QStringLiteral("store_net"), QStringLiteral("net-secret")));
-    jro.setLocationNum(1);
     const QString server = QStringLiteral("http://replication.example");
-    for (const QString& store : {a.path(), b.path(), a.path()}) {
-        const SyncOutcome s = jro.InternetSync(server + QStringLiteral("/Data.mdb"), store + QStringLiteral("DATA.MDB"));
+    for (ReplicaStore* store : {&a, &b, &a}) {
+        clsJRO jro;
+        jro.setMasterSettings(pg->roleSettings(db, QStringLiteral("store_net"), QStringLiteral("net-secret")));
+        jro.setLocationNum(1);
+        const SyncOutcome s = exchange(jro, *store, server + QStringLiteral("/Data.mdb"), QStringLiteral("DATA.MDB"));
         EXPECT_TRUE(s.ok) << s.error.toStdString();
-        const SyncOutcome sys = jro.InternetSync(server + QStringLiteral("/System.mdb"), store + QStringLiteral("System.MDB"));
+        const SyncOutcome sys = exchange(jro, *store, server + QStringLiteral("/System.mdb"), QStringLiteral("System.MDB"));
         EXPECT_TRUE(sys.ok) << sys.error.toStdString();
     }
     const QStringList both{QStringLiteral("1|1|O'Brien"), QStringLiteral("1|2|Second")};
-    EXPECT_EQ(customers(a.path() + QStringLiteral("DATA.MDB")), both);
-    EXPECT_EQ(customers(b.path() + QStringLiteral("DATA.MDB")), both);
+    EXPECT_EQ(customersOf(a), both);
+    EXPECT_EQ(customersOf(b), both);
+    a.closeAll();
 
     // A master that refuses the store: the failure is reported, not hidden.
+    clsJRO jro;
     jro.setMasterSettings(pg->roleSettings(db, QStringLiteral("store_net"), QStringLiteral("wrong")));
-    const SyncOutcome failed = jro.InternetSync(server + QStringLiteral("/Data.mdb"), a.path() + QStringLiteral("DATA.MDB"));
+    const SyncOutcome failed = exchange(jro, a, server + QStringLiteral("/Data.mdb"), QStringLiteral("DATA.MDB"));
     EXPECT_FALSE(failed.ok);
     EXPECT_TRUE(failed.error.contains(server)) << failed.error.toStdString();
+}
+
+// Replicas of files are a folder's: for a store whose data is on the shop's
+// server each operation on them is refused, naming the server and the way it
+// exchanges instead, and no file is touched.
+TEST(Replicas, ReplicaFilesOfAStoreOnTheShopsServerAreRefused)
+{
+    ReplicaStore plain;
+    plain.closeAll();
+    const QString file = plain.path() + QStringLiteral("DATA.MDB");
+    const QString copy = plain.path() + QStringLiteral("copy.mdb");
+    dao::server::Settings shop;
+    shop.host = QStringLiteral("shop-server.example");
+    shop.database = QStringLiteral("quenzar");
+    shop.role = QStringLiteral("quenzar");
+    clsJRO jro;
+    jro.setShopServer(shop);
+    const std::pair<const char*, std::function<void()>> operations[] = {
+        {"design master", [&] { jro.MakeColumnLevelDesignMaster(file); }},
+        {"record-level design master", [&] { jro.MakeRecordLevelDesignMaster(file); }},
+        {"full replica", [&] { jro.MakeNewFullReplica(file, copy, QStringLiteral("x")); }},
+        {"partial replica", [&] { jro.CreatePartial(file, copy, QStringLiteral("x")); }},
+        {"data filters", [&] { jro.AddDataFiltersData(file, copy, 1); }},
+        {"system filters", [&] { jro.AddDataFiltersSystem(file, copy, 1); }},
+        {"direct exchange", [&] { jro.TwoWayDirectSync(file, file); }},
+        {"indirect exchange", [&] { jro.TwoWayInDirectSync(file, file); }},
+        {"local data tables", [&] { jro.SetLocalData(file); }},
+        {"local system tables", [&] { jro.SetLocalSystem(file); }},
+    };
+    for (const auto& [what, operation] : operations) {
+        try {
+            operation();
+            ADD_FAILURE() << what << " was not refused";
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.number(), 3251) << what;
+            EXPECT_TRUE(error.description().contains(QStringLiteral("shop's server %1").arg(shop.describe())))
+                << what << ": " << error.description().toStdString();
+            EXPECT_TRUE(error.description().contains(QStringLiteral("Internet Sync"))) << what;
+        }
+    }
+    EXPECT_EQ(clsJRO::replicaType(file), 0);
+    EXPECT_FALSE(QFile::exists(copy));
 }
 
 // Internet synchronisation carries the system database (organisation
 // information, defaults and users of the location) and the tables without
 // key criteria that every store shares; a store of another location takes the
 // shared rows but none of the location's own. What stays at each store stays.
-TEST(Replicas, InternetSyncCarriesTheSystemDatabaseAndTheSharedTables)
+TEST_P(InternetSync, CarriesTheSystemDatabaseAndTheSharedTables)
 {
     REQUIRE_PG_SERVER();
     const QString db = pg->createMasterDatabase();
     MasterLink owner(pg->ownerSettings(db));
     grantReplicationRole(owner, QStringLiteral("store_one"), QStringLiteral("one-pw"), 1);
     grantReplicationRole(owner, QStringLiteral("store_two"), QStringLiteral("two-pw"), 2);
-    ReplicaStore a, b, other;
-    const QString sys = a.path() + QStringLiteral("System.MDB");
-    run(sys, QStringLiteral("DELETE FROM Company_Info WHERE RecordNum = 1"));
-    run(sys, QStringLiteral("INSERT INTO Company_Info (RecordNum, CompanyName) VALUES (1, 'O''Neil Satellite')"));
-    run(sys, QStringLiteral("DELETE FROM Users WHERE LocationNum = 1 AND UserID = 'CLERK7'"));
-    run(sys, QStringLiteral("INSERT INTO Users (LocationNum, UserID, FirstName) VALUES (1, 'CLERK7', 'Kim')"));
-    run(sys, QStringLiteral("UPDATE [DEFAULTS] SET ReplicationServer = 'https://corporate.example' WHERE DefaultModule = 1"));
-    run(a.path() + QStringLiteral("DATA.MDB"), QStringLiteral("INSERT INTO tlkpAdTracker (AdTrackerID, AdTrackerDescription) "
-                                                             "VALUES (901, 'County fair')"));
+    ReplicaStore a(GetParam()), b(GetParam()), other(GetParam());
+    dao::Database& sys = *a.system();
+    sys.Execute(QStringLiteral("DELETE FROM Company_Info WHERE RecordNum = 1"), QVariantMap{});
+    sys.Execute(QStringLiteral("INSERT INTO Company_Info (RecordNum, CompanyName) VALUES (1, 'O''Neil Satellite')"), QVariantMap{});
+    sys.Execute(QStringLiteral("DELETE FROM Users WHERE LocationNum = 1 AND UserID = 'CLERK7'"), QVariantMap{});
+    sys.Execute(QStringLiteral("INSERT INTO Users (LocationNum, UserID, FirstName) VALUES (1, 'CLERK7', 'Kim')"), QVariantMap{});
+    sys.Execute(QStringLiteral("UPDATE [DEFAULTS] SET ReplicationServer = 'https://corporate.example' WHERE DefaultModule = 1"),
+                QVariantMap{});
+    a.execute(QStringLiteral("INSERT INTO tlkpAdTracker (AdTrackerID, AdTrackerDescription) VALUES (901, 'County fair')"));
     const QString counter = QStringLiteral("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'CustNum'");
-    run(a.path() + QStringLiteral("DATA.MDB"), QStringLiteral("UPDATE tblUniqueID SET LastID = 4711 WHERE UniqueIDCode = 'CustNum'"));
-    const QStringList counterBefore = rowsOf(b.path() + QStringLiteral("DATA.MDB"), counter);
+    a.execute(QStringLiteral("UPDATE tblUniqueID SET LastID = 4711 WHERE UniqueIDCode = 'CustNum'"));
+    const QStringList counterBefore = rowsIn(*b.data(), counter);
     for (ReplicaStore* s : {&a, &b, &other}) { s->closeAll(); }
 
-    auto exchange = [&](ReplicaStore& store, const QString& role, const QString& password, int location) {
+    auto exchangeAll = [&](ReplicaStore& store, const QString& role, const QString& password, int location) {
         clsJRO jro;
         jro.setMasterSettings(pg->roleSettings(db, role, password));
         jro.setLocationNum(location);
         for (const QString& file : {QStringLiteral("DATA.MDB"), QStringLiteral("System.MDB")}) {
-            const SyncOutcome s = jro.InternetSync(QStringLiteral("http://replication.example/") + file, store.path() + file);
+            const SyncOutcome s = exchange(jro, store, QStringLiteral("http://replication.example/") + file, file);
             EXPECT_TRUE(s.ok) << file.toStdString() << ": " << s.error.toStdString();
         }
     };
-    exchange(a, QStringLiteral("store_one"), QStringLiteral("one-pw"), 1);
-    exchange(b, QStringLiteral("store_one"), QStringLiteral("one-pw"), 1);
-    exchange(other, QStringLiteral("store_two"), QStringLiteral("two-pw"), 2);
+    exchangeAll(a, QStringLiteral("store_one"), QStringLiteral("one-pw"), 1);
+    exchangeAll(b, QStringLiteral("store_one"), QStringLiteral("one-pw"), 1);
+    exchangeAll(other, QStringLiteral("store_two"), QStringLiteral("two-pw"), 2);
 
-    const QString bSys = b.path() + QStringLiteral("System.MDB");
-    EXPECT_EQ(rowsOf(bSys, QStringLiteral("SELECT CompanyName FROM Company_Info WHERE RecordNum = 1")),
+    dao::Database& bSys = *b.system();
+    EXPECT_EQ(rowsIn(bSys, QStringLiteral("SELECT CompanyName FROM Company_Info WHERE RecordNum = 1")),
               QStringList{QStringLiteral("O'Neil Satellite")});
-    EXPECT_EQ(rowsOf(bSys, QStringLiteral("SELECT FirstName FROM Users WHERE UserID = 'CLERK7'")), QStringList{QStringLiteral("Kim")});
-    EXPECT_EQ(rowsOf(bSys, QStringLiteral("SELECT ReplicationServer FROM [DEFAULTS] WHERE DefaultModule = 1")),
+    EXPECT_EQ(rowsIn(bSys, QStringLiteral("SELECT FirstName FROM Users WHERE UserID = 'CLERK7'")), QStringList{QStringLiteral("Kim")});
+    EXPECT_EQ(rowsIn(bSys, QStringLiteral("SELECT ReplicationServer FROM [DEFAULTS] WHERE DefaultModule = 1")),
               QStringList{QStringLiteral("https://corporate.example")});
-    EXPECT_EQ(rowsOf(b.path() + QStringLiteral("DATA.MDB"), QStringLiteral("SELECT AdTrackerDescription FROM tlkpAdTracker WHERE AdTrackerID = 901")),
+    EXPECT_EQ(rowsIn(*b.data(), QStringLiteral("SELECT AdTrackerDescription FROM tlkpAdTracker WHERE AdTrackerID = 901")),
               QStringList{QStringLiteral("County fair")});
     // The other location's store takes what every store shares, not location 1's own.
-    EXPECT_EQ(rowsOf(other.path() + QStringLiteral("DATA.MDB"),
-                     QStringLiteral("SELECT AdTrackerDescription FROM tlkpAdTracker WHERE AdTrackerID = 901")),
+    EXPECT_EQ(rowsIn(*other.data(), QStringLiteral("SELECT AdTrackerDescription FROM tlkpAdTracker WHERE AdTrackerID = 901")),
               QStringList{QStringLiteral("County fair")});
-    EXPECT_TRUE(rowsOf(other.path() + QStringLiteral("System.MDB"), QStringLiteral("SELECT UserID FROM Users WHERE UserID = 'CLERK7'"))
-                    .isEmpty());
+    EXPECT_TRUE(rowsIn(*other.system(), QStringLiteral("SELECT UserID FROM Users WHERE UserID = 'CLERK7'")).isEmpty());
     // A counter stays at each store.
-    EXPECT_EQ(rowsOf(b.path() + QStringLiteral("DATA.MDB"), counter), counterBefore);
+    EXPECT_EQ(rowsIn(*b.data(), counter), counterBefore);
 }

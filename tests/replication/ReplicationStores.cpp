@@ -8,10 +8,13 @@
 #include "platform/dao/Transaction.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"
+#include "platform/runtime/AppError.h"
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/MessageService.h"
 #include "schema/DataFolder.h"
+#include "schema/NewShop.h"
 #include "schema/SchemaTools.h"
+#include "tests/support/PgCluster.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -44,10 +47,48 @@ const QString& storeTemplate()
     return path;
 }
 
+// A new shop made on the test program's server as the program makes one
+// there, once per program: the database each store on the server is a copy
+// of. Empty when none could be made.
+const QString& serverTemplate()
+{
+    static const QString name = []() -> QString {
+        PgCluster* pg = PgCluster::instance();
+        if (!pg) { return {}; }
+        const QString database = pg->createShopDatabase(QStringLiteral("replicashop"));
+        if (database.isEmpty()) { return {}; }
+        QSettings().setValue(QStringLiteral("Database/DBPassword"), kStorePassword);
+        schema::installSchemaCheck();
+        ScopedScriptedMessages messages;
+        ScopedEndProgramThrows ends;
+        try {
+            shopServer::makeNewShop(pg->ownerSettings(database), kStorePassword);
+        } catch (const AppError& error) {
+            ADD_FAILURE() << "the new shop was not made: " << error.description().toStdString();
+            return {};
+        } catch (const ProgramEnded&) {
+            ADD_FAILURE() << "the new shop was not made";
+            return {};
+        }
+        return database;
+    }();
+    return name;
+}
+
 } // namespace
 
-ReplicaStore::ReplicaStore()
+ReplicaStore::ReplicaStore(Store store) : m_store(store)
 {
+    if (store == Store::Server) {
+        PgCluster* pg = PgCluster::instance();
+        EXPECT_NE(pg, nullptr) << PgCluster::failure().toStdString();
+        EXPECT_FALSE(serverTemplate().isEmpty());
+        if (!pg || serverTemplate().isEmpty()) { return; }
+        const QString database = pg->createDatabase(QStringLiteral("store"), QStringLiteral("TEMPLATE ") + serverTemplate());
+        EXPECT_FALSE(database.isEmpty());
+        m_server = pg->ownerSettings(database);
+        return;
+    }
     const QString from = storeTemplate();
     for (const QString& name : QDir(from).entryList(QDir::Files)) {
         EXPECT_TRUE(QFile::copy(from + name, path() + name)) << name.toStdString();
@@ -56,14 +97,51 @@ ReplicaStore::ReplicaStore()
 
 std::shared_ptr<dao::Database> ReplicaStore::data()
 {
-    if (!m_data) { m_data = dao::Database::open(path() + QStringLiteral("DATA.MDB")); }
+    if (!m_data) { m_data = openShopDatabase(m_store, path(), m_server, dao::server::ShopDatabase::Data); }
     return m_data;
 }
 
 std::shared_ptr<dao::Database> ReplicaStore::system()
 {
-    if (!m_system) { m_system = dao::Database::open(path() + QStringLiteral("System.MDB")); }
+    if (!m_system) { m_system = openShopDatabase(m_store, path(), m_server, dao::server::ShopDatabase::System); }
     return m_system;
+}
+
+std::shared_ptr<dao::Database> ReplicaStore::anotherData()
+{
+    return openShopDatabase(m_store, path(), m_server, dao::server::ShopDatabase::Data);
+}
+
+void ReplicaStore::refuseCustomerNamed(const QString& lastName)
+{
+    QString name = lastName;
+    name.replace(u'\'', QStringLiteral("''"));
+    if (m_store == Store::File) {
+        execute(QStringLiteral("CREATE TRIGGER refuse_row BEFORE INSERT ON tblCustomers WHEN NEW.LastName = '%1' "
+                               "BEGIN SELECT RAISE(ABORT, 'this store refuses the row'); END")
+                    .arg(name));
+        return;
+    }
+    const QString schema = m_server.dataSchema;
+    EXPECT_EQ(PgCluster::instance()->runAsOwner(
+                  m_server.database,
+                  QStringLiteral("CREATE FUNCTION %1.refuse_row() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                 "IF NEW.lastname = '%2' THEN RAISE EXCEPTION 'this store refuses the row'; END IF; "
+                                 "RETURN NEW; END $$; CREATE TRIGGER refuse_row BEFORE INSERT ON %1.tblcustomers "
+                                 "FOR EACH ROW EXECUTE FUNCTION %1.refuse_row()")
+                      .arg(schema, name)),
+              QString());
+}
+
+void ReplicaStore::allowEveryCustomer()
+{
+    if (m_store == Store::File) {
+        execute(QStringLiteral("DROP TRIGGER refuse_row"));
+        return;
+    }
+    EXPECT_EQ(PgCluster::instance()->runAsOwner(m_server.database,
+                                                QStringLiteral("DROP FUNCTION %1.refuse_row() CASCADE").arg(m_server.dataSchema)),
+              QString());
 }
 
 void ReplicaStore::closeAll()
@@ -124,9 +202,16 @@ void ReplicaStore::openGlobal()
     try {
         auto data = std::make_shared<clsData>();
         gclsData = data;
+        if (m_store == Store::Server) {
+            data->useServer(m_server);
+            data->dbOpenODBC();
+            return;
+        }
         data->setDBPath(path());
         data->setDBType(QStringLiteral("ACCESS"));
         data->dbOpenAccess();
+    } catch (const AppError& error) {
+        ADD_FAILURE() << "the store did not open: " << error.description().toStdString();
     } catch (const ProgramEnded&) {
         ADD_FAILURE() << "the store did not open: "
                       << (messages.shown().isEmpty() ? std::string() : messages.last().text.toStdString());

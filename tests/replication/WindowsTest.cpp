@@ -460,3 +460,42 @@ TEST(ReplicationWindows, DISABLED_Screenshots)
         EXPECT_LE(w->sizeHint().height(), 600) << w->objectName().toStdString();
     }
 }
+
+// A store whose data is on the shop's server: the wizard refuses the replicas
+// of files, saying why, with nothing made and the data still open; the
+// exchange with the stores' master carries its rows.
+TEST(ReplicationWizard, AStoreOnTheShopsServerKeepsNoReplicaFilesAndExchangesThroughTheMaster)
+{
+    REQUIRE_PG_SERVER();
+    const QString db = pg->createMasterDatabase();
+    MasterLink owner(pg->ownerSettings(db));
+    grantReplicationRole(owner, QStringLiteral("store_wiz"), QStringLiteral("wiz-secret"), 1);
+    MasterInSettings master(pg->roleSettings(db, QStringLiteral("store_wiz"), QStringLiteral("wiz-secret")));
+    ReplicaStore store(Store::Server);
+    store.addCustomer(1, 1, QStringLiteral("O'Brien"), QStringLiteral("{W-1}"), QDateTime(QDate(2003, 8, 2), QTime(12, 0)));
+    store.closeAll();
+    store.openGlobal();
+    ASSERT_NE(gclsData, nullptr);
+    ScopedScriptedMessages messages;
+    frmDataReplication wizard;
+    wizard.findChild<QLineEdit*>(QStringLiteral("txtMasterPath"))->setText(store.path());
+    for (const char* button :
+         {"cmdCreateDesignMaster", "cmdCreateReplica", "cmdCreatePartialReplica", "cmdDirectSync", "cmdIndirectSync"}) {
+        const qsizetype before = messages.shown().size();
+        click(wizard, button);
+        ASSERT_EQ(messages.shown().size(), before + 1) << button;
+        EXPECT_TRUE(messages.last().text.contains(QStringLiteral("the shop's server"))) << button << ": "
+                                                                                          << messages.last().text.toStdString();
+        EXPECT_NE(gclsData, nullptr) << button;
+    }
+    EXPECT_FALSE(QDir(QStringLiteral("replica")).exists());
+    EXPECT_TRUE(QDir(store.path()).entryList(QDir::Files).isEmpty());
+
+    click(wizard, "cmdInternetSyncDAO");
+    const auto atMaster = owner.QueryMaster(QStringLiteral("dbData"), QStringLiteral("SELECT LastName FROM tblCustomers"));
+    ASSERT_TRUE(atMaster.has_value());
+    ASSERT_EQ(atMaster->count(), 1) << (messages.shown().isEmpty() ? std::string() : messages.last().text.toStdString());
+    EXPECT_EQ(atMaster->rows[0][0].toString(), QStringLiteral("O'Brien"));
+    EXPECT_EQ(customerField(1, "IIf(InMaster <> 0, 'held', 'pending')"), QStringLiteral("held"));
+    gclsData.reset();
+}

@@ -388,6 +388,23 @@ TEST_P(OlderShopFromVersion, IsBroughtToTheCurrentVersionAsAFolderIs)
     for (Db which : kDatabases) {
         EXPECT_EQ(schematest::differencesFromCatalogue(*onServer(which), which, kSystemDBVersion), QStringList());
     }
+    // As the folder's, the upgraded shop's rows are marked for the stores'
+    // master as they are written, and the pays window's stored query writes through.
+    auto data = onServer(Db::Data);
+    data->Execute(QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, LastName, InMaster) VALUES (1, 9, 'NEW', -1)"),
+                  dao::dbFailOnError);
+    EXPECT_EQ(data->firstValue(QStringLiteral("SELECT IIf(InMaster = 0 AND Len(UniqueGUID) = 38, 'marked', 'not marked') "
+                                              "FROM tblCustomers WHERE CustNum = 9"))
+                  .value_or(QVariant())
+                  .toString(),
+              QStringLiteral("marked"));
+    data->Execute(QStringLiteral("INSERT INTO tblPromotion (PromoID, PromoName) VALUES (7, 'SEVEN')"), dao::dbFailOnError);
+    data->Execute(QStringLiteral("INSERT INTO sysQuery_PromotionLink (PromoID, ReceiverNum, PaysInstallation) VALUES (7, 1, -1)"),
+                  dao::dbFailOnError);
+    EXPECT_EQ(data->firstValue(QStringLiteral("SELECT Count(*) FROM tblPromotionDetail WHERE PromoID = 7 AND PaysInstallation <> 0"))
+                  .value_or(QVariant())
+                  .toInt(),
+              1);
 }
 
 INSTANTIATE_TEST_SUITE_P(BaseAndMidVersion, OlderShopFromVersion, ::testing::Values(0, 12),

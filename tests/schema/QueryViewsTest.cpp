@@ -13,6 +13,7 @@
 #include "schema/Catalogue.h"
 #include "schema/QueryViews.h"
 #include "tests/schema/CatalogueFiles.h"
+#include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -159,9 +160,15 @@ class CurrentQueries : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        data = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
+        if (store() == Store::Server) {
+            makeOwnServerSchemas(server);
+            if (HasFatalFailure()) { return; }
+        }
+        data = openShopDatabase(store(), folder.path(), server, dao::server::ShopDatabase::Data);
         schematest::buildFromCatalogue(*data, Db::Data, kCurrentSchemaVersion);
     }
+    // The store of the data: a file of the test's folder unless a suite runs on every store.
+    virtual Store store() const { return Store::File; }
 
     void exec(const QString& sql) { data->Execute(sql, dao::dbFailOnError); }
 
@@ -194,6 +201,7 @@ protected:
     }
 
     TempFolder folder;
+    dao::server::Settings server;
     std::shared_ptr<dao::Database> data;
 };
 
@@ -334,11 +342,14 @@ TEST_F(TwoLocations, InventoryStatusNamesOnlyTheCustomerOfTheUnitsOwnLocation)
 // The promotion pays window writes through sysQuery_PromotionLink as through an
 // updatable join: flags to the receiver position, amounts to the promotion.
 
-class PromotionLink : public CurrentQueries {
+// On a folder's file and on a schema of the shop's server.
+class PromotionLink : public CurrentQueries, public ::testing::WithParamInterface<Store> {
 protected:
+    Store store() const override { return GetParam(); }
     void SetUp() override
     {
         CurrentQueries::SetUp();
+        if (HasFatalFailure()) { return; }
         ASSERT_TRUE(makeQueryViewsWritable(*data));
         exec(QStringLiteral("INSERT INTO tblPromotion (PromoID, IncomeBestFlex) VALUES (10, 25), (11, 30)"));
         exec(QStringLiteral("INSERT INTO tblPromotionDetail (PromoID, ReceiverNum, PaysInstallation) VALUES"
@@ -364,7 +375,9 @@ protected:
     }
 };
 
-TEST_F(PromotionLink, PaysFlagsWrittenThroughTheJoinReachTheirPosition)
+INSTANTIATE_TEST_SUITE_P(Stores, PromotionLink, everyStore(), storeName);
+
+TEST_P(PromotionLink, PaysFlagsWrittenThroughTheJoinReachTheirPosition)
 {
     for (int options : {0, int(dao::dbFailOnError)}) {
         data->Execute(QStringLiteral("UPDATE sysQuery_PromotionLink SET PaysInstallation = -1, PaysBestFlex = -1"
@@ -375,7 +388,7 @@ TEST_F(PromotionLink, PaysFlagsWrittenThroughTheJoinReachTheirPosition)
     }
 }
 
-TEST_F(PromotionLink, AmountsWrittenThroughTheJoinReachThePromotionOnly)
+TEST_P(PromotionLink, AmountsWrittenThroughTheJoinReachThePromotionOnly)
 {
     const QList<QVariantList> before = flags();
     data->Execute(QStringLiteral("UPDATE sysQuery_PromotionLink SET IncomeBestFlex = 99.5,"
@@ -388,7 +401,7 @@ TEST_F(PromotionLink, AmountsWrittenThroughTheJoinReachThePromotionOnly)
               (QList<QVariantList>{{10, "99.5", "12.25"}, {10, "99.5", "12.25"}}));
 }
 
-TEST_F(PromotionLink, AChangeOfTheKeyIsRefusedAndChangesNothing)
+TEST_P(PromotionLink, AChangeOfTheKeyIsRefusedAndChangesNothing)
 {
     const QList<QVariantList> before = flags();
     const QList<QVariantList> amountsBefore = amounts();
@@ -397,14 +410,14 @@ TEST_F(PromotionLink, AChangeOfTheKeyIsRefusedAndChangesNothing)
             QStringLiteral("UPDATE sysQuery_PromotionLink SET %1 WHERE PromoID = 10").arg(QLatin1String(set));
         EXPECT_THROW(data->Execute(sql, dao::dbFailOnError), AppError) << set;
         // Without the fail-on-error option the refused rows are skipped, as
-        // every statement skips the rows that break a rule.
-        EXPECT_NO_THROW(data->Execute(sql)) << set;
+        // every statement on a file skips the rows that break a rule.
+        if (GetParam() == Store::File) { EXPECT_NO_THROW(data->Execute(sql)) << set; }
     }
     EXPECT_EQ(flags(), before);
     EXPECT_EQ(amounts(), amountsBefore);
 }
 
-TEST_F(PromotionLink, ANewRowIsANewPositionOfAnExistingPromotion)
+TEST_P(PromotionLink, ANewRowIsANewPositionOfAnExistingPromotion)
 {
     data->Execute(QStringLiteral("INSERT INTO sysQuery_PromotionLink (PromoID, ReceiverNum, PaysInstallation,"
                                  " PaysBestFlex, IncomeBestFlex) VALUES (11, 3, -1, 0, 77)"),
@@ -424,7 +437,7 @@ TEST_F(PromotionLink, ANewRowIsANewPositionOfAnExistingPromotion)
     EXPECT_EQ(flags(), before);
 }
 
-TEST_F(PromotionLink, ComesBackAfterTheViewIsMadeAgain)
+TEST_P(PromotionLink, ComesBackAfterTheViewIsMadeAgain)
 {
     dao::QueryDef def = data->QueryDefs().Item(QStringLiteral("sysQuery_PromotionLink"));
     def.setSQL(def.SQL());  // the engine layer makes the view anew, without its trigger
@@ -438,8 +451,9 @@ TEST_F(PromotionLink, ComesBackAfterTheViewIsMadeAgain)
     EXPECT_EQ(flags().last(), (QVariantList{11, 1, true, false}));
 }
 
-TEST_F(PromotionLink, AFolderWithTheFormerFlagsOnlyTriggerGetsTheWholeWrite)
+TEST_P(PromotionLink, AFolderWithTheFormerFlagsOnlyTriggerGetsTheWholeWrite)
 {
+    if (GetParam() == Store::Server) { GTEST_SKIP() << "only folders of earlier versions have the former trigger"; }
     dao::QueryDef def = data->QueryDefs().Item(QStringLiteral("sysQuery_PromotionLink"));
     def.setSQL(def.SQL());
     exec(QStringLiteral("CREATE TRIGGER qz_write_sysQuery_PromotionLink INSTEAD OF UPDATE ON sysQuery_PromotionLink"
@@ -453,7 +467,7 @@ TEST_F(PromotionLink, AFolderWithTheFormerFlagsOnlyTriggerGetsTheWholeWrite)
     EXPECT_EQ(amounts().last(), (QVariantList{11, "5", "Null"}));
 }
 
-TEST_F(PromotionLink, WithoutItsViewNothingIsMade)
+TEST_P(PromotionLink, WithoutItsViewNothingIsMade)
 {
     data->QueryDefs().Delete(QStringLiteral("sysQuery_PromotionLink"));
     EXPECT_FALSE(makeQueryViewsWritable(*data));
