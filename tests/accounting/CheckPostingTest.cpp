@@ -1,5 +1,5 @@
 // Checks posted to a GnuCash book and read back from it, and the checks the
-// book refuses.
+// book refuses; the shop's data on a data folder and on its server.
 
 #include "tests/accounting/AccountingFixture.h"
 

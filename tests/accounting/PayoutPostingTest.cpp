@@ -1,6 +1,7 @@
 // Installer and sales-rep payouts posted as checks into a GnuCash book and
 // read back from it: the vendor links checked first, one check per ticked
-// payout, and the payouts marked only for the checks the book accepted.
+// payout, and the payouts marked only for the checks the book accepted; the
+// shop's data on a data folder and on its server.
 
 #include "accounting/PayoutPosting.h"
 #include "accounting/PostingJournal.h"

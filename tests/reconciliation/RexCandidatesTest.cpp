@@ -1,6 +1,7 @@
 // Which orders and receiver lines a reconciliation lists for a category, on
 // a small store of two providers; the check of the column names a category
-// stores; and the income of listed orders brought up to date.
+// stores; and the income of listed orders brought up to date. On a data
+// folder and on the shop's server.
 
 #include "reconciliation/RexCandidates.h"
 #include "reconciliation/RexSelection.h"

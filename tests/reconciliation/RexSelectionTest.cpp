@@ -1,7 +1,8 @@
 // Ticking, totals and the save of a reconciliation's rows without a window:
 // ticks stay with the reconciliation until it is saved, the save stamps and
 // releases the rows, and a row another workstation changed meanwhile stops
-// the save with nothing of either workstation's work lost.
+// the save with nothing of either workstation's work lost. On a data folder
+// and on the shop's server.
 
 #include "reconciliation/RexSelection.h"
 #include "platform/dao/Transaction.h"
