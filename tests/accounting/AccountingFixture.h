@@ -1,7 +1,9 @@
 #pragma once
 // What the accounting link's tests start from: the program's state reset, a
-// data database with the local customer copy, scripted message boxes, and
-// real GnuCash books made by the test.
+// data database with the local customer copy (in the test's folder, or for a
+// suite that runs on every store, OnEveryStore<AccountingFixture>, also in a
+// schema set of its own on the test server), scripted message boxes, and
+// real GnuCash books made by the test, which stay files on every store.
 
 #include "accounting/ChooserRows.h"
 #include "accounting/clsQuickBooks.h"
@@ -13,6 +15,8 @@
 #include "platform/runtime/MessageService.h"
 #include "tests/orders/CatalogueTables.h"
 #include "tests/platform/accounting/GnuCashBooks.h"
+#include "tests/support/TestStores.h"
+#include "tests/support/WindowFixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -22,7 +26,11 @@ protected:
     void SetUp() override
     {
         resetProgramState();
-        data = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
+        if (store() == Store::Server) {
+            makeOwnServerSchemas(server);
+            if (HasFatalFailure()) { return; }
+        }
+        data = openDatabase(dao::server::ShopDatabase::Data);
         createCatalogueTables(*data, {QStringLiteral("qbQuickBooksCustomers")});
     }
 
@@ -30,6 +38,16 @@ protected:
     {
         resetProgramState();
         accounting::setBridgeCommand(std::nullopt);
+    }
+
+    // The store of the shop's data: the files of the test's folder, unless
+    // the suite runs on every store.
+    virtual Store store() const { return Store::File; }
+    // A new connection to one of the shop's databases on the test's store
+    // (the file made when missing): another one stands for another workstation.
+    std::shared_ptr<dao::Database> openDatabase(dao::server::ShopDatabase which) const
+    {
+        return openShopDatabase(store(), folder.path(), server, which);
     }
 
     // The shop's book, made once for the tests that only read it.
@@ -74,6 +92,8 @@ protected:
     }
 
     TempFolder folder;
+    // On the server: the test's own schemas.
+    dao::server::Settings server;
     std::shared_ptr<dao::Database> data;
     ScopedScriptedMessages messages;
 };

@@ -1,5 +1,5 @@
 // Checks posted to a GnuCash book and read back from it, and the checks the
-// book refuses.
+// book refuses; the shop's data on a data folder and on its server.
 
 #include "tests/accounting/AccountingFixture.h"
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-class CheckPostingTest : public AccountingFixture {
+class CheckPostingTest : public OnEveryStore<AccountingFixture> {
 protected:
     struct Posted {
         bool added = false;
@@ -43,8 +43,9 @@ protected:
             .join(QStringLiteral(" | "));
     }
 };
+INSTANTIATE_TEST_SUITE_P(, CheckPostingTest, everyStore(), storeName);
 
-TEST_F(CheckPostingTest, ACheckIsATransactionFromTheBankToTheExpenseAccountToBePrinted)
+TEST_P(CheckPostingTest, ACheckIsATransactionFromTheBankToTheExpenseAccountToBePrinted)
 {
     for (const BookFormat format : {BookFormat::Sqlite, BookFormat::Xml}) {
         SCOPED_TRACE(format == BookFormat::Sqlite ? "SQLite book" : "XML book");
@@ -89,7 +90,7 @@ TEST_F(CheckPostingTest, ACheckIsATransactionFromTheBankToTheExpenseAccountToBeP
     }
 }
 
-TEST_F(CheckPostingTest, ARefusedCheckAnswersTheBooksStatusAndWritesNothing)
+TEST_P(CheckPostingTest, ARefusedCheckAnswersTheBooksStatusAndWritesNothing)
 {
     const GnuCashBook book(folder.file(QStringLiteral("refuse.gnucash")), BookFormat::Sqlite, shopBook());
     auto link = openOn(book);
@@ -141,7 +142,7 @@ TEST_F(CheckPostingTest, ARefusedCheckAnswersTheBooksStatusAndWritesNothing)
     EXPECT_TRUE(book.transactions().isEmpty());
 }
 
-TEST_F(CheckPostingTest, ACheckWithoutASessionShowsItsErrorBoxAndKeepsTheMessage)
+TEST_P(CheckPostingTest, ACheckWithoutASessionShowsItsErrorBoxAndKeepsTheMessage)
 {
     const GnuCashBook book(folder.file(QStringLiteral("closed.gnucash")), BookFormat::Sqlite, shopBook());
     auto link = openOn(book);

@@ -1,5 +1,5 @@
 // The package's lists read from a GnuCash book into choosers and into the
-// local copies of the data database.
+// local copies of the data database, on a data folder and on the shop's server.
 
 #include "tests/accounting/AccountingFixture.h"
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-class ListsTest : public AccountingFixture {
+class ListsTest : public OnEveryStore<AccountingFixture> {
 protected:
     // The vendors' lines (list identifier replaced by the vendor's name, so
     // that the test can spell them) for a module and address line.
@@ -54,8 +54,9 @@ protected:
                       dao::dbFailOnError);
     }
 };
+INSTANTIATE_TEST_SUITE_P(, ListsTest, everyStore(), storeName);
 
-TEST_F(ListsTest, BankAndExpenseAccountsFillTheirChoosers)
+TEST_P(ListsTest, BankAndExpenseAccountsFillTheirChoosers)
 {
     auto link = openOn(shop());
     RowList expense;
@@ -70,7 +71,7 @@ TEST_F(ListsTest, BankAndExpenseAccountsFillTheirChoosers)
     link->CloseQuickBooks();
 }
 
-TEST_F(ListsTest, VendorsOfAVendorTypeFillTheLinkChooser)
+TEST_P(ListsTest, VendorsOfAVendorTypeFillTheLinkChooser)
 {
     addStaleCustomerRow();
     auto link = openOn(shop());
@@ -103,7 +104,7 @@ TEST_F(ListsTest, VendorsOfAVendorTypeFillTheLinkChooser)
     link->CloseQuickBooks();
 }
 
-TEST_F(ListsTest, VendorsWithoutATypeRewriteTheLocalCopy)
+TEST_P(ListsTest, VendorsWithoutATypeRewriteTheLocalCopy)
 {
     addStaleCustomerRow();
     auto link = openOn(shop());
@@ -126,7 +127,7 @@ TEST_F(ListsTest, VendorsWithoutATypeRewriteTheLocalCopy)
     link->CloseQuickBooks();
 }
 
-TEST_F(ListsTest, ARewriteThatFailsLeavesTheLocalCopyAsItWas)
+TEST_P(ListsTest, ARewriteThatFailsLeavesTheLocalCopyAsItWas)
 {
     // GnuCash takes a vendor name longer than the copy's 100 characters.
     QJsonObject contents;
@@ -144,7 +145,7 @@ TEST_F(ListsTest, ARewriteThatFailsLeavesTheLocalCopyAsItWas)
     link->CloseQuickBooks();
 }
 
-TEST_F(ListsTest, CustomersFillTheChooserAndTheLocalCopy)
+TEST_P(ListsTest, CustomersFillTheChooserAndTheLocalCopy)
 {
     addStaleCustomerRow();
     auto link = openOn(shop());
@@ -186,7 +187,7 @@ TEST_F(ListsTest, CustomersFillTheChooserAndTheLocalCopy)
     link->CloseQuickBooks();
 }
 
-TEST_F(ListsTest, SalesRepsAndTermsComeFromEmployeesAndBillingTerms)
+TEST_P(ListsTest, SalesRepsAndTermsComeFromEmployeesAndBillingTerms)
 {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -207,7 +208,7 @@ TEST_F(ListsTest, SalesRepsAndTermsComeFromEmployeesAndBillingTerms)
     QLocale::setDefault(previous);
 }
 
-TEST_F(ListsTest, ListsGnuCashDoesNotKeepAreEmpty)
+TEST_P(ListsTest, ListsGnuCashDoesNotKeepAreEmpty)
 {
     auto link = openOn(shop());
     RowList classes;

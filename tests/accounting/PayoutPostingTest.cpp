@@ -1,17 +1,19 @@
 // Installer and sales-rep payouts posted as checks into a GnuCash book and
 // read back from it: the vendor links checked first, one check per ticked
-// payout, and the payouts marked only for the checks the book accepted.
+// payout, and the payouts marked only for the checks the book accepted; the
+// shop's data on a data folder and on its server.
 
 #include "accounting/PayoutPosting.h"
 #include "accounting/PostingJournal.h"
 #include "payouts/PayoutKind.h"
 #include "tests/accounting/AccountingFixture.h"
+#include "tests/support/PgCluster.h"
 
 #include <QtCore/QJsonArray>
 
 namespace {
 
-class PayoutPostingTest : public AccountingFixture {
+class PayoutPostingTest : public OnEveryStore<AccountingFixture> {
 protected:
     using CheckAccounts = accounting::CheckAccounts;
     using PayoutBatchResult = accounting::PayoutBatchResult;
@@ -70,6 +72,27 @@ protected:
         return {book->account(QStringLiteral("Assets:Checking")), book->account(QLatin1String(expense))};
     }
 
+    // Makes the store refuse (or no longer refuse) to delete a posting batch
+    // row, as a failing disk would: a trigger of the store's own kind.
+    void refuseBatchDeletes(bool refuse)
+    {
+        if (store() == Store::File) {
+            data->Execute(refuse ? QStringLiteral("CREATE TRIGGER keepBatches BEFORE DELETE ON tblQBPostBatches BEGIN "
+                                                  "SELECT RAISE(ABORT, 'kept'); END")
+                                 : QStringLiteral("DROP TRIGGER keepBatches"));
+            return;
+        }
+        const QString schema = server.dataSchema.toLower();
+        ASSERT_EQ(PgCluster::instance()->runAsOwner(
+                      server.database,
+                      refuse ? QStringLiteral("CREATE FUNCTION %1.keep_batches() RETURNS trigger LANGUAGE plpgsql AS"
+                                              " $$BEGIN RAISE EXCEPTION 'kept'; END$$;"
+                                              " CREATE TRIGGER keep_batches BEFORE DELETE ON %1.tblqbpostbatches"
+                                              " FOR EACH ROW EXECUTE FUNCTION %1.keep_batches()").arg(schema)
+                             : QStringLiteral("DROP TRIGGER keep_batches ON %1.tblqbpostbatches").arg(schema)),
+                  QString());
+    }
+
     PayoutBatchResult post(const payouts::PayoutKind& kind, const CheckAccounts& accts)
     {
         gsQuickBooksFile = book->path();
@@ -105,8 +128,9 @@ protected:
     std::unique_ptr<GnuCashBook> book =
         std::make_unique<GnuCashBook>(folder.file(QStringLiteral("payouts.gnucash")), BookFormat::Sqlite, shopBook());
 };
+INSTANTIATE_TEST_SUITE_P(, PayoutPostingTest, everyStore(), storeName);
 
-TEST_F(PayoutPostingTest, EachTickedPayoutOfThePeriodBecomesOneCheckAndIsMarkedWithTheBatch)
+TEST_P(PayoutPostingTest, EachTickedPayoutOfThePeriodBecomesOneCheckAndIsMarkedWithTheBatch)
 {
     const payouts::PayoutKind& installers = payouts::installerPayouts();
     payee(installers, 7, QStringLiteral("Al Ace"), QStringLiteral("Ace Dish Installs"));
@@ -152,7 +176,7 @@ TEST_F(PayoutPostingTest, EachTickedPayoutOfThePeriodBecomesOneCheckAndIsMarkedW
     EXPECT_EQ(checks().size(), 3);
 }
 
-TEST_F(PayoutPostingTest, SalesRepPayoutsArePaidToTheRepsVendorAsCommission)
+TEST_P(PayoutPostingTest, SalesRepPayoutsArePaidToTheRepsVendorAsCommission)
 {
     const payouts::PayoutKind& reps = payouts::salesRepPayouts();
     payee(reps, QStringLiteral("CR"), QStringLiteral("Carla Reyes"), QStringLiteral("Carla Reps LLC"));
@@ -167,7 +191,7 @@ TEST_F(PayoutPostingTest, SalesRepPayoutsArePaidToTheRepsVendorAsCommission)
     EXPECT_EQ(rows(QStringLiteral("SELECT BatchType FROM tblQBPostBatches")), QStringList{QStringLiteral("SALESREP")});
 }
 
-TEST_F(PayoutPostingTest, APayeeWithoutAVendorLinkStopsTheWholeBatch)
+TEST_P(PayoutPostingTest, APayeeWithoutAVendorLinkStopsTheWholeBatch)
 {
     const payouts::PayoutKind& installers = payouts::installerPayouts();
     struct Case {
@@ -202,7 +226,7 @@ TEST_F(PayoutPostingTest, APayeeWithoutAVendorLinkStopsTheWholeBatch)
     }
 }
 
-TEST_F(PayoutPostingTest, ARefusedCheckLeavesItsPayoutUnpostedAndTicked)
+TEST_P(PayoutPostingTest, ARefusedCheckLeavesItsPayoutUnpostedAndTicked)
 {
     const payouts::PayoutKind& installers = payouts::installerPayouts();
     // The book refuses checks to an inactive vendor.
@@ -231,7 +255,7 @@ TEST_F(PayoutPostingTest, ARefusedCheckLeavesItsPayoutUnpostedAndTicked)
     EXPECT_EQ(rows(QStringLiteral("SELECT QBBatchNum FROM tblQBPostBatches")), QStringList{QStringLiteral("1")});
 }
 
-TEST_F(PayoutPostingTest, NothingIsSentWhenNothingIsTickedOrTheBookCannotBeOpened)
+TEST_P(PayoutPostingTest, NothingIsSentWhenNothingIsTickedOrTheBookCannotBeOpened)
 {
     const payouts::PayoutKind& installers = payouts::installerPayouts();
     payee(installers, 7, QStringLiteral("Al Ace"), QStringLiteral("Ace Dish Installs"));
@@ -250,7 +274,7 @@ TEST_F(PayoutPostingTest, NothingIsSentWhenNothingIsTickedOrTheBookCannotBeOpene
     EXPECT_EQ(marks(installers), QStringList{QStringLiteral("1|false|<null>|true")});
 }
 
-TEST_F(PayoutPostingTest, TwoWorkstationsPostingOnePeriodSendEachPayoutsCheckOnce)
+TEST_P(PayoutPostingTest, TwoWorkstationsPostingOnePeriodSendEachPayoutsCheckOnce)
 {
     const payouts::PayoutKind& installers = payouts::installerPayouts();
     payee(installers, 7, QStringLiteral("Al Ace"), QStringLiteral("Ace Dish Installs"));
@@ -263,7 +287,7 @@ TEST_F(PayoutPostingTest, TwoWorkstationsPostingOnePeriodSendEachPayoutsCheckOnc
     accounting::PayoutPosting here(*data, installers);
     const QList<accounting::PayoutCandidate> readHere = here.candidates(kPeriod);
     ASSERT_EQ(readHere.size(), 3);
-    std::shared_ptr<dao::Database> other = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
+    std::shared_ptr<dao::Database> other = openDatabase(dao::server::ShopDatabase::Data);
     accounting::PayoutPosting otherPosting(*other, installers);
     const std::optional<QString> key = otherPosting.claim(readHere.at(1), 9, book->path(), QStringLiteral("CD"));
     ASSERT_TRUE(key.has_value());
@@ -320,7 +344,7 @@ TEST_F(PayoutPostingTest, TwoWorkstationsPostingOnePeriodSendEachPayoutsCheckOnc
     EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
 }
 
-TEST_F(PayoutPostingTest, DeletingABatchUnpostsOnlyThePayoutsWhoseChecksLeftTheBook)
+TEST_P(PayoutPostingTest, DeletingABatchUnpostsOnlyThePayoutsWhoseChecksLeftTheBook)
 {
     const payouts::PayoutKind& installers = payouts::installerPayouts();
     const payouts::PayoutKind& reps = payouts::salesRepPayouts();
@@ -401,12 +425,11 @@ TEST_F(PayoutPostingTest, DeletingABatchUnpostsOnlyThePayoutsWhoseChecksLeftTheB
 
     // A delete that fails part-way changes nothing.
     runBooksScript({QStringLiteral("delete"), book->path(), txn.value(2)});
-    data->Execute(QStringLiteral("CREATE TRIGGER keepBatches BEFORE DELETE ON tblQBPostBatches BEGIN "
-                                 "SELECT RAISE(ABORT, 'kept'); END"));
+    refuseBatchDeletes(true);
     EXPECT_ANY_THROW(deleteBatch());
     EXPECT_EQ(marks(installers).at(1), QStringLiteral("2|true|1|false"));
     EXPECT_EQ(rows(QStringLiteral("SELECT PayoutNum FROM tblQBPostJournal")), QStringList{QStringLiteral("2")});
-    data->Execute(QStringLiteral("DROP TRIGGER keepBatches"));
+    refuseBatchDeletes(false);
 
     const accounting::BatchDeletion last = deleteBatch();
     EXPECT_TRUE(last.batchDeleted);
@@ -421,7 +444,7 @@ TEST_F(PayoutPostingTest, DeletingABatchUnpostsOnlyThePayoutsWhoseChecksLeftTheB
     EXPECT_EQ(accounting::PayoutPosting(*data, installers).candidates(kPeriod).size(), 3);
 }
 
-TEST_F(PayoutPostingTest, TheChecksAccountsComeFromTheLocationsDefaults)
+TEST_P(PayoutPostingTest, TheChecksAccountsComeFromTheLocationsDefaults)
 {
     createSystemCatalogueTables(*data, {QStringLiteral("DEFAULTS")});
     data->Execute(QStringLiteral("INSERT INTO DEFAULTS (DefaultModule, BankAccount, InstallerExpenseAccount, "

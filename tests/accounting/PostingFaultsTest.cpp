@@ -1,5 +1,7 @@
 // Every payout posted to the book exactly once, whatever stops a posting:
-// one table of fault points, each run on a SQLite and on an XML book. A
+// one table of fault points, each run on a SQLite and on an XML book, and
+// those that cut a posting's work on the shop's data short (or run two at
+// once) also with the shop's data on its server. A
 // workstation's posting runs as a program of its own (PostingWorkstation);
 // the bridge is made to die at a point through its test hook, or the
 // posting's program kills itself at a point, or another program reads the
@@ -17,6 +19,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QProcess>
+#include <QtCore/QSettings>
 #include <QtCore/QThread>
 #include <optional>
 
@@ -53,11 +56,13 @@ const FaultRow kRows[] = {
 struct FaultCase {
     const FaultRow* row;
     BookFormat format;
+    Store store = Store::File;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out)
 {
-    *out << c.row->name << (c.format == BookFormat::Sqlite ? " on a SQLite book" : " on an XML book");
+    *out << c.row->name << (c.format == BookFormat::Sqlite ? " on a SQLite book" : " on an XML book")
+         << (c.store == Store::Server ? ", the data on the server" : "");
 }
 
 std::vector<FaultCase> faultCases()
@@ -77,6 +82,8 @@ const QDate kPaid(2024, 4, 2);
 
 class PostingFaults : public AccountingFixture, public ::testing::WithParamInterface<FaultCase> {
 protected:
+    Store store() const override { return GetParam().store; }
+
     void SetUp() override
     {
         AccountingFixture::SetUp();
@@ -120,8 +127,14 @@ protected:
             env.insert(QStringLiteral("QUENZAR_TEST_BRIDGE_BUSY_SECONDS"), QLatin1String(row.busySeconds));
         }
         program->setProcessEnvironment(env);
+        QString shopData = folder.file(QStringLiteral("DATA.MDB"));
+        if (store() == Store::Server) {
+            shopData = folder.file(QStringLiteral("server.ini"));
+            QSettings file(shopData, QSettings::IniFormat);
+            server.save(file);
+        }
         program->start(QStringLiteral(POSTING_WORKSTATION),
-                       {folder.file(QStringLiteral("DATA.MDB")), book->path(), kPeriod.toString(Qt::ISODate),
+                       {shopData, book->path(), kPeriod.toString(Qt::ISODate),
                         kPaid.toString(Qt::ISODate), accounts.bank, accounts.expense, QLatin1String(row.dieAt)});
         EXPECT_TRUE(program->waitForStarted(30000));
         return program;
@@ -253,5 +266,27 @@ INSTANTIATE_TEST_SUITE_P(FaultPoints, PostingFaults, ::testing::ValuesIn(faultCa
                              return std::string(info.param.row->name)
                                     + (info.param.format == BookFormat::Sqlite ? "_Sqlite" : "_Xml");
                          });
+
+// The fault points that cut a posting's work on the shop's data short, or
+// run two postings at once, with the data on the shop's server and a SQLite
+// book: each its own instantiation, named ".../Server" as the server's
+// shards pick their cases out.
+FaultCase onServer(std::string_view name)
+{
+    for (const FaultRow& row : kRows) {
+        if (name == row.name) { return {&row, BookFormat::Sqlite, Store::Server}; }
+    }
+    ADD_FAILURE() << "no fault point " << name;
+    return {&kRows[0], BookFormat::Sqlite, Store::Server};
+}
+std::string serverCaseName(const ::testing::TestParamInfo<FaultCase>&) { return "Server"; }
+INSTANTIATE_TEST_SUITE_P(BridgeKilledAfterGnuCashCommitted, PostingFaults,
+                         ::testing::Values(onServer("BridgeKilledAfterGnuCashCommitted")), serverCaseName);
+INSTANTIATE_TEST_SUITE_P(ProgramKilledAfterTheClaim, PostingFaults, ::testing::Values(onServer("ProgramKilledAfterTheClaim")),
+                         serverCaseName);
+INSTANTIATE_TEST_SUITE_P(ProgramKilledAfterTheSend, PostingFaults, ::testing::Values(onServer("ProgramKilledAfterTheSend")),
+                         serverCaseName);
+INSTANTIATE_TEST_SUITE_P(TwoWorkstationsAtOnce, PostingFaults, ::testing::Values(onServer("TwoWorkstationsAtOnce")),
+                         serverCaseName);
 
 } // namespace

@@ -1,7 +1,7 @@
-// The posting windows over a real store folder and a real GnuCash book: a
-// batch of installer payouts ticked and posted from the posting window as a
-// person would, the checks read back from the book, the batch listed and
-// deleted again; and the integration wizard walked through, writing the
+// The posting windows over a real store (a data folder, or the shop's data on
+// its server) and a real GnuCash book: a batch of installer payouts ticked and
+// posted from the posting window as a person would, the checks read back from
+// the book, the batch listed and deleted again; and the integration wizard walked through, writing the
 // location's accounts into DEFAULTS and the book's path into the settings.
 
 #include "accounting/AccountingWindows.h"
@@ -61,7 +61,7 @@
 
 namespace {
 
-class PostingWindows : public ::testing::Test {
+class PostingWindows : public ::testing::TestWithParam<Store> {
 protected:
     void SetUp() override
     {
@@ -179,13 +179,15 @@ protected:
 
     TempFolder books;
     GnuCashBook book{books.file(QStringLiteral("shop.gnucash")), BookFormat::Sqlite, shopBook()};
-    StoreFolder store;
+    // The shop's data on the suite's store; the book stays a file.
+    StoreFolder store{GetParam()};
     ScopedScriptedMessages messages;
     QStringList statusTexts;
     QStringList modal;
 };
+INSTANTIATE_TEST_SUITE_P(, PostingWindows, everyStore(), storeName);
 
-TEST_F(PostingWindows, ABatchIsTickedPostedListedAndDeletedAsAPersonWould)
+TEST_P(PostingWindows, ABatchIsTickedPostedListedAndDeletedAsAPersonWould)
 {
     openStore();
     payout(1, 7, "Al Ace", "2024-03-31", "250", "-20.5");
@@ -288,7 +290,7 @@ TEST_F(PostingWindows, ABatchIsTickedPostedListedAndDeletedAsAPersonWould)
     EXPECT_EQ(checks().size(), 1);
 }
 
-TEST_F(PostingWindows, TheListingSettlesAPostingLeftHalfWayWithTheBook)
+TEST_P(PostingWindows, TheListingSettlesAPostingLeftHalfWayWithTheBook)
 {
     openStore();
     payout(1, 7, "Al Ace", "2024-03-31", "250", "0");
@@ -335,7 +337,7 @@ TEST_F(PostingWindows, TheListingSettlesAPostingLeftHalfWayWithTheBook)
     EXPECT_TRUE(statusTexts.isEmpty());
 }
 
-TEST_F(PostingWindows, APayeeWithoutAVendorLinkGetsTheExceptionReportAndNothingIsSent)
+TEST_P(PostingWindows, APayeeWithoutAVendorLinkGetsTheExceptionReportAndNothingIsSent)
 {
     openStore();
     store.execute(System, QStringLiteral("UPDATE DEFAULTS SET PrintErrorReportsToScreen = -1 WHERE DefaultModule = 1"));
@@ -373,7 +375,7 @@ TEST_F(PostingWindows, APayeeWithoutAVendorLinkGetsTheExceptionReportAndNothingI
     EXPECT_EQ(w->PushedButton(), 0);
 }
 
-TEST_F(PostingWindows, PrintPrintsTheBatchsPayoutsOnTheReportOfItsKind)
+TEST_P(PostingWindows, PrintPrintsTheBatchsPayoutsOnTheReportOfItsKind)
 {
     openStore();
     store.execute(Data, QStringLiteral("INSERT INTO tlkpSalesman (LocationNum, SalesmanCode, SALESMANFULLNAME, ACTIVE, "
@@ -428,7 +430,7 @@ TEST_F(PostingWindows, PrintPrintsTheBatchsPayoutsOnTheReportOfItsKind)
     }
 }
 
-TEST_F(PostingWindows, TheListingShowsOneKindOfBatchNewestPeriodFirst)
+TEST_P(PostingWindows, TheListingShowsOneKindOfBatchNewestPeriodFirst)
 {
     openStore();
     store.execute(Data, QStringLiteral("INSERT INTO tblQBPostBatches (QBBatchNum, BatchType, PeriodEndingDate) VALUES "
@@ -458,7 +460,7 @@ TEST_F(PostingWindows, TheListingShowsOneKindOfBatchNewestPeriodFirst)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(PostingWindows, TheWizardWritesTheChosenAccountsIntoTheLocationsDefaults)
+TEST_P(PostingWindows, TheWizardWritesTheChosenAccountsIntoTheLocationsDefaults)
 {
     openStore();
     store.execute(System, QStringLiteral("UPDATE DEFAULTS SET AccountingSystem = 0, BankAccount = '', "
@@ -527,7 +529,7 @@ TEST_F(PostingWindows, TheWizardWritesTheChosenAccountsIntoTheLocationsDefaults)
     EXPECT_EQ(statusTexts.count(QStringLiteral("Please Wait, Loading QuickBooks Chart of Account Info ...")), 2);
 }
 
-TEST_F(PostingWindows, SettingsThatCannotBeWrittenAreReportedAndTheProgramGoesOn)
+TEST_P(PostingWindows, SettingsThatCannotBeWrittenAreReportedAndTheProgramGoesOn)
 {
     openStore();
     gbQBIntegrationDone = true;
@@ -544,7 +546,7 @@ TEST_F(PostingWindows, SettingsThatCannotBeWrittenAreReportedAndTheProgramGoesOn
     EXPECT_EQ(wizard.result(), QDialog::Rejected);
 }
 
-TEST_F(PostingWindows, TheWizardOpensThePayeeListingsAndComesBackWhenTheyClose)
+TEST_P(PostingWindows, TheWizardOpensThePayeeListingsAndComesBackWhenTheyClose)
 {
     openStore();
     gbQBIntegrationDone = true;
@@ -565,7 +567,7 @@ TEST_F(PostingWindows, TheWizardOpensThePayeeListingsAndComesBackWhenTheyClose)
     wizard.cmdFinished_Click();
 }
 
-TEST_F(PostingWindows, TheModalWizardWaitsWhileAListingOpenedFromItIsOpen)
+TEST_P(PostingWindows, TheModalWizardWaitsWhileAListingOpenedFromItIsOpen)
 {
     openStore();
     gbQBIntegrationDone = true;
@@ -591,7 +593,7 @@ TEST_F(PostingWindows, TheModalWizardWaitsWhileAListingOpenedFromItIsOpen)
                                   QStringLiteral("returned 1")}));
 }
 
-TEST_F(PostingWindows, TheWizardsFirstPageChoosesTheBookAndSaysPlainlyWhenNoneIsChosen)
+TEST_P(PostingWindows, TheWizardsFirstPageChoosesTheBookAndSaysPlainlyWhenNoneIsChosen)
 {
     openStore();
     store.execute(System, QStringLiteral("UPDATE DEFAULTS SET AccountingSystem = 0 WHERE DefaultModule = 1"));
@@ -631,7 +633,7 @@ TEST_F(PostingWindows, TheWizardsFirstPageChoosesTheBookAndSaysPlainlyWhenNoneIs
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(PostingWindows, TheWizardsTextsSayWhatToDoWithThisProgramAndTheGnuCashBook)
+TEST_P(PostingWindows, TheWizardsTextsSayWhatToDoWithThisProgramAndTheGnuCashBook)
 {
     openStore();
     gbQBIntegrationDone = true;
@@ -652,7 +654,7 @@ TEST_F(PostingWindows, TheWizardsTextsSayWhatToDoWithThisProgramAndTheGnuCashBoo
     wizard.cmdFinished_Click();
 }
 
-TEST_F(PostingWindows, AFinishedWizardTurnsThePostingCommandsOnAtOnce)
+TEST_P(PostingWindows, AFinishedWizardTurnsThePostingCommandsOnAtOnce)
 {
     openStore();
     store.execute(System, QStringLiteral("UPDATE DEFAULTS SET AccountingSystem = 0 WHERE DefaultModule = 1"));
@@ -694,7 +696,7 @@ TEST_F(PostingWindows, AFinishedWizardTurnsThePostingCommandsOnAtOnce)
 // hand under xvfb-run -a:
 //   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/accounting/test_accounting
 //     --gtest_also_run_disabled_tests --gtest_filter='PostingWindows.DISABLED_Screenshots'
-TEST_F(PostingWindows, DISABLED_Screenshots)
+TEST_P(PostingWindows, DISABLED_Screenshots)
 {
     const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
     ASSERT_FALSE(out.isEmpty());

@@ -2,7 +2,8 @@
 // its own: the fault tests kill it at a chosen point of the posting, or run
 // two at once on one data folder and one book.
 //
-// Arguments: the DATA.MDB file, the book, the period ending (YYYY-MM-DD), the
+// Arguments: the DATA.MDB file (or a settings file, "*.ini", whose group
+// "Server" names the shop's server that holds the data), the book, the period ending (YYYY-MM-DD), the
 // date paid, the bank account's and the expense account's list identifiers,
 // and where the program ends itself: "none", or "claimed", "sent" or
 // "answered" followed by ":n" for the n-th payout to reach that point.
@@ -14,6 +15,7 @@
 #include "core/Globals.h"
 #include "payouts/PayoutKind.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/PostgresStore.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/MessageService.h"
@@ -22,6 +24,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QSettings>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -55,13 +58,19 @@ int main(int argc, char** argv)
     registerCurrencyMetaType();
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 8) {
-        std::fprintf(stderr, "usage: %s DATA.MDB book period date-paid bank expense none|claimed:n|sent:n|answered:n\n",
+        std::fprintf(stderr, "usage: %s DATA.MDB|server.ini book period date-paid bank expense none|claimed:n|sent:n|answered:n\n",
                      argv[0]);
         return 2;
     }
     ScopedScriptedMessages messages;
     try {
-        auto data = dao::Database::open(args[1], false, true);
+        std::shared_ptr<dao::Database> data;
+        if (args[1].endsWith(QLatin1String(".ini"))) {
+            QSettings file(args[1], QSettings::IniFormat);
+            data = dao::Database::openServer(dao::server::Settings::fromSettings(file), dao::server::ShopDatabase::Data);
+        } else {
+            data = dao::Database::open(args[1], false, true);
+        }
         gsQuickBooksFile = args[2];
         const QString dieAt = args[7].section(u':', 0, 0);
         const int at = args[7].section(u':', 1, 1).toInt();

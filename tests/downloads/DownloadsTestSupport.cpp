@@ -9,7 +9,7 @@
 #include <QtCore/QDir>
 #include <gtest/gtest.h>
 
-DownloadsFolder::DownloadsFolder() : m_data(dao::Database::open(m_store.file(Data)))
+DownloadsFolder::DownloadsFolder(Store store) : m_store(store), m_data(m_store.openDatabase(Data))
 {
     QDir().mkpath(importFolder());
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A store's data folder for the statement import's tests (a new data folder,
 // upgraded, so that the seeded statement templates and the counters are
-// there), statement files written as the providers send them, and the rows
+// there; or such a shop on the server, see StoreFolder), statement files written as the providers send them, and the rows
 // that an import leaves, read back as text so that a comparison names them.
 
 #include "tests/shell/StoreFolder.h"
@@ -15,7 +15,7 @@ class Database;
 
 class DownloadsFolder {
 public:
-    DownloadsFolder();
+    explicit DownloadsFolder(Store store = Store::File);
     ~DownloadsFolder();
 
     dao::Database& data() const { return *m_data; }
@@ -25,7 +25,8 @@ public:
     QString importFolder() const { return m_store.path() + QStringLiteral("Import/"); }
     QString historyFolder() const { return importFolder() + QStringLiteral("History/"); }
 
-    // Opens the global data object on the folder, as the program's start-up does.
+    Store store() const { return m_store.store(); }
+    // Opens the global data object on the store, as the program's start-up does.
     void openGlobalData() const { m_store.open(); }
 
     // Writes a statement into the import folder, its lines ended by CR LF.

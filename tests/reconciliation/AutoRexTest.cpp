@@ -1,8 +1,8 @@
-// The automated reconciliation of a payment batch in a store's data folder:
-// every period and category of a Dish Network batch, Pegasus and DirecTV
-// batches, a run over the same batch again, a category that fails leaving
-// nothing of its own written, and a statement file imported and reconciled
-// from the batch window's Auto Rex.
+// The automated reconciliation of a payment batch, on a store's data folder
+// and on the shop's server: every period and category of a Dish Network
+// batch, Pegasus and DirecTV batches, a run over the same batch again, a
+// category that fails leaving nothing of its own written, and a statement
+// file imported and reconciled from the batch window's Auto Rex.
 
 #include "downloads/PaymentBatches.h"
 #include "downloads/PaymentImport.h"
@@ -32,8 +32,10 @@ QString passText(const clsAutoRex::CategoryPass& p, qint32 firstNum)
 
 } // namespace
 
-class AutoRex : public RexStore {
+class AutoRex : public RexStore, public ::testing::WithParamInterface<Store> {
 protected:
+    AutoRex() : RexStore(GetParam()) {}
+
     void SetUp() override
     {
         RexStore::SetUp();
@@ -68,8 +70,9 @@ protected:
         return out;
     }
 };
+INSTANTIATE_TEST_SUITE_P(, AutoRex, everyStore(), storeName);
 
-TEST_F(AutoRex, ADishNetworkBatchIsReconciledForEveryPeriodAndCategory)
+TEST_P(AutoRex, ADishNetworkBatchIsReconciledForEveryPeriodAndCategory)
 {
     addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 1);
     addCategory(1, 5, QStringLiteral("PRIMACT230"), QStringLiteral("ActivationCommission"), 2, 1, false,
@@ -140,7 +143,7 @@ TEST_F(AutoRex, ADishNetworkBatchIsReconciledForEveryPeriodAndCategory)
     EXPECT_TRUE(missing.contains(QStringLiteral("NEWCODE")));
 }
 
-TEST_F(AutoRex, ARunWhoseEveryLineMatchedSaysSoAndPrintsOnlyReportsWithRows)
+TEST_P(AutoRex, ARunWhoseEveryLineMatchedSaysSoAndPrintsOnlyReportsWithRows)
 {
     struct Case {
         const char* name;
@@ -195,7 +198,7 @@ TEST_F(AutoRex, ARunWhoseEveryLineMatchedSaysSoAndPrintsOnlyReportsWithRows)
     }
 }
 
-TEST_F(AutoRex, PegasusAndDirecTVBatchesAreReconciledForTheirEndingDate)
+TEST_P(AutoRex, PegasusAndDirecTVBatchesAreReconciledForTheirEndingDate)
 {
     struct Case {
         const char* name;
@@ -255,7 +258,7 @@ TEST_F(AutoRex, PegasusAndDirecTVBatchesAreReconciledForTheirEndingDate)
     }
 }
 
-TEST_F(AutoRex, ACategoryThatFailsLeavesNothingOfItsOwnAndTheRunUnfinished)
+TEST_P(AutoRex, ACategoryThatFailsLeavesNothingOfItsOwnAndTheRunUnfinished)
 {
     struct Case {
         const char* name;
@@ -293,7 +296,7 @@ TEST_F(AutoRex, ACategoryThatFailsLeavesNothingOfItsOwnAndTheRunUnfinished)
     }
 }
 
-TEST_F(AutoRex, ABatchWithoutStatementReconciliationDoesNothing)
+TEST_P(AutoRex, ABatchWithoutStatementReconciliationDoesNothing)
 {
     addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 1);
     addDish(1, 1, kNov, QStringLiteral("QFPI"), QStringLiteral("S1"), QStringLiteral("C1"), "25");
@@ -307,7 +310,7 @@ TEST_F(AutoRex, ABatchWithoutStatementReconciliationDoesNothing)
     EXPECT_EQ(folder.scalar(QStringLiteral("SELECT COUNT(*) FROM tblIncomePayments")).toInt(), 0);
 }
 
-TEST_F(AutoRex, AnImportedStatementIsReconciledFromTheBatchWindowsAutoRex)
+TEST_P(AutoRex, AnImportedStatementIsReconciledFromTheBatchWindowsAutoRex)
 {
     installAutoRex();
     addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 1);
@@ -345,7 +348,7 @@ TEST_F(AutoRex, AnImportedStatementIsReconciledFromTheBatchWindowsAutoRex)
 
 // DirecTV's statement comes as a workbook: imported by the folder's own
 // template and reconciled from the batch for the period the person entered.
-TEST_F(AutoRex, ADirecTVWorkbookIsImportedAndReconciledFromItsBatch)
+TEST_P(AutoRex, ADirecTVWorkbookIsImportedAndReconciledFromItsBatch)
 {
     installAutoRex();
     addCategory(5, 3, QStringLiteral("REG"), QStringLiteral("ActivationCommission"), 1, 1, false,
@@ -380,7 +383,7 @@ TEST_F(AutoRex, ADirecTVWorkbookIsImportedAndReconciledFromItsBatch)
     downloads::setAutoRexRunner({});
 }
 
-TEST_F(AutoRex, AMatchedLineMovesToItsCategorysPositionInTheBatchRun)
+TEST_P(AutoRex, AMatchedLineMovesToItsCategorysPositionInTheBatchRun)
 {
     // DirecTV's category pays the receiver at position 1; the statement pays
     // the card of order 100's second line, which takes position 1 and the
@@ -405,7 +408,7 @@ TEST_F(AutoRex, AMatchedLineMovesToItsCategorysPositionInTheBatchRun)
               QStringList{QStringLiteral("S2|C2")});
 }
 
-TEST_F(AutoRex, IncomeNeverComputedIsComputedBeforeTheAmountsAreCompared)
+TEST_P(AutoRex, IncomeNeverComputedIsComputedBeforeTheAmountsAreCompared)
 {
     // Order 101's income was never computed: its line still expects 40 while
     // the order's primary slot says 45.
@@ -430,7 +433,7 @@ TEST_F(AutoRex, IncomeNeverComputedIsComputedBeforeTheAmountsAreCompared)
               QStringList{QStringLiteral("45.0000|True")});
 }
 
-TEST_F(AutoRex, AReceiverOnTwoOrdersIsPaidOnItsMostRecentActivation)
+TEST_P(AutoRex, AReceiverOnTwoOrdersIsPaidOnItsMostRecentActivation)
 {
     // The receiver of order 100 was sold again on order 104, activated later;
     // order 105 activated later still but after the period's end.
@@ -449,7 +452,7 @@ TEST_F(AutoRex, AReceiverOnTwoOrdersIsPaidOnItsMostRecentActivation)
                            QStringLiteral("105|<null>|False")}));
 }
 
-TEST_F(AutoRex, ManyLinesAreEachStampedOnceWhateverTheirNumberAndOrder)
+TEST_P(AutoRex, ManyLinesAreEachStampedOnceWhateverTheirNumberAndOrder)
 {
     // 150 lines, the statement pays 140 and charges 10 back in the middle:
     // more rows of one kind than are written together, and a number of them

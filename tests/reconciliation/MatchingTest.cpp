@@ -1,7 +1,7 @@
 // Matching a provider's statement rows against the reconciliation window's
 // candidate rows, for each of the three statement-paid payment types, in a
-// store's data folder; the receiver renumbering; the exception report read
-// back from its PDF.
+// store's data folder and on the shop's server; the receiver renumbering; the
+// exception report read back from its PDF.
 
 #include "reconciliation/ExceptionReport.h"
 #include "reconciliation/StatementMatcher.h"
@@ -54,8 +54,10 @@ QStringList exceptionTexts(const QList<ExceptionRow>& rows)
 
 } // namespace
 
-class Matching : public RexStore {
+class Matching : public RexStore, public ::testing::WithParamInterface<Store> {
 protected:
+    Matching() : RexStore(GetParam()) {}
+
     void SetUp() override
     {
         RexStore::SetUp();
@@ -156,8 +158,9 @@ protected:
         }
     }
 };
+INSTANTIATE_TEST_SUITE_P(, Matching, everyStore(), storeName);
 
-TEST_F(Matching, StatementRowsPayChargeBackOrListTheirCandidates)
+TEST_P(Matching, StatementRowsPayChargeBackOrListTheirCandidates)
 {
     struct Case {
         const char* name;
@@ -223,7 +226,7 @@ TEST_F(Matching, StatementRowsPayChargeBackOrListTheirCandidates)
     }
 }
 
-TEST_F(Matching, NothingIsMatchedWithoutStatementsADateOrAStatementType)
+TEST_P(Matching, NothingIsMatchedWithoutStatementsADateOrAStatementType)
 {
     addStatements(5);
     struct Case {
@@ -249,7 +252,7 @@ TEST_F(Matching, NothingIsMatchedWithoutStatementsADateOrAStatementType)
     }
 }
 
-TEST_F(Matching, ThePaymentNumberWrittenIsTheSavedPaymentsOwn)
+TEST_P(Matching, ThePaymentNumberWrittenIsTheSavedPaymentsOwn)
 {
     // A new payment (-1) writes 0, stamped when it is saved; every saved
     // payment writes its own number, 1 included.
@@ -258,7 +261,7 @@ TEST_F(Matching, ThePaymentNumberWrittenIsTheSavedPaymentsOwn)
     }
 }
 
-TEST_F(Matching, AMatchedLineMovesToItsCategorysReceiverPosition)
+TEST_P(Matching, AMatchedLineMovesToItsCategorysReceiverPosition)
 {
     // Order 102: three receivers; the headers' slots give each position its installation amount.
     const auto addAll = [this] {
@@ -316,7 +319,7 @@ TEST_F(Matching, AMatchedLineMovesToItsCategorysReceiverPosition)
     }
 }
 
-TEST_F(Matching, TheExceptionReportPrintsTheListedRows)
+TEST_P(Matching, TheExceptionReportPrintsTheListedRows)
 {
     addStatements(5);
     const MatchResult result = run(settingsFor(5, false));

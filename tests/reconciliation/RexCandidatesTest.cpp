@@ -1,6 +1,7 @@
 // Which orders and receiver lines a reconciliation lists for a category, on
 // a small store of two providers; the check of the column names a category
-// stores; and the income of listed orders brought up to date.
+// stores; and the income of listed orders brought up to date. On a data
+// folder and on the shop's server.
 
 #include "reconciliation/RexCandidates.h"
 #include "reconciliation/RexSelection.h"
@@ -14,7 +15,7 @@ using rex_test::PeriodEnd;
 
 namespace {
 
-class RexCandidates : public RexFixture {
+class RexCandidates : public OnEveryStore<RexFixture> {
 protected:
     void SetUp() override
     {
@@ -68,9 +69,10 @@ protected:
                                         {QStringLiteral("ReceiverCountLevel"), level}});
     }
 };
+INSTANTIATE_TEST_SUITE_P(, RexCandidates, everyStore(), storeName);
 
 
-TEST_F(RexCandidates, ANewPaymentListsTheProvidersOpenActivatedOrdersAndLinesUpToThePeriodsEnd)
+TEST_P(RexCandidates, ANewPaymentListsTheProvidersOpenActivatedOrdersAndLinesUpToThePeriodsEnd)
 {
     struct Case {
         const char* what;
@@ -98,7 +100,7 @@ TEST_F(RexCandidates, ANewPaymentListsTheProvidersOpenActivatedOrdersAndLinesUpT
     }
 }
 
-TEST_F(RexCandidates, ASavedPaymentListsTheRowsStampedWithItsNumberWhateverProviderOrDate)
+TEST_P(RexCandidates, ASavedPaymentListsTheRowsStampedWithItsNumberWhateverProviderOrDate)
 {
     exec("UPDATE tblOrderHeader SET IncomePaymentNum = 12 WHERE OrderNum IN (3, 8)");
     exec("UPDATE tblOrderDetail SET dIncomeActivationCommissionNum = 12 WHERE OrderNum = 8");
@@ -113,7 +115,7 @@ TEST_F(RexCandidates, ASavedPaymentListsTheRowsStampedWithItsNumberWhateverProvi
 
 // Switching to "unassigned and assigned" never lists what another payment
 // holds, nor another provider's orders, so ticking there cannot take them over.
-TEST_F(RexCandidates, TheUnassignedAndAssignedListHoldsThisPaymentsRowsAndTheProvidersOpenOnes)
+TEST_P(RexCandidates, TheUnassignedAndAssignedListHoldsThisPaymentsRowsAndTheProvidersOpenOnes)
 {
     const Category receiver = code(ReceiverCategory, "PaysActivation", "dIncomeActivationCommission",
                                    "dIncomeActivationCommissionAmount");
@@ -126,7 +128,7 @@ TEST_F(RexCandidates, TheUnassignedAndAssignedListHoldsThisPaymentsRowsAndThePro
               (QStringList{"1/1/1", "1/1/3", "1/2/2", "1/5/1", "2/4/1"}));
 }
 
-TEST_F(RexCandidates, StoredColumnNamesMustBeIncomeInColumnsOfTheCategorysLevel)
+TEST_P(RexCandidates, StoredColumnNamesMustBeIncomeInColumnsOfTheCategorysLevel)
 {
     for (const int type : {int(OrderCategory), int(ReceiverActivation), int(ReceiverCategory)}) {
         for (const PaysFieldChoice& choice : paysFieldChoices(type)) {
@@ -177,7 +179,7 @@ TEST_F(RexCandidates, StoredColumnNamesMustBeIncomeInColumnsOfTheCategorysLevel)
     EXPECT_NO_THROW(code(OrderCategory, "", "incomeinstallation", "INCOMEINSTALLATIONTOTAL"));
 }
 
-TEST_F(RexCandidates, IncomeOfListedOrdersIsCalculatedOnceAndOnlyWhereItWasNotYet)
+TEST_P(RexCandidates, IncomeOfListedOrdersIsCalculatedOnceAndOnlyWhereItWasNotYet)
 {
     exec("INSERT INTO tblPromotion (PromoID, IncomeInstallationPrimary, PaysInstallation) VALUES (1, 35, -1)");
     addOrder({.cust = 20, .order = 20, .calculated = 0});

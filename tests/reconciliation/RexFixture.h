@@ -14,6 +14,7 @@
 #include "platform/runtime/Currency.h"
 #include "tests/reconciliation/ReconTables.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WindowFixture.h"
 
 namespace rex_test {
 
@@ -84,11 +85,14 @@ inline void addLine(dao::Database& db, int location, int cust, int order, int it
 
 }  // namespace rex_test
 
-class RexFixture : public ::testing::Test {
+// The small store of the reconciliation's tests, on the fixture's store (a
+// suite runs on both through OnEveryStore<RexFixture>).
+class RexFixture : public WindowFixture {
 protected:
     void SetUp() override
     {
-        db = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
+        WindowFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         for (const char* table :
              {"tblOrderHeader", "tblOrderDetail", "tblPromotion", "tblPromotionDetail", "tlkpProgrammingProviders",
               "tlkpIncomeInCategoryCodes", "tlkpIncomeInPaymentType", "tblIncomePayments", "tblUniqueID"}) {
@@ -100,12 +104,6 @@ protected:
     void exec(const QString& sql, const QVariantMap& values = {}) { db->Execute(sql, values); }
     void exec(const char* sql) { exec(QString::fromUtf8(sql)); }
 
-    QVariant scalar(const QString& sql, const QVariantMap& params = {})
-    {
-        const auto rs = db->OpenRecordset(sql, dao::dbOpenSnapshot, 0, params);
-        return rs->EOF_() ? QVariant(QStringLiteral("<no row>")) : rs->Fields(0).Value();
-    }
-
     void addOrder(const rex_test::Order& o) { rex_test::addOrder(*db, o); }
     void addLine(int location, int cust, int order, int item, int receiverLine, const char* type, bool pays,
                  const QVariant& num = {}, const QVariant& amount = 10)
@@ -113,7 +111,4 @@ protected:
         rex_test::addLine(*db, location, cust, order, item, receiverLine, type, pays, num, amount);
     }
     using Order = rex_test::Order;
-
-    TempFolder folder;
-    std::shared_ptr<dao::Database> db;
 };

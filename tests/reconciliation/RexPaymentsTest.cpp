@@ -1,13 +1,13 @@
 // The receiver-line helpers of the reconciliation on a few orders, lines and
-// promotions in a data database whose tables are those of the current schema.
+// promotions in a data database whose tables are those of the current schema,
+// on a data folder and on the shop's server.
 
 #include "reconciliation/modRexPayments.h"
 
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/VbValue.h"
-#include "tests/reconciliation/ReconTables.h"
-#include "tests/support/TestSupport.h"
+#include "tests/reconciliation/RexFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +15,8 @@ using dao::Database;
 
 namespace {
 
-class RexPaymentsTest : public ::testing::Test {
+class RexPaymentsTest : public OnEveryStore<RexFixture> {
 protected:
-    void SetUp() override
-    {
-        db = Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
-        for (const char* table : {"tblOrderHeader", "tblOrderDetail", "tblPromotion", "tblPromotionDetail"}) {
-            recon_tables::createCatalogueTable(*db, QLatin1String(table));
-        }
-    }
-
-    void exec(const QString& sql, const QVariantMap& values = {}) { db->Execute(sql, values); }
-
     void addHeader(int location, int cust, int order, const QVariant& lastName, const QVariant& firstName)
     {
         exec(QStringLiteral("INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum, LastName, FirstName)"
@@ -64,12 +54,10 @@ protected:
         }
         return out;
     }
-
-    TempFolder folder;
-    std::shared_ptr<Database> db;
 };
+INSTANTIATE_TEST_SUITE_P(, RexPaymentsTest, everyStore(), storeName);
 
-TEST_F(RexPaymentsTest, TheReceiverLineConditionKeepsOnlyTheCountedPosition)
+TEST_P(RexPaymentsTest, TheReceiverLineConditionKeepsOnlyTheCountedPosition)
 {
     struct Case {
         long count;
@@ -100,7 +88,7 @@ TEST_F(RexPaymentsTest, TheReceiverLineConditionKeepsOnlyTheCountedPosition)
     }
 }
 
-TEST_F(RexPaymentsTest, LinesFollowTheFlagsOfTheirReceiverPosition)
+TEST_P(RexPaymentsTest, LinesFollowTheFlagsOfTheirReceiverPosition)
 {
     struct Case {
         const char* name;
@@ -143,7 +131,7 @@ TEST_F(RexPaymentsTest, LinesFollowTheFlagsOfTheirReceiverPosition)
     }
 }
 
-TEST_F(RexPaymentsTest, AnOrderWithoutLinesOrAPromotionWithoutRowsChangesNothing)
+TEST_P(RexPaymentsTest, AnOrderWithoutLinesOrAPromotionWithoutRowsChangesNothing)
 {
     exec(QStringLiteral("INSERT INTO tblPromotion (PromoID, PaysatReceiverLevel) VALUES (10, -1)"));
     addLine(1, 27, 3, 1, 1);
@@ -153,7 +141,7 @@ TEST_F(RexPaymentsTest, AnOrderWithoutLinesOrAPromotionWithoutRowsChangesNothing
     EXPECT_EQ(flags(1, 3, 1), QStringLiteral("11111"));
 }
 
-TEST_F(RexPaymentsTest, TheCustomerOfAnActivatedLineIsFoundBySerialAndCard)
+TEST_P(RexPaymentsTest, TheCustomerOfAnActivatedLineIsFoundBySerialAndCard)
 {
     addHeader(1, 27, 3, QStringLiteral("Smith"), QStringLiteral("Ann"));
     addLine(1, 27, 3, 1, 1, QStringLiteral("R100"), QStringLiteral("C100"));

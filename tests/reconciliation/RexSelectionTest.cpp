@@ -1,7 +1,8 @@
 // Ticking, totals and the save of a reconciliation's rows without a window:
 // ticks stay with the reconciliation until it is saved, the save stamps and
 // releases the rows, and a row another workstation changed meanwhile stops
-// the save with nothing of either workstation's work lost.
+// the save with nothing of either workstation's work lost. On a data folder
+// and on the shop's server.
 
 #include "reconciliation/RexSelection.h"
 #include "platform/dao/Transaction.h"
@@ -13,7 +14,7 @@ using rex_test::PeriodEnd;
 namespace {
 
 
-class RexSelectionTest : public RexFixture {
+class RexSelectionTest : public OnEveryStore<RexFixture> {
 protected:
     void SetUp() override
     {
@@ -39,8 +40,9 @@ protected:
             + u'/' + (num.isNull() ? QStringLiteral("N") : num.toString());
     }
 };
+INSTANTIATE_TEST_SUITE_P(, RexSelectionTest, everyStore(), storeName);
 
-TEST_F(RexSelectionTest, ADoubleClickTicksWithThePaymentsNumberAndClearsATickedOrNullRow)
+TEST_P(RexSelectionTest, ADoubleClickTicksWithThePaymentsNumberAndClearsATickedOrNullRow)
 {
     struct Case {
         QVariant paid;
@@ -74,7 +76,7 @@ TEST_F(RexSelectionTest, ADoubleClickTicksWithThePaymentsNumberAndClearsATickedO
     EXPECT_EQ(stampNumber(1), 1);
 }
 
-TEST_F(RexSelectionTest, TotalsCountTickedRowsAndSumTheirAmountsExactly)
+TEST_P(RexSelectionTest, TotalsCountTickedRowsAndSumTheirAmountsExactly)
 {
     exec("UPDATE tblOrderHeader SET IncomeTotalPayment = NULL WHERE OrderNum = 4");
     Selection rows = candidates();
@@ -94,7 +96,7 @@ TEST_F(RexSelectionTest, TotalsCountTickedRowsAndSumTheirAmountsExactly)
     EXPECT_EQ(rows.num(0).toInt(), 0);
 }
 
-TEST_F(RexSelectionTest, TicksReachTheOrdersOnlyWhenTheReconciliationIsSaved)
+TEST_P(RexSelectionTest, TicksReachTheOrdersOnlyWhenTheReconciliationIsSaved)
 {
     {
         Selection rows = candidates();
@@ -117,7 +119,7 @@ TEST_F(RexSelectionTest, TicksReachTheOrdersOnlyWhenTheReconciliationIsSaved)
     EXPECT_EQ(stored(4), QStringLiteral("1/21"));
 }
 
-TEST_F(RexSelectionTest, SavingAgainStampsNewTicksReleasesUntickedRowsAndLeavesNullFlagsAlone)
+TEST_P(RexSelectionTest, SavingAgainStampsNewTicksReleasesUntickedRowsAndLeavesNullFlagsAlone)
 {
     exec("UPDATE tblOrderHeader SET IncomePaymentPaid = -1, IncomePaymentNum = 21 WHERE OrderNum IN (1, 2)");
     exec("UPDATE tblOrderHeader SET IncomePaymentPaid = NULL, IncomePaymentNum = 21 WHERE OrderNum = 3");
@@ -146,9 +148,9 @@ TEST_F(RexSelectionTest, SavingAgainStampsNewTicksReleasesUntickedRowsAndLeavesN
 // Two workstations: the second stamps an order with its own payment while
 // the first has it ticked; the first's save is refused as a whole and the
 // second's payment keeps its order.
-TEST_F(RexSelectionTest, AnOrderChangedByAnotherWorkstationStopsTheSaveAndNothingIsLost)
+TEST_P(RexSelectionTest, AnOrderChangedByAnotherWorkstationStopsTheSaveAndNothingIsLost)
 {
-    const std::shared_ptr<dao::Database> other = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")));
+    const std::shared_ptr<dao::Database> other = openDatabase(dao::server::ShopDatabase::Data);
     Selection rows = candidates();
     rows.selectAll();
     other->Execute(QStringLiteral("UPDATE tblOrderHeader SET IncomePaymentPaid = -1, IncomePaymentNum = 30"

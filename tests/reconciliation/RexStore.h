@@ -1,6 +1,7 @@
 #pragma once
-// A store's upgraded data folder, open as the global data object, for the
-// tests of statement matching and the automated reconciliation: a few orders
+// A store's upgraded data folder (or a new shop on the server, by the
+// fixture's store), open as the global data object, for the tests of
+// statement matching and the automated reconciliation: a few orders
 // with receiver lines, the providers and categories they are paid under,
 // statement rows of the three providers' tables, and the printer pointed at
 // PDF files.
@@ -24,6 +25,8 @@ inline QVariant money(const char* text) { return QVariant::fromValue(*Currency::
 
 class RexStore : public ::testing::Test {
 protected:
+    explicit RexStore(Store store = Store::File) : folder(store) {}
+
     void SetUp() override
     {
         folder.openGlobalData();

@@ -5,9 +5,13 @@
 #include "platform/runtime/MessageService.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
+#include "core/ReportsFolder.h"
+#include "platform/dao/Workgroup.h"
 #include "schema/DataFolder.h"
+#include "schema/NewShop.h"
 #include "schema/SchemaTools.h"
 #include "shell/PasswordHash.h"
+#include "tests/support/PgCluster.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -43,16 +47,73 @@ const QString& templateFolder()
     return path;
 }
 
+// The shop on the test program's server: a new shop made once per program in
+// a database of its own, which each test's database is a copy of (the server
+// copies a database whole, far faster than a shop is made). Empty, with the
+// test failed, when no server could be started or the shop not made.
+const QString& serverTemplate()
+{
+    static const QString name = []() -> QString {
+        PgCluster* pg = PgCluster::instance();
+        if (!pg) {
+            ADD_FAILURE() << PgCluster::failure().toStdString();
+            return {};
+        }
+        const QString database = pg->createShopDatabase(QStringLiteral("storetemplate"));
+        if (database.isEmpty()) {
+            ADD_FAILURE() << "the server made no database for the shop";
+            return {};
+        }
+        const dao::ScopedCheapWorkgroupHashing cheap;
+        ScopedScriptedMessages messages;
+        shopServer::makeNewShop(pg->ownerSettings(database), Password);
+        return database;
+    }();
+    return name;
+}
+
+dao::server::ShopDatabase shopDatabaseNamed(const QString& fileName)
+{
+    for (const auto which : {dao::server::ShopDatabase::System, dao::server::ShopDatabase::Contracts}) {
+        if (fileName.compare(shopFileName(which), Qt::CaseInsensitive) == 0) { return which; }
+    }
+    return dao::server::ShopDatabase::Data;
+}
+
 } // namespace
 
-StoreFolder::StoreFolder()
+StoreFolder::StoreFolder(Store store) : m_store(store)
 {
-    copyTemplateTo(path());
+    if (store == Store::File) {
+        copyTemplateTo(path());
+    } else {
+        makeOnServer();
+    }
+}
+
+void StoreFolder::makeOnServer()
+{
+    // The report files a new folder gets, in the shop's shared reports folder.
+    const QString from = templateFolder();
+    for (const QString& name : QDir(from).entryList(QDir::Files)) {
+        if (name.endsWith(QLatin1String(".MDB"), Qt::CaseInsensitive) ||
+            name.startsWith(QLatin1String("SECURE."), Qt::CaseInsensitive)) {
+            continue;
+        }
+        ASSERT_TRUE(QFile::copy(from + name, path() + name)) << name.toStdString();
+    }
+    const QString shop = serverTemplate();
+    ASSERT_FALSE(shop.isEmpty());
+    const QString database =
+        PgCluster::instance()->createDatabase(QStringLiteral("store"), QStringLiteral("TEMPLATE ") + shop);
+    ASSERT_FALSE(database.isEmpty()) << "the shop's database was not copied";
+    m_server = PgCluster::instance()->ownerSettings(database);
 }
 
 StoreFolder::~StoreFolder()
 {
     gclsData.reset();
+    if (m_store == Store::Server) { setSharedReportsFolder(QString()); }
 }
 
 void StoreFolder::copyTemplateTo(const QString& folder)
@@ -84,25 +145,37 @@ void StoreFolder::open() const
     try {
         auto data = std::make_shared<clsData>();
         gclsData = data;
+        if (m_store == Store::Server) {
+            setSharedReportsFolder(path());
+            data->useServer(m_server);
+            data->dbOpenODBC();
+            return;
+        }
         data->setDBPath(path());
         data->setDBType(QStringLiteral("ACCESS"));
         data->dbOpenAccess();
     } catch (const ProgramEnded&) {
-        ADD_FAILURE() << "the folder did not open: "
+        ADD_FAILURE() << "the store did not open: "
                       << (messages.shown().isEmpty() ? std::string() : messages.last().text.toStdString());
     }
 }
 
+std::shared_ptr<dao::Database> StoreFolder::openDatabase(const QString& fileName) const
+{
+    if (m_store == Store::Server) { return dao::Database::openServer(m_server, shopDatabaseNamed(fileName)); }
+    return dao::Database::open(file(fileName));
+}
+
 void StoreFolder::execute(const QString& fileName, const QString& sql) const
 {
-    auto db = dao::Database::open(file(fileName));
+    auto db = openDatabase(fileName);
     db->Execute(sql, dao::dbFailOnError);
     db->Close();
 }
 
 QVariant StoreFolder::scalar(const QString& fileName, const QString& sql) const
 {
-    auto db = dao::Database::open(file(fileName));
+    auto db = openDatabase(fileName);
     QVariant value;
     {
         auto rs = db->OpenRecordset(sql, dao::dbOpenSnapshot);

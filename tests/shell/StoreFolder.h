@@ -1,13 +1,19 @@
 #pragma once
 // A store's data folder for the shell's tests: a new data folder, made and
-// upgraded once per test program, copied for each test. Also the settings
-// helpers of the start-up's tests.
+// upgraded once per test program, copied for each test. On the shop's server
+// (Store::Server) the store is a new shop made there once per test program
+// and copied into a database of the test's own; the folder is then the shop's
+// shared reports folder, holding the report files a new folder gets. Also the
+// settings helpers of the start-up's tests.
 
 #include "core/Globals.h"
+#include "platform/dao/PostgresStore.h"
+#include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QString>
 #include <QtCore/QVariant>
+#include <memory>
 
 // The databases of a data folder, as the tests name them.
 inline const QString System = QStringLiteral("System.MDB");
@@ -15,14 +21,20 @@ inline const QString Data = QStringLiteral("DATA.MDB");
 
 class StoreFolder {
 public:
-    StoreFolder();
+    explicit StoreFolder(Store store = Store::File);
     ~StoreFolder();
 
     QString path() const { return m_folder.path(); }
     QString file(const QString& name) const { return m_folder.file(name); }
+    Store store() const { return m_store; }
+    // On the server: how the test reaches its shop's database (as its owner).
+    const dao::server::Settings& server() const { return m_server; }
 
-    // Opens gclsData on the folder as the start-up does.
+    // Opens gclsData on the store as the start-up does: the folder, or the
+    // shop's server with the folder as its shared reports folder.
     void open() const;
+    // A new connection to one of the store's databases, named as its file.
+    std::shared_ptr<dao::Database> openDatabase(const QString& fileName) const;
 
     // Runs SQL on one of the files through a connection of its own.
     void execute(const QString& fileName, const QString& sql) const;
@@ -38,7 +50,11 @@ public:
     static void setWorkgroupPassword();
 
 private:
+    void makeOnServer();
+
     TempFolder m_folder;
+    Store m_store;
+    dao::server::Settings m_server;
 };
 
 // Removes every setting of the program: the settings key no longer exists.
