@@ -17,6 +17,7 @@
 
 #include "bench/CpuTime.h"
 #include "bench/LargeStore.h"
+#include "bench/MadeOnce.h"
 #include "core/NewFolderRows.h"
 #include "core/clsData.h"
 #include "maintenance/FolderMove.h"
@@ -52,37 +53,27 @@ struct Shop {
 // is measured).
 Shop* shop(QString* why)
 {
-    static std::unique_ptr<Shop> made;
-    static QString failure;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        PgCluster* pg = PgCluster::instance();
-        if (!pg) {
-            failure = PgCluster::failure();
-        } else {
-            auto s = std::make_unique<Shop>();
-            QSettings::setDefaultFormat(QSettings::IniFormat);
-            QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, s->dir.filePath(QStringLiteral("settings")));
-            s->folder = s->dir.filePath(QStringLiteral("data/"));
-            s->settings = pg->ownerSettings(pg->createShopDatabase(QStringLiteral("move")));
-            schema::installSchemaCheck();
-            // The national zip code list plays no part in what is measured.
-            unregisterNewFolderRows(QStringLiteral("reference"));
-            schema::createNewDataFolder(s->folder, QStringLiteral("bench"));
-            {
-                auto data = std::make_shared<clsData>();
-                data->setDBPath(s->folder);
-                data->setDBType(QStringLiteral("ACCESS"));
-                data->dbOpenAccess();
-                bench::addOrders(*data->dbData(), orders());
-                bench::addTwoLinesPerOrder(*data->dbData(), orders());
-            }
-            made = std::move(s);
+    static bench::MadeOnce<Shop> made([](PgCluster& pg, QString&) {
+        auto s = std::make_unique<Shop>();
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, s->dir.filePath(QStringLiteral("settings")));
+        s->folder = s->dir.filePath(QStringLiteral("data/"));
+        s->settings = pg.ownerSettings(pg.createShopDatabase(QStringLiteral("move")));
+        schema::installSchemaCheck();
+        // The national zip code list plays no part in what is measured.
+        unregisterNewFolderRows(QStringLiteral("reference"));
+        schema::createNewDataFolder(s->folder, QStringLiteral("bench"));
+        {
+            auto data = std::make_shared<clsData>();
+            data->setDBPath(s->folder);
+            data->setDBType(QStringLiteral("ACCESS"));
+            data->dbOpenAccess();
+            bench::addOrders(*data->dbData(), orders());
+            bench::addTwoLinesPerOrder(*data->dbData(), orders());
         }
-    }
-    if (!made) { *why = failure; }
-    return made.get();
+        return s;
+    });
+    return made.get(why);
 }
 
 void report(benchmark::State& state, double cpu)

@@ -14,6 +14,7 @@
 // customers, and a few rows of the system and contracts databases.
 // Run: build/bench/quenzar_server_care_bench
 
+#include "bench/MadeOnce.h"
 #include "maintenance/ServerArchive.h"
 #include "maintenance/ServerTools.h"
 #include "platform/dao/Database.h"
@@ -56,77 +57,65 @@ int orders()
 // server itself (filling is not what is measured).
 Shop* shop(QString* why)
 {
-    static std::unique_ptr<Shop> made;
-    static QString failure;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        PgCluster* pg = PgCluster::instance();
-        if (!pg) {
-            failure = PgCluster::failure();
-        } else {
-            auto s = std::make_unique<Shop>();
-            s->settings = pg->ownerSettings(pg->createShopDatabase(QStringLiteral("care")));
-            dao::server::PostgresConnection::prepareShopDatabase(s->settings);
-            {
-                auto data = dao::Database::openServer(s->settings, dao::server::ShopDatabase::Data);
-                data->Execute(QStringLiteral("CREATE TABLE tblOrderHeader (OrderNum LONG PRIMARY KEY, CustNum LONG, "
-                                             "LastName TEXT(50), City TEXT(50), OrderDate DATETIME, AmountDue CURRENCY, "
-                                             "Notes MEMO)"),
-                              dao::dbFailOnError);
-                data->Execute(QStringLiteral("CREATE INDEX tblOrderHeader_CustNum ON tblOrderHeader (CustNum)"),
-                              dao::dbFailOnError);
-                data->Execute(QStringLiteral("CREATE TABLE tblOrderDetail (OrderNum LONG, OrderLineItem INTEGER, "
-                                             "Description TEXT(50), SerialNumber TEXT(20), Price CURRENCY)"),
-                              dao::dbFailOnError);
-                data->Execute(QStringLiteral("CREATE UNIQUE INDEX tblOrderDetail_Key ON tblOrderDetail (OrderNum, "
-                                             "OrderLineItem)"),
-                              dao::dbFailOnError);
-                auto system = dao::Database::openServer(s->settings, dao::server::ShopDatabase::System);
-                system->Execute(QStringLiteral("CREATE TABLE tblUsers (UserID TEXT(20) PRIMARY KEY, LastLogin DATETIME)"),
-                                dao::dbFailOnError);
-                auto contracts = dao::Database::openServer(s->settings, dao::server::ShopDatabase::Contracts);
-                contracts->Execute(QStringLiteral("CREATE TABLE tblContracts (ContractNum LONG PRIMARY KEY, "
-                                                  "Amount CURRENCY, Signed DATETIME)"),
-                                   dao::dbFailOnError);
-            }
-            PGconn* conn = dao::server::connectLibpq(s->settings, "-c client_min_messages=warning", &failure);
-            if (conn) {
-                const QString data = s->settings.dataSchema.toLower();
-                const bool ok =
-                    run(conn,
-                        QStringLiteral("INSERT INTO %1.tblorderheader SELECT i, mod(i, 20000), 'Name' || i, 'Springfield', "
-                                       "timestamp '2004-01-01' + mod(i, 3000) * interval '1 day', i * 1.25, "
-                                       "repeat('a note of the order ', 1 + mod(i, 5)) FROM generate_series(1, %2) i")
-                            .arg(data)
-                            .arg(orders()),
-                        &failure)
-                    && run(conn,
-                           QStringLiteral("INSERT INTO %1.tblorderdetail SELECT o, l, 'Receiver model ' || l, "
-                                          "'R' || lpad((o * 2 + l)::text, 10, '0'), 199.99 FROM generate_series(1, %2) o, "
-                                          "generate_series(1, 2) l")
-                               .arg(data)
-                               .arg(orders()),
-                           &failure)
-                    && run(conn,
-                           QStringLiteral("INSERT INTO %1.tblusers SELECT 'USER' || i, now() FROM generate_series(1, 20) i")
-                               .arg(s->settings.systemSchema.toLower()),
-                           &failure)
-                    && run(conn,
-                           QStringLiteral("INSERT INTO %1.tblcontracts SELECT i, 9.99 * i, now() FROM generate_series(1, 5000) i")
-                               .arg(s->settings.contractsSchema.toLower()),
-                           &failure)
-                    && run(conn, QStringLiteral("VACUUM ANALYZE"), &failure);
-                PQfinish(conn);
-                if (ok) {
-                    s->programs = maintenance::servertools::findClientPrograms(15);
-                    made = std::move(s);
-                }
-            }
+    static bench::MadeOnce<Shop> made([](PgCluster& pg, QString& failure) -> std::unique_ptr<Shop> {
+        auto s = std::make_unique<Shop>();
+        s->settings = pg.ownerSettings(pg.createShopDatabase(QStringLiteral("care")));
+        dao::server::PostgresConnection::prepareShopDatabase(s->settings);
+        {
+            auto data = dao::Database::openServer(s->settings, dao::server::ShopDatabase::Data);
+            data->Execute(QStringLiteral("CREATE TABLE tblOrderHeader (OrderNum LONG PRIMARY KEY, CustNum LONG, "
+                                         "LastName TEXT(50), City TEXT(50), OrderDate DATETIME, AmountDue CURRENCY, "
+                                         "Notes MEMO)"),
+                          dao::dbFailOnError);
+            data->Execute(QStringLiteral("CREATE INDEX tblOrderHeader_CustNum ON tblOrderHeader (CustNum)"),
+                          dao::dbFailOnError);
+            data->Execute(QStringLiteral("CREATE TABLE tblOrderDetail (OrderNum LONG, OrderLineItem INTEGER, "
+                                         "Description TEXT(50), SerialNumber TEXT(20), Price CURRENCY)"),
+                          dao::dbFailOnError);
+            data->Execute(QStringLiteral("CREATE UNIQUE INDEX tblOrderDetail_Key ON tblOrderDetail (OrderNum, "
+                                         "OrderLineItem)"),
+                          dao::dbFailOnError);
+            auto system = dao::Database::openServer(s->settings, dao::server::ShopDatabase::System);
+            system->Execute(QStringLiteral("CREATE TABLE tblUsers (UserID TEXT(20) PRIMARY KEY, LastLogin DATETIME)"),
+                            dao::dbFailOnError);
+            auto contracts = dao::Database::openServer(s->settings, dao::server::ShopDatabase::Contracts);
+            contracts->Execute(QStringLiteral("CREATE TABLE tblContracts (ContractNum LONG PRIMARY KEY, "
+                                              "Amount CURRENCY, Signed DATETIME)"),
+                               dao::dbFailOnError);
         }
-    }
-    if (!made) { *why = failure; }
-    return made.get();
+        PGconn* conn = dao::server::connectLibpq(s->settings, "-c client_min_messages=warning", &failure);
+        if (!conn) { return nullptr; }
+        const QString data = s->settings.dataSchema.toLower();
+        const bool ok =
+            run(conn,
+                QStringLiteral("INSERT INTO %1.tblorderheader SELECT i, mod(i, 20000), 'Name' || i, 'Springfield', "
+                               "timestamp '2004-01-01' + mod(i, 3000) * interval '1 day', i * 1.25, "
+                               "repeat('a note of the order ', 1 + mod(i, 5)) FROM generate_series(1, %2) i")
+                    .arg(data)
+                    .arg(orders()),
+                &failure)
+            && run(conn,
+                   QStringLiteral("INSERT INTO %1.tblorderdetail SELECT o, l, 'Receiver model ' || l, "
+                                  "'R' || lpad((o * 2 + l)::text, 10, '0'), 199.99 FROM generate_series(1, %2) o, "
+                                  "generate_series(1, 2) l")
+                       .arg(data)
+                       .arg(orders()),
+                   &failure)
+            && run(conn,
+                   QStringLiteral("INSERT INTO %1.tblusers SELECT 'USER' || i, now() FROM generate_series(1, 20) i")
+                       .arg(s->settings.systemSchema.toLower()),
+                   &failure)
+            && run(conn,
+                   QStringLiteral("INSERT INTO %1.tblcontracts SELECT i, 9.99 * i, now() FROM generate_series(1, 5000) i")
+                       .arg(s->settings.contractsSchema.toLower()),
+                   &failure)
+            && run(conn, QStringLiteral("VACUUM ANALYZE"), &failure);
+        PQfinish(conn);
+        if (!ok) { return nullptr; }
+        s->programs = maintenance::servertools::findClientPrograms(15);
+        return s;
+    });
+    return made.get(why);
 }
 
 // A bare client program with the shop's server in its environment.

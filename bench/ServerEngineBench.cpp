@@ -9,6 +9,7 @@
 // every benchmark is skipped.
 // Run: build/bench/quenzar_server_engine_bench
 
+#include "bench/MadeOnce.h"
 #include "platform/dao/Counter.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/PostgresStore.h"
@@ -50,76 +51,65 @@ bool runBare(PGconn* conn, const char* sql, benchmark::State* state = nullptr)
 // empty orders and their lines. Null (with why) when no server could start.
 Server* server(QString* why)
 {
-    static std::unique_ptr<Server> made;
-    static QString failure;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        PgCluster* pg = PgCluster::instance();
-        if (!pg) {
-            failure = PgCluster::failure();
-        } else {
-            auto s = std::make_unique<Server>();
-            s->settings = pg->ownerSettings(pg->createShopDatabase(QStringLiteral("bench")));
-            dao::server::PostgresConnection::prepareShopDatabase(s->settings);
-            s->db = dao::Database::openServer(s->settings, dao::server::ShopDatabase::Data);
-            auto& db = *s->db;
-            for (int rows : {100000, 1000000}) {
-                db.Execute(QStringLiteral("CREATE TABLE Customers%1 (CustNum LONG PRIMARY KEY, LastName TEXT(30), Active YESNO, "
-                                          "Balance CURRENCY, Since DATETIME)")
-                               .arg(rows),
-                           dao::dbFailOnError);
-            }
-            for (int units : {20000, 200000}) {
-                db.Execute(QStringLiteral("CREATE TABLE Units%1 (UnitID LONG PRIMARY KEY, SerialNum TEXT(30) NOT NULL, "
-                                          "ModelID LONG, Status TEXT(20), Received DATETIME, Cost CURRENCY)")
-                               .arg(units),
-                           dao::dbFailOnError);
-                db.Execute(QStringLiteral("CREATE UNIQUE INDEX Units%1_Serial ON Units%1 (SerialNum)").arg(units),
-                           dao::dbFailOnError);
-            }
-            db.Execute(QStringLiteral("CREATE TABLE Counters (CounterName TEXT(20) PRIMARY KEY, LastNum LONG)"),
+    static bench::MadeOnce<Server> made([](PgCluster& pg, QString& failure) -> std::unique_ptr<Server> {
+        auto s = std::make_unique<Server>();
+        s->settings = pg.ownerSettings(pg.createShopDatabase(QStringLiteral("bench")));
+        dao::server::PostgresConnection::prepareShopDatabase(s->settings);
+        s->db = dao::Database::openServer(s->settings, dao::server::ShopDatabase::Data);
+        auto& db = *s->db;
+        for (int rows : {100000, 1000000}) {
+            db.Execute(QStringLiteral("CREATE TABLE Customers%1 (CustNum LONG PRIMARY KEY, LastName TEXT(30), Active YESNO, "
+                                      "Balance CURRENCY, Since DATETIME)")
+                           .arg(rows),
                        dao::dbFailOnError);
-            db.Execute(QStringLiteral("INSERT INTO Counters (CounterName, LastNum) VALUES ('Order', 0)"), dao::dbFailOnError);
-            db.Execute(QStringLiteral("INSERT INTO Counters (CounterName, LastNum) VALUES ('Bare', 0)"), dao::dbFailOnError);
-            db.Execute(QStringLiteral("CREATE TABLE Orders (OrderNum LONG PRIMARY KEY, CustNum LONG, OrderDate DATETIME, "
-                                      "Total CURRENCY)"),
-                       dao::dbFailOnError);
-            db.Execute(QStringLiteral("CREATE TABLE OrderLines (LineID LONG PRIMARY KEY, OrderNum LONG, SerialNum TEXT(30), "
-                                      "Price CURRENCY)"),
-                       dao::dbFailOnError);
-
-            // The rows go in through the bare connection: filling is not what is measured.
-            s->bare = dao::server::connectLibpq(s->settings, "-c client_min_messages=warning", &failure);
-            if (s->bare) {
-                const QByteArray path = "SET search_path = " + s->settings.dataSchema.toLower().toUtf8() + ", public";
-                bool ok = runBare(s->bare, path.constData());
-                for (int rows : {100000, 1000000}) {
-                    ok = ok && runBare(s->bare, QStringLiteral("INSERT INTO customers%1 SELECT i, 'Name' || i, -(i % 2), i * 1.25, "
-                                                               "'2004-02-29' FROM generate_series(1, %1) i")
-                                                    .arg(rows)
-                                                    .toUtf8()
-                                                    .constData());
-                }
-                for (int units : {20000, 200000}) {
-                    ok = ok && runBare(s->bare, QStringLiteral("INSERT INTO units%1 SELECT i, 'SN' || lpad(i::text, 9, '0'), i % 40, "
-                                                               "CASE WHEN i % 4 = 0 THEN 'Sold' ELSE 'In stock' END, "
-                                                               "'2004-02-29', 99.5 FROM generate_series(1, %1) i")
-                                                    .arg(units)
-                                                    .toUtf8()
-                                                    .constData());
-                }
-                ok = ok && runBare(s->bare, "VACUUM ANALYZE");
-                if (ok) {
-                    made = std::move(s);
-                } else {
-                    failure = QString::fromUtf8(PQerrorMessage(s->bare));
-                }
-            }
         }
-    }
-    if (why) { *why = failure; }
-    return made.get();
+        for (int units : {20000, 200000}) {
+            db.Execute(QStringLiteral("CREATE TABLE Units%1 (UnitID LONG PRIMARY KEY, SerialNum TEXT(30) NOT NULL, "
+                                      "ModelID LONG, Status TEXT(20), Received DATETIME, Cost CURRENCY)")
+                           .arg(units),
+                       dao::dbFailOnError);
+            db.Execute(QStringLiteral("CREATE UNIQUE INDEX Units%1_Serial ON Units%1 (SerialNum)").arg(units),
+                       dao::dbFailOnError);
+        }
+        db.Execute(QStringLiteral("CREATE TABLE Counters (CounterName TEXT(20) PRIMARY KEY, LastNum LONG)"),
+                   dao::dbFailOnError);
+        db.Execute(QStringLiteral("INSERT INTO Counters (CounterName, LastNum) VALUES ('Order', 0)"), dao::dbFailOnError);
+        db.Execute(QStringLiteral("INSERT INTO Counters (CounterName, LastNum) VALUES ('Bare', 0)"), dao::dbFailOnError);
+        db.Execute(QStringLiteral("CREATE TABLE Orders (OrderNum LONG PRIMARY KEY, CustNum LONG, OrderDate DATETIME, "
+                                  "Total CURRENCY)"),
+                   dao::dbFailOnError);
+        db.Execute(QStringLiteral("CREATE TABLE OrderLines (LineID LONG PRIMARY KEY, OrderNum LONG, SerialNum TEXT(30), "
+                                  "Price CURRENCY)"),
+                   dao::dbFailOnError);
+
+        // The rows go in through the bare connection: filling is not what is measured.
+        s->bare = dao::server::connectLibpq(s->settings, "-c client_min_messages=warning", &failure);
+        if (!s->bare) { return nullptr; }
+        const QByteArray path = "SET search_path = " + s->settings.dataSchema.toLower().toUtf8() + ", public";
+        bool ok = runBare(s->bare, path.constData());
+        for (int rows : {100000, 1000000}) {
+            ok = ok && runBare(s->bare, QStringLiteral("INSERT INTO customers%1 SELECT i, 'Name' || i, -(i % 2), i * 1.25, "
+                                                       "'2004-02-29' FROM generate_series(1, %1) i")
+                                            .arg(rows)
+                                            .toUtf8()
+                                            .constData());
+        }
+        for (int units : {20000, 200000}) {
+            ok = ok && runBare(s->bare, QStringLiteral("INSERT INTO units%1 SELECT i, 'SN' || lpad(i::text, 9, '0'), i % 40, "
+                                                       "CASE WHEN i % 4 = 0 THEN 'Sold' ELSE 'In stock' END, "
+                                                       "'2004-02-29', 99.5 FROM generate_series(1, %1) i")
+                                            .arg(units)
+                                            .toUtf8()
+                                            .constData());
+        }
+        ok = ok && runBare(s->bare, "VACUUM ANALYZE");
+        if (!ok) {
+            failure = QString::fromUtf8(PQerrorMessage(s->bare));
+            return nullptr;
+        }
+        return s;
+    });
+    return made.get(why);
 }
 
 Server* serverOrSkip(benchmark::State& state)

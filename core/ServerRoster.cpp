@@ -166,6 +166,11 @@ const char* ServerRoster::connectionsQuery()
     return kConnections;
 }
 
+const char* ServerRoster::unlistedName()
+{
+    return kCheckName;
+}
+
 RosterEntry ServerRoster::fromConnectionName(const QString& applicationName, const QString& address, const QString& role)
 {
     RosterEntry entry;

@@ -72,6 +72,10 @@ public:
     // The statement that lists them (pid, name, address, role, start), for
     // a check inside other work.
     static const char* connectionsQuery();
+    // The name of a connection that no roster lists: a check's (see
+    // ServerCall), or one that only holds a lock for the listed connections
+    // of the same work.
+    static const char* unlistedName();
 
     // An entry from the name a connection gave itself, its address and its
     // role: the program's own name read back, any other as it stands.

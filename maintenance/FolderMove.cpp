@@ -7,12 +7,16 @@
 #include "maintenance/ServerArchive.h"
 #include "platform/dao/ChangeMarks.h"
 #include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
+#include "platform/dao/FieldTypes.h"
 #include "platform/dao/PostgresStore.h"
 #include "platform/dao/PostgresValues.h"
 #include "platform/dao/QueryDef.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/SqlText.h"
+#include "platform/dao/ValueConvert.h"
 #include "platform/dao/Workgroup.h"
 #include "platform/runtime/AppError.h"
 #include "schema/Catalogue.h"
@@ -25,6 +29,10 @@
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QSet>
 #include <algorithm>
+#include <charconv>
+#include <memory>
+#include <sqlite3.h>
+#include <vector>
 
 namespace maintenance {
 
@@ -77,8 +85,29 @@ QString bracketed(const QString& name)
     return u'[' + name + u']';
 }
 
-// One value in the server's COPY text: Null as \N, and the backslash, tab,
-// new line and carriage return escaped.
+// Text in the server's COPY form: the backslash, tab, new line and carriage
+// return escaped.
+void appendCopyText(QByteArray& line, const char* text, qsizetype size)
+{
+    const char* const end = text + size;
+    while (text < end) {
+        // The run of bytes that go as they are, in one append.
+        const char* plain = text;
+        while (plain < end && *plain != '\\' && *plain != '\t' && *plain != '\n' && *plain != '\r') { ++plain; }
+        line.append(text, plain - text);
+        if (plain == end) { return; }
+        switch (*plain) {
+        case '\\': line += "\\\\"; break;
+        case '\t': line += "\\t"; break;
+        case '\n': line += "\\n"; break;
+        default: line += "\\r"; break;
+        }
+        text = plain + 1;
+    }
+}
+
+// One value in the server's COPY text, as the server is sent a value bound to
+// a statement (dao::postgres::parameterText): Null as \N.
 void appendCopyValue(QByteArray& line, const QVariant& value)
 {
     bool isNull = false;
@@ -87,15 +116,67 @@ void appendCopyValue(QByteArray& line, const QVariant& value)
         line += "\\N";
         return;
     }
-    for (const char c : text) {
-        switch (c) {
-        case '\\': line += "\\\\"; break;
-        case '\t': line += "\\t"; break;
-        case '\n': line += "\\n"; break;
-        case '\r': line += "\\r"; break;
-        default: line += c;
-        }
+    appendCopyText(line, text.constData(), text.size());
+}
+
+bool isWholeNumberType(int type)
+{
+    return type == dao::dbByte || type == dao::dbInteger || type == dao::dbLong || type == dao::dbBigInt;
+}
+
+bool isBinaryType(int type)
+{
+    return type == dao::dbBinary || type == dao::dbLongBinary || type == dao::dbVarBinary;
+}
+
+bool isAscii(const char* text, int size)
+{
+    for (int i = 0; i < size; ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) { return false; }
     }
+    return true;
+}
+
+// One value of the folder's file as it is stored, in the server's COPY text
+// as the field of `type` reads it. The kinds that make up nearly every row
+// (whole numbers, flags, text, bytes) are written straight from the stored
+// value; every other (money, dates, reals, a value of another kind than its
+// column's) as the engine reads the field and sends it bound.
+void appendStoredValue(QByteArray& line, const dao::StoredValue& value, int type)
+{
+    switch (value.storage) {
+    case SQLITE_NULL: line += "\\N"; return;
+    case SQLITE_INTEGER:
+        if (isWholeNumberType(type)) {
+            char digits[24];
+            const auto written = std::to_chars(digits, digits + sizeof digits, value.integer);
+            line.append(digits, written.ptr - digits);
+            return;
+        }
+        if (type == dao::dbBoolean) {
+            line += value.integer != 0 ? "-1" : "0";
+            return;
+        }
+        break;
+    case SQLITE_TEXT:
+        // Text that is not plain ASCII goes through the engine's reading, so
+        // that a byte that is no UTF-8 arrives as the engine shows it.
+        if (dao::isTextType(type) && isAscii(value.data, value.size)) {
+            appendCopyText(line, value.data, value.size);
+            return;
+        }
+        break;
+    case SQLITE_BLOB:
+        if (isBinaryType(type)) {
+            // bytea's hex form; its backslash escaped for COPY.
+            line += "\\\\x";
+            line += QByteArray::fromRawData(value.data, value.size).toHex();
+            return;
+        }
+        break;
+    default: break;
+    }
+    appendCopyValue(line, dao::fieldValue(value, type));
 }
 
 // The version the folder's system database records, checked against the
@@ -197,22 +278,49 @@ struct TableCopy {
     QStringList serverColumns;
 };
 
-// Sends the rows of `select` on `file` to the server's `copy` statement; the
-// rows taken.
-qint64 copyRows(ServerCall& server, dao::Database& file, const QString& select, const QByteArray& copy)
+// The columns of a table of the folder's file, read in SQLite's own dialect.
+QByteArray folderSelect(const QString& table, const QStringList& columns)
 {
-    auto rows = file.OpenRecordset(select, dao::dbOpenForwardOnly, dao::dbReadOnly);
-    const int columns = rows->FieldCount();
+    QStringList quoted;
+    for (const QString& column : columns) { quoted << dao::sqltext::quoteIdentifier(column); }
+    return QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(QStringLiteral(", ")), dao::sqltext::quoteIdentifier(table)).toUtf8();
+}
+
+// Sends the rows of `select` (SQLite's dialect) on the folder's `file` to the
+// server's `copy` statement; the rows taken. The rows are read by one
+// statement on the file's own connection, each value written into the COPY
+// text as it comes (no recordset, no value of the engine's per field but for
+// the kinds that need it).
+qint64 copyRows(ServerCall& server, dao::Database& file, const QByteArray& select, const QByteArray& copy)
+{
+    sqlite3* db = dao::bare::handle(file);
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, select.constData(), int(select.size()), &raw, nullptr) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(raw);
+        moveFailed(QStringLiteral("The folder's database '%1' could not be read: %2").arg(file.Name(), why));
+    }
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
+    const int columns = sqlite3_column_count(raw);
+    std::vector<int> types;
+    for (int c = 0; c < columns; ++c) {
+        types.push_back(dao::typeFromDeclared(QString::fromUtf8(sqlite3_column_decltype(raw, c))));
+    }
+    int step = sqlite3_step(raw);
     return server.copyIn(copy, [&](QByteArray& piece) {
-        while (!rows->EOF_() && piece.size() < kPieceBytes) {
+        while (step == SQLITE_ROW && piece.size() < kPieceBytes) {
             for (int c = 0; c < columns; ++c) {
                 if (c) { piece += '\t'; }
-                appendCopyValue(piece, rows->Fields(c).Value());
+                appendStoredValue(piece, dao::storedAt(raw, c), types[std::size_t(c)]);
             }
             piece += '\n';
-            rows->MoveNext();
+            step = sqlite3_step(raw);
         }
-        return !rows->EOF_();
+        if (step != SQLITE_ROW && step != SQLITE_DONE) {
+            moveFailed(QStringLiteral("The folder's database '%1' could not be read: %2")
+                           .arg(file.Name(), QString::fromUtf8(sqlite3_errmsg(db))));
+        }
+        return step == SQLITE_ROW;
     });
 }
 
@@ -228,6 +336,66 @@ qint64 serverCount(ServerCall& server, const QString& schemaName, const QString&
     return server.column("SELECT count(*) FROM " + server.identifier(schemaName) + '.' + server.identifier(table))
         .value(0)
         .toLongLong();
+}
+
+qint64 folderCount(dao::Database& file, const QString& table)
+{
+    return file.firstValue(QStringLiteral("SELECT Count(*) FROM %1").arg(bracketed(table))).value_or(QVariant(0)).toLongLong();
+}
+
+// A table of this many rows in the folder gets its indexes and the keys
+// that name it built after its rows are copied.
+constexpr qint64 kBuiltAfterRows = 20000;
+
+// What is built over a table's rows once they are all there rather than kept
+// up row by row as they arrive, for the tables that take many rows: their
+// indexes (those that are no constraint of the table) and the keys between
+// tables that name them, dropped before the copy and made again after it
+// from the server's own definitions, in the same transaction. Made again they
+// check what they checked before (a unique index its rows, a key the rows it
+// names); a failure rolls the whole move back.
+struct BuiltAfter {
+    QList<QByteArray> drop;
+    QList<QByteArray> make;
+};
+
+BuiltAfter builtAfterCopy(ServerCall& server, const QList<std::pair<QString, QString>>& tables)
+{
+    BuiltAfter built;
+    QList<QByteArray> dropKeys;
+    QList<QByteArray> makeKeys;
+    QSet<QByteArray> keysSeen;
+    for (const auto& [schemaName, table] : tables) {
+        const QList<QByteArray> names{schemaName.toUtf8(), table.toUtf8()};
+        for (const QStringList& row :
+             server.rows("SELECT format('%I.%I', n.nspname, c.relname), format('%I', k.conname), "
+                         "pg_catalog.pg_get_constraintdef(k.oid) FROM pg_catalog.pg_constraint k "
+                         "JOIN pg_catalog.pg_class c ON c.oid = k.conrelid "
+                         "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                         "WHERE k.contype = 'f' AND (SELECT t.oid FROM pg_catalog.pg_class t JOIN pg_catalog.pg_namespace s "
+                         "ON s.oid = t.relnamespace WHERE s.nspname = $1 AND t.relname = $2) IN (k.conrelid, k.confrelid)",
+                         names)) {
+            const QByteArray key = row[0].toUtf8() + ' ' + row[1].toUtf8();
+            if (keysSeen.contains(key)) { continue; }
+            keysSeen.insert(key);
+            dropKeys << "ALTER TABLE " + row[0].toUtf8() + " DROP CONSTRAINT " + row[1].toUtf8();
+            makeKeys << "ALTER TABLE " + row[0].toUtf8() + " ADD CONSTRAINT " + row[1].toUtf8() + ' ' + row[2].toUtf8();
+        }
+        for (const QStringList& row :
+             server.rows("SELECT format('%I.%I', n.nspname, x.relname), pg_catalog.pg_get_indexdef(i.indexrelid) "
+                         "FROM pg_catalog.pg_index i JOIN pg_catalog.pg_class x ON x.oid = i.indexrelid "
+                         "JOIN pg_catalog.pg_class c ON c.oid = i.indrelid "
+                         "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                         "WHERE n.nspname = $1 AND c.relname = $2 AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_constraint k "
+                         "WHERE k.conindid = i.indexrelid AND k.conrelid = i.indrelid)",
+                         names)) {
+            built.drop << "DROP INDEX " + row[0].toUtf8();
+            built.make << row[1].toUtf8();
+        }
+    }
+    built.drop = dropKeys + built.drop;
+    built.make += makeKeys;
+    return built;
 }
 
 // The workgroup's three lists: the file's table, the server's, the columns.
@@ -284,6 +452,23 @@ QList<MovedTable> MoveFolderToServer(const QString& dataPathIn, const dao::serve
         throw AppError(kNoSuchFile, QStringLiteral("DAO.DBEngine"), QStringLiteral("Could not find file '%1'.").arg(workgroupPath));
     }
     requireCurrentVersion(files, dataPath);
+
+    // One workstation at a time moves a folder to the server or makes a new
+    // shop there: the lock the new shop takes, held to the move's end. A
+    // second move is refused at once rather than waiting: it would replace
+    // the data the first has just put there, which the person was never
+    // asked about.
+    const auto lock = dao::server::PostgresConnection::lockShop(settings, shopServer::kNewShopLock, 0);
+    if (!lock) {
+        dao::raiseWith(dao::Err::RecordLocked,
+                       QStringLiteral("Another workstation is moving a data folder to the shop's server or making a new "
+                                      "shop's data in the database \"%1\" there. Wait until it has finished, then try "
+                                      "again.")
+                           .arg(settings.database));
+    }
+    // The lock's connection is no workstation of its own: no roster lists it
+    // (neither the check below nor the swap's at the end).
+    lock->catalogueRows("SELECT pg_catalog.set_config('application_name', $1, false)", {ServerRoster::unlistedName()});
     refuseWhileServerConnected(settings);
 
     // The shop's schemas exist (empty for a database that holds no shop yet),
@@ -381,16 +566,21 @@ QList<MovedTable> MoveFolderToServer(const QString& dataPathIn, const dao::serve
             }
             server.rows("TRUNCATE " + tables);
         }
+        QList<std::pair<QString, QString>> manyRows;
+        for (const TableCopy& copy : copies) {
+            if (folderCount(*copy.file, copy.table) >= kBuiltAfterRows) { manyRows.append({copy.schemaName, copy.serverTable}); }
+        }
+        const BuiltAfter builtAfter = builtAfterCopy(server, manyRows);
+        for (const QByteArray& statement : builtAfter.drop) { server.rows(statement); }
         const int total = int(copies.size());
         for (int i = 0; i < total; ++i) {
             const TableCopy& copy = copies[i];
             if (progress) { progress(copy.database, copy.table, i, total); }
             stage(QStringLiteral("copy %1 %2").arg(copy.database, copy.table));
-            QStringList columns;
-            for (const QString& column : copy.columns) { columns << bracketed(column); }
-            const QString select = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), bracketed(copy.table));
-            copyRows(server, *copy.file, select, copyStatement(server, copy.schemaName, copy.serverTable, copy.serverColumns));
+            copyRows(server, *copy.file, folderSelect(copy.table, copy.columns),
+                     copyStatement(server, copy.schemaName, copy.serverTable, copy.serverColumns));
         }
+        for (const QByteArray& statement : builtAfter.make) { server.rows(statement); }
         if (progress) { progress(QString(), QString(), total, total); }
 
         // The workgroup's accounts, groups and memberships, their password
@@ -404,20 +594,11 @@ QList<MovedTable> MoveFolderToServer(const QString& dataPathIn, const dao::serve
             }
             server.rows("TRUNCATE " + lists);
             for (const WorkgroupList& list : kWorkgroupLists) {
-                QStringList columns;
                 QStringList serverColumns;
-                for (const QString& column : list.columns) {
-                    columns << bracketed(column);
-                    serverColumns << column.toLower();
-                }
-                copyRows(server, *workgroup,
-                         QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")),
-                                                                bracketed(QLatin1String(list.fileTable))),
+                for (const QString& column : list.columns) { serverColumns << column.toLower(); }
+                copyRows(server, *workgroup, folderSelect(QLatin1String(list.fileTable), list.columns),
                          copyStatement(server, sideSchemas[1], QLatin1String(list.serverTable), serverColumns));
-                const qint64 inFolder =
-                    workgroup->firstValue(QStringLiteral("SELECT Count(*) FROM %1").arg(bracketed(QLatin1String(list.fileTable))))
-                        .value_or(QVariant(0))
-                        .toLongLong();
+                const qint64 inFolder = folderCount(*workgroup, QLatin1String(list.fileTable));
                 workgroupCounts.append({kWorkgroupFile, QLatin1String(list.fileTable), inFolder,
                                serverCount(server, sideSchemas[1], QLatin1String(list.serverTable))});
             }
@@ -443,10 +624,7 @@ QList<MovedTable> MoveFolderToServer(const QString& dataPathIn, const dao::serve
         // on the server the rows it has in the folder.
         QStringList unequal;
         for (const TableCopy& copy : copies) {
-            const qint64 inFolder =
-                copy.file->firstValue(QStringLiteral("SELECT Count(*) FROM %1").arg(bracketed(copy.table)))
-                    .value_or(QVariant(0))
-                    .toLongLong();
+            const qint64 inFolder = folderCount(*copy.file, copy.table);
             const qint64 onServer = serverCount(server, copy.schemaName, copy.serverTable);
             tableCounts.append({copy.database, copy.table, inFolder, onServer});
         }

@@ -51,7 +51,9 @@ bool serverHoldsShop(const dao::server::Settings& settings);
 // settings name, replacing any shop's data there, and answers each table's
 // counts. Raises an AppError, the server's shop schemas as they were:
 // 3045 while another program has the folder open, or another workstation is
-// connected to the server's database (naming them); 3024 for a folder
+// connected to the server's database (naming them); 3260 at once while
+// another workstation moves a folder to the server or makes a new shop
+// there (one of them at a time); 3024 for a folder
 // without its databases; 3343 for a folder at another version than the
 // program's; 3146 naming the server (never the secret) when it refuses,
 // and when a table's count on the server differs from the folder's.

@@ -1,12 +1,16 @@
-// A backup or a restore of a data folder, and nothing else, for the tests
-// that kill them: "restore ARCHIVE FOLDER STEP" and "backup FOLDER ARCHIVE
-// STEP" do the work and kill this program with SIGKILL at its STEP-th step
-// (0: never), as a power cut or a kill would end it there. Prints the
+// A backup or a restore of a data folder, or its move to the shop's server,
+// and nothing else, for the tests that kill them: "restore ARCHIVE FOLDER
+// STEP", "backup FOLDER ARCHIVE STEP" and "move FOLDER STEP" (to the server
+// the settings name) do the work and kill this program with SIGKILL at its
+// STEP-th step (0: never), as a power cut or a kill would end it there. Prints the
 // number of steps the work went through. Exit code 0: the work ended; 3: an
 // error (its message on standard error).
 
+#include "core/ServerRoster.h"
 #include "maintenance/DataFolderArchive.h"
+#include "maintenance/FolderMove.h"
 #include "maintenance/RestoreJournal.h"
+#include "platform/dao/PostgresStore.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 
@@ -26,17 +30,23 @@ int main(int argc, char* argv[])
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, qEnvironmentVariable("HOME") + QStringLiteral("/settings"));
     registerCurrencyMetaType();
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 5) {
-        std::fprintf(stderr, "usage: %s restore ARCHIVE FOLDER STEP | backup FOLDER ARCHIVE STEP\n", qPrintable(args.value(0)));
+    const bool move = args.value(1) == QLatin1String("move");
+    if (args.size() != (move ? 4 : 5)) {
+        std::fprintf(stderr, "usage: %s restore ARCHIVE FOLDER STEP | backup FOLDER ARCHIVE STEP | move FOLDER STEP\n",
+                     qPrintable(args.value(0)));
         return 3;
     }
-    const int killAt = args[4].toInt();
+    const int killAt = args.last().toInt();
     int steps = 0;
-    maintenance::setArchiveStepHook([&](const QString&) {
+    const auto step = [&](const QString&) {
         if (++steps == killAt) { ::kill(::getpid(), SIGKILL); }
-    });
+    };
+    maintenance::setArchiveStepHook(step);
+    maintenance::setFolderMoveHook(step);
     try {
-        if (args[1] == QLatin1String("restore")) {
+        if (move) {
+            maintenance::MoveFolderToServer(args[2], shopServerSettings());
+        } else if (args[1] == QLatin1String("restore")) {
             maintenance::DataFolderRestore restore(args[2]);
             restore.restoreInto(args[3]);
         } else if (args[1] == QLatin1String("backup")) {

@@ -30,12 +30,15 @@
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/MessageService.h"
 #include "schema/Catalogue.h"
+#include "schema/NewShop.h"
 #include "schema/SchemaTools.h"
 #include "tests/shell/StoreFolder.h"
 #include "tests/maintenance/ArchiveFolders.h"
+#include "tests/maintenance/ProbeRuns.h"
 #include "tests/support/PgCluster.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtWidgets/QLineEdit>
@@ -353,6 +356,196 @@ TEST_P(FolderMoveCutShort, LeavesTheServerAsItWasAndTheNextMoveIsWhole)
 INSTANTIATE_TEST_SUITE_P(AtEachStage, FolderMoveCutShort,
                          ::testing::Values("shop made", "copy DATA.MDB tblOrderDetail", "copy Contracts.MDB tblContracts",
                                            "counted", "swapped"));
+
+// The server's definitions of the indexes and the keys between tables of a
+// shop's three schemas, each with its table.
+QStringList indexesAndKeys(const dao::server::Settings& server)
+{
+    QStringList found;
+    const QString sql =
+        QStringLiteral("SELECT n.nspname || ' ' || c.relname || ' ' || x.relname || ' ' || pg_get_indexdef(i.indexrelid) "
+                       "FROM pg_index i JOIN pg_class x ON x.oid = i.indexrelid JOIN pg_class c ON c.oid = i.indrelid "
+                       "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname IN ('%1', '%2', '%3') "
+                       "UNION ALL SELECT n.nspname || ' ' || c.relname || ' ' || k.conname || ' ' || pg_get_constraintdef(k.oid) "
+                       "FROM pg_constraint k JOIN pg_class c ON c.oid = k.conrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                       "WHERE n.nspname IN ('%1', '%2', '%3')")
+            .arg(server.dataSchema.toLower(), server.systemSchema.toLower(), server.contractsSchema.toLower());
+    QString why;
+    PGconn* conn = dao::server::connectLibpq(server, QByteArray(), &why);
+    if (!conn) {
+        ADD_FAILURE() << why.toStdString();
+        return found;
+    }
+    PGresult* r = PQexec(conn, sql.toUtf8().constData());
+    EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQresultErrorMessage(r);
+    for (int row = 0; row < PQntuples(r); ++row) { found << QString::fromUtf8(PQgetvalue(r, row, 0)); }
+    PQclear(r);
+    PQfinish(conn);
+    found.sort();
+    return found;
+}
+
+// A table of many rows has its indexes and the keys between tables built
+// after its rows arrive: the moved shop has every index and key a new shop
+// has, each as it is there, and they hold (a key refuses a row it does not
+// name, a unique index a second row of the same key).
+TEST_F(FolderMove, ATableOfManyRowsEndsWithEveryIndexAndKeyOfANewShop)
+{
+    addRows(121, 10120);
+    MoveFolderToServer(store.path(), settings);
+    expectEveryTableMoved();
+
+    PgCluster* pg = PgCluster::instance();
+    const dao::server::Settings fresh = pg->ownerSettings(pg->createShopDatabase(QStringLiteral("fresh")));
+    shopServer::makeNewShop(fresh);
+    const QStringList expected = indexesAndKeys(fresh);
+    ASSERT_GT(expected.size(), 100);
+    EXPECT_EQ(indexesAndKeys(settings), expected);
+
+    auto data = dao::Database::openServer(settings, ShopDatabase::Data);
+    ASSERT_EQ(countOf(*data, QStringLiteral("tblOrderDetail")), 20240);
+    const auto error = errorOf([&] {
+        data->Execute(QStringLiteral("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem, "
+                                     "SerialNumber) SELECT LocationNum, CustNum, OrderNum, OrderLineItem, SerialNumber "
+                                     "FROM tblOrderDetail WHERE OrderNum = 5000"),
+                      dao::dbFailOnError);
+    });
+    EXPECT_TRUE(error.has_value()) << "a line of the same order and line number went in twice";
+}
+
+// A move killed at random moments (at one of its steps, or after a random
+// time) in a program of its own, as a power cut or a kill ends a
+// workstation: each time the server's shop is as it was (the shop moved
+// before, or none) and the folder as it was; the next move run to its end
+// is whole, nothing doubled.
+class FolderMoveKilled : public FolderMove, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FolderMoveKilled, LeavesTheServerAsItWasAndTheNextMoveIsWhole)
+{
+    PgCluster* pg = PgCluster::instance();
+    const auto moveTo = [](const dao::server::Settings& server) {
+        QSettings qsettings;
+        server.save(qsettings);
+    };
+    // A move run whole into a database of its own: its steps and its time.
+    moveTo(pg->ownerSettings(pg->createShopDatabase(QStringLiteral("whole"))));
+    QElapsedTimer clock;
+    clock.start();
+    const ProbeRun whole = runProbe({QStringLiteral("move"), store.path()}, 0);
+    const int wholeMs = int(clock.elapsed());
+    ASSERT_FALSE(whole.killed) << whole.output.toStdString();
+    ASSERT_GT(whole.steps, 10) << whole.output.toStdString();
+
+    // The server holds the shop moved before (120 orders), or none.
+    int ordersOnServer = GetParam() ? 120 : 0;
+    if (ordersOnServer) { MoveFolderToServer(store.path(), settings); }
+    addRows(121, 150);
+    const auto before = contentsOf(store.path());
+    moveTo(settings);
+    const auto expectServerHolds = [&](int orders) {
+        // The killed program's connections are gone a moment after it.
+        EXPECT_TRUE(ServerRoster::entries(settings, 10000).isEmpty());
+        if (orders == 0) {
+            EXPECT_FALSE(serverHoldsShop(settings));
+            return;
+        }
+        auto data = dao::Database::openServer(settings, ShopDatabase::Data);
+        EXPECT_EQ(countOf(*data, QStringLiteral("tblOrderHeader")), orders);
+        EXPECT_EQ(countOf(*data, QStringLiteral("tblOrderDetail")), 2 * orders);
+        data->Close();
+        EXPECT_EQ(dao::UserCollection(dao::WorkgroupPlace::onServer(settings)).contains(QStringLiteral("CLERK150")),
+                  orders == 150);
+    };
+
+    RandomSteps moments(whole.steps);
+    SCOPED_TRACE(moments.seed());
+    int killed = 0;
+    for (int round = 0; round < 6; ++round) {
+        // Half the rounds at one of the move's steps, half after a time
+        // (within the making of the shop or a table's rows, say).
+        const bool atStep = round % 2 == 0;
+        const int moment = atStep ? moments.next() : moments.between(50, wholeMs);
+        SCOPED_TRACE((atStep ? "killed at step " : "killed after ms ") + std::to_string(moment));
+        const ProbeRun run = runProbe({QStringLiteral("move"), store.path()}, atStep ? moment : 0, atStep ? 0 : moment);
+        if (run.killed) {
+            ++killed;
+        } else {
+            // It ended before the time was up: whole.
+            ASSERT_EQ(run.steps, whole.steps) << run.output.toStdString();
+            ordersOnServer = 150;
+        }
+        expectServerHolds(ordersOnServer);
+        expectUnchanged(before);
+    }
+    EXPECT_GT(killed, 2);
+
+    const ProbeRun last = runProbe({QStringLiteral("move"), store.path()}, 0);
+    ASSERT_FALSE(last.killed) << last.output.toStdString();
+    ASSERT_EQ(last.steps, whole.steps) << last.output.toStdString();
+    expectServerHolds(150);
+    expectEveryTableMoved();
+    expectUnchanged(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnAServer, FolderMoveKilled, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "HoldingAnOlderShop" : "HoldingNoShop");
+                         });
+
+// One workstation at a time moves a folder to the server or makes a new
+// shop there. A move while another workstation makes a shop, or while
+// another move is under way, is refused at once saying so, and the server
+// keeps what it held; a shop is not made while a move is under way; the move
+// that was first finishes whole.
+TEST_F(FolderMove, OneWorkstationAtATimeMovesAFolderOrMakesAShop)
+{
+    MoveFolderToServer(store.path(), settings);
+    addRows(121, 150);
+    const auto expectOrdersOnServer = [&](qint64 orders) {
+        auto data = dao::Database::openServer(settings, ShopDatabase::Data);
+        EXPECT_EQ(countOf(*data, QStringLiteral("tblOrderHeader")), orders);
+        EXPECT_EQ(countOf(*data, QStringLiteral("tblOrderDetail")), 2 * orders);
+    };
+    const auto expectRefusedForAnother = [](const std::optional<AppError>& error) {
+        ASSERT_TRUE(error.has_value()) << "not refused";
+        EXPECT_EQ(error->number(), 3260);
+        EXPECT_TRUE(error->description().contains(QStringLiteral("Another workstation"))) << error->description().toStdString();
+    };
+
+    // Another workstation is making a new shop's data there.
+    {
+        auto other = dao::server::PostgresConnection::lockShop(settings, shopServer::kNewShopLock, 1000);
+        ASSERT_NE(other, nullptr);
+        const auto error = errorOf([&] { MoveFolderToServer(store.path(), settings); });
+        expectRefusedForAnother(error);
+        EXPECT_TRUE(error->description().contains(QStringLiteral("moving a data folder")));
+        expectOrdersOnServer(120);
+    }
+
+    // Another workstation's move has made its shop beside the shop's and is
+    // about to fill it.
+    QSettings().setValue(QStringLiteral("Database/UpgradeWaitSeconds"), 1);
+    std::optional<AppError> secondMove;
+    std::optional<AppError> newShop;
+    bool asked = false;
+    setFolderMoveHook([&](const QString& stage) {
+        if (stage != QLatin1String("shop made") || asked) { return; }
+        asked = true;
+        secondMove = errorOf([&] { MoveFolderToServer(store.path(), settings); });
+        newShop = errorOf([&] { shopServer::makeNewShop(settings); });
+    });
+    const QList<MovedTable> counts = MoveFolderToServer(store.path(), settings);
+    setFolderMoveHook({});
+    QSettings().remove(QStringLiteral("Database/UpgradeWaitSeconds"));
+    ASSERT_TRUE(asked);
+    expectRefusedForAnother(secondMove);
+    expectRefusedForAnother(newShop);
+    for (const MovedTable& count : counts) {
+        EXPECT_EQ(count.onServer, count.inFolder) << count.database.toStdString() << ' ' << count.table.toStdString();
+    }
+    expectEveryTableMoved();
+    expectOrdersOnServer(150);
+}
 
 TEST_F(FolderMove, IsRefusedWhileAnotherProgramHasTheFolderOpen)
 {

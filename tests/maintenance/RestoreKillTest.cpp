@@ -14,13 +14,12 @@
 #include "schema/FolderState.h"
 #include "tests/core/DataFolder.h"
 #include "tests/maintenance/ArchiveFolders.h"
+#include "tests/maintenance/ProbeRuns.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QProcess>
 #include <gtest/gtest.h>
-#include <random>
 
 using namespace maintenance;
 
@@ -57,40 +56,6 @@ QStringList leftoversIn(const QString& folder)
     }
     if (QFileInfo::exists(folder + QStringLiteral(".restore/journal"))) { left << QStringLiteral(".restore/journal"); }
     return left;
-}
-
-// Steps to kill the work at, at random among its `count` steps; the seed is
-// in the trace of every failure, to run the same kills again.
-class RandomSteps {
-public:
-    explicit RandomSteps(int count) : m_seed(std::random_device()()), m_random(m_seed), m_step(1, count) {}
-    int next() { return m_step(m_random); }
-    std::string seed() const { return "seed " + std::to_string(m_seed); }
-
-private:
-    unsigned m_seed;
-    std::mt19937 m_random;
-    std::uniform_int_distribution<int> m_step;
-};
-
-struct ProbeRun {
-    bool killed = false;
-    int steps = 0;
-    QString output;
-};
-
-// The probe program doing one backup or restore, killed at its step `killAt` (0: never).
-ProbeRun runProbe(const QStringList& arguments, int killAt)
-{
-    QProcess probe;
-    probe.setProcessChannelMode(QProcess::MergedChannels);
-    probe.start(QStringLiteral(ARCHIVE_PROBE), arguments + QStringList{QString::number(killAt)});
-    probe.waitForFinished(60000);
-    ProbeRun run;
-    run.output = QString::fromLocal8Bit(probe.readAll());
-    run.killed = probe.exitStatus() == QProcess::CrashExit;
-    if (!run.killed && probe.exitCode() == 0) { run.steps = run.output.trimmed().toInt(); }
-    return run;
 }
 
 class ArchiveKillTest : public ::testing::Test {
