@@ -1,41 +1,66 @@
 // Many workstations on one shop server for a given time, each a process of
-// its own through the engine layer, doing a shop's day: orders saved with
-// their lines, each line taking a unit from stock; units received by scan;
-// units checked out to installers and back; installer payouts that stamp
-// their candidates; provider statements imported and reconciled against the
-// orders; listings and searches. Each workstation writes down every save it
-// was told was made. When the time is up the store is checked against what
-// they wrote down: every number of a counter given to one save only, every
-// unit on at most one order, every payout candidate on one payout, every order
-// whole (its header and all its lines), no save lost. Then actions per second
-// and the 50th and 99th percentiles of saves and of listings are reported.
+// its own that opens the shop as the program does at start (the global data
+// object on the shop's server, the user) and does a shop's day through the
+// program's own windows and rules: new orders of new customers saved in the
+// order window, each with receiver lines entered in the equipment line window
+// that take units from stock; deliveries received by scan through the
+// receiving pass; units checked out to installers and back in by scan; the
+// order listing's first screen and a search of it. The serial and card
+// numbers the workstations scan and type are drawn from ranges they share, so
+// two of them often want the same unit at once. Each workstation writes down
+// every save it was told was made. When the time is up the shop's own tables
+// are checked against what they wrote down: every number of a counter given
+// to one save only and none skipped, every unit on at most one order line and
+// assigned to that line's order, every order whole (its header and its
+// customer), every unit received there once, no save lost. Then actions per
+// second and the 50th and 99th percentiles of saves and of listings are
+// reported.
 //
 // The server is one of the program's own, started as the tests start theirs,
-// on the loopback address; with --delay the workstations reach it through
-// the tests' delaying proxy (that many milliseconds each way per packet).
+// on the loopback address, and the shop is made on it as a new shop is made;
+// with --delay the workstations reach it through the tests' delaying proxy
+// (that many milliseconds each way per packet).
 //
-// Run: build/bench/quenzar_load_bench [--workstations 8] [--seconds 600] [--delay 0]
+// Run: build/bench/quenzar_load_bench [--workstations 8] [--seconds 600] [--delay 0] [--units 3000]
 // Exit status 1 when an invariant is broken (the CI's short run relies on it).
 //
 // With --latency, one workstation instead, through the proxy at 0 and 5 ms
 // each way per packet: the time and the waits for the server's answer (the
 // layer's count and the proxy's) of an order listing's first screen, of the
 // opening of a stored order as the order window reads it (its sixteen lists,
-// the order and its lines) and of an order's save.
+// the order and its lines) and of an order's save, over tables of the
+// engine layer's own.
 
+#include "core/Globals.h"
+#include "core/SqlLiterals.h"
+#include "core/clsData.h"
+#include "core/controls/DateCombo.h"
+#include "core/controls/GridCombo.h"
+#include "core/entry/ListingWindow.h"
+#include "core/search/frmSearch.h"
+#include "inventory/CheckScanPass.h"
+#include "inventory/ReceivingPass.h"
+#include "inventory/ScanLayouts.h"
+#include "inventory/UnitStatus.h"
+#include "orders/frmEquipmentAdd.h"
+#include "orders/frmOrderLst.h"
+#include "orders/frmOrderNew.h"
 #include "platform/dao/Counter.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/PostgresStore.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/RecordsetModel.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
+#include "platform/runtime/MessageService.h"
+#include "schema/NewShop.h"
+#include "schema/SchemaTools.h"
 #include "tests/support/DelayProxy.h"
 #include "tests/support/PgCluster.h"
 
 #include <QtCore/QCommandLineParser>
-#include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -45,9 +70,14 @@
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTextStream>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 #include <algorithm>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -60,11 +90,22 @@ using dao::server::ShopDatabase;
 // Stock and deliveries keep pace with the orders, as in a shop: a delivery
 // brings about as many units as the orders between two deliveries take.
 // The units in stock at the start (--units); every workstation is told.
-int g_unitsInStock = 100000;
+int g_unitsInStock = 3000;
 constexpr int kUnitsPerDelivery = 10;
+constexpr int kUnitsPerCheckOut = 3;
 constexpr int kInstallers = 20;
-constexpr int kCandidates = 20000;
+// The installers of the day are numbered from here on, past those a new shop has.
+constexpr int kFirstInstaller = 100;
 constexpr int kScreen = 40;
+// The new shop's one location, where every workstation takes its orders.
+constexpr int kLocation = 1;
+constexpr int kPromotion = 4;
+constexpr int kProvider = 1;
+constexpr int kProductLine = 1;
+// The serial numbers of deliveries come from one range all workstations share
+// (the same delivery scanned at two of them), larger than the run receives.
+constexpr int kDeliverySerials = 20000;
+const QDate kToday(2026, 12, 15);
 
 QVariantMap values(std::initializer_list<std::pair<const char*, QVariant>> pairs)
 {
@@ -73,15 +114,98 @@ QVariantMap values(std::initializer_list<std::pair<const char*, QVariant>> pairs
     return map;
 }
 
-void exec(dao::Database& db, const QString& sql) { db.Execute(sql, dao::dbFailOnError); }
+// A statement run whole or not at all; its failure names it.
+void exec(dao::Database& db, const QString& sql)
+{
+    try {
+        db.Execute(sql, dao::dbFailOnError);
+    } catch (const AppError& e) {
+        throw AppError(e.number(), e.source(), e.description() + QStringLiteral(" (") + sql.left(80) + u')');
+    }
+}
 
-// The shop's tables of the run, and their rows before it.
-void makeStore(const Settings& settings)
+QString stockSerial(int i) { return QStringLiteral("SN%1").arg(i, 7, 10, QLatin1Char('0')); }
+QString stockCard(int i) { return QStringLiteral("CD%1").arg(i, 7, 10, QLatin1Char('0')); }
+QString deliverySerial(int i) { return QStringLiteral("DL%1").arg(i, 7, 10, QLatin1Char('0')); }
+QString deliveryCard(int i) { return QStringLiteral("DC%1").arg(i, 7, 10, QLatin1Char('0')); }
+
+const inventory::ReceivingModel& receiverModel()
+{
+    static const inventory::ReceivingModel model{QStringLiteral("DX-1"), QStringLiteral("REC"), 2, QString()};
+    return model;
+}
+
+inventory::ReceivingOrder purchaseOrder(int number)
+{
+    inventory::ReceivingOrder order;
+    order.purchaseOrderNum = number;
+    order.dateReceived = kToday;
+    order.productLineID = kProductLine;
+    order.locationNum = kLocation;
+    order.enteredBy = gsUserID;
+    return order;
+}
+
+// Layout 2: the serial and the card number of each unit.
+inventory::ScanRow scanned(const QString& serial, const QString& card)
+{
+    return {{inventory::kSerialNumberColumn, serial}, {inventory::kCardNumberColumn, card}};
+}
+
+// The rows a new shop lacks for the day: the promotion, the sales rep, the
+// installers, the receiver model and its provider's words; then the units in
+// stock, received as a delivery is.
+void makeShop(const Settings& settings)
+{
+    shopServer::makeNewShop(settings);
+    auto db = dao::Database::openServer(settings, ShopDatabase::Data);
+    // A row a new shop has already is kept as it is.
+    const auto unlessThere = [&db](const QString& sql) {
+        try {
+            db->Execute(sql, dao::dbFailOnError);
+        } catch (const AppError& e) {
+            if (e.number() != 3022) { throw; }
+        }
+    };
+    unlessThere(QStringLiteral("INSERT INTO tlkpProgrammingProviders (ProgrammingProviderID, "
+                               "ProgrammingProviderDescription) VALUES (1, 'Skyward')"));
+    unlessThere(QStringLiteral("INSERT INTO tlkpTypeofDwelling (TypeofDwellingID, Description) VALUES (2, 'Apartment')"));
+    unlessThere(QStringLiteral("INSERT INTO tlkpProductTypeCode (ProductTypeCode, Description) VALUES ('REC', 'Receiver')"));
+    exec(*db, QStringLiteral("INSERT INTO tblPromotion (PromoID, PromoName, ProgrammingProviderID, "
+                             "IncomeInstallationPrimary, PaysatReceiverLevel, PaysInstallation, PaysActivation, "
+                             "PaysBestFlex, PaysEquipmentReinbursement, PaysQuadLandB) "
+                             "VALUES (4, 'PROMO4', 1, 20, 0, -1, -1, 0, -1, 0)"));
+    exec(*db, QStringLiteral("INSERT INTO tlkpSalesman (LocationNum, SalesmanCode, SalesmanFullName, Active) "
+                             "VALUES (1, 'S1', 'Sam One', -1)"));
+    unlessThere(QStringLiteral("INSERT INTO tlkpScreenTranslation (ProgrammingProviderID, SerialNum, CardNum, ReceiverNum) "
+                               "VALUES (1, 'Receiver ID', 'Access Card', 'Box Num')"));
+    exec(*db, QStringLiteral("INSERT INTO tlkpModel (ModelID, ModelNumber, ModelDesc, ProgrammingProviderID, "
+                             "ProductTypeCode, ACTIVE, ProductLineID, BarCodeScanNum) "
+                             "VALUES (1, 'DX-1', 'Receiver DX-1', 1, 'REC', -1, 1, 2)"));
+    QList<QVariantList> installers;
+    for (int i = 1; i <= kInstallers; ++i) {
+        installers.append({kLocation, kFirstInstaller + i, QStringLiteral("Installer %1").arg(i), -1});
+    }
+    db->ExecuteEachByPosition(QStringLiteral("INSERT INTO tlkpInstaller (LocationNum, InstallerID, Installer, Active) "
+                                             "VALUES (?, ?, ?, ?)"),
+                              installers);
+    QList<inventory::ScanRow> units;
+    for (int i = 1; i <= g_unitsInStock; ++i) { units.append(scanned(stockSerial(i), stockCard(i))); }
+    const inventory::ReceivingOutcome stocked =
+        inventory::receiveScannedRows(*db, purchaseOrder(1), receiverModel(), 2, units, kToday);
+    if (stocked.saved != g_unitsInStock) {
+        throw AppError(5, QStringLiteral("LoadBench"),
+                       QStringLiteral("%1 units of %2 stocked").arg(stocked.saved).arg(g_unitsInStock));
+    }
+    db->Close();
+}
+// The latency run's tables of the engine layer's own, and their rows before it.
+void makeEngineStore(const Settings& settings)
 {
     dao::server::PostgresConnection::prepareShopDatabase(settings);
     auto db = dao::Database::openServer(settings, ShopDatabase::Data);
     exec(*db, QStringLiteral("CREATE TABLE tblCounters (CounterName TEXT(20) PRIMARY KEY, LastNum LONG)"));
-    for (const char* name : {"Order", "Payout", "Batch"}) {
+    for (const char* name : {"Order"}) {
         db->Execute(QStringLiteral("INSERT INTO tblCounters (CounterName, LastNum) VALUES (:n, 0)"), values({{"n", name}}));
     }
     exec(*db, QStringLiteral("CREATE TABLE tblOrders (OrderNum LONG PRIMARY KEY, Station LONG, CustName TEXT(40), "
@@ -94,15 +218,6 @@ void makeStore(const Settings& settings)
                              "Status TEXT(20), OrderNum LONG, InstallerID LONG, Received DATETIME, Cost CURRENCY)"));
     exec(*db, QStringLiteral("CREATE UNIQUE INDEX tblInventory_Serial ON tblInventory (SerialNum)"));
     exec(*db, QStringLiteral("CREATE INDEX tblInventory_Status ON tblInventory (Status)"));
-    exec(*db, QStringLiteral("CREATE TABLE tblPayoutCandidates (CandidateID LONG PRIMARY KEY, InstallerID LONG, "
-                             "Amount CURRENCY, PayoutNum LONG)"));
-    exec(*db, QStringLiteral("CREATE INDEX tblPayoutCandidates_Installer ON tblPayoutCandidates (InstallerID, PayoutNum)"));
-    exec(*db, QStringLiteral("CREATE TABLE tblPayouts (PayoutNum LONG PRIMARY KEY, InstallerID LONG, Station LONG, "
-                             "Lines LONG, Total CURRENCY)"));
-    exec(*db, QStringLiteral("CREATE TABLE tblPaymentBatches (BatchNum LONG PRIMARY KEY, Station LONG, Lines LONG)"));
-    exec(*db, QStringLiteral("CREATE TABLE tblStatementLines (LineID COUNTER PRIMARY KEY, BatchNum LONG, CustName TEXT(40), "
-                             "Amount CURRENCY, OrderNum LONG, Reconciled YESNO)"));
-    exec(*db, QStringLiteral("CREATE INDEX tblStatementLines_Batch ON tblStatementLines (BatchNum)"));
     QList<QVariantList> units;
     for (int i = 1; i <= g_unitsInStock; ++i) {
         units.append({QStringLiteral("SN%1").arg(i, 9, 10, QLatin1Char('0')), QStringLiteral("In stock"),
@@ -111,65 +226,17 @@ void makeStore(const Settings& settings)
     db->ExecuteEachByPosition(QStringLiteral("INSERT INTO tblInventory (SerialNum, Status, Received, Cost) "
                                              "VALUES (?, ?, #2026-01-05#, ?)"),
                               units);
-    QList<QVariantList> candidates;
-    for (int i = 1; i <= kCandidates; ++i) {
-        candidates.append({i, i % kInstallers + 1, QVariant::fromValue(Currency::fromRaw(250000 + (i % 7) * 1000))});
-    }
-    db->ExecuteEachByPosition(QStringLiteral("INSERT INTO tblPayoutCandidates (CandidateID, InstallerID, Amount) "
-                                             "VALUES (?, ?, ?)"),
-                              candidates);
     db->Close();
 }
 
-// One workstation's day, until `until`. Every save the server confirmed is
-// written to `log`, with the time each action took.
-class Workstation {
+// An order's save through the engine layer alone, for the latency run: the
+// number drawn, two to four units taken from stock with their lines, the order.
+class EngineOrders {
 public:
-    Workstation(int station, const Settings& settings, QTextStream& log)
+    EngineOrders(int station, const Settings& settings, QTextStream& log)
         : m_station(station), m_log(log), m_random(quint32(station) * 7919u + 17u)
     {
         m_db = dao::Database::openServer(settings, ShopDatabase::Data);
-    }
-
-    void run(qint64 until)
-    {
-        while (QDateTime::currentMSecsSinceEpoch() < until) {
-            const int pick = int(m_random.bounded(100));
-            QElapsedTimer timer;
-            timer.start();
-            const char* kind = "";
-            try {
-                if (pick < 30) {
-                    kind = "save:order";
-                    saveOrder();
-                } else if (pick < 40) {
-                    kind = "save:receiving";
-                    receive();
-                } else if (pick < 50) {
-                    kind = "save:check-out";
-                    checkOutAndBack();
-                } else if (pick < 57) {
-                    kind = "save:payout";
-                    payout();
-                } else if (pick < 62) {
-                    kind = "save:statement";
-                    importAndReconcile();
-                } else if (pick < 85) {
-                    kind = "list:listing";
-                    listing();
-                } else {
-                    kind = "list:search";
-                    search();
-                }
-                m_log << "time " << kind << ' ' << timer.nsecsElapsed() / 1000 << '\n';
-            } catch (const AppError& e) {
-                // A lock not had in time, a row taken by another workstation
-                // meanwhile: the person is told and does it again; nothing was saved.
-                m_log << "refused " << e.number() << ' ' << e.description().left(120).simplified() << '\n';
-            }
-        }
-        m_log.flush();
-        m_db->Close();
     }
 
     // The time and waits of an order's save of four lines, the best of five.
@@ -232,286 +299,11 @@ private:
         m_log << '\n';
     }
 
-    // A delivery of units scanned in.
-    void receive()
-    {
-        QList<QVariantList> scanned;
-        QStringList serials;
-        for (int i = 0; i < kUnitsPerDelivery; ++i) {
-            const QString serial = QStringLiteral("R%1-%2").arg(m_station).arg(++m_received);
-            serials << serial;
-            scanned.append({serial, QStringLiteral("In stock"), QVariant::fromValue(Currency::fromRaw(995000))});
-        }
-        dao::Transaction transaction(*m_db);
-        m_db->ExecuteEachByPosition(QStringLiteral("INSERT INTO tblInventory (SerialNum, Status, Received, Cost) "
-                                                   "VALUES (?, ?, Date(), ?)"),
-                                    scanned);
-        transaction.commit();
-        m_log << "received " << serials.join(u' ') << '\n';
-    }
-
-    // A unit scanned out to an installer, and one of his scanned back in.
-    void checkOutAndBack()
-    {
-        const int installer = 1 + int(m_random.bounded(kInstallers));
-        const QString serial = QStringLiteral("SN%1").arg(1 + m_random.bounded(g_unitsInStock), 9, 10, QLatin1Char('0'));
-        dao::Transaction transaction(*m_db);
-        m_db->Execute(QStringLiteral("UPDATE tblInventory SET Status = 'Checked out', InstallerID = :i "
-                                     "WHERE SerialNum = :s AND Status = 'In stock'"),
-                      values({{"i", installer}, {"s", serial}}));
-        m_db->Execute(QStringLiteral("UPDATE tblInventory SET Status = 'In stock', InstallerID = Null WHERE UnitID = "
-                                     "(SELECT TOP 1 UnitID FROM tblInventory WHERE Status = 'Checked out' AND InstallerID = :i "
-                                     "AND SerialNum <> :s ORDER BY UnitID)"),
-                      values({{"i", installer}, {"s", serial}}));
-        transaction.commit();
-    }
-
-    // An installer's payout: his unpaid candidates (up to 25) stamped with
-    // the payout's number, and the payout with their total.
-    void payout()
-    {
-        const int installer = 1 + int(m_random.bounded(kInstallers));
-        dao::Transaction transaction(*m_db);
-        QList<qint64> stamped;
-        Currency total;
-        auto candidates = m_db->OpenRecordset(QStringLiteral("SELECT TOP 25 CandidateID, Amount FROM tblPayoutCandidates "
-                                                             "WHERE InstallerID = :i AND PayoutNum IS NULL ORDER BY CandidateID"),
-                                              dao::dbOpenSnapshot, 0, values({{"i", installer}}));
-        QList<std::pair<qint64, Currency>> open;
-        for (; !candidates->EOF_(); candidates->MoveNext()) {
-            open.append({candidates->Fields(0).Value().toLongLong(), candidates->Fields(1).Value().value<Currency>()});
-        }
-        candidates->Close();
-        if (open.isEmpty()) { return; }
-        const qint64 payout = draw("Payout");
-        for (const auto& [id, amount] : open) {
-            // Another workstation's payout may have stamped it meanwhile.
-            if (m_db->Execute(QStringLiteral("UPDATE tblPayoutCandidates SET PayoutNum = :p WHERE CandidateID = :c "
-                                             "AND PayoutNum IS NULL"),
-                              values({{"p", payout}, {"c", id}}))
-                == 1) {
-                stamped.append(id);
-                total += amount;
-            }
-        }
-        m_db->Execute(QStringLiteral("INSERT INTO tblPayouts (PayoutNum, InstallerID, Station, Lines, Total) "
-                                     "VALUES (:p, :i, :s, :n, :t)"),
-                      values({{"p", payout}, {"i", installer}, {"s", m_station}, {"n", stamped.size()},
-                              {"t", QVariant::fromValue(total)}}));
-        transaction.commit();
-        m_log << "payout " << payout << ' ' << stamped.size();
-        for (qint64 id : stamped) { m_log << ' ' << id; }
-        m_log << '\n';
-    }
-
-    // A provider's statement of ten lines, five naming orders this station
-    // saved; then the reconciliation matches the lines to orders by name.
-    void importAndReconcile()
-    {
-        dao::Transaction transaction(*m_db);
-        const qint64 batch = draw("Batch");
-        QList<QVariantList> lines;
-        for (int i = 0; i < 10; ++i) {
-            const QString name = i < 5 && !m_orders.isEmpty()
-                                     ? m_orders.at(int(m_random.bounded(m_orders.size())))
-                                     : QStringLiteral("Unknown %1-%2").arg(batch).arg(i);
-            lines.append({batch, name, QVariant::fromValue(Currency::fromRaw(150000))});
-        }
-        m_db->ExecuteEachByPosition(QStringLiteral("INSERT INTO tblStatementLines (BatchNum, CustName, Amount, Reconciled) "
-                                                   "VALUES (?, ?, ?, 0)"),
-                                    lines);
-        m_db->Execute(QStringLiteral("INSERT INTO tblPaymentBatches (BatchNum, Station, Lines) VALUES (:b, :s, 10)"),
-                      values({{"b", batch}, {"s", m_station}}));
-        m_db->Execute(QStringLiteral("UPDATE tblStatementLines SET OrderNum = (SELECT TOP 1 o.OrderNum FROM tblOrders o "
-                                     "WHERE o.CustName = tblStatementLines.CustName), Reconciled = True "
-                                     "WHERE BatchNum = :b AND EXISTS (SELECT 1 FROM tblOrders o "
-                                     "WHERE o.CustName = tblStatementLines.CustName)"),
-                      values({{"b", batch}}));
-        transaction.commit();
-        m_log << "batch " << batch << '\n';
-    }
-
-    // The order listing's first screen, newest first.
-    void listing()
-    {
-        auto rs = m_db->OpenRecordset(QStringLiteral("SELECT * FROM tblOrders ORDER BY OrderNum DESC"), dao::dbOpenDynaset);
-        for (int i = 0; i < kScreen && !rs->EOF_(); ++i, rs->MoveNext()) {
-            if (i < 3 && m_orders.size() < 200) { m_orders.append(rs->Fields(QStringLiteral("CustName")).Value().toString()); }
-        }
-    }
-
-    // A search of the orders by the customer's name, as typed.
-    void search()
-    {
-        auto rs = m_db->OpenRecordset(QStringLiteral("SELECT * FROM tblOrders WHERE CustName Like :p ORDER BY CustName"),
-                                      dao::dbOpenDynaset, 0,
-                                      values({{"p", QStringLiteral("Customer %1-1*").arg(1 + m_random.bounded(8))}}));
-        for (int i = 0; i < kScreen && !rs->EOF_(); ++i, rs->MoveNext()) {}
-    }
-
     int m_station;
     QTextStream& m_log;
     QRandomGenerator m_random;
     std::shared_ptr<dao::Database> m_db;
-    int m_received = 0;
-    QStringList m_orders;
 };
-
-struct Figures {
-    std::map<QString, std::vector<qint64>> micros;
-    long refused = 0;
-    std::map<long, long> refusedBy;
-};
-
-double percentile(std::vector<qint64> v, double p)
-{
-    if (v.empty()) { return 0; }
-    std::sort(v.begin(), v.end());
-    const std::size_t at = std::min(v.size() - 1, std::size_t(p * double(v.size())));
-    return double(v[at]) / 1000.0;
-}
-
-// Checks the store against what the workstations wrote down; the broken
-// invariants, one a line.
-QStringList check(const Settings& settings, const QStringList& logs, Figures* figures)
-{
-    QStringList broken;
-    QHash<qint64, int> orderSaves;                // order number -> times told saved
-    QHash<qint64, int> orderLines;                // order number -> lines told
-    QHash<qint64, qint64> unitOrder;              // unit -> order told
-    QHash<qint64, qint64> candidatePayout;        // candidate -> payout told
-    QHash<qint64, int> payoutSaves;
-    QHash<qint64, int> batchSaves;
-    QStringList receivedSerials;
-    for (const QString& path : logs) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            broken << QStringLiteral("no log %1").arg(path);
-            continue;
-        }
-        QTextStream in(&file);
-        for (QString line = in.readLine(); !line.isNull(); line = in.readLine()) {
-            const QStringList f = line.split(u' ');
-            if (f[0] == QLatin1String("time")) {
-                // Each kind of action, and saves and listings as a whole.
-                figures->micros[f[1]].push_back(f[2].toLongLong());
-                figures->micros[f[1].section(u':', 0, 0)].push_back(f[2].toLongLong());
-            } else if (f[0] == QLatin1String("refused")) {
-                ++figures->refused;
-                ++figures->refusedBy[f[1].toLong()];
-            } else if (f[0] == QLatin1String("order")) {
-                const qint64 order = f[1].toLongLong();
-                ++orderSaves[order];
-                orderLines[order] = f[2].toInt();
-                for (int i = 3; i < f.size(); ++i) {
-                    const qint64 unit = f[i].toLongLong();
-                    if (unitOrder.contains(unit)) { broken << QStringLiteral("unit %1 told on two orders").arg(unit); }
-                    unitOrder[unit] = order;
-                }
-            } else if (f[0] == QLatin1String("payout")) {
-                const qint64 payout = f[1].toLongLong();
-                ++payoutSaves[payout];
-                for (int i = 3; i < f.size(); ++i) {
-                    const qint64 candidate = f[i].toLongLong();
-                    if (candidatePayout.contains(candidate)) {
-                        broken << QStringLiteral("candidate %1 told on two payouts").arg(candidate);
-                    }
-                    candidatePayout[candidate] = payout;
-                }
-            } else if (f[0] == QLatin1String("batch")) {
-                ++batchSaves[f[1].toLongLong()];
-            } else if (f[0] == QLatin1String("received")) {
-                receivedSerials += f.mid(1);
-            }
-        }
-    }
-    for (auto* told : {&orderSaves, &payoutSaves, &batchSaves}) {
-        for (auto it = told->cbegin(); it != told->cend(); ++it) {
-            if (it.value() > 1) { broken << QStringLiteral("number %1 given to %2 saves").arg(it.key()).arg(it.value()); }
-        }
-    }
-
-    auto db = dao::Database::openServer(settings, ShopDatabase::Data);
-    const auto scalar = [&](const QString& sql) { return db->firstValue(sql).value_or(QVariant()).toLongLong(); };
-    // Every order whole, and each one told saved there with the lines told.
-    QHash<qint64, int> ordersThere;
-    auto orders = db->OpenRecordset(QStringLiteral("SELECT o.OrderNum, o.LineCount, (SELECT COUNT(*) FROM tblOrderDetail d "
-                                                   "WHERE d.OrderNum = o.OrderNum) AS Found FROM tblOrders o"),
-                                    dao::dbOpenSnapshot);
-    for (; !orders->EOF_(); orders->MoveNext()) {
-        const qint64 order = orders->Fields(0).Value().toLongLong();
-        const int count = orders->Fields(1).Value().toInt();
-        const int found = orders->Fields(2).Value().toInt();
-        ordersThere[order] = found;
-        if (count != found) { broken << QStringLiteral("order %1 has %2 lines of %3").arg(order).arg(found).arg(count); }
-        if (!orderSaves.contains(order)) { broken << QStringLiteral("order %1 there but never told saved").arg(order); }
-    }
-    for (auto it = orderSaves.cbegin(); it != orderSaves.cend(); ++it) {
-        if (!ordersThere.contains(it.key())) { broken << QStringLiteral("order %1 lost").arg(it.key()); }
-        else if (ordersThere[it.key()] != orderLines[it.key()]) {
-            broken << QStringLiteral("order %1 told with %2 lines").arg(it.key()).arg(orderLines[it.key()]);
-        }
-    }
-    if (const qint64 lonely = scalar(QStringLiteral("SELECT COUNT(*) FROM tblOrderDetail WHERE OrderNum NOT IN "
-                                                    "(SELECT OrderNum FROM tblOrders)"))) {
-        broken << QStringLiteral("%1 order lines without their order").arg(lonely);
-    }
-    // Every unit on at most one order, the one its line names.
-    if (const qint64 twice = scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT UnitID FROM tblOrderDetail GROUP BY UnitID "
-                                                   "HAVING COUNT(*) > 1) AS t"))) {
-        broken << QStringLiteral("%1 units on more than one order line").arg(twice);
-    }
-    if (const qint64 astray = scalar(QStringLiteral("SELECT COUNT(*) FROM tblOrderDetail d INNER JOIN tblInventory i ON "
-                                                    "i.UnitID = d.UnitID WHERE i.OrderNum <> d.OrderNum OR i.Status <> 'Sold'"))) {
-        broken << QStringLiteral("%1 units sold on one order and marked for another").arg(astray);
-    }
-    if (scalar(QStringLiteral("SELECT COUNT(*) FROM tblOrderDetail")) != unitOrder.size()) {
-        broken << QStringLiteral("order lines there: %1, told saved: %2")
-                      .arg(scalar(QStringLiteral("SELECT COUNT(*) FROM tblOrderDetail")))
-                      .arg(unitOrder.size());
-    }
-    // Every payout candidate on one payout, the one told; each payout's total its candidates'.
-    auto stamps = db->OpenRecordset(QStringLiteral("SELECT CandidateID, PayoutNum FROM tblPayoutCandidates "
-                                                   "WHERE PayoutNum IS NOT NULL"),
-                                    dao::dbOpenSnapshot);
-    long stamped = 0;
-    for (; !stamps->EOF_(); stamps->MoveNext()) {
-        ++stamped;
-        const qint64 candidate = stamps->Fields(0).Value().toLongLong();
-        if (candidatePayout.value(candidate, -1) != stamps->Fields(1).Value().toLongLong()) {
-            broken << QStringLiteral("candidate %1 stamped on payout %2, told %3")
-                          .arg(candidate)
-                          .arg(stamps->Fields(1).Value().toLongLong())
-                          .arg(candidatePayout.value(candidate, -1));
-        }
-    }
-    if (stamped != candidatePayout.size()) {
-        broken << QStringLiteral("%1 candidates stamped, %2 told").arg(stamped).arg(candidatePayout.size());
-    }
-    if (const qint64 wrong = scalar(QStringLiteral("SELECT COUNT(*) FROM tblPayouts p WHERE p.Total <> (SELECT Nz(Sum(c.Amount), 0) "
-                                                   "FROM tblPayoutCandidates c WHERE c.PayoutNum = p.PayoutNum) OR p.Lines <> "
-                                                   "(SELECT COUNT(*) FROM tblPayoutCandidates c WHERE c.PayoutNum = p.PayoutNum)"))) {
-        broken << QStringLiteral("%1 payouts whose total or lines are not their candidates'").arg(wrong);
-    }
-    if (scalar(QStringLiteral("SELECT COUNT(*) FROM tblPayouts")) != payoutSaves.size()) {
-        broken << QStringLiteral("payouts there: %1, told saved: %2")
-                      .arg(scalar(QStringLiteral("SELECT COUNT(*) FROM tblPayouts")))
-                      .arg(payoutSaves.size());
-    }
-    // Every statement whole; every received unit there once.
-    if (scalar(QStringLiteral("SELECT COUNT(*) FROM tblPaymentBatches")) != batchSaves.size()
-        || scalar(QStringLiteral("SELECT COUNT(*) FROM tblStatementLines")) != 10 * batchSaves.size()) {
-        broken << QStringLiteral("statements there do not match the %1 told saved").arg(batchSaves.size());
-    }
-    if (scalar(QStringLiteral("SELECT COUNT(*) FROM tblInventory WHERE SerialNum Like 'R*'")) != receivedSerials.size()) {
-        broken << QStringLiteral("received units there: %1, told: %2")
-                      .arg(scalar(QStringLiteral("SELECT COUNT(*) FROM tblInventory WHERE SerialNum Like 'R*'")))
-                      .arg(receivedSerials.size());
-    }
-    db->Close();
-    return broken;
-}
-
 
 // The lists the order window fills when it opens (frmOrderNew::fillLists),
 // each over a table of the columns it reads.
@@ -643,7 +435,7 @@ std::map<QString, Taken> measureLatency(const Settings& settings, DelayProxy& pr
         }
     });
     db->Close();
-    Workstation station(1, through, log);
+    EngineOrders station(1, through, log);
     station.measureSave(taken[QStringLiteral("order's save")], proxy);
     return taken;
 }
@@ -658,7 +450,7 @@ int runLatency(int orders)
     }
     const Settings settings = pg->ownerSettings(pg->createShopDatabase(QStringLiteral("latency")));
     try {
-        makeStore(settings);
+        makeEngineStore(settings);
         auto db = dao::Database::openServer(settings, ShopDatabase::Data);
         makeWindowLists(*db);
         // The orders of the years before, of four lines each, put in on the
@@ -700,9 +492,378 @@ int runLatency(int orders)
     return 0;
 }
 
+
+// One workstation's day, until `until`, through the windows and the rules of
+// the program on the shop its global data object opened. Every save the
+// program told as made is written to `log`, with the time each action took;
+// a save refused (a message shown, a lock not had in time, a unit another
+// workstation took meanwhile) is written down as refused: the person is told
+// and does it again, and nothing of it was saved.
+class Workstation {
+public:
+    Workstation(int station, QTextStream& log)
+        : m_station(station), m_log(log), m_random(quint32(station) * 7919u + 17u),
+          m_data(gclsData->dbData()), m_system(gclsData->dbSystem())
+    {
+    }
+
+    void run(qint64 until)
+    {
+        while (QDateTime::currentMSecsSinceEpoch() < until) {
+            const int pick = int(m_random.bounded(100));
+            QElapsedTimer timer;
+            timer.start();
+            const char* kind = "";
+            m_messages.clear();
+            try {
+                if (pick < 35) {
+                    kind = "save:order";
+                    saveOrder();
+                } else if (pick < 50) {
+                    kind = "save:receiving";
+                    receive();
+                } else if (pick < 65) {
+                    kind = "save:check-out";
+                    checkOutAndBack();
+                } else if (pick < 85) {
+                    kind = "list:listing";
+                    listing();
+                } else {
+                    kind = "list:search";
+                    search();
+                }
+                m_log << "time " << kind << ' ' << timer.nsecsElapsed() / 1000 << '\n';
+            } catch (const AppError& e) {
+                m_log << "refused " << e.number() << ' ' << e.description().left(120).simplified() << '\n';
+            } catch (const std::exception& e) {
+                m_log << "refused 0 " << QString::fromUtf8(e.what()).left(120).simplified() << '\n';
+            }
+            // What the windows told the person: an error box is a refusal of its own.
+            for (const ShownMessage& m : m_messages.shown()) {
+                m_log << "told " << m.text.left(120).simplified() << '\n';
+            }
+        }
+        m_log.flush();
+    }
+
+private:
+    // A new order of a new customer, saved in the order window, then one to
+    // three receiver lines, each in an equipment line window of its own that
+    // takes a unit of the stock by its card number.
+    void saveOrder()
+    {
+        frmOrderNew order;
+        order.setDataDatabase(m_data);
+        order.setSystemDatabase(m_system);
+        order.setLocationNum(kLocation);
+        order.setOrderNum(-1);
+        order.setCustomerType(0);
+        order.setPushedButton(0);
+        order.Display();
+        const int n = ++m_orders;
+        order.txtLastName->setText(QStringLiteral("Station%1").arg(m_station));
+        order.txtFirstName->setText(QStringLiteral("Ann%1").arg(n));
+        order.txtAddr1->setText(QStringLiteral("%1 Oak Ave").arg(n));
+        order.txtCity->setText(QStringLiteral("Brooklyn"));
+        order.txtZip->setText(QStringLiteral("11201"));
+        order.cboState->setValue(QStringLiteral("NY"));
+        order.cboCounty->setValue(1);
+        order.txtHomePhone->setText(QStringLiteral("(718) 555-0101"));
+        order.cboDwellingType->setValue(2);
+        order.cboSalesmanCode->setValue(QStringLiteral("S1"));
+        order.txtComments->setPlainText(QStringLiteral("Call first"));
+        order.txtPromoID->setText(QString::number(kPromotion));
+        order.txtPromoName->setText(QStringLiteral("PROMO4"));
+        order.cboProgrammingProviderID->setValue(kProvider);
+        QElapsedTimer saving;
+        saving.start();
+        order.cmdNew()->click();
+        // The order window's save alone (its customer and header), beside the whole order with its lines.
+        m_log << "time part:order-window-save " << saving.nsecsElapsed() / 1000 << '\n';
+        if (order.PushedButton() != 1) { throw AppError(0, QStringLiteral("order"), QStringLiteral("not saved")); }
+        const qint32 orderNum = order.OrderNum();
+        const qint32 custNum = order.txtCustNum->text().toInt();
+        m_log << "order " << orderNum << ' ' << custNum << '\n';
+        const int lines = 1 + int(m_random.bounded(3));
+        for (int i = 0; i < lines; ++i) { addLine(custNum, orderNum); }
+    }
+
+    // A unit of the stock at the start or of a delivery, by its card number,
+    // on a line of the order; told saved when the window saved it.
+    void addLine(qint32 custNum, qint32 orderNum)
+    {
+        const int item = 1 + int(m_random.bounded(g_unitsInStock));
+        const QString card = stockCard(item);
+        frmEquipmentAdd line;
+        line.setDataDatabase(m_data);
+        line.setLocationNum(kLocation);
+        line.setCustNum(custNum);
+        line.setOrderNum(orderNum);
+        line.setPromoID(kPromotion);
+        line.setProgrammingProviderID(kProvider);
+        line.setPushedButton(0);
+        line.Display();
+        const qsizetype told = m_messages.shown().size();
+        line.txtCardNumber->setText(card);
+        line.txtCardNumber_LostFocus();
+        line.chkActivated->setChecked(true);
+        line.datActivationDate->setDate(kToday);
+        line.cmdNew_Click();
+        if (m_messages.shown().size() == told && line.PushedButton() == 1) {
+            m_log << "line " << orderNum << ' ' << card << '\n';
+        }
+    }
+
+    // A delivery scanned in through the receiving pass: ten units whose
+    // numbers other workstations may be scanning from the same delivery.
+    void receive()
+    {
+        QList<inventory::ScanRow> rows;
+        const int first = 1 + int(m_random.bounded(kDeliverySerials - kUnitsPerDelivery));
+        for (int i = first; i < first + kUnitsPerDelivery; ++i) { rows.append(scanned(deliverySerial(i), deliveryCard(i))); }
+        const inventory::ReceivingOutcome outcome =
+            inventory::receiveScannedRows(*m_data, purchaseOrder(100 + m_station), receiverModel(), 2, rows, kToday);
+        QSet<QString> refused;
+        for (const inventory::ErrorLine& e : outcome.refused) { refused.insert(e.serial); }
+        m_log << "received";
+        for (const inventory::ScanRow& row : rows) {
+            const QString serial = row.value(inventory::kSerialNumberColumn);
+            if (!refused.contains(serial)) { m_log << ' ' << serial; }
+        }
+        m_log << '\n';
+    }
+
+    // Units of the stock scanned out to an installer on a batch of the
+    // counter's, then scanned back in: the same units other workstations may
+    // be scanning or selling.
+    void checkOutAndBack()
+    {
+        qint32 batch = 0;
+        {
+            dao::Transaction numbering(*m_data);
+            batch = static_cast<qint32>(GetNextID(*m_data, QStringLiteral("tblUniqueID"), QStringLiteral("InvCheckOutNum")));
+            numbering.commit();
+        }
+        m_log << "batch " << batch << '\n';
+        QList<inventory::ScanRow> rows;
+        for (int i = 0; i < kUnitsPerCheckOut; ++i) {
+            rows.append({{inventory::kSerialNumberColumn, stockSerial(1 + int(m_random.bounded(g_unitsInStock)))}});
+        }
+        const inventory::CheckOutBatch out{batch, kFirstInstaller + 1 + int(m_random.bounded(kInstallers)), kToday};
+        inventory::checkOutScannedRows(*m_data, 3, out, rows);
+        inventory::checkInScannedRows(*m_data, 3, kToday, rows);
+    }
+
+    // The order listing as it opens: its first screen.
+    void listing()
+    {
+        frmOrderLst w;
+        w.setDataDatabase(m_data);
+        w.Load();
+        auto* model = w.model();
+        for (int r = 0; r < std::min(kScreen, model->rowCount()); ++r) { model->index(r, 3).data(); }
+    }
+
+    // The order listing searched by the customer's last name, as typed.
+    void search()
+    {
+        frmOrderLst w;
+        w.setDataDatabase(m_data);
+        w.Load();
+        const QString typed = QStringLiteral("Station%1").arg(1 + m_random.bounded(8));
+        ListingWindow::setSearchRunner([&typed](frmSearch& dialog) {
+            dialog.cboSearchBy()->setValue(QStringLiteral("LastName"));
+            dialog.txtSearchValue()->setText(typed);
+            dialog.findChild<QPushButton*>(QStringLiteral("cmdFilter"))->click();
+        });
+        w.cmdSearch_Click();
+        ListingWindow::setSearchRunner({});
+        auto* model = w.model();
+        for (int r = 0; r < std::min(kScreen, model->rowCount()); ++r) { model->index(r, 3).data(); }
+    }
+
+    int m_station;
+    QTextStream& m_log;
+    QRandomGenerator m_random;
+    std::shared_ptr<dao::Database> m_data;
+    std::shared_ptr<dao::Database> m_system;
+    ScopedScriptedMessages m_messages;
+    int m_orders = 0;
+};
+
+struct Figures {
+    std::map<QString, std::vector<qint64>> micros;
+    long refused = 0;
+    std::map<long, long> refusedBy;
+    long told = 0;
+    std::map<QString, long> toldBy;
+};
+
+double percentile(std::vector<qint64> v, double p)
+{
+    if (v.empty()) { return 0; }
+    std::sort(v.begin(), v.end());
+    const std::size_t at = std::min(v.size() - 1, std::size_t(p * double(v.size())));
+    return double(v[at]) / 1000.0;
+}
+
+// Checks the shop's tables against what the workstations wrote down; the
+// broken invariants, one a line. `counters`: the counters' last numbers
+// before the day.
+QStringList check(const Settings& settings, const QStringList& logs, const QHash<QString, qint64>& counters,
+                  Figures* figures)
+{
+    QStringList broken;
+    QHash<qint64, int> orderSaves;      // order number -> times told saved
+    QHash<qint64, qint64> orderCustomer;
+    QHash<qint64, int> customerOrders;  // customer number -> orders told
+    QHash<QString, qint64> cardOrder;   // card number -> order told
+    QHash<qint64, int> batches;
+    QSet<QString> received;
+    for (const QString& path : logs) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            broken << QStringLiteral("no log %1").arg(path);
+            continue;
+        }
+        QTextStream in(&file);
+        for (QString line = in.readLine(); !line.isNull(); line = in.readLine()) {
+            const QStringList f = line.split(u' ');
+            if (f[0] == QLatin1String("time")) {
+                // Each kind of action, and saves and listings as a whole.
+                figures->micros[f[1]].push_back(f[2].toLongLong());
+                figures->micros[f[1].section(u':', 0, 0)].push_back(f[2].toLongLong());
+            } else if (f[0] == QLatin1String("refused")) {
+                ++figures->refused;
+                ++figures->refusedBy[f[1].toLong()];
+            } else if (f[0] == QLatin1String("told")) {
+                ++figures->told;
+                ++figures->toldBy[line.mid(5).left(70)];
+            } else if (f[0] == QLatin1String("order")) {
+                const qint64 order = f[1].toLongLong();
+                ++orderSaves[order];
+                orderCustomer[order] = f[2].toLongLong();
+                ++customerOrders[f[2].toLongLong()];
+            } else if (f[0] == QLatin1String("line")) {
+                if (cardOrder.contains(f[2])) {
+                    broken << QStringLiteral("unit %1 told on orders %2 and %3").arg(f[2]).arg(cardOrder[f[2]]).arg(f[1]);
+                }
+                cardOrder[f[2]] = f[1].toLongLong();
+            } else if (f[0] == QLatin1String("batch")) {
+                ++batches[f[1].toLongLong()];
+            } else if (f[0] == QLatin1String("received")) {
+                for (const QString& serial : f.mid(1)) {
+                    if (received.contains(serial)) { broken << QStringLiteral("unit %1 told received twice").arg(serial); }
+                    received.insert(serial);
+                }
+            }
+        }
+    }
+    for (auto* told : {&orderSaves, &customerOrders, &batches}) {
+        for (auto it = told->cbegin(); it != told->cend(); ++it) {
+            if (it.value() > 1) { broken << QStringLiteral("number %1 given to %2 saves").arg(it.key()).arg(it.value()); }
+        }
+    }
+
+    auto db = dao::Database::openServer(settings, ShopDatabase::Data);
+    const auto scalar = [&](const QString& sql, const QVariantMap& params = {}) {
+        return db->firstValue(sql, params).value_or(QVariant()).toLongLong();
+    };
+    // Each counter's numbers: one to each save told, none skipped.
+    const auto counterNow = [&](const char* code) {
+        return scalar(QStringLiteral("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = :c"), values({{"c", code}}));
+    };
+    const std::pair<const char*, qsizetype> drawn[] = {
+        {"OrderNum", orderSaves.size()}, {"CustNum", customerOrders.size()}, {"InvCheckOutNum", batches.size()}};
+    for (const auto& [code, saves] : drawn) {
+        const qint64 used = counterNow(code) - counters.value(QString::fromLatin1(code));
+        if (used != saves) {
+            broken << QStringLiteral("counter %1 moved by %2 for %3 saves told").arg(QLatin1String(code)).arg(used).arg(saves);
+        }
+    }
+    // Every order told saved there once, with its customer; none there untold.
+    QHash<qint64, qint64> ordersThere;
+    auto orders = db->OpenRecordset(QStringLiteral("SELECT h.OrderNum, h.CustNum, (SELECT Count(*) FROM tblCustomers c "
+                                                   "WHERE c.LocationNum = h.LocationNum AND c.CustNum = h.CustNum) "
+                                                   "FROM tblOrderHeader h WHERE h.LocationNum = :l"),
+                                    dao::dbOpenSnapshot, 0, values({{"l", kLocation}}));
+    for (; !orders->EOF_(); orders->MoveNext()) {
+        const qint64 order = orders->Fields(0).Value().toLongLong();
+        ordersThere[order] = orders->Fields(1).Value().toLongLong();
+        if (orders->Fields(2).Value().toInt() != 1) { broken << QStringLiteral("order %1 without its one customer").arg(order); }
+        if (!orderSaves.contains(order)) { broken << QStringLiteral("order %1 there but never told saved").arg(order); }
+    }
+    for (auto it = orderSaves.cbegin(); it != orderSaves.cend(); ++it) {
+        if (!ordersThere.contains(it.key())) { broken << QStringLiteral("order %1 lost").arg(it.key()); }
+        else if (ordersThere[it.key()] != orderCustomer[it.key()]) {
+            broken << QStringLiteral("order %1 told for customer %2, there for %3")
+                          .arg(it.key()).arg(orderCustomer[it.key()]).arg(ordersThere[it.key()]);
+        }
+    }
+    // Every unit on at most one line, assigned to that line's order; every
+    // line told saved there.
+    if (const qint64 twice = scalar(QStringLiteral("SELECT Count(*) FROM (SELECT CardNumber FROM tblOrderDetail "
+                                                   "WHERE CardNumber Is Not Null GROUP BY CardNumber HAVING Count(*) > 1) AS t"))) {
+        broken << QStringLiteral("%1 units on more than one order line").arg(twice);
+    }
+    QHash<QString, qint64> linesThere;
+    auto lines = db->OpenRecordset(QStringLiteral("SELECT d.CardNumber, d.OrderNum, i.OrderNum, i.AssignedToCustomer "
+                                                  "FROM tblOrderDetail d LEFT JOIN tblInventory i ON i.CardNumber = d.CardNumber "
+                                                  "WHERE d.CardNumber Is Not Null"),
+                                   dao::dbOpenSnapshot);
+    for (; !lines->EOF_(); lines->MoveNext()) {
+        const QString card = lines->Fields(0).Value().toString();
+        const qint64 order = lines->Fields(1).Value().toLongLong();
+        linesThere[card] = order;
+        if (lines->Fields(2).Value().toLongLong() != order || lines->Fields(3).Value().toInt() == 0) {
+            broken << QStringLiteral("unit %1 on a line of order %2 but assigned to %3").arg(card).arg(order)
+                          .arg(lines->Fields(2).Value().toLongLong());
+        }
+        if (cardOrder.value(card, -1) != order) {
+            broken << QStringLiteral("unit %1 on order %2, told %3").arg(card).arg(order).arg(cardOrder.value(card, -1));
+        }
+    }
+    for (auto it = cardOrder.cbegin(); it != cardOrder.cend(); ++it) {
+        if (!linesThere.contains(it.key())) { broken << QStringLiteral("line of unit %1 lost").arg(it.key()); }
+    }
+    if (const qint64 assigned = scalar(QStringLiteral("SELECT Count(*) FROM tblInventory WHERE AssignedToCustomer <> 0"));
+        assigned != linesThere.size()) {
+        broken << QStringLiteral("%1 units assigned, %2 on lines").arg(assigned).arg(linesThere.size());
+    }
+    // Every unit received there once, and only those.
+    if (const qint64 twice = scalar(QStringLiteral("SELECT Count(*) FROM (SELECT SerialNumber FROM tblInventory "
+                                                   "GROUP BY SerialNumber HAVING Count(*) > 1) AS t"))) {
+        broken << QStringLiteral("%1 serial numbers stored twice").arg(twice);
+    }
+    const qint64 deliveredThere = scalar(QStringLiteral("SELECT Count(*) FROM tblInventory WHERE SerialNumber Like 'DL*'"));
+    if (deliveredThere != received.size()) {
+        broken << QStringLiteral("received units there: %1, told: %2").arg(deliveredThere).arg(received.size());
+    }
+    for (const QString& serial : received) {
+        if (scalar(QStringLiteral("SELECT Count(*) FROM tblInventory WHERE SerialNumber = :s"), values({{"s", serial}})) != 1) {
+            broken << QStringLiteral("received unit %1 lost").arg(serial);
+        }
+    }
+    db->Close();
+    return broken;
+}
+
+// The counters' last numbers.
+QHash<QString, qint64> countersNow(const Settings& settings)
+{
+    auto db = dao::Database::openServer(settings, ShopDatabase::Data);
+    QHash<QString, qint64> out;
+    for (auto rs = db->OpenRecordset(QStringLiteral("SELECT UniqueIDCode, LastID FROM tblUniqueID"), dao::dbOpenSnapshot);
+         !rs->EOF_(); rs->MoveNext()) {
+        out.insert(rs->Fields(0).Value().toString(), rs->Fields(1).Value().toLongLong());
+    }
+    db->Close();
+    return out;
+}
+
 int runWorkstation(const QStringList& args)
 {
-    // station host port database role schema until log units
+    // station host port database role data system contracts until log units
     Settings s;
     s.host = args[1];
     s.port = args[2].toInt();
@@ -710,17 +871,29 @@ int runWorkstation(const QStringList& args)
     s.role = args[4];
     s.sslMode = QStringLiteral("disable");
     s.dataSchema = args[5];
-    g_unitsInStock = args[8].toInt();
-    QFile file(args[7]);
+    s.systemSchema = args[6];
+    s.contractsSchema = args[7];
+    g_unitsInStock = args[10].toInt();
+    QFile file(args[9]);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) { return 2; }
     QTextStream log(&file);
+    // As the program starts: the schema check installed, the shop's data
+    // opened by the global data object, the user logged in.
+    schema::installSchemaCheck();
+    gsUserID = QStringLiteral("STATION%1").arg(args[0]);
+    gsDefaultStateCode = QStringLiteral("NY");
     try {
-        Workstation station(args[0].toInt(), s, log);
-        station.run(args[6].toLongLong());
+        gclsData = std::make_shared<clsData>();
+        gclsData->useServer(s);
+        gclsData->dbOpenODBC();
+        Workstation station(args[0].toInt(), log);
+        station.run(args[8].toLongLong());
     } catch (const AppError& e) {
         std::fprintf(stderr, "workstation %s: %ld %s\n", qPrintable(args[0]), e.number(), qPrintable(e.description()));
+        gclsData.reset();
         return 3;
     }
+    gclsData.reset();
     return 0;
 }
 
@@ -728,7 +901,12 @@ int runWorkstation(const QStringList& args)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // A workstation shows its windows on no screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("VessamarConsulting"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quenzar"));
+    registerCurrencyMetaType();
     const QStringList arguments = app.arguments();
     if (arguments.size() > 1 && arguments[1] == QLatin1String("--workstation")) {
         return runWorkstation(arguments.mid(2));
@@ -742,12 +920,16 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("delay"), QStringLiteral("Milliseconds each packet waits, each way."),
                       QStringLiteral("ms"), QStringLiteral("0")});
     parser.addOption({QStringLiteral("units"), QStringLiteral("Units in stock at the start."), QStringLiteral("n"),
-                      QStringLiteral("100000")});
+                      QStringLiteral("3000")});
     parser.addOption({QStringLiteral("latency"), QStringLiteral("One workstation's waits at 0 and 5 ms instead.")});
     parser.addOption({QStringLiteral("orders"), QStringLiteral("With --latency, the orders stored before."),
                       QStringLiteral("n"), QStringLiteral("1000")});
     parser.process(app);
-    if (parser.isSet(QStringLiteral("latency"))) { return runLatency(parser.value(QStringLiteral("orders")).toInt()); }
+    if (parser.isSet(QStringLiteral("latency"))) {
+        // The latency run's own tables hold the stock it always held.
+        g_unitsInStock = parser.isSet(QStringLiteral("units")) ? parser.value(QStringLiteral("units")).toInt() : 100000;
+        return runLatency(parser.value(QStringLiteral("orders")).toInt());
+    }
     const int stations = parser.value(QStringLiteral("workstations")).toInt();
     const int seconds = parser.value(QStringLiteral("seconds")).toInt();
     const int delay = parser.value(QStringLiteral("delay")).toInt();
@@ -755,7 +937,7 @@ int main(int argc, char** argv)
 
     QString why;
     auto pg = PgCluster::startOwn(QStringLiteral("-c max_connections=%1 %2")
-                                      .arg(std::max(40, 3 * stations + 10))
+                                      .arg(std::max(40, 4 * stations + 10))
                                       .arg(qEnvironmentVariable("QZ_LOAD_PG_OPTIONS")),
                                   &why);
     if (!pg) {
@@ -763,12 +945,19 @@ int main(int argc, char** argv)
         return 2;
     }
     Settings settings = pg->ownerSettings(pg->createShopDatabase(QStringLiteral("load")));
+    QHash<QString, qint64> counters;
+    QElapsedTimer making;
+    making.start();
     try {
-        makeStore(settings);
+        schema::installSchemaCheck();
+        gsUserID = QStringLiteral("MANAGER");
+        makeShop(settings);
+        counters = countersNow(settings);
     } catch (const AppError& e) {
-        std::fprintf(stderr, "the store could not be made: %ld %s\n", e.number(), qPrintable(e.description()));
+        std::fprintf(stderr, "the shop could not be made: %ld %s\n", e.number(), qPrintable(e.description()));
         return 2;
     }
+    std::printf("a new shop with %d units in stock made in %.1f s\n", g_unitsInStock, double(making.elapsed()) / 1000.0);
     std::unique_ptr<DelayProxy> proxy;
     Settings reach = settings;
     if (delay > 0) {
@@ -780,6 +969,7 @@ int main(int argc, char** argv)
     QTemporaryDir logs;
     QStringList logFiles;
     std::vector<std::unique_ptr<QProcess>> processes;
+    // The workstations start working together, once each has opened the shop.
     const qint64 until = QDateTime::currentMSecsSinceEpoch() + 1000LL * seconds;
     for (int i = 1; i <= stations; ++i) {
         logFiles << logs.filePath(QStringLiteral("station%1.log").arg(i));
@@ -787,8 +977,8 @@ int main(int argc, char** argv)
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--workstation"), QString::number(i), reach.host, QString::number(reach.port),
-                  reach.database, reach.role, reach.dataSchema, QString::number(until), logFiles.last(),
-                  QString::number(g_unitsInStock)});
+                  reach.database, reach.role, reach.dataSchema, reach.systemSchema, reach.contractsSchema,
+                  QString::number(until), logFiles.last(), QString::number(g_unitsInStock)});
         processes.push_back(std::move(p));
     }
     QStringList broken;
@@ -801,13 +991,18 @@ int main(int argc, char** argv)
         }
     }
     Figures figures;
-    broken += check(settings, logFiles, &figures);
+    try {
+        broken += check(settings, logFiles, counters, &figures);
+    } catch (const AppError& e) {
+        broken << QStringLiteral("the check failed: %1 %2").arg(e.number()).arg(e.description());
+    }
 
     const qint64 actions = qint64(figures.micros[QStringLiteral("save")].size() + figures.micros[QStringLiteral("list")].size());
     std::printf("%d workstations, %d s, %d ms each way per packet\n", stations, seconds, delay);
-    std::printf("actions: %lld (%.1f per second), refused and done again: %ld\n", static_cast<long long>(actions),
-                double(actions) / seconds, figures.refused);
+    std::printf("actions: %lld (%.1f per second), refused and done again: %ld, messages shown: %ld\n",
+                static_cast<long long>(actions), double(actions) / seconds, figures.refused, figures.told);
     for (const auto& [number, count] : figures.refusedBy) { std::printf("  refused with %ld: %ld\n", number, count); }
+    for (const auto& [text, count] : figures.toldBy) { std::printf("  told %ld times: %s\n", count, qPrintable(text)); }
     for (const auto& [kind, samples] : figures.micros) {
         std::printf("%-16s n=%-7zu p50 %.1f ms p99 %.1f ms max %.1f ms\n", qPrintable(kind), samples.size(),
                     percentile(samples, 0.50), percentile(samples, 0.99), percentile(samples, 1.0));

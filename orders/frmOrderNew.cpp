@@ -1219,9 +1219,20 @@ QVariant frmOrderNew::customerValue(const char* control) const
     return BoundControls::defaultValue(box);
 }
 
-bool frmOrderNew::WriteWithRow()
+void frmOrderNew::CheckBeforeWrite()
 {
     dao::Database& db = *database();
+    // Each counter's row stays locked from its draw to the commit, and every
+    // workstation's new order draws from the same two: the customer number is
+    // drawn right before the customer's row, the order number last, right
+    // before the header that is the save's last row. A save that fails gives
+    // both back with its transaction.
+    if (m_drawCustNum) {
+        setKeyValue(QStringLiteral("CustNum"),
+                    static_cast<qint32>(GetNextID(db, QStringLiteral("tblUniqueID"), QStringLiteral("CustNum"))));
+        BoundControls::setDefaultValue(keyBox(QStringLiteral("CustNum")), keyValue(QStringLiteral("CustNum")));
+        entry().UpdateColumn(QStringLiteral("CustNum"), keyValue(QStringLiteral("CustNum")));
+    }
     const auto valueOf = [this](const orders::CustomerColumn& column) { return customerValue(column.control); };
     const long workstation = orders::workstationLocation();
     switch (m_customerWrite) {
@@ -1229,6 +1240,16 @@ bool frmOrderNew::WriteWithRow()
     case CustomerWrite::Update: orders::CustomerRowMap::updateCustomer(db, valueOf, workstation); break;
     case CustomerWrite::None: break;
     }
+    if (m_drawOrderNum) {
+        setOrderNum(static_cast<qint32>(GetNextID(db, QStringLiteral("tblUniqueID"), QStringLiteral("OrderNum"))));
+        BoundControls::setDefaultValue(keyBox(QStringLiteral("OrderNum")), OrderNum());
+        entry().UpdateColumn(QStringLiteral("OrderNum"), keyValue(QStringLiteral("OrderNum")));
+    }
+}
+
+bool frmOrderNew::WriteWithRow()
+{
+    dao::Database& db = *database();
     if (m_promotionChosen) {
         // The stored lines take the pays flags of the promotion saved with them.
         if (const auto pays = orders::readPromotionPays(db, static_cast<long>(vb::Val(txtPromoID->text())))) {
@@ -1557,20 +1578,21 @@ bool frmOrderNew::saveNewOrder()
         const orders::OrderSavePlanner::SaveClick click =
             orders::OrderSavePlanner::onSaveClick(PushedButton(), txtCustNum->text(), CustomerType());
         if (click.takeNumbers) {
-            const qint32 location = orders::workstationLocation();
-            setLocationNum(location);
-            if (click.drawCustNum) {
-                setKeyValue(QStringLiteral("CustNum"),
-                            static_cast<qint32>(GetNextID(*db, QStringLiteral("tblUniqueID"), QStringLiteral("CustNum"))));
-            } else {
+            setLocationNum(orders::workstationLocation());
+            BoundControls::setDefaultValue(keyBox(QStringLiteral("LocationNum")), LocationNum());
+            if (!click.drawCustNum) {
                 setKeyValue(QStringLiteral("CustNum"), static_cast<qint32>(vb::Val(txtCustNum->text())));
+                BoundControls::setDefaultValue(keyBox(QStringLiteral("CustNum")), keyValue(QStringLiteral("CustNum")));
             }
-            setOrderNum(static_cast<qint32>(GetNextID(*db, QStringLiteral("tblUniqueID"), QStringLiteral("OrderNum"))));
-            for (const QString& key : keys) { BoundControls::setDefaultValue(keyBox(key), keyValue(key)); }
         }
+        // The counters are drawn inside the write, right before their rows.
+        m_drawCustNum = click.takeNumbers && click.drawCustNum;
+        m_drawOrderNum = click.takeNumbers;
         setPushedButton(1);
         written = entry().Update(&save);
+        m_drawCustNum = m_drawOrderNum = false;
     } catch (const std::exception& e) {
+        m_drawCustNum = m_drawOrderNum = false;
         restore();
         ShowErrorBox(QStringLiteral("frmOrderNew.cmdSave_Click"), e);
         return false;

@@ -82,6 +82,9 @@ public:
     // IDAOEntryForm, where this window does more than the template.
     bool PostLoad(std::shared_ptr<dao::Recordset>& rsIn) override;
     bool PreSave() override;
+    // Inside the save's transaction, right before the header's INSERT or
+    // UPDATE: a new order's customer row and its numbers.
+    void CheckBeforeWrite() override;
     bool WriteWithRow() override;
     bool PostSave() override;
     Q_INVOKABLE void Display() override;
@@ -322,6 +325,10 @@ private:
     // What the save that PreSave agreed to writes with the header row.
     enum class CustomerWrite { None, Insert, Update };
     CustomerWrite m_customerWrite = CustomerWrite::None;
+    // The numbers the running save of a new order takes, drawn right before
+    // the rows that carry them are written (CheckBeforeWrite).
+    bool m_drawCustNum = false;
+    bool m_drawOrderNum = false;
     std::optional<qint64> m_incomeInReceivers;
     std::optional<qint64> m_incomeInRequested;  // by "C&alc Income In" for the save it runs
     bool m_promotionChosen = false;  // on a stored order, since its last save

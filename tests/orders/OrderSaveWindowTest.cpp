@@ -4,6 +4,7 @@
 // the promotion picker, the two calculation buttons and the line commands.
 
 #include "core/PromotionPicker.h"
+#include "core/SqlLiterals.h"
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
 #include "core/controls/DateCombo.h"
@@ -11,13 +12,17 @@
 #include "orders/frmCustomerAdd.h"
 #include "orders/rules/InstallerPayout.h"
 #include "orders/rules/OrderLineQueries.h"
+#include "platform/dao/Transaction.h"
 #include "platform/runtime/Currency.h"
 #include "tests/orders/OrderWindowFixture.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
+#include <chrono>
 #include <functional>
+#include <optional>
+#include <thread>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPushButton>
@@ -244,7 +249,7 @@ TEST_P(OrderSave, SaveFailingHalfWayWritesNothingAndKeepsTheEdits)
     const Case cases[] = {
         {"header", "INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum) VALUES (2, 101, 501)",
          "DELETE FROM tblOrderHeader WHERE OrderNum = 501"},
-        // The customer is written after the header: the header goes back too.
+        // The customer is written before the header, its number drawn with it.
         {"customer", "INSERT INTO tblCustomers (LocationNum, CustNum, LastName) VALUES (2, 101, 'Taken')",
          "DELETE FROM tblCustomers WHERE CustNum = 101"},
     };
@@ -281,6 +286,53 @@ TEST_P(OrderSave, SaveFailingHalfWayWritesNothingAndKeepsTheEdits)
         exec("UPDATE tblUniqueID SET LastID = 100 WHERE UniqueIDCode = 'CustNum'");
         exec("UPDATE tblUniqueID SET LastID = 500 WHERE UniqueIDCode = 'OrderNum'");
     }
+}
+
+// While one workstation's new order is still writing its customer, another's
+// order takes its number: the order counter is held by a save only from its
+// draw, right before the header, to the commit.
+TEST_P(OrderSave, AnotherOrderDrawsItsNumberWhileThisSaveWritesItsCustomer)
+{
+    if (!onServer()) { GTEST_SKIP() << "a data file lets one workstation write at a time"; }
+    auto* w = openNew();
+    ASSERT_NE(w, nullptr);
+    fillNewCustomer(w);
+    w->txtPromoID->setText(QStringLiteral("4"));
+    // A third workstation's customer 101, not committed yet: this save's
+    // customer row (101 too) waits for it.
+    auto holder = openDatabase(dao::server::ShopDatabase::Data);
+    auto other = openDatabase(dao::server::ShopDatabase::Data);
+    other->setBusyTimeout(2000);
+    auto holding = std::make_unique<dao::Transaction>(*holder);
+    holder->Execute(QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, LastName) VALUES (2, 101, 'Held')"),
+                    dao::dbFailOnError);
+    std::optional<long> drawn;
+    QString refused;
+    bool saveWaited = false;
+    std::thread meanwhile([&] {
+        try {
+            // Until the save waits for the held customer row.
+            for (int i = 0; i < 1000 && !saveWaited; ++i) {
+                saveWaited = other->firstValue(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'"))
+                                 ->toInt() > 0;
+                if (!saveWaited) { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
+            }
+            dao::Transaction draw(*other);
+            drawn = GetNextID(*other, QStringLiteral("tblUniqueID"), QStringLiteral("OrderNum"));
+            // Given back: the waiting save takes it.
+        } catch (const std::exception& e) {
+            refused = QString::fromUtf8(e.what());
+        }
+        holding->rollback();
+    });
+    messages.clear();
+    save(w);
+    meanwhile.join();
+    EXPECT_TRUE(saveWaited);
+    EXPECT_EQ(drawn, 501) << refused.toStdString();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(written(), (QList<int>{2, 3, 101, 501}));
+    EXPECT_EQ(w->OrderNum(), 501);
 }
 
 class StoredOrderSave : public OrderSave {
