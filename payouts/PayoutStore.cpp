@@ -527,6 +527,10 @@ Settlement settlePayout(dao::Database& db, const PayoutKind& kind, const PayeeTe
         if (l.ticked) { ++ticked; }
         listed.append(l);
     }
+    if (ticked == 0) {
+        out.nothingTicked = true;
+        return out;
+    }
 
     // The scale counts and changes the orders being paid, nothing else.
     std::optional<ScaleTier> tier;
