@@ -468,9 +468,17 @@ bool PayoutWindow::WriteWithRow()
 
 bool PayoutWindow::PostSave()
 {
-    const auto shown = qScopeGuard([this] { m_showingAfterSave = false; });
+    // The payout shown again as stored. What the window read when it opened
+    // stands (the location's active payees, the index of its payouts'
+    // orders): a save changes neither.
+    const auto shown = qScopeGuard([this] {
+        m_showingAfterSave = false;
+        m_showing = false;
+    });
     m_showingAfterSave = true;
-    return EntryWindow::PostSave();
+    m_showing = true;
+    EntryWindow::Display();
+    return true;
 }
 
 void PayoutWindow::cmdPay_Click()
