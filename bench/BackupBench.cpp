@@ -232,6 +232,21 @@ void BM_ArchivedDatabaseCheck(benchmark::State& state)
 }
 BENCHMARK(BM_ArchivedDatabaseCheck)->Apply(folderSizes);
 
+// The restore's extraction alone: every entry inflated through its checksum
+// into a new folder and each file synced, as the restore stages them before
+// the checks and the renames that put them in place.
+void BM_ArchiveExtract(benchmark::State& state)
+{
+    const LargeFolder& folder = folderOf(state);
+    if (!QFile::exists(ourArchive(folder))) { maintenance::BackupDataFolder(folder.path(), ourArchive(folder)); }
+    QTemporaryDir target(folder.work() + QStringLiteral("extract-XXXXXX"));
+    for (auto _ : state) {
+        benchcpu::measure(state, [&] { ziparchive::Reader(ourArchive(folder)).extractTo(target.path()); });
+    }
+    reportBytes(state);
+}
+BENCHMARK(BM_ArchiveExtract)->Apply(folderSizes);
+
 // The rows of the export: the first 100,000 orders of the folder.
 const char* const ExportSql = "SELECT OrderNum, LastName, City, OrderDate, AmountDue FROM tblOrderHeader "
                               "WHERE OrderNum <= 100000 ORDER BY OrderNum";

@@ -214,6 +214,23 @@ BENCHMARK(BM_PayTickedOrders)->Apply(sizes);
 
 // The same by hand: the number drawn, the payout row written, the ticked
 // orders stamped and the payout's count and sum written, in one transaction.
+// A function of its own, so that a profile can take it alone.
+[[gnu::noinline]] void payByHand(sqlite3* h)
+{
+    run(h, "BEGIN IMMEDIATE");
+    run(h, "UPDATE tblUniqueID SET LastID = LastID + 1 WHERE UniqueIDCode = 'PayoutInstallerNum'");
+    run(h, "INSERT INTO tblPayoutInstaller (LocationNum, PayoutInstallerNum, InstallerID, Installer, PeriodEndingDate,"
+           " DatePaid, Paid) SELECT 2, LastID, 7, 'Ivan Installs', '2026-12-12', '2026-12-14', -1 FROM tblUniqueID"
+           " WHERE UniqueIDCode = 'PayoutInstallerNum'");
+    run(h, "UPDATE tblOrderHeader SET PayoutInstallerNum = (SELECT LastID FROM tblUniqueID WHERE UniqueIDCode ="
+           " 'PayoutInstallerNum') WHERE LocationNum = 2 AND InstallerID = 7 AND PayoutInstallerPaid <> 0"
+           " AND (PayoutInstallerNum IS NULL OR PayoutInstallerNum < 1)");
+    run(h, "UPDATE tblPayoutInstaller SET (NumberofInstallations, InstallationPayout, InstallationChargeBack) ="
+           " (SELECT COUNT(*), SUM(PayoutInstallationTotalPaid), 0 FROM tblOrderHeader WHERE LocationNum = 2"
+           " AND PayoutInstallerNum = tblPayoutInstaller.PayoutInstallerNum)");
+    run(h, "COMMIT");
+}
+
 void BM_BarePayTickedOrders(benchmark::State& state)
 {
     const int orders = int(state.range(0));
@@ -225,18 +242,7 @@ void BM_BarePayTickedOrders(benchmark::State& state)
         run(h, "UPDATE tblOrderHeader SET PayoutInstallerPaid = -1, PayoutInstallationTotalPaid = 80"
                " WHERE LocationNum = 2 AND InstallerID = 7");
         state.ResumeTiming();
-        run(h, "BEGIN IMMEDIATE");
-        run(h, "UPDATE tblUniqueID SET LastID = LastID + 1 WHERE UniqueIDCode = 'PayoutInstallerNum'");
-        run(h, "INSERT INTO tblPayoutInstaller (LocationNum, PayoutInstallerNum, InstallerID, Installer, PeriodEndingDate,"
-               " DatePaid, Paid) SELECT 2, LastID, 7, 'Ivan Installs', '2026-12-12', '2026-12-14', -1 FROM tblUniqueID"
-               " WHERE UniqueIDCode = 'PayoutInstallerNum'");
-        run(h, "UPDATE tblOrderHeader SET PayoutInstallerNum = (SELECT LastID FROM tblUniqueID WHERE UniqueIDCode ="
-               " 'PayoutInstallerNum') WHERE LocationNum = 2 AND InstallerID = 7 AND PayoutInstallerPaid <> 0"
-               " AND (PayoutInstallerNum IS NULL OR PayoutInstallerNum < 1)");
-        run(h, "UPDATE tblPayoutInstaller SET (NumberofInstallations, InstallationPayout, InstallationChargeBack) ="
-               " (SELECT COUNT(*), SUM(PayoutInstallationTotalPaid), 0 FROM tblOrderHeader WHERE LocationNum = 2"
-               " AND PayoutInstallerNum = tblPayoutInstaller.PayoutInstallerNum)");
-        run(h, "COMMIT");
+        payByHand(h);
     }
 }
 BENCHMARK(BM_BarePayTickedOrders)->Apply(sizes);

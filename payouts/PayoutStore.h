@@ -93,13 +93,16 @@ QList<ScaleTier> scaleTiers(dao::Database& db, const QVariant& scaleId);
 struct Settlement {
     Selection selection;             // the ticked orders paid, after the scale
     QList<OrderKey> paidElsewhere;   // ticked orders another payout holds: nothing may be kept
+    bool nothingTicked = false;      // no order of them is ticked as stored: nothing was written
 };
 // Inside the payout row's save transaction: applies the payee's commission
 // scale to the ticked orders when `firstPay` (the payout is being paid now),
 // stamps the ticked orders with `number`, releases the unticked ones the
 // payout held, and writes the payout's count and sums (its other total
 // from its lines). When `paidElsewhere` is not empty the caller must undo
-// the transaction.
+// the transaction. When none of the orders is ticked as they are stored
+// now, nothing is written and `nothingTicked` says so: a payout pays at
+// least one order, and the caller refuses the save.
 Settlement settlePayout(dao::Database& db, const PayoutKind& kind, const PayeeTerms& terms, qint32 location,
                         qint32 number, const QList<OrderKey>& orders, bool firstPay);
 

@@ -97,6 +97,13 @@ ChildList::Settings otherLineSettings(const PayoutKind& kind, const PayoutWindow
     return s;
 }
 
+// The refusal of a payout none of whose orders is ticked.
+SaveRefused nothingSelected()
+{
+    return SaveRefused(QStringLiteral("No Order have been Selected for Payment"), MsgButtons::Information,
+                       QStringLiteral("Please Select Orders:"));
+}
+
 QLineEdit* lockedBox(QLineEdit* box)
 {
     box->setReadOnly(true);
@@ -417,16 +424,16 @@ void PayoutWindow::cmdPrint_Click()
 bool PayoutWindow::readyToSave()
 {
     if (m_savingOtherTotalOnly) { return true; }
-    // The ticks as stored now, read once: they refuse an empty payout and
-    // fill the figures the row is saved with.
-    const Selection selection = m_grid->hasRows() ? listedSelection() : Selection{};
-    if (selection.count <= 0) {
-        MsgBox(QStringLiteral("No Order have been Selected for Payment"), MsgButtons::Information,
-               QStringLiteral("Please Select Orders:"));
+    // The ticks are read once, inside the save under its lock (WriteWithRow):
+    // a payout none of whose orders is ticked is refused there and nothing of
+    // it is written. No order listed at all is refused here.
+    if (!m_grid->hasRows()) {
+        const SaveRefused nothing = nothingSelected();
+        MsgBox(nothing.text, nothing.buttons, nothing.title);
         return false;
     }
+    m_paidBefore = chkPaid->isChecked();
     chkPaid->setChecked(true);
-    showSelection(selection);
     m_firstPay = PushedButton() == 0;
     return true;
 }
@@ -442,6 +449,11 @@ bool PayoutWindow::WriteWithRow()
     const PayeeTerms terms = readPayeeTerms(db(), m_kind, LocationNum(), payeeValue());
     const Settlement settled =
         settlePayout(db(), m_kind, terms, LocationNum(), payoutNumber(), listedOrders(), m_firstPay);
+    if (settled.nothingTicked) {
+        // The window is as it was before the Pay.
+        chkPaid->setChecked(m_paidBefore);
+        throw nothingSelected();
+    }
     if (!settled.paidElsewhere.isEmpty()) {
         QStringList orders;
         for (const OrderKey& key : settled.paidElsewhere) { orders.append(QString::number(key.order)); }
@@ -456,9 +468,17 @@ bool PayoutWindow::WriteWithRow()
 
 bool PayoutWindow::PostSave()
 {
-    const auto shown = qScopeGuard([this] { m_showingAfterSave = false; });
+    // The payout shown again as stored. What the window read when it opened
+    // stands (the location's active payees, the index of its payouts'
+    // orders): a save changes neither.
+    const auto shown = qScopeGuard([this] {
+        m_showingAfterSave = false;
+        m_showing = false;
+    });
     m_showingAfterSave = true;
-    return EntryWindow::PostSave();
+    m_showing = true;
+    EntryWindow::Display();
+    return true;
 }
 
 void PayoutWindow::cmdPay_Click()

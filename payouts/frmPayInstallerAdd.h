@@ -121,6 +121,7 @@ private:
     QTabWidget* m_tabs = nullptr;
     bool m_showing = false;
     bool m_firstPay = false;
+    bool m_paidBefore = false;   // Paid as shown before the Pay ticked it
     bool m_reloadAfterRefusal = false;
     // The payout is shown again after its save: the orders listed are those
     // the grid listed before it (the ticked ones, now the payout's).

@@ -282,6 +282,65 @@ TEST_P(Payouts, NothingIsPaidOrPrintedBeforeTheresSomethingToPayOrPrint)
     EXPECT_TRUE(orderField(2, 401, QStringLiteral("PayoutInstallerNum")).isNull());
 }
 
+// The ticks that decide whether there is anything to pay are the orders' as
+// stored when the Pay is made, not as the grid last showed them: a payout
+// none of whose orders is ticked then (another workstation cleared them, or
+// the person unticked a saved payout's orders) is refused with the same box,
+// and nothing of it is written: no number spent, no payout row, no stamp
+// given or taken, and the window as it was.
+TEST_P(Payouts, APayWithNoOrderTickedAsStoredIsRefusedWithNothingWritten)
+{
+    const struct {
+        const char* name;
+        bool saved;   // the payout was paid once before its orders were unticked
+    } cases[] = {{"a new payout whose ticks another workstation cleared", false},
+                 {"a saved payout whose orders were all unticked", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM tblOrderHeader");
+        exec("DELETE FROM tblPayoutInstaller");
+        exec("UPDATE tblUniqueID SET LastID = 40 WHERE UniqueIDCode = 'PayoutInstallerNum'");
+        for (int n : {1101, 1102}) { order(2, n); }
+        auto* w = newPayout();
+        choose(*w, 7, kPeriodEnd);
+        tick(*w, {1101, 1102});
+        if (c.saved) {
+            w->cmdNew()->click();
+            ASSERT_EQ(w->PushedButton(), 1) << texts().join(u'|').toStdString();
+            tick(*w, {1101, 1102});
+        } else {
+            const std::shared_ptr<dao::Database> other = openDatabase(dao::server::ShopDatabase::Data);
+            other->Execute(QStringLiteral("UPDATE tblOrderHeader SET PayoutInstallerPaid = 0 WHERE LocationNum = 2"),
+                           dao::dbFailOnError);
+            EXPECT_EQ(w->dbNumberofInstallations->Value().toInt(), 2);
+        }
+        const QString title = w->windowTitle();
+        messages.clear();
+        w->cmdNew()->click();
+
+        ASSERT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
+        EXPECT_EQ(messages.last().text, QStringLiteral("No Order have been Selected for Payment"));
+        EXPECT_EQ(messages.last().title, QStringLiteral("Please Select Orders:"));
+        EXPECT_EQ(w->PushedButton(), c.saved ? 1 : 0);
+        EXPECT_EQ(w->windowTitle(), title);
+        EXPECT_EQ(w->chkPaid->isChecked(), c.saved);
+        EXPECT_EQ(scalar("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'PayoutInstallerNum'").toInt(), c.saved ? 41 : 40);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblPayoutInstaller").toInt(), c.saved ? 1 : 0);
+        for (int n : {1101, 1102}) {
+            const QVariant stamp = orderField(2, n, QStringLiteral("PayoutInstallerNum"));
+            if (c.saved) {
+                EXPECT_EQ(stamp.toInt(), 41) << n;
+            } else {
+                EXPECT_TRUE(stamp.isNull()) << n;
+            }
+        }
+        if (c.saved) {
+            EXPECT_EQ(scalar("SELECT NumberofInstallations FROM tblPayoutInstaller").toInt(), 2);
+            EXPECT_TRUE(vb::CBool(scalar("SELECT Paid FROM tblPayoutInstaller")));
+        }
+    }
+}
+
 TEST_P(Payouts, TwoWorkstationsPayingTheSameOrdersNeverPayThemTwice)
 {
     for (int n : {501, 502, 503}) { order(2, n); }
