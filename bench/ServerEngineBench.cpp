@@ -2,13 +2,15 @@
 // own, started as the tests start theirs) beside bare libpq doing the same
 // reads and writes on a connection of its own: a dynaset walk, opening and
 // finding a row far down, a listing's first screen of 40 rows at two sizes,
-// drawing a counter and saving a new order with four lines.
+// drawing a counter, saving a new order with four lines, and changing rows
+// that the replication marks as they are written.
 // The server's work is in its own processes: the CPU column counts only this
 // program's side, the wall time counts both; compare pairs by both.
 // Needs the PostgreSQL server programs (scripts/install-deps.sh); without them
 // every benchmark is skipped.
 // Run: build/bench/quenzar_server_engine_bench
 
+#include "platform/dao/ChangeMarks.h"
 #include "platform/dao/Counter.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/PostgresStore.h"
@@ -26,6 +28,8 @@
 namespace {
 
 constexpr int kCounterDraws = 1000;
+// Rows of the marked table, each changed once by a run.
+constexpr int kMarkedRows = 1000;
 
 struct Server {
     dao::server::Settings settings;
@@ -89,6 +93,16 @@ Server* server(QString* why)
                                       "Price CURRENCY)"),
                        dao::dbFailOnError);
 
+            // Rows marked for the stores' master as they are written, and their
+            // twin without the marks for the bare side.
+            for (const char* table : {"Marked", "Unmarked"}) {
+                db.Execute(QStringLiteral("CREATE TABLE %1 (CustNum LONG PRIMARY KEY, City TEXT(30), InMaster YESNO, "
+                                          "DateLastChanged DATETIME, UniqueGUID TEXT(50))")
+                               .arg(QLatin1String(table)),
+                           dao::dbFailOnError);
+                if (qstrcmp(table, "Marked") == 0) { dao::ensureChangeMarks(db); }
+            }
+
             // The rows go in through the bare connection: filling is not what is measured.
             s->bare = dao::server::connectLibpq(s->settings, "-c client_min_messages=warning", &failure);
             if (s->bare) {
@@ -106,6 +120,15 @@ Server* server(QString* why)
                                                                "CASE WHEN i % 4 = 0 THEN 'Sold' ELSE 'In stock' END, "
                                                                "'2004-02-29', 99.5 FROM generate_series(1, %1) i")
                                                     .arg(units)
+                                                    .toUtf8()
+                                                    .constData());
+                }
+                for (const char* table : {"marked", "unmarked"}) {
+                    ok = ok && runBare(s->bare, QStringLiteral("INSERT INTO %1 SELECT i, 'City', -1, '2004-02-29', "
+                                                               "'{' || upper(gen_random_uuid()::text) || '}' "
+                                                               "FROM generate_series(1, %2) i")
+                                                    .arg(QLatin1String(table))
+                                                    .arg(kMarkedRows)
                                                     .toUtf8()
                                                     .constData());
                 }
@@ -346,3 +369,49 @@ void BM_BareLibpqOrderSave(benchmark::State& state)
 BENCHMARK(BM_BareLibpqOrderSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
+
+// Each row of a table with the replication's marks changed by a statement
+// of its own, in one transaction: the server marks every row as it writes it.
+void BM_ServerMarkedUpdates(benchmark::State& state)
+{
+    Server* s = serverOrSkip(state);
+    if (!s) { return; }
+    int round = 0;
+    for (auto _ : state) {
+        const QString city = QStringLiteral("City %1").arg(++round);
+        dao::Transaction transaction(*s->db);
+        for (int n = 1; n <= kMarkedRows; ++n) {
+            s->db->Execute(QStringLiteral("UPDATE Marked SET City = :city WHERE CustNum = :n"),
+                           {{QStringLiteral("city"), city}, {QStringLiteral("n"), n}});
+        }
+        transaction.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * kMarkedRows);
+}
+BENCHMARK(BM_ServerMarkedUpdates)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same changes on the twin table without the marks, the mark's fields
+// set by the statement itself, through bare libpq.
+void BM_BareLibpqUpdatesSettingTheMarks(benchmark::State& state)
+{
+    Server* s = serverOrSkip(state);
+    if (!s) { return; }
+    PQclear(PQprepare(s->bare, "mark",
+                      "UPDATE unmarked SET city = $1, inmaster = 0, datelastchanged = "
+                      "date_trunc('second', statement_timestamp()::timestamp) WHERE custnum = $2::integer",
+                      2, nullptr));
+    int round = 0;
+    for (auto _ : state) {
+        const QByteArray city = "City " + QByteArray::number(++round);
+        runBare(s->bare, "BEGIN");
+        for (int n = 1; n <= kMarkedRows; ++n) {
+            const QByteArray key = QByteArray::number(n);
+            const char* const values[] = {city.constData(), key.constData()};
+            PQclear(PQexecPrepared(s->bare, "mark", 2, values, nullptr, nullptr, 0));
+        }
+        runBare(s->bare, "COMMIT");
+    }
+    PQclear(PQexec(s->bare, "DEALLOCATE mark"));
+    state.SetItemsProcessed(state.iterations() * kMarkedRows);
+}
+BENCHMARK(BM_BareLibpqUpdatesSettingTheMarks)->Unit(benchmark::kMillisecond)->UseRealTime();
