@@ -2,7 +2,9 @@
 // own, started as the tests start theirs) beside bare libpq doing the same
 // reads and writes on a connection of its own: a dynaset walk, opening and
 // finding a row far down, a listing's first screen of 40 rows at two sizes,
-// drawing a counter and saving a new order with four lines.
+// a search of 300,000 orders by the start of the customer's name, drawing a
+// counter, saving a new order with four lines, and changing rows that the
+// replication marks as they are written.
 // The server's work is in its own processes: the CPU column counts only this
 // program's side, the wall time counts both; compare pairs by both.
 // Needs the PostgreSQL server programs (scripts/install-deps.sh); without them
@@ -10,6 +12,7 @@
 // Run: build/bench/quenzar_server_engine_bench
 
 #include "bench/MadeOnce.h"
+#include "platform/dao/ChangeMarks.h"
 #include "platform/dao/Counter.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/PostgresStore.h"
@@ -27,6 +30,10 @@
 namespace {
 
 constexpr int kCounterDraws = 1000;
+// Orders of the search by the start of a name.
+constexpr int kSearchedOrders = 300000;
+// Rows of the marked table, each changed once by a run.
+constexpr int kMarkedRows = 1000;
 
 struct Server {
     dao::server::Settings settings;
@@ -81,6 +88,21 @@ Server* server(QString* why)
         db.Execute(QStringLiteral("CREATE TABLE OrderLines (LineID LONG PRIMARY KEY, OrderNum LONG, SerialNum TEXT(30), "
                                   "Price CURRENCY)"),
                    dao::dbFailOnError);
+        // Searched by the customer's name, as the orders' listing does.
+        db.Execute(QStringLiteral("CREATE TABLE SearchedOrders (OrderNum LONG PRIMARY KEY, CustName TEXT(40), "
+                                  "Total CURRENCY)"),
+                   dao::dbFailOnError);
+        db.Execute(QStringLiteral("CREATE INDEX SearchedOrders_Cust ON SearchedOrders (CustName)"), dao::dbFailOnError);
+
+        // Rows marked for the stores' master as they are written, and their
+        // twin without the marks for the bare side.
+        for (const char* table : {"Marked", "Unmarked"}) {
+            db.Execute(QStringLiteral("CREATE TABLE %1 (CustNum LONG PRIMARY KEY, City TEXT(30), InMaster YESNO, "
+                                      "DateLastChanged DATETIME, UniqueGUID TEXT(50))")
+                           .arg(QLatin1String(table)),
+                       dao::dbFailOnError);
+            if (qstrcmp(table, "Marked") == 0) { dao::ensureChangeMarks(db); }
+        }
 
         // The rows go in through the bare connection: filling is not what is measured.
         s->bare = dao::server::connectLibpq(s->settings, "-c client_min_messages=warning", &failure);
@@ -102,6 +124,20 @@ Server* server(QString* why)
                                             .toUtf8()
                                             .constData());
         }
+        for (const char* table : {"marked", "unmarked"}) {
+            ok = ok && runBare(s->bare, QStringLiteral("INSERT INTO %1 SELECT i, 'City', -1, '2004-02-29', "
+                                                       "'{' || upper(gen_random_uuid()::text) || '}' "
+                                                       "FROM generate_series(1, %2) i")
+                                            .arg(QLatin1String(table))
+                                            .arg(kMarkedRows)
+                                            .toUtf8()
+                                            .constData());
+        }
+        ok = ok && runBare(s->bare, QStringLiteral("INSERT INTO searchedorders SELECT i, 'Customer ' || (i % 8) || '-' || i, "
+                                                   "79.96 FROM generate_series(1, %1) i")
+                                        .arg(kSearchedOrders)
+                                        .toUtf8()
+                                        .constData());
         ok = ok && runBare(s->bare, "VACUUM ANALYZE");
         if (!ok) {
             failure = QString::fromUtf8(PQerrorMessage(s->bare));
@@ -232,6 +268,50 @@ void BM_BareLibpqListingFirstScreen(benchmark::State& state)
 }
 BENCHMARK(BM_BareLibpqListingFirstScreen)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A search of the orders by the start of the customer's name, as typed into
+// a listing's search (a mix of cases), its first screen of rows in name
+// order: the pattern written into the statement (0) or bound to it (1).
+void BM_ServerPrefixSearch(benchmark::State& state)
+{
+    Server* s = serverOrSkip(state);
+    if (!s) { return; }
+    const bool bound = state.range(0) == 1;
+    const QString sql = bound ? QStringLiteral("SELECT * FROM SearchedOrders WHERE CustName Like :p ORDER BY CustName")
+                              : QStringLiteral("SELECT * FROM SearchedOrders WHERE CustName Like 'cUSTOMER 0-777*' "
+                                               "ORDER BY CustName");
+    const QVariantMap values{{QStringLiteral("p"), QStringLiteral("cUSTOMER 0-777*")}};
+    int found = 0;
+    for (auto _ : state) {
+        auto rs = s->db->OpenRecordset(sql, dao::dbOpenDynaset, 0, bound ? values : QVariantMap());
+        found = 0;
+        for (; found < 40 && !rs->EOF_(); ++found, rs->MoveNext()) { benchmark::DoNotOptimize(rs->Fields(1).Value()); }
+    }
+    state.counters["rows"] = found;
+}
+BENCHMARK(BM_ServerPrefixSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same screen through the same index of the name's lower case (1), and,
+// for the figure before that index, through the case-blind type's own Like,
+// which no index serves (0).
+void BM_BareLibpqPrefixSearch(benchmark::State& state)
+{
+    Server* s = serverOrSkip(state);
+    if (!s) { return; }
+    const char* sql = state.range(0) == 1
+                          ? "SELECT * FROM searchedorders WHERE lower(custname::text) LIKE lower('cUSTOMER 0-777%') "
+                            "ORDER BY custname LIMIT 40"
+                          : "SELECT * FROM searchedorders WHERE custname LIKE 'cUSTOMER 0-777%' ORDER BY custname LIMIT 40";
+    int found = 0;
+    for (auto _ : state) {
+        PGresult* r = query(s->bare, sql);
+        found = PQntuples(r);
+        for (int i = 0; i < found; ++i) { benchmark::DoNotOptimize(QVariant(QString::fromUtf8(PQgetvalue(r, i, 1)))); }
+        PQclear(r);
+    }
+    state.counters["rows"] = found;
+}
+BENCHMARK(BM_BareLibpqPrefixSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Drawing a counter 1,000 times, each draw its own transaction.
 void BM_ServerDrawNumbers(benchmark::State& state)
 {
@@ -336,3 +416,49 @@ void BM_BareLibpqOrderSave(benchmark::State& state)
 BENCHMARK(BM_BareLibpqOrderSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
+
+// Each row of a table with the replication's marks changed by a statement
+// of its own, in one transaction: the server marks every row as it writes it.
+void BM_ServerMarkedUpdates(benchmark::State& state)
+{
+    Server* s = serverOrSkip(state);
+    if (!s) { return; }
+    int round = 0;
+    for (auto _ : state) {
+        const QString city = QStringLiteral("City %1").arg(++round);
+        dao::Transaction transaction(*s->db);
+        for (int n = 1; n <= kMarkedRows; ++n) {
+            s->db->Execute(QStringLiteral("UPDATE Marked SET City = :city WHERE CustNum = :n"),
+                           {{QStringLiteral("city"), city}, {QStringLiteral("n"), n}});
+        }
+        transaction.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * kMarkedRows);
+}
+BENCHMARK(BM_ServerMarkedUpdates)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same changes on the twin table without the marks, the mark's fields
+// set by the statement itself, through bare libpq.
+void BM_BareLibpqUpdatesSettingTheMarks(benchmark::State& state)
+{
+    Server* s = serverOrSkip(state);
+    if (!s) { return; }
+    PQclear(PQprepare(s->bare, "mark",
+                      "UPDATE unmarked SET city = $1, inmaster = 0, datelastchanged = "
+                      "date_trunc('second', statement_timestamp()::timestamp) WHERE custnum = $2::integer",
+                      2, nullptr));
+    int round = 0;
+    for (auto _ : state) {
+        const QByteArray city = "City " + QByteArray::number(++round);
+        runBare(s->bare, "BEGIN");
+        for (int n = 1; n <= kMarkedRows; ++n) {
+            const QByteArray key = QByteArray::number(n);
+            const char* const values[] = {city.constData(), key.constData()};
+            PQclear(PQexecPrepared(s->bare, "mark", 2, values, nullptr, nullptr, 0));
+        }
+        runBare(s->bare, "COMMIT");
+    }
+    PQclear(PQexec(s->bare, "DEALLOCATE mark"));
+    state.SetItemsProcessed(state.iterations() * kMarkedRows);
+}
+BENCHMARK(BM_BareLibpqUpdatesSettingTheMarks)->Unit(benchmark::kMillisecond)->UseRealTime();
