@@ -12,7 +12,9 @@
 // transaction. One run of each (the work is long and mostly the server's);
 // the time is wall time, and "cpu_s" this program's processor time with
 // that of the programs it ran and waited for (the server's own is in
-// neither).
+// neither); the move's "*_s" counters are the wall time from its start to
+// the end of each of its parts (the new shop made, every table copied and
+// counted, the schemas swapped, the transaction committed).
 // Run: build/bench/quenzar_move_bench
 
 #include "bench/CpuTime.h"
@@ -29,7 +31,9 @@
 #include "schema/SchemaTools.h"
 #include "tests/support/PgCluster.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
+#include <QtCore/QMap>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -88,12 +92,26 @@ void BM_MoveFolderToServer(benchmark::State& state)
     Shop* s = shop(&why);
     if (!s) { return state.SkipWithError(why.toStdString().c_str()); }
     double cpu = 0;
+    // The wall time to the end of each part of the move: the new shop made
+    // beside the shop's, every table copied, counted, and swapped in.
+    QElapsedTimer wall;
+    QMap<QString, double> reached;
+    maintenance::setFolderMoveHook([&](const QString& stage) {
+        if (!stage.startsWith(QLatin1String("copy "))) { reached.insert(stage, wall.elapsed() / 1000.0); }
+    });
     for (auto _ : state) {
+        wall.start();
         const double start = benchcpu::seconds();
         maintenance::MoveFolderToServer(s->folder, s->settings);
         cpu = benchcpu::seconds() - start;
+        reached.insert(QStringLiteral("committed"), wall.elapsed() / 1000.0);
     }
+    maintenance::setFolderMoveHook({});
     report(state, cpu);
+    state.counters["shop_made_s"] = reached.value(QStringLiteral("shop made"));
+    state.counters["counted_s"] = reached.value(QStringLiteral("counted"));
+    state.counters["swapped_s"] = reached.value(QStringLiteral("swapped"));
+    state.counters["committed_s"] = reached.value(QStringLiteral("committed"));
 }
 
 void BM_BarePgRestore(benchmark::State& state)

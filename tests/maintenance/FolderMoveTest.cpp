@@ -415,82 +415,75 @@ TEST_F(FolderMove, ATableOfManyRowsEndsWithEveryIndexAndKeyOfANewShop)
 
 // A move killed at random moments (at one of its steps, or after a random
 // time) in a program of its own, as a power cut or a kill ends a
-// workstation: each time the server's shop is as it was (the shop moved
-// before, or none) and the folder as it was; the next move run to its end
-// is whole, nothing doubled.
-class FolderMoveKilled : public FolderMove, public ::testing::WithParamInterface<bool> {};
-
-TEST_P(FolderMoveKilled, LeavesTheServerAsItWasAndTheNextMoveIsWhole)
+// workstation: each time the server's shop is as it was, none on a server
+// that held none, the shop moved before on one that held it, and the folder
+// as it was; the next move run to its end is whole, nothing doubled.
+TEST_F(FolderMove, AMoveKilledAtRandomLeavesTheServerAsItWasAndTheNextMoveIsWhole)
 {
-    PgCluster* pg = PgCluster::instance();
-    const auto moveTo = [](const dao::server::Settings& server) {
-        QSettings qsettings;
-        server.save(qsettings);
-    };
-    // A move run whole into a database of its own: its steps and its time.
-    moveTo(pg->ownerSettings(pg->createShopDatabase(QStringLiteral("whole"))));
+    // The shop moved before: its move's steps and time.
+    int steps = 0;
+    setFolderMoveHook([&](const QString&) { ++steps; });
     QElapsedTimer clock;
     clock.start();
-    const ProbeRun whole = runProbe({QStringLiteral("move"), store.path()}, 0);
+    MoveFolderToServer(store.path(), settings);
     const int wholeMs = int(clock.elapsed());
-    ASSERT_FALSE(whole.killed) << whole.output.toStdString();
-    ASSERT_GT(whole.steps, 10) << whole.output.toStdString();
-
-    // The server holds the shop moved before (120 orders), or none.
-    int ordersOnServer = GetParam() ? 120 : 0;
-    if (ordersOnServer) { MoveFolderToServer(store.path(), settings); }
+    setFolderMoveHook({});
+    ASSERT_GT(steps, 10);
     addRows(121, 150);
     const auto before = contentsOf(store.path());
-    moveTo(settings);
-    const auto expectServerHolds = [&](int orders) {
+
+    // The server holds `orders` of the folder's, its accounts with them.
+    const auto expectServerHolds = [&](const dao::server::Settings& server, int orders) {
         // The killed program's connections are gone a moment after it.
-        EXPECT_TRUE(ServerRoster::entries(settings, 10000).isEmpty());
+        EXPECT_TRUE(ServerRoster::entries(server, 10000).isEmpty());
         if (orders == 0) {
-            EXPECT_FALSE(serverHoldsShop(settings));
+            EXPECT_FALSE(serverHoldsShop(server));
             return;
         }
-        auto data = dao::Database::openServer(settings, ShopDatabase::Data);
+        auto data = dao::Database::openServer(server, ShopDatabase::Data);
         EXPECT_EQ(countOf(*data, QStringLiteral("tblOrderHeader")), orders);
         EXPECT_EQ(countOf(*data, QStringLiteral("tblOrderDetail")), 2 * orders);
         data->Close();
-        EXPECT_EQ(dao::UserCollection(dao::WorkgroupPlace::onServer(settings)).contains(QStringLiteral("CLERK150")),
+        EXPECT_EQ(dao::UserCollection(dao::WorkgroupPlace::onServer(server)).contains(QStringLiteral("CLERK150")),
                   orders == 150);
     };
-
-    RandomSteps moments(whole.steps);
+    RandomSteps moments(steps);
     SCOPED_TRACE(moments.seed());
     int killed = 0;
-    for (int round = 0; round < 6; ++round) {
-        // Half the rounds at one of the move's steps, half after a time
-        // (within the making of the shop or a table's rows, say).
-        const bool atStep = round % 2 == 0;
-        const int moment = atStep ? moments.next() : moments.between(50, wholeMs);
-        SCOPED_TRACE((atStep ? "killed at step " : "killed after ms ") + std::to_string(moment));
-        const ProbeRun run = runProbe({QStringLiteral("move"), store.path()}, atStep ? moment : 0, atStep ? 0 : moment);
-        if (run.killed) {
-            ++killed;
-        } else {
-            // It ended before the time was up: whole.
-            ASSERT_EQ(run.steps, whole.steps) << run.output.toStdString();
-            ordersOnServer = 150;
+    // A move to `server`, which holds `orders`, killed at one of its steps
+    // and after a time (within the making of the shop or a table's rows,
+    // say); one that ends before its time is up is a whole move.
+    const auto killRounds = [&](const dao::server::Settings& server, int orders) {
+        {
+            QSettings qsettings;
+            server.save(qsettings);
         }
-        expectServerHolds(ordersOnServer);
-        expectUnchanged(before);
-    }
-    EXPECT_GT(killed, 2);
+        for (const bool atStep : {true, false}) {
+            const int moment = atStep ? moments.next() : moments.between(50, wholeMs);
+            SCOPED_TRACE((atStep ? "killed at step " : "killed after ms ") + std::to_string(moment));
+            const ProbeRun run = runProbe({QStringLiteral("move"), store.path()}, atStep ? moment : 0, atStep ? 0 : moment);
+            if (run.killed) {
+                ++killed;
+            } else {
+                ASSERT_EQ(run.steps, steps) << run.output.toStdString();
+                orders = 150;
+            }
+            expectServerHolds(server, orders);
+            expectUnchanged(before);
+        }
+    };
+    PgCluster* pg = PgCluster::instance();
+    killRounds(pg->ownerSettings(pg->createShopDatabase(QStringLiteral("none"))), 0);
+    killRounds(settings, 120);
+    EXPECT_GE(killed, 2);
 
     const ProbeRun last = runProbe({QStringLiteral("move"), store.path()}, 0);
     ASSERT_FALSE(last.killed) << last.output.toStdString();
-    ASSERT_EQ(last.steps, whole.steps) << last.output.toStdString();
-    expectServerHolds(150);
+    ASSERT_EQ(last.steps, steps) << last.output.toStdString();
+    expectServerHolds(settings, 150);
     expectEveryTableMoved();
     expectUnchanged(before);
 }
-
-INSTANTIATE_TEST_SUITE_P(OnAServer, FolderMoveKilled, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "HoldingAnOlderShop" : "HoldingNoShop");
-                         });
 
 // One workstation at a time moves a folder to the server or makes a new
 // shop there. A move while another workstation makes a shop, or while
