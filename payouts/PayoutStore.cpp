@@ -107,62 +107,38 @@ QHash<OrderKey, QVariantList> readOrders(dao::Database& db, const QStringList& c
     return rows;
 }
 
-// Runs `update`, an UPDATE of [tblOrderHeader] whose WHERE clause binds the
-// payout's number (:number), on each of these orders, and answers the
-// orders of every run that changed fewer orders than it named. On the file
-// a run is one order, through one statement made once: a statement naming a
-// set of keys costs more to make than its orders cost to write. On the
-// shop's server, where every run waits for the server's answer, a run is a
-// set of orders.
-QList<OrderKey> updateEachOrder(dao::Database& db, const QString& update, qint32 number, const QList<OrderKey>& keys)
-{
-    QList<OrderKey> shortRuns;
-    if (db.onServer()) {
-        byKeyChunks(keys, [&](const QList<OrderKey>& chunk, const QString& condition, QVariantMap values) {
-            values.insert(QStringLiteral("number"), number);
-            if (db.Execute(update + QStringLiteral(" AND (") + condition + u')', values) < chunk.size()) { shortRuns += chunk; }
-        });
-        return shortRuns;
-    }
-    QList<QVariantMap> runs;
-    runs.reserve(keys.size());
-    for (const OrderKey& key : keys) {
-        QVariantMap values = keyParams(key);
-        values.insert(QStringLiteral("number"), number);
-        runs.append(values);
-    }
-    const QList<long> changed = db.ExecuteEach(
-        update + QStringLiteral(" AND [LocationNum] = :location AND [CustNum] = :cust AND [OrderNum] = :order"), runs);
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        if (changed.value(i) < 1) { shortRuns.append(keys[i]); }
-    }
-    return shortRuns;
-}
-
-// Stamps these orders with the payout's number, each only while no other
-// payout holds it (an order this payout holds already keeps its stamp);
-// answers the orders another payout holds, which were not stamped.
+// Stamps these orders with the payout's number, a chunk of them to a
+// statement, each only while no other payout holds it (an order this payout
+// holds already keeps its stamp); answers the orders another payout holds,
+// which were not stamped.
 QList<OrderKey> stampOrders(dao::Database& db, const PayoutKind& kind, qint32 number, const QList<OrderKey>& keys)
 {
-    const QString stamp = QStringLiteral("UPDATE [tblOrderHeader] SET %1 = :number WHERE (%1 IS NULL OR %1 < 1 OR %1 = :number)")
-                              .arg(bracket(kind.numberField));
-    const QList<OrderKey> shortRuns = updateEachOrder(db, stamp, number, keys);
     QList<OrderKey> heldElsewhere;
-    if (shortRuns.isEmpty()) { return heldElsewhere; }
-    // Which of them another payout holds: read back inside the same transaction.
-    const QHash<OrderKey, QVariantList> stored = readOrders(db, {kind.numberField}, shortRuns, 0);
-    for (const OrderKey& key : shortRuns) {
-        const QVariantList row = stored.value(key);
-        if (row.isEmpty() || row.front().isNull() || vb::CLng(row.front()) != number) { heldElsewhere.append(key); }
-    }
+    const QString stamp = QStringLiteral("UPDATE [tblOrderHeader] SET %1 = :number WHERE (%1 IS NULL OR %1 < 1 OR %1 = :number)"
+                                         " AND (")
+                              .arg(bracket(kind.numberField));
+    byKeyChunks(keys, [&](const QList<OrderKey>& chunk, const QString& condition, QVariantMap values) {
+        values.insert(QStringLiteral("number"), number);
+        if (db.Execute(stamp + condition + u')', values) == chunk.size()) { return; }
+        // Which of them another payout holds: read inside the same transaction.
+        const QHash<OrderKey, QVariantList> stored = readOrders(db, {kind.numberField}, chunk, 0);
+        for (const OrderKey& key : chunk) {
+            const QVariantList row = stored.value(key);
+            if (row.isEmpty() || row.front().isNull() || vb::CLng(row.front()) != number) { heldElsewhere.append(key); }
+        }
+    });
     return heldElsewhere;
 }
 
 // Releases these orders where this payout holds them (stamp 0).
 void releaseOrders(dao::Database& db, const PayoutKind& kind, qint32 number, const QList<OrderKey>& keys)
 {
-    updateEachOrder(db, QStringLiteral("UPDATE [tblOrderHeader] SET %1 = 0 WHERE %1 = :number").arg(bracket(kind.numberField)),
-                    number, keys);
+    const QString release = QStringLiteral("UPDATE [tblOrderHeader] SET %1 = 0 WHERE %1 = :number AND (")
+                                .arg(bracket(kind.numberField));
+    byKeyChunks(keys, [&](const QList<OrderKey>&, const QString& condition, QVariantMap values) {
+        values.insert(QStringLiteral("number"), number);
+        db.Execute(release + condition + u')', values);
+    });
 }
 
 // The columns of a recordset over the orders that the payout rules read,
