@@ -2,7 +2,8 @@
 // own, started as the tests start theirs) beside bare libpq doing the same
 // reads and writes on a connection of its own: a dynaset walk, opening and
 // finding a row far down, a listing's first screen of 40 rows at two sizes,
-// drawing a counter and saving a new order with four lines.
+// a search of 300,000 orders by the start of the customer's name, drawing a
+// counter and saving a new order with four lines.
 // The server's work is in its own processes: the CPU column counts only this
 // program's side, the wall time counts both; compare pairs by both.
 // Needs the PostgreSQL server programs (scripts/install-deps.sh); without them
@@ -26,6 +27,7 @@
 namespace {
 
 constexpr int kCounterDraws = 1000;
+constexpr int kSearchedOrders = 300000;
 
 struct Server {
     dao::server::Settings settings;
@@ -88,6 +90,11 @@ Server* server(QString* why)
             db.Execute(QStringLiteral("CREATE TABLE OrderLines (LineID LONG PRIMARY KEY, OrderNum LONG, SerialNum TEXT(30), "
                                       "Price CURRENCY)"),
                        dao::dbFailOnError);
+            // Searched by the customer's name, as the orders' listing does.
+            db.Execute(QStringLiteral("CREATE TABLE SearchedOrders (OrderNum LONG PRIMARY KEY, CustName TEXT(40), "
+                                      "Total CURRENCY)"),
+                       dao::dbFailOnError);
+            db.Execute(QStringLiteral("CREATE INDEX SearchedOrders_Cust ON SearchedOrders (CustName)"), dao::dbFailOnError);
 
             // The rows go in through the bare connection: filling is not what is measured.
             s->bare = dao::server::connectLibpq(s->settings, "-c client_min_messages=warning", &failure);
@@ -109,6 +116,11 @@ Server* server(QString* why)
                                                     .toUtf8()
                                                     .constData());
                 }
+                ok = ok && runBare(s->bare, QStringLiteral("INSERT INTO searchedorders SELECT i, 'Customer ' || (i % 8) || '-' || i, "
+                                                           "79.96 FROM generate_series(1, %1) i")
+                                                .arg(kSearchedOrders)
+                                                .toUtf8()
+                                                .constData());
                 ok = ok && runBare(s->bare, "VACUUM ANALYZE");
                 if (ok) {
                     made = std::move(s);
@@ -241,6 +253,50 @@ void BM_BareLibpqListingFirstScreen(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BareLibpqListingFirstScreen)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A search of the orders by the start of the customer's name, as typed into
+// a listing's search (a mix of cases), its first screen of rows in name
+// order: the pattern written into the statement (0) or bound to it (1).
+void BM_ServerPrefixSearch(benchmark::State& state)
+{
+    Server* s = serverOrSkip(state);
+    if (!s) { return; }
+    const bool bound = state.range(0) == 1;
+    const QString sql = bound ? QStringLiteral("SELECT * FROM SearchedOrders WHERE CustName Like :p ORDER BY CustName")
+                              : QStringLiteral("SELECT * FROM SearchedOrders WHERE CustName Like 'cUSTOMER 0-777*' "
+                                               "ORDER BY CustName");
+    const QVariantMap values{{QStringLiteral("p"), QStringLiteral("cUSTOMER 0-777*")}};
+    int found = 0;
+    for (auto _ : state) {
+        auto rs = s->db->OpenRecordset(sql, dao::dbOpenDynaset, 0, bound ? values : QVariantMap());
+        found = 0;
+        for (; found < 40 && !rs->EOF_(); ++found, rs->MoveNext()) { benchmark::DoNotOptimize(rs->Fields(1).Value()); }
+    }
+    state.counters["rows"] = found;
+}
+BENCHMARK(BM_ServerPrefixSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same screen through the same index of the name's lower case (1), and,
+// for the figure before that index, through the case-blind type's own Like,
+// which no index serves (0).
+void BM_BareLibpqPrefixSearch(benchmark::State& state)
+{
+    Server* s = serverOrSkip(state);
+    if (!s) { return; }
+    const char* sql = state.range(0) == 1
+                          ? "SELECT * FROM searchedorders WHERE lower(custname::text) LIKE lower('cUSTOMER 0-777%') "
+                            "ORDER BY custname LIMIT 40"
+                          : "SELECT * FROM searchedorders WHERE custname LIKE 'cUSTOMER 0-777%' ORDER BY custname LIMIT 40";
+    int found = 0;
+    for (auto _ : state) {
+        PGresult* r = query(s->bare, sql);
+        found = PQntuples(r);
+        for (int i = 0; i < found; ++i) { benchmark::DoNotOptimize(QVariant(QString::fromUtf8(PQgetvalue(r, i, 1)))); }
+        PQclear(r);
+    }
+    state.counters["rows"] = found;
+}
+BENCHMARK(BM_BareLibpqPrefixSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Drawing a counter 1,000 times, each draw its own transaction.
 void BM_ServerDrawNumbers(benchmark::State& state)
