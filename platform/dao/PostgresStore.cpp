@@ -819,6 +819,7 @@ public:
         if (m_batch == 0 || PQntuples(m_result.r) < m_batch) {
             // The last batch was short: no rows are left.
             m_row = PQntuples(m_result.r);
+            m_exhausted = m_declared;
             return false;
         }
         m_batch = std::min(m_batch * 4, kMostBatch);
@@ -827,6 +828,8 @@ public:
         // goes on from a new cursor.
         m_result.reset(m_reader->fetch(m_name, m_generation, m_batch));
         m_row = 0;
+        // Short: the server has no more for it.
+        m_exhausted = PQntuples(m_result.r) < m_batch;
         if (PQntuples(m_result.r) == m_batch) {
             // The next batch is asked for now: the server makes it while these rows are read.
             m_reader->fetchAhead(m_name, m_generation, std::min(m_batch * 4, kMostBatch));
@@ -853,7 +856,7 @@ private:
         if (!m_declared) { return; }
         m_declared = false;
         m_result.reset(nullptr);
-        m_reader->close(m_name, m_generation);
+        m_reader->close(m_name, m_generation, std::exchange(m_exhausted, false));
     }
 
     std::shared_ptr<PostgresReader> m_reader;
@@ -867,6 +870,7 @@ private:
     Result m_result;
     bool m_started = false;
     bool m_declared = false;
+    bool m_exhausted = false;   // its rows all read: the server holds nothing more for it
     quint64 m_generation = 0;
     int m_batch = kFirstBatch;
     int m_row = -1;
@@ -1577,7 +1581,14 @@ void PostgresReader::drain()
 std::vector<PGresult*> PostgresReader::exchange(const std::vector<Command>& commands)
 {
     if (!m_pg) { raise(Err::ObjectClosed); }
-    drain();
+    // A batch fetched ahead is taken for its cursor first (its failure ends
+    // the transaction these commands would run in). What was sent without
+    // waiting for its answer (a cursor's end, the transaction's) is answered
+    // on the way: the commands follow it at once, in the same exchange,
+    // rather than after a wait for its answer.
+    const bool aheadPending =
+        std::any_of(m_pending.begin(), m_pending.end(), [](const Pending& p) { return !p.cursor.isEmpty(); });
+    if (aheadPending) { drain(); }
     if (PQstatus(m_pg) == CONNECTION_BAD) {
         // The connection ended (the server restarted, say): its transaction
         // and cursors went with it; the lists read on as after a pause.
@@ -1600,6 +1611,7 @@ std::vector<PGresult*> PostgresReader::exchange(const std::vector<Command>& comm
         callFailed(QString::fromUtf8(PQerrorMessage(m_pg)).trimmed());
     }
     ++m_roundTrips;
+    drain();
     // Each command's answer, then the end of it; then the sync's.
     std::vector<PGresult*> answers;
     for (std::size_t i = 0; i < commands.size(); ++i) {
@@ -1707,7 +1719,7 @@ void PostgresReader::fetchAhead(const QByteArray& name, quint64 generation, int 
     m_pending.push_back({name, generation});
 }
 
-void PostgresReader::close(const QByteArray& name, quint64 generation)
+void PostgresReader::close(const QByteArray& name, quint64 generation, bool exhausted)
 {
     // A batch fetched ahead that is no longer wanted.
     m_ahead.erase(name);
@@ -1716,9 +1728,11 @@ void PostgresReader::close(const QByteArray& name, quint64 generation)
     }
     if (generation != m_generation || !m_pg) { return; }
     // The last cursor takes the transaction with it: nothing holds the
-    // server's old rows for this connection meanwhile.
+    // server's old rows for this connection meanwhile. A cursor whose rows
+    // were all read holds nothing but its name until then: it goes with the
+    // transaction, without a word.
     if (--m_open > 0) {
-        sendWithoutWaiting("CLOSE " + name);
+        if (!exhausted) { sendWithoutWaiting("CLOSE " + name); }
         return;
     }
     sendWithoutWaiting("COMMIT");

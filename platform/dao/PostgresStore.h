@@ -289,8 +289,9 @@ public:
     // takes them.
     void fetchAhead(const QByteArray& name, quint64 generation, int rows);
     // Closes a cursor without waiting for the answer (and the transaction
-    // with the last one).
-    void close(const QByteArray& name, quint64 generation);
+    // with the last one); one whose rows were all read (`exhausted`) goes
+    // with the transaction.
+    void close(const QByteArray& name, quint64 generation, bool exhausted = false);
     // The database's own connection, which tells what the result's columns
     // are; null once it closed.
     PostgresConnection* describer() { return m_describer; }

@@ -11,6 +11,7 @@
 #include "platform/runtime/DateText.h"
 #include "tests/platform/dao/DaoTestSupport.h"
 #include "tests/platform/dao/StoreFixture.h"
+#include "tests/support/DelayProxy.h"
 #include "tests/support/PgCluster.h"
 
 #include <QtCore/QSet>
@@ -1041,6 +1042,30 @@ TEST_P(ServerReading, AStatementFailingFarDownLeavesTheOtherListingsReading)
     after->MoveLast();
     EXPECT_EQ(after->RecordCount(), kRows - 50 + 400);
     EXPECT_EQ(custNum(*after), 51);
+}
+
+// A listing read to its end while another listing reads on: the server
+// holds nothing more for it, and it goes with their transaction; nothing is
+// sent on the network that the layer does not wait for.
+TEST_P(ServerReading, AListingReadToItsEndCostsNoExchangeOfItsOwn)
+{
+    DelayProxy proxy(PgCluster::instance()->port());
+    dao::server::Settings through = settings;
+    through.port = proxy.port();
+    auto station = openShopDatabase(Store::Server, folder.path(), through, dao::server::ShopDatabase::Data);
+    auto listing = station->OpenRecordset(QStringLiteral("SELECT * FROM Customers ORDER BY CustNum"), dao::dbOpenDynaset);
+    std::vector<int> walked;
+    for (int i = 0; i < 20; ++i, listing->MoveNext()) { walked.push_back(custNum(*listing)); }
+    const quint64 waits = station->serverRoundTrips();
+    const quint64 exchanges = proxy.exchanges();
+    auto few = station->OpenRecordset(QStringLiteral("SELECT * FROM Customers WHERE CustNum <= 3 ORDER BY CustNum"),
+                                      dao::dbOpenDynaset);
+    int read = 0;
+    for (; !few->EOF_(); few->MoveNext()) { ++read; }
+    EXPECT_EQ(read, 3);
+    EXPECT_EQ(proxy.exchanges() - exchanges, station->serverRoundTrips() - waits);
+    for (; !listing->EOF_(); listing->MoveNext()) { walked.push_back(custNum(*listing)); }
+    EXPECT_EQ(walked.size(), std::size_t(kRows));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ServerReading, ::testing::Values(Store::Server), storeName);
