@@ -357,16 +357,39 @@ Operand Translator::like(const Operand& left, const QString& words, bool negated
                     Operand::Truth, false);
     }
     if (m_postgres) {
-        // A case-blind column is matched by the server's own Like where the
-        // pattern means the same to it (an index can serve); anything else
-        // by the engine's pattern as a server function.
-        if (pattern.shape == Operand::Text && takesColumnCollation(left) && !left.collated) {
-            if (const auto plain = LikePattern(pattern.text).asSqliteLike()) {
-                return made(left.lead, valueOf(left) + words + u' ' + *plain, Operand::Truth, false);
+        // A case-blind column is matched as the server's case-blind text
+        // matches Like: the lower case of both sides. Written so, it is what
+        // the index of the column's lower case (SchemaStoreServer.cpp makes
+        // one beside each index a text column leads) serves for a pattern
+        // that starts with plain characters. Anything else is matched by the
+        // engine's pattern as a server function.
+        const bool column = takesColumnCollation(left) && !left.collated;
+        const QString lowered = QStringLiteral("lower(CAST(") + valueOf(left) + QStringLiteral(" AS text))");
+        if (column && pattern.shape == Operand::Text) {
+            bool escaped = false;
+            if (const auto plain = LikePattern(pattern.text).likeText(false, &escaped)) {
+                return made(left.lead,
+                            lowered + words + QStringLiteral(" lower(") + stringLiteral(*plain) + u')'
+                                + (escaped ? QStringLiteral(" ESCAPE '\\'") : QString()),
+                            Operand::Truth, false);
             }
         }
         const QString test = QStringLiteral("qz_like(qz_text(") + valueOf(left) + QStringLiteral("), ")
                              + valueOf(pattern) + u')';
+        // A pattern bound by name is known when the server plans the
+        // statement: the plain characters it starts with (up to its first
+        // wildcard, in whichever form it is written) narrow the rows first,
+        // through the same index. (A positional one cannot be named twice.)
+        if (column && !negated && pattern.shape == Operand::Param && pattern.sql != QLatin1String("?")) {
+            const QString p = valueOf(pattern);
+            const QString start = QStringLiteral("lower(CASE WHEN ") + p
+                                  + QStringLiteral(" ~ '[*?#[]' THEN regexp_replace(substring(") + p
+                                  + QStringLiteral(", '^[^*?#[]*'), '([\\\\%_])', '\\\\\\1', 'g') "
+                                                   "ELSE replace(substring(")
+                                  + p + QStringLiteral(", '^[^%_]*'), '\\', '\\\\') END) || '%'");
+            return made(left.lead, u'(' + lowered + QStringLiteral(" LIKE ") + start + QStringLiteral(" AND ") + test + u')',
+                        Operand::Truth, true);
+        }
         return made(left.lead, negated ? QStringLiteral("NOT ") + test : test, Operand::Truth, !negated);
     }
     if (pattern.shape == Operand::Text) {

@@ -123,23 +123,33 @@ bool LikePattern::matches(const QString& text) const
 
 std::optional<QString> LikePattern::asSqliteLike() const
 {
-    if (m_hasDigitOrSet || !m_asciiOnly) { return std::nullopt; }
-    QString out;
     bool escaped = false;
+    const auto text = likeText(true, &escaped);
+    if (!text) { return std::nullopt; }
+    return stringLiteral(*text) + (escaped ? QStringLiteral(" ESCAPE '\\'") : QString());
+}
+
+std::optional<QString> LikePattern::likeText(bool asciiOnly, bool* escaped) const
+{
+    if (m_hasDigitOrSet || (asciiOnly && !m_asciiOnly)) { return std::nullopt; }
+    QString out;
+    *escaped = false;
     for (const Element& e : m_elements) {
         switch (e.kind) {
         case Element::AnyRun: out += u'%'; break;
         case Element::AnyOne: out += u'_'; break;
         default:
-            if (!m_sqliteForm && (e.original == u'%' || e.original == u'_' || e.original == u'\\')) {
+            // A backslash stands for itself in either form; the server's LIKE
+            // would read it as its escape character unless escaped.
+            if (e.original == u'%' || e.original == u'_' || e.original == u'\\') {
                 out += u'\\';
-                escaped = true;
+                *escaped = true;
             }
             out += e.original;
             break;
         }
     }
-    return stringLiteral(out) + (escaped ? QStringLiteral(" ESCAPE '\\'") : QString());
+    return out;
 }
 
 } // namespace dao::dialect

@@ -23,6 +23,11 @@ public:
     // character, when SQLite's LIKE (which ignores the case of ASCII letters
     // only) gives the same answers: no #, no set, no letter outside ASCII.
     std::optional<QString> asSqliteLike() const;
+    // The same pattern as the text of a LIKE pattern with '\' as its escape
+    // character (`escaped` tells whether it holds one), when a LIKE that
+    // compares the lower case of both sides gives the same answers: no #, no
+    // set; with `asciiOnly`, no letter outside ASCII either.
+    std::optional<QString> likeText(bool asciiOnly, bool* escaped) const;
 
 private:
     struct Element {

@@ -1,5 +1,6 @@
 #include "platform/dao/PostgresStore.h"
 
+#include "platform/dao/AnswerWait.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/PostgresFunctions.h"
@@ -63,14 +64,15 @@ constexpr long kCallFailed = 3146;
 }
 
 // The engine's error for a statement the server refused, by its SQLSTATE.
-[[noreturn]] void raiseResultError(const PGresult* result, PGconn* conn, const QString& sql)
+// `cut` says why a wait for the answer was cut short, where one was.
+[[noreturn]] void raiseResultError(const PGresult* result, PGconn* conn, const QString& sql, const QString& cut = QString())
 {
     if (!result && conn && PQstatus(conn) == CONNECTION_BAD) {
         // Only the reading connection gets here: what it reads changes nothing.
         raiseWith(kConnectionLost,
                   QStringLiteral("The connection to the shop's server ended while rows were read (%1). Nothing was "
                                  "changed: try again, the next action connects again.")
-                      .arg(QString::fromUtf8(PQerrorMessage(conn)).section(u'\n', 0, 0).trimmed()));
+                      .arg(cut.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn)).section(u'\n', 0, 0).trimmed() : cut));
     }
     const QByteArray state = result ? QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QByteArray();
     const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn)).trimmed();
@@ -153,6 +155,8 @@ struct PostgresConnection::Conn {
     const Settings* settings = nullptr;
     // Calls that waited for the server's answer.
     quint64 roundTrips = 0;
+    // How each wait for an answer ends when the server keeps silent.
+    AnswerWait wait;
     // The session's settings (the schema's search path, the lock wait),
     // made again on a new connection after the last one ended.
     std::vector<std::pair<QByteArray, QByteArray>> session;
@@ -251,7 +255,7 @@ struct PostgresConnection::Conn {
         if (PQstatus(pg) != CONNECTION_OK || PQtransactionStatus(pg) == PQTRANS_INERROR) { return; }
         const bool inTransaction = PQtransactionStatus(pg) == PQTRANS_INTRANS || beginKept();
         ++roundTrips;
-        PQclear(PQexec(pg, "DEALLOCATE ALL"));
+        PQclear(execPlain("DEALLOCATE ALL"));
         // The connection ended on the way: the next action connects again,
         // and refuses the rest of a transaction the server dropped.
         if (PQstatus(pg) == CONNECTION_BAD) {
@@ -289,14 +293,16 @@ private:
             if (!prepare && !name.isEmpty()) { notKeptAnyMore(answer, text); }
             return answer;
         }
-        if (name.isEmpty()) { return PQexecParams(pg, sql, count, nullptr, values, nullptr, nullptr, 0); }
-        PGresult* answer = PQexecPrepared(pg, name.constData(), count, values, nullptr, 0, 0);
+        if (name.isEmpty()) { return execParams(sql, count, values); }
+        PGresult* answer = PQsendQueryPrepared(pg, name.constData(), count, values, nullptr, nullptr, 0) == 1
+                               ? wait.answer(pg)
+                               : nullptr;
         // Read again as it is now where the kept one no longer serves.
         // (Inside a transaction the failure ended it, and is the caller's.)
         if (notKeptAnyMore(answer, text) && PQtransactionStatus(pg) == PQTRANS_IDLE) {
             PQclear(answer);
             ++roundTrips;
-            answer = PQexecParams(pg, sql, count, nullptr, values, nullptr, nullptr, 0);
+            answer = execParams(sql, count, values);
         }
         return answer;
     }
@@ -304,10 +310,10 @@ private:
     // one exchange; the answer is the script's last.
     PGresult* sendScript(const char* sql)
     {
-        if (keptVerbs.isEmpty()) { return PQexec(pg, sql); }
+        if (keptVerbs.isEmpty()) { return execPlain(sql); }
         const QByteArray script = keptVerbs.join("; ") + "; " + sql;
         keptVerbs.clear();
-        return PQexec(pg, script.constData());
+        return execPlain(script.constData());
     }
     // Whether a kept statement's run failed because it is kept: another
     // connection changed what its "*" stands for (0A000), or the server
@@ -334,7 +340,7 @@ private:
     {
         if (PQenterPipelineMode(pg) != 1) {
             name.clear();
-            return PQexecParams(pg, sql, count, nullptr, values, nullptr, nullptr, 0);
+            return execParams(sql, count, values);
         }
         const QByteArrayList verbs = std::exchange(keptVerbs, {});
         int sent = 0;
@@ -358,12 +364,12 @@ private:
         // Each command's answer, then the end of it; then the sync's.
         std::vector<PGresult*> answers;
         for (int i = 0; i < sent; ++i) {
-            PGresult* answer = PQgetResult(pg);
+            PGresult* answer = wait.next(pg);
             if (!answer) { break; }
             answers.push_back(answer);
-            while (PGresult* more = PQgetResult(pg)) { PQclear(more); }
+            while (PGresult* more = wait.next(pg)) { PQclear(more); }
         }
-        for (PGresult* end = PQgetResult(pg); end; end = PQgetResult(pg)) {
+        for (PGresult* end = wait.next(pg); end; end = wait.next(pg)) {
             const bool synced = PQresultStatus(end) == PGRES_PIPELINE_SYNC;
             PQclear(end);
             if (synced) { break; }
@@ -385,6 +391,19 @@ private:
     }
 public:
     void setSession(const QByteArray& name, const QByteArray& value);
+    // One statement (or a script of the layer's own) with its values, sent
+    // and its answer waited for as PQexecParams (PQexec) does, but within the
+    // wait's bound on silence; not counted, not made again.
+    PGresult* execParams(const char* sql, int count, const char* const* values)
+    {
+        if (PQsendQueryParams(pg, sql, count, nullptr, values, nullptr, nullptr, 0) != 1) { return nullptr; }
+        return wait.answer(pg);
+    }
+    PGresult* execPlain(const char* sql)
+    {
+        if (PQsendQuery(pg, sql) != 1) { return nullptr; }
+        return wait.answer(pg);
+    }
 private:
     template<typename Send>
     PGresult* run(const char* sql, bool repeatable, Send send);
@@ -420,7 +439,9 @@ PGresult* PostgresConnection::Conn::run(const char* sql, bool repeatable, Send s
         QString why = QString::fromUtf8(answer ? PQresultErrorMessage(answer) : PQerrorMessage(pg)).trimmed();
         if (why.isEmpty()) { why = QString::fromUtf8(PQerrorMessage(pg)).trimmed(); }
         PQclear(answer);
-        return why;
+        // A wait cut short on silence says so rather than what libpq saw then.
+        const QString cut = wait.takeCutReason();
+        return cut.isEmpty() ? why : cut;
     };
     QString why = ended(result);
     // What changes nothing, or the first statement of a transaction that
@@ -482,7 +503,7 @@ void PostgresConnection::Conn::reconnect()
     for (const auto& [name, value] : session) {
         const char* values[] = {name.constData(), value.constData()};
         ++roundTrips;
-        PGresult* result = PQexecParams(pg, "SELECT set_config($1, $2, false)", 2, nullptr, values, nullptr, nullptr, 0);
+        PGresult* result = execParams("SELECT set_config($1, $2, false)", 2, values);
         const bool ok = PQresultStatus(result) == PGRES_TUPLES_OK;
         PQclear(result);
         if (!ok) { lost("SET", false, QString::fromUtf8(PQerrorMessage(pg)).trimmed()); }
@@ -724,7 +745,13 @@ private:
         if (m_changes > 0 && !read) { m_owner.noteWrite(); }
         const bool query = keyword == QLatin1String("SELECT") || keyword == QLatin1String("WITH");
         m_described = describedColumns(result, query);
-        if (definition) { m_owner.forgetDefinitions(); }
+        if (definition) {
+            m_owner.forgetDefinitions();
+            // An index made or dropped: the prefix indexes follow.
+            static const QRegularExpression index(QStringLiteral("^\\s*(CREATE\\s+(UNIQUE\\s+)?|DROP\\s+)INDEX\\b"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+            if (index.match(m_sql).hasMatch()) { m_owner.matchPrefixIndexes(); }
+        }
     }
 
     PostgresConnection& m_owner;
@@ -792,6 +819,7 @@ public:
         if (m_batch == 0 || PQntuples(m_result.r) < m_batch) {
             // The last batch was short: no rows are left.
             m_row = PQntuples(m_result.r);
+            m_exhausted = m_declared;
             return false;
         }
         m_batch = std::min(m_batch * 4, kMostBatch);
@@ -800,6 +828,8 @@ public:
         // goes on from a new cursor.
         m_result.reset(m_reader->fetch(m_name, m_generation, m_batch));
         m_row = 0;
+        // Short: the server has no more for it.
+        m_exhausted = PQntuples(m_result.r) < m_batch;
         if (PQntuples(m_result.r) == m_batch) {
             // The next batch is asked for now: the server makes it while these rows are read.
             m_reader->fetchAhead(m_name, m_generation, std::min(m_batch * 4, kMostBatch));
@@ -826,7 +856,7 @@ private:
         if (!m_declared) { return; }
         m_declared = false;
         m_result.reset(nullptr);
-        m_reader->close(m_name, m_generation);
+        m_reader->close(m_name, m_generation, std::exchange(m_exhausted, false));
     }
 
     std::shared_ptr<PostgresReader> m_reader;
@@ -840,6 +870,7 @@ private:
     Result m_result;
     bool m_started = false;
     bool m_declared = false;
+    bool m_exhausted = false;   // its rows all read: the server holds nothing more for it
     quint64 m_generation = 0;
     int m_batch = kFirstBatch;
     int m_row = -1;
@@ -863,6 +894,8 @@ QString Settings::describe() const
     return QStringLiteral("%1@%2:%3/%4").arg(role, host).arg(port).arg(database);
 }
 
+int Settings::answerWaitMilliseconds() const { return std::max(answerWait, 2) * 1000; }
+
 Settings Settings::fromSettings(QSettings& s)
 {
     Settings m;
@@ -878,6 +911,7 @@ Settings Settings::fromSettings(QSettings& s)
     m.dataSchema = s.value(QStringLiteral("DataSchema"), m.dataSchema).toString();
     m.systemSchema = s.value(QStringLiteral("SystemSchema"), m.systemSchema).toString();
     m.contractsSchema = s.value(QStringLiteral("ContractsSchema"), m.contractsSchema).toString();
+    m.answerWait = s.value(QStringLiteral("AnswerWait"), m.answerWait).toInt();
     s.endGroup();
     return m;
 }
@@ -901,6 +935,7 @@ void Settings::save(QSettings& s) const
     s.setValue(QStringLiteral("DataSchema"), dataSchema);
     s.setValue(QStringLiteral("SystemSchema"), systemSchema);
     s.setValue(QStringLiteral("ContractsSchema"), contractsSchema);
+    s.setValue(QStringLiteral("AnswerWait"), answerWait);
     s.endGroup();
 }
 
@@ -916,15 +951,35 @@ QString connectionName()
 
 pg_conn* connectLibpq(const Settings& settings, const QByteArray& options, QString* why)
 {
-    QList<QByteArray> keys{"host", "port", "dbname", "user", "sslmode", "application_name", "options", "connect_timeout"};
+    // A peer that stops answering is found out by the kernel at both ends:
+    // probes after the wait's time of silence, three more a third of it
+    // apart, and data sent that stays unacknowledged for twice the wait. The
+    // server's end, told the same, ends a session whose workstation went
+    // silent (and rolls back its transaction, whose locks others wait for)
+    // rather than after the system's two hours.
+    const int wait = settings.answerWaitMilliseconds() / 1000;
+    const QByteArray idle = QByteArray::number(wait);
+    const QByteArray interval = QByteArray::number(std::max(1, wait / 3));
+    const QByteArray count = "3";
+    const QByteArray unacknowledged = QByteArray::number(2 * wait * 1000);
+    const QByteArray serverEnd = " -c tcp_keepalives_idle=" + idle + " -c tcp_keepalives_interval=" + interval
+                                 + " -c tcp_keepalives_count=" + count + " -c tcp_user_timeout=" + unacknowledged;
+    QList<QByteArray> keys{"host", "port", "dbname", "user", "sslmode", "application_name", "options", "connect_timeout",
+                           "keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count",
+                           "tcp_user_timeout"};
     QList<QByteArray> values{settings.host.toUtf8(),
                              QByteArray::number(settings.port),
                              settings.database.toUtf8(),
                              settings.role.toUtf8(),
                              settings.sslMode.toUtf8(),
                              connectionName().toUtf8(),
-                             options,
-                             "15"};
+                             (options + serverEnd).trimmed(),
+                             idle,
+                             "1",
+                             idle,
+                             interval,
+                             count,
+                             unacknowledged};
     if (!settings.password.isEmpty()) {
         keys.append("password");
         values.append(settings.password.toUtf8());
@@ -1008,6 +1063,7 @@ PostgresConnection::PostgresConnection(const Settings& settings, ShopDatabase wh
     auto conn = std::make_unique<Conn>();
     conn->pg = connectTo(settings);
     conn->settings = &m_settings;
+    conn->wait = AnswerWait(settings);
     // The schema's tables first; the case-blind text type where the
     // database keeps its extensions. The value is bound, never spliced.
     conn->setSession("search_path", quotedIdentifier(conn->pg, m_schema.toLower()) + ", public");
@@ -1048,6 +1104,7 @@ void PostgresConnection::prepareShopDatabase(const Settings& settings)
 {
     Conn conn;
     conn.pg = connectTo(settings);
+    conn.wait = AnswerWait(settings);
     runOn(conn, "CREATE EXTENSION IF NOT EXISTS citext WITH SCHEMA public");
     // The engine's operators and functions, which the dialect calls by name.
     runOn(conn, engineFunctionsScript());
@@ -1134,7 +1191,7 @@ void PostgresConnection::putShopSchemasInPlace(const Settings& built, const Sett
         }
         runOn(c, "COMMIT");
     } catch (...) {
-        if (PQtransactionStatus(c.pg) != PQTRANS_IDLE) { PQclear(PQexec(c.pg, "ROLLBACK")); }
+        if (PQtransactionStatus(c.pg) != PQTRANS_IDLE) { PQclear(c.execPlain("ROLLBACK")); }
         throw;
     }
 }
@@ -1354,10 +1411,42 @@ QStringList PostgresConnection::viewNames()
 
 QStringList PostgresConnection::indexNames()
 {
-    // The unique index of a hidden key is the layer's own too.
+    // The unique index of a hidden key is the layer's own too, as are the prefix indexes.
     return textColumn("SELECT indexname::text FROM pg_indexes WHERE schemaname = current_schema() "
-                      "AND tablename NOT LIKE 'qz\\_%' AND indexdef NOT LIKE $1 ORDER BY indexname",
+                      "AND tablename NOT LIKE 'qz\\_%' AND indexname NOT LIKE 'qz\\_%' AND indexdef NOT LIKE $1 "
+                      "ORDER BY indexname",
                       {"%(" + QByteArray(kHiddenKey).replace("_", "\\_") + ')'});
+}
+
+void PostgresConnection::matchPrefixIndexes()
+{
+    if (!m_conn) { raise(Err::ObjectClosed); }
+    // The first column of each index of the schema's tables (the layer's
+    // own left out) where it is case-blind text, and the prefix indexes there
+    // are: each row one to make (table, column, name) or to drop (name).
+    const QList<QStringList> rows = catalogueRows(
+        "WITH led AS (SELECT DISTINCT t.oid AS tbl, t.relname::text AS tname, a.attnum AS col, a.attname::text AS cname "
+        "FROM pg_index x JOIN pg_class t ON t.oid = x.indrelid JOIN pg_class i ON i.oid = x.indexrelid "
+        "JOIN pg_namespace n ON n.oid = t.relnamespace "
+        "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = x.indkey[0] "
+        "WHERE n.nspname = current_schema() AND t.relname NOT LIKE 'qz\\_%' AND i.relname NOT LIKE $1 "
+        "AND format_type(a.atttypid, NULL) IN ('citext', 'public.citext')), "
+        "wanted AS (SELECT tname, cname, $2 || tbl || '_' || col AS name FROM led), "
+        "there AS (SELECT i.relname::text AS name FROM pg_class i JOIN pg_namespace n ON n.oid = i.relnamespace "
+        "WHERE n.nspname = current_schema() AND i.relkind = 'i' AND i.relname LIKE $1) "
+        "SELECT tname, cname, name FROM wanted WHERE name NOT IN (SELECT name FROM there) "
+        "UNION ALL SELECT NULL, NULL, name FROM there WHERE name NOT IN (SELECT name FROM wanted)",
+        {QByteArray(kPrefixIndex).replace("_", "\\_") + '%', kPrefixIndex});
+    for (const QStringList& row : rows) {
+        const QByteArray name = quotedIdentifier(m_conn->pg, row.value(2));
+        if (row.value(0).isNull()) {
+            runOn(*m_conn, ("DROP INDEX " + name).constData());
+            continue;
+        }
+        runOn(*m_conn, ("CREATE INDEX " + name + " ON " + quotedIdentifier(m_conn->pg, row.value(0)) + " (lower(CAST("
+                        + quotedIdentifier(m_conn->pg, row.value(1)) + " AS text)) text_pattern_ops)")
+                           .constData());
+    }
 }
 
 namespace {
@@ -1410,6 +1499,8 @@ void PostgresReader::connect()
 {
     PostgresConnection::Conn conn;
     conn.pg = connectTo(m_settings);
+    conn.wait = AnswerWait(m_settings);
+    m_wait = std::make_unique<AnswerWait>(m_settings);
     const QByteArray path = quotedIdentifier(conn.pg, m_schema.toLower()) + ", public";
     runOn(conn, "SELECT set_config('search_path', $1, false)", {path});
     // Several commands, then one wait for all their answers.
@@ -1443,7 +1534,7 @@ PGresult* PostgresReader::readUntilSync(bool* connected)
     // The command's answer (where it has one), the end of it, then the sync's.
     PGresult* answer = nullptr;
     for (;;) {
-        PGresult* result = PQgetResult(m_pg);
+        PGresult* result = m_wait->next(m_pg);
         if (!result) {
             if (PQstatus(m_pg) != CONNECTION_OK) {
                 *connected = false;
@@ -1490,7 +1581,14 @@ void PostgresReader::drain()
 std::vector<PGresult*> PostgresReader::exchange(const std::vector<Command>& commands)
 {
     if (!m_pg) { raise(Err::ObjectClosed); }
-    drain();
+    // A batch fetched ahead is taken for its cursor first (its failure ends
+    // the transaction these commands would run in). What was sent without
+    // waiting for its answer (a cursor's end, the transaction's) is answered
+    // on the way: the commands follow it at once, in the same exchange,
+    // rather than after a wait for its answer.
+    const bool aheadPending =
+        std::any_of(m_pending.begin(), m_pending.end(), [](const Pending& p) { return !p.cursor.isEmpty(); });
+    if (aheadPending) { drain(); }
     if (PQstatus(m_pg) == CONNECTION_BAD) {
         // The connection ended (the server restarted, say): its transaction
         // and cursors went with it; the lists read on as after a pause.
@@ -1513,12 +1611,13 @@ std::vector<PGresult*> PostgresReader::exchange(const std::vector<Command>& comm
         callFailed(QString::fromUtf8(PQerrorMessage(m_pg)).trimmed());
     }
     ++m_roundTrips;
+    drain();
     // Each command's answer, then the end of it; then the sync's.
     std::vector<PGresult*> answers;
     for (std::size_t i = 0; i < commands.size(); ++i) {
-        answers.push_back(PQgetResult(m_pg));
+        answers.push_back(m_wait->next(m_pg));
         if (answers.back()) {
-            while (PGresult* more = PQgetResult(m_pg)) { PQclear(more); }
+            while (PGresult* more = m_wait->next(m_pg)) { PQclear(more); }
         }
     }
     bool connected = true;
@@ -1555,7 +1654,7 @@ PGresult* PostgresReader::inTransaction(std::vector<Command> commands, std::size
         Result failed(std::exchange(answers[i], nullptr));
         for (PGresult* other : answers) { PQclear(other); }
         abandon();
-        raiseResultError(failed.r, m_pg, QString::fromUtf8(text));
+        raiseResultError(failed.r, m_pg, QString::fromUtf8(text), m_wait->takeCutReason());
     }
     PGresult* answer = std::exchange(answers[wanted], nullptr);
     for (PGresult* other : answers) { PQclear(other); }
@@ -1603,7 +1702,7 @@ PGresult* PostgresReader::fetch(const QByteArray& name, quint64 generation, int 
     if (!answers.front() || !succeeded(answers.front())) {
         Result failed(answers.front());
         abandon();
-        raiseResultError(failed.r, m_pg, QStringLiteral("FETCH"));
+        raiseResultError(failed.r, m_pg, QStringLiteral("FETCH"), m_wait->takeCutReason());
     }
     return answers.front();
 }
@@ -1620,7 +1719,7 @@ void PostgresReader::fetchAhead(const QByteArray& name, quint64 generation, int 
     m_pending.push_back({name, generation});
 }
 
-void PostgresReader::close(const QByteArray& name, quint64 generation)
+void PostgresReader::close(const QByteArray& name, quint64 generation, bool exhausted)
 {
     // A batch fetched ahead that is no longer wanted.
     m_ahead.erase(name);
@@ -1629,9 +1728,11 @@ void PostgresReader::close(const QByteArray& name, quint64 generation)
     }
     if (generation != m_generation || !m_pg) { return; }
     // The last cursor takes the transaction with it: nothing holds the
-    // server's old rows for this connection meanwhile.
+    // server's old rows for this connection meanwhile. A cursor whose rows
+    // were all read holds nothing but its name until then: it goes with the
+    // transaction, without a word.
     if (--m_open > 0) {
-        sendWithoutWaiting("CLOSE " + name);
+        if (!exhausted) { sendWithoutWaiting("CLOSE " + name); }
         return;
     }
     sendWithoutWaiting("COMMIT");

@@ -52,6 +52,14 @@ constexpr const char* kSizeCheck = "qz_size_";
 // result: a statement's "*" brings it, and the statement leaves it out.
 inline constexpr const char* kHiddenKey = "__qz_key";
 
+// The store's own index of a text column's lower case, in the byte order of
+// its characters (text_pattern_ops), which serves a Like that starts with
+// plain characters (the dialect matches a case-blind column by its lower
+// case): one beside every index a text column leads, as a file's index on a
+// case-blind column serves such a Like. Named after the table's and the
+// column's numbers, so that no rename touches it; no listing shows it.
+inline constexpr const char* kPrefixIndex = "qz_prefix_";
+
 // One of the three databases of a shop.
 enum class ShopDatabase { Data, System, Contracts };
 
@@ -67,15 +75,23 @@ struct Settings {
     QString dataSchema = QStringLiteral("quenzar_data");
     QString systemSchema = QStringLiteral("quenzar_system");
     QString contractsSchema = QStringLiteral("quenzar_contracts");
+    // How long, in seconds, a workstation waits for the server in silence:
+    // for a logon, and for an answer before it looks whether the server
+    // still works on the request (AnswerWait.h). A shop's network answers in
+    // milliseconds; a statement that runs longer is waited for all the same.
+    int answerWait = 10;
 
     bool isComplete() const { return !host.isEmpty() && !database.isEmpty() && !role.isEmpty(); }
     QString schemaOf(ShopDatabase which) const;
     // Where a connection goes, without the secret: "role@host:port/database".
     QString describe() const;
+    // answerWait in milliseconds, at least two seconds (libpq's least
+    // connect timeout).
+    int answerWaitMilliseconds() const;
 
     // Group "Server" of the program's settings: Host, Port, Database, Role,
     // Password, PassFile, SSLMode, SSLRootCert, DataSchema, SystemSchema,
-    // ContractsSchema.
+    // ContractsSchema, AnswerWait.
     static Settings fromSettings(QSettings& settings);
     void save(QSettings& settings) const;
 };
@@ -97,6 +113,7 @@ QString connectionName();
 // starting with a digit.
 bool isPlainName(const QString& name);
 
+class AnswerWait;
 class PostgresReader;
 
 class PostgresConnection final : public store::Connection {
@@ -163,6 +180,9 @@ public:
     // The schema's views and indexes (the layer's own left out).
     QStringList viewNames();
     QStringList indexNames();
+    // Makes the store's own prefix indexes (kPrefixIndex) that the schema's
+    // indexes call for and drops those no index calls for any more.
+    void matchPrefixIndexes();
     // The stamp the schema carries, as a file carries it in its header: the
     // program that made it and the version of its tables; none when another
     // program's or none was set.
@@ -269,8 +289,9 @@ public:
     // takes them.
     void fetchAhead(const QByteArray& name, quint64 generation, int rows);
     // Closes a cursor without waiting for the answer (and the transaction
-    // with the last one).
-    void close(const QByteArray& name, quint64 generation);
+    // with the last one); one whose rows were all read (`exhausted`) goes
+    // with the transaction.
+    void close(const QByteArray& name, quint64 generation, bool exhausted = false);
     // The database's own connection, which tells what the result's columns
     // are; null once it closed.
     PostgresConnection* describer() { return m_describer; }
@@ -303,6 +324,7 @@ private:
     // The transaction ended on the server (a failure, or the last cursor closed).
     void ended();
     pg_conn* m_pg = nullptr;
+    std::unique_ptr<AnswerWait> m_wait;
     Settings m_settings;
     QString m_schema;
     PostgresConnection* m_describer = nullptr;

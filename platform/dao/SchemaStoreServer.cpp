@@ -237,6 +237,8 @@ public:
         for (const QStringList& row : connection().catalogueRows(kIndexes, {table.toUtf8()})) {
             StoredIndex i;
             i.sqlName = row.value(0);
+            // A prefix index is the store's own (PostgresStore.h).
+            if (i.sqlName.startsWith(QLatin1String(server::kPrefixIndex))) { continue; }
             i.unique = isTrue(row.value(1));
             i.primary = isTrue(row.value(2));
             i.constraint = isTrue(row.value(3));

@@ -82,8 +82,9 @@ void checkLogon(const Settings& settings, LogonFailure* failure)
     const QByteArray host = settings.host.toUtf8();
     const QByteArray port = QByteArray::number(settings.port);
     const QByteArray database = settings.database.toUtf8();
+    const QByteArray wait = QByteArray::number(settings.answerWaitMilliseconds() / 1000);
     const char* keys[] = {"host", "port", "dbname", "connect_timeout", nullptr};
-    const char* values[] = {host.constData(), port.constData(), database.constData(), "10", nullptr};
+    const char* values[] = {host.constData(), port.constData(), database.constData(), wait.constData(), nullptr};
     switch (PQpingParams(keys, values, 0)) {
     case PQPING_NO_RESPONSE:
         fail(LogonFailure::Unreachable, failure,

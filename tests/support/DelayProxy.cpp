@@ -6,6 +6,7 @@
 #include <chrono>
 #include <deque>
 #include <fcntl.h>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <netinet/in.h>
@@ -42,6 +43,7 @@ struct Pair {
     bool eof[2] = {false, false};
     bool answered = true;          // the server sent something since the workstation last did
     bool awaitingCommit = false;   // a COMMIT reached the server: its answer is not passed on
+    bool silent = false;           // nothing passes, and an end that goes is not told to the other
     bool closed = false;
     void close()
     {
@@ -69,6 +71,44 @@ struct DelayProxy::State {
     std::atomic<bool> stopping{false};
     std::thread thread;
     std::list<Pair> pairs;
+    // New connections are silent too (the proxy thread's alone).
+    bool silentNetwork = false;
+    // What the test asks of the proxy's thread, and how much of it was done.
+    std::mutex commandsMutex;
+    std::vector<std::function<void()>> commands;
+    std::atomic<int> commandsAsked{0};
+    std::atomic<int> commandsDone{0};
+
+    // Runs `command` on the proxy's thread, and returns once it ran.
+    void onThread(std::function<void()> command)
+    {
+        int asked = 0;
+        {
+            std::lock_guard<std::mutex> lock(commandsMutex);
+            commands.push_back(std::move(command));
+            asked = ++commandsAsked;
+        }
+        nudge();
+        while (commandsDone < asked) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+    }
+
+    void runCommands()
+    {
+        std::vector<std::function<void()>> taken;
+        {
+            std::lock_guard<std::mutex> lock(commandsMutex);
+            taken.swap(commands);
+        }
+        for (const auto& command : taken) { command(); }
+        commandsDone += int(taken.size());
+    }
+
+    static void silence(Pair& pair)
+    {
+        pair.silent = true;
+        pair.queue[0].clear();
+        pair.queue[1].clear();
+    }
 
     void nudge()
     {
@@ -80,6 +120,14 @@ struct DelayProxy::State {
     {
         const int client = ::accept(listenFd, nullptr, nullptr);
         if (client < 0) { return; }
+        if (silentNetwork) {
+            // Taken, and never answered: the server does not hear of it.
+            nonBlocking(client);
+            Pair& pair = pairs.emplace_back();
+            pair.fd[0] = client;
+            pair.silent = true;
+            return;
+        }
         const int server = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -107,6 +155,8 @@ struct DelayProxy::State {
             return;
         }
         if (n < 0) { return; }
+        // Lost on the way.
+        if (pair.silent) { return; }
         if (side == 1 && pair.awaitingCommit) {
             // The server committed and answered; the workstation never hears it.
             ++commitsCut;
@@ -162,6 +212,7 @@ struct DelayProxy::State {
     {
         int cutsSeen = 0;
         while (!stopping) {
+            runCommands();
             if (cutRequests != cutsSeen) {
                 cutsSeen = cutRequests;
                 for (Pair& pair : pairs) { pair.close(); }
@@ -173,6 +224,21 @@ struct DelayProxy::State {
             std::vector<std::pair<Pair*, int>> owners;
             Clock::time_point next = Clock::time_point::max();
             for (Pair& pair : pairs) {
+                if (pair.silent) {
+                    // An end that went is not told to the other; the pair
+                    // goes when both have.
+                    for (int side : {0, 1}) {
+                        if (pair.eof[side] && pair.fd[side] >= 0) {
+                            ::close(pair.fd[side]);
+                            pair.fd[side] = -1;
+                        }
+                        if (pair.fd[side] < 0) { continue; }
+                        fds.push_back({pair.fd[side], POLLIN, 0});
+                        owners.emplace_back(&pair, side);
+                    }
+                    if (pair.fd[0] < 0 && pair.fd[1] < 0) { pair.closed = true; }
+                    continue;
+                }
                 bool waitWritable[2] = {false, false};
                 for (int side : {0, 1}) {
                     write(pair, side, now, &waitWritable[1 - side]);
@@ -261,3 +327,26 @@ void DelayProxy::cutAll()
 void DelayProxy::cutAfterNextCommit() { m_state->cutCommit = true; }
 
 int DelayProxy::commitsCut() const { return m_state->commitsCut; }
+
+void DelayProxy::setSilent(bool silent)
+{
+    State& s = *m_state;
+    s.onThread([&s, silent] {
+        s.silentNetwork = silent;
+        for (Pair& pair : s.pairs) {
+            if (silent) {
+                State::silence(pair);
+            } else if (pair.silent) {
+                pair.close();
+            }
+        }
+    });
+}
+
+void DelayProxy::silenceOpenConnections()
+{
+    State& s = *m_state;
+    s.onThread([&s] {
+        for (Pair& pair : s.pairs) { State::silence(pair); }
+    });
+}

@@ -4,8 +4,8 @@
 // each packet read from either side on after a delay, counts the exchanges
 // (a workstation's message sent after the server last answered), and can
 // cut its connections, at once or just after the server answered a COMMIT
-// (whose answer the workstation then never gets). It runs on a thread of its
-// own until it goes.
+// (whose answer the workstation then never gets), or go silent. It runs on a
+// thread of its own until it goes.
 
 #include <QtCore/QtGlobal>
 #include <memory>
@@ -33,6 +33,15 @@ public:
     void cutAfterNextCommit();
     // How many COMMITs were cut so.
     int commitsCut() const;
+    // The network goes silent: nothing passes on any connection, either way,
+    // nor on a new one, and no end learns that the other has gone (each
+    // keeps its connection open; the proxy's own kernel still answers the
+    // keepalives). With false it answers again: the connections that lived
+    // through the silence are ended, as their ends would have ended them.
+    void setSilent(bool silent);
+    // The connections open now pass nothing more, either way, and no end
+    // learns of it; new ones pass (as after a router forgot its connections).
+    void silenceOpenConnections();
 
 private:
     struct State;

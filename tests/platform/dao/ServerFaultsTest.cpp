@@ -1,7 +1,7 @@
 // A workstation on the shop's server when the server or the network fails
 // it: the server stopped and started, its connection ended from the server,
 // the server full, a wrong secret, a slow network, a commit whose answer
-// never came back. Each failure is told to the person as what happened and
+// never came back, a network gone silent. Each failure is told to the person as what happened and
 // what to do next; the next action connects again; a save is reported saved
 // only when the server confirmed it, and none is lost or made twice.
 //
@@ -37,6 +37,8 @@ using dao::server::ShopDatabase;
 // How many connections the suite's server takes in all.
 constexpr int kMostConnections = 12;
 constexpr int kLinesPerOrder = 2;
+// How long the workstations wait in silence before they look (Settings::answerWait).
+constexpr int kAnswerWait = 2;
 const QString kClerk = QStringLiteral("clerk");
 const QString kClerkSecret = QStringLiteral("Right-Secret-42");
 
@@ -99,21 +101,49 @@ QString terminateWorkstations(Rig& rig)
                                                            "WHERE application_name LIKE 'Quenzar %'"));
 }
 
-void fillServer(Rig& rig, Fillers& fillers)
+// A bare connection of the owner's, straight to the server; null when the
+// server takes no more.
+PGconn* ownerConnection(Rig& rig)
 {
     const QByteArray port = QByteArray::number(rig.pg->port());
     const char* keys[] = {"host", "port", "dbname", "user", "sslmode", nullptr};
     const QByteArray db = rig.database.toUtf8();
     const QByteArray user = PgCluster::owner().toUtf8();
     const char* values[] = {"127.0.0.1", port.constData(), db.constData(), user.constData(), "disable", nullptr};
+    PGconn* c = PQconnectdbParams(keys, values, 0);
+    if (PQstatus(c) == CONNECTION_OK) { return c; }
+    PQfinish(c);
+    return nullptr;
+}
+
+void fillServer(Rig& rig, Fillers& fillers)
+{
     for (int i = 0; i <= kMostConnections; ++i) {
-        PGconn* c = PQconnectdbParams(keys, values, 0);
-        if (PQstatus(c) != CONNECTION_OK) {
-            PQfinish(c);
-            return;
-        }
+        PGconn* c = ownerConnection(rig);
+        if (!c) { return; }
         fillers.held.push_back(c);
     }
+}
+
+// Another session takes the order counter's row and keeps it for twice the
+// workstations' wait in silence, then lets it go; the statement is sent
+// without waiting for its end.
+void holdTheCounter(Rig& rig, Fillers& fillers)
+{
+    PGconn* holder = ownerConnection(rig);
+    ASSERT_NE(holder, nullptr);
+    fillers.held.push_back(holder);
+    const QByteArray script = "BEGIN; UPDATE " + rig.owner.dataSchema.toLower().toUtf8()
+                              + ".counters SET lastnum = lastnum WHERE countername = 'Order'; SELECT pg_sleep("
+                              + QByteArray::number(2 * kAnswerWait + 1) + "); COMMIT";
+    // Sent now; the lock is taken before the workstation's save begins.
+    ASSERT_EQ(PQsendQuery(holder, script.constData()), 1);
+    ASSERT_EQ(rig.pg->runAsOwner(rig.database,
+                                 QStringLiteral("DO $$ BEGIN WHILE NOT EXISTS (SELECT 1 FROM pg_locks l JOIN pg_class c "
+                                                "ON c.oid = l.relation WHERE c.relname = 'counters' AND l.mode = "
+                                                "'RowExclusiveLock' AND l.pid <> pg_backend_pid()) LOOP "
+                                                "PERFORM pg_sleep(0.01); END LOOP; END $$")),
+              QString());
 }
 
 Settings clerkWith(const Rig& rig, const QString& secret)
@@ -180,6 +210,29 @@ const FaultCase kCases[] = {
      },
      [](Rig& rig, Fillers&) { rig.proxy->setDelay(0); },
      dao::server::kConnectionLost, {QStringLiteral("in the middle of the save"), QStringLiteral("Nothing of it was saved")}},
+    // Nothing passes any more, and neither end is told: the wait for the
+    // answer ends after the workstation's wait in silence, as when the
+    // connection ended.
+    {"NetworkSilentMidSave", Action::Save, When::MidSave, true,
+     [](Rig& rig, Fillers&) { rig.proxy->setSilent(true); }, [](Rig& rig, Fillers&) { rig.proxy->setSilent(false); },
+     dao::server::kConnectionLost, {QStringLiteral("in the middle of the save"), QStringLiteral("Nothing of it was saved"),
+                                    QStringLiteral("no answer came from the shop's server for 2 seconds"),
+                                    QStringLiteral("could not be reached")}},
+    {"NetworkSilentBetweenSaves", Action::Save, When::BeforeTheSave, true,
+     [](Rig& rig, Fillers&) { rig.proxy->setSilent(true); }, [](Rig& rig, Fillers&) { rig.proxy->setSilent(false); },
+     dao::server::kConnectionLost, {QStringLiteral("cannot be made again"), QStringLiteral("does not answer"),
+                                    QStringLiteral("next action tries again")}},
+    // The workstation's connections go silent, new ones pass: the session
+    // left on the server, holding the counter's row, is ended, or the next
+    // save would wait for it.
+    {"OpenConnectionsSilentMidSave", Action::Save, When::MidSave, true,
+     [](Rig& rig, Fillers&) { rig.proxy->silenceOpenConnections(); }, {},
+     dao::server::kConnectionLost, {QStringLiteral("in the middle of the save"), QStringLiteral("Nothing of it was saved"),
+                                    QStringLiteral("no longer working on the request")}},
+    // A statement that waits longer than that for a lock is no silent
+    // network: it is waited for.
+    {"SaveWaitsForALockLongerThanTheWaitInSilence", Action::Save, When::BeforeTheSave, false, holdTheCounter,
+     [](Rig&, Fillers& fillers) { fillers.release(); }, 0, {}},
 };
 
 class ServerFaults : public ::testing::TestWithParam<FaultCase> {
@@ -237,6 +290,7 @@ protected:
     {
         Settings s = c.logon ? c.logon(*g_rig) : g_rig->owner;
         if (c.throughProxy) { s.port = g_rig->proxy->port(); }
+        s.answerWait = kAnswerWait;
         return s;
     }
 

@@ -4,14 +4,18 @@
 // other workstations.
 
 #include "platform/dao/Counter.h"
+#include "platform/dao/DialectLexer.h"
 #include "platform/dao/PostgresStore.h"
+#include "platform/dao/SqlDialect.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/DateText.h"
 #include "tests/platform/dao/DaoTestSupport.h"
 #include "tests/platform/dao/StoreFixture.h"
+#include "tests/support/DelayProxy.h"
 #include "tests/support/PgCluster.h"
 
 #include <QtCore/QSet>
+#include <libpq-fe.h>
 #include <atomic>
 #include <iostream>
 #include <mutex>
@@ -539,6 +543,119 @@ TEST_P(Expressions, AViewIsWrittenInTheEngineDialect)
 
 INSTANTIATE_TEST_SUITE_P(Stores, Expressions, everyStore(), storeName);
 
+// A search of a list by the start of a name, as the listings search: the
+// same rows on each store, without regard to case, accented letters too, a
+// wildcard of either form in the text searched for standing for itself
+// where the form makes it so; on the server through the index of the
+// column's lower case.
+struct PrefixCase {
+    const char* pattern;
+    const char* rows;   // the customers' numbers, ";" between
+};
+const PrefixCase kPrefixCases[] = {
+    {"ad*", "1;2;3"},
+    {"ADAMS*", "1;2"},
+    {"aDaMs*", "1;2"},
+    {"Adams", "1"},
+    {"él*", "4;5"},
+    {"ÉLI*", "5"},
+    {"e*", "6"},
+    // The engine's form: % and _ are themselves; SQLite's: they are wildcards.
+    {"50%*", "7"},
+    {"50%", "7;8"},
+    {"a_b*", "9"},
+    {"A_B%", "9;10"},
+    {"back\\*", "11"},
+    {"back\\%", "11"},
+    {"*CO", "9;10"},
+    {"zz*", ""},
+};
+
+class PrefixSearches : public EachStore {
+protected:
+    void SetUp() override
+    {
+        EachStore::SetUp();
+        if (HasFatalFailure()) { return; }
+        int number = 0;
+        for (const char* name : {"Adams", "ADAMSON", "adamant", "Élan", "élise", "Ely", "50% Off", "50 Percent",
+                                 "A_B Co", "AXB Co", "Back\\slash"}) {
+            add(++number, QString::fromUtf8(name));
+        }
+    }
+    QString rowsOf(const QString& sql, const QVariantMap& values = {})
+    {
+        QStringList numbers;
+        auto rs = db->OpenRecordset(sql, dao::dbOpenDynaset, 0, values);
+        for (; !rs->EOF_(); rs->MoveNext()) { numbers << rs->Fields(0).Value().toString(); }
+        return numbers.join(u';');
+    }
+};
+
+TEST_P(PrefixSearches, TheSameRowsOnEachStoreWrittenOrBound)
+{
+    for (const PrefixCase& c : kPrefixCases) {
+        SCOPED_TRACE(c.pattern);
+        const QString pattern = QString::fromUtf8(c.pattern);
+        try {
+            EXPECT_EQ(rowsOf(QStringLiteral("SELECT CustNum FROM Customers WHERE LastName Like %1 ORDER BY CustNum")
+                                 .arg(dao::dialect::stringLiteral(pattern))),
+                      QLatin1String(c.rows));
+            EXPECT_EQ(rowsOf(QStringLiteral("SELECT CustNum FROM Customers WHERE LastName Like :p ORDER BY CustNum"),
+                             {{QStringLiteral("p"), pattern}}),
+                      QLatin1String(c.rows));
+            EXPECT_EQ(rowsOf(QStringLiteral("SELECT CustNum FROM Customers c WHERE c.LastName Like :p "
+                                            "AND c.CustNum > 0 ORDER BY CustNum"),
+                             {{QStringLiteral("p"), pattern}}),
+                      QLatin1String(c.rows));
+        } catch (const AppError& e) {
+            ADD_FAILURE() << e.description().toStdString();
+        }
+    }
+}
+
+// The index of the column (a file's index of a case-blind column serves a
+// Like that starts with plain characters) gives the server an index of the
+// column's lower case, which the translated search uses, whether the
+// pattern is written in the statement or bound to it; it goes with the
+// column's index.
+TEST_P(PrefixSearches, OnTheServerAnIndexServesTheSearch)
+{
+    if (!onServer()) { GTEST_SKIP() << "the file's own index serves it"; }
+    QString why;
+    PGconn* bare = dao::server::connectLibpq(settings, "-c client_min_messages=warning", &why);
+    ASSERT_NE(bare, nullptr) << why.toStdString();
+    const auto plan = [&](const QString& engineSql, const QByteArray& value) {
+        QStringList names;
+        const QByteArray sql = dao::dialect::toPostgresStore(engineSql, &names).toUtf8();
+        const QByteArray path = "SET search_path = " + settings.dataSchema.toLower().toUtf8()
+                                + ", public; SET enable_seqscan = off";
+        PQclear(PQexec(bare, path.constData()));
+        const char* values[] = {value.constData()};
+        PGresult* r = PQexecParams(bare, ("EXPLAIN " + sql).constData(), int(names.size()), nullptr, values, nullptr,
+                                   nullptr, 0);
+        QString text = QString::fromUtf8(PQresultErrorMessage(r));
+        for (int row = 0; row < PQntuples(r); ++row) { text += QString::fromUtf8(PQgetvalue(r, row, 0)) + u'\n'; }
+        PQclear(r);
+        return text;
+    };
+    const QString written = plan(QStringLiteral("SELECT * FROM Customers WHERE LastName Like 'Adam*' ORDER BY CustNum"), {});
+    EXPECT_TRUE(written.contains(QLatin1String(dao::server::kPrefixIndex))) << written.toStdString();
+    const QString bound = plan(QStringLiteral("SELECT * FROM Customers WHERE LastName Like :p ORDER BY CustNum"), "Adam*");
+    EXPECT_TRUE(bound.contains(QLatin1String(dao::server::kPrefixIndex))) << bound.toStdString();
+    // No listing of the schema's indexes shows it.
+    EXPECT_EQ(db->objectNames(dao::Database::ObjectKind::Index).filter(QLatin1String(dao::server::kPrefixIndex)),
+              QStringList());
+    db->Execute(QStringLiteral("DROP INDEX Customers_LastName"), dao::dbFailOnError);
+    PGresult* left = PQexec(bare, "SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() "
+                                  "AND indexname LIKE 'qz\\_prefix\\_%'");
+    EXPECT_EQ(QByteArray(PQgetvalue(left, 0, 0)), "0");
+    PQclear(left);
+    PQfinish(bare);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, PrefixSearches, everyStore(), storeName);
+
 TEST_P(EachStore, TheCatalogueListsTablesAndTheirColumns)
 {
     EXPECT_TRUE(db->hasObject(dao::Database::ObjectKind::Table, QStringLiteral("CUSTOMERS")));
@@ -925,6 +1042,30 @@ TEST_P(ServerReading, AStatementFailingFarDownLeavesTheOtherListingsReading)
     after->MoveLast();
     EXPECT_EQ(after->RecordCount(), kRows - 50 + 400);
     EXPECT_EQ(custNum(*after), 51);
+}
+
+// A listing read to its end while another listing reads on: the server
+// holds nothing more for it, and it goes with their transaction; nothing is
+// sent on the network that the layer does not wait for.
+TEST_P(ServerReading, AListingReadToItsEndCostsNoExchangeOfItsOwn)
+{
+    DelayProxy proxy(PgCluster::instance()->port());
+    dao::server::Settings through = settings;
+    through.port = proxy.port();
+    auto station = openShopDatabase(Store::Server, folder.path(), through, dao::server::ShopDatabase::Data);
+    auto listing = station->OpenRecordset(QStringLiteral("SELECT * FROM Customers ORDER BY CustNum"), dao::dbOpenDynaset);
+    std::vector<int> walked;
+    for (int i = 0; i < 20; ++i, listing->MoveNext()) { walked.push_back(custNum(*listing)); }
+    const quint64 waits = station->serverRoundTrips();
+    const quint64 exchanges = proxy.exchanges();
+    auto few = station->OpenRecordset(QStringLiteral("SELECT * FROM Customers WHERE CustNum <= 3 ORDER BY CustNum"),
+                                      dao::dbOpenDynaset);
+    int read = 0;
+    for (; !few->EOF_(); few->MoveNext()) { ++read; }
+    EXPECT_EQ(read, 3);
+    EXPECT_EQ(proxy.exchanges() - exchanges, station->serverRoundTrips() - waits);
+    for (; !listing->EOF_(); listing->MoveNext()) { walked.push_back(custNum(*listing)); }
+    EXPECT_EQ(walked.size(), std::size_t(kRows));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ServerReading, ::testing::Values(Store::Server), storeName);
