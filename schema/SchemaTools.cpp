@@ -15,6 +15,7 @@
 #include "platform/dao/PostgresStore.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Schema.h"
+#include "platform/dao/StoreIndexes.h"
 #include "platform/dao/TableDef.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
@@ -476,8 +477,13 @@ void checkOpenedSchema(clsData& data)
     // The replicated tables at the current version: whatever changes one
     // of their rows from now on marks it for the next synchronisation,
     // whichever window, statement or workstation writes it.
+    // On the server, the store's own indexes that serve a search by the
+    // start of a name, for a shop made before they were kept.
     for (const auto& db : {data.dbData(), data.dbSystem()}) {
-        if (db) { dao::ensureChangeMarks(*db); }
+        if (db) {
+            dao::ensureChangeMarks(*db);
+            dao::ensureStoreIndexes(*db);
+        }
     }
 }
 

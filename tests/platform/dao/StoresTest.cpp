@@ -7,6 +7,7 @@
 #include "platform/dao/DialectLexer.h"
 #include "platform/dao/PostgresStore.h"
 #include "platform/dao/SqlDialect.h"
+#include "platform/dao/StoreIndexes.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/DateText.h"
 #include "tests/platform/dao/DaoTestSupport.h"
@@ -651,6 +652,39 @@ TEST_P(PrefixSearches, OnTheServerAnIndexServesTheSearch)
                                   "AND indexname LIKE 'qz\\_prefix\\_%'");
     EXPECT_EQ(QByteArray(PQgetvalue(left, 0, 0)), "0");
     PQclear(left);
+    PQfinish(bare);
+}
+
+// A shop made on the server before the store kept its own indexes gets them
+// when it is opened; a second open changes nothing; a file has none to make.
+TEST_P(PrefixSearches, AShopWithoutTheStoresOwnIndexesGetsThemWhenOpened)
+{
+    dao::ensureStoreIndexes(*db);
+    if (!onServer()) { SUCCEED() << "a file keeps no indexes of the store's own"; return; }
+    QString why;
+    PGconn* bare = dao::server::connectLibpq(settings, "-c client_min_messages=warning", &why);
+    ASSERT_NE(bare, nullptr) << why.toStdString();
+    const QByteArray path = "SET search_path = " + settings.dataSchema.toLower().toUtf8() + ", public";
+    PQclear(PQexec(bare, path.constData()));
+    const auto prefixIndexes = [bare] {
+        PGresult* r = PQexec(bare, "SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() "
+                                   "AND indexname LIKE 'qz\\_prefix\\_%'");
+        const QByteArray n = PQgetvalue(r, 0, 0);
+        PQclear(r);
+        return n;
+    };
+    EXPECT_EQ(prefixIndexes(), "1");
+    // As a shop made before them: the column's index without its twin.
+    PGresult* dropped = PQexec(bare, "DO $$ DECLARE i text; BEGIN FOR i IN SELECT indexname FROM pg_indexes "
+                                     "WHERE schemaname = current_schema() AND indexname LIKE 'qz\\_prefix\\_%' "
+                                     "LOOP EXECUTE format('DROP INDEX %I', i); END LOOP; END $$");
+    EXPECT_EQ(PQresultStatus(dropped), PGRES_COMMAND_OK) << PQresultErrorMessage(dropped);
+    PQclear(dropped);
+    EXPECT_EQ(prefixIndexes(), "0");
+    dao::ensureStoreIndexes(*db);
+    EXPECT_EQ(prefixIndexes(), "1");
+    dao::ensureStoreIndexes(*db);
+    EXPECT_EQ(prefixIndexes(), "1");
     PQfinish(bare);
 }
 
