@@ -38,6 +38,7 @@
 #include "tests/support/PgCluster.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
@@ -378,7 +379,12 @@ QStringList indexesAndKeys(const dao::server::Settings& server)
     }
     PGresult* r = PQexec(conn, sql.toUtf8().constData());
     EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQresultErrorMessage(r);
-    for (int row = 0; row < PQntuples(r); ++row) { found << QString::fromUtf8(PQgetvalue(r, row, 0)); }
+    // The store's own prefix indexes are named after their table's number
+    // on the server, which differs from shop to shop.
+    static const QRegularExpression tableNumber(QStringLiteral("qz_prefix_[0-9]+_"));
+    for (int row = 0; row < PQntuples(r); ++row) {
+        found << QString::fromUtf8(PQgetvalue(r, row, 0)).replace(tableNumber, QStringLiteral("qz_prefix_#_"));
+    }
     PQclear(r);
     PQfinish(conn);
     found.sort();
