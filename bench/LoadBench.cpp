@@ -37,6 +37,7 @@
 #include "core/controls/DateCombo.h"
 #include "core/controls/GridCombo.h"
 #include "core/controls/LongEdit.h"
+#include "core/controls/NumericEdit.h"
 #include "core/entry/ListingWindow.h"
 #include "core/entry/RecordGrid.h"
 #include "core/search/frmSearch.h"
@@ -610,6 +611,12 @@ private:
         order.chkActivationCompleted->setChecked(true);
         order.datActivationDate->setDate(kToday);
         order.chkCommissionPayingOrder->setChecked(true);
+        // The provider's income for the installation, as the promotion's pick fills it in.
+        order.amountBox(QStringLiteral("IncomeInstallationPrimary"))
+            ->setValue(QVariant::fromValue(*Currency::parse(QStringLiteral("20.00"))));
+        // The receivers the person sells, as typed on the order before their lines.
+        const int lines = 1 + int(m_random.bounded(3));
+        order.txtReceivers->setText(QString::number(lines));
         QElapsedTimer saving;
         saving.start();
         order.cmdNew()->click();
@@ -619,13 +626,20 @@ private:
         const qint32 orderNum = order.OrderNum();
         const qint32 custNum = order.txtCustNum->text().toInt();
         m_log << "order " << orderNum << ' ' << custNum << '\n';
-        const int lines = 1 + int(m_random.bounded(3));
-        for (int i = 0; i < lines; ++i) { addLine(custNum, orderNum); }
+        int saved = 0;
+        for (int i = 0; i < lines; ++i) { saved += addLine(custNum, orderNum); }
+        // The provider's income of the receivers, worked out in the order
+        // window once every receiver typed is on the order.
+        if (saved == lines) {
+            // Asked whether to work it out again (the first save worked it out with no receiver yet): yes.
+            m_messages.queueAnswer(MsgAnswer::Yes);
+            order.cmdCalcIncomeIn_Click();
+        }
     }
 
     // A unit of the stock at the start or of a delivery, by its card number,
     // on a line of the order; told saved when the window saved it.
-    void addLine(qint32 custNum, qint32 orderNum)
+    bool addLine(qint32 custNum, qint32 orderNum)
     {
         const int item = 1 + int(m_random.bounded(g_unitsInStock));
         const QString card = stockCard(item);
@@ -639,6 +653,10 @@ private:
         line.setPushedButton(0);
         line.Display();
         const qsizetype told = m_messages.shown().size();
+        // A receiver of the shop's model, picked as the person picks it.
+        line.cboProductTypeCode->setValue(QStringLiteral("REC"));
+        line.cboProductTypeCode_Click();
+        line.cboModelNumber->setValue(QStringLiteral("DX-1"));
         line.txtCardNumber->setText(card);
         line.txtCardNumber_LostFocus();
         line.chkActivated->setChecked(true);
@@ -646,7 +664,9 @@ private:
         line.cmdNew_Click();
         if (m_messages.shown().size() == told && line.PushedButton() == 1) {
             m_log << "line " << orderNum << ' ' << card << '\n';
+            return true;
         }
+        return false;
     }
 
     // An installer's orders installed by today paid in the payout window: the
@@ -822,6 +842,10 @@ struct Figures {
     qsizetype paidOrders = 0;
     qsizetype statements = 0;
     qint64 linesPaid = 0;
+    // What the reconciliation passes told: statement lines read, paid, found no receiver.
+    qint64 rexRead = 0;
+    qint64 rexPaid = 0;
+    qint64 rexUnmatched = 0;
 };
 
 double percentile(std::vector<qint64> v, double p)
@@ -896,6 +920,10 @@ QStringList check(const Settings& settings, const QStringList& logs, const QHash
             } else if (f[0] == QLatin1String("statement")) {
                 ++statementSaves[f[1].toLongLong()];
                 statementRows[f[1].toLongLong()] = f[2].toLongLong();
+            } else if (f[0] == QLatin1String("rex")) {
+                figures->rexPaid += f[3].toLongLong();
+                figures->rexRead += f[4].toLongLong();
+                figures->rexUnmatched += f[5].toLongLong();
             } else if (f[0] == QLatin1String("batch")) {
                 ++batches[f[1].toLongLong()];
             } else if (f[0] == QLatin1String("received")) {
@@ -1035,9 +1063,9 @@ QStringList check(const Settings& settings, const QStringList& logs, const QHash
         }
     }
     // The reconciliation: one income payment of the provider, period and
-    // category; each holding the count and the sum of the receiver lines
-    // stamped paid by it; every line stamped paid by a payment that is there,
-    // for a receiver a statement paid.
+    // category; each holding the count and the sum of the statement lines
+    // that pay the receiver lines stamped paid by it; every line stamped paid
+    // by a payment that is there, for a receiver a statement paid.
     if (const qint64 twice = scalar(QStringLiteral("SELECT Count(*) FROM (SELECT ProgrammingProviderID, PeriodEndingDate, "
                                                    "CategoryCode FROM tblIncomePayments GROUP BY ProgrammingProviderID, "
                                                    "PeriodEndingDate, CategoryCode HAVING Count(*) > 1) AS t"))) {
@@ -1053,13 +1081,19 @@ QStringList check(const Settings& settings, const QStringList& logs, const QHash
         const qint64 stamped = scalar(QStringLiteral("SELECT Count(*) FROM tblOrderDetail WHERE dIncomeInstallationNum = :n "
                                                      "AND dIncomeInstallationPaid = True"), n);
         linesPaid += stamped;
-        if (stamped != counted) {
-            broken << QStringLiteral("income payment %1 counts %2 lines, %3 stamped paid by it").arg(payment).arg(counted).arg(stamped);
+        // A receiver the provider paid on two statements of the period is paid twice.
+        const QString matched = QStringLiteral("FROM tblPaymentsDishNetwork s INNER JOIN tblOrderDetail d ON s.CANum = d.CardNumber "
+                                               "AND s.ReceiverSerialNum = d.SerialNumber WHERE d.dIncomeInstallationNum = :n "
+                                               "AND d.dIncomeInstallationPaid = True AND s.PaymentType = 'QFPI'");
+        const qint64 statementLines = scalar(QStringLiteral("SELECT Count(*) ") + matched, n);
+        if (statementLines != counted) {
+            broken << QStringLiteral("income payment %1 counts %2 statement lines, %3 pay the lines stamped by it")
+                          .arg(payment).arg(counted).arg(statementLines);
         }
         if (stamped > 0 && scalar(QStringLiteral("SELECT Count(*) FROM tblIncomePayments p WHERE p.IncomePaymentNum = :n AND "
-                                                 "p.Commission = (SELECT Sum(d.dIncomeInstallationAmount) FROM tblOrderDetail d "
-                                                 "WHERE d.dIncomeInstallationNum = :n AND d.dIncomeInstallationPaid = True)"), n) != 1) {
-            broken << QStringLiteral("income payment %1: its commission is not the sum of its lines").arg(payment);
+                                                 "p.Commission = (SELECT Sum(s.TotalPaid) ") + matched + u')', n) != 1) {
+            broken << QStringLiteral("income payment %1: its commission is not the sum of the statement lines paying its lines")
+                          .arg(payment);
         }
     }
     if (const qint64 stray = scalar(QStringLiteral("SELECT Count(*) FROM tblOrderDetail d WHERE d.dIncomeInstallationPaid = True "
@@ -1251,6 +1285,9 @@ int main(int argc, char** argv)
                 static_cast<long long>(figures.paidOrders));
     std::printf("statements imported and reconciled: %lld, receiver lines paid: %lld\n",
                 static_cast<long long>(figures.statements), static_cast<long long>(figures.linesPaid));
+    std::printf("reconciliation passes: statement lines read %lld, paid %lld, matching no receiver %lld\n",
+                static_cast<long long>(figures.rexRead), static_cast<long long>(figures.rexPaid),
+                static_cast<long long>(figures.rexUnmatched));
     for (const auto& [number, count] : figures.refusedBy) { std::printf("  refused with %ld: %ld\n", number, count); }
     for (const auto& [text, count] : figures.toldBy) { std::printf("  told %ld times: %s\n", count, qPrintable(text)); }
     for (const auto& [kind, samples] : figures.micros) {
