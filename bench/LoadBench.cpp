@@ -5,14 +5,24 @@
 // order window, each with receiver lines entered in the equipment line window
 // that take units from stock; deliveries received by scan through the
 // receiving pass; units checked out to installers and back in by scan; the
-// order listing's first screen and a search of it. The serial and card
-// numbers the workstations scan and type are drawn from ranges they share, so
-// two of them often want the same unit at once. Each workstation writes down
+// order listing's first screen and a search of it; installers' orders paid
+// in the payout window (Select All, Pay), several workstations paying the
+// same installer's orders at once; the provider's statement of receivers
+// sold imported with the shop's template and reconciled as the payment
+// batch's Auto Rex does, two statements often paying the same receivers.
+// The serial and card numbers the workstations scan and type are drawn from
+// ranges they share, so two of them often want the same unit at once. Each workstation writes down
 // every save it was told was made. When the time is up the shop's own tables
 // are checked against what they wrote down: every number of a counter given
 // to one save only and none skipped, every unit on at most one order line and
 // assigned to that line's order, every order whole (its header and its
-// customer), every unit received there once, no save lost. Then actions per
+// customer), every unit received there once, no save lost; every payout
+// told saved there with the count it showed and the orders it listed, each
+// order stamped by one payout only and none stamped untold; every statement
+// there with each of its lines once; one income payment of a provider,
+// period and category, whose count and sum are those of the statement lines
+// paying the receivers it stamped, no receiver stamped paid without a
+// statement line or by a payment not there. Then actions per
 // second and the 50th and 99th percentiles of saves and of listings are
 // reported.
 //
