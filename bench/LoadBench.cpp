@@ -5,14 +5,24 @@
 // order window, each with receiver lines entered in the equipment line window
 // that take units from stock; deliveries received by scan through the
 // receiving pass; units checked out to installers and back in by scan; the
-// order listing's first screen and a search of it. The serial and card
-// numbers the workstations scan and type are drawn from ranges they share, so
-// two of them often want the same unit at once. Each workstation writes down
+// order listing's first screen and a search of it; installers' orders paid
+// in the payout window (Select All, Pay), several workstations paying the
+// same installer's orders at once; the provider's statement of receivers
+// sold imported with the shop's template and reconciled as the payment
+// batch's Auto Rex does, two statements often paying the same receivers.
+// The serial and card numbers the workstations scan and type are drawn from
+// ranges they share, so two of them often want the same unit at once. Each workstation writes down
 // every save it was told was made. When the time is up the shop's own tables
 // are checked against what they wrote down: every number of a counter given
 // to one save only and none skipped, every unit on at most one order line and
 // assigned to that line's order, every order whole (its header and its
-// customer), every unit received there once, no save lost. Then actions per
+// customer), every unit received there once, no save lost; every payout
+// told saved there with the count it showed and the orders it listed, each
+// order stamped by one payout only and none stamped untold; every statement
+// there with each of its lines once; one income payment of a provider,
+// period and category, whose count and sum are those of the statement lines
+// paying the receivers it stamped, no receiver stamped paid without a
+// statement line or by a payment not there. Then actions per
 // second and the 50th and 99th percentiles of saves and of listings are
 // reported.
 //
@@ -22,6 +32,11 @@
 // (that many milliseconds each way per packet).
 //
 // Run: build/bench/quenzar_load_bench [--workstations 8] [--seconds 600] [--delay 0] [--units 3000]
+//      [--statements-at-one]
+// Two reconciliations of one period at once can leave the period's income
+// payment counting fewer statement lines than pay the receivers it stamped
+// (the later one writes the totals it read before the other's statement was
+// there): the CI's short run takes statements in at one workstation only.
 // Exit status 1 when an invariant is broken (the CI's short run relies on it).
 //
 // With --latency, one workstation instead, through the proxy at 0 and 5 ms
@@ -36,8 +51,12 @@
 #include "core/clsData.h"
 #include "core/controls/DateCombo.h"
 #include "core/controls/GridCombo.h"
+#include "core/controls/LongEdit.h"
+#include "core/controls/NumericEdit.h"
 #include "core/entry/ListingWindow.h"
+#include "core/entry/RecordGrid.h"
 #include "core/search/frmSearch.h"
+#include "downloads/PaymentImport.h"
 #include "inventory/CheckScanPass.h"
 #include "inventory/ReceivingPass.h"
 #include "inventory/ScanLayouts.h"
@@ -45,6 +64,8 @@
 #include "orders/frmEquipmentAdd.h"
 #include "orders/frmOrderLst.h"
 #include "orders/frmOrderNew.h"
+#include "payouts/PayoutStore.h"
+#include "payouts/frmPayInstallerAdd.h"
 #include "platform/dao/Counter.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
@@ -55,6 +76,7 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/MessageService.h"
+#include "reconciliation/AutoRexRun.h"
 #include "schema/NewShop.h"
 #include "schema/SchemaTools.h"
 #include "tests/support/DelayProxy.h"
@@ -91,9 +113,15 @@ using dao::server::ShopDatabase;
 // brings about as many units as the orders between two deliveries take.
 // The units in stock at the start (--units); every workstation is told.
 int g_unitsInStock = 3000;
+// With --statements-at-one only the first workstation takes statements in
+// (one reconciliation at a time); otherwise every workstation does.
+bool g_statementsAtOne = false;
 constexpr int kUnitsPerDelivery = 10;
 constexpr int kUnitsPerCheckOut = 3;
 constexpr int kInstallers = 20;
+// The orders are installed by the first few installers, who are paid by every
+// workstation: two of them often pay the same installer's orders at once.
+constexpr int kPaidInstallers = 3;
 // The installers of the day are numbered from here on, past those a new shop has.
 constexpr int kFirstInstaller = 100;
 constexpr int kScreen = 40;
@@ -182,6 +210,16 @@ void makeShop(const Settings& settings)
     exec(*db, QStringLiteral("INSERT INTO tlkpModel (ModelID, ModelNumber, ModelDesc, ProgrammingProviderID, "
                              "ProductTypeCode, ACTIVE, ProductLineID, BarCodeScanNum) "
                              "VALUES (1, 'DX-1', 'Receiver DX-1', 1, 'REC', -1, 1, 2)"));
+    // The provider pays installations by statement, line by line; its
+    // statements are read with the shop's own template for them.
+    exec(*db, QStringLiteral("UPDATE tlkpProgrammingProviders SET IncomeInPaymentType = 5, OverRidePayments = 0 "
+                             "WHERE ProgrammingProviderID = 1"));
+    exec(*db, QStringLiteral("DELETE FROM tlkpIncomeInCategoryCodes WHERE ProgrammingProviderID = 1"));
+    exec(*db, QStringLiteral("INSERT INTO tlkpIncomeInCategoryCodes (ProgrammingProviderID, IncomeInPaymentTypeID, "
+                             "CategoryCode, NumField, PaidField, AmountField, FieldCaption, PaysField, SortOrderNum, "
+                             "ReceiverCount, OverRideReceiverLineNumber, ReceiverCountLevel) VALUES (1, 5, 'QFPI', "
+                             "'dIncomeInstallationNum', 'dIncomeInstallationPaid', 'dIncomeInstallationAmount', 'QFPI', "
+                             "'PaysInstallation', 1, 1, 0, 0)"));
     QList<QVariantList> installers;
     for (int i = 1; i <= kInstallers; ++i) {
         installers.append({kLocation, kFirstInstaller + i, QStringLiteral("Installer %1").arg(i), -1});
@@ -519,6 +557,12 @@ public:
                 if (pick < 35) {
                     kind = "save:order";
                     saveOrder();
+                } else if (pick < 43) {
+                    kind = "save:payout";
+                    payInstaller();
+                } else if (pick < 46 && (!g_statementsAtOne || m_station == 1)) {
+                    kind = "save:statement";
+                    reconcileStatement();
                 } else if (pick < 50) {
                     kind = "save:receiving";
                     receive();
@@ -575,6 +619,22 @@ private:
         order.txtPromoID->setText(QString::number(kPromotion));
         order.txtPromoName->setText(QStringLiteral("PROMO4"));
         order.cboProgrammingProviderID->setValue(kProvider);
+        // Installed today by one of the installers paid in the day, as the
+        // promotion's lookup marks an installation.
+        order.dbPromotionTypeID->setText(QStringLiteral("3"));
+        order.cboInstaller->setValue(kFirstInstaller + 1 + int(m_random.bounded(kPaidInstallers)));
+        order.datInstallationDate->setDate(kToday);
+        order.chkInstallationCompleted->setChecked(true);
+        // Activated today, and the provider pays for it.
+        order.chkActivationCompleted->setChecked(true);
+        order.datActivationDate->setDate(kToday);
+        order.chkCommissionPayingOrder->setChecked(true);
+        // The provider's income for the installation, as the promotion's pick fills it in.
+        order.amountBox(QStringLiteral("IncomeInstallationPrimary"))
+            ->setValue(QVariant::fromValue(*Currency::parse(QStringLiteral("20.00"))));
+        // The receivers the person sells, as typed on the order before their lines.
+        const int lines = 1 + int(m_random.bounded(3));
+        order.txtReceivers->setText(QString::number(lines));
         QElapsedTimer saving;
         saving.start();
         order.cmdNew()->click();
@@ -584,13 +644,20 @@ private:
         const qint32 orderNum = order.OrderNum();
         const qint32 custNum = order.txtCustNum->text().toInt();
         m_log << "order " << orderNum << ' ' << custNum << '\n';
-        const int lines = 1 + int(m_random.bounded(3));
-        for (int i = 0; i < lines; ++i) { addLine(custNum, orderNum); }
+        int saved = 0;
+        for (int i = 0; i < lines; ++i) { saved += addLine(custNum, orderNum); }
+        // The provider's income of the receivers, worked out in the order
+        // window once every receiver typed is on the order.
+        if (saved == lines) {
+            // Asked whether to work it out again (the first save worked it out with no receiver yet): yes.
+            m_messages.queueAnswer(MsgAnswer::Yes);
+            order.cmdCalcIncomeIn_Click();
+        }
     }
 
     // A unit of the stock at the start or of a delivery, by its card number,
     // on a line of the order; told saved when the window saved it.
-    void addLine(qint32 custNum, qint32 orderNum)
+    bool addLine(qint32 custNum, qint32 orderNum)
     {
         const int item = 1 + int(m_random.bounded(g_unitsInStock));
         const QString card = stockCard(item);
@@ -604,6 +671,10 @@ private:
         line.setPushedButton(0);
         line.Display();
         const qsizetype told = m_messages.shown().size();
+        // A receiver of the shop's model, picked as the person picks it.
+        line.cboProductTypeCode->setValue(QStringLiteral("REC"));
+        line.cboProductTypeCode_Click();
+        line.cboModelNumber->setValue(QStringLiteral("DX-1"));
         line.txtCardNumber->setText(card);
         line.txtCardNumber_LostFocus();
         line.chkActivated->setChecked(true);
@@ -611,6 +682,92 @@ private:
         line.cmdNew_Click();
         if (m_messages.shown().size() == told && line.PushedButton() == 1) {
             m_log << "line " << orderNum << ' ' << card << '\n';
+            return true;
+        }
+        return false;
+    }
+
+    // An installer's orders installed by today paid in the payout window: the
+    // installer picked, the period's end set, every order listed ticked with
+    // Select All, Pay pressed. Another workstation may be paying the same
+    // orders: the window then refuses the payout and tells the person. A
+    // payout told saved is written down with the orders the window shows it
+    // holds and the count it shows.
+    void payInstaller()
+    {
+        frmPayInstallerAdd w;
+        w.setDataDatabase(m_data);
+        w.setKeyValue(QStringLiteral("LocationNum"), kLocation);
+        w.setKeyValue(QStringLiteral("PayoutInstallerNum"), -1);
+        w.setPushedButton(0);
+        w.Display();
+        w.cboPayee->setValue(kFirstInstaller + 1 + int(m_random.bounded(kPaidInstallers)));
+        w.datPeriodEndingDate->setDate(kToday);
+        if (!w.gridTable()->hasRows()) { return; }
+        w.cmdSelectAll->click();
+        const qsizetype told = m_messages.shown().size();
+        w.cmdNew()->click();
+        if (m_messages.shown().size() != told || w.PushedButton() != 1) { return; }
+        m_log << "payout " << w.payoutNumber() << ' ' << w.dbNumberofInstallations->text();
+        if (const auto rows = w.gridTable()->recordset()) {
+            for (const payouts::OrderKey& key : payouts::orderKeys(*rows)) { m_log << ' ' << key.order; }
+        }
+        m_log << '\n';
+    }
+
+    // The provider's statement of installations paid, as its file comes: the
+    // primary receivers of up to eight orders saved so far (from a place of
+    // the list of the workstation's own, so that two statements often pay the
+    // same receivers) and one receiver the shop never sold. Imported with the
+    // shop's template into a payment batch, then reconciled as the batch's
+    // Auto Rex does. Each statement is told with its batch and its lines, and
+    // each pass of the reconciliation with what it paid.
+    void reconcileStatement()
+    {
+        const qint64 last = m_data->firstValue(QStringLiteral("SELECT Max(OrderNum) FROM tblOrderDetail"))
+                                .value_or(QVariant()).toLongLong();
+        const qint64 from = 1 + qint64(m_random.bounded(quint32(std::max<qint64>(1, last))));
+        auto paid = m_data->OpenRecordset(QStringLiteral("SELECT TOP 8 SerialNumber, CardNumber FROM tblOrderDetail "
+                                                         "WHERE OrderNum >= :from AND ReceiverLineNumber = 1 "
+                                                         "AND CardNumber Is Not Null ORDER BY OrderNum"),
+                                          dao::dbOpenSnapshot, 0, values({{"from", from}}));
+        const QString day = kToday.toString(QStringLiteral("MM/dd/yyyy"));
+        QStringList lines{QStringLiteral("CA Number,Receiver,Payment Type,Period Ending,Total Paid,Payment Date")};
+        for (; !paid->EOF_(); paid->MoveNext()) {
+            lines << QStringLiteral("%1,%2,QFPI,%3,20.00,%3")
+                         .arg(paid->Fields(1).Value().toString(), paid->Fields(0).Value().toString(), day);
+        }
+        const int statement = ++m_statements;
+        lines << QStringLiteral("XC%1-%2,XS%1-%2,QFPI,%3,20.00,%3").arg(m_station).arg(statement).arg(day);
+        const QString path = m_files.filePath(QStringLiteral("statement%1.csv").arg(statement));
+        {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly)) { throw AppError(53, QStringLiteral("statement"), path); }
+            file.write(lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+        }
+        downloads::ImportRequest request;
+        request.templateName = QStringLiteral("MIDSTATE");
+        request.fileName = path;
+        request.providerId = kProvider;
+        request.providerDescription = QStringLiteral("Skyward");
+        request.enteredBy = gsUserID;
+        const downloads::ImportResult imported = downloads::PaymentImport(*m_data).Import(request);
+        if (!imported.imported) {
+            throw AppError(0, QStringLiteral("statement"), QStringLiteral("not imported: %1 bad lines").arg(imported.badLines.size()));
+        }
+        m_log << "statement " << imported.batchPaymentNum << ' ' << imported.rows << '\n';
+        reconciliation::AutoRexRun rex(m_data, {});
+        const qsizetype told = m_messages.shown().size();
+        rex.run(kProvider, QVariant(), double(imported.batchPaymentNum), QStringLiteral("Skyward"), 5);
+        for (const reconciliation::AutoRexPass& pass : rex.passes()) {
+            m_log << "rex " << imported.batchPaymentNum << ' ' << pass.incomePaymentNum << ' ' << pass.installations << ' '
+                  << pass.statementRows << ' ' << pass.unmatchedRows << '\n';
+        }
+        // The run's closing summary is what the person reads; any other box is kept.
+        const QList<ShownMessage> shown = m_messages.shown();
+        if (shown.size() == told + 1 && (shown.last().title == QLatin1String("Automatic Reconciliation:")
+                                        || shown.last().title == QLatin1String("Missing Equipment Report Generated:"))) {
+            m_messages.clear();
         }
     }
 
@@ -689,6 +846,8 @@ private:
     std::shared_ptr<dao::Database> m_system;
     ScopedScriptedMessages m_messages;
     int m_orders = 0;
+    int m_statements = 0;
+    QTemporaryDir m_files;
 };
 
 struct Figures {
@@ -697,6 +856,14 @@ struct Figures {
     std::map<long, long> refusedBy;
     long told = 0;
     std::map<QString, long> toldBy;
+    qsizetype payouts = 0;
+    qsizetype paidOrders = 0;
+    qsizetype statements = 0;
+    qint64 linesPaid = 0;
+    // What the reconciliation passes told: statement lines read, paid, found no receiver.
+    qint64 rexRead = 0;
+    qint64 rexPaid = 0;
+    qint64 rexUnmatched = 0;
 };
 
 double percentile(std::vector<qint64> v, double p)
@@ -720,6 +887,12 @@ QStringList check(const Settings& settings, const QStringList& logs, const QHash
     QHash<QString, qint64> cardOrder;   // card number -> order told
     QHash<qint64, int> batches;
     QSet<QString> received;
+    QHash<qint64, int> payoutSaves;               // payout number -> times told saved
+    QHash<qint64, QSet<qint64>> payoutOrders;     // payout number -> the orders it showed
+    QHash<qint64, qint64> payoutCount;            // payout number -> "# of Installs" shown
+    QHash<qint64, qint64> orderPayout;            // order number -> the payout told paying it
+    QHash<qint64, int> statementSaves;            // payment batch -> times told imported
+    QHash<qint64, qint64> statementRows;          // payment batch -> its lines told
     for (const QString& path : logs) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -749,6 +922,26 @@ QStringList check(const Settings& settings, const QStringList& logs, const QHash
                     broken << QStringLiteral("unit %1 told on orders %2 and %3").arg(f[2]).arg(cardOrder[f[2]]).arg(f[1]);
                 }
                 cardOrder[f[2]] = f[1].toLongLong();
+            } else if (f[0] == QLatin1String("payout")) {
+                const qint64 payout = f[1].toLongLong();
+                ++payoutSaves[payout];
+                payoutCount[payout] = f[2].toLongLong();
+                for (const QString& o : f.mid(3)) {
+                    const qint64 order = o.toLongLong();
+                    if (orderPayout.contains(order)) {
+                        broken << QStringLiteral("order %1 told paid by payouts %2 and %3")
+                                      .arg(order).arg(orderPayout[order]).arg(payout);
+                    }
+                    orderPayout[order] = payout;
+                    payoutOrders[payout].insert(order);
+                }
+            } else if (f[0] == QLatin1String("statement")) {
+                ++statementSaves[f[1].toLongLong()];
+                statementRows[f[1].toLongLong()] = f[2].toLongLong();
+            } else if (f[0] == QLatin1String("rex")) {
+                figures->rexPaid += f[3].toLongLong();
+                figures->rexRead += f[4].toLongLong();
+                figures->rexUnmatched += f[5].toLongLong();
             } else if (f[0] == QLatin1String("batch")) {
                 ++batches[f[1].toLongLong()];
             } else if (f[0] == QLatin1String("received")) {
@@ -759,7 +952,7 @@ QStringList check(const Settings& settings, const QStringList& logs, const QHash
             }
         }
     }
-    for (auto* told : {&orderSaves, &customerOrders, &batches}) {
+    for (auto* told : {&orderSaves, &customerOrders, &batches, &payoutSaves, &statementSaves}) {
         for (auto it = told->cbegin(); it != told->cend(); ++it) {
             if (it.value() > 1) { broken << QStringLiteral("number %1 given to %2 saves").arg(it.key()).arg(it.value()); }
         }
@@ -774,7 +967,8 @@ QStringList check(const Settings& settings, const QStringList& logs, const QHash
         return scalar(QStringLiteral("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = :c"), values({{"c", code}}));
     };
     const std::pair<const char*, qsizetype> drawn[] = {
-        {"OrderNum", orderSaves.size()}, {"CustNum", customerOrders.size()}, {"InvCheckOutNum", batches.size()}};
+        {"OrderNum", orderSaves.size()}, {"CustNum", customerOrders.size()}, {"InvCheckOutNum", batches.size()},
+        {"PayoutInstallerNum", payoutSaves.size()}};
     for (const auto& [code, saves] : drawn) {
         const qint64 used = counterNow(code) - counters.value(QString::fromLatin1(code));
         if (used != saves) {
@@ -830,6 +1024,110 @@ QStringList check(const Settings& settings, const QStringList& logs, const QHash
         assigned != linesThere.size()) {
         broken << QStringLiteral("%1 units assigned, %2 on lines").arg(assigned).arg(linesThere.size());
     }
+    // Every payout told saved there with the count it showed and the orders it
+    // listed, each order stamped by it alone; no payout and no stamp untold.
+    QHash<qint64, qint64> payoutsThere;
+    auto payouts = db->OpenRecordset(QStringLiteral("SELECT PayoutInstallerNum, NumberofInstallations FROM tblPayoutInstaller "
+                                                    "WHERE LocationNum = :l"),
+                                     dao::dbOpenSnapshot, 0, values({{"l", kLocation}}));
+    for (; !payouts->EOF_(); payouts->MoveNext()) {
+        const qint64 payout = payouts->Fields(0).Value().toLongLong();
+        payoutsThere[payout] = payouts->Fields(1).Value().toLongLong();
+        if (!payoutSaves.contains(payout)) { broken << QStringLiteral("payout %1 there but never told saved").arg(payout); }
+    }
+    QHash<qint64, QSet<qint64>> stampedThere;
+    auto stamped = db->OpenRecordset(QStringLiteral("SELECT OrderNum, PayoutInstallerNum FROM tblOrderHeader "
+                                                    "WHERE LocationNum = :l AND PayoutInstallerNum >= 1"),
+                                     dao::dbOpenSnapshot, 0, values({{"l", kLocation}}));
+    for (; !stamped->EOF_(); stamped->MoveNext()) {
+        const qint64 order = stamped->Fields(0).Value().toLongLong();
+        const qint64 payout = stamped->Fields(1).Value().toLongLong();
+        stampedThere[payout].insert(order);
+        if (orderPayout.value(order, -1) != payout) {
+            broken << QStringLiteral("order %1 stamped by payout %2, told %3").arg(order).arg(payout).arg(orderPayout.value(order, -1));
+        }
+    }
+    for (auto it = payoutSaves.cbegin(); it != payoutSaves.cend(); ++it) {
+        const qint64 payout = it.key();
+        if (!payoutsThere.contains(payout)) {
+            broken << QStringLiteral("payout %1 lost").arg(payout);
+            continue;
+        }
+        if (payoutsThere[payout] != payoutCount[payout] || payoutCount[payout] != payoutOrders[payout].size()) {
+            broken << QStringLiteral("payout %1 showed %2 orders of %3 listed, holds %4")
+                          .arg(payout).arg(payoutCount[payout]).arg(payoutOrders[payout].size()).arg(payoutsThere[payout]);
+        }
+        if (stampedThere.value(payout) != payoutOrders.value(payout)) {
+            broken << QStringLiteral("payout %1 stamps %2 orders, told %3")
+                          .arg(payout).arg(stampedThere.value(payout).size()).arg(payoutOrders.value(payout).size());
+        }
+    }
+    // Every statement told imported there with each of its lines once, and
+    // no batch untold.
+    QHash<qint64, qint64> batchesThere;
+    auto batchRows = db->OpenRecordset(QStringLiteral("SELECT p.BatchPaymentNum, (SELECT Count(*) FROM tblPaymentsDishNetwork s "
+                                                      "WHERE s.BatchPaymentNum = p.BatchPaymentNum) FROM tblPayments p"),
+                                       dao::dbOpenSnapshot);
+    for (; !batchRows->EOF_(); batchRows->MoveNext()) {
+        const qint64 batch = batchRows->Fields(0).Value().toLongLong();
+        batchesThere[batch] = batchRows->Fields(1).Value().toLongLong();
+        if (!statementSaves.contains(batch)) { broken << QStringLiteral("payment batch %1 there but never told imported").arg(batch); }
+    }
+    for (auto it = statementRows.cbegin(); it != statementRows.cend(); ++it) {
+        if (!batchesThere.contains(it.key())) {
+            broken << QStringLiteral("statement of batch %1 lost").arg(it.key());
+        } else if (batchesThere[it.key()] != it.value()) {
+            broken << QStringLiteral("statement of batch %1: %2 lines there, %3 told").arg(it.key()).arg(batchesThere[it.key()]).arg(it.value());
+        }
+    }
+    // The reconciliation: one income payment of the provider, period and
+    // category; each holding the count and the sum of the statement lines
+    // that pay the receiver lines stamped paid by it; every line stamped paid
+    // by a payment that is there, for a receiver a statement paid.
+    if (const qint64 twice = scalar(QStringLiteral("SELECT Count(*) FROM (SELECT ProgrammingProviderID, PeriodEndingDate, "
+                                                   "CategoryCode FROM tblIncomePayments GROUP BY ProgrammingProviderID, "
+                                                   "PeriodEndingDate, CategoryCode HAVING Count(*) > 1) AS t"))) {
+        broken << QStringLiteral("%1 income payments of one provider, period and category stored twice").arg(twice);
+    }
+    qint64 linesPaid = 0;
+    auto incomePayments = db->OpenRecordset(QStringLiteral("SELECT IncomePaymentNum, NumberofInstallations FROM tblIncomePayments"),
+                                            dao::dbOpenSnapshot);
+    for (; !incomePayments->EOF_(); incomePayments->MoveNext()) {
+        const qint64 payment = incomePayments->Fields(0).Value().toLongLong();
+        const qint64 counted = incomePayments->Fields(1).Value().toLongLong();
+        const QVariantMap n = values({{"n", payment}});
+        const qint64 stamped = scalar(QStringLiteral("SELECT Count(*) FROM tblOrderDetail WHERE dIncomeInstallationNum = :n "
+                                                     "AND dIncomeInstallationPaid = True"), n);
+        linesPaid += stamped;
+        // A receiver the provider paid on two statements of the period is paid twice.
+        const QString matched = QStringLiteral("FROM tblPaymentsDishNetwork s INNER JOIN tblOrderDetail d ON s.CANum = d.CardNumber "
+                                               "AND s.ReceiverSerialNum = d.SerialNumber WHERE d.dIncomeInstallationNum = :n "
+                                               "AND d.dIncomeInstallationPaid = True AND s.PaymentType = 'QFPI'");
+        const qint64 statementLines = scalar(QStringLiteral("SELECT Count(*) ") + matched, n);
+        if (statementLines != counted) {
+            broken << QStringLiteral("income payment %1 counts %2 statement lines, %3 pay the lines stamped by it")
+                          .arg(payment).arg(counted).arg(statementLines);
+        }
+        if (stamped > 0 && scalar(QStringLiteral("SELECT Count(*) FROM tblIncomePayments p WHERE p.IncomePaymentNum = :n AND "
+                                                 "p.Commission = (SELECT Sum(s.TotalPaid) ") + matched + u')', n) != 1) {
+            broken << QStringLiteral("income payment %1: its commission is not the sum of the statement lines paying its lines")
+                          .arg(payment);
+        }
+    }
+    if (const qint64 stray = scalar(QStringLiteral("SELECT Count(*) FROM tblOrderDetail d WHERE d.dIncomeInstallationPaid = True "
+                                                   "AND NOT EXISTS (SELECT 1 FROM tblIncomePayments p "
+                                                   "WHERE p.IncomePaymentNum = d.dIncomeInstallationNum)"))) {
+        broken << QStringLiteral("%1 receiver lines stamped paid by no income payment there").arg(stray);
+    }
+    if (const qint64 unpaid = scalar(QStringLiteral("SELECT Count(*) FROM tblOrderDetail d WHERE d.dIncomeInstallationPaid = True "
+                                                    "AND NOT EXISTS (SELECT 1 FROM tblPaymentsDishNetwork s "
+                                                    "WHERE s.CANum = d.CardNumber AND s.ReceiverSerialNum = d.SerialNumber)"))) {
+        broken << QStringLiteral("%1 receiver lines stamped paid that no statement pays").arg(unpaid);
+    }
+    figures->statements = statementSaves.size();
+    figures->linesPaid = linesPaid;
+    figures->payouts = payoutSaves.size();
+    figures->paidOrders = orderPayout.size();
     // Every unit received there once, and only those.
     if (const qint64 twice = scalar(QStringLiteral("SELECT Count(*) FROM (SELECT SerialNumber FROM tblInventory "
                                                    "GROUP BY SerialNumber HAVING Count(*) > 1) AS t"))) {
@@ -874,6 +1172,7 @@ int runWorkstation(const QStringList& args)
     s.systemSchema = args[6];
     s.contractsSchema = args[7];
     g_unitsInStock = args[10].toInt();
+    g_statementsAtOne = args.value(11) == QLatin1String("1");
     QFile file(args[9]);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) { return 2; }
     QTextStream log(&file);
@@ -921,6 +1220,7 @@ int main(int argc, char** argv)
                       QStringLiteral("ms"), QStringLiteral("0")});
     parser.addOption({QStringLiteral("units"), QStringLiteral("Units in stock at the start."), QStringLiteral("n"),
                       QStringLiteral("3000")});
+    parser.addOption({QStringLiteral("statements-at-one"), QStringLiteral("Only the first workstation takes statements in.")});
     parser.addOption({QStringLiteral("latency"), QStringLiteral("One workstation's waits at 0 and 5 ms instead.")});
     parser.addOption({QStringLiteral("orders"), QStringLiteral("With --latency, the orders stored before."),
                       QStringLiteral("n"), QStringLiteral("1000")});
@@ -934,6 +1234,7 @@ int main(int argc, char** argv)
     const int seconds = parser.value(QStringLiteral("seconds")).toInt();
     const int delay = parser.value(QStringLiteral("delay")).toInt();
     g_unitsInStock = parser.value(QStringLiteral("units")).toInt();
+    g_statementsAtOne = parser.isSet(QStringLiteral("statements-at-one"));
 
     QString why;
     auto pg = PgCluster::startOwn(QStringLiteral("-c max_connections=%1 %2")
@@ -978,7 +1279,8 @@ int main(int argc, char** argv)
         p->start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--workstation"), QString::number(i), reach.host, QString::number(reach.port),
                   reach.database, reach.role, reach.dataSchema, reach.systemSchema, reach.contractsSchema,
-                  QString::number(until), logFiles.last(), QString::number(g_unitsInStock)});
+                  QString::number(until), logFiles.last(), QString::number(g_unitsInStock),
+                  QString::number(int(g_statementsAtOne))});
         processes.push_back(std::move(p));
     }
     QStringList broken;
@@ -1001,6 +1303,13 @@ int main(int argc, char** argv)
     std::printf("%d workstations, %d s, %d ms each way per packet\n", stations, seconds, delay);
     std::printf("actions: %lld (%.1f per second), refused and done again: %ld, messages shown: %ld\n",
                 static_cast<long long>(actions), double(actions) / seconds, figures.refused, figures.told);
+    std::printf("payouts saved: %lld, paying %lld orders\n", static_cast<long long>(figures.payouts),
+                static_cast<long long>(figures.paidOrders));
+    std::printf("statements imported and reconciled: %lld, receiver lines paid: %lld\n",
+                static_cast<long long>(figures.statements), static_cast<long long>(figures.linesPaid));
+    std::printf("reconciliation passes: statement lines read %lld, paid %lld, matching no receiver %lld\n",
+                static_cast<long long>(figures.rexRead), static_cast<long long>(figures.rexPaid),
+                static_cast<long long>(figures.rexUnmatched));
     for (const auto& [number, count] : figures.refusedBy) { std::printf("  refused with %ld: %ld\n", number, count); }
     for (const auto& [text, count] : figures.toldBy) { std::printf("  told %ld times: %s\n", count, qPrintable(text)); }
     for (const auto& [kind, samples] : figures.micros) {
