@@ -46,6 +46,7 @@
 // the order and its lines) and of an order's save, over tables of the
 // engine layer's own.
 
+#include "bench/EquipmentLine.h"
 #include "core/Globals.h"
 #include "core/SqlLiterals.h"
 #include "core/clsData.h"
@@ -661,26 +662,16 @@ private:
     {
         const int item = 1 + int(m_random.bounded(g_unitsInStock));
         const QString card = stockCard(item);
-        frmEquipmentAdd line;
-        line.setDataDatabase(m_data);
-        line.setLocationNum(kLocation);
-        line.setCustNum(custNum);
-        line.setOrderNum(orderNum);
-        line.setPromoID(kPromotion);
-        line.setProgrammingProviderID(kProvider);
-        line.setPushedButton(0);
-        line.Display();
-        const qsizetype told = m_messages.shown().size();
-        // A receiver of the shop's model, picked as the person picks it.
-        line.cboProductTypeCode->setValue(QStringLiteral("REC"));
-        line.cboProductTypeCode_Click();
-        line.cboModelNumber->setValue(QStringLiteral("DX-1"));
-        line.txtCardNumber->setText(card);
-        line.txtCardNumber_LostFocus();
-        line.chkActivated->setChecked(true);
-        line.datActivationDate->setDate(kToday);
-        line.cmdNew_Click();
-        if (m_messages.shown().size() == told && line.PushedButton() == 1) {
+        qsizetype told = 0;
+        const bool saved = bench::addEquipmentLine(
+            m_data, {kLocation, custNum, orderNum, kPromotion, kProvider}, card, kToday, [&](frmEquipmentAdd& line) {
+                told = m_messages.shown().size();
+                // A receiver of the shop's model, picked as the person picks it.
+                line.cboProductTypeCode->setValue(QStringLiteral("REC"));
+                line.cboProductTypeCode_Click();
+                line.cboModelNumber->setValue(QStringLiteral("DX-1"));
+            });
+        if (saved && m_messages.shown().size() == told) {
             m_log << "line " << orderNum << ' ' << card << '\n';
             return true;
         }

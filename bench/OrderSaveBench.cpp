@@ -6,6 +6,7 @@
 //
 // Run: build/bench/quenzar_order_save_bench
 
+#include "bench/EquipmentLine.h"
 #include "bench/LargeStore.h"
 #include "core/Globals.h"
 #include "core/clsData.h"
@@ -167,20 +168,8 @@ void fillNewOrder(frmOrderNew& w, int n)
 
 void addLineThroughWindow(const std::shared_ptr<dao::Database>& db, qint32 custNum, qint32 orderNum)
 {
-    frmEquipmentAdd line;
-    line.setDataDatabase(db);
-    line.setLocationNum(kLocation);
-    line.setCustNum(custNum);
-    line.setOrderNum(orderNum);
-    line.setPromoID(kPromotion);
-    line.setProgrammingProviderID(kProvider);
-    line.setPushedButton(0);
-    line.Display();
-    line.txtCardNumber->setText(nextFreeCardNumber());
-    line.txtCardNumber_LostFocus();
-    line.chkActivated->setChecked(true);
-    line.datActivationDate->setDate(QDate(2026, 12, 1));
-    line.cmdNew_Click();
+    bench::addEquipmentLine(db, {kLocation, custNum, orderNum, kPromotion, kProvider}, nextFreeCardNumber(),
+                            QDate(2026, 12, 1));
 }
 
 // The order window's save of a new order, then its four lines, each through
