@@ -386,18 +386,32 @@ void AutoRexRun::calcPendingIncome(const StatementSource& source, const QString&
         dao::dbOpenSnapshot, 0, {{QStringLiteral("Period"), periodEnding}});
     std::optional<clsIncomeInPayments> calculator;
     for (; !pending->EOF_(); pending->MoveNext()) {
-        if (!calculator) { calculator.emplace(m_db); }
         const QVariant location = pending->Fields(QStringLiteral("LocationNum")).Value();
         const QVariant cust = pending->Fields(QStringLiteral("CustNum")).Value();
         const QVariant order = pending->Fields(QStringLiteral("OrderNum")).Value();
+        const QVariantMap key{{QStringLiteral("Location"), location}, {QStringLiteral("Cust"), cust},
+                              {QStringLiteral("OrderNum"), order}};
+        // The order, its header and its lines, is the pass's from here on:
+        // another workstation's write of it (its window's save, a payout)
+        // waits for the pass rather than changing it under the calculation,
+        // and one whose income another workstation computed meanwhile is left
+        // as it stands.
+        const auto held = m_db->OpenRecordset(
+            QStringLiteral("SELECT IncomeCommissionsCalculated FROM tblOrderHeader WHERE LocationNum = :Location"
+                           " AND CustNum = :Cust AND OrderNum = :OrderNum"),
+            dao::dbOpenSnapshot, dao::dbLockRows, key);
+        if (held->EOF_() || held->Fields(0).Value().isNull() || vb::CBool(held->Fields(0).Value())) { continue; }
+        m_db->OpenRecordset(QStringLiteral("SELECT OrderLineItem FROM tblOrderDetail WHERE LocationNum = :Location"
+                                           " AND CustNum = :Cust AND OrderNum = :OrderNum"),
+                            dao::dbOpenSnapshot, dao::dbLockRows, key);
+        if (!calculator) { calculator.emplace(m_db); }
         calculator->setReceivers(vb::CLng(pending->Fields(QStringLiteral("Receivers")).Value()));
         calculator->setLocationNum(vb::CLng(location));
         calculator->setOrderNum(vb::CLng(order));
         calculator->calcIncomePayments();
         m_db->Execute(QStringLiteral("UPDATE tblOrderHeader SET IncomeCommissionsCalculated = True WHERE LocationNum ="
                                      " :Location AND CustNum = :Cust AND OrderNum = :OrderNum"),
-                      {{QStringLiteral("Location"), location}, {QStringLiteral("Cust"), cust},
-                       {QStringLiteral("OrderNum"), order}});
+                      key);
     }
 }
 

@@ -189,6 +189,51 @@ TEST_P(AutoRexTogether, TwoRunsOfOnePeriodAtOnceCountEveryLineOnceInOnePayment)
     }
 }
 
+// An order whose income was never computed is computed by the pass that
+// finds it; when another workstation is computing it at that moment (its
+// order window's Calc Income In under way), the pass waits for that save,
+// leaves the order as it saved it, and pays the statement by its amounts,
+// instead of failing over a row changed under its own calculation.
+TEST_P(AutoRexTogether, AnOrderComputedElsewhereWhileThePassWaitsIsPaidAsItWasSaved)
+{
+    exec(QStringLiteral("UPDATE tblOrderHeader SET IncomeCommissionsCalculated = 0, IncomeInstallationPrimary = 25"
+                        " WHERE OrderNum = 100"));
+    addStatement(1, {0});
+    exec(QStringLiteral("UPDATE tblPaymentsDishNetwork SET TotalPaid = 30 WHERE ReceiverSerialNum = 'S0'"));
+
+    const std::shared_ptr<dao::Database> orderWindow = folder.openData();
+    std::optional<dao::Transaction> saving(*orderWindow);
+    for (const char* write : {"UPDATE tblOrderHeader SET IncomeInstallationPrimary = 30, IncomeInstallationTotal = 30,"
+                              " IncomeCommissionsCalculated = -1 WHERE OrderNum = 100",
+                              "UPDATE tblOrderDetail SET dIncomeInstallationAmount = 30 WHERE OrderNum = 100"}) {
+        orderWindow->Execute(QString::fromLatin1(write), dao::dbFailOnError);
+    }
+
+    BoxesOfThreads boxes;
+    QString failure;
+    std::thread rex([&] {
+        try {
+            AutoRexRun(folder.openData(), {}).run(1, QVariant(), 1, QStringLiteral("Dish Network"), 5);
+        } catch (const AppError& e) {
+            failure = QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
+        }
+    });
+    waitForWaiters(1);
+    saving->commit();
+    saving.reset();
+    rex.join();
+
+    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(rows(QStringLiteral("SELECT IncomeInstallationPrimary, IncomeInstallationTotal FROM tblOrderHeader"
+                                  " WHERE OrderNum = 100")),
+              QStringList{QStringLiteral("30.0000|30.0000")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT dIncomeInstallationAmount, dIncomeInstallationPaid FROM tblOrderDetail"
+                                  " WHERE OrderNum = 100")),
+              QStringList{QStringLiteral("30.0000|True")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT NumberofInstallations, Commission FROM tblIncomePayments")),
+              QStringList{QStringLiteral("1|30.0000")});
+}
+
 // A run that cannot have its period within the wait (another workstation is
 // reconciling it, or holds what the pass writes) tells the person so and
 // what to do, writes nothing of the pass, and leaves its batch to be run again.
