@@ -2,12 +2,13 @@
 // shop's server: two statements of the same provider, period and category
 // reconciled at the same moment end as if one had run after the other (one
 // income payment, counting every statement line that pays a receiver it
-// stamped, none twice), and a run that cannot have its period in time says so
-// plainly and writes nothing.
+// stamped, none twice); an order whose income another workstation computes
+// while a pass wants to compute it is waited for, not failed over; and a run
+// that cannot have its period in time says so plainly and writes nothing.
 //
-// To have both runs inside their pass at once, a third workstation holds a
+// To have the runs inside their pass at once, another workstation holds a
 // row the first pass to get in needs (the income payment counter, or the
-// payment row, as a save in the payment window does for a moment) until both
+// payment row, as a save in the payment window does for a moment) until the
 // runs wait; on the server the test sees them wait, on a folder each waits
 // for the folder's write lock.
 
@@ -107,7 +108,7 @@ protected:
             if (waiting.toInt() >= count) { return; }
             QThread::msleep(20);
         }
-        FAIL() << "the runs never both waited";
+        FAIL() << "fewer than " << count << " connections ever waited";
     }
 };
 INSTANTIATE_TEST_SUITE_P(, AutoRexTogether, everyStore(), storeName);
