@@ -33,10 +33,8 @@
 //
 // Run: build/bench/quenzar_load_bench [--workstations 8] [--seconds 600] [--delay 0] [--units 3000]
 //      [--statements-at-one]
-// Two reconciliations of one period at once can leave the period's income
-// payment counting fewer statement lines than pay the receivers it stamped
-// (the later one writes the totals it read before the other's statement was
-// there): the CI's short run takes statements in at one workstation only.
+// With --statements-at-one only the first workstation takes statements in,
+// so that no two reconciliations run at once.
 // Exit status 1 when an invariant is broken (the CI's short run relies on it).
 //
 // With --latency, one workstation instead, through the proxy at 0 and 5 ms
@@ -749,7 +747,17 @@ private:
         m_log << "statement " << imported.batchPaymentNum << ' ' << imported.rows << '\n';
         reconciliation::AutoRexRun rex(m_data, {});
         const qsizetype told = m_messages.shown().size();
-        rex.run(kProvider, QVariant(), double(imported.batchPaymentNum), QStringLiteral("Skyward"), 5);
+        // A run that another workstation held up too long says so; the person
+        // runs the batch again, as told (the passes it did stay done).
+        for (int attempt = 1;; ++attempt) {
+            try {
+                rex.run(kProvider, QVariant(), double(imported.batchPaymentNum), QStringLiteral("Skyward"), 5);
+                break;
+            } catch (const reconciliation::AutoRexHeldElsewhere& e) {
+                if (attempt == 5) { throw; }
+                m_log << "refused " << e.number() << ' ' << e.description().left(120).simplified() << '\n';
+            }
+        }
         for (const reconciliation::AutoRexPass& pass : rex.passes()) {
             m_log << "rex " << imported.batchPaymentNum << ' ' << pass.incomePaymentNum << ' ' << pass.installations << ' '
                   << pass.statementRows << ' ' << pass.unmatchedRows << '\n';

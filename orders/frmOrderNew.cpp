@@ -16,6 +16,8 @@
 #include "core/controls/GridCombo.h"
 #include "core/controls/NumericEdit.h"
 #include "core/controls/TimeEdit.h"
+#include "core/entry/RowWriter.h"
+#include "core/entry/SaveRefused.h"
 #include "core/entry/clsDAOEntry.h"
 #include "core/funcDAOResultset.h"
 #include "core/controls/BoxEvents.h"
@@ -69,6 +71,20 @@
 using orders::RunningTotal;
 
 namespace {
+
+// Runs a step of the save that computes the income-in; another workstation's
+// change or hold of the order refuses the save in words the person can act
+// on, rather than in the engine's own.
+void refusedWhenChangedElsewhere(long orderNum, const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const AppError& e) {
+        if (!orders::IncomeIn::changedElsewhere(e.number())) { throw; }
+        const orders::Prompt refusal = orders::IncomeIn::changedElsewherePrompt(orderNum);
+        throw SaveRefused(refusal.text, refusal.buttons, refusal.title);
+    }
+}
 
 EntryWindow::Settings orderSettings()
 {
@@ -1222,6 +1238,18 @@ QVariant frmOrderNew::customerValue(const char* control) const
 void frmOrderNew::CheckBeforeWrite()
 {
     dao::Database& db = *database();
+    if (m_incomeInReceivers) {
+        // The income-in is computed from the order as the person sees it: its
+        // header is this save's from here on (another workstation's write of
+        // it waits for the save), and must still be the one the window showed.
+        refusedWhenChangedElsewhere(OrderNum(), [&] {
+            db.OpenRecordset(QStringLiteral("SELECT OrderNum FROM tblOrderHeader WHERE LocationNum = :location "
+                                            "AND OrderNum = :order"),
+                             dao::dbOpenSnapshot, dao::dbLockRows,
+                             {{QStringLiteral("location"), LocationNum()}, {QStringLiteral("order"), OrderNum()}});
+            RowWriter::checkRowUnchanged(db, entry().TableName(), entry().columns(), entry().shownRow());
+        });
+    }
     // Each counter's row stays locked from its draw to the commit, and every
     // workstation's new order draws from the same two: the customer number is
     // drawn right before the customer's row, the order number last, right
@@ -1259,11 +1287,13 @@ bool frmOrderNew::WriteWithRow()
         }
     }
     if (m_incomeInReceivers) {
-        orders::IncomeIn::compute(db, LocationNum(), OrderNum(), *m_incomeInReceivers);
-        db.Execute(
-            QStringLiteral("UPDATE [tblOrderHeader] SET [IncomeCommissionsCalculated] = True "
-                           "WHERE [LocationNum] = :location AND [OrderNum] = :order"),
-            {{QStringLiteral("location"), LocationNum()}, {QStringLiteral("order"), OrderNum()}});
+        refusedWhenChangedElsewhere(OrderNum(), [&] {
+            orders::IncomeIn::compute(db, LocationNum(), OrderNum(), *m_incomeInReceivers);
+            db.Execute(
+                QStringLiteral("UPDATE [tblOrderHeader] SET [IncomeCommissionsCalculated] = True "
+                               "WHERE [LocationNum] = :location AND [OrderNum] = :order"),
+                {{QStringLiteral("location"), LocationNum()}, {QStringLiteral("order"), OrderNum()}});
+        });
     }
     return true;
 }

@@ -3,7 +3,9 @@
 #include "core/SqlLiterals.h"
 #include "core/calculators/clsIncomeInPayments.h"
 #include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/KeyLock.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
@@ -72,6 +74,16 @@ QString autoRexPeriodText(const QVariant& period)
 {
     const auto date = vb::asDate(period);
     return date ? date->date().toString(QStringLiteral("MM/dd/yyyy")) : QString();
+}
+
+// The name of the lock a category pass holds from the start of its
+// transaction: its provider, period and category.
+QString autoRexPassKey(qint32 providerId, const QVariant& period, const QString& categoryCode)
+{
+    const auto date = vb::asDate(period);
+    return QStringLiteral("autorex:%1:%2:%3")
+        .arg(providerId)
+        .arg(date ? date->toString(Qt::ISODate) : QString(), categoryCode.toUpper());
 }
 
 } // namespace
@@ -164,56 +176,73 @@ bool AutoRexRun::reconcile(const StatementSource& source, const QVariantList& pe
                 continue;
             }
 
-            dao::Transaction transaction(*m_db);
-            // Orders never computed are computed first.
-            calcPendingIncome(source, category.paysField, period);
-            const auto statements = source.OpenStatements(*m_db, category.fieldCaption, period);
-            if (statements->EOF_()) {
-                transaction.commit();
-                continue;
-            }
-            const auto candidates = openCandidates(source, settings, category.paysField, period, *statements);
-
-            // The income payment row of the provider, period and category.
-            const auto payment = m_db->OpenRecordset(
-                QStringLiteral("Select * From [tblIncomePayments] Where [ProgrammingProviderID] = :Provider"
-                               " AND [PeriodEndingDate] = :Period AND [CategoryCode] = :Caption"),
-                dao::dbOpenDynaset, 0,
-                {{QStringLiteral("Provider"), providerId},
-                 {QStringLiteral("Period"), period},
-                 {QStringLiteral("Caption"), category.fieldCaption}});
+            MatchResult result;
             qint32 incomePaymentNum = 0;
-            if (!payment->EOF_()) {
-                incomePaymentNum = vb::CLng(payment->Fields(QStringLiteral("IncomePaymentNum")).Value());
-            } else {
-                incomePaymentNum = GetNextID(*m_db, QStringLiteral("tblUniqueID"), QStringLiteral("IncomePaymentNum"));
-                payment->AddNew();
-                payment->Fields(QStringLiteral("IncomePaymentNum")).setValue(incomePaymentNum);
-                payment->Fields(QStringLiteral("ProgrammingProviderID")).setValue(providerId);
-                payment->Fields(QStringLiteral("PeriodEndingDate")).setValue(period);
-                payment->Fields(QStringLiteral("CategoryCode")).setValue(category.fieldCaption);
-                if (dish) {
-                    payment->Fields(QStringLiteral("DatePaid")).setValue(statements->Fields(QStringLiteral("PaymentDate")).Value());
+            try {
+                dao::Transaction transaction(*m_db);
+                // The provider, period and category are this pass's until it
+                // commits: a pass of another workstation on them waits, then
+                // reads the statements and the income payment row (one row, made
+                // by whichever pass came first) as this one leaves them.
+                dao::lockKey(*m_db, autoRexPassKey(providerId, period, category.fieldCaption));
+                // Orders never computed are computed first.
+                calcPendingIncome(source, category.paysField, period);
+                const auto statements = source.OpenStatements(*m_db, category.fieldCaption, period);
+                if (statements->EOF_()) {
+                    transaction.commit();
+                    continue;
                 }
-                payment->Fields(QStringLiteral("ProgrammingProviderDescription")).setValue(providerDescription);
+                const auto candidates = openCandidates(source, settings, category.paysField, period, *statements);
+
+                // The income payment row of the provider, period and category.
+                const auto payment = m_db->OpenRecordset(
+                    QStringLiteral("Select * From [tblIncomePayments] Where [ProgrammingProviderID] = :Provider"
+                                   " AND [PeriodEndingDate] = :Period AND [CategoryCode] = :Caption"),
+                    dao::dbOpenDynaset, 0,
+                    {{QStringLiteral("Provider"), providerId},
+                     {QStringLiteral("Period"), period},
+                     {QStringLiteral("Caption"), category.fieldCaption}});
+                if (!payment->EOF_()) {
+                    incomePaymentNum = vb::CLng(payment->Fields(QStringLiteral("IncomePaymentNum")).Value());
+                } else {
+                    incomePaymentNum = GetNextID(*m_db, QStringLiteral("tblUniqueID"), QStringLiteral("IncomePaymentNum"));
+                    payment->AddNew();
+                    payment->Fields(QStringLiteral("IncomePaymentNum")).setValue(incomePaymentNum);
+                    payment->Fields(QStringLiteral("ProgrammingProviderID")).setValue(providerId);
+                    payment->Fields(QStringLiteral("PeriodEndingDate")).setValue(period);
+                    payment->Fields(QStringLiteral("CategoryCode")).setValue(category.fieldCaption);
+                    if (dish) {
+                        payment->Fields(QStringLiteral("DatePaid")).setValue(statements->Fields(QStringLiteral("PaymentDate")).Value());
+                    }
+                    payment->Fields(QStringLiteral("ProgrammingProviderDescription")).setValue(providerDescription);
+                    payment->Update();
+                    payment->setBookmark(payment->LastModified());
+                }
+
+                settings.IncomePaymentNum = incomePaymentNum;
+                result =
+                    StatementMatcher(*m_db).match(settings, source, *statements, *candidates, MatchRules::Batch,
+                                                  [this](const QVariantMap& key) { return openLine(key); },
+                                                  QStringLiteral("ActivationDate"));
+
+                payment->Edit();
+                payment->Fields(QStringLiteral("NumberofInstallations")).setValue(result.installations);
+                payment->Fields(QStringLiteral("Commission")).setValue(QVariant::fromValue(result.commission));
+                payment->Fields(QStringLiteral("ChargeBack")).setValue(QVariant::fromValue(result.chargeBack));
+                payment->Fields(QStringLiteral("NetAmount")).setValue(QVariant::fromValue(result.netAmount()));
+                if (!result.listed()) { payment->Fields(QStringLiteral("ReconciliationCompleted")).setValue(true); }
                 payment->Update();
-                payment->setBookmark(payment->LastModified());
+                transaction.commit();
+            } catch (const AppError& e) {
+                if (e.number() != dao::Err::RecordLocked && e.number() != dao::Err::DataChanged) { throw; }
+                throw AutoRexHeldElsewhere(
+                    e.number(), QStringLiteral("clsAutoRex"),
+                    QStringLiteral("The statements of %1 for the period ending %2 (%3) could not be reconciled: "
+                                   "another workstation was reconciling them, or changing the orders they pay, at "
+                                   "the same time. Nothing of them was written; run Auto Rex on the payment batch "
+                                   "again in a moment.")
+                        .arg(providerDescription, autoRexPeriodText(period), category.fieldCaption));
             }
-
-            settings.IncomePaymentNum = incomePaymentNum;
-            const MatchResult result =
-                StatementMatcher(*m_db).match(settings, source, *statements, *candidates, MatchRules::Batch,
-                                              [this](const QVariantMap& key) { return openLine(key); },
-                                              QStringLiteral("ActivationDate"));
-
-            payment->Edit();
-            payment->Fields(QStringLiteral("NumberofInstallations")).setValue(result.installations);
-            payment->Fields(QStringLiteral("Commission")).setValue(QVariant::fromValue(result.commission));
-            payment->Fields(QStringLiteral("ChargeBack")).setValue(QVariant::fromValue(result.chargeBack));
-            payment->Fields(QStringLiteral("NetAmount")).setValue(QVariant::fromValue(result.netAmount()));
-            if (!result.listed()) { payment->Fields(QStringLiteral("ReconciliationCompleted")).setValue(true); }
-            payment->Update();
-            transaction.commit();
 
             int unmatched = 0;
             for (const ExceptionRow& row : result.exceptions) { unmatched += row.matched == QLatin1String("NO"); }
@@ -357,18 +386,32 @@ void AutoRexRun::calcPendingIncome(const StatementSource& source, const QString&
         dao::dbOpenSnapshot, 0, {{QStringLiteral("Period"), periodEnding}});
     std::optional<clsIncomeInPayments> calculator;
     for (; !pending->EOF_(); pending->MoveNext()) {
-        if (!calculator) { calculator.emplace(m_db); }
         const QVariant location = pending->Fields(QStringLiteral("LocationNum")).Value();
         const QVariant cust = pending->Fields(QStringLiteral("CustNum")).Value();
         const QVariant order = pending->Fields(QStringLiteral("OrderNum")).Value();
+        const QVariantMap key{{QStringLiteral("Location"), location}, {QStringLiteral("Cust"), cust},
+                              {QStringLiteral("OrderNum"), order}};
+        // The order, its header and its lines, is the pass's from here on:
+        // another workstation's write of it (its window's save, a payout)
+        // waits for the pass rather than changing it under the calculation,
+        // and one whose income another workstation computed meanwhile is left
+        // as it stands.
+        const auto held = m_db->OpenRecordset(
+            QStringLiteral("SELECT IncomeCommissionsCalculated FROM tblOrderHeader WHERE LocationNum = :Location"
+                           " AND CustNum = :Cust AND OrderNum = :OrderNum"),
+            dao::dbOpenSnapshot, dao::dbLockRows, key);
+        if (held->EOF_() || held->Fields(0).Value().isNull() || vb::CBool(held->Fields(0).Value())) { continue; }
+        m_db->OpenRecordset(QStringLiteral("SELECT OrderLineItem FROM tblOrderDetail WHERE LocationNum = :Location"
+                                           " AND CustNum = :Cust AND OrderNum = :OrderNum"),
+                            dao::dbOpenSnapshot, dao::dbLockRows, key);
+        if (!calculator) { calculator.emplace(m_db); }
         calculator->setReceivers(vb::CLng(pending->Fields(QStringLiteral("Receivers")).Value()));
         calculator->setLocationNum(vb::CLng(location));
         calculator->setOrderNum(vb::CLng(order));
         calculator->calcIncomePayments();
         m_db->Execute(QStringLiteral("UPDATE tblOrderHeader SET IncomeCommissionsCalculated = True WHERE LocationNum ="
                                      " :Location AND CustNum = :Cust AND OrderNum = :OrderNum"),
-                      {{QStringLiteral("Location"), location}, {QStringLiteral("Cust"), cust},
-                       {QStringLiteral("OrderNum"), order}});
+                      key);
     }
 }
 

@@ -12,6 +12,7 @@
 // shows its progress, may stop it between passes, and prints what a pass
 // could not match, through AutoRexWatch.
 
+#include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 #include "reconciliation/StatementMatcher.h"
 
@@ -45,6 +46,17 @@ struct AutoRexPass {
     int chargeBackRows = 0;   // the charge-backs written on their lines
 };
 
+// A category pass that another workstation stood in the way of: it was
+// reconciling the same provider, period and category (or, on a data folder,
+// writing anything) for longer than the wait, or changed the rows the pass
+// writes while it read them. Nothing of the pass was written and the passes
+// before it stay; the batch can simply be run again. Its description says so
+// in the person's terms.
+class AutoRexHeldElsewhere : public AppError {
+public:
+    using AppError::AppError;
+};
+
 // What a run did, as it tells the person at its end; empty when it read no
 // statement row.
 QString autoRexSummary(const QList<AutoRexPass>& passes);
@@ -75,7 +87,10 @@ public:
     // Reconciles the batch by the provider's IncomeInPaymentType: 2 Pegasus,
     // 3 DirecTV, 5 Dish Network; any other type does nothing. Answers false
     // when the window stopped it; a failure is raised (the category that
-    // failed wrote nothing).
+    // failed wrote nothing). Two runs of the same provider, period and
+    // category on two workstations pass by pass one after the other: the
+    // later reads the statements and the income payment row as the earlier
+    // committed them (AutoRexHeldElsewhere when it waited too long).
     bool run(qint32 providerId, const QVariant& endingDate, double batchPaymentNum, const QString& providerDescription,
              qint32 incomeInPaymentType);
 

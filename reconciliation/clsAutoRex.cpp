@@ -75,6 +75,9 @@ bool clsAutoRex::AutomatedRex(qint32 iProgrammingProviderID, const QVariant& dat
     try {
         return m_run.run(iProgrammingProviderID, datEndingDate, BatchPaymentNum, sProviderDescription,
                          iIncomeInPaymentType);
+    } catch (const AutoRexHeldElsewhere& e) {
+        // Not a fault of the program's: the person is told what happened and what to do.
+        MsgBox(e.description(), MsgButtons::OKOnly | MsgButtons::Exclamation, QStringLiteral("Automatic Reconciliation:"));
     } catch (const AppError& e) {
         ShowErrorBox(kAutoRexProcedure, e);
     } catch (const std::exception& e) {

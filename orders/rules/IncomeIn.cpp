@@ -1,5 +1,6 @@
 #include "orders/rules/IncomeIn.h"
 
+#include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "core/calculators/clsIncomeInPayments.h"
 
@@ -24,6 +25,21 @@ Prompt IncomeIn::recalculateQuestion()
 {
     return {QStringLiteral("Do you want to Re-Calculated the Income-In Commissions?"), PromptButtons::Question,
             QStringLiteral("Income Already Calculated:")};
+}
+
+bool IncomeIn::changedElsewhere(long engineError)
+{
+    return engineError == dao::Err::DataChanged || engineError == dao::Err::RecordLocked;
+}
+
+Prompt IncomeIn::changedElsewherePrompt(long orderNum)
+{
+    return {QStringLiteral("Order %1 was changed on another Workstation meanwhile, or is being changed there now. "
+                           "Nothing was Saved and the Income-In Commissions were not Calculated.\n\n"
+                           "Close the Order without saving and open it again to see it as it now stands, then "
+                           "Calculate again.")
+                .arg(orderNum),
+            PromptButtons::Notice, QStringLiteral("Order Changed on Another Workstation:")};
 }
 
 } // namespace orders

@@ -25,6 +25,14 @@ public:
     enum class Command { RefuseReceiverCount, Calculate, AskRecalculate };
     static Command command(qint64 receivers, long receiverLines, bool alreadyCalculated);
     static Prompt recalculateQuestion();
+
+    // The save that computes the income-in met another workstation's work on
+    // the order: it changed the order since the window showed it (the
+    // engine's 3197), or held the order or its lines for longer than the wait
+    // (3260). The save is refused with changedElsewherePrompt(): nothing was
+    // saved nor computed, and the window keeps what the person typed.
+    static bool changedElsewhere(long engineError);
+    static Prompt changedElsewherePrompt(long orderNum);
 };
 
 } // namespace orders

@@ -26,6 +26,9 @@ public:
     QString historyFolder() const { return importFolder() + QStringLiteral("History/"); }
 
     Store store() const { return m_store.store(); }
+    // A connection of its own to the store's data database, as another
+    // workstation of the shop opens it.
+    std::shared_ptr<dao::Database> openData() const { return m_store.openDatabase(Data); }
     // Opens the global data object on the store, as the program's start-up does.
     void openGlobalData() const { m_store.open(); }
 

@@ -592,6 +592,58 @@ TEST_P(StoredOrderSave, CalcIncomeInComputesWithTheSave)
     EXPECT_EQ(w->amountBox(QStringLiteral("IncomeInstallationPrimary"))->text(), QStringLiteral("60.00"));
 }
 
+// Calc Income In on an order that another workstation changed since the
+// window showed it, or is writing (its header or a line) while the save
+// computes: refused in words the person can act on, nothing saved nor
+// computed, the person's edits kept. On a data folder the other's write holds
+// the whole folder, which any save waits for: the writes under way are tried
+// on the server.
+TEST_P(StoredOrderSave, CalcIncomeInOnAnOrderChangedElsewhereSaysSoAndWritesNothing)
+{
+    struct Case {
+        const char* name;
+        const char* theirs;
+        bool underWay;   // kept uncommitted while this workstation calculates
+    };
+    const Case cases[] = {
+        {"their change of the order since it was shown",
+         "UPDATE tblOrderHeader SET Comments = 'theirs' WHERE LocationNum = 1 AND OrderNum = 700", false},
+        {"their save of the order under way",
+         "UPDATE tblOrderHeader SET Comments = 'theirs' WHERE LocationNum = 1 AND OrderNum = 700", true},
+        {"their write of one of its lines under way",
+         "UPDATE tblOrderDetail SET Activated = -1 WHERE LocationNum = 1 AND OrderNum = 700 AND OrderLineItem = 1", true},
+    };
+    const std::shared_ptr<dao::Database> other = openDatabase(dao::server::ShopDatabase::Data);
+    db->setBusyTimeout(300);
+    for (const Case& c : cases) {
+        if (c.underWay && !onServer()) { continue; }
+        SCOPED_TRACE(c.name);
+        auto* w = openComplete();
+        w->txtPromoID->setText(QStringLiteral("10"));
+        std::optional<dao::Transaction> underWay;
+        if (c.underWay) { underWay.emplace(*other); }
+        other->Execute(QString::fromUtf8(c.theirs), dao::dbFailOnError);
+        messages.clear();
+        w->cmdCalcIncomeIn->click();
+        underWay.reset();
+        ASSERT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
+        EXPECT_EQ(messages.last().title, QStringLiteral("Order Changed on Another Workstation:"));
+        EXPECT_EQ(messages.last().text,
+                  QStringLiteral("Order 700 was changed on another Workstation meanwhile, or is being changed there "
+                                 "now. Nothing was Saved and the Income-In Commissions were not Calculated.\n\n"
+                                 "Close the Order without saving and open it again to see it as it now stands, then "
+                                 "Calculate again."));
+        EXPECT_EQ(storedLastName(), QStringLiteral("Baker"));
+        EXPECT_FALSE(incomeInMarked());
+        EXPECT_TRUE(scalar("SELECT IncomeInstallationPrimary FROM tblOrderHeader WHERE LocationNum = 1").isNull());
+        EXPECT_EQ(w->txtLastName->text(), QStringLiteral("Changed"));
+        EXPECT_FALSE(w->chkIncomeCommissionsCalculated->isChecked());
+        messages.queueAnswer(MsgAnswer::No);
+        w->close();
+        exec("UPDATE tblOrderHeader SET Comments = Null WHERE LocationNum = 1");
+    }
+}
+
 TEST_P(StoredOrderSave, CalculatePayoutInstallerFillsTheBoxesOnly)
 {
     auto* w = openStored(1, 700);

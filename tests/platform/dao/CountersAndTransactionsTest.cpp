@@ -7,6 +7,7 @@
 
 #include "platform/dao/Counter.h"
 #include "platform/dao/DaoError.h"
+#include "platform/dao/KeyLock.h"
 #include "platform/dao/Transaction.h"
 #include "tests/support/OtherWorkstation.h"
 
@@ -164,6 +165,44 @@ TEST_P(TwoWorkstations, RowsReadForATransactionsWritesAreHeldUntilItEnds)
     }
     EXPECT_TRUE(other->tryExecute(QStringLiteral("UPDATE Customers SET Balance = Balance * 2 WHERE CustNum = 3")));
     EXPECT_EQ(count(QStringLiteral("CustNum = 3 AND Balance = 9.5")), 1);
+}
+
+// A lock named by the caller holds for as long as the transaction that took
+// it: the other workstation cannot have it meanwhile (on a file it cannot
+// even begin, as the file's write lock is held from the start), has it once
+// the transaction committed or rolled back, and on the server takes another
+// name at once.
+TEST_P(TwoWorkstations, ANamedLockIsHeldUntilTheTransactionEnds)
+{
+    EXPECT_EQ(errorNumberOf([&] { lockKey(*db, QStringLiteral("pass:1")); }), Err::NoTransaction);
+    const auto otherTakes = [&](const QString& key) {
+        return errorNumberOf([&] {
+            Transaction theirs(other->db());
+            lockKey(other->db(), key);
+            theirs.commit();
+        });
+    };
+    struct Case {
+        const char* name;
+        const char* key;
+        long whileHeld;
+    };
+    const Case cases[] = {
+        {"the same name", "pass:1", Err::RecordLocked},
+        {"another name", "pass:2", onServer() ? 0 : Err::RecordLocked},
+    };
+    for (const Case& c : cases) {
+        for (const bool commits : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (commits ? ", committed" : ", rolled back"));
+            {
+                Transaction mine(*db);
+                lockKey(*db, QStringLiteral("pass:1"));
+                EXPECT_EQ(otherTakes(QLatin1String(c.key)), c.whileHeld);
+                if (commits) { mine.commit(); }
+            }
+            EXPECT_EQ(otherTakes(QLatin1String(c.key)), 0);
+        }
+    }
 }
 
 // The store may end a transaction under its guards itself (as it does after
