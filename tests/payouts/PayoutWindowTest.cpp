@@ -427,6 +427,92 @@ TEST_P(Payouts, ThePaidOrdersKeepTheColumnWidthsTheyWereListedWith)
     EXPECT_EQ(grid->columnWidth(5), fitted);
 }
 
+// What the person sees of a payout after Pay (and after a later Save that
+// drops an order) is what opening that payout afresh shows: the same orders
+// in the same order, each cell as shown there (the totals the scale changed
+// included), and the same figures above them.
+TEST_P(Payouts, ThePayoutShownAfterPayIsTheOneAFreshOpeningShows)
+{
+    exec("INSERT INTO tlkpCommissionScale (ScaleID, ScaleNum, ScaleStartRange, ScaleEndRange, ProRatePriorRange, Amount,"
+         " CommissionType) VALUES (3, 1, 1, 2, 0, 40, 1), (3, 2, 3, 10, 0, 45, 1)");
+    exec("UPDATE tlkpInstaller SET UseCommissionScale = -1, CommissionScaleID = 3 WHERE LocationNum = 2 AND InstallerID = 7");
+    exec("UPDATE tlkpSalesman SET UseCommissionScale = -1, CommissionScaleID = 3");
+    // Listed by installation date, then number: 1205 first, a service call
+    // (installers only) that the scale leaves alone.
+    for (int n : {1201, 1202, 1203, 1204}) { order(2, n); }
+    order(2, 1205, {{QStringLiteral("PromotionTypeID"), 2}, {QStringLiteral("InstallationDate"), QDate(2026, 12, 1)}});
+    exec("UPDATE tblOrderHeader SET LastName = 'Zed', IncomePaymentPaid = 0 WHERE OrderNum = 1203");
+
+    // The cells of every row of a grid as shown, and its figures.
+    const auto shown = [](payouts::PayoutWindow& w) {
+        QStringList out;
+        const QAbstractItemModel* model = w.gridTable()->model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < model->columnCount(); ++c) {
+                const QModelIndex cell = model->index(r, c);
+                cells << cell.data(Qt::DisplayRole).toString() + u'/' + cell.data(Qt::CheckStateRole).toString();
+            }
+            out << cells.join(u'|');
+        }
+        out << w.windowTitle() << w.dbNumberofInstallations->text() << w.dbPayout->text() << w.dbOtherTotal->text()
+            << (w.chkPaid->isChecked() ? QStringLiteral("paid") : QStringLiteral("unpaid"));
+        return out;
+    };
+
+    const struct {
+        const char* window;
+        const char* number;
+        QVariant payee;
+        QList<int> ticked;
+        QList<int> untickedThenSaved;   // a second Save without these
+    } cases[] = {
+        {"frmPayInstallerAdd", "PayoutInstallerNum", 7, {1205, 1201, 1202, 1203}, {}},
+        {"frmPayInstallerAdd", "PayoutInstallerNum", 7, {1201, 1202, 1203, 1204}, {1202}},
+        {"frmPaySalesRepAdd", "PayoutSalesRepNum", QStringLiteral("AL"), {1201, 1203, 1204}, {1201}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        exec("UPDATE tblOrderHeader SET PayoutInstallerNum = NULL, PayoutSalesRepNum = NULL, PayoutInstallerPaid = 0,"
+             " PayoutSalesRepPaid = 0");
+        auto* w = newPayout<payouts::PayoutWindow>(QLatin1String(c.window), QLatin1String(c.number));
+        ASSERT_NE(w, nullptr);
+        choose(*w, c.payee, kPeriodEnd);
+        tick(*w, c.ticked);
+        w->cmdNew()->click();
+        ASSERT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+        ASSERT_EQ(w->PushedButton(), 1);
+        if (!c.untickedThenSaved.isEmpty()) {
+            tick(*w, c.untickedThenSaved);
+            w->cmdNew()->click();
+            ASSERT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+        }
+        const QStringList afterPay = shown(*w);
+
+        auto* fresh = qobject_cast<payouts::PayoutWindow*>(windowOpeners().openNew(
+            QLatin1String(c.window),
+            {{QStringLiteral("LocationNum"), 2}, {QLatin1String(c.number), w->payoutNumber()},
+             {QStringLiteral("PushedButton"), qint16(1)}},
+            [this](QWidget& opened) {
+                static_cast<EntryWindow&>(opened).setDataDatabase(db);
+                invokeDisplay(opened);
+            }));
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(afterPay, shown(*fresh));
+        EXPECT_EQ(afterPay.size(), c.ticked.size() - c.untickedThenSaved.size() + 5);
+        // The window goes on from what it shows: a tick turned over is the stored order's.
+        const QList<int> rows = listed(w->gridTable());
+        ASSERT_FALSE(rows.isEmpty());
+        tick(*w, {rows.front()});
+        EXPECT_EQ(listed(w->gridTable()), rows);
+        EXPECT_EQ(vb::CBool(orderField(2, rows.front(), c.window == std::string("frmPayInstallerAdd")
+                                                             ? QStringLiteral("PayoutInstallerPaid")
+                                                             : QStringLiteral("PayoutSalesRepPaid"))),
+                  false);
+    }
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
 // A payout reads its orders and writes by what it read (their ticks, the
 // scale, the stamps): while another workstation's transaction holds a change
 // of one of them, the payout waits for it (here it is refused after a short
