@@ -255,8 +255,10 @@ Shop* shop(QString* why)
             if (!s->bare) { return nullptr; }
             QString error = runBare(s->bare, QStringLiteral("SET search_path = %1, public")
                                                  .arg(s->settings.dataSchema.toLower()));
+            std::fprintf(stderr, "new shop made in %.0f s\n", double(timer.elapsed()) / 1000.0);
             for (const QString& sql : fillStatements(s->orders)) {
                 if (error.isEmpty()) { error = runBare(s->bare, sql); }
+                std::fprintf(stderr, "%.0f s: %s\n", double(timer.elapsed()) / 1000.0, qPrintable(sql.left(40)));
             }
             if (!error.isEmpty()) {
                 failure = error;
@@ -264,10 +266,18 @@ Shop* shop(QString* why)
             }
             s->db = dao::Database::openServer(s->settings, dao::server::ShopDatabase::Data);
             addShopRows(*s->db);
-            // The listing made its index on the first opening, as in a shop that has used it.
-            frmOrderLst w;
-            w.setDataDatabase(s->db);
-            w.Load();
+            // The listing and the order window made their indexes on their
+            // first opening, as in a shop that has used them.
+            frmOrderLst listing;
+            listing.setDataDatabase(s->db);
+            listing.Load();
+            frmOrderNew order;
+            order.setDataDatabase(s->db);
+            // Order 1 is customer 1's, of location 2.
+            order.setLocationNum(2);
+            order.setOrderNum(1);
+            order.setPushedButton(1);
+            order.Display();
         } catch (const AppError& e) {
             failure = QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
             return nullptr;
@@ -277,12 +287,18 @@ Shop* shop(QString* why)
             return nullptr;
         }
         s->payoutsBefore = bareNumber(s->bare, "SELECT lastid FROM tbluniqueid WHERE uniqueidcode = 'PayoutInstallerNum'");
-        std::fprintf(stderr, "%d orders made and filled in %.0f s\n", s->orders, double(timer.elapsed()) / 1000.0);
+        std::fprintf(stderr, "%d orders made and filled in %.0f s (the server's log in %s)\n", s->orders,
+                     double(timer.elapsed()) / 1000.0, qPrintable(pg.socketFolder()));
+        // The server's log names each statement slower than this many milliseconds.
+        if (const int slow = qEnvironmentVariableIntValue("QZ_BIG_LOG_MS"); slow > 0) {
+            runBare(s->bare, QStringLiteral("ALTER SYSTEM SET log_min_duration_statement = %1").arg(slow));
+            runBare(s->bare, QStringLiteral("SELECT pg_reload_conf()"));
+        }
         // For a look at the server's plans: its address, and a wait before the runs.
         if (const int hold = qEnvironmentVariableIntValue("QZ_BIG_HOLD"); hold > 0) {
-            std::fprintf(stderr, "psql -h 127.0.0.1 -p %d -U %s %s (schema %s), for %d s\n", pg.port(),
+            std::fprintf(stderr, "psql -h 127.0.0.1 -p %d -U %s %s (schema %s; log in %s), for %d s\n", pg.port(),
                          qPrintable(PgCluster::owner()), qPrintable(s->settings.database),
-                         qPrintable(s->settings.dataSchema.toLower()), hold);
+                         qPrintable(s->settings.dataSchema.toLower()), qPrintable(pg.socketFolder()), hold);
             QThread::sleep(hold);
         }
         return s;
@@ -700,6 +716,7 @@ void BM_OpenPayoutCandidates(benchmark::State& state)
 {
     Shop* s = shopOrSkip(state);
     if (!s) { return; }
+    resetCandidates(state, *s);
     const qint64 candidates = candidateCount(*s);
     for (auto _ : state) {
         state.PauseTiming();
@@ -721,6 +738,7 @@ void BM_BarePayoutCandidates(benchmark::State& state)
 {
     Shop* s = shopOrSkip(state);
     if (!s) { return; }
+    resetCandidates(state, *s);
     const qint64 candidates = candidateCount(*s);
     const QString fill = QStringLiteral(
         "BEGIN; UPDATE tblorderheader SET "
@@ -767,12 +785,13 @@ void BM_PayTickedOrders(benchmark::State& state)
 {
     Shop* s = shopOrSkip(state);
     if (!s) { return; }
+    resetCandidates(state, *s);
     const qint64 candidates = candidateCount(*s);
     for (auto _ : state) {
         state.PauseTiming();
         resetCandidates(state, *s);
         auto* w = newPayout(*s);
-        openCandidates(*w, candidates);
+        if (!openCandidates(*w, candidates)) { state.SkipWithError("not every candidate listed"); }
         w->cmdSelectAll->click();
         state.ResumeTiming();
         w->cmdNew()->click();
@@ -791,6 +810,7 @@ void BM_BarePayTickedOrders(benchmark::State& state)
 {
     Shop* s = shopOrSkip(state);
     if (!s) { return; }
+    resetCandidates(state, *s);
     const qint64 candidates = candidateCount(*s);
     const QString pay = QStringLiteral(
         "BEGIN; "
