@@ -19,6 +19,10 @@
 // program's side, the wall time both; compare pairs by both.
 // Needs the PostgreSQL server programs (scripts/install-deps.sh); without them
 // every benchmark is skipped.
+// Making the 3,000,000 orders takes about twenty minutes on a busy machine,
+// the 300,000 about two. QZ_BIG_LOG_MS=n has the server log every statement
+// slower than n ms (the log's folder is told once the shop is made);
+// QZ_BIG_HOLD=s waits s seconds before the runs, for a look at the server.
 // Run: [QZ_BIG_ORDERS=3000000] build/bench/quenzar_big_store_bench
 
 #include "bench/MadeOnce.h"
