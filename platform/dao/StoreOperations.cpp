@@ -3,11 +3,13 @@
 #include "platform/dao/Counter.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/DialectLexer.h"
+#include "platform/dao/SqlText.h"
 #include "platform/dao/Store.h"
 #include "platform/dao/Transaction.h"
 #include "platform/dao/TransactionLevels.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QRegularExpression>
 
 namespace dao::detail {
 
@@ -108,9 +110,27 @@ QList<long> executeEachOn(store::Connection& store, const std::shared_ptr<Levels
     return changed;
 }
 
+namespace {
+
+// A query asked for its first value only: the server is told so, as it would
+// otherwise work out every row of the result (and send them) before the
+// first is read, where a file stops at the first row. A statement that limits
+// its rows already, or is no plain query, is left as written.
+QString firstRowOnly(const QString& sql)
+{
+    const std::optional<sqltext::SelectParts> parts = sqltext::parseSelect(sql);
+    if (!parts || !parts->tail.isEmpty()) { return sql; }
+    static const QRegularExpression limitsOrMakes(QStringLiteral("^\\s*TOP\\b|\\bINTO\\b"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    if (limitsOrMakes.match(parts->selectList).hasMatch()) { return sql; }
+    return sqltext::withoutTrailingSemicolons(sql) + QStringLiteral(" LIMIT 1");
+}
+
+} // namespace
+
 std::optional<QVariant> firstValueOn(store::Connection& store, const QString& sql, const QVariantMap& values)
 {
-    const std::unique_ptr<store::Statement> statement = store.prepare(sql);
+    const std::unique_ptr<store::Statement> statement = store.prepare(firstRowOnly(sql));
     if (const int missing = bindByName(*statement, values)) { raise(Err::TooFewParameters, QString::number(missing)); }
     if (!statement->step()) { return std::nullopt; }
     return statement->value(0);

@@ -690,6 +690,32 @@ TEST_P(PrefixSearches, AShopWithoutTheStoresOwnIndexesGetsThemWhenOpened)
 
 INSTANTIATE_TEST_SUITE_P(Stores, PrefixSearches, everyStore(), storeName);
 
+// A first value is worked out from the first row alone, as a file does: the
+// server neither works out nor sends the rows after it (over a large table, a
+// check whether any row qualifies would otherwise read every one). The second
+// row here cannot be worked out at all; statements that limit their rows
+// themselves keep their own limit.
+TEST_P(EachStore, AFirstValueReadsNoRowAfterTheFirst)
+{
+    add(1, QStringLiteral("Adams"));
+    add(2, QStringLiteral("Baker"));
+    add(3, QStringLiteral("Carter"));
+    try {
+        EXPECT_DOUBLE_EQ(db->firstValue(QStringLiteral("SELECT 10 / (CustNum - 2) FROM Customers"))->toDouble(), -10.0);
+        EXPECT_DOUBLE_EQ(db->firstValue(QStringLiteral("SELECT 10 / (CustNum - 2) FROM Customers WHERE CustNum <> 2;"))
+                             ->toDouble(),
+                         -10.0);
+        EXPECT_EQ(db->firstValue(QStringLiteral("SELECT TOP 2 LastName FROM Customers ORDER BY CustNum DESC"))->toString(),
+                  QStringLiteral("Carter"));
+        EXPECT_EQ(db->firstValue(QStringLiteral("SELECT LastName FROM Customers ORDER BY CustNum LIMIT 1 OFFSET 1"))
+                      ->toString(),
+                  QStringLiteral("Baker"));
+        EXPECT_FALSE(db->firstValue(QStringLiteral("SELECT LastName FROM Customers WHERE CustNum > 3")).has_value());
+    } catch (const AppError& e) {
+        ADD_FAILURE() << e.description().toStdString();
+    }
+}
+
 TEST_P(EachStore, TheCatalogueListsTablesAndTheirColumns)
 {
     EXPECT_TRUE(db->hasObject(dao::Database::ObjectKind::Table, QStringLiteral("CUSTOMERS")));
