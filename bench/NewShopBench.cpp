@@ -2,9 +2,10 @@
 // program's own, started as the tests start theirs), beside the bare
 // statements that make the same schemas.
 //
-// Ours: shopServer::makeNewShop into a fresh shop database, reached through
-// a TCP proxy that passes everything on at once and counts the exchanges
-// (each one wait for the server's answer). The bare side: the shop so made
+// Ours: shopServer::makeNewShop into a fresh shop database, reached through a
+// TCP proxy that passes everything on at once and counts the exchanges (each
+// one wait for the server's answer); and, as the tests make them, into
+// schemas of their own in one database, each shop beside those made before. The bare side: the shop so made
 // dumped once by pg_dump, then restored by pg_restore into a fresh database
 // in one transaction. Each iteration's time is wall time; "cpu_s" is this
 // program's processor time with that of the programs it ran and waited for,
@@ -146,6 +147,29 @@ void BM_MakeNewShop(benchmark::State& state)
     }
 }
 
+// Shops made one after the other in schemas of their own in one database, as
+// the tests make them: each beside those made before.
+void BM_MakeNewShopBesideOthers(benchmark::State& state)
+{
+    QString why;
+    if (!bench(&why)) { return state.SkipWithError(why.toStdString().c_str()); }
+    PgCluster& pg = *PgCluster::instance();
+    ScopedScriptedMessages messages;
+    const QString database = pg.createShopDatabase(QStringLiteral("beside"));
+    double cpu = 0;
+    double serverCpu = 0;
+    for (auto _ : state) {
+        const dao::server::Settings settings = pg.ownerSettings(database, QStringLiteral("beside_"));
+        const double serverBefore = serverSeconds(pg);
+        const double start = benchcpu::seconds();
+        shopServer::makeNewShop(settings);
+        cpu = benchcpu::seconds() - start;
+        serverCpu = serverSeconds(pg) - serverBefore;
+    }
+    state.counters["cpu_s"] = cpu;
+    state.counters["server_cpu_s"] = serverCpu;
+}
+
 void BM_BareRestoreOfTheSameShop(benchmark::State& state)
 {
     QString why;
@@ -206,4 +230,5 @@ void BM_BareRestoreOfTheSameShop(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_MakeNewShop)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeNewShopBesideOthers)->Iterations(6)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareRestoreOfTheSameShop)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
