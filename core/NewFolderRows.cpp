@@ -2,6 +2,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <utility>
 
 namespace {
@@ -24,6 +25,12 @@ public:
     void remove(const QString& name)
     {
         m_entries.removeIf([&name](const Entry& entry) { return entry.name == name; });
+    }
+    QStringList names() const
+    {
+        QStringList out;
+        for (const Entry& entry : m_entries) { out << entry.name; }
+        return out;
     }
     template <class... Args>
     void runAll(Args&... args) const
@@ -64,6 +71,8 @@ void registerNewFolderRows(const QString& name, NewFolderRows rows) { rowSets().
 void unregisterNewFolderRows(const QString& name) { rowSets().remove(name); }
 
 void insertNewFolderRows(dao::Database& data) { rowSets().runAll(data); }
+
+QStringList newFolderRowsNames() { return rowSets().names(); }
 
 void registerFolderRowsUpdate(const QString& name, FolderRowsUpdate update)
 {

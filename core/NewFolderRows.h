@@ -6,6 +6,7 @@
 // is registered into the new data database, inside the transaction that
 // fills it.
 
+#include <QtCore/qcontainerfwd.h>
 #include <functional>
 
 class QString;
@@ -22,6 +23,8 @@ void unregisterNewFolderRows(const QString& name);
 // Writes every registered set into the data database, in the order of
 // registration; a failure reaches the caller.
 void insertNewFolderRows(dao::Database& data);
+// The names of the sets registered, in the order of registration.
+QStringList newFolderRowsNames();
 
 // Rows that later subsystems bring to data folders made before they shipped
 // them (the counties an earlier list lacked): each registers a function that

@@ -747,10 +747,20 @@ private:
         m_described = describedColumns(result, query);
         if (definition) {
             m_owner.forgetDefinitions();
-            // An index made or dropped: the prefix indexes follow.
+            // An index made or dropped: the prefix indexes follow. One made
+            // on a table named plainly calls at most for those of its table.
             static const QRegularExpression index(QStringLiteral("^\\s*(CREATE\\s+(UNIQUE\\s+)?|DROP\\s+)INDEX\\b"),
                                                   QRegularExpression::CaseInsensitiveOption);
-            if (index.match(m_sql).hasMatch()) { m_owner.matchPrefixIndexes(); }
+            static const QRegularExpression made(
+                QStringLiteral("^\\s*CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+(?:\\[[^\\]]*\\]|\"(?:[^\"]|\"\")*\"|\\w+)\\s+ON\\s+"
+                               "(?:\\[([^\\]]*)\\]|\"((?:[^\"]|\"\")*)\"|(\\w+))\\s*\\("),
+                QRegularExpression::CaseInsensitiveOption);
+            if (const QRegularExpressionMatch on = made.match(m_sql); on.hasMatch()) {
+                const QString quoted = on.captured(2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+                m_owner.addPrefixIndexes(on.captured(1) + quoted + on.captured(3));
+            } else if (index.match(m_sql).hasMatch()) {
+                m_owner.matchPrefixIndexes();
+            }
         }
     }
 
@@ -1418,6 +1428,19 @@ QStringList PostgresConnection::indexNames()
                       {"%(" + QByteArray(kHiddenKey).replace("_", "\\_") + ')'});
 }
 
+namespace {
+
+// The prefix index of a table's column: `row` holds the table, the column and
+// the index's name.
+void makePrefixIndex(PostgresConnection::Conn& conn, const QStringList& row)
+{
+    runOn(conn, ("CREATE INDEX " + quotedIdentifier(conn.pg, row.value(2)) + " ON " + quotedIdentifier(conn.pg, row.value(0))
+                 + " (lower(CAST(" + quotedIdentifier(conn.pg, row.value(1)) + " AS text)) text_pattern_ops)")
+                    .constData());
+}
+
+} // namespace
+
 void PostgresConnection::matchPrefixIndexes()
 {
     if (!m_conn) { raise(Err::ObjectClosed); }
@@ -1443,10 +1466,26 @@ void PostgresConnection::matchPrefixIndexes()
             runOn(*m_conn, ("DROP INDEX " + name).constData());
             continue;
         }
-        runOn(*m_conn, ("CREATE INDEX " + name + " ON " + quotedIdentifier(m_conn->pg, row.value(0)) + " (lower(CAST("
-                        + quotedIdentifier(m_conn->pg, row.value(1)) + " AS text)) text_pattern_ops)")
-                           .constData());
+        makePrefixIndex(*m_conn, row);
     }
+}
+
+void PostgresConnection::addPrefixIndexes(const QString& table)
+{
+    if (!m_conn) { raise(Err::ObjectClosed); }
+    // The first column of each index of the table (the layer's own left
+    // out) where it is case-blind text and its prefix index is not there.
+    const QList<QStringList> rows = catalogueRows(
+        "SELECT DISTINCT t.relname::text, a.attname::text, $2 || t.oid || '_' || a.attnum "
+        "FROM pg_class t JOIN pg_namespace n ON n.oid = t.relnamespace "
+        "JOIN pg_index x ON x.indrelid = t.oid JOIN pg_class i ON i.oid = x.indexrelid "
+        "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = x.indkey[0] "
+        "WHERE n.nspname = current_schema() AND t.relname IN ($3::name, lower($3::name)::name) AND t.relname NOT LIKE 'qz\\_%' "
+        "AND i.relname NOT LIKE $1 AND format_type(a.atttypid, NULL) IN ('citext', 'public.citext') "
+        "AND NOT EXISTS (SELECT 1 FROM pg_class p WHERE p.relnamespace = n.oid "
+        "AND p.relname = $2 || t.oid || '_' || a.attnum)",
+        {QByteArray(kPrefixIndex).replace("_", "\\_") + '%', kPrefixIndex, table.toUtf8()});
+    for (const QStringList& row : rows) { makePrefixIndex(*m_conn, row); }
 }
 
 namespace {

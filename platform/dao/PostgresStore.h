@@ -183,6 +183,10 @@ public:
     // Makes the store's own prefix indexes (kPrefixIndex) that the schema's
     // indexes call for and drops those no index calls for any more.
     void matchPrefixIndexes();
+    // Makes the prefix indexes that the indexes of `table` call for and
+    // lacks: what an index made on it needs (it makes none unneeded), found
+    // without going through every index of the schema.
+    void addPrefixIndexes(const QString& table);
     // The stamp the schema carries, as a file carries it in its header: the
     // program that made it and the version of its tables; none when another
     // program's or none was set.

@@ -12,7 +12,6 @@
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/MessageService.h"
 #include "schema/DataFolder.h"
-#include "schema/NewShop.h"
 #include "schema/SchemaTools.h"
 #include "tests/support/PgCluster.h"
 
@@ -47,32 +46,16 @@ const QString& storeTemplate()
     return path;
 }
 
-// A new shop made on the test program's server as the program makes one
-// there, once per program: the database each store on the server is a copy
-// of. Empty when none could be made.
-const QString& serverTemplate()
+// A new shop made as the program makes one, once per build: the database each
+// store on the server is a copy of.
+const QString kServerShop = addTemplateShop(QStringLiteral("replicashop"), kStorePassword);
+
+// The template shop, with the workgroup password that opens it set.
+QString serverTemplate()
 {
-    static const QString name = []() -> QString {
-        PgCluster* pg = PgCluster::instance();
-        if (!pg) { return {}; }
-        const QString database = pg->createShopDatabase(QStringLiteral("replicashop"));
-        if (database.isEmpty()) { return {}; }
-        QSettings().setValue(QStringLiteral("Database/DBPassword"), kStorePassword);
-        schema::installSchemaCheck();
-        ScopedScriptedMessages messages;
-        ScopedEndProgramThrows ends;
-        try {
-            shopServer::makeNewShop(pg->ownerSettings(database), kStorePassword);
-        } catch (const AppError& error) {
-            ADD_FAILURE() << "the new shop was not made: " << error.description().toStdString();
-            return {};
-        } catch (const ProgramEnded&) {
-            ADD_FAILURE() << "the new shop was not made";
-            return {};
-        }
-        return database;
-    }();
-    return name;
+    QSettings().setValue(QStringLiteral("Database/DBPassword"), kStorePassword);
+    schema::installSchemaCheck();
+    return templateShop(kServerShop);
 }
 
 } // namespace
@@ -80,11 +63,10 @@ const QString& serverTemplate()
 ReplicaStore::ReplicaStore(Store store) : m_store(store)
 {
     if (store == Store::Server) {
+        const QString shop = serverTemplate();
+        if (shop.isEmpty()) { return; }
         PgCluster* pg = PgCluster::instance();
-        EXPECT_NE(pg, nullptr) << PgCluster::failure().toStdString();
-        EXPECT_FALSE(serverTemplate().isEmpty());
-        if (!pg || serverTemplate().isEmpty()) { return; }
-        const QString database = pg->createDatabase(QStringLiteral("store"), QStringLiteral("TEMPLATE ") + serverTemplate());
+        const QString database = pg->createDatabase(QStringLiteral("store"), QStringLiteral("TEMPLATE ") + shop);
         EXPECT_FALSE(database.isEmpty());
         m_server = pg->ownerSettings(database);
         return;

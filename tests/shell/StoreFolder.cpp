@@ -8,7 +8,6 @@
 #include "core/ReportsFolder.h"
 #include "platform/dao/Workgroup.h"
 #include "schema/DataFolder.h"
-#include "schema/NewShop.h"
 #include "schema/SchemaTools.h"
 #include "shell/PasswordHash.h"
 #include "tests/support/PgCluster.h"
@@ -47,30 +46,9 @@ const QString& templateFolder()
     return path;
 }
 
-// The shop on the test program's server: a new shop made once per program in
-// a database of its own, which each test's database is a copy of (the server
-// copies a database whole, far faster than a shop is made). Empty, with the
-// test failed, when no server could be started or the shop not made.
-const QString& serverTemplate()
-{
-    static const QString name = []() -> QString {
-        PgCluster* pg = PgCluster::instance();
-        if (!pg) {
-            ADD_FAILURE() << PgCluster::failure().toStdString();
-            return {};
-        }
-        const QString database = pg->createShopDatabase(QStringLiteral("storetemplate"));
-        if (database.isEmpty()) {
-            ADD_FAILURE() << "the server made no database for the shop";
-            return {};
-        }
-        const dao::ScopedCheapWorkgroupHashing cheap;
-        ScopedScriptedMessages messages;
-        shopServer::makeNewShop(pg->ownerSettings(database), Password);
-        return database;
-    }();
-    return name;
-}
+// The shop on the test program's server, made once per build, which each
+// test's database is a copy of.
+const QString kServerShop = addTemplateShop(QStringLiteral("storeshop"), Password);
 
 dao::server::ShopDatabase shopDatabaseNamed(const QString& fileName)
 {
@@ -102,7 +80,7 @@ void StoreFolder::makeOnServer()
         }
         ASSERT_TRUE(QFile::copy(from + name, path() + name)) << name.toStdString();
     }
-    const QString shop = serverTemplate();
+    const QString shop = templateShop(kServerShop);
     ASSERT_FALSE(shop.isEmpty());
     const QString database =
         PgCluster::instance()->createDatabase(QStringLiteral("store"), QStringLiteral("TEMPLATE ") + shop);

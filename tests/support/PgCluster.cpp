@@ -2,18 +2,26 @@
 
 #include "tests/support/TestSupport.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <cstdio>
 #include <cstdlib>
 #include <libpq-fe.h>
 #include <memory>
 #include <pwd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -77,6 +85,87 @@ std::unique_ptr<PgCluster>& slot()
     return server;
 }
 
+std::vector<PgCluster::BuiltDatabase>& builtDatabases()
+{
+    static std::vector<PgCluster::BuiltDatabase> databases;
+    return databases;
+}
+
+// Why the program's server holds no built database, when it could not be made.
+QString g_builtFailure;
+
+// The folder of the clusters made once per build, beside the build's test
+// programs (a program built alone keeps them beside itself).
+QString builtClustersFolder()
+{
+#ifdef QUENZAR_BUILD_ROOT
+    return QStringLiteral(QUENZAR_BUILD_ROOT "/tests/built-clusters/");
+#else
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/built-clusters/");
+#endif
+}
+
+// The size and time of every library of the build (of those this program
+// loaded, where the build's folder is not known): a library built again
+// changes them, and with them the name of the clusters made from it.
+QByteArray libraryStamps()
+{
+    QStringList files;
+#ifdef QUENZAR_BUILD_ROOT
+    const QString root = QStringLiteral(QUENZAR_BUILD_ROOT "/");
+    QStringList folders;
+    for (const QString& sub : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) { folders << root + sub; }
+    for (const QString& sub : QDir(root + QStringLiteral("platform")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        folders << root + QStringLiteral("platform/") + sub;
+    }
+    for (const QString& folder : std::as_const(folders)) {
+        for (const QString& name : QDir(folder).entryList({QStringLiteral("libqz_*.so")}, QDir::Files)) {
+            files << folder + u'/' + name;
+        }
+    }
+#else
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (maps.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : maps.readAll().split('\n')) {
+            const qsizetype slash = line.indexOf('/');
+            const QString file = slash < 0 ? QString() : QString::fromLocal8Bit(line.mid(slash));
+            if (QFileInfo(file).fileName().startsWith(QLatin1String("libqz_")) && !files.contains(file)) { files << file; }
+        }
+    }
+#endif
+    files.sort();
+    QByteArray stamps;
+    for (const QString& file : std::as_const(files)) {
+        const QFileInfo info(file);
+        stamps += QStringLiteral("%1 %2 %3\n").arg(file).arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch()).toUtf8();
+    }
+    return stamps;
+}
+
+// An exclusive lock of a file among the processes of the machine, held while
+// it lives; the system lets it go when its holder ends, however it ends.
+class FileLock {
+public:
+    explicit FileLock(const QString& path) : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT, 0666))
+    {
+        if (m_fd >= 0) { ::flock(m_fd, LOCK_EX); }
+    }
+    ~FileLock()
+    {
+        if (m_fd >= 0) { ::close(m_fd); }
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int m_fd;
+};
+
+QString hashText(const QByteArray& text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex().left(16));
+}
+
 } // namespace
 
 PgCluster* PgCluster::instance()
@@ -85,7 +174,7 @@ PgCluster* PgCluster::instance()
     if (!tried) {
         tried = true;
         std::unique_ptr<PgCluster> s(new PgCluster);
-        if (s->start(QString(), &g_failure)) {
+        if (s->start(QString(), &g_failure, true)) {
             slot() = std::move(s);
             std::atexit([] { slot().reset(); });
         }
@@ -105,9 +194,84 @@ std::unique_ptr<PgCluster> PgCluster::startOwn(const QString& options, QString* 
     return s;
 }
 
+void PgCluster::addBuiltDatabase(BuiltDatabase database)
+{
+    builtDatabases().push_back(std::move(database));
+}
+
+bool PgCluster::holdsBuiltDatabase(const QString& name, QString* why) const
+{
+    if (!m_withBuilt) {
+        *why = g_builtFailure.isEmpty() ? QStringLiteral("the server was started without its built databases")
+                                        : QStringLiteral("the built databases were not made: ") + g_builtFailure;
+        return false;
+    }
+    for (const BuiltDatabase& database : builtDatabases()) {
+        if (database.name == name) { return true; }
+    }
+    *why = QStringLiteral("the database %1 was not added before the server started").arg(name);
+    return false;
+}
+
+QString PgCluster::builtCluster(QString* why)
+{
+    QByteArray recipe;
+    for (const BuiltDatabase& database : builtDatabases()) {
+        if (!dao::server::isPlainName(database.name)) {
+            *why = QStringLiteral("%1 is no name of a database").arg(database.name);
+            return {};
+        }
+        recipe += database.name.toUtf8() + '\n' + database.recipe().toUtf8() + '\n';
+    }
+    // The clusters of one recipe: the one of this build, and those of
+    // earlier builds, which go.
+    const QString prefix = QStringLiteral("shops-") + hashText(recipe) + u'-';
+    const QString root = builtClustersFolder();
+    const QString folder = root + prefix + hashText(recipe + binFolder().toUtf8() + libraryStamps()) + u'/';
+    const auto made = [&folder] { return QFileInfo::exists(folder + QStringLiteral("data/PG_VERSION")); };
+    if (made()) { return folder; }
+    QDir().mkpath(root);
+    // Programs that start at once: the first makes it, the others wait for it.
+    const FileLock lock(root + prefix + QStringLiteral("lock"));
+    if (made()) { return folder; }
+    for (const QString& earlier : QDir(root).entryList({prefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QDir(root + earlier).removeRecursively();
+    }
+    QTemporaryDir making(root + prefix + QStringLiteral("making-XXXXXX"));
+    std::unique_ptr<PgCluster> server(new PgCluster);
+    if (!server->start(QString(), why)) { return {}; }
+    for (const BuiltDatabase& database : builtDatabases()) {
+        const QString error = server->runAsOwner(
+            QStringLiteral("postgres"),
+            QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE 'und'")
+                .arg(database.name));
+        if (!error.isEmpty()) {
+            *why = error;
+            return {};
+        }
+        try {
+            database.make(server->ownerSettings(database.name));
+        } catch (const std::exception& e) {
+            *why = QStringLiteral("%1 was not made: %2").arg(database.name, QString::fromUtf8(e.what()));
+            return {};
+        }
+    }
+    server->stopCleanly();
+    // Copied whole, then renamed into place: a program that finds the folder
+    // finds it whole.
+    if (QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), server->m_folder + QStringLiteral("/data"),
+                                                 making.path() + QStringLiteral("/data")}) != 0
+        || std::rename(QFile::encodeName(making.path()).constData(), QFile::encodeName(folder.chopped(1)).constData()) != 0) {
+        *why = QStringLiteral("the cluster could not be kept in %1").arg(folder);
+        return {};
+    }
+    making.setAutoRemove(false);
+    return folder;
+}
+
 PgCluster::PgCluster() = default;
 
-bool PgCluster::start(const QString& extraOptions, QString* why)
+bool PgCluster::start(const QString& extraOptions, QString* why, bool withBuiltDatabases)
 {
     m_bin = binFolder();
     if (!QFile::exists(m_bin + QStringLiteral("/initdb"))) {
@@ -143,9 +307,15 @@ bool PgCluster::start(const QString& extraOptions, QString* why)
         *why = QStringLiteral("initdb failed: ") + made;
         return false;
     }
+    QString source = cluster;
+    if (withBuiltDatabases && !builtDatabases().empty()) {
+        const QString built = builtCluster(&g_builtFailure);
+        m_withBuilt = !built.isEmpty();
+        if (m_withBuilt) { source = built; }
+    }
     m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/qzpg-XXXXXX"));
     m_folder = m_dir->path();
-    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), cluster + QStringLiteral("data"), m_folder + QStringLiteral("/data")});
+    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), source + QStringLiteral("data"), m_folder + QStringLiteral("/data")});
     // The owner logs on without a password from the loopback address; every
     // other role with its password.
     QFile hba(m_folder + QStringLiteral("/data/pg_hba.conf"));
@@ -196,10 +366,20 @@ bool PgCluster::resume(QString* why)
 
 void PgCluster::stop()
 {
+    halt("immediate");
+}
+
+void PgCluster::stopCleanly()
+{
+    halt("fast");
+}
+
+void PgCluster::halt(const char* mode)
+{
     if (!m_running) { return; }
     QString out;
     runPg(m_bin + QStringLiteral("/pg_ctl"),
-          {QStringLiteral("-D"), m_folder + QStringLiteral("/data"), QStringLiteral("-m"), QStringLiteral("immediate"),
+          {QStringLiteral("-D"), m_folder + QStringLiteral("/data"), QStringLiteral("-m"), QLatin1String(mode),
            QStringLiteral("-w"), QStringLiteral("stop")},
           &out);
     m_running = false;

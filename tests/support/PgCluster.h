@@ -6,10 +6,20 @@
 // ends. One server per test program; `instance()` starts it on first use.
 // A test that stops and starts its server, or runs it with other settings,
 // starts one of its own with `startOwn()`.
+//
+// A database that is slow to make and that many tests copy (a new shop made
+// as the program makes one) is made once per build for every test program
+// that asks for it (`addBuiltDatabase`): the first program to start its
+// server makes a cluster holding it, under a lock so that programs starting
+// at once make it once, and `instance()` of every program starts from a copy
+// of that cluster. The cluster is known by a hash of what the database is
+// made of and of every library of the build, so that a build that changed any
+// of them makes it again.
 
 #include "platform/dao/PostgresStore.h"
 
 #include <QtCore/QString>
+#include <functional>
 #include <memory>
 
 class QTemporaryDir;
@@ -23,6 +33,25 @@ public:
     // more of the server's settings ("-c max_connections=12"). Null with why
     // when it cannot be started.
     static std::unique_ptr<PgCluster> startOwn(const QString& options, QString* why);
+
+    // A database every server `instance()` starts holds from its start, made
+    // once per build. Added before that server starts (at the program's
+    // start, by a variable of namespace scope), so that the first program of
+    // the build makes it and the others copy it.
+    struct BuiltDatabase {
+        // Its name on every copy: letters, digits and "_".
+        QString name;
+        // What it is made of besides the build's libraries (the settings and
+        // rows of the process that its making reads), told when the server
+        // starts: a database made from another recipe is made again.
+        std::function<QString()> recipe;
+        // Makes it, its schemas and rows, on a server of its own (raising on
+        // failure).
+        std::function<void(const dao::server::Settings& database)> make;
+    };
+    static void addBuiltDatabase(BuiltDatabase database);
+    // Whether this server holds the built database `name`; when not, why.
+    bool holdsBuiltDatabase(const QString& name, QString* why) const;
 
     int port() const { return m_port; }
     QString socketFolder() const { return m_folder; }
@@ -55,8 +84,17 @@ public:
 
 private:
     PgCluster();
-    bool start(const QString& options, QString* why);
+    bool start(const QString& options, QString* why, bool withBuiltDatabases = false);
     bool launch(QString* why);
+    // Stops the server after its last checkpoint, so that a copy of its
+    // folder starts without recovering anything.
+    void stopCleanly();
+    // pg_ctl's stop in `mode` ("immediate", "fast").
+    void halt(const char* mode);
+    // The folder of a cluster that holds every built database, made first
+    // when no program of this build made it; empty with why when it could
+    // not be made.
+    static QString builtCluster(QString* why);
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_folder;
     QString m_bin;
@@ -64,4 +102,5 @@ private:
     int m_port = 0;
     bool m_running = false;
     int m_databases = 0;
+    bool m_withBuilt = false;
 };

@@ -1,7 +1,15 @@
 #include "tests/support/TestStores.h"
 
+#include "core/NewFolderRows.h"
+#include "core/ProgramEnd.h"
 #include "platform/dao/Database.h"
+#include "platform/runtime/AppError.h"
+#include "platform/runtime/MessageService.h"
+#include "schema/DataFolder.h"
+#include "schema/NewShop.h"
 #include "tests/support/PgCluster.h"
+
+#include <stdexcept>
 
 std::string storeName(const ::testing::TestParamInfo<Store>& info)
 {
@@ -24,6 +32,46 @@ void makeOwnServerSchemas(dao::server::Settings& settings)
     ASSERT_FALSE(shopDatabase().isEmpty());
     settings = PgCluster::instance()->ownerSettings(shopDatabase(), QStringLiteral(""));
     dao::server::PostgresConnection::prepareShopDatabase(settings);
+}
+
+QString addTemplateShop(const QString& name, const QString& password)
+{
+    PgCluster::addBuiltDatabase(
+        {name,
+         // What the shop made depends on besides the build: its password, the
+         // workgroup account's name and the rows registered for new folders.
+         [password] {
+             return QStringLiteral("password %1\nuser %2\nrows %3")
+                 .arg(password, schema::workgroupUserId(), newFolderRowsNames().join(u' '));
+         },
+         [password](const dao::server::Settings& settings) {
+             ScopedScriptedMessages messages;
+             ScopedEndProgramThrows ends;
+             try {
+                 shopServer::makeNewShop(settings, password);
+             } catch (const AppError& error) {
+                 throw std::runtime_error(error.description().toStdString());
+             } catch (const ProgramEnded&) {
+                 throw std::runtime_error(messages.shown().isEmpty() ? "the program ended"
+                                                                     : messages.last().text.toStdString());
+             }
+         }});
+    return name;
+}
+
+QString templateShop(const QString& name)
+{
+    PgCluster* pg = PgCluster::instance();
+    if (!pg) {
+        ADD_FAILURE() << PgCluster::failure().toStdString();
+        return {};
+    }
+    QString why;
+    if (!pg->holdsBuiltDatabase(name, &why)) {
+        ADD_FAILURE() << "no template shop " << name.toStdString() << ": " << why.toStdString();
+        return {};
+    }
+    return name;
 }
 
 QString shopFileName(dao::server::ShopDatabase which)

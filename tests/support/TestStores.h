@@ -33,6 +33,19 @@ const QString& shopDatabase();
 // A fatal failure of the test when no server could be started.
 void makeOwnServerSchemas(dao::server::Settings& settings);
 
+// A new shop made as the program makes one (shopServer::makeNewShop), its
+// workgroup account's password `password`: the database that the tests' own
+// shops on the server are copies of (CREATE DATABASE ... TEMPLATE, far faster
+// than making a shop). Made once per build for every test program that adds
+// it (PgCluster::addBuiltDatabase), so it is added at the program's start, by
+// a variable of namespace scope:
+//     const QString kShop = addTemplateShop(QStringLiteral("storeshop"), kPassword);
+// Answers `name`.
+QString addTemplateShop(const QString& name, const QString& password);
+// The template shop `name` on the program's server; empty, with the test
+// failed saying why, when the server does not hold it.
+QString templateShop(const QString& name);
+
 // The name a database of the shop has as a file of a data folder.
 QString shopFileName(dao::server::ShopDatabase which);
 

@@ -688,6 +688,51 @@ TEST_P(PrefixSearches, AShopWithoutTheStoresOwnIndexesGetsThemWhenOpened)
     PQfinish(bare);
 }
 
+// Each index made through the layer brings the prefix index its first column
+// calls for, however its table's name is written (bracketed, plain, in
+// another case than it was made in, or holding a blank), and only those: a
+// match of every index of the schema afterwards finds none to make or drop.
+TEST_P(PrefixSearches, EachIndexMadeBringsTheTwinItsColumnCallsFor)
+{
+    if (!onServer()) { GTEST_SKIP() << "a file keeps no indexes of the store's own"; }
+    db->Execute(QStringLiteral("CREATE TABLE [Old Accounts] (Code TEXT(10), Name TEXT(20), Opened LONG)"),
+                dao::dbFailOnError);
+    db->Execute(QStringLiteral("CREATE TABLE ZipAreas (Zip TEXT(5), City TEXT(30))"), dao::dbFailOnError);
+    dao::server::PostgresConnection look(settings, dao::server::ShopDatabase::Data);
+    const auto twins = [&look] {
+        return look
+            .catalogueRows("SELECT count(*)::text FROM pg_indexes WHERE schemaname = current_schema() "
+                           "AND indexname LIKE 'qz\\_prefix\\_%'",
+                           {})
+            .value(0)
+            .value(0)
+            .toInt();
+    };
+    struct Case {
+        const char* statement;
+        int added;
+    };
+    const Case cases[] = {
+        {"CREATE INDEX ByNotes ON Customers (Notes)", 1},
+        {"CREATE UNIQUE INDEX [By Number] ON [Customers] (CustNum)", 0},
+        {"CREATE INDEX ByNameAndNumber ON Customers (LastName, CustNum)", 0},
+        {"CREATE INDEX ByCode ON [Old Accounts] (Code)", 1},
+        {"CREATE INDEX [By Opened] ON [Old Accounts] (Opened, Name)", 0},
+        {"CREATE UNIQUE INDEX ByCity ON ZIPAREAS (City, Zip)", 1},
+        {"CREATE INDEX ByCityDown ON zipareas (City DESC)", 0},
+        {"CREATE INDEX [Zip first]ON[ZipAreas](Zip)", 1},
+    };
+    int expected = twins();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        db->Execute(QString::fromUtf8(c.statement), dao::dbFailOnError);
+        expected += c.added;
+        EXPECT_EQ(twins(), expected);
+        look.matchPrefixIndexes();
+        EXPECT_EQ(twins(), expected) << "a match of every index found twins to make or drop";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, PrefixSearches, everyStore(), storeName);
 
 // A first value is worked out from the first row alone, as a file does: the
