@@ -38,19 +38,6 @@ int parameterType(const QString& upper)
     return type ? type : dbText;
 }
 
-// The engine's names of column types that SQLite would give another affinity,
-// as this layer declares them.
-QString declaredTypeFor(const QString& upper)
-{
-    static const TypeName known[] = {
-        {"LONG", dbLong}, {"SHORT", dbInteger}, {"YESNO", dbBoolean}, {"BIT", dbBoolean},
-        {"LOGICAL", dbBoolean}, {"MONEY", dbCurrency}, {"MEMO", dbMemo}, {"LONGCHAR", dbMemo},
-        {"NOTE", dbMemo}, {"DATE", dbDate}, {"OLEOBJECT", dbLongBinary}, {"LONGBINARY", dbLongBinary},
-    };
-    const int type = typeNamed(known, upper);
-    return type ? declaredType(type) : QString();
-}
-
 } // namespace
 
 int engineTypeNamed(const QString& upper)
@@ -62,10 +49,22 @@ int engineTypeNamed(const QString& upper)
         {"SINGLE", dbSingle}, {"IEEESINGLE", dbSingle}, {"REAL", dbSingle}, {"DOUBLE", dbDouble},
         {"IEEEDOUBLE", dbDouble}, {"FLOAT", dbDouble}, {"NUMBER", dbDouble}, {"DATETIME", dbDate},
         {"DATE", dbDate}, {"TIME", dbDate}, {"TEXT", dbText}, {"CHAR", dbText}, {"VARCHAR", dbText},
-        {"STRING", dbText}, {"MEMO", dbMemo}, {"LONGTEXT", dbMemo}, {"BINARY", dbBinary},
-        {"LONGBINARY", dbLongBinary}, {"GUID", dbGUID},
+        {"STRING", dbText}, {"MEMO", dbMemo}, {"LONGTEXT", dbMemo}, {"LONGCHAR", dbMemo}, {"NOTE", dbMemo},
+        {"BINARY", dbBinary}, {"LONGBINARY", dbLongBinary}, {"OLEOBJECT", dbLongBinary}, {"GUID", dbGUID},
     };
     return typeNamed(known, upper);
+}
+
+EngineColumnType engineColumnType(const QString& upper, int writtenSize)
+{
+    EngineColumnType column;
+    column.counter = upper == QLatin1String("COUNTER") || upper == QLatin1String("AUTOINCREMENT");
+    const int type = column.counter ? int(dbLong) : engineTypeNamed(upper);
+    if (type == 0) { return column; }
+    // A file's declared type: both stores read the type and size back from it.
+    column.declared = declaredType(type, writtenSize);
+    column.type = typeFromDeclared(column.declared, &column.size);
+    return column;
 }
 
 QString Translator::statement()
@@ -469,13 +468,24 @@ QString Translator::alterStatement()
     if (cur().isWord("ADD")) {
         out += take();
         if (cur().isWord("COLUMN")) { out += take(); }
-        return out + columnDefinition();
+        if (cur().kind == Token::Word && inList(cur().upper, {"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"})) {
+            return out + region({});
+        }
+        return out + columnDefinition(ColumnPlace::AddedColumn);
     }
     return out + region({});
 }
 
 QString Translator::columnDefinitions()
 {
+    // Whether the table has a key: a counter that is not it cannot be one.
+    bool keyed = false;
+    int depth = 0;
+    for (std::size_t k = m_i; k < m_t.size() && m_t[k].kind != Token::End; ++k) {
+        if (m_t[k].isSymbol("(")) { ++depth; }
+        if (m_t[k].isSymbol(")") && --depth == 0) { break; }
+        if (depth == 1 && m_t[k].isWord("PRIMARY")) { keyed = true; }
+    }
     QString out = takeSymbol("(");
     for (;;) {
         const Token& t = cur();
@@ -483,29 +493,37 @@ QString Translator::columnDefinitions()
             || t.isWord("FOREIGN")) {
             out += region({}, true);
         } else {
-            out += columnDefinition();
+            out += columnDefinition(keyed ? ColumnPlace::NewTableWithKey : ColumnPlace::NewTable);
         }
         if (cur().isSymbol(",")) { out += take(); continue; }
         return out + takeSymbol(")");
     }
 }
 
-QString Translator::columnDefinition()
+QString Translator::columnDefinition(ColumnPlace place)
 {
     if (!cur().isName()) { syntaxError(); }
     QString out = take();
     QString type;
     QString typeUpper;
+    int words = 0;
     while (cur().kind == Token::Word
            && !inList(cur().upper, {"CONSTRAINT", "PRIMARY", "NOT", "NULL", "UNIQUE", "CHECK", "DEFAULT",
                                     "COLLATE", "REFERENCES", "GENERATED", "AS"})) {
         typeUpper += (typeUpper.isEmpty() ? QString() : QStringLiteral(" ")) + cur().upper;
         type += take();
+        ++words;
     }
-    if (!type.isEmpty() && cur().isSymbol("(")) { type += parenthesesAsWritten(); }
-    const QString engineType = type.contains(u'(') ? QString() : declaredTypeFor(typeUpper);
-    if (!engineType.isEmpty()) { type = type.left(type.size() - type.trimmed().size()) + engineType; }
+    int writtenSize = 0;
+    bool plainSize = true;   // no size, or one number
+    if (!type.isEmpty() && cur().isSymbol("(")) {
+        plainSize = next().kind == Token::Number && next(2).isSymbol(")");
+        if (plainSize) { writtenSize = next().text.toInt(); }
+        type += parenthesesAsWritten();
+    }
+    const EngineColumnType engine = words == 1 && plainSize ? engineColumnType(typeUpper, writtenSize) : EngineColumnType();
     bool collated = false;
+    bool key = false;
     int depth = 0;
     for (std::size_t k = m_i; k < m_t.size(); ++k) {
         const Token& t = m_t[k];
@@ -517,6 +535,34 @@ QString Translator::columnDefinition()
         }
         if (depth == 0 && t.isSymbol(",")) { break; }
         if (depth == 0 && t.isWord("COLLATE")) { collated = true; }
+        if (depth == 0 && t.isWord("PRIMARY")) { key = true; }
+    }
+    const QString lead = type.left(type.size() - type.trimmed().size());
+    if (engine.counter) {
+        // A file numbers a table's rows only by its key (an INTEGER
+        // PRIMARY KEY made with AUTOINCREMENT): a counter is that key.
+        if (place == ColumnPlace::AddedColumn || (place == ColumnPlace::NewTableWithKey && !key)) {
+            unsupported(typeUpper + QStringLiteral(" (a counter that is not the key of the table made with it)"));
+        }
+        out += lead + QStringLiteral("INTEGER");
+        if (!key) { return out + QStringLiteral(" PRIMARY KEY AUTOINCREMENT") + region({}, true); }
+        out += region({"PRIMARY"}, true);
+        out += takeWord("PRIMARY");
+        out += takeWord("KEY");
+        if (cur().isWord("ASC") || cur().isWord("DESC")) { out += take(); }
+        if (cur().isWord("ON") && next().isWord("CONFLICT")) {
+            out += take();
+            out += take();
+            out += take();
+        }
+        return out + QStringLiteral(" AUTOINCREMENT") + region({}, true);
+    }
+    if (engine.type != 0) {
+        // Written as the file declares the type, unless it reads back as the same.
+        int size = 0;
+        if (typeFromDeclared(type.trimmed(), &size) != engine.type || size != engine.size) {
+            type = lead + engine.declared;
+        }
     }
     const QString trimmedType = type.trimmed();
     const bool text = trimmedType.isEmpty() || isTextType(typeFromDeclared(trimmedType));

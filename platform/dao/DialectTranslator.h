@@ -107,6 +107,17 @@ bool inList(const QString& upper, std::initializer_list<const char*> words);
 bool isReserved(const QString& upper);
 // The field type a type name of the engine's SQL stands for (upper case), or 0.
 int engineTypeNamed(const QString& upper);
+
+// A column's type as a definition in the engine's SQL writes it (BIT,
+// COUNTER, TEXT(20), ...), as both stores keep it.
+struct EngineColumnType {
+    int type = 0;          // the field type; 0 for a name the engine does not know
+    int size = 0;          // the size the field reports
+    bool counter = false;  // COUNTER or AUTOINCREMENT: a Long numbered as rows are added
+    QString declared;      // the declared type a file gives the column
+};
+// For a type name (upper case) and the size written after it (0: none).
+EngineColumnType engineColumnType(const QString& upper, int writtenSize);
 // Raises the engine's syntax error for a form that has no translation.
 [[noreturn]] void unsupported(const QString& form);
 
@@ -213,9 +224,14 @@ private:
     // ( name type constraints, ..., table constraints )
     QString columnDefinitions();
 
-    // A text column (or one without a type) compares without regard to case,
-    // as every text field of the engine does, unless it names its collation.
-    QString columnDefinition();
+    // Where a column is defined, for a counter: a file numbers only the key
+    // of a table made with it.
+    enum class ColumnPlace { NewTable, NewTableWithKey, AddedColumn };
+    // A column of the engine's type its type name stands for, declared as
+    // the file reads it back. A text column (or one without a type) compares
+    // without regard to case, as every text field of the engine does, unless
+    // it names its collation.
+    QString columnDefinition(ColumnPlace place);
 
     // CREATE TABLE t AS <query>; with the connection, the columns get the
     // query's declared types and text columns NOCASE.

@@ -577,7 +577,10 @@ std::vector<store::ResultColumn> resultColumnsOf(PostgresConnection& owner, cons
         if (c.type == 0 && owner.typeName(d.type) == QLatin1String("citext")) { c.type = dbText; }
         if (d.table != 0 && d.column > 0) {
             std::tie(c.table, c.origin) = owner.columnOrigin(d.table, d.column);
-            if (c.type == dbInteger && owner.isYesNo(d.table, d.column)) { c.type = dbBoolean; }
+            // A table's column as it stands: the engine's type its comment
+            // names, which the server's type cannot tell (Yes/No, Byte, Memo,
+            // a text's size, ...), as a file's declared type does.
+            owner.engineTypeOf(d.table, d.column, &c.type, &c.size);
         }
         columns.push_back(c);
     }
@@ -1345,7 +1348,11 @@ std::pair<QString, QString> PostgresConnection::columnOrigin(unsigned int tableO
             const int number = QByteArray(PQgetvalue(result.r, row, 1)).toInt();
             columns.insert(number, {QString::fromUtf8(PQgetvalue(result.r, row, 0)), QString::fromUtf8(PQgetvalue(result.r, row, 2))});
             const QString declared = QString::fromUtf8(PQgetvalue(result.r, row, 3));
-            if (!declared.isEmpty() && typeFromDeclared(declared) == dbBoolean) { yesNo.insert(number); }
+            if (declared.isEmpty()) { continue; }
+            int size = 0;
+            const int type = typeFromDeclared(declared, &size);
+            m_engineTypes[tableOid].insert(number, {type, size});
+            if (type == dbBoolean) { yesNo.insert(number); }
         }
         it = m_origins.insert(tableOid, columns);
     }
@@ -1369,10 +1376,22 @@ bool PostgresConnection::isYesNo(unsigned int tableOid, int column)
     return m_yesNo.value(tableOid).contains(column);
 }
 
+bool PostgresConnection::engineTypeOf(unsigned int tableOid, int column, int* type, int* size)
+{
+    if (!m_origins.contains(tableOid)) { columnOrigin(tableOid, column); }
+    const auto table = m_engineTypes.constFind(tableOid);
+    if (table == m_engineTypes.cend()) { return false; }
+    const auto found = table->constFind(column);
+    if (found == table->cend()) { return false; }
+    std::tie(*type, *size) = *found;
+    return true;
+}
+
 void PostgresConnection::forgetDefinitions()
 {
     m_origins.clear();
     m_yesNo.clear();
+    m_engineTypes.clear();
     m_rowKeys.clear();
     m_knownColumns.clear();
     ++m_definitions;

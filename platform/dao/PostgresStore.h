@@ -203,6 +203,9 @@ public:
     // small whole number (its comment names the engine's type): its values
     // are read as flags, as a file's are.
     bool isYesNo(unsigned int tableOid, int column);
+    // The engine's type and size of that column as its comment names them;
+    // false when it has none (a column made by plain SQL of the server's own).
+    bool engineTypeOf(unsigned int tableOid, int column, int* type, int* size);
     QString typeName(unsigned int typeOid);
     void forgetDefinitions();
     // Grows whenever this connection changes the definitions (a definition
@@ -234,6 +237,7 @@ private:
     QElapsedTimer m_asked;
     QHash<unsigned int, QHash<int, std::pair<QString, QString>>> m_origins;
     QHash<unsigned int, QSet<int>> m_yesNo;
+    QHash<unsigned int, QHash<int, std::pair<int, int>>> m_engineTypes;   // type and size
     QHash<unsigned int, QString> m_typeNames;
     QHash<QString, QString> m_rowKeys;
     QHash<QString, std::vector<store::ResultColumn>> m_knownColumns;

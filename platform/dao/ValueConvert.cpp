@@ -260,7 +260,8 @@ QVariant normalizeForField(int type, int size, const QVariant& value)
         else if (id == QMetaType::QDate) { text = DateText::toCanonical(value.toDate()); }
         else if (value.canConvert<QString>()) { text = value.toString(); }
         else { conversionError(); }
-        if (type != dbMemo && size > 0 && text.size() > size) { raise(Err::FieldTooSmall); }
+        // A GUID's size is its bytes, not the length of its text.
+        if ((type == dbText || type == dbChar) && size > 0 && text.size() > size) { raise(Err::FieldTooSmall); }
         return QVariant(text);
     }
     if (isBinaryType(type)) { return QVariant(value.toByteArray()); }

@@ -1,6 +1,7 @@
 // Invoices and purchase orders of real GnuCash books: read into the work
 // tables, invoices posted from EDI orders with the location's numbering and
-// from purchase orders, and deposits posted as journal entries.
+// from purchase orders, and deposits posted as journal entries; the shop's
+// data on a data folder and on its server.
 
 #include "tests/accounting/AccountingFixture.h"
 
@@ -39,12 +40,13 @@ QJsonObject documentsBook()
     return book;
 }
 
-class DocumentsTest : public AccountingFixture {
+class DocumentsTest : public OnEveryStore<AccountingFixture> {
 protected:
     void SetUp() override
     {
         AccountingFixture::SetUp();
-        system = dao::Database::open(folder.file(QStringLiteral("System.MDB")), false, true);
+        if (HasFatalFailure()) { return; }
+        system = openDatabase(dao::server::ShopDatabase::System);
         createSystemCatalogueTables(*system, {QStringLiteral("DEFAULTS")});
         setRule("1", 2004, 6);
         for (const char* ddl : {
@@ -196,8 +198,9 @@ protected:
 
     std::shared_ptr<dao::Database> system;
 };
+INSTANTIATE_TEST_SUITE_P(, DocumentsTest, everyStore(), storeName);
 
-TEST_F(DocumentsTest, AnInvoicePostedFromAnOrderIsReadBackWithItsLinesAmountsAndNumber)
+TEST_P(DocumentsTest, AnInvoicePostedFromAnOrderIsReadBackWithItsLinesAmountsAndNumber)
 {
     struct Case {
         const char* what;
@@ -268,7 +271,7 @@ TEST_F(DocumentsTest, AnInvoicePostedFromAnOrderIsReadBackWithItsLinesAmountsAnd
     }
 }
 
-TEST_F(DocumentsTest, ANumberInUseIsPassedOverAndOnlyNothingFoundFreesANumber)
+TEST_P(DocumentsTest, ANumberInUseIsPassedOverAndOnlyNothingFoundFreesANumber)
 {
     const GnuCashBook book(folder.file(QStringLiteral("taken.gnucash")), BookFormat::Sqlite, documentsBook());
     addOrder(book, "12340");
@@ -317,7 +320,7 @@ TEST_F(DocumentsTest, ANumberInUseIsPassedOverAndOnlyNothingFoundFreesANumber)
                                     "invoice | A-100 | Evans Household"}));
 }
 
-TEST_F(DocumentsTest, ARefusedOrUnnumberableInvoiceLeavesTheOrderAsItWas)
+TEST_P(DocumentsTest, ARefusedOrUnnumberableInvoiceLeavesTheOrderAsItWas)
 {
     const GnuCashBook book(folder.file(QStringLiteral("refused.gnucash")), BookFormat::Sqlite, documentsBook());
     struct Case {
@@ -366,7 +369,7 @@ TEST_F(DocumentsTest, ARefusedOrUnnumberableInvoiceLeavesTheOrderAsItWas)
     EXPECT_EQ(documents(book).size(), 2);
 }
 
-TEST_F(DocumentsTest, TheLocationsRuleGivesTheNextInvoiceNumber)
+TEST_P(DocumentsTest, TheLocationsRuleGivesTheNextInvoiceNumber)
 {
     clsQuickBooks link(data, system);
     link.setLocationNum(1);
@@ -412,7 +415,7 @@ TEST_F(DocumentsTest, TheLocationsRuleGivesTheNextInvoiceNumber)
     EXPECT_EQ(counter(), QStringLiteral("<null>"));
 }
 
-TEST_F(DocumentsTest, APurchaseOrderAndAnInvoiceAreReadIntoTheWorkTables)
+TEST_P(DocumentsTest, APurchaseOrderAndAnInvoiceAreReadIntoTheWorkTables)
 {
     const GnuCashBook book(folder.file(QStringLiteral("po.gnucash")), BookFormat::Xml, documentsBook());
     auto link = linkOn(book);
@@ -460,7 +463,7 @@ TEST_F(DocumentsTest, APurchaseOrderAndAnInvoiceAreReadIntoTheWorkTables)
     EXPECT_EQ(messages.last().title, QStringLiteral("Error"));
 }
 
-TEST_F(DocumentsTest, AnInvoiceIsGeneratedFromAStoredPurchaseOrder)
+TEST_P(DocumentsTest, AnInvoiceIsGeneratedFromAStoredPurchaseOrder)
 {
     const GnuCashBook book(folder.file(QStringLiteral("frompo.gnucash")), BookFormat::Sqlite, documentsBook());
     auto link = linkOn(book);
@@ -514,7 +517,7 @@ TEST_F(DocumentsTest, AnInvoiceIsGeneratedFromAStoredPurchaseOrder)
                                + lines}));
 }
 
-TEST_F(DocumentsTest, ADepositIsOneJournalEntryFromTheIncomeRowsIntoTheBank)
+TEST_P(DocumentsTest, ADepositIsOneJournalEntryFromTheIncomeRowsIntoTheBank)
 {
     const GnuCashBook book(folder.file(QStringLiteral("deposit.gnucash")), BookFormat::Sqlite, shopBook());
     const QString checking = book.account(QStringLiteral("Assets:Checking"));

@@ -12,6 +12,8 @@
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Schema.h"
 #include "platform/runtime/AppError.h"
+#include "platform/runtime/Currency.h"
+#include "platform/runtime/DateText.h"
 #include "tests/platform/dao/StoreFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -859,6 +861,147 @@ TEST_P(SchemaTest, HandlesOutlivingTheSchemaReportAClosedObject)
     close();
     EXPECT_EQ(errorOf([&] { f.setName(QStringLiteral("Other")); }), Err::ObjectClosed);
     EXPECT_EQ(errorOf([&] { t.Fields().Refresh(); t.Fields().Count(); }), Err::ObjectClosed);
+}
+
+// A value as a test compares it across stores: its kind and its text.
+QString kindAndText(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) { return QStringLiteral("Null"); }
+    const QString kind = QString::fromLatin1(v.metaType().name());
+    if (v.metaType() == QMetaType::fromType<Currency>()) { return kind + u':' + v.value<Currency>().toString(); }
+    if (v.metaType().id() == QMetaType::QDateTime) { return kind + u':' + DateText::toCanonical(v.toDateTime()); }
+    if (v.metaType().id() == QMetaType::QByteArray) { return kind + u':' + QString::fromLatin1(v.toByteArray().toHex()); }
+    return kind + u':' + v.toString();
+}
+
+// Columns made by statement text, as the data manager's SQL runner makes
+// them, are of the engine's type its name stands for on every store: the
+// table's definition, a recordset's fields and a value written and read back
+// tell the same, made with the table or added to it afterwards.
+TEST_P(SchemaTest, ColumnsMadeByStatementTextHaveTheEnginesTypesOnEveryStore)
+{
+    struct Case {
+        const char* column;
+        const char* declared;
+        int type;
+        int size;
+        QVariant value;
+    };
+    const QString memo(1000, u'm');
+    const QByteArray bytes("\x00\x01\xfe\xff", 4);
+    const QDateTime when(QDate(2024, 3, 15), QTime(10, 30, 5));
+    const QVariant money = QVariant::fromValue(*Currency::parse(QStringLiteral("1234.5678")));
+    const Case cases[] = {
+        {"FlagBit", "BIT", dbBoolean, 1, true},
+        {"FlagYesNo", "YESNO", dbBoolean, 1, true},
+        {"FlagLogical", "LOGICAL", dbBoolean, 1, true},
+        {"FlagBoolean", "BOOLEAN", dbBoolean, 1, false},
+        {"Tiny", "BYTE", dbByte, 1, 200},
+        {"Short", "SHORT", dbInteger, 2, -1234},
+        {"SmallInt", "SMALLINT", dbInteger, 2, 1234},
+        {"Long", "LONG", dbLong, 4, 123456789},
+        {"Integer", "INTEGER", dbLong, 4, -123456789},
+        {"Int", "INT", dbLong, 4, 42},
+        {"Currency", "CURRENCY", dbCurrency, 8, money},
+        {"Money", "MONEY", dbCurrency, 8, money},
+        {"Single", "SINGLE", dbSingle, 4, 1.5},
+        {"Real", "REAL", dbSingle, 4, -2.25},
+        {"IeeeSingle", "IEEESINGLE", dbSingle, 4, 0.5},
+        {"Double", "DOUBLE", dbDouble, 8, 0.1},
+        {"Float", "FLOAT", dbDouble, 8, 1e300},
+        {"Number", "NUMBER", dbDouble, 8, -0.375},
+        {"DateTime", "DATETIME", dbDate, 8, when},
+        {"Date", "DATE", dbDate, 8, QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+        {"Time", "TIME", dbDate, 8, QDateTime(QDate(1899, 12, 30), QTime(17, 45))},
+        {"Text", "TEXT", dbText, 255, QStringLiteral("Evans Household")},
+        {"Text20", "TEXT(20)", dbText, 20, QStringLiteral("Frank's Bar")},
+        {"VarChar30", "VARCHAR(30)", dbText, 30, QStringLiteral("Receiver")},
+        {"Char10", "CHAR(10)", dbText, 10, QStringLiteral("RCV-500")},
+        {"String", "STRING", dbText, 255, QStringLiteral("12")},
+        {"Memo", "MEMO", dbMemo, 0, memo},
+        {"LongText", "LONGTEXT", dbMemo, 0, memo},
+        {"LongChar", "LONGCHAR", dbMemo, 0, QStringLiteral("a note")},
+        {"Note", "NOTE", dbMemo, 0, QStringLiteral("another note")},
+        {"Binary8", "BINARY(8)", dbBinary, 8, bytes},
+        {"LongBinary", "LONGBINARY", dbLongBinary, 0, bytes},
+        {"OleObject", "OLEOBJECT", dbLongBinary, 0, bytes},
+        {"Guid", "GUID", dbGUID, 16, QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}")},
+    };
+    QStringList definitions;
+    for (const Case& c : cases) { definitions << QStringLiteral("[%1] %2").arg(QLatin1String(c.column), QLatin1String(c.declared)); }
+    ASSERT_EQ(sql(QStringLiteral("CREATE TABLE tblMade (RowNum LONG PRIMARY KEY, %1)").arg(definitions.join(QStringLiteral(", ")))),
+              QString());
+    ASSERT_EQ(sql(QStringLiteral("CREATE TABLE tblAdded (RowNum LONG PRIMARY KEY)")), QString());
+    for (qsizetype i = 0; i < definitions.size(); ++i) {
+        // With the word COLUMN and without it.
+        ASSERT_EQ(sql(QStringLiteral("ALTER TABLE tblAdded ADD %1%2").arg(i % 2 ? QStringLiteral("COLUMN ") : QString(),
+                                                                           definitions[i])),
+                  QString());
+    }
+    for (const char* table : {"tblMade", "tblAdded"}) {
+        const QString name = QLatin1String(table);
+        {
+            auto rs = db->OpenRecordset(name, dbOpenDynaset);
+            rs->AddNew();
+            rs->Fields(QStringLiteral("RowNum")).setValue(1);
+            for (const Case& c : cases) { rs->Fields(QLatin1String(c.column)).setValue(c.value); }
+            rs->Update();
+        }
+        // A Yes/No literal written by a statement reads as a flag too.
+        ASSERT_EQ(sql(QStringLiteral("INSERT INTO %1 (RowNum, FlagBit, FlagYesNo) VALUES (2, True, False)").arg(name)),
+                  QString());
+        reopen();
+        TableDef t = schema->TableDefs().Item(name);
+        const auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM %1 ORDER BY RowNum").arg(name), dbOpenDynaset);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(table) + " " + c.declared);
+            const FieldDef defined = t.Fields().Item(QLatin1String(c.column));
+            EXPECT_EQ(defined.Type(), c.type);
+            EXPECT_EQ(defined.Size(), c.size);
+            const Field read = rs->Fields(QLatin1String(c.column));
+            EXPECT_EQ(read.Type(), c.type);
+            EXPECT_EQ(read.Size(), c.size);
+            EXPECT_EQ(kindAndText(read.Value()), kindAndText(c.value));
+        }
+        rs->MoveNext();
+        EXPECT_EQ(kindAndText(rs->Fields(QStringLiteral("FlagBit")).Value()), QStringLiteral("bool:true"));
+        EXPECT_EQ(kindAndText(rs->Fields(QStringLiteral("FlagYesNo")).Value()), QStringLiteral("bool:false"));
+    }
+}
+
+// A counter made by statement text numbers the rows added without it, with
+// its key or alone; a file has no counter beside another key.
+TEST_P(SchemaTest, ACounterMadeByStatementTextNumbersTheRows)
+{
+    for (const char* definition : {"Num COUNTER PRIMARY KEY, Name TEXT(10)", "Name TEXT(10), Num AUTOINCREMENT",
+                                   "Num COUNTER CONSTRAINT NumKey PRIMARY KEY, Name TEXT(10)"}) {
+        SCOPED_TRACE(definition);
+        ASSERT_EQ(sql(QStringLiteral("CREATE TABLE tblCounted (%1)").arg(QLatin1String(definition))), QString());
+        ASSERT_EQ(sql(QStringLiteral("INSERT INTO tblCounted (Name) VALUES ('first')")), QString());
+        {
+            auto rs = db->OpenRecordset(QStringLiteral("tblCounted"), dbOpenDynaset);
+            rs->AddNew();
+            rs->Fields(QStringLiteral("Name")).setValue(QStringLiteral("second"));
+            rs->Update();
+        }
+        reopen();
+        const FieldDef num = schema->TableDefs().Item(QStringLiteral("tblCounted")).Fields().Item(QStringLiteral("Num"));
+        EXPECT_EQ(num.Type(), dbLong);
+        EXPECT_EQ(num.Size(), 4);
+        EXPECT_TRUE(num.Attributes() & dbAutoIncrField);
+        QStringList rows;
+        for (auto rs = db->OpenRecordset(QStringLiteral("SELECT Num, Name FROM tblCounted ORDER BY Num"), dbOpenSnapshot);
+             !rs->EOF_(); rs->MoveNext()) {
+            rows << kindAndText(rs->Fields(0).Value()) + u' ' + rs->Fields(1).Value().toString();
+        }
+        EXPECT_EQ(rows, (QStringList{"int:1 first", "int:2 second"}));
+        ASSERT_EQ(sql(QStringLiteral("DROP TABLE tblCounted")), QString());
+    }
+    if (!onServer()) {
+        EXPECT_EQ(run(QStringLiteral("CREATE TABLE tblTwoKeys (Code TEXT(5) PRIMARY KEY, Num COUNTER)")), Err::SyntaxError);
+        ASSERT_EQ(sql(QStringLiteral("CREATE TABLE tblLater (Code TEXT(5))")), QString());
+        EXPECT_EQ(run(QStringLiteral("ALTER TABLE tblLater ADD COLUMN Num COUNTER")), Err::SyntaxError);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SchemaTest, everyStore(), storeName);

@@ -412,9 +412,12 @@ TEST(ServerStoreDialect, TablesFunctionsAndAddedColumns)
     const Case cases[] = {
         {"INSERT INTO qz_fields (tbl, name) VALUES (?, ?)", "INTO qz_fields (", "public.qz_fields"},
         {"SELECT LastName & '!' FROM Customers", "public.qz_concat(", ""},
-        {"ALTER TABLE [t] ADD COLUMN [Code] TEXT(50) NOT NULL", "\"code\" citext NOT NULL", "TEXT(50)"},
+        {"ALTER TABLE [t] ADD COLUMN [Code] TEXT(50) NOT NULL", "\"code\" citext NOT NULL", "\"code\" TEXT"},
         {"ALTER TABLE [t] ADD [Flag] YESNO", "\"flag\" smallint", "YESNO"},
-        {"ALTER TABLE [t] ADD COLUMN [Money] CURRENCY", "numeric(19,4)", "CURRENCY"},
+        {"ALTER TABLE [t] ADD COLUMN [Money] CURRENCY", "numeric(19,4)", "\"money\" CURRENCY"},
+        // The engine's type, which the server's does not tell, is the column's comment.
+        {"ALTER TABLE [t] ADD [Flag] BIT", "COMMENT ON COLUMN \"t\".\"flag\" IS 'BOOLEAN'", ""},
+        {"CREATE TABLE [t] (Code TEXT(50), [Note] MEMO)", "COMMENT ON COLUMN \"t\".\"note\" IS 'LONGTEXT'", "TEXT(50),"},
         {"ALTER TABLE [t] ALTER COLUMN [Code] SET NOT NULL", "ALTER COLUMN \"code\" SET NOT NULL", "citext"},
     };
     for (const Case& c : cases) {
