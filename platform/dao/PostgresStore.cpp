@@ -831,8 +831,10 @@ private:
             QStringLiteral("^\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\s+IF\\s+NOT\\s+EXISTS\\b"),
             QRegularExpression::CaseInsensitiveOption);
         const bool ensure = definition && ensureIndex.match(m_sql).hasMatch();
-        if (ensure && m_conn.ensuredIndexes.contains(m_text)) {
-            // Made sure of on this connection already: nothing to do.
+        if (ensure && m_conn.ensuredIndexes.contains(m_text) && !m_conn.transactionLost
+            && PQtransactionStatus(m_conn.pg) != PQTRANS_INERROR) {
+            // Made sure of on this connection already: nothing to do (a
+            // transaction that failed refuses it as it refuses any statement).
             m_result.reset(PQmakeEmptyPGresult(nullptr, PGRES_COMMAND_OK));
             m_changes = 0;
             m_described.clear();
@@ -1404,11 +1406,8 @@ QByteArray snapshotOf(const PGresult* result)
 quint64 PostgresConnection::changeCount(bool askOthers)
 {
     if (!m_conn || !askOthers) { return m_changes; }
-    // Rows read ahead stay for the readings they were read for, unless the
-    // data changed since.
-    auto readAhead = std::exchange(m_conn->readAhead, {});
     Result result(m_conn->execScript(kSnapshotLook, true));
-    if (!noteSnapshot(snapshotOf(result.r))) { m_conn->readAhead = std::move(readAhead); }
+    noteSnapshot(snapshotOf(result.r));
     return m_changes;
 }
 
@@ -1420,8 +1419,12 @@ bool PostgresConnection::noteSnapshot(const QByteArray& snapshot)
     bool changed = false;
     if (snapshot.isEmpty() || snapshot != m_snapshot) {
         changed = !m_snapshot.isEmpty() || snapshot.isEmpty();
-        if (changed) { ++m_changes; }
         m_snapshot = snapshot;
+    }
+    if (changed) {
+        ++m_changes;
+        // Rows read ahead are of the data as it stood before.
+        if (m_conn) { m_conn->readAhead.clear(); }
     }
     return changed;
 }
