@@ -68,6 +68,7 @@
 #include "platform/dao/Counter.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/ListsTogether.h"
 #include "platform/dao/PostgresStore.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/RecordsetModel.h"
@@ -466,6 +467,10 @@ std::map<QString, Taken> measureLatency(const Settings& settings, DelayProxy& pr
         auto lines = db->OpenRecordset(QStringLiteral("SELECT * FROM tblOrderDetail WHERE OrderNum = :o ORDER BY DetailID"),
                                        dao::dbOpenDynaset, dao::dbSeeChanges, values({{"o", stored}}));
         for (; !lines->EOF_(); lines->MoveNext()) { lines->Fields(QStringLiteral("Price")).Value(); }
+        // As the window fills them: read together, then each opened in its turn.
+        QStringList statements;
+        for (const WindowList& list : kWindowLists) { statements.append(QString::fromLatin1(list.sql)); }
+        const dao::ListsTogether together(db, statements);
         for (const WindowList& list : kWindowLists) {
             auto rs = db->OpenRecordset(QString::fromLatin1(list.sql), dao::dbOpenSnapshot);
             for (; !rs->EOF_(); rs->MoveNext()) { rs->Fields(1).Value(); }

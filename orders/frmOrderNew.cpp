@@ -41,6 +41,7 @@
 #include "orders/rules/ReceiverLines.h"
 #include "orders/rules/ServiceCallWording.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/ListsTogether.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Transaction.h"
@@ -1001,45 +1002,54 @@ void frmOrderNew::Load()
 void frmOrderNew::fillLists(bool loading)
 {
     const std::shared_ptr<dao::Database> db = database();
-    const auto fill = [&db, loading](GridCombo* list, const QString& sql) {
+    // Each list and the statement it is filled from, in the order they are filled.
+    QList<std::pair<GridCombo*, QString>> lists;
+    lists.append({cboOrderStatus, QStringLiteral("SELECT OrderStatusID, Description FROM [tlkpOrderStatusCodes]")});
+    lists.append({cboDepartment, QStringLiteral("SELECT DepartmentID, Description FROM [tlkpDepartments]")});
+    lists.append({cboSalesmanCode, QStringLiteral("SELECT SALESMANCODE, SALESMANFULLNAME FROM [tlkpSalesman] "
+                                                  "WHERE [ACTIVE] = TRUE ORDER BY SALESMANFULLNAME")});
+    lists.append({cboAdTracker, QStringLiteral("SELECT ADTRACKERID, ADTRACKERDESCRIPTION, SaleType FROM [tlkpAdTracker] "
+                                               "ORDER BY [ADTRACKERDESCRIPTION]")});
+    lists.append({cboTimeSlot, QStringLiteral("SELECT InstallTimeID, InstallDesc FROM [tlkpInstallTime] "
+                                              "ORDER BY [InstallTimeID]")});
+    // The installers follow the order's zip code once it is known (LoadCountiesAndInstallers).
+    if (loading) {
+        lists.append({cboInstaller, QStringLiteral("SELECT InstallerID, Installer FROM [tlkpInstaller] WHERE [ACTIVE] = TRUE "
+                                                   "ORDER BY [Installer]")});
+    }
+    const QString states = QStringLiteral("SELECT StateCode, Name FROM [tlkpState] ORDER BY [Name]");
+    if (loading) {
+        lists.append({cboState, states});
+        const bool shipTo = m_useShipTo.value_or(gclsData && gclsData->UseShipToAddress());
+        vseTabShippingInfo->setTabEnabled(1, shipTo);
+        if (shipTo) { lists.append({cboShipStateCode, states}); }
+        lists.append({cboDLStateCode, states});
+    }
+    lists.append({cboDwellingType, QStringLiteral("SELECT TypeofDwellingID, Description FROM [tlkpTypeOfDwelling] "
+                                                  "ORDER BY [Description]")});
+    lists.append({cboProgrammingProviderID, QStringLiteral("SELECT ProgrammingProviderID, ProgrammingProviderDescription "
+                                                           "FROM [tlkpProgrammingProviders] "
+                                                           "ORDER BY [ProgrammingProviderDescription]")});
+    lists.append({cboPaymentType, QStringLiteral("SELECT PaymentTypeID, Description, CreditCardValidation "
+                                                 "FROM [tlkpPymtType] ORDER BY [Description]")});
+    lists.append({cboCCType, QStringLiteral("SELECT CCTypeID, Description FROM [tlkpCreditCardType] ORDER BY [Description]")});
+    lists.append({cboInstallationCode, QStringLiteral("SELECT InstallationCode, Description FROM [tlkpInstallCode] "
+                                                      "ORDER BY [Description]")});
+    lists.append({cboTaxGroupCode, QStringLiteral("SELECT TaxGroupCode, Description, TotalTaxRate FROM [tlkpTaxGroup]")});
+    lists.append({cboTaxCode, QStringLiteral("SELECT TaxCode, Description, Taxable FROM [tlkpTaxCodes]")});
+
+    // On the shop's server the lists come in one wait for its answer; each
+    // is still opened (and fails, where it does) in its turn.
+    QStringList statements;
+    for (const auto& list : std::as_const(lists)) { statements.append(list.second); }
+    const dao::ListsTogether together(db, statements);
+    for (const auto& [list, sql] : std::as_const(lists)) {
         auto rs = db->OpenRecordset(sql, dao::dbOpenSnapshot);
         // Filled again, a list keeps its value and whether it can be used.
         const bool enabled = list->isEnabled();
         funcDAOResultset::FillListFromRecordset(list, *rs, false);
         if (!loading) { list->setEnabled(enabled); }
-    };
-    fill(cboOrderStatus, QStringLiteral("SELECT OrderStatusID, Description FROM [tlkpOrderStatusCodes]"));
-    fill(cboDepartment, QStringLiteral("SELECT DepartmentID, Description FROM [tlkpDepartments]"));
-    fill(cboSalesmanCode, QStringLiteral("SELECT SALESMANCODE, SALESMANFULLNAME FROM [tlkpSalesman] "
-                                         "WHERE [ACTIVE] = TRUE ORDER BY SALESMANFULLNAME"));
-    fill(cboAdTracker, QStringLiteral("SELECT ADTRACKERID, ADTRACKERDESCRIPTION, SaleType FROM [tlkpAdTracker] "
-                                      "ORDER BY [ADTRACKERDESCRIPTION]"));
-    fill(cboTimeSlot, QStringLiteral("SELECT InstallTimeID, InstallDesc FROM [tlkpInstallTime] ORDER BY [InstallTimeID]"));
-    // The installers follow the order's zip code once it is known (LoadCountiesAndInstallers).
-    if (loading) {
-        fill(cboInstaller, QStringLiteral("SELECT InstallerID, Installer FROM [tlkpInstaller] WHERE [ACTIVE] = TRUE "
-                                          "ORDER BY [Installer]"));
     }
-    const QString states = QStringLiteral("SELECT StateCode, Name FROM [tlkpState] ORDER BY [Name]");
-    if (loading) {
-        fill(cboState, states);
-        const bool shipTo = m_useShipTo.value_or(gclsData && gclsData->UseShipToAddress());
-        vseTabShippingInfo->setTabEnabled(1, shipTo);
-        if (shipTo) { fill(cboShipStateCode, states); }
-        fill(cboDLStateCode, states);
-    }
-    fill(cboDwellingType, QStringLiteral("SELECT TypeofDwellingID, Description FROM [tlkpTypeOfDwelling] "
-                                         "ORDER BY [Description]"));
-    fill(cboProgrammingProviderID, QStringLiteral("SELECT ProgrammingProviderID, ProgrammingProviderDescription "
-                                                  "FROM [tlkpProgrammingProviders] "
-                                                  "ORDER BY [ProgrammingProviderDescription]"));
-    fill(cboPaymentType, QStringLiteral("SELECT PaymentTypeID, Description, CreditCardValidation FROM [tlkpPymtType] "
-                                        "ORDER BY [Description]"));
-    fill(cboCCType, QStringLiteral("SELECT CCTypeID, Description FROM [tlkpCreditCardType] ORDER BY [Description]"));
-    fill(cboInstallationCode, QStringLiteral("SELECT InstallationCode, Description FROM [tlkpInstallCode] "
-                                             "ORDER BY [Description]"));
-    fill(cboTaxGroupCode, QStringLiteral("SELECT TaxGroupCode, Description, TotalTaxRate FROM [tlkpTaxGroup]"));
-    fill(cboTaxCode, QStringLiteral("SELECT TaxCode, Description, Taxable FROM [tlkpTaxCodes]"));
 }
 
 void frmOrderNew::keepFormerSalesRep(const QVariant& rep)

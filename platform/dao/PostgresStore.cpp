@@ -17,6 +17,7 @@
 #include <QtCore/QSysInfo>
 #include <libpq-fe.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <tuple>
 #include <vector>
@@ -26,6 +27,8 @@ namespace dao::server {
 namespace {
 
 constexpr const char* kGroup = "Server";
+// The look for other workstations' changes: the server's snapshot.
+constexpr const char* kSnapshotLook = "SELECT pg_current_snapshot()::text";
 // The engine's number for a call to an outside data source that failed.
 constexpr long kCallFailed = 3146;
 
@@ -179,11 +182,58 @@ struct PostgresConnection::Conn {
     quint64 names = 0;
     static constexpr qsizetype kMostSeen = 1024;
     static constexpr qsizetype kMostPrepared = 256;
+    // Rows read ahead for readings that come next (readTogether), by the
+    // reading's text and values, each answer taken once. Anything else sent
+    // on the connection drops them (it may change what they hold).
+    struct Clear {
+        void operator()(PGresult* result) const { PQclear(result); }
+    };
+    std::map<QByteArray, std::deque<std::unique_ptr<PGresult, Clear>>> readAhead;
+    // The texts of the indexes this connection made sure of (CREATE INDEX
+    // IF NOT EXISTS, committed) since it last changed other definitions: the
+    // index is there, and the same text again changes nothing, as on a file.
+    QSet<QByteArray> ensuredIndexes;
 
     ~Conn()
     {
+        readAhead.clear();
         if (pg) { PQfinish(pg); }
     }
+    // A reading's text and values as one key.
+    static QByteArray readingKey(const char* sql, int count, const char* const* values)
+    {
+        QByteArray key(sql);
+        for (int i = 0; i < count; ++i) {
+            // A Null apart from every text.
+            key += values[i] ? QByteArray(1, '\x01') + values[i] : QByteArray(1, '\x02');
+        }
+        return key;
+    }
+    // The rows read ahead for this reading, where they are kept; null otherwise.
+    PGresult* takeReadAhead(const char* sql, int count, const char* const* values)
+    {
+        if (readAhead.empty()) { return nullptr; }
+        // Inside a transaction a reading sees what it wrote: it asks.
+        if (beginKept() || PQtransactionStatus(pg) != PQTRANS_IDLE) {
+            readAhead.clear();
+            return nullptr;
+        }
+        const auto it = readAhead.find(readingKey(sql, count, values));
+        if (it == readAhead.end()) { return nullptr; }
+        PGresult* answer = it->second.front().release();
+        it->second.pop_front();
+        if (it->second.empty()) { readAhead.erase(it); }
+        return answer;
+    }
+    // Readings outside a transaction, each with its values and in a
+    // transaction of its own as if sent alone, in one exchange: their answers
+    // in order (null where none came). Sent once more on a new connection
+    // where the connection had ended (they change nothing).
+    struct Reading {
+        QByteArray sql;
+        std::vector<const char*> values;
+    };
+    std::vector<PGresult*> readTogether(const std::vector<Reading>& readings);
     // How a statement may be sent: kept prepared (a reading or a write of
     // the layer's or the windows'), or sent once more on a new connection
     // when the connection is found ended (it changes nothing, and no
@@ -423,6 +473,9 @@ PGresult* PostgresConnection::Conn::run(const char* sql, bool repeatable, Send s
         }
         lost(sql, true, QString());
     }
+    // A reading leaves the rows read ahead as they are; anything else may
+    // change what they hold.
+    if (qstrncmp(sql, "SELECT ", 7) != 0) { readAhead.clear(); }
     if (PQstatus(pg) == CONNECTION_BAD) { reconnect(); }
     const PGTransactionStatusType before = PQtransactionStatus(pg);
     // A BEGIN still kept back goes with this statement: the transaction
@@ -482,6 +535,60 @@ void PostgresConnection::Conn::setSession(const QByteArray& name, const QByteArr
     } else {
         it->second = value;
     }
+}
+
+std::vector<PGresult*> PostgresConnection::Conn::readTogether(const std::vector<Reading>& readings)
+{
+    std::vector<PGresult*> answers(readings.size(), nullptr);
+    const auto clearAnswers = [&answers] {
+        for (PGresult*& answer : answers) { PQclear(std::exchange(answer, nullptr)); }
+    };
+    // run() is told only whether the connection lived through it: each
+    // reading's own answer is in `answers`.
+    PGresult* told = run("SELECT", true, [&]() -> PGresult* {
+        clearAnswers();
+        if (PQenterPipelineMode(pg) != 1) { return nullptr; }
+        // Each reading with a sync of its own: one that fails ends only itself.
+        std::size_t sent = 0;
+        for (const Reading& reading : readings) {
+            if (PQsendQueryParams(pg, reading.sql.constData(), int(reading.values.size()), nullptr,
+                                  reading.values.data(), nullptr, nullptr, 0)
+                    != 1
+                || PQpipelineSync(pg) != 1) {
+                break;
+            }
+            ++sent;
+        }
+        // The answers up to each sync are its reading's; an empty one ends a
+        // reading's results, and two in a row say that nothing more comes.
+        std::size_t synced = 0;
+        bool ended = false;
+        while (synced < sent && PQstatus(pg) == CONNECTION_OK) {
+            PGresult* result = wait.next(pg);
+            if (!result) {
+                if (std::exchange(ended, true)) { break; }
+                continue;
+            }
+            ended = false;
+            if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+                PQclear(result);
+                ++synced;
+            } else if (!answers[synced]) {
+                answers[synced] = result;
+            } else {
+                PQclear(result);
+            }
+        }
+        if (PQexitPipelineMode(pg) != 1 && PQstatus(pg) == CONNECTION_OK) {
+            // Answers still owed that never came: the connection is out of
+            // step with the server, and is ended (the next exchange makes it again).
+            ::shutdown(PQsocket(pg), SHUT_RDWR);
+            PQconsumeInput(pg);
+        }
+        return PQstatus(pg) == CONNECTION_OK ? PQmakeEmptyPGresult(pg, PGRES_COMMAND_OK) : nullptr;
+    });
+    PQclear(told);
+    return answers;
 }
 
 void PostgresConnection::Conn::reconnect()
@@ -722,13 +829,33 @@ private:
         const QString keyword = sqltext::leadingKeyword(m_sql);
         const bool definition =
             keyword == QLatin1String("CREATE") || keyword == QLatin1String("ALTER") || keyword == QLatin1String("DROP");
+        // A window makes sure of the indexes its queries need as it opens.
+        static const QRegularExpression ensureIndex(
+            QStringLiteral("^\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\s+IF\\s+NOT\\s+EXISTS\\b"),
+            QRegularExpression::CaseInsensitiveOption);
+        const bool ensure = definition && ensureIndex.match(m_sql).hasMatch();
+        if (ensure && m_conn.ensuredIndexes.contains(m_text) && !m_conn.transactionLost
+            && PQtransactionStatus(m_conn.pg) != PQTRANS_INERROR) {
+            // Made sure of on this connection already: nothing to do (a
+            // transaction that failed refuses it as it refuses any statement).
+            m_result.reset(PQmakeEmptyPGresult(nullptr, PGRES_COMMAND_OK));
+            m_changes = 0;
+            m_described.clear();
+            return;
+        }
         // Readings and writes may be kept prepared; a definition never is.
         const bool keep = keyword == QLatin1String("SELECT") || keyword == QLatin1String("WITH")
                           || keyword == QLatin1String("INSERT") || keyword == QLatin1String("UPDATE")
                           || keyword == QLatin1String("DELETE");
-        // One round trip: the text, its values apart from it, and the answer.
-        PGresult* result = m_conn.exec(m_text.constData(), int(pointers.size()), pointers.data(),
-                                       keep ? PostgresConnection::Conn::Use::Kept : PostgresConnection::Conn::Use::Once);
+        // One round trip: the text, its values apart from it, and the answer;
+        // none for a reading whose rows were read ahead together with others.
+        PGresult* result = keyword == QLatin1String("SELECT") || keyword == QLatin1String("WITH")
+                               ? m_conn.takeReadAhead(m_text.constData(), int(pointers.size()), pointers.data())
+                               : nullptr;
+        if (!result) {
+            result = m_conn.exec(m_text.constData(), int(pointers.size()), pointers.data(),
+                                 keep ? PostgresConnection::Conn::Use::Kept : PostgresConnection::Conn::Use::Once);
+        }
         if (!succeeded(result)) {
             // A definition that failed counts as a change all the same, as
             // on a file: what the recordsets worked out is read again.
@@ -749,6 +876,8 @@ private:
         const bool query = keyword == QLatin1String("SELECT") || keyword == QLatin1String("WITH");
         m_described = describedColumns(result, query);
         if (definition) {
+            // Made sure of, an index leaves the others made sure of as they were.
+            QSet<QByteArray> ensured = ensure ? m_conn.ensuredIndexes : QSet<QByteArray>();
             m_owner.forgetDefinitions();
             // An index made or dropped: the prefix indexes follow. One made
             // on a table named plainly calls at most for those of its table.
@@ -764,7 +893,15 @@ private:
             } else if (index.match(m_sql).hasMatch()) {
                 m_owner.matchPrefixIndexes();
             }
+            // Kept where it stays made: outside a transaction, which could
+            // take it back.
+            if (ensure && PQtransactionStatus(m_conn.pg) == PQTRANS_IDLE && !m_conn.beginKept()) {
+                ensured.insert(m_text);
+                m_conn.ensuredIndexes = std::move(ensured);
+            }
         }
+        // Rows read ahead are for readings with nothing written between.
+        if (!read) { m_conn.readAhead.clear(); }
     }
 
     PostgresConnection& m_owner;
@@ -1268,21 +1405,77 @@ void PostgresConnection::setLockWait(int milliseconds)
     m_conn->setSession("lock_timeout", QByteArray::number(qMax(1, milliseconds)) + "ms");
 }
 
+namespace {
+
+// The snapshot a look's answer gives; empty when it gave none.
+QByteArray snapshotOf(const PGresult* result)
+{
+    return PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1 ? QByteArray(PQgetvalue(result, 0, 0))
+                                                                               : QByteArray();
+}
+
+} // namespace
+
 quint64 PostgresConnection::changeCount(bool askOthers)
 {
     if (!m_conn || !askOthers) { return m_changes; }
+    Result result(m_conn->execScript(kSnapshotLook, true));
+    noteSnapshot(snapshotOf(result.r));
+    return m_changes;
+}
+
+bool PostgresConnection::noteSnapshot(const QByteArray& snapshot)
+{
     // The server's snapshot changes whenever a writing transaction begins or
     // ends anywhere on it: the data may have changed since it last stood so.
-    Result result(m_conn->execScript("SELECT pg_current_snapshot()::text", true));
     m_asked.start();
-    const QByteArray snapshot = PQresultStatus(result.r) == PGRES_TUPLES_OK && PQntuples(result.r) == 1
-                                    ? QByteArray(PQgetvalue(result.r, 0, 0))
-                                    : QByteArray();
+    bool changed = false;
     if (snapshot.isEmpty() || snapshot != m_snapshot) {
-        if (!m_snapshot.isEmpty() || snapshot.isEmpty()) { ++m_changes; }
+        changed = !m_snapshot.isEmpty() || snapshot.isEmpty();
         m_snapshot = snapshot;
     }
-    return m_changes;
+    if (changed) {
+        ++m_changes;
+        // Rows read ahead are of the data as it stood before.
+        if (m_conn) { m_conn->readAhead.clear(); }
+    }
+    return changed;
+}
+
+void PostgresConnection::readTogether(const QStringList& statements)
+{
+    if (!m_conn || statements.isEmpty() || inTransaction()) { return; }
+    std::vector<Conn::Reading> readings{{kSnapshotLook, {}}};
+    for (const QString& sql : statements) {
+        QStringList parameters;
+        QByteArray text;
+        try {
+            text = storeText(sqltext::withoutTrailingSemicolons(sql), &parameters);
+        } catch (const AppError&) {
+            // Text the store cannot read fails as the list opens, as it would have.
+            continue;
+        }
+        const QString keyword = sqltext::leadingKeyword(sql);
+        if (!parameters.isEmpty() || (keyword != QLatin1String("SELECT") && keyword != QLatin1String("WITH"))) { continue; }
+        // A list asked for twice is read once for each.
+        readings.push_back({text, {}});
+    }
+    std::vector<PGresult*> answers = m_conn->readTogether(readings);
+    // The readings come after the look: they hold whatever it saw.
+    noteSnapshot(snapshotOf(answers.front()));
+    for (std::size_t i = 1; i < answers.size(); ++i) {
+        // A reading the server refused is kept for nobody: the list's own
+        // opening asks again and tells the failure as it always did.
+        if (PQresultStatus(answers[i]) != PGRES_TUPLES_OK) { continue; }
+        m_conn->readAhead[Conn::readingKey(readings[i].sql.constData(), 0, nullptr)].emplace_back(
+            std::exchange(answers[i], nullptr));
+    }
+    for (PGresult* answer : answers) { PQclear(answer); }
+}
+
+void PostgresConnection::forgetReadAhead()
+{
+    if (m_conn) { m_conn->readAhead.clear(); }
 }
 
 bool PostgresConnection::askedWithin(qint64 milliseconds) const
@@ -1389,6 +1582,10 @@ bool PostgresConnection::engineTypeOf(unsigned int tableOid, int column, int* ty
 
 void PostgresConnection::forgetDefinitions()
 {
+    if (m_conn) {
+        m_conn->readAhead.clear();
+        m_conn->ensuredIndexes.clear();
+    }
     m_origins.clear();
     m_yesNo.clear();
     m_engineTypes.clear();
@@ -1695,9 +1892,17 @@ void PostgresReader::ended()
 PGresult* PostgresReader::inTransaction(std::vector<Command> commands, std::size_t wanted, const QByteArray& text)
 {
     const bool begin = !m_inTransaction;
+    // The look for other workstations' changes asked for goes with the
+    // transaction's start: inside the transaction it sees the data as the
+    // transaction reads it.
+    const bool look = begin && std::exchange(m_lookWanted, false);
     if (begin) {
         commands.insert(commands.begin(), {"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}});
         ++wanted;
+        if (look) {
+            commands.insert(commands.begin() + 1, {kSnapshotLook, {}});
+            ++wanted;
+        }
     }
     std::vector<PGresult*> answers = exchange(commands);
     if (begin && PQstatus(m_pg) == CONNECTION_BAD) {
@@ -1705,6 +1910,7 @@ PGresult* PostgresReader::inTransaction(std::vector<Command> commands, std::size
         for (PGresult* answer : answers) { PQclear(answer); }
         answers = exchange(commands);
     }
+    m_look = look ? snapshotOf(answers[1]) : QByteArray();
     m_inTransaction = true;
     for (std::size_t i = 0; i < answers.size(); ++i) {
         if (answers[i] && succeeded(answers[i])) { continue; }

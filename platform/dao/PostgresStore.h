@@ -164,6 +164,21 @@ public:
     void lockForNumbers(const QString& table) override;
     void setLockWait(int milliseconds) override;
     quint64 changeCount(bool askOthers) override;
+    // Readings of the engine's dialect without values (a window's look-up
+    // lists) sent now in one exchange with the look for other workstations'
+    // changes, each in a transaction of its own as if sent alone. The rows of
+    // each are kept for the next reading of the same text on this
+    // connection, which takes them instead of asking (a reading the server
+    // refused is kept for none: asked again, it fails as it would have);
+    // anything else sent on the connection first, or a change by another
+    // workstation seen, drops them. Inside a transaction nothing is read ahead.
+    void readTogether(const QStringList& statements);
+    // Drops the rows read ahead and not taken.
+    void forgetReadAhead();
+    // Takes in the server's snapshot as a look of the reading connection saw
+    // it (PostgresReader::lookWithNextBegin), as changeCount's asking takes
+    // it in; true when the data may have changed since the last one.
+    bool noteSnapshot(const QByteArray& snapshot);
     bool askedWithin(qint64 milliseconds) const override;
     QStringList tableNames() override;
     QStringList columnNames(const QString& table) override;
@@ -278,6 +293,12 @@ public:
     std::unique_ptr<store::Statement> cursor(const QString& sql, qint64 skip = 0, int firstBatch = -1);
     // How many cursors are open (a transaction is open while there are any).
     int openCursors() const { return m_open; }
+    // The next cursor that begins a transaction looks for other
+    // workstations' changes in the same exchange: the server's snapshot as
+    // the transaction reads the data. takeLook() gives it once it came (empty
+    // when none did: no cursor began a transaction, or the look failed).
+    void lookWithNextBegin() { m_lookWanted = true; }
+    QByteArray takeLook() { return std::exchange(m_look, QByteArray()); }
     // Grows whenever the transaction the cursors read in ends.
     quint64 generation() const { return m_generation; }
     quint64 roundTrips() const { return m_roundTrips; }
@@ -349,6 +370,8 @@ private:
     };
     std::map<QByteArray, std::unique_ptr<PGresult, Clear>> m_ahead;
     bool m_inTransaction = false;
+    bool m_lookWanted = false;
+    QByteArray m_look;
     quint64 m_generation = 1;
     quint64 m_roundTrips = 0;
     quint64 m_names = 0;

@@ -365,8 +365,14 @@ RowSet::RowSet(Source source) : m_source(std::move(source)), m_id(nextListId())
     // rows as they stand now all the same, and a count older than they are
     // only has the next asking read them again.
     const bool copy = m_source.type == dbOpenSnapshot || m_source.type == dbOpenForwardOnly;
+    if (m_onServer && !copy && !server().inTransaction()) {
+        // A cursor that will begin the reading connection's transaction asks
+        // in the same exchange.
+        const auto reader = m_source.db->m_server->reader();
+        m_lookWithCursor = reader && reader->openCursors() == 0;
+    }
     m_stamp = m_source.db->changeCount(!m_onServer
-                                       || (!server().inTransaction()
+                                       || (!server().inTransaction() && !m_lookWithCursor
                                            && !(copy && server().askedWithin(kMillisecondsBetweenAsking))));
     noteAsked();
     if (!m_onServer) {
@@ -411,8 +417,12 @@ std::shared_ptr<RowSet> RowSet::open(Source source)
     std::shared_ptr<RowSet> rows(new RowSet(std::move(source)));
     if (rows->m_onServer) {
         if (rows->keyed()) {
-            if (!rows->startCursorOnServer()) { rows->readKeysOnServer(); }
+            if (!rows->startCursorOnServer()) {
+                rows->lookNowOnServer();
+                rows->readKeysOnServer();
+            }
         } else {
+            rows->lookNowOnServer();
             rows->readCopyOnServer();
         }
         rows->nameColumns();
@@ -1071,6 +1081,27 @@ void RowSet::shareReader()
     }
     for (const std::shared_ptr<RowSet>& list : reading) { use.lists.push_back(list); }
     use.lists.push_back(weak_from_this());
+}
+
+void RowSet::takeLookOnServer()
+{
+    if (!std::exchange(m_lookWithCursor, false)) { return; }
+    // Without a look the stamp stays the one before: older than the rows,
+    // so that a change since is taken for one (and they are read again).
+    const QByteArray look = m_serverReader->takeLook();
+    if (look.isEmpty()) { return; }
+    m_source.db->m_server->noteSnapshot(look);
+    checkFresh(false);
+    // The rows the cursor reads are those of the look's moment, and so are
+    // those of every list that shares its transaction.
+    m_firstStamp = m_stamp;
+    m_cursor.stamp = m_stamp;
+    readerUses()[readerKey()].stamp = m_stamp;
+}
+
+void RowSet::lookNowOnServer()
+{
+    if (std::exchange(m_lookWithCursor, false)) { checkFresh(true); }
 }
 
 void RowSet::scheduleRelease()

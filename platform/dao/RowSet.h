@@ -305,6 +305,14 @@ private:
     bool m_onServer = false;
     std::shared_ptr<server::PostgresReader> m_serverReader;
     bool startCursorOnServer();
+    // A keyed list whose cursor begins the reading connection's transaction
+    // looks for other workstations' changes in the same exchange, rather than
+    // asking first on the database's own connection: the stamp is then taken
+    // from what the look saw (takeLookOnServer); a list read otherwise asks
+    // before it reads (lookNowOnServer).
+    bool m_lookWithCursor = false;
+    void takeLookOnServer();
+    void lookNowOnServer();
     // The columns as the server describes the rows read by key (the keys last).
     void takeServerColumns(const std::vector<store::ResultColumn>& described);
     // A list read through a cursor takes its columns from the cursor's first

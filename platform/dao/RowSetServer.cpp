@@ -280,14 +280,18 @@ bool RowSet::startCursorOnServer()
     m_touchedKeys.resize(static_cast<std::size_t>(m_width));
     m_firstStamp = m_stamp;
     m_complete = false;
-    // Other workstations' writes were asked for just now as the list opened.
+    // Other workstations' writes were asked for just now as the list
+    // opened, or are looked for as the cursor begins the transaction.
+    if (m_lookWithCursor) { m_serverReader->lookWithNextBegin(); }
     openCursorOnServer(0, false);
     // The first batch now: a statement the server refuses fails the opening,
     // as a file's does.
     bool any = false;
     try {
         any = stepServerCursor();
+        takeLookOnServer();
     } catch (const AppError&) {
+        takeLookOnServer();
         finishCursor();
         if (!m_describeFromCursor) { throw; }
         // Read as a copy; a statement the server refuses fails again there.

@@ -1,0 +1,86 @@
+// What the order window's opening costs a workstation whose network to the
+// shop's server is slow: the waits for the server's answer, counted on the
+// wire by the tests' delaying proxy between the window's databases and the
+// server, each way 5 ms as on a shop's network between two buildings.
+
+#include "orders/frmOrderNew.h"
+#include "tests/orders/OrderWindowFixture.h"
+#include "tests/support/DelayProxy.h"
+#include "tests/support/PgCluster.h"
+
+#include <QtCore/QElapsedTimer>
+
+namespace {
+
+class OrderWindowThroughANetwork : public OnEveryStore<OrderWindowFixture> {
+protected:
+    void SetUp() override
+    {
+        OnEveryStore<OrderWindowFixture>::SetUp();
+        if (HasFatalFailure()) { return; }
+        proxy = std::make_unique<DelayProxy>(PgCluster::instance()->port());
+        dao::server::Settings through = server;
+        through.port = proxy->port();
+        // The window's data and system databases reach the server through the proxy.
+        direct = db;
+        db = openShopDatabase(Store::Server, folder.path(), through, dao::server::ShopDatabase::Data);
+        system = openShopDatabase(Store::Server, folder.path(), through, dao::server::ShopDatabase::System);
+        proxy->setDelay(5);
+    }
+
+    void TearDown() override
+    {
+        OnEveryStore<OrderWindowFixture>::TearDown();
+        db.reset();
+        direct.reset();
+        proxy.reset();
+    }
+
+    // The exchanges and the layer's waits that opening order `order` of
+    // location `location` took, with the window's lists filled and its lines shown.
+    struct Cost {
+        quint64 wire = 0;
+        quint64 layer = 0;
+        double ms = 0;
+    };
+    Cost openAndClose(qint32 location, qint32 order)
+    {
+        const quint64 wire = proxy->exchanges();
+        const quint64 layer = db->serverRoundTrips() + system->serverRoundTrips();
+        QElapsedTimer timer;
+        timer.start();
+        auto* w = openStored(location, order);
+        const Cost cost{proxy->exchanges() - wire, db->serverRoundTrips() + system->serverRoundTrips() - layer,
+                        double(timer.nsecsElapsed()) / 1e6};
+        EXPECT_NE(w, nullptr);
+        if (w) {
+            EXPECT_EQ(w->txtOrderNum->text(), QString::number(order));
+            EXPECT_TRUE(w->close());
+            deleteOpenWindows();
+        }
+        return cost;
+    }
+
+    std::unique_ptr<DelayProxy> proxy;
+    std::shared_ptr<dao::Database> direct;
+};
+INSTANTIATE_TEST_SUITE_P(, OrderWindowThroughANetwork, ::testing::Values(Store::Server), storeName);
+
+// A stored order opened again on a workstation that opened one before (what
+// the workstation learnt of the tables' definitions it keeps): its sixteen
+// look-up lists, the order, its lines, the county and installer lists, the
+// former sales rep and installer and the location's tax setting take at most
+// twenty waits on the wire.
+TEST_P(OrderWindowThroughANetwork, AStoredOrderOpensWithinTwentyExchanges)
+{
+    const Cost first = openAndClose(1, 700);
+    const Cost again = openAndClose(1, 700);
+    RecordProperty("first_opening_exchanges", int(first.wire));
+    RecordProperty("opening_exchanges", int(again.wire));
+    RecordProperty("opening_layer_waits", int(again.layer));
+    RecordProperty("opening_ms", int(again.ms));
+    EXPECT_LE(again.wire, 20u) << "layer waits " << again.layer << ", " << again.ms << " ms";
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
+} // namespace
