@@ -21,9 +21,14 @@ set_property(CACHE QUENZAR_DEBUG_INFO PROPERTY STRINGS full minimal none)
 # about half as long. The files of a group share one translation unit: the
 # names in their anonymous namespaces must differ (the compiler names the
 # clash), and a file may not count on a using-directive or macro of another.
+#
+# The groups are files of our own (quenzar_group_sources, below) rather than
+# CMake's: CMake's group files include each source by its absolute path, so a
+# checkout in another folder has other group files, and the compiler cache
+# cannot take a compile of an earlier checkout without preprocessing the whole
+# group again. Ours include each source by its path in the source tree.
 option(QUENZAR_UNITY_BUILD "Compile the sources of each target in groups" ON)
-set(CMAKE_UNITY_BUILD ${QUENZAR_UNITY_BUILD})
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+set(QUENZAR_GROUP_SIZE 8)
 
 # Two sets of settings: the libraries without windows (the engine layer and
 # each folder's rules library) link and include no Widgets, with a precompiled
@@ -192,5 +197,97 @@ function(quenzar_check_engine_libraries)
         endif()
       endif()
     endforeach()
+  endforeach()
+endfunction()
+
+# quenzar_source_definitions(source... NAME=value...) gives the named sources
+# of the current folder definitions of their own. A definition naming a place
+# on this computer (a helper program of the build, a script of the source
+# tree) belongs to the one source that uses it: given to a whole target it
+# changes every compile of the target from checkout to checkout, and the
+# compiler cache could take none of them from an earlier checkout.
+function(quenzar_source_definitions)
+  set(sources)
+  set(definitions)
+  foreach(arg IN LISTS ARGN)
+    if(arg MATCHES "=")
+      list(APPEND definitions "${arg}")
+    else()
+      list(APPEND sources ${arg})
+    endif()
+  endforeach()
+  set_property(SOURCE ${sources} APPEND PROPERTY COMPILE_DEFINITIONS ${definitions})
+endfunction()
+
+# Compiles the C++ sources of every target in groups of QUENZAR_GROUP_SIZE:
+# each group is a file in the target's build folder that includes its sources
+# by their path in the source tree (found through the include path every
+# target has), and the sources themselves are no longer compiled on their own.
+# Left out of the groups, as CMake's own unity build leaves them: a source with
+# compile settings of its own, one that includes the moc file of its own
+# classes, and a generated one. Called once, after every folder has added its
+# targets.
+function(quenzar_group_sources)
+  if(NOT QUENZAR_UNITY_BUILD)
+    return()
+  endif()
+  quenzar_all_targets(targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|STATIC_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(grouped)
+    foreach(source IN LISTS sources)
+      if(source MATCHES "\\$<" OR NOT source MATCHES "\\.(cpp|cc|cxx)$")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE)
+      cmake_path(IS_PREFIX PROJECT_BINARY_DIR ${source} NORMALIZE generated)
+      cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${source} NORMALIZE ours)
+      if(generated OR NOT ours OR NOT EXISTS ${source})
+        continue()
+      endif()
+      set(own_settings OFF)
+      foreach(property IN ITEMS COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+        get_property(value SOURCE ${source} DIRECTORY ${source_dir} PROPERTY ${property})
+        if(value)
+          set(own_settings ON)
+        endif()
+      endforeach()
+      file(STRINGS ${source} own_moc REGEX "^#include [\"<][^\">]*\\.moc[\">]" LIMIT_COUNT 1)
+      if(own_settings OR own_moc)
+        continue()
+      endif()
+      list(APPEND grouped ${source})
+    endforeach()
+    list(REMOVE_DUPLICATES grouped)
+    list(LENGTH grouped count)
+    if(count LESS 2)
+      continue()
+    endif()
+    set(group_files)
+    set(index 0)
+    while(grouped)
+      set(content "/* Sources of ${target} compiled together (cmake/Quenzar.cmake). */\n")
+      foreach(n RANGE 1 ${QUENZAR_GROUP_SIZE})
+        if(NOT grouped)
+          break()
+        endif()
+        list(POP_FRONT grouped source)
+        cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
+        string(APPEND content "#include \"${relative}\"\n")
+        set_property(SOURCE ${source} DIRECTORY ${source_dir} PROPERTY HEADER_FILE_ONLY ON)
+      endforeach()
+      set(group_file ${binary_dir}/${target}_groups/group_${index}.cpp)
+      # Written only when it changes, so that configuring again rebuilds nothing.
+      file(CONFIGURE OUTPUT ${group_file} CONTENT "${content}" @ONLY)
+      list(APPEND group_files ${group_file})
+      math(EXPR index "${index} + 1")
+    endwhile()
+    target_sources(${target} PRIVATE ${group_files})
   endforeach()
 endfunction()

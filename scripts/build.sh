@@ -6,6 +6,11 @@ build=${QUENZAR_BUILD_DIR:-$root/build}
 
 "$root/scripts/install-deps.sh"
 
+# The resource compiler stamps each file with its time of change, which a
+# fresh checkout sets anew: one fixed stamp keeps the generated sources the
+# same from checkout to checkout, for the compiler cache.
+export QT_RCC_SOURCE_DATE_OVERRIDE=${QT_RCC_SOURCE_DATE_OVERRIDE:-1}
+
 jobs=${QUENZAR_JOBS:-$(nproc)}
 # The Qt headers make each compiler process large; keep a margin on small machines.
 if [ "$jobs" -gt 2 ]; then jobs=$((jobs - 1)); fi
