@@ -264,9 +264,11 @@ function(quenzar_group_sources)
       endif()
       list(APPEND grouped ${source})
     endforeach()
+    # A source of two targets of one folder is grouped in both, even where it
+    # would be a group of its own: whether it is compiled alone is a property
+    # of the source in its folder, not of the target.
     list(REMOVE_DUPLICATES grouped)
-    list(LENGTH grouped count)
-    if(count LESS 2)
+    if(NOT grouped)
       continue()
     endif()
     set(group_files)
