@@ -14,6 +14,7 @@
 #include "accounting/PostingJournal.h"
 #include "payouts/PayoutKind.h"
 #include "tests/accounting/AccountingFixture.h"
+#include "tests/support/TestPlaces.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QJsonArray>
@@ -133,7 +134,7 @@ protected:
             QSettings file(shopData, QSettings::IniFormat);
             server.save(file);
         }
-        program->start(QStringLiteral(POSTING_WORKSTATION),
+        program->start(inBuild(POSTING_WORKSTATION),
                        {shopData, book->path(), kPeriod.toString(Qt::ISODate),
                         kPaid.toString(Qt::ISODate), accounts.bank, accounts.expense, QLatin1String(row.dieAt)});
         EXPECT_TRUE(program->waitForStarted(30000));

@@ -8,6 +8,7 @@
 #include "schema/DataFolder.h"
 #include "schema/FolderState.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPlaces.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -40,7 +41,7 @@ protected:
         QProcess program;
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QStringLiteral(PROGRAM_RUN), {QStringLiteral("WEEK"), ending});
+        program.start(inBuild(PROGRAM_RUN), {QStringLiteral("WEEK"), ending});
         Run result;
         if (!program.waitForFinished(240000)) {
             program.kill();

@@ -1,6 +1,7 @@
 #include "core/FileVersion.h"
 #include "platform/runtime/MessageService.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPlaces.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
@@ -26,7 +27,7 @@ TEST(FileVersion, VersionRecordOfOurLibraryThenAFileWithoutOne)
     EXPECT_EQ(check.FileVer(), "");
     EXPECT_EQ(check.ProdVer(), "");
 
-    pointAt(check, QStringLiteral(VERSIONED_LIBRARY));
+    pointAt(check, inBuild(VERSIONED_LIBRARY));
     check.DisplayVerInfo();
     EXPECT_EQ(check.FileVer(), "4.0.40000.65535");
     EXPECT_EQ(check.ProdVer(), "2.7.0.1");

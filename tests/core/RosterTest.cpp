@@ -5,6 +5,7 @@
 #include "core/DataFolderRoster.h"
 #include "core/FileLock.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPlaces.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
@@ -59,7 +60,7 @@ TEST(RosterTest, AProgramKilledWithoutRemovingItselfIsNotListed)
     TempFolder folder;
     auto running = DataFolderRoster::registerProgram(folder.path(), QStringLiteral("MARY"));
     QProcess killed;
-    killed.start(QStringLiteral(ROSTER_HOLDER), {folder.path(), QStringLiteral("JOHN")});
+    killed.start(inBuild(ROSTER_HOLDER), {folder.path(), QStringLiteral("JOHN")});
     ASSERT_TRUE(killed.waitForReadyRead(20000));
     EXPECT_EQ(killed.readLine().trimmed(), QByteArray("ready"));
 

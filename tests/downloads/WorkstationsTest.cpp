@@ -3,6 +3,7 @@
 // as on two machines.
 
 #include "tests/downloads/DownloadsTestSupport.h"
+#include "tests/support/TestPlaces.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -34,7 +35,7 @@ TEST(WorkstationsTest, TwoImportsAtOnceGetTwoBatches)
 
     QProcess workstations[2];
     for (int w = 0; w < 2; ++w) {
-        workstations[w].start(QStringLiteral(IMPORT_WORKSTATION),
+        workstations[w].start(inBuild(IMPORT_WORKSTATION),
                               {dataFile, QStringLiteral("DOWPAY"), statements[w], folder.historyFolder()});
     }
     QStringList batches;
@@ -81,7 +82,7 @@ TEST(WorkstationsTest, AnImportKilledAtAnyMomentLeavesOneBatchOrNoneAndTheNextIm
     }
     const QString dataFile = folder.path() + Data;
     const auto importOnce = [&](QProcess& p, const QString& statement) {
-        p.start(QStringLiteral(IMPORT_WORKSTATION), {dataFile, QStringLiteral("DOWPAY"), statement, folder.historyFolder()});
+        p.start(inBuild(IMPORT_WORKSTATION), {dataFile, QStringLiteral("DOWPAY"), statement, folder.historyFolder()});
         return p.waitForStarted(60000);
     };
     const auto batches = [&] { return folder.scalar(QStringLiteral("SELECT COUNT(*) FROM tblPayments")).toInt(); };

@@ -16,6 +16,7 @@
 #include "shell/frmSetupCheckList.h"
 #include "tests/shell/StoreFolder.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPlaces.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -49,7 +50,7 @@ protected:
 
     void SetUp() override
     {
-        QSettings().setValue(QStringLiteral("Help/HelpFile"), QStringLiteral(QUENZAR_HELP_FILE));
+        QSettings().setValue(QStringLiteral("Help/HelpFile"), inBuild(QUENZAR_HELP_FILE));
         ASSERT_TRUE(QFileInfo::exists(help::helpFilePath())) << help::helpFilePath().toStdString();
         m_store.open();
         main.show();
@@ -144,7 +145,7 @@ TEST_F(HelpWindowTest, DISABLED_Screenshots)
 
     const QString invoice = m_store.file(QStringLiteral("Invoice.rpt"));
     QFile::remove(invoice);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QUENZAR_REPORT_FILES "/Invoice.rpt"), invoice));
+    ASSERT_TRUE(QFile::copy(inSources(QUENZAR_REPORT_FILES "/Invoice.rpt"), invoice));
     frmReportDesigner designer;
     designer.setReportName(invoice);
     designer.resize(1280, 800);

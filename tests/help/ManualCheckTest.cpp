@@ -5,6 +5,7 @@
 // the help project.
 
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPlaces.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -46,7 +47,7 @@ void writeSoundManual(const TempFolder& root)
 CheckRun check(const TempFolder& root)
 {
     QProcess process;
-    process.start(QStringLiteral(QUENZAR_PYTHON), {QStringLiteral(QUENZAR_MANUAL_SCRIPT), root.file("manual"),
+    process.start(QStringLiteral(QUENZAR_PYTHON), {inSources(QUENZAR_MANUAL_SCRIPT), root.file("manual"),
                                                      root.file("src"), root.file("out")});
     EXPECT_TRUE(process.waitForFinished(-1));
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};

@@ -18,6 +18,7 @@
 #include "tests/import/ImportTestFiles.h"
 #include "tests/support/OtherWorkstation.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPlaces.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -68,8 +69,8 @@ public:
             "INSERT INTO [Age Group] VALUES ('Adult')"});
         m_db = dao::Database::open(file);
         // The caller's report folder holds the seven check reports.
-        for (const QString& name : QDir(QStringLiteral(IMPORT_REPORTS)).entryList({"*.rpt"})) {
-            QFile::copy(QStringLiteral(IMPORT_REPORTS "/") + name, folder + name);
+        for (const QString& name : QDir(inSources(IMPORT_REPORTS)).entryList({"*.rpt"})) {
+            QFile::copy(inSources(IMPORT_REPORTS "/") + name, folder + name);
         }
     }
     ~BrevaneData() override { m_db->Close(); }

@@ -1,4 +1,5 @@
 #include "tests/maintenance/ProbeRuns.h"
+#include "tests/support/TestPlaces.h"
 
 #include <QtCore/QProcess>
 
@@ -6,7 +7,7 @@ ProbeRun runProbe(const QStringList& arguments, int killAt, int killAfterMs)
 {
     QProcess probe;
     probe.setProcessChannelMode(QProcess::MergedChannels);
-    probe.start(QStringLiteral(ARCHIVE_PROBE), arguments + QStringList{QString::number(killAt)});
+    probe.start(inBuild(ARCHIVE_PROBE), arguments + QStringList{QString::number(killAt)});
     if (killAfterMs > 0 && !probe.waitForFinished(killAfterMs)) { probe.kill(); }
     probe.waitForFinished(60000);
     ProbeRun run;

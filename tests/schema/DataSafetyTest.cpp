@@ -24,6 +24,7 @@
 #include "tests/schema/FolderDump.h"
 #include "tests/schema/UpgradeFolder.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPlaces.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -398,7 +399,7 @@ TEST_F(DataSafetyTest, TwoProgramsUpgradingAtOnceEndAsOneCleanRun)
     QProcess second;
     for (QProcess* p : {&first, &second}) {
         p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(QStringLiteral(FOLDER_PROBE), {QStringLiteral("open"), m_folder.path()});
+        p->start(inBuild(FOLDER_PROBE), {QStringLiteral("open"), m_folder.path()});
     }
     for (QProcess* p : {&first, &second}) {
         ASSERT_TRUE(p->waitForFinished(120000));

@@ -25,6 +25,7 @@
 #include "tests/schema/UpgradeFolder.h"
 #include "tests/support/PgCluster.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPlaces.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
@@ -432,7 +433,7 @@ TEST_F(OlderShopTest, TwoWorkstationsOpeningAtOnceUpgradeItOnce)
         if (which != Db::System) { return; }
         committed << step;
         if (step != 3) { return; }
-        other.start(QStringLiteral(FOLDER_PROBE),
+        other.start(inBuild(FOLDER_PROBE),
                     {QStringLiteral("open-server"), server.host, QString::number(server.port), server.database,
                      server.role, server.dataSchema, server.systemSchema, server.contractsSchema});
         ASSERT_TRUE(other.waitForStarted(10000));

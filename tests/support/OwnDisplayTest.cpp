@@ -2,6 +2,8 @@
 // with a home and runtime folder of its own, so that CTest runs them side by
 // side (tests/support/own-display.sh).
 
+#include "tests/support/TestPlaces.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
 #include <QtCore/QSet>
@@ -23,7 +25,7 @@ TEST(OwnDisplay, RunsStartedTogetherGetADisplayAndFoldersOfTheirOwn)
     std::vector<std::unique_ptr<QProcess>> processes;
     for (int i = 0; i < runs; ++i) {
         auto process = std::make_unique<QProcess>();
-        process->start(QStringLiteral(OWN_DISPLAY_SCRIPT),
+        process->start(inSources(OWN_DISPLAY_SCRIPT),
                        {QStringLiteral("sh"), QStringLiteral("-c"),
                         QStringLiteral("echo \"$DISPLAY $HOME $XDG_RUNTIME_DIR\"; sleep 0.3; exit %1").arg(i)});
         processes.push_back(std::move(process));

@@ -1,4 +1,5 @@
 #include "tests/support/PgCluster.h"
+#include "tests/support/TestPlaces.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -95,24 +96,18 @@ std::vector<PgCluster::BuiltDatabase>& builtDatabases()
 QString g_builtFailure;
 
 // The folder of the clusters made once per build, beside the build's test
-// programs (a program built alone keeps them beside itself).
+// programs.
 QString builtClustersFolder()
 {
-#ifdef QUENZAR_BUILD_ROOT
-    return QStringLiteral(QUENZAR_BUILD_ROOT "/tests/built-clusters/");
-#else
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/built-clusters/");
-#endif
+    return inBuild("tests/built-clusters/");
 }
 
-// The size and time of every library of the build (of those this program
-// loaded, where the build's folder is not known): a library built again
+// The size and time of every library of the build: a library built again
 // changes them, and with them the name of the clusters made from it.
 QByteArray libraryStamps()
 {
     QStringList files;
-#ifdef QUENZAR_BUILD_ROOT
-    const QString root = QStringLiteral(QUENZAR_BUILD_ROOT "/");
+    const QString root = inBuild("");
     QStringList folders;
     for (const QString& sub : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) { folders << root + sub; }
     for (const QString& sub : QDir(root + QStringLiteral("platform")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -123,16 +118,6 @@ QByteArray libraryStamps()
             files << folder + u'/' + name;
         }
     }
-#else
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (maps.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : maps.readAll().split('\n')) {
-            const qsizetype slash = line.indexOf('/');
-            const QString file = slash < 0 ? QString() : QString::fromLocal8Bit(line.mid(slash));
-            if (QFileInfo(file).fileName().startsWith(QLatin1String("libqz_")) && !files.contains(file)) { files << file; }
-        }
-    }
-#endif
     files.sort();
     QByteArray stamps;
     for (const QString& file : std::as_const(files)) {

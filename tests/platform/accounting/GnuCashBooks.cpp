@@ -1,6 +1,7 @@
 #include "tests/platform/accounting/GnuCashBooks.h"
 
 #include "platform/accounting/BridgeProcess.h"
+#include "tests/support/TestPlaces.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QProcess>
@@ -10,7 +11,7 @@ QJsonObject runBooksScript(const QStringList& arguments, const QByteArray& input
 {
     QProcess python;
     python.start(accounting::defaultBridgeCommand().program,
-                 QStringList{QStringLiteral("-I"), QStringLiteral(BOOKS_SCRIPT)} + arguments);
+                 QStringList{QStringLiteral("-I"), inSources(BOOKS_SCRIPT)} + arguments);
     python.write(input);
     python.closeWriteChannel();
     const bool finished = python.waitForFinished(120000);

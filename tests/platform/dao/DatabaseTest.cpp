@@ -7,6 +7,7 @@
 #include "platform/dao/DaoError.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateText.h"
+#include "tests/support/TestPlaces.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -499,7 +500,7 @@ TEST_P(DaoFileFixture, ADatabaseHeldByAStaticClosesCleanlyWhenTheProgramEnds)
 {
     const QString file = folder.file(QStringLiteral("HELD.MDB"));
     QProcess holder;
-    holder.start(QStringLiteral(STATIC_DATABASE_HOLDER), {file});
+    holder.start(inBuild(STATIC_DATABASE_HOLDER), {file});
     ASSERT_TRUE(holder.waitForFinished(60000));
     EXPECT_EQ(holder.exitStatus(), QProcess::NormalExit) << holder.readAllStandardError().toStdString();
     EXPECT_EQ(holder.exitCode(), 0);
