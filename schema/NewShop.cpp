@@ -7,6 +7,7 @@
 #include "platform/dao/PostgresStore.h"
 #include "platform/dao/ServerLogon.h"
 #include "platform/dao/Transaction.h"
+#include "platform/dao/UnansweredWrites.h"
 #include "platform/dao/Workgroup.h"
 #include "schema/Catalogue.h"
 #include "schema/DataFolder.h"
@@ -108,6 +109,9 @@ void makeNewShop(const dao::server::Settings& settings, const QString& password)
                                 settings.contractsSchema));
     }
     const dao::server::Settings build = buildSettings(settings);
+    // The definitions and metadata rows go to the server with the next
+    // statement waited for: a failure fails the whole making as before.
+    const dao::server::UnansweredWrites unanswered;
     // What a run cut short left (no other run can be making it: the lock).
     PostgresConnection::dropShopSchemas(build);
     try {

@@ -9,6 +9,7 @@
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqlText.h"
 #include "platform/dao/SqliteError.h"
+#include "platform/dao/UnansweredWrites.h"
 #include "platform/runtime/VbValue.h"
 
 #include <QtCore/QRegularExpression>
@@ -19,6 +20,7 @@
 #include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cstring>
 #include <tuple>
 #include <vector>
 
@@ -193,6 +195,22 @@ struct PostgresConnection::Conn {
     // IF NOT EXISTS, committed) since it last changed other definitions: the
     // index is there, and the same text again changes nothing, as on a file.
     QSet<QByteArray> ensuredIndexes;
+    // Writes of a transaction that nobody waits for (UnansweredWrites.h), in
+    // the order they came, the verbs kept back before them among them: they
+    // go in front of the next statement waited for, in its exchange, each
+    // with a sync of its own so that each runs as if sent alone.
+    struct Unanswered {
+        QByteArray sql;
+        QByteArrayList values;
+        std::vector<char> nulls;
+    };
+    std::vector<Unanswered> unanswered;
+    // The BEGIN is among them: the server has not been told of the transaction yet.
+    bool beginQueued = false;
+    // An index was made or dropped in the transaction: the prefix indexes
+    // are matched before its COMMIT.
+    bool prefixIndexesDue = false;
+    static constexpr std::size_t kMostUnanswered = 256;
 
     ~Conn()
     {
@@ -251,6 +269,88 @@ struct PostgresConnection::Conn {
     {
         return run(sql, repeatable, [&] { return sendScript(sql); });
     }
+    // Whether a write may go unanswered now: while an UnansweredWrites
+    // lives, inside a transaction that has not failed, on a connection that works.
+    bool mayQueue() const
+    {
+        if (!UnansweredWrites::active() || transactionLost || !pg || PQstatus(pg) != CONNECTION_OK) { return false; }
+        if (unanswered.size() >= kMostUnanswered) { return false; }
+        return beginKept() || PQtransactionStatus(pg) == PQTRANS_INTRANS;
+    }
+    // Adds a write to those unanswered, after the verbs kept back before it.
+    void queue(const QByteArray& sql, int count, const char* const* values)
+    {
+        for (const QByteArray& verb : std::exchange(keptVerbs, {})) {
+            beginQueued = beginQueued || (verb == "BEGIN" && unanswered.empty());
+            unanswered.push_back({verb, {}, {}});
+        }
+        Unanswered write{sql, {}, {}};
+        for (int i = 0; i < count; ++i) {
+            write.values << (values[i] ? QByteArray(values[i]) : QByteArray());
+            write.nulls.push_back(values[i] ? 0 : 1);
+        }
+        unanswered.push_back(std::move(write));
+    }
+    // Sends the unanswered writes in pipeline mode, each followed by a sync;
+    // how many went. `whole` is false where some could not be sent.
+    std::size_t sendUnanswered(bool* whole)
+    {
+        std::size_t sent = 0;
+        for (const Unanswered& write : unanswered) {
+            std::vector<const char*> values;
+            for (qsizetype i = 0; i < write.values.size(); ++i) {
+                values.push_back(write.nulls[std::size_t(i)] ? nullptr : write.values[i].constData());
+            }
+            if (PQsendQueryParams(pg, write.sql.constData(), int(values.size()), nullptr, values.data(), nullptr,
+                                  nullptr, 0)
+                    != 1
+                || PQpipelineSync(pg) != 1) {
+                break;
+            }
+            ++sent;
+        }
+        *whole = sent == unanswered.size();
+        unanswered.clear();
+        beginQueued = false;
+        return sent;
+    }
+    // The answers of `sent` unanswered writes: the first that failed (the
+    // caller's to clear), else null; with `undoing` (what follows rolls them
+    // back) none counts. Writes that could not all be sent (`whole` false)
+    // fail as one that failed.
+    PGresult* readUnanswered(std::size_t sent, bool whole, bool undoing)
+    {
+        PGresult* failed = whole || undoing ? nullptr : PQmakeEmptyPGresult(pg, PGRES_FATAL_ERROR);
+        for (std::size_t synced = 0; synced < sent && PQstatus(pg) == CONNECTION_OK;) {
+            PGresult* result = wait.next(pg);
+            if (!result) { continue; }
+            const ExecStatusType status = PQresultStatus(result);
+            if (status == PGRES_PIPELINE_SYNC) {
+                ++synced;
+            } else if (!failed && !undoing && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+                failed = std::exchange(result, nullptr);
+            }
+            PQclear(result);
+        }
+        return failed;
+    }
+    // The unanswered writes alone, in one exchange of their own: the first
+    // that failed, else null.
+    PGresult* flushUnanswered(bool undoing)
+    {
+        if (unanswered.empty()) { return nullptr; }
+        if (PQenterPipelineMode(pg) != 1) {
+            unanswered.clear();
+            beginQueued = false;
+            return PQmakeEmptyPGresult(pg, PGRES_FATAL_ERROR);
+        }
+        ++roundTrips;
+        bool whole = true;
+        const std::size_t sent = sendUnanswered(&whole);
+        PGresult* failed = readUnanswered(sent, whole, undoing);
+        PQexitPipelineMode(pg);
+        return failed;
+    }
     // The verbs of a transaction that need not reach the server yet: a
     // BEGIN is kept back until a statement runs in the transaction, and its
     // end, where none did, is nothing to tell. True when `sql` was such a verb.
@@ -263,7 +363,9 @@ struct PostgresConnection::Conn {
         const QByteArray verb(sql);
         const bool begun = beginKept();
         if (verb == "BEGIN") {
-            if (!keptVerbs.isEmpty() || PQtransactionStatus(pg) != PQTRANS_IDLE) { return false; }
+            if (!keptVerbs.isEmpty() || !unanswered.empty() || PQtransactionStatus(pg) != PQTRANS_IDLE) {
+                return false;
+            }
             keptVerbs << verb;
             return true;
         }
@@ -286,14 +388,14 @@ struct PostgresConnection::Conn {
             return false;
         }
         // A transaction in which nothing ran.
-        if (begun && (verb == "COMMIT" || verb == "ROLLBACK")) {
+        if (begun && !beginQueued && (verb == "COMMIT" || verb == "ROLLBACK")) {
             keptVerbs.clear();
             return true;
         }
         return false;
     }
     // A transaction begun here whose BEGIN the server has not been told yet.
-    bool beginKept() const { return !keptVerbs.isEmpty() && keptVerbs.front() == "BEGIN"; }
+    bool beginKept() const { return beginQueued || (!keptVerbs.isEmpty() && keptVerbs.front() == "BEGIN"); }
     // The server forgets what was kept prepared (the tables changed, or there
     // are too many); nothing is sent inside a transaction that failed, whose
     // statements the server refuses.
@@ -304,6 +406,11 @@ struct PostgresConnection::Conn {
         prepared.clear();
         if (PQstatus(pg) != CONNECTION_OK || PQtransactionStatus(pg) == PQTRANS_INERROR) { return; }
         const bool inTransaction = PQtransactionStatus(pg) == PQTRANS_INTRANS || beginKept();
+        // Unanswered too where the writes before it are.
+        if (mayQueue()) {
+            queue("DEALLOCATE ALL", 0, nullptr);
+            return;
+        }
         ++roundTrips;
         PQclear(execPlain("DEALLOCATE ALL"));
         // The connection ended on the way: the next action connects again,
@@ -334,7 +441,7 @@ private:
                 seen.insert(QByteArray(sql));
             }
         }
-        if (!keptVerbs.isEmpty() || prepare) {
+        if (!keptVerbs.isEmpty() || prepare || !unanswered.empty()) {
             PGresult* answer = together(sql, count, values, name, prepare);
             if (prepare && name.size() > 0) {
                 seen.remove(text);
@@ -360,6 +467,15 @@ private:
     // one exchange; the answer is the script's last.
     PGresult* sendScript(const char* sql)
     {
+        if (!unanswered.empty()) {
+            // A single statement goes with the writes before it; a script
+            // after them, in an exchange of its own.
+            if (!std::strchr(sql, ';')) {
+                QByteArray name;
+                return together(sql, 0, nullptr, name, false);
+            }
+            if (PGresult* failed = flushUnanswered(qstrncmp(sql, "ROLLBACK", 8) == 0)) { return failed; }
+        }
         if (keptVerbs.isEmpty()) { return execPlain(sql); }
         const QByteArray script = keptVerbs.join("; ") + "; " + sql;
         keptVerbs.clear();
@@ -390,8 +506,19 @@ private:
     {
         if (PQenterPipelineMode(pg) != 1) {
             name.clear();
+            // Writes that cannot go fail what comes after them.
+            if (!unanswered.empty()) {
+                unanswered.clear();
+                beginQueued = false;
+                return PQmakeEmptyPGresult(pg, PGRES_FATAL_ERROR);
+            }
             return execParams(sql, count, values);
         }
+        // The writes unanswered so far go first, each with its sync; a
+        // rollback takes them back, and their failures count for nothing then.
+        const bool undoing = qstrncmp(sql, "ROLLBACK", 8) == 0;
+        bool whole = true;
+        const std::size_t queued = sendUnanswered(&whole);
         const QByteArrayList verbs = std::exchange(keptVerbs, {});
         int sent = 0;
         bool ok = true;
@@ -411,6 +538,7 @@ private:
             sent += ok;
         }
         PQpipelineSync(pg);
+        PGresult* failedBefore = readUnanswered(queued, whole, undoing);
         // Each command's answer, then the end of it; then the sync's.
         std::vector<PGresult*> answers;
         for (int i = 0; i < sent; ++i) {
@@ -431,7 +559,7 @@ private:
         // The preparing's answer follows the verbs': nothing is kept where it failed or never went.
         const std::size_t preparing = std::size_t(verbs.size());
         if (prepare && !(ok && answers.size() > preparing && succeeded(answers[preparing]))) { name.clear(); }
-        PGresult* answer = nullptr;
+        PGresult* answer = failedBefore;
         for (PGresult*& a : answers) {
             if (!answer && !succeeded(a)) { answer = std::exchange(a, nullptr); }
         }
@@ -476,14 +604,20 @@ PGresult* PostgresConnection::Conn::run(const char* sql, bool repeatable, Send s
     // A reading leaves the rows read ahead as they are; anything else may
     // change what they hold.
     if (qstrncmp(sql, "SELECT ", 7) != 0) { readAhead.clear(); }
-    if (PQstatus(pg) == CONNECTION_BAD) { reconnect(); }
+    // Writes that went unanswered are never sent again on another
+    // connection: the transaction they belong to ended with this one.
+    const bool queued = !unanswered.empty();
+    if (PQstatus(pg) == CONNECTION_BAD) {
+        if (queued) { lost(sql, true, QString::fromUtf8(PQerrorMessage(pg)).trimmed()); }
+        reconnect();
+    }
     const PGTransactionStatusType before = PQtransactionStatus(pg);
     // A BEGIN still kept back goes with this statement: the transaction
     // starts in this exchange, and a save cut after it is a save of which
     // nothing was made.
     const QByteArrayList verbs = keptVerbs;
-    const bool begins = beginKept();
-    const bool inTransaction = before == PQTRANS_INTRANS || before == PQTRANS_INERROR || begins;
+    const bool inTransaction = before == PQTRANS_INTRANS || before == PQTRANS_INERROR || beginKept();
+    const bool begins = beginKept() && !queued;
     ++roundTrips;
     PGresult* result = send();
     if (PQstatus(pg) != CONNECTION_BAD) { return result; }
@@ -501,7 +635,7 @@ PGresult* PostgresConnection::Conn::run(const char* sql, bool repeatable, Send s
     // begins with it (the server dropped all of it with the connection), is
     // sent once more on a new connection: the connection had ended before
     // (the server restarted since, say), and nobody need hear of it.
-    if ((repeatable && !inTransaction) || begins) {
+    if ((repeatable && !inTransaction && !queued) || begins) {
         // Where no connection can be had, the transaction the caller
         // believes open is one the server dropped: only its ROLLBACK goes.
         transactionLost = begins;
@@ -624,6 +758,9 @@ void PostgresConnection::Conn::lost(const char* sql, bool inTransaction, const Q
     const QString said = firstLine.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(firstLine);
     // What was held back for the server belonged to what ended with it.
     keptVerbs.clear();
+    unanswered.clear();
+    beginQueued = false;
+    prefixIndexesDue = false;
     if (qstrcmp(sql, "COMMIT") == 0) {
         // The server may have committed before the connection ended: only
         // a look at the data tells.
@@ -775,6 +912,14 @@ private:
     std::vector<char> m_null;
 };
 
+// An index made or dropped: the prefix indexes follow it.
+bool isIndexStatement(const QString& sql)
+{
+    static const QRegularExpression index(QStringLiteral("^\\s*(CREATE\\s+(UNIQUE\\s+)?|DROP\\s+)INDEX\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return index.match(sql).hasMatch();
+}
+
 class PostgresStatement final : public store::Statement {
 public:
     PostgresStatement(PostgresConnection& owner, PostgresConnection::Conn& conn, QString sql)
@@ -819,6 +964,8 @@ public:
         if (column < 0 || column >= int(m_described.size())) { return QVariant(); }
         return servedValue(&m_owner, m_result.r, m_row, m_described[std::size_t(column)]);
     }
+    // See UnansweredWrites.h.
+    void mayGoUnanswered() { m_unanswered = true; }
     long changes() const override { return m_changes; }
     std::vector<store::ResultColumn> resultColumns() const override { return resultColumnsOf(m_owner, m_described); }
 
@@ -843,6 +990,7 @@ private:
             m_described.clear();
             return;
         }
+        if (m_unanswered && !ensure && goesUnanswered(keyword, definition)) { return; }
         // Readings and writes may be kept prepared; a definition never is.
         const bool keep = keyword == QLatin1String("SELECT") || keyword == QLatin1String("WITH")
                           || keyword == QLatin1String("INSERT") || keyword == QLatin1String("UPDATE")
@@ -881,16 +1029,16 @@ private:
             m_owner.forgetDefinitions();
             // An index made or dropped: the prefix indexes follow. One made
             // on a table named plainly calls at most for those of its table.
-            static const QRegularExpression index(QStringLiteral("^\\s*(CREATE\\s+(UNIQUE\\s+)?|DROP\\s+)INDEX\\b"),
-                                                  QRegularExpression::CaseInsensitiveOption);
             static const QRegularExpression made(
                 QStringLiteral("^\\s*CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+(?:\\[[^\\]]*\\]|\"(?:[^\"]|\"\")*\"|\\w+)\\s+ON\\s+"
                                "(?:\\[([^\\]]*)\\]|\"((?:[^\"]|\"\")*)\"|(\\w+))\\s*\\("),
                 QRegularExpression::CaseInsensitiveOption);
-            if (const QRegularExpressionMatch on = made.match(m_sql); on.hasMatch()) {
+            if (prefixIndexesLater(m_sql)) {
+                // Matched before the COMMIT, once for all the indexes made.
+            } else if (const QRegularExpressionMatch on = made.match(m_sql); on.hasMatch()) {
                 const QString quoted = on.captured(2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
                 m_owner.addPrefixIndexes(on.captured(1) + quoted + on.captured(3));
-            } else if (index.match(m_sql).hasMatch()) {
+            } else if (isIndexStatement(m_sql)) {
                 m_owner.matchPrefixIndexes();
             }
             // Kept where it stays made: outside a transaction, which could
@@ -904,6 +1052,40 @@ private:
         if (!read) { m_conn.readAhead.clear(); }
     }
 
+    // Whether an index statement leaves the prefix indexes to be matched
+    // before the COMMIT (UnansweredWrites.h); it marks them due.
+    bool prefixIndexesLater(const QString& sql)
+    {
+        if (!m_conn.mayQueue() || !isIndexStatement(sql)) { return false; }
+        m_conn.prefixIndexesDue = true;
+        return true;
+    }
+    // Queues the statement as a write nobody waits for, where it is one and
+    // may go so (UnansweredWrites.h): it then answers no rows and changed
+    // nothing that it tells. `definition`: it changes the definitions.
+    bool goesUnanswered(const QString& keyword, bool definition)
+    {
+        static const QStringList writes = {QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("DROP"),
+                                           QStringLiteral("COMMENT"), QStringLiteral("INSERT"),
+                                           QStringLiteral("UPDATE"), QStringLiteral("DELETE")};
+        if (!writes.contains(keyword) || m_text.contains("RETURNING") || m_text.contains("returning")
+            || !m_conn.mayQueue()) {
+            return false;
+        }
+        const std::vector<const char*> pointers = m_values.pointers();
+        m_conn.queue(m_text, int(pointers.size()), pointers.data());
+        m_result.reset(PQmakeEmptyPGresult(nullptr, PGRES_COMMAND_OK));
+        m_changes = 0;
+        m_described.clear();
+        m_conn.readAhead.clear();
+        m_owner.noteWrite();
+        if (definition) {
+            m_owner.forgetDefinitions();
+            prefixIndexesLater(m_sql);
+        }
+        return true;
+    }
+
     PostgresConnection& m_owner;
     PostgresConnection::Conn& m_conn;
     QString m_sql;
@@ -915,6 +1097,7 @@ private:
     long m_changes = 0;
     std::vector<Described> m_described;
     std::vector<int> m_shown;   // the result's columns each column is
+    bool m_unanswered = false;
 };
 
 // Rows a recordset reads as it goes: a statement read through a cursor of the
@@ -1375,6 +1558,9 @@ std::unique_ptr<store::Statement> PostgresConnection::prepare(const QString& sql
 void PostgresConnection::runNative(const char* sql)
 {
     if (!m_conn) { raise(Err::ObjectClosed); }
+    if (qstrcmp(sql, "ROLLBACK") == 0) { m_conn->prefixIndexesDue = false; }
+    // The prefix indexes left for the end of the transaction (UnansweredWrites.h).
+    if (qstrcmp(sql, "COMMIT") == 0 && std::exchange(m_conn->prefixIndexesDue, false)) { matchPrefixIndexes(); }
     if (m_conn->keptBack(sql)) { return; }
     // A transaction's start changes nothing: where the connection had
     // ended, it begins on a new one.
@@ -1646,13 +1832,24 @@ QStringList PostgresConnection::indexNames()
 
 namespace {
 
+// A definition of the store's own, unanswered where it may be (UnansweredWrites.h).
+void runDefinition(PostgresConnection::Conn& conn, const QByteArray& sql)
+{
+    if (conn.mayQueue()) {
+        conn.queue(sql, 0, nullptr);
+        return;
+    }
+    runOn(conn, sql.constData());
+}
+
 // The prefix index of a table's column: `row` holds the table, the column and
 // the index's name.
+
 void makePrefixIndex(PostgresConnection::Conn& conn, const QStringList& row)
 {
-    runOn(conn, ("CREATE INDEX " + quotedIdentifier(conn.pg, row.value(2)) + " ON " + quotedIdentifier(conn.pg, row.value(0))
-                 + " (lower(CAST(" + quotedIdentifier(conn.pg, row.value(1)) + " AS text)) text_pattern_ops)")
-                    .constData());
+    runDefinition(conn, "CREATE INDEX " + quotedIdentifier(conn.pg, row.value(2)) + " ON "
+                            + quotedIdentifier(conn.pg, row.value(0)) + " (lower(CAST("
+                            + quotedIdentifier(conn.pg, row.value(1)) + " AS text)) text_pattern_ops)");
 }
 
 } // namespace
@@ -1679,7 +1876,7 @@ void PostgresConnection::matchPrefixIndexes()
     for (const QStringList& row : rows) {
         const QByteArray name = quotedIdentifier(m_conn->pg, row.value(2));
         if (row.value(0).isNull()) {
-            runOn(*m_conn, ("DROP INDEX " + name).constData());
+            runDefinition(*m_conn, "DROP INDEX " + name);
             continue;
         }
         makePrefixIndex(*m_conn, row);
@@ -2017,6 +2214,21 @@ void PostgresReader::sendWithoutWaiting(const QByteArray& sql)
         return;
     }
     m_pending.push_back({});
+}
+
+namespace {
+
+thread_local int g_unansweredScopes = 0;
+
+} // namespace
+
+UnansweredWrites::UnansweredWrites() { ++g_unansweredScopes; }
+UnansweredWrites::~UnansweredWrites() { --g_unansweredScopes; }
+bool UnansweredWrites::active() { return g_unansweredScopes > 0; }
+
+void mayGoUnanswered(store::Statement& statement)
+{
+    if (auto* ours = dynamic_cast<PostgresStatement*>(&statement)) { ours->mayGoUnanswered(); }
 }
 
 } // namespace dao::server

@@ -99,6 +99,7 @@ void Schema::setViewsDeferred(bool deferred)
         return;
     }
     d->viewsDeferred = true;
+    d->liftedWhileDeferred = false;
     // Lifting the views keeps their texts as definitions; with the deferral
     // set, ending the change does not put them back.
     SchemaChange change(*d);
@@ -108,6 +109,7 @@ void Schema::setViewsDeferred(bool deferred)
 void Schema::materializeViews()
 {
     d->viewsDeferred = false;
+    d->liftedWhileDeferred = false;
     SchemaChange change(*d);
     change.commit();
 }
@@ -115,6 +117,8 @@ void Schema::materializeViews()
 void Schema::invalidate()
 {
     d->db->forget();
+    // A rollback may have brought views back.
+    d->liftedWhileDeferred = false;
     d->tablesLoaded = d->queriesLoaded = d->relationsLoaded = false;
     d->userPropertiesLoaded = false;
     for (const TableDef& t : d->tables) { t.data()->fieldsLoaded = t.data()->indexesLoaded = false; }

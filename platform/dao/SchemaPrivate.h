@@ -159,6 +159,9 @@ struct SchemaData : PropertyHost {
     std::shared_ptr<detail::Levels> levels;
     bool viewsDeferred = false;
     int viewsLifted = 0;
+    // While views are deferred in a shop being made (UnansweredWrites.h),
+    // they were lifted once: nothing makes one there until they are materialized.
+    bool liftedWhileDeferred = false;
     std::vector<TableDef> tables;
     bool tablesLoaded = false;
     std::vector<QueryDef> queries;

@@ -2,6 +2,7 @@
 #include "platform/dao/SchemaPrivate.h"
 
 #include "platform/dao/SqlText.h"
+#include "platform/dao/UnansweredWrites.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QRegularExpression>
@@ -199,7 +200,14 @@ QString viewBody(const QString& createSql)
 
 void liftViews(SchemaData& schema)
 {
+    // A shop being made on the server is its maker's alone: with the views
+    // deferred and lifted once, the schema holds none of the layer's, and
+    // the server need not be asked again. (A file lifts a view made by plain
+    // SQL too; it is always asked.)
+    const bool making = schema.viewsDeferred && !schema.db->viewsReadBack() && server::UnansweredWrites::active();
+    if (making && schema.liftedWhileDeferred) { return; }
     const std::vector<StoredView> views = schema.db->views();
+    schema.liftedWhileDeferred = making;
     if (views.empty()) { return; }
     ensureMetadata(schema.db);
     const bool readBack = schema.db->viewsReadBack();

@@ -13,6 +13,7 @@
 #include "platform/dao/PostgresValues.h"
 #include "platform/dao/SqlText.h"
 #include "platform/dao/TransactionLevels.h"
+#include "platform/dao/UnansweredWrites.h"
 
 #include <algorithm>
 
@@ -100,9 +101,15 @@ public:
     void forget() override { m_metadata = false; }
     bool readOnly() override { return false; }
 
-    Rows exec(const QString& sql, const QVariantList& values) override
+    Rows exec(const QString& sql, const QVariantList& values) override { return run(sql, values, true); }
+
+    // A statement, whose failure is raised where it runs unless
+    // `mayGoUnanswered` lets a write wait for the next statement waited for
+    // (UnansweredWrites.h).
+    Rows run(const QString& sql, const QVariantList& values, bool mayGoUnanswered)
     {
         auto statement = connection().prepare(sql);
+        if (mayGoUnanswered) { server::mayGoUnanswered(*statement); }
         for (qsizetype i = 0; i < values.size() && i < statement->parameterCount(); ++i) {
             statement->bind(int(i), values[i]);
         }
@@ -145,7 +152,7 @@ public:
         // a level of its own, undone when it fails.
         Transaction level(m_levels);
         try {
-            exec(sql, {});
+            run(sql, {}, false);
         } catch (const AppError& e) {
             return e.description().isEmpty() ? QString::number(e.number()) : e.description();
         }
@@ -354,7 +361,7 @@ public:
         // spoils nothing else of the change.
         Transaction level(m_levels);
         try {
-            exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(bracketed(name), engineSql), {});
+            run(QStringLiteral("CREATE VIEW %1 AS %2").arg(bracketed(name), engineSql), {}, false);
         } catch (const AppError&) {
             return false;
         }
