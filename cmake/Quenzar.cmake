@@ -82,6 +82,19 @@ function(quenzar_library name)
   endif()
 endfunction()
 
+# Registers the cases of test program `name` that `filter` picks as `count`
+# tests "<name>/<kind>.<i>of<count>", each a program that runs its share of
+# them one after the other, within `timeout` seconds.
+function(quenzar_test_shards name kind count filter timeout)
+  foreach(shard RANGE 1 ${count})
+    math(EXPR index "${shard} - 1")
+    set(test "${name}/${kind}.${shard}of${count}")
+    add_test(NAME ${test} COMMAND ${name} --gtest_filter=${filter})
+    set_tests_properties(${test} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=${index}")
+  endforeach()
+endfunction()
+
 # quenzar_test(name [OWN_DISPLAY] SOURCES ... DEPENDS ...) adds test sources to
 # the GoogleTest program `name` and registers its cases with CTest, each case a
 # test of its own, run on the offscreen platform. Each folder of tests/ builds
@@ -94,6 +107,12 @@ endfunction()
 # PostgreSQL server the program starts, in n programs of their own that run
 # their share of them one after the other on one server, rather than one
 # program (and one server start) each.
+#
+# The cache variable QUENZAR_TEST_CASE_SHARDS n (0 unless set) registers the
+# other cases of each program (but one with OWN_DISPLAY) as n tests, each a
+# program that runs its share of them one after the other, rather than a test
+# (and a program) each: far less of the processor, but ctest -R then picks a
+# program's share, not a case (the program's --gtest_filter picks one).
 function(quenzar_test name)
   cmake_parse_arguments(ARG "OWN_DISPLAY" "SERVER_SHARDS" "SOURCES;DEPENDS" ${ARGN})
   if(NOT TARGET ${name})
@@ -105,16 +124,20 @@ function(quenzar_test name)
       set_target_properties(${name} PROPERTIES
         CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/own-display.sh)
     endif()
+    # The cases that are not on a server of their shards' own.
+    set(cases "*")
     if(ARG_SERVER_SHARDS)
-      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-*/Server"
+      set(cases "-*/Server")
+      quenzar_test_shards(${name} Server ${ARG_SERVER_SHARDS} "*/Server" 300)
+    endif()
+    if(QUENZAR_TEST_CASE_SHARDS GREATER 0 AND NOT ARG_OWN_DISPLAY)
+      # Those cases in QUENZAR_TEST_CASE_SHARDS programs, each running its
+      # share one after the other: a program's start costs a case a third of
+      # a second of the processor, more than most cases take.
+      quenzar_test_shards(${name} Cases ${QUENZAR_TEST_CASE_SHARDS} "${cases}" 1500)
+    elseif(ARG_SERVER_SHARDS)
+      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "${cases}"
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
-      foreach(shard RANGE 1 ${ARG_SERVER_SHARDS})
-        math(EXPR index "${shard} - 1")
-        set(test "${name}/Server.${shard}of${ARG_SERVER_SHARDS}")
-        add_test(NAME ${test} COMMAND ${name} --gtest_filter=*/Server)
-        set_tests_properties(${test} PROPERTIES TIMEOUT 300 ENVIRONMENT
-          "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_SERVER_SHARDS};GTEST_SHARD_INDEX=${index}")
-      endforeach()
     else()
       gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)

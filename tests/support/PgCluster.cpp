@@ -198,6 +198,84 @@ bool PgCluster::holdsBuiltDatabase(const QString& name, QString* why) const
     return false;
 }
 
+namespace {
+
+// A cluster kept under the build's clusters folder as `name`, made by `make`
+// in the folder it is given (raising nothing; false with why when it could
+// not be made). Programs that start at once make it once: the first makes it
+// under a lock and the others wait for it; it is made under a name of its own
+// and renamed into place, so that a program that finds it finds it whole.
+// The kept clusters of the same `kind` under other names (of an earlier
+// build, or of other server programs) go.
+QString keptCluster(const QString& kind, const QString& name,
+                    const std::function<bool(const QString& making, QString* why)>& make, QString* why)
+{
+    const QString root = builtClustersFolder();
+    const QString folder = root + name + u'/';
+    const auto made = [&folder] { return QFileInfo::exists(folder + QStringLiteral("data/PG_VERSION")); };
+    if (made()) { return folder; }
+    QDir().mkpath(root);
+    const FileLock lock(root + kind + QStringLiteral("lock"));
+    if (made()) { return folder; }
+    for (const QString& earlier : QDir(root).entryList({kind + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QDir(root + earlier).removeRecursively();
+    }
+    QTemporaryDir making(root + kind + QStringLiteral("making-XXXXXX"));
+    if (!make(making.path() + u'/', why)) { return {}; }
+    if (std::rename(QFile::encodeName(making.path()).constData(), QFile::encodeName(folder.chopped(1)).constData()) != 0) {
+        *why = QStringLiteral("the cluster could not be kept in %1").arg(folder);
+        return {};
+    }
+    making.setAutoRemove(false);
+    return folder;
+}
+
+// What initdb makes the clusters with. The write-ahead log in segments of a
+// megabyte, not sixteen: a copy of a cluster, which every server started
+// makes, is then less than half the bytes.
+QStringList initdbOptions()
+{
+    return {QStringLiteral("-U"), PgCluster::owner(), QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"),
+            QStringLiteral("UTF8"), QStringLiteral("--no-locale"), QStringLiteral("-N"), QStringLiteral("--wal-segsize=1")};
+}
+
+// The empty cluster every server starts from, made by initdb once for every
+// test program of the build (initdb is the slow part), again when the
+// server's programs change.
+QString initdbCluster(const QString& bin, QString* why)
+{
+    const QFileInfo server(bin + QStringLiteral("/postgres"));
+    const QString recipe = QStringLiteral("%1 %2 %3\n%4")
+                               .arg(server.canonicalFilePath())
+                               .arg(server.size())
+                               .arg(server.lastModified().toMSecsSinceEpoch())
+                               .arg(initdbOptions().join(u' '));
+    const QString kind = QStringLiteral("initdb-");
+    return keptCluster(kind, kind + hashText(recipe.toUtf8()), [&](const QString& folder, QString* failed) {
+        handOver(folder);
+        QString out;
+        if (!runPg(bin + QStringLiteral("/initdb"), QStringList{QStringLiteral("-D"), folder + QStringLiteral("data")} + initdbOptions(),
+                   &out)) {
+            *failed = QStringLiteral("initdb failed: ") + out;
+            return false;
+        }
+        // A certificate of its own, so that the server offers TLS.
+        QProcess openssl;
+        openssl.setProcessChannelMode(QProcess::MergedChannels);
+        openssl.start(QStringLiteral("openssl"),
+                      QStringList{QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                                  QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("3650"), QStringLiteral("-subj"),
+                                  QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-keyout"), folder + QStringLiteral("data/server.key"),
+                                  QStringLiteral("-out"), folder + QStringLiteral("data/server.crt")});
+        openssl.waitForFinished(30000);
+        QFile::setPermissions(folder + QStringLiteral("data/server.key"), QFile::ReadOwner | QFile::WriteOwner);
+        handOver(folder);
+        return true;
+    }, why);
+}
+
+} // namespace
+
 QString PgCluster::builtCluster(QString* why)
 {
     QByteArray recipe;
@@ -210,48 +288,35 @@ QString PgCluster::builtCluster(QString* why)
     }
     // The clusters of one recipe: the one of this build, and those of
     // earlier builds, which go.
-    const QString prefix = QStringLiteral("shops-") + hashText(recipe) + u'-';
-    const QString root = builtClustersFolder();
-    const QString folder = root + prefix + hashText(recipe + binFolder().toUtf8() + libraryStamps()) + u'/';
-    const auto made = [&folder] { return QFileInfo::exists(folder + QStringLiteral("data/PG_VERSION")); };
-    if (made()) { return folder; }
-    QDir().mkpath(root);
-    // Programs that start at once: the first makes it, the others wait for it.
-    const FileLock lock(root + prefix + QStringLiteral("lock"));
-    if (made()) { return folder; }
-    for (const QString& earlier : QDir(root).entryList({prefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QDir(root + earlier).removeRecursively();
-    }
-    QTemporaryDir making(root + prefix + QStringLiteral("making-XXXXXX"));
-    std::unique_ptr<PgCluster> server(new PgCluster);
-    if (!server->start(QString(), why)) { return {}; }
-    for (const BuiltDatabase& database : builtDatabases()) {
-        const QString error = server->runAsOwner(
-            QStringLiteral("postgres"),
-            QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE 'und'")
-                .arg(database.name));
-        if (!error.isEmpty()) {
-            *why = error;
-            return {};
+    const QString kind = QStringLiteral("shops-") + hashText(recipe) + u'-';
+    const QByteArray madeFrom = binFolder().toUtf8() + initdbOptions().join(u' ').toUtf8() + libraryStamps();
+    return keptCluster(kind, kind + hashText(recipe + madeFrom), [](const QString& folder, QString* failed) {
+        std::unique_ptr<PgCluster> server(new PgCluster);
+        if (!server->start(QString(), failed)) { return false; }
+        for (const BuiltDatabase& database : builtDatabases()) {
+            const QString error = server->runAsOwner(
+                QStringLiteral("postgres"),
+                QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE 'und'")
+                    .arg(database.name));
+            if (!error.isEmpty()) {
+                *failed = error;
+                return false;
+            }
+            try {
+                database.make(server->ownerSettings(database.name));
+            } catch (const std::exception& e) {
+                *failed = QStringLiteral("%1 was not made: %2").arg(database.name, QString::fromUtf8(e.what()));
+                return false;
+            }
         }
-        try {
-            database.make(server->ownerSettings(database.name));
-        } catch (const std::exception& e) {
-            *why = QStringLiteral("%1 was not made: %2").arg(database.name, QString::fromUtf8(e.what()));
-            return {};
+        server->stopCleanly();
+        if (QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), server->m_folder + QStringLiteral("/data"),
+                                                     folder + QStringLiteral("data")}) != 0) {
+            *failed = QStringLiteral("the cluster could not be copied to %1").arg(folder);
+            return false;
         }
-    }
-    server->stopCleanly();
-    // Copied whole, then renamed into place: a program that finds the folder
-    // finds it whole.
-    if (QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), server->m_folder + QStringLiteral("/data"),
-                                                 making.path() + QStringLiteral("/data")}) != 0
-        || std::rename(QFile::encodeName(making.path()).constData(), QFile::encodeName(folder.chopped(1)).constData()) != 0) {
-        *why = QStringLiteral("the cluster could not be kept in %1").arg(folder);
-        return {};
-    }
-    making.setAutoRemove(false);
-    return folder;
+        return true;
+    }, why);
 }
 
 PgCluster::PgCluster() = default;
@@ -263,35 +328,8 @@ bool PgCluster::start(const QString& extraOptions, QString* why, bool withBuiltD
         *why = QStringLiteral("no PostgreSQL server programs in %1 (scripts/install-deps.sh installs them)").arg(m_bin);
         return false;
     }
-    // The cluster, made once per build: initdb is the slow part.
-    QString made;
-    const QString cluster = sharedBuiltFolder(QStringLiteral("pg-cluster"), [&](const QString& folder) {
-        handOver(folder);
-        QString out;
-        if (!runPg(m_bin + QStringLiteral("/initdb"),
-                   {QStringLiteral("-D"), folder + QStringLiteral("data"), QStringLiteral("-U"), owner(),
-                    QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"), QStringLiteral("UTF8"),
-                    QStringLiteral("--no-locale"), QStringLiteral("-N")},
-                   &out)) {
-            made = out;
-            return;
-        }
-        // A certificate of its own, so that the server offers TLS.
-        QProcess openssl;
-        openssl.setProcessChannelMode(QProcess::MergedChannels);
-        openssl.start(QStringLiteral("openssl"),
-                          QStringList{QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                           QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("3650"), QStringLiteral("-subj"),
-                           QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-keyout"), folder + QStringLiteral("data/server.key"),
-                           QStringLiteral("-out"), folder + QStringLiteral("data/server.crt")});
-        openssl.waitForFinished(30000);
-        QFile::setPermissions(folder + QStringLiteral("data/server.key"), QFile::ReadOwner | QFile::WriteOwner);
-        handOver(folder);
-    });
-    if (!made.isEmpty() || !QFile::exists(cluster + QStringLiteral("data/PG_VERSION"))) {
-        *why = QStringLiteral("initdb failed: ") + made;
-        return false;
-    }
+    const QString cluster = initdbCluster(m_bin, why);
+    if (cluster.isEmpty()) { return false; }
     QString source = cluster;
     if (withBuiltDatabases && !builtDatabases().empty()) {
         const QString built = builtCluster(&g_builtFailure);
@@ -316,8 +354,10 @@ bool PgCluster::start(const QString& extraOptions, QString* why, bool withBuiltD
     handOver(m_folder);
     for (int attempt = 0; attempt < 3 && !m_running; ++attempt) {
         m_port = freePort();
+        // Nothing is synced to disk, and the log keeps no used segments
+        // for later: a copy of a cluster the tests made is the fewer bytes.
         m_options = QStringLiteral("-k %1 -h 127.0.0.1 -p %2 -F -c fsync=off -c full_page_writes=off "
-                                   "-c synchronous_commit=off -c max_connections=40")
+                                   "-c synchronous_commit=off -c max_connections=40 -c min_wal_size=2MB -c wal_recycle=off")
                         .arg(m_folder)
                         .arg(m_port);
         if (tls) { m_options += QStringLiteral(" -c ssl=on"); }

@@ -1,6 +1,6 @@
 #pragma once
-// A PostgreSQL server of the test program's own: a cluster made once per
-// build (initdb) and copied into a temporary folder, started on a free port
+// A PostgreSQL server of the test program's own: a cluster made once (initdb)
+// for every test program of the build and copied into a temporary folder, started on a free port
 // of the loopback address with its socket in that folder, run as an
 // unprivileged user when the tests run as root, and stopped when the program
 // ends. One server per test program; `instance()` starts it on first use.
