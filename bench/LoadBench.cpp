@@ -41,8 +41,8 @@
 // each way per packet: the time and the waits for the server's answer (the
 // layer's count and the proxy's) of an order listing's first screen, of the
 // opening of a stored order as the order window reads it (its sixteen lists,
-// the order and its lines) and of an order's save, over tables of the
-// engine layer's own.
+// the order and its lines; the first on a new connection, once, and again)
+// and of an order's save, over tables of the engine layer's own.
 
 #include "bench/EquipmentLine.h"
 #include "core/Globals.h"
@@ -435,10 +435,10 @@ std::map<QString, Taken> measureLatency(const Settings& settings, DelayProxy& pr
     auto db = dao::Database::openServer(through, ShopDatabase::Data);
     // What the workstation's logon and first look at the data cost is not counted.
     db->firstValue(QStringLiteral("SELECT COUNT(*) FROM tblOrders"));
-    const auto measure = [&](const QString& what, const std::function<void()>& action) {
+    const auto measure = [&](const QString& what, const std::function<void()>& action, int rounds = 5) {
         // The best of five: a moment of the machine's own is not the network's.
         Taken best;
-        for (int round = 0; round < 5; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             const quint64 layer = db->serverRoundTrips();
             const quint64 network = proxy.exchanges();
             QElapsedTimer timer;
@@ -449,18 +449,8 @@ std::map<QString, Taken> measureLatency(const Settings& settings, DelayProxy& pr
         }
         taken[what] = best;
     };
-    measure(QStringLiteral("listing's first screen"), [&] {
-        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM tblOrders ORDER BY OrderNum DESC"), dao::dbOpenDynaset);
-        for (int i = 0; i < kScreen && !rs->EOF_(); ++i, rs->MoveNext()) { rs->Fields(QStringLiteral("CustName")).Value(); }
-    });
-    measure(QStringLiteral("search by name"), [&] {
-        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM tblOrders WHERE CustName Like 'Customer 0-777*' "
-                                                   "ORDER BY CustName"),
-                                    dao::dbOpenDynaset);
-        for (int i = 0; i < kScreen && !rs->EOF_(); ++i, rs->MoveNext()) { rs->Fields(QStringLiteral("OrderNum")).Value(); }
-    });
     const qint64 stored = db->firstValue(QStringLiteral("SELECT Max(OrderNum) FROM tblOrders"))->toLongLong();
-    measure(QStringLiteral("order window's opening"), [&] {
+    const auto openOrder = [&] {
         auto header = db->OpenRecordset(QStringLiteral("SELECT * FROM tblOrders WHERE OrderNum = :o"), dao::dbOpenDynaset, 0,
                                         values({{"o", stored}}));
         header->Fields(QStringLiteral("CustName")).Value();
@@ -475,7 +465,20 @@ std::map<QString, Taken> measureLatency(const Settings& settings, DelayProxy& pr
             auto rs = db->OpenRecordset(QString::fromLatin1(list.sql), dao::dbOpenSnapshot);
             for (; !rs->EOF_(); rs->MoveNext()) { rs->Fields(1).Value(); }
         }
+    };
+    // The first opening on the connection, which reads what it learns of the tables.
+    measure(QStringLiteral("order window's first"), openOrder, 1);
+    measure(QStringLiteral("listing's first screen"), [&] {
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM tblOrders ORDER BY OrderNum DESC"), dao::dbOpenDynaset);
+        for (int i = 0; i < kScreen && !rs->EOF_(); ++i, rs->MoveNext()) { rs->Fields(QStringLiteral("CustName")).Value(); }
     });
+    measure(QStringLiteral("search by name"), [&] {
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM tblOrders WHERE CustName Like 'Customer 0-777*' "
+                                                   "ORDER BY CustName"),
+                                    dao::dbOpenDynaset);
+        for (int i = 0; i < kScreen && !rs->EOF_(); ++i, rs->MoveNext()) { rs->Fields(QStringLiteral("OrderNum")).Value(); }
+    });
+    measure(QStringLiteral("order window's opening"), openOrder);
     db->Close();
     EngineOrders station(1, through, log);
     station.measureSave(taken[QStringLiteral("order's save")], proxy);

@@ -73,6 +73,8 @@ void addOrderTables(QList<CatalogueTable>& out)
                    .index("SalesmanCode", "SalesmanCode", 20)
                    .index("StateCode", "StateCode", 20)
                    .index("ZipCode", "ZipCode", 20)
+                   // Customers found by the start of their last name and listed by name.
+                   .index("LastName", "LastName;FirstName", 25)
                    .build());
 
     TableBuilder header(D, "tblOrderHeader", 0,

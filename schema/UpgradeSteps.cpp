@@ -11,6 +11,7 @@ const StepTable& upgradeSteps()
         registerSteps17to22(t);
         registerStep23(t);
         registerStep24(t);
+        registerStep25(t);
         return t;
     }();
     return table;

@@ -978,9 +978,22 @@ private:
             keyword == QLatin1String("CREATE") || keyword == QLatin1String("ALTER") || keyword == QLatin1String("DROP");
         // A window makes sure of the indexes its queries need as it opens.
         static const QRegularExpression ensureIndex(
-            QStringLiteral("^\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\s+IF\\s+NOT\\s+EXISTS\\b"),
+            QStringLiteral("^\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\s+IF\\s+NOT\\s+EXISTS\\s+"
+                           "(\\[[^\\]]*\\]|\"(?:[^\"]|\"\")*\"|\\w+)"),
             QRegularExpression::CaseInsensitiveOption);
-        const bool ensure = definition && ensureIndex.match(m_sql).hasMatch();
+        const QRegularExpressionMatch ensuring = definition ? ensureIndex.match(m_sql) : QRegularExpressionMatch();
+        const bool ensure = ensuring.hasMatch();
+        // Outside a transaction, an index whose name the schema holds
+        // already (as learnt on this connection) is there: the server would
+        // make nothing, and the definitions stay as they were.
+        if (ensure && !m_conn.ensuredIndexes.contains(m_text) && !m_conn.transactionLost
+            && PQtransactionStatus(m_conn.pg) == PQTRANS_IDLE && !m_conn.beginKept()) {
+            const QString name = ensuring.captured(2);
+            const QString folded = name.startsWith(u'"') ? name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""))
+                                                         : name.startsWith(u'[') ? name.mid(1, name.size() - 2).toLower()
+                                                                                 : name.toLower();
+            if (m_owner.hasRelation(folded)) { m_conn.ensuredIndexes.insert(m_text); }
+        }
         if (ensure && m_conn.ensuredIndexes.contains(m_text) && !m_conn.transactionLost
             && PQtransactionStatus(m_conn.pg) != PQTRANS_INERROR) {
             // Made sure of on this connection already: nothing to do (a
@@ -1024,9 +1037,15 @@ private:
         const bool query = keyword == QLatin1String("SELECT") || keyword == QLatin1String("WITH");
         m_described = describedColumns(result, query);
         if (definition) {
-            // Made sure of, an index leaves the others made sure of as they were.
+            // Made sure of, an index leaves the others made sure of as they
+            // were, and the tables' columns; a unique one may give a table
+            // the key its rows are told by.
             QSet<QByteArray> ensured = ensure ? m_conn.ensuredIndexes : QSet<QByteArray>();
-            m_owner.forgetDefinitions();
+            if (ensure) {
+                m_owner.indexMade(ensuring.captured(1).isEmpty());
+            } else {
+                m_owner.forgetDefinitions();
+            }
             // An index made or dropped: the prefix indexes follow. One made
             // on a table named plainly calls at most for those of its table.
             static const QRegularExpression made(
@@ -1348,13 +1367,13 @@ bool isPlainName(const QString& name)
 
 namespace {
 
-PGconn* connectTo(const Settings& settings)
+PGconn* connectTo(const Settings& settings, const QByteArray& options = {})
 {
     if (!settings.isComplete()) {
         callFailed(QStringLiteral("The shop's server address, database and role are not set."));
     }
     QString why;
-    PGconn* conn = connectLibpq(settings, "-c client_min_messages=warning", &why);
+    PGconn* conn = connectLibpq(settings, "-c client_min_messages=warning" + (options.isEmpty() ? QByteArray() : ' ' + options), &why);
     if (!conn) {
         // What happened and what to check: the address, the role and its
         // secret, the database, the TLS mode, a server that is full or starting.
@@ -1711,36 +1730,107 @@ std::pair<QString, QString> PostgresConnection::columnOrigin(unsigned int tableO
 {
     auto it = m_origins.find(tableOid);
     if (it == m_origins.end()) {
-        // Every column of the table in one reading.
+        learnSchema();
+        it = m_origins.find(tableOid);
+    }
+    if (it == m_origins.end()) {
+        // A table of another schema, or one made since the schema was learnt.
         if (!m_conn) { raise(Err::ObjectClosed); }
         const QByteArray oid = QByteArray::number(tableOid);
         const char* values[] = {oid.constData()};
-        Result result(m_conn->exec("SELECT c.relname::text, a.attnum, a.attname::text, "
+        Result result(m_conn->exec("SELECT c.oid::text, c.relname::text, a.attnum, a.attname::text, "
                                    "coalesce(col_description(c.oid, a.attnum), '') FROM pg_class c "
                                    "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
                                    "WHERE c.oid = $1::oid",
                                    1, values));
         if (!succeeded(result.r)) { raiseResultError(result.r, m_conn->pg, QStringLiteral("SELECT")); }
-        QHash<int, std::pair<QString, QString>> columns;
-        QSet<int>& yesNo = m_yesNo[tableOid];
-        for (int row = 0; row < PQntuples(result.r); ++row) {
-            const int number = QByteArray(PQgetvalue(result.r, row, 1)).toInt();
-            columns.insert(number, {QString::fromUtf8(PQgetvalue(result.r, row, 0)), QString::fromUtf8(PQgetvalue(result.r, row, 2))});
-            const QString declared = QString::fromUtf8(PQgetvalue(result.r, row, 3));
-            if (declared.isEmpty()) { continue; }
-            int size = 0;
-            const int type = typeFromDeclared(declared, &size);
-            m_engineTypes[tableOid].insert(number, {type, size});
-            if (type == dbBoolean) { yesNo.insert(number); }
-        }
-        it = m_origins.insert(tableOid, columns);
+        m_origins[tableOid];
+        for (int row = 0; row < PQntuples(result.r); ++row) { takeColumnDetails(result.r, row, 0); }
+        it = m_origins.find(tableOid);
     }
     return it->value(column);
+}
+
+void PostgresConnection::takeColumnDetails(const pg_result* result, int row, int first)
+{
+    const unsigned int table = QByteArray(PQgetvalue(result, row, first)).toUInt();
+    const int number = QByteArray(PQgetvalue(result, row, first + 2)).toInt();
+    m_origins[table].insert(number, {QString::fromUtf8(PQgetvalue(result, row, first + 1)),
+                                     QString::fromUtf8(PQgetvalue(result, row, first + 3))});
+    const QString declared = QString::fromUtf8(PQgetvalue(result, row, first + 4));
+    if (declared.isEmpty()) { return; }
+    int size = 0;
+    const int type = typeFromDeclared(declared, &size);
+    m_engineTypes[table].insert(number, {type, size});
+    if (type == dbBoolean) { m_yesNo[table].insert(number); }
+}
+
+void PostgresConnection::learnSchema()
+{
+    if (m_schemaLearnt) { return; }
+    if (!m_conn) { raise(Err::ObjectClosed); }
+    // One reading of the catalogue: each table's columns with the engine's
+    // type its comment names ('c'), each relation of the schema with the
+    // key a recordset tells its rows by ('r'; none for a view, an index, a
+    // table without one), and the types a result's column may have ('t').
+    // A table the first window reads brings the others with it, rather than
+    // a wait for the server's answer for each on a slow network.
+    Result result(m_conn->exec(
+        "SELECT 'c', c.oid::text, c.relname::text, a.attnum::text, a.attname::text, coalesce(d.description, '') "
+        "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+        "LEFT JOIN pg_description d ON d.objoid = c.oid AND d.classoid = 'pg_catalog.pg_class'::regclass "
+        "AND d.objsubid = a.attnum "
+        "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') "
+        "UNION ALL SELECT 'r', c.oid::text, c.relname::text, c.relkind::text, k.attname::text, NULL "
+        "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "LEFT JOIN LATERAL (SELECT a.attname FROM pg_attribute a "
+        "LEFT JOIN pg_index i ON i.indrelid = c.oid AND i.indnatts = 1 AND i.indkey[0] = a.attnum "
+        "AND i.indisunique AND i.indpred IS NULL "
+        "WHERE a.attrelid = c.oid AND c.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped "
+        "AND a.attnotnull AND a.atttypid IN (20, 21, 23) AND (a.attname = '__qz_key' OR i.indexrelid IS NOT NULL) "
+        "ORDER BY a.attname = '__qz_key' DESC, i.indisprimary DESC, a.attnum LIMIT 1) k ON true "
+        "WHERE n.nspname = current_schema() "
+        "UNION ALL SELECT 't', t.oid::text, t.typname::text, NULL, NULL, NULL FROM pg_type t "
+        "WHERE t.typrelid = 0 AND t.typcategory <> 'A'",
+        0, nullptr));
+    if (!succeeded(result.r)) { raiseResultError(result.r, m_conn->pg, QStringLiteral("SELECT")); }
+    m_relations.clear();
+    for (int row = 0; row < PQntuples(result.r); ++row) {
+        const char kind = *PQgetvalue(result.r, row, 0);
+        if (kind == 'c') {
+            takeColumnDetails(result.r, row, 1);
+        } else if (kind == 'r') {
+            const QString name = QString::fromUtf8(PQgetvalue(result.r, row, 2));
+            m_relations.insert(name);
+            const char relkind = *PQgetvalue(result.r, row, 3);
+            if (relkind == 'r' || relkind == 'p' || relkind == 'v' || relkind == 'm') {
+                m_rowKeys.insert(name, PQgetisnull(result.r, row, 4) ? QString()
+                                                                     : QString::fromUtf8(PQgetvalue(result.r, row, 4)));
+            }
+        } else if (kind == 't') {
+            m_typeNames.insert(QByteArray(PQgetvalue(result.r, row, 1)).toUInt(),
+                               QString::fromUtf8(PQgetvalue(result.r, row, 2)));
+        }
+    }
+    m_schemaLearnt = true;
+    // Read outside a transaction, the relations are as every workstation sees them.
+    m_relationsSettled = PQtransactionStatus(m_conn->pg) == PQTRANS_IDLE && !m_conn->beginKept();
+}
+
+bool PostgresConnection::hasRelation(const QString& name)
+{
+    learnSchema();
+    return m_relationsSettled && m_relations.contains(name);
 }
 
 QString PostgresConnection::typeName(unsigned int typeOid)
 {
     auto it = m_typeNames.find(typeOid);
+    if (it == m_typeNames.end() && !m_schemaLearnt) {
+        learnSchema();
+        it = m_typeNames.find(typeOid);
+    }
     if (it == m_typeNames.end()) {
         const QStringList name = textColumn("SELECT typname::text FROM pg_type WHERE oid = $1::oid",
                                             {QByteArray::number(typeOid)});
@@ -1776,10 +1866,24 @@ void PostgresConnection::forgetDefinitions()
     m_yesNo.clear();
     m_engineTypes.clear();
     m_rowKeys.clear();
+    m_relations.clear();
+    m_schemaLearnt = false;
     m_knownColumns.clear();
     ++m_definitions;
     // What a kept statement's "*" stands for may have changed with them.
     if (m_conn) { m_conn->forgetPrepared(); }
+}
+
+void PostgresConnection::indexMade(bool keysStay)
+{
+    if (!keysStay) {
+        forgetDefinitions();
+        return;
+    }
+    // The columns, the results' descriptions and the statements kept
+    // prepared stand; what is told of the indexes is read again.
+    if (m_conn) { m_conn->readAhead.clear(); }
+    ++m_definitions;
 }
 
 const std::vector<store::ResultColumn>* PostgresConnection::knownColumns(const QString& sql) const
@@ -1799,6 +1903,10 @@ QString PostgresConnection::rowKey(const QString& table)
 {
     const QString folded = table.toLower();
     auto it = m_rowKeys.find(folded);
+    if (it == m_rowKeys.end() && !m_schemaLearnt) {
+        learnSchema();
+        it = m_rowKeys.find(folded);
+    }
     if (it != m_rowKeys.end()) { return *it; }
     // A key that stays with its row: never Null, and unique by itself.
     const QStringList key = textColumn(
@@ -1950,11 +2058,12 @@ PostgresReader::PostgresReader(const Settings& settings, const QString& schema, 
 void PostgresReader::connect()
 {
     PostgresConnection::Conn conn;
-    conn.pg = connectTo(m_settings);
+    // The schema's tables first, as on the database's own connection, set
+    // as it logs on (the schema's name is a plain name, checked when that
+    // connection was made).
+    conn.pg = connectTo(m_settings, "-c search_path=\"" + m_schema.toLower().toUtf8() + "\",public");
     conn.wait = AnswerWait(m_settings);
     m_wait = std::make_unique<AnswerWait>(m_settings);
-    const QByteArray path = quotedIdentifier(conn.pg, m_schema.toLower()) + ", public";
-    runOn(conn, "SELECT set_config('search_path', $1, false)", {path});
     // Several commands, then one wait for all their answers.
     if (PQenterPipelineMode(conn.pg) != 1) { callFailed(QString::fromUtf8(PQerrorMessage(conn.pg)).trimmed()); }
     m_pg = std::exchange(conn.pg, nullptr);

@@ -222,7 +222,14 @@ public:
     // false when it has none (a column made by plain SQL of the server's own).
     bool engineTypeOf(unsigned int tableOid, int column, int* type, int* size);
     QString typeName(unsigned int typeOid);
+    // Whether the schema holds a relation (a table, view, index, ...) of
+    // that name as it is stored, as learnt outside a transaction; false
+    // where that cannot be told without asking.
+    bool hasRelation(const QString& name);
     void forgetDefinitions();
+    // An index was made sure of (IF NOT EXISTS) on this connection: what
+    // was learnt of the tables stays, their keys too unless it is unique.
+    void indexMade(bool keysStay);
     // Grows whenever this connection changes the definitions (a definition
     // statement, or a write to the layer's metadata tables): what was read
     // of them before is read again.
@@ -239,6 +246,12 @@ public:
 
 private:
     QStringList textColumn(const char* sql, const QList<QByteArray>& values);
+    // Learns what the descriptions of results and the recordsets need of
+    // the schema's tables in one reading, once until the definitions change.
+    void learnSchema();
+    // A row of a reading of columns (table oid, table name, number, name,
+    // comment from column `first` on) into the details kept.
+    void takeColumnDetails(const pg_result* result, int row, int first);
     Conn* m_conn = nullptr;
     // Kept for the reading connection; the secret in it goes to libpq alone.
     Settings m_settings;
@@ -255,6 +268,12 @@ private:
     QHash<unsigned int, QHash<int, std::pair<int, int>>> m_engineTypes;   // type and size
     QHash<unsigned int, QString> m_typeNames;
     QHash<QString, QString> m_rowKeys;
+    // The schema's relations, as learnt; whether they were learnt outside a
+    // transaction (so that every workstation sees them), and whether the
+    // schema was learnt since the definitions last changed.
+    QSet<QString> m_relations;
+    bool m_relationsSettled = false;
+    bool m_schemaLearnt = false;
     QHash<QString, std::vector<store::ResultColumn>> m_knownColumns;
     quint64 m_definitions = 0;
 };

@@ -1451,8 +1451,9 @@ long RowSet::countAll()
 {
     if (m_complete) { return size(); }
     if (m_onServer) {
-        // The rest of the keys come in a few large batches, which a count
-        // of the rows would read through as well.
+        if (const auto counted = countOnServer()) { return std::max(size(), *counted); }
+        // The rest of the keys, in the transaction the cursor read in: the
+        // rows as the list will show them.
         complete();
         return size();
     }
@@ -1674,6 +1675,13 @@ QString RowSet::countSql()
     return sql;
 }
 
+QString RowSet::wholeCountSql() const
+{
+    const sqltext::SelectParts& p = *m_parts;
+    return QStringLiteral("SELECT count(*) FROM ") + m_from
+           + (p.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + p.where);
+}
+
 QString RowSet::workOutCountSql()
 {
     if (!keyed() || !m_parts->tail.isEmpty() || m_keysWithList) {
@@ -1681,7 +1689,7 @@ QString RowSet::workOutCountSql()
     }
     const sqltext::SelectParts& p = *m_parts;
     const QString where = p.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + p.where;
-    const QString whole = QStringLiteral("SELECT count(*) FROM ") + m_from + where;
+    const QString whole = wholeCountSql();
     // A LEFT JOIN to a table with at most one row for each value it is joined
     // on adds no row: the count is the count without it, which the engine may
     // take from the size of an index rather than row by row.

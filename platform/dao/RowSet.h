@@ -325,6 +325,12 @@ private:
     // The keys of the rest of the list in one exchange, in the cursor's
     // transaction where it is open: a find or the last row need no values.
     void completeOnServer();
+    // The count of a keyed list's rows by the server, in the transaction its
+    // cursor reads in (the rows the list shows, as the rest of its keys would
+    // list them), without their keys; nothing where the list is not read so.
+    std::optional<long> countOnServer();
+    // The first step of a statement read in the transaction the cursor reads in.
+    bool firstStepBesideCursor(store::Statement& statement);
     // Steps the server's cursor, counting the rows it passed.
     bool stepServerCursor();
     // Steps the server's cursor to its next row not listed yet; false at the end.
@@ -501,6 +507,8 @@ private:
     // joined by LEFT JOIN that add no row (nothing when none is left out).
     QString countSql();
     QString workOutCountSql();
+    // The count of a keyed list's rows: its FROM and WHERE clauses.
+    QString wholeCountSql() const;
     std::optional<QString> withoutSingleRowJoins(const QString& fromClause);
     // Which tables of the FROM clause a count or an order needs: 0 for a table
     // joined by LEFT JOIN that adds no row; nothing when none can be told.

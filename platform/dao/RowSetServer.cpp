@@ -434,14 +434,7 @@ void RowSet::completeOnServer()
     auto rest = m_serverReader->cursor(keysSqlOnServer(), listed,
                                        m_parts->tail.isEmpty() ? server::PostgresReader::kRestAtOnce : 0);
     bindSourceOnServer(*rest);
-    bool any = false;
-    try {
-        any = rest->step();
-    } catch (const AppError&) {
-        finishCursor();
-        m_lost = true;
-        throw;
-    }
+    bool any = firstStepBesideCursor(*rest);
     // The cursor of values is done with; the transaction stays while the rest is read.
     finishCursor();
     std::vector<qint64> keys(static_cast<std::size_t>(m_width));
@@ -456,6 +449,36 @@ void RowSet::completeOnServer()
     }
     m_complete = true;
     m_lost = false;
+}
+
+std::optional<long> RowSet::countOnServer()
+{
+    // The snapshot's rows are the list's rows while the list takes them as
+    // the cursor gives them: none written or re-keyed by this list, none
+    // passed over as listed already, and the cursor still in the transaction
+    // it began. A list with its own LIMIT, or whose order names the select
+    // list's aliases, reads its keys as before.
+    if (!keyed() || !m_parts->tail.isEmpty() || m_keysWithList || !m_serverReader || !m_cursor.rows
+        || m_cursor.transaction != m_serverReader->generation() || m_skipListed || m_listed || m_touchedAny
+        || !m_touched.empty() || !m_rekeyed.empty() || server().inTransaction()) {
+        return std::nullopt;
+    }
+    auto count = m_serverReader->cursor(wholeCountSql(), 0, server::PostgresReader::kRestAtOnce);
+    bindSourceOnServer(*count);
+    if (!firstStepBesideCursor(*count)) { return std::nullopt; }
+    return static_cast<long>(count->value(0).toLongLong());
+}
+
+bool RowSet::firstStepBesideCursor(store::Statement& statement)
+{
+    try {
+        return statement.step();
+    } catch (const AppError&) {
+        // The failure ended the cursor's transaction: the list goes on from where it is.
+        finishCursor();
+        m_lost = true;
+        throw;
+    }
 }
 
 void RowSet::resumeCursorOnServer()

@@ -61,24 +61,43 @@ protected:
         return cost;
     }
 
+    // Another workstation, straight to the server, opens order `order` of
+    // location `location`: the shop is in use (the window's indexes made).
+    void openedOnAnotherWorkstation(qint32 location, qint32 order)
+    {
+        const auto through = std::make_pair(db, system);
+        db = direct;
+        system = openShopDatabase(Store::Server, folder.path(), server, dao::server::ShopDatabase::System);
+        auto* w = openStored(location, order);
+        EXPECT_NE(w, nullptr);
+        if (w) {
+            EXPECT_TRUE(w->close());
+            deleteOpenWindows();
+        }
+        std::tie(db, system) = through;
+    }
+
     std::unique_ptr<DelayProxy> proxy;
     std::shared_ptr<dao::Database> direct;
 };
 INSTANTIATE_TEST_SUITE_P(, OrderWindowThroughANetwork, ::testing::Values(Store::Server), storeName);
 
-// A stored order opened again on a workstation that opened one before (what
+// A stored order opened on a workstation that has just connected to a shop
+// in use (the window opened before on another workstation), then again (what
 // the workstation learnt of the tables' definitions it keeps): its sixteen
 // look-up lists, the order, its lines, the county and installer lists, the
 // former sales rep and installer and the location's tax setting take at most
-// twenty waits on the wire.
+// twenty waits on the wire, the first opening included.
 TEST_P(OrderWindowThroughANetwork, AStoredOrderOpensWithinTwentyExchanges)
 {
+    openedOnAnotherWorkstation(1, 700);
     const Cost first = openAndClose(1, 700);
     const Cost again = openAndClose(1, 700);
     RecordProperty("first_opening_exchanges", int(first.wire));
     RecordProperty("opening_exchanges", int(again.wire));
     RecordProperty("opening_layer_waits", int(again.layer));
     RecordProperty("opening_ms", int(again.ms));
+    EXPECT_LE(first.wire, 20u) << "first opening: layer waits " << first.layer << ", " << first.ms << " ms";
     EXPECT_LE(again.wire, 20u) << "layer waits " << again.layer << ", " << again.ms << " ms";
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }

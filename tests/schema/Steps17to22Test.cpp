@@ -1,4 +1,4 @@
-// Upgrade steps 17 to 24 on files built from the catalogue at the version before
+// Upgrade steps 17 to 25 on files built from the catalogue at the version before
 // each step: every step must leave exactly the catalogue of its own version,
 // again when it runs a second time, and keep to its guards and exits.
 
@@ -12,6 +12,7 @@
 #include "schema/Catalogue.h"
 #include "schema/steps/Step23.h"
 #include "schema/steps/Step24.h"
+#include "schema/steps/Step25.h"
 #include "schema/steps/Steps17to22.h"
 #include "schema/StoredQueries.h"
 #include "schema/UpgradeSteps.h"
@@ -39,6 +40,7 @@ StepBody stepBody(int n)
     case 22: return steps17to22::step22;
     case 23: return step23::step23;
     case 24: return step24::run;
+    case 25: return step25::run;
     }
     return nullptr;
 }
@@ -117,7 +119,7 @@ TEST_P(EachStep, LeavesTheCatalogueOfItsVersionAndChangesNothingWhenRunAgain)
     EXPECT_EQ(differences(n), QStringList()) << "after step " << n << " ran again";
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps17to24, EachStep, ::testing::Range(17, 25),
+INSTANTIATE_TEST_SUITE_P(Steps17to25, EachStep, ::testing::Range(17, 26),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Step" + std::to_string(info.param);
                          });
@@ -412,6 +414,24 @@ TEST_F(StepFiles, Step24OnADataFileThatCannotBeChangedRaisesTheEnginesErrorAndMa
         EXPECT_EQ(error.number(), 3027);
     }
     EXPECT_FALSE(data->TableDefs().Contains(QStringLiteral("tblQBPostJournal")));
+}
+
+// ---------------------------------------------------------------------------
+// Step 25
+
+TEST_F(StepFiles, Step25GivesTheCustomersTheirIndexByNameAndKeepsThem)
+{
+    buildAt(24);
+    data->Execute(QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, FirstName, LastName) VALUES "
+                                 "(1, 1, 'Ann', 'Baker'), (1, 2, 'Al', 'baker'), (2, 1, 'Bo', 'Abel')"));
+    EXPECT_FALSE(hasIndex(*data, QStringLiteral("tblCustomers"), QStringLiteral("LastName")));
+    ASSERT_TRUE(run(25));
+    EXPECT_TRUE(hasIndex(*data, QStringLiteral("tblCustomers"), QStringLiteral("LastName")));
+    const dao::Index byName = data->TableDefs().Item(QStringLiteral("tblCustomers")).Indexes().Item(QStringLiteral("LastName"));
+    EXPECT_FALSE(byName.Unique());
+    EXPECT_EQ(column(*data, QStringLiteral("SELECT FirstName FROM tblCustomers WHERE LastName Like 'bak*' "
+                                           "ORDER BY LastName, FirstName")),
+              (QVariantList{QStringLiteral("Al"), QStringLiteral("Ann")}));
 }
 
 } // namespace

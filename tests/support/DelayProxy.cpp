@@ -64,6 +64,7 @@ struct DelayProxy::State {
     int serverPort = 0;
     std::atomic<int> delayMs{0};
     std::atomic<quint64> exchanges{0};
+    std::atomic<quint64> serverBytes{0};
     std::atomic<int> cutRequests{0};
     std::atomic<int> cutsDone{0};
     std::atomic<bool> cutCommit{false};
@@ -180,6 +181,7 @@ struct DelayProxy::State {
             }
         } else {
             pair.answered = true;
+            serverBytes += quint64(n);
         }
         pair.queue[side].push_back(std::move(chunk));
     }
@@ -315,6 +317,8 @@ void DelayProxy::setDelay(int milliseconds)
 }
 
 quint64 DelayProxy::exchanges() const { return m_state->exchanges; }
+
+quint64 DelayProxy::bytesFromServer() const { return m_state->serverBytes; }
 
 void DelayProxy::cutAll()
 {

@@ -2,10 +2,10 @@
 // A slow or failing network between a workstation and the shop's server, for
 // the tests and benchmarks: a TCP proxy on the loopback address that passes
 // each packet read from either side on after a delay, counts the exchanges
-// (a workstation's message sent after the server last answered), and can
-// cut its connections, at once or just after the server answered a COMMIT
-// (whose answer the workstation then never gets), or go silent. It runs on a
-// thread of its own until it goes.
+// (a workstation's message sent after the server last answered) and the
+// bytes the server sent, and can cut its connections, at once or just after
+// the server answered a COMMIT (whose answer the workstation then never
+// gets), or go silent. It runs on a thread of its own until it goes.
 
 #include <QtCore/QtGlobal>
 #include <memory>
@@ -25,6 +25,8 @@ public:
     // Exchanges since it started: each time a workstation sends after it
     // received something (or first), one wait for the server's answer.
     quint64 exchanges() const;
+    // Bytes the server sent since it started, every connection together.
+    quint64 bytesFromServer() const;
     // Ends every connection passing through now; new ones are taken.
     void cutAll();
     // The next COMMIT a workstation sends as a query of its own (a save's

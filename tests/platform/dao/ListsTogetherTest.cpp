@@ -203,6 +203,51 @@ TEST_P(ListsTogetherOnANetwork, ListsTakeOneExchangeAndAListingReadAloneOne)
     EXPECT_LE(proxy->exchanges() - wire, 2u);
 }
 
+// A listing's row count on the server is the server's count of its rows, in
+// the transaction the listing reads its rows in: one exchange, none of the
+// rows' keys on the wire, and the count the listing shows when read to its
+// end, another workstation's change since it opened left out as its rows
+// leave it out.
+TEST_P(ListsTogetherOnANetwork, AListingsCountIsTheServersCountWithoutTheRowsKeys)
+{
+    db->Execute(QStringLiteral("CREATE TABLE Digits (D LONG PRIMARY KEY)"), dao::dbFailOnError);
+    db->Execute(QStringLiteral("INSERT INTO Digits (D) VALUES (0), (1), (2), (3), (4), (5), (6), (7), (8), (9)"),
+                dao::dbFailOnError);
+    db->Execute(QStringLiteral("CREATE TABLE Calls (CallNum LONG PRIMARY KEY, Topic TEXT(20))"), dao::dbFailOnError);
+    db->Execute(QStringLiteral("INSERT INTO Calls (CallNum, Topic) SELECT a.D * 1000 + b.D * 100 + c.D * 10 + d.D, "
+                               "IIf(d.D = 0, 'Dish', 'Bill') FROM Digits AS a, Digits AS b, Digits AS c, Digits AS d"),
+                dao::dbFailOnError);
+    struct Case {
+        const char* source;
+        long rows;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM Calls ORDER BY CallNum DESC", 10000},
+        {"SELECT CallNum, Topic FROM Calls WHERE Topic = 'bill' ORDER BY Topic, CallNum", 9000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        auto rs = station->OpenRecordset(QString::fromLatin1(c.source), dao::dbOpenDynaset);
+        for (int i = 0; i < 30 && !rs->EOF_(); ++i, rs->MoveNext()) { rs->Fields(0).Value(); }
+        // Another workstation's change after the listing opened.
+        db->Execute(QStringLiteral("DELETE FROM Calls WHERE CallNum < 100"), dao::dbFailOnError);
+        const quint64 wire = proxy->exchanges();
+        const quint64 bytes = proxy->bytesFromServer();
+        EXPECT_EQ(rs->countRows(), c.rows);
+        EXPECT_EQ(proxy->exchanges() - wire, 1u);
+        // A key alone takes more than a byte on the wire.
+        EXPECT_LT(proxy->bytesFromServer() - bytes, quint64(c.rows) / 10);
+        rs->MoveLast();
+        EXPECT_EQ(rs->RecordCount(), c.rows);
+        rs->Close();
+        db->Execute(QStringLiteral("INSERT INTO Calls (CallNum, Topic) SELECT D * 10, 'Dish' FROM Digits"),
+                    dao::dbFailOnError);
+        db->Execute(QStringLiteral("INSERT INTO Calls (CallNum, Topic) SELECT a.D * 10 + b.D, 'Bill' FROM Digits AS a, "
+                                   "Digits AS b WHERE b.D > 0"),
+                    dao::dbFailOnError);
+    }
+}
+
 // The network goes silent while the lists are read: the wait ends as a lost
 // connection, and the next opening reads them on a new one.
 TEST_P(ListsTogetherOnANetwork, ListsReadWhenTheNetworkWentSilentAreReadAgainOnTheNextOpening)
