@@ -199,8 +199,40 @@ function(quenzar_automoc_where_needed)
     endforeach()
     if(NOT needed)
       set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+    elseif(QUENZAR_MOC_LAUNCHER)
+      set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${QUENZAR_MOC_LAUNCHER})
     endif()
   endforeach()
+endfunction()
+
+# moc through the build's cache of its outputs (cmake/moc_cache.py): a fresh
+# checkout takes each generated source from an earlier build instead of
+# running moc again, a second and a half of the processor for each header.
+# Sets QUENZAR_MOC_LAUNCHER in the caller's scope to the program that
+# quenzar_automoc_where_needed gives the targets as their moc; empty when
+# QUENZAR_MOC_CACHE is off or Python is missing.
+function(quenzar_moc_launcher)
+  set(QUENZAR_MOC_LAUNCHER "" PARENT_SCOPE)
+  if(NOT QUENZAR_MOC_CACHE)
+    return()
+  endif()
+  # The system's Python, before any other on the path: it starts fastest.
+  find_program(QUENZAR_PYTHON3 python3 HINTS /usr/bin)
+  get_target_property(moc Qt6::moc IMPORTED_LOCATION)
+  if(NOT QUENZAR_PYTHON3 OR NOT moc)
+    return()
+  endif()
+  set(launcher ${PROJECT_BINARY_DIR}/moc-cached)
+  set(source_dir ${PROJECT_SOURCE_DIR})
+  set(build_dir ${PROJECT_BINARY_DIR})
+  string(CONFIGURE [=[#!/bin/sh
+exec "@QUENZAR_PYTHON3@" "@source_dir@/cmake/moc_cache.py" "@moc@" "@source_dir@" "@build_dir@" "$@"
+]=] script @ONLY)
+  file(WRITE ${launcher}.in "${script}")
+  file(COPY_FILE ${launcher}.in ${launcher} ONLY_IF_DIFFERENT)
+  file(CHMOD ${launcher} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+  set(QUENZAR_MOC_LAUNCHER ${launcher} PARENT_SCOPE)
 endfunction()
 
 # Fails the configuration when a library without windows links a window
