@@ -1087,33 +1087,44 @@ private:
     // A table made from a query keeps the engine's type of each column that
     // is a table's column with one (a Yes/No stays a flag, a text its size, a
     // Memo a memo), as a file declares such a table's columns with the types
-    // of the columns they come from. The server describes the query's columns
+    // of the columns they come from; and it gets the store's own key, as a
+    // table made without a key of one whole number does, so that a listing
+    // writes its rows as a file's. The server describes the query's columns
     // (the table and column each is) without reading a row; the table is then
-    // made and its columns described in one transaction, so that a failure
-    // leaves no table. A column worked out by an expression keeps the
+    // made, keyed and its columns described in one transaction, so that a
+    // failure leaves no table. A column worked out by an expression keeps the
     // server's type of it.
     void makeTableFromQuery(const std::vector<const char*>& values)
     {
         const int count = int(values.size());
-        QByteArrayList descriptions;
+        const QByteArray table = m_fromQuery.table.toUtf8();
+        QByteArrayList after;
         {
             const QByteArray look = "SELECT * FROM (" + m_fromQuery.query.toUtf8() + ") AS __qz_made LIMIT 0";
             Result described(m_conn.exec(look.constData(), count, values.data()));
             if (!succeeded(described.r)) { raiseResultError(described.r, m_conn.pg, m_sql); }
+            const QByteArray key = quotedIdentifier(m_conn.pg, QLatin1String(kHiddenKey));
             for (int i = 0; i < PQnfields(described.r); ++i) {
-                const unsigned int table = PQftable(described.r, i);
+                // A "*" over a table keyed by the store brings its key: the
+                // made table numbers its own rows.
+                if (qstrcmp(PQfname(described.r, i), kHiddenKey) == 0) {
+                    after.prepend("ALTER TABLE " + table + " DROP COLUMN " + key);
+                    continue;
+                }
+                const unsigned int source = PQftable(described.r, i);
                 const int column = PQftablecol(described.r, i);
                 int type = 0;
                 int size = 0;
-                if (table == 0 || column <= 0 || !m_owner.engineTypeOf(table, column, &type, &size)) { continue; }
-                descriptions << "COMMENT ON COLUMN " + m_fromQuery.table.toUtf8() + '.'
-                                    + quotedIdentifier(m_conn.pg, QString::fromUtf8(PQfname(described.r, i))) + " IS '"
-                                    + declaredType(type, size).toUtf8() + '\'';
+                if (source == 0 || column <= 0 || !m_owner.engineTypeOf(source, column, &type, &size)) { continue; }
+                after << "COMMENT ON COLUMN " + table + '.'
+                             + quotedIdentifier(m_conn.pg, QString::fromUtf8(PQfname(described.r, i))) + " IS '"
+                             + declaredType(type, size).toUtf8() + '\'';
             }
+            after << "ALTER TABLE " + table + " ADD COLUMN " + key + " bigint GENERATED ALWAYS AS IDENTITY UNIQUE";
         }
         // Outside a transaction, one of its own (inside one, the statement
         // runs at a level of its own already).
-        const bool own = !descriptions.isEmpty() && !m_owner.inTransaction();
+        const bool own = !m_owner.inTransaction();
         if (own) { m_owner.runNative("BEGIN"); }
         try {
             PGresult* made = m_conn.exec(m_text.constData(), count, values.data());
@@ -1122,7 +1133,7 @@ private:
                 raiseResultError(made, m_conn.pg, m_sql);
             }
             m_result.reset(made);
-            if (!descriptions.isEmpty()) { runOn(m_conn, descriptions.join("; ").constData()); }
+            runOn(m_conn, after.join("; ").constData());
             if (own) { m_owner.runNative("COMMIT"); }
         } catch (const AppError&) {
             m_result.reset(nullptr);

@@ -944,6 +944,49 @@ TEST_P(MadeTables, AMakeThatFailsLeavesNoTableAndTheWorkBeforeItStanding)
     EXPECT_EQ(rowsOf(QStringLiteral("Broken")), QStringLiteral("1|True;2|False"));
 }
 
+// A listing writes a made table's rows as any table's, whether the query read
+// a table with a key of its own or one without; no listing of the made
+// table's columns shows a key the store keeps for itself.
+TEST_P(MadeTables, AListingWritesTheRowsOfAMadeTable)
+{
+    db->Execute(QStringLiteral("CREATE TABLE Unkeyed (Code TEXT(10), Flag YESNO)"), dao::dbFailOnError);
+    db->Execute(QStringLiteral("INSERT INTO Unkeyed VALUES ('A', True), ('B', False)"), dao::dbFailOnError);
+    struct Case {
+        const char* what;
+        const char* statement;
+        const char* table;
+        QStringList columns;
+        QVariant added;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {"from a keyed table", "SELECT CustNum, LastName, Active INTO Kept FROM Customers", "Kept",
+         {QStringLiteral("CustNum"), QStringLiteral("LastName"), QStringLiteral("Active")}, 3,
+         "1|Adams|False;2|baker|False;3|Null|True"},
+        {"every column of a table without a key", "CREATE TABLE Copy AS SELECT * FROM Unkeyed", "Copy",
+         {QStringLiteral("Code"), QStringLiteral("Flag")}, QStringLiteral("C"), "A|False;B|False;C|True"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString table = QString::fromLatin1(c.table);
+        db->Execute(QString::fromLatin1(c.statement), dao::dbFailOnError);
+        QStringList columns;
+        for (const QString& column : c.columns) { columns << storedName(column); }
+        EXPECT_EQ(db->columnNames(table), columns);
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(table), dao::dbOpenDynaset);
+        ASSERT_TRUE(rs->Updatable());
+        const int flag = rs->FieldCount() - 1;
+        rs->Edit();
+        rs->Fields(flag).setValue(false);
+        rs->Update();
+        rs->AddNew();
+        rs->Fields(0).setValue(c.added);
+        rs->Fields(flag).setValue(true);
+        rs->Update();
+        EXPECT_EQ(rowsOf(table), QString::fromLatin1(c.rows));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, MadeTables, everyStore(), storeName);
 
 // Recordsets over each store: the keyed walk, finds, bookmarks and writes.
