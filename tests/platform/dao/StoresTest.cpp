@@ -895,6 +895,7 @@ TEST_P(MadeTables, ColumnsKeepTheEngineTypesOfTheColumnsTheyComeFrom)
             ADD_FAILURE() << e.description().toStdString();
             continue;
         }
+        EXPECT_EQ(db->RecordsAffected(), QByteArray(c.rows).count(';') + 1);
         const dao::FieldDefs fields = db->TableDefs().Item(table).Fields();
         auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM %1").arg(table), dao::dbOpenSnapshot);
         ASSERT_EQ(fields.Count(), int(c.columns.size()));
