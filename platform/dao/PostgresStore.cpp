@@ -786,7 +786,8 @@ void PostgresConnection::Conn::lost(const char* sql, bool inTransaction, const Q
 
 namespace {
 
-// A name as the server reads it, quoted (defined with the connection's work below).
+// Defined with the connection's own work below: a name quoted as the server
+// reads it, and a statement of the layer's own run on a connection.
 QByteArray quotedIdentifier(PGconn* conn, const QString& name);
 void runOn(PostgresConnection::Conn& conn, const char* sql, const QList<QByteArray>& values = {}, bool repeatable = false);
 
