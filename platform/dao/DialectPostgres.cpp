@@ -12,6 +12,7 @@
 #include "platform/runtime/VbValue.h"
 
 #include <QtCore/QHash>
+#include <optional>
 
 namespace dao::dialect {
 
@@ -423,16 +424,48 @@ QString describedDefinition(const QString& written, const Definition& made)
     return QStringLiteral("DO %1BEGIN %2 END%1").arg(quote, body);
 }
 
+// Where CREATE [TEMP] TABLE [IF NOT EXISTS] name AS query names its table:
+// the index of the name's first token and of the AS after it.
+struct MadeTablePlace {
+    int name = -1;
+    int as = -1;
+    bool ifNotExists = false;
+};
+
+std::optional<MadeTablePlace> tableFromQueryPlace(const std::vector<Token>& tokens)
+{
+    MadeTablePlace place;
+    int i = 0;
+    if (tokens.empty() || !tokens[0].isWord("CREATE")) { return std::nullopt; }
+    ++i;
+    if (tokens[std::size_t(i)].isWord("TEMP") || tokens[std::size_t(i)].isWord("TEMPORARY")) { ++i; }
+    if (!tokens[std::size_t(i)].isWord("TABLE")) { return std::nullopt; }
+    ++i;
+    if (i + 2 < int(tokens.size()) && tokens[std::size_t(i)].isWord("IF") && tokens[std::size_t(i + 1)].isWord("NOT")
+        && tokens[std::size_t(i + 2)].isWord("EXISTS")) {
+        place.ifNotExists = true;
+        i += 3;
+    }
+    place.name = i;
+    while (i < int(tokens.size()) && !tokens[std::size_t(i)].isWord("AS")
+           && (tokens[std::size_t(i)].isName() || tokens[std::size_t(i)].isSymbol("."))) {
+        ++i;
+    }
+    if (i == place.name || i >= int(tokens.size()) || !tokens[std::size_t(i)].isWord("AS")) { return std::nullopt; }
+    place.as = i;
+    return place;
+}
+
 } // namespace
 
-QString toPostgresStore(const QString& sql, QStringList* parameterNames)
+QString toPostgresStore(const QString& sql, QStringList* parameterNames, TableFromQuery* fromQuery)
 {
     std::vector<Token> tokens = tokenize(sql);
     // Statements that make or change definitions take the store's types;
-    // every other, and a view's query, goes through the dialect's
-    // translation, whose operators and functions are the server's.
+    // every other, a view's query and a table made from a query go through
+    // the dialect's translation, whose operators and functions are the server's.
     const bool view = tokens.size() > 1 && tokens[0].isWord("CREATE") && tokens[1].isWord("VIEW");
-    const bool definition = !view && !tokens.empty()
+    const bool definition = !view && !tokens.empty() && !tableFromQueryPlace(tokens)
                             && (tokens[0].isWord("CREATE") || tokens[0].isWord("ALTER") || tokens[0].isWord("DROP"));
     Definition made;
     if (definition) {
@@ -443,8 +476,22 @@ QString toPostgresStore(const QString& sql, QStringList* parameterNames)
         nameDerivedTables(tokens);
     }
     PostgresWriter writer(parameterNames, !definition);
-    const QString written = writer.write(tokens, 0, int(tokens.size()) - 1) + tokens.back().space;
-    return made.columns.empty() ? written : describedDefinition(written, made);
+    const int end = int(tokens.size()) - 1;
+    const std::optional<MadeTablePlace> place = definition ? std::nullopt : tableFromQueryPlace(tokens);
+    if (!place) {
+        const QString written = writer.write(tokens, 0, end) + tokens.back().space;
+        return made.columns.empty() ? written : describedDefinition(written, made);
+    }
+    // Written a piece at a time, so that the made table's name and its query
+    // are known as the store runs them.
+    const QString head = writer.write(tokens, 0, place->name);
+    const QString name = writer.write(tokens, place->name, place->as);
+    const QString query = writer.write(tokens, place->as + 1, end) + tokens.back().space;
+    if (fromQuery && !place->ifNotExists) {
+        fromQuery->table = name.trimmed();
+        fromQuery->query = query.trimmed();
+    }
+    return head + name + tokens[std::size_t(place->as)].space + tokens[std::size_t(place->as)].text + query;
 }
 
 QString toPostgres(const QString& sql, QStringList* parameterNames)

@@ -786,6 +786,11 @@ void PostgresConnection::Conn::lost(const char* sql, bool inTransaction, const Q
 
 namespace {
 
+// Defined with the connection's own work below: a name quoted as the server
+// reads it, and a statement of the layer's own run on a connection.
+QByteArray quotedIdentifier(PGconn* conn, const QString& name);
+void runOn(PostgresConnection::Conn& conn, const char* sql, const QList<QByteArray>& values = {}, bool repeatable = false);
+
 // How a result describes a column, kept past the result itself.
 struct Described {
     QString name;
@@ -859,24 +864,28 @@ QVariant servedValue(PostgresConnection* owner, const PGresult* result, int row,
 // positional one by an empty name). The layer and the windows make the same
 // statements again and again (a save's INSERTs, a page's reading): each text
 // is translated once.
-QByteArray storeText(const QString& sql, QStringList* parameterNames)
+// `fromQuery` receives what a statement that makes a table from a query
+// makes it of (empty for any other).
+QByteArray storeText(const QString& sql, QStringList* parameterNames, dialect::TableFromQuery* fromQuery = nullptr)
 {
     constexpr qsizetype kKeptTexts = 512;
     struct Translated {
         QByteArray text;
         QStringList names;
+        dialect::TableFromQuery fromQuery;
     };
     thread_local QHash<QString, Translated> kept;
     auto it = kept.constFind(sql);
     if (it == kept.constEnd()) {
         QStringList names;
         Translated translated;
-        translated.text = dialect::toPostgresStore(sql, &names).toUtf8();
+        translated.text = dialect::toPostgresStore(sql, &names, &translated.fromQuery).toUtf8();
         for (const QString& name : names) { translated.names.append(name == QLatin1String("?") ? QString() : name); }
         if (kept.size() >= kKeptTexts) { kept.clear(); }
         it = kept.insert(sql, translated);
     }
     *parameterNames = it->names;
+    if (fromQuery) { *fromQuery = it->fromQuery; }
     return it->text;
 }
 
@@ -923,7 +932,8 @@ bool isIndexStatement(const QString& sql)
 class PostgresStatement final : public store::Statement {
 public:
     PostgresStatement(PostgresConnection& owner, PostgresConnection::Conn& conn, QString sql)
-        : m_owner(owner), m_conn(conn), m_sql(std::move(sql)), m_text(storeText(m_sql, &m_names)), m_values(m_names.size())
+        : m_owner(owner), m_conn(conn), m_sql(std::move(sql)), m_text(storeText(m_sql, &m_names, &m_fromQuery)),
+          m_values(m_names.size())
     {
     }
 
@@ -1003,6 +1013,10 @@ private:
             m_described.clear();
             return;
         }
+        if (!m_fromQuery.table.isEmpty()) {
+            makeTableFromQuery(pointers);
+            return;
+        }
         if (m_unanswered && !ensure && goesUnanswered(keyword, definition)) { return; }
         // Readings and writes may be kept prepared; a definition never is.
         const bool keep = keyword == QLatin1String("SELECT") || keyword == QLatin1String("WITH")
@@ -1071,6 +1085,78 @@ private:
         if (!read) { m_conn.readAhead.clear(); }
     }
 
+    // A table made from a query keeps the engine's type of each column that
+    // is a table's column with one (a Yes/No stays a flag, a text its size, a
+    // Memo a memo), as a file declares such a table's columns with the types
+    // of the columns they come from; and it gets the store's own key, as a
+    // table made without a key of one whole number does, so that a listing
+    // writes its rows as a file's. The server describes the query's columns
+    // (the table and column each is) without reading a row; the table is then
+    // made, keyed and its columns described in one transaction, so that a
+    // failure leaves no table. A column worked out by an expression keeps the
+    // server's type of it.
+    void makeTableFromQuery(const std::vector<const char*>& values)
+    {
+        const int count = int(values.size());
+        const QByteArray table = m_fromQuery.table.toUtf8();
+        QByteArrayList after;
+        {
+            const QByteArray look = "SELECT * FROM (" + m_fromQuery.query.toUtf8() + ") AS __qz_made LIMIT 0";
+            Result described(m_conn.exec(look.constData(), count, values.data()));
+            if (!succeeded(described.r)) { raiseResultError(described.r, m_conn.pg, m_sql); }
+            const QByteArray key = quotedIdentifier(m_conn.pg, QLatin1String(kHiddenKey));
+            for (int i = 0; i < PQnfields(described.r); ++i) {
+                // A "*" over a table keyed by the store brings its key: the
+                // made table numbers its own rows.
+                if (qstrcmp(PQfname(described.r, i), kHiddenKey) == 0) {
+                    after.prepend("ALTER TABLE " + table + " DROP COLUMN " + key);
+                    continue;
+                }
+                const unsigned int source = PQftable(described.r, i);
+                const int column = PQftablecol(described.r, i);
+                int type = 0;
+                int size = 0;
+                if (source == 0 || column <= 0 || !m_owner.engineTypeOf(source, column, &type, &size)) { continue; }
+                after << "COMMENT ON COLUMN " + table + '.'
+                             + quotedIdentifier(m_conn.pg, QString::fromUtf8(PQfname(described.r, i))) + " IS '"
+                             + declaredType(type, size).toUtf8() + '\'';
+            }
+            after << "ALTER TABLE " + table + " ADD COLUMN " + key + " bigint GENERATED ALWAYS AS IDENTITY UNIQUE";
+        }
+        // Outside a transaction, one of its own (inside one, the statement
+        // runs at a level of its own already).
+        const bool own = !m_owner.inTransaction();
+        if (own) { m_owner.runNative("BEGIN"); }
+        try {
+            PGresult* made = m_conn.exec(m_text.constData(), count, values.data());
+            if (!succeeded(made)) {
+                Result failed(made);
+                raiseResultError(made, m_conn.pg, m_sql);
+            }
+            m_result.reset(made);
+            runOn(m_conn, after.join("; ").constData());
+            if (own) { m_owner.runNative("COMMIT"); }
+        } catch (const AppError&) {
+            m_result.reset(nullptr);
+            if (own && m_owner.inTransaction()) {
+                // The error told is the statement's; a connection that
+                // ended meanwhile took the transaction with it.
+                try {
+                    m_owner.runNative("ROLLBACK");
+                } catch (const AppError&) {
+                }
+            }
+            // What the recordsets worked out of the definitions is read again, as after any definition.
+            m_owner.forgetDefinitions();
+            throw;
+        }
+        m_changes = QByteArray(PQcmdTuples(m_result.r)).toLong();
+        if (m_changes > 0) { m_owner.noteWrite(); }
+        m_owner.forgetDefinitions();
+        m_described.clear();
+        m_conn.readAhead.clear();
+    }
+
     // Whether an index statement leaves the prefix indexes to be matched
     // before the COMMIT (UnansweredWrites.h); it marks them due.
     bool prefixIndexesLater(const QString& sql)
@@ -1109,6 +1195,8 @@ private:
     PostgresConnection::Conn& m_conn;
     QString m_sql;
     QStringList m_names;
+    // Declared before the text, which fills it in.
+    dialect::TableFromQuery m_fromQuery;
     QByteArray m_text;
     BoundValues m_values;
     Result m_result;
@@ -1383,7 +1471,7 @@ PGconn* connectTo(const Settings& settings, const QByteArray& options = {})
     return conn;
 }
 
-void runOn(PostgresConnection::Conn& conn, const char* sql, const QList<QByteArray>& values = {}, bool repeatable = false)
+void runOn(PostgresConnection::Conn& conn, const char* sql, const QList<QByteArray>& values, bool repeatable)
 {
     std::vector<const char*> pointers;
     for (const QByteArray& value : values) { pointers.push_back(value.constData()); }

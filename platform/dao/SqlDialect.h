@@ -60,6 +60,17 @@ QString toPostgres(const QString& sql, QStringList* parameterNames = nullptr);
 // the engine's wildcards, & with its Null rules, TOP n with its ties, the
 // operators and the engine's functions as the server functions installed
 // with the schemas, text compared without regard to case.
-QString toPostgresStore(const QString& sql, QStringList* parameterNames = nullptr);
+// A table made from a query (SELECT ... INTO, CREATE [TEMP] TABLE ... AS
+// SELECT) is made by the server's CREATE TABLE ... AS, whose columns take the
+// server's types of the query's columns; `made`, where given, receives the
+// table's name and the query as the store writes them (parameters numbered as
+// in the whole statement), so that the store can give the table's columns the
+// engine's types of the columns they come from. A table made only if it is not
+// there yet fills in nothing: a file gives such a table no declared types.
+struct TableFromQuery {
+    QString table;
+    QString query;
+};
+QString toPostgresStore(const QString& sql, QStringList* parameterNames = nullptr, TableFromQuery* made = nullptr);
 
 } // namespace dao::dialect

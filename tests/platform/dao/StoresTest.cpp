@@ -797,6 +797,199 @@ TEST_P(EachStore, TheCatalogueListsViewsAndIndexesWithoutRegardToCase)
 
 INSTANTIATE_TEST_SUITE_P(Stores, EachStore, everyStore(), storeName);
 
+// Tables a statement makes from a query (SELECT ... INTO, CREATE TABLE ... AS
+// SELECT, as the data manager's SQL runner runs them): each column has the
+// engine's type of the column it comes from, on each store alike.
+class MadeTables : public EachStore {
+protected:
+    void SetUp() override
+    {
+        EachStore::SetUp();
+        if (HasFatalFailure()) { return; }
+        db->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName, Active, Balance, Since, Notes) VALUES "
+                                   "(1, 'Adams', True, 12.3456, #2/29/2024 13:45:10#, 'first'), "
+                                   "(2, 'baker', False, 0.5, Null, Null)"),
+                    dao::dbFailOnError);
+        db->Execute(QStringLiteral("CREATE TABLE Orders (OrderNum LONG PRIMARY KEY, CustNum LONG, Paid YESNO, "
+                                   "Amount CURRENCY, Placed DATETIME)"),
+                    dao::dbFailOnError);
+        db->Execute(QStringLiteral("INSERT INTO Orders VALUES (10, 1, False, 100.25, #1/2/2025#), "
+                                   "(11, 2, True, 7.5, #3/4/2025#)"),
+                    dao::dbFailOnError);
+    }
+
+    // A value as a person reads it, its kind told apart: a flag True/False,
+    // money with "$", a date in ISO form.
+    static QString shown(const QVariant& value)
+    {
+        if (value.isNull()) { return QStringLiteral("Null"); }
+        if (value.metaType() == QMetaType::fromType<bool>()) { return value.toBool() ? QStringLiteral("True") : QStringLiteral("False"); }
+        if (value.metaType() == QMetaType::fromType<Currency>()) { return u'$' + value.value<Currency>().toString(); }
+        if (value.metaType() == QMetaType::fromType<QDateTime>()) { return value.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")); }
+        return value.toString();
+    }
+
+    // The rows of a table as another workstation reads them, in the order of
+    // its first column: fields by "|", rows by ";".
+    QString rowsOf(const QString& table)
+    {
+        auto other = openStore();
+        auto rs = other->OpenRecordset(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(table), dao::dbOpenSnapshot);
+        QStringList rows;
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            QStringList fields;
+            for (int i = 0; i < rs->FieldCount(); ++i) { fields << shown(rs->Fields(i).Value()); }
+            rows << fields.join(u'|');
+        }
+        return rows.join(u';');
+    }
+};
+
+TEST_P(MadeTables, ColumnsKeepTheEngineTypesOfTheColumnsTheyComeFrom)
+{
+    struct Column {
+        const char* name;
+        int type;
+        int size;
+    };
+    struct Case {
+        const char* what;
+        const char* statement;
+        const char* table;
+        std::vector<Column> columns;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {"SELECT ... INTO",
+         "SELECT CustNum, LastName, Active, Balance, Since, Notes INTO Copied FROM Customers",
+         "Copied",
+         {{"CustNum", dao::dbLong, 4},
+          {"LastName", dao::dbText, 40},
+          {"Active", dao::dbBoolean, 1},
+          {"Balance", dao::dbCurrency, 8},
+          {"Since", dao::dbDate, 8},
+          {"Notes", dao::dbMemo, 0}},
+         "1|Adams|True|$12.3456|2024-02-29T13:45:10|first;2|baker|False|$0.5|Null|Null"},
+        {"CREATE TABLE ... AS SELECT, with a condition in the engine's terms",
+         "CREATE TABLE Settled AS SELECT OrderNum, Paid, Amount, Placed FROM Orders WHERE Paid = True",
+         "Settled",
+         {{"OrderNum", dao::dbLong, 4}, {"Paid", dao::dbBoolean, 1}, {"Amount", dao::dbCurrency, 8}, {"Placed", dao::dbDate, 8}},
+         "11|True|$7.5|2025-03-04T00:00:00"},
+        {"a join, with columns under names of their own",
+         "SELECT o.OrderNum, c.LastName AS Who, c.Active AS Current, o.Paid AS Settled, o.Amount INTO Joined "
+         "FROM Customers AS c INNER JOIN Orders AS o ON c.CustNum = o.CustNum",
+         "Joined",
+         {{"OrderNum", dao::dbLong, 4},
+          {"Who", dao::dbText, 40},
+          {"Current", dao::dbBoolean, 1},
+          {"Settled", dao::dbBoolean, 1},
+          {"Amount", dao::dbCurrency, 8}},
+         "10|Adams|True|False|$100.25;11|baker|False|True|$7.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString table = QString::fromLatin1(c.table);
+        try {
+            db->Execute(QString::fromLatin1(c.statement), dao::dbFailOnError);
+        } catch (const AppError& e) {
+            ADD_FAILURE() << e.description().toStdString();
+            continue;
+        }
+        EXPECT_EQ(db->RecordsAffected(), QByteArray(c.rows).count(';') + 1);
+        const dao::FieldDefs fields = db->TableDefs().Item(table).Fields();
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM %1").arg(table), dao::dbOpenSnapshot);
+        ASSERT_EQ(fields.Count(), int(c.columns.size()));
+        for (const Column& column : c.columns) {
+            SCOPED_TRACE(column.name);
+            const QString name = QString::fromLatin1(column.name);
+            EXPECT_EQ(fields.Item(name).Type(), column.type);
+            EXPECT_EQ(fields.Item(name).Size(), column.size);
+            EXPECT_EQ(rs->Fields(name).Type(), column.type);
+        }
+        EXPECT_EQ(rowsOf(table), QString::fromLatin1(c.rows));
+    }
+}
+
+// A make that fails (a row that cannot be worked out, a name taken) leaves
+// no table, the connection working and, inside a transaction, the work
+// before it standing.
+TEST_P(MadeTables, AMakeThatFailsLeavesNoTableAndTheWorkBeforeItStanding)
+{
+    struct Case {
+        const char* what;
+        const char* statement;
+        const char* table;
+    };
+    const Case cases[] = {
+        {"a row that cannot be worked out", "SELECT CustNum, Active, 10 / (CustNum - 2) AS Ratio INTO Broken FROM Customers",
+         "Broken"},
+        {"a name taken", "SELECT CustNum, Active INTO Orders FROM Customers", "Orders"},
+    };
+    for (const bool inTransaction : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (inTransaction ? ", inside a transaction" : ""));
+            const bool there = db->hasObject(dao::Database::ObjectKind::Table, QString::fromLatin1(c.table));
+            if (inTransaction) {
+                db->BeginTrans();
+                add(7, QStringLiteral("Carter"));
+            }
+            EXPECT_NE(errorNumberOf([&] { db->Execute(QString::fromLatin1(c.statement), dao::dbFailOnError); }), 0);
+            if (inTransaction) { db->CommitTrans(); }
+            EXPECT_EQ(db->hasObject(dao::Database::ObjectKind::Table, QString::fromLatin1(c.table)), there);
+            EXPECT_EQ(count(QStringLiteral("CustNum = 7")), inTransaction ? 1 : 0);
+            db->Execute(QStringLiteral("DELETE FROM Customers WHERE CustNum = 7"), dao::dbFailOnError);
+        }
+    }
+    // The connection goes on working: the same make without the fault is made.
+    db->Execute(QStringLiteral("SELECT CustNum, Active INTO Broken FROM Customers"), dao::dbFailOnError);
+    EXPECT_EQ(rowsOf(QStringLiteral("Broken")), QStringLiteral("1|True;2|False"));
+}
+
+// A listing writes a made table's rows as any table's, whether the query read
+// a table with a key of its own or one without; no listing of the made
+// table's columns shows a key the store keeps for itself.
+TEST_P(MadeTables, AListingWritesTheRowsOfAMadeTable)
+{
+    db->Execute(QStringLiteral("CREATE TABLE Unkeyed (Code TEXT(10), Flag YESNO)"), dao::dbFailOnError);
+    db->Execute(QStringLiteral("INSERT INTO Unkeyed VALUES ('A', True), ('B', False)"), dao::dbFailOnError);
+    struct Case {
+        const char* what;
+        const char* statement;
+        const char* table;
+        QStringList columns;
+        QVariant added;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {"from a keyed table", "SELECT CustNum, LastName, Active INTO Kept FROM Customers", "Kept",
+         {QStringLiteral("CustNum"), QStringLiteral("LastName"), QStringLiteral("Active")}, 3,
+         "1|Adams|False;2|baker|False;3|Null|True"},
+        {"every column of a table without a key", "CREATE TABLE Copy AS SELECT * FROM Unkeyed", "Copy",
+         {QStringLiteral("Code"), QStringLiteral("Flag")}, QStringLiteral("C"), "A|False;B|False;C|True"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString table = QString::fromLatin1(c.table);
+        db->Execute(QString::fromLatin1(c.statement), dao::dbFailOnError);
+        QStringList columns;
+        for (const QString& column : c.columns) { columns << storedName(column); }
+        EXPECT_EQ(db->columnNames(table), columns);
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(table), dao::dbOpenDynaset);
+        ASSERT_TRUE(rs->Updatable());
+        const int flag = rs->FieldCount() - 1;
+        rs->Edit();
+        rs->Fields(flag).setValue(false);
+        rs->Update();
+        rs->AddNew();
+        rs->Fields(0).setValue(c.added);
+        rs->Fields(flag).setValue(true);
+        rs->Update();
+        EXPECT_EQ(rowsOf(table), QString::fromLatin1(c.rows));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, MadeTables, everyStore(), storeName);
+
 // Recordsets over each store: the keyed walk, finds, bookmarks and writes.
 class EachStoreRecordsets : public EachStore {
 protected:
