@@ -161,8 +161,11 @@ private:
 };
 
 // The orders' slots and totals to write (with their adjustments, and marked
-// worked out, where asked), written by the orders' keys through one statement
-// run for each order.
+// worked out, where asked). Orders given the same amounts (the same rates and
+// receivers, as most of a period's are) are written by one statement naming
+// them all; an order with amounts of its own goes through one statement run
+// for each such order. Each run of a statement checks the file's rules on
+// the amounts' columns anew, which costs more than the row's write.
 class AmountWrites {
 public:
     AmountWrites(const PayoutKind& kind, bool adjustment, bool calculated = false)
@@ -171,16 +174,25 @@ public:
     }
     void add(const OrderKey& key, const PayoutAmounts& a)
     {
-        QVariantList run;
-        for (const Money& slot : a.slots) { run.append(variantOf(slot)); }
-        if (m_adjustment) { run.append(variantOf(a.adjustment)); }
-        run.append(variantOf(a.total));
-        run << key.location << key.cust << key.order;
-        m_runs.append(std::move(run));
+        QVariantList values;
+        for (const Money& slot : a.slots) { values.append(variantOf(slot)); }
+        if (m_adjustment) { values.append(variantOf(a.adjustment)); }
+        values.append(variantOf(a.total));
+        QString same;
+        for (const QVariant& v : values) {
+            same += v.isNull() ? QStringLiteral("-") : v.value<Currency>().toString();
+            same += u';';
+        }
+        auto group = m_groups.find(same);
+        if (group == m_groups.end()) {
+            group = m_groups.insert(same, {std::move(values), {}});
+            m_order.append(same);
+        }
+        group->orders.append(key);
     }
     void write(dao::Database& db)
     {
-        if (m_runs.isEmpty()) { return; }
+        if (m_groups.isEmpty()) { return; }
         QStringList sets;
         const auto set = [&sets](const QString& field) {
             sets.append(bracket(field) + QStringLiteral(" = :v%1").arg(sets.size()));
@@ -189,17 +201,38 @@ public:
         if (m_adjustment) { set(m_kind.adjustmentField); }
         set(m_kind.totalField);
         if (m_calculated) { sets.append(bracket(m_kind.calculatedField) + QStringLiteral(" = -1")); }
-        db.ExecuteEachByPosition(QStringLiteral("UPDATE [tblOrderHeader] SET ") + sets.join(QStringLiteral(", ")) +
-                                     QStringLiteral(" WHERE [LocationNum] = :location AND [CustNum] = :cust"
-                                                    " AND [OrderNum] = :order"),
-                                 std::exchange(m_runs, {}));
+        const QString update = QStringLiteral("UPDATE [tblOrderHeader] SET ") + sets.join(QStringLiteral(", "));
+        QList<QVariantList> alone;
+        for (const QString& same : std::as_const(m_order)) {
+            const Group& group = m_groups[same];
+            if (group.orders.size() == 1) {
+                const OrderKey& key = group.orders.front();
+                alone.append(group.values + QVariantList{key.location, key.cust, key.order});
+                continue;
+            }
+            QVariantMap values{{QStringLiteral("orders"), orderList(group.orders)}};
+            for (qsizetype i = 0; i < group.values.size(); ++i) { values.insert(QStringLiteral("v%1").arg(i), group.values[i]); }
+            db.Execute(update + QStringLiteral(" WHERE ") + kListedOrders, values);
+        }
+        if (!alone.isEmpty()) {
+            db.ExecuteEachByPosition(update + QStringLiteral(" WHERE [LocationNum] = :location AND [CustNum] = :cust"
+                                                             " AND [OrderNum] = :order"),
+                                     alone);
+        }
+        m_groups.clear();
+        m_order.clear();
     }
 
 private:
+    struct Group {
+        QVariantList values;
+        QList<OrderKey> orders;
+    };
     const PayoutKind& m_kind;
     bool m_adjustment;
     bool m_calculated;
-    QList<QVariantList> m_runs;
+    QHash<QString, Group> m_groups;
+    QStringList m_order;
 };
 
 // The installer's slots from the offered rates, once per order: the
