@@ -164,8 +164,8 @@ private:
 // worked out, where asked). Orders given the same amounts (the same rates and
 // receivers, as most of a period's are) are written by one statement naming
 // them all; an order with amounts of its own goes through one statement run
-// for each such order. Each run of a statement checks the file's rules on
-// the amounts' columns anew, which costs more than the row's write.
+// for each such order. A run of a statement (its values bound, its cursors
+// opened) cost more than the order's write itself.
 class AmountWrites {
 public:
     AmountWrites(const PayoutKind& kind, bool adjustment, bool calculated = false)

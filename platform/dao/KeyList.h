@@ -19,7 +19,9 @@ namespace dao {
 
 class KeyList {
 public:
-    // Keys of `width` whole numbers each, in the order of the row's columns.
+    // Keys of `width` whole numbers each, in the order of the row's columns
+    // (as many as the row compared with it has: a part past the key's end
+    // is Null there and matches no row).
     explicit KeyList(int width = 1) : m_width(width) {}
     int width() const { return m_width; }
     qsizetype size() const { return m_width > 0 ? m_values.size() / m_width : 0; }
