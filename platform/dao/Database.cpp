@@ -50,9 +50,6 @@ QString resolveFileName(const QString& path)
     return path;
 }
 
-// The engine's page cache for a connection (a negative size is in KiB).
-QByteArray pageCachePragma() { return "PRAGMA cache_size = -" + QByteArray::number(engine().pageCacheKiB()); }
-
 QString nextConnectionName()
 {
     static std::atomic<int> counter{0};
@@ -147,7 +144,6 @@ std::shared_ptr<Database> Database::openFile(const QString& pathIn, bool readOnl
         db->exec("SELECT count(*) FROM sqlite_master");
         db->exec("PRAGMA foreign_keys=OFF");
         db->exec("PRAGMA case_sensitive_like=OFF");
-        db->exec(pageCachePragma().constData());
         registerEngineFunctions(db->m_handle);
         db->m_levels = std::make_shared<detail::Levels>(db->m_handle, pathIn);
         // A rollback may have undone rows and definitions read meanwhile.
@@ -313,7 +309,6 @@ sqlite3* Database::readerHandle()
         sqlite3_busy_timeout(reader, engine().busyTimeout());
         sqlite3_extended_result_codes(reader, 1);
         sqlite3_exec(reader, "PRAGMA case_sensitive_like=OFF", nullptr, nullptr, nullptr);
-        sqlite3_exec(reader, pageCachePragma().constData(), nullptr, nullptr, nullptr);
         registerEngineFunctions(reader);
         m_reader = reader;
     }

@@ -27,17 +27,9 @@ public:
     int busyTimeout() const { return m_busyTimeout; }
     void setBusyTimeout(int milliseconds) { m_busyTimeout = milliseconds; }
 
-    // The pages a file's connection keeps in memory, in KiB (SQLite's own is
-    // 2 MiB): a write of a few thousand orders fits without pages written
-    // out to the log before the commit. Taken by connections opened after it
-    // is set.
-    int pageCacheKiB() const { return m_pageCacheKiB; }
-    void setPageCacheKiB(int kib) { m_pageCacheKiB = kib; }
-
 private:
     QString m_systemDB;
     int m_busyTimeout = 10000;
-    int m_pageCacheKiB = 16384;
 };
 
 DBEngine& engine();
