@@ -3,6 +3,7 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
+#include "platform/dao/KeyList.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/VbValue.h"
@@ -58,29 +59,17 @@ QVariantMap keyParams(const OrderKey& key)
             {QStringLiteral("order"), key.order}};
 }
 
-// Orders named by their keys, a chunk of them to a statement: `run` gets
-// each chunk, the condition that an order of [tblOrderHeader] is one of
-// them and the values it binds (:l0, :c0, :o0, :l1, ...).
-constexpr qsizetype kKeysPerStatement = 64;
+// The condition that an order of [tblOrderHeader] is one of the orders
+// bound as :orders (orderList): one statement for any number of orders, each
+// found through the orders' key.
+const QString kListedOrders = QStringLiteral("([LocationNum], [CustNum], [OrderNum]) IN (:orders)");
 
-template <typename Run>
-void byKeyChunks(const QList<OrderKey>& keys, Run run)
+QVariant orderList(const QList<OrderKey>& keys)
 {
-    for (qsizetype first = 0; first < keys.size(); first += kKeysPerStatement) {
-        const qsizetype count = std::min(kKeysPerStatement, keys.size() - first);
-        QString condition;
-        QVariantMap values;
-        for (qsizetype i = 0; i < count; ++i) {
-            const OrderKey& key = keys[first + i];
-            condition += QStringLiteral("%1([LocationNum] = :l%2 AND [CustNum] = :c%2 AND [OrderNum] = :o%2)")
-                             .arg(i ? QStringLiteral(" OR ") : QString())
-                             .arg(i);
-            values.insert(QStringLiteral("l%1").arg(i), key.location);
-            values.insert(QStringLiteral("c%1").arg(i), key.cust);
-            values.insert(QStringLiteral("o%1").arg(i), key.order);
-        }
-        run(keys.mid(first, count), condition, values);
-    }
+    dao::KeyList list(3);
+    list.reserve(keys.size());
+    for (const OrderKey& key : keys) { list.append({key.location, key.cust, key.order}); }
+    return QVariant::fromValue(list);
 }
 
 // The orders of these keys: the columns of each order found, in the order
@@ -90,55 +79,52 @@ QHash<OrderKey, QVariantList> readOrders(dao::Database& db, const QStringList& c
                                          int options)
 {
     QHash<OrderKey, QVariantList> rows;
+    if (keys.isEmpty()) { return rows; }
     rows.reserve(keys.size());
     QString select = QStringLiteral("SELECT [LocationNum], [CustNum], [OrderNum]");
     for (const QString& column : columns) { select += QStringLiteral(", ") + bracket(column); }
-    select += QStringLiteral(" FROM [tblOrderHeader] WHERE ");
-    byKeyChunks(keys, [&](const QList<OrderKey>&, const QString& condition, const QVariantMap& values) {
-        const auto rs = db.OpenRecordset(select + condition, dao::dbOpenSnapshot, options, values);
-        for (; !rs->EOF_(); rs->MoveNext()) {
-            QVariantList row;
-            row.reserve(columns.size());
-            for (int c = 0; c < columns.size(); ++c) { row.append(rs->Fields(3 + c).Value()); }
-            rows.insert({vb::CLng(rs->Fields(0).Value()), vb::CLng(rs->Fields(1).Value()), vb::CLng(rs->Fields(2).Value())},
-                        row);
-        }
-    });
+    select += QStringLiteral(" FROM [tblOrderHeader] WHERE ") + kListedOrders;
+    const auto rs = db.OpenRecordset(select, dao::dbOpenSnapshot, options, {{QStringLiteral("orders"), orderList(keys)}});
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        QVariantList row;
+        row.reserve(columns.size());
+        for (int c = 0; c < columns.size(); ++c) { row.append(rs->Fields(3 + c).Value()); }
+        rows.insert({vb::CLng(rs->Fields(0).Value()), vb::CLng(rs->Fields(1).Value()), vb::CLng(rs->Fields(2).Value())},
+                    row);
+    }
     return rows;
 }
 
-// Stamps these orders with the payout's number, a chunk of them to a
-// statement, each only while no other payout holds it (an order this payout
-// holds already keeps its stamp); answers the orders another payout holds,
-// which were not stamped.
+// Stamps these orders with the payout's number in one statement, each only
+// while no other payout holds it (an order this payout holds already keeps
+// its stamp); answers the orders another payout holds, which were not
+// stamped.
 QList<OrderKey> stampOrders(dao::Database& db, const PayoutKind& kind, qint32 number, const QList<OrderKey>& keys)
 {
     QList<OrderKey> heldElsewhere;
+    if (keys.isEmpty()) { return heldElsewhere; }
     const QString stamp = QStringLiteral("UPDATE [tblOrderHeader] SET %1 = :number WHERE (%1 IS NULL OR %1 < 1 OR %1 = :number)"
-                                         " AND (")
+                                         " AND ")
                               .arg(bracket(kind.numberField));
-    byKeyChunks(keys, [&](const QList<OrderKey>& chunk, const QString& condition, QVariantMap values) {
-        values.insert(QStringLiteral("number"), number);
-        if (db.Execute(stamp + condition + u')', values) == chunk.size()) { return; }
-        // Which of them another payout holds: read inside the same transaction.
-        const QHash<OrderKey, QVariantList> stored = readOrders(db, {kind.numberField}, chunk, 0);
-        for (const OrderKey& key : chunk) {
-            const QVariantList row = stored.value(key);
-            if (row.isEmpty() || row.front().isNull() || vb::CLng(row.front()) != number) { heldElsewhere.append(key); }
-        }
-    });
+    const long stamped = db.Execute(stamp + kListedOrders,
+                                    {{QStringLiteral("number"), number}, {QStringLiteral("orders"), orderList(keys)}});
+    if (stamped == keys.size()) { return heldElsewhere; }
+    // Which of them another payout holds: read inside the same transaction.
+    const QHash<OrderKey, QVariantList> stored = readOrders(db, {kind.numberField}, keys, 0);
+    for (const OrderKey& key : keys) {
+        const QVariantList row = stored.value(key);
+        if (row.isEmpty() || row.front().isNull() || vb::CLng(row.front()) != number) { heldElsewhere.append(key); }
+    }
     return heldElsewhere;
 }
 
 // Releases these orders where this payout holds them (stamp 0).
 void releaseOrders(dao::Database& db, const PayoutKind& kind, qint32 number, const QList<OrderKey>& keys)
 {
-    const QString release = QStringLiteral("UPDATE [tblOrderHeader] SET %1 = 0 WHERE %1 = :number AND (")
-                                .arg(bracket(kind.numberField));
-    byKeyChunks(keys, [&](const QList<OrderKey>&, const QString& condition, QVariantMap values) {
-        values.insert(QStringLiteral("number"), number);
-        db.Execute(release + condition + u')', values);
-    });
+    if (keys.isEmpty()) { return; }
+    db.Execute(QStringLiteral("UPDATE [tblOrderHeader] SET %1 = 0 WHERE %1 = :number AND ").arg(bracket(kind.numberField))
+                   + kListedOrders,
+               {{QStringLiteral("number"), number}, {QStringLiteral("orders"), orderList(keys)}});
 }
 
 // The columns of a recordset over the orders that the payout rules read,
@@ -175,8 +161,11 @@ private:
 };
 
 // The orders' slots and totals to write (with their adjustments, and marked
-// worked out, where asked), written by the orders' keys through one statement
-// run for each order.
+// worked out, where asked). Orders given the same amounts (the same rates and
+// receivers, as most of a period's are) are written by one statement naming
+// them all; an order with amounts of its own goes through one statement run
+// for each such order. A run of a statement (its values bound, its cursors
+// opened) cost more than the order's write itself.
 class AmountWrites {
 public:
     AmountWrites(const PayoutKind& kind, bool adjustment, bool calculated = false)
@@ -185,16 +174,25 @@ public:
     }
     void add(const OrderKey& key, const PayoutAmounts& a)
     {
-        QVariantList run;
-        for (const Money& slot : a.slots) { run.append(variantOf(slot)); }
-        if (m_adjustment) { run.append(variantOf(a.adjustment)); }
-        run.append(variantOf(a.total));
-        run << key.location << key.cust << key.order;
-        m_runs.append(std::move(run));
+        QVariantList values;
+        for (const Money& slot : a.slots) { values.append(variantOf(slot)); }
+        if (m_adjustment) { values.append(variantOf(a.adjustment)); }
+        values.append(variantOf(a.total));
+        QString same;
+        for (const QVariant& v : values) {
+            same += v.isNull() ? QStringLiteral("-") : v.value<Currency>().toString();
+            same += u';';
+        }
+        auto group = m_groups.find(same);
+        if (group == m_groups.end()) {
+            group = m_groups.insert(same, {std::move(values), {}});
+            m_order.append(same);
+        }
+        group->orders.append(key);
     }
     void write(dao::Database& db)
     {
-        if (m_runs.isEmpty()) { return; }
+        if (m_groups.isEmpty()) { return; }
         QStringList sets;
         const auto set = [&sets](const QString& field) {
             sets.append(bracket(field) + QStringLiteral(" = :v%1").arg(sets.size()));
@@ -203,17 +201,38 @@ public:
         if (m_adjustment) { set(m_kind.adjustmentField); }
         set(m_kind.totalField);
         if (m_calculated) { sets.append(bracket(m_kind.calculatedField) + QStringLiteral(" = -1")); }
-        db.ExecuteEachByPosition(QStringLiteral("UPDATE [tblOrderHeader] SET ") + sets.join(QStringLiteral(", ")) +
-                                     QStringLiteral(" WHERE [LocationNum] = :location AND [CustNum] = :cust"
-                                                    " AND [OrderNum] = :order"),
-                                 std::exchange(m_runs, {}));
+        const QString update = QStringLiteral("UPDATE [tblOrderHeader] SET ") + sets.join(QStringLiteral(", "));
+        QList<QVariantList> alone;
+        for (const QString& same : std::as_const(m_order)) {
+            const Group& group = m_groups[same];
+            if (group.orders.size() == 1) {
+                const OrderKey& key = group.orders.front();
+                alone.append(group.values + QVariantList{key.location, key.cust, key.order});
+                continue;
+            }
+            QVariantMap values{{QStringLiteral("orders"), orderList(group.orders)}};
+            for (qsizetype i = 0; i < group.values.size(); ++i) { values.insert(QStringLiteral("v%1").arg(i), group.values[i]); }
+            db.Execute(update + QStringLiteral(" WHERE ") + kListedOrders, values);
+        }
+        if (!alone.isEmpty()) {
+            db.ExecuteEachByPosition(update + QStringLiteral(" WHERE [LocationNum] = :location AND [CustNum] = :cust"
+                                                             " AND [OrderNum] = :order"),
+                                     alone);
+        }
+        m_groups.clear();
+        m_order.clear();
     }
 
 private:
+    struct Group {
+        QVariantList values;
+        QList<OrderKey> orders;
+    };
     const PayoutKind& m_kind;
     bool m_adjustment;
     bool m_calculated;
-    QList<QVariantList> m_runs;
+    QHash<QString, Group> m_groups;
+    QStringList m_order;
 };
 
 // The installer's slots from the offered rates, once per order: the

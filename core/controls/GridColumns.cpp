@@ -170,13 +170,17 @@ QVariant GridColumns::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.column() >= m_columns.size()) { return {}; }
     const Shown shown = m_columns[index.column()].shown;
-    const QModelIndex source = mapToSource(index);
-    const QVariant value = source.isValid() ? sourceModel()->data(source, Qt::EditRole) : QVariant();
+    // The row's value is read only for the roles shown from it: a view asks
+    // for many roles of every cell it paints or measures.
+    const auto value = [&] {
+        const QModelIndex source = mapToSource(index);
+        return source.isValid() ? sourceModel()->data(source, Qt::EditRole) : QVariant();
+    };
     switch (role) {
-    case Qt::DisplayRole: return shownText(value, shown);
-    case Qt::EditRole: return value;
+    case Qt::DisplayRole: return shownText(value(), shown);
+    case Qt::EditRole: return value();
     case Qt::CheckStateRole:
-        if (shown == Shown::Check) { return ticked(value) ? Qt::Checked : Qt::Unchecked; }
+        if (shown == Shown::Check) { return ticked(value()) ? Qt::Checked : Qt::Unchecked; }
         return {};
     case Qt::TextAlignmentRole:
         if (shown == Shown::Amount || shown == Shown::Whole) { return QVariant(Qt::AlignRight | Qt::AlignVCenter); }

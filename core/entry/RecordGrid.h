@@ -55,6 +55,13 @@ public:
     // A value of the selected row; Null when there is none.
     QVariant selectedValue(const QString& field);
 
+protected:
+    // The width a column's cells ask for, as the table view measures them,
+    // each cell that shows the same as one measured before taken from it:
+    // a grid of a few hundred rows repeats most of its values (flags,
+    // promotions, providers, amounts).
+    int sizeHintForColumn(int column) const override;
+
 private:
     void showRow(int row);
     // The shown fields' columns visible, the others hidden.

@@ -409,10 +409,18 @@ Operand Translator::in(const Operand& left, const QString& words)
     bool beyondAscii = false;
     if (cur().isSymbol("(") && !startsQuery(m_i + 1)) {
         list = take();
+        int items = 0;
         while (!cur().isSymbol(")")) {
             if (atEnd()) { syntaxError(); }
             if (cur().isSymbol(",")) { list += take(); continue; }
             const Operand item = asText(expr(0));
+            if (left.shape == Operand::Row && item.shape == Operand::Param && ++items == 1 && cur().isSymbol(")")) {
+                // A row compared with one value has no meaning of its own:
+                // the value is a list of keys.
+                const QString close = take();
+                return made(left.lead, valueOf(left) + words + list + keyListQuery(left.items, item) + close,
+                            Operand::Truth, false);
+            }
             numbersOnly = numbersOnly && isNumeric(item);
             beyondAscii = beyondAscii || foldsBeyondAscii(item);
             columns = columns || takesColumnCollation(item);
@@ -430,6 +438,20 @@ Operand Translator::in(const Operand& left, const QString& words)
         l = noCase(left, l);
     }
     return made(left.lead, l + words + list, Operand::Truth, false);
+}
+
+QString Translator::keyListQuery(int columns, const Operand& keys) const
+{
+    // Each key is an array of whole numbers, element i for column i.
+    QStringList parts;
+    for (int i = 0; i < columns; ++i) {
+        parts.append(m_postgres ? QStringLiteral("CAST(jsonb_array_element_text(qz_key.value, %1) AS bigint)").arg(i)
+                                : QStringLiteral("json_extract(qz_key.value, '$[%1]')").arg(i));
+    }
+    return QStringLiteral("SELECT ") + parts.join(QStringLiteral(", "))
+           + (m_postgres ? QStringLiteral(" FROM jsonb_array_elements(CAST(%1 AS jsonb)) AS qz_key")
+                         : QStringLiteral(" FROM json_each(%1) AS qz_key"))
+                 .arg(keys.sql);
 }
 
 Operand Translator::between(const Operand& left, const QString& words)
@@ -767,13 +789,17 @@ Operand Translator::parenthesized()
         return o;
     }
     QString sql = u'(' + first.lead + valueOf(asText(first));
+    int items = 1;
     while (cur().isSymbol(",")) {
         sql += take();
         const Operand item = asText(expr(0));
         sql += item.lead + valueOf(item);
+        ++items;
     }
     sql += takeSymbol(")");
-    return made(lead, sql, Operand::Row, true);
+    Operand row = made(lead, sql, Operand::Row, true);
+    row.items = items;
+    return row;
 }
 
 Operand Translator::caseExpression()

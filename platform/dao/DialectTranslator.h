@@ -32,6 +32,7 @@ struct Operand {
     bool textual = false;    // a text made by an expression (&, Left, ...): on the server not case-blind by itself
     QString text;            // Text, or the name of a quoted Column
     QStringList parts;       // the operands of a chain of &
+    int items = 1;           // the values of a Row
     int first = 0;           // its tokens
     int last = 0;
 };
@@ -276,6 +277,8 @@ private:
     Operand concat(const Operand& left, const Operand& right);
     Operand like(const Operand& left, const QString& words, bool negated);
     Operand in(const Operand& left, const QString& words);
+    // A row of columns IN one parameter: the parameter is a key list (KeyList.h).
+    QString keyListQuery(int columns, const Operand& keys) const;
     Operand between(const Operand& left, const QString& words);
     Operand prefix();
     QString takeBare();

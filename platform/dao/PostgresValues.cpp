@@ -1,6 +1,7 @@
 #include "platform/dao/PostgresValues.h"
 
 #include "platform/dao/FieldTypes.h"
+#include "platform/dao/KeyList.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateText.h"
 
@@ -129,6 +130,7 @@ QByteArray parameterText(const QVariant& v, bool* isNull)
     *isNull = !v.isValid() || v.isNull();
     if (*isNull) { return {}; }
     if (v.metaType() == QMetaType::fromType<Currency>()) { return v.value<Currency>().toString().toUtf8(); }
+    if (v.metaType() == QMetaType::fromType<KeyList>()) { return v.value<KeyList>().text(); }
     switch (v.metaType().id()) {
     case QMetaType::Bool: return v.toBool() ? "-1" : "0";
     case QMetaType::Double: return QByteArray::number(v.toDouble(), 'g', 17);

@@ -4,6 +4,7 @@
 
 #include "platform/dao/DaoError.h"
 #include "platform/dao/FieldTypes.h"
+#include "platform/dao/KeyList.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateText.h"
 
@@ -276,6 +277,11 @@ void bindValue(sqlite3_stmt* stmt, int index, int type, const QVariant& value)
     const int id = value.metaType().id();
     if (value.metaType() == QMetaType::fromType<Currency>()) {
         sqlite3_bind_double(stmt, index, value.value<Currency>().rounded(4).toDouble());
+        return;
+    }
+    if (value.metaType() == QMetaType::fromType<KeyList>()) {
+        const QByteArray text = value.value<KeyList>().text();
+        sqlite3_bind_text(stmt, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
         return;
     }
     switch (id) {

@@ -126,12 +126,17 @@ TEST_P(Payouts, AnOrdersAmountsAreWorkedOutOnceWhenTheCandidatesLoad)
          {"60", "", "", "", ""}, "60"},
         // A Null trip charge makes a Null total.
         {206, {{QStringLiteral("Receivers"), 1}, {trip, QVariant()}}, {"50", "0", "0", "0", "0"}, ""},
+        // Orders given the same amounts, Null ones too, are written together.
+        {207, {}, {"50", "25", "0", "0", "0"}, "75"},
+        {208, {}, {"50", "25", "0", "0", "0"}, "75"},
+        {209, {{QStringLiteral("Receivers"), QVariant()}, {slot[0], 10}, {slot[1], 10}, {trip, 5}},
+         {"10", "10", "", "", ""}, ""},
     };
     for (const auto& c : cases) { order(2, c.order, c.fields); }
 
     auto* w = newPayout();
     choose(*w, 7, kPeriodEnd);
-    ASSERT_EQ(listed(w->gridTable()).size(), 6);
+    ASSERT_EQ(listed(w->gridTable()).size(), 9);
     for (const auto& c : cases) {
         QStringList got;
         for (const QString& s : slot) {
@@ -148,8 +153,8 @@ TEST_P(Payouts, AnOrdersAmountsAreWorkedOutOnceWhenTheCandidatesLoad)
 
     // Ticked, a Null total counts as an install and adds nothing.
     w->cmdSelectAll->click();
-    EXPECT_EQ(w->dbNumberofInstallations->Value().toInt(), 6);
-    EXPECT_EQ(w->dbPayout->text(), QStringLiteral("310.00"));
+    EXPECT_EQ(w->dbNumberofInstallations->Value().toInt(), 9);
+    EXPECT_EQ(w->dbPayout->text(), QStringLiteral("460.00"));
     w->cmdClearAll->click();
     EXPECT_EQ(w->dbNumberofInstallations->Value().toInt(), 0);
 
