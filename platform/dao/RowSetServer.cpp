@@ -514,8 +514,10 @@ void RowSet::resumeCursorOnServer()
     if (!m_listed && m_touched.empty() && m_rekeyed.empty()) {
         // Straight to the place of the last row listed, the rows before it
         // passed over on the server: where it still stands there, the rows
-        // after it come next.
-        openCursorOnServer(m_count - 1);
+        // after it come next. Other workstations' writes asked for a moment
+        // ago (a move that reaches past a row a search placed) are not asked
+        // for again.
+        openCursorOnServer(m_count - 1, m_sinceAsked.hasExpired(kMillisecondsBetweenAsking));
         m_cursor.checkDue = true;
         // The data changed since the first rows were listed: rows listed
         // already may come again after it, and are passed over.
