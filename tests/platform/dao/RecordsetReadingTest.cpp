@@ -457,6 +457,10 @@ TEST_P(Reading, AFindFarAheadPlacesTheRowAndTheRowsBeforeItReadWhenReached)
         ASSERT_FALSE(rs->NoMatch());
         EXPECT_EQ(rs->AbsolutePosition(), at - 1);
         EXPECT_EQ(custNum(*rs), expected[static_cast<std::size_t>(at - 1)]);
+        rs->FindNext(QStringLiteral("CustNum <> %1").arg(c.custNum));
+        ASSERT_FALSE(rs->NoMatch());
+        EXPECT_EQ(rs->AbsolutePosition(), at + 1);
+        EXPECT_EQ(custNum(*rs), expected[static_cast<std::size_t>(at + 1)]);
         rs->MoveLast();
         EXPECT_EQ(custNum(*rs), expected.back());
         EXPECT_EQ(rs->AbsolutePosition(), static_cast<long>(expected.size()) - 1);
