@@ -2013,13 +2013,13 @@ void RowSet::keepPage(PagePtr page)
 void RowSet::fetch(const std::vector<qint64>& serials)
 {
     if (serials.empty()) { return; }
-    if (m_onServer) {
-        fetchOnServer(serials);
-        return;
-    }
     if (!m_unread.empty()) {
         const auto [low, high] = std::minmax_element(serials.begin(), serials.end());
         readUnread(*low, *high + 1);
+    }
+    if (m_onServer) {
+        fetchOnServer(serials);
+        return;
     }
     std::vector<char> seen(serials.size(), 0);
     // A few rows (one for Edit) by a short statement, many by a long one.
@@ -2605,7 +2605,7 @@ std::optional<long> RowSet::findFirstByStatement(const QString& condition)
     }
     // Where the row may be placed by counting the rows before it, the values
     // of the terms the list is ordered by are read with it.
-    const auto terms = canLeaveUnread() && !m_onServer ? orderTerms() : std::nullopt;
+    const auto terms = canLeaveUnread() ? orderTerms() : std::nullopt;
     QString termColumns;
     if (terms) {
         for (std::size_t i = 0; i < terms->size(); ++i) {
@@ -2633,36 +2633,24 @@ std::optional<long> RowSet::findFirstByStatement(const QString& condition)
         return std::nullopt;
     }
     sql += QStringLiteral(" LIMIT 1");
+    // The row's keys (the last columns) and the values before them.
+    std::vector<qint64> wanted;
+    QVariantList leading;
     if (m_onServer) {
-        const auto wanted = firstKeysOnServer(sql);
-        if (!wanted) { return -1L; }
-        std::optional<qint64> serial;
-        auto seek = [&](qint64 from) {
-            for (qint64 s = from; s < m_count && !serial; ++s) {
-                if (std::equal(wanted->begin(), wanted->end(), &m_keys[static_cast<std::size_t>(s * m_width)])) { serial = s; }
-            }
-        };
-        seek(0);
-        if (!serial && !m_complete) {
-            // Further on: the rest of the keys in one reading, without their values.
-            const qint64 listed = m_count;
-            complete();
-            seek(listed);
+        if (!firstRowOnServer(sql, wanted, leading)) { return -1L; }
+    } else {
+        const Statement statement = prepare(sql);
+        const int rc = sqlite3_step(statement.get());
+        if (rc == SQLITE_DONE) { return -1L; }
+        if (rc != SQLITE_ROW) { fail(); }
+        wanted.resize(static_cast<std::size_t>(m_width));
+        const int first = sqlite3_column_count(statement.get()) - m_width;
+        for (int ref = 0; ref < m_width; ++ref) {
+            wanted[static_cast<std::size_t>(ref)] = keyColumn(statement.get(), first + ref);
         }
-        if (!serial) { return std::nullopt; }
-        bool found = false;
-        const long index = indexOf(*serial, &found);
-        if (!found) { return std::nullopt; }
-        return index;
-    }
-    const Statement statement = prepare(sql);
-    const int rc = sqlite3_step(statement.get());
-    if (rc == SQLITE_DONE) { return -1L; }
-    if (rc != SQLITE_ROW) { fail(); }
-    std::vector<qint64> wanted(static_cast<std::size_t>(m_width));
-    const int first = sqlite3_column_count(statement.get()) - m_width;
-    for (int ref = 0; ref < m_width; ++ref) {
-        wanted[static_cast<std::size_t>(ref)] = keyColumn(statement.get(), first + ref);
+        if (terms && static_cast<int>(terms->size()) == first) {
+            for (int i = 0; i < first; ++i) { leading.append(storedVariant(storedAt(statement.get(), i))); }
+        }
     }
     // Where it is in the list: among the rows listed so far, or as far on as
     // the list goes.
@@ -2677,12 +2665,9 @@ std::optional<long> RowSet::findFirstByStatement(const QString& condition)
             if (isWanted(s)) { serial = s; }
         }
     }
-    if (!serial && !m_complete && terms && static_cast<int>(terms->size()) == first) {
+    if (!serial && !m_complete && terms && terms->size() == static_cast<std::size_t>(leading.size())) {
         // Not listed yet: the rows before it are counted, and left unread.
-        QVariantList values;
-        for (int i = 0; i < static_cast<int>(terms->size()); ++i) {
-            values.append(storedVariant(storedAt(statement.get(), i)));
-        }
+        const QVariantList& values = leading;
         if (const auto before = countBefore(*terms, values)) {
             if (*before < m_count) {
                 // Among the rows listed, where the unread ones may hold it.
@@ -2706,6 +2691,14 @@ std::optional<long> RowSet::findFirstByStatement(const QString& condition)
     if (!serial && !m_unread.empty()) {
         readAllUnread();
         for (qint64 s = 0; s < m_count && !serial; ++s) {
+            if (isWanted(s)) { serial = s; }
+        }
+    }
+    if (!serial && !m_complete && m_onServer) {
+        // Further on: the rest of the keys in one reading, without their values.
+        const qint64 listed = m_count;
+        complete();
+        for (qint64 s = listed; s < m_count && !serial; ++s) {
             if (isWanted(s)) { serial = s; }
         }
     }
@@ -2799,31 +2792,38 @@ QStringList RowSet::orderAlternatives(const std::vector<OrderTerm>& terms, const
                                       const QString& prefix, QVariantMap& bound, QStringList* equal) const
 {
     // Before (after) the row: equal in the terms before one and before
-    // (after) it in that one. SQLite lists Null first going up and last going
-    // down; after the row is before it in the order turned round.
+    // (after) it in that one; after the row is before it in the order turned
+    // round. SQLite lists Null first going up and last going down; the
+    // shop's server lists it last going up and first going down.
+    const bool nullHighest = m_onServer;
     QStringList alternatives;
     QStringList equalSoFar;
     for (std::size_t i = 0; i < terms.size(); ++i) {
         const QString& e = terms[i].expression;
         const QString value = u':' + prefix + QString::number(i);
         const bool isNull = values[static_cast<qsizetype>(i)].isNull();
-        bound.insert(value.mid(1), values[static_cast<qsizetype>(i)]);
+        // A Null is tested as one, never compared with a bound Null.
+        if (!isNull) { bound.insert(value.mid(1), values[static_cast<qsizetype>(i)]); }
         // A key that is never Null is compared plainly, so that the engine
         // reads along its index rather than testing every row.
         const bool present = neverNull(e);
+        // The rows before it in this term: those with greater values where
+        // the term goes down (or the order is turned round).
+        const bool greaterFirst = terms[i].descending != after;
+        const bool nullsFirst = nullHighest == greaterFirst;
         QString here;
-        if (terms[i].descending != after) {
-            here = isNull ? QStringLiteral("(%1) IS NOT NULL").arg(e) : QStringLiteral("(%1) > %2").arg(e, value);
-        } else if (!isNull) {
-            here = present ? QStringLiteral("(%1) < %2").arg(e, value)
-                           : QStringLiteral("((%1) < %2 OR (%1) IS NULL)").arg(e, value);
+        if (isNull) {
+            if (!nullsFirst) { here = QStringLiteral("(%1) IS NOT NULL").arg(e); }
+        } else {
+            here = QStringLiteral("(%1) %2 %3").arg(e, greaterFirst ? QStringLiteral(">") : QStringLiteral("<"), value);
+            if (nullsFirst && !present) { here = QStringLiteral("(%1 OR (%2) IS NULL)").arg(here, e); }
         }
         if (!here.isEmpty()) {
             QStringList alternative = equalSoFar;
             alternative << here;
             alternatives << u'(' + alternative.join(QLatin1String(" AND ")) + u')';
         }
-        equalSoFar << (present && !isNull ? QStringLiteral("(%1) = %2") : QStringLiteral("(%1) IS %2")).arg(e, value);
+        equalSoFar << (isNull ? QStringLiteral("(%1) IS NULL").arg(e) : QStringLiteral("(%1) = %2").arg(e, value));
     }
     if (equal) { *equal = equalSoFar; }
     return alternatives;
@@ -2835,8 +2835,9 @@ std::optional<qint64> RowSet::countBefore(const std::vector<OrderTerm>& terms, c
     const QStringList alternatives = orderAlternatives(terms, values, false, QStringLiteral("__qz_o"), bound, nullptr);
     QString sql = QStringLiteral("SELECT count(*) FROM ") + m_from + QStringLiteral(" WHERE ");
     if (!m_parts->where.isEmpty()) { sql += u'(' + m_parts->where + QStringLiteral(") AND "); }
-    sql += alternatives.isEmpty() ? QStringLiteral("0") : u'(' + alternatives.join(QLatin1String(" OR ")) + u')';
+    sql += alternatives.isEmpty() ? QStringLiteral("0 = 1") : u'(' + alternatives.join(QLatin1String(" OR ")) + u')';
     try {
+        if (m_onServer) { return countOnServerBy(sql, bound); }
         const QVariantMap own = m_source.params;
         m_source.params = bound;
         Statement statement;
@@ -2860,6 +2861,7 @@ std::vector<qint64> RowSet::keysInOrder(qint64 offset, qint64 count)
     QString sql = QStringLiteral("SELECT ") + keyColumns() + QStringLiteral(" FROM ") + m_from;
     if (!m_parts->where.isEmpty()) { sql += QStringLiteral(" WHERE ") + m_parts->where; }
     sql += QStringLiteral(" ORDER BY ") + listOrder();
+    if (m_onServer) { return keysInOrderOnServer(sql, offset, count); }
     sql += QStringLiteral(" LIMIT %1 OFFSET %2").arg(parameter(m_firstOwn), parameter(m_firstOwn + 1));
     const Statement statement = prepare(sql);
     sqlite3_bind_int64(statement.get(), m_firstOwn, count < 0 ? -1 : count);

@@ -354,8 +354,16 @@ private:
     void readCopyOnServer();
     void fetchOnServer(const std::vector<qint64>& serials);
     void takeServerRow(Page& page, const store::Statement& statement, qint64 serial);
-    // The first row meeting `sql`'s condition (the keys are its last columns), as findFirstByStatement runs it.
-    std::optional<std::vector<qint64>> firstKeysOnServer(const QString& sql);
+    // The first row meeting `sql`'s condition, as findFirstByStatement runs
+    // it: its keys (the last columns) and the values before them; false when
+    // no row meets it.
+    bool firstRowOnServer(const QString& sql, std::vector<qint64>& keys, QVariantList& leading);
+    // The count a statement of the layer's own gives, its own values bound
+    // from `bound` (countBefore's reading on the server).
+    std::optional<qint64> countOnServerBy(const QString& sql, const QVariantMap& bound);
+    // The keys `sql` lists (the keys of the list's rows in its order), `count`
+    // of them (every one when negative) from row `offset` on.
+    std::vector<qint64> keysInOrderOnServer(QString sql, qint64 offset, qint64 count);
     std::unique_ptr<store::Statement> m_serverPage;
     int m_serverPageNulls = -1;
     QStringList m_keyNames;                // each table's key column, quoted (a file's: rowid)

@@ -458,6 +458,13 @@ std::optional<long> RowSet::countOnServer()
     // passed over as listed already, and the cursor still in the transaction
     // it began. A list with its own LIMIT, or whose order names the select
     // list's aliases, reads its keys as before.
+    if (!m_unread.empty() && !m_cursor.rows && canLeaveUnread() && !m_skipListed && !m_touchedAny) {
+        // A find placed a row by counting the rows before it, and the list
+        // goes on from that row as the data stands now: counted likewise.
+        auto count = prepareOnServer(wholeCountSql());
+        if (!count->step()) { return std::nullopt; }
+        return static_cast<long>(count->value(0).toLongLong());
+    }
     if (!keyed() || !m_parts->tail.isEmpty() || m_keysWithList || !m_serverReader || !m_cursor.rows
         || m_cursor.transaction != m_serverReader->generation() || m_skipListed || m_listed || m_touchedAny
         || !m_touched.empty() || !m_rekeyed.empty() || server().inTransaction()) {
@@ -498,14 +505,19 @@ void RowSet::resumeCursorOnServer()
             throw;
         }
     };
+    // The rows left unread must have their keys where the data changed since
+    // they were counted: the rows listed already are then told by their keys.
+    if (!m_unread.empty() && m_stamp != m_unreadStamp) { readAllUnread(); }
     const int first = static_cast<int>(m_columns.size());
     const qint64* last = &m_keys[static_cast<std::size_t>((m_count - 1) * m_width)];
     std::vector<qint64> keys(static_cast<std::size_t>(m_width));
     if (!m_listed && m_touched.empty() && m_rekeyed.empty()) {
         // Straight to the place of the last row listed, the rows before it
         // passed over on the server: where it still stands there, the rows
-        // after it come next.
-        openCursorOnServer(m_count - 1);
+        // after it come next. Other workstations' writes asked for a moment
+        // ago (a move that reaches past a row a search placed) are not asked
+        // for again.
+        openCursorOnServer(m_count - 1, m_sinceAsked.hasExpired(kMillisecondsBetweenAsking));
         m_cursor.checkDue = true;
         // The data changed since the first rows were listed: rows listed
         // already may come again after it, and are passed over.
@@ -516,19 +528,67 @@ void RowSet::resumeCursorOnServer()
         }
     }
     // The rows moved, or this list wrote some: every row not listed yet comes
-    // after the others, in the list's order.
+    // after the others, in the list's order (the rows left unread told by
+    // their keys first).
+    readAllUnread();
     openCursorOnServer(0);
     m_cursor.checkDue = true;
     m_skipListed = true;
 }
 
-std::optional<std::vector<qint64>> RowSet::firstKeysOnServer(const QString& sql)
+bool RowSet::firstRowOnServer(const QString& sql, std::vector<qint64>& keys, QVariantList& leading)
 {
     const auto statement = prepareOnServer(sql);
-    if (!statement->step()) { return std::nullopt; }
+    if (!statement->step()) { return false; }
     const int first = statement->columnCount() - m_width;
-    std::vector<qint64> keys(static_cast<std::size_t>(m_width));
+    keys.assign(static_cast<std::size_t>(m_width), kNoRow);
     for (int ref = 0; ref < m_width; ++ref) { keys[static_cast<std::size_t>(ref)] = serverKey(*statement, first + ref); }
+    leading.clear();
+    for (int i = 0; i < first; ++i) { leading.append(statement->value(i)); }
+    return true;
+}
+
+namespace {
+
+// Binds the layer's own values ("__qz_..." parameters) of a statement by name.
+void bindOwn(store::Statement& statement, const QVariantMap& values)
+{
+    for (int i = 0; i < statement.parameterCount(); ++i) {
+        const QString name = statement.parameterName(i);
+        if (!name.startsWith(QLatin1String("__qz_"), Qt::CaseInsensitive)) { continue; }
+        for (auto v = values.constBegin(); v != values.constEnd(); ++v) {
+            if (v.key().compare(name, Qt::CaseInsensitive) == 0) {
+                statement.bind(i, v.value());
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+std::optional<qint64> RowSet::countOnServerBy(const QString& sql, const QVariantMap& bound)
+{
+    const auto statement = prepareOnServer(sql);
+    bindOwn(*statement, bound);
+    if (!statement->step()) { return std::nullopt; }
+    return statement->value(0).toLongLong();
+}
+
+std::vector<qint64> RowSet::keysInOrderOnServer(QString sql, qint64 offset, qint64 count)
+{
+    QVariantMap bound{{QStringLiteral("__qz_offset"), offset}};
+    if (count >= 0) {
+        sql += QStringLiteral(" LIMIT :__qz_limit");
+        bound.insert(QStringLiteral("__qz_limit"), count);
+    }
+    sql += QStringLiteral(" OFFSET :__qz_offset");
+    const auto statement = prepareOnServer(sql);
+    bindOwn(*statement, bound);
+    std::vector<qint64> keys;
+    while (statement->step()) {
+        for (int ref = 0; ref < m_width; ++ref) { keys.push_back(serverKey(*statement, ref)); }
+    }
     return keys;
 }
 

@@ -162,6 +162,18 @@ protected:
         proxy->setDelay(5);
     }
 
+    // Ten thousand calls numbered 0 to 9999, every tenth about a dish.
+    void fillCalls()
+    {
+        db->Execute(QStringLiteral("CREATE TABLE Digits (D LONG PRIMARY KEY)"), dao::dbFailOnError);
+        db->Execute(QStringLiteral("INSERT INTO Digits (D) VALUES (0), (1), (2), (3), (4), (5), (6), (7), (8), (9)"),
+                    dao::dbFailOnError);
+        db->Execute(QStringLiteral("CREATE TABLE Calls (CallNum LONG PRIMARY KEY, Topic TEXT(20))"), dao::dbFailOnError);
+        db->Execute(QStringLiteral("INSERT INTO Calls (CallNum, Topic) SELECT a.D * 1000 + b.D * 100 + c.D * 10 + d.D, "
+                                   "IIf(d.D = 0, 'Dish', 'Bill') FROM Digits AS a, Digits AS b, Digits AS c, Digits AS d"),
+                    dao::dbFailOnError);
+    }
+
     std::unique_ptr<DelayProxy> proxy;
     dao::server::Settings through;
     std::shared_ptr<dao::Database> station;
@@ -210,13 +222,7 @@ TEST_P(ListsTogetherOnANetwork, ListsTakeOneExchangeAndAListingReadAloneOne)
 // leave it out.
 TEST_P(ListsTogetherOnANetwork, AListingsCountIsTheServersCountWithoutTheRowsKeys)
 {
-    db->Execute(QStringLiteral("CREATE TABLE Digits (D LONG PRIMARY KEY)"), dao::dbFailOnError);
-    db->Execute(QStringLiteral("INSERT INTO Digits (D) VALUES (0), (1), (2), (3), (4), (5), (6), (7), (8), (9)"),
-                dao::dbFailOnError);
-    db->Execute(QStringLiteral("CREATE TABLE Calls (CallNum LONG PRIMARY KEY, Topic TEXT(20))"), dao::dbFailOnError);
-    db->Execute(QStringLiteral("INSERT INTO Calls (CallNum, Topic) SELECT a.D * 1000 + b.D * 100 + c.D * 10 + d.D, "
-                               "IIf(d.D = 0, 'Dish', 'Bill') FROM Digits AS a, Digits AS b, Digits AS c, Digits AS d"),
-                dao::dbFailOnError);
+    fillCalls();
     struct Case {
         const char* source;
         long rows;
@@ -245,6 +251,52 @@ TEST_P(ListsTogetherOnANetwork, AListingsCountIsTheServersCountWithoutTheRowsKey
         db->Execute(QStringLiteral("INSERT INTO Calls (CallNum, Topic) SELECT a.D * 10 + b.D, 'Bill' FROM Digits AS a, "
                                    "Digits AS b WHERE b.D > 0"),
                     dao::dbFailOnError);
+    }
+}
+
+// A search that finds a row far down a listing places it by the server's
+// count of the rows before it: none of those rows' keys on the wire, the row
+// at the place a walk through the listing gives it, and the rows around it
+// read as a move reaches them.
+TEST_P(ListsTogetherOnANetwork, AFindFarDownAListingCountsTheRowsBeforeItWithoutTheirKeys)
+{
+    fillCalls();
+    struct Case {
+        const char* source;
+        qint64 found;                 // the call the search finds
+        long at;                      // where it stands in the listing
+        qint64 before, after;         // the calls listed on either side of it
+        long rows;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM Calls ORDER BY CallNum DESC", 150, 9849, 151, 149, 10000},
+        // 901 calls about a dish among the calls numbered up to 9001.
+        {"SELECT CallNum, Topic FROM Calls WHERE Topic = 'bill' ORDER BY Topic, CallNum", 9001, 8100, 8999, 9002, 9000},
+    };
+    const auto callNum = [](dao::Recordset& rs) { return rs.Fields(QStringLiteral("CallNum")).Value().toLongLong(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        auto rs = station->OpenRecordset(QString::fromLatin1(c.source), dao::dbOpenDynaset);
+        for (int i = 0; i < 30 && !rs->EOF_(); ++i, rs->MoveNext()) { rs->Fields(0).Value(); }
+        const quint64 bytes = proxy->bytesFromServer();
+        rs->FindFirst(QStringLiteral("CallNum = %1").arg(c.found));
+        ASSERT_FALSE(rs->NoMatch());
+        EXPECT_EQ(rs->AbsolutePosition(), c.at);
+        EXPECT_EQ(callNum(*rs), c.found);
+        // A key alone takes more than a byte on the wire: fewer bytes than
+        // rows, the statements' descriptions and the rows shown around the
+        // row found included.
+        EXPECT_LT(proxy->bytesFromServer() - bytes, quint64(c.rows));
+        EXPECT_GE(rs->RecordCount(), c.at + 1);
+        rs->MovePrevious();
+        EXPECT_EQ(callNum(*rs), c.before);
+        rs->Move(2);
+        EXPECT_EQ(callNum(*rs), c.after);
+        EXPECT_EQ(rs->AbsolutePosition(), c.at + 1);
+        rs->MoveLast();
+        EXPECT_EQ(rs->RecordCount(), c.rows);
+        EXPECT_EQ(rs->AbsolutePosition(), c.rows - 1);
+        rs->Close();
     }
 }
 

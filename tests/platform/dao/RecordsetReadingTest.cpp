@@ -376,20 +376,47 @@ TEST_P(Reading, AListCountsItsRowsWithoutReadingThem)
 // A find that lands far ahead of the rows read so far places the row by
 // counting the rows before it; those rows are read only when a move reaches
 // them, from either side, and the list is the same list as a walk reads.
+// Nulls among the order's values (the row found holding one or not) stand
+// where the store lists them, going up and going down.
 TEST_P(Reading, AFindFarAheadPlacesTheRowAndTheRowsBeforeItReadWhenReached)
 {
-    if (onServer()) { GTEST_SKIP() << "a copy on the server lists rows without an order of their own as the server reads them, a dynaset by their keys"; }
+    db->Execute(QStringLiteral("UPDATE Customers SET Notes = 'n' || (CustNum % 7) WHERE CustNum % 3 = 0"));
     db->Execute(QStringLiteral("UPDATE Customers SET Notes = 'wanted' WHERE CustNum = 2500"));
-    for (const char* source : {"SELECT * FROM Customers", "SELECT * FROM Customers ORDER BY LastName DESC",
-                               "SELECT * FROM Customers WHERE Active <> 0 ORDER BY Balance DESC, LastName"}) {
-        SCOPED_TRACE(source);
-        const std::vector<int> expected = walk(*db->OpenRecordset(QString::fromUtf8(source), dbOpenSnapshot));
-        const auto at = static_cast<long>(std::find(expected.begin(), expected.end(), 2500) - expected.begin());
-        auto rs = db->OpenRecordset(QString::fromUtf8(source));
-        rs->FindFirst(QStringLiteral("Notes = 'wanted'"));
+    db->Execute(QStringLiteral("UPDATE Customers SET Since = DateSerial(2024, CustNum Mod 9 + 1, 15) WHERE CustNum Mod 4 = 0"));
+    struct Case {
+        const char* source;
+        const char* criteria;
+        int custNum;   // the row it finds
+    };
+    const Case cases[] = {
+        {"SELECT * FROM Customers", "Notes = 'wanted'", 2500},
+        {"SELECT * FROM Customers ORDER BY LastName DESC", "Notes = 'wanted'", 2500},
+        {"SELECT * FROM Customers WHERE Active <> 0 ORDER BY Balance DESC, LastName", "Notes = 'wanted'", 2500},
+        {"SELECT * FROM Customers ORDER BY Notes, LastName", "CustNum = 2501", 2501},
+        {"SELECT * FROM Customers ORDER BY Notes DESC, LastName", "CustNum = 2501", 2501},
+        {"SELECT * FROM Customers ORDER BY Notes, LastName", "CustNum = 2499", 2499},
+        {"SELECT * FROM Customers ORDER BY Notes DESC, LastName", "CustNum = 2499", 2499},
+        {"SELECT * FROM Customers ORDER BY Since DESC, LastName", "CustNum = 2500", 2500},
+        {"SELECT * FROM Customers ORDER BY Since, LastName DESC", "CustNum = 2501", 2501},
+    };
+    // Every key read as a walk goes (a copy on the server lists rows without
+    // an order of their own as the server reads them).
+    const auto everyRow = [&](const Case& c) {
+        return walk(*db->OpenRecordset(QString::fromUtf8(c.source), onServer() ? dbOpenDynaset : dbOpenSnapshot));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        SCOPED_TRACE(c.criteria);
+        const QString criteria = QString::fromUtf8(c.criteria);
+        const std::vector<int> expected = everyRow(c);
+        const auto at = static_cast<long>(std::find(expected.begin(), expected.end(), c.custNum) - expected.begin());
+        ASSERT_GE(at, 40);
+        ASSERT_LT(at + 1, static_cast<long>(expected.size()));
+        auto rs = db->OpenRecordset(QString::fromUtf8(c.source));
+        rs->FindFirst(criteria);
         ASSERT_FALSE(rs->NoMatch());
         EXPECT_EQ(rs->AbsolutePosition(), at);
-        EXPECT_EQ(custNum(*rs), 2500);
+        EXPECT_EQ(custNum(*rs), c.custNum);
         const QByteArray found = rs->Bookmark();
         // Back into the rows not read yet, one at a time.
         for (long i = at - 1; i >= at - 40; --i) {
@@ -399,7 +426,7 @@ TEST_P(Reading, AFindFarAheadPlacesTheRowAndTheRowsBeforeItReadWhenReached)
         }
         // The row found is where its bookmark says, and the list goes on after it.
         rs->setBookmark(found);
-        EXPECT_EQ(custNum(*rs), 2500);
+        EXPECT_EQ(custNum(*rs), c.custNum);
         rs->MoveNext();
         EXPECT_EQ(custNum(*rs), expected[static_cast<std::size_t>(at + 1)]);
         // A position in the middle of the rows still unread, then every row from the first.
@@ -410,8 +437,35 @@ TEST_P(Reading, AFindFarAheadPlacesTheRowAndTheRowsBeforeItReadWhenReached)
         rs->MoveLast();
         EXPECT_EQ(rs->RecordCount(), static_cast<long>(expected.size()));
         // The same find again lands on the same row.
-        rs->FindFirst(QStringLiteral("Notes = 'wanted'"));
+        rs->FindFirst(criteria);
         EXPECT_EQ(rs->Bookmark(), found);
+    }
+    // The count, the last row and the next find straight after a far find,
+    // before any move reads the rows left unread.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        SCOPED_TRACE(c.criteria);
+        const std::vector<int> expected = everyRow(c);
+        const auto at = static_cast<long>(std::find(expected.begin(), expected.end(), c.custNum) - expected.begin());
+        auto rs = db->OpenRecordset(QString::fromUtf8(c.source));
+        rs->FindFirst(QString::fromUtf8(c.criteria));
+        ASSERT_FALSE(rs->NoMatch());
+        EXPECT_GE(rs->RecordCount(), at + 1);
+        EXPECT_EQ(rs->countRows(), static_cast<long>(expected.size()));
+        // The next row meeting a criterion the rows left unread hold too.
+        rs->FindPrevious(QStringLiteral("CustNum <> %1").arg(c.custNum));
+        ASSERT_FALSE(rs->NoMatch());
+        EXPECT_EQ(rs->AbsolutePosition(), at - 1);
+        EXPECT_EQ(custNum(*rs), expected[static_cast<std::size_t>(at - 1)]);
+        rs->FindNext(QStringLiteral("CustNum <> %1").arg(c.custNum));
+        ASSERT_FALSE(rs->NoMatch());
+        EXPECT_EQ(rs->AbsolutePosition(), at + 1);
+        EXPECT_EQ(custNum(*rs), expected[static_cast<std::size_t>(at + 1)]);
+        rs->MoveLast();
+        EXPECT_EQ(custNum(*rs), expected.back());
+        EXPECT_EQ(rs->AbsolutePosition(), static_cast<long>(expected.size()) - 1);
+        rs->Requery();
+        EXPECT_EQ(walk(*rs), expected);
     }
 }
 
