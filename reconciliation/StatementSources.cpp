@@ -1,5 +1,6 @@
 #include "reconciliation/StatementSources.h"
 
+#include "core/entry/QueryIndex.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
@@ -154,6 +155,12 @@ std::shared_ptr<dao::Recordset> StatementSource::OpenStatements(dao::Database& d
                                 QStringLiteral("] WHERE [PaymentType] = :PaymentType and [ForPeriodEnding] = :Period;"),
                             dao::dbOpenSnapshot, 0,
                             {{QStringLiteral("PaymentType"), paymentType}, {QStringLiteral("Period"), periodEnding}});
+}
+
+void StatementSource::ensureIndexes(dao::Database& db) const
+{
+    ensureQueryIndex(db, Table(), {QStringLiteral("BatchPaymentNum")});
+    ensureQueryIndex(db, Table(), {QStringLiteral("PaymentType"), QStringLiteral("ForPeriodEnding")});
 }
 
 const StatementSource* statementSourceFor(int incomeInPaymentType)
