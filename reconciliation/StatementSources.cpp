@@ -160,7 +160,10 @@ std::shared_ptr<dao::Recordset> StatementSource::OpenStatements(dao::Database& d
 void StatementSource::ensureIndexes(dao::Database& db) const
 {
     ensureQueryIndex(db, Table(), {QStringLiteral("BatchPaymentNum")});
-    ensureQueryIndex(db, Table(), {QStringLiteral("PaymentType"), QStringLiteral("ForPeriodEnding")});
+    // The period first: on the shop's server an index led by a text column
+    // brings the column's index for searches by the start of a value, which
+    // nobody makes of a payment type.
+    ensureQueryIndex(db, Table(), {QStringLiteral("ForPeriodEnding"), QStringLiteral("PaymentType")});
 }
 
 const StatementSource* statementSourceFor(int incomeInPaymentType)

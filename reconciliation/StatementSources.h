@@ -78,7 +78,7 @@ public:
                                                    const QVariant& periodEnding) const;
     // Makes, when missing, the indexes the statement table is read through
     // on a store with years of statements: by payment batch (a batch's
-    // periods and payment types) and by payment type and period (the rows
+    // periods and payment types) and by period and payment type (the rows
     // a category matches, and the candidates sought by their numbers).
     // Outside a transaction: a folder or server that cannot take them is
     // only slower.
