@@ -110,6 +110,9 @@ bool AutoRexRun::run(qint32 providerId, const QVariant& endingDate, double batch
     m_missingPaymentTypes.clear();
     const StatementSource* source = statementSourceFor(incomeInPaymentType);
     if (!source) { return true; }
+    // Before any pass's transaction: a store with years of statements
+    // would otherwise read the whole statement table for every category.
+    source->ensureIndexes(*m_db);
     QVariantList periods;
     if (incomeInPaymentType == 5) {
         // Dish Network: the periods of the batch's own statement rows.

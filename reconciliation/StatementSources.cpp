@@ -1,5 +1,6 @@
 #include "reconciliation/StatementSources.h"
 
+#include "core/entry/QueryIndex.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
@@ -154,6 +155,15 @@ std::shared_ptr<dao::Recordset> StatementSource::OpenStatements(dao::Database& d
                                 QStringLiteral("] WHERE [PaymentType] = :PaymentType and [ForPeriodEnding] = :Period;"),
                             dao::dbOpenSnapshot, 0,
                             {{QStringLiteral("PaymentType"), paymentType}, {QStringLiteral("Period"), periodEnding}});
+}
+
+void StatementSource::ensureIndexes(dao::Database& db) const
+{
+    ensureQueryIndex(db, Table(), {QStringLiteral("BatchPaymentNum")});
+    // The period first: on the shop's server an index led by a text column
+    // brings the column's index for searches by the start of a value, which
+    // nobody makes of a payment type.
+    ensureQueryIndex(db, Table(), {QStringLiteral("ForPeriodEnding"), QStringLiteral("PaymentType")});
 }
 
 const StatementSource* statementSourceFor(int incomeInPaymentType)

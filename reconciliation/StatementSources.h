@@ -76,6 +76,13 @@ public:
     // snapshot.
     std::shared_ptr<dao::Recordset> OpenStatements(dao::Database& db, const QString& paymentType,
                                                    const QVariant& periodEnding) const;
+    // Makes, when missing, the indexes the statement table is read through
+    // on a store with years of statements: by payment batch (a batch's
+    // periods and payment types) and by period and payment type (the rows
+    // a category matches, and the candidates sought by their numbers).
+    // Outside a transaction: a folder or server that cannot take them is
+    // only slower.
+    void ensureIndexes(dao::Database& db) const;
 };
 
 // The source of an income-in payment type; nullptr for the types that are

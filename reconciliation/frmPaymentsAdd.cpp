@@ -660,6 +660,7 @@ void frmPaymentsAdd::matchPayments()
         const int type = paymentType();
         const reconciliation::StatementSource* source = reconciliation::statementSourceFor(type);
         if (!source || !m_rows.isLoaded()) { return; }
+        source->ensureIndexes(db());
 
         const Category& category = m_rows.category();
         reconciliation::MatchSettings settings;

@@ -26,6 +26,8 @@ public:
     QString historyFolder() const { return importFolder() + QStringLiteral("History/"); }
 
     Store store() const { return m_store.store(); }
+    // On the server: how the test reaches its shop's database (as its owner).
+    const dao::server::Settings& server() const { return m_store.server(); }
     // A connection of its own to the store's data database, as another
     // workstation of the shop opens it.
     std::shared_ptr<dao::Database> openData() const { return m_store.openDatabase(Data); }

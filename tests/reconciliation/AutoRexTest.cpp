@@ -6,10 +6,12 @@
 
 #include "downloads/PaymentBatches.h"
 #include "downloads/PaymentImport.h"
+#include "reconciliation/AutoRexRun.h"
 #include "reconciliation/clsAutoRex.h"
 
 #include "tests/import/ImportTestFiles.h"
 #include "tests/reconciliation/RexStore.h"
+#include "tests/support/PgCluster.h"
 #include "tests/support/PdfReader.h"
 
 using namespace reconciliation;
@@ -485,5 +487,67 @@ TEST_P(AutoRex, ManyLinesAreEachStampedOnceWhateverTheirNumberAndOrder)
         EXPECT_EQ(rows(stamped), QStringList{QStringLiteral("150|140|10|0")});
         EXPECT_EQ(rows(QStringLiteral("SELECT NumberofInstallations, Commission, ChargeBack FROM tblIncomePayments")),
                   QStringList{QStringLiteral("140|3500.0000|-100.0000")});
+    }
+}
+
+// A workstation that signs on to the shop's server with a login of its own,
+// which may read and write the shop's rows but define nothing (the tables are
+// the owner's): its Auto Rex cannot make the statement table's indexes, and
+// pays the batch all the same; the owner's run of the same batch afterwards,
+// which makes them, finds the same income payment rows and lines.
+class AutoRexOfAWorkstationLogin : public AutoRex {};
+INSTANTIATE_TEST_SUITE_P(, AutoRexOfAWorkstationLogin, ::testing::Values(Store::Server), storeName);
+
+TEST_P(AutoRexOfAWorkstationLogin, PaysTheBatchWithoutRightsToMakeIndexes)
+{
+    const dao::server::Settings& owner = folder.server();
+    ASSERT_NE(PgCluster::instance(), nullptr) << PgCluster::failure().toStdString();
+    QStringList schemas;
+    for (const auto which : {dao::server::ShopDatabase::Data, dao::server::ShopDatabase::System,
+                             dao::server::ShopDatabase::Contracts}) {
+        schemas.append(owner.schemaOf(which).toLower());
+    }
+    ASSERT_EQ(PgCluster::instance()->runAsOwner(
+                  owner.database,
+                  QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'rex_till') "
+                                 "THEN CREATE ROLE rex_till LOGIN PASSWORD 'Till-Secret-70'; END IF; END $$; "
+                                 "GRANT USAGE ON SCHEMA %1 TO rex_till; "
+                                 "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO rex_till; "
+                                 "GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA %1 TO rex_till")
+                      .arg(schemas.join(QStringLiteral(", ")))),
+              QString());
+    dao::server::Settings till = owner;
+    till.role = QStringLiteral("rex_till");
+    till.password = QStringLiteral("Till-Secret-70");
+    till.passFile.clear();
+
+    addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 1);
+    addDish(1, 1, kNov, QStringLiteral("QFPI"), QStringLiteral("S1"), QStringLiteral("C1"), "25");
+    // The payment type as another statement spells it.
+    addDish(2, 1, kNov, QStringLiteral("qfpi"), QStringLiteral("S3"), QStringLiteral("C3"), "40");
+    addDish(3, 1, kDec, QStringLiteral("QFPI"), QStringLiteral("S7"), QStringLiteral("C7"), "60");
+    addDish(4, 1, kNov, QStringLiteral("NEWCODE"), QStringLiteral("S1"), QStringLiteral("C1"), "1");
+    const qint32 first = nextNum();
+    const QStringList passes = {"2026-11-30|QFPI|+0|2|65.00|0.00|0", "2026-12-31|QFPI|+1|1|60.00|0.00|0"};
+    const QString lines = QStringLiteral("SELECT OrderNum, OrderLineItem, dIncomeInstallationNum - %1, dIncomeInstallationPaid"
+                                         " FROM tblOrderDetail ORDER BY OrderNum, OrderLineItem")
+                              .arg(first);
+    const QStringList lineRows = {"100|1|0|True", "100|2|<null>|False", "101|1|0|True", "103|1|1|True"};
+
+    struct Case {
+        const char* who;
+        bool workstation;
+    };
+    for (const Case& c : {Case{"the workstation's login", true}, Case{"the owner, again", false}}) {
+        SCOPED_TRACE(c.who);
+        const std::shared_ptr<dao::Database> data =
+            c.workstation ? dao::Database::openServer(till, dao::server::ShopDatabase::Data) : db;
+        AutoRexRun rex(data, {});
+        ASSERT_TRUE(rex.run(1, QVariant(), 1, QStringLiteral("Dish Network"), 5));
+        QStringList done;
+        for (const AutoRexPass& p : rex.passes()) { done.append(passText(p, first)); }
+        EXPECT_EQ(done, passes);
+        EXPECT_EQ(rex.missingPaymentTypes(), QStringList{QStringLiteral("NEWCODE")});
+        EXPECT_EQ(rows(lines), lineRows);
     }
 }
