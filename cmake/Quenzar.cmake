@@ -53,14 +53,20 @@ quenzar_common_settings(quenzar_common_engine Qt6::Core Qt6::Gui Qt6::Sql)
 add_library(quenzar_common INTERFACE)
 quenzar_common_settings(quenzar_common Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::PrintSupport)
 
+# The precompiled headers name their header by its path in the source tree,
+# in quotes, found through the include path every target has: the file CMake
+# writes to include it (cmake_pch.hxx) then reads the same in every checkout,
+# and the compiler cache takes the precompiled header of an earlier checkout
+# without running the preprocessor over it first. By an absolute path it
+# would differ from checkout to checkout.
 add_library(quenzar_pch_engine OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(quenzar_pch_engine PUBLIC quenzar_common_engine)
-target_precompile_headers(quenzar_pch_engine PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch_engine.h)
+target_precompile_headers(quenzar_pch_engine PRIVATE [["cmake/pch_engine.h"]])
 set_target_properties(quenzar_pch_engine PROPERTIES AUTOMOC OFF)
 
 add_library(quenzar_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(quenzar_pch PUBLIC quenzar_common)
-target_precompile_headers(quenzar_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
+target_precompile_headers(quenzar_pch PRIVATE [["cmake/pch.h"]])
 set_target_properties(quenzar_pch PROPERTIES AUTOMOC OFF)
 
 # quenzar_library(name [ENGINE] SOURCES ... [DEPENDS ...]) builds the shared
