@@ -18,6 +18,7 @@
 #include "schema/FolderState.h"
 #include "schema/SchemaTools.h"
 #include "schema/UpgradeSteps.h"
+#include "tests/schema/UpgradeFolder.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QSettings>
@@ -50,9 +51,11 @@ protected:
     void SetUp() override
     {
         setSchemaCheck({});
-        createNewDataFolder(m_folder.path(), QStringLiteral("driver-test"));
-        {
-            auto system = dao::Database::open(m_folder.file(QStringLiteral("System.MDB")));
+        // Made once for all the test processes and copied: each case runs
+        // the driver on a folder of its own.
+        copySharedFolder(QStringLiteral("driver-test"), [](const QString& folder) {
+            createNewDataFolder(folder, QStringLiteral("driver-test"));
+            auto system = dao::Database::open(folder + QStringLiteral("System.MDB"));
             for (const char* column : {"GeneratePayoutsAfterIncomeIn BOOLEAN", "CheckOutInInvScan SMALLINT",
                                        "DefaultProvider SMALLINT", "PrintInvoicesToScreen SMALLINT",
                                        "PrintErrorReportsToScreen BOOLEAN", "UseShipToAddress BOOLEAN",
@@ -68,10 +71,10 @@ protected:
                             dao::dbFailOnError);
             system->Execute(QStringLiteral("CREATE TABLE StepLog (Step SMALLINT)"), dao::dbFailOnError);
             system->Close();
-            auto data = dao::Database::open(m_folder.file(QStringLiteral("DATA.MDB")));
+            auto data = dao::Database::open(folder + QStringLiteral("DATA.MDB"));
             data->Execute(QStringLiteral("CREATE TABLE StepLog (Step SMALLINT)"), dao::dbFailOnError);
             data->Close();
-        }
+        }, m_folder.path());
         m_data = std::make_shared<clsData>();
         m_data->setDBPath(m_folder.path());
         m_data->setDBType(QStringLiteral("ACCESS"));
