@@ -390,6 +390,29 @@ TEST_F(SchemaDriverTest, CreateTableFieldAddsMissingFieldsAndLeavesPresentOnesAs
     EXPECT_EQ(fields.Item(QStringLiteral("Amount")).Type(), dao::dbCurrency);
 }
 
+// A field the stored table got after the definition was read (another
+// connection added it) is there all the same: left as it is, nothing raised,
+// and a field missing from both is still added beside it.
+TEST_F(SchemaDriverTest, CreateTableFieldLeavesAFieldAddedSinceTheDefinitionWasRead)
+{
+    dao::TableDef table = data().TableDefs().Item(QStringLiteral("tblUniqueID"));
+    ASSERT_FALSE(table.Fields().Contains(QStringLiteral("Behind")));
+    {
+        auto other = dao::Database::open(m_folder.file(QStringLiteral("DATA.MDB")));
+        other->Execute(QStringLiteral("ALTER TABLE tblUniqueID ADD COLUMN Behind TEXT(10)"), dao::dbFailOnError);
+        other->Close();
+    }
+    EXPECT_NO_THROW(CreateTableField(table, QStringLiteral("behind"), dao::dbText, 30, true));
+    EXPECT_NO_THROW(CreateTableField(table, QStringLiteral("Ahead"), dao::dbLong, 0, false));
+
+    auto again = dao::Database::open(m_folder.file(QStringLiteral("DATA.MDB")));
+    const dao::FieldDefs fields = again->TableDefs().Item(QStringLiteral("tblUniqueID")).Fields();
+    EXPECT_EQ(fields.Item(QStringLiteral("Behind")).Name(), QStringLiteral("Behind"));
+    EXPECT_EQ(fields.Item(QStringLiteral("Behind")).Size(), 10);
+    EXPECT_EQ(fields.Item(QStringLiteral("Ahead")).Type(), dao::dbLong);
+    again->Close();
+}
+
 TEST_F(SchemaDriverTest, SetAccessPropertyCreatesAMissingPropertyAndReplacesAPresentOne)
 {
     dao::TableDef table = data().TableDefs().Item(QStringLiteral("tblUniqueID"));
