@@ -504,7 +504,21 @@ void CreateTableField(dao::TableDef& table, const QString& name, int fieldType, 
     } else {
         field.setType(fieldType);
     }
-    if (!ItemExists(table.Fields(), name)) { table.Fields().Append(field); }
+    // The definition's fields as read: a field of that name there is left as
+    // it is. Else the field is appended; should the stored table have the
+    // field all the same (added since the definition was read), the append
+    // fails, and the fields read again say so. A missing field costs the
+    // append alone, not a reading of the table's fields before it as well:
+    // an upgrade adds hundreds.
+    for (const dao::FieldDef& present : table.Fields()) {
+        if (present.Name().compare(name, Qt::CaseInsensitive) == 0) { return; }
+    }
+    try {
+        table.Fields().Append(field);
+    } catch (const AppError&) {
+        if (ItemExists(table.Fields(), name)) { return; }
+        throw;
+    }
 }
 
 namespace {

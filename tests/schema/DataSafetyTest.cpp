@@ -314,7 +314,8 @@ class ResumedUpgradeTest : public DataSafetyTest, public ::testing::WithParamInt
 TEST_P(ResumedUpgradeTest, EndsAsARunThatNeverStopped)
 {
     const int step = GetParam();
-    const QString clean = schematest::folderDump(Folders::cleanRun());
+    // The same shared folder for every step: read once per program.
+    static const QString clean = schematest::folderDump(Folders::cleanRun());
     struct Stop {
         const char* name;
         std::optional<Db> afterCommitOf;  // nothing: inside the step, before any commit

@@ -18,6 +18,7 @@
 #include "schema/FolderState.h"
 #include "schema/SchemaTools.h"
 #include "schema/UpgradeSteps.h"
+#include "tests/schema/UpgradeFolder.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QSettings>
@@ -50,9 +51,11 @@ protected:
     void SetUp() override
     {
         setSchemaCheck({});
-        createNewDataFolder(m_folder.path(), QStringLiteral("driver-test"));
-        {
-            auto system = dao::Database::open(m_folder.file(QStringLiteral("System.MDB")));
+        // Made once for all the test processes and copied: each case runs
+        // the driver on a folder of its own.
+        copySharedFolder(QStringLiteral("driver-test"), [](const QString& folder) {
+            createNewDataFolder(folder, QStringLiteral("driver-test"));
+            auto system = dao::Database::open(folder + QStringLiteral("System.MDB"));
             for (const char* column : {"GeneratePayoutsAfterIncomeIn BOOLEAN", "CheckOutInInvScan SMALLINT",
                                        "DefaultProvider SMALLINT", "PrintInvoicesToScreen SMALLINT",
                                        "PrintErrorReportsToScreen BOOLEAN", "UseShipToAddress BOOLEAN",
@@ -68,10 +71,10 @@ protected:
                             dao::dbFailOnError);
             system->Execute(QStringLiteral("CREATE TABLE StepLog (Step SMALLINT)"), dao::dbFailOnError);
             system->Close();
-            auto data = dao::Database::open(m_folder.file(QStringLiteral("DATA.MDB")));
+            auto data = dao::Database::open(folder + QStringLiteral("DATA.MDB"));
             data->Execute(QStringLiteral("CREATE TABLE StepLog (Step SMALLINT)"), dao::dbFailOnError);
             data->Close();
-        }
+        }, m_folder.path());
         m_data = std::make_shared<clsData>();
         m_data->setDBPath(m_folder.path());
         m_data->setDBType(QStringLiteral("ACCESS"));
@@ -385,6 +388,29 @@ TEST_F(SchemaDriverTest, CreateTableFieldAddsMissingFieldsAndLeavesPresentOnesAs
     EXPECT_FALSE(fields.Item(QStringLiteral("Note")).AllowZeroLength());
     EXPECT_EQ(fields.Item(QStringLiteral("Active")).Type(), dao::dbBoolean);
     EXPECT_EQ(fields.Item(QStringLiteral("Amount")).Type(), dao::dbCurrency);
+}
+
+// A field the stored table got after the definition was read (another
+// connection added it) is there all the same: left as it is, nothing raised,
+// and a field missing from both is still added beside it.
+TEST_F(SchemaDriverTest, CreateTableFieldLeavesAFieldAddedSinceTheDefinitionWasRead)
+{
+    dao::TableDef table = data().TableDefs().Item(QStringLiteral("tblUniqueID"));
+    ASSERT_FALSE(table.Fields().Contains(QStringLiteral("Behind")));
+    {
+        auto other = dao::Database::open(m_folder.file(QStringLiteral("DATA.MDB")));
+        other->Execute(QStringLiteral("ALTER TABLE tblUniqueID ADD COLUMN Behind TEXT(10)"), dao::dbFailOnError);
+        other->Close();
+    }
+    EXPECT_NO_THROW(CreateTableField(table, QStringLiteral("behind"), dao::dbText, 30, true));
+    EXPECT_NO_THROW(CreateTableField(table, QStringLiteral("Ahead"), dao::dbLong, 0, false));
+
+    auto again = dao::Database::open(m_folder.file(QStringLiteral("DATA.MDB")));
+    const dao::FieldDefs fields = again->TableDefs().Item(QStringLiteral("tblUniqueID")).Fields();
+    EXPECT_EQ(fields.Item(QStringLiteral("Behind")).Name(), QStringLiteral("Behind"));
+    EXPECT_EQ(fields.Item(QStringLiteral("Behind")).Size(), 10);
+    EXPECT_EQ(fields.Item(QStringLiteral("Ahead")).Type(), dao::dbLong);
+    again->Close();
 }
 
 TEST_F(SchemaDriverTest, SetAccessPropertyCreatesAMissingPropertyAndReplacesAPresentOne)

@@ -23,13 +23,7 @@ struct StopBeforeUpgrade {};
 
 UpgradeFolder::UpgradeFolder()
 {
-    // The new folder, made once for all the test processes and copied.
-    static const QString made = sharedBuiltFolder(QStringLiteral("new-folder"), [](const QString& folder) {
-        schema::createNewDataFolder(folder, QStringLiteral("steps-test"));
-    });
-    for (const QString& name : QDir(made).entryList(QDir::Files)) {
-        EXPECT_TRUE(QFile::copy(made + name, m_folder.file(name))) << name.toStdString();
-    }
+    copyNewDataFolder(QStringLiteral("new-folder"), QStringLiteral("steps-test"), m_folder.path());
     setSchemaCheck([](clsData&) { throw StopBeforeUpgrade{}; });
     m_data = std::make_shared<clsData>();
     m_data->setDBPath(m_folder.path());
@@ -68,6 +62,20 @@ bool UpgradeFolder::runStep(int step)
         ws->Rollback();
     }
     return ok;
+}
+
+void copySharedFolder(const QString& name, const std::function<void(const QString& folder)>& make,
+                      const QString& folder)
+{
+    const QString made = sharedBuiltFolder(name, make);
+    for (const QString& file : QDir(made).entryList(QDir::Files)) {
+        EXPECT_TRUE(QFile::copy(made + file, folder + file)) << file.toStdString();
+    }
+}
+
+void copyNewDataFolder(const QString& name, const QString& password, const QString& folder)
+{
+    copySharedFolder(name, [&password](const QString& making) { schema::createNewDataFolder(making, password); }, folder);
 }
 
 schema::StepTable stepsUpTo(int last)

@@ -7,6 +7,7 @@
 #include "schema/UpgradeSteps.h"
 #include "tests/support/TestSupport.h"
 
+#include <functional>
 #include <memory>
 
 class clsData;
@@ -28,6 +29,15 @@ private:
     TempFolder m_folder;
     std::shared_ptr<clsData> m_data;
 };
+
+// Fills `folder` (ending in '/') with the files of the folder `make` makes,
+// made once under `name` for all the test processes (sharedBuiltFolder) and
+// copied: for a test whose subject is what is done to such a folder, not its
+// making.
+void copySharedFolder(const QString& name, const std::function<void(const QString& folder)>& make,
+                      const QString& folder);
+// A new data folder never opened, made with `password`, as copySharedFolder.
+void copyNewDataFolder(const QString& name, const QString& password, const QString& folder);
 
 // The program's steps up to `last` only, as a program that knows no later step.
 schema::StepTable stepsUpTo(int last);

@@ -18,6 +18,7 @@
 #include "schema/SchemaTools.h"
 #include "schema/UpgradeSteps.h"
 #include "tests/schema/CatalogueFiles.h"
+#include "tests/schema/UpgradeFolder.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QCryptographicHash>
@@ -121,7 +122,7 @@ protected:
     {
         ASSERT_EQ(highestContiguousStep(), kSystemDBVersion) << "the steps are not all registered";
         setSchemaCheck({});
-        createNewDataFolder(m_folder.path(), QStringLiteral("whole-road"));
+        copyNewDataFolder(QStringLiteral("whole-road"), QStringLiteral("whole-road"), m_folder.path());
     }
 
     void TearDown() override
