@@ -7,8 +7,10 @@
 // still come out as the view measures them.
 
 #include "core/controls/FittingTable.h"
+#include "core/controls/ValueFormat.h"
 #include "core/entry/RecordGrid.h"
 #include "platform/dao/Database.h"
+#include "platform/runtime/Currency.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtGui/QFont>
@@ -142,6 +144,51 @@ TEST(FittingTableWidths, CellsWhoseWidthFollowsMoreThanTheirTextAreMeasuredAsThe
         if (shown) { table.show(); }
         for (int c = 0; c < columns.size(); ++c) {
             EXPECT_EQ(table.sizeHintForColumn(c), table.cellByCell(c)) << columns[c].first << (shown ? ", shown" : "");
+        }
+    }
+}
+
+// What a grid's column shows of a value, as the program writes it elsewhere:
+// amounts to the cent (half to even) with grouped thousands, whole numbers
+// rounded half to even, dates as the format "mm/dd/yyyy" writes them.
+TEST(GridColumnsText, EachKindShowsAValueAsTheProgramWritesIt)
+{
+    using S = GridColumns::Shown;
+    const auto amount = [](std::int64_t units) { return QVariant::fromValue(Currency::fromRaw(units)); };
+    const struct {
+        QVariant value;
+        S shown;
+        const char* text;
+    } cases[] = {
+        {amount(0), S::Amount, "0.00"},
+        {amount(12345000), S::Amount, "1,234.50"},
+        {amount(-12345678910), S::Amount, "-1,234,567.89"},
+        {amount(50), S::Amount, "0.00"},
+        {amount(150), S::Amount, "0.02"},
+        {amount(-40), S::Amount, "0.00"},
+        {amount(9999950), S::Amount, "1,000.00"},
+        {amount(1234567890123400), S::Amount, "123,456,789,012.34"},
+        {amount(9990000), S::Amount, "999.00"},
+        {QStringLiteral("1234.5"), S::Amount, "1,234.50"},
+        {5, S::Whole, "5"},
+        {-7, S::Whole, "-7"},
+        {2.5, S::Whole, "2"},
+        {3.5, S::Whole, "4"},
+        {-2.5, S::Whole, "-2"},
+        {QStringLiteral("12"), S::Whole, "12"},
+        {qlonglong(123456789012), S::Whole, "123456789012"},
+        {QDateTime(QDate(2026, 12, 1), QTime(10, 30)), S::Date, "12/01/2026 10:30 AM"},
+        {QDate(999, 1, 2), S::Date, "01/02/999"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GridColumns::shownText(c.value, c.shown), QString::fromUtf8(c.text)) << c.text;
+    }
+    // Every day of a few years, at midnight, as the date format writes it.
+    for (const int year : {1000, 1899, 1900, 2024, 2026, 9999}) {
+        for (QDate day(year, 1, 1); day.year() == year; day = day.addDays(1)) {
+            const QDateTime midnight(day, QTime(0, 0));
+            ASSERT_EQ(GridColumns::shownText(midnight, S::Date), ValueFormat::formatDate(midnight, QStringLiteral("mm/dd/yyyy")))
+                << day.toString(Qt::ISODate).toStdString();
         }
     }
 }
