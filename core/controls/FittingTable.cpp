@@ -41,7 +41,20 @@ FittingTable::~FittingTable() = default;
 
 void FittingTable::learnFont(const QFont& font) const
 {
-    if (!m_advances || m_advances->font != font) { m_advances = std::make_unique<Advances>(font); }
+    if (m_advances && m_advances->font == font) { return; }
+    // The fonts learned so far, the last one used first; views live on the
+    // program's one interface thread. Kept to the program's end and never
+    // destroyed: a font outliving the application's font cache would be
+    // destroyed after it.
+    static auto& learned = *new std::vector<std::shared_ptr<Advances>>;
+    constexpr std::size_t kFontsKept = 8;
+    auto known = std::find_if(learned.begin(), learned.end(), [&](const auto& a) { return a->font == font; });
+    if (known == learned.end()) {
+        if (learned.size() == kFontsKept) { learned.pop_back(); }
+        learned.insert(learned.begin(), std::make_shared<Advances>(font));
+        known = learned.begin();
+    }
+    m_advances = *known;
 }
 
 qreal FittingTable::estimate(const QString& text) const

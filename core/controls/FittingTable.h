@@ -31,10 +31,11 @@ public:
 
 private:
     // The width of a text in the view's font as laid out on one line per
-    // line of it, from advances learned once per font.
+    // line of it, from advances learned once per font (for every view of
+    // the program: each window's grid is new).
     qreal estimate(const QString& text) const;
     void learnFont(const QFont& font) const;
 
     struct Advances;
-    mutable std::unique_ptr<Advances> m_advances;
+    mutable std::shared_ptr<Advances> m_advances;
 };
