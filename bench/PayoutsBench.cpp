@@ -22,6 +22,8 @@
 #include "tests/orders/CatalogueTables.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QPushButton>
 #include <benchmark/benchmark.h>
@@ -56,13 +58,29 @@ frmPayInstallerAdd* newPayout(const std::shared_ptr<dao::Database>& db)
 }
 
 // The store of `orders` orders, made once for every benchmark of that size.
+// With QUENZAR_BENCH_KEEP naming a folder, the store is kept there and taken
+// again by the next run (a profile under an instruction counter then spends
+// nothing on making it).
 std::shared_ptr<dao::Database> store(int orders)
 {
     static std::map<int, std::pair<std::unique_ptr<QTemporaryDir>, std::shared_ptr<dao::Database>>> stores;
     auto& [dir, db] = stores[orders];
     if (db) { return db; }
-    dir = std::make_unique<QTemporaryDir>();
-    db = dao::Database::open(dir->filePath(QStringLiteral("DATA.MDB")), false, true);
+    const QString kept = qEnvironmentVariable("QUENZAR_BENCH_KEEP");
+    QString file;
+    if (kept.isEmpty()) {
+        dir = std::make_unique<QTemporaryDir>();
+        file = dir->filePath(QStringLiteral("DATA.MDB"));
+    } else {
+        const QString folder = QDir(kept).filePath(QStringLiteral("payouts-%1").arg(orders));
+        file = QDir(folder).filePath(QStringLiteral("DATA.MDB"));
+        if (QFileInfo::exists(file)) {
+            db = dao::Database::open(file, false, true);
+            return db;
+        }
+        QDir().mkpath(folder);
+    }
+    db = dao::Database::open(file, false, true);
     createCatalogueTables(*db, {QStringLiteral("tblOrderHeader"), QStringLiteral("tblOrderDetail"),
                                 QStringLiteral("tlkpProgrammingProviders"), QStringLiteral("tblPromotion"),
                                 QStringLiteral("tlkpInstaller"), QStringLiteral("tblPayoutInstaller"),

@@ -174,13 +174,17 @@ public:
     }
     void add(const OrderKey& key, const PayoutAmounts& a)
     {
-        QVariantList values;
-        for (const Money& slot : a.slots) { values.append(variantOf(slot)); }
-        if (m_adjustment) { values.append(variantOf(a.adjustment)); }
-        values.append(variantOf(a.total));
+        QList<Money> amounts = a.slots;
+        if (m_adjustment) { amounts.append(a.adjustment); }
+        amounts.append(a.total);
+        // Orders of the same amounts go together: told apart by each
+        // amount's units (equal amounts, equal units), Null as "-".
         QString same;
-        for (const QVariant& v : values) {
-            same += v.isNull() ? QStringLiteral("-") : v.value<Currency>().toString();
+        QVariantList values;
+        values.reserve(amounts.size());
+        for (const Money& amount : std::as_const(amounts)) {
+            values.append(variantOf(amount));
+            same += amount ? QString::number(amount->raw()) : QStringLiteral("-");
             same += u';';
         }
         auto group = m_groups.find(same);

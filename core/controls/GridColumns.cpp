@@ -5,17 +5,52 @@
 #include "platform/runtime/VbValue.h"
 
 #include <QtCore/QLocale>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <optional>
 
 namespace {
 
+// The amount to the cent, its thousands grouped: "-1,234.50". Written from
+// the amount's whole units and cents, right to left (a grid formats one for
+// every row it shows or measures).
 QString groupedAmount(const Currency& amount)
 {
-    const Currency rounded = amount.rounded(2);
-    const bool negative = rounded.raw() < 0;
-    QString digits = (negative ? -rounded : rounded).toFixed(2);
-    const qsizetype point = digits.indexOf(u'.');
-    for (qsizetype at = point - 3; at > 0; at -= 3) { digits.insert(at, u','); }
-    return negative ? u'-' + digits : digits;
+    const std::int64_t units = amount.rounded(2).raw();
+    const bool negative = units < 0;
+    const std::uint64_t magnitude = negative ? 0ULL - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+    std::uint64_t whole = magnitude / 10000;
+    const auto cents = static_cast<unsigned>(magnitude % 10000 / 100);
+    char16_t text[40];
+    char16_t* at = std::end(text);
+    *--at = u'0' + cents % 10;
+    *--at = u'0' + cents / 10;
+    *--at = u'.';
+    int digits = 0;
+    do {
+        if (digits > 0 && digits % 3 == 0) { *--at = u','; }
+        *--at = static_cast<char16_t>(u'0' + whole % 10);
+        whole /= 10;
+        ++digits;
+    } while (whole > 0);
+    if (negative) { *--at = u'-'; }
+    return QString(reinterpret_cast<const QChar*>(at), std::end(text) - at);
+}
+
+// A date at midnight as mm/dd/yyyy, written from its parts; nothing for a
+// year of other than four digits, which the format writes its own way.
+std::optional<QString> shortDate(const QDate& date)
+{
+    const int year = date.year();
+    if (year < 1000 || year > 9999) { return std::nullopt; }
+    const int month = date.month();
+    const int day = date.day();
+    const char16_t text[10] = {char16_t(u'0' + month / 10), char16_t(u'0' + month % 10), u'/',
+                               char16_t(u'0' + day / 10),   char16_t(u'0' + day % 10),   u'/',
+                               char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10),
+                               char16_t(u'0' + year / 10 % 10), char16_t(u'0' + year % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 
 bool ticked(const QVariant& value)
@@ -153,12 +188,19 @@ QString GridColumns::shownText(const QVariant& value, Shown shown)
         return amount ? groupedAmount(*amount) : value.toString();
     }
     case Shown::Whole:
-        if (const auto number = ValueFormat::toNumber(value)) { return QLocale::c().toString(qlonglong(vb::Round(*number))); }
+        if (const auto number = ValueFormat::toNumber(value)) {
+            // A whole number (most are: counts, numbers of orders) needs no rounding.
+            const double n = *number;
+            return QLocale::c().toString(qlonglong(std::trunc(n) == n ? n : vb::Round(n)));
+        }
         return value.toString();
     case Shown::Date:
         if (const auto date = ValueFormat::toDate(value)) {
-            return ValueFormat::formatDate(*date, date->time() == QTime(0, 0) ? QStringLiteral("mm/dd/yyyy")
-                                                                               : QStringLiteral("mm/dd/yyyy h:nn AM/PM"));
+            if (date->time() == QTime(0, 0)) {
+                if (const auto text = shortDate(date->date())) { return *text; }
+                return ValueFormat::formatDate(*date, QStringLiteral("mm/dd/yyyy"));
+            }
+            return ValueFormat::formatDate(*date, QStringLiteral("mm/dd/yyyy h:nn AM/PM"));
         }
         return value.toString();
     case Shown::Text: break;

@@ -5,7 +5,6 @@
 #include "platform/dao/RecordsetModel.h"
 #include "platform/runtime/VbValue.h"
 
-#include <QtCore/QHash>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QStyledItemDelegate>
 #include <algorithm>
@@ -37,7 +36,7 @@ public:
 
 } // namespace
 
-RecordGrid::RecordGrid(QList<GridColumns::Column> columns, QWidget* parent) : QTableView(parent)
+RecordGrid::RecordGrid(QList<GridColumns::Column> columns, QWidget* parent) : FittingTable(parent)
 {
     m_rows = new dao::RecordsetModel(this);
     if (columns.isEmpty()) {
@@ -77,8 +76,8 @@ void RecordGrid::showRows(std::shared_ptr<dao::Recordset> rs, Widths widths)
     m_rows->setRecordset(std::move(rs));
     readEveryRow(*m_rows);
     applyShownFields();
-    // Sizing measures every cell of the rows: a grid of a few thousand rows
-    // spends most of its showing there.
+    // Sizing looks at every cell of the rows (FittingTable lays out only the
+    // widest): a grid of a few thousand rows spent most of its showing there.
     if (widths == Widths::Fit || !m_fittedToRows) {
         resizeColumnsToContents();
         if (!m_shownFields.isEmpty()) {
@@ -89,41 +88,6 @@ void RecordGrid::showRows(std::shared_ptr<dao::Recordset> rs, Widths widths)
         m_fittedToRows = m_rows->rowCount() > 0;
     }
     showRow(0);
-}
-
-int RecordGrid::sizeHintForColumn(int column) const
-{
-    QAbstractItemModel* shown = model();
-    if (!shown) { return -1; }
-    ensurePolished();
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    // The rows the view measures: up to its header's precision of them.
-    const int rows = shown->rowCount();
-    const int precision = horizontalHeader()->resizeContentsPrecision();
-    const int measured = precision > 0 ? std::min(rows, precision) : rows;
-    // What a cell's size follows: its text, its tick and its font (a cell
-    // with a picture or a size of its own is measured alone).
-    QHash<QString, int> widths;
-    int hint = 0;
-    for (int row = 0; row < measured; ++row) {
-        if (verticalHeader()->isSectionHidden(row)) { continue; }
-        const QModelIndex index = shown->index(row, column);
-        if (index.data(Qt::SizeHintRole).isValid() || index.data(Qt::DecorationRole).isValid()) {
-            hint = std::max(hint, itemDelegateForIndex(index)->sizeHint(option, index).width());
-            continue;
-        }
-        const QVariant display = index.data(Qt::DisplayRole);
-        const QVariant font = index.data(Qt::FontRole);
-        const QString same = QLatin1String(display.typeName()) + u'\x1f' + display.toString() + u'\x1f'
-                             + index.data(Qt::CheckStateRole).toString() + u'\x1f' + font.toString();
-        auto known = widths.constFind(same);
-        if (known == widths.constEnd()) {
-            known = widths.insert(same, itemDelegateForIndex(index)->sizeHint(option, index).width());
-        }
-        hint = std::max(hint, *known);
-    }
-    return showGrid() ? hint + 1 : hint;
 }
 
 void RecordGrid::applyShownFields()

@@ -7,9 +7,9 @@
 // the recordset's current one. The rows are few: all of them are read when
 // the grid opens.
 
+#include "core/controls/FittingTable.h"
 #include "core/controls/GridColumns.h"
 
-#include <QtWidgets/QTableView>
 #include <memory>
 
 namespace dao {
@@ -18,7 +18,7 @@ class Recordset;
 class RecordsetModel;
 }
 
-class RecordGrid : public QTableView {
+class RecordGrid : public FittingTable {
     Q_OBJECT
 public:
     explicit RecordGrid(QList<GridColumns::Column> columns = {}, QWidget* parent = nullptr);
@@ -54,13 +54,6 @@ public:
     bool toSelectedRow();
     // A value of the selected row; Null when there is none.
     QVariant selectedValue(const QString& field);
-
-protected:
-    // The width a column's cells ask for, as the table view measures them,
-    // each cell that shows the same as one measured before taken from it:
-    // a grid of a few hundred rows repeats most of its values (flags,
-    // promotions, providers, amounts).
-    int sizeHintForColumn(int column) const override;
 
 private:
     void showRow(int row);
