@@ -12,6 +12,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -102,6 +103,22 @@ struct DelayProxy::State {
         }
         for (const auto& command : taken) { command(); }
         commandsDone += int(taken.size());
+    }
+
+    // Nothing read and not yet passed on, nor waiting in a socket to be read.
+    bool quiet() const
+    {
+        for (const Pair& pair : pairs) {
+            if (pair.closed || pair.silent) { continue; }
+            for (int side : {0, 1}) {
+                if (!pair.queue[side].empty()) { return false; }
+                int waiting = 0;
+                if (pair.fd[side] >= 0 && !pair.eof[side] && ::ioctl(pair.fd[side], FIONREAD, &waiting) == 0 && waiting > 0) {
+                    return false;
+                }
+            }
+        }
+        return true;
     }
 
     static void silence(Pair& pair)
@@ -317,6 +334,27 @@ void DelayProxy::setDelay(int milliseconds)
 }
 
 quint64 DelayProxy::exchanges() const { return m_state->exchanges; }
+
+void DelayProxy::waitUntilQuiet(int quietMs, int timeoutMs)
+{
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    Clock::time_point quietSince = Clock::now();
+    bool wasQuiet = false;
+    while (Clock::now() < end) {
+        bool quiet = false;
+        m_state->onThread([&] { quiet = m_state->quiet(); });
+        const Clock::time_point now = Clock::now();
+        if (!quiet) {
+            wasQuiet = false;
+        } else if (!wasQuiet) {
+            wasQuiet = true;
+            quietSince = now;
+        } else if (now - quietSince >= std::chrono::milliseconds(quietMs)) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
 
 quint64 DelayProxy::bytesFromServer() const { return m_state->serverBytes; }
 

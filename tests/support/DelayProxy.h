@@ -25,6 +25,10 @@ public:
     // Exchanges since it started: each time a workstation sends after it
     // received something (or first), one wait for the server's answer.
     quint64 exchanges() const;
+    // Returns once nothing sent either way has waited to be read or passed
+    // on for `quietMs` on end, or after `timeoutMs` all the same: what an end
+    // sent without waiting for an answer is then counted.
+    void waitUntilQuiet(int quietMs, int timeoutMs = 10000);
     // Bytes the server sent since it started, every connection together.
     quint64 bytesFromServer() const;
     // Ends every connection passing through now; new ones are taken.

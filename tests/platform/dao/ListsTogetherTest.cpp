@@ -194,7 +194,7 @@ TEST_P(ListsTogetherOnANetwork, ListsTakeOneExchangeAndAListingReadAloneOne)
     names(*station, colors);
     names(*station, sizes);
     readListing();
-    QThread::msleep(50);
+    proxy->waitUntilQuiet(50);
 
     quint64 wire = proxy->exchanges();
     quint64 layer = station->serverRoundTrips();
