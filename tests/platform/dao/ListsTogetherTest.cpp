@@ -181,6 +181,11 @@ protected:
 
 TEST_P(ListsTogetherOnANetwork, ListsTakeOneExchangeAndAListingReadAloneOne)
 {
+    // Counted on a workstation that waits long for an answer before it looks
+    // from a connection of its own whether the server still works on it: on
+    // a busy machine that look would be an exchange of its own.
+    through.answerWait = 60;
+    station = dao::Database::openServer(through, dao::server::ShopDatabase::Data);
     const QString listing = QStringLiteral("SELECT * FROM Colors ORDER BY Name");
     const auto readListing = [&] {
         QStringList shown;
@@ -195,6 +200,12 @@ TEST_P(ListsTogetherOnANetwork, ListsTakeOneExchangeAndAListingReadAloneOne)
     names(*station, sizes);
     readListing();
     proxy->waitUntilQuiet(50);
+    // The proxy tells exchanges apart by an answer that came back between a
+    // workstation's packets: counted as a workstation farther away has it,
+    // the readings the layer sends together all leave before the first
+    // answer is back, however long a busy machine keeps it from sending the
+    // last of them.
+    proxy->setDelay(50);
 
     quint64 wire = proxy->exchanges();
     quint64 layer = station->serverRoundTrips();
