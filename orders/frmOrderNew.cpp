@@ -867,8 +867,8 @@ void frmOrderNew::connectEvents()
     BoxEvents::onKeyRelease(cboPaymentType, [this] { showCreditCardFrame(); });
     connect(chkCreditCardRequired, &QCheckBox::stateChanged, this, &frmOrderNew::showCreditCardFrame);
 
-    connect(chkSameAsBillTo, &QCheckBox::clicked, this, [this](bool checked) {
-        if (checked) { guarded(QStringLiteral("chkSameAsBillTo_Click"), [this] { sameAsBillTo(); }, false); }
+    BoxEvents::onChosen(chkSameAsBillTo, [this] {
+        guarded(QStringLiteral("chkSameAsBillTo_Click"), [this] { sameAsBillTo(); }, false);
     });
 
     // Phone boxes.

@@ -5,6 +5,7 @@
 #include "platform/report/ReportEngine.h"
 
 #include <QtCore/QLocale>
+#include <QtCore/QSettings>
 
 namespace reports {
 
@@ -73,6 +74,24 @@ Destination destinationOf(const QString& text)
     return text == QLatin1String("Printer") ? Destination::Print : Destination::Preview;
 }
 
+namespace {
+const QString kDestinationSetting = QStringLiteral("Reports/PrintDestination");
+const QString kDisplay = QStringLiteral("Display");
+const QString kPrinter = QStringLiteral("Printer");
+} // namespace
+
+QString openingDestination()
+{
+    return QSettings().value(kDestinationSetting).toString() == kPrinter ? kPrinter : kDisplay;
+}
+
+void rememberDestination(Destination destination)
+{
+    if (destination == Destination::Print || destination == Destination::Preview) {
+        QSettings().setValue(kDestinationSetting, destination == Destination::Print ? kPrinter : kDisplay);
+    }
+}
+
 int orientationOf(const QString& orientation)
 {
     return orientation.toUpper() == QLatin1String("LANDSCAPE") ? 2 : 1;
@@ -107,16 +126,19 @@ ProfilePrinter profilePrinter(dao::Recordset* user, const QString& printerType)
 
 void applyPrintRequest(report::Report& report, const PrintRequest& request)
 {
+    // A report without a date field prints every row whatever the dates
+    // chosen: its heading names no date then.
+    const bool dated = !request.dateField.trimmed().isEmpty();
     report::FormulaFieldList formulas = report.FormulaFields();
     for (int i = 1; i <= formulas.Count(); ++i) {
         report::FormulaFieldItem formula = formulas.Item(i);
         if (formula.Name() == QLatin1String("ReportingDate")) {
-            formula.setText(textLiteral(reportingDateText(request.dates)));
+            formula.setText(textLiteral(dated ? reportingDateText(request.dates) : QString()));
         } else if (formula.Name() == QLatin1String("CompanyName")) {
             formula.setText(textLiteral(request.companyName));
         }
     }
-    if (!request.dateField.trimmed().isEmpty()) {
+    if (dated) {
         report.setRecordSelectionFormula(
             joinSelection(report.RecordSelectionFormula(), dateClause(request.dateField, request.dates)));
     }

@@ -42,6 +42,11 @@ enum class Destination { None, Preview, Print, Workbook };
 // "Printer" prints; "Workbook" writes the report's rows into a workbook;
 // empty text chooses nothing; "Display" and any other text preview.
 Destination destinationOf(const QString& text);
+// The destination the dialog opens with: the one printed to last by this
+// user ("Display" or "Printer"), else "Display".
+QString openingDestination();
+// Keeps a preview or print destination for the next opening.
+void rememberDestination(Destination destination);
 // 2 (landscape) for "landscape" in any letter case, else 1 (portrait).
 int orientationOf(const QString& orientation);
 
@@ -59,7 +64,8 @@ ProfilePrinter profilePrinter(dao::Recordset* user, const QString& printerType);
 QString profilePrinterNotice();
 
 // What the dialog hands the report: the reporting-date text to a formula
-// named "ReportingDate" and the organisation's name to one named
+// named "ReportingDate" (an empty text when no date field is named, since the
+// report then takes every date) and the organisation's name to one named
 // "CompanyName" (as text literals, where the report has them), the date
 // clause (when a date field is named) and the installer clause (when one is
 // given) joined to the saved selection.

@@ -21,6 +21,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtGui/QIntValidator>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
@@ -28,6 +29,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -100,8 +102,10 @@ RptAdd::RptAdd(QWidget* parent) : QDialog(parent)
 
     cboStartFrom = new QComboBox(this);
     cboStartFrom->setObjectName(QStringLiteral("cboStartFrom"));
-    // Wide enough for the longest description and file name it offers.
-    cboStartFrom->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // As wide as the other boxes; its list opens wide enough for the longest
+    // description and file name it offers.
+    cboStartFrom->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cboStartFrom->setMinimumContentsLength(32);
     lblStartFrom = new QLabel(QStringLiteral("Start From:"), this);
     lblStartFrom->setBuddy(cboStartFrom);
 
@@ -132,6 +136,14 @@ RptAdd::RptAdd(QWidget* parent) : QDialog(parent)
 
     connect(OkAdd, &QPushButton::clicked, this, &RptAdd::OkAdd_Click);
     connect(CancelAdd, &QPushButton::clicked, this, &RptAdd::reject);
+    connect(cboStartFrom, &QComboBox::currentIndexChanged, this, [this] {
+        try {
+            cboStartFrom->setToolTip(cboStartFrom->currentText());
+            takeSettingsOf(cboStartFrom->currentData().toString());
+        } catch (const std::exception& e) {
+            ShowErrorBox(QStringLiteral("RptAdd.cboStartFrom_Click"), e);
+        }
+    });
     connect(fldReportType, &GridCombo::valueChanged, this, [this] {
         try {
             showNumberOfLabels();
@@ -191,6 +203,8 @@ void RptAdd::Load()
                                           .arg(rows->Fields(QStringLiteral("Report_Description")).Value().toString(), name),
                                       name);
             }
+            cboStartFrom->view()->setMinimumWidth(cboStartFrom->view()->sizeHintForColumn(0) +
+                                                  cboStartFrom->view()->verticalScrollBar()->sizeHint().width());
             lblStartFrom->show();
             cboStartFrom->show();
         }
@@ -199,10 +213,27 @@ void RptAdd::Load()
         fillCombo(cboOrientation, {QStringLiteral("Portrait"), QStringLiteral("Landscape")});
         const auto all = ReportCatalogue::allReports(system);
         for (int i = 0; i < all->FieldCount(); ++i) { m_fieldTypes.insert(all->Fields(i).Name(), all->Fields(i).Type()); }
-        CenterForm(*this);
     } catch (const std::exception& e) {
         ShowErrorBox(QStringLiteral("RptAdd.FormLoad"), e);
     }
+}
+
+void RptAdd::takeSettingsOf(const QString& source)
+{
+    if (source.isEmpty() || !m_activated) { return; }
+    const auto row = ReportCatalogue::reportRow(*requireSystemDatabase(QStringLiteral("RptAdd")), source);
+    if (row->BOF() && row->EOF_()) { return; }
+    // The copy reads what its source reads, for the same dates and on the
+    // same printer; its name and description are the person's own.
+    for (QWidget* control : boundControls()) {
+        const QString field = BoundControls::GetDataField(control);
+        if (field.compare(QLatin1String("RptName"), Qt::CaseInsensitive) == 0 ||
+            field.compare(QLatin1String("Report_Description"), Qt::CaseInsensitive) == 0) {
+            continue;
+        }
+        BoundControls::showValue(control, row->Fields(field).Type(), row->Fields(field).Value());
+    }
+    showNumberOfLabels();
 }
 
 QList<QWidget*> RptAdd::boundControls() const { return BoundControls::boundControls(this); }
@@ -246,7 +277,33 @@ void RptAdd::showEvent(QShowEvent* event)
 {
     Load();
     QDialog::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        place();
+    }
     Activate();
+}
+
+void RptAdd::place()
+{
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible()) {
+        CenterForm(*this);
+        return;
+    }
+    // Over the main window, within its area, at the size its controls ask for.
+    const QRect room = owner->geometry();
+    // The title bar and borders, once the window has them.
+    const QRect outside = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins frame(inner.left() - outside.left(), inner.top() - outside.top(), outside.right() - inner.right(),
+                         outside.bottom() - inner.bottom());
+    const QSize inside = room.size().shrunkBy(frame);
+    resize(sizeHint().expandedTo(minimumSizeHint()).boundedTo(inside));
+    const QSize outer = size().grownBy(frame);
+    const int x = room.left() + std::max(0, (room.width() - outer.width()) / 2);
+    const int y = room.top() + std::max(0, (room.height() - outer.height()) / 2);
+    move(x, y);
 }
 
 QVariantMap RptAdd::controlValues() const

@@ -93,6 +93,11 @@ private:
     // the row; false (the window staying open) when the person declined or it failed.
     bool addReport(const QString& procedure);
     void showNumberOfLabels();
+    // Where the window opens: over the main window and within it, else in
+    // the middle of the screen.
+    void place();
+    // Add in the report list, a copy chosen: every setting of the source's row.
+    void takeSettingsOf(const QString& source);
 
     QString m_mode;
     QString m_rptName;
@@ -106,4 +111,5 @@ private:
     bool m_loaded = false;
     bool m_activated = false;
     bool m_closing = false;
+    bool m_placed = false;
 };

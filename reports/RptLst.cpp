@@ -165,15 +165,11 @@ void RptLst::cmdEditReport_Click()
         if (!row) { return; }
         const QString name = row->Fields(QStringLiteral("RptName")).Value().toString();
         const QString path = ReportCatalogue::reportFile(reportsFolder(), name);
-        const bool missing = !QFileInfo(path).isFile();
-        if (missing) {
-            // The row names a file that is not there: the person may start it.
-            const int answer = MsgBox(QStringLiteral("The Selected Report cannot be Found!") + QStringLiteral("\n\n") +
-                                          QStringLiteral("Do you want to start the report %1 in the Report Designer?").arg(name),
-                                      MsgButtons::YesNo | MsgButtons::Question, QStringLiteral("Invalid Report Name:"));
-            if (answer != MsgAnswer::Yes) { return; }
+        if (!QFileInfo(path).isFile()) {
+            MsgBox(QStringLiteral("The Selected Report cannot be Found!"), MsgButtons::OKOnly | MsgButtons::Information,
+                   QStringLiteral("Invalid Report Name:"));
+            return;
         }
-        const QString title = row->Fields(QStringLiteral("Report_Description")).Value().toString();
         // The program's own designer is its report writer, whatever the
         // organisation's setting for an outside one says.
         windowOpeners().show(QStringLiteral("frmReportDesigner"),
@@ -181,13 +177,9 @@ void RptLst::cmdEditReport_Click()
                               {QStringLiteral("PASSWORD"), gclsData ? gclsData->DBPassword() : QString()},
                               {QStringLiteral("ReportName"), path},
                               {QStringLiteral("LogonServer"), QStringLiteral("Quenzar")}},
-                             [missing, title](QWidget& designer) {
+                             [](QWidget& designer) {
                                  designer.setWindowTitle(QStringLiteral("Quenzar - Report Designer"));
-                                 if (missing) {
-                                     QMetaObject::invokeMethod(&designer, "StartReport", Q_ARG(QString, title));
-                                 } else {
-                                     QMetaObject::invokeMethod(&designer, "OpenReport");
-                                 }
+                                 QMetaObject::invokeMethod(&designer, "OpenReport");
                              });
     } catch (const std::exception& e) {
         ShowErrorBox(QStringLiteral("RptLst.cmdEditReportClick"), e);

@@ -3,7 +3,7 @@
 // Modify open the entry window modally and read the list again; Delete asks
 // first (for users with the delete right) and leaves the file; Print Report
 // Listing prints "RptLst.rpt"; Edit Report opens the row's report file in the
-// program's report designer or in the designer program the settings name.
+// program's report designer, and only says so when the file is not there.
 
 #include "core/entry/ListingWindow.h"
 

@@ -8,6 +8,7 @@
 #include "core/WaitCursor.h"
 #include "core/WindowHelpers.h"
 #include "core/clsData.h"
+#include "core/controls/BoxEvents.h"
 #include "core/controls/DateCombo.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/DaoConstants.h"
@@ -114,8 +115,9 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
 
     connect(fldReportDescription, &QComboBox::currentIndexChanged, this, &frmPrint::reportChosen);
-    connect(optSingleDate, &QRadioButton::clicked, this, &frmPrint::dateOptionClicked);
-    connect(optDateRange, &QRadioButton::clicked, this, &frmPrint::dateOptionClicked);
+    // The dates shown follow the option chosen, by the mouse, the keyboard or a screen reader.
+    BoxEvents::onChosen(optSingleDate, [this] { dateOptionClicked(); });
+    BoxEvents::onChosen(optDateRange, [this] { dateOptionClicked(); });
     connect(cmdPrint, &QPushButton::clicked, this, &frmPrint::cmdPrint_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmPrint::cmdCancel_Click);
 }
@@ -144,6 +146,7 @@ void frmPrint::Load()
             fldReportDescription->setItemData(i, rows->Fields(QStringLiteral("DateRange")).Value(), kDateRangeRole);
         }
         fldReportDescription->setCurrentIndex(-1);
+        fldDestination->setCurrentText(reports::openingDestination());
         fldDate->setDate(QDate::currentDate());
         m_application = std::make_unique<report::Application>();
     } catch (const AppError& e) {
@@ -212,6 +215,7 @@ void frmPrint::cmdPrint_Click()
             MsgBox(QStringLiteral("Please Select Output Type!!"));
             return;
         }
+        reports::rememberDestination(destination);
         reports::PrintRequest request;
         request.companyName = gclsData ? ReportCatalogue::companyName(*system, gclsData->LocationNum()) : QString();
         request.dateField = dateField;
@@ -260,11 +264,13 @@ void frmPrint::cmdPrint_Click()
     } catch (const AppError& e) {
         if (e.number() == report::ReportError::DatabaseLocation) {
             ShowErrorBox(QStringLiteral("CountPrt.OkButtonClick"), e,
-                         QStringLiteral("\rSolution: Open the Report in Crystal and Updated the Database Location"));
+                         QStringLiteral("\rSolution: Open the Report with Edit Report in Setup Reports and Update "
+                                        "the Database Location of its Tables"));
         } else if (e.number() == report::ReportError::FormulaError) {
             ShowErrorBox(QStringLiteral("CountPrt.OkButtonClick"), e,
-                         QStringLiteral("\rSolution: Open the Report in Crystal and then Run the Report, this will help "
-                                        "you debug the Report's Formulas.\rYou could have a formula dividing by Zero."));
+                         QStringLiteral("\rSolution: Open the Report with Edit Report in Setup Reports and Preview "
+                                        "it there, this will help you debug the Report's Formulas.\rYou could have "
+                                        "a formula dividing by Zero."));
         } else {
             ShowErrorBox(procedure, e);
         }

@@ -7,6 +7,7 @@
 #include "core/clsData.h"
 #include "core/controls/BoundBox.h"
 #include "core/controls/BoundControls.h"
+#include "core/controls/BoxEvents.h"
 #include "core/controls/GridCombo.h"
 #include "core/controls/KeyboardOrder.h"
 #include "core/controls/NumericEdit.h"
@@ -293,7 +294,7 @@ void OrgInfo::connectChanges()
         } else if (auto* list = qobject_cast<GridCombo*>(control)) {
             connect(list, &GridCombo::valueChanged, this, &OrgInfo::changed);
         } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
-            connect(check, &QCheckBox::clicked, this, &OrgInfo::changed);
+            BoxEvents::onCheckedChange(check, [this](bool) { changed(); });
         } else if (auto* box = qobject_cast<QLineEdit*>(control)) {
             connect(box, &QLineEdit::textChanged, this, &OrgInfo::changed);
         }

@@ -7,6 +7,7 @@
 #include "core/ShopServer.h"
 #include "core/WaitCursor.h"
 #include "core/WindowHelpers.h"
+#include "core/controls/BoxEvents.h"
 #include "core/controls/ServerSettingsBox.h"
 #include "core/clsData.h"
 #include "platform/dao/Database.h"
@@ -117,8 +118,10 @@ void frmDatabaseLocation::createControls()
         layout->addWidget(m_optFolder);
         layout->addWidget(m_optServer);
         layout->addStretch();
-        connect(m_optFolder, &QRadioButton::clicked, this, [this] { setDBType(Access); });
-        connect(m_optServer, &QRadioButton::clicked, this, [this] { setDBType(Odbc); });
+        // The boxes of the place follow the option chosen, by the mouse, the
+        // keyboard or a screen reader.
+        BoxEvents::onChosen(m_optFolder, [this] { setDBType(Access); });
+        BoxEvents::onChosen(m_optServer, [this] { setDBType(Odbc); });
     }
     addRow(QStringLiteral("The Shop's Data:"), place, nullptr);
 

@@ -2,6 +2,7 @@
 
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLineEdit>
 
 namespace BoxEvents {
@@ -109,6 +110,18 @@ void fixList(QWidget* list)
     for (const QEvent::Type click : {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick, QEvent::Wheel}) {
         new EventHook(list, click, [](QEvent*) { return true; });
     }
+}
+
+void onCheckedChange(QAbstractButton* button, std::function<void(bool)> action)
+{
+    QObject::connect(button, &QAbstractButton::toggled, button, std::move(action));
+}
+
+void onChosen(QAbstractButton* button, std::function<void()> action)
+{
+    QObject::connect(button, &QAbstractButton::toggled, button, [action = std::move(action)](bool checked) {
+        if (checked) { action(); }
+    });
 }
 
 } // namespace BoxEvents

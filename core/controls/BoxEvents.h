@@ -1,10 +1,12 @@
 #pragma once
 // The keyboard and mouse events of the entry boxes that the entry windows act
-// on: keys a box takes, Enter, leaving a box and a double-click.
+// on: keys a box takes, Enter, leaving a box and a double-click; and the
+// state of a check box or option button that other controls follow.
 
 #include <QtCore/QString>
 #include <functional>
 
+class QAbstractButton;
 class QLineEdit;
 class QWidget;
 
@@ -32,5 +34,14 @@ void discardTyping(QWidget* list);
 // A list whose value only the program sets: it never drops down and takes no
 // key but Tab and Shift+Tab, nor a click.
 void fixList(QWidget* list);
+
+// Runs `action` with the button's new state each time it is checked or
+// unchecked, however that came about: a click, a key, a screen reader's
+// action or the program. What depends on a check box or an option button
+// follows its state this way, never its click, which the others do not give.
+void onCheckedChange(QAbstractButton* button, std::function<void(bool)> action);
+// Runs `action` each time the button becomes checked, however that came
+// about (an option of a group, a box whose ticking fills other boxes).
+void onChosen(QAbstractButton* button, std::function<void()> action);
 
 } // namespace BoxEvents

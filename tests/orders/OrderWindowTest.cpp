@@ -16,6 +16,7 @@
 #include "platform/runtime/Currency.h"
 #include "tests/orders/OrderWindowFixture.h"
 #include "tests/orders/OrdersTestSupport.h"
+#include "tests/support/ScreenReader.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
@@ -416,6 +417,12 @@ TEST_P(OrderWindow, FieldEvents)
     w->txtAddr1->setText(QStringLiteral("9 Pine Rd"));
     w->chkSameAsBillTo->click();
     EXPECT_EQ(w->txtShipAddress1->text(), QStringLiteral("5 Oak Ave"));
+    // Ticked without a click, by a screen reader, it copies all the same.
+    w->chkSameAsBillTo->setChecked(false);
+    w->txtShipAddress1->clear();
+    screenReaderAction(w->chkSameAsBillTo);
+    EXPECT_TRUE(w->chkSameAsBillTo->isChecked());
+    EXPECT_EQ(w->txtShipAddress1->text(), QStringLiteral("9 Pine Rd"));
 
     // Phone boxes take digits, brackets, blanks, hyphens, dots, "/" and x.
     QTest::keyClicks(w->txtHomePhone, QStringLiteral("(212) 555-1234 x5/yZ"));

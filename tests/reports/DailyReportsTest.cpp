@@ -525,6 +525,53 @@ TEST_F(DailyReports, ProviderCommissionReportsSumTheOpenIncomesByOrderAndTheRese
     for (const char* amount : {"<v>75</v>", "<v>50</v>", "<v>40</v>"}) { EXPECT_TRUE(sheet.contains(QLatin1String(amount))) << amount; }
 }
 
+// What a group or a total stands for is what it says: the orders taken
+// without an ad tracker are grouped under a heading that says so, and the
+// order counts of the sales commission report stand with their words, clear
+// of the column of payout numbers.
+TEST_F(DailyReports, GroupsAndTotalsSayWhatTheyHoldUnderTheirOwnHeadings)
+{
+    data("INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum, LastName, FirstName, OrderDate, ActivationCompleted, "
+         "ActivationDate, SalesmanCode, AdTrackerID, SubTotal, TaxAmount, OrderStatusID) VALUES "
+         "(1, 107, 1007, 'Garner', 'Gus', #2024-03-12#, -1, #2024-03-12#, 'SR2', 0, 20, 1.65, 10), "
+         "(1, 108, 1008, 'Hale', 'Hal', #2024-03-13#, -1, #2024-03-13#, 'SR2', NULL, 30, 2.48, 10)");
+    const QString ads = printed(QStringLiteral("Orders by Advertising - Date Range (All Orders)"), March);
+    EXPECT_FALSE(ads.contains(QLatin1String("Ad tracker 0"))) << ads.toStdString();
+    const QStringList lines = ads.split(u'\n');
+    const qsizetype heading = lines.indexOf(QStringLiteral("No ad tracker"));
+    ASSERT_GE(heading, 0) << ads.toStdString();
+    EXPECT_EQ(lines.count(QStringLiteral("No ad tracker")), 1) << "one group for both";
+    // The group holds the order saved with tracker 0 and the one saved without.
+    EXPECT_TRUE(lines.value(heading + 1).contains(QLatin1String("1-1007 03/12/2024 03/12/2024 Garner, Gus"))) << ads.toStdString();
+    EXPECT_TRUE(lines.value(heading + 2).contains(QLatin1String("1-1008 03/13/2024 03/13/2024 Hale, Hal"))) << ads.toStdString();
+    EXPECT_TRUE(lines.value(heading + 3).startsWith(QLatin1String("Orders from this ad: 2 "))) << ads.toStdString();
+
+    printed(QStringLiteral("Sales Commission Report"), March);
+    const QList<PdfWord> words = pdfWords(lastPdf);
+    const QList<PdfWord> payout = pdfWordsReading(words, QStringLiteral("Payout"), 1);
+    ASSERT_EQ(payout.size(), 1);
+    for (const char* label : {"(SR1):", "(SR2):", "orders:"}) {
+        SCOPED_TRACE(label);
+        const QList<PdfWord> found = pdfWordsReading(words, QLatin1String(label), 1);
+        ASSERT_EQ(found.size(), 1);
+        const PdfWord& colon = found.first();
+        // The count: the next word on the label's line.
+        const PdfWord* count = nullptr;
+        for (const PdfWord& w : words) {
+            if (w.page == colon.page && std::abs(w.yMin - colon.yMin) < 2 && w.xMin > colon.xMax &&
+                (!count || w.xMin < count->xMin)) {
+                count = &w;
+            }
+        }
+        ASSERT_NE(count, nullptr);
+        bool whole = false;
+        count->text.toInt(&whole);
+        EXPECT_TRUE(whole) << count->text.toStdString();
+        EXPECT_LT(count->xMin - colon.xMax, 12) << "the count follows its words";
+        EXPECT_LT(count->xMax, payout.first().xMin) << "the count stands clear of the payout numbers";
+    }
+}
+
 // Pages laid out as a person would read them: the daily reports as pictures
 // written into the folder named by QUENZAR_SCREENSHOTS, to be looked at. Run
 // by hand: QUENZAR_SCREENSHOTS=/tmp/shots build/tests/reports/test_reports

@@ -9,14 +9,18 @@
 #include "platform/print/PrintPreview.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportXml.h"
+#include "core/controls/GridCombo.h"
 #include "reports/ReportPrintOptions.h"
+#include "reports/RptAdd.h"
 #include "reports/frmPrint.h"
 #include "tests/platform/print/PrintTestSupport.h"
 #include "tests/reports/ReportStoreFixture.h"
 #include "tests/support/PdfReader.h"
+#include "tests/support/ScreenReader.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include "core/controls/DateCombo.h"
@@ -107,6 +111,12 @@ protected:
                               "'Data', 'Report', 'User', 'DailyReports', 3, '{tblDailySales.SoldOn}', 'landscape', "
                               "'LaserPrinter')"));
         windowOpeners().setModalRunner([this](QWidget& w) {
+            if (auto* entry = qobject_cast<RptAdd*>(&w)) {
+                entry->Load();
+                entry->Activate();
+                if (fillEntry) { fillEntry(*entry); }
+                return entry->result();
+            }
             static_cast<frmPrint&>(w).Load();
             if (run) { run(static_cast<frmPrint&>(w)); }
             return 0;
@@ -160,7 +170,33 @@ protected:
         w.fldDestination->setCurrentText(destination);
     }
 
+    // Prints the report of that description for one day onto a PDF file and
+    // gives its text, lines with their blanks made one.
+    QString printedFor(const QString& description, const QDate& day)
+    {
+        auto pdf = toPdf(QStringLiteral("day%1").arg(++runs));
+        openDialog(QStringLiteral("DailyReports"), [&](frmPrint& w) {
+            choose(w, description, QStringLiteral("Printer"));
+            w.fldDate->setDate(day);
+            w.cmdPrint->click();
+        });
+        if (pdf->writtenFiles().size() != 1) {
+            ADD_FAILURE() << description.toStdString() << " printed " << pdf->writtenFiles().size() << " files; "
+                          << texts().join(u'|').toStdString();
+            return {};
+        }
+        return textLines(pdfPages(pdf->writtenFiles().first()).join(u'\n')).join(u'\n');
+    }
+
+    void TearDown() override
+    {
+        QSettings().remove(QStringLiteral("Reports"));
+        ReportStoreFixture::TearDown();
+    }
+
     std::function<void(frmPrint&)> run;
+    std::function<void(RptAdd&)> fillEntry;
+    int runs = 0;
 };
 
 TEST_F(PrintOptions, ASingleDateAndARangePrintTheirSalesUnderTheSavedSelectionEachRunAfresh)
@@ -266,9 +302,138 @@ TEST_F(PrintOptions, MissingChoicesAndFailingReportsAreToldAndTheWindowStaysOpen
     EXPECT_EQ(shown[1], QStringLiteral("Please Select Output Type!!"));
     EXPECT_TRUE(shown[2].startsWith(QLatin1String("Error Occurred in Procedure:  CountPrt.OkButtonClick\rError Number  20534")))
         << shown[2].toStdString();
-    EXPECT_TRUE(shown[2].endsWith(QLatin1String("\r\rSolution: Open the Report in Crystal and Updated the Database Location")));
+    // The report writer is the program's own designer: the box never sends the person to another program.
+    EXPECT_TRUE(shown[2].endsWith(QLatin1String("\r\rSolution: Open the Report with Edit Report in Setup Reports and "
+                                                "Update the Database Location of its Tables")))
+        << shown[2].toStdString();
     EXPECT_TRUE(shown[3].startsWith(QLatin1String("Error Occurred in Procedure:  DailyPrt.cmdPrintClick\rError Number  53")))
         << shown[3].toStdString();
+}
+
+// A formula that fails while the report runs (here a division by zero) is
+// told with the way to find it in the program's own designer.
+TEST_F(PrintOptions, AFailingFormulaIsToldWithTheWayToItInTheProgramsDesigner)
+{
+    toPdf(QStringLiteral("formula"));
+    writeReport(QStringLiteral("Ratio.rpt"), QString());
+    report::ReportDefinition def = report::readReportFile(store + QStringLiteral("Ratio.rpt"));
+    def.formulas.push_back({QStringLiteral("Ratio"), QStringLiteral("1 / ({tblDailySales.SaleNum} - {tblDailySales.SaleNum})")});
+    def.sections[1].items[0].source = QStringLiteral("{@Ratio}");
+    report::writeReportFile(def, store + QStringLiteral("Ratio.rpt"));
+    system(QStringLiteral("INSERT INTO Reports (RptName, Report_Description, Database, ReportType, ReportUsage, Module, "
+                          "DateRange) VALUES ('Ratio.rpt', 'Sales Ratio', 'Data', 'Report', 'User', 'DailyReports', 0)"));
+    openDialog(QStringLiteral("DailyReports"), [&](frmPrint& w) {
+        choose(w, QStringLiteral("Sales Ratio"), QStringLiteral("Printer"));
+        w.cmdPrint->click();
+    });
+    ASSERT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
+    const QString box = messages.shown().first().text;
+    EXPECT_TRUE(box.startsWith(QLatin1String("Error Occurred in Procedure:  CountPrt.OkButtonClick\rError Number  20515")))
+        << box.toStdString();
+    EXPECT_TRUE(box.endsWith(QLatin1String("\r\rSolution: Open the Report with Edit Report in Setup Reports and Preview it "
+                                           "there, this will help you debug the Report's Formulas.\rYou could have a "
+                                           "formula dividing by Zero.")))
+        << box.toStdString();
+    EXPECT_FALSE(box.contains(QLatin1String("Crystal"))) << box.toStdString();
+}
+
+// The destination opens chosen: the screen the first time, then the one
+// printed to last. The dates shown follow the date option however it was
+// chosen: a click, a screen reader's action or the program.
+TEST_F(PrintOptions, TheDestinationOpensChosenAndTheDatesFollowTheOptionHoweverItIsChosen)
+{
+    QStringList opened;
+    openDialog(QStringLiteral("DailyReports"), [&](frmPrint& w) {
+        opened << w.fldDestination->currentText();
+        w.fldReportDescription->setCurrentIndex(w.fldReportDescription->findText(QStringLiteral("Daily Sales")));
+        w.fldDate->setDate(QDate(2004, 3, 6));
+        w.cmdPrint->click();
+    });
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Display")});
+    EXPECT_TRUE(messages.shown().isEmpty()) << "printed to the screen: " << texts().join(u'|').toStdString();
+    print::PrintPreviewWindow* preview = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* p = qobject_cast<print::PrintPreviewWindow*>(w)) { preview = p; }
+    }
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Daily Sales"));
+
+    auto pdf = toPdf(QStringLiteral("range"));
+    const auto chooseBy = [](QRadioButton* option, const char* how) {
+        if (QLatin1String(how) == QLatin1String("screen reader")) {
+            screenReaderAction(option);
+        } else {
+            option->setChecked(true);
+        }
+    };
+    for (const char* how : {"screen reader", "program"}) {
+        SCOPED_TRACE(how);
+        openDialog(QStringLiteral("DailyReports"), [&](frmPrint& w) {
+            choose(w, QStringLiteral("Daily Sales"), QStringLiteral("Printer"));
+            chooseBy(w.optDateRange, how);
+            EXPECT_TRUE(w.optDateRange->isChecked());
+            EXPECT_TRUE(w.Frame3->isVisibleTo(&w)) << "Begin and End are shown";
+            EXPECT_FALSE(w.Frame2->isVisibleTo(&w));
+            w.fldBeginDate->setDate(QDate(2004, 3, 1));
+            w.fldEndDate->setDate(QDate(2004, 3, 15));
+            w.cmdPrint->click();
+            chooseBy(w.optSingleDate, how);
+            EXPECT_TRUE(w.Frame2->isVisibleTo(&w));
+            EXPECT_FALSE(w.Frame3->isVisibleTo(&w));
+            EXPECT_EQ(w.fldDate->date(), QDate::currentDate());
+        });
+        EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    }
+    ASSERT_EQ(pdf->writtenFiles().size(), 2);
+    for (const QString& file : pdf->writtenFiles()) {
+        const QString text = textLines(pdfPages(file).join(u'\n')).join(u'|');
+        EXPECT_TRUE(text.contains(QLatin1String("Reporting Date Range From: 03/01/2004 to 03/15/2004"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String("Abbott|Baker"))) << text.toStdString();
+    }
+
+    // The printer was the last destination: the next opening chooses it.
+    openDialog(QStringLiteral("DailyReports"), [&](frmPrint& w) { opened << w.fldDestination->currentText(); });
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("Display"), QStringLiteral("Printer")}));
+}
+
+// A report added as a copy takes its source's settings, its dates among them,
+// and prints the rows of the date chosen under that date; a report without a
+// date field prints every row and names no date over them.
+TEST_F(PrintOptions, TheHeadingNamesTheDatesOnlyOfAReportThatTakesThem)
+{
+    fillEntry = [](RptAdd& w) {
+        w.fldRptName->setText(QStringLiteral("Sales Copy.rpt"));
+        w.fldRptDesc->setText(QStringLiteral("Sales Copy"));
+        const int source = w.cboStartFrom->findData(QStringLiteral("DailySales.rpt"));
+        ASSERT_GE(source, 0);
+        w.cboStartFrom->setCurrentIndex(source);
+        w.OkAdd->click();
+    };
+    windowOpeners().openModal(QStringLiteral("RptAdd"), {{QStringLiteral("PushedButton"), QStringLiteral("Add")}});
+    ASSERT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    const auto settings = [this](const char* name) {
+        const auto rs = gclsData->dbSystem()->OpenRecordset(
+            QStringLiteral("SELECT Database, ReportType, ReportUsage, Module, DateRange, DateField, PrinterType, Orientation, "
+                           "NumOfLabels FROM Reports WHERE RptName = :n"),
+            dao::dbOpenSnapshot, 0, {{QStringLiteral("n"), QLatin1String(name)}});
+        QStringList values;
+        for (int i = 0; !rs->EOF_() && i < rs->FieldCount(); ++i) { values << rs->Fields(i).Value().toString(); }
+        return values;
+    };
+    EXPECT_EQ(settings("Sales Copy.rpt"), settings("DailySales.rpt"));
+
+    const QString copy = printedFor(QStringLiteral("Sales Copy"), QDate(2004, 3, 6));
+    EXPECT_TRUE(copy.contains(QLatin1String("Reporting Date: 03/06/2004 - Saturday"))) << copy.toStdString();
+    EXPECT_TRUE(copy.contains(QLatin1String("Baker"))) << copy.toStdString();
+    for (const char* absent : {"Abbott", "Dunning"}) { EXPECT_FALSE(copy.contains(QLatin1String(absent))) << absent; }
+
+    system(QStringLiteral("INSERT INTO Reports (RptName, Report_Description, Database, ReportType, ReportUsage, Module, "
+                          "DateRange, DateField) SELECT 'Undated.rpt', 'Undated Sales', Database, ReportType, ReportUsage, "
+                          "Module, DateRange, NULL FROM Reports WHERE RptName = 'DailySales.rpt'"));
+    QFile::copy(store + QStringLiteral("DailySales.rpt"), store + QStringLiteral("Undated.rpt"));
+    const QString undated = printedFor(QStringLiteral("Undated Sales"), QDate(2004, 3, 6));
+    for (const char* shown : {"Abbott", "Baker", "Dunning"}) { EXPECT_TRUE(undated.contains(QLatin1String(shown))) << shown; }
+    EXPECT_FALSE(undated.contains(QLatin1String("Reporting Date"))) << undated.toStdString();
 }
 
 TEST_F(PrintOptions, TheUsersProfilePrinterIsChosenByThePrinterTypeAndItsFlags)

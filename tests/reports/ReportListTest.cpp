@@ -30,8 +30,12 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTableView>
 
 namespace {
@@ -360,6 +364,47 @@ TEST_F(ReportList, AddStartsTheNewReportFromACopyOrFromAnEmptyReport)
     EXPECT_EQ(designer->document().definition().formulas, copied.formulas);
 }
 
+// Add opens over the main window of a 1024 x 768 screen, wherever that main
+// window stands, within its area and at a size that shows what it holds:
+// every control whole, the choice of the report to start from among them.
+TEST_F(ReportList, AddOpensWithinTheMainWindowAtASizeThatShowsItsControls)
+{
+    for (const QPoint at : {QPoint(0, 0), QPoint(600, 40)}) {
+        SCOPED_TRACE(at.x());
+        QMainWindow main;
+        main.setGeometry(QRect(at, QSize(1024, 768)));
+        main.menuBar()->addMenu(QStringLiteral("&File"));
+        main.statusBar()->showMessage(QStringLiteral("Row Count: 0"));
+        auto* area = new QMdiArea;
+        main.setCentralWidget(area);
+        main.show();
+        QCoreApplication::processEvents();
+        windowOpeners().setMdiArea(area);
+        QRect opened;
+        QSize wanted;
+        QList<QWidget*> cut;
+        fill = [&](RptAdd& w) {
+            w.show();
+            QCoreApplication::processEvents();
+            opened = w.frameGeometry();
+            wanted = w.minimumSizeHint();
+            for (QWidget* control : w.findChildren<QWidget*>()) {
+                if (control->isVisible() && control->width() < control->minimumSizeHint().width()) { cut << control; }
+            }
+            w.CancelAdd->click();
+        };
+        RptLst* list = openList();
+        list->cmdAdd()->click();
+        windowOpeners().setMdiArea(nullptr);
+        EXPECT_TRUE(main.geometry().contains(opened)) << opened.x() << "," << opened.y() << " " << opened.width() << "x"
+                                                      << opened.height();
+        EXPECT_GE(opened.width(), wanted.width());
+        EXPECT_GE(opened.height(), wanted.height());
+        EXPECT_LE(opened.width(), 640) << "no wider than its controls need";
+        for (QWidget* control : cut) { ADD_FAILURE() << control->objectName().toStdString() << " is cut"; }
+    }
+}
+
 // The printed list of reports: every description and file name whole, even a
 // long one, and each heading clear of the next.
 TEST_F(ReportList, ThePrintedListShowsDescriptionsAndFileNamesWholeUnderHeadingsThatDoNotTouch)
@@ -394,8 +439,8 @@ TEST_F(ReportList, ThePrintedListShowsDescriptionsAndFileNamesWholeUnderHeadings
 
 // Edit Report opens the row's file in the program's own designer, whatever
 // the organisation's setting for an outside designer and whatever program the
-// settings name; a row whose file is missing offers to start that file there.
-TEST_F(ReportList, EditReportOpensTheFileInTheProgramsDesignerOrStartsAMissingOne)
+// settings name; a row whose file is missing is said so, and nothing starts.
+TEST_F(ReportList, EditReportOpensTheFileInTheProgramsDesignerAndAMissingOneStartsNothing)
 {
     ScriptedShellService shell;
     QFile::copy(store + QStringLiteral("instlst.rpt"), store + QStringLiteral("My Report.rpt"));
@@ -430,26 +475,21 @@ TEST_F(ReportList, EditReportOpensTheFileInTheProgramsDesignerOrStartsAMissingOn
         EXPECT_EQ(designer->document().definition().formulas, file.formulas);
     }
 
-    // A missing file: No starts nothing; Yes starts it in the designer, where Save writes it.
+    // A missing file is said in the information box, and nothing is started:
+    // the designer keeps the report it shows and no file is made.
     selectRow(*list, QStringLiteral("Missing.rpt"));
-    messages.queueAnswer(MsgAnswer::No);
-    list->cmdEditReport->click();
-    ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_EQ(messages.shown().first().text, QStringLiteral("The Selected Report cannot be Found!\n\nDo you want to start the "
-                                                            "report Missing.rpt in the Report Designer?"));
-    EXPECT_EQ(messages.shown().first().title, QStringLiteral("Invalid Report Name:"));
-    auto* designer = qobject_cast<frmReportDesigner*>(windowOpeners().instance(QStringLiteral("frmReportDesigner")));
-    EXPECT_EQ(designer->ReportName(), store + QStringLiteral("My Report.rpt")) << "the designer was left as it was";
-    messages.clear();
     messages.queueAnswer(MsgAnswer::Yes);
     list->cmdEditReport->click();
-    EXPECT_EQ(designer->ReportName(), store + QStringLiteral("Missing.rpt"));
-    EXPECT_EQ(designer->document().definition().title, QStringLiteral("Missing Listing"));
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown().first().text, QStringLiteral("The Selected Report cannot be Found!"));
+    EXPECT_EQ(messages.shown().first().title, QStringLiteral("Invalid Report Name:"));
+    EXPECT_EQ(messages.shown().first().buttons, MsgButtons::OKOnly | MsgButtons::Information);
+    auto* designer = qobject_cast<frmReportDesigner*>(windowOpeners().instance(QStringLiteral("frmReportDesigner")));
+    ASSERT_NE(designer, nullptr);
+    EXPECT_EQ(designer->ReportName(), store + QStringLiteral("My Report.rpt")) << "the designer was left as it was";
+    EXPECT_EQ(designer->document().definition().sections,
+              report::readReportFile(store + QStringLiteral("instlst.rpt")).sections);
     EXPECT_FALSE(QFileInfo::exists(store + QStringLiteral("Missing.rpt")));
-    messages.clear();
-    designer->cmdSave->click();
-    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
-    EXPECT_EQ(report::readReportFile(store + QStringLiteral("Missing.rpt")), designer->document().definition());
     EXPECT_TRUE(shell.started.isEmpty());
     gsReportWriterPath.clear();
 }

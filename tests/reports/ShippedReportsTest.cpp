@@ -339,6 +339,63 @@ TEST_F(OrderPapers, TheInvoiceAndWorksheetOfTheOrderAsStoredComeOutAsTheLocation
                                    QStringLiteral("Quenzar: Invoice - Installer's Copy")}));
 }
 
+// The organisation's and the customer's address and the organisation's phone
+// print the parts they have: no lone comma for a missing city, no "Phone"
+// without a number, on the invoice and the installer's worksheet alike.
+TEST_F(OrderPapers, AddressesAndThePhonePrintOnlyThePartsThatExist)
+{
+    struct Case {
+        const char* what;
+        const char* address;
+        const char* city;
+        const char* state;
+        const char* zip;
+        const char* phone;
+        QStringList shown;  // runs of words on the organisation's lines and the customer's alike
+        QStringList absent;
+    };
+    const Case cases[] = {
+        {"nothing but the name", nullptr, nullptr, nullptr, nullptr, nullptr, {}, {",", "Phone"}},
+        {"blanks", "", " ", "", "", "  ", {}, {",", "Phone"}},
+        {"a city alone", nullptr, "Albany", nullptr, nullptr, nullptr, {"Albany"}, {",", "Albany,", "Phone"}},
+        {"state and zip alone", nullptr, nullptr, "NY", "12207", nullptr, {"NY 12207"}, {",", "Phone"}},
+        {"everything", "1 Dish Road", "Albany", "NY", "12207", "(518) 555-0100",
+         {"1 Dish Road", "Albany, NY 12207"}, {","}},
+    };
+    const auto value = [](const char* v) { return v ? QStringLiteral("'%1'").arg(QLatin1String(v)) : QStringLiteral("NULL"); };
+    const orders::OrderPapers order{QStringLiteral("1"), QStringLiteral("500"), QVariant(77)};
+    setInvoiceOutput(2, true);
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        system(QStringLiteral("UPDATE Company_Info SET Address1 = %1, City = %2, State = %3, ZipCode = %4, MainPhone = %5 "
+                              "WHERE RecordNum = 1")
+                   .arg(value(c.address), value(c.city), value(c.state), value(c.zip), value(c.phone)));
+        data(QStringLiteral("UPDATE tblOrderHeader SET Address1 = %1, City = %2, StateCode = %3, ZipCode = %4 "
+                            "WHERE OrderNum = 500")
+                 .arg(value(c.address), value(c.city), value(c.state), value(c.zip)));
+        auto pdf = toPdf(QStringLiteral("parts%1").arg(++run));
+        orders::printOrderPapers(order);
+        ASSERT_EQ(pdf->writtenFiles().size(), 2) << texts().join(u'|').toStdString();
+        for (const QString& file : pdf->writtenFiles()) {
+            QStringList words;
+            for (const PdfWord& w : pdfWords(file)) { words << w.text; }
+            const QString text = u' ' + words.join(u' ') + u' ';
+            EXPECT_TRUE(text.contains(QLatin1String(" Orbit Satellite "))) << text.toStdString();
+            for (const QString& shown : c.shown) {
+                EXPECT_EQ(text.count(u' ' + shown + u' '), 2) << "the organisation's and the customer's: "
+                                                              << shown.toStdString() << "\n" << text.toStdString();
+            }
+            for (const QString& absent : c.absent) {
+                EXPECT_FALSE(text.contains(u' ' + absent + u' ')) << absent.toStdString() << "\n" << text.toStdString();
+            }
+            if (c.phone && QLatin1String(c.phone).trimmed() != QLatin1String("")) {
+                EXPECT_TRUE(text.contains(QLatin1String(" Phone (518) 555-0100 "))) << text.toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(OrderPapers, AnOrderNumberThatIsNoNumberPrintsNothing)
 {
     setInvoiceOutput(2, true);

@@ -14,6 +14,7 @@
 #include "shell/OrgInfo.h"
 #include "shell/OrganisationRow.h"
 #include "tests/shell/StoreFolder.h"
+#include "tests/support/ScreenReader.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -208,6 +209,24 @@ TEST_F(OrgInfoTest, LeavingAsksAboutWhatIsNotWritten)
         EXPECT_EQ(company("City").toString(), c.written ? QStringLiteral("PLANO") : QStringLiteral("DALLAS"));
         EXPECT_TRUE(frame->isHidden() || !area.subWindowList().contains(frame)) << "the window closes in every case";
     }
+}
+
+// A box ticked without a click (a screen reader's action, the program)
+// counts as a change: Apply offers itself and writes it.
+TEST_F(OrgInfoTest, ABoxTickedByAScreenReaderIsWritten)
+{
+    store.execute(System, QStringLiteral("UPDATE Company_Info SET UseIntegratedCrystalReports = 0 WHERE RecordNum = 1"));
+    OrgInfo w;
+    w.show();
+    QCheckBox* integrated = box<QCheckBox>(w, "UseIntegratedCrystalReports");
+    ASSERT_NE(integrated, nullptr);
+    EXPECT_FALSE(w.cmdApply()->isEnabled());
+    screenReaderAction(integrated);
+    EXPECT_TRUE(integrated->isChecked());
+    EXPECT_TRUE(w.cmdApply()->isEnabled());
+    w.cmdApply()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
+    EXPECT_NE(company("UseIntegratedCrystalReports").toInt(), 0);
 }
 
 TEST_F(OrgInfoTest, ALocationWithoutItsRowsAndTheAccountingLists)

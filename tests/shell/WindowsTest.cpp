@@ -21,6 +21,7 @@
 #include "shell/frmLoginLog.h"
 #include "tests/shell/StoreFolder.h"
 #include "tests/support/PgCluster.h"
+#include "tests/support/ScreenReader.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QtCore/QDir>
@@ -231,6 +232,28 @@ TEST_F(PreferencesTest, AServerWithoutAShopIsOfferedANewShopWhichDecliningLeaves
     EXPECT_EQ(dialog.PushedButton(), QStringLiteral("OK"));
     EXPECT_FALSE(shopServer::holdsNoShop(owner));
     EXPECT_NO_THROW(shopServer::tryServer(dialog.ServerSettings()));
+}
+
+// The place of the shop's data chosen without a click (a screen reader's
+// action, the program) shows the boxes of that place all the same.
+TEST_F(PreferencesTest, ThePlaceChosenByAScreenReaderShowsItsBoxes)
+{
+    dialog.setDBType(QStringLiteral("ACCESS"));
+    dialog.show();
+    screenReaderAction(dialog.optServer());
+    EXPECT_TRUE(dialog.optServer()->isChecked());
+    EXPECT_EQ(dialog.DBType(), QStringLiteral("ODBC"));
+    EXPECT_TRUE(dialog.fraServer()->isVisibleTo(&dialog)) << "the server's boxes are shown";
+    EXPECT_FALSE(dialog.txtSystemDatabaseLocation()->isEnabled());
+
+    screenReaderAction(dialog.optFolder());
+    EXPECT_EQ(dialog.DBType(), QStringLiteral("ACCESS"));
+    EXPECT_FALSE(dialog.fraServer()->isVisibleTo(&dialog));
+    EXPECT_TRUE(dialog.txtSystemDatabaseLocation()->isEnabled());
+
+    dialog.optServer()->setChecked(true);
+    EXPECT_EQ(dialog.DBType(), QStringLiteral("ODBC"));
+    EXPECT_TRUE(dialog.fraServer()->isVisibleTo(&dialog));
 }
 
 TEST_F(PreferencesTest, BrowseChangesPropertyAndBoxTogether)
