@@ -30,7 +30,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtTest/QTest>
-#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -576,19 +575,7 @@ TEST_P(CheckOutWindows, OnceTheModelIsPickedTheCountTakesTheScansAndClearStartsA
         ASSERT_TRUE(QTest::qWaitForWindowActive(&count));
         count.cboModel->setFocus(Qt::MouseFocusReason);
         switch (pick) {
-        case Pick::Mouse: {
-            count.cboModel->showPopup();
-            QAbstractItemView* list = count.cboModel->view();
-            int row = -1;
-            for (int r = 0; r < list->model()->rowCount(); ++r) {
-                if (list->model()->index(r, 0).data().toString() == QLatin1String("RX-300")) { row = r; }
-            }
-            ASSERT_GE(row, 0);
-            const QPoint at = list->visualRect(list->model()->index(row, count.cboModel->modelColumn())).center();
-            QTest::mouseMove(list->viewport(), at);
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-            break;
-        }
+        case Pick::Mouse: clickModel(*count.cboModel, QStringLiteral("RX-300")); break;
         case Pick::ListByKeyboard:
             // RX-300 is the first row of the list, as the model table holds it.
             QTest::keyClick(count.cboModel, Qt::Key_F4);
@@ -608,14 +595,7 @@ TEST_P(CheckOutWindows, OnceTheModelIsPickedTheCountTakesTheScansAndClearStartsA
         // offscreen platform leaves that to the test).
         QApplication::setActiveWindow(&count);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&count));
-        // Typed where the keyboard is now, as a scanner types.
-        for (const char* text : {"s1", "c1"}) {
-            QWidget* at = QApplication::focusWidget();
-            ASSERT_NE(at, nullptr);
-            QTest::keyClicks(at, QLatin1String(text));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            QCoreApplication::processEvents();
-        }
+        scanAtFocus({QStringLiteral("s1"), QStringLiteral("c1")});
         EXPECT_EQ(count.cboModel->Value(), QVariant(QStringLiteral("RX-300")));
         EXPECT_EQ(count.gridInventory->Rows(), 1);
         EXPECT_EQ(count.txtUnitCount->text(), QStringLiteral("1"));

@@ -214,26 +214,10 @@ TEST_P(ReceivingWindows, AfterTheModelIsPickedTheScansGoIntoTheGrid)
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         w->cboModel->setFocus(Qt::MouseFocusReason);
-        w->cboModel->showPopup();
-        QAbstractItemView* list = w->cboModel->view();
-        int row = -1;
-        for (int r = 0; r < list->model()->rowCount(); ++r) {
-            if (list->model()->index(r, 0).data().toString() == QLatin1String(model)) { row = r; }
-        }
-        ASSERT_GE(row, 0);
-        const QPoint at = list->visualRect(list->model()->index(row, w->cboModel->modelColumn())).center();
-        QTest::mouseMove(list->viewport(), at);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        clickModel(*w->cboModel, QLatin1String(model));
         QTest::qWait(50);
         ASSERT_EQ(w->cboModel->Value(), QVariant(QLatin1String(model)));
-        // Typed where the keyboard is now, as a scanner types.
-        for (const char* text : {"n-7", "n-8"}) {
-            QWidget* at = QApplication::focusWidget();
-            ASSERT_NE(at, nullptr);
-            QTest::keyClicks(at, QLatin1String(text));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            QCoreApplication::processEvents();
-        }
+        scanAtFocus({QStringLiteral("n-7"), QStringLiteral("n-8")});
         EXPECT_EQ(gridTexts(*w->gridInventory), (QStringList{QStringLiteral("N-7"), QStringLiteral("N-8")}));
         EXPECT_EQ(w->cboModel->Value(), QVariant(QLatin1String(model)));
     }
