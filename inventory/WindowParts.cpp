@@ -2,6 +2,8 @@
 
 #include "core/clsData.h"
 #include "core/controls/BoundBox.h"
+#include "core/controls/GridCombo.h"
+#include "inventory/ScanGrid.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
@@ -51,6 +53,26 @@ QHBoxLayout* scanButtonRow(QPushButton* clear, std::initializer_list<QPushButton
         button->setDefault(false);
     }
     return row;
+}
+
+void scanAfterChoosingModel(GridCombo& model, ScanGrid& grid)
+{
+    const auto toGrid = [&model, &grid] {
+        if (model.selectedRow() < 0) { return; }
+        QMetaObject::invokeMethod(
+            &grid,
+            [&grid] {
+                grid.setFocus(Qt::OtherFocusReason);
+                grid.toNewLine();
+            },
+            Qt::QueuedConnection);
+    };
+    QObject::connect(&model, &QComboBox::activated, &grid, toGrid);
+    // Enter after a typed model chooses nothing in the list: Qt takes it as
+    // the end of the typing only.
+    QObject::connect(&model, &GridCombo::keyDown, &grid, [toGrid](int key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) { toGrid(); }
+    });
 }
 
 namespace {

@@ -65,11 +65,9 @@ frmInvLoad::frmInvLoad(QWidget* parent) : InventoryDialog(parent)
     connect(cmdAccept, &QPushButton::clicked, this, &frmInvLoad::cmdAccept_Click);
     connect(cmdClear, &QPushButton::clicked, this, &frmInvLoad::cmdClear_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmInvLoad::cmdCancel_Click);
-    connect(cboModel, &GridCombo::closeUp, this, [this] {
-        modelChosen();
-        // A model chosen from the list: the next scan goes into the grid.
-        if (cboModel->selectedRow() >= 0) { gridInventory->setFocus(Qt::OtherFocusReason); }
-    });
+    connect(cboModel, &GridCombo::closeUp, this, &frmInvLoad::modelChosen);
+    // A model chosen from the list: the next scan goes into the grid.
+    inventory::scanAfterChoosingModel(*cboModel, *gridInventory);
     connect(cboModel, &GridCombo::valueChanged, this, &frmInvLoad::modelChosen);
     connect(gridInventory, &ScanGrid::rowAdded, this, &frmInvLoad::showUnitCount);
     connect(gridInventory, &ScanGrid::rowDeleted, this, &frmInvLoad::showUnitCount);

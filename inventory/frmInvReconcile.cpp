@@ -64,9 +64,7 @@ frmInvReconcile::frmInvReconcile(QWidget* parent) : InventoryDialog(parent)
     connect(cmdAccept, &QPushButton::clicked, this, &frmInvReconcile::cmdAccept_Click);
     connect(cmdClear, &QPushButton::clicked, this, &frmInvReconcile::cmdClear_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cboModel, &GridCombo::closeUp, this, [this] {
-        if (cboModel->selectedRow() >= 0) { gridInventory->setFocus(Qt::OtherFocusReason); }
-    });
+    inventory::scanAfterChoosingModel(*cboModel, *gridInventory);
     connect(gridInventory, &ScanGrid::rowAdded, this, &frmInvReconcile::showUnitCount);
     connect(gridInventory, &ScanGrid::rowDeleted, this, &frmInvReconcile::showUnitCount);
     resize(620, 460);
@@ -94,8 +92,11 @@ void frmInvReconcile::showUnitCount() { txtUnitCount->setText(QString::number(gr
 
 void frmInvReconcile::cmdClear_Click()
 {
+    // A count starts afresh: the next is often of another model.
     gridInventory->RemoveAll();
-    gridInventory->setFocus(Qt::OtherFocusReason);
+    cboModel->setValue(QString());
+    showUnitCount();
+    cboModel->setFocus(Qt::OtherFocusReason);
 }
 
 void frmInvReconcile::cmdAccept_Click()

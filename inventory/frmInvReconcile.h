@@ -4,7 +4,9 @@
 // every unit of it found on the shelf and accepts; the in-store units not
 // scanned ("Item Not in Physical Inventory") and the scanned units not in
 // store ("Item Not in System Inventory") are printed on the "Missing Inventory
-// Report". Nothing is written.
+// Report". Nothing is written. Once the model is chosen the focus is in the
+// grid, ready for the first scan; Clear empties the grid and the model box
+// for the next count.
 //
 // Opened from the Inventory menu, modally; nothing is handed in or out.
 

@@ -27,6 +27,9 @@ EntryWindow::Settings modelSettings()
     s.keys = {{QStringLiteral("ModelID"), KeyKind::Long}};
     s.recordKind = QStringLiteral("Equipment Models");
     s.counterCode = QStringLiteral("ModelID");
+    // What was typed into a model, new or stored, is not lost to a Close.
+    s.promptOnClose = true;
+    s.promptOnCloseNew = true;
     return s;
 }
 
@@ -146,6 +149,14 @@ bool frmModelAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
     return true;
 }
 
-void frmModelAdd::applyProductTypeRule() { follow(cboItemType, inventory::productTypeRule(cboProductTypeCode->Value())); }
+void frmModelAdd::applyProductTypeRule()
+{
+    const inventory::ListRule rule = inventory::productTypeRule(cboProductTypeCode->Value());
+    follow(cboItemType, rule);
+    // A receiver made serialized is scanned: its scan mode opens at once, also
+    // where an earlier item type had locked it at "No BarCode", since the item
+    // type list, locked now, can no longer be chosen to open it.
+    if (rule.value.isValid()) { applyItemTypeRule(); }
+}
 
 void frmModelAdd::applyItemTypeRule() { follow(cboBarCodeScanNum, inventory::itemTypeRule(cboItemType->Value())); }

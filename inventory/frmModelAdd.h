@@ -4,7 +4,8 @@
 // lists follow the model rules (ModelRules.h) as the person chooses in them
 // and whenever a stored model is shown; a rule changes only what the window
 // shows, and the next Save stores it. A new model starts in product line 1.
-// Closing drops unsaved changes.
+// Closing a model with unsaved changes asks "Do you want to Save this Record
+// First?", for a new model as for a stored one.
 //
 // Opening (the model listing): set ModelID (-1 for a new model), PushedButton
 // (0 new, 1 stored), then Display.
@@ -28,7 +29,8 @@ public:
 
     bool PostLoad(std::shared_ptr<dao::Recordset>& rsIn) override;
 
-    // The rules, as the lists' close-up and key strokes run them.
+    // The rules, as the lists' close-up and key strokes run them. A product
+    // type that makes the model serialized runs the item type's rule too.
     void applyProductTypeRule();
     void applyItemTypeRule();
 

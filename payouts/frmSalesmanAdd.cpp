@@ -4,6 +4,7 @@
 #include "core/controls/BoundBox.h"
 #include "core/controls/BoundControls.h"
 #include "core/controls/GridCombo.h"
+#include "core/entry/SaveRefused.h"
 #include "core/funcDAOResultset.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
@@ -116,4 +117,15 @@ bool frmSalesmanAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
     return true;
 }
 
-bool frmSalesmanAdd::PreSave() { return payouts::checkCommissionScale(payee); }
+bool frmSalesmanAdd::PreSave()
+{
+    // Types are numbered from 1: Null, empty and 0 name none. Asked after the
+    // code, inside the save, so the box waits until the save is undone.
+    if (cboSalesmanTypeID->Value().toLongLong() <= 0) {
+        throw SaveRefused(QStringLiteral("Please Select the Salesman Type\n\nSalesman types are made in Utilities > "
+                                         "Support Tables > Sales Tables > Sales Rep Type IDs."),
+                          MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("Salesman Type Required:"),
+                          cboSalesmanTypeID);
+    }
+    return payouts::checkCommissionScale(payee);
+}

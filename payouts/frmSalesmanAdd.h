@@ -1,7 +1,9 @@
 #pragma once
 // The sales-rep window: one row of tlkpSalesman, keyed by location and the
 // sales-rep code that the person types for a new rep. A stored rep's code is
-// shown but cannot be changed here: customers and orders refer to it.
+// shown but cannot be changed here: customers and orders refer to it. A rep
+// is saved with a salesman type; without one the window says where types are
+// made and saves nothing.
 //
 // Opening (the sales-rep listing): set LocationNum and SalesmanCode (empty for
 // a new rep), PushedButton (0 new, 1 stored), then Display.

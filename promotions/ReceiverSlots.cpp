@@ -17,4 +17,22 @@ QString slotColumn(int receiverNum, SlotBox box)
     return {};
 }
 
+QString paysFlagCaption(const QString& field)
+{
+    static const struct {
+        const char* field;
+        const char* caption;
+    } kFlags[] = {
+        {"PaysInstallation", "Pays Installation"},
+        {"PaysEquipmentReinbursement", "Pays Equipment Reinbursement"},
+        {"PaysActivation", "Pays Activation"},
+        {"PaysBestFlex", "Pays Best Flex"},
+        {"PaysQuadLandB", "Pays Quad L and B"},
+    };
+    for (const auto& flag : kFlags) {
+        if (field.compare(QLatin1String(flag.field), Qt::CaseInsensitive) == 0) { return QLatin1String(flag.caption); }
+    }
+    return field;
+}
+
 } // namespace promotions

@@ -32,9 +32,11 @@ EntryWindow::Settings paysSettings()
     s.windowName = QStringLiteral("frmPromoPaysDetailAdd");
     s.table = QStringLiteral("sysQuery_PromotionLink");
     // The promotion comes from the opener; the position is typed.
+    // The position is named in the edit caption beside the promotion, so that
+    // the window is told apart from the promotion's own ("Edit PromoID: 1").
     s.keys = {{QStringLiteral("PromoID"), KeyKind::Long},
               {QStringLiteral("ReceiverNum"), KeyKind::Long, QStringLiteral("Please Enter Reciever Number: "),
-               QStringLiteral("Receiver Number IS REQUIRED:"), false, false, true}};
+               QStringLiteral("Receiver Number IS REQUIRED:"), true, false, true}};
     s.recordKind = QStringLiteral("Promotion Pays Detail");
     return s;
 }
@@ -49,8 +51,9 @@ frmPromoPaysDetailAdd::frmPromoPaysDetailAdd(QWidget* parent) : EntryWindow(pays
     txtPromoID->setFocusPolicy(Qt::NoFocus);
     dbReceiverNum = boundTo(new NumericEdit(page), "ReceiverNum", "dbReceiverNum");
     dbReceiverNum->setDecimalPlaces(0);
+    // Ticked as the promotion's own pays flags are, under the same captions.
     const auto flag = [page](const char* field, const char* name) {
-        return boundTo(new QCheckBox(QLatin1String(field), page), field, name);
+        return boundTo(new QCheckBox(promotions::paysFlagCaption(QLatin1String(field)), page), field, name);
     };
     const auto amount = [page](const char* name) {
         auto* box = new NumericEdit(page);

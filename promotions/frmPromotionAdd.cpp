@@ -1,6 +1,7 @@
 #include "promotions/frmPromotionAdd.h"
 
 #include "promotions/PromotionSelection.h"
+#include "promotions/ReceiverSlots.h"
 
 #include "core/controls/TextLimit.h"
 #include "core/entry/EntryWindow.h"
@@ -282,12 +283,14 @@ QWidget* frmPromotionAdd::buildPaysTab()
     chkPaysatReceiverLevel = checkBox(page, "Pays at Receiver Level", "PaysatReceiverLevel", "chkPaysatReceiverLevel");
     vsePaysatReceiverLevel = gridPanel(Child::PaysDetail, page);
     vsePaysatReceiverLevel->setObjectName(QStringLiteral("vsePaysatReceiverLevel"));
-    chkPaysInstallation = checkBox(page, "Pays Installation", "PaysInstallation", "chkPaysInstallation");
-    chkPaysEquipmentReinbursement = checkBox(page, "Pays Equipment Reinbursement", "PaysEquipmentReinbursement",
-                                             "chkPaysEquipmentReinbursement");
-    chkPaysActivation = checkBox(page, "Pays Activation", "PaysActivation", "chkPaysActivation");
-    chkPaysBestFlex = checkBox(page, "Pays Best Flex", "PaysBestFlex", "chkPaysBestFlex");
-    chkPaysQuadLandB = checkBox(page, "Pays Quad L and B", "PaysQuadLandB", "chkPaysQuadLandB");
+    const auto paysFlag = [page](const char* field, const char* name) {
+        return boundTo(new QCheckBox(promotions::paysFlagCaption(QLatin1String(field)), page), field, name);
+    };
+    chkPaysInstallation = paysFlag("PaysInstallation", "chkPaysInstallation");
+    chkPaysEquipmentReinbursement = paysFlag("PaysEquipmentReinbursement", "chkPaysEquipmentReinbursement");
+    chkPaysActivation = paysFlag("PaysActivation", "chkPaysActivation");
+    chkPaysBestFlex = paysFlag("PaysBestFlex", "chkPaysBestFlex");
+    chkPaysQuadLandB = paysFlag("PaysQuadLandB", "chkPaysQuadLandB");
     auto* flags = new QVBoxLayout;
     for (QCheckBox* flag : {chkPaysInstallation, chkPaysEquipmentReinbursement, chkPaysActivation, chkPaysBestFlex,
                             chkPaysQuadLandB}) {

@@ -145,6 +145,7 @@ void loadSalesTableRows(dao::Database& data)
         {"dwellingtypes.tsv", "tlkpTypeofDwelling", "TypeofDwellingID", "TypeofDwellingID"},
         {"installtimes.tsv", "tlkpInstallTime", "InstallTimeID", "InstallTimeID"},
         {"orderstatus.tsv", "tlkpOrderStatusCodes", "OrderStatusID", "OrderStatusID"},
+        {"salesreptypes.tsv", "tlkpSalesmanType", "SalesManTypeID", "SalesManTypeID"},
         // An installation completed cannot be saved without its code; the
         // codes are typed keys, with no counter.
         {"installcodes.tsv", "tlkpInstallCode", "InstallationCode", nullptr},
@@ -188,6 +189,32 @@ int addMissingCounties(dao::Database& data)
     return count;
 }
 
+int addMissingSalesRepTypes(dao::Database& data)
+{
+    // The table is one of every data database's own, on either store.
+    const auto count = [&data] {
+        return data.firstValue(QStringLiteral("SELECT Count(*) FROM [tlkpSalesmanType]"), {}).value_or(0).toInt();
+    };
+    if (count() > 0) { return 0; }
+    dao::Transaction transaction(data);
+    insertTabSeparatedRows(data, QStringLiteral("tlkpSalesmanType"),
+                           referenceDataFile(QStringLiteral("salesreptypes.tsv")));
+    // The next type made in the sales-rep type window takes the next number.
+    const QVariantMap counter{{QStringLiteral("code"), QStringLiteral("SalesManTypeID")}};
+    const bool counted =
+        data.firstValue(QStringLiteral("SELECT [LastID] FROM [tblUniqueID] WHERE [UniqueIDCode] = :code"), counter)
+            .has_value();
+    data.Execute(counted ? QStringLiteral("UPDATE [tblUniqueID] SET [LastID] = (SELECT Max([SalesManTypeID]) FROM "
+                                          "[tlkpSalesmanType]) WHERE [UniqueIDCode] = :code AND [LastID] < "
+                                          "(SELECT Max([SalesManTypeID]) FROM [tlkpSalesmanType])")
+                         : QStringLiteral("INSERT INTO [tblUniqueID] ([UniqueIDCode], [LastID]) SELECT :code, "
+                                          "Max([SalesManTypeID]) FROM [tlkpSalesmanType]"),
+                 counter);
+    const int added = count();
+    transaction.commit();
+    return added;
+}
+
 void installReferenceRows()
 {
     registerNewFolderRows(QStringLiteral("reference"), [](dao::Database& data) {
@@ -195,6 +222,7 @@ void installReferenceRows()
         loadSalesTableRows(data);
     });
     registerFolderRowsUpdate(QStringLiteral("reference"), [](dao::Database& data) { addMissingCounties(data); });
+    registerFolderRowsUpdate(QStringLiteral("salesRepTypes"), [](dao::Database& data) { addMissingSalesRepTypes(data); });
 }
 
 } // namespace reference

@@ -19,9 +19,10 @@ namespace reference {
 void loadReferenceRows(dao::Database& data);
 
 // Writes the sales lookup rows a shop takes its first order with (payment
-// types, credit-card types, dwelling types, install times and the order status
-// 0 that every new order starts with), and sets each lookup's counter of
-// tblUniqueID to its last number, all in one transaction.
+// types, credit-card types, dwelling types, install times, the order status
+// 0 that every new order starts with, and the sales-rep types a rep is saved
+// with), and sets each lookup's counter of tblUniqueID to its last number, all
+// in one transaction.
 void loadSalesTableRows(dao::Database& data);
 
 // Adds to a data database the shipped counties whose numbers it lacks, in one
@@ -30,8 +31,15 @@ void loadSalesTableRows(dao::Database& data);
 // many it added.
 int addMissingCounties(dao::Database& data);
 
+// Gives a data database whose sales-rep type table is empty the shipped
+// types, and moves the counter "SalesManTypeID" past them (making it where it
+// is missing), in one transaction; a table with types of its own is left as
+// it is. Answers how many types it added.
+int addMissingSalesRepTypes(dao::Database& data);
+
 // Makes every new data folder get the reference rows and the sales lookup
-// rows, and a folder made before get the counties it lacks when it is opened
+// rows, and a folder made before get the counties and the sales-rep types it
+// lacks when it is opened
 // (the folder's maker and the schema check run what is registered; see
 // core/NewFolderRows.h).
 void installReferenceRows();

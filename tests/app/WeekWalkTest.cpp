@@ -551,6 +551,7 @@ void WeekWalk::setUpTheShop()
     ASSERT_NE(rep, nullptr);
     type(rep->txtSalesmanCode, QStringLiteral("ann"));
     type(rep->txtSalesmanFullName, QStringLiteral("Ann Archer"));
+    choose(rep->cboSalesmanTypeID, QStringLiteral("Outside Sales"));
     click(rep->cmdNew());
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
     closeWindow(rep);

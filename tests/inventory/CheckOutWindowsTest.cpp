@@ -557,6 +557,61 @@ TEST_P(CheckOutWindows, TheOnHandCountSaysWhatIsMissingOrPrintsIt)
     EXPECT_EQ(scalar("SELECT count(*) FROM tblInventory WHERE CheckedOutToInstaller <> 0"), 1) << "nothing written";
 }
 
+// The model picked from its list with the mouse or the keyboard, or typed (or
+// scanned) and ended with Enter: the scanner's next numbers go into the grid,
+// not into the model box, and the count finds the model's units. Clear starts
+// the count afresh, model and all.
+TEST_P(CheckOutWindows, OnceTheModelIsPickedTheCountTakesTheScansAndClearStartsAfresh)
+{
+    storeUnit(2, 1, "S1", "C1");
+    enum class Pick { Mouse, ListByKeyboard, Typed };
+    for (const Pick pick : {Pick::Mouse, Pick::ListByKeyboard, Pick::Typed}) {
+        SCOPED_TRACE(pick == Pick::Mouse ? "mouse" : pick == Pick::Typed ? "typed" : "list by keyboard");
+        messages.clear();
+        frmInvReconcile count;
+        count.setDataDatabase(db);
+        count.show();
+        count.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&count));
+        count.cboModel->setFocus(Qt::MouseFocusReason);
+        switch (pick) {
+        case Pick::Mouse: clickModel(*count.cboModel, QStringLiteral("RX-300")); break;
+        case Pick::ListByKeyboard:
+            // RX-300 is the first row of the list, as the model table holds it.
+            QTest::keyClick(count.cboModel, Qt::Key_F4);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            break;
+        case Pick::Typed:
+            count.cboModel->clearEditText();
+            QTest::keyClicks(count.cboModel, QStringLiteral("RX-300"));
+            QTest::keyClick(count.cboModel, Qt::Key_Return);
+            break;
+        }
+        QTest::qWait(50);
+        ASSERT_EQ(count.cboModel->Value(), QVariant(QStringLiteral("RX-300")));
+        EXPECT_EQ(count.focusWidget(), count.gridInventory);
+        // The window is the active one again once its drop-down has gone (the
+        // offscreen platform leaves that to the test).
+        QApplication::setActiveWindow(&count);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&count));
+        scanAtFocus({QStringLiteral("s1"), QStringLiteral("c1")});
+        EXPECT_EQ(count.cboModel->Value(), QVariant(QStringLiteral("RX-300")));
+        EXPECT_EQ(count.gridInventory->Rows(), 1);
+        EXPECT_EQ(count.txtUnitCount->text(), QStringLiteral("1"));
+        count.cmdAccept->click();
+        EXPECT_EQ(texts(), QStringList{QStringLiteral("All Scanned Equipment that was Matched against the System's "
+                                                      "On-Hand Inventory")});
+
+        count.cmdClear->click();
+        EXPECT_EQ(count.gridInventory->Rows(), 0);
+        EXPECT_EQ(count.txtUnitCount->text(), QStringLiteral("0"));
+        EXPECT_TRUE(count.cboModel->Value().toString().isEmpty()) << count.cboModel->Value().toString().toStdString();
+        EXPECT_EQ(count.focusWidget(), count.cboModel);
+        count.reject();
+    }
+}
+
 } // namespace
 
 namespace {

@@ -86,6 +86,30 @@ protected:
         Q_EMIT list->closeUp();
     }
 
+    // Drops the list down and clicks the row that shows `text` with the mouse;
+    // an empty text closes the list again with nothing chosen. False, and
+    // nothing done, when the list is locked.
+    static bool click(GridCombo* list, const QString& text)
+    {
+        if (!list->isEnabled()) { return false; }
+        list->showPopup();
+        if (text.isEmpty()) {
+            list->hidePopup();
+            QTest::qWait(20);
+            return true;
+        }
+        QAbstractItemView* view = list->view();
+        for (int r = 0; r < view->model()->rowCount(); ++r) {
+            const QModelIndex at = view->model()->index(r, list->modelColumn());
+            if (at.data().toString() != text) { continue; }
+            const QPoint centre = view->visualRect(at).center();
+            QTest::mouseMove(view->viewport(), centre);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+        }
+        QTest::qWait(20);
+        return true;
+    }
+
     std::unique_ptr<frmModelLst> openListing()
     {
         auto w = std::make_unique<frmModelLst>();
@@ -160,9 +184,9 @@ TEST_F(ModelWindows, TheListsFollowTheRulesAsTheyAreChosen)
         {w->cboItemType, QStringLiteral("Bulk"), "Bulk", true, "5", false},
         {w->cboItemType, QStringLiteral("Serialized"), "Serialized", true, "5", true},
         {w->cboBarCodeScanNum, 2, "Serialized", true, "2", true},
-        // Choosing a receiver does not run the item type's rule.
+        // A bulk model made a receiver is serialized, and its scan mode opens.
         {w->cboItemType, QStringLiteral("Bulk"), "Bulk", true, "5", false},
-        {w->cboProductTypeCode, QStringLiteral("REC"), "Serialized", false, "5", false},
+        {w->cboProductTypeCode, QStringLiteral("REC"), "Serialized", false, "5", true},
     };
     for (const Case& c : cases) {
         choose(c.list, c.chosen);
@@ -186,18 +210,6 @@ TEST_F(ModelWindows, AChoiceClickedInTheListIsTheOneTheRulesSee)
 {
     auto w = open(-1, 0);
     w->show();
-    const auto click = [](GridCombo* list, const QString& text) {
-        list->showPopup();
-        QAbstractItemView* view = list->view();
-        for (int r = 0; r < view->model()->rowCount(); ++r) {
-            const QModelIndex at = view->model()->index(r, list->modelColumn());
-            if (at.data().toString() != text) { continue; }
-            const QPoint centre = view->visualRect(at).center();
-            QTest::mouseMove(view->viewport(), centre);
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
-        }
-        QTest::qWait(20);
-    };
     click(w->cboItemType, QStringLiteral("Bulk"));
     EXPECT_FALSE(w->cboBarCodeScanNum->isEnabled());
     click(w->cboItemType, QStringLiteral("Serialized"));
@@ -263,14 +275,8 @@ TEST_F(ModelWindows, AStoredModelIsShownAsTheRulesWantItAndSavedSo)
                              .arg(c.model)),
                   QLatin1String(c.storedAfterSave));
     }
-    // Closing drops what was not saved, without a question.
-    auto w = open(5, 1);
-    w->txtModelDesc->setText(QStringLiteral("Unsaved"));
-    QCloseEvent close;
-    QCoreApplication::sendEvent(w.get(), &close);
-    EXPECT_TRUE(close.isAccepted());
-    EXPECT_EQ(scalar("SELECT ModelDesc FROM tlkpModel WHERE ModelID = 5"), QStringLiteral("Retired"));
     // Pasted text goes in as it is.
+    auto w = open(5, 1);
     w->txtModelNumber->clear();
     w->txtModelNumber->insert(QStringLiteral("lower"));
     EXPECT_EQ(w->txtModelNumber->text(), QStringLiteral("lower"));
@@ -325,6 +331,103 @@ TEST_F(ModelWindows, TheListingCyclesItsViewsAndDeletes)
     deleting->cmdEdit()->click();
     deleting->cmdDelete()->click();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
+// The model window on either store.
+class ModelWindow : public OnEveryStore<ModelWindows> {};
+
+INSTANTIATE_TEST_SUITE_P(, ModelWindow, everyStore(), storeName);
+
+// Whatever the person chooses first, a receiver ends serialized with the scan
+// layout chosen for it: the item type's lock on the scan mode goes with the
+// item type the receiver replaced.
+TEST_P(ModelWindow, AReceiverTakesItsScanLayoutWhateverOrderTheListsAreChosenIn)
+{
+    const QString receiver = QStringLiteral("Receiver");
+    const QString layout = QStringLiteral("Scan Serial, Card and Receiver Num");
+    enum List { ProductType, ItemType, ScanMode };
+    struct Step {
+        List list;
+        QString text;  // empty: the list dropped down and closed with nothing chosen
+    };
+    struct Case {
+        const char* name;
+        QList<Step> steps;
+    };
+    const Case cases[] = {
+        {"receiver first", {{ProductType, receiver}, {ScanMode, layout}}},
+        {"item type looked at first", {{ItemType, QString()}, {ProductType, receiver}, {ScanMode, layout}}},
+        {"bulk first", {{ItemType, QStringLiteral("Bulk")}, {ProductType, receiver}, {ScanMode, layout}}},
+        {"serialized and layout first", {{ItemType, QStringLiteral("Serialized")}, {ScanMode, layout}, {ProductType, receiver}}},
+        {"layout, bulk, receiver", {{ScanMode, layout}, {ItemType, QStringLiteral("Bulk")}, {ProductType, receiver}, {ScanMode, layout}}},
+    };
+    qint32 model = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = open(-1, 0);
+        w->show();
+        GridCombo* const lists[] = {w->cboProductTypeCode, w->cboItemType, w->cboBarCodeScanNum};
+        for (const Step& step : c.steps) {
+            EXPECT_TRUE(click(lists[step.list], step.text))
+                << lists[step.list]->objectName().toStdString() << " is locked before " << step.text.toStdString();
+        }
+        EXPECT_EQ(w->cboItemType->Value().toString(), QStringLiteral("Serialized"));
+        EXPECT_FALSE(w->cboItemType->isEnabled());
+        EXPECT_EQ(w->cboBarCodeScanNum->Value().toInt(), 3);
+        EXPECT_TRUE(w->cboBarCodeScanNum->isEnabled());
+        w->txtModelNumber->setText(QStringLiteral("RX-%1").arg(++model));
+        w->cmdNew()->click();
+        EXPECT_EQ(rowsAs(QStringLiteral("SELECT ProductTypeCode, ItemType, BarCodeScanNum FROM tlkpModel WHERE "
+                                        "ModelID = %1").arg(model),
+                         QStringLiteral("%1 %2 %3")),
+                  QStringLiteral("REC Serialized 3"));
+    }
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
+// Close asks before it drops a model's unsaved changes, a new model's too;
+// with nothing changed it closes at once.
+TEST_P(ModelWindow, ClosingWithUnsavedChangesAsksToSaveFirst)
+{
+    const QString ask = QStringLiteral("Do you want to Save this Record First?");
+    struct Case {
+        const char* name;
+        qint32 model;        // -1: a new model
+        const char* typed;   // into the description; none: nothing changed
+        int answer;
+        bool asked;
+        bool closed;
+        const char* stored;  // the description of model 5, or of the new model 11
+    };
+    const Case cases[] = {
+        {"stored, Cancel", 5, "Renamed", MsgAnswer::Cancel, true, false, "Retired"},
+        {"stored, No", 5, "Renamed", MsgAnswer::No, true, true, "Retired"},
+        {"stored, Yes", 5, "Renamed", MsgAnswer::Yes, true, true, "Renamed"},
+        {"stored, unchanged", 5, nullptr, MsgAnswer::Yes, false, true, "Renamed"},
+        {"new, untouched", -1, nullptr, MsgAnswer::Yes, false, true, "<no row>"},
+        {"new, No", -1, "Dish", MsgAnswer::No, true, true, "<no row>"},
+        {"new, Yes", -1, "Dish", MsgAnswer::Yes, true, true, "Dish"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        auto w = open(c.model, c.model < 0 ? 0 : 1);
+        w->show();
+        if (c.typed) {
+            w->txtModelDesc->setFocus();
+            w->txtModelDesc->selectAll();
+            QTest::keyClicks(w->txtModelDesc, QLatin1String(c.typed));
+        }
+        messages.queueAnswer(c.answer);
+        w->cmdClose()->click();
+        EXPECT_EQ(texts(), c.asked ? QStringList{ask} : QStringList{});
+        EXPECT_EQ(w->isVisible(), !c.closed);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT ModelDesc FROM tlkpModel WHERE ModelID = %1").arg(c.model < 0 ? 11 : 5))
+                      .toString(),
+                  QLatin1String(c.stored));
+    }
+    // Only the new model saved took a number.
+    EXPECT_EQ(scalar("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'ModelID'").toInt(), 11);
 }
 
 } // namespace

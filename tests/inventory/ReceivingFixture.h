@@ -4,8 +4,13 @@
 // receiver scanned by serial and card, a card scanned by card alone, cable
 // counted in bulk), two locations and an installer.
 
+#include "core/controls/GridCombo.h"
 #include "tests/inventory/InventoryFixture.h"
 #include "tests/orders/CatalogueTables.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
 
 class ReceivingFixture : public InventoryFixture {
 protected:
@@ -57,5 +62,32 @@ protected:
                         .arg(assigned ? 77 : 0)
                         .arg(purchaseOrder),
                     dao::dbFailOnError);
+    }
+
+    // Drops the model list down and clicks the model with the mouse.
+    static void clickModel(GridCombo& list, const QString& model)
+    {
+        list.showPopup();
+        QAbstractItemView* view = list.view();
+        int row = -1;
+        for (int r = 0; r < view->model()->rowCount(); ++r) {
+            if (view->model()->index(r, 0).data().toString() == model) { row = r; }
+        }
+        ASSERT_GE(row, 0) << model.toStdString();
+        const QPoint at = view->visualRect(view->model()->index(row, list.modelColumn())).center();
+        QTest::mouseMove(view->viewport(), at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    // Each number typed where the keyboard is, ended with Enter, as a scanner types.
+    static void scanAtFocus(const QStringList& numbers)
+    {
+        for (const QString& number : numbers) {
+            QWidget* at = QApplication::focusWidget();
+            ASSERT_NE(at, nullptr);
+            QTest::keyClicks(at, number);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
     }
 };

@@ -204,35 +204,23 @@ TEST_P(ReceivingWindows, ScansTypedIntoTheGridAreReceivedAndTheRefusedOnesPrinte
 }
 
 // The model picked from its list with the mouse: what the scanner types next
-// goes into the grid's first cell, not into the model box.
+// goes into the grid's first cell, not into the model box; also for the model
+// the list stood on already (the first, Access Card).
 TEST_P(ReceivingWindows, AfterTheModelIsPickedTheScansGoIntoTheGrid)
 {
-    auto w = receivingWindow();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    w->cboModel->setFocus(Qt::MouseFocusReason);
-    w->cboModel->showPopup();
-    QAbstractItemView* list = w->cboModel->view();
-    int row = -1;
-    for (int r = 0; r < list->model()->rowCount(); ++r) {
-        if (list->model()->index(r, 0).data().toString() == QLatin1String("SER-1")) { row = r; }
+    for (const char* model : {"SER-1", "CARD-A"}) {
+        SCOPED_TRACE(model);
+        auto w = receivingWindow();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        w->cboModel->setFocus(Qt::MouseFocusReason);
+        clickModel(*w->cboModel, QLatin1String(model));
+        QTest::qWait(50);
+        ASSERT_EQ(w->cboModel->Value(), QVariant(QLatin1String(model)));
+        scanAtFocus({QStringLiteral("n-7"), QStringLiteral("n-8")});
+        EXPECT_EQ(gridTexts(*w->gridInventory), (QStringList{QStringLiteral("N-7"), QStringLiteral("N-8")}));
+        EXPECT_EQ(w->cboModel->Value(), QVariant(QLatin1String(model)));
     }
-    ASSERT_GE(row, 0);
-    const QPoint at = list->visualRect(list->model()->index(row, w->cboModel->modelColumn())).center();
-    QTest::mouseMove(list->viewport(), at);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::qWait(50);
-    ASSERT_EQ(w->cboModel->Value(), QVariant(QStringLiteral("SER-1")));
-    // Typed where the keyboard is now, as a scanner types.
-    for (const char* text : {"n-7", "n-8"}) {
-        QWidget* at = QApplication::focusWidget();
-        ASSERT_NE(at, nullptr);
-        QTest::keyClicks(at, QLatin1String(text));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
-    EXPECT_EQ(gridTexts(*w->gridInventory), (QStringList{QStringLiteral("N-7"), QStringLiteral("N-8")}));
-    EXPECT_EQ(w->cboModel->Value(), QVariant(QStringLiteral("SER-1")));
 }
 
 // With "Print Error Reports To Screen" the refused units are shown in the

@@ -103,12 +103,73 @@ TEST_F(SalesmanWindow, ACodeIsTakenOncePerLocation)
                                              {QStringLiteral("PushedButton"), 0}});
         w->txtSalesmanCode->setText(QLatin1String(c.code));
         w->txtSalesmanFullName->setText(QStringLiteral("Taken?"));
+        w->cboSalesmanTypeID->setValue(1);
         w->cmdNew()->click();
         EXPECT_EQ(messages.shown().isEmpty(), c.saved) << c.location << c.code << texts().join(u'|').toStdString();
         EXPECT_EQ(w->PushedButton(), c.saved ? 1 : 0) << c.location << c.code;
     }
     EXPECT_EQ(reps(), (QStringList{QStringLiteral("1/S1/Taken?"), QStringLiteral("1/S2/Sue Two"),
                                    QStringLiteral("2/S1/Sam One"), QStringLiteral("2/S2/Taken?")}));
+}
+
+// The rep window on either store.
+class SalesmanTypeRequired : public OnEveryStore<SalesmanWindow> {};
+
+INSTANTIATE_TEST_SUITE_P(, SalesmanTypeRequired, everyStore(), storeName);
+
+// A rep is saved with a type, never with none (0): Save without one says
+// where types are made and stores nothing, a new rep or a stored one; the
+// code a new rep lacks is asked for first.
+TEST_P(SalesmanTypeRequired, ARepIsNotSavedWithoutATypeAndTheWindowSaysWhereTypesAreMade)
+{
+    exec("UPDATE tlkpSalesman SET SalesmanTypeID = 0 WHERE SalesmanCode = 'S1'");
+    const QString refused = QStringLiteral("Please Select the Salesman Type\n\nSalesman types are made in Utilities > "
+                                           "Support Tables > Sales Tables > Sales Rep Type IDs.");
+    auto* added = openEntry<frmSalesmanAdd>(QStringLiteral("frmSalesmanAdd"), {{QStringLiteral("LocationNum"), 2},
+                                                                               {QStringLiteral("SalesmanCode"), QString()},
+                                                                               {QStringLiteral("PushedButton"), 0}});
+    auto* stored = openEntry<frmSalesmanAdd>(QStringLiteral("frmSalesmanAdd"), {{QStringLiteral("LocationNum"), 2},
+                                                                                {QStringLiteral("SalesmanCode"), QStringLiteral("S1")},
+                                                                                {QStringLiteral("PushedButton"), 1}});
+    ASSERT_TRUE(added && stored);
+    added->show();
+    added->txtSalesmanFullName->setText(QStringLiteral("Nina New"));
+    added->cmdNew()->click();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Please Enter Salesman Code:")});
+
+    struct Case {
+        const char* name;
+        frmSalesmanAdd* window;
+        const char* refusedLeaves;  // the location's reps after the refused save
+    };
+    for (const Case& c : {Case{"new", added, "S1:Sam One:0"}, Case{"stored with type 0", stored, "N9:Renamed:1 S1:Sam One:0"}}) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        frmSalesmanAdd* w = c.window;
+        if (w == added) { w->txtSalesmanCode->setText(QStringLiteral("N9")); }
+        w->txtSalesmanFullName->setText(QStringLiteral("Renamed"));
+        w->vsTab->setCurrentIndex(1);
+        w->cmdNew()->click();
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.last().text, refused);
+        EXPECT_EQ(messages.last().title, QStringLiteral("Salesman Type Required:"));
+        // The list to choose in is shown.
+        EXPECT_EQ(w->vsTab->currentIndex(), 0);
+        EXPECT_EQ(w->focusWidget(), w->cboSalesmanTypeID);
+        EXPECT_EQ(rowsAs("SELECT SalesmanCode, SALESMANFULLNAME, SalesmanTypeID FROM tlkpSalesman WHERE LocationNum = 2 "
+                         "ORDER BY SalesmanCode",
+                         "%1:%2:%3"),
+                  QLatin1String(c.refusedLeaves));
+
+        messages.clear();
+        w->cboSalesmanTypeID->setValue(1);
+        w->cmdNew()->click();
+        EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    }
+    EXPECT_EQ(rowsAs("SELECT SalesmanCode, SALESMANFULLNAME, SalesmanTypeID FROM tlkpSalesman WHERE LocationNum = 2 "
+                     "ORDER BY SalesmanCode",
+                     "%1:%2:%3"),
+              QStringLiteral("N9:Renamed:1 S1:Renamed:1"));
 }
 
 } // namespace

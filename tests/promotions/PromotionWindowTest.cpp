@@ -162,7 +162,7 @@ TEST_F(PromotionWindow, FourReceiverPositionsAndOverridesAreWrittenAndReadBack)
         pays->chkPaysActivation->setChecked(p.activation);
         pays->chkPaysBestFlex->setChecked(p.bestFlex);
         pays->cmdNew()->click();
-        EXPECT_EQ(pays->windowTitle(), QStringLiteral("Edit PromoID: 1"));
+        EXPECT_EQ(pays->windowTitle(), QStringLiteral("Edit PromoID: 1 and ReceiverNum: %1").arg(p.number));
         ASSERT_FALSE(pays->dbInstallationAmount->isReadOnly());
         pays->dbInstallationAmount->setValue(QLatin1String(p.installationAmount));
         pays->dbActivationAmount->setValue(QLatin1String(p.activationAmount));

@@ -68,7 +68,6 @@ TEST_P(ReceiverPays, APositionBeyondTheFourthKeepsItsFlagsAndTouchesNoAmount)
          "IncomeInstallationPrimary, IncomeBestFlex) VALUES (9, 'NINE', 1, 1, 20, 5)");
     exec("INSERT INTO tblPromotionDetail (PromoID, ReceiverNum, PaysInstallation) VALUES (9, 1, 0), (9, 5, 0)");
     frmPromoPaysDetailAdd* w = open(9, 5);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit PromoID: 9"));
     w->chkPaysInstallation->setChecked(true);
     w->dbInstallationAmount->setValue(QStringLiteral("99.00"));
     w->cmdNew()->click();
@@ -84,6 +83,33 @@ TEST_P(ReceiverPays, APositionBeyondTheFourthKeepsItsFlagsAndTouchesNoAmount)
     EXPECT_EQ(first->dbBestFlexAmount->text(), QStringLiteral("5.00"));
 }
 
+// The window names its position, not only the promotion whose window bears
+// "Edit PromoID: 9" too, and its ticks read as the promotion's pays flags do.
+TEST_P(ReceiverPays, TheWindowNamesItsPositionAndItsTicksReadAsThePromotionsFlags)
+{
+    exec("INSERT INTO tblPromotion (PromoID, PromoName, ProgrammingProviderID, PromotionTypeID) VALUES (9, 'NINE', 1, 1)");
+    exec("INSERT INTO tblPromotionDetail (PromoID, ReceiverNum, PaysInstallation) VALUES (9, 2, -1)");
+    frmPromoPaysDetailAdd* stored = open(9, 2);
+    EXPECT_EQ(stored->windowTitle(), QStringLiteral("Edit PromoID: 9 and ReceiverNum: 2"));
+    const std::pair<QCheckBox*, const char*> ticks[] = {
+        {stored->chkPaysBestFlex, "Pays Best Flex"},
+        {stored->chkPaysInstallation, "Pays Installation"},
+        {stored->chkPaysActivation, "Pays Activation"},
+        {stored->chkPaysEquipmentReinbursement, "Pays Equipment Reinbursement"},
+        {stored->chkPaysQuadLandB, "Pays Quad L and B"},
+    };
+    for (const auto& [tick, caption] : ticks) { EXPECT_EQ(tick->text(), QLatin1String(caption)); }
+
+    auto* added = openEntry<frmPromoPaysDetailAdd>(QStringLiteral("frmPromoPaysDetailAdd"),
+                                                   {{QStringLiteral("PromoID"), 9},
+                                                    {QStringLiteral("ReceiverNum"), -1},
+                                                    {QStringLiteral("PushedButton"), 0}});
+    EXPECT_EQ(added->windowTitle(), QStringLiteral("Enter New Promotion Pays Detail"));
+    added->dbReceiverNum->setValue(3);
+    added->cmdNew()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(added->windowTitle(), QStringLiteral("Edit PromoID: 9 and ReceiverNum: 3"));
+}
 
 TEST_P(ReceiverPays, OnlyTheAmountsAPositionKeepsCanBeTypedAndTheWindowSaysWhy)
 {

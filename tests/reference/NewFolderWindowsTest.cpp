@@ -106,7 +106,7 @@ TEST_F(NewFolderWindows, MenuItemsShowTheirListingsOnceWithTheShippedRows)
         {"mnuSupportDepartments", "frmDepartmentLst", 1},
         {"mnuUtilTableMainSalesInstallTime", "frmInstallTimeLst", 3},
         {"mnuUtilTableMainSalesOrderStatusID", "frmOrderStatusIDLst", 1},
-        {"mnuUtilTableMainSalesSalesManTypeID", "frmSalesmanTypeLst", 0},
+        {"mnuUtilTableMainSalesSalesManTypeID", "frmSalesmanTypeLst", 2},
         {"mnuUtilTableMainSalesCCType", "frmCCTypeLst", 4},
         {"mnuUtilTableMainSalesZipCodeLst", "frmZipCodeLst", -1},
     };

@@ -20,6 +20,7 @@
 #include "schema/SchemaTools.h"
 #include "tests/orders/CatalogueTables.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QtCore/QSet>
 #include <QtCore/QSettings>
@@ -46,6 +47,7 @@ protected:
     static void TearDownTestSuite()
     {
         unregisterFolderRowsUpdate(QStringLiteral("reference"));
+        unregisterFolderRowsUpdate(QStringLiteral("salesRepTypes"));
         delete s_folder;
         s_folder = nullptr;
         QSettings().remove(QStringLiteral("Database"));
@@ -159,6 +161,7 @@ TEST_F(NewFolderReferenceRows, SalesLookupsHoldTheRowsOfAFirstOrderWithTheirCoun
          "1 House|2 Apartment|3 Condominium|4 Mobile Home"},
         {"tlkpInstallTime", "InstallTimeID", "InstallDesc", "InstallTimeID", "1 Morning|2 Afternoon|3 Evening"},
         {"tlkpOrderStatusCodes", "OrderStatusID", "Description", "OrderStatusID", "0 New"},
+        {"tlkpSalesmanType", "SalesManTypeID", "SALESMANTYPE", "SalesManTypeID", "1 Outside Sales|2 Inside Sales"},
     };
     for (const auto& lookup : lookups) {
         SCOPED_TRACE(lookup.table);
@@ -281,6 +284,7 @@ TEST(FolderMadeBefore, GetsTheMissingCountiesAtItsNextOpeningAndKeepsItsOwn)
     }
     setSchemaCheck({});
     unregisterFolderRowsUpdate(QStringLiteral("reference"));
+    unregisterFolderRowsUpdate(QStringLiteral("salesRepTypes"));
     ASSERT_TRUE(gclsData && gclsData->dbData());
     dao::Database& db = *gclsData->dbData();
     EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM tlkpCounty")).toInt(), shipped + 1);
@@ -301,6 +305,69 @@ TEST(FolderMadeBefore, GetsTheMissingCountiesAtItsNextOpeningAndKeepsItsOwn)
     EXPECT_EQ(reference::addMissingCounties(db), 0);
     gclsData.reset();
     QSettings().remove(QStringLiteral("Database"));
+}
+
+// ---- the sales-rep types of a folder made before they were shipped ------------
+
+class SalesRepTypesOfAFolder : public OnEveryStore<WindowFixture> {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        if (HasFatalFailure()) { return; }
+        createCatalogueTables(*db, {QStringLiteral("tlkpSalesmanType"), QStringLiteral("tblUniqueID")});
+    }
+
+    QString types() { return rowsAs("SELECT SalesManTypeID, SALESMANTYPE FROM tlkpSalesmanType ORDER BY SalesManTypeID", "%1:%2"); }
+    QString counter() { return rowsAs("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'SalesManTypeID'", "%1"); }
+};
+
+INSTANTIATE_TEST_SUITE_P(, SalesRepTypesOfAFolder, everyStore(), storeName);
+
+// A folder without types gets the shipped ones, its counter past them; a
+// folder with types of its own keeps them and gets none.
+TEST_P(SalesRepTypesOfAFolder, AFolderWithoutTypesGetsTheShippedOnesAndOneWithItsOwnKeepsThem)
+{
+    const QString shipped = QStringLiteral("1:Outside Sales 2:Inside Sales");
+    const struct {
+        const char* name;
+        QStringList before;
+        int added;
+        QString types;
+        const char* counter;
+    } cases[] = {
+        {"no type, counter at 0", {"INSERT INTO tblUniqueID (UniqueIDCode, LastID) VALUES ('SalesManTypeID', 0)"}, 2,
+         shipped, "2"},
+        {"no type, types made and deleted before",
+         {"INSERT INTO tblUniqueID (UniqueIDCode, LastID) VALUES ('SalesManTypeID', 7)"}, 2, shipped, "7"},
+        {"no type and no counter", {}, 2, shipped, "2"},
+        {"the shop's own type",
+         {"INSERT INTO tblUniqueID (UniqueIDCode, LastID) VALUES ('SalesManTypeID', 5)",
+          "INSERT INTO tlkpSalesmanType (SalesManTypeID, SALESMANTYPE) VALUES (5, 'Contractor')"},
+         0, QStringLiteral("5:Contractor"), "5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM tlkpSalesmanType");
+        exec("DELETE FROM tblUniqueID");
+        for (const QString& sql : c.before) { exec(sql); }
+        EXPECT_EQ(reference::addMissingSalesRepTypes(*db), c.added);
+        EXPECT_EQ(types(), c.types);
+        EXPECT_EQ(counter(), QLatin1String(c.counter));
+        // Nothing more at the next opening.
+        EXPECT_EQ(reference::addMissingSalesRepTypes(*db), 0);
+        EXPECT_EQ(types(), c.types);
+    }
+
+    // As the opening of a folder runs it (the counties' update left out: this
+    // database has no county table).
+    exec("DELETE FROM tlkpSalesmanType");
+    reference::installReferenceRows();
+    unregisterNewFolderRows(QStringLiteral("reference"));
+    unregisterFolderRowsUpdate(QStringLiteral("reference"));
+    updateFolderRows(*db);
+    unregisterFolderRowsUpdate(QStringLiteral("salesRepTypes"));
+    EXPECT_EQ(types(), shipped);
 }
 
 // ---- the rows of a tab-separated text ---------------------------------------
