@@ -49,7 +49,10 @@ const QStringList kDowpay = {
 
 class PaymentWindows : public WindowFixture {
 protected:
-    PaymentWindows() : WindowFixture(Start{.userId = QStringLiteral("CLERK"), .dataDatabase = false}) {}
+    explicit PaymentWindows(Store onStore = Store::File)
+        : WindowFixture(Start{.userId = QStringLiteral("CLERK"), .dataDatabase = false}), store(onStore)
+    {
+    }
 
     void SetUp() override
     {
@@ -130,7 +133,14 @@ protected:
     QMdiArea area;
 };
 
-TEST_F(PaymentWindows, AStatementImportedThroughTheWindowOpensInItsBatchWindow)
+// The same windows on each store: the data folder and the shop's server.
+class PaymentWindowsOnEveryStore : public PaymentWindows, public ::testing::WithParamInterface<Store> {
+protected:
+    PaymentWindowsOnEveryStore() : PaymentWindows(GetParam()) {}
+};
+INSTANTIATE_TEST_SUITE_P(, PaymentWindowsOnEveryStore, everyStore(), storeName);
+
+TEST_P(PaymentWindowsOnEveryStore, AStatementImportedThroughTheWindowOpensInItsBatchWindow)
 {
     const QString file = store.writeStatement(QStringLiteral("dish-november.csv"), kDowpay);
     gsImportLocation = store.importFolder();
@@ -142,10 +152,14 @@ TEST_F(PaymentWindows, AStatementImportedThroughTheWindowOpensInItsBatchWindow)
     ASSERT_TRUE(window->lastResult().imported);
     const long batch = window->lastResult().batchPaymentNum;
     EXPECT_EQ(window->prgImport()->value(), window->prgImport()->maximum());
+    // It says where the statement went.
     EXPECT_EQ(window->lblResult()->text(),
-              QStringLiteral("Batch %1: 2 payment(s) imported, total $32.50. 1 line(s) left out.").arg(batch));
+              QStringLiteral("Batch %1: 2 payment(s) imported, total $32.50. 1 line(s) left out. The statement was "
+                             "moved to %2.").arg(batch).arg(store.historyFolder() + QStringLiteral("DOW00004.TXT")));
     ASSERT_EQ(window->lstLines()->count(), 1);
-    EXPECT_EQ(window->lstLines()->item(0)->text(), QStringLiteral("Line 4: CANum is empty: the line is not imported"));
+    // The field is named as the store's table names it, in any letter case.
+    EXPECT_EQ(window->lstLines()->item(0)->text().toLower(),
+              QStringLiteral("line 4: canum is empty: the line is not imported"));
     EXPECT_EQ(DownloadsFolder::filesOf(store.historyFolder()), QStringList(QStringLiteral("DOW00004.TXT")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Enteredby FROM tblPayments WHERE BatchPaymentNum = %1").arg(batch)),
               QVariant(QStringLiteral("CLERK")));
@@ -204,7 +218,7 @@ TEST_F(PaymentWindows, AStatementImportedBeforeIsImportedAgainOnlyWhenThePersonS
     }
 }
 
-TEST_F(PaymentWindows, LinesThatDoNotReadAreListedAndNothingIsSaved)
+TEST_P(PaymentWindowsOnEveryStore, LinesThatDoNotReadAreListedAndNothingIsSaved)
 {
     QStringList lines = kDowpay;
     lines.append(QStringLiteral("R1004,ACH,20261131,20261104,Lee Kim,R0012345680,S1,,,10.00,Bad date,QFPI,TX,75002"));
@@ -216,9 +230,10 @@ TEST_F(PaymentWindows, LinesThatDoNotReadAreListedAndNothingIsSaved)
     EXPECT_EQ(texts(), QStringList(QStringLiteral(
                            "The statement was not imported: 2 line(s) were refused. Nothing was saved.")));
     ASSERT_EQ(window->lstLines()->count(), 3);
-    EXPECT_EQ(window->lstLines()->item(0)->text(),
-              QStringLiteral("Line 5: ForPeriodEnding: '20261131' is not a date (year, month, day)"));
-    EXPECT_EQ(window->lstLines()->item(1)->text(), QStringLiteral("Line 6: TotalPaid: 'ten' is not an amount"));
+    // The fields are named as the store's table names them, in any letter case.
+    EXPECT_EQ(window->lstLines()->item(0)->text().toLower(),
+              QStringLiteral("line 5: forperiodending: '20261131' is not a date"));
+    EXPECT_EQ(window->lstLines()->item(1)->text().toLower(), QStringLiteral("line 6: totalpaid: 'ten' is not an amount"));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblPayments").toInt(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblPaymentsDishNetwork").toInt(), 0);
     EXPECT_TRUE(QFile::exists(file));
