@@ -350,18 +350,30 @@ TEST_F(PaymentWindows, TheBatchListingImportsEditsAndDeletesBatches)
               QVariant(static_cast<int>(importWindow->lastResult().batchPaymentNum)));
 }
 
-TEST_F(PaymentWindows, AutoRexMarksTheBatchReconciledOnlyWhenTheRunFinished)
+// Only a run that finished having paid every line of the batch marks it
+// reconciled and says the reconciliation is complete; a run that stopped, or
+// one that left lines unpaid (and said which), leaves the batch as it was.
+TEST_P(PaymentWindowsOnEveryStore, AutoRexMarksTheBatchReconciledOnlyWhenTheRunPaidEveryLine)
 {
     exec("INSERT INTO tblPayments (BatchPaymentNum, ProgrammingProviderID, ProgrammingProviderDescription, EndDate, "
          "NumberofPayments, PaymentTotal, Reconciled) VALUES (30, 3, 'Pegasus', '2026-11-30', 1, 40, 0)");
     exec("INSERT INTO tblPaymentsPegasus (UniqueID, BatchPaymentNum, SmartCard, CommissionAmount) VALUES "
          "(4, 30, '123456789', 40)");
-    for (const bool finishes : {false, true}) {
-        SCOPED_TRACE(finishes ? "finishes" : "fails");
+    const struct {
+        const char* name;
+        downloads::AutoRexOutcome outcome;
+        bool reconciled;
+    } cases[] = {
+        {"stopped", downloads::AutoRexOutcome::Stopped, false},
+        {"lines unpaid", downloads::AutoRexOutcome::LinesUnpaid, false},
+        {"every line paid", downloads::AutoRexOutcome::AllPaid, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         QList<downloads::AutoRexRequest> runs;
         downloads::setAutoRexRunner([&](dao::Database&, const downloads::AutoRexRequest& r) {
             runs.append(r);
-            return finishes;
+            return c.outcome;
         });
         messages.clear();
         auto* batchWindow = qobject_cast<frmBatchDishAdd*>(windowOpeners().openNew(
@@ -379,12 +391,12 @@ TEST_F(PaymentWindows, AutoRexMarksTheBatchReconciledOnlyWhenTheRunFinished)
         EXPECT_EQ(runs[0].providerDescription, QStringLiteral("Pegasus"));
         EXPECT_EQ(runs[0].incomeInPaymentType, 2);
         EXPECT_EQ(valueText(runs[0].endDate), QStringLiteral("2026-11-30"));
-        EXPECT_EQ(scalar("SELECT Reconciled FROM tblPayments WHERE BatchPaymentNum = 30").toBool(), finishes);
-        EXPECT_EQ(batchWindow->chkReconciled()->isChecked(), finishes);
-        EXPECT_EQ(texts(), finishes ? QStringList(QStringLiteral("Commission Payment Reconcilation Complete"))
-                                    : QStringList());
+        EXPECT_EQ(scalar("SELECT Reconciled FROM tblPayments WHERE BatchPaymentNum = 30").toBool(), c.reconciled);
+        EXPECT_EQ(batchWindow->chkReconciled()->isChecked(), c.reconciled);
+        EXPECT_EQ(texts(), c.reconciled ? QStringList(QStringLiteral("Commission Payment Reconciliation Complete"))
+                                        : QStringList());
         batchWindow->cmdClose()->click();
-        EXPECT_EQ(texts().size(), finishes ? 1 : 0) << "closing asked: " << texts().join(u'|').toStdString();
+        EXPECT_EQ(texts().size(), c.reconciled ? 1 : 0) << "closing asked: " << texts().join(u'|').toStdString();
         deleteOpenWindows();
     }
 }
