@@ -82,14 +82,16 @@ AutoRexRequest autoRexRequest(dao::Database& db, long batchPaymentNum)
     return r;
 }
 
-bool runAutoRex(dao::Database& db, long batchPaymentNum)
+AutoRexOutcome runAutoRex(dao::Database& db, long batchPaymentNum)
 {
     const AutoRexRunner& runner = installedAutoRex();
-    if (!runner) { return false; }
-    if (!runner(db, autoRexRequest(db, batchPaymentNum))) { return false; }
+    if (!runner) { return AutoRexOutcome::Stopped; }
+    const AutoRexOutcome outcome = runner(db, autoRexRequest(db, batchPaymentNum));
+    // A batch with lines left unpaid is not reconciled, however far the run got.
+    if (outcome != AutoRexOutcome::AllPaid) { return outcome; }
     db.Execute(QStringLiteral("UPDATE [tblPayments] SET [Reconciled] = True WHERE [BatchPaymentNum] = :Batch"),
                  batchKey(batchPaymentNum));
-    return true;
+    return outcome;
 }
 
 } // namespace downloads

@@ -35,18 +35,24 @@ struct AutoRexRequest {
     qint32 incomeInPaymentType = 0;
 };
 
+// How a run of the automated reconciliation ended: stopped (after an error
+// it showed, or by the person), finished with lines of the batch it did not
+// pay, or finished having paid every line.
+enum class AutoRexOutcome { Stopped, LinesUnpaid, AllPaid };
+
 // The automated reconciliation, installed by the reconciliation when it is
-// built: runs one batch, shows its own errors, answers whether it finished.
-// Without one the batch window's Auto Rex is not available.
-using AutoRexRunner = std::function<bool(dao::Database& db, const AutoRexRequest& request)>;
+// built: runs one batch, shows its own errors and what it did, answers how
+// it ended. Without one the batch window's Auto Rex is not available.
+using AutoRexRunner = std::function<AutoRexOutcome(dao::Database& db, const AutoRexRequest& request)>;
 void setAutoRexRunner(AutoRexRunner runner);
 bool autoRexAvailable();
 
 // The request of a stored batch, its provider read from the providers.
 AutoRexRequest autoRexRequest(dao::Database& db, long batchPaymentNum);
 
-// Runs the automated reconciliation of the batch; only when it finished is
-// the batch marked reconciled. Answers whether it finished.
-bool runAutoRex(dao::Database& db, long batchPaymentNum);
+// Runs the automated reconciliation of the batch; only a run that finished
+// having paid every line of the batch marks the batch reconciled. Answers
+// how the run ended (Stopped when no reconciliation is installed).
+AutoRexOutcome runAutoRex(dao::Database& db, long batchPaymentNum);
 
 } // namespace downloads

@@ -57,24 +57,25 @@ QString separatorOf(const StatementTemplate& t)
     return t.delimiter;
 }
 
-// The eight digits year, month and day of a statement date; nothing for a
-// value that is no such date. A date written another way (11/30/2026) is not
-// read as no date at all: its line is refused, so the statement is not
-// imported with dates silently lost.
-std::optional<QVariant> eightDigitDate(const QString& raw)
+// A statement date: eight digits year, month and day (20261130), or a text
+// the runtime's date conversion reads as a date, as providers write them
+// (12/20/2026, 1/5/2026, 1/5/26, 2026-12-20, ...). Nothing for a text that
+// is no date: its line is refused, so the statement is not imported with
+// dates silently lost.
+std::optional<QVariant> statementDate(const QString& raw)
 {
     QStringView t(raw);
     while (!t.isEmpty() && t.front() == u' ') { t = t.mid(1); }
     while (!t.isEmpty() && t.back() == u' ') { t.chop(1); }
-    if (t.size() != 8) { return std::nullopt; }
-    int digits[8];
-    for (int i = 0; i < 8; ++i) {
-        // The ASCII digits only, as the runtime's date conversion reads them.
-        if (t[i] < u'0' || t[i] > u'9') { return std::nullopt; }
-        digits[i] = t[i].unicode() - u'0';
+    // The ASCII digits only: the runtime reads other digits as no date either.
+    const bool eightDigits =
+        t.size() == 8 && std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!eightDigits) {
+        const std::optional<QDateTime> date = vb::parseDate(t);
+        return date ? std::optional<QVariant>(QVariant(*date)) : std::nullopt;
     }
-    const QDate date(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3], digits[4] * 10 + digits[5],
-                     digits[6] * 10 + digits[7]);
+    const auto number = [&t](int from, int count) { return t.mid(from, count).toInt(); };
+    const QDate date(number(0, 4), number(4, 2), number(6, 2));
     if (!date.isValid()) { return std::nullopt; }
     return QVariant(DateText::makeDateTime(date));
 }
@@ -256,8 +257,8 @@ PaymentImport::Converted PaymentImport::convertValue(const QString& raw, const Q
 {
     QVariant value;
     if (templateType == QLatin1String("CDATE")) {
-        const std::optional<QVariant> date = eightDigitDate(raw);
-        if (!date) { return {QVariant(), QStringLiteral("'%1' is not a date (year, month, day)").arg(vb::Trim(raw))}; }
+        const std::optional<QVariant> date = statementDate(raw);
+        if (!date) { return {QVariant(), QStringLiteral("'%1' is not a date").arg(vb::Trim(raw))}; }
         value = *date;
     } else {
         value = vb::LTrim(raw);

@@ -158,15 +158,17 @@ void frmBatchDishAdd::cmdAutoRex_Click()
     // The batch's own edits first: the run marks the stored batch.
     if (!settleChanges()) { return; }
     guarded(QStringLiteral("frmBatchDishAdd.cmdAutoRex_Click"), [this, &db] {
-        bool finished = false;
+        downloads::AutoRexOutcome outcome = downloads::AutoRexOutcome::Stopped;
         {
             const WaitCursor hourglass;
-            finished = downloads::runAutoRex(*db, BatchPaymentNum());
+            outcome = downloads::runAutoRex(*db, BatchPaymentNum());
         }
-        // A run that failed has shown its error: the batch stays unreconciled.
-        if (!finished) { return; }
+        // A run that failed has shown its error, and one that left lines
+        // unpaid has said which and why: the batch stays unreconciled and
+        // nothing is announced as complete.
+        if (outcome != downloads::AutoRexOutcome::AllPaid) { return; }
         // The batch as it is stored now, reconciled.
         Display();
-        MsgBox(QStringLiteral("Commission Payment Reconcilation Complete"), MsgButtons::OKOnly | MsgButtons::Information);
+        MsgBox(QStringLiteral("Commission Payment Reconciliation Complete"), MsgButtons::OKOnly | MsgButtons::Information);
     }, false);
 }

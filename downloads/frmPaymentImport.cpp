@@ -19,6 +19,7 @@
 #include "platform/runtime/VbValue.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -275,13 +276,18 @@ void frmPaymentImport::showResult(const downloads::ImportResult& result)
         MsgBox(text, MsgButtons::OKOnly | MsgButtons::Exclamation, kImportTitle);
         return;
     }
-    m_lblResult->setText(QStringLiteral("Batch %1: %2 payment(s) imported, total %3.%4")
+    // Where the statement went: the person finds it there, not where it was.
+    m_lblResult->setText(QStringLiteral("Batch %1: %2 payment(s) imported, total %3.%4%5")
                              .arg(result.batchPaymentNum)
                              .arg(result.rows)
                              .arg(vb::Format(QVariant::fromValue(result.total), QStringLiteral("Currency")))
                              .arg(result.leftOut.isEmpty()
                                       ? QString()
-                                      : QStringLiteral(" %1 line(s) left out.").arg(result.leftOut.size())));
+                                      : QStringLiteral(" %1 line(s) left out.").arg(result.leftOut.size()))
+                             .arg(result.archivedAs.isEmpty()
+                                      ? QString()
+                                      : QStringLiteral(" The statement was moved to %1.")
+                                            .arg(QDir::toNativeSeparators(result.archivedAs))));
     m_txtFileName->clear();
     Q_EMIT imported(result.batchPaymentNum);
     openEntryWindow(QStringLiteral("frmBatchDishAdd"),

@@ -13,6 +13,7 @@
 #include "platform/runtime/VbValue.h"
 #include "reconciliation/StatementSources.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 
 #include <algorithm>
@@ -108,6 +109,11 @@ bool AutoRexRun::run(qint32 providerId, const QVariant& endingDate, double batch
 {
     m_passes.clear();
     m_missingPaymentTypes.clear();
+    m_settled.clear();
+    m_differing.clear();
+    m_unpaid.clear();
+    m_batchLines = 0;
+    m_batchPaymentNum = batchPaymentNum;
     const StatementSource* source = statementSourceFor(incomeInPaymentType);
     if (!source) { return true; }
     // Before any pass's transaction: a store with years of statements
@@ -129,14 +135,6 @@ bool AutoRexRun::run(qint32 providerId, const QVariant& endingDate, double batch
         // Pegasus and DirecTV: the batch's ending date.
         periods.append(endingDate);
     }
-    if (!reconcile(*source, periods, batchPaymentNum, providerId, providerDescription)) { return false; }
-    listMissingPaymentTypes(*source, batchPaymentNum);
-    return true;
-}
-
-bool AutoRexRun::reconcile(const StatementSource& source, const QVariantList& periods, double batchPaymentNum,
-                           qint32 providerId, const QString& providerDescription)
-{
     QList<Category> categories;
     {
         const auto rs = m_db->OpenRecordset(
@@ -155,7 +153,25 @@ bool AutoRexRun::reconcile(const StatementSource& source, const QVariantList& pe
             categories.append(c);
         }
     }
+    if (!reconcile(*source, categories, periods, batchPaymentNum, providerId, providerDescription)) { return false; }
+    findUnpaidLines(*source, categories, periods, batchPaymentNum);
+    // The run tells what happened once at its end, also when it paid nothing.
+    const QString text = summary();
+    if (!text.isEmpty()) {
+        int unmatched = 0;
+        for (const AutoRexPass& p : m_passes) { unmatched += p.unmatchedRows; }
+        MsgBox(text, MsgButtons::OKOnly | MsgButtons::Information,
+               unmatched > 0 ? QStringLiteral("Missing Equipment Report Generated:")
+                             : QStringLiteral("Automatic Reconciliation:"));
+    }
+    listMissingPaymentTypes(*source, batchPaymentNum);
+    return true;
+}
 
+bool AutoRexRun::reconcile(const StatementSource& source, const QList<Category>& categories,
+                           const QVariantList& periods, double batchPaymentNum, qint32 providerId,
+                           const QString& providerDescription)
+{
     const bool dish = source.IncomeInPaymentType() == 5;
     const int total = int(periods.size() * categories.size());
     int done = 0;
@@ -247,6 +263,8 @@ bool AutoRexRun::reconcile(const StatementSource& source, const QVariantList& pe
                         .arg(providerDescription, autoRexPeriodText(period), category.fieldCaption));
             }
 
+            for (const QVariant& id : result.settledRows) { m_settled.insert(id.toLongLong()); }
+            for (const QVariant& id : result.differingRows) { m_differing.insert(id.toLongLong()); }
             int unmatched = 0;
             for (const ExceptionRow& row : result.exceptions) { unmatched += row.matched == QLatin1String("NO"); }
             m_passes.append({period, category.fieldCaption, incomePaymentNum, result.installations, result.commission,
@@ -259,22 +277,14 @@ bool AutoRexRun::reconcile(const StatementSource& source, const QVariantList& pe
         }
     }
     if (m_watch.progress) { m_watch.progress(total, total); }
-    // The run tells what happened once at its end.
-    const QString summary = autoRexSummary(m_passes);
-    if (summary.isEmpty()) { return true; }
-    int unmatched = 0;
-    for (const AutoRexPass& p : m_passes) { unmatched += p.unmatchedRows; }
-    MsgBox(summary, MsgButtons::OKOnly | MsgButtons::Information,
-           unmatched > 0 ? QStringLiteral("Missing Equipment Report Generated:")
-                         : QStringLiteral("Automatic Reconciliation:"));
     return true;
 }
 
-QString autoRexSummary(const QList<AutoRexPass>& passes)
+QString AutoRexRun::summary() const
 {
     int lines = 0, paid = 0, chargeBacks = 0, unmatched = 0;
     Currency commission, chargeBack;
-    for (const AutoRexPass& p : passes) {
+    for (const AutoRexPass& p : m_passes) {
         lines += p.statementRows;
         paid += p.installations;
         chargeBacks += p.chargeBackRows;
@@ -282,20 +292,43 @@ QString autoRexSummary(const QList<AutoRexPass>& passes)
         commission += p.commission;
         chargeBack += p.chargeBack;
     }
-    if (lines == 0) { return QString(); }
+    if (lines == 0 && m_unpaid.isEmpty()) { return QString(); }
     const auto money = [](Currency amount) {
         return vb::Format(QVariant::fromValue(amount), QStringLiteral("$#,##0.00"));
     };
-    QString text = unmatched == 0
-                       ? QStringLiteral("All %1 statement line(s) of the payment were matched against the Quenzar Orders.")
-                             .arg(lines)
-                       : QStringLiteral("%1 of the %2 statement line(s) of the payment were not matched against the "
-                                        "Quenzar Orders.").arg(unmatched).arg(lines);
-    text += QStringLiteral("\n\n%1 payment(s) paid: %2.").arg(paid).arg(money(commission));
-    if (chargeBacks > 0) { text += QStringLiteral("\n%1 charge-back(s): %2.").arg(chargeBacks).arg(money(chargeBack)); }
-    const int differing = lines - paid - chargeBacks - unmatched;
-    if (differing > 0) {
-        text += QStringLiteral("\n%1 matched line(s) not paid: their amounts differ from the orders'.").arg(differing);
+    QString text;
+    if (lines == 0) {
+        text = QStringLiteral("No statement line of the payment was matched against the Quenzar Orders: nothing was "
+                              "paid.");
+    } else {
+        text = unmatched == 0
+                   ? QStringLiteral("All %1 statement line(s) of the payment were matched against the Quenzar Orders.")
+                         .arg(lines)
+                   : QStringLiteral("%1 of the %2 statement line(s) of the payment were not matched against the "
+                                    "Quenzar Orders.").arg(unmatched).arg(lines);
+        text += QStringLiteral("\n\n%1 payment(s) paid: %2.").arg(paid).arg(money(commission));
+        if (chargeBacks > 0) { text += QStringLiteral("\n%1 charge-back(s): %2.").arg(chargeBacks).arg(money(chargeBack)); }
+        const int differing = lines - paid - chargeBacks - unmatched;
+        if (differing > 0) {
+            text += QStringLiteral("\n%1 matched line(s) not paid: their amounts differ from the orders'.").arg(differing);
+        }
+    }
+    if (!m_unpaid.isEmpty()) {
+        // The batch's own lines left unpaid, counted by reason in the order met.
+        QStringList reasons;
+        QHash<QString, int> counts;
+        for (const AutoRexUnpaidLine& line : m_unpaid) {
+            if (!counts.contains(line.reason)) { reasons.append(line.reason); }
+            ++counts[line.reason];
+        }
+        text += QStringLiteral("\n\n%1 of the %2 line(s) of payment batch %3 were not paid:")
+                    .arg(m_unpaid.size())
+                    .arg(m_batchLines)
+                    .arg(QString::number(m_batchPaymentNum, 'f', 0));
+        for (const QString& reason : reasons) {
+            text += QStringLiteral("\n%1 line(s): %2").arg(counts.value(reason)).arg(reason);
+        }
+        text += QStringLiteral("\nThe payment batch is not marked Reconciled.");
     }
     if (unmatched > 0) {
         text += QStringLiteral("\n\nPlease Check your Default Printer for the Missing Equipment Report");
@@ -304,6 +337,105 @@ QString autoRexSummary(const QList<AutoRexPass>& passes)
                                "Printer");
     }
     return text;
+}
+
+void AutoRexRun::findUnpaidLines(const StatementSource& source, const QList<Category>& categories,
+                                 const QVariantList& periods, double batchPaymentNum)
+{
+    const auto lines = m_db->OpenRecordset(QStringLiteral("SELECT * FROM [") + source.Table() +
+                                               QStringLiteral("] WHERE [BatchPaymentNum] = :Batch ORDER BY [UniqueID]"),
+                                           dao::dbOpenSnapshot, 0, {{QStringLiteral("Batch"), batchPaymentNum}});
+    const StatementSource::RowKey numbers = source.StatementKey(*lines);
+    for (; !lines->EOF_(); lines->MoveNext()) {
+        ++m_batchLines;
+        const QVariant id = lines->Fields(QStringLiteral("UniqueID")).Value();
+        if (m_settled.contains(id.toLongLong())) { continue; }
+        const QString paymentType = vb::CStr(vb::Nz(lines->Fields(QStringLiteral("PaymentType")).Value(), QString()));
+        const QVariant period = lines->Fields(QStringLiteral("ForPeriodEnding")).Value();
+        const auto category = std::find_if(categories.cbegin(), categories.cend(), [&](const Category& c) {
+            return c.fieldCaption.compare(paymentType, Qt::CaseInsensitive) == 0;
+        });
+        const auto periodDate = vb::asDate(period);
+        const bool periodRead = periodDate && std::any_of(periods.cbegin(), periods.cend(), [&](const QVariant& p) {
+            const auto date = vb::asDate(p);
+            return date && date->date() == periodDate->date();
+        });
+        QString reason;
+        if (category == categories.cend()) {
+            reason = QStringLiteral("the payment type is no income category of the provider");
+        } else if (!periodDate) {
+            reason = QStringLiteral("the line has no period ending date");
+        } else if (!periodRead) {
+            reason = QStringLiteral("the period ending date is not the batch's");
+        } else if (m_differing.contains(id.toLongLong())) {
+            reason = QStringLiteral("the amount differs from the order's");
+        } else if (!numbers()) {
+            reason = QStringLiteral("the line carries no receiver numbers");
+        } else {
+            reason = unmatchedReason(source, *lines, *category, period);
+        }
+        m_unpaid.append({id, paymentType, reason});
+    }
+}
+
+QString AutoRexRun::unmatchedReason(const StatementSource& source, dao::Recordset& line, const Category& category,
+                                    const QVariant& periodEnding)
+{
+    // The orders (or their receiver lines) that carry the line's numbers.
+    QString sql = QStringLiteral("SELECT tblOrderHeader.CommissionPayingOrder, tblOrderHeader.InstallationCompleted,"
+                                 " tblOrderHeader.ActivationCompleted, tblOrderHeader.ActivationDate");
+    QVariantMap values;
+    switch (source.IncomeInPaymentType()) {
+    case 2:
+        sql += QStringLiteral(" FROM tblOrderHeader WHERE tblOrderHeader.PrimaryReceiverCardNumber = :Card");
+        values.insert(QStringLiteral("Card"),
+                      QStringLiteral("000") + vb::CStr(line.Fields(QStringLiteral("SmartCard")).Value()));
+        break;
+    case 3:
+        sql += QStringLiteral(", [%1] AS Pays").arg(category.paysField) + kAutoRexLineSource +
+               QStringLiteral(" WHERE tblOrderDetail.CardNumber = :Card");
+        values.insert(QStringLiteral("Card"), line.Fields(QStringLiteral("AccessCard")).Value());
+        break;
+    default:
+        sql += QStringLiteral(", [%1] AS Pays").arg(category.paysField) + kAutoRexLineSource +
+               QStringLiteral(" WHERE tblOrderDetail.SerialNumber = :Serial AND tblOrderDetail.CardNumber = :Card");
+        values.insert(QStringLiteral("Serial"), line.Fields(QStringLiteral("ReceiverSerialNum")).Value());
+        values.insert(QStringLiteral("Card"), line.Fields(QStringLiteral("CANum")).Value());
+        break;
+    }
+    // What keeps each order from being a candidate, in the order the
+    // candidates are chosen by; of several orders, the one that came furthest.
+    static const QStringList kReasons = {
+        QStringLiteral("no order has its receiver numbers"),
+        QStringLiteral("order not commission paying"),
+        QStringLiteral("installation not completed"),
+        QStringLiteral("activation not completed"),
+        QStringLiteral("not activated by the period's end"),
+        QStringLiteral("the receiver line does not pay the category"),
+        QStringLiteral("not matched"),
+    };
+    const auto flag = [](const QVariant& value) { return !value.isNull() && vb::CBool(value); };
+    const auto periodDate = vb::asDate(periodEnding);
+    int furthest = 0;
+    const auto orders = m_db->OpenRecordset(sql, dao::dbOpenSnapshot, 0, values);
+    for (; !orders->EOF_(); orders->MoveNext()) {
+        int reached = 1;
+        if (flag(orders->Fields(0).Value())) {
+            reached = 2;
+            if (flag(orders->Fields(1).Value())) {
+                reached = 3;
+                if (flag(orders->Fields(2).Value())) {
+                    reached = 4;
+                    const auto activated = vb::asDate(orders->Fields(3).Value());
+                    if (activated && periodDate && *activated <= *periodDate) {
+                        reached = source.ReceiverLevel() && !flag(orders->Fields(4).Value()) ? 5 : 6;
+                    }
+                }
+            }
+        }
+        furthest = std::max(furthest, reached);
+    }
+    return kReasons.at(furthest);
 }
 
 QString AutoRexRun::candidateConditions(const StatementSource& source, const QString& paysField)
@@ -428,8 +560,8 @@ void AutoRexRun::listMissingPaymentTypes(const StatementSource& source, double b
             .arg(table),
         dao::dbOpenSnapshot, 0, {{QStringLiteral("Batch"), batchPaymentNum}});
     for (; !rs->EOF_(); rs->MoveNext()) { m_missingPaymentTypes.append(vb::CStr(rs->Fields(0).Value())); }
-    // An empty list tells the person nothing: it is neither printed nor shown.
-    if (m_missingPaymentTypes.isEmpty()) { return; }
+    // Printed in every run, also empty: the printout tells the person that no
+    // payment type of the batch was left out.
     if (m_watch.missingPaymentTypes) { m_watch.missingPaymentTypes(source, rs, m_missingPaymentTypes, batchPaymentNum); }
 }
 

@@ -17,6 +17,7 @@
 #include "reconciliation/StatementMatcher.h"
 
 #include <QtCore/QList>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
@@ -57,9 +58,12 @@ public:
     using AppError::AppError;
 };
 
-// What a run did, as it tells the person at its end; empty when it read no
-// statement row.
-QString autoRexSummary(const QList<AutoRexPass>& passes);
+// A line of the payment batch that the run did not pay, and why.
+struct AutoRexUnpaidLine {
+    QVariant uniqueId;
+    QString paymentType;
+    QString reason;
+};
 
 // What the run asks of the window it runs from; each may be left empty.
 struct AutoRexWatch {
@@ -74,7 +78,8 @@ struct AutoRexWatch {
                        const QString& periodText, double batchPaymentNum)>
         exceptionsFound;
     // The batch's payment types that no category knows, with the recordset
-    // that lists them (for a store's own report file).
+    // that lists them (for a store's own report file); told at the end of
+    // every run that finished, also when there are none.
     std::function<void(const StatementSource& source, const std::shared_ptr<dao::Recordset>& rows,
                        const QStringList& types, double batchPaymentNum)>
         missingPaymentTypes;
@@ -91,16 +96,32 @@ public:
     // category on two workstations pass by pass one after the other: the
     // later reads the statements and the income payment row as the earlier
     // committed them (AutoRexHeldElsewhere when it waited too long).
+    // A run that finished tells the person what it did (summary()), then
+    // prints the batch's payment types that no category knows.
     bool run(qint32 providerId, const QVariant& endingDate, double batchPaymentNum, const QString& providerDescription,
              qint32 incomeInPaymentType);
 
     const QList<AutoRexPass>& passes() const { return m_passes; }
     const QStringList& missingPaymentTypes() const { return m_missingPaymentTypes; }
+    // The lines of the batch that the last run left unpaid, in the batch's
+    // order, each with its reason; the batch is reconciled only without any.
+    const QList<AutoRexUnpaidLine>& unpaidLines() const { return m_unpaid; }
+    // What the last run did, as it tells the person at its end: the statement
+    // lines read, paid and charged back, and the lines of the batch it did not
+    // pay, counted by reason. Empty when it read no line and the batch has none.
+    QString summary() const;
 
 private:
     struct Category;
-    bool reconcile(const StatementSource& source, const QVariantList& periods, double batchPaymentNum,
-                   qint32 providerId, const QString& providerDescription);
+    bool reconcile(const StatementSource& source, const QList<Category>& categories, const QVariantList& periods,
+                   double batchPaymentNum, qint32 providerId, const QString& providerDescription);
+    // The lines of the batch that no pass settled, each with the reason it was not paid.
+    void findUnpaidLines(const StatementSource& source, const QList<Category>& categories, const QVariantList& periods,
+                         double batchPaymentNum);
+    // Why a statement line of the category found no candidate: what the
+    // orders carrying its numbers lack.
+    QString unmatchedReason(const StatementSource& source, dao::Recordset& line, const Category& category,
+                            const QVariant& periodEnding);
     // Computes the income of the candidate orders that never had it computed.
     void calcPendingIncome(const StatementSource& source, const QString& paysField, const QVariant& periodEnding);
     // The FROM and WHERE of a category's candidates (":Period" their period's end).
@@ -118,6 +139,13 @@ private:
     AutoRexWatch m_watch;
     QList<AutoRexPass> m_passes;
     QStringList m_missingPaymentTypes;
+    // The statement rows (UniqueID) the passes settled, and those that found
+    // their line but were not paid for another amount.
+    QSet<qint64> m_settled;
+    QSet<qint64> m_differing;
+    double m_batchPaymentNum = 0;
+    int m_batchLines = 0;
+    QList<AutoRexUnpaidLine> m_unpaid;
 };
 
 } // namespace reconciliation

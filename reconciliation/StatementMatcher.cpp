@@ -286,6 +286,14 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
     // Every statement row is read before the first write, so that the rows
     // are not looked for again while the matching writes.
     dao::Field& statementAmountField = statements.Fields(amountColumn);
+    dao::Field* const statementId =
+        hasColumn(statements, QStringLiteral("UniqueID")) ? &statements.Fields(QStringLiteral("UniqueID")) : nullptr;
+    const auto settled = [&] {
+        if (statementId) { result.settledRows.append(statementId->Value()); }
+    };
+    const auto differing = [&] {
+        if (statementId) { result.differingRows.append(statementId->Value()); }
+    };
     statements.MoveLast();
     for (statements.MoveFirst(); !statements.EOF_(); statements.MoveNext()) {
         ++result.statementRows;
@@ -313,8 +321,10 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
             } else if (expects(c, amount)) {
                 stampPaid(c, std::nullopt);
             } else if (payment) {
+                differing();
                 continue;
             }
+            settled();
             if (payment) {
                 countPaid(amount);
             } else {
@@ -342,17 +352,25 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
             if (window && s.ProviderOverRidePayments) {
                 stampPaid(c, amount);
                 countPaid(amount);
+                settled();
             } else if (expects(c, amount)) {
                 stampPaid(c, std::nullopt);
                 countPaid(amount);
+                settled();
+            } else {
+                differing();
             }
         } else if (!window || s.ProviderOverRidePayments || source.IncomeInPaymentType() == 5) {
             writeChargeBack(c, amount);
+            settled();
         } else if (expects(c, amount)) {
             // DirecTV in the window without overriding has no charge-backs: an
             // amount the line expects is paid like a payment.
             stampPaid(c, std::nullopt);
             countPaid(amount);
+            settled();
+        } else {
+            differing();
         }
     }
     writeWaiting();

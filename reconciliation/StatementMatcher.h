@@ -78,6 +78,11 @@ struct MatchResult {
     // The charge-backs of the run (matched ones, and in the window unmatched ones too).
     Currency chargeBack;
     QList<ExceptionRow> exceptions;
+    // The UniqueID of each statement row the matching settled (paid, or
+    // written as a charge-back), and of each that found its candidate but was
+    // not paid because the candidate expects another amount.
+    QVariantList settledRows;
+    QVariantList differingRows;
 
     bool listed() const { return !exceptions.isEmpty(); }
     Currency netAmount() const { return commission + chargeBack; }

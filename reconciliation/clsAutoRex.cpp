@@ -104,8 +104,11 @@ void installAutoRex()
                 return !dialog->wasCanceled();
             });
         }
-        return rex.AutomatedRex(request.programmingProviderId, request.endDate, request.batchPaymentNum,
-                                request.providerDescription, request.incomeInPaymentType);
+        if (!rex.AutomatedRex(request.programmingProviderId, request.endDate, request.batchPaymentNum,
+                              request.providerDescription, request.incomeInPaymentType)) {
+            return downloads::AutoRexOutcome::Stopped;
+        }
+        return rex.unpaidLines().isEmpty() ? downloads::AutoRexOutcome::AllPaid : downloads::AutoRexOutcome::LinesUnpaid;
     });
 }
 

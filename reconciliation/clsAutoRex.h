@@ -4,7 +4,7 @@
 // standard error box naming "frmPaymentsAdd.AutomatedRex", the exception
 // report of every category pass that left statement rows unmatched printed
 // under the hourglass, and the batch's payment types that no category knows
-// printed at the end.
+// printed at the end of every run, an empty list too.
 
 #include "reconciliation/AutoRexRun.h"
 
@@ -30,8 +30,10 @@ public:
 
     using CategoryPass = AutoRexPass;
     // What the last run did, as it tells the person at its end; empty when
-    // it read no statement row.
-    QString Summary() const { return autoRexSummary(m_run.passes()); }
+    // it read no statement row and the batch has none.
+    QString Summary() const { return m_run.summary(); }
+    // The lines of the batch the last run left unpaid, each with its reason.
+    const QList<AutoRexUnpaidLine>& unpaidLines() const { return m_run.unpaidLines(); }
     // What each category pass of the last run did.
     const QList<CategoryPass>& passes() const { return m_run.passes(); }
     // The batch's payment types that no category knows, as the last run printed them.

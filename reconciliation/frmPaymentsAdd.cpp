@@ -298,7 +298,10 @@ bool frmPaymentsAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
         if (saved) {
             if (providerId() > 0 && !datPeriodEndingDate->isNull()) {
                 datPeriodEndingDate->setEnabled(false);
-                datDatePaid->setEnabled(false);
+                // A payment saved without its date paid (as the automatic
+                // reconciliation leaves one whose statement gives none) takes
+                // it here; the next save stores it.
+                datDatePaid->setEnabled(datDatePaid->isNull());
                 LoadPaymentTypes();
                 loadSavedPayment();
             }
@@ -314,7 +317,9 @@ bool frmPaymentsAdd::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
             cmdClearAll->show();
             cmdShowAssigned->show();
         }
-        if (datDatePaid->isNull()) { datDatePaid->setDate(QDate::currentDate()); }
+        // A new payment is paid today unless the person says otherwise; a
+        // saved one shows the date it was saved with, never one it was not.
+        if (!saved && datDatePaid->isNull()) { datDatePaid->setDate(QDate::currentDate()); }
     } catch (...) {
         m_showing = false;
         throw;

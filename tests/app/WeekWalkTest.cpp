@@ -908,8 +908,13 @@ void WeekWalk::importStatementAndReconcile()
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
     ASSERT_TRUE(import->lastResult().imported) << import->lblResult()->text().toStdString();
     const long batchNum = import->lastResult().batchPaymentNum;
+    // It says where the statement went.
+    ASSERT_FALSE(import->lastResult().archivedAs.isEmpty());
+    EXPECT_TRUE(QFile::exists(import->lastResult().archivedAs));
     EXPECT_EQ(import->lblResult()->text(),
-              QStringLiteral("Batch %1: 1 payment(s) imported, total $75.00.").arg(batchNum));
+              QStringLiteral("Batch %1: 1 payment(s) imported, total $75.00. The statement was moved to %2.")
+                  .arg(batchNum)
+                  .arg(import->lastResult().archivedAs));
 
     // The batch window the import opened: Auto Rex reconciles it.
     auto* batch = newest<frmBatchDishAdd>();
@@ -920,16 +925,19 @@ void WeekWalk::importStatementAndReconcile()
     click(batch->cmdAutoRex());
     // What the run tells: the statement's line matched and paid, and the run done.
     EXPECT_EQ(texts(), "Automatic Reconciliation:: All 1 statement line(s) of the payment were matched against the "
-                       "Quenzar Orders.\n\n1 payment(s) paid: $75.00.|Quenzar: Commission Payment Reconcilation Complete");
+                       "Quenzar Orders.\n\n1 payment(s) paid: $75.00.|Quenzar: Commission Payment Reconciliation Complete");
     messages.clear();
     EXPECT_TRUE(batch->chkReconciled()->isChecked());
     EXPECT_EQ(text("SELECT group_concat(dIncomeInstallationPaid || ' ' || dIncomeInstallationAmount, '|') FROM "
                    "(SELECT * FROM tblOrderDetail ORDER BY ReceiverLineNumber)"),
               QStringLiteral("-1 75|0 0"));
     EXPECT_EQ(text("SELECT NumberofInstallations || ' ' || Commission FROM tblIncomePayments"), QStringLiteral("1 75"));
-    // Every line matched: no exception report is printed.
+    // Every line matched: no exception report is printed; the batch's payment
+    // types that no category knows are printed in every run, none here.
     const QString reports = printedSince(printed) + previewsShown();
-    EXPECT_TRUE(reports.isEmpty()) << reports.toStdString();
+    EXPECT_FALSE(reports.contains(QStringLiteral("Payment Reconciliation Exceptions"))) << reports.toStdString();
+    EXPECT_TRUE(reports.contains(QStringLiteral("Quenzar: Missing Payment Types"))) << reports.toStdString();
+    EXPECT_TRUE(reports.contains(QStringLiteral("Records: 0"))) << reports.toStdString();
     shoot(batch, QStringLiteral("fri-00-batch-reconciled"));
     closeWindow(batch);
     closeWindow(import);

@@ -180,12 +180,24 @@ TEST_F(PaymentImportTest, ValuesBecomeTheirFieldsTypesOrSayWhyNot)
     const Case cases[] = {
         {"20261130", "CDATE", dao::dbDate, 0, "2026-11-30", ""},
         {" 20261130 ", "CDATE", dao::dbDate, 0, "2026-11-30", ""},
-        // Written another way than the template reads dates: no date, and said so.
-        {"2026-11-30", "CDATE", dao::dbDate, 0, "", "'2026-11-30' is not a date (year, month, day)"},
-        {"11/30/2026", "CDATE", dao::dbDate, 0, "", "'11/30/2026' is not a date (year, month, day)"},
-        {"2026113", "CDATE", dao::dbDate, 0, "", "'2026113' is not a date (year, month, day)"},
-        {"20261131", "CDATE", dao::dbDate, 0, "", "'20261131' is not a date (year, month, day)"},
-        {"2026Nov3", "CDATE", dao::dbDate, 0, "", "'2026Nov3' is not a date (year, month, day)"},
+        // A date as the runtime's date conversion reads it on a US system:
+        // month/day/year with or without leading zeros, two-digit years, and
+        // year-month-day.
+        {"12/20/2026", "CDATE", dao::dbDate, 0, "2026-12-20", ""},
+        {"11/30/2026", "CDATE", dao::dbDate, 0, "2026-11-30", ""},
+        {"1/5/2026", "CDATE", dao::dbDate, 0, "2026-01-05", ""},
+        {"01/05/2026", "CDATE", dao::dbDate, 0, "2026-01-05", ""},
+        {" 1/5/26 ", "CDATE", dao::dbDate, 0, "2026-01-05", ""},
+        {"12/20/99", "CDATE", dao::dbDate, 0, "1999-12-20", ""},
+        {"2026-11-30", "CDATE", dao::dbDate, 0, "2026-11-30", ""},
+        {"2026/1/5", "CDATE", dao::dbDate, 0, "2026-01-05", ""},
+        {"2026Nov3", "CDATE", dao::dbDate, 0, "2026-11-03", ""},
+        // A text that is no date: refused, and said so.
+        {"11/31/2026", "CDATE", dao::dbDate, 0, "", "'11/31/2026' is not a date"},
+        {"13/45/2026", "CDATE", dao::dbDate, 0, "", "'13/45/2026' is not a date"},
+        {"2026113", "CDATE", dao::dbDate, 0, "", "'2026113' is not a date"},
+        {"20261131", "CDATE", dao::dbDate, 0, "", "'20261131' is not a date"},
+        {"N/A", "CDATE", dao::dbDate, 0, "", "'N/A' is not a date"},
         {"-12.50", "NUMBER", dao::dbCurrency, 8, "-12.5000", ""},
         {"  1,250.05", "NUMBER", dao::dbCurrency, 8, "1250.0500", ""},
         {"(5.00)", "NUMBER", dao::dbCurrency, 8, "-5.0000", ""},
@@ -478,24 +490,48 @@ TEST_F(PaymentImportTest, TemplatesThatCannotLoadTheirStatementStopBeforeAnythin
     }
 }
 
-// A statement whose dates are written month/day/year where its template reads
-// year, month and day: every such line is refused by its number, and the
-// statement is not imported at all (no batch with its dates left empty).
-TEST_F(PaymentImportTest, DatesTheTemplateCannotReadRefuseTheirLinesAndTheStatement)
+// A statement whose dates are written month/day/year, with or without
+// leading zeros, is read in a template whose dates are ten long, on every
+// store; a line whose date is no date at all refuses the statement, which
+// is not imported (no batch with its dates left empty).
+class PaymentImportOnEveryStore : public ::testing::TestWithParam<Store> {
+protected:
+    DownloadsFolder folder{GetParam()};
+};
+INSTANTIATE_TEST_SUITE_P(, PaymentImportOnEveryStore, everyStore(), storeName);
+
+TEST_P(PaymentImportOnEveryStore, DatesWrittenMonthDayYearAreReadAndOnlyNoDateIsRefused)
 {
+    const QString header = QStringLiteral(
+        "Reference,Method,Period,Activated,Reference2,Receiver,Card,Qualified,Disqualified,Total,Description,Type,State,"
+        "Zip");
     const QString file = folder.writeStatement(
         QStringLiteral("us-dates.csv"),
-        {QStringLiteral("Reference,Method,Period,Activated,Reference2,Receiver,Card,Qualified,Disqualified,Total,"
-                        "Description,Type,State,Zip"),
-         QStringLiteral("R1,ACH,11/30/2026,11/02/2026,Ref,R1,S1,,,45.00,Install,QFPI,TX,75001"),
-         QStringLiteral("R2,ACH,20261130,20261102,Ref,R2,S2,,,45.00,Install,QFPI,TX,75001"),
-         QStringLiteral("R3,ACH,20261130,20261102,Ref,R3,S3,11/05/2026,,45.00,Install,QFPI,TX,75001")});
-    const FolderState before = stateOf(folder);
+        {header, QStringLiteral("R1,ACH,12/20/2026,11/02/2026,Ref,R1,S1,,,45.00,Install,QFPI,TX,75001"),
+         QStringLiteral("R2,ACH,12/20/2026,1/5/2026,Ref,R2,S2,1/5/26,,45.00,Install,QFPI,TX,75001"),
+         QStringLiteral("R3,ACH,20261220,2026-11-03,Ref,R3,S3,,,45.00,Install,QFPI,TX,75001")});
     const ImportResult result = PaymentImport(folder.data()).Import(requestFor(folder, QStringLiteral("DOWPAY"), file));
-    EXPECT_FALSE(result.imported);
-    EXPECT_EQ(linesText(result.badLines),
-              QStringList({QStringLiteral("2: ForPeriodEnding: '11/30/2026' is not a date (year, month, day)"),
-                           QStringLiteral("4: DateQualified: '11/05/2026' is not a date (year, month, day)")}));
+    ASSERT_TRUE(result.imported) << linesText(result.badLines).join(u'\n').toStdString();
+    EXPECT_EQ(folder.rows(QStringLiteral("SELECT ReferenceNumber, ForPeriodEnding, DateActivated, DateQualified FROM "
+                                         "tblPaymentsDishNetwork ORDER BY UniqueID")),
+              QStringList({QStringLiteral("R1|2026-12-20|2026-11-02|<null>"),
+                           QStringLiteral("R2|2026-12-20|2026-01-05|2026-01-05"),
+                           QStringLiteral("R3|2026-12-20|2026-11-03|<null>")}));
+    EXPECT_EQ(folder.rows(QStringLiteral("SELECT StartDate, EndDate FROM tblPayments")),
+              QStringList(QStringLiteral("2026-12-20|2026-12-20")));
+
+    const QString bad = folder.writeStatement(
+        QStringLiteral("no-dates.csv"),
+        {header, QStringLiteral("R4,ACH,12/20/2026,11/02/2026,Ref,R4,S4,,,45.00,Install,QFPI,TX,75001"),
+         QStringLiteral("R5,ACH,N/A,11/02/2026,Ref,R5,S5,,,45.00,Install,QFPI,TX,75001"),
+         QStringLiteral("R6,ACH,12/20/2026,11/02/2026,Ref,R6,S6,13/45/2026,,45.00,Install,QFPI,TX,75001")});
+    const FolderState before = stateOf(folder);
+    const ImportResult refused = PaymentImport(folder.data()).Import(requestFor(folder, QStringLiteral("DOWPAY"), bad));
+    EXPECT_FALSE(refused.imported);
+    // The field is named as the store's table names it; its letter case is
+    // not what this case is about.
+    EXPECT_EQ(linesText(refused.badLines).join(u'\n').toLower(),
+              QStringLiteral("3: forperiodending: 'n/a' is not a date\n4: datequalified: '13/45/2026' is not a date"));
     EXPECT_EQ(stateOf(folder), before);
 }
 

@@ -49,7 +49,10 @@ const QStringList kDowpay = {
 
 class PaymentWindows : public WindowFixture {
 protected:
-    PaymentWindows() : WindowFixture(Start{.userId = QStringLiteral("CLERK"), .dataDatabase = false}) {}
+    explicit PaymentWindows(Store onStore = Store::File)
+        : WindowFixture(Start{.userId = QStringLiteral("CLERK"), .dataDatabase = false}), store(onStore)
+    {
+    }
 
     void SetUp() override
     {
@@ -130,7 +133,14 @@ protected:
     QMdiArea area;
 };
 
-TEST_F(PaymentWindows, AStatementImportedThroughTheWindowOpensInItsBatchWindow)
+// The same windows on each store: the data folder and the shop's server.
+class PaymentWindowsOnEveryStore : public PaymentWindows, public ::testing::WithParamInterface<Store> {
+protected:
+    PaymentWindowsOnEveryStore() : PaymentWindows(GetParam()) {}
+};
+INSTANTIATE_TEST_SUITE_P(, PaymentWindowsOnEveryStore, everyStore(), storeName);
+
+TEST_P(PaymentWindowsOnEveryStore, AStatementImportedThroughTheWindowOpensInItsBatchWindow)
 {
     const QString file = store.writeStatement(QStringLiteral("dish-november.csv"), kDowpay);
     gsImportLocation = store.importFolder();
@@ -142,10 +152,14 @@ TEST_F(PaymentWindows, AStatementImportedThroughTheWindowOpensInItsBatchWindow)
     ASSERT_TRUE(window->lastResult().imported);
     const long batch = window->lastResult().batchPaymentNum;
     EXPECT_EQ(window->prgImport()->value(), window->prgImport()->maximum());
+    // It says where the statement went.
     EXPECT_EQ(window->lblResult()->text(),
-              QStringLiteral("Batch %1: 2 payment(s) imported, total $32.50. 1 line(s) left out.").arg(batch));
+              QStringLiteral("Batch %1: 2 payment(s) imported, total $32.50. 1 line(s) left out. The statement was "
+                             "moved to %2.").arg(batch).arg(store.historyFolder() + QStringLiteral("DOW00004.TXT")));
     ASSERT_EQ(window->lstLines()->count(), 1);
-    EXPECT_EQ(window->lstLines()->item(0)->text(), QStringLiteral("Line 4: CANum is empty: the line is not imported"));
+    // The field is named as the store's table names it, in any letter case.
+    EXPECT_EQ(window->lstLines()->item(0)->text().toLower(),
+              QStringLiteral("line 4: canum is empty: the line is not imported"));
     EXPECT_EQ(DownloadsFolder::filesOf(store.historyFolder()), QStringList(QStringLiteral("DOW00004.TXT")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Enteredby FROM tblPayments WHERE BatchPaymentNum = %1").arg(batch)),
               QVariant(QStringLiteral("CLERK")));
@@ -204,7 +218,7 @@ TEST_F(PaymentWindows, AStatementImportedBeforeIsImportedAgainOnlyWhenThePersonS
     }
 }
 
-TEST_F(PaymentWindows, LinesThatDoNotReadAreListedAndNothingIsSaved)
+TEST_P(PaymentWindowsOnEveryStore, LinesThatDoNotReadAreListedAndNothingIsSaved)
 {
     QStringList lines = kDowpay;
     lines.append(QStringLiteral("R1004,ACH,20261131,20261104,Lee Kim,R0012345680,S1,,,10.00,Bad date,QFPI,TX,75002"));
@@ -216,9 +230,10 @@ TEST_F(PaymentWindows, LinesThatDoNotReadAreListedAndNothingIsSaved)
     EXPECT_EQ(texts(), QStringList(QStringLiteral(
                            "The statement was not imported: 2 line(s) were refused. Nothing was saved.")));
     ASSERT_EQ(window->lstLines()->count(), 3);
-    EXPECT_EQ(window->lstLines()->item(0)->text(),
-              QStringLiteral("Line 5: ForPeriodEnding: '20261131' is not a date (year, month, day)"));
-    EXPECT_EQ(window->lstLines()->item(1)->text(), QStringLiteral("Line 6: TotalPaid: 'ten' is not an amount"));
+    // The fields are named as the store's table names them, in any letter case.
+    EXPECT_EQ(window->lstLines()->item(0)->text().toLower(),
+              QStringLiteral("line 5: forperiodending: '20261131' is not a date"));
+    EXPECT_EQ(window->lstLines()->item(1)->text().toLower(), QStringLiteral("line 6: totalpaid: 'ten' is not an amount"));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblPayments").toInt(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblPaymentsDishNetwork").toInt(), 0);
     EXPECT_TRUE(QFile::exists(file));
@@ -335,18 +350,30 @@ TEST_F(PaymentWindows, TheBatchListingImportsEditsAndDeletesBatches)
               QVariant(static_cast<int>(importWindow->lastResult().batchPaymentNum)));
 }
 
-TEST_F(PaymentWindows, AutoRexMarksTheBatchReconciledOnlyWhenTheRunFinished)
+// Only a run that finished having paid every line of the batch marks it
+// reconciled and says the reconciliation is complete; a run that stopped, or
+// one that left lines unpaid (and said which), leaves the batch as it was.
+TEST_P(PaymentWindowsOnEveryStore, AutoRexMarksTheBatchReconciledOnlyWhenTheRunPaidEveryLine)
 {
     exec("INSERT INTO tblPayments (BatchPaymentNum, ProgrammingProviderID, ProgrammingProviderDescription, EndDate, "
          "NumberofPayments, PaymentTotal, Reconciled) VALUES (30, 3, 'Pegasus', '2026-11-30', 1, 40, 0)");
     exec("INSERT INTO tblPaymentsPegasus (UniqueID, BatchPaymentNum, SmartCard, CommissionAmount) VALUES "
          "(4, 30, '123456789', 40)");
-    for (const bool finishes : {false, true}) {
-        SCOPED_TRACE(finishes ? "finishes" : "fails");
+    const struct {
+        const char* name;
+        downloads::AutoRexOutcome outcome;
+        bool reconciled;
+    } cases[] = {
+        {"stopped", downloads::AutoRexOutcome::Stopped, false},
+        {"lines unpaid", downloads::AutoRexOutcome::LinesUnpaid, false},
+        {"every line paid", downloads::AutoRexOutcome::AllPaid, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         QList<downloads::AutoRexRequest> runs;
         downloads::setAutoRexRunner([&](dao::Database&, const downloads::AutoRexRequest& r) {
             runs.append(r);
-            return finishes;
+            return c.outcome;
         });
         messages.clear();
         auto* batchWindow = qobject_cast<frmBatchDishAdd*>(windowOpeners().openNew(
@@ -364,12 +391,12 @@ TEST_F(PaymentWindows, AutoRexMarksTheBatchReconciledOnlyWhenTheRunFinished)
         EXPECT_EQ(runs[0].providerDescription, QStringLiteral("Pegasus"));
         EXPECT_EQ(runs[0].incomeInPaymentType, 2);
         EXPECT_EQ(valueText(runs[0].endDate), QStringLiteral("2026-11-30"));
-        EXPECT_EQ(scalar("SELECT Reconciled FROM tblPayments WHERE BatchPaymentNum = 30").toBool(), finishes);
-        EXPECT_EQ(batchWindow->chkReconciled()->isChecked(), finishes);
-        EXPECT_EQ(texts(), finishes ? QStringList(QStringLiteral("Commission Payment Reconcilation Complete"))
-                                    : QStringList());
+        EXPECT_EQ(scalar("SELECT Reconciled FROM tblPayments WHERE BatchPaymentNum = 30").toBool(), c.reconciled);
+        EXPECT_EQ(batchWindow->chkReconciled()->isChecked(), c.reconciled);
+        EXPECT_EQ(texts(), c.reconciled ? QStringList(QStringLiteral("Commission Payment Reconciliation Complete"))
+                                        : QStringList());
         batchWindow->cmdClose()->click();
-        EXPECT_EQ(texts().size(), finishes ? 1 : 0) << "closing asked: " << texts().join(u'|').toStdString();
+        EXPECT_EQ(texts().size(), c.reconciled ? 1 : 0) << "closing asked: " << texts().join(u'|').toStdString();
         deleteOpenWindows();
     }
 }

@@ -1,8 +1,9 @@
 // The automated reconciliation of a payment batch, on a store's data folder
 // and on the shop's server: every period and category of a Dish Network
 // batch, Pegasus and DirecTV batches, a run over the same batch again, a
-// category that fails leaving nothing of its own written, and a statement
-// file imported and reconciled from the batch window's Auto Rex.
+// category that fails leaving nothing of its own written, a statement file
+// imported and reconciled from the batch window's Auto Rex, and what a run
+// tells of the lines it left unpaid, which keep the batch unreconciled.
 
 #include "downloads/PaymentBatches.h"
 #include "downloads/PaymentImport.h"
@@ -145,7 +146,10 @@ TEST_P(AutoRex, ADishNetworkBatchIsReconciledForEveryPeriodAndCategory)
     EXPECT_TRUE(missing.contains(QStringLiteral("NEWCODE")));
 }
 
-TEST_P(AutoRex, ARunWhoseEveryLineMatchedSaysSoAndPrintsOnlyReportsWithRows)
+// A run whose every line matched says so; an exception report is printed
+// only when it has rows, and the report of the batch's payment types that no
+// category knows in every run, empty too.
+TEST_P(AutoRex, ARunWhoseEveryLineMatchedSaysSoAndPrintsTheMissingPaymentTypesEmpty)
 {
     struct Case {
         const char* name;
@@ -185,15 +189,27 @@ TEST_P(AutoRex, ARunWhoseEveryLineMatchedSaysSoAndPrintsOnlyReportsWithRows)
         const int printedBefore = int(pdf->writtenFiles().size());
         clsAutoRex rex(db);
         ASSERT_TRUE(rex.AutomatedRex(1, QVariant(), 1, QStringLiteral("Dish Network"), 5));
-        // No missing payment types: that report is not printed at all.
-        EXPECT_TRUE(rex.missingPaymentTypes().isEmpty());
-        ASSERT_EQ(int(pdf->writtenFiles().size()) - printedBefore, c.printed);
+        EXPECT_TRUE(rex.unpaidLines().isEmpty());
+        // The exception reports, then the missing payment types.
+        ASSERT_EQ(int(pdf->writtenFiles().size()) - printedBefore, c.printed + 1);
         if (c.printed > 0) {
-            const QStringList report = textLines(pdfPages(pdf->writtenFiles().last()).first());
+            const QStringList report = textLines(pdfPages(pdf->writtenFiles().at(printedBefore)).first());
             for (const QString& line : c.reportLines) {
                 EXPECT_TRUE(report.contains(line)) << line.toStdString() << "\n" << report.join(u'\n').toStdString();
             }
         }
+        // No payment type is missing: the report is printed all the same, its
+        // title and column with no row under them.
+        EXPECT_TRUE(rex.missingPaymentTypes().isEmpty());
+        const QStringList missing = textLines(pdfPages(pdf->writtenFiles().last()).first());
+        for (const QString& line : {QStringLiteral("Quenzar: Missing Payment Types"), QStringLiteral("Records: 0"),
+                                    QStringLiteral("Batch #: 1")}) {
+            EXPECT_TRUE(missing.contains(line)) << line.toStdString() << "\n" << missing.join(u'\n').toStdString();
+        }
+        const qsizetype column = missing.indexOf(QStringLiteral("Payment Type"));
+        ASSERT_GE(column, 0) << missing.join(u'\n').toStdString();
+        EXPECT_EQ(missing.mid(column + 1), QStringList(QStringLiteral("Page 1 of 1")))
+            << missing.join(u'\n').toStdString();
         ASSERT_EQ(messages.shown().size(), 1);
         EXPECT_EQ(messages.shown().first().title, QStringLiteral("Automatic Reconciliation:"));
         EXPECT_EQ(messages.shown().first().text.split(u'\n'), c.said);
@@ -210,6 +226,7 @@ TEST_P(AutoRex, PegasusAndDirecTVBatchesAreReconciledForTheirEndingDate)
         QString state;
         QStringList stateRows;
         QString pass;
+        QStringList unpaid;   // the batch's lines left unpaid: UniqueID and reason
     };
     const Case cases[] = {
         {"Pegasus", 3, 2,
@@ -227,7 +244,9 @@ TEST_P(AutoRex, PegasusAndDirecTVBatchesAreReconciledForTheirEndingDate)
          },
          QStringLiteral("SELECT OrderNum, IncomeInstallationNum - %1, IncomeInstallationPaid FROM tblOrderHeader ORDER BY OrderNum"),
          {"100|0|True", "101|<null>|False", "103|<null>|False"},
-         "2026-11-30|Installation Amount|+0|1|25.00|0.00|1"},
+         "2026-11-30|Installation Amount|+0|1|25.00|0.00|1",
+         {"2: the amount differs from the order's", "3: no order has its receiver numbers",
+          "4: the period ending date is not the batch's"}},
         {"DirecTV", 5, 3,
          [this] {
              addCategory(5, 3, QStringLiteral("REG"), QStringLiteral("ActivationCommission"), 1, 1, false,
@@ -239,7 +258,8 @@ TEST_P(AutoRex, PegasusAndDirecTVBatchesAreReconciledForTheirEndingDate)
          QStringLiteral("SELECT OrderNum, OrderLineItem, dIncomeActivationCommissionNum - %1, dIncomeActivationCommissionPaid,"
                         " CBdIncomeActivationCommissionAmount FROM tblOrderDetail ORDER BY OrderNum, OrderLineItem"),
          {"100|1|<null>|False|<null>", "100|2|0|True|<null>", "101|1|<null>|False|-50.0000", "103|1|<null>|False|<null>"},
-         "2026-11-30|REG|+0|1|20.00|-50.00|2"},
+         "2026-11-30|REG|+0|1|20.00|-50.00|2",
+         {"3: no order has its receiver numbers"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,6 +272,11 @@ TEST_P(AutoRex, PegasusAndDirecTVBatchesAreReconciledForTheirEndingDate)
                                          QString::fromLatin1(c.name), c.type));
             EXPECT_EQ(passTexts(rex, first), QStringList{c.pass});
             EXPECT_EQ(rows(c.state.arg(first)), c.stateRows);
+            QStringList unpaid;
+            for (const AutoRexUnpaidLine& line : rex.unpaidLines()) {
+                unpaid.append(QStringLiteral("%1: %2").arg(line.uniqueId.toInt()).arg(line.reason));
+            }
+            EXPECT_EQ(unpaid, c.unpaid);
             // The exception report is printed with the printer's own notice after it.
             EXPECT_TRUE(shownTitles().contains(QStringLiteral("Missing Equipment Report Generated:")));
         }
@@ -298,6 +323,102 @@ TEST_P(AutoRex, ACategoryThatFailsLeavesNothingOfItsOwnAndTheRunUnfinished)
     }
 }
 
+// A batch whose orders are not commission paying: the run pays nothing and
+// says so, line by line reason, and the batch is not marked reconciled.
+TEST_P(AutoRex, ARunThatPaysNothingSaysWhyAndLeavesTheBatchUnreconciled)
+{
+    installAutoRex();
+    addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 1);
+    exec(QStringLiteral("INSERT INTO tblPayments (BatchPaymentNum, ProgrammingProviderID, ProgrammingProviderDescription,"
+                        " EndDate, NumberofPayments, PaymentTotal, Reconciled) VALUES (7, 1, 'Dish Network', :end, 2, 65, 0)"),
+         {{QStringLiteral("end"), kNov}});
+    addDish(1, 7, kNov, QStringLiteral("QFPI"), QStringLiteral("S1"), QStringLiteral("C1"), "25");
+    addDish(2, 7, kNov, QStringLiteral("QFPI"), QStringLiteral("S3"), QStringLiteral("C3"), "40");
+    exec(QStringLiteral("UPDATE tblOrderHeader SET CommissionPayingOrder = 0"));
+
+    EXPECT_EQ(downloads::runAutoRex(*db, 7), downloads::AutoRexOutcome::LinesUnpaid);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Reconciled FROM tblPayments")), QStringList{QStringLiteral("False")});
+    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT COUNT(*) FROM tblIncomePayments")).toInt(), 0);
+    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT COUNT(*) FROM tblOrderDetail WHERE dIncomeInstallationNum Is Not Null"
+                                           " OR dIncomeInstallationPaid <> 0")).toInt(), 0);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown().first().title, QStringLiteral("Automatic Reconciliation:"));
+    EXPECT_EQ(messages.shown().first().text.split(u'\n'),
+              (QStringList{"No statement line of the payment was matched against the Quenzar Orders: nothing was paid.",
+                           "", "2 of the 2 line(s) of payment batch 7 were not paid:",
+                           "2 line(s): order not commission paying", "The payment batch is not marked Reconciled."}));
+
+    // Paying orders again: every line is paid and the batch is reconciled.
+    exec(QStringLiteral("UPDATE tblOrderHeader SET CommissionPayingOrder = -1"));
+    messages.clear();
+    EXPECT_EQ(downloads::runAutoRex(*db, 7), downloads::AutoRexOutcome::AllPaid);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Reconciled FROM tblPayments")), QStringList{QStringLiteral("True")});
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown().first().text.split(u'\n'),
+              (QStringList{"All 2 statement line(s) of the payment were matched against the Quenzar Orders.", "",
+                           "2 payment(s) paid: $65.00."}));
+    downloads::setAutoRexRunner({});
+}
+
+// Each reason a line of the batch is not paid, as the run tells it.
+TEST_P(AutoRex, EachLineLeftUnpaidIsToldWithItsReason)
+{
+    struct Case {
+        const char* name;
+        const char* orders;   // what is changed of the orders first
+        const char* type;
+        QVariant serial;
+        QVariant card;
+        const char* amount;
+        const char* reason;
+    };
+    const QVariant s1 = QStringLiteral("S1"), c1 = QStringLiteral("C1");
+    const Case cases[] = {
+        {"order not commission paying", "UPDATE tblOrderHeader SET CommissionPayingOrder = 0 WHERE OrderNum = 100",
+         "QFPI", s1, c1, "25", "order not commission paying"},
+        {"installation not completed", "UPDATE tblOrderHeader SET InstallationCompleted = 0 WHERE OrderNum = 100",
+         "QFPI", s1, c1, "25", "installation not completed"},
+        {"activation not completed", "UPDATE tblOrderHeader SET ActivationCompleted = 0 WHERE OrderNum = 100",
+         "QFPI", s1, c1, "25", "activation not completed"},
+        {"activated after the period", "", "QFPI", QStringLiteral("S7"), QStringLiteral("C7"), "60",
+         "not activated by the period's end"},
+        {"the line does not pay the category",
+         "UPDATE tblOrderDetail SET PaysInstallation = 0 WHERE OrderNum = 100 AND OrderLineItem = 1", "QFPI", s1, c1,
+         "25", "the receiver line does not pay the category"},
+        {"no order has the receiver", "", "QFPI", QStringLiteral("S9"), QStringLiteral("C9"), "25",
+         "no order has its receiver numbers"},
+        {"another amount", "", "QFPI", s1, c1, "99", "the amount differs from the order's"},
+        {"a payment type of no category", "", "NEWCODE", s1, c1, "25",
+         "the payment type is no income category of the provider"},
+        {"no serial number", "", "QFPI", QVariant(), c1, "25", "the line carries no receiver numbers"},
+    };
+    addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM tblPaymentsDishNetwork"));
+        exec(QStringLiteral("UPDATE tblOrderHeader SET CommissionPayingOrder = -1, InstallationCompleted = -1,"
+                            " ActivationCompleted = -1"));
+        exec(QStringLiteral("UPDATE tblOrderDetail SET PaysInstallation = -1"));
+        if (*c.orders) { exec(QString::fromLatin1(c.orders)); }
+        // A line that is paid, beside the one that is not.
+        addDish(1, 7, kNov, QStringLiteral("QFPI"), QStringLiteral("S3"), QStringLiteral("C3"), "40");
+        addDish(2, 7, kNov, QString::fromLatin1(c.type), c.serial, c.card, c.amount);
+        messages.clear();
+        clsAutoRex rex(db);
+        ASSERT_TRUE(rex.AutomatedRex(1, QVariant(), 7, QStringLiteral("Dish Network"), 5));
+        ASSERT_EQ(rex.unpaidLines().size(), 1);
+        EXPECT_EQ(rex.unpaidLines().first().uniqueId.toInt(), 2);
+        EXPECT_EQ(rex.unpaidLines().first().reason, QString::fromLatin1(c.reason));
+        ASSERT_EQ(messages.shown().size(), 1);
+        const QStringList said = messages.shown().first().text.split(u'\n');
+        for (const QString& line : {QStringLiteral("1 of the 2 line(s) of payment batch 7 were not paid:"),
+                                    QStringLiteral("1 line(s): ") + QString::fromLatin1(c.reason),
+                                    QStringLiteral("The payment batch is not marked Reconciled.")}) {
+            EXPECT_TRUE(said.contains(line)) << line.toStdString() << "\n" << said.join(u'\n').toStdString();
+        }
+    }
+}
+
 TEST_P(AutoRex, ABatchWithoutStatementReconciliationDoesNothing)
 {
     addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 1);
@@ -330,7 +451,7 @@ TEST_P(AutoRex, AnImportedStatementIsReconciledFromTheBatchWindowsAutoRex)
     ASSERT_TRUE(imported.imported);
 
     const qint32 first = nextNum();
-    EXPECT_TRUE(downloads::runAutoRex(*db, imported.batchPaymentNum));
+    EXPECT_EQ(downloads::runAutoRex(*db, imported.batchPaymentNum), downloads::AutoRexOutcome::AllPaid);
     EXPECT_EQ(rows(QStringLiteral("SELECT Reconciled FROM tblPayments")), QStringList{QStringLiteral("True")});
     EXPECT_EQ(rows(QStringLiteral("SELECT OrderNum, dIncomeInstallationNum - %1, dIncomeInstallationPaid FROM tblOrderDetail"
                                   " WHERE ReceiverLineNumber = 1 ORDER BY OrderNum").arg(first)),
@@ -342,7 +463,7 @@ TEST_P(AutoRex, AnImportedStatementIsReconciledFromTheBatchWindowsAutoRex)
     exec(QStringLiteral("UPDATE tblPayments SET Reconciled = False"));
     exec(QStringLiteral("UPDATE tlkpIncomeInCategoryCodes SET NumField = 'dIncomeNoSuchNum'"));
     messages.clear();
-    EXPECT_FALSE(downloads::runAutoRex(*db, imported.batchPaymentNum));
+    EXPECT_EQ(downloads::runAutoRex(*db, imported.batchPaymentNum), downloads::AutoRexOutcome::Stopped);
     EXPECT_EQ(rows(QStringLiteral("SELECT Reconciled FROM tblPayments")), QStringList{QStringLiteral("False")});
     EXPECT_EQ(messages.shown().size(), 1);
     downloads::setAutoRexRunner({});
@@ -373,7 +494,7 @@ TEST_P(AutoRex, ADirecTVWorkbookIsImportedAndReconciledFromItsBatch)
     ASSERT_TRUE(imported.imported);
 
     const qint32 first = nextNum();
-    EXPECT_TRUE(downloads::runAutoRex(*db, imported.batchPaymentNum));
+    EXPECT_EQ(downloads::runAutoRex(*db, imported.batchPaymentNum), downloads::AutoRexOutcome::AllPaid);
     EXPECT_EQ(rows(QStringLiteral("SELECT Reconciled FROM tblPayments")), QStringList{QStringLiteral("True")});
     EXPECT_EQ(rows(QStringLiteral("SELECT OrderNum, OrderLineItem, dIncomeActivationCommissionNum - %1,"
                                   " dIncomeActivationCommissionPaid FROM tblOrderDetail WHERE CardNumber IN ('C2', 'C3')"

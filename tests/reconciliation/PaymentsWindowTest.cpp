@@ -305,6 +305,73 @@ TEST_P(PaymentsWindow, APaymentWithoutAUsableNumberIsNotSavedAndStampsNothing)
     }
 }
 
+// The date paid the window shows is the one stored with the payment and
+// listed: a new payment's (today unless the person gives another), and the
+// one a person gives a payment saved without it, which the window shows
+// empty rather than as a date it does not hold.
+TEST_P(PaymentsWindow, TheDatePaidShownIsStoredWithThePaymentAndListed)
+{
+    const auto listedDatePaid = [this](qint32 number) {
+        frmPaymentsLst listing;
+        listing.setDataDatabase(db);
+        listing.Load();
+        QAbstractItemModel* model = listing.gridTable()->model();
+        while (model->canFetchMore(QModelIndex())) { model->fetchMore(QModelIndex()); }
+        int numberColumn = -1, dateColumn = -1;
+        // The columns under their fields' names, in the letter case the store gives them.
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QString field = model->headerData(c, Qt::Horizontal).toString();
+            if (field.compare(QLatin1String("IncomePaymentNum"), Qt::CaseInsensitive) == 0) { numberColumn = c; }
+            if (field.compare(QLatin1String("DatePaid"), Qt::CaseInsensitive) == 0) { dateColumn = c; }
+        }
+        EXPECT_GE(numberColumn, 0);
+        EXPECT_GE(dateColumn, 0);
+        for (int r = 0; numberColumn >= 0 && dateColumn >= 0 && r < model->rowCount(); ++r) {
+            if (model->index(r, numberColumn).data(Qt::EditRole).toInt() == number) {
+                return model->index(r, dateColumn).data(Qt::EditRole).toDate();
+            }
+        }
+        return QDate();
+    };
+    const QDate july5(2004, 7, 5);
+    const QDate july9(2004, 7, 9);
+
+    // A new payment: today, or the date the person gives.
+    frmPaymentsAdd* w = open(-1);
+    EXPECT_EQ(w->datDatePaid->date(), QDate::currentDate());
+    EXPECT_TRUE(w->datDatePaid->isEnabled());
+    choose(*w, 7, QStringLiteral("INSTALL"), June);
+    w->datDatePaid->setDate(july5);
+    w->gridTable_DblClick(w->candidates().findOrder(1));
+    w->cmdPay->click();
+    ASSERT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    ASSERT_EQ(w->IncomePaymentNum(), 21);
+    EXPECT_EQ(rowsAs("SELECT IncomePaymentNum, DatePaid FROM tblIncomePayments", "%1:%2"),
+              QStringLiteral("21:2004-07-05"));
+    EXPECT_EQ(w->datDatePaid->date(), july5);
+    EXPECT_EQ(listedDatePaid(21), july5);
+
+    // A payment saved without its date paid, its order stamped with its number.
+    exec("INSERT INTO tblIncomePayments (IncomePaymentNum, ProgrammingProviderID, ProgrammingProviderDescription,"
+         " CategoryCode, PeriodEndingDate, NumberofInstallations, Commission, ChargeBack, NetAmount)"
+         " VALUES (30, 7, 'Skyline', 'INSTALL', '2004-06-30', 1, 45.25, 0, 45.25)");
+    exec("UPDATE tblOrderHeader SET IncomeInstallationNum = 30, IncomeInstallationPaid = -1 WHERE OrderNum = 2");
+    frmPaymentsAdd* saved = open(30);
+    ASSERT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(saved->datDatePaid->isNull()) << saved->datDatePaid->Text().toStdString();
+    EXPECT_TRUE(saved->datDatePaid->isEnabled());
+    EXPECT_FALSE(saved->datPeriodEndingDate->isEnabled());
+    saved->datDatePaid->setDate(july9);
+    saved->cmdPay->click();
+    ASSERT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(rowsAs("SELECT IncomePaymentNum, DatePaid FROM tblIncomePayments ORDER BY IncomePaymentNum", "%1:%2"),
+              QStringLiteral("21:2004-07-05 30:2004-07-09"));
+    EXPECT_EQ(listedDatePaid(30), july9);
+    // Shown again as stored, it stays as it is.
+    EXPECT_EQ(saved->datDatePaid->date(), july9);
+    EXPECT_FALSE(saved->datDatePaid->isEnabled());
+}
+
 TEST_P(PaymentsWindow, ThePrintoutReadsBackFromItsPdf)
 {
     TempFolder pdfs;
