@@ -379,9 +379,9 @@ TEST_F(ImportWizard, TheLayoutGrowsWithTheWindowAndKeepsItsSmallestSize)
 // A screen reader reads the second page's grid while a person imports twenty
 // customers: before the transfer (the customer table), with the rows waiting,
 // after "Load Data into Quenzar", between the steps, with another target
-// table, and asks again about what it read after each change and after Close.
-// Each reading is the rows the grid's model holds, and Qt finds nothing to
-// complain of on the way.
+// table, while the window is taken down at Close, and asks again about what it
+// read after each change and after Close. Each reading is the rows the grid's
+// model holds, each with its values, and Qt finds nothing to complain of.
 TEST_F(ImportWizard, AScreenReaderReadsTheGridAsTheRowsComeAndGo)
 {
     if (!ScreenReader::available()) { GTEST_SKIP() << "the platform has no accessibility"; }
