@@ -119,13 +119,8 @@ endfunction()
 # program that runs its share of them one after the other, rather than a test
 # (and a program) each: far less of the processor, but ctest -R then picks a
 # program's share, not a case (the program's --gtest_filter picks one).
-# EACH_CASE_ALONE (given when the program is first named) keeps a test for
-# each case all the same: for cases that may hang (SANE's test scanner cancels
-# its reader thread asynchronously, which now and then leaves a scan waiting
-# forever), so that a hang costs that case's own short time limit and its
-# repeat, not a share's.
 function(quenzar_test name)
-  cmake_parse_arguments(ARG "OWN_DISPLAY;EACH_CASE_ALONE" "SERVER_SHARDS" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_DISPLAY" "SERVER_SHARDS" "SOURCES;DEPENDS" ${ARGN})
   if(NOT TARGET ${name})
     add_executable(${name})
     target_link_libraries(${name} PRIVATE quenzar_testmain)
@@ -141,7 +136,7 @@ function(quenzar_test name)
       set(cases "-*/Server")
       quenzar_test_shards(${name} Server ${ARG_SERVER_SHARDS} "*/Server" 300)
     endif()
-    if(QUENZAR_TEST_CASE_SHARDS GREATER 0 AND NOT ARG_OWN_DISPLAY AND NOT ARG_EACH_CASE_ALONE)
+    if(QUENZAR_TEST_CASE_SHARDS GREATER 0 AND NOT ARG_OWN_DISPLAY)
       # Those cases in QUENZAR_TEST_CASE_SHARDS programs, each running its
       # share one after the other: a program's start costs a case a third of
       # a second of the processor, more than most cases take.

@@ -100,7 +100,20 @@ frmImportData::frmImportData(QWidget* parent) : QWidget(parent)
     resize(px(10575), px(7620));
 }
 
-frmImportData::~frmImportData() = default;
+frmImportData::~frmImportData()
+{
+    // The grid and its model outlive the members (the work table, the data
+    // object), and a screen reader may read the grid while the window is
+    // taken down: the grid lets go of its rows first.
+    m_rows->setRecordset(nullptr);
+}
+
+void frmImportData::dropWorkTable()
+{
+    if (!m_work) { return; }
+    m_rows->setRecordset(nullptr);
+    m_work.reset();
+}
 
 void frmImportData::createControls()
 {
@@ -357,7 +370,7 @@ void frmImportData::targetTableChosen()
     guardedStep("frmImportData.cmbTo_Click", [this] {
         LoadFieldList(ListSide::Target);
         // Rows waiting for another table are not this table's.
-        m_work.reset();
+        dropWorkTable();
         showSecondPage();
         ClearLines();
         AutoMap();
@@ -423,7 +436,7 @@ void frmImportData::transfer()
     }
     // Rows of an earlier transfer wait no longer: this one takes their place.
     m_rows->setRecordset(nullptr);
-    m_work.reset();
+    dropWorkTable();
     if (!request.sourceTable.isEmpty() && !request.targetTable.isEmpty()) {
         Hourglass wait;
         try {
@@ -537,7 +550,7 @@ bool frmImportData::loadWorkRows(long* loaded)
                MsgButtons::Critical, QStringLiteral("Error"));
         return false;
     }
-    m_work.reset();
+    dropWorkTable();
     showSecondPage();
     return true;
 }

@@ -94,6 +94,8 @@ private:
     // Writes the waiting rows into the target table after the checks and
     // questions; false when nothing was written (it says why).
     bool loadWorkRows(long* loaded = nullptr);
+    // Ends the work table, taking the grid off its rows first.
+    void dropWorkTable();
     std::shared_ptr<dao::Database> targetDatabase() const;
     void Form_Resize();
     // Brings the lists, pointer and lines in line with the model.

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config ccache lld
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6sql6-sqlite libgl-dev
   qt6-tools-dev qt6-documentation-tools python3
   libsqlite3-dev libsodium-dev zlib1g-dev
   libzip-dev libxlsxwriter-dev zip unzip

@@ -51,9 +51,17 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
 
 QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole || !m_rs) { return QAbstractTableModel::headerData(section, orientation, role); }
+    // Views ask from inside Qt, which cannot carry the engine's error: a
+    // recordset closed under the model (its database gone) shows numbers.
+    if (role != Qt::DisplayRole || !m_rs || !m_rs->isOpen()) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
     if (orientation == Qt::Horizontal && section >= 0 && section < m_rs->FieldCount()) {
-        return m_rs->Fields(section).Name();
+        try {
+            return m_rs->Fields(section).Name();
+        } catch (const AppError&) {
+            return QAbstractTableModel::headerData(section, orientation, role);
+        }
     }
     return QAbstractTableModel::headerData(section, orientation, role);
 }

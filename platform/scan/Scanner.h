@@ -2,7 +2,8 @@
 // Scanners through SANE: the devices the machine's SANE backends offer, and
 // one page scanned from one of them as an image. Each call starts SANE and
 // ends it again, so a scanner plugged in meanwhile is seen and nothing stays
-// open between scans.
+// open between scans. A page is scanned in the helper program quenzar-scan,
+// never in the program itself (see PageScan.h).
 //
 // Every outcome is one of four status codes, those the document viewer acts
 // on: success, cancelled, the scanner could not be started, and any other

@@ -14,6 +14,7 @@
 #include "platform/dao/RecordsetModel.h"
 #include "platform/runtime/MessageService.h"
 #include "tests/import/ImportTestFiles.h"
+#include "tests/import/ScreenReader.h"
 #include "tests/shell/StoreFolder.h"
 
 #include <QtCore/QDir>
@@ -28,6 +29,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableView>
 #include <gtest/gtest.h>
 
 using namespace qximport;
@@ -372,6 +374,93 @@ TEST_F(ImportWizard, TheLayoutGrowsWithTheWindowAndKeepsItsSmallestSize)
     m_window->resize(400, 250);
     QApplication::processEvents();
     EXPECT_EQ(from->geometry(), grown);
+}
+
+// A screen reader reads the second page's grid while a person imports twenty
+// customers: before the transfer (the customer table), with the rows waiting,
+// after "Load Data into Quenzar", between the steps, with another target
+// table, while the window is taken down at Close, and asks again about what it
+// read after each change and after Close. Each reading is the rows the grid's
+// model holds, each with its values, and Qt finds nothing to complain of.
+TEST_F(ImportWizard, AScreenReaderReadsTheGridAsTheRowsComeAndGo)
+{
+    if (!ScreenReader::available()) { GTEST_SKIP() << "the platform has no accessibility"; }
+    QList<QVariantList> customers{{"CustNum", "FirstName", "Surname", "City"}};
+    for (int i = 1; i <= 20; ++i) {
+        customers.append({200 + i, QStringLiteral("First%1").arg(i), QStringLiteral("Last%1").arg(i), "Cork"});
+    }
+    writeWorkbook(m_book, {{"Customers", customers}});
+    ScopedScriptedFileDialogs dialogs;
+    ScopedScriptedMessages boxes;
+    ScreenReader reader;
+    auto* grid = control<QTableView>("gridTable");
+    auto* steps = control<QTabWidget>("vseWizard");
+    const auto readGrid = [&](int rows) {
+        QApplication::processEvents();
+        while (m_window->targetRows()->canFetchMore({})) { m_window->targetRows()->fetchMore({}); }
+        const ScreenReader::Reading reading = reader.read(grid);
+        EXPECT_EQ(reading.rows, rows);
+        EXPECT_EQ(reading.rows, m_window->targetRows()->rowCount());
+        EXPECT_EQ(reading.columns, m_window->targetRows()->columnCount());
+        EXPECT_EQ(reading.emptyLines(), 0);
+        reader.askAgain();
+        return reading;
+    };
+
+    chooseTables(dialogs);
+    steps->setCurrentIndex(1);
+    EXPECT_TRUE(readGrid(1).lines.join('\n').contains("Old"));
+
+    steps->setCurrentIndex(0);
+    QTest::mouseClick(control<QPushButton>("cmdTransfer"), Qt::LeftButton);
+    ASSERT_TRUE(boxes.shown().isEmpty()) << boxes.last().text.toStdString();
+    ASSERT_EQ(steps->currentIndex(), 1);
+    const ScreenReader::Reading waiting = readGrid(20);
+    EXPECT_TRUE(waiting.lines.join('\n').contains("First20")) << waiting.lines.join('\n').toStdString();
+
+    QTest::mouseClick(control<QPushButton>("cmdLoadDataIntoApp"), Qt::LeftButton);
+    ASSERT_FALSE(boxes.shown().isEmpty());
+    EXPECT_EQ(boxes.last().text, "Rows loaded into tblCustomers: 20.");
+    EXPECT_EQ(m_store.scalar(Data, "SELECT Count(*) FROM tblCustomers").toInt(), 21);
+    const ScreenReader::Reading loaded = readGrid(21);
+    EXPECT_TRUE(loaded.lines.join('\n').contains("Old"));
+    EXPECT_TRUE(loaded.lines.join('\n').contains("First20"));
+
+    // Between the steps; rows waiting again, dropped for another target
+    // table, and waiting once more when the window closes.
+    steps->setCurrentIndex(0);
+    readGrid(21);
+    QTest::mouseClick(control<QPushButton>("cmdTransfer"), Qt::LeftButton);
+    readGrid(20);
+    steps->setCurrentIndex(0);
+    pick("cmbTo", "tblInventory");
+    readGrid(m_store.scalar(Data, "SELECT Count(*) FROM tblInventory").toInt());
+    pick("cmbTo", "tblCustomers");
+    steps->setCurrentIndex(1);
+    readGrid(21);
+    steps->setCurrentIndex(0);
+    QTest::mouseClick(control<QPushButton>("cmdTransfer"), Qt::LeftButton);
+    readGrid(20);
+    EXPECT_GT(reader.readingsOnChange(), 0);
+
+    // Close: while the window is taken down (each of its controls tells the
+    // reader it is gone, the grid's turn coming after the banner's) the grid
+    // still reads as a grid; then what the reader read is gone with the
+    // window, and asking about it answers nothing.
+    int readingsAtClose = 0;
+    QObject::connect(control<QLabel>("vseTop"), &QObject::destroyed, grid, [&reader, &readingsAtClose, grid] {
+        const ScreenReader::Reading reading = reader.read(grid);
+        EXPECT_EQ(reading.rows, grid->model()->rowCount());
+        EXPECT_EQ(reading.emptyLines(), 0) << "rows of a work table that is gone";
+        ++readingsAtClose;
+    });
+    QTest::mouseClick(control<QPushButton>("cmdClose"), Qt::LeftButton);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(m_window.isNull());
+    EXPECT_EQ(readingsAtClose, 1);
+    reader.askAgain();
+    EXPECT_TRUE(ScreenReader::complaints().isEmpty()) << ScreenReader::complaints().join('\n').toStdString();
 }
 
 // Pictures of the wizard for a person to look at, written as PNG files into

@@ -37,3 +37,19 @@ TEST_P(DaoFixture, ModelReadsRowsInBatchesAndFollowsTheCurrentRow)
     model.refresh();
     EXPECT_GE(model.rowCount(), 1);
 }
+
+// A view asks a model over a recordset closed under it (its database closed)
+// for its headers and cells from inside Qt, which cannot carry an error of the
+// engine: the model answers with numbers and empty cells instead.
+TEST_P(DaoFixture, ModelOverAClosedRecordsetAnswersWithoutRaising)
+{
+    addCustomers(3);
+    RecordsetModel model(db->OpenRecordset(QStringLiteral("SELECT CustNum, LastName FROM Customers ORDER BY CustNum")));
+    ASSERT_EQ(model.headerData(1, Qt::Horizontal), QVariant(storedName(QStringLiteral("LastName"))));
+    model.recordset()->Close();
+    QVariant header;
+    EXPECT_NO_THROW(header = model.headerData(1, Qt::Horizontal));
+    EXPECT_EQ(header, QVariant(2));
+    EXPECT_NO_THROW(EXPECT_FALSE(model.data(model.index(0, 1)).isValid()));
+    EXPECT_FALSE(model.canFetchMore(QModelIndex()));
+}

@@ -6,6 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include <dlfcn.h>
+#include <locale.h>
+
 namespace {
 
 QRgb colourAt(const QImage& image, int x, int y)
@@ -114,4 +124,44 @@ TEST(Scanner, APersonCancellingWhileItScansEndsItCancelled)
     EXPECT_EQ(calls, 1);
     // The device is free again for the next scan.
     EXPECT_EQ(scan::scanPage({QStringLiteral("test:0"), 50, scan::ColourMode::Gray}).status, scan::Status::Success);
+}
+
+// Scans that fail on purpose, one after the other, as a person tries again and
+// again: each ends with its status, and they leave this program able to go on.
+// SANE's test device ends its reader thread with an asynchronous cancel, which
+// now and then catches it holding a lock of the C library (the allocator's,
+// the locale's, the dynamic loader's); a program that scans in its own process
+// then waits forever for that lock: at its next use, or at its end. So after
+// the scans, a new thread takes each of those locks, and must be done in time.
+TEST(Scanner, FailedScansLeaveTheProgramsLocksFree)
+{
+    SaneTestDevice device;
+    const QString settings[] = {QStringLiteral("read-status-code \"SANE_STATUS_JAMMED\""),
+                                QStringLiteral("read-status-code \"SANE_STATUS_CANCELLED\"")};
+    for (int i = 0; i < 40; ++i) {
+        device.setSettings({settings[i % 2]});
+        // Now and then a page larger than the pipe the reader writes into.
+        const int dpi = i % 4 == 3 ? 200 : 50;
+        const scan::ScanResult result = scan::scanPage({QStringLiteral("test:0"), dpi, scan::ColourMode::Gray});
+        ASSERT_EQ(result.status, i % 2 == 0 ? scan::Status::Failed : scan::Status::Cancelled) << i;
+    }
+
+    std::atomic<bool> done{false};
+    std::thread probe([&done] {
+        for (int size : {16, 4096, 1 << 20}) { std::free(std::malloc(size_t(size))); }
+        if (locale_t locale = newlocale(LC_ALL_MASK, "C.UTF-8", nullptr)) { freelocale(locale); }
+        if (void* sane = dlopen("libsane.so.1", RTLD_NOW)) { dlclose(sane); }
+        done = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!done) {
+        ADD_FAILURE() << "a lock of the C library was left taken by a scan: the program would wait forever";
+        // The program cannot end normally any more: its exit would wait for that lock too.
+        std::fflush(stdout);
+        std::_Exit(1);
+    }
+    probe.join();
 }
