@@ -46,10 +46,9 @@ QList<PayoutCandidate> PayoutPosting::candidates(const QDate& periodEnding) cons
         QStringLiteral("SELECT a.[LocationNum], a.[%1], a.[%2], %3, a.[PeriodEndingDate], a.[%4], a.[%5], "
                        "b.[QBListID], a.[Selected] FROM [%6] AS a INNER JOIN [%7] AS b ON (a.[LocationNum] = "
                        "b.[LocationNum]) AND (a.[%2] = b.[%2]) WHERE a.[PeriodEndingDate] >= :day AND "
-                       "a.[PeriodEndingDate] < :dayAfter AND (a.[PostedInQB] = 0 OR a.[PostedInQB] IS NULL) "
-                       "ORDER BY a.[LocationNum], a.[%1]")
+                       "a.[PeriodEndingDate] < :dayAfter AND %8 ORDER BY a.[LocationNum], a.[%1]")
             .arg(m_kind.numberField, m_kind.payeeField, nameColumn, m_kind.payoutField, m_kind.otherTotalField,
-                 m_kind.payoutTable, m_kind.payeeTable);
+                 m_kind.payoutTable, m_kind.payeeTable, unclaimedCondition(QStringLiteral("a")));
     QList<PayoutCandidate> out;
     auto rs = m_data.OpenRecordset(sql, dao::dbOpenSnapshot, 0,
                                    {{QStringLiteral("day"), periodEnding.startOfDay()},
@@ -105,7 +104,12 @@ std::optional<PayoutBatchResult> PayoutPosting::stopBeforeSending(const QDate& p
 PayoutBatchResult PayoutPosting::post(clsQuickBooks& link, const QDate& periodEnding, const QDate& datePaid,
                                       const QString& postedBy, const CheckAccounts& accounts)
 {
-    if (std::optional<PayoutBatchResult> stop = stopBeforeSending(candidates(periodEnding))) { return *stop; }
+    // What stops the batch is told without a session, unless a posting left
+    // payouts unsettled: the period's last payout may be among them, so they
+    // are settled with the book first.
+    if (unsettledPostings(m_data) == 0) {
+        if (std::optional<PayoutBatchResult> stop = stopBeforeSending(candidates(periodEnding))) { return *stop; }
+    }
     PayoutBatchResult result;
 
     SessionCloser closer(link);
@@ -234,9 +238,11 @@ QString PayoutPosting::gridSql(bool batch) const
 {
     // The grid shows the name the payout keeps.
     const QString nameColumn = QStringLiteral("a.[%1]").arg(m_kind.payeeNameField);
-    const QString filter = batch ? QStringLiteral("a.[QBBatchNum] = :batch")
-                                 : QStringLiteral("a.[PeriodEndingDate] >= :day AND a.[PeriodEndingDate] < :dayAfter "
-                                                  "AND (a.[PostedInQB] = 0 OR a.[PostedInQB] IS NULL)");
+    // A batch shows the payouts it posted: a payout whose check the book has
+    // not been seen to hold is not among them.
+    const QString filter = batch ? QStringLiteral("a.[QBBatchNum] = :batch AND a.[PostedInQB] <> 0")
+                                 : QStringLiteral("a.[PeriodEndingDate] >= :day AND a.[PeriodEndingDate] < :dayAfter AND ")
+                                       + unclaimedCondition(QStringLiteral("a"));
     return QStringLiteral("SELECT a.[LocationNum], a.[%1], a.[%2], %3 AS [PayeeName], a.[PeriodEndingDate], "
                           "a.[Selected], a.[%4]+a.[%5] AS [Amount], b.[QBListID] FROM [%6] AS a INNER JOIN [%7] AS b "
                           "ON (a.[LocationNum] = b.[LocationNum]) AND (a.[%2] = b.[%2]) WHERE %8 "
@@ -256,10 +262,9 @@ void PayoutPosting::toggleTick(qint32 location, qint32 number)
 void PayoutPosting::setTicks(const QDate& periodEnding, bool ticked)
 {
     m_data.Execute(QStringLiteral("UPDATE [%1] SET [Selected] = :ticked WHERE [PeriodEndingDate] >= :day AND "
-                                  "[PeriodEndingDate] < :dayAfter AND ([PostedInQB] = 0 OR [PostedInQB] IS NULL) AND "
-                                  "EXISTS (SELECT 1 FROM [%2] AS b WHERE b.[LocationNum] = [%1].[LocationNum] AND "
-                                  "b.[%3] = [%1].[%3])")
-                       .arg(m_kind.payoutTable, m_kind.payeeTable, m_kind.payeeField),
+                                  "[PeriodEndingDate] < :dayAfter AND %4 AND EXISTS (SELECT 1 FROM [%2] AS b WHERE "
+                                  "b.[LocationNum] = [%1].[LocationNum] AND b.[%3] = [%1].[%3])")
+                       .arg(m_kind.payoutTable, m_kind.payeeTable, m_kind.payeeField, unclaimedCondition(QString())),
                    {{QStringLiteral("ticked"), ticked ? -1 : 0},
                     {QStringLiteral("day"), periodEnding.startOfDay()},
                     {QStringLiteral("dayAfter"), periodEnding.addDays(1).startOfDay()}},

@@ -11,10 +11,11 @@
 // (PostingJournal.h). The batch row is written next; then each ticked payout
 // is claimed for the batch, journaled with the posting key its check will
 // carry, marked sent and sent. Only a check the book's file holds confirms
-// its payout; a check the book refused releases it (unposted and ticked as
-// before); a check whose answer was lost (the bridge ended, the program
-// ended) stays sent and is settled against the book later, never released
-// on a guess. A batch that kept no payout loses its row again.
+// its payout and marks it posted; a check the book refused releases it
+// (unclaimed and ticked as before); a check whose answer was lost (the
+// bridge ended, the program ended) stays sent, not posted, and is settled
+// against the book later, never released on a guess. A batch that kept no
+// payout loses its row again.
 
 #include "accounting/PostingJournal.h"
 #include "accounting/clsQuickBooks.h"
@@ -66,8 +67,9 @@ struct PayoutBatchResult {
     QList<PayoutCandidate> posted;       // accepted and marked
     QList<PayoutCandidate> refused;      // sent and refused by the book
     QList<PayoutCandidate> postedElsewhere;  // claimed meanwhile by another posting: no check sent
-    // Sent, but the book's answer was lost: left claimed, and settled against
-    // the book at the next posting or in the posting listing.
+    // Sent, but the book's answer was lost: left claimed (not posted), and
+    // settled against the book at the next posting or when a posting window
+    // opens.
     QList<PayoutCandidate> unsettled;
     QStringList messages;                // the book's status texts of the refused checks
     Settlement settled;                  // what settling before the posting came to
@@ -90,9 +92,9 @@ public:
     // "INSTALLER" or "SALESREP".
     QString batchType() const;
 
-    // The unposted payouts of the period whose payee row exists, by number;
-    // what a posting reads before it sends anything. Another workstation may
-    // claim any of them from then on.
+    // The payouts of the period neither posted nor held by a posting, whose
+    // payee row exists, by number; what a posting reads before it sends
+    // anything. Another workstation may claim any of them from then on.
     virtual QList<PayoutCandidate> candidates(const QDate& periodEnding) const;
 
     // The memo of a payout's check: "INSTALLER PAY: Batch # 000123  -  for
@@ -106,7 +108,8 @@ public:
 
     // Posts the ticked candidates of the period through `link`, whose session
     // it opens and always closes again; settles what earlier postings left
-    // half-way first. An error of the book or the bridge part-way ends the
+    // half-way first (before it tells that the period has nothing to post:
+    // its last payout may be one of them). An error of the book or the bridge part-way ends the
     // posting with what was done so far and the error in `failure`.
     PayoutBatchResult post(clsQuickBooks& link, const QDate& periodEnding, const QDate& datePaid,
                            const QString& postedBy, const CheckAccounts& accounts);
@@ -117,9 +120,10 @@ public:
     std::optional<QString> claim(const PayoutCandidate& payout, qint32 batch, const QString& book,
                                  const QString& claimedBy);
 
-    // The candidate grid's statement: the payouts of the period not yet
-    // posted (":day", ":dayAfter"), or with `batch` those of a posted batch
-    // (":batch"); columns LocationNum, the payout's number, the payee's key
+    // The candidate grid's statement: the payouts of the period neither
+    // posted nor held by a posting (":day", ":dayAfter"), or with `batch`
+    // those a batch posted (":batch"), its payouts whose checks are not
+    // confirmed left out; columns LocationNum, the payout's number, the payee's key
     // and name, PeriodEndingDate, Selected, Amount and QBListID.
     QString gridSql(bool batch) const;
     // Turns the payout's tick over; and sets or clears the ticks of the

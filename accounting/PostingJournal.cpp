@@ -25,6 +25,13 @@ QString batchTypeOf(const payouts::PayoutKind& kind)
                : QStringLiteral("INSTALLER");
 }
 
+QString unclaimedCondition(const QString& alias)
+{
+    const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    return QStringLiteral("(%1[PostedInQB] = 0 OR %1[PostedInQB] IS NULL) AND (%1[QBBatchNum] IS NULL OR %1[QBBatchNum] = 0)")
+        .arg(a);
+}
+
 PostingJournal::PostingJournal(dao::Database& data) : m_data(data) {}
 
 std::optional<QString> PostingJournal::claim(const payouts::PayoutKind& kind, qint32 location, qint32 payout,
@@ -32,10 +39,11 @@ std::optional<QString> PostingJournal::claim(const payouts::PayoutKind& kind, qi
 {
     const QString key = clsGUID().CreateGUID();
     dao::Transaction transaction(m_data);
+    // The batch's number is the claim; the posted mark waits for the check.
     const long claimed = m_data.Execute(
-        QStringLiteral("UPDATE [%1] SET [PostedInQB] = -1, [QBBatchNum] = :batch, [Selected] = 0 WHERE "
-                       "[LocationNum] = :location AND [%2] = :number AND ([PostedInQB] = 0 OR [PostedInQB] IS NULL)")
-            .arg(kind.payoutTable, kind.numberField),
+        QStringLiteral("UPDATE [%1] SET [QBBatchNum] = :batch, [Selected] = 0 WHERE [LocationNum] = :location AND "
+                       "[%2] = :number AND %3")
+            .arg(kind.payoutTable, kind.numberField, unclaimedCondition(QString())),
         {{QStringLiteral("batch"), batch}, {QStringLiteral("location"), location}, {QStringLiteral("number"), payout}},
         dao::dbFailOnError);
     if (claimed != 1) { return std::nullopt; }
@@ -69,13 +77,25 @@ bool PostingJournal::markSent(const QString& key)
 
 bool PostingJournal::confirm(const QString& key, const QString& txnId)
 {
-    return m_data.Execute(QStringLiteral("UPDATE [tblQBPostJournal] SET [PostingState] = :confirmed, [TxnID] = :txn "
-                                         "WHERE [PostingKey] = :key AND [PostingState] <> :confirmed"),
-                          {{QStringLiteral("confirmed"), int(PostingState::Confirmed)},
-                           {QStringLiteral("txn"), txnId.left(100)},
-                           {QStringLiteral("key"), key}},
-                          dao::dbFailOnError)
-           == 1;
+    dao::Transaction transaction(m_data);
+    const std::optional<JournalRow> found = row(key);
+    if (!found || found->state == PostingState::Confirmed) { return false; }
+    m_data.Execute(QStringLiteral("UPDATE [tblQBPostJournal] SET [PostingState] = :confirmed, [TxnID] = :txn WHERE "
+                                  "[PostingKey] = :key"),
+                   {{QStringLiteral("confirmed"), int(PostingState::Confirmed)},
+                    {QStringLiteral("txn"), txnId.left(100)},
+                    {QStringLiteral("key"), key}},
+                   dao::dbFailOnError);
+    const payouts::PayoutKind& kind = payoutKindOf(found->batchType);
+    m_data.Execute(QStringLiteral("UPDATE [%1] SET [PostedInQB] = -1 WHERE [LocationNum] = :location AND [%2] = :number "
+                                  "AND [QBBatchNum] = :batch")
+                       .arg(kind.payoutTable, kind.numberField),
+                   {{QStringLiteral("location"), found->location},
+                    {QStringLiteral("number"), found->payout},
+                    {QStringLiteral("batch"), found->batch}},
+                   dao::dbFailOnError);
+    transaction.commit();
+    return true;
 }
 
 bool PostingJournal::release(const QString& key, bool dropEmptyBatch)

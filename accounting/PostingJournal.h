@@ -5,15 +5,18 @@
 // there whatever became of its answer.
 //
 // A row goes claimed -> sent -> confirmed. The claim is written in the same
-// transaction as the payout's posted mark; "sent" before the check goes to
-// the book; "confirmed" once the book's file holds the check. A claim whose
-// check the book refused is released: the payout unposted and ticked again,
-// its row gone. A row left claimed or sent (a posting that stopped half-way:
-// the program or the bridge ended, the answer was lost) is settled against
-// the book: confirmed where the book holds its check, released where it does
-// not. Settling runs at the start of every posting, from the posting listing
-// and before a batch is deleted, always while the posting holds the book's
-// lock, so no other posting is on its way with the same rows.
+// transaction as the payout's batch number (which keeps any other posting
+// from it); "sent" before the check goes to the book; "confirmed", with the
+// payout's posted mark in the same transaction, once the book's file holds
+// the check: a payout whose check the book has not been seen to hold is
+// never marked posted. A claim whose check the book refused is released: the
+// payout's batch number cleared and its tick set again, its row gone. A row
+// left claimed or sent (a posting that stopped half-way: the program or the
+// bridge ended, the answer was lost) is settled against the book: confirmed
+// where the book holds its check, released where it does not. Settling runs
+// at the start of every posting, when the posting listing and the posting
+// window open, and before a batch is deleted, always while the posting holds
+// the book's lock, so no other posting is on its way with the same rows.
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -39,6 +42,11 @@ QString batchTypeOf(const payouts::PayoutKind& kind);
 
 enum class PostingState { Claimed = 1, Sent = 2, Confirmed = 3 };
 
+// The condition of a payout that no posting holds: not posted and carrying
+// no batch number (`alias` the payout table's name in the statement, or
+// empty).
+QString unclaimedCondition(const QString& alias);
+
 struct JournalRow {
     QString key;
     QString batchType;  // "INSTALLER" or "SALESREP"
@@ -54,8 +62,8 @@ class PostingJournal {
 public:
     explicit PostingJournal(dao::Database& data);
 
-    // Claims the payout for the batch (posted, the batch's number, its tick
-    // cleared, only while it is unposted) and journals the claim, in one
+    // Claims the payout for the batch (the batch's number, its tick cleared,
+    // only while it is unposted and unclaimed) and journals the claim, in one
     // transaction; answers the new posting key, or nothing when the payout
     // is posted or claimed already.
     std::optional<QString> claim(const payouts::PayoutKind& kind, qint32 location, qint32 payout, qint32 batch,
@@ -63,10 +71,12 @@ public:
     // Claimed -> sent; false when the row is no longer claimed (a settlement
     // took it meanwhile): then no check may go out for it.
     bool markSent(const QString& key);
-    // The book holds the check: the row confirmed with its transaction.
+    // The book holds the check: the row confirmed with its transaction and
+    // the payout marked posted, in one transaction. False when the row is
+    // confirmed already or gone.
     bool confirm(const QString& key, const QString& txnId);
-    // No check in the book: the payout unposted and ticked again and the row
-    // gone, in one transaction; with `dropEmptyBatch` also the batch row when
+    // No check in the book: the payout's claim taken off, its tick set again,
+    // and the row gone, in one transaction; with `dropEmptyBatch` also the batch row when
     // no payout carries its number any more. False when the row is confirmed
     // or gone.
     bool release(const QString& key, bool dropEmptyBatch);

@@ -201,6 +201,14 @@ void frmQBPaymentAdd::layOutGrid()
 
 void frmQBPaymentAdd::Display()
 {
+    if (!m_settledOnOpen) {
+        m_settledOnOpen = true;
+        // Payouts left claimed by a posting that stopped half-way are settled
+        // with the book before anything of the window is shown.
+        guarded(QStringLiteral("frmQBPaymentAdd.Display"), [this] {
+            if (const std::shared_ptr<dao::Database> data = database()) { accounting::settleLeftPostings(*data); }
+        }, false);
+    }
     m_showing = true;
     EntryWindow::Display();
     m_showing = false;
@@ -339,11 +347,15 @@ void frmQBPaymentAdd::cmdPay_Click()
             return;
         }
         if (gclsData->AccountingSystem() != kPostsToBook) { return; }
-        // What stops a batch before anything is sent is told without a session.
+        // What stops a batch before anything is sent is told without a
+        // session, unless postings were left unsettled: the posting settles
+        // them with the book first, and may then find the period's payouts.
         accounting::PayoutPosting p = posting();
-        if (const auto stop = p.stopBeforeSending(datPeriodEndingDate->date())) {
-            tellOutcome(*stop);
-            return;
+        if (accounting::unsettledPostings(db()) == 0) {
+            if (const auto stop = p.stopBeforeSending(datPeriodEndingDate->date())) {
+                tellOutcome(*stop);
+                return;
+            }
         }
 
         ShowFilterStatus(true, QStringLiteral("Please Wait, Posting Checks into the GnuCash Book ..."));
@@ -374,6 +386,8 @@ void frmQBPaymentAdd::cmdPay_Click()
 void frmQBPaymentAdd::tellOutcome(const accounting::PayoutBatchResult& result)
 {
     using Outcome = accounting::PayoutBatchResult::Outcome;
+    const QString settled = accounting::settlementText(result.settled);
+    if (!settled.isEmpty()) { MsgBox(settled, MsgButtons::Information, QStringLiteral("Postings Settled:")); }
     switch (result.outcome) {
     case Outcome::NothingToPost:
         MsgBox(QStringLiteral("No Order have been Selected for Payment"), MsgButtons::Information,
@@ -393,13 +407,12 @@ void frmQBPaymentAdd::tellOutcome(const accounting::PayoutBatchResult& result)
     case Outcome::Posted:
         break;
     }
-    const QString settled = accounting::settlementText(result.settled);
-    if (!settled.isEmpty()) { MsgBox(settled, MsgButtons::Information, QStringLiteral("Postings Settled:")); }
     if (result.failure) { ShowErrorBox(QStringLiteral("frmPayInstallerAdd.cmdNew_Click"), *result.failure); }
     if (!result.unsettled.isEmpty()) {
-        MsgBox(QStringLiteral("Whether the GnuCash book holds the Checks of these Payouts is not known yet; they stay "
-                              "Posted in this Batch until the next Posting, or the Posting Listing, settles them with "
-                              "the book (a Check that is not in the book is then unposted and ticked again):\n\n")
+        MsgBox(QStringLiteral("Whether the GnuCash book holds the Checks of these Payouts is not known yet; they are "
+                              "not Posted until the next Posting, or the opening of a Posting window, finds their "
+                              "Checks in the book (a Payout whose Check is not in the book is then ticked to be posted "
+                              "again):\n\n")
                    + payoutList(result.unsettled),
                MsgButtons::Exclamation, QStringLiteral("Checks Not Yet Settled:"));
     }

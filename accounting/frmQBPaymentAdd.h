@@ -80,4 +80,6 @@ private:
     RecordGrid* m_grid = nullptr;
     QTabWidget* m_tabs = nullptr;
     bool m_showing = false;
+    // Postings left half-way are settled once, as the window opens.
+    bool m_settledOnOpen = false;
 };

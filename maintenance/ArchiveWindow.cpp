@@ -106,6 +106,11 @@ void ArchiveWindow::createControls(const Texts& texts)
     m_prbGlobalProgress = named(new QProgressBar(this), "prbGlobalProgress");
     m_prbGlobalProgress->setRange(0, 100);
     m_prbGlobalProgress->setValue(0);
+    // Its room is kept while it is hidden: the buttons below stay where they
+    // are when it shows.
+    QSizePolicy barPolicy = m_prbGlobalProgress->sizePolicy();
+    barPolicy.setRetainSizeWhenHidden(true);
+    m_prbGlobalProgress->setSizePolicy(barPolicy);
     m_prbGlobalProgress->setVisible(false);
 
     m_cmdRun = named(new QPushButton(QLatin1String(texts.runCaption), this), texts.runName);
@@ -205,8 +210,17 @@ void ArchiveWindow::GlobalStatus(qint64 done, qint64 total)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void ArchiveWindow::resetProgress()
+{
+    m_prbGlobalProgress->setValue(0);
+    m_prbGlobalProgress->setVisible(false);
+    m_lastPercent = -1;
+}
+
 void ArchiveWindow::showZipError(const QString& reason, const QString& title)
 {
+    // Nothing was done: no bar stands full beside the refusal.
+    resetProgress();
     MsgBox(QStringLiteral("Error in Zip File:\n") + reason, MsgButtons::Information, title);
 }
 
@@ -219,6 +233,7 @@ void ArchiveWindow::runWithDatabasesClosed(const QString& procedure, const std::
     m_lastPercent = -1;
     m_prbGlobalProgress->setVisible(true);
     const auto report = [&](const std::exception& error) {
+        resetProgress();
         const auto* app = dynamic_cast<const AppError*>(&error);
         if (app && app->number() == ziparchive::DiskNotReady) {
             MsgBox(QStringLiteral("Please plug in the USB stick or disk of the archive's folder."), MsgButtons::Information,

@@ -86,8 +86,11 @@ protected:
     void runWithDatabasesClosed(const QString& procedure, const std::function<bool()>& confirm,
                                 const std::function<void(const OpenDatabases& saved)>& work);
 
-    // Shows "Error in Zip File:" and the reason, titled `title`.
+    // Shows "Error in Zip File:" and the reason, titled `title`, the progress
+    // bar emptied and hidden again.
     void showZipError(const QString& reason, const QString& title);
+    // The progress bar as before the work: empty and hidden (its room kept).
+    void resetProgress();
 
     // The path chosen in Browse (or nothing when cancelled): after the
     // fields are filled, what the window does with it.

@@ -77,6 +77,7 @@ void BackupDataFolder(const QString& dataPath, const QString& archivePath, const
     // A folder a restore left unfinished is settled first, and no restore
     // puts files in place while these are read.
     const auto restoreLock = lockFolderForBackup(dataPath, kLockWaitMs);
+    rememberArchiveFolder(archivePath);
     QStringList names;
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
         if (!dao::file::isCompanion(name)) { names << name; }

@@ -105,6 +105,11 @@ QString changesText(const dao::StatementActions& plan, long rows, bool done)
         if (done) { line.replace(QStringLiteral(" will be "), QStringLiteral(" was ")); }
         lines << sentence(line);
     }
+    // Nobody is asked to go on without being told what changes.
+    if (lines.isEmpty()) {
+        lines << (done ? QStringLiteral("The schema of the database was changed.")
+                       : QStringLiteral("The schema of the database will be changed."));
+    }
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -160,6 +165,9 @@ bool isSelectStatement(const QString& sql)
 std::shared_ptr<dao::Recordset> runStatement(dao::Database& db, const QString& sql, bool deleteAccess,
                                              const StatementRights& rights, bool systemDatabase)
 {
+    // What its words show is never run is refused before anything is made,
+    // prepared or asked of the store for it.
+    if (const QString refused = dao::refusedByWords(db, sql); !refused.isEmpty()) { refuse(refused); }
     // The catalogue is there for statements of the box too.
     ensureEngineCatalogue(db);
     const dao::StatementActions plan = dao::planStatements(db, sql);

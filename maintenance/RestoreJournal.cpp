@@ -14,6 +14,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QSettings>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -30,6 +31,10 @@ constexpr long kFolderInUse = 3045;
 constexpr long kJournalAccessError = 75;
 // How long a start waits for a restore that another program is carrying out.
 constexpr int kRunningRestoreWaitMs = 30000;
+
+// The folders backups wrote archives to, the latest first, and how many are kept.
+const QString kArchiveFolders = QStringLiteral("BackUp Files/Archive Folders");
+constexpr qsizetype kRememberedArchiveFolders = 10;
 
 const QString kPlacing = QStringLiteral("placing");
 const QString kInPlace = QStringLiteral("in place");
@@ -314,8 +319,23 @@ void settleLockedFolder(const QString& folderIn)
     removeLeftovers(folder, true);
 }
 
+void rememberArchiveFolder(const QString& archivePath)
+{
+    const QString folder = QFileInfo(archivePath).absolutePath();
+    QSettings settings;
+    QStringList folders = settings.value(kArchiveFolders).toStringList();
+    folders.removeAll(folder);
+    folders.prepend(folder);
+    settings.setValue(kArchiveFolders, QStringList(folders.mid(0, kRememberedArchiveFolders)));
+}
+
 void settleDataFolder(const QString& folderIn)
 {
+    // Half-written archives: a start is the first moment nothing of this
+    // program writes one, whatever the store.
+    for (const QString& archives : QSettings().value(kArchiveFolders).toStringList()) {
+        ziparchive::removeLeftParts(archives);
+    }
     const QString folder = QDir::cleanPath(folderIn);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) { return; }
     if (!QFileInfo(controlFolder(folder)).isDir()) {

@@ -53,11 +53,18 @@ struct RestorePlan {
 std::unique_ptr<FileLock> lockFolderForRestore(const QString& folder, int waitMs);
 std::unique_ptr<FileLock> lockFolderForBackup(const QString& folder, int waitMs);
 
-// Settles an unfinished restore of `folder` and removes what killed backups
-// and restores left in it (their work folders). Takes the lock itself,
-// waiting for a restore that runs in another program. Nothing to do for a
-// folder that is not there.
+// What a start settles: an unfinished restore of `folder` (empty for a
+// shop's data on its server: none), what killed backups and restores left in
+// it (their work folders), and the half-written archives killed backups left
+// beside the archives they were writing, in every folder a backup has
+// written to (rememberArchiveFolder) while no backup writes there. Takes the
+// folder's lock itself, waiting for a restore that runs in another program.
+// Nothing to do for a folder that is not there.
 void settleDataFolder(const QString& folder);
+
+// Remembers, in the settings, the folder of an archive a backup begins to
+// write, so that a start finds a half-written one a killed backup left there.
+void rememberArchiveFolder(const QString& archivePath);
 
 // Installs settleDataFolder as what a start settles (core/DataFolderSettling.h).
 void installDataFolderSettling();

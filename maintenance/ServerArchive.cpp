@@ -7,6 +7,7 @@
 #include "maintenance/RestoreJournal.h"
 #include "maintenance/ServerTools.h"
 #include "platform/runtime/AppError.h"
+#include "platform/zip/ZipArchive.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -234,7 +235,11 @@ void BackupShopServer(const dao::server::Settings& settings, const QString& arch
     ServerRun run(settings, QStringLiteral("backup"));
 
     // Under another name until it has read back whole; private to its owner.
-    QTemporaryFile partial(folder.filePath(u'.' + target.fileName() + QStringLiteral(".XXXXXX")));
+    // The folder is held meanwhile: a start or another backup removes a half
+    // archive left there only while no backup writes one.
+    rememberArchiveFolder(archivePath);
+    const ziparchive::ArchiveFolderHold hold(folder.path());
+    QTemporaryFile partial(ziparchive::partNamePattern(target.absoluteFilePath()));
     if (!partial.open()) {
         throw AppError(RuntimeError::PermissionDenied, kArchiveSource,
                        QStringLiteral("The archive cannot be written in '%1': %2").arg(folder.path(), partial.errorString()));

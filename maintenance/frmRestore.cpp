@@ -60,8 +60,12 @@ void frmRestore::cmdRestore_Click()
     const QString archive = archivePath();
     const QString target = directoryText();
     const auto confirm = [] {
+        // A restore is one step: it replaces the data whole, or (refused,
+        // failed, cut short) leaves it as it was or finishes it whole.
         return MsgBox(QStringLiteral("Warning:  This will overwrite existing data and is a dangerous operation.  "
-                                     "Failure of the restore process results in a loss of data.")
+                                     "The current data is replaced whole by the backup's, and what was entered since "
+                                     "the backup was made is lost; a restore that fails changes nothing, and one cut "
+                                     "short is finished or undone whole.")
                           + QStringLiteral("  You may want to make a current backup first.  Press Cancel to Stop or "
                                            "OK to continue."),
                       MsgButtons::OKCancel | MsgButtons::Information | MsgButtons::DefaultButton2,

@@ -20,6 +20,7 @@
 #include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/RecordsetModel.h"
+#include "platform/dao/StatementGuard.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 
@@ -312,8 +313,16 @@ void frmSQL::executeStatementBox(bool selectOnly)
         if (!m_database) { raiseNoObject(); }
         const bool deleteAccess = gclsData && gclsData->DeleteAccess();
         const bool systemDatabase = gclsData && m_database == gclsData->dbSystem();
-        auto result = selectOnly ? runSelectOnly(*m_database, sql, deleteAccess)
-                                 : runStatement(*m_database, sql, deleteAccess, StatementRights::ofUser(), systemDatabase);
+        std::shared_ptr<dao::Recordset> result;
+        try {
+            result = selectOnly ? runSelectOnly(*m_database, sql, deleteAccess)
+                                : runStatement(*m_database, sql, deleteAccess, StatementRights::ofUser(), systemDatabase);
+        } catch (const AppError& error) {
+            if (error.number() != dao::Err::NoPermission) { throw; }
+            // A refusal is no fault of the program: what was refused, and why.
+            MsgBox(error.description(), MsgButtons::OKOnly | MsgButtons::Exclamation, QStringLiteral("Statement Refused"));
+            return;
+        }
         if (result) { showResult(std::move(result), sql, deleteAccess ? dao::dbOpenDynaset : dao::dbOpenSnapshot); }
     });
 }

@@ -625,11 +625,14 @@ PayoutDeletion deletePayout(dao::Database& db, const PayoutKind& kind, qint32 lo
     dao::Transaction remove(db);
     const QVariantMap key{{QStringLiteral("location"), location}, {QStringLiteral("number"), number}};
     // Held until the orders are released: a posting meanwhile would find the payout gone.
-    const auto header = db.OpenRecordset(QStringLiteral("SELECT PostedInQB FROM %1 WHERE [LocationNum] = :location AND %2 = :number")
+    const auto header = db.OpenRecordset(QStringLiteral("SELECT PostedInQB, QBBatchNum FROM %1 WHERE [LocationNum] = "
+                                                        ":location AND %2 = :number")
                                              .arg(bracket(kind.payoutTable), bracket(kind.numberField)),
                                          dao::dbOpenSnapshot, dao::dbLockRows, key);
     if (header->EOF_()) { return PayoutDeletion::Missing; }
-    if (flagOf(header->Fields(0).Value())) { return PayoutDeletion::Posted; }
+    // A batch's number without the posted mark: a posting holds the payout,
+    // and its check may be in the book already.
+    if (flagOf(header->Fields(0).Value()) || header->Fields(1).Value().toLongLong() != 0) { return PayoutDeletion::Posted; }
     db.Execute(QStringLiteral("UPDATE tblOrderHeader SET %1 = 0 WHERE LocationNum = :location AND %1 = :number")
                      .arg(bracket(kind.numberField)),
                  key);

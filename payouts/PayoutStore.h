@@ -110,7 +110,9 @@ Settlement settlePayout(dao::Database& db, const PayoutKind& kind, const PayeeTe
 Currency otherLinesTotal(dao::Database& db, const PayoutKind& kind, qint32 location, qint32 number);
 
 // Deleting a payout, in one transaction: its orders of its location and
-// number released, then its row deleted; its other lines stay.
+// number released, then its row deleted; its other lines stay. A payout
+// posted, or held by a posting (a batch's number without the posted mark),
+// is not deleted.
 enum class PayoutDeletion { Deleted, Posted, Missing };
 PayoutDeletion deletePayout(dao::Database& db, const PayoutKind& kind, qint32 location, qint32 number);
 

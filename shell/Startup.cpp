@@ -208,8 +208,10 @@ bool MDIForm_Load(const Services& services)
         }
 
         services.placeToolbar(giToolbarPosition);
-        // A restore cut short is finished or undone before any file of the folder is opened.
-        if (gsDBType == Access) { settleDataFolder(gsSystemDBPath); }
+        // A restore cut short is finished or undone before any file of the
+        // folder is opened; what killed backups left is removed, beside their
+        // archives too whatever the store.
+        settleDataFolder(gsDBType == Access ? gsSystemDBPath : QString());
         openAtStartUp();
 
         // A new location has nobody to log in: its first user comes first.

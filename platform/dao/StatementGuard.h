@@ -6,12 +6,28 @@
 // weighed before it runs and held to what it was let do while it runs,
 // whatever its words.
 //
+// Weighing a statement runs none of it. What SQLite would carry out while it
+// prepares a statement (a pragma takes effect as it is prepared) is refused
+// by the statement's words before anything of it is prepared, and the
+// authorizer refuses, while a plan prepares, every action that is never let
+// through, so that no refused action reaches the connection.
+//
 // Some actions are never let through, whatever kinds a guard allows: they
 // reach beyond the one database file (attaching or detaching a database,
 // which a VACUUM INTO also does, any database but the connection's main one
 // and its temporary objects), change the file's settings or the schema's
-// internals (a pragma that sets a value, a virtual table, a write into the
-// engine layer's own tables), or load code into the program.
+// internals (a pragma that sets a value or acts on the file, a virtual
+// table, a write into the engine's own tables: SQLite's catalogue and the
+// engine layer's metadata), or load code into the program.
+//
+// On the shop's server there is no authorizer: the statements' words alone
+// tell what they would do, and only the forms the data manager knows are let
+// through (SELECT, INSERT, UPDATE, DELETE, and CREATE, DROP or ALTER of a
+// table, an index or a view). Never let through there either: the server's
+// settings (SET, set_config), its own catalogue (pg_catalog,
+// information_schema), another schema than the database's own, and writes
+// into the engine layer's metadata. The server's own grants hold the person
+// to what the role may do.
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -50,16 +66,28 @@ struct StatementActions {
     bool unknownStatement = false;
 };
 
-// Prepares every statement of `sql` (the engine's dialect, or the name of a
-// stored query, as Execute takes it) on the database without running one,
-// and tells what they would do. A text SQLite cannot prepare raises the
-// engine's error for it; a refused action does not raise, it is told.
+// What the words of the statements of `sql` (the engine's dialect, or the
+// name of a stored query) show is never let through, found before anything
+// of them is prepared or asked of the store: a pragma that sets a value or
+// acts on the file, a write into the engine's own tables; on the server also
+// what the data manager does not run there. In words ("it writes into the
+// engine's own table sqlite_master"); empty when nothing is.
+QString refusedByWords(Database& db, const QString& sql);
+
+// Tells what the statements of `sql` (the engine's dialect, or the name of a
+// stored query, as Execute takes it) would do, without running one: on a
+// file, what their words refuse, else what SQLite reports as it prepares
+// every statement (an action never let through is refused then, so that
+// nothing of it is carried out); on the server, what their words tell. A
+// text SQLite cannot prepare raises the engine's error for it; a refused
+// action does not raise, it is told.
 StatementActions planStatements(Database& db, const QString& sql);
 
 // While it stands, every action on the database's connection outside
 // `allowedKinds`, and every action never let through, is refused: the
 // statement fails as SQLite's "not authorized", and refused() tells what it
-// was. One guard on a connection at a time.
+// was. One guard on a connection at a time. On the shop's server it holds
+// nothing: the plan has told what runs there.
 class StatementGuard {
 public:
     StatementGuard(Database& db, unsigned allowedKinds);
@@ -81,8 +109,8 @@ private:
     QStringList m_droppedTables;  // whose triggers go with them
 };
 
-// Whether a table is the engine's own (SQLite's, or the engine layer's
-// metadata of properties, relations and stored queries).
+// Whether a table is the engine's own (SQLite's catalogue and statistics, or
+// the engine layer's metadata of properties, relations and stored queries).
 bool isEngineTable(const QString& name);
 
 } // namespace dao

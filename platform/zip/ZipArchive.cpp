@@ -230,38 +230,48 @@ bool isPartName(const QString& name)
     return part.match(name).hasMatch();
 }
 
-// The folder an archive is written into, held while it is written: shared by
-// each writer, alone by the one that removes what writers that were killed
-// left there (no other writer is at work then).
-class ArchiveFolderHold {
-public:
-    explicit ArchiveFolderHold(const QString& folder)
-        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        if (m_fd < 0) { return; }
-        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) { removeLeftParts(folder); }
-        int rc;
-        do { rc = ::flock(m_fd, LOCK_SH); } while (rc != 0 && errno == EINTR);
+void removePartsIn(const QString& folder)
+{
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        if (isPartName(name)) { QFile::remove(dir.filePath(name)); }
     }
-    ~ArchiveFolderHold()
-    {
-        if (m_fd >= 0) { ::close(m_fd); }
-    }
-    ArchiveFolderHold(const ArchiveFolderHold&) = delete;
-    ArchiveFolderHold& operator=(const ArchiveFolderHold&) = delete;
+}
 
-private:
-    static void removeLeftParts(const QString& folder)
-    {
-        const QDir dir(folder);
-        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
-            if (isPartName(name)) { QFile::remove(dir.filePath(name)); }
-        }
-    }
-    int m_fd = -1;
-};
+int openFolder(const QString& folder)
+{
+    return ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
 
 } // namespace
+
+// Shared by each writer, alone by the one that removes what writers that
+// were killed left there (no other writer is at work then).
+ArchiveFolderHold::ArchiveFolderHold(const QString& folder) : m_fd(openFolder(folder))
+{
+    if (m_fd < 0) { return; }
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) { removePartsIn(folder); }
+    int rc;
+    do { rc = ::flock(m_fd, LOCK_SH); } while (rc != 0 && errno == EINTR);
+}
+
+ArchiveFolderHold::~ArchiveFolderHold()
+{
+    if (m_fd >= 0) { ::close(m_fd); }
+}
+
+QString partNamePattern(const QString& path)
+{
+    return path + kPartInfix + QStringLiteral(".XXXXXX");
+}
+
+void removeLeftParts(const QString& folder)
+{
+    const int fd = openFolder(folder);
+    if (fd < 0) { return; }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) { removePartsIn(folder); }
+    ::close(fd);
+}
 
 bool isSafeEntryName(const QString& name)
 {

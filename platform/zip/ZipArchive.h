@@ -58,6 +58,30 @@ struct WriteOptions {
 // removed first, when no other writer is at work there.
 void writeArchive(const QString& path, const QList<Source>& sources, const WriteOptions& options = {});
 
+// The folder an archive is written into, held by its writer while it
+// writes there (an archive written by another program too): what writers
+// that were killed left in the folder is removed only while no writer holds
+// it. Taking it removes those leftovers when no other writer is at work.
+class ArchiveFolderHold {
+public:
+    explicit ArchiveFolderHold(const QString& folder);
+    ~ArchiveFolderHold();
+    ArchiveFolderHold(const ArchiveFolderHold&) = delete;
+    ArchiveFolderHold& operator=(const ArchiveFolderHold&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+// The name pattern of a temporary archive written beside `path` to become
+// it, of the kind that removeLeftParts finds ("<path>.qzpart.XXXXXX").
+QString partNamePattern(const QString& path);
+
+// Removes the temporary archives that writers which were killed left in
+// `folder`, when no writer is at work there (else nothing); a folder that is
+// not there has none.
+void removeLeftParts(const QString& folder);
+
 struct Entry {
     QString name;
     qint64 size = 0;

@@ -290,4 +290,61 @@ INSTANTIATE_TEST_SUITE_P(ProgramKilledAfterTheSend, PostingFaults, ::testing::Va
 INSTANTIATE_TEST_SUITE_P(TwoWorkstationsAtOnce, PostingFaults, ::testing::Values(onServer("TwoWorkstationsAtOnce")),
                          serverCaseName);
 
+// A posting killed once it claimed the period's last payout: until the book
+// is seen to hold its check that payout is not posted, in the data or in
+// the batch's listing, and no later posting takes it for one that is; the
+// next posting settles it with the book first and posts it.
+class PostingKilledAtTheLastClaim : public PostingFaults {};
+
+const FaultRow kKilledAtTheLastClaim{"ProgramKilledAfterTheLastClaim", nullptr, "claimed:4", nullptr, false,
+                                     std::nullopt, "killed"};
+
+TEST_P(PostingKilledAtTheLastClaim, TheNextPostingSettlesItAndPostsThePayout)
+{
+    const payouts::PayoutKind& installers = payouts::installerPayouts();
+    std::unique_ptr<QProcess> killed = startWorkstation(kKilledAtTheLastClaim);
+    ASSERT_EQ(cameTo(*killed), QStringLiteral("killed"));
+    waitUntilTheBookIsFree();
+    ASSERT_EQ(accounting::unsettledPostings(*data), 1);
+
+    // The payout held by the cut posting: not posted, not in its batch's
+    // listing, not a candidate of the period.
+    EXPECT_EQ(payoutsAsStored(), (QStringList{QStringLiteral("1|true|1|1"), QStringLiteral("2|true|1|1"),
+                                              QStringLiteral("3|true|1|1"), QStringLiteral("4|false|1|0")}));
+    accounting::PayoutPosting posting(*data, installers);
+    const QString batch = rows(QStringLiteral("SELECT QBBatchNum FROM tblPayoutInstaller WHERE PayoutInstallerNum = 4")).value(0);
+    QStringList listed;
+    for (auto rs = data->OpenRecordset(posting.gridSql(true), dao::dbOpenSnapshot, 0,
+                                       {{QStringLiteral("batch"), batch.toInt()}});
+         !rs->EOF_(); rs->MoveNext()) {
+        listed.append(rs->Fields(1).Value().toString());
+    }
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_TRUE(posting.candidates(kPeriod).isEmpty());
+
+    // The next posting, without anything settled before it.
+    gsQuickBooksFile = book->path();
+    clsQuickBooks link(data);
+    const accounting::PayoutBatchResult again = posting.post(link, kPeriod, kPaid, QStringLiteral("AB"), accounts);
+    EXPECT_EQ(again.outcome, accounting::PayoutBatchResult::Outcome::Posted);
+    ASSERT_EQ(again.settled.released.size(), 1);
+    EXPECT_EQ(again.settled.released.first().payout, 4);
+    ASSERT_EQ(again.posted.size(), 1);
+    EXPECT_EQ(again.posted.first().number, 4);
+    EXPECT_FALSE(again.failure);
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
+    EXPECT_EQ(accounting::unsettledPostings(*data), 0);
+    QStringList expected;
+    for (int n = 1; n <= kPayouts; ++n) { expected.append(QStringLiteral("%1|true|1|1").arg(n)); }
+    EXPECT_EQ(payoutsAsStored(), expected);
+    EXPECT_EQ(book->transactions().size(), kPayouts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, PostingKilledAtTheLastClaim,
+                         ::testing::Values(FaultCase{&kKilledAtTheLastClaim, BookFormat::Sqlite, Store::File},
+                                           FaultCase{&kKilledAtTheLastClaim, BookFormat::Sqlite, Store::Server}),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) {
+                             return std::string(info.param.store == Store::Server ? "Server" : "File");
+                         });
+
 } // namespace

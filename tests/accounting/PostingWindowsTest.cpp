@@ -19,6 +19,7 @@
 #include "core/clsData.h"
 #include "core/controls/DateCombo.h"
 #include "core/controls/GridCombo.h"
+#include "core/entry/ListingWindow.h"
 #include "core/entry/RecordGrid.h"
 #include "payouts/PayeeListing.h"
 #include "payouts/PayoutKind.h"
@@ -127,6 +128,44 @@ protected:
                                 .arg(number)
                                 .arg(installer)
                                 .arg(QLatin1String(name), QLatin1String(period), QLatin1String(amount), QLatin1String(charge)));
+    }
+
+    // A posting that stopped half-way in batch 1, its answers lost: of the
+    // period's two ticked payouts, payout 1's check reached the book and
+    // payout 2's never went; both are left claimed.
+    void leaveAPostingHalfWay()
+    {
+        openStore();
+        payout(1, 7, "Al Ace", "2024-03-31", "250", "0");
+        payout(2, 9, "Bo Bolt", "2024-03-31", "99", "0");
+        store.execute(Data, QStringLiteral("UPDATE tblPayoutInstaller SET Selected = -1"));
+        clsQuickBooks link(gclsData->dbData(), gclsData->dbSystem());
+        ASSERT_TRUE(link.OpenQuickBooks());
+        accounting::PostingJournal journal(*gclsData->dbData());
+        store.execute(Data, QStringLiteral("INSERT INTO tblQBPostBatches (QBBatchNum, BatchType, PeriodEndingDate) "
+                                           "VALUES (1, 'INSTALLER', '2024-03-31')"));
+        const auto candidates =
+            accounting::PayoutPosting(*gclsData->dbData(), payouts::installerPayouts()).candidates(QDate(2024, 3, 31));
+        ASSERT_EQ(candidates.size(), 2);
+        const payouts::PayoutKind& kind = payouts::installerPayouts();
+        const std::optional<QString> sent = journal.claim(kind, 1, 1, 1, link.companyFile(), QStringLiteral("AB"));
+        const std::optional<QString> claimed = journal.claim(kind, 1, 2, 1, link.companyFile(), QStringLiteral("AB"));
+        ASSERT_TRUE(sent && claimed);
+        ASSERT_TRUE(journal.markSent(*sent));
+        ASSERT_TRUE(link.AddCheck(book.account(QStringLiteral("Assets:Checking")), QDateTime(QDate(2024, 4, 2), QTime()),
+                                  book.vendor(QStringLiteral("Ace Dish Installs")),
+                                  book.account(QStringLiteral("Expenses:Installer Payouts")), QStringLiteral("memo"),
+                                  candidates.at(0).amount, *sent).added);
+        link.CloseQuickBooks();
+    }
+
+    // The posting window of a new batch of the type, opened as the listing opens it.
+    static frmQBPaymentAdd* openNewBatch(const QString& batchType)
+    {
+        return qobject_cast<frmQBPaymentAdd*>(windowOpeners().openNew(
+            QStringLiteral("frmQBPaymentAdd"),
+            {{QStringLiteral("BatchType"), batchType}, {QStringLiteral("QBBatchNum"), -1}, {QStringLiteral("PushedButton"), 0}},
+            [](QWidget& window) { invokeDisplay(window); }));
     }
 
     QStringList marks()
@@ -292,30 +331,8 @@ TEST_P(PostingWindows, ABatchIsTickedPostedListedAndDeletedAsAPersonWould)
 
 TEST_P(PostingWindows, TheListingSettlesAPostingLeftHalfWayWithTheBook)
 {
-    openStore();
-    payout(1, 7, "Al Ace", "2024-03-31", "250", "0");
-    payout(2, 9, "Bo Bolt", "2024-03-31", "99", "0");
-    store.execute(Data, QStringLiteral("UPDATE tblPayoutInstaller SET Selected = -1"));
-    // A posting that stopped half-way: payout 1's check reached the book,
-    // payout 2's never went; both are left claimed.
-    {
-        clsQuickBooks link(gclsData->dbData(), gclsData->dbSystem());
-        ASSERT_TRUE(link.OpenQuickBooks());
-        accounting::PostingJournal journal(*gclsData->dbData());
-        store.execute(Data, QStringLiteral("INSERT INTO tblQBPostBatches (QBBatchNum, BatchType, PeriodEndingDate) "
-                                           "VALUES (1, 'INSTALLER', '2024-03-31')"));
-        const auto candidates = accounting::PayoutPosting(*gclsData->dbData(), payouts::installerPayouts()).candidates(QDate(2024, 3, 31));
-        ASSERT_EQ(candidates.size(), 2);
-        const std::optional<QString> sent = journal.claim(payouts::installerPayouts(), 1, 1, 1, link.companyFile(), QStringLiteral("AB"));
-        const std::optional<QString> claimed = journal.claim(payouts::installerPayouts(), 1, 2, 1, link.companyFile(), QStringLiteral("AB"));
-        ASSERT_TRUE(sent && claimed);
-        ASSERT_TRUE(journal.markSent(*sent));
-        ASSERT_TRUE(link.AddCheck(book.account(QStringLiteral("Assets:Checking")), QDateTime(QDate(2024, 4, 2), QTime()),
-                                  book.vendor(QStringLiteral("Ace Dish Installs")),
-                                  book.account(QStringLiteral("Expenses:Installer Payouts")), QStringLiteral("memo"),
-                                  candidates.at(0).amount, *sent).added);
-        link.CloseQuickBooks();
-    }
+    leaveAPostingHalfWay();
+    if (HasFatalFailure()) { return; }
     frmQBPaymentsLst listing;
     listing.setBatchType(QStringLiteral("INSTALLER"));
     listing.Load();
@@ -337,6 +354,47 @@ TEST_P(PostingWindows, TheListingSettlesAPostingLeftHalfWayWithTheBook)
     EXPECT_TRUE(statusTexts.isEmpty());
 }
 
+// A posting that stopped half-way: no payout it claimed shows as posted, in
+// the data or in the payouts' listing, while the book has not been seen to
+// hold its check; the posting window, as it opens, settles it with the book
+// before anything is shown.
+TEST_P(PostingWindows, ThePostingWindowSettlesAPostingLeftHalfWayAsItOpens)
+{
+    leaveAPostingHalfWay();
+    if (HasFatalFailure()) { return; }
+    EXPECT_EQ(marks(), (QStringList{QStringLiteral("1|0|1|0"), QStringLiteral("2|0|1|0"), QStringLiteral("3|0|0|0")}));
+    auto* payoutsListing = qobject_cast<ListingWindow*>(windowOpeners().show(QStringLiteral("frmPayInstallerLst")));
+    ASSERT_NE(payoutsListing, nullptr);
+    payoutsListing->Load();
+    const QAbstractItemModel* listed = payoutsListing->model();
+    int postedColumn = -1;
+    for (int column = 0; column < listed->columnCount(); ++column) {
+        // (The server gives its columns' names in lower case.)
+        const QString header = listed->headerData(column, Qt::Horizontal).toString();
+        if (header.compare(QLatin1String("PostedInQB"), Qt::CaseInsensitive) == 0) { postedColumn = column; }
+    }
+    ASSERT_GE(postedColumn, 0);
+    ASSERT_EQ(listed->rowCount(), 2);
+    for (int row = 0; row < listed->rowCount(); ++row) {
+        const QModelIndex cell = listed->index(row, postedColumn);
+        const QVariant check = cell.data(Qt::CheckStateRole);
+        EXPECT_TRUE(check.isValid() ? check.toInt() == Qt::Unchecked : cell.data().toInt() == 0) << row;
+    }
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+
+    auto* w = openNewBatch(QStringLiteral("INSTALLER"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Postings Settled:: Postings left unfinished were settled with the "
+                                                  "GnuCash book.")});
+    EXPECT_EQ(statusTexts, (QStringList{QStringLiteral("Please Wait, Settling Postings with the GnuCash Book ..."),
+                                        QStringLiteral("<cleared>")}));
+    EXPECT_EQ(marks(), (QStringList{QStringLiteral("1|1|1|0"), QStringLiteral("2|0|0|1"), QStringLiteral("3|0|0|0")}));
+    // The period offers the payout whose check never went, ticked again.
+    w->datPeriodEndingDate->setDate(QDate(2024, 3, 31));
+    EXPECT_EQ(gridRows(*w->gridTable()), QStringList{QStringLiteral("[x]|2|9|Bo Bolt|03/31/2024|99.00")});
+    EXPECT_EQ(texts().size(), 1) << texts().join(u'|').toStdString();
+}
+
 TEST_P(PostingWindows, APayeeWithoutAVendorLinkGetsTheExceptionReportAndNothingIsSent)
 {
     openStore();
@@ -344,11 +402,7 @@ TEST_P(PostingWindows, APayeeWithoutAVendorLinkGetsTheExceptionReportAndNothingI
     store.execute(Data, QStringLiteral("INSERT INTO tlkpInstaller (LocationNum, InstallerID, Installer) VALUES (1, 10, 'Cy Unlinked')"));
     payout(1, 7, "Al Ace", "2024-03-31", "250", "0");
     payout(2, 10, "Cy Unlinked", "2024-03-31", "40", "0");
-    auto* w = qobject_cast<frmQBPaymentAdd*>(windowOpeners().openNew(
-        QStringLiteral("frmQBPaymentAdd"),
-        {{QStringLiteral("BatchType"), QStringLiteral("INSTALLER")}, {QStringLiteral("QBBatchNum"), -1},
-         {QStringLiteral("PushedButton"), 0}},
-        [](QWidget& window) { invokeDisplay(window); }));
+    auto* w = openNewBatch(QStringLiteral("INSTALLER"));
     ASSERT_NE(w, nullptr);
     w->datPeriodEndingDate->setDate(QDate(2024, 3, 31));
     // Only the linked payout is ticked: the unlinked one stops the batch all the same.
@@ -404,11 +458,7 @@ TEST_P(PostingWindows, PrintPrintsTheBatchsPayoutsOnTheReportOfItsKind)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(reports::shippedReport(QLatin1String(c.report)));
         file.close();
-        auto* w = qobject_cast<frmQBPaymentAdd*>(windowOpeners().openNew(
-            QStringLiteral("frmQBPaymentAdd"),
-            {{QStringLiteral("BatchType"), QLatin1String(c.type)}, {QStringLiteral("QBBatchNum"), -1},
-             {QStringLiteral("PushedButton"), 0}},
-            [](QWidget& window) { invokeDisplay(window); }));
+        auto* w = openNewBatch(QLatin1String(c.type));
         ASSERT_NE(w, nullptr);
         w->cmdPrint->click();
         EXPECT_EQ(texts(), QStringList{QStringLiteral("Report Generation Failed:: Cannot Generate Report until "

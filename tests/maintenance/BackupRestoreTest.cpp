@@ -26,6 +26,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QProgressBar>
 #include <QtTest/QTest>
@@ -443,8 +444,13 @@ TEST_F(ArchiveWindowTest, ARestoreTakenThroughTheWindow)
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.last().title, QStringLiteral("Restore Option"));
     EXPECT_EQ(messages.last().buttons, 321);
-    EXPECT_TRUE(messages.last().text.startsWith(
-        QStringLiteral("Warning:  This will overwrite existing data and is a dangerous operation.  ")));
+    // It says what a restore does: the data replaced whole, never half.
+    EXPECT_EQ(messages.last().text,
+              QStringLiteral("Warning:  This will overwrite existing data and is a dangerous operation.  The current "
+                             "data is replaced whole by the backup's, and what was entered since the backup was made "
+                             "is lost; a restore that fails changes nothing, and one cut short is finished or undone "
+                             "whole.  You may want to make a current backup first.  Press Cancel to Stop or OK to "
+                             "continue."));
     EXPECT_TRUE(window.cmdRestore()->isEnabled());
     EXPECT_EQ(gclsData, before.lock());
 
@@ -472,6 +478,12 @@ TEST_F(ArchiveWindowTest, ADamagedArchiveIsNeverExtracted)
     open(window, QString());
     dialogs.queueFileName(archive());
     window.cmdBrowse()->click();
+    const auto buttonPlace = [&] {
+        window.layout()->activate();
+        QCoreApplication::processEvents();
+        return window.cmdRestore()->mapTo(&window, QPoint());
+    };
+    const QPoint placeBefore = buttonPlace();
     const std::weak_ptr<clsData> before = gclsData;
     messages.queueAnswer(MsgAnswer::OK);
     window.cmdRestore()->click();
@@ -479,6 +491,10 @@ TEST_F(ArchiveWindowTest, ADamagedArchiveIsNeverExtracted)
     EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("Error in Zip File:"))) << messages.last().text.toStdString();
     EXPECT_EQ(messages.last().title, QStringLiteral("The Restore Process has been Cancelled"));
     EXPECT_EQ(messages.last().buttons, 64);
+    // The bar as before the work, and the buttons where they were.
+    EXPECT_EQ(window.prbGlobalProgress()->value(), 0);
+    EXPECT_FALSE(window.prbGlobalProgress()->isVisible());
+    EXPECT_EQ(buttonPlace(), placeBefore);
     EXPECT_FALSE(window.cmdRestore()->isEnabled());
     EXPECT_EQ(window.cmdCancel()->text(), QStringLiteral("Cancel"));
     expectDatabasesOpen(before);

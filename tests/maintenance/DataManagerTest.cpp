@@ -18,6 +18,7 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "tests/core/DataFolder.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
@@ -401,16 +402,38 @@ TEST_F(DataManagerTest, TheWindowRunsStatementsAndShowsTheirRows)
     // Read-only: the person's typing goes nowhere.
     EXPECT_FALSE(grid->flags(grid->index(0, 0)).testFlag(Qt::ItemIsEditable));
 
-    // An action statement of a person without the right: refused in the error box.
+    // An action statement of a person without the right: a box that says it
+    // was refused and why, not the error box of a fault.
     window.txtSQLStatement()->setPlainText(QStringLiteral("UPDATE tblSale SET Qty = Qty + 10"));
     window.cmdExecuteSQL()->click();
     ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_TRUE(messages.last().text.startsWith(
-        QStringLiteral("Error Occurred in Procedure:  frmSQL.cmdExecuteSQL_Click\rError Number:  3033")))
-        << messages.last().text.toStdString();
-    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("Delete Authority")));
+    EXPECT_EQ(messages.last().text, QStringLiteral("The statement was not run: it changes rows of tblSale; changing rows "
+                                                   "needs the Delete Authority right."));
+    EXPECT_EQ(messages.last().title, QStringLiteral("Statement Refused"));
+    EXPECT_EQ(messages.last().buttons, MsgButtons::OKOnly | MsgButtons::Exclamation);
     EXPECT_EQ(count(QStringLiteral("SELECT Sum(Qty) FROM tblSale")), 4);
+    // A change of tables without its right, and what is never run whatever
+    // the rights: refused the same way, each with its reason.
+    struct Refusal {
+        const char* sql;
+        const char* reason;
+    };
+    for (const Refusal& r : {Refusal{"DROP TABLE tblSale", "table tblSale will be dropped; changing tables needs the "
+                                                           "System Access right."},
+                             Refusal{"PRAGMA query_only = 1", "it sets the pragma query_only = 1, a setting of the "
+                                                              "database file."}}) {
+        SCOPED_TRACE(r.sql);
+        messages.clear();
+        window.txtSQLStatement()->setPlainText(QLatin1String(r.sql));
+        window.cmdExecuteSQL()->click();
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("The statement was not run: ")));
+        EXPECT_TRUE(messages.last().text.endsWith(QLatin1String(r.reason))) << messages.last().text.toStdString();
+        EXPECT_EQ(messages.last().title, QStringLiteral("Statement Refused"));
+    }
+    EXPECT_TRUE(db().hasObject(dao::Database::ObjectKind::Table, QStringLiteral("tblSale")));
     // With it: asked, changed, told, and the grid as it was.
+    window.txtSQLStatement()->setPlainText(QStringLiteral("UPDATE tblSale SET Qty = Qty + 10"));
     gUserRights.deleteAuthority = true;
     messages.clear();
     messages.queueAnswer(MsgAnswer::Yes);
@@ -635,5 +658,69 @@ TEST_F(DataManagerTest, TheExportAsAPersonTakesIt)
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("sales.xlsx")});
     window.chkOpenAfterExport()->setChecked(false);
 }
+
+
+// The data manager on each store. Whatever the person's rights, a statement
+// never reaches the store's settings of the program's own connection (a
+// pragma of the file, a setting of the server's connection) nor the store's
+// catalogue and the engine's metadata: refused in words before anything is
+// asked or run, and the connection and the data work on as before.
+class DataManagerOnEachStore : public OnEveryStore<WindowFixture> {};
+
+TEST_P(DataManagerOnEachStore, SettingsAndCataloguesAreRefusedWithoutTakingEffect)
+{
+    exec("CREATE TABLE tblPayments (Payee TEXT(40), Amount LONG)");
+    exec("INSERT INTO tblPayments VALUES ('Ames', 10)");
+    const StatementRights deleter{true, false};
+    const StatementRights every{true, true};
+    struct Case {
+        QString sql;
+        StatementRights rights;
+        QString refused;  // words of the refusal
+    };
+    QList<Case> cases = {
+        {QStringLiteral("UPDATE qz_properties SET Value = 'x'"), every, QStringLiteral("engine's own table qz_properties")},
+    };
+    if (onServer()) {
+        cases += {
+            {QStringLiteral("SET default_transaction_read_only = on"), deleter, QStringLiteral("setting")},
+            {QStringLiteral("SELECT set_config('default_transaction_read_only', 'on', false)"), deleter,
+             QStringLiteral("set_config")},
+            {QStringLiteral("UPDATE pg_catalog.pg_class SET relname = relname WHERE 1 = 0"), every,
+             QStringLiteral("server's own catalogue (pg_class)")},
+            {QStringLiteral("DELETE FROM %1.tblPayments").arg(server.systemSchema), every, server.systemSchema},
+        };
+    } else {
+        cases += {
+            {QStringLiteral("PRAGMA writable_schema=ON"), deleter, QStringLiteral("pragma writable_schema = ON")},
+            {QStringLiteral("PRAGMA query_only=ON"), deleter, QStringLiteral("pragma query_only = ON")},
+            {QStringLiteral("UPDATE sqlite_master SET sql='CREATE TABLE tblPayments (garbage' WHERE name='tblPayments'"),
+             every, QStringLiteral("engine's own table sqlite_master")},
+        };
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        messages.clear();
+        messages.queueAnswer(MsgAnswer::Yes);
+        try {
+            maintenance::runStatement(*db, c.sql, false, c.rights);
+            ADD_FAILURE() << "ran";
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.number(), 3033) << error.description().toStdString();
+            EXPECT_TRUE(error.description().startsWith(QStringLiteral("The statement was not run: it ")))
+                << error.description().toStdString();
+            EXPECT_TRUE(error.description().contains(c.refused, Qt::CaseInsensitive)) << error.description().toStdString();
+        }
+        EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
+        // The program's own connection still writes.
+        EXPECT_NO_THROW(exec("UPDATE tblPayments SET Amount = Amount + 1"));
+    }
+    // Another workstation opens the data and reads the table as it stands.
+    const std::shared_ptr<dao::Database> other = openDatabase(dao::server::ShopDatabase::Data);
+    EXPECT_EQ(other->firstValue(QStringLiteral("SELECT Amount FROM tblPayments")).value_or(QVariant()).toInt(),
+              10 + int(cases.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, DataManagerOnEachStore, everyStore(), storeName);
 
 } // namespace

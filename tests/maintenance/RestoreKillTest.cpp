@@ -174,13 +174,13 @@ TEST_F(ArchiveKillTest, ABackupKilledAtAnyStepLeavesTheArchiveAndNothingElse)
     }
     EXPECT_GT(leftBehind, 0) << "no kill left anything: the test did not reach the work";
 
-    // The next start removes what the backups left in the data folder ...
+    // The next start removes what the backups left, in the data folder and
+    // beside the archive.
     maintenance::settleDataFolder(folder.path());
     EXPECT_TRUE(leftoversIn(folder.path()).isEmpty()) << leftoversIn(folder.path()).join(u' ').toStdString();
-    // ... and the next backup what they left beside the archive.
+    EXPECT_TRUE(leftoversIn(archives.path()).isEmpty()) << leftoversIn(archives.path()).join(u' ').toStdString();
     reader.exec("COMMIT");
     BackupDataFolder(folder.path(), archive());
-    EXPECT_TRUE(leftoversIn(archives.path()).isEmpty()) << leftoversIn(archives.path()).join(u' ').toStdString();
     EXPECT_EQ(QDir(archives.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("QZ071504.QZB")});
     EXPECT_TRUE(DataFolderRestore(archive()).test().ok());
 }
@@ -202,6 +202,45 @@ TEST_F(ArchiveKillTest, TheStartSettlesAFolderThroughTheInstalledSettler)
     const QMap<QString, QByteArray> settled = databasesOf(folder.path());
     EXPECT_TRUE(settled == current || settled == archived);
     EXPECT_TRUE(leftoversIn(folder.path()).isEmpty()) << leftoversIn(folder.path()).join(u' ').toStdString();
+}
+
+// What a start runs, as the maintenance subsystem installs it, removes what
+// killed backups left: their work folders in the data folder, and the half
+// archives beside the archives they were writing, in every folder backups
+// wrote to (whatever the store: a start on the shop's server has no data
+// folder). A half archive that a backup of another program is writing stays.
+TEST_F(ArchiveKillTest, TheStartRemovesWhatKilledBackupsLeft)
+{
+    TempFolder otherArchives;
+    BackupDataFolder(folder.path(), otherArchives.file(QStringLiteral("QZ071604.QZB")));
+    TempFolder writing;
+    BackupDataFolder(folder.path(), writing.file(QStringLiteral("QZ071704.QZB")));
+    const auto leave = [](const QString& path) { writeBytes(path, QByteArray("PK\x03\x04 half an archive")); };
+    ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral(".backup-Ab12Cd"))));
+    leave(folder.file(QStringLiteral(".backup-Ab12Cd/DATA.MDB")));
+    leave(archives.file(QStringLiteral("QZ071504.QZB.qzpart.Xy12Ab")));
+    leave(archives.file(QStringLiteral("QZ071504.QZB.qzpart.Xy12Ab.Qw34Er")));
+    leave(otherArchives.file(QStringLiteral("QZ071604.QZB.qzpart.Mn56Op")));
+    // Notes of the person's own, whatever their names, stay.
+    leave(archives.file(QStringLiteral("notes.qzpart.txt")));
+
+    installDataFolderSettling();
+    {
+        // Another program's backup writes its archive meanwhile.
+        const ziparchive::ArchiveFolderHold backupAtWork(writing.path());
+        leave(writing.file(QStringLiteral("QZ071704.QZB.qzpart.Gh78Ij")));
+        ::settleDataFolder(folder.path());
+    }
+    EXPECT_TRUE(leftoversIn(folder.path()).isEmpty()) << leftoversIn(folder.path()).join(u' ').toStdString();
+    EXPECT_EQ(leftoversIn(archives.path()), QStringList{QStringLiteral("notes.qzpart.txt")});
+    EXPECT_TRUE(leftoversIn(otherArchives.path()).isEmpty()) << leftoversIn(otherArchives.path()).join(u' ').toStdString();
+    EXPECT_EQ(leftoversIn(writing.path()), QStringList{QStringLiteral("QZ071704.QZB.qzpart.Gh78Ij")});
+
+    // A start on the shop's server: the archives' folders alone.
+    ::settleDataFolder(QString());
+    setDataFolderSettler({});
+    EXPECT_TRUE(leftoversIn(writing.path()).isEmpty()) << leftoversIn(writing.path()).join(u' ').toStdString();
+    EXPECT_TRUE(DataFolderRestore(archive()).test().ok());
 }
 
 // An archive is restored only when each of the three databases in it is a

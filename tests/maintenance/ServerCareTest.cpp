@@ -305,7 +305,7 @@ TEST_F(ServerCare, AKeptArchiveIsOneThatReadBackWhole)
     // The disk gives back less than was written: the archive ends early.
     setArchiveStepHook([&](const QString& step) {
         if (step != QLatin1String("server archive written")) { return; }
-        for (const QString& name : QDir(folder.path()).entryList({QStringLiteral(".QUENZAR.RXB.*")}, QDir::Files | QDir::Hidden)) {
+        for (const QString& name : QDir(folder.path()).entryList({QStringLiteral("QUENZAR.RXB.qzpart.*")}, QDir::Files)) {
             QFile partial(folder.file(name));
             partial.resize(partial.size() / 2);
         }

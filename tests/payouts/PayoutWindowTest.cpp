@@ -9,6 +9,7 @@
 #include "core/controls/GridCombo.h"
 #include "core/controls/LongEdit.h"
 #include "core/controls/NumericEdit.h"
+#include "payouts/PayoutStore.h"
 #include "payouts/frmPayInstallerLst.h"
 #include "payouts/frmPayoutInstallerOtherAdd.h"
 #include "platform/dao/Transaction.h"
@@ -691,6 +692,13 @@ TEST_P(Payouts, DeletingAPaidPayoutReleasesItsOwnOrdersAndRefusesAPostedOne)
     auto* w = newPayout();
     choose(*w, 7, kPeriodEnd);
     EXPECT_EQ(listed(w->gridTable()), (QList<int>{801, 802}));
+
+    // A payout a posting holds (its batch's number, the posted mark waiting
+    // for the book's check) is refused as a posted one.
+    exec("INSERT INTO tblPayoutInstaller (LocationNum, PayoutInstallerNum, InstallerID, Installer, DatePaid, Paid,"
+         " PostedInQB, QBBatchNum) VALUES (2, 14, 7, 'Ivan Installs', '2026-12-15', -1, 0, 3)");
+    EXPECT_EQ(payouts::deletePayout(*db, payouts::installerPayouts(), 2, 14), payouts::PayoutDeletion::Posted);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblPayoutInstaller WHERE PayoutInstallerNum = 14").toInt(), 1);
 }
 
 TEST_P(Payouts, ASalesRepIsPaidHisCommissionByTheSameRules)
