@@ -12,6 +12,7 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTextEdit>
+#include <utility>
 
 namespace {
 
@@ -34,6 +35,66 @@ protected:
 
 private:
     QEventLoop& m_loop;
+};
+
+// The windows open when a modal window starts. One of them opened it and
+// waits for it on the stack: its handler goes on with its own members once the
+// modal window has closed. So a window of them closed meanwhile (a screen
+// reader reaches a window that the modal one blocks) is deleted only when the
+// outermost modal window has returned, never under the handler that waits.
+class WaitingWindows : public QObject {
+public:
+    static WaitingWindows& instance()
+    {
+        static WaitingWindows windows;
+        return windows;
+    }
+
+    void enter(const QList<QWidget*>& open)
+    {
+        ++m_depth;
+        for (QWidget* window : open) {
+            if (m_kept.value(window)) { continue; }
+            m_kept.insert(window, window);
+            window->installEventFilter(this);
+        }
+    }
+
+    void leave()
+    {
+        if (--m_depth > 0) { return; }
+        for (const QPointer<QObject>& window : std::as_const(m_kept)) {
+            if (window) { window->removeEventFilter(this); }
+        }
+        m_kept.clear();
+        const QList<QPointer<QObject>> closed = std::exchange(m_closed, {});
+        // Deleted when control is back in the loop that ran the waiting handler.
+        for (const QPointer<QObject>& window : closed) {
+            if (window) { window->deleteLater(); }
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::DeferredDelete || !m_kept.value(watched)) { return false; }
+        m_closed.append(watched);
+        return true;
+    }
+
+private:
+    int m_depth = 0;
+    QHash<QObject*, QPointer<QObject>> m_kept;
+    QList<QPointer<QObject>> m_closed;
+};
+
+// For the life of a modal window: the windows open when it started, with their frames.
+class ModalRun {
+public:
+    explicit ModalRun(const QList<QWidget*>& open) { WaitingWindows::instance().enter(open); }
+    ~ModalRun() { WaitingWindows::instance().leave(); }
+    ModalRun(const ModalRun&) = delete;
+    ModalRun& operator=(const ModalRun&) = delete;
 };
 
 } // namespace
@@ -151,6 +212,7 @@ int WindowOpeners::openModal(const QString& name, const QVariantMap& properties,
     if (m_area) { window->setParent(m_area->window(), window->windowFlags() | Qt::Dialog); }
     setWindowProperties(*window, properties);
     if (setup) { setup(*window); }
+    const ModalRun run(openWindowsAndFrames());
     const int result = m_runModal(*window);
     if (window && afterClose) { afterClose(*window); }
     delete window.data();
@@ -167,6 +229,19 @@ QList<QWidget*> WindowOpeners::openWindows() const
     QList<QWidget*> result;
     for (const QPointer<QWidget>& window : m_opened) {
         if (window) { result.append(window); }
+    }
+    return result;
+}
+
+QList<QWidget*> WindowOpeners::openWindowsAndFrames() const
+{
+    QList<QWidget*> result = openWindows();
+    if (m_area) {
+        const QList<QMdiSubWindow*> frames = m_area->subWindowList();
+        for (QMdiSubWindow* frame : frames) {
+            result.append(frame);
+            if (frame->widget()) { result.append(frame->widget()); }
+        }
     }
     return result;
 }

@@ -11,7 +11,9 @@
 //   same window forward;
 // - openNew: a new instance each time, shown the same way;
 // - openModal: a new instance shown modally; the call waits until it closes,
-//   then the instance is deleted.
+//   then the instance is deleted. A window that was open when it started and
+//   is closed meanwhile goes only after the call has returned: the window that
+//   opened it may be the one closed, and goes on after the call.
 // Before a window is shown, the caller's properties are set on it (Qt
 // properties by name: key values, `PushedButton`, ...) and then the caller's
 // setup runs (for example invokeDisplay).
@@ -73,6 +75,8 @@ Q_SIGNALS:
 
 private:
     QWidget* create(const QString& name);
+    // The open windows with the frames that carry them in the area.
+    QList<QWidget*> openWindowsAndFrames() const;
     void place(QWidget& window);
     void bringForward(QWidget& window);
 
