@@ -17,6 +17,8 @@
 namespace {
 
 const QString Source = QStringLiteral("Quenzar");
+// The name a new instance was opened under.
+constexpr char kOpenedAs[] = "quenzarOpenedAs";
 constexpr long NoSuchMember = 438;
 
 // A window event filter that ends a modal loop when its window hides.
@@ -196,7 +198,15 @@ QWidget* WindowOpeners::show(const QString& name, const QVariantMap& properties,
 
 QWidget* WindowOpeners::openNew(const QString& name, const QVariantMap& properties, const Setup& setup)
 {
+    // A second window on a stored record would save over the first one's
+    // changes (or be refused as changed by another user): the record's open
+    // window comes forward as it stands.
+    if (QWidget* open = windowShowing(name, properties)) {
+        bringForward(*open);
+        return open;
+    }
     QWidget* window = create(name);
+    window->setProperty(kOpenedAs, name);
     place(*window);
     m_opened.append(window);
     setWindowProperties(*window, properties);
@@ -217,6 +227,22 @@ int WindowOpeners::openModal(const QString& name, const QVariantMap& properties,
     if (window && afterClose) { afterClose(*window); }
     delete window.data();
     return result;
+}
+
+QWidget* WindowOpeners::windowShowing(const QString& name, const QVariantMap& properties) const
+{
+    for (const QPointer<QWidget>& window : m_opened) {
+        if (!window || window->property(kOpenedAs).toString() != name) { continue; }
+        // A window being closed is not brought back.
+        const auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        if (!(frame ? frame->isVisible() : window->isVisible())) { continue; }
+        if (window->metaObject()->indexOfMethod("showsRecord(QVariantMap)") < 0) { continue; }
+        bool shows = false;
+        QMetaObject::invokeMethod(window.data(), "showsRecord", Qt::DirectConnection, Q_RETURN_ARG(bool, shows),
+                                  Q_ARG(QVariantMap, properties));
+        if (shows) { return window; }
+    }
+    return nullptr;
 }
 
 QWidget* WindowOpeners::instance(const QString& name) const
