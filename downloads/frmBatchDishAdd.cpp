@@ -167,6 +167,6 @@ void frmBatchDishAdd::cmdAutoRex_Click()
         if (!finished) { return; }
         // The batch as it is stored now, reconciled.
         Display();
-        MsgBox(QStringLiteral("Commission Payment Reconcilation Complete"), MsgButtons::OKOnly | MsgButtons::Information);
+        MsgBox(QStringLiteral("Commission Payment Reconciliation Complete"), MsgButtons::OKOnly | MsgButtons::Information);
     }, false);
 }

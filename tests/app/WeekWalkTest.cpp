@@ -919,7 +919,7 @@ void WeekWalk::importStatementAndReconcile()
     click(batch->cmdAutoRex());
     // What the run tells: the statement's line matched and paid, and the run done.
     EXPECT_EQ(texts(), "Automatic Reconciliation:: All 1 statement line(s) of the payment were matched against the "
-                       "Quenzar Orders.\n\n1 payment(s) paid: $75.00.|Quenzar: Commission Payment Reconcilation Complete");
+                       "Quenzar Orders.\n\n1 payment(s) paid: $75.00.|Quenzar: Commission Payment Reconciliation Complete");
     messages.clear();
     EXPECT_TRUE(batch->chkReconciled()->isChecked());
     EXPECT_EQ(text("SELECT group_concat(dIncomeInstallationPaid || ' ' || dIncomeInstallationAmount, '|') FROM "

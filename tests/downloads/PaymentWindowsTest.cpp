@@ -366,7 +366,7 @@ TEST_F(PaymentWindows, AutoRexMarksTheBatchReconciledOnlyWhenTheRunFinished)
         EXPECT_EQ(valueText(runs[0].endDate), QStringLiteral("2026-11-30"));
         EXPECT_EQ(scalar("SELECT Reconciled FROM tblPayments WHERE BatchPaymentNum = 30").toBool(), finishes);
         EXPECT_EQ(batchWindow->chkReconciled()->isChecked(), finishes);
-        EXPECT_EQ(texts(), finishes ? QStringList(QStringLiteral("Commission Payment Reconcilation Complete"))
+        EXPECT_EQ(texts(), finishes ? QStringList(QStringLiteral("Commission Payment Reconciliation Complete"))
                                     : QStringList());
         batchWindow->cmdClose()->click();
         EXPECT_EQ(texts().size(), finishes ? 1 : 0) << "closing asked: " << texts().join(u'|').toStdString();

@@ -23,6 +23,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -140,6 +141,31 @@ TEST(InternetSyncDialog, ReadyExchangingDoneOrFailed)
     }
     EXPECT_EQ(owner.QueryMaster(QStringLiteral("dbData"), QStringLiteral("SELECT LastName FROM tblCustomers"))->rows[0][0].toString(),
               QStringLiteral("O'Brien"));
+}
+
+// The wizard's captions as the organisation's replication choices name them
+// ("JRO" closes the files, "DAO" leaves them open), each label read out with
+// its box.
+TEST(ReplicationWizard, CaptionsNameTheChoicesAsTheOrganisationDoes)
+{
+    frmDataReplication wizard;
+    const std::pair<const char*, const char*> buttons[] = {
+        {"cmdCreatePartialReplica", "Create Partial Replica"},
+        {"cmdInternetSync", "Internet Sync JRO"},
+        {"cmdInternetSyncDAO", "Internet Sync DAO"},
+    };
+    for (const auto& [name, caption] : buttons) {
+        auto* button = wizard.findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->text(), QString::fromLatin1(caption));
+    }
+    auto* masterPath = wizard.findChild<QLineEdit*>(QStringLiteral("txtMasterPath"));
+    QLabel* label = nullptr;
+    for (QLabel* l : wizard.findChildren<QLabel*>()) {
+        if (l->buddy() == masterPath) { label = l; }
+    }
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Master Path (Direct Sync):"));
 }
 
 TEST(ReplicationWizard, CreatesDesignMasterReplicasAndExchanges)
