@@ -12,10 +12,13 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTextEdit>
+#include <utility>
 
 namespace {
 
 const QString Source = QStringLiteral("Quenzar");
+// The name a new instance was opened under.
+constexpr char kOpenedAs[] = "quenzarOpenedAs";
 constexpr long NoSuchMember = 438;
 
 // A window event filter that ends a modal loop when its window hides.
@@ -34,6 +37,66 @@ protected:
 
 private:
     QEventLoop& m_loop;
+};
+
+// The windows open when a modal window starts. One of them opened it and
+// waits for it on the stack: its handler goes on with its own members once the
+// modal window has closed. So a window of them closed meanwhile (a screen
+// reader reaches a window that the modal one blocks) is deleted only when the
+// outermost modal window has returned, never under the handler that waits.
+class WaitingWindows : public QObject {
+public:
+    static WaitingWindows& instance()
+    {
+        static WaitingWindows windows;
+        return windows;
+    }
+
+    void enter(const QList<QWidget*>& open)
+    {
+        ++m_depth;
+        for (QWidget* window : open) {
+            if (m_kept.value(window)) { continue; }
+            m_kept.insert(window, window);
+            window->installEventFilter(this);
+        }
+    }
+
+    void leave()
+    {
+        if (--m_depth > 0) { return; }
+        for (const QPointer<QObject>& window : std::as_const(m_kept)) {
+            if (window) { window->removeEventFilter(this); }
+        }
+        m_kept.clear();
+        const QList<QPointer<QObject>> closed = std::exchange(m_closed, {});
+        // Deleted when control is back in the loop that ran the waiting handler.
+        for (const QPointer<QObject>& window : closed) {
+            if (window) { window->deleteLater(); }
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::DeferredDelete || !m_kept.value(watched)) { return false; }
+        m_closed.append(watched);
+        return true;
+    }
+
+private:
+    int m_depth = 0;
+    QHash<QObject*, QPointer<QObject>> m_kept;
+    QList<QPointer<QObject>> m_closed;
+};
+
+// For the life of a modal window: the windows open when it started, with their frames.
+class ModalRun {
+public:
+    explicit ModalRun(const QList<QWidget*>& open) { WaitingWindows::instance().enter(open); }
+    ~ModalRun() { WaitingWindows::instance().leave(); }
+    ModalRun(const ModalRun&) = delete;
+    ModalRun& operator=(const ModalRun&) = delete;
 };
 
 } // namespace
@@ -135,7 +198,15 @@ QWidget* WindowOpeners::show(const QString& name, const QVariantMap& properties,
 
 QWidget* WindowOpeners::openNew(const QString& name, const QVariantMap& properties, const Setup& setup)
 {
+    // A second window on a stored record would save over the first one's
+    // changes (or be refused as changed by another user): the record's open
+    // window comes forward as it stands.
+    if (QWidget* open = windowShowing(name, properties)) {
+        bringForward(*open);
+        return open;
+    }
     QWidget* window = create(name);
+    window->setProperty(kOpenedAs, name);
     place(*window);
     m_opened.append(window);
     setWindowProperties(*window, properties);
@@ -151,10 +222,27 @@ int WindowOpeners::openModal(const QString& name, const QVariantMap& properties,
     if (m_area) { window->setParent(m_area->window(), window->windowFlags() | Qt::Dialog); }
     setWindowProperties(*window, properties);
     if (setup) { setup(*window); }
+    const ModalRun run(openWindowsAndFrames());
     const int result = m_runModal(*window);
     if (window && afterClose) { afterClose(*window); }
     delete window.data();
     return result;
+}
+
+QWidget* WindowOpeners::windowShowing(const QString& name, const QVariantMap& properties) const
+{
+    for (const QPointer<QWidget>& window : m_opened) {
+        if (!window || window->property(kOpenedAs).toString() != name) { continue; }
+        // A window being closed is not brought back.
+        const auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        if (!(frame ? frame->isVisible() : window->isVisible())) { continue; }
+        if (window->metaObject()->indexOfMethod("showsRecord(QVariantMap)") < 0) { continue; }
+        bool shows = false;
+        QMetaObject::invokeMethod(window.data(), "showsRecord", Qt::DirectConnection, Q_RETURN_ARG(bool, shows),
+                                  Q_ARG(QVariantMap, properties));
+        if (shows) { return window; }
+    }
+    return nullptr;
 }
 
 QWidget* WindowOpeners::instance(const QString& name) const
@@ -167,6 +255,19 @@ QList<QWidget*> WindowOpeners::openWindows() const
     QList<QWidget*> result;
     for (const QPointer<QWidget>& window : m_opened) {
         if (window) { result.append(window); }
+    }
+    return result;
+}
+
+QList<QWidget*> WindowOpeners::openWindowsAndFrames() const
+{
+    QList<QWidget*> result = openWindows();
+    if (m_area) {
+        const QList<QMdiSubWindow*> frames = m_area->subWindowList();
+        for (QMdiSubWindow* frame : frames) {
+            result.append(frame);
+            if (frame->widget()) { result.append(frame->widget()); }
+        }
     }
     return result;
 }

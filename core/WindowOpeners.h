@@ -9,9 +9,14 @@
 //   child window of the main window's area (a dialog class stays a top-level
 //   dialog), brought forward and given the focus; opening it again brings the
 //   same window forward;
-// - openNew: a new instance each time, shown the same way;
+// - openNew: a new instance each time, shown the same way; but where an open
+//   instance shows the stored record the properties name (it answers
+//   `showsRecord(QVariantMap)` true, as entry windows do), that one is
+//   brought forward as it stands instead, without the setup;
 // - openModal: a new instance shown modally; the call waits until it closes,
-//   then the instance is deleted.
+//   then the instance is deleted. A window that was open when it started and
+//   is closed meanwhile goes only after the call has returned: the window that
+//   opened it may be the one closed, and goes on after the call.
 // Before a window is shown, the caller's properties are set on it (Qt
 // properties by name: key values, `PushedButton`, ...) and then the caller's
 // setup runs (for example invokeDisplay).
@@ -73,6 +78,10 @@ Q_SIGNALS:
 
 private:
     QWidget* create(const QString& name);
+    // The open new instance of `name` that shows the record `properties` name, or nullptr.
+    QWidget* windowShowing(const QString& name, const QVariantMap& properties) const;
+    // The open windows with the frames that carry them in the area.
+    QList<QWidget*> openWindowsAndFrames() const;
     void place(QWidget& window);
     void bringForward(QWidget& window);
 

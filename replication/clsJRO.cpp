@@ -292,12 +292,18 @@ QVariantList rowOf(ReplicaFile& f, const QString& table, const QStringList& colu
     return out;
 }
 
+// The fields a replica keeps for its own bookkeeping, no part of a row's data.
+bool isBookkeeping(const QString& column)
+{
+    return column == QLatin1String("InMaster") || column == QLatin1String("DateLastChanged");
+}
+
 QString rowText(const QStringList& columns, const QVariantList& row)
 {
     if (row.isEmpty()) { return QStringLiteral("(deleted)"); }
     QStringList parts;
     for (int i = 0; i < columns.size(); ++i) {
-        if (columns[i] == QLatin1String("InMaster") || columns[i] == QLatin1String("DateLastChanged")) { continue; }
+        if (isBookkeeping(columns[i]) || !showsValuesOf(columns[i])) { continue; }
         if (row[i].isNull()) { continue; }
         parts.append(columns[i] + QStringLiteral(": ") + row[i].toString());
     }
@@ -406,15 +412,39 @@ SyncOutcome exchange(const QString& masterPath, const QString& replicaPath)
     QSet<QString> masterKeys, lost;
     for (const Change& c : fromMaster) { masterKeys.insert(c.table + u'\n' + c.key); }
     const bool logsConflicts = replica.hasTable(QStringLiteral("tblConflicts"));
-    QList<std::pair<Change, QString>> conflictRows;
+    // A row both changed, as logged, and as the person is told of it.
+    struct Lost {
+        Change change;
+        QString here, master;
+        QString rowName;
+        QList<ConflictField> fields;
+    };
+    QList<Lost> conflictRows;
     for (const Change& c : fromReplica) {
         const QString k = c.table + u'\n' + c.key;
         if (!masterKeys.contains(k)) { continue; }
         lost.insert(k);
         const QStringList cols = replica.columns(c.table);
         const QStringList keys = primaryKeyOf(db, c.table);
-        conflictRows.append({c, rowText(cols, rowOf(replica, c.table, cols, keys, c.key)) + u'\n'
-                                    + rowText(cols, rowOf(master, c.table, cols, keys, c.key))});
+        const QVariantList mine = rowOf(replica, c.table, cols, keys, c.key);
+        const QVariantList theirs = rowOf(master, c.table, cols, keys, c.key);
+        Lost row{c, rowText(cols, mine), rowText(cols, theirs), {}, {}};
+        const QVariantList& named = theirs.isEmpty() ? mine : theirs;
+        row.rowName = readableRow(keys, [&](const QString& field) {
+            for (qsizetype i = 0; i < cols.size() && i < named.size(); ++i) {
+                if (cols[i].compare(field, Qt::CaseInsensitive) == 0) { return named[i]; }
+            }
+            return QVariant();
+        });
+        // A row deleted on one side has no fields to set against the other's.
+        for (qsizetype i = 0; !mine.isEmpty() && !theirs.isEmpty() && i < cols.size(); ++i) {
+            if (isBookkeeping(cols[i])) { continue; }
+            const QVariant& a = mine[i];
+            const QVariant& b = theirs[i];
+            if (a.isNull() == b.isNull() && a.toString() == b.toString()) { continue; }
+            row.fields.append({cols[i], a.isNull() ? QString() : a.toString(), b.isNull() ? QString() : b.toString()});
+        }
+        conflictRows.append(row);
     }
     outcome.sent = applyChanges(replica, master, db, fromReplica, lost, replicaId, replicaTop);
     if (betweenHalves()) { betweenHalves()(); }
@@ -422,18 +452,18 @@ SyncOutcome exchange(const QString& masterPath, const QString& replicaPath)
     if (logsConflicts) {
         const long syncNum = replica.scalar(QStringLiteral("SELECT SyncCount FROM qzReplica")).toLongLong();
         const QString when = DateText::toCanonical(QDateTime::currentDateTime());
-        for (const auto& [c, texts] : conflictRows) {
-            const QStringList parts = texts.split(u'\n');
+        for (const Lost& row : conflictRows) {
+            const Change& c = row.change;
             const QStringList cols = replica.columns(c.table);
             QString guid = c.key;
             if (cols.contains(QStringLiteral("UniqueGUID"), Qt::CaseInsensitive)) {
-                const QVariantList row = rowOf(replica, c.table, {QStringLiteral("UniqueGUID")}, primaryKeyOf(db, c.table), c.key);
-                if (!row.isEmpty() && !row[0].isNull()) { guid = row[0].toString(); }
+                const QVariantList found = rowOf(replica, c.table, {QStringLiteral("UniqueGUID")}, primaryKeyOf(db, c.table), c.key);
+                if (!found.isEmpty() && !found[0].isNull()) { guid = found[0].toString(); }
             }
             replica.exec(QStringLiteral("INSERT OR IGNORE INTO tblConflicts (SyncNum, TableName, UniqueGUID, DateOverWritten, "
                                         "OriginalValue, NewValue) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
-                         {qlonglong(syncNum), c.table, guid.left(50), when, parts.value(0), parts.value(1)});
-            outcome.conflictRows.append({syncNum, c.table, guid.left(50), parts.value(0), parts.value(1)});
+                         {qlonglong(syncNum), c.table, guid.left(50), when, row.here, row.master});
+            outcome.conflictRows.append({syncNum, c.table, guid.left(50), row.here, row.master, row.rowName, row.fields});
         }
     }
     outcome.conflicts = int(conflictRows.size());

@@ -255,6 +255,35 @@ struct Sent {
 
 } // namespace
 
+QString readableRow(const QStringList& key, const std::function<QVariant(const QString& field)>& valueOf)
+{
+    const auto text = [&](const QString& field) {
+        const QVariant v = valueOf(field);
+        return v.isValid() && !v.isNull() ? v.toString().trimmed() : QString();
+    };
+    // The fields the tables keep a row's name in, the first one filled naming it.
+    static const QStringList names = {
+        QStringLiteral("SalesmanFullName"), QStringLiteral("Installer"), QStringLiteral("CompanyName"),
+        QStringLiteral("PromoName"), QStringLiteral("Name"), QStringLiteral("Description"),
+        QStringLiteral("AdTrackerDescription"), QStringLiteral("ScaleDescription"),
+        QStringLiteral("ProgrammingProviderDescription"), QStringLiteral("ModelDesc"), QStringLiteral("InstallDesc"),
+        QStringLiteral("CountyDesc")};
+    QString name = (text(QStringLiteral("FirstName")) + u' ' + text(QStringLiteral("LastName"))).trimmed();
+    for (qsizetype i = 0; name.isEmpty() && i < names.size(); ++i) { name = text(names[i]); }
+    QStringList keys;
+    for (const QString& k : key) {
+        const QString value = text(k);
+        keys.append(k + u' ' + (value.isEmpty() ? QStringLiteral("(empty)") : value));
+    }
+    const QString keyText = keys.join(QStringLiteral(", "));
+    return name.isEmpty() ? keyText : name + QStringLiteral(" (") + keyText + u')';
+}
+
+bool showsValuesOf(const QString& field)
+{
+    return !field.contains(QLatin1String("Password"), Qt::CaseInsensitive);
+}
+
 void ReplicationResult::add(const ReplicationResult& other)
 {
     if (ok && !other.ok) {
@@ -474,6 +503,7 @@ ReplicationResult clsReplication::pull(const CarriedTable& t, const QString& odb
                     };
                     bool stillPending = false;
                     QList<std::pair<QString, QString>> mineLost, theirsKept;
+                    QList<ConflictField> bothChanged;
                     for (qsizetype j = 0; j < m.layout->data.size(); ++j) {
                         const int i = m.layout->data[j];
                         const QString& f = t.fields[i].name;
@@ -491,6 +521,7 @@ ReplicationResult clsReplication::pull(const CarriedTable& t, const QString& odb
                             assign(f, m.field(i));
                             mineLost.append({f, textOf(sv)});
                             theirsKept.append({f, textOf(mv)});
+                            bothChanged.append({f, sv.value.value_or(QString()), mv.value.value_or(QString())});
                         }
                     }
                     if (t.marked) {
@@ -511,6 +542,13 @@ ReplicationResult clsReplication::pull(const CarriedTable& t, const QString& odb
                         c.uniqueGUID = (guid.isNull() || guid.toString().isEmpty() ? rowKey : guid.toString()).left(50);
                         c.originalValue = conflictText(mineLost);
                         c.newValue = conflictText(theirsKept);
+                        c.rowName = readableRow(t.key, [&](const QString& field) {
+                            for (qsizetype i = 0; i < t.fields.size(); ++i) {
+                                if (t.fields[i].name.compare(field, Qt::CaseInsensitive) == 0) { return m.field(i); }
+                            }
+                            return QVariant();
+                        });
+                        c.fields = bothChanged;
                         m_data->Execute(kLogConflict, conflictValues(c, stamp));
                         pageConflicts.append(c);
                         ++counted.conflicts;

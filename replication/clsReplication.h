@@ -36,7 +36,10 @@
 #include "replication/MasterLink.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <functional>
 #include <memory>
 
 namespace dao {
@@ -47,14 +50,34 @@ namespace replication {
 
 struct CarriedTable;
 
-// A row both sides changed, as logged in tblConflicts.
+// A field both sides changed: this store's value gave way to the master's
+// (a null QString for Null).
+struct ConflictField {
+    QString name;
+    QString here;
+    QString master;
+};
+
+// A row both sides changed, as logged in tblConflicts, and for the person
+// told of it: the row as they know it and each field both sides changed.
 struct ConflictRow {
     long syncNum = 0;
     QString tableName;
     QString uniqueGUID;      // the row's GUID, or its key where the table has none
     QString originalValue;   // this store's value(s), overwritten
     QString newValue;        // the master's value(s)
+    QString rowName;         // readableRow
+    QList<ConflictField> fields;
 };
+
+// A row as a person knows it: the name the table keeps for it where it keeps
+// one (a customer's, an installer's, a description), then its key:
+// "Rosa Diaz (LocationNum 1, CustNum 5)". `valueOf` answers a field's value,
+// invalid where the row has no such field.
+QString readableRow(const QStringList& key, const std::function<QVariant(const QString& field)>& valueOf);
+// Whether a field's values may be shown to a person: a password field's
+// (the workgroup's, a hash) never are.
+bool showsValuesOf(const QString& field);
 
 // What one pull or push did.
 struct ReplicationResult {

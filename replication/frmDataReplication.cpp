@@ -92,7 +92,7 @@ frmDataReplication::frmDataReplication(QWidget* parent) : QWidget(parent)
     form->addRow(QStringLiteral("Current Database:"), m_txtCurrentDatabase);
     form->addRow(m_chkPartialReplica);
     form->addRow(QStringLiteral("Replica Folder Number:"), m_txtLocationNum);
-    form->addRow(QStringLiteral("Master Path (Direct Sync:"), m_txtMasterPath);
+    form->addRow(QStringLiteral("Master Path (Direct Sync):"), m_txtMasterPath);
     form->addRow(QStringLiteral("Web Server:"), m_txtWebServer);
     auto* buttons = new QGridLayout;
     struct Button {
@@ -106,13 +106,13 @@ frmDataReplication::frmDataReplication(QWidget* parent) : QWidget(parent)
          "Makes this folder's data and system files the design masters that replicas are made from."},
         {"cmdCreateReplica", "Create Full Replica", &frmDataReplication::cmdCreateReplica_Click,
          "Copies every row into the replica folder of the number typed above."},
-        {"cmdCreatePartialReplica", "Create Partiall Replica", &frmDataReplication::cmdCreatePartialReplica_Click,
+        {"cmdCreatePartialReplica", "Create Partial Replica", &frmDataReplication::cmdCreatePartialReplica_Click,
          "Copies the shared rows and the rows of the location typed above into its replica folder."},
         {"cmdDirectSync", "Direct Sync", &frmDataReplication::cmdDirectSync_Click,
          "Exchanges changes with the design master files in the master path, over the shop's network."},
         {"cmdIndirectSync", "Indirect Sync", &frmDataReplication::cmdIndirectSync_Click,
          "Exchanges changes with the design master files in the master path, as Direct Sync does."},
-        {"cmdInternetSync", "Internet Sync RJO", &frmDataReplication::cmdInternetSync_Click,
+        {"cmdInternetSync", "Internet Sync JRO", &frmDataReplication::cmdInternetSync_Click,
          "Exchanges changes with the stores' master with this folder's files closed: every window lets go of "
          "its rows meanwhile."},
         {"cmdInternetSyncDAO", "Internet Sync DAO", &frmDataReplication::cmdInternetSyncDAO_Click,

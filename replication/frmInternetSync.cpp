@@ -27,6 +27,13 @@ const QString kWaiting = QStringLiteral("Please Wait, Synchronizing Database wit
 const QString kSyncComplete = QStringLiteral("Synchronization is Complete ...");
 const QString kFailed = QStringLiteral("Synchronization Failed ...");
 const QString kSyncNow = QStringLiteral("&Sync Now");
+// What stands for a value no person is to read (a password's hash).
+const QString kNotShown = QStringLiteral("(not shown)");
+
+QString valueText(const QString& value)
+{
+    return value.isNull() ? QStringLiteral("(empty)") : value;
+}
 } // namespace
 
 QString keptAtEachStoreText()
@@ -159,10 +166,11 @@ frmReplicationConflicts::frmReplicationConflicts(QWidget* parent) : QDialog(pare
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("lblSummary"));
     m_summary->setWordWrap(true);
-    m_grid = new QTableWidget(0, 4, this);
+    m_grid = new QTableWidget(0, 5, this);
     m_grid->setObjectName(QStringLiteral("grdConflicts"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("Table"), QStringLiteral("Row"), QStringLiteral("Value Here (Replaced)"),
-                                       QStringLiteral("Value at the Master (Kept)")});
+    m_grid->setAccessibleName(windowTitle());
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("Table"), QStringLiteral("Row"), QStringLiteral("Field"),
+                                       QStringLiteral("Value Here (Replaced)"), QStringLiteral("Value at the Master (Kept)")});
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setWordWrap(true);
@@ -186,18 +194,30 @@ void frmReplicationConflicts::setConflicts(const QList<ConflictRow>& rows)
                                       "entered here is listed below and kept in the conflict log (synchronisation %2).")
                            .arg(rows.size())
                            .arg(rows.isEmpty() ? 0 : rows.first().syncNum));
-    m_grid->setRowCount(int(rows.size()));
-    for (int i = 0; i < rows.size(); ++i) {
-        const ConflictRow& c = rows[i];
-        const QString cells[] = {c.tableName, c.uniqueGUID, c.originalValue, c.newValue};
-        for (int col = 0; col < 4; ++col) {
-            auto* item = new QTableWidgetItem(cells[col]);
-            item->setToolTip(cells[col]);
+    // One line for each field both sides changed, naming its row.
+    QList<QStringList> lines;
+    for (const ConflictRow& c : rows) {
+        const QString row = c.rowName.isEmpty() ? c.uniqueGUID : c.rowName;
+        if (c.fields.isEmpty()) {
+            lines.append({c.tableName, row, QString(), c.originalValue, c.newValue});
+            continue;
+        }
+        for (const ConflictField& f : c.fields) {
+            const bool shown = showsValuesOf(f.name);
+            lines.append({c.tableName, row, f.name, shown ? valueText(f.here) : kNotShown,
+                          shown ? valueText(f.master) : kNotShown});
+        }
+    }
+    m_grid->setRowCount(int(lines.size()));
+    for (int i = 0; i < lines.size(); ++i) {
+        for (int col = 0; col < lines[i].size(); ++col) {
+            auto* item = new QTableWidgetItem(lines[i][col]);
+            item->setToolTip(lines[i][col]);
             m_grid->setItem(i, col, item);
         }
     }
     m_grid->resizeColumnsToContents();
-    for (int col = 0; col < 3; ++col) { m_grid->setColumnWidth(col, std::min(m_grid->columnWidth(col), 220)); }
+    for (int col = 0; col < 4; ++col) { m_grid->setColumnWidth(col, std::min(m_grid->columnWidth(col), 220)); }
     m_grid->resizeRowsToContents();
 }
 

@@ -135,6 +135,28 @@ void EntryWindow::setKeyValue(const QVariant& key)
     if (!m_settings.keys.isEmpty()) { setKeyValue(m_settings.keys.last().name, key); }
 }
 
+bool EntryWindow::showsRecord(const QVariantMap& properties) const
+{
+    if (m_pushedButton == 0 || m_leftWithFolder || m_settings.keys.isEmpty()) { return false; }
+    const QVariant pushed = properties.value(QStringLiteral("PushedButton"));
+    if (!pushed.isValid() || vb::IsNull(pushed) || vb::CLng(pushed) == 0) { return false; }
+    if (!properties.contains(m_settings.keys.last().name)) { return false; }
+    for (const KeyField& key : m_settings.keys) {
+        const auto given = properties.constFind(key.name);
+        // A key the opener leaves out (the customer of an order found by its
+        // location and number) does not tell the row.
+        if (given == properties.cend()) { continue; }
+        const QVariant shown = keyValue(key.name);
+        if (!shown.isValid() || !given->isValid() || vb::IsNull(shown) || vb::IsNull(*given)) { return false; }
+        // Text keys compare as the store compares them, without regard to case.
+        const bool same = key.kind == KeyKind::Text
+            ? vb::CStr(shown).compare(vb::CStr(*given), Qt::CaseInsensitive) == 0
+            : vb::CLng(shown) == vb::CLng(*given);
+        if (!same) { return false; }
+    }
+    return true;
+}
+
 QWidget* EntryWindow::keyBox(const QString& name) const
 {
     // Asked at every save and every showing: found once.

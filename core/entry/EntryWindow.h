@@ -106,6 +106,12 @@ public:
     void setPushedButton(qint16 mode) override { m_pushedButton = mode; }
     QWidget* entryWindow() override { return this; }
 
+    // Whether the window shows the stored row that an opener's properties name
+    // (PushedButton not 0 and the keys given, the last one among them): the
+    // window openers bring this window forward instead of opening a second
+    // one on the same row. A new row is each window's own.
+    Q_INVOKABLE bool showsRecord(const QVariantMap& properties) const;
+
     // The key properties (named as the key fields); without a name, the last key.
     QVariant keyValue(const QString& name) const;
     void setKeyValue(const QString& name, const QVariant& key);

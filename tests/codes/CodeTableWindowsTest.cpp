@@ -129,12 +129,19 @@ TEST_F(CodeTableWindows, EachPairAddsATypedKeyEditsTheRowAndNeverRewritesAnother
                   typed + u'=' + text(p.changedValue) + QStringLiteral("|ZZ=")
                       + (text(p.otherField) == QLatin1String("LastID") ? QStringLiteral("7") : QStringLiteral("Other row")));
 
-        // The listing shows it and opens it again by its key.
+        // The listing shows it; Edit brings forward the window that saved it,
+        // the row's one window, and with that one closed opens the row again by its key.
         listing->refresh();
         chooseRow(*listing, {{key, typed}});
         listing->cmdEdit()->click();
+        EXPECT_EQ(lastOpened<EntryWindow>(), entry);
+        const QPointer<EntryWindow> saved(entry);
+        entry->cmdClose()->click();
+        settle();
+        EXPECT_TRUE(saved.isNull());
+        listing->cmdEdit()->click();
         auto* edit = lastOpened<EntryWindow>();
-        ASSERT_NE(edit, entry);
+        ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->windowTitle(), text(p.editCaption) + typed);
         EXPECT_EQ(edit->findChild<QLineEdit*>(text(p.otherBox))->text(), text(p.changedValue));
         EXPECT_TRUE(edit->findChild<QLineEdit*>(text(p.keyBox))->isReadOnly());
@@ -143,7 +150,7 @@ TEST_F(CodeTableWindows, EachPairAddsATypedKeyEditsTheRowAndNeverRewritesAnother
         edit->cmdClose()->click();
         settle();
         EXPECT_TRUE(messages.shown().isEmpty()) << shownTexts();
-        EXPECT_EQ(lastOpened<EntryWindow>(), entry);
+        EXPECT_EQ(lastOpened<EntryWindow>(), nullptr);
     }
 }
 

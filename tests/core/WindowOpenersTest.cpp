@@ -159,6 +159,41 @@ TEST_F(OpenersTest, TheDefaultModalRunnerReturnsWhenTheWindowCloses)
     }
 }
 
+// A window closed while the modal window it opened runs (a screen reader
+// reaches what the modal window blocks) stays until the call returns, for the
+// handler that waits on it; a window opened and closed meanwhile goes at once.
+TEST_F(OpenersTest, AWindowClosedUnderAModalWindowGoesOnlyWhenTheCallReturns)
+{
+    registerCounted(QStringLiteral("frmUserLt"));
+    registerCounted(QStringLiteral("frmCalculator"));
+    openers.registerOpener(QStringLiteral("frmUsrMn"), [] { return new QDialog; });
+    QPointer<QWidget> listing = openers.show(QStringLiteral("frmUserLt"));
+    QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow*>(listing->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    QPointer<QWidget> openedMeanwhile;
+    bool closedMeanwhileGone = false;
+    QTimer::singleShot(0, [&] {
+        frame->close();
+        openedMeanwhile = openers.openNew(QStringLiteral("frmCalculator"));
+        openedMeanwhile->parentWidget()->close();
+        QTimer::singleShot(0, [&] {
+            closedMeanwhileGone = openedMeanwhile.isNull();
+            EXPECT_FALSE(listing.isNull()) << "still waited for";
+            qobject_cast<QDialog*>(QApplication::activeModalWidget())->accept();
+        });
+    });
+    openers.openModal(QStringLiteral("frmUsrMn"));
+
+    EXPECT_TRUE(closedMeanwhileGone);
+    ASSERT_FALSE(listing.isNull()) << "the handler goes on with its window";
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(listing.isNull()) << "closed, it goes once the call has returned";
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_TRUE(openers.openWindows().isEmpty());
+}
+
 TEST_F(OpenersTest, DialogClassesStayDialogsOverTheMainWindow)
 {
     openers.registerOpener(QStringLiteral("frmCalculator"), [] { return new QDialog; });

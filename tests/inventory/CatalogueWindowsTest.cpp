@@ -79,7 +79,7 @@ TEST_F(CatalogueWindows, LocationsAreNumberedFromTheCounterAndNeverDeleted)
               QStringLiteral("1 Main Location, 2 North Warehouse"));
     // Closing drops what was not saved and asks nothing.
     w->txtDescription->setText(QStringLiteral("Unsaved"));
-    EXPECT_TRUE(closes(*w));
+    EXPECT_TRUE(w->close());
     EXPECT_EQ(scalar("SELECT Description FROM tlkpLocations WHERE LocationNum = 2"), QStringLiteral("North Warehouse"));
 
     listing->refresh();
@@ -143,10 +143,10 @@ TEST_F(CatalogueWindows, EachCompanyListAddsEditsAndDeletes)
         // Back in the listing after an Add: the new row is read.
         listing->refresh();
         EXPECT_EQ(column(*listing, QStringLiteral("CompanyName")), QStringList{"Orbit Supply"});
+        // Edit brings forward the window that saved the row, the row's one window.
         listing->cmdEdit()->click();
-        auto* edited = qobject_cast<frmCompanyAdd*>(windowOpeners().openWindows().last());
-        ASSERT_NE(edited, w);
-        EXPECT_EQ(edited->txtContact->text(), QStringLiteral("Ann"));
+        EXPECT_EQ(windowOpeners().openWindows().last(), w);
+        EXPECT_EQ(w->txtContact->text(), QStringLiteral("Ann"));
 
         messages.queueAnswer(MsgAnswer::No);
         listing->cmdDelete()->click();

@@ -258,8 +258,11 @@ TEST_F(EquipmentLine, NewOrderTakesFourReceiversWithTheirUnits)
     // Each unit is the order's now, at its location, off the installer, dated today.
     for (const char* card : cards) { EXPECT_EQ(unit(card), QStringLiteral("2:501:-1:0:today")) << card; }
 
-    // The order window lists the four lines when it is shown again.
+    // Opening the order again brings its window forward, which lists the
+    // four lines as the person comes back to it.
     frmOrderNew* stored = openStored(2, 501);
+    EXPECT_EQ(stored, order);
+    QCoreApplication::processEvents();
     EXPECT_EQ(stored->orderLines()->rowCount(), 4);
     // Edit Equipment opens the line under the cursor.
     stored->dbGridOrderDetail->setCurrentIndex(stored->orderLines()->index(2, 0));

@@ -10,6 +10,7 @@
 #include "core/controls/DateCombo.h"
 #include "core/controls/GridCombo.h"
 #include "orders/frmCustomerAdd.h"
+#include "orders/frmOrderLst.h"
 #include "orders/rules/InstallerPayout.h"
 #include "orders/rules/OrderLineQueries.h"
 #include "platform/dao/Transaction.h"
@@ -402,6 +403,44 @@ TEST_P(StoredOrderSave, RefusalsShowTheirMessageAndWriteNothing)
         messages.queueAnswer(MsgAnswer::No);
         w->close();
     }
+}
+
+// A stored order has one window: the order listing's Edit and the other
+// windows' openers bring it forward with what was typed into it, so that its
+// save is not refused as a change by another user made by a second window.
+TEST_P(StoredOrderSave, EditOfAnOpenOrderBringsItsWindowForwardAndItsSaveStands)
+{
+    auto* w = openStored(1, 700);
+    ASSERT_NE(w, nullptr);
+    w->txtLastName->setText(QStringLiteral("Changed"));
+    EXPECT_EQ(openStored(1, 700), w);
+    EXPECT_EQ(w->txtLastName->text(), QStringLiteral("Changed"));
+
+    frmOrderLst listing;
+    listing.setDataDatabase(db);
+    listing.Load();
+    const auto rs = listing.recordset();
+    int row = 0;
+    for (; row < listing.model()->rowCount(); ++row) {
+        listing.model()->setCurrentRow(row);
+        if (rs->Fields(QStringLiteral("LocationNum")).Value().toInt() == 1
+            && rs->Fields(QStringLiteral("OrderNum")).Value().toInt() == 700) {
+            break;
+        }
+    }
+    ASSERT_LT(row, listing.model()->rowCount());
+    listing.gridTable()->setCurrentIndex(listing.model()->index(row, 0));
+    const int open = int(windowOpeners().openWindows().size());
+    listing.cmdEdit()->click();
+    EXPECT_EQ(windowOpeners().openWindows().size(), open) << "no second window";
+
+    // The same number at another location is another order.
+    auto* other = openStored(2, 700);
+    EXPECT_NE(other, w);
+
+    save(w);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(storedLastName(), QStringLiteral("Changed"));
 }
 
 TEST_P(StoredOrderSave, CardQuestionNoCancelsYesSaves)

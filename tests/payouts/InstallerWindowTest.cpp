@@ -203,6 +203,8 @@ TEST_F(InstallerWindow, ServedZipCodesAreKeptOnlyWhereTheLocationFiltersByZipCod
         auto* w = open(2, 7, 1, QLatin1String(c.filter));
         EXPECT_EQ(w->vsTab->isTabEnabled(frmInstallerAdd::ZipCodeTab), c.kept) << c.filter;
         EXPECT_EQ(w->cmdAddZipCode->isEnabled(), c.kept) << c.filter;
+        // The installer's one window closes before it opens for the next setting.
+        frameOf(w)->close();
     }
 }
 
@@ -262,6 +264,7 @@ TEST_F(InstallerWindow, ServedZipCodesAreAddedEditedAndDeletedFromTheInstaller)
               (QStringList{QStringLiteral("2/7/10001"), QStringLiteral("2/7/11201"), QStringLiteral("2/8/07102")}));
 
     // Without the delete right the zip codes stay.
+    frameOf(w)->close();
     gbDeleteAuthority = false;
     auto* clerk = open(2, 7, 1, QStringLiteral("Zip Code"));
     EXPECT_FALSE(clerk->cmdDeleteZipCode->isEnabled());
@@ -394,6 +397,7 @@ TEST_F(InstallerWindow, QBLinkChoosesAnInstallerVendorOnceTheAccountingLinkLists
         chooser.AddItem(QStringLiteral("80000002-2222\tIvan Installs LLC"));
         return true;
     });
+    frameOf(before)->close();
     auto* w = open(2, 7, 1);
     EXPECT_EQ(asked, QStringList{QStringLiteral("INSTALLER")});
     ASSERT_TRUE(w->payee.cboQBListID->isEnabled());

@@ -190,6 +190,12 @@ TEST_P(RecordReplication, RowChangedOnBothSidesIsMergedAndItsConflictLogged)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].originalValue, QStringLiteral("Denton"));
     EXPECT_EQ(shown[0].newValue, QStringLiteral("Arlington"));
+    // For the person: the row as they know it, and the field both changed.
+    EXPECT_EQ(shown[0].rowName, QStringLiteral("ROSA (LocationNum 1, CustNum 5)"));
+    ASSERT_EQ(shown[0].fields.size(), 1);
+    EXPECT_EQ(shown[0].fields[0].name, QStringLiteral("City"));
+    EXPECT_EQ(shown[0].fields[0].here, QStringLiteral("Denton"));
+    EXPECT_EQ(shown[0].fields[0].master, QStringLiteral("Arlington"));
     // Everything is held by the master again.
     for (ReplicaStore* s : {&a, &b}) {
         EXPECT_EQ(s->scalar(QStringLiteral("SELECT count(*) FROM tblCustomers WHERE InMaster = 0")).toInt(), 0);

@@ -153,6 +153,11 @@ TEST(Replicas, FullReplicaExchangesChangesBothWaysOnceAndRecordsConflicts)
     EXPECT_EQ(first.conflictRows[0].tableName + u'|' + first.conflictRows[0].uniqueGUID + u'|' + first.conflictRows[0].originalValue
                   + u'|' + first.conflictRows[0].newValue,
               conflicts[0]);
+    EXPECT_EQ(first.conflictRows[0].rowName, QStringLiteral("Master's (LocationNum 1, CustNum 3)"));
+    ASSERT_EQ(first.conflictRows[0].fields.size(), 1);
+    EXPECT_EQ(first.conflictRows[0].fields[0].name, QStringLiteral("LastName"));
+    EXPECT_EQ(first.conflictRows[0].fields[0].here, QStringLiteral("Replica's"));
+    EXPECT_EQ(first.conflictRows[0].fields[0].master, QStringLiteral("Master's"));
 
     // Nothing new: nothing travels; a deletion travels once.
     const SyncOutcome again = set.jro.TwoWayDirectSync(set.master, replica);

@@ -23,6 +23,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -140,6 +141,31 @@ TEST(InternetSyncDialog, ReadyExchangingDoneOrFailed)
     }
     EXPECT_EQ(owner.QueryMaster(QStringLiteral("dbData"), QStringLiteral("SELECT LastName FROM tblCustomers"))->rows[0][0].toString(),
               QStringLiteral("O'Brien"));
+}
+
+// The wizard's captions as the organisation's replication choices name them
+// ("JRO" closes the files, "DAO" leaves them open), each label read out with
+// its box.
+TEST(ReplicationWizard, CaptionsNameTheChoicesAsTheOrganisationDoes)
+{
+    frmDataReplication wizard;
+    const std::pair<const char*, const char*> buttons[] = {
+        {"cmdCreatePartialReplica", "Create Partial Replica"},
+        {"cmdInternetSync", "Internet Sync JRO"},
+        {"cmdInternetSyncDAO", "Internet Sync DAO"},
+    };
+    for (const auto& [name, caption] : buttons) {
+        auto* button = wizard.findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->text(), QString::fromLatin1(caption));
+    }
+    auto* masterPath = wizard.findChild<QLineEdit*>(QStringLiteral("txtMasterPath"));
+    QLabel* label = nullptr;
+    for (QLabel* l : wizard.findChildren<QLabel*>()) {
+        if (l->buddy() == masterPath) { label = l; }
+    }
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Master Path (Direct Sync):"));
 }
 
 TEST(ReplicationWizard, CreatesDesignMasterReplicasAndExchanges)
@@ -351,8 +377,8 @@ TEST(InternetSyncDialog, RowsChangedOnBothSidesAreShownAfterTheRun)
     };
     ASSERT_TRUE(syncData(a).ok);
     ASSERT_TRUE(syncData(b).ok);
-    a.execute(QStringLiteral("UPDATE tblCustomers SET City = 'Arlington' WHERE CustNum = 5"));
-    b.execute(QStringLiteral("UPDATE tblCustomers SET City = 'Denton' WHERE CustNum = 5"));
+    a.execute(QStringLiteral("UPDATE tblCustomers SET City = 'Arlington', HomePhoneNumber = '(817) 555-0199' WHERE CustNum = 5"));
+    b.execute(QStringLiteral("UPDATE tblCustomers SET City = 'Denton', HomePhoneNumber = '(940) 555-0100' WHERE CustNum = 5"));
     a.closeAll();
     b.closeAll();
     ASSERT_TRUE(syncData(a).ok);
@@ -375,7 +401,56 @@ TEST(InternetSyncDialog, RowsChangedOnBothSidesAreShownAfterTheRun)
     EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
     ASSERT_EQ(modals.opened.size(), 1);
     EXPECT_EQ(modals.opened[0].first, QStringLiteral("frmReplicationConflicts"));
-    EXPECT_EQ(modals.opened[0].second, QStringList{QStringLiteral("tblCustomers|{ROSA}|Denton|Arlington")});
+    // Each field both changed, on a line naming the table, the customer and the field.
+    EXPECT_EQ(modals.opened[0].second,
+              (QStringList{QStringLiteral("tblCustomers|ROSA (LocationNum 1, CustNum 5)|City|Denton|Arlington"),
+                           QStringLiteral("tblCustomers|ROSA (LocationNum 1, CustNum 5)|HomePhoneNumber|(940) 555-0100|(817) 555-0199")}));
+}
+
+// The conflict list names each row as a person knows it and each field both
+// sides changed with both values; a password's values are never shown, and a
+// row one side deleted shows both rows as logged.
+TEST(ReplicationConflictsWindow, NamesTheRowAndFieldWithBothValuesButNoPassword)
+{
+    QList<ConflictRow> rows;
+    ConflictRow customer{7, QStringLiteral("tblCustomers"), QStringLiteral("{6CCD9F84}"), QStringLiteral("City: Denton; ZipCode: 76201"),
+                         QStringLiteral("City: Arlington; ZipCode: NULL"), QStringLiteral("Rosa Diaz (LocationNum 1, CustNum 5)"),
+                         {{QStringLiteral("City"), QStringLiteral("Denton"), QStringLiteral("Arlington")},
+                          {QStringLiteral("ZipCode"), QStringLiteral("76201"), QString()}}};
+    ConflictRow user{7, QStringLiteral("Users"), QStringLiteral("1|CLERK"), QStringLiteral("secret"), QStringLiteral("secret"),
+                     QStringLiteral("Kim Lee (LocationNum 1, UserID CLERK)"),
+                     {{QStringLiteral("Password"), QStringLiteral("$argon2id$here"), QStringLiteral("$argon2id$master")},
+                      {QStringLiteral("LastName"), QStringLiteral("Lee"), QStringLiteral("Li")}}};
+    ConflictRow deleted{7, QStringLiteral("tlkpModel"), QStringLiteral("M-1"), QStringLiteral("ModelNumber: M-1"),
+                        QStringLiteral("(deleted)"), QString(), {}};
+    rows << customer << user << deleted;
+
+    frmReplicationConflicts window;
+    window.setConflicts(rows);
+    QTableWidget* grid = window.grid();
+    QStringList headers;
+    for (int c = 0; c < grid->columnCount(); ++c) { headers.append(grid->horizontalHeaderItem(c)->text()); }
+    EXPECT_EQ(headers, (QStringList{QStringLiteral("Table"), QStringLiteral("Row"), QStringLiteral("Field"),
+                                    QStringLiteral("Value Here (Replaced)"), QStringLiteral("Value at the Master (Kept)")}));
+    QStringList lines;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c) { cells.append(grid->item(r, c)->text()); }
+        lines.append(cells.join(u'|'));
+    }
+    EXPECT_EQ(lines, (QStringList{
+                         QStringLiteral("tblCustomers|Rosa Diaz (LocationNum 1, CustNum 5)|City|Denton|Arlington"),
+                         QStringLiteral("tblCustomers|Rosa Diaz (LocationNum 1, CustNum 5)|ZipCode|76201|(empty)"),
+                         QStringLiteral("Users|Kim Lee (LocationNum 1, UserID CLERK)|Password|(not shown)|(not shown)"),
+                         QStringLiteral("Users|Kim Lee (LocationNum 1, UserID CLERK)|LastName|Lee|Li"),
+                         QStringLiteral("tlkpModel|M-1||ModelNumber: M-1|(deleted)"),
+                     }));
+    EXPECT_FALSE(lines.join(u' ').contains(QLatin1String("argon2"))) << "no password's hash, not even in a tip";
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            EXPECT_FALSE(grid->item(r, c)->toolTip().contains(QLatin1String("argon2")));
+        }
+    }
 }
 
 // For the master's owner: the master's tables made from the window, again

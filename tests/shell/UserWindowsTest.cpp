@@ -23,12 +23,16 @@
 #include "tests/shell/StoreFolder.h"
 #include "tests/support/OpenedWindows.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
 #include <gtest/gtest.h>
@@ -37,7 +41,7 @@ namespace {
 
 class UserWindowsTest : public ::testing::Test {
 protected:
-    UserWindowsTest()
+    explicit UserWindowsTest(Store where = Store::File) : store(where)
     {
         resetProgramState();
         store.open();
@@ -324,5 +328,86 @@ TEST_F(UserWindowsTest, TheMenuCommandsOpenTheWindows)
     for (QWidget* w : windowOpeners().openWindows()) { w->close(); }
     windowOpeners().setMdiArea(nullptr);
 }
+
+class UserWindowsOnEveryStore : public UserWindowsTest, public ::testing::WithParamInterface<Store> {
+protected:
+    UserWindowsOnEveryStore() : UserWindowsTest(GetParam()) {}
+
+    // Runs the steps one after the other inside the loop of the modal
+    // maintenance window, each once the events the one before posted have run.
+    static void inMaintenanceLoop(QList<std::function<void(frmUsrMn&)>> steps)
+    {
+        QTimer::singleShot(0, [steps]() mutable {
+            auto* maintenance = qobject_cast<frmUsrMn*>(QApplication::activeModalWidget());
+            if (!maintenance) {
+                ADD_FAILURE() << "no maintenance window is open";
+                return;
+            }
+            const auto step = steps.takeFirst();
+            if (!steps.isEmpty()) { inMaintenanceLoop(steps); }
+            step(*maintenance);
+        });
+    }
+};
+
+// The listing closed while the maintenance window it opened stays open (a
+// screen reader reaches the window the modal one blocks): the maintenance
+// window saves and closes, and the listing goes once its handler is done.
+TEST_P(UserWindowsOnEveryStore, TheListingClosedUnderItsMaintenanceWindowGoesWhenThatCloses)
+{
+    QMainWindow main;
+    auto* area = new QMdiArea;
+    main.setCentralWidget(area);
+    main.show();
+    windowOpeners().setMdiArea(area);
+    // The program's own modal loop, not the recording of the other cases.
+    windowOpeners().setModalRunner({});
+    gsUserID = QStringLiteral("MANAGER");
+
+    struct Case {
+        const char* button;
+        const char* userId;
+    };
+    for (const Case c : {Case{"cmdEdit", "CLERK"}, Case{"cmdAdd", "NEWBIE"}}) {
+        SCOPED_TRACE(c.button);
+        auto* listing = qobject_cast<frmUserLt*>(windowOpeners().openNew(QStringLiteral("frmUserLt")));
+        ASSERT_NE(listing, nullptr);
+        QPointer<frmUserLt> alive(listing);
+        QPointer<QMdiSubWindow> frame(qobject_cast<QMdiSubWindow*>(listing->parentWidget()));
+        ASSERT_NE(frame, nullptr);
+        const bool adding = QLatin1String(c.button) == QLatin1String("cmdAdd");
+        inMaintenanceLoop({
+            [&](frmUsrMn&) { listing->cmdClose()->click(); },
+            [&](frmUsrMn& w) {
+                EXPECT_FALSE(frame->isVisible()) << "the listing is closed";
+                if (adding) {
+                    QTest::keyClicks(w.txtUserID(), QLatin1String(c.userId));
+                    QTest::keyClicks(w.txtLastName(), QStringLiteral("new"));
+                    QTest::keyClicks(w.txtFirstName(), QStringLiteral("pat"));
+                    QTest::keyClicks(w.txtPassword(), QStringLiteral("pw"));
+                    QTest::keyClicks(w.txtVerifyPassword(), QStringLiteral("pw"));
+                }
+                w.textBox(QStringLiteral("LabelPrinterPort"))->setText(QStringLiteral("LPT9:"));
+                w.cmdOk()->click();
+            },
+            [](frmUsrMn& w) { w.cmdClose()->click(); },
+        });
+        listing->findChild<QPushButton*>(QLatin1String(c.button))->click();
+
+        EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT LabelPrinterPort FROM Users WHERE UserID = '%1' AND LocationNum = 1")
+                             .arg(QLatin1String(c.userId)))
+                      .toString(),
+                  QStringLiteral("LPT9:"))
+            << "the maintenance window saved";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive.isNull()) << "the closed listing is gone";
+        EXPECT_TRUE(frame.isNull());
+        EXPECT_TRUE(area->subWindowList().isEmpty());
+    }
+    windowOpeners().setMdiArea(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, UserWindowsOnEveryStore, everyStore(), storeName);
 
 } // namespace

@@ -267,6 +267,77 @@ TEST_F(Members, CloseLeavesNoFrameAndTheListingOpensOnceAgain)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
+// The members on either store.
+using MembersOnEveryStore = OnEveryStore<Members>;
+INSTANTIATE_TEST_SUITE_P(, MembersOnEveryStore, everyStore(), storeName);
+
+// A stored row has one window: Edit, or any other opener of the row, brings
+// the open one forward as it stands, with what was typed into it; new rows
+// are each a window of their own, and a closed window opens anew.
+TEST_P(MembersOnEveryStore, AStoredRowOpensInOneWindowThatEveryOpenerBringsForward)
+{
+    exec(QStringLiteral("INSERT INTO tlkpAdTracker (AdTrackerID, AdTrackerDescription) VALUES (1, 'Radio'), (2, 'Mailer')"));
+    exec(QStringLiteral("UPDATE tblUniqueID SET LastID = 2 WHERE UniqueIDCode = 'AdTrackerID'"));
+    exec(QStringLiteral("INSERT INTO tblZipCode (ZipCode, City, StateCode) VALUES ('07102', 'Newark', 'NJ'), ('07103', 'Newark', 'NJ')"));
+    auto* listing = showListing<frmAdTrackerLst>(QStringLiteral("frmAdTrackerLst"));
+    ASSERT_NE(listing, nullptr);
+    const auto editRow = [&](int row) {
+        listing->gridTable()->setCurrentIndex(listing->model()->index(row, 0));
+        listing->cmdEdit()->click();
+        return qobject_cast<frmAdTrackerAdd*>(area.activeSubWindow()->widget());
+    };
+
+    frmAdTrackerAdd* radio = editRow(0);
+    ASSERT_NE(radio, nullptr);
+    radio->txtAdTrackerDescription->setText(QStringLiteral("Radio spots"));
+    activate(listing);
+    EXPECT_EQ(editRow(0), radio);
+    EXPECT_EQ(area.activeSubWindow(), frameOf(radio)) << "brought forward";
+    EXPECT_EQ(radio->txtAdTrackerDescription->text(), QStringLiteral("Radio spots")) << "as it stands";
+    // The other openers of a row, whatever type their key has.
+    EXPECT_EQ(openEntryWindow(QStringLiteral("frmAdTrackerAdd"),
+                              {{QStringLiteral("AdTrackerID"), QVariant::fromValue(qint16(1))},
+                               {QStringLiteral("PushedButton"), 1}},
+                              db),
+              radio);
+    frmAdTrackerAdd* mailer = editRow(1);
+    EXPECT_NE(mailer, radio);
+    EXPECT_EQ(area.subWindowList().size(), 3);
+    // Saved, the one window's change stands; no second window was there to refuse it.
+    radio->cmdNew()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(scalar("SELECT AdTrackerDescription FROM tlkpAdTracker WHERE AdTrackerID = 1"),
+              QVariant(QStringLiteral("Radio spots")));
+
+    // New rows are each their own; saved, a new row is a stored one like the others.
+    listing->cmdAdd()->click();
+    auto* added = lastOpened<frmAdTrackerAdd>();
+    listing->cmdAdd()->click();
+    EXPECT_NE(lastOpened<frmAdTrackerAdd>(), added);
+    added->txtAdTrackerDescription->setText(QStringLiteral("Billboard"));
+    added->cmdNew()->click();
+    activate(listing);
+    EXPECT_EQ(editRow(2), added);
+
+    // Closed, the row's window opens anew.
+    const int before = int(area.subWindowList().size());
+    mailer->cmdClose()->click();
+    EXPECT_NE(editRow(1), mailer);
+    EXPECT_EQ(area.subWindowList().size(), before);
+
+    // Text keys are the same row whatever their case.
+    const QVariantMap newark = {{QStringLiteral("ZipCode"), QStringLiteral("07102")},
+                                {QStringLiteral("City"), QStringLiteral("Newark")},
+                                {QStringLiteral("PushedButton"), 1}};
+    QWidget* zip = openEntryWindow(QStringLiteral("frmZipCodeAdd"), newark, db);
+    QVariantMap upper = newark;
+    upper.insert(QStringLiteral("City"), QStringLiteral("NEWARK"));
+    EXPECT_EQ(openEntryWindow(QStringLiteral("frmZipCodeAdd"), upper, db), zip);
+    upper.insert(QStringLiteral("ZipCode"), QStringLiteral("07103"));
+    EXPECT_NE(openEntryWindow(QStringLiteral("frmZipCodeAdd"), upper, db), zip);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
 TEST_F(Members, AddAndEditWaitForTheirEntryWindow)
 {
     exec(QStringLiteral("INSERT INTO tlkpAdTracker (AdTrackerID, AdTrackerDescription) VALUES (1, 'Radio')"));
