@@ -68,7 +68,6 @@ OrderCustomerPage::OrderCustomerPage(OrderCustomerControls& c, QWidget* parent) 
     nameGrid.add(QStringLiteral("Work Phone:"), c.txtWorkPhoneNumber);
     nameGrid.add(QStringLiteral("Alt Phone:"), c.txtAltPhone);
     nameGrid.add(QStringLiteral("Dwelling Type:"), c.cboDwellingType);
-    nameGrid.stretch();
 
     c.vseTabShippingInfo = named(new QTabWidget(name), "vseTabShippingInfo");
     auto* billTo = new QWidget;
@@ -78,7 +77,9 @@ OrderCustomerPage::OrderCustomerPage(OrderCustomerControls& c, QWidget* parent) 
     c.cboState = lookupCombo(billTo, "StateCode", "cboState");
     c.txtZip = textBox(billTo, "ZipCode", "txtZip");
     c.cboCounty = lookupCombo(billTo, "CountyID", "cboCounty");
-    PairGrid billGrid(billTo, 2);
+    // The two address lines side by side, then the rest of the address on
+    // one row: the same Tab order in half the height.
+    PairGrid billGrid(billTo, 4);
     billGrid.add(QStringLiteral("Address:"), c.txtAddr1, 2);
     billGrid.add(QString(), c.txtAddr2, 2);
     billGrid.add(QStringLiteral("City:"), c.txtCity);
@@ -94,8 +95,8 @@ OrderCustomerPage::OrderCustomerPage(OrderCustomerControls& c, QWidget* parent) 
     c.txtShipCity = textBox(shipTo, "ShipCity", "txtShipCity");
     c.cboShipStateCode = lookupCombo(shipTo, "ShipStateCode", "cboShipStateCode");
     c.txtShipZipCode = textBox(shipTo, "ShipZipCode", "txtShipZipCode");
-    PairGrid shipGrid(shipTo, 2);
-    shipGrid.add(QString(), c.chkSameAsBillTo, 2);
+    PairGrid shipGrid(shipTo, 4);
+    shipGrid.add(QString(), c.chkSameAsBillTo, 4);
     shipGrid.add(QStringLiteral("Address:"), c.txtShipAddress1, 2);
     shipGrid.add(QString(), c.txtShipAddress2, 2);
     shipGrid.add(QStringLiteral("City:"), c.txtShipCity);
@@ -117,7 +118,9 @@ OrderCustomerPage::OrderCustomerPage(OrderCustomerControls& c, QWidget* parent) 
     auto* notesRow = new QWidget(name);
     notesRow->setLayout(notes);
     notes->setContentsMargins(0, 0, 0, 0);
-    nameGrid.wide(notesRow);
+    // The directions and comments take the room the window has to spare.
+    nameGrid.wide(notesRow, {}, true);
+    nameGrid.stretch();
     layout->addWidget(name, 1);
 
     for (GridCombo* combo : {c.cboOrderStatus, c.cboSalesmanCode, c.cboAdTracker, c.cboDepartment, c.cboDwellingType,

@@ -17,6 +17,12 @@
 
 using namespace orders;
 
+namespace {
+
+constexpr int kDenseRows = 3;  // pixels between rows
+
+} // namespace
+
 OrderInfoPage::OrderInfoPage(OrderInfoControls& c, AmountBoxes& amounts, QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QGridLayout(this);
@@ -28,12 +34,14 @@ OrderInfoPage::OrderInfoPage(OrderInfoControls& c, AmountBoxes& amounts, QWidget
     c.txtPromoName->setReadOnly(true);
     c.cmdPromotionSelection = commandButton(promotion, QStringLiteral("Select &Promotion"), "cmdPromotionSelection");
     c.cboProgrammingProviderID = lookupCombo(promotion, "ProgrammingProviderID", "cboProgrammingProviderID");
+    // Names the person reads to choose: never cut short.
+    fitLongestItem(*c.cboProgrammingProviderID);
     c.txtReceivers = textBox(promotion, "Receivers", "txtReceivers");
     c.dbNumTVs = textBox(promotion, "NumTVs", "dbNumTVs");
     c.txtProgrammingTerm = textBox(promotion, "PromotionTermsMonths", "txtProgrammingTerm");
     c.cboTaxCode = lookupCombo(promotion, "TaxCode", "cboTaxCode");
     // Wide enough for the descriptions of the tax codes ("Non-Taxable Sale").
-    c.cboTaxCode->setMinimumContentsLength(18);
+    fitLongestItem(*c.cboTaxCode);
     PairGrid promoGrid(promotion, 2);
     promoGrid.add(QStringLiteral("PromoID:"), c.txtPromoID);
     promoGrid.add(QString(), c.cmdPromotionSelection);
@@ -59,6 +67,8 @@ OrderInfoPage::OrderInfoPage(OrderInfoControls& c, AmountBoxes& amounts, QWidget
     c.dbTaxRate = boundTo(new NumericEdit(totals), "TaxRate", "dbTaxRate");
     c.dbTaxRate->setDecimalPlaces(3);
     c.dbTaxRate->setAlignment(Qt::AlignRight);
+    // A rate in percent, not an amount: "100.000" at most.
+    c.dbTaxRate->setMaximumWidth(c.dbTaxRate->minimumSizeHint().width());
     c.cboTaxGroupCode = boundTo(new GridCombo(totals), "TaxGroupCode", "cboTaxGroupCode");
     c.cboTaxGroupCode->setMinimumContentsLength(8);
     c.txtClaimIDNum = textBox(totals, "ClaimIDNum", "txtClaimIDNum");
@@ -87,9 +97,14 @@ OrderInfoPage::OrderInfoPage(OrderInfoControls& c, AmountBoxes& amounts, QWidget
                   named(amountBox(totals, QStringLiteral("MinMonthlyPayment"), amounts),
                         "dbDueFromCustomerMinMonthlyPayment"));
     totalGrid.add(QStringLiteral("Claim ID #:"), c.txtClaimIDNum);
-    totalGrid.add(QString(), c.chkClaimCodeRequired);
+    // Under the claim number, across the captions' room as well: the amounts'
+    // column stays as narrow as the amounts.
+    totalGrid.wide(c.chkClaimCodeRequired, Qt::AlignRight);
     totalGrid.stretch();
     layout->addWidget(totals, 0, 1);
+    // The promotion's and the totals' rows closer together than elsewhere:
+    // the equipment grid below keeps room for a few lines.
+    for (PairGrid* grid : {&promoGrid, &totalGrid}) { grid->grid()->setVerticalSpacing(kDenseRows); }
 
     auto* equipment = group(QStringLiteral("Equipment Listing"));
     c.dbGridOrderDetail = named(new QTableView(equipment), "dbGridOrderDetail");
@@ -112,10 +127,13 @@ OrderInfoPage::OrderInfoPage(OrderInfoControls& c, AmountBoxes& amounts, QWidget
         textBox(equipment, "PrimaryReceiverSerialNumber", "txtPrimaryReceiverSerialNumber");
     c.txtPrimaryReceiverCardNumber = textBox(equipment, "PrimaryReceiverCardNumber", "txtPrimaryReceiverCardNumber");
     auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {c.cmdAddEquipment, c.cmdEditEquipment, c.cmdRemoveEquipment, c.cmdMoveUp, c.cmdMoveDown,
-                           c.cmdAddUnit}) {
-        buttons->addWidget(b);
-    }
+    for (QPushButton* b : {c.cmdAddEquipment, c.cmdEditEquipment, c.cmdRemoveEquipment}) { buttons->addWidget(b); }
+    // The arrows side by side: the buttons stand no higher than the grid needs.
+    auto* arrows = new QHBoxLayout;
+    arrows->addWidget(c.cmdMoveUp);
+    arrows->addWidget(c.cmdMoveDown);
+    buttons->addLayout(arrows);
+    buttons->addWidget(c.cmdAddUnit);
     buttons->addStretch(1);
     auto* primary = new QHBoxLayout;
     primary->addWidget(new QLabel(QStringLiteral("Primary Receiver         S/N:"), equipment));

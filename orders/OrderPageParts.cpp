@@ -6,6 +6,7 @@
 #include "core/controls/NumericEdit.h"
 
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
@@ -13,6 +14,31 @@
 #include <QtWidgets/QPushButton>
 
 namespace orders {
+
+namespace {
+
+// A notes box opens a few lines high rather than at the room of a whole
+// document, so that a page of them opens within the main window; it grows
+// with the room the window is given.
+class NotesBox : public QPlainTextEdit {
+public:
+    NotesBox(QWidget* parent, int lines) : QPlainTextEdit(parent), m_lines(lines) {}
+
+    QSize sizeHint() const override { return {QPlainTextEdit::sizeHint().width(), linesHeight(m_lines)}; }
+    QSize minimumSizeHint() const override { return {QPlainTextEdit::minimumSizeHint().width(), linesHeight(3)}; }
+
+private:
+    int linesHeight(int lines) const
+    {
+        const QMargins frame = contentsMargins();
+        return fontMetrics().lineSpacing() * lines + 2 * static_cast<int>(document()->documentMargin()) + frame.top()
+            + frame.bottom();
+    }
+
+    int m_lines;
+};
+
+} // namespace
 
 NumericEdit* amountBox(QWidget* parent, const QString& column, AmountBoxes& amounts)
 {
@@ -26,11 +52,10 @@ NumericEdit* amountBox(QWidget* parent, const QString& column, AmountBoxes& amou
     return box;
 }
 
-QPlainTextEdit* notesBox(QWidget* parent, const char* field, const char* name)
+QPlainTextEdit* notesBox(QWidget* parent, const char* field, const char* name, int lines)
 {
-    auto* box = boundTo(new QPlainTextEdit(parent), field, name);
+    auto* box = boundTo(new NotesBox(parent, lines), field, name);
     box->setTabChangesFocus(true);
-    box->setMinimumHeight(box->fontMetrics().height() * 3);
     return box;
 }
 
@@ -49,6 +74,17 @@ DateCombo* dateBox(QWidget* parent, const char* field, const char* name)
 QPushButton* commandButton(QWidget* parent, const QString& caption, const char* name)
 {
     return named(new QPushButton(caption, parent), name);
+}
+
+void fitLongestItem(QComboBox& combo)
+{
+    combo.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // The combo works out its size from its rows before this hears of them.
+    const auto fit = [&combo] { combo.setMinimumWidth(combo.sizeHint().width()); };
+    QObject::connect(combo.model(), &QAbstractItemModel::rowsInserted, &combo, fit);
+    QObject::connect(combo.model(), &QAbstractItemModel::rowsRemoved, &combo, fit);
+    QObject::connect(combo.model(), &QAbstractItemModel::modelReset, &combo, fit);
+    fit();
 }
 
 QGroupBox* group(const QString& title, const char* name)
@@ -84,10 +120,11 @@ QLabel* PairGrid::add(const QString& caption, QWidget* control, int span)
     return label;
 }
 
-void PairGrid::wide(QWidget* control)
+void PairGrid::wide(QWidget* control, Qt::Alignment alignment, bool grows)
 {
     newRow();
-    m_grid->addWidget(control, m_row, 0, 1, m_pairs * 2);
+    m_grid->addWidget(control, m_row, 0, 1, m_pairs * 2, alignment);
+    if (grows) { m_grid->setRowStretch(m_row, 1); }
     ++m_row;
 }
 
@@ -101,6 +138,9 @@ void PairGrid::newRow()
 void PairGrid::stretch()
 {
     for (int c = 0; c < m_pairs; ++c) { m_grid->setColumnStretch(c * 2 + 1, 1); }
+    for (int r = 0; r <= m_row; ++r) {
+        if (m_grid->rowStretch(r) > 0) { return; }
+    }
     m_grid->setRowStretch(m_row + 1, 1);
 }
 

@@ -10,6 +10,7 @@
 class DateCombo;
 class NumericEdit;
 class QCheckBox;
+class QComboBox;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
@@ -27,12 +28,16 @@ using AmountBoxes = QHash<QString, NumericEdit*>;
 // A money box of a column of tblOrderHeader (2 decimals, right-aligned, as
 // wide as the largest amount), named "db" and the column, kept in `amounts`.
 NumericEdit* amountBox(QWidget* parent, const QString& column, AmountBoxes& amounts);
-// A box of notes at least three lines high; Tab leaves it.
-QPlainTextEdit* notesBox(QWidget* parent, const char* field, const char* name);
+// A box of notes `lines` lines high at its opening size and never less than
+// three; Tab leaves it.
+QPlainTextEdit* notesBox(QWidget* parent, const char* field, const char* name, int lines = 3);
 QCheckBox* flagBox(QWidget* parent, const char* field, const char* name, const QString& caption);
 // A date that can be empty, showing the null-date label then.
 DateCombo* dateBox(QWidget* parent, const char* field, const char* name);
 QPushButton* commandButton(QWidget* parent, const QString& caption, const char* name);
+// The combo is never narrower than its longest row, whatever its list holds
+// as it is filled and filled again: no name in it is cut short.
+void fitLongestItem(QComboBox& combo);
 // A framed group; an empty title draws the frame alone.
 QGroupBox* group(const QString& title, const char* name = nullptr);
 // "IncomeInstallationPrimary" -> "Income Installation Primary:".
@@ -47,10 +52,12 @@ public:
     // The caption (none when empty) right-aligned before the control, which
     // takes `span` pairs' room; a pair that does not fit the row starts the next.
     QLabel* add(const QString& caption, QWidget* control, int span = 1);
-    // A control across the whole row.
-    void wide(QWidget* control);
+    // A control across the whole row; a row that `grows` takes the room the
+    // page has beyond what its rows ask for.
+    void wide(QWidget* control, Qt::Alignment alignment = {}, bool grows = false);
     void newRow();
-    // The controls' columns share the room left; what is below the last row is empty.
+    // The controls' columns share the room left; without a row that grows,
+    // what is below the last row is empty.
     void stretch();
     QGridLayout* grid() const { return m_grid; }
 
