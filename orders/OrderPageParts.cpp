@@ -17,25 +17,23 @@ namespace orders {
 
 namespace {
 
-// A notes box opens a few lines high rather than at the room of a whole
+// A notes box opens three lines high rather than at the room of a whole
 // document, so that a page of them opens within the main window; it grows
 // with the room the window is given.
 class NotesBox : public QPlainTextEdit {
 public:
-    NotesBox(QWidget* parent, int lines) : QPlainTextEdit(parent), m_lines(lines) {}
+    using QPlainTextEdit::QPlainTextEdit;
 
-    QSize sizeHint() const override { return {QPlainTextEdit::sizeHint().width(), linesHeight(m_lines)}; }
-    QSize minimumSizeHint() const override { return {QPlainTextEdit::minimumSizeHint().width(), linesHeight(3)}; }
+    QSize sizeHint() const override { return {QPlainTextEdit::sizeHint().width(), threeLines()}; }
+    QSize minimumSizeHint() const override { return {QPlainTextEdit::minimumSizeHint().width(), threeLines()}; }
 
 private:
-    int linesHeight(int lines) const
+    int threeLines() const
     {
         const QMargins frame = contentsMargins();
-        return fontMetrics().lineSpacing() * lines + 2 * static_cast<int>(document()->documentMargin()) + frame.top()
+        return fontMetrics().lineSpacing() * 3 + 2 * static_cast<int>(document()->documentMargin()) + frame.top()
             + frame.bottom();
     }
-
-    int m_lines;
 };
 
 } // namespace
@@ -52,9 +50,9 @@ NumericEdit* amountBox(QWidget* parent, const QString& column, AmountBoxes& amou
     return box;
 }
 
-QPlainTextEdit* notesBox(QWidget* parent, const char* field, const char* name, int lines)
+QPlainTextEdit* notesBox(QWidget* parent, const char* field, const char* name)
 {
-    auto* box = boundTo(new NotesBox(parent, lines), field, name);
+    auto* box = boundTo(new NotesBox(parent), field, name);
     box->setTabChangesFocus(true);
     return box;
 }

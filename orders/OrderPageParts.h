@@ -28,9 +28,9 @@ using AmountBoxes = QHash<QString, NumericEdit*>;
 // A money box of a column of tblOrderHeader (2 decimals, right-aligned, as
 // wide as the largest amount), named "db" and the column, kept in `amounts`.
 NumericEdit* amountBox(QWidget* parent, const QString& column, AmountBoxes& amounts);
-// A box of notes `lines` lines high at its opening size and never less than
-// three; Tab leaves it.
-QPlainTextEdit* notesBox(QWidget* parent, const char* field, const char* name, int lines = 3);
+// A box of notes three lines high at its opening size and never less; Tab
+// leaves it.
+QPlainTextEdit* notesBox(QWidget* parent, const char* field, const char* name);
 QCheckBox* flagBox(QWidget* parent, const char* field, const char* name, const QString& caption);
 // A date that can be empty, showing the null-date label then.
 DateCombo* dateBox(QWidget* parent, const char* field, const char* name);
