@@ -15,7 +15,7 @@ namespace maintenance {
 namespace {
 
 // The hidden box every table box is copied from.
-constexpr TwipRect kTemplateFrame{-2400, 120, 2535, 3405};
+constexpr TwipRect kTemplateFrame{-2400, QueryBuilder::kBoxesTop, 2535, 3405};
 constexpr double kListInset = 60;
 constexpr double kCaptionHeight = 240;
 constexpr double kListWidth = 2415;
@@ -112,6 +112,11 @@ const QStringList& QueryBuilder::sortChoices()
     static const QStringList choices = {QStringLiteral("Ascending"), QStringLiteral("Descending"),
                                         QStringLiteral("none")};
     return choices;
+}
+
+double QueryBuilder::tallestBoxHeight()
+{
+    return kTemplateFrame.height;
 }
 
 int QueryBuilder::AddTableFrame(const QString& name, const QStringList& fields)

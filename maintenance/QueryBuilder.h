@@ -123,6 +123,11 @@ public:
     // Places a box for `name` right of the last one, its list filled with
     // `fields` and fitted to a short list; returns its number.
     int AddTableFrame(const QString& name, const QStringList& fields);
+    // Where a box's top is placed, twips from the canvas's top.
+    static constexpr double kBoxesTop = 120;
+    // The height of a box whose list is long enough to scroll, twips: the
+    // tallest a box is placed.
+    static double tallestBoxHeight();
     // Whether a box's right edge passes a canvas `width` twips wide.
     bool passesWidth(double width) const;
 

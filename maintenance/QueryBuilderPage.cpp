@@ -15,6 +15,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 #include <optional>
 
@@ -75,10 +76,17 @@ QueryBuilderPage::QueryBuilderPage(QWidget* parent) : QWidget(parent)
     panelLayout->addLayout(buttons, 2, 1);
     panelLayout->setColumnStretch(0, 1);
     panelLayout->setColumnStretch(1, 3);
-    // 5 rows of the grid and its frame.
+    // The caption's row no higher than the caption: the grid's height goes
+    // to the list beside it.
+    panelLayout->setRowStretch(1, 1);
+    // 5 rows of the grid and its frame, and the scroll bar its columns soon
+    // need below them.
     m_grdFields->setFixedHeight(m_grdFields->verticalHeader()->defaultSectionSize() * 5 + 2 * m_grdFields->frameWidth()
-                                + 2);
+                                + 2 + m_grdFields->horizontalScrollBar()->sizeHint().height());
     m_lstTables->setMinimumWidth(137);
+    // The table list is as high as the grid and the buttons beside it: the
+    // room above goes to the canvas.
+    m_lstTables->setSizePolicy(m_lstTables->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_canvas, 1);

@@ -16,6 +16,7 @@
 #include <QtWidgets/QGraphicsSimpleTextItem>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QScrollBar>
+#include <cmath>
 #include <QtWidgets/QStyleOptionGraphicsItem>
 
 namespace maintenance {
@@ -143,6 +144,13 @@ QueryCanvas::QueryCanvas(QueryBuilder& builder, QWidget* parent) : QGraphicsView
 }
 
 QueryCanvas::~QueryCanvas() = default;
+
+QSize QueryCanvas::sizeHint() const
+{
+    const double twips = QueryBuilder::tallestBoxHeight() + 2 * QueryBuilder::kBoxesTop;
+    return {QGraphicsView::sizeHint().width(),
+            static_cast<int>(std::ceil(twips / kTwipsPerPixel)) + 2 * frameWidth()};
+}
 
 void QueryCanvas::addBox(int k)
 {

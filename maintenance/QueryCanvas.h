@@ -31,6 +31,10 @@ public:
     QueryCanvas(QueryBuilder& builder, QWidget* parent = nullptr);
     ~QueryCanvas() override;
 
+    // High enough for a whole box of the tallest kind with the same room
+    // below it as above, so that the window opens with a canvas to work on.
+    QSize sizeHint() const override;
+
     // Shows box k of the model (the newest one) with its field list.
     void addBox(int k);
     // Places every box, list and marker where the model has it and draws

@@ -57,13 +57,10 @@
 #include <QtCore/QTime>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QGridLayout>
-#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
@@ -109,42 +106,6 @@ const QString kCaption = QStringLiteral("Enter New Order");
 
 
 
-QPlainTextEdit* notesBox(QWidget* parent, const char* field, const char* name)
-{
-    auto* box = boundTo(new QPlainTextEdit(parent), field, name);
-    box->setTabChangesFocus(true);
-    box->setMinimumHeight(box->fontMetrics().height() * 3);
-    return box;
-}
-
-QCheckBox* flagBox(QWidget* parent, const char* field, const char* name, const QString& caption)
-{
-    return boundTo(new QCheckBox(caption, parent), field, name);
-}
-
-DateCombo* dateBox(QWidget* parent, const char* field, const char* name)
-{
-    auto* box = boundTo(new DateCombo(parent), field, name);
-    BoundControls::setNullDateLook(box);
-    return box;
-}
-
-QPushButton* button(QWidget* parent, const QString& caption, const char* name)
-{
-    return named(new QPushButton(caption, parent), name);
-}
-
-// "IncomeInstallationPrimary" -> "Income Installation Primary:".
-QString captionOf(const QString& column)
-{
-    QString words;
-    for (qsizetype i = 0; i < column.size(); ++i) {
-        if (i > 0 && column.at(i).isUpper() && column.at(i - 1).isLower()) { words += u' '; }
-        words += column.at(i);
-    }
-    return words + u':';
-}
-
 // A list's flag column as the list holds it ("true" or "-1" is True; "false",
 // "0" and empty text, a Null flag, are not).
 bool listFlag(const QVariant& value)
@@ -158,57 +119,6 @@ bool listFlag(const QVariant& value)
 QVariant listValue(const QVariant& value)
 {
     return value.toString().isEmpty() ? QVariant() : value;
-}
-
-// Caption and control pairs, `pairs` to a row of a grid.
-class PairGrid {
-public:
-    PairGrid(QWidget* page, int pairs) : m_grid(new QGridLayout(page)), m_pairs(pairs) {}
-
-    QLabel* add(const QString& caption, QWidget* control, int span = 1)
-    {
-        if (m_column + span > m_pairs) { newRow(); }
-        QLabel* label = nullptr;
-        if (!caption.isEmpty()) {
-            label = new QLabel(caption);
-            label->setBuddy(control);
-            m_grid->addWidget(label, m_row, m_column * 2, Qt::AlignRight);
-        }
-        m_grid->addWidget(control, m_row, m_column * 2 + 1, 1, span * 2 - 1);
-        m_column += span;
-        return label;
-    }
-    void wide(QWidget* control)
-    {
-        newRow();
-        m_grid->addWidget(control, m_row, 0, 1, m_pairs * 2);
-        ++m_row;
-    }
-    void newRow()
-    {
-        if (m_column == 0) { return; }
-        ++m_row;
-        m_column = 0;
-    }
-    void stretch()
-    {
-        for (int c = 0; c < m_pairs; ++c) { m_grid->setColumnStretch(c * 2 + 1, 1); }
-        m_grid->setRowStretch(m_row + 1, 1);
-    }
-    QGridLayout* grid() const { return m_grid; }
-
-private:
-    QGridLayout* m_grid;
-    int m_pairs;
-    int m_row = 0;
-    int m_column = 0;
-};
-
-QGroupBox* group(const QString& title, const char* name = nullptr)
-{
-    auto* box = new QGroupBox(title);
-    if (name) { box->setObjectName(QLatin1String(name)); }
-    return box;
 }
 
 // The grid's columns of tblOrderDetail, in the order shown.
@@ -300,8 +210,6 @@ public:
 constexpr int kIncomeTab = 5;
 constexpr int kPayoutTab = 6;
 
-const char* const kSlots[] = {"Primary", "Secondary", "Third", "Fourth"};
-
 } // namespace
 
 frmOrderNew::frmOrderNew(QWidget* parent) : EntryWindow(orderSettings(), parent)
@@ -318,7 +226,7 @@ frmOrderNew::frmOrderNew(QWidget* parent) : EntryWindow(orderSettings(), parent)
     txtOrderNum->setFocusPolicy(Qt::NoFocus);
     txtOrderNum->setMaximumWidth(txtOrderNum->fontMetrics().horizontalAdvance(QStringLiteral("000000000000")));
     lblOrderNum->setBuddy(txtOrderNum);
-    cmdPrint = button(body(), QStringLiteral("&Print"), "cmdPrint");
+    cmdPrint = orders::commandButton(body(), QStringLiteral("&Print"), "cmdPrint");
     // The caption stays "Enter New Order" whether the order is new or stored:
     // what it is stands here, at the top, and beside the caption.
     lblOrderState = named(new QLabel(body()), "lblOrderState");
@@ -334,13 +242,14 @@ frmOrderNew::frmOrderNew(QWidget* parent) : EntryWindow(orderSettings(), parent)
     top->addWidget(cmdPrint);
 
     vsTab = named(new QTabWidget(body()), "vsTab");
-    vsTab->addTab(buildCustomerTab(), QStringLiteral("Custo&mer Info"));
-    vsTab->addTab(buildOrderTab(), QStringLiteral("Or&der Info"));
-    vsTab->addTab(buildPaymentTab(), QStringLiteral("Pa&yment Info"));
-    vsTab->addTab(buildInstallationTab(), QStringLiteral("&Installation Inf&o"));
-    vsTab->addTab(buildNotesTab(), QStringLiteral("&Notes/Contract"));
-    vsTab->addTab(buildIncomeTab(), QStringLiteral("Income In"));
-    vsTab->addTab(buildPayoutTab(), QStringLiteral("Payout"));
+    vsTab->addTab(new OrderCustomerPage(*this), QStringLiteral("Custo&mer Info"));
+    vsTab->addTab(new OrderInfoPage(*this, m_amounts), QStringLiteral("Or&der Info"));
+    vsTab->addTab(new OrderPaymentPage(*this, m_amounts), QStringLiteral("Pa&yment Info"));
+    vsTab->addTab(new OrderInstallationPage(*this), QStringLiteral("&Installation Inf&o"));
+    vsTab->addTab(new OrderNotesPage(*this), QStringLiteral("&Notes/Contract"));
+    vsTab->addTab(new OrderIncomePage(*this, m_amounts), QStringLiteral("Income In"));
+    vsTab->addTab(new OrderPayoutPage(*this, m_amounts), QStringLiteral("Payout"));
+    showOrderLines();
 
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -357,23 +266,6 @@ void frmOrderNew::setLocationNum(qint32 location) { setKeyValue(QStringLiteral("
 qint32 frmOrderNew::OrderNum() const { return keyValue(QStringLiteral("OrderNum")).toInt(); }
 void frmOrderNew::setOrderNum(qint32 order) { setKeyValue(QStringLiteral("OrderNum"), order); }
 
-NumericEdit* frmOrderNew::amount(QWidget* parent, const QString& column)
-{
-    auto* box = new NumericEdit(parent);
-    box->setProperty("DataField", column);
-    box->setObjectName(QStringLiteral("db") + column);
-    box->setDecimalPlaces(2);
-    box->setAlignment(Qt::AlignRight);
-    box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("-0,000,000,000.00")) + 12);
-    m_amounts.insert(column.toLower(), box);
-    return box;
-}
-
-CardNumberBox* frmOrderNew::cardBox(QWidget* parent, const char* field, const char* name)
-{
-    return boundTo(new CardNumberBox(parent), field, name);
-}
-
 NumericEdit* frmOrderNew::amountBox(const QString& column) const { return m_amounts.value(column.toLower()); }
 
 Currency frmOrderNew::amountOf(const QString& column) const
@@ -385,189 +277,8 @@ Currency frmOrderNew::amountOf(const QString& column) const
 
 QAbstractItemModel* frmOrderNew::orderLines() const { return m_linesShown; }
 
-QWidget* frmOrderNew::buildCustomerTab()
+void frmOrderNew::showOrderLines()
 {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-
-    auto* call = group(QString());
-    datOrderDate = dateBox(call, "OrderDate", "datOrderDate");
-    datCallDate = dateBox(call, "CallDate", "datCallDate");
-    txtCustNum = textBox(call, "CustNum", "txtCustNum");
-    // Drawn by the first save of a new customer, or the customer's own.
-    txtCustNum->setReadOnly(true);
-    txtCustNum->setFocusPolicy(Qt::NoFocus);
-    txtEnteredBy = textBox(call, "EnteredBy", "txtEnteredBy");
-    cboOrderStatus = lookupCombo(call, "OrderStatusID", "cboOrderStatus");
-    txtCallTime = boundTo(new TimeEdit(call), "CallTime", "txtCallTime");
-    cboSalesmanCode = lookupCombo(call, "SalesmanCode", "cboSalesmanCode");
-    cboAdTracker = lookupCombo(call, "AdTrackerID", "cboAdTracker");
-    cboDepartment = lookupCombo(call, "DepartmentID", "cboDepartment");
-    PairGrid callGrid(call, 3);
-    callGrid.add(QStringLiteral("Order Date:"), datOrderDate);
-    callGrid.add(QStringLiteral("Date of Call:"), datCallDate);
-    callGrid.add(QStringLiteral("Time:"), txtCallTime);
-    callGrid.add(QStringLiteral("CustNum:"), txtCustNum);
-    callGrid.add(QStringLiteral("Entered By:"), txtEnteredBy);
-    callGrid.add(QStringLiteral("Order Status:"), cboOrderStatus);
-    callGrid.add(QStringLiteral("Sales Person:"), cboSalesmanCode);
-    callGrid.add(QStringLiteral("How did the customer hear about us?:"), cboAdTracker);
-    callGrid.add(QStringLiteral("Department:"), cboDepartment);
-    callGrid.stretch();
-    layout->addWidget(call);
-
-    auto* name = group(QString());
-    txtFirstName = textBox(name, "FirstName", "txtFirstName");
-    txtLastName = textBox(name, "LastName", "txtLastName");
-    txtMiddleName = textBox(name, "MiddleInitial", "txtMiddleName");
-    txtNameSuffix = textBox(name, "NameSuffix", "txtNameSuffix");
-    txtEmailAddress = textBox(name, "EmailAddress", "txtEmailAddress");
-    txtHomePhone = textBox(name, "HomePhoneNumber", "txtHomePhone");
-    txtWorkPhoneNumber = textBox(name, "WorkPhoneNumber", "txtWorkPhoneNumber");
-    txtAltPhone = textBox(name, "AlternativePhoneNumber", "txtAltPhone");
-    cboDwellingType = lookupCombo(name, "TypeofDwellingID", "cboDwellingType");
-    PairGrid nameGrid(name, 3);
-    nameGrid.add(QStringLiteral("First Name:"), txtFirstName);
-    nameGrid.add(QStringLiteral("Middle:"), txtMiddleName);
-    nameGrid.add(QStringLiteral("Last Name:"), txtLastName);
-    nameGrid.add(QStringLiteral("Suffix:"), txtNameSuffix);
-    nameGrid.add(QStringLiteral("Email Address:"), txtEmailAddress, 2);
-    nameGrid.add(QStringLiteral("Home Phone:"), txtHomePhone);
-    nameGrid.add(QStringLiteral("Work Phone:"), txtWorkPhoneNumber);
-    nameGrid.add(QStringLiteral("Alt Phone:"), txtAltPhone);
-    nameGrid.add(QStringLiteral("Dwelling Type:"), cboDwellingType);
-    nameGrid.stretch();
-
-    vseTabShippingInfo = named(new QTabWidget(name), "vseTabShippingInfo");
-    auto* billTo = new QWidget;
-    txtAddr1 = textBox(billTo, "Address1", "txtAddr1");
-    txtAddr2 = textBox(billTo, "Address2", "txtAddr2");
-    txtCity = textBox(billTo, "City", "txtCity");
-    cboState = lookupCombo(billTo, "StateCode", "cboState");
-    txtZip = textBox(billTo, "ZipCode", "txtZip");
-    cboCounty = lookupCombo(billTo, "CountyID", "cboCounty");
-    PairGrid billGrid(billTo, 2);
-    billGrid.add(QStringLiteral("Address:"), txtAddr1, 2);
-    billGrid.add(QString(), txtAddr2, 2);
-    billGrid.add(QStringLiteral("City:"), txtCity);
-    billGrid.add(QStringLiteral("State:"), cboState);
-    billGrid.add(QStringLiteral("Zip Code:"), txtZip);
-    billGrid.add(QStringLiteral("County:"), cboCounty);
-    billGrid.stretch();
-
-    auto* shipTo = new QWidget;
-    chkSameAsBillTo = named(new QCheckBox(QStringLiteral("Same as Bill To Address"), shipTo), "chkSameAsBillTo");
-    txtShipAddress1 = textBox(shipTo, "ShipAddress1", "txtShipAddress1");
-    txtShipAddress2 = textBox(shipTo, "ShipAddress2", "txtShipAddress2");
-    txtShipCity = textBox(shipTo, "ShipCity", "txtShipCity");
-    cboShipStateCode = lookupCombo(shipTo, "ShipStateCode", "cboShipStateCode");
-    txtShipZipCode = textBox(shipTo, "ShipZipCode", "txtShipZipCode");
-    PairGrid shipGrid(shipTo, 2);
-    shipGrid.add(QString(), chkSameAsBillTo, 2);
-    shipGrid.add(QStringLiteral("Address:"), txtShipAddress1, 2);
-    shipGrid.add(QString(), txtShipAddress2, 2);
-    shipGrid.add(QStringLiteral("City:"), txtShipCity);
-    shipGrid.add(QStringLiteral("State:"), cboShipStateCode);
-    shipGrid.add(QStringLiteral("Zip Code:"), txtShipZipCode);
-    shipGrid.stretch();
-    vseTabShippingInfo->addTab(billTo, QStringLiteral("&Bill To Address"));
-    vseTabShippingInfo->addTab(shipTo, QStringLiteral("&Ship To Address"));
-    nameGrid.wide(vseTabShippingInfo);
-
-    txtDirections = notesBox(name, "Directions", "txtDirections");
-    txtComments = notesBox(name, "Comments", "txtComments");
-    lblDirectionsComments = named(new QLabel(QStringLiteral("Comments:"), name), "lblControlArray9");
-    lblDirectionsComments->setBuddy(txtDirections);
-    auto* notes = new QHBoxLayout;
-    notes->addWidget(lblDirectionsComments, 0, Qt::AlignTop);
-    notes->addWidget(txtDirections, 1);
-    notes->addWidget(txtComments, 1);
-    auto* notesRow = new QWidget(name);
-    notesRow->setLayout(notes);
-    notes->setContentsMargins(0, 0, 0, 0);
-    nameGrid.wide(notesRow);
-    layout->addWidget(name, 1);
-
-    for (GridCombo* combo : {cboOrderStatus, cboSalesmanCode, cboAdTracker, cboDepartment, cboDwellingType, cboState,
-                             cboCounty, cboShipStateCode}) {
-        combo->setMinimumContentsLength(10);
-    }
-    return page;
-}
-
-QWidget* frmOrderNew::buildOrderTab()
-{
-    auto* page = new QWidget;
-    auto* layout = new QGridLayout(page);
-
-    auto* promotion = group(QStringLiteral("Promotion"));
-    txtPromoID = textBox(promotion, "PromoID", "txtPromoID");
-    txtPromoID->setReadOnly(true);
-    txtPromoName = textBox(promotion, "PromoName", "txtPromoName");
-    txtPromoName->setReadOnly(true);
-    cmdPromotionSelection = button(promotion, QStringLiteral("Select &Promotion"), "cmdPromotionSelection");
-    cboProgrammingProviderID = lookupCombo(promotion, "ProgrammingProviderID", "cboProgrammingProviderID");
-    txtReceivers = textBox(promotion, "Receivers", "txtReceivers");
-    dbNumTVs = textBox(promotion, "NumTVs", "dbNumTVs");
-    txtProgrammingTerm = textBox(promotion, "PromotionTermsMonths", "txtProgrammingTerm");
-    cboTaxCode = lookupCombo(promotion, "TaxCode", "cboTaxCode");
-    // Wide enough for the descriptions of the tax codes ("Non-Taxable Sale").
-    cboTaxCode->setMinimumContentsLength(18);
-    PairGrid promoGrid(promotion, 2);
-    promoGrid.add(QStringLiteral("PromoID:"), txtPromoID);
-    promoGrid.add(QString(), cmdPromotionSelection);
-    promoGrid.add(QStringLiteral("Promo Desc.:"), txtPromoName, 2);
-    promoGrid.add(QStringLiteral("Provider:"), cboProgrammingProviderID);
-    promoGrid.add(QStringLiteral("Tax Code:"), cboTaxCode);
-    promoGrid.add(QStringLiteral("Number of Receivers:"), txtReceivers);
-    promoGrid.add(QStringLiteral("Number of TVs:"), dbNumTVs);
-    promoGrid.add(QStringLiteral("Programming Term (Months):"), txtProgrammingTerm);
-    promoGrid.newRow();
-    promoGrid.add(QStringLiteral("Installation Fee:"), amount(promotion, QStringLiteral("DueFromCustomerInstallation")));
-    promoGrid.add(QStringLiteral("System Fee:"), amount(promotion, QStringLiteral("DueFromCustomerSystem")));
-    promoGrid.add(QStringLiteral("First Month Programming Fee:"),
-                  named(amount(promotion, QStringLiteral("DueFromCustomerProgramming")), "dbDuefromCustomerProgramming"));
-    promoGrid.add(QStringLiteral("Other:"), amount(promotion, QStringLiteral("DueFromCustomerOther")));
-    promoGrid.add(QStringLiteral("Trip Charge (Non-Refundable):"),
-                  named(amount(promotion, QStringLiteral("DueFromCustomerTripCharge")), "dbTripCharge"));
-    promoGrid.stretch();
-    layout->addWidget(promotion, 0, 0);
-
-    auto* totals = group(QStringLiteral("Totals"));
-    dbTaxRate = boundTo(new NumericEdit(totals), "TaxRate", "dbTaxRate");
-    dbTaxRate->setDecimalPlaces(3);
-    dbTaxRate->setAlignment(Qt::AlignRight);
-    cboTaxGroupCode = boundTo(new GridCombo(totals), "TaxGroupCode", "cboTaxGroupCode");
-    cboTaxGroupCode->setMinimumContentsLength(8);
-    txtClaimIDNum = textBox(totals, "ClaimIDNum", "txtClaimIDNum");
-    chkClaimCodeRequired = flagBox(totals, "ClaimCodeRequired", "chkClaimCodeRequired", QStringLiteral("Claim Code Required"));
-    // One pair a row: the long captions stand under each other.
-    PairGrid totalGrid(totals, 1);
-    totalGrid.add(QStringLiteral("Sub Total:"), amount(totals, QStringLiteral("SubTotal")));
-    totalGrid.add(QStringLiteral("Tax Group:"), cboTaxGroupCode);
-    // The rate in percent, then the tax it gives on the subtotal.
-    auto* rate = new QWidget(totals);
-    auto* rateRow = new QHBoxLayout(rate);
-    rateRow->setContentsMargins(0, 0, 0, 0);
-    rateRow->addWidget(dbTaxRate, 1);
-    rateRow->addWidget(new QLabel(QStringLiteral("%"), rate));
-    rate->setFocusProxy(dbTaxRate);
-    totalGrid.add(QStringLiteral("Tax:"), rate);
-    totalGrid.add(QStringLiteral("Tax Amount:"), amount(totals, QStringLiteral("TaxAmount")));
-    totalGrid.add(QStringLiteral("Total Due from Customer:"), named(amount(totals, QStringLiteral("PromoCost")), "dbAmount"));
-    totalGrid.newRow();
-    totalGrid.add(QStringLiteral("* Subject to a Cancellation Fee of:"),
-                  named(amount(totals, QStringLiteral("DueFromCustomerCancellationFees")),
-                        "dbDuefromCustomerCancellationFees"));
-    totalGrid.add(QStringLiteral("* Minimum Monthly Payment:"),
-                  named(amount(totals, QStringLiteral("MinMonthlyPayment")), "dbDueFromCustomerMinMonthlyPayment"));
-    totalGrid.add(QStringLiteral("Claim ID #:"), txtClaimIDNum);
-    totalGrid.add(QString(), chkClaimCodeRequired);
-    totalGrid.stretch();
-    layout->addWidget(totals, 0, 1);
-
-    auto* equipment = group(QStringLiteral("Equipment Listing"));
-    dbGridOrderDetail = named(new QTableView(equipment), "dbGridOrderDetail");
     m_lines = new dao::RecordsetModel(this);
     auto* captions = new OrderLinesCaptions(this);
     captions->setSourceModel(m_lines);
@@ -581,257 +292,6 @@ QWidget* frmOrderNew::buildOrderTab()
     };
     m_linesShown = captions;
     dbGridOrderDetail->setModel(captions);
-    dbGridOrderDetail->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbGridOrderDetail->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbGridOrderDetail->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbGridOrderDetail->verticalHeader()->setDefaultSectionSize(dbGridOrderDetail->fontMetrics().height() + 6);
-    dbGridOrderDetail->horizontalHeader()->setStretchLastSection(true);
-    dbGridOrderDetail->setToolTip(QStringLiteral("Tick \"Pri-Rec\" (or double-click) on the receiver in the first "
-                                                 "position to make it the primary receiver."));
-    cmdAddEquipment = button(equipment, QStringLiteral("Add &Equipment"), "cmdAddEquipment");
-    cmdEditEquipment = button(equipment, QStringLiteral("Edit E&quipment"), "cmdEditEquipment");
-    cmdRemoveEquipment = button(equipment, QStringLiteral("&Remove Equip."), "cmdRemoveEquipment");
-    cmdMoveUp = button(equipment, QStringLiteral("\u2191"), "cmdMoveUp");
-    cmdMoveDown = button(equipment, QStringLiteral("\u2193"), "cmdMoveDown");
-    cmdAddUnit = button(equipment, QStringLiteral("Add &Unit"), "cmdAddUnit");
-    // Add Unit has no action.
-    cmdAddUnit->setEnabled(false);
-    txtPrimaryReceiverSerialNumber = textBox(equipment, "PrimaryReceiverSerialNumber", "txtPrimaryReceiverSerialNumber");
-    txtPrimaryReceiverCardNumber = textBox(equipment, "PrimaryReceiverCardNumber", "txtPrimaryReceiverCardNumber");
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {cmdAddEquipment, cmdEditEquipment, cmdRemoveEquipment, cmdMoveUp, cmdMoveDown, cmdAddUnit}) {
-        buttons->addWidget(b);
-    }
-    buttons->addStretch(1);
-    auto* primary = new QHBoxLayout;
-    primary->addWidget(new QLabel(QStringLiteral("Primary Receiver         S/N:"), equipment));
-    primary->addWidget(txtPrimaryReceiverSerialNumber, 1);
-    primary->addWidget(new QLabel(QStringLiteral("Card Num:"), equipment));
-    primary->addWidget(txtPrimaryReceiverCardNumber, 1);
-    auto* equipmentLayout = new QGridLayout(equipment);
-    equipmentLayout->addWidget(dbGridOrderDetail, 0, 0);
-    equipmentLayout->addLayout(buttons, 0, 1);
-    equipmentLayout->addLayout(primary, 1, 0, 1, 2);
-    layout->addWidget(equipment, 1, 0, 1, 2);
-    layout->setRowStretch(1, 1);
-    return page;
-}
-
-QWidget* frmOrderNew::buildPaymentTab()
-{
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    auto* payment = group(QStringLiteral("Payment Info "));
-    cboPaymentType = lookupCombo(payment, "PaymentTypeID", "cboPaymentType");
-    cboPaymentType->setMinimumContentsLength(12);
-    txtCollectedBy = textBox(payment, "CollectedBy", "txtCollectedBy");
-    txtReferenceNumber = textBox(payment, "ReferenceNumber", "txtReferenceNumber");
-    chkCreditCardRequired =
-        flagBox(payment, "CreditCardRequired", "chkCreditCardRequired", QStringLiteral("Credit Card Required"));
-    PairGrid payGrid(payment, 2);
-    payGrid.add(QStringLiteral("Payment Type:"), cboPaymentType);
-    payGrid.add(QString(), chkCreditCardRequired);
-    payGrid.add(QStringLiteral("Total Amount Paid:"), amount(payment, QStringLiteral("CustomerPayAmount")));
-    // Worked out with the totals: the total due less what was paid.
-    NumericEdit* balance = amount(payment, QStringLiteral("Balance"));
-    balance->setReadOnly(true);
-    balance->setFocusPolicy(Qt::NoFocus);
-    payGrid.add(QStringLiteral("Balance Due:"), balance);
-    payGrid.add(QStringLiteral("Collected By:"), txtCollectedBy);
-    payGrid.add(QStringLiteral("Reference #:"), txtReferenceNumber);
-
-    fraCreditCardInfo = group(QStringLiteral("Credit Card Info "), "fraCreditCardInfo");
-    cboCCType = lookupCombo(fraCreditCardInfo, "CCTypeID", "cboCCType");
-    txtCreditCardNumber = cardBox(fraCreditCardInfo, "CreditCardNumber", "txtCreditCardNumber");
-    txtCCExpirationDate = textBox(fraCreditCardInfo, "CCExpirationDate", "txtCCExpirationDate");
-    // The card's security code is asked for nowhere: nothing here charges
-    // the card, and a code kept with the number would be a secret stored.
-    txtNameonCreditCard = textBox(fraCreditCardInfo, "NameonCC", "txtNameonCreditCard");
-    PairGrid cardGrid(fraCreditCardInfo, 1);
-    cardGrid.add(QStringLiteral("Credit Card Type:"), cboCCType);
-    cardGrid.add(QStringLiteral("Credit Card #:"), txtCreditCardNumber);
-    cardGrid.add(QStringLiteral("CC Exp Date:"), txtCCExpirationDate);
-    cardGrid.add(QStringLiteral("Name on Credit Card:"), txtNameonCreditCard);
-    cardGrid.stretch();
-    fraCreditCardInfo->hide();
-    payGrid.wide(fraCreditCardInfo);
-    payGrid.stretch();
-    layout->addWidget(payment);
-
-    auto* identity = group(QString());
-    txtSocialSecurityNumber = cardBox(identity, "SocialSecurityNumber", "txtSocialSecurityNumber");
-    txtDriversLicenseNumber = cardBox(identity, "DriversLicenseNumber", "txtDriversLicenseNumber");
-    cboDLStateCode = lookupCombo(identity, "DriversLicenseStateCode", "cboDLStateCode");
-    cboDLStateCode->setMinimumContentsLength(10);
-    datSubscriberDOB = dateBox(identity, "SubscriberDOB", "datSubscriberDOB");
-    PairGrid idGrid(identity, 2);
-    idGrid.add(QStringLiteral("Social Security #:"), txtSocialSecurityNumber);
-    idGrid.add(QStringLiteral("Subscriber DOB:"), datSubscriberDOB);
-    idGrid.add(QStringLiteral("Drivers License #:"), txtDriversLicenseNumber);
-    idGrid.add(QStringLiteral("D/L State:"), cboDLStateCode);
-    idGrid.stretch();
-    layout->addWidget(identity);
-    layout->addStretch(1);
-    return page;
-}
-
-QWidget* frmOrderNew::buildInstallationTab()
-{
-    auto* page = new QWidget;
-    datInitialInstallationDate = dateBox(page, "InitialInstallationDate", "datInitialInstallationDate");
-    cboTimeSlot = lookupCombo(page, "InitialInstallationTimeSlot", "cboTimeSlot");
-    cboInstaller = lookupCombo(page, "InstallerID", "cboInstaller");
-    datInstallationDate = dateBox(page, "InstallationDate", "datInstallationDate");
-    cboInstallationCode = lookupCombo(page, "InstallationCode", "cboInstallationCode");
-    chkInstallationCompleted =
-        flagBox(page, "InstallationCompleted", "chkInstallationCompleted", QStringLiteral("Installation Complete:"));
-    chkActivationCompleted = flagBox(page, "ActivationCompleted", "chkActivationCompleted", QStringLiteral("System Activated:"));
-    datActivationDate = dateBox(page, "ActivationDate", "datActivationDate");
-    txtActivationKey = textBox(page, "ActivationKey", "txtActivationKey");
-    cboDeActivationDate = dateBox(page, "DeActivationDate", "cboDeActivationDate");
-    txtWorkOtherComments = notesBox(page, "WorkOrderComments", "txtWorkOtherComments");
-    for (GridCombo* combo : {cboTimeSlot, cboInstaller, cboInstallationCode}) { combo->setMinimumContentsLength(14); }
-
-    PairGrid grid(page, 2);
-    grid.add(QStringLiteral("Scheduled Installation Date:"), datInitialInstallationDate);
-    grid.add(QStringLiteral("Scheduled Installation Time Slot:"), cboTimeSlot);
-    lblInstaller = grid.add(QStringLiteral("Installer:"), cboInstaller);
-    lblInstallationCode = grid.add(QStringLiteral("Installation Code:"), cboInstallationCode);
-    lblInstallationDate = grid.add(QStringLiteral("Installation Date:"), datInstallationDate);
-    grid.add(QString(), chkInstallationCompleted);
-    grid.add(QString(), chkActivationCompleted);
-    lblActivationDate = grid.add(QStringLiteral("Activation Date:"), datActivationDate);
-    lblActivationKey = grid.add(QStringLiteral("Activation Key:"), txtActivationKey);
-    grid.add(QStringLiteral("DeActivation Date:"), cboDeActivationDate);
-    grid.add(QStringLiteral("Work Order Notes:"), txtWorkOtherComments, 2);
-    for (QLabel* label : {lblInstaller, lblInstallationCode, lblInstallationDate, lblActivationDate, lblActivationKey}) {
-        label->setObjectName(QStringLiteral("lbl") + label->buddy()->objectName().mid(3));
-    }
-    grid.stretch();
-    return page;
-}
-
-QWidget* frmOrderNew::buildNotesTab()
-{
-    auto* page = new QWidget;
-    txtProviderAccountID = textBox(page, "ProviderAccountNumber", "txtProviderAccountID");
-    txtInvoiceNotes = notesBox(page, "InvoiceNotes", "txtInvoiceNotes");
-    txtCommentsHappyCall = notesBox(page, "HappyCallComments", "txtCommentsHappyCall");
-    datHappyCallDate = dateBox(page, "HappyCallDate", "datHappyCallDate");
-    txtHappyCallPerson = textBox(page, "HappyCallPerson", "txtHappyCallPerson");
-    chkCustomerPurchasedWarranty = flagBox(page, "CustomerPurchasedWarranty", "chkCustomerPurchasedWarranty",
-                                           QStringLiteral("Customer Purchased Warranty"));
-    cmdViewContracts = button(page, QStringLiteral("View/Scan Contracts"), "cmdViewContracts");
-    // The order's documents open with the imaging library, once it is there.
-    const auto updateContracts = [this] {
-        cmdViewContracts->setEnabled(componentClasses().hasClass(orders::kDocumentViewerClass));
-    };
-    connect(&componentClasses(), &ComponentClasses::classesChanged, cmdViewContracts, updateContracts);
-    updateContracts();
-    PairGrid grid(page, 2);
-    grid.add(QStringLiteral("Provider Account ID:"), txtProviderAccountID);
-    grid.add(QString(), cmdViewContracts);
-    grid.add(QStringLiteral("Invoice Notes:"), txtInvoiceNotes, 2);
-    grid.add(QStringLiteral("Happy Call Notes:"), txtCommentsHappyCall, 2);
-    grid.add(QStringLiteral("Happy Call Date:"), datHappyCallDate);
-    grid.add(QStringLiteral("Happy Call Person:"), txtHappyCallPerson);
-    grid.add(QString(), chkCustomerPurchasedWarranty);
-    grid.stretch();
-    return page;
-}
-
-QWidget* frmOrderNew::buildIncomeTab()
-{
-    auto* page = new QWidget;
-    chkCommissionPayingOrder = flagBox(page, "CommissionPayingOrder", "chkCommissionPayingOrder",
-                                       QStringLiteral("Commission Paying Order"));
-    chkIncomePaymentPaid = flagBox(page, "IncomePaymentPaid", "chkIncomePaymentPaid", QStringLiteral("Income Payment Paid"));
-    chkIncomeCommissionsCalculated = flagBox(page, "IncomeCommissionsCalculated", "chkIncomeCommissionsCalculated",
-                                             QStringLiteral("Income Commissions Calculated:"));
-    cmdCalcIncomeIn = button(page, QStringLiteral("C&alc Income In"), "cmdCalcIncomeIn");
-
-    // Two columns, so that the long captions fit a window of the usual size:
-    // installation and activation on the left, equipment and the single
-    // amounts with the total on the right.
-    PairGrid grid(page, 2);
-    grid.add(QString(), chkCommissionPayingOrder);
-    grid.add(QString(), chkIncomePaymentPaid);
-    grid.newRow();
-    for (const char* slot : kSlots) {
-        for (const char* category : {"IncomeInstallation", "IncomeEquipmentReinbursement"}) {
-            const QString column = QLatin1String(category) + QLatin1String(slot);
-            grid.add(captionOf(column), amount(page, column));
-        }
-    }
-    const std::pair<const char*, const char*> right[] = {{"Quad L and B Reinbursement:", "IncomeQuadLBReinbursement"},
-                                                         {"Income Best Flex:", "IncomeBestFlex"},
-                                                         {"Income Payment Adjustment:", "IncomePaymentAdjustment"},
-                                                         {"Income Total Payment:", "IncomeTotalPayment"}};
-    for (std::size_t i = 0; i < std::size(kSlots); ++i) {
-        const QString column = QStringLiteral("IncomeActivationCommission") + QLatin1String(kSlots[i]);
-        grid.add(captionOf(column), amount(page, column));
-        grid.add(QLatin1String(right[i].first), amount(page, QLatin1String(right[i].second)));
-    }
-    // The calculated flag comes last: the focus it hands on goes forward.
-    grid.newRow();
-    grid.add(QString(), chkIncomeCommissionsCalculated);
-    grid.add(QString(), cmdCalcIncomeIn);
-    grid.stretch();
-    return page;
-}
-
-QWidget* frmOrderNew::buildPayoutTab()
-{
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-
-    auto* installer = group(QStringLiteral("Pay Out - Installer:"));
-    chkPayoutInstallationCalculated = flagBox(installer, "PayoutInstallationCalculated", "chkPayoutInstallationCalculated",
-                                              QStringLiteral("Payout Installer Calculated:"));
-    chkPayoutInstallerPaid =
-        flagBox(installer, "PayoutInstallerPaid", "chkPayoutInstallerPaid", QStringLiteral("Payout Installer Paid:"));
-    cmdCalculatePayoutInstaller = button(installer, QStringLiteral("Calculate Payout Int&aller"), "cmdCalculatePayoutInstaller");
-    auto* grid = new QGridLayout(installer);
-    grid->addWidget(new QLabel(QStringLiteral("Possible"), installer), 0, 1, Qt::AlignCenter);
-    grid->addWidget(new QLabel(QStringLiteral("Actual"), installer), 0, 2, Qt::AlignCenter);
-    int row = 1;
-    for (const char* slot : {"Primary", "Secondary", "Third", "Fourth", "Additional"}) {
-        const QString actual = QStringLiteral("PayoutInstallation") + QLatin1String(slot);
-        auto* label = new QLabel(captionOf(actual), installer);
-        grid->addWidget(label, row, 0, Qt::AlignRight);
-        grid->addWidget(amount(installer, QStringLiteral("PayoutInstallationPossible") + QLatin1String(slot)), row, 1);
-        NumericEdit* box = amount(installer, actual);
-        label->setBuddy(box);
-        grid->addWidget(box, row, 2);
-        ++row;
-    }
-    for (const char* column : {"PayoutInstallationTripCharge", "PayoutInstallationAdjustment", "PayoutInstallationTotalPaid"}) {
-        auto* label = new QLabel(captionOf(QLatin1String(column)), installer);
-        NumericEdit* box = amount(installer, QLatin1String(column));
-        label->setBuddy(box);
-        grid->addWidget(label, row, 0, 1, 2, Qt::AlignRight);
-        grid->addWidget(box, row, 2);
-        ++row;
-    }
-    // The calculated and paid flags come last: the focus they hand on goes forward.
-    grid->addWidget(chkPayoutInstallationCalculated, row, 0);
-    grid->addWidget(cmdCalculatePayoutInstaller, row, 1);
-    grid->addWidget(chkPayoutInstallerPaid, row, 2);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(2, 1);
-    layout->addWidget(installer);
-
-    auto* rep = group(QStringLiteral("Pay Out - Sales Rep:"));
-    chkPayoutSalesRepPaid = flagBox(rep, "PayoutSalesRepPaid", "chkPayoutSalesRepPaid", QStringLiteral("Sales Rep Paid:"));
-    PairGrid repGrid(rep, 1);
-    repGrid.add(QStringLiteral("Payout Sales Rep Commission:"), amount(rep, QStringLiteral("PayoutSalesRepCommission")));
-    repGrid.add(QStringLiteral("Payout Sales Rep Adjustment:"), amount(rep, QStringLiteral("PayoutSalesRepAdjustment")));
-    repGrid.add(QStringLiteral("Payout Sales Rep TotalPaid:"), amount(rep, QStringLiteral("PayoutSalesRepTotalPaid")));
-    repGrid.add(QString(), chkPayoutSalesRepPaid);
-    repGrid.stretch();
-    layout->addWidget(rep);
-    layout->addStretch(1);
-    return page;
 }
 
 void frmOrderNew::cmdPrint_Click()

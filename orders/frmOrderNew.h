@@ -2,7 +2,9 @@
 // The order window: one row of tblOrderHeader (the customer's copy of name and
 // address, the call, the promotion and the amounts due, the payment, the
 // installation, notes, income-in and payouts) on seven tabs, and the order's
-// equipment lines from tblOrderDetail in a grid. It binds on the location it
+// equipment lines from tblOrderDetail in a grid. Each tab is a page of its
+// own (OrderCustomerPage, OrderInfoPage, ...) that lays out its controls; the
+// window's behaviour works on them under their own names. It binds on the location it
 // is given, so an order of another location with the same number is never
 // shown in its place.
 //
@@ -19,6 +21,14 @@
 // for nor kept.
 
 #include "core/entry/EntryWindow.h"
+#include "orders/OrderCustomerPage.h"
+#include "orders/OrderIncomePage.h"
+#include "orders/OrderInfoPage.h"
+#include "orders/OrderInstallationPage.h"
+#include "orders/OrderNotesPage.h"
+#include "orders/OrderPageParts.h"
+#include "orders/OrderPaymentPage.h"
+#include "orders/OrderPayoutPage.h"
 #include "platform/runtime/Currency.h"
 
 #include <QtCore/QHash>
@@ -27,20 +37,12 @@
 #include <memory>
 #include <optional>
 
-class CardNumberBox;
-class DateCombo;
-class GridCombo;
 class NumericEdit;
 class QAbstractItemModel;
-class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
-class QTableView;
-class TimeEdit;
 
 namespace dao {
 class RecordsetModel;
@@ -52,7 +54,14 @@ struct LinesOutcome;
 class ReceiverLines;
 }
 
-class frmOrderNew : public EntryWindow {
+class frmOrderNew : public EntryWindow,
+                    public OrderCustomerControls,
+                    public OrderInfoControls,
+                    public OrderPaymentControls,
+                    public OrderInstallationControls,
+                    public OrderNotesControls,
+                    public OrderIncomeControls,
+                    public OrderPayoutControls {
     Q_OBJECT
     Q_PROPERTY(qint32 CustomerType READ CustomerType WRITE setCustomerType)
     Q_PROPERTY(QString CurrentState READ CurrentState WRITE setCurrentState)
@@ -151,116 +160,8 @@ public:
     QPushButton* cmdPrint = nullptr;
     QTabWidget* vsTab = nullptr;
 
-    // Tab 0.
-    DateCombo* datOrderDate = nullptr;
-    DateCombo* datCallDate = nullptr;
-    QLineEdit* txtCustNum = nullptr;
-    QLineEdit* txtEnteredBy = nullptr;
-    GridCombo* cboOrderStatus = nullptr;
-    TimeEdit* txtCallTime = nullptr;
-    GridCombo* cboSalesmanCode = nullptr;
-    GridCombo* cboAdTracker = nullptr;
-    GridCombo* cboDepartment = nullptr;
-    QLineEdit* txtFirstName = nullptr;
-    QLineEdit* txtLastName = nullptr;
-    QLineEdit* txtMiddleName = nullptr;
-    QLineEdit* txtNameSuffix = nullptr;
-    QLineEdit* txtEmailAddress = nullptr;
-    QLineEdit* txtHomePhone = nullptr;
-    QLineEdit* txtWorkPhoneNumber = nullptr;
-    QLineEdit* txtAltPhone = nullptr;
-    GridCombo* cboDwellingType = nullptr;
-    QPlainTextEdit* txtDirections = nullptr;
-    QPlainTextEdit* txtComments = nullptr;
-    QLabel* lblDirectionsComments = nullptr;  // lblControlArray(9)
-    QTabWidget* vseTabShippingInfo = nullptr;
-    QLineEdit* txtAddr1 = nullptr;
-    QLineEdit* txtAddr2 = nullptr;
-    QLineEdit* txtCity = nullptr;
-    GridCombo* cboState = nullptr;
-    QLineEdit* txtZip = nullptr;
-    GridCombo* cboCounty = nullptr;
-    QCheckBox* chkSameAsBillTo = nullptr;
-    QLineEdit* txtShipAddress1 = nullptr;
-    QLineEdit* txtShipAddress2 = nullptr;
-    QLineEdit* txtShipCity = nullptr;
-    GridCombo* cboShipStateCode = nullptr;
-    QLineEdit* txtShipZipCode = nullptr;
-
-    // Tab 1.
-    QLineEdit* txtPromoID = nullptr;
-    QLineEdit* txtPromoName = nullptr;
-    QPushButton* cmdPromotionSelection = nullptr;
-    GridCombo* cboProgrammingProviderID = nullptr;
-    QLineEdit* txtReceivers = nullptr;
-    QLineEdit* dbNumTVs = nullptr;
-    QLineEdit* txtProgrammingTerm = nullptr;
-    GridCombo* cboTaxCode = nullptr;
-    QTableView* dbGridOrderDetail = nullptr;
-    QPushButton* cmdAddEquipment = nullptr;
-    QPushButton* cmdEditEquipment = nullptr;
-    QPushButton* cmdRemoveEquipment = nullptr;
-    QPushButton* cmdMoveUp = nullptr;
-    QPushButton* cmdMoveDown = nullptr;
-    QPushButton* cmdAddUnit = nullptr;
-    QLineEdit* txtPrimaryReceiverSerialNumber = nullptr;
-    QLineEdit* txtPrimaryReceiverCardNumber = nullptr;
-    NumericEdit* dbTaxRate = nullptr;
-    GridCombo* cboTaxGroupCode = nullptr;
-    QLineEdit* txtClaimIDNum = nullptr;
-    QCheckBox* chkClaimCodeRequired = nullptr;
-
-    // Tab 2.
-    GridCombo* cboPaymentType = nullptr;
-    QLineEdit* txtCollectedBy = nullptr;
-    QLineEdit* txtReferenceNumber = nullptr;
-    QCheckBox* chkCreditCardRequired = nullptr;
-    QGroupBox* fraCreditCardInfo = nullptr;
-    GridCombo* cboCCType = nullptr;
-    CardNumberBox* txtCreditCardNumber = nullptr;
-    QLineEdit* txtCCExpirationDate = nullptr;
-    QLineEdit* txtNameonCreditCard = nullptr;
-    CardNumberBox* txtSocialSecurityNumber = nullptr;
-    CardNumberBox* txtDriversLicenseNumber = nullptr;
-    GridCombo* cboDLStateCode = nullptr;
-    DateCombo* datSubscriberDOB = nullptr;
-
-    // Tab 3.
-    DateCombo* datInitialInstallationDate = nullptr;
-    GridCombo* cboTimeSlot = nullptr;
-    QLabel* lblInstaller = nullptr;
-    GridCombo* cboInstaller = nullptr;
-    QLabel* lblInstallationDate = nullptr;
-    DateCombo* datInstallationDate = nullptr;
-    QLabel* lblInstallationCode = nullptr;
-    GridCombo* cboInstallationCode = nullptr;
-    QCheckBox* chkInstallationCompleted = nullptr;
-    QCheckBox* chkActivationCompleted = nullptr;
-    QLabel* lblActivationDate = nullptr;
-    DateCombo* datActivationDate = nullptr;
-    QLabel* lblActivationKey = nullptr;
-    QLineEdit* txtActivationKey = nullptr;
-    DateCombo* cboDeActivationDate = nullptr;
-    QPlainTextEdit* txtWorkOtherComments = nullptr;
-
-    // Tab 4.
-    QLineEdit* txtProviderAccountID = nullptr;
-    QPlainTextEdit* txtInvoiceNotes = nullptr;
-    QPlainTextEdit* txtCommentsHappyCall = nullptr;
-    DateCombo* datHappyCallDate = nullptr;
-    QLineEdit* txtHappyCallPerson = nullptr;
-    QCheckBox* chkCustomerPurchasedWarranty = nullptr;
-    QPushButton* cmdViewContracts = nullptr;
-
-    // Tabs 5 and 6 (amount boxes: amountBox).
-    QCheckBox* chkCommissionPayingOrder = nullptr;
-    QCheckBox* chkIncomePaymentPaid = nullptr;
-    QCheckBox* chkIncomeCommissionsCalculated = nullptr;
-    QPushButton* cmdCalcIncomeIn = nullptr;
-    QCheckBox* chkPayoutInstallationCalculated = nullptr;
-    QCheckBox* chkPayoutInstallerPaid = nullptr;
-    QCheckBox* chkPayoutSalesRepPaid = nullptr;
-    QPushButton* cmdCalculatePayoutInstaller = nullptr;
+    // The pages' controls are the window's members through the pages'
+    // control sets (OrderCustomerControls, ...), under the same names.
 
 protected:
     QString rowSql() const override;
@@ -277,15 +178,8 @@ private:
     mutable QHash<QString, QPointer<QWidget>> m_namedControls;
     // The order's state at the top of the window and beside its caption.
     void showOrderState();
-    QWidget* buildCustomerTab();
-    QWidget* buildOrderTab();
-    QWidget* buildPaymentTab();
-    QWidget* buildInstallationTab();
-    QWidget* buildNotesTab();
-    QWidget* buildIncomeTab();
-    QWidget* buildPayoutTab();
-    NumericEdit* amount(QWidget* parent, const QString& column);
-    CardNumberBox* cardBox(QWidget* parent, const char* field, const char* name);
+    // The order's lines in the grid of the order page.
+    void showOrderLines();
     void connectEvents();
     void connectRunningTotals();
     void Load();
@@ -315,7 +209,7 @@ private:
     bool existingOrderChecks();
     QVariant customerValue(const char* control) const;
 
-    QHash<QString, NumericEdit*> m_amounts;  // by column, lower case
+    orders::AmountBoxes m_amounts;
     dao::RecordsetModel* m_lines = nullptr;
     QAbstractItemModel* m_linesShown = nullptr;
     std::shared_ptr<dao::Database> m_system;

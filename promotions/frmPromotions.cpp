@@ -2,7 +2,6 @@
 
 #include "core/MessageBoxes.h"
 #include "core/RequireDatabase.h"
-#include "core/WindowHelpers.h"
 #include "core/clsData.h"
 #include "core/entry/RecordGrid.h"
 #include "platform/dao/DaoConstants.h"
@@ -22,6 +21,14 @@
 #include <algorithm>
 
 using Shown = GridColumns::Shown;
+
+namespace {
+
+// Pixels kept free between the dialog and the main window's edges, for the
+// dialog's own frame.
+constexpr int kEdge = 20;
+
+} // namespace
 
 frmPromotions::frmPromotions(QWidget* parent) : QDialog(parent)
 {
@@ -82,14 +89,19 @@ void frmPromotions::Load()
     m_grid->open(*db, promotions::offeredPromotionsSql(), dao::dbOpenSnapshot,
                  promotions::offeredPromotionsParams(DateText::now()));
     // Wide enough for every column, within the main window (the screen when
-    // there is none): the grid scrolls for what does not fit.
+    // there is none) and over it: the grid scrolls for what does not fit. A
+    // screen wider than the main window would otherwise have the dialog
+    // centred past the main window's edge.
     int columns = m_grid->verticalHeader()->width() + 2 * m_grid->frameWidth() + 96;
     for (int c = 0; c < m_grid->model()->columnCount(); ++c) { columns += m_grid->columnWidth(c); }
+    QRect room = screen() ? screen()->availableGeometry() : QRect(pos(), QSize(columns, height()));
     const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-    int room = screen() ? screen()->availableGeometry().width() - 40 : columns;
-    if (owner && owner->isVisible()) { room = std::min(room, owner->width() - 40); }
-    resize(std::max(std::min(columns, room), minimumSizeHint().width()), height());
-    CenterForm(*this);
+    if (owner && owner->isVisible()) { room = room.intersected(owner->geometry()); }
+    room.adjust(kEdge, kEdge, -kEdge, -kEdge);
+    const QSize size(std::max(std::min(columns, room.width()), minimumSizeHint().width()),
+                     std::max(std::min(height(), room.height()), minimumSizeHint().height()));
+    resize(size);
+    move(room.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
 void frmPromotions::cmdSelect_Click()

@@ -447,7 +447,7 @@ void EntryWindow::showEvent(QShowEvent* event)
     if (m_placed) { return; }
     m_placed = true;
     arrangeForKeyboard(*this);
-    TemplateWindow::placeOnOpening(*this, sizeHint());
+    TemplateWindow::placeOnOpening(*this, sizeHint(), TemplateWindow::Opening::OverItsOpener);
 }
 
 bool EntryWindow::settleChanges()

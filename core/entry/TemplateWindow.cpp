@@ -6,6 +6,7 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QWidget>
 #include <algorithm>
 
@@ -72,11 +73,52 @@ void onActivated(QWidget& window, std::function<void()> activated)
     new ActivationWatch(window, std::move(activated));
 }
 
-bool placeOnOpening(QWidget& window, const QSize& openingSize)
+namespace {
+
+// The child window the person was in when `frame` opened: the one active
+// last before it.
+QMdiSubWindow* openedFrom(const QMdiSubWindow& frame, const QMdiArea& area)
 {
-    if (placeAtSavedPosition(window)) { return false; }
-    fitToContents(window, openingSize);
-    return true;
+    const QList<QMdiSubWindow*> history = area.subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = history.crbegin(); it != history.crend(); ++it) {
+        QMdiSubWindow* other = *it;
+        if (other != &frame && other->isVisible() && !other->isMinimized() && !other->isMaximized()) { return other; }
+    }
+    return nullptr;
+}
+
+// The frame at `wanted`, or as near it as keeps the whole frame in the area;
+// a frame larger than the area takes the area's size.
+void keepInside(QMdiSubWindow& frame, const QMdiArea& area, QPoint wanted)
+{
+    const QSize room = area.viewport()->size();
+    const QSize size = frame.size().boundedTo(room);
+    frame.move(std::max(0, std::min(wanted.x(), room.width() - size.width())),
+               std::max(0, std::min(wanted.y(), room.height() - size.height())));
+    frame.resize(size);
+}
+
+} // namespace
+
+bool placeOnOpening(QWidget& window, const QSize& openingSize, Opening opening)
+{
+    const bool kept = placeAtSavedPosition(window);
+    if (!kept) { fitToContents(window, openingSize); }
+    QMdiSubWindow* frame = frameOf(window);
+    const QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+    if (!area) { return !kept; }
+    QPoint wanted = frame->pos();
+    if (opening == Opening::OverItsOpener) {
+        // The area would put a new window in its emptiest corner, which is
+        // over the opener's own buttons; a place kept from another session
+        // knows nothing of where the opener is now.
+        if (const QMdiSubWindow* opener = openedFrom(*frame, *area)) {
+            const int step = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
+            wanted = opener->pos() + QPoint(step, step);
+        }
+    }
+    keepInside(*frame, *area, wanted);
+    return !kept;
 }
 
 void fitToContents(QWidget& window, const QSize& openingSize)
@@ -87,15 +129,9 @@ void fitToContents(QWidget& window, const QSize& openingSize)
         return;
     }
     // The frame adds its title bar and borders to the contents.
-    QSize size = openingSize + (frame->sizeHint() - window.sizeHint());
-    if (const QMdiArea* area = frame->mdiArea()) {
-        const QSize room = area->viewport()->size();
-        size = size.boundedTo(room);
-        // Moved in where the area's placing would let it hang over the edge.
-        frame->move(std::max(0, std::min(frame->x(), room.width() - size.width())),
-                    std::max(0, std::min(frame->y(), room.height() - size.height())));
-    }
-    frame->resize(size);
+    frame->resize(openingSize + (frame->sizeHint() - window.sizeHint()));
+    // Moved in where the area's placing would let it hang over the edge.
+    if (const QMdiArea* area = frame->mdiArea()) { keepInside(*frame, *area, frame->pos()); }
 }
 
 void rememberPlace(QWidget& window) { saveFormPosition(window); }

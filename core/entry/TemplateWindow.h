@@ -21,11 +21,22 @@ void closeWithFrame(QWidget& window);
 // of its own) it becomes the active window. Lives as long as the window.
 void onActivated(QWidget& window, std::function<void()> activated);
 
-// The place and size saved when the window last closed (FormPositions), or
-// else `openingSize` for the window's contents at the frame's own place.
-// Called when the window is first shown.
-// False where the window was put back where the person left it last time.
-bool placeOnOpening(QWidget& window, const QSize& openingSize);
+// Where a window opens in the main window's area.
+enum class Opening {
+    // Where the person left it last time, or where the area puts it.
+    WhereKept,
+    // Over the child window the person opened it from (an entry window
+    // from its listing), a step in from that window's top-left corner.
+    OverItsOpener,
+};
+
+// The size saved when the window last closed (FormPositions), or else
+// `openingSize` for the window's contents; the place saved with it, or the
+// one `opening` asks for. A child window of the main window's area always
+// opens wholly inside the area, whatever a place kept from an earlier run
+// (another screen, a larger main window) would say. Called when the window
+// is first shown. False where the window took the size kept from last time.
+bool placeOnOpening(QWidget& window, const QSize& openingSize, Opening opening = Opening::WhereKept);
 // The window (its frame, within the main window's area) sized to show its
 // contents, no larger than the area.
 void fitToContents(QWidget& window, const QSize& openingSize);

@@ -153,6 +153,7 @@ PrintPreviewWindow::PrintPreviewWindow(std::shared_ptr<const PrintDocument> docu
     m_scroll->setWidget(m_view);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setBackgroundRole(QPalette::Dark);
+    m_scroll->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -198,11 +199,17 @@ void PrintPreviewWindow::fitPage()
 double PrintPreviewWindow::pageZoomFor(Fit fit) const
 {
     const QSizeF paperAtOne = m_document->format.paperSize() * (logicalDpiX() / 1440.0);
-    const QSize room = m_scroll->viewport()->size() - QSize(2 * PaperGap, 2 * PaperGap);
+    // The room without scroll bars, whichever the zoom shown now needs: the
+    // fit is the same from any zoom, and cannot bring up the scroll bar that
+    // would make it fit differently. A pixel to spare, as the paper is
+    // rounded up to whole pixels.
+    const QSize room = m_scroll->maximumViewportSize() - QSize(2 * PaperGap + 1, 2 * PaperGap + 1);
     if (paperAtOne.isEmpty() || room.width() <= 0 || room.height() <= 0) { return m_zoom; }
     const double across = room.width() / paperAtOne.width();
     if (fit == Fit::Width) {
-        // Leave room for the vertical scroll bar the page's height will need.
+        // A paper higher than the room at that width brings the vertical
+        // scroll bar, which takes its width from the paper's.
+        if (paperAtOne.height() * across <= room.height()) { return std::max(MinZoom, across); }
         const int bar = m_scroll->verticalScrollBar()->sizeHint().width();
         return std::max(MinZoom, (room.width() - bar) / paperAtOne.width());
     }
@@ -222,10 +229,10 @@ void PrintPreviewWindow::refit()
     if (m_fit != Fit::None) { applyZoom(pageZoomFor(m_fit), m_fit); }
 }
 
-void PrintPreviewWindow::resizeEvent(QResizeEvent* event)
+bool PrintPreviewWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    refit();
+    if (watched == m_scroll && event->type() == QEvent::Resize) { refit(); }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PrintPreviewWindow::showState()

@@ -44,7 +44,9 @@ public:
     bool savePdf();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    // A fit follows the room the pages have: the scroll area's size, known
+    // once the window is laid out, not only the window's.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class Fit { None, Width, Page };

@@ -5,7 +5,10 @@
 
 #include "core/clsData.h"
 #include "core/controls/GridCombo.h"
+#include "core/WindowHelpers.h"
+#include "core/WindowOpeners.h"
 #include "maintenance/DataManager.h"
+#include "maintenance/MaintenanceWindows.h"
 #include "maintenance/QueryBuilder.h"
 #include "maintenance/QueryBuilderPage.h"
 #include "maintenance/QueryCanvas.h"
@@ -33,6 +36,7 @@
 #include <QtWidgets/QGraphicsProxyWidget>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMdiArea>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
@@ -1055,4 +1059,37 @@ TEST_F(QueryBuilderWindow, DISABLED_ByHandUnderX)
     std::cout << "statement: " << window->txtSQLStatement()->toPlainText().toStdString() << "\n"
               << "rows: " << resultRows() << "\n";
     for (const auto& m : messages.shown()) { std::cout << "message: " << m.text.toStdString() << "\n"; }
+}
+
+// The data manager as its menu command opens it, in the main window of a
+// 1280 x 800 screen: inside the main window, its canvas high enough for a
+// whole box of a table with many fields, and the five rows of the field grid
+// in sight.
+TEST_F(QueryBuilderStore, TheCanvasShowsAWholeBoxAtTheOpeningSize)
+{
+    QMdiArea area;
+    area.resize(1024, 650);
+    area.show();
+    windowOpeners().setMdiArea(&area);
+    maintenance::registerWindows();
+    // As the Utilities menu's Query Builder opens it.
+    auto* window = qobject_cast<frmSQL*>(windowOpeners().openNew(
+        QStringLiteral("frmSQL"), {{QStringLiteral("DefaultDatabase"), QStringLiteral("DATA")}},
+        [](QWidget& w) { static_cast<frmSQL&>(w).LoadCombo(QStringLiteral("Database_Name")); }));
+    ASSERT_NE(window, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
+    EXPECT_TRUE(area.viewport()->rect().contains(windowFrame(*window).geometry()));
+
+    QueryBuilderPage* page = window->queryBuilder();
+    page->AddTableFrame(QStringLiteral("tblCustomers"));
+    const QueryBuilder& qb = page->model();
+    const double boxBottom = qb.box(1).frame.top + QueryBuilder::tallestBoxHeight();
+    EXPECT_GE(page->canvas()->viewport()->height(), boxBottom / QueryCanvas::kTwipsPerPixel)
+        << page->canvas()->viewport()->height();
+
+    QTableView* grid = page->grdFields();
+    const int lastRow = QueryBuilder::kGridRows - 1;
+    EXPECT_GE(grid->viewport()->height(), grid->rowViewportPosition(lastRow) + grid->rowHeight(lastRow));
+    windowOpeners().setMdiArea(nullptr);
 }

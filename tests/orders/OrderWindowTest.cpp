@@ -29,6 +29,9 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyleOptionComboBox>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QToolButton>
 #include <QtGui/QAccessible>
@@ -482,6 +485,51 @@ TEST_P(OrderWindow, LocationSalesTaxOnAStoredOrder)
     EXPECT_FALSE(other->cboTaxGroupCode->isEnabled());
     EXPECT_EQ(money(other, QStringLiteral("PromoCost")), QStringLiteral("5.00"));
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
+// In the main window of a 1280 x 800 screen (a child window area of 1024 by
+// about 650 pixels) the order window opens whole: inside the area, every tab
+// without a scroll bar, and the lists whose names the person reads to choose
+// wide enough for their longest name.
+TEST_P(OrderWindow, EveryTabFitsTheMainWindowOfA1280By800Screen)
+{
+    exec("INSERT INTO tlkpProgrammingProviders (ProgrammingProviderID, ProgrammingProviderDescription) VALUES "
+         "(3, 'DOW SATELLITE')");
+    exec("INSERT INTO tlkpTaxCodes (TaxCode, Description, Taxable) VALUES ('NS', 'Non-Taxable Sales', 0)");
+    exec("UPDATE tblOrderHeader SET ProgrammingProviderID = 3, TaxCode = 'NS' WHERE LocationNum = 1");
+    QSettings().remove(QStringLiteral("FormPositions"));
+    QMdiArea area;
+    area.resize(1024, 650);
+    area.show();
+    windowOpeners().setMdiArea(&area);
+    auto* w = openStored(1, 700);
+    ASSERT_NE(w, nullptr);
+    QCoreApplication::processEvents();
+    const QRect frame = w->parentWidget()->geometry();
+    EXPECT_TRUE(area.viewport()->rect().contains(frame)) << frame.width() << " x " << frame.height();
+    auto* scroll = w->findChild<QScrollArea*>(QStringLiteral("vseBodyScroll"));
+    ASSERT_NE(scroll, nullptr);
+    for (int tab = 0; tab < w->vsTab->count(); ++tab) {
+        w->vsTab->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "tab " << tab;
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << "tab " << tab;
+    }
+
+    w->vsTab->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    const std::pair<GridCombo*, const char*> lists[] = {{w->cboProgrammingProviderID, "DOW SATELLITE"},
+                                                        {w->cboTaxCode, "Non-Taxable Sales"}};
+    for (const auto& [list, shown] : lists) {
+        ASSERT_EQ(list->currentText(), QLatin1String(shown));
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.editable = list->isEditable();
+        option.frame = list->hasFrame();
+        const QRect text = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+        EXPECT_GE(text.width(), list->fontMetrics().horizontalAdvance(list->currentText()) + 2) << shown;
+    }
+    windowOpeners().setMdiArea(nullptr);
 }
 
 // Pictures of the seven tabs with a stored order, for a person to look at,

@@ -10,6 +10,7 @@
 #include "promotions/frmPromotions.h"
 #include "tests/promotions/PromotionsFixture.h"
 
+#include <QtGui/QScreen>
 #include <QtWidgets/QPushButton>
 
 namespace {
@@ -285,3 +286,28 @@ TEST_F(Picker, TheGridShowsTheOfferedPromotionsInItsColumns)
 }
 
 } // namespace
+
+// The picker opens over the main window that owns it and within it, also on a
+// screen wider than the main window, however wide its columns would have it.
+class PickerPlacement : public OnEveryStore<Picker> {};
+INSTANTIATE_TEST_SUITE_P(, PickerPlacement, everyStore(), storeName);
+
+TEST_P(PickerPlacement, OpensWithinTheMainWindowThatOwnsIt)
+{
+    promotion(1, "SPRING PROMOTION WITH THREE RECEIVERS AND A DVR", 1, "'2000-01-01'", "'2099-12-31'");
+    const QRect screen = area.screen()->availableGeometry();
+    // A main window narrower than the screen, at its left edge.
+    area.setGeometry(screen.x(), screen.y() + 40, screen.width() * 4 / 5, screen.height() - 80);
+    QCoreApplication::processEvents();
+    bool opened = false;
+    choose({}, [&](frmPromotions& w) {
+        opened = true;
+        EXPECT_EQ(w.parentWidget(), &area);
+        const QRect placed(w.pos(), w.size());
+        EXPECT_TRUE(area.geometry().contains(placed))
+            << placed.x() << "," << placed.y() << " " << placed.width() << " x " << placed.height() << " in "
+            << area.x() << "," << area.y() << " " << area.width() << " x " << area.height();
+        EXPECT_GE(w.width(), area.width() - 60) << "as wide as the main window lets it be";
+    });
+    EXPECT_TRUE(opened);
+}

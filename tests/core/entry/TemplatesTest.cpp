@@ -619,3 +619,65 @@ TEST_F(Members, ListingsOpenAtASizeThatShowsTheirColumnsAndReopenWhereTheyWere)
 }
 
 } // namespace
+
+// An entry window opened from a listing opens over the listing, a step in
+// from its top-left corner, wholly inside the main window's area: whether it
+// has no place of its own yet (the area would put it in its emptiest corner,
+// over the listing's buttons) or a place kept from an earlier run elsewhere
+// in the area or beyond it. A size kept from then stays, within the area; a
+// window as large as the area fills it.
+class EntryPlacement : public OnEveryStore<Members> {};
+INSTANTIATE_TEST_SUITE_P(, EntryPlacement, everyStore(), storeName);
+
+TEST_P(EntryPlacement, EntryWindowsOpenCascadedFromTheirListingInsideTheArea)
+{
+    exec(QStringLiteral("INSERT INTO tblZipCode (ZipCode, City, StateCode) VALUES ('10001', 'New York', 'NY')"));
+    struct Case {
+        const char* label;
+        const char* saved;  // the entry window's place from an earlier run
+        QSize size;         // the size it opens at, when one was kept
+    };
+    const Case cases[] = {
+        {"no place kept", nullptr, QSize()},
+        {"kept in the bottom-right corner", "600,420,400,260", QSize(400, 260)},
+        {"kept beyond the area", "1500,1100,500,300", QSize(500, 300)},
+        {"kept larger than the area", "0,0,1400,1000", QSize(1024, 700)},
+    };
+    area.resize(1024, 700);
+    const QRect room = area.viewport()->rect();
+    for (const Case& c : cases) {
+        QSettings settings;
+        settings.remove(QStringLiteral("FormPositions"));
+        settings.setValue(QStringLiteral("FormPositions/frmZipCodeLst"), QStringLiteral("40,30,700,420"));
+        if (c.saved) { settings.setValue(QStringLiteral("FormPositions/frmZipCodeAdd"), QString::fromLatin1(c.saved)); }
+        auto* listing = showListing<frmZipCodeLst>(QStringLiteral("frmZipCodeLst"));
+        ASSERT_NE(listing, nullptr) << c.label;
+        QCoreApplication::processEvents();
+        const QRect listed = frameOf(listing)->geometry();
+        ASSERT_EQ(listed, QRect(40, 30, 700, 420)) << c.label;
+
+        for (QPushButton* button : {listing->cmdAdd(), listing->cmdEdit()}) {
+            activate(listing);
+            button->click();
+            auto* entry = lastOpened<frmZipCodeAdd>();
+            ASSERT_NE(entry, nullptr) << c.label;
+            QCoreApplication::processEvents();
+            const QRect placed = frameOf(entry)->geometry();
+            const std::string where = c.label + (u' ' + button->objectName()).toStdString();
+            EXPECT_TRUE(room.contains(placed)) << where;
+            if (c.size.isValid()) { EXPECT_EQ(placed.size(), c.size) << where; }
+            if (placed.size() == room.size()) {
+                EXPECT_EQ(placed.topLeft(), QPoint(0, 0)) << where;
+            } else {
+                EXPECT_GT(placed.left(), listed.left()) << where;
+                EXPECT_GT(placed.top(), listed.top()) << where;
+                EXPECT_LE(placed.left(), listed.left() + 40) << where;
+                EXPECT_LE(placed.top(), listed.top() + 40) << where;
+            }
+            entry->cmdClose()->click();
+            settle();
+        }
+        listing->cmdClose()->click();
+        settle();
+    }
+}

@@ -18,6 +18,8 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <gtest/gtest.h>
 
 using namespace print;
@@ -249,3 +251,37 @@ TEST(PrintEngine, PrintsTheEndedDocumentOrShowsItInThePreview)
 }
 
 } // namespace
+
+// Fit Width shows the whole width of the paper, portrait or landscape, as the
+// preview opens, after the window is resized and when chosen again after a
+// zoom: no horizontal scroll bar, and the paper as wide as the window allows.
+TEST(PrintPreview, FitWidthShowsTheWholeWidthOfThePaper)
+{
+    for (int orientation : {OrientationPortrait, OrientationLandscape}) {
+        for (const QSize size : {QSize(960, 600), QSize(900, 700), QSize(640, 900)}) {
+            QPointer<PrintPreviewWindow> window = showPrintPreview(pagesDocument(2, orientation), size, recording());
+            ASSERT_TRUE(window);
+            const auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("scrPages"));
+            const QWidget* page = window->findChild<QWidget*>(QStringLiteral("pagePreview"));
+            const auto* zoom = window->findChild<QComboBox*>(QStringLiteral("cboZoom"));
+            const auto whole = [&](const char* when) {
+                QCoreApplication::processEvents();
+                const std::string where = std::string(orientation == OrientationLandscape ? "landscape " : "portrait ")
+                    + std::to_string(window->width()) + "x" + std::to_string(window->height()) + " " + when;
+                EXPECT_EQ(zoom->currentText(), QStringLiteral("Fit Width")) << where;
+                EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << where;
+                EXPECT_LE(page->width(), scroll->viewport()->width()) << where;
+                EXPECT_GE(page->width(), scroll->viewport()->width() - scroll->verticalScrollBar()->sizeHint().width() - 2)
+                    << where;
+            };
+            whole("as it opens");
+            window->resize(size.width() + 200, size.height() - 100);
+            whole("made larger");
+            window->setZoom(2);
+            window->fitWidth();
+            whole("chosen again");
+            window->close();
+            QCoreApplication::processEvents();
+        }
+    }
+}
