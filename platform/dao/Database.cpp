@@ -345,6 +345,13 @@ quint64 Database::changeCount(bool askOthers)
 
 std::optional<QString> Database::objectName(const QString& name, bool* isView) const
 {
+    if (m_server) {
+        // The server keeps the name folded to lower case, as it finds it.
+        const QString kind = m_server->relationKind(name);
+        if (kind != QLatin1String("table") && kind != QLatin1String("view")) { return std::nullopt; }
+        if (isView) { *isView = kind == QLatin1String("view"); }
+        return name.toLower();
+    }
     requireFile();
     const auto found = detail::catalogue::find(m_handle, name, {detail::catalogue::Kind::Table, detail::catalogue::Kind::View});
     if (!found) { return std::nullopt; }

@@ -2010,6 +2010,20 @@ QString PostgresConnection::rowKey(const QString& table)
     return *it;
 }
 
+QString PostgresConnection::relationKind(const QString& name)
+{
+    const QList<QStringList> rows = catalogueRows(
+        "SELECT c.relkind::text FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE n.nspname = current_schema() AND c.relname = lower($1)",
+        {name.toUtf8()});
+    if (rows.isEmpty()) { return QString(); }
+    const QString kind = rows.first().value(0);
+    if (kind == QLatin1String("r") || kind == QLatin1String("p")) { return QStringLiteral("table"); }
+    if (kind == QLatin1String("v") || kind == QLatin1String("m")) { return QStringLiteral("view"); }
+    if (kind == QLatin1String("i")) { return QStringLiteral("index"); }
+    return QStringLiteral("other");
+}
+
 QStringList PostgresConnection::viewNames()
 {
     return textColumn("SELECT table_name::text FROM information_schema.views WHERE table_schema = current_schema() "

@@ -192,6 +192,10 @@ public:
     // columns as text, a Null as a null QString.
     QList<QStringList> catalogueRows(const char* sql, const QList<QByteArray>& values);
 
+    // What the schema's relation of that name (looked up as the server
+    // folds names) is: "table", "view", "index", "other" (a sequence, ...),
+    // or empty when there is none.
+    QString relationKind(const QString& name);
     // The schema's views and indexes (the layer's own left out).
     QStringList viewNames();
     QStringList indexNames();
