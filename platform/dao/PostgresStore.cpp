@@ -20,6 +20,8 @@
 #include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <tuple>
 #include <vector>
@@ -892,20 +894,84 @@ QByteArray storeText(const QString& sql, QStringList* parameterNames, dialect::T
 // The values bound to a statement's parameters, as libpq takes them.
 class BoundValues {
 public:
-    explicit BoundValues(qsizetype count) : m_values(count), m_null(std::size_t(count), true) {}
+    explicit BoundValues(qsizetype count)
+        : m_values(count), m_null(std::size_t(count), true), m_dated(std::size_t(count), false)
+    {
+    }
     qsizetype size() const { return m_values.size(); }
     void bind(qsizetype index, const QVariant& value)
     {
         bool isNull = false;
         m_values[index] = postgres::parameterText(value, &isNull);
         m_null[std::size_t(index)] = isNull;
+        const int type = value.metaType().id();
+        m_dated[std::size_t(index)] = !isNull && (type == QMetaType::QDateTime || type == QMetaType::QDate);
     }
     void clear()
     {
         for (qsizetype i = 0; i < m_values.size(); ++i) {
             m_values[i].clear();
             m_null[std::size_t(i)] = true;
+            m_dated[std::size_t(i)] = false;
         }
+    }
+    // The statement's text for the values bound now: a parameter bound to a
+    // date is typed as a timestamp wherever it stands. The server otherwise
+    // gives a parameter the type its first use suggests, a text where it
+    // stands alone as a column (":now AS Today"), which its use as a date in
+    // the same statement then contradicts.
+    QByteArray typedText(const QByteArray& text) const
+    {
+        if (std::find(m_dated.begin(), m_dated.end(), char(true)) == m_dated.end()) { return text; }
+        QByteArray out;
+        out.reserve(text.size() + 32);
+        const qsizetype n = text.size();
+        const auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+        qsizetype i = 0;
+        while (i < n) {
+            const char c = text[i];
+            // Quoted texts and names, dollar-quoted bodies and comments hold no parameter.
+            if (c == '\'' || c == '"') {
+                qsizetype end = i + 1;
+                while (end < n && !(text[end] == c && (end + 1 >= n || text[end + 1] != c))) {
+                    end += text[end] == c ? 2 : 1;
+                }
+                out += text.mid(i, end + 1 - i);
+                i = end + 1;
+                continue;
+            }
+            if (c == '-' && i + 1 < n && text[i + 1] == '-') {
+                const qsizetype end = text.indexOf('\n', i);
+                out += text.mid(i, end < 0 ? -1 : end - i);
+                i = end < 0 ? n : end;
+                continue;
+            }
+            if (c == '$' && (i == 0 || !isWordChar(text[i - 1]))) {
+                qsizetype digits = i + 1;
+                while (digits < n && std::isdigit(static_cast<unsigned char>(text[digits]))) { ++digits; }
+                if (digits > i + 1) {
+                    const qsizetype number = text.mid(i + 1, digits - i - 1).toLongLong();
+                    out += text.mid(i, digits - i);
+                    if (number >= 1 && number <= size() && m_dated[std::size_t(number - 1)]) { out += "::timestamp"; }
+                    i = digits;
+                    continue;
+                }
+                // A dollar-quoted body: $tag$ ... $tag$.
+                qsizetype tagEnd = i + 1;
+                while (tagEnd < n && isWordChar(text[tagEnd])) { ++tagEnd; }
+                if (tagEnd < n && text[tagEnd] == '$') {
+                    const QByteArray tag = text.mid(i, tagEnd + 1 - i);
+                    const qsizetype close = text.indexOf(tag, tagEnd + 1);
+                    const qsizetype end = close < 0 ? n : close + tag.size();
+                    out += text.mid(i, end - i);
+                    i = end;
+                    continue;
+                }
+            }
+            out += c;
+            ++i;
+        }
+        return out;
     }
     std::vector<const char*> pointers() const
     {
@@ -919,6 +985,7 @@ public:
 private:
     QList<QByteArray> m_values;
     std::vector<char> m_null;
+    std::vector<char> m_dated;
 };
 
 // An index made or dropped: the prefix indexes follow it.
@@ -983,6 +1050,7 @@ private:
     void run()
     {
         const std::vector<const char*> pointers = m_values.pointers();
+        const QByteArray text = m_values.typedText(m_text);
         const QString keyword = sqltext::leadingKeyword(m_sql);
         const bool definition =
             keyword == QLatin1String("CREATE") || keyword == QLatin1String("ALTER") || keyword == QLatin1String("DROP");
@@ -1014,10 +1082,10 @@ private:
             return;
         }
         if (!m_fromQuery.table.isEmpty()) {
-            makeTableFromQuery(pointers);
+            makeTableFromQuery(text, pointers);
             return;
         }
-        if (m_unanswered && !ensure && goesUnanswered(keyword, definition)) { return; }
+        if (m_unanswered && !ensure && goesUnanswered(text, keyword, definition)) { return; }
         // Readings and writes may be kept prepared; a definition never is.
         const bool keep = keyword == QLatin1String("SELECT") || keyword == QLatin1String("WITH")
                           || keyword == QLatin1String("INSERT") || keyword == QLatin1String("UPDATE")
@@ -1025,10 +1093,10 @@ private:
         // One round trip: the text, its values apart from it, and the answer;
         // none for a reading whose rows were read ahead together with others.
         PGresult* result = keyword == QLatin1String("SELECT") || keyword == QLatin1String("WITH")
-                               ? m_conn.takeReadAhead(m_text.constData(), int(pointers.size()), pointers.data())
+                               ? m_conn.takeReadAhead(text.constData(), int(pointers.size()), pointers.data())
                                : nullptr;
         if (!result) {
-            result = m_conn.exec(m_text.constData(), int(pointers.size()), pointers.data(),
+            result = m_conn.exec(text.constData(), int(pointers.size()), pointers.data(),
                                  keep ? PostgresConnection::Conn::Use::Kept : PostgresConnection::Conn::Use::Once);
         }
         if (!succeeded(result)) {
@@ -1095,13 +1163,14 @@ private:
     // made, keyed and its columns described in one transaction, so that a
     // failure leaves no table. A column worked out by an expression keeps the
     // server's type of it.
-    void makeTableFromQuery(const std::vector<const char*>& values)
+    void makeTableFromQuery(const QByteArray& text, const std::vector<const char*>& values)
     {
         const int count = int(values.size());
         const QByteArray table = m_fromQuery.table.toUtf8();
         QByteArrayList after;
         {
-            const QByteArray look = "SELECT * FROM (" + m_fromQuery.query.toUtf8() + ") AS __qz_made LIMIT 0";
+            const QByteArray look =
+                "SELECT * FROM (" + m_values.typedText(m_fromQuery.query.toUtf8()) + ") AS __qz_made LIMIT 0";
             Result described(m_conn.exec(look.constData(), count, values.data()));
             if (!succeeded(described.r)) { raiseResultError(described.r, m_conn.pg, m_sql); }
             const QByteArray key = quotedIdentifier(m_conn.pg, QLatin1String(kHiddenKey));
@@ -1128,7 +1197,7 @@ private:
         const bool own = !m_owner.inTransaction();
         if (own) { m_owner.runNative("BEGIN"); }
         try {
-            PGresult* made = m_conn.exec(m_text.constData(), count, values.data());
+            PGresult* made = m_conn.exec(text.constData(), count, values.data());
             if (!succeeded(made)) {
                 Result failed(made);
                 raiseResultError(made, m_conn.pg, m_sql);
@@ -1168,17 +1237,17 @@ private:
     // Queues the statement as a write nobody waits for, where it is one and
     // may go so (UnansweredWrites.h): it then answers no rows and changed
     // nothing that it tells. `definition`: it changes the definitions.
-    bool goesUnanswered(const QString& keyword, bool definition)
+    bool goesUnanswered(const QByteArray& text, const QString& keyword, bool definition)
     {
         static const QStringList writes = {QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("DROP"),
                                            QStringLiteral("COMMENT"), QStringLiteral("INSERT"),
                                            QStringLiteral("UPDATE"), QStringLiteral("DELETE")};
-        if (!writes.contains(keyword) || m_text.contains("RETURNING") || m_text.contains("returning")
+        if (!writes.contains(keyword) || text.contains("RETURNING") || text.contains("returning")
             || !m_conn.mayQueue()) {
             return false;
         }
         const std::vector<const char*> pointers = m_values.pointers();
-        m_conn.queue(m_text, int(pointers.size()), pointers.data());
+        m_conn.queue(text, int(pointers.size()), pointers.data());
         m_result.reset(PQmakeEmptyPGresult(nullptr, PGRES_COMMAND_OK));
         m_changes = 0;
         m_described.clear();
@@ -1240,14 +1309,14 @@ public:
     {
         if (!m_started && m_firstBatch == PostgresReader::kRestAtOnce) {
             // No cursor: the statement's own rows after the first ones.
-            m_result.reset(m_reader->rowsAfter(m_text, m_values.pointers(), m_skip));
+            m_result.reset(m_reader->rowsAfter(m_values.typedText(m_text), m_values.pointers(), m_skip));
             m_started = true;
             m_batch = 0;
             m_row = -1;
             m_described = describedColumns(m_result.r, true);
         } else if (!m_started) {
             const std::vector<const char*> pointers = m_values.pointers();
-            m_result.reset(m_reader->declare(m_name, m_text, pointers, m_skip, m_firstBatch));
+            m_result.reset(m_reader->declare(m_name, m_values.typedText(m_text), pointers, m_skip, m_firstBatch));
             m_generation = m_reader->generation();
             m_started = true;
             m_declared = true;

@@ -100,6 +100,41 @@ TEST_P(EachStore, ValuesAreBoundByNameAndByPositionAndKeepTheirTypes)
     EXPECT_EQ(count(QStringLiteral("CustNum > 0")), 3);
 }
 
+// A value bound as a date is a date wherever the statement uses it: as a
+// column of its own, between two dates, joined to a text, written into a
+// date field; a "$1" inside a quoted text is no parameter.
+TEST_P(EachStore, ADateBoundIsADateWhereverTheStatementUsesIt)
+{
+    const QDateTime now(QDate(2024, 2, 29), QTime(13, 45, 10));
+    const QVariantMap values{{QStringLiteral("now"), now}};
+    add(1, QStringLiteral("Adams"));
+    add(2, QStringLiteral("$1"));
+    db->Execute(QStringLiteral("UPDATE Customers SET Since = :now - 1, Notes = 'since ' & :now"), values);
+    const auto text = [](const QVariant& v) {
+        return v.metaType().id() == QMetaType::QDateTime ? DateText::toCanonical(v.toDateTime()) : v.toString();
+    };
+    try {
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT :now AS Today, LastName, Notes FROM Customers "
+                                                   "WHERE (:now Between [Since] And [Since] + 2) AND LastName <> '$1'"),
+                                    dao::dbOpenSnapshot, 0, values);
+        ASSERT_FALSE(rs->EOF_());
+        EXPECT_EQ(text(rs->Fields(0).Value()), QStringLiteral("2024-02-29 13:45:10"));
+        EXPECT_EQ(rs->Fields(1).Value().toString(), QStringLiteral("Adams"));
+        EXPECT_EQ(rs->Fields(2).Value().toString(), QStringLiteral("since 2024-02-29 13:45:10"));
+        rs->MoveNext();
+        EXPECT_TRUE(rs->EOF_());
+        // A keyed recordset, and a date given as a day.
+        auto keyed = db->OpenRecordset(QStringLiteral("SELECT CustNum, :day AS Day FROM Customers WHERE :day > Since "
+                                                      "ORDER BY CustNum"),
+                                       dao::dbOpenDynaset, 0, {{QStringLiteral("day"), QDate(2024, 3, 1)}});
+        ASSERT_FALSE(keyed->EOF_());
+        EXPECT_EQ(text(keyed->Fields(QStringLiteral("Day")).Value()).left(10), QStringLiteral("2024-03-01"));
+        EXPECT_EQ(count(QStringLiteral("Since = :now - 1 AND :now > Since"), values), 2);
+    } catch (const AppError& e) {
+        ADD_FAILURE() << e.number() << " " << e.description().toStdString();
+    }
+}
+
 TEST_P(EachStore, TextComparesWithoutRegardToCase)
 {
     add(1, QStringLiteral("adams"));
