@@ -8,6 +8,7 @@
 #include "platform/dao/PostgresStore.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/StoreIndexes.h"
+#include "platform/dao/TableDef.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/DateText.h"
 #include "tests/platform/dao/DaoTestSupport.h"
@@ -132,6 +133,55 @@ TEST_P(EachStore, ADateBoundIsADateWhereverTheStatementUsesIt)
         EXPECT_EQ(count(QStringLiteral("Since = :now - 1 AND :now > Since"), values), 2);
     } catch (const AppError& e) {
         ADD_FAILURE() << e.number() << " " << e.description().toStdString();
+    }
+}
+
+// A recordset's fields are named as the statement writes them, or as the
+// table defines them where the statement does not name them ("*"), on
+// either store: never as a store keeps them folded.
+TEST_P(EachStore, FieldsAreNamedAsWrittenOrAsDefined)
+{
+    add(1, QStringLiteral("Adams"));
+    dao::TableDef made = db->CreateTableDef(QStringLiteral("tblSalesReps"));
+    made.Fields().Append(made.CreateField(QStringLiteral("RepID"), dao::dbLong));
+    made.Fields().Append(made.CreateField(QStringLiteral("RepName"), dao::dbText, 30));
+    made.Fields().Append(made.CreateField(QStringLiteral("HireDate"), dao::dbDate));
+    made.Fields().Append(made.CreateField(QStringLiteral("CustNum"), dao::dbLong));
+    dao::Index key = made.CreateIndex(QStringLiteral("PrimaryKey"));
+    key.setPrimary(true);
+    key.Fields().Append(key.CreateField(QStringLiteral("RepID")));
+    made.Indexes().Append(key);
+    db->TableDefs().Append(made);
+    db->Execute(QStringLiteral("INSERT INTO tblSalesReps (RepID, RepName, CustNum) VALUES (1, 'Kim', 1)"),
+                dao::dbFailOnError);
+    struct Case {
+        const char* sql;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"SELECT RepID, repname, tblSalesReps.HireDate, [CustNum] FROM tblSalesReps",
+         {"RepID", "RepName", "HireDate", "CustNum"}},
+        {"SELECT * FROM tblSalesReps", {"RepID", "RepName", "HireDate", "CustNum"}},
+        {"SELECT r.*, c.LastName AS TheCustomer FROM tblSalesReps AS r INNER JOIN Customers AS c "
+         "ON c.CustNum = r.CustNum",
+         {"RepID", "RepName", "HireDate", "CustNum", "TheCustomer"}},
+        {"SELECT Count(*) AS NumReps, Max([RepName]) AS [Last Name], RepName & '!' AS Shouted "
+         "FROM tblSalesReps GROUP BY RepName",
+         {"NumReps", "Last Name", "Shouted"}},
+        {"SELECT RepID AS repnumber, RepName FROM tblSalesReps ORDER BY repnumber", {"repnumber", "RepName"}},
+    };
+    for (const Case& c : cases) {
+        for (const int type : {int(dao::dbOpenDynaset), int(dao::dbOpenSnapshot)}) {
+            SCOPED_TRACE(QStringLiteral("%1 (%2)").arg(QLatin1String(c.sql)).arg(type).toStdString());
+            try {
+                auto rs = db->OpenRecordset(QLatin1String(c.sql), type);
+                QStringList names;
+                for (int i = 0; i < rs->FieldCount(); ++i) { names << rs->Fields(i).Name(); }
+                EXPECT_EQ(names, c.names);
+            } catch (const AppError& e) {
+                ADD_FAILURE() << e.description().toStdString();
+            }
+        }
     }
 }
 
