@@ -587,7 +587,12 @@ public:
 private:
     template<typename Send>
     PGresult* run(const char* sql, bool repeatable, Send send);
-    void reconnect();
+    // Connects again; where no connection can be had, raises saying so, and
+    // with `saving` (a save's statement was to go) that the save was not made.
+    void reconnect(bool saving = false);
+    // Whether `sql` is part of a save: a write, the end of a transaction's
+    // level, or the first statement of a transaction begun here.
+    bool partOfASave(const char* sql) const;
     [[noreturn]] void lost(const char* sql, bool inTransaction, const QString& why);
     QString where() const { return settings ? settings->describe() : QStringLiteral("the shop's server"); }
 };
@@ -611,7 +616,7 @@ PGresult* PostgresConnection::Conn::run(const char* sql, bool repeatable, Send s
     const bool queued = !unanswered.empty();
     if (PQstatus(pg) == CONNECTION_BAD) {
         if (queued) { lost(sql, true, QString::fromUtf8(PQerrorMessage(pg)).trimmed()); }
-        reconnect();
+        reconnect(partOfASave(sql));
     }
     const PGTransactionStatusType before = PQtransactionStatus(pg);
     // A BEGIN still kept back goes with this statement: the transaction
@@ -641,7 +646,7 @@ PGresult* PostgresConnection::Conn::run(const char* sql, bool repeatable, Send s
         // Where no connection can be had, the transaction the caller
         // believes open is one the server dropped: only its ROLLBACK goes.
         transactionLost = begins;
-        reconnect();
+        reconnect(begins);
         transactionLost = false;
         keptVerbs = verbs;
         ++roundTrips;
@@ -727,7 +732,15 @@ std::vector<PGresult*> PostgresConnection::Conn::readTogether(const std::vector<
     return answers;
 }
 
-void PostgresConnection::Conn::reconnect()
+bool PostgresConnection::Conn::partOfASave(const char* sql) const
+{
+    if (beginKept()) { return true; }
+    const QString keyword = sqltext::leadingKeyword(QString::fromUtf8(sql));
+    return keyword == QLatin1String("INSERT") || keyword == QLatin1String("UPDATE") || keyword == QLatin1String("DELETE")
+           || keyword == QLatin1String("COMMIT") || keyword == QLatin1String("RELEASE");
+}
+
+void PostgresConnection::Conn::reconnect(bool saving)
 {
     // A new session has none of the old one's prepared statements. (The
     // verbs kept back are not yet sent: they go on the new connection.)
@@ -738,10 +751,13 @@ void PostgresConnection::Conn::reconnect()
         const QString why = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
         if (!settings) { raiseWith(kConnectionLost, QStringLiteral("ODBC--connection failed. %1").arg(why)); }
         LogonFailure kind = LogonFailure::Other;
+        // Nothing of a save reached the server: it is told so, to be saved again.
         raiseWith(kConnectionLost,
-                  QStringLiteral("The connection to the shop's server was lost, and it cannot be made again now. %1 "
+                  QStringLiteral("The connection to the shop's server was lost, and it cannot be made again now%1. %2 "
                                  "The next action tries again.")
-                      .arg(logonFailureText(*settings, why, &kind)));
+                      .arg(saving ? QStringLiteral(": the save was not made, save it again once the server answers")
+                                  : QString(),
+                           logonFailureText(*settings, why, &kind)));
     }
     for (const auto& [name, value] : session) {
         const char* values[] = {name.constData(), value.constData()};
