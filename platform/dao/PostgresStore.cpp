@@ -1474,7 +1474,8 @@ QString connectionName()
     return name;
 }
 
-pg_conn* connectLibpq(const Settings& settings, const QByteArray& options, QString* why)
+QList<std::pair<QByteArray, QByteArray>> connectionParameters(const Settings& settings, const QByteArray& options,
+                                                               bool withSecret)
 {
     // A peer that stops answering is found out by the kernel at both ends:
     // probes after the wait's time of silence, three more a third of it
@@ -1489,38 +1490,32 @@ pg_conn* connectLibpq(const Settings& settings, const QByteArray& options, QStri
     const QByteArray unacknowledged = QByteArray::number(2 * wait * 1000);
     const QByteArray serverEnd = " -c tcp_keepalives_idle=" + idle + " -c tcp_keepalives_interval=" + interval
                                  + " -c tcp_keepalives_count=" + count + " -c tcp_user_timeout=" + unacknowledged;
-    QList<QByteArray> keys{"host", "port", "dbname", "user", "sslmode", "application_name", "options", "connect_timeout",
-                           "keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count",
-                           "tcp_user_timeout"};
-    QList<QByteArray> values{settings.host.toUtf8(),
-                             QByteArray::number(settings.port),
-                             settings.database.toUtf8(),
-                             settings.role.toUtf8(),
-                             settings.sslMode.toUtf8(),
-                             connectionName().toUtf8(),
-                             (options + serverEnd).trimmed(),
-                             idle,
-                             "1",
-                             idle,
-                             interval,
-                             count,
-                             unacknowledged};
-    if (!settings.password.isEmpty()) {
-        keys.append("password");
-        values.append(settings.password.toUtf8());
-    }
-    if (!settings.passFile.isEmpty()) {
-        keys.append("passfile");
-        values.append(settings.passFile.toUtf8());
-    }
-    if (!settings.sslRootCert.isEmpty()) {
-        keys.append("sslrootcert");
-        values.append(settings.sslRootCert.toUtf8());
-    }
+    QList<std::pair<QByteArray, QByteArray>> parameters{{"host", settings.host.toUtf8()},
+                                                        {"port", QByteArray::number(settings.port)},
+                                                        {"dbname", settings.database.toUtf8()},
+                                                        {"user", settings.role.toUtf8()},
+                                                        {"sslmode", settings.sslMode.toUtf8()},
+                                                        {"application_name", connectionName().toUtf8()},
+                                                        {"options", (options + serverEnd).trimmed()},
+                                                        {"connect_timeout", idle},
+                                                        {"keepalives", "1"},
+                                                        {"keepalives_idle", idle},
+                                                        {"keepalives_interval", interval},
+                                                        {"keepalives_count", count},
+                                                        {"tcp_user_timeout", unacknowledged}};
+    if (withSecret && !settings.password.isEmpty()) { parameters.append({"password", settings.password.toUtf8()}); }
+    if (withSecret && !settings.passFile.isEmpty()) { parameters.append({"passfile", settings.passFile.toUtf8()}); }
+    if (!settings.sslRootCert.isEmpty()) { parameters.append({"sslrootcert", settings.sslRootCert.toUtf8()}); }
+    return parameters;
+}
+
+pg_conn* connectLibpq(const Settings& settings, const QByteArray& options, QString* why)
+{
+    const QList<std::pair<QByteArray, QByteArray>> parameters = connectionParameters(settings, options, true);
     std::vector<const char*> k, v;
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        k.push_back(keys[i].constData());
-        v.push_back(values[i].constData());
+    for (const auto& [key, value] : parameters) {
+        k.push_back(key.constData());
+        v.push_back(value.constData());
     }
     k.push_back(nullptr);
     v.push_back(nullptr);

@@ -96,6 +96,13 @@ struct Settings {
     void save(QSettings& settings) const;
 };
 
+// The keywords and values a connection to the server `settings` name goes
+// out with (the role, the TLS mode and root certificate, the waits, the
+// server `options`), each setting a value of its own so that nothing in one
+// can add a keyword; `withSecret`: the password and the password file too.
+QList<std::pair<QByteArray, QByteArray>> connectionParameters(const Settings& settings, const QByteArray& options,
+                                                               bool withSecret);
+
 // A libpq connection to the server `settings` name, with the server
 // `options` given (a fixed text of the program's, never a setting's); null
 // with libpq's message in `why` (which names the host, never the secret)
