@@ -17,6 +17,7 @@
 #include "platform/dao/SqliteError.h"
 #include "platform/dao/SqliteFile.h"
 #include "platform/dao/StatementCache.h"
+#include "platform/dao/StatementGuard.h"
 #include "platform/dao/Transaction.h"
 #include "platform/dao/TransactionLevels.h"
 #include "platform/dao/ValueConvert.h"
@@ -784,6 +785,17 @@ void Database::setBusyTimeout(int milliseconds)
 
 std::optional<bool> Database::isOneReadingStatement(const QString& sql)
 {
+    if (m_server) {
+        if (detail::statementsOf(sql).size() > 1) { return false; }
+        // What the statement's plan tells there (planStatements); nothing
+        // where no plan can be made of it.
+        try {
+            const StatementActions plan = planStatements(*this, sql);
+            return plan.kinds == ReadRows && plan.refused.isEmpty();
+        } catch (const AppError&) {
+            return std::nullopt;
+        }
+    }
     requireFile();
     return SqliteFile(*this).isOneReadingStatement(dialect::toSqlite(sql, m_handle));
 }

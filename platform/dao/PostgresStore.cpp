@@ -2090,6 +2090,41 @@ QString PostgresConnection::rowKey(const QString& table)
     return *it;
 }
 
+void PostgresConnection::ensureSystemCatalogue()
+{
+    if (!textColumn("SELECT coalesce(to_regclass('pg_temp.msysobjects')::text, '')", {}).value(0).isEmpty()) { return; }
+    const bool tables = relationKind(QStringLiteral("qz_tables")) == QLatin1String("table");
+    const bool queries = relationKind(QStringLiteral("qz_querydefs")) == QLatin1String("table");
+    // A stored query's number: the same in both views, below every table's.
+    const QByteArray queryId = "-(abs(hashtext(lower(q.name::text)))::bigint + 1)";
+    QByteArray objects =
+        "CREATE TEMP VIEW msysobjects (id, name, type, flags, datecreate, dateupdate, connect, database) AS "
+        "SELECT c.oid::bigint, ("
+        + QByteArray(tables ? "coalesce((SELECT t.name::text FROM qz_tables t WHERE lower(t.name::text) = c.relname), "
+                              "c.relname::text)"
+                            : "c.relname::text")
+        + ")::citext, 1, 0, NULL::timestamp, NULL::timestamp, NULL::text, NULL::text "
+          "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+          "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') AND c.relname NOT LIKE 'qz\\_%'";
+    if (queries) {
+        objects += " UNION ALL SELECT " + queryId
+                   + ", q.name::text::citext, 5, 0, NULL::timestamp, NULL::timestamp, NULL::text, NULL::text "
+                     "FROM qz_querydefs q";
+    }
+    QByteArray columns = "CREATE TEMP VIEW msysqueries (objectid, attribute, expression, name1, name2) AS ";
+    if (queries) {
+        columns += "SELECT " + queryId
+                   + ", 6, a.attname::text, NULL::text, NULL::text FROM qz_querydefs q "
+                     "JOIN pg_class v ON v.relname = lower(q.name::text) AND v.relkind = 'v' "
+                     "JOIN pg_namespace n ON n.oid = v.relnamespace AND n.nspname = current_schema() "
+                     "JOIN pg_attribute a ON a.attrelid = v.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                     "ORDER BY 1, a.attnum";
+    } else {
+        columns += "SELECT NULL::bigint, NULL::integer, NULL::text, NULL::text, NULL::text WHERE false";
+    }
+    runNative((objects + "; " + columns).constData());
+}
+
 QString PostgresConnection::relationKind(const QString& name)
 {
     const QList<QStringList> rows = catalogueRows(

@@ -199,6 +199,11 @@ public:
     // columns as text, a Null as a null QString.
     QList<QStringList> catalogueRows(const char* sql, const QList<QByteArray>& values);
 
+    // The engine's own catalogue tables, MSysObjects and MSysQueries, as
+    // temporary views of this connection over the schema's catalogue and
+    // the layer's metadata (see Database::ensureSystemCatalogue), made when
+    // the connection lacks them.
+    void ensureSystemCatalogue();
     // What the schema's relation of that name (looked up as the server
     // folds names) is: "table", "view", "index", "other" (a sequence, ...),
     // or empty when there is none.

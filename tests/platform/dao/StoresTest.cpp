@@ -1626,12 +1626,11 @@ TEST(ServerStore, ASecretNeverShowsInWhatIsToldAndNamesCannotAddOptions)
     settings.role = PgCluster::owner();
     settings.dataSchema = QStringLiteral("data -c search_path=public");
     EXPECT_EQ(errorNumberOf([&] { dao::Database::openServer(settings, dao::server::ShopDatabase::Data); }), 3146);
-    // What the server's store has no answer for yet says so, rather than doing something else.
+    // Closed, a database of the server is gone as a file's is.
     settings.dataSchema = QStringLiteral("quenzar_data");
     dao::server::PostgresConnection::prepareShopDatabase(settings);
     auto db = dao::Database::openServer(settings, dao::server::ShopDatabase::Data);
     EXPECT_TRUE(db->onServer());
-    EXPECT_EQ(errorNumberOf([&] { db->isOneReadingStatement(QStringLiteral("SELECT 1")); }), 3251);
     db->Close();
     EXPECT_EQ(errorNumberOf([&] { db->Execute(QStringLiteral("SELECT 1")); }), 3420);
 }
