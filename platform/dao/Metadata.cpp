@@ -40,7 +40,6 @@ QHash<QString, FieldMeta> readTableFieldMeta(detail::SchemaStore& store, const Q
         if (at == position.constEnd()) { continue; }
         const detail::StoredColumn& column = columns[std::size_t(*at)];
         FieldMeta meta;
-        meta.name = q.value(0).toString();
         meta.type = column.type;
         meta.size = column.size;
         meta.required = q.value(1).toInt() != 0;

@@ -18,7 +18,6 @@ class SchemaStore;
 }
 
 struct FieldMeta {
-    QString name;                // as the table defines it
     int type = 0;                // engine type code
     int size = 0;
     int attributes = 0;

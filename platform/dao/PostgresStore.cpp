@@ -2037,6 +2037,8 @@ void PostgresConnection::forgetDefinitions()
     m_relations.clear();
     m_schemaLearnt = false;
     m_knownColumns.clear();
+    m_writtenColumns.clear();
+    m_writtenColumnsRead = false;
     ++m_definitions;
     // What a kept statement's "*" stands for may have changed with them.
     if (m_conn) { m_conn->forgetPrepared(); }
@@ -2088,6 +2090,20 @@ QString PostgresConnection::rowKey(const QString& table)
         {folded.toUtf8()});
     it = m_rowKeys.insert(folded, key.value(0));
     return *it;
+}
+
+QString PostgresConnection::writtenColumnName(const QString& table, const QString& column)
+{
+    if (!m_writtenColumnsRead) {
+        learnSchema();
+        m_writtenColumnsRead = true;
+        if (m_relations.contains(QStringLiteral("qz_fields"))) {
+            for (const QStringList& row : catalogueRows("SELECT lower(tbl::text), lower(name::text), name::text FROM qz_fields", {})) {
+                m_writtenColumns.insert(row.value(0) + QChar(1) + row.value(1), row.value(2));
+            }
+        }
+    }
+    return m_writtenColumns.value(table.toLower() + QChar(1) + column.toLower());
 }
 
 void PostgresConnection::ensureSystemCatalogue()

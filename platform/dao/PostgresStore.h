@@ -199,6 +199,11 @@ public:
     // columns as text, a Null as a null QString.
     QList<QStringList> catalogueRows(const char* sql, const QList<QByteArray>& values);
 
+    // A table's column by the name its definition gave it (the layer's
+    // metadata keeps it as written, where the server folds it); empty where
+    // the metadata keeps none (a table made by a statement of its own). The
+    // schema's names are read in one reading, kept until the definitions change.
+    QString writtenColumnName(const QString& table, const QString& column);
     // The engine's own catalogue tables, MSysObjects and MSysQueries, as
     // temporary views of this connection over the schema's catalogue and
     // the layer's metadata (see Database::ensureSystemCatalogue), made when
@@ -291,6 +296,9 @@ private:
     bool m_relationsSettled = false;
     bool m_schemaLearnt = false;
     QHash<QString, std::vector<store::ResultColumn>> m_knownColumns;
+    // Table and column in lower case, joined by a character no name holds: the name as written.
+    QHash<QString, QString> m_writtenColumns;
+    bool m_writtenColumnsRead = false;
     quint64 m_definitions = 0;
 };
 

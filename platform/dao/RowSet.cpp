@@ -664,17 +664,17 @@ void RowSet::nameColumnsAsWritten()
             }
         }
     }
-    for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) {
-        Column& c = m_columns[static_cast<std::size_t>(i)];
+    for (Column& c : m_columns) {
         const QString key = c.resultName.toLower();
         if (const auto alias = aliases.constFind(key); alias != aliases.constEnd()) {
             c.resultName = *alias;
             continue;
         }
         // A table's column: as its table defines it.
-        if (!c.origin.isEmpty() && c.resultName.compare(c.origin, Qt::CaseInsensitive) == 0) {
-            if (const FieldMeta* defined = meta(i, false); defined && !defined->name.isEmpty()) {
-                c.resultName = defined->name;
+        if (!c.table.isEmpty() && !c.origin.isEmpty() && c.resultName.compare(c.origin, Qt::CaseInsensitive) == 0) {
+            const QString defined = m_source.db->m_server->writtenColumnName(c.table, c.origin);
+            if (!defined.isEmpty()) {
+                c.resultName = defined;
                 continue;
             }
         }

@@ -792,6 +792,9 @@ TEST_P(DataManagerOnAShop, TheWindowListsTheShopsTablesAndQueriesAndASelectGives
     }
     QStringList expected;
     for (const QString& field : builderFieldNames(db(), query)) { expected << field.toLower(); }
+    // (The statement gives its rows no order.)
+    columns.sort();
+    expected.sort();
     EXPECT_EQ(columns, expected) << query.toStdString();
 
     // A select of the box, and one the query builder runs.
@@ -870,14 +873,22 @@ TEST_P(DataManagerOnAShop, AChangeIsWeighedAskedAboutAndRefusedWithoutItsRight)
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM tblCustomers WHERE FirstName = 'Y'")), 2);
     if (GetParam() == Store::Server) {
         // The system database's schema, named from the data database: refused.
-        const QString users = QStringLiteral("UPDATE [%1].[Users] SET modSystemAccess = -1").arg(store.server().systemSchema);
-        try {
-            runStatement(db(), users, false, every);
-            ADD_FAILURE() << "ran";
-        } catch (const AppError& error) {
-            EXPECT_EQ(error.number(), 3033);
-            EXPECT_TRUE(error.description().contains(QStringLiteral("reaches the database"))) << error.description().toStdString();
+        const QString system = store.server().systemSchema;
+        for (const QString& sql : {QStringLiteral("UPDATE [%1].[Users] SET modSystemAccess = -1").arg(system),
+                                   QStringLiteral("SELECT * INTO tblCopy FROM [%1].[Users]").arg(system),
+                                   QStringLiteral("CREATE VIEW qryUsers AS SELECT * FROM [%1].[Users]").arg(system),
+                                   QStringLiteral("DROP TABLE [%1].[Users]").arg(system)}) {
+            SCOPED_TRACE(sql.toStdString());
+            try {
+                runStatement(db(), sql, false, every);
+                ADD_FAILURE() << "ran";
+            } catch (const AppError& error) {
+                EXPECT_EQ(error.number(), 3033);
+                EXPECT_TRUE(error.description().contains(QStringLiteral("reaches the database")))
+                    << error.description().toStdString();
+            }
         }
+        EXPECT_FALSE(db().hasObject(dao::Database::ObjectKind::Table, QStringLiteral("tblCopy")));
     }
 }
 
