@@ -19,7 +19,7 @@ QString listedColumn(const QString& field)
         return QStringLiteral("CASE WHEN %1 IS NULL OR %1 = '' THEN %1 ELSE '****' END AS %1").arg(name);
     }
     if (cardNumbers::isLastFourField(field)) {
-        return QStringLiteral("CASE WHEN %1 IS NULL OR %1 = '' THEN %1 ELSE '****' || substr(%1, -4) END AS %1")
+        return QStringLiteral("CASE WHEN %1 IS NULL OR %1 = '' THEN %1 ELSE '****' & Right(%1, 4) END AS %1")
             .arg(name);
     }
     return field;

@@ -2,7 +2,6 @@
 
 #include "core/clsData.h"
 #include "platform/dao/Database.h"
-#include "platform/dao/SqliteFile.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
@@ -36,10 +35,7 @@ QString missingTablesQuestion(const QString& file, const QStringList& tables)
 
 QStringList missingTables(dao::Database& db, Db which, int version)
 {
-    // A schema of the shop's server lists its tables through the engine layer.
-    const QStringList present = db.onServer()
-        ? db.objectNames(dao::Database::ObjectKind::Table)
-        : dao::SqliteFile(db).column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    const QStringList present = db.objectNames(dao::Database::ObjectKind::Table);
     QStringList missing;
     for (const CatalogueTable& table : schemaAtVersion(version)) {
         if (table.db != which || isTheVersionTable(table.name)) { continue; }

@@ -17,6 +17,7 @@
 #include "platform/dao/SqliteError.h"
 #include "platform/dao/SqliteFile.h"
 #include "platform/dao/StatementCache.h"
+#include "platform/dao/StatementGuard.h"
 #include "platform/dao/Transaction.h"
 #include "platform/dao/TransactionLevels.h"
 #include "platform/dao/ValueConvert.h"
@@ -345,6 +346,13 @@ quint64 Database::changeCount(bool askOthers)
 
 std::optional<QString> Database::objectName(const QString& name, bool* isView) const
 {
+    if (m_server) {
+        // The server keeps the name folded to lower case, as it finds it.
+        const QString kind = m_server->relationKind(name);
+        if (kind != QLatin1String("table") && kind != QLatin1String("view")) { return std::nullopt; }
+        if (isView) { *isView = kind == QLatin1String("view"); }
+        return name.toLower();
+    }
     requireFile();
     const auto found = detail::catalogue::find(m_handle, name, {detail::catalogue::Kind::Table, detail::catalogue::Kind::View});
     if (!found) { return std::nullopt; }
@@ -777,6 +785,17 @@ void Database::setBusyTimeout(int milliseconds)
 
 std::optional<bool> Database::isOneReadingStatement(const QString& sql)
 {
+    if (m_server) {
+        if (detail::statementsOf(sql).size() > 1) { return false; }
+        // What the statement's plan tells there (planStatements); nothing
+        // where no plan can be made of it.
+        try {
+            const StatementActions plan = planStatements(*this, sql);
+            return plan.kinds == ReadRows && plan.refused.isEmpty();
+        } catch (const AppError&) {
+            return std::nullopt;
+        }
+    }
     requireFile();
     return SqliteFile(*this).isOneReadingStatement(dialect::toSqlite(sql, m_handle));
 }

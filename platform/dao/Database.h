@@ -80,8 +80,9 @@ public:
     // Opens one of a shop's three databases on its server; 3146 naming where
     // it went (never the secret) when the server cannot be reached or refuses.
     // So far a server database runs Execute (all its forms), ExecuteEach, firstValue, DrawNumbers,
-    // transactions, RecordsAffected, setBusyTimeout, its tables and their columns, and recordsets
-    // over its tables and SQL text (keyed over tables, a copy otherwise); anything else raises 3251.
+    // transactions, RecordsAffected, setBusyTimeout, its tables and their columns, objectName, and
+    // recordsets over its tables and SQL text (keyed over tables, a copy otherwise); anything else
+    // raises 3251.
     static std::shared_ptr<Database> openServer(const server::Settings& settings, server::ShopDatabase which);
     // Whether the database is a schema of the shop's server, not a file.
     bool onServer() const { return m_server != nullptr; }
@@ -198,7 +199,8 @@ public:
                             const QString& foreignTable = QString(), int attributes = 0);
     dao::Property CreateProperty(const QString& name = QString(), int type = 10, const QVariant& value = QVariant());
 
-    // The stored name of a table or view, looked up without regard to case.
+    // The stored name of a table or view, looked up without regard to case
+    // (on the server, the name as it folds it).
     std::optional<QString> objectName(const QString& name, bool* isView = nullptr) const;
 
     // A second connection to the file that only reads, for recordsets that read

@@ -20,6 +20,8 @@
 #include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <tuple>
 #include <vector>
@@ -585,7 +587,12 @@ public:
 private:
     template<typename Send>
     PGresult* run(const char* sql, bool repeatable, Send send);
-    void reconnect();
+    // Connects again; where no connection can be had, raises saying so, and
+    // with `saving` (a save's statement was to go) that the save was not made.
+    void reconnect(bool saving = false);
+    // Whether `sql` is part of a save: a write, the end of a transaction's
+    // level, or the first statement of a transaction begun here.
+    bool partOfASave(const char* sql) const;
     [[noreturn]] void lost(const char* sql, bool inTransaction, const QString& why);
     QString where() const { return settings ? settings->describe() : QStringLiteral("the shop's server"); }
 };
@@ -609,7 +616,7 @@ PGresult* PostgresConnection::Conn::run(const char* sql, bool repeatable, Send s
     const bool queued = !unanswered.empty();
     if (PQstatus(pg) == CONNECTION_BAD) {
         if (queued) { lost(sql, true, QString::fromUtf8(PQerrorMessage(pg)).trimmed()); }
-        reconnect();
+        reconnect(partOfASave(sql));
     }
     const PGTransactionStatusType before = PQtransactionStatus(pg);
     // A BEGIN still kept back goes with this statement: the transaction
@@ -639,7 +646,7 @@ PGresult* PostgresConnection::Conn::run(const char* sql, bool repeatable, Send s
         // Where no connection can be had, the transaction the caller
         // believes open is one the server dropped: only its ROLLBACK goes.
         transactionLost = begins;
-        reconnect();
+        reconnect(begins);
         transactionLost = false;
         keptVerbs = verbs;
         ++roundTrips;
@@ -725,7 +732,15 @@ std::vector<PGresult*> PostgresConnection::Conn::readTogether(const std::vector<
     return answers;
 }
 
-void PostgresConnection::Conn::reconnect()
+bool PostgresConnection::Conn::partOfASave(const char* sql) const
+{
+    if (beginKept()) { return true; }
+    const QString keyword = sqltext::leadingKeyword(QString::fromUtf8(sql));
+    return keyword == QLatin1String("INSERT") || keyword == QLatin1String("UPDATE") || keyword == QLatin1String("DELETE")
+           || keyword == QLatin1String("COMMIT") || keyword == QLatin1String("RELEASE");
+}
+
+void PostgresConnection::Conn::reconnect(bool saving)
 {
     // A new session has none of the old one's prepared statements. (The
     // verbs kept back are not yet sent: they go on the new connection.)
@@ -736,10 +751,13 @@ void PostgresConnection::Conn::reconnect()
         const QString why = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
         if (!settings) { raiseWith(kConnectionLost, QStringLiteral("ODBC--connection failed. %1").arg(why)); }
         LogonFailure kind = LogonFailure::Other;
+        // Nothing of a save reached the server: it is told so, to be saved again.
         raiseWith(kConnectionLost,
-                  QStringLiteral("The connection to the shop's server was lost, and it cannot be made again now. %1 "
+                  QStringLiteral("The connection to the shop's server was lost, and it cannot be made again now%1. %2 "
                                  "The next action tries again.")
-                      .arg(logonFailureText(*settings, why, &kind)));
+                      .arg(saving ? QStringLiteral(": the save was not made, save it again once the server answers")
+                                  : QString(),
+                           logonFailureText(*settings, why, &kind)));
     }
     for (const auto& [name, value] : session) {
         const char* values[] = {name.constData(), value.constData()};
@@ -892,20 +910,84 @@ QByteArray storeText(const QString& sql, QStringList* parameterNames, dialect::T
 // The values bound to a statement's parameters, as libpq takes them.
 class BoundValues {
 public:
-    explicit BoundValues(qsizetype count) : m_values(count), m_null(std::size_t(count), true) {}
+    explicit BoundValues(qsizetype count)
+        : m_values(count), m_null(std::size_t(count), true), m_dated(std::size_t(count), false)
+    {
+    }
     qsizetype size() const { return m_values.size(); }
     void bind(qsizetype index, const QVariant& value)
     {
         bool isNull = false;
         m_values[index] = postgres::parameterText(value, &isNull);
         m_null[std::size_t(index)] = isNull;
+        const int type = value.metaType().id();
+        m_dated[std::size_t(index)] = !isNull && (type == QMetaType::QDateTime || type == QMetaType::QDate);
     }
     void clear()
     {
         for (qsizetype i = 0; i < m_values.size(); ++i) {
             m_values[i].clear();
             m_null[std::size_t(i)] = true;
+            m_dated[std::size_t(i)] = false;
         }
+    }
+    // The statement's text for the values bound now: a parameter bound to a
+    // date is typed as a timestamp wherever it stands. The server otherwise
+    // gives a parameter the type its first use suggests, a text where it
+    // stands alone as a column (":now AS Today"), which its use as a date in
+    // the same statement then contradicts.
+    QByteArray typedText(const QByteArray& text) const
+    {
+        if (std::find(m_dated.begin(), m_dated.end(), char(true)) == m_dated.end()) { return text; }
+        QByteArray out;
+        out.reserve(text.size() + 32);
+        const qsizetype n = text.size();
+        const auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+        qsizetype i = 0;
+        while (i < n) {
+            const char c = text[i];
+            // Quoted texts and names, dollar-quoted bodies and comments hold no parameter.
+            if (c == '\'' || c == '"') {
+                qsizetype end = i + 1;
+                while (end < n && !(text[end] == c && (end + 1 >= n || text[end + 1] != c))) {
+                    end += text[end] == c ? 2 : 1;
+                }
+                out += text.mid(i, end + 1 - i);
+                i = end + 1;
+                continue;
+            }
+            if (c == '-' && i + 1 < n && text[i + 1] == '-') {
+                const qsizetype end = text.indexOf('\n', i);
+                out += text.mid(i, end < 0 ? -1 : end - i);
+                i = end < 0 ? n : end;
+                continue;
+            }
+            if (c == '$' && (i == 0 || !isWordChar(text[i - 1]))) {
+                qsizetype digits = i + 1;
+                while (digits < n && std::isdigit(static_cast<unsigned char>(text[digits]))) { ++digits; }
+                if (digits > i + 1) {
+                    const qsizetype number = text.mid(i + 1, digits - i - 1).toLongLong();
+                    out += text.mid(i, digits - i);
+                    if (number >= 1 && number <= size() && m_dated[std::size_t(number - 1)]) { out += "::timestamp"; }
+                    i = digits;
+                    continue;
+                }
+                // A dollar-quoted body: $tag$ ... $tag$.
+                qsizetype tagEnd = i + 1;
+                while (tagEnd < n && isWordChar(text[tagEnd])) { ++tagEnd; }
+                if (tagEnd < n && text[tagEnd] == '$') {
+                    const QByteArray tag = text.mid(i, tagEnd + 1 - i);
+                    const qsizetype close = text.indexOf(tag, tagEnd + 1);
+                    const qsizetype end = close < 0 ? n : close + tag.size();
+                    out += text.mid(i, end - i);
+                    i = end;
+                    continue;
+                }
+            }
+            out += c;
+            ++i;
+        }
+        return out;
     }
     std::vector<const char*> pointers() const
     {
@@ -919,6 +1001,7 @@ public:
 private:
     QList<QByteArray> m_values;
     std::vector<char> m_null;
+    std::vector<char> m_dated;
 };
 
 // An index made or dropped: the prefix indexes follow it.
@@ -983,6 +1066,7 @@ private:
     void run()
     {
         const std::vector<const char*> pointers = m_values.pointers();
+        const QByteArray text = m_values.typedText(m_text);
         const QString keyword = sqltext::leadingKeyword(m_sql);
         const bool definition =
             keyword == QLatin1String("CREATE") || keyword == QLatin1String("ALTER") || keyword == QLatin1String("DROP");
@@ -1014,10 +1098,10 @@ private:
             return;
         }
         if (!m_fromQuery.table.isEmpty()) {
-            makeTableFromQuery(pointers);
+            makeTableFromQuery(text, pointers);
             return;
         }
-        if (m_unanswered && !ensure && goesUnanswered(keyword, definition)) { return; }
+        if (m_unanswered && !ensure && goesUnanswered(text, keyword, definition)) { return; }
         // Readings and writes may be kept prepared; a definition never is.
         const bool keep = keyword == QLatin1String("SELECT") || keyword == QLatin1String("WITH")
                           || keyword == QLatin1String("INSERT") || keyword == QLatin1String("UPDATE")
@@ -1025,10 +1109,10 @@ private:
         // One round trip: the text, its values apart from it, and the answer;
         // none for a reading whose rows were read ahead together with others.
         PGresult* result = keyword == QLatin1String("SELECT") || keyword == QLatin1String("WITH")
-                               ? m_conn.takeReadAhead(m_text.constData(), int(pointers.size()), pointers.data())
+                               ? m_conn.takeReadAhead(text.constData(), int(pointers.size()), pointers.data())
                                : nullptr;
         if (!result) {
-            result = m_conn.exec(m_text.constData(), int(pointers.size()), pointers.data(),
+            result = m_conn.exec(text.constData(), int(pointers.size()), pointers.data(),
                                  keep ? PostgresConnection::Conn::Use::Kept : PostgresConnection::Conn::Use::Once);
         }
         if (!succeeded(result)) {
@@ -1095,13 +1179,14 @@ private:
     // made, keyed and its columns described in one transaction, so that a
     // failure leaves no table. A column worked out by an expression keeps the
     // server's type of it.
-    void makeTableFromQuery(const std::vector<const char*>& values)
+    void makeTableFromQuery(const QByteArray& text, const std::vector<const char*>& values)
     {
         const int count = int(values.size());
         const QByteArray table = m_fromQuery.table.toUtf8();
         QByteArrayList after;
         {
-            const QByteArray look = "SELECT * FROM (" + m_fromQuery.query.toUtf8() + ") AS __qz_made LIMIT 0";
+            const QByteArray look =
+                "SELECT * FROM (" + m_values.typedText(m_fromQuery.query.toUtf8()) + ") AS __qz_made LIMIT 0";
             Result described(m_conn.exec(look.constData(), count, values.data()));
             if (!succeeded(described.r)) { raiseResultError(described.r, m_conn.pg, m_sql); }
             const QByteArray key = quotedIdentifier(m_conn.pg, QLatin1String(kHiddenKey));
@@ -1128,7 +1213,7 @@ private:
         const bool own = !m_owner.inTransaction();
         if (own) { m_owner.runNative("BEGIN"); }
         try {
-            PGresult* made = m_conn.exec(m_text.constData(), count, values.data());
+            PGresult* made = m_conn.exec(text.constData(), count, values.data());
             if (!succeeded(made)) {
                 Result failed(made);
                 raiseResultError(made, m_conn.pg, m_sql);
@@ -1168,17 +1253,17 @@ private:
     // Queues the statement as a write nobody waits for, where it is one and
     // may go so (UnansweredWrites.h): it then answers no rows and changed
     // nothing that it tells. `definition`: it changes the definitions.
-    bool goesUnanswered(const QString& keyword, bool definition)
+    bool goesUnanswered(const QByteArray& text, const QString& keyword, bool definition)
     {
         static const QStringList writes = {QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("DROP"),
                                            QStringLiteral("COMMENT"), QStringLiteral("INSERT"),
                                            QStringLiteral("UPDATE"), QStringLiteral("DELETE")};
-        if (!writes.contains(keyword) || m_text.contains("RETURNING") || m_text.contains("returning")
+        if (!writes.contains(keyword) || text.contains("RETURNING") || text.contains("returning")
             || !m_conn.mayQueue()) {
             return false;
         }
         const std::vector<const char*> pointers = m_values.pointers();
-        m_conn.queue(m_text, int(pointers.size()), pointers.data());
+        m_conn.queue(text, int(pointers.size()), pointers.data());
         m_result.reset(PQmakeEmptyPGresult(nullptr, PGRES_COMMAND_OK));
         m_changes = 0;
         m_described.clear();
@@ -1240,14 +1325,14 @@ public:
     {
         if (!m_started && m_firstBatch == PostgresReader::kRestAtOnce) {
             // No cursor: the statement's own rows after the first ones.
-            m_result.reset(m_reader->rowsAfter(m_text, m_values.pointers(), m_skip));
+            m_result.reset(m_reader->rowsAfter(m_values.typedText(m_text), m_values.pointers(), m_skip));
             m_started = true;
             m_batch = 0;
             m_row = -1;
             m_described = describedColumns(m_result.r, true);
         } else if (!m_started) {
             const std::vector<const char*> pointers = m_values.pointers();
-            m_result.reset(m_reader->declare(m_name, m_text, pointers, m_skip, m_firstBatch));
+            m_result.reset(m_reader->declare(m_name, m_values.typedText(m_text), pointers, m_skip, m_firstBatch));
             m_generation = m_reader->generation();
             m_started = true;
             m_declared = true;
@@ -1389,7 +1474,8 @@ QString connectionName()
     return name;
 }
 
-pg_conn* connectLibpq(const Settings& settings, const QByteArray& options, QString* why)
+QList<std::pair<QByteArray, QByteArray>> connectionParameters(const Settings& settings, const QByteArray& options,
+                                                               bool withSecret)
 {
     // A peer that stops answering is found out by the kernel at both ends:
     // probes after the wait's time of silence, three more a third of it
@@ -1404,38 +1490,32 @@ pg_conn* connectLibpq(const Settings& settings, const QByteArray& options, QStri
     const QByteArray unacknowledged = QByteArray::number(2 * wait * 1000);
     const QByteArray serverEnd = " -c tcp_keepalives_idle=" + idle + " -c tcp_keepalives_interval=" + interval
                                  + " -c tcp_keepalives_count=" + count + " -c tcp_user_timeout=" + unacknowledged;
-    QList<QByteArray> keys{"host", "port", "dbname", "user", "sslmode", "application_name", "options", "connect_timeout",
-                           "keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count",
-                           "tcp_user_timeout"};
-    QList<QByteArray> values{settings.host.toUtf8(),
-                             QByteArray::number(settings.port),
-                             settings.database.toUtf8(),
-                             settings.role.toUtf8(),
-                             settings.sslMode.toUtf8(),
-                             connectionName().toUtf8(),
-                             (options + serverEnd).trimmed(),
-                             idle,
-                             "1",
-                             idle,
-                             interval,
-                             count,
-                             unacknowledged};
-    if (!settings.password.isEmpty()) {
-        keys.append("password");
-        values.append(settings.password.toUtf8());
-    }
-    if (!settings.passFile.isEmpty()) {
-        keys.append("passfile");
-        values.append(settings.passFile.toUtf8());
-    }
-    if (!settings.sslRootCert.isEmpty()) {
-        keys.append("sslrootcert");
-        values.append(settings.sslRootCert.toUtf8());
-    }
+    QList<std::pair<QByteArray, QByteArray>> parameters{{"host", settings.host.toUtf8()},
+                                                        {"port", QByteArray::number(settings.port)},
+                                                        {"dbname", settings.database.toUtf8()},
+                                                        {"user", settings.role.toUtf8()},
+                                                        {"sslmode", settings.sslMode.toUtf8()},
+                                                        {"application_name", connectionName().toUtf8()},
+                                                        {"options", (options + serverEnd).trimmed()},
+                                                        {"connect_timeout", idle},
+                                                        {"keepalives", "1"},
+                                                        {"keepalives_idle", idle},
+                                                        {"keepalives_interval", interval},
+                                                        {"keepalives_count", count},
+                                                        {"tcp_user_timeout", unacknowledged}};
+    if (withSecret && !settings.password.isEmpty()) { parameters.append({"password", settings.password.toUtf8()}); }
+    if (withSecret && !settings.passFile.isEmpty()) { parameters.append({"passfile", settings.passFile.toUtf8()}); }
+    if (!settings.sslRootCert.isEmpty()) { parameters.append({"sslrootcert", settings.sslRootCert.toUtf8()}); }
+    return parameters;
+}
+
+pg_conn* connectLibpq(const Settings& settings, const QByteArray& options, QString* why)
+{
+    const QList<std::pair<QByteArray, QByteArray>> parameters = connectionParameters(settings, options, true);
     std::vector<const char*> k, v;
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        k.push_back(keys[i].constData());
-        v.push_back(values[i].constData());
+    for (const auto& [key, value] : parameters) {
+        k.push_back(key.constData());
+        v.push_back(value.constData());
     }
     k.push_back(nullptr);
     v.push_back(nullptr);
@@ -1957,6 +2037,8 @@ void PostgresConnection::forgetDefinitions()
     m_relations.clear();
     m_schemaLearnt = false;
     m_knownColumns.clear();
+    m_writtenColumns.clear();
+    m_writtenColumnsRead = false;
     ++m_definitions;
     // What a kept statement's "*" stands for may have changed with them.
     if (m_conn) { m_conn->forgetPrepared(); }
@@ -2008,6 +2090,69 @@ QString PostgresConnection::rowKey(const QString& table)
         {folded.toUtf8()});
     it = m_rowKeys.insert(folded, key.value(0));
     return *it;
+}
+
+QString PostgresConnection::writtenColumnName(const QString& table, const QString& column)
+{
+    if (!m_writtenColumnsRead) {
+        learnSchema();
+        m_writtenColumnsRead = true;
+        if (m_relations.contains(QStringLiteral("qz_fields"))) {
+            for (const QStringList& row : catalogueRows("SELECT lower(tbl::text), lower(name::text), name::text FROM qz_fields", {})) {
+                m_writtenColumns.insert(row.value(0) + QChar(1) + row.value(1), row.value(2));
+            }
+        }
+    }
+    return m_writtenColumns.value(table.toLower() + QChar(1) + column.toLower());
+}
+
+void PostgresConnection::ensureSystemCatalogue()
+{
+    if (!textColumn("SELECT coalesce(to_regclass('pg_temp.msysobjects')::text, '')", {}).value(0).isEmpty()) { return; }
+    const bool tables = relationKind(QStringLiteral("qz_tables")) == QLatin1String("table");
+    const bool queries = relationKind(QStringLiteral("qz_querydefs")) == QLatin1String("table");
+    // A stored query's number: the same in both views, below every table's.
+    const QByteArray queryId = "-(abs(hashtext(lower(q.name::text)))::bigint + 1)";
+    QByteArray objects =
+        "CREATE TEMP VIEW msysobjects (id, name, type, flags, datecreate, dateupdate, connect, database) AS "
+        "SELECT c.oid::bigint, ("
+        + QByteArray(tables ? "coalesce((SELECT t.name::text FROM qz_tables t WHERE lower(t.name::text) = c.relname), "
+                              "c.relname::text)"
+                            : "c.relname::text")
+        + ")::citext, 1, 0, NULL::timestamp, NULL::timestamp, NULL::text, NULL::text "
+          "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+          "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') AND c.relname NOT LIKE 'qz\\_%'";
+    if (queries) {
+        objects += " UNION ALL SELECT " + queryId
+                   + ", q.name::text::citext, 5, 0, NULL::timestamp, NULL::timestamp, NULL::text, NULL::text "
+                     "FROM qz_querydefs q";
+    }
+    QByteArray columns = "CREATE TEMP VIEW msysqueries (objectid, attribute, expression, name1, name2) AS ";
+    if (queries) {
+        columns += "SELECT " + queryId
+                   + ", 6, a.attname::text, NULL::text, NULL::text FROM qz_querydefs q "
+                     "JOIN pg_class v ON v.relname = lower(q.name::text) AND v.relkind = 'v' "
+                     "JOIN pg_namespace n ON n.oid = v.relnamespace AND n.nspname = current_schema() "
+                     "JOIN pg_attribute a ON a.attrelid = v.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                     "ORDER BY 1, a.attnum";
+    } else {
+        columns += "SELECT NULL::bigint, NULL::integer, NULL::text, NULL::text, NULL::text WHERE false";
+    }
+    runNative((objects + "; " + columns).constData());
+}
+
+QString PostgresConnection::relationKind(const QString& name)
+{
+    const QList<QStringList> rows = catalogueRows(
+        "SELECT c.relkind::text FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE n.nspname = current_schema() AND c.relname = lower($1)",
+        {name.toUtf8()});
+    if (rows.isEmpty()) { return QString(); }
+    const QString kind = rows.first().value(0);
+    if (kind == QLatin1String("r") || kind == QLatin1String("p")) { return QStringLiteral("table"); }
+    if (kind == QLatin1String("v") || kind == QLatin1String("m")) { return QStringLiteral("view"); }
+    if (kind == QLatin1String("i")) { return QStringLiteral("index"); }
+    return QStringLiteral("other");
 }
 
 QStringList PostgresConnection::viewNames()

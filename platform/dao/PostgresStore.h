@@ -96,6 +96,13 @@ struct Settings {
     void save(QSettings& settings) const;
 };
 
+// The keywords and values a connection to the server `settings` name goes
+// out with (the role, the TLS mode and root certificate, the waits, the
+// server `options`), each setting a value of its own so that nothing in one
+// can add a keyword; `withSecret`: the password and the password file too.
+QList<std::pair<QByteArray, QByteArray>> connectionParameters(const Settings& settings, const QByteArray& options,
+                                                               bool withSecret);
+
 // A libpq connection to the server `settings` name, with the server
 // `options` given (a fixed text of the program's, never a setting's); null
 // with libpq's message in `why` (which names the host, never the secret)
@@ -192,6 +199,20 @@ public:
     // columns as text, a Null as a null QString.
     QList<QStringList> catalogueRows(const char* sql, const QList<QByteArray>& values);
 
+    // A table's column by the name its definition gave it (the layer's
+    // metadata keeps it as written, where the server folds it); empty where
+    // the metadata keeps none (a table made by a statement of its own). The
+    // schema's names are read in one reading, kept until the definitions change.
+    QString writtenColumnName(const QString& table, const QString& column);
+    // The engine's own catalogue tables, MSysObjects and MSysQueries, as
+    // temporary views of this connection over the schema's catalogue and
+    // the layer's metadata (see Database::ensureSystemCatalogue), made when
+    // the connection lacks them.
+    void ensureSystemCatalogue();
+    // What the schema's relation of that name (looked up as the server
+    // folds names) is: "table", "view", "index", "other" (a sequence, ...),
+    // or empty when there is none.
+    QString relationKind(const QString& name);
     // The schema's views and indexes (the layer's own left out).
     QStringList viewNames();
     QStringList indexNames();
@@ -275,6 +296,9 @@ private:
     bool m_relationsSettled = false;
     bool m_schemaLearnt = false;
     QHash<QString, std::vector<store::ResultColumn>> m_knownColumns;
+    // Table and column in lower case, joined by a character no name holds: the name as written.
+    QHash<QString, QString> m_writtenColumns;
+    bool m_writtenColumnsRead = false;
     quint64 m_definitions = 0;
 };
 

@@ -651,8 +651,43 @@ Column RowSet::placedColumn(const QString& resultName, int type, int size, const
     if (uses > 1) { c.tableRef = -1; }
     return c;
 }
+void RowSet::nameColumnsAsWritten()
+{
+    QHash<QString, QString> aliases;
+    QHash<QString, QString> columns;
+    if (m_parts) {
+        for (const sqltext::SelectItem& item : sqltext::selectItems(m_parts->selectList)) {
+            if (!item.alias.isEmpty()) {
+                aliases.insert(item.alias.toLower(), item.alias);
+            } else if (!item.column.isEmpty()) {
+                columns.insert(item.column.toLower(), item.column);
+            }
+        }
+    }
+    for (Column& c : m_columns) {
+        const QString key = c.resultName.toLower();
+        if (const auto alias = aliases.constFind(key); alias != aliases.constEnd()) {
+            c.resultName = *alias;
+            continue;
+        }
+        // A table's column: as its table defines it.
+        if (!c.table.isEmpty() && !c.origin.isEmpty() && c.resultName.compare(c.origin, Qt::CaseInsensitive) == 0) {
+            const QString defined = m_source.db->m_server->writtenColumnName(c.table, c.origin);
+            if (!defined.isEmpty()) {
+                c.resultName = defined;
+                continue;
+            }
+        }
+        if (const auto column = columns.constFind(key); column != columns.constEnd()) { c.resultName = *column; }
+    }
+}
+
 void RowSet::nameColumns()
 {
+    // The server gives the names folded to lower case: a column is named by
+    // its alias as the statement writes it, a table's column as its table
+    // defines it, else as the select list writes it, as a file names them.
+    if (m_onServer) { nameColumnsAsWritten(); }
     auto tableName = [&](const Column& c) { return c.tableRef >= 0 ? m_tables[c.tableRef].name : c.table; };
     QHash<QString, int> uses;
     for (const Column& c : m_columns) { ++uses[c.resultName.toLower()]; }

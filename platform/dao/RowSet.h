@@ -286,6 +286,9 @@ private:
     // A column of the rows, placed among the list's tables.
     Column placedColumn(const QString& resultName, int type, int size, const QString& table, const QString& origin) const;
     void nameColumns();
+    // On the server: each column's result name by its alias as written, as
+    // its table defines it, or as the select list writes it.
+    void nameColumnsAsWritten();
     // As nameColumns, taken from the layout where it named the same columns before.
     void nameColumnsOnce();
     void computeExpressionTypes();

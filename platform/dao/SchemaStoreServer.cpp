@@ -184,20 +184,7 @@ public:
         return all;
     }
 
-    QString objectType(const QString& name) override
-    {
-        const auto rows = connection().catalogueRows(
-            "SELECT c.relkind::text FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-            "WHERE n.nspname = current_schema() AND c.relname = lower($1)",
-            {name.toUtf8()});
-        if (rows.isEmpty()) { return QString(); }
-        const QString kind = rows.first().value(0);
-        if (kind == QLatin1String("r") || kind == QLatin1String("p")) { return QStringLiteral("table"); }
-        if (kind == QLatin1String("v") || kind == QLatin1String("m")) { return QStringLiteral("view"); }
-        if (kind == QLatin1String("i")) { return QStringLiteral("index"); }
-        // A sequence or another object of the schema: the name is taken.
-        return QStringLiteral("other");
-    }
+    QString objectType(const QString& name) override { return connection().relationKind(name); }
 
     QStringList tableNames() override { return connection().tableNames(); }
 

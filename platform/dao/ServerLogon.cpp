@@ -78,15 +78,26 @@ void checkLogon(const Settings& settings, LogonFailure* failure)
         fail(LogonFailure::Settings, failure,
              QStringLiteral("The shop's server is not set: give its address, the database and the role."));
     }
-    // Whether anything answers there, before any secret is sent.
-    const QByteArray host = settings.host.toUtf8();
-    const QByteArray port = QByteArray::number(settings.port);
-    const QByteArray database = settings.database.toUtf8();
-    const QByteArray wait = QByteArray::number(settings.answerWaitMilliseconds() / 1000);
-    const char* keys[] = {"host", "port", "dbname", "connect_timeout", nullptr};
-    const char* values[] = {host.constData(), port.constData(), database.constData(), wait.constData(), nullptr};
-    switch (PQpingParams(keys, values, 0)) {
+    // Whether anything answers there, before any secret is sent: as the
+    // logon goes out (the role, the TLS mode and root certificate), so that
+    // the look is never made without the TLS the settings ask for, nor as
+    // the computer's own user, whom the server would refuse and log.
+    const QList<std::pair<QByteArray, QByteArray>> parameters = connectionParameters(settings, QByteArray(), false);
+    std::vector<const char*> keys, values;
+    for (const auto& [key, value] : parameters) {
+        keys.push_back(key.constData());
+        values.push_back(value.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    switch (PQpingParams(keys.data(), values.data(), 0)) {
     case PQPING_NO_RESPONSE:
+        // A secure connection the settings insist on that cannot be made
+        // looks the same: the logon tells which (its TLS comes before any
+        // secret is sent).
+        if (settings.sslMode == QLatin1String("require") || settings.sslMode.startsWith(QLatin1String("verify-"))) {
+            break;
+        }
         fail(LogonFailure::Unreachable, failure,
              QStringLiteral("The shop's server at %1 does not answer. Check the server's address and port, that the "
                             "server is running, and that this computer may reach it.")

@@ -367,6 +367,16 @@ QList<SelectItem> selectItems(const QString& selectList)
             if (end != b) { item.alias = unquote(selectList.mid(last.start, last.end - last.start)); }
         }
         item.expression = span(selectList, tokens, a, end);
+        // A name, or names joined by dots: the last is the column.
+        bool column = end > a && (end - a) % 2 == 1;
+        for (int i = a; column && i < end; ++i) {
+            const Token& t = tokens[i];
+            column = (i - a) % 2 == 1 ? t.upper == QLatin1String(".")
+                                      : t.kind == Token::Quoted
+                                            || (t.kind == Token::Word && (selectList[t.start].isLetter() || selectList[t.start] == u'_')
+                                                && !isOneOf(t.upper, {"NULL", "TRUE", "FALSE"}));
+        }
+        if (column) { item.column = unquote(selectList.mid(tokens[end - 1].start, tokens[end - 1].end - tokens[end - 1].start)); }
         items.append(item);
     }
     return items;

@@ -41,10 +41,13 @@ struct TableReference {
 std::optional<QList<TableReference>> tableReferences(const QString& fromClause);
 
 // The items of a select list: the expression and the name given to it with
-// or without AS (unquoted; empty when none).
+// or without AS (unquoted; empty when none), and the column's name as
+// written when the expression is a column, qualified or not (unquoted;
+// empty otherwise).
 struct SelectItem {
     QString expression;
     QString alias;
+    QString column;
 };
 QList<SelectItem> selectItems(const QString& selectList);
 

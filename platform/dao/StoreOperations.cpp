@@ -38,10 +38,6 @@ int bindByPosition(store::Statement& statement, const QVariantList& values)
     return std::max(0, count - static_cast<int>(values.size()));
 }
 
-namespace {
-
-// The statements of a text that holds several, separated by semicolons
-// outside texts, names and parentheses; each without its semicolon.
 QStringList statementsOf(const QString& sql)
 {
     QStringList statements;
@@ -59,8 +55,6 @@ QStringList statementsOf(const QString& sql)
     }
     return statements;
 }
-
-} // namespace
 
 long executeOn(store::Connection& store, const std::shared_ptr<Levels>& levels, const QString& sql,
                const QVariantMap* values)

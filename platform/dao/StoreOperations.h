@@ -5,6 +5,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariantList>
 #include <QtCore/QVariantMap>
 #include <functional>
@@ -22,6 +23,10 @@ class Statement;
 namespace dao::detail {
 
 class Levels;
+
+// The statements of a text that holds several, separated by semicolons
+// outside texts, names and parentheses; each without its semicolon.
+QStringList statementsOf(const QString& sql);
 
 // Binds every named parameter from `values` (names compared without regard
 // to case); answers how many had no value.

@@ -1,8 +1,10 @@
-// The engine's own catalogue tables over a file: views of the connection.
+// The engine's own catalogue tables: views of the connection (on the shop's
+// server, temporary views of its connection; see PostgresStore.cpp).
 
 #include "platform/dao/Database.h"
 
 #include "platform/dao/DaoError.h"
+#include "platform/dao/PostgresStore.h"
 #include "platform/dao/SqliteFile.h"
 #include "platform/runtime/AppError.h"
 
@@ -31,6 +33,10 @@ bool hasCatalogueObject(SqliteFile& connection, const char* schemaName, const ch
 
 void Database::ensureSystemCatalogue()
 {
+    if (m_server) {
+        m_server->ensureSystemCatalogue();
+        return;
+    }
     if (!m_handle) { raise(Err::ObjectClosed); }
     SqliteFile connection(*this);
     if (hasCatalogueObject(connection, "temp", "view", "MSysObjects")) { return; }

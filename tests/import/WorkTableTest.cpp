@@ -7,8 +7,10 @@
 #include "import/WorkTable.h"
 #include "platform/dao/Database.h"
 #include "platform/runtime/AppError.h"
+#include "platform/dao/Recordset.h"
 #include "tests/import/ImportTestFiles.h"
-#include "tests/shell/StoreFolder.h"
+#include "tests/orders/CatalogueTables.h"
+#include "tests/support/TestStores.h"
 
 #include <QtCore/QSet>
 #include <gtest/gtest.h>
@@ -20,16 +22,25 @@ const QString kCustomerRows = QStringLiteral("SELECT LocationNum, CustNum, First
                                      "ORDER BY LocationNum, CustNum");
 } // namespace
 
-class ImportWorkTable : public ::testing::Test {
+// On either store: the shop's customers in a data folder, or in the data
+// schema on the shop's server.
+class ImportWorkTable : public ::testing::TestWithParam<Store> {
 protected:
     void SetUp() override
     {
-        m_data = dao::Database::open(m_store.file(Data));
-        m_data->Execute("DELETE FROM tblCustomers", dao::dbFailOnError);
+        if (GetParam() == Store::Server) {
+            makeOwnServerSchemas(m_server);
+            if (HasFatalFailure()) { return; }
+        }
+        m_data = openShopDatabase(GetParam(), m_store.path(), m_server, dao::server::ShopDatabase::Data);
+        createCatalogueTables(*m_data, {QStringLiteral("tblCustomers")});
         m_data->Execute("INSERT INTO tblCustomers (LocationNum, CustNum, FirstName, StateCode) "
                         "VALUES (1, 1, 'Old', 'OR')", dao::dbFailOnError);
     }
-    void TearDown() override { m_data->Close(); }
+    void TearDown() override
+    {
+        if (m_data) { m_data->Close(); }
+    }
 
     // Transfers a sheet of customers (number, first name, city, state) into a new work table.
     std::unique_ptr<WorkTable> transfer(const QList<QVariantList>& rows)
@@ -59,14 +70,29 @@ protected:
         return r;
     }
 
-    QStringList rows() const { return queryRows(m_store.file(Data), kCustomerRows); }
+    // The rows of a statement as another workstation reads them.
+    QStringList rows(const QString& sql = kCustomerRows) const
+    {
+        auto other = openShopDatabase(GetParam(), m_store.path(), m_server, dao::server::ShopDatabase::Data);
+        QStringList out;
+        for (auto rs = other->OpenRecordset(sql, dao::dbOpenSnapshot); !rs->EOF_(); rs->MoveNext()) {
+            QStringList values;
+            for (int i = 0; i < rs->FieldCount(); ++i) {
+                const QVariant v = rs->Fields(i).Value();
+                values.append(v.isNull() ? QStringLiteral("<null>") : v.toString());
+            }
+            out.append(values.join(u'|'));
+        }
+        return out;
+    }
 
-    StoreFolder m_store;
+    TempFolder m_store;
+    dao::server::Settings m_server;
     TempFolder m_files;
     std::shared_ptr<dao::Database> m_data;
 };
 
-TEST_F(ImportWorkTable, TransferredRowsWaitAndLoadWithTheLocationAndAnIdentifier)
+TEST_P(ImportWorkTable, TransferredRowsWaitAndLoadWithTheLocationAndAnIdentifier)
 {
     auto work = transfer({{101, "Ada", "London", "GB"}, {102, "Brendan", QVariant(), "IE"}});
     EXPECT_EQ(rows(), QStringList({"1|1|Old|<null>|OR"})) << "a transfer writes nothing into the customers";
@@ -75,12 +101,12 @@ TEST_F(ImportWorkTable, TransferredRowsWaitAndLoadWithTheLocationAndAnIdentifier
 
     EXPECT_EQ(LoadWorkRows(*work, *m_data, load(false)), 2);
     EXPECT_EQ(rows(), QStringList({"1|1|Old|<null>|OR", "7|101|Ada|London|GB", "7|102|Brendan|<null>|IE"}));
-    const QStringList guids = queryRows(m_store.file(Data), "SELECT UniqueGUID FROM tblCustomers WHERE LocationNum = 7");
+    const QStringList guids = rows("SELECT UniqueGUID FROM tblCustomers WHERE LocationNum = 7");
     EXPECT_EQ(QSet<QString>(guids.begin(), guids.end()), QSet<QString>({"{GUID-1}", "{GUID-2}"}));
     EXPECT_EQ(work->rowCount(), 0) << "loaded rows wait no longer";
 }
 
-TEST_F(ImportWorkTable, ValuesTooLongAreNamedByRowAndField)
+TEST_P(ImportWorkTable, ValuesTooLongAreNamedByRowAndField)
 {
     const QString city(64, QLatin1Char('c'));
     auto work = transfer({{101, "Ada", "London", "GB"}, {102, "Brendan", city, "IE"}, {103, "Clara", "Leipzig", "SAX"}});
@@ -90,7 +116,7 @@ TEST_F(ImportWorkTable, ValuesTooLongAreNamedByRowAndField)
     EXPECT_EQ(tooLongText(expected.first()), "Row 2, City: 64 characters; the field holds 50");
 }
 
-TEST_F(ImportWorkTable, ALoadThatFailsLeavesTheCustomersAsTheyWereAndTheRowsWaiting)
+TEST_P(ImportWorkTable, ALoadThatFailsLeavesTheCustomersAsTheyWereAndTheRowsWaiting)
 {
     struct Case {
         const char* what;
@@ -112,3 +138,5 @@ TEST_F(ImportWorkTable, ALoadThatFailsLeavesTheCustomersAsTheyWereAndTheRowsWait
         EXPECT_EQ(work->rowCount(), c.rows.size());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, ImportWorkTable, everyStore(), storeName);

@@ -14,11 +14,15 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/QueryDef.h"
+#include "platform/dao/TableDef.h"
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
+#include "maintenance/QueryBuilder.h"
+#include "maintenance/QueryBuilderPage.h"
 #include "tests/core/DataFolder.h"
 #include "tests/support/WindowFixture.h"
+#include "tests/shell/StoreFolder.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
@@ -26,6 +30,7 @@
 #include <QtCore/QSettings>
 #include <QtCore/QXmlStreamReader>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
@@ -722,5 +727,171 @@ TEST_P(DataManagerOnEachStore, SettingsAndCataloguesAreRefusedWithoutTakingEffec
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, DataManagerOnEachStore, everyStore(), storeName);
+
+// The data manager on a shop's data in a folder or on the shop's server: the
+// window opens on the shop's tables and stored queries, a select gives its
+// rows, a change is weighed, asked about and refused without its right, and
+// nothing reaches beyond the chosen database or into the engine's own tables.
+class DataManagerOnAShop : public ::testing::TestWithParam<Store> {
+protected:
+    void SetUp() override
+    {
+        store.open();
+        ASSERT_NE(gclsData, nullptr);
+        db().Execute(QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, LastName, FirstName) VALUES "
+                                    "(1, 901, 'Zeller', 'Ann'), (1, 902, 'Adams', 'Bob')"),
+                     dao::dbFailOnError);
+        messages.clear();
+    }
+    void TearDown() override
+    {
+        gUserRights = UserRights();
+        gclsData.reset();
+    }
+
+    dao::Database& db() { return *gclsData->dbData(); }
+    qint64 count(const QString& sql) { return db().firstValue(sql).value_or(QVariant(-1)).toLongLong(); }
+
+    StoreFolder store{GetParam()};
+    ScopedScriptedMessages messages;
+};
+
+TEST_P(DataManagerOnAShop, TheWindowListsTheShopsTablesAndQueriesAndASelectGivesItsRows)
+{
+    frmSQL window;
+    window.setDefaultDatabase(QStringLiteral("DATA"));
+    window.LoadCombo(QStringLiteral("Database_Name"));
+    window.setCallingApp(QString());
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
+    EXPECT_EQ(window.currentDatabase(), gclsData->dbData());
+    QStringList listed;
+    for (int i = 0; i < window.queryBuilder()->lstTables()->count(); ++i) {
+        listed << window.queryBuilder()->lstTables()->item(i)->text();
+    }
+    EXPECT_TRUE(listed.contains(QStringLiteral("tblCustomers"))) << listed.join(u' ').toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("tblOrderHeader")));
+    EXPECT_TRUE(listed.filter(QLatin1String("qz_")).isEmpty());
+
+    // The catalogue: every table of the shop's (type 1) and stored query (type 5).
+    auto objects = runStatement(db(), objectsSql(), false, {});
+    QStringList tables;
+    QStringList queries;
+    for (; !objects->EOF_(); objects->MoveNext()) {
+        (objects->Fields(0).Value().toInt() == 1 ? tables : queries) << objects->Fields(1).Value().toString();
+    }
+    QStringList defined;
+    for (const dao::TableDef& table : db().TableDefs()) { defined << table.Name(); }
+    defined.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(tables, defined);
+    EXPECT_EQ(queries.size(), db().QueryDefs().Count());
+    ASSERT_FALSE(queries.isEmpty());
+    const QString query = queries.first();
+    QStringList columns;
+    for (auto rs = runStatement(db(), queryFieldsSql(query), false, {}); !rs->EOF_(); rs->MoveNext()) {
+        columns << rs->Fields(1).Value().toString().toLower();
+    }
+    QStringList expected;
+    for (const QString& field : builderFieldNames(db(), query)) { expected << field.toLower(); }
+    // (The statement gives its rows no order.)
+    columns.sort();
+    expected.sort();
+    EXPECT_EQ(columns, expected) << query.toStdString();
+
+    // A select of the box, and one the query builder runs.
+    window.txtSQLStatement()->setPlainText(
+        QStringLiteral("SELECT LastName, FirstName FROM tblCustomers WHERE CustNum > 900 ORDER BY LastName"));
+    window.cmdExecuteSQL()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
+    QAbstractItemModel* grid = window.gridTable()->model();
+    ASSERT_EQ(rowsOf(grid), 2);
+    EXPECT_EQ(grid->headerData(0, Qt::Horizontal).toString(), QStringLiteral("LastName"));
+    EXPECT_EQ(grid->data(grid->index(0, 0)).toString(), QStringLiteral("Adams"));
+    auto built = runSelectOnly(db(), QStringLiteral("SELECT CustNum FROM tblCustomers WHERE CustNum > 900"), false);
+    ASSERT_NE(built, nullptr);
+    built->MoveLast();
+    EXPECT_EQ(built->RecordCount(), 2);
+    // The builder runs one statement that reads, nothing else.
+    EXPECT_THROW(runSelectOnly(db(), QStringLiteral("SELECT CustNum FROM tblCustomers; DELETE FROM tblCustomers"), false),
+                 AppError);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM tblCustomers WHERE CustNum > 900")), 2);
+}
+
+TEST_P(DataManagerOnAShop, AChangeIsWeighedAskedAboutAndRefusedWithoutItsRight)
+{
+    struct Case {
+        const char* name;
+        StatementRights rights;
+        const char* sql;
+        const char* refusal;   // words of a refusal; nullptr: not refused
+        const char* question;  // the question's first line
+        const char* done;      // the message afterwards
+        bool notes;            // tblNotes is there afterwards
+    };
+    const StatementRights clerk{false, false};
+    const StatementRights deleter{true, false};
+    const StatementRights admin{false, true};
+    const StatementRights every{true, true};
+    const Case cases[] = {
+        {"a clerk's update", clerk, "UPDATE tblCustomers SET FirstName = 'X' WHERE CustNum > 900", "Delete Authority",
+         nullptr, nullptr, false},
+        {"an update", deleter, "UPDATE tblCustomers SET FirstName = 'Y' WHERE CustNum > 900", nullptr,
+         "2 rows will be changed.", "2 rows changed.", false},
+        {"a table made without the right", deleter, "CREATE TABLE tblNotes (Note TEXT(50))", "System Access", nullptr,
+         nullptr, false},
+        {"a table made", admin, "CREATE TABLE tblNotes (Note TEXT(50))", nullptr, "Table tblNotes will be created.",
+         "Table tblNotes was created.", true},
+        {"a row written without the right", admin, "INSERT INTO tblNotes (Note) VALUES ('x')", "Delete Authority",
+         nullptr, nullptr, true},
+        {"a table dropped", admin, "DROP TABLE tblNotes", nullptr, "Table tblNotes will be dropped.",
+         "Table tblNotes was dropped.", false},
+        {"the engine's own table", every, "UPDATE qz_fields SET required = 0", "the engine's own table qz_fields",
+         nullptr, nullptr, false},
+        {"a transaction", every, "BEGIN TRANSACTION", "transaction", nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        messages.queueAnswer(MsgAnswer::Yes);
+        try {
+            EXPECT_EQ(runStatement(db(), QLatin1String(c.sql), false, c.rights), nullptr);
+            EXPECT_EQ(c.refusal, nullptr);
+        } catch (const AppError& error) {
+            ASSERT_NE(c.refusal, nullptr) << error.description().toStdString();
+            EXPECT_EQ(error.number(), 3033);
+            EXPECT_TRUE(error.description().contains(QLatin1String(c.refusal))) << error.description().toStdString();
+        }
+        if (c.question) {
+            ASSERT_EQ(messages.shown().size(), 2);
+            EXPECT_TRUE(messages.shown().first().text.startsWith(QLatin1String(c.question)))
+                << messages.shown().first().text.toStdString();
+            EXPECT_EQ(messages.last().text, QLatin1String(c.done));
+        } else {
+            EXPECT_TRUE(messages.shown().isEmpty());
+        }
+        EXPECT_EQ(db().hasObject(dao::Database::ObjectKind::Table, QStringLiteral("tblNotes")), c.notes);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM tblCustomers WHERE FirstName = 'Y'")), 2);
+    if (GetParam() == Store::Server) {
+        // The system database's schema, named from the data database: refused.
+        const QString system = store.server().systemSchema;
+        for (const QString& sql : {QStringLiteral("UPDATE [%1].[Users] SET modSystemAccess = -1").arg(system),
+                                   QStringLiteral("SELECT * INTO tblCopy FROM [%1].[Users]").arg(system),
+                                   QStringLiteral("CREATE VIEW qryUsers AS SELECT * FROM [%1].[Users]").arg(system),
+                                   QStringLiteral("DROP TABLE [%1].[Users]").arg(system)}) {
+            SCOPED_TRACE(sql.toStdString());
+            try {
+                runStatement(db(), sql, false, every);
+                ADD_FAILURE() << "ran";
+            } catch (const AppError& error) {
+                EXPECT_EQ(error.number(), 3033);
+                EXPECT_TRUE(error.description().contains(QStringLiteral("reaches the database")))
+                    << error.description().toStdString();
+            }
+        }
+        EXPECT_FALSE(db().hasObject(dao::Database::ObjectKind::Table, QStringLiteral("tblCopy")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, DataManagerOnAShop, everyStore(), storeName);
 
 } // namespace

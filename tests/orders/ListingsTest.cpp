@@ -9,6 +9,7 @@
 #include "orders/frmOrderLst.h"
 #include "platform/dao/RecordsetModel.h"
 #include "tests/orders/OrdersTestSupport.h"
+#include "tests/support/PgCluster.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
@@ -18,11 +19,12 @@
 
 namespace {
 
-class Listings : public OrdersFixture {
+class Listings : public OnEveryStore<OrdersFixture> {
 protected:
     void SetUp() override
     {
-        OrdersFixture::SetUp();
+        OnEveryStore<OrdersFixture>::SetUp();
+        if (HasFatalFailure()) { return; }
         // Three active orders and two inactive ones, of two locations.
         order(1, 10, 1001, 10, "2024-03-01", "Zeller", "Ann", "4111111111111111");
         order(1, 11, 1002, 89, "2024-05-01", "Adams", "Bob", "5500000000000004");
@@ -86,7 +88,7 @@ protected:
     }
 };
 
-TEST_F(Listings, OrderListingOpensOnTheActiveOrdersNewestFirst)
+TEST_P(Listings, OrderListingOpensOnTheActiveOrdersNewestFirst)
 {
     auto w = openListing<frmOrderLst>();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Order Listing"));
@@ -101,7 +103,23 @@ TEST_F(Listings, OrderListingOpensOnTheActiveOrdersNewestFirst)
               (QStringList{QStringLiteral("****0004"), QStringLiteral("****1111"), QStringLiteral("****0005")}));
 }
 
-TEST_F(Listings, TheFilterComboChoosesAllActiveOrInactiveOrders)
+// The masked columns as the listings' statement reads them, whatever the
+// store: a card, identity or license number shows its last four characters
+// after the stars (a shorter one whole), a security code stars alone, and an
+// empty or missing one stays as it is.
+TEST_P(Listings, MaskedColumnsShowTheLastFourCharactersOnEachStore)
+{
+    order(2, 15, 1005, 10, "2024-07-01", "Short", "Al", "12");
+    const QString sql = QStringLiteral("SELECT OrderNum, ")
+        + orders::listedColumns({QStringLiteral("CreditCardNumber"), QStringLiteral("SocialSecurityNumber"),
+                                 QStringLiteral("CCSecurityCode")})
+        + QStringLiteral(" FROM tblOrderHeader ORDER BY OrderNum");
+    EXPECT_EQ(rowsAs(sql, QStringLiteral("%1:%2:%3:%4")),
+              QStringLiteral("0:****0005:****6789:**** 1001:****1111:****6789:**** 1002:****0004:****6789:**** "
+                             "1003:-:****6789:**** 1004::****6789:**** 1005:****12:****6789:****"));
+}
+
+TEST_P(Listings, TheFilterComboChoosesAllActiveOrInactiveOrders)
 {
     auto w = openListing<frmOrderLst>();
     struct Case {
@@ -128,7 +146,7 @@ TEST_F(Listings, TheFilterComboChoosesAllActiveOrInactiveOrders)
     }
 }
 
-TEST_F(Listings, OrderSearchAndFilter)
+TEST_P(Listings, OrderSearchAndFilter)
 {
     auto w = openListing<frmOrderLst>();
     choose(*w, QStringLiteral("All"));
@@ -165,7 +183,7 @@ TEST_F(Listings, OrderSearchAndFilter)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(Listings, AddAndEditOpenTheOrderWindow)
+TEST_P(Listings, AddAndEditOpenTheOrderWindow)
 {
     auto w = openListing<frmOrderLst>();
     w->gridTable()->setCurrentIndex(w->model()->index(1, 0));
@@ -200,7 +218,7 @@ TEST_F(Listings, AddAndEditOpenTheOrderWindow)
 }
 
 // The order listing's delete: units released where they stand, lines and header gone.
-TEST_F(Listings, OrderDeleteReleasesItsUnitsAndDeletesItsLines)
+TEST_P(Listings, OrderDeleteReleasesItsUnitsAndDeletesItsLines)
 {
     exec("INSERT INTO tblInventory (LocationNum, ItemNum, OrderNum, AssignedToCustomer, CheckedOutToInstaller, "
          "DateAssigned) VALUES (1, 1, 1002, -1, -1, '2024-05-02'), (1, 2, 1002, -1, 0, '2024-05-02'), "
@@ -226,11 +244,10 @@ TEST_F(Listings, OrderDeleteReleasesItsUnitsAndDeletesItsLines)
     EXPECT_EQ(scalar("SELECT count(*) FROM tblOrderDetail WHERE CustNum = 11").toInt(), 0);
     // Another customer's line under the same number is not this order's.
     EXPECT_EQ(scalar("SELECT count(*) FROM tblOrderDetail").toInt(), 2);
-    EXPECT_EQ(scalar("SELECT group_concat(ItemNum || ':' || LocationNum || ':' || OrderNum || ':' || "
-                     "AssignedToCustomer || ':' || CheckedOutToInstaller || ':' || ifnull(DateAssigned, 'null'), ' ') "
-                     "FROM (SELECT * FROM tblInventory ORDER BY LocationNum, ItemNum)")
-                  .toString(),
-              QStringLiteral("1:1:0:0:0:null 2:1:0:0:0:null 3:1:1001:-1:-1:2024-03-02 1:3:1002:-1:-1:2024-05-02"));
+    EXPECT_EQ(rowsAs("SELECT ItemNum, LocationNum, OrderNum, AssignedToCustomer, CheckedOutToInstaller, DateAssigned "
+                     "FROM tblInventory ORDER BY LocationNum, ItemNum",
+                     "%1:%2:%3:%4:%5:%6"),
+              QStringLiteral("1:1:0:0:0:- 2:1:0:0:0:- 3:1:1001:-1:-1:2024-03-02 1:3:1002:-1:-1:2024-05-02"));
     EXPECT_EQ(column(*w, QStringLiteral("OrderNum")), (QStringList{QStringLiteral("1001"), QStringLiteral("0")}));
     EXPECT_EQ(rowCount, QStringLiteral("Row Count: 2"));
 
@@ -246,11 +263,22 @@ TEST_F(Listings, OrderDeleteReleasesItsUnitsAndDeletesItsLines)
     EXPECT_EQ(messages.shown().size(), 3) << texts().join(u'|').toStdString();
 }
 
-TEST_F(Listings, AFailedOrderDeleteChangesNothing)
+TEST_P(Listings, AFailedOrderDeleteChangesNothing)
 {
     exec("INSERT INTO tblInventory (LocationNum, ItemNum, OrderNum, AssignedToCustomer) VALUES (1, 1, 1002, -1)");
     exec("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem) VALUES (1, 11, 1002, 1)");
-    exec("CREATE TRIGGER refuse BEFORE DELETE ON tblOrderHeader BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    // The header's delete fails, after the units and lines were done: a trigger in the store's own terms.
+    if (onServer()) {
+        ASSERT_EQ(PgCluster::instance()->runAsOwner(
+                      server.database,
+                      QStringLiteral("CREATE FUNCTION %1.refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                     "RAISE EXCEPTION 'kept'; END $$; CREATE TRIGGER refuse BEFORE DELETE ON "
+                                     "%1.tblorderheader FOR EACH ROW EXECUTE FUNCTION %1.refuse()")
+                          .arg(server.dataSchema.toLower())),
+                  QString());
+    } else {
+        exec("CREATE TRIGGER refuse BEFORE DELETE ON tblOrderHeader BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    }
     gbDeleteAuthority = true;
     auto w = openListing<frmOrderLst>();
     messages.queueAnswer(MsgAnswer::Yes);
@@ -264,7 +292,7 @@ TEST_F(Listings, AFailedOrderDeleteChangesNothing)
     EXPECT_EQ(column(*w, QStringLiteral("OrderNum")).size(), 3);
 }
 
-TEST_F(Listings, EmptyListingsAskNothingAndTheDeleteRightIsApplied)
+TEST_P(Listings, EmptyListingsAskNothingAndTheDeleteRightIsApplied)
 {
     exec("DELETE FROM tblOrderHeader");
     gbDeleteAuthority = true;
@@ -284,7 +312,7 @@ TEST_F(Listings, EmptyListingsAskNothingAndTheDeleteRightIsApplied)
     EXPECT_FALSE(openListing<frmCustomerLst>()->cmdDelete()->isEnabled());
 }
 
-TEST_F(Listings, CustomerListingMasksIdentityNumbersAndDeletesOnlyTheCustomer)
+TEST_P(Listings, CustomerListingMasksIdentityNumbersAndDeletesOnlyTheCustomer)
 {
     exec("INSERT INTO tblCustomers (LocationNum, CustNum, LastName, FirstName, City, SocialSecurityNumber, "
          "DriversLicenseNumber) VALUES (1, 11, 'Adams', 'Bob', 'Albany', '123-45-6789', 'D1234567'), "
@@ -319,7 +347,7 @@ TEST_F(Listings, CustomerListingMasksIdentityNumbersAndDeletesOnlyTheCustomer)
     EXPECT_EQ(rowCount, QStringLiteral("Row Count: 2"));
 }
 
-TEST_F(Listings, CustomerAddAndEditOpenTheCustomerWindow)
+TEST_P(Listings, CustomerAddAndEditOpenTheCustomerWindow)
 {
     exec("INSERT INTO tblCustomers (LocationNum, CustNum, LastName, FirstName) VALUES (1, 11, 'Adams', 'Bob')");
     auto w = openListing<frmCustomerLst>();
@@ -345,10 +373,12 @@ TEST_F(Listings, CustomerAddAndEditOpenTheCustomerWindow)
 }
 
 // The grid reads rows as it scrolls; the count comes from the engine.
-TEST_F(Listings, RowCountIsCountedNotFetched)
+TEST_P(Listings, RowCountIsCountedNotFetched)
 {
-    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-         "INSERT INTO tblCustomers (LocationNum, CustNum, LastName) SELECT 1, i, 'Name' || i FROM n");
+    QList<QVariantList> customers;
+    for (int i = 1; i <= 3000; ++i) { customers.append({1, i, QStringLiteral("Name%1").arg(i)}); }
+    db->ExecuteEachByPosition(QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, LastName) VALUES (?, ?, ?)"),
+                              customers);
     auto w = openListing<frmCustomerLst>();
     EXPECT_EQ(rowCount, QStringLiteral("Row Count: 3000"));
     EXPECT_LT(w->model()->rowCount(), 3000);
@@ -358,7 +388,7 @@ TEST_F(Listings, RowCountIsCountedNotFetched)
     EXPECT_EQ(rowCount, QStringLiteral("Row Count: 3000"));
 }
 
-TEST_F(Listings, ClosingAListingEmptiesTheRowCount)
+TEST_P(Listings, ClosingAListingEmptiesTheRowCount)
 {
     auto w = openListing<frmOrderLst>();
     runSearch(*w, QStringLiteral("LastName"), QStringLiteral("a"), "cmdFilter");
@@ -371,7 +401,7 @@ TEST_F(Listings, ClosingAListingEmptiesTheRowCount)
 
 // The Print button of both listings is there; it prints nothing yet, and Add
 // waits for the order window's opener as the menu item does.
-TEST_F(Listings, PrintIsShownAndAddWaitsForTheOrderWindow)
+TEST_P(Listings, PrintIsShownAndAddWaitsForTheOrderWindow)
 {
     auto orders = openListing<frmOrderLst>();
     auto customers = openListing<frmCustomerLst>();
@@ -390,8 +420,9 @@ TEST_F(Listings, PrintIsShownAndAddWaitsForTheOrderWindow)
 
 // The order listing's newest-first order is read from an index, which the
 // catalogue does not have: the listing makes it, beside the catalogue's own.
-TEST_F(Listings, TheOrderListingSortsByAnIndexOfItsOwn)
+TEST_P(Listings, TheOrderListingSortsByAnIndexOfItsOwn)
 {
+    if (onServer()) { GTEST_SKIP() << "the index and the query plan looked at are a file's own"; }
     const auto indexes = [this] {
         return scalar("SELECT group_concat(name) FROM (SELECT name FROM pragma_index_list('tblOrderHeader') "
                       "WHERE name LIKE 'qz_listing%')").toString();
@@ -413,5 +444,7 @@ TEST_F(Listings, TheOrderListingSortsByAnIndexOfItsOwn)
     EXPECT_EQ(column(*again, QStringLiteral("OrderNum")), column(*w, QStringLiteral("OrderNum")));
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, Listings, everyStore(), storeName);
 
 } // namespace

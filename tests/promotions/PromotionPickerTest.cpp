@@ -83,11 +83,12 @@ TEST(PayoutOverrides, AnEmptyValueTheRuleTakesIsNamed)
     EXPECT_NO_THROW(promotions::resolvePayouts(own, insideEmpty, insideEmpty, 1));
 }
 
-class Picker : public PromotionsFixture {
+class Picker : public OnEveryStore<PromotionsFixture> {
 protected:
     void SetUp() override
     {
-        PromotionsFixture::SetUp();
+        OnEveryStore<PromotionsFixture>::SetUp();
+        if (HasFatalFailure()) { return; }
         exec("INSERT INTO tlkpProgrammingProviders (ProgrammingProviderID, ProgrammingProviderDescription) VALUES "
              "(3, 'Zenith')");
     }
@@ -136,7 +137,7 @@ protected:
     }
 };
 
-TEST_F(Picker, OffersActivePromotionsValidAtTheMomentByProviderThenName)
+TEST_P(Picker, OffersActivePromotionsValidAtTheMomentByProviderThenName)
 {
     const QDateTime noon = DateText::makeDateTime(QDate(2026, 6, 15), QTime(12, 0));
     promotion(1, "ZULU", 1, "'2026-01-01'", "'2026-12-31'");
@@ -154,7 +155,7 @@ TEST_F(Picker, OffersActivePromotionsValidAtTheMomentByProviderThenName)
     EXPECT_EQ(offered(DateText::makeDateTime(QDate(2026, 6, 16))), (QStringList{"ALPHA", "ZULU", "ORBIT", "LATER"}));
 }
 
-TEST_F(Picker, SelectHandsBackThePromotionWithTheOverridesOfTheOrdersRepAndInstaller)
+TEST_P(Picker, SelectHandsBackThePromotionWithTheOverridesOfTheOrdersRepAndInstaller)
 {
     promotion(1, "FIRST", 1, "'2000-01-01'", "'2099-12-31'");
     exec("UPDATE tblPromotion SET TaxCode = 'Tax' WHERE PromoID = 1");
@@ -197,7 +198,7 @@ TEST_F(Picker, SelectHandsBackThePromotionWithTheOverridesOfTheOrdersRepAndInsta
 
 // A promotion that pays at the receiver level without a receiver position
 // gives an order's lines no pays flags: the pick says so (and still picks it).
-TEST_F(Picker, APromotionPayingAtTheReceiverLevelWithoutPositionsIsPickedWithAWarning)
+TEST_P(Picker, APromotionPayingAtTheReceiverLevelWithoutPositionsIsPickedWithAWarning)
 {
     promotion(1, "LEVELS", 1, "'2000-01-01'", "'2099-12-31'");
     const auto select = [](frmPromotions& w) { w.cmdSelect()->click(); };
@@ -229,7 +230,7 @@ TEST_F(Picker, APromotionPayingAtTheReceiverLevelWithoutPositionsIsPickedWithAWa
     }
 }
 
-TEST_F(Picker, AFailedSelectShowsItsBoxAndTheDialogStaysOpen)
+TEST_P(Picker, AFailedSelectShowsItsBoxAndTheDialogStaysOpen)
 {
     promotion(1, "FIRST", 1, "'2000-01-01'", "'2099-12-31'");
     exec("UPDATE tblPromotion SET DuefromCustomerSystem = Null WHERE PromoID = 1");
@@ -265,7 +266,7 @@ TEST_F(Picker, AFailedSelectShowsItsBoxAndTheDialogStaysOpen)
     EXPECT_EQ(messages.shown().size(), 2);
 }
 
-TEST_F(Picker, TheGridShowsTheOfferedPromotionsInItsColumns)
+TEST_P(Picker, TheGridShowsTheOfferedPromotionsInItsColumns)
 {
     promotion(1, "FIRST", 1, "'2000-01-01'", "'2099-12-31'");
     choose({}, [](frmPromotions& w) {
@@ -285,11 +286,13 @@ TEST_F(Picker, TheGridShowsTheOfferedPromotionsInItsColumns)
     });
 }
 
+INSTANTIATE_TEST_SUITE_P(Stores, Picker, everyStore(), storeName);
+
 } // namespace
 
 // The picker opens over the main window that owns it and within it, also on a
 // screen wider than the main window, however wide its columns would have it.
-class PickerPlacement : public OnEveryStore<Picker> {};
+class PickerPlacement : public Picker {};
 INSTANTIATE_TEST_SUITE_P(, PickerPlacement, everyStore(), storeName);
 
 TEST_P(PickerPlacement, OpensWithinTheMainWindowThatOwnsIt)

@@ -19,6 +19,7 @@
 #include "schema/DataFolder.h"
 #include "schema/SchemaTools.h"
 #include "tests/orders/CatalogueTables.h"
+#include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WindowFixture.h"
 
@@ -369,6 +370,45 @@ TEST_P(SalesRepTypesOfAFolder, AFolderWithoutTypesGetsTheShippedOnesAndOneWithIt
     unregisterFolderRowsUpdate(QStringLiteral("salesRepTypes"));
     EXPECT_EQ(types(), shipped);
 }
+
+// The counties update on the data database of either store: what the
+// shipped list has and the database lacks is added, a county the shop
+// renamed or made itself stays, and a database that lacks none is left alone.
+class MissingCounties : public ::testing::TestWithParam<Store> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Store::Server) {
+            makeOwnServerSchemas(settings);
+            if (HasFatalFailure()) { return; }
+        }
+        db = openShopDatabase(GetParam(), folder.path(), settings, dao::server::ShopDatabase::Data);
+        createCatalogueTables(*db, {QStringLiteral("tlkpCounty")});
+    }
+
+    TempFolder folder;
+    dao::server::Settings settings;
+    std::shared_ptr<dao::Database> db;
+};
+
+TEST_P(MissingCounties, TheShippedCountiesALackedAreAddedAndTheShopsOwnStay)
+{
+    db->Execute(QStringLiteral("INSERT INTO tlkpCounty (CountyID, CountyDesc, StateCode) VALUES "
+                               "(36061, 'Manhattan', 'NY'), (99001, 'Our Own County', 'NY')"),
+                dao::dbFailOnError);
+    const int added = reference::addMissingCounties(*db);
+    const int shipped = int(reference::referenceDataFile(QStringLiteral("counties.tsv")).count('\n')) - 1;
+    EXPECT_EQ(added, shipped - 1);
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT Count(*) FROM tlkpCounty")).toInt(), shipped + 1);
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT CountyDesc & ' ' & StateCode FROM tlkpCounty WHERE CountyID = 9003"))
+                  .toString(),
+              QStringLiteral("Hartford CT"));
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT CountyDesc FROM tlkpCounty WHERE CountyID = 36061")).toString(),
+              QStringLiteral("Manhattan"));
+    EXPECT_EQ(reference::addMissingCounties(*db), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, MissingCounties, everyStore(), storeName);
 
 // ---- the rows of a tab-separated text ---------------------------------------
 

@@ -15,7 +15,8 @@ TEST_P(DaoFixture, ModelReadsRowsInBatchesAndFollowsTheCurrentRow)
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
 
     EXPECT_EQ(model.columnCount(), 3);
-    EXPECT_EQ(model.headerData(1, Qt::Horizontal), QVariant(storedName(QStringLiteral("LastName"))));
+    // Named as the statement writes it, on either store.
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal), QVariant(QStringLiteral("LastName")));
     EXPECT_LT(model.rowCount(), 1000);
     while (model.canFetchMore(QModelIndex())) { model.fetchMore(QModelIndex()); }
     EXPECT_EQ(model.rowCount(), 1000);

@@ -157,8 +157,8 @@ Settings clerkWith(const Rig& rig, const QString& secret)
 const FaultCase kCases[] = {
     {"ServerStoppedBetweenSaves", Action::Save, When::BeforeTheSave, false,
      [](Rig& rig, Fillers&) { rig.pg->stop(); }, [](Rig& rig, Fillers&) { rig.pg->resume(); },
-     dao::server::kConnectionLost, {QStringLiteral("cannot be made again"), QStringLiteral("does not answer"),
-                                    QStringLiteral("next action tries again")}},
+     dao::server::kConnectionLost, {QStringLiteral("cannot be made again"), QStringLiteral("the save was not made"),
+                                    QStringLiteral("does not answer"), QStringLiteral("next action tries again")}},
     {"ServerRestartedBetweenSaves", Action::Save, When::BeforeTheSave, false,
      [](Rig& rig, Fillers&) {
          rig.pg->stop();
@@ -186,7 +186,8 @@ const FaultCase kCases[] = {
          fillServer(rig, fillers);
      },
      [](Rig&, Fillers& fillers) { fillers.release(); },
-     dao::server::kConnectionLost, {QStringLiteral("takes no more connections"), QStringLiteral("then try again")}},
+     dao::server::kConnectionLost, {QStringLiteral("takes no more connections"), QStringLiteral("the save was not made"),
+                                    QStringLiteral("then try again")}},
     {"ServerFullAtLogon", Action::Logon, When::BeforeTheSave, false, fillServer,
      [](Rig&, Fillers& fillers) { fillers.release(); },
      dao::server::kLogonFailed, {QStringLiteral("takes no more connections"), QStringLiteral("then try again")}},
@@ -220,8 +221,8 @@ const FaultCase kCases[] = {
                                     QStringLiteral("could not be reached")}},
     {"NetworkSilentBetweenSaves", Action::Save, When::BeforeTheSave, true,
      [](Rig& rig, Fillers&) { rig.proxy->setSilent(true); }, [](Rig& rig, Fillers&) { rig.proxy->setSilent(false); },
-     dao::server::kConnectionLost, {QStringLiteral("cannot be made again"), QStringLiteral("does not answer"),
-                                    QStringLiteral("next action tries again")}},
+     dao::server::kConnectionLost, {QStringLiteral("cannot be made again"), QStringLiteral("the save was not made"),
+                                    QStringLiteral("does not answer"), QStringLiteral("next action tries again")}},
     // The workstation's connections go silent, new ones pass: the session
     // left on the server, holding the counter's row, is ended, or the next
     // save would wait for it.

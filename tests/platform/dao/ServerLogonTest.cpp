@@ -10,6 +10,8 @@
 #include "tests/support/PgCluster.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QThread>
 #include <functional>
 
 namespace {
@@ -139,6 +141,80 @@ TEST(ServerLogon, EachFailureNamesWhatToCheckAndNeverTheSecret)
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_NO_THROW(dao::server::checkLogon(clerk));
     EXPECT_EQ(dao::server::passFileOf(clerk), clerk.passFile);
+}
+
+// The look whether the server answers, before the logon, goes out as the
+// logon does: as the role, with the TLS mode and root certificate of the
+// settings. A server that lets in only the shop's role over TLS sees no
+// connection as the computer's own user (which it would refuse, and log),
+// nor one without TLS; a root certificate that is not the server's stops the
+// look before anything is sent, and the failure is named as a TLS one.
+TEST(ServerLogon, TheLookWhetherTheServerAnswersGoesOutAsTheLogonDoes)
+{
+    QString why;
+    std::unique_ptr<PgCluster> pg = PgCluster::startOwn(QString(), &why);
+    ASSERT_NE(pg, nullptr) << why.toStdString();
+    const QString certificate = pg->socketFolder() + QStringLiteral("/data/server.crt");
+    if (!QFile::exists(certificate)) { GTEST_SKIP() << "the server was made without a certificate: it offers no TLS"; }
+    const QString database = pg->createShopDatabase(QStringLiteral("tls"));
+    ASSERT_FALSE(database.isEmpty());
+    ASSERT_EQ(pg->runAsOwner(database, QStringLiteral("CREATE ROLE counter LOGIN PASSWORD 'Counter-Secret'")), QString());
+    // The shop's role over TLS, and the owner of the tests; nobody else.
+    {
+        QFile hba(pg->socketFolder() + QStringLiteral("/data/pg_hba.conf"));
+        ASSERT_TRUE(hba.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        hba.write(QStringLiteral("local all %1 trust\nhost all %1 127.0.0.1/32 trust\n"
+                                 "hostssl all counter 127.0.0.1/32 scram-sha-256\n")
+                      .arg(PgCluster::owner())
+                      .toUtf8());
+    }
+    ASSERT_EQ(pg->runAsOwner(database, QStringLiteral("SELECT pg_reload_conf()")), QString());
+    QFile log(pg->socketFolder() + QStringLiteral("/log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    // The lines the server wrote since the last look.
+    const auto logged = [&log] {
+        QThread::msleep(200);
+        return QString::fromUtf8(log.readAll());
+    };
+    logged();
+
+    dao::server::Settings counter = pg->ownerSettings(database);
+    counter.role = QStringLiteral("counter");
+    counter.password = QStringLiteral("Counter-Secret");
+    struct Case {
+        const char* mode;
+        bool rightCertificate;
+    };
+    for (const Case c : {Case{"require", true}, Case{"verify-ca", true}, Case{"verify-full", true}}) {
+        SCOPED_TRACE(c.mode);
+        counter.sslMode = QLatin1String(c.mode);
+        counter.sslRootCert = certificate;
+        EXPECT_NO_THROW(dao::server::checkLogon(counter));
+        const QString lines = logged();
+        EXPECT_FALSE(lines.contains(QStringLiteral("FATAL"))) << lines.toStdString();
+    }
+
+    // A root certificate of another server's.
+    TempFolder folder;
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                   QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+                   QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-keyout"), folder.file(QStringLiteral("other.key")),
+                   QStringLiteral("-out"), folder.file(QStringLiteral("other.crt"))});
+    ASSERT_TRUE(openssl.waitForFinished(30000) && openssl.exitCode() == 0);
+    counter.sslMode = QStringLiteral("verify-full");
+    counter.sslRootCert = folder.file(QStringLiteral("other.crt"));
+    LogonFailure failure = LogonFailure::Other;
+    try {
+        dao::server::checkLogon(counter, &failure);
+        ADD_FAILURE() << "a server whose certificate the root does not sign was logged on to";
+    } catch (const AppError& e) {
+        EXPECT_EQ(failure, LogonFailure::Tls) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("verify-full"))) << e.description().toStdString();
+    }
+    const QString lines = logged();
+    EXPECT_FALSE(lines.contains(QStringLiteral("FATAL"))) << lines.toStdString();
 }
 
 // The workgroup's rules over each place it may be kept.

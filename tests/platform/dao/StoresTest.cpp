@@ -8,6 +8,7 @@
 #include "platform/dao/PostgresStore.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/StoreIndexes.h"
+#include "platform/dao/TableDef.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/DateText.h"
 #include "tests/platform/dao/DaoTestSupport.h"
@@ -98,6 +99,90 @@ TEST_P(EachStore, ValuesAreBoundByNameAndByPositionAndKeepTheirTypes)
               }),
               3061);
     EXPECT_EQ(count(QStringLiteral("CustNum > 0")), 3);
+}
+
+// A value bound as a date is a date wherever the statement uses it: as a
+// column of its own, between two dates, joined to a text, written into a
+// date field; a "$1" inside a quoted text is no parameter.
+TEST_P(EachStore, ADateBoundIsADateWhereverTheStatementUsesIt)
+{
+    const QDateTime now(QDate(2024, 2, 29), QTime(13, 45, 10));
+    const QVariantMap values{{QStringLiteral("now"), now}};
+    add(1, QStringLiteral("Adams"));
+    add(2, QStringLiteral("$1"));
+    db->Execute(QStringLiteral("UPDATE Customers SET Since = :now - 1, Notes = 'since ' & :now"), values);
+    const auto text = [](const QVariant& v) {
+        return v.metaType().id() == QMetaType::QDateTime ? DateText::toCanonical(v.toDateTime()) : v.toString();
+    };
+    try {
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT :now AS Today, LastName, Notes FROM Customers "
+                                                   "WHERE (:now Between [Since] And [Since] + 2) AND LastName <> '$1'"),
+                                    dao::dbOpenSnapshot, 0, values);
+        ASSERT_FALSE(rs->EOF_());
+        EXPECT_EQ(text(rs->Fields(0).Value()), QStringLiteral("2024-02-29 13:45:10"));
+        EXPECT_EQ(rs->Fields(1).Value().toString(), QStringLiteral("Adams"));
+        EXPECT_EQ(rs->Fields(2).Value().toString(), QStringLiteral("since 2024-02-29 13:45:10"));
+        rs->MoveNext();
+        EXPECT_TRUE(rs->EOF_());
+        // A keyed recordset, and a date given as a day.
+        auto keyed = db->OpenRecordset(QStringLiteral("SELECT CustNum, :day AS Day FROM Customers WHERE :day > Since "
+                                                      "ORDER BY CustNum"),
+                                       dao::dbOpenDynaset, 0, {{QStringLiteral("day"), QDate(2024, 3, 1)}});
+        ASSERT_FALSE(keyed->EOF_());
+        EXPECT_EQ(text(keyed->Fields(QStringLiteral("Day")).Value()).left(10), QStringLiteral("2024-03-01"));
+        EXPECT_EQ(count(QStringLiteral("Since = :now - 1 AND :now > Since"), values), 2);
+    } catch (const AppError& e) {
+        ADD_FAILURE() << e.number() << " " << e.description().toStdString();
+    }
+}
+
+// A recordset's fields are named as the statement writes them, or as the
+// table defines them where the statement does not name them ("*"), on
+// either store: never as a store keeps them folded.
+TEST_P(EachStore, FieldsAreNamedAsWrittenOrAsDefined)
+{
+    add(1, QStringLiteral("Adams"));
+    dao::TableDef made = db->CreateTableDef(QStringLiteral("tblSalesReps"));
+    made.Fields().Append(made.CreateField(QStringLiteral("RepID"), dao::dbLong));
+    made.Fields().Append(made.CreateField(QStringLiteral("RepName"), dao::dbText, 30));
+    made.Fields().Append(made.CreateField(QStringLiteral("HireDate"), dao::dbDate));
+    made.Fields().Append(made.CreateField(QStringLiteral("CustNum"), dao::dbLong));
+    dao::Index key = made.CreateIndex(QStringLiteral("PrimaryKey"));
+    key.setPrimary(true);
+    key.Fields().Append(key.CreateField(QStringLiteral("RepID")));
+    made.Indexes().Append(key);
+    db->TableDefs().Append(made);
+    db->Execute(QStringLiteral("INSERT INTO tblSalesReps (RepID, RepName, CustNum) VALUES (1, 'Kim', 1)"),
+                dao::dbFailOnError);
+    struct Case {
+        const char* sql;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"SELECT RepID, repname, tblSalesReps.HireDate, [CustNum] FROM tblSalesReps",
+         {"RepID", "RepName", "HireDate", "CustNum"}},
+        {"SELECT * FROM tblSalesReps", {"RepID", "RepName", "HireDate", "CustNum"}},
+        {"SELECT r.*, c.LastName AS TheCustomer FROM tblSalesReps AS r INNER JOIN Customers AS c "
+         "ON c.CustNum = r.CustNum",
+         {"RepID", "RepName", "HireDate", "CustNum", "TheCustomer"}},
+        {"SELECT Count(*) AS NumReps, Max([RepName]) AS [Last Name], RepName & '!' AS Shouted "
+         "FROM tblSalesReps GROUP BY RepName",
+         {"NumReps", "Last Name", "Shouted"}},
+        {"SELECT RepID AS repnumber, RepName FROM tblSalesReps ORDER BY repnumber", {"repnumber", "RepName"}},
+    };
+    for (const Case& c : cases) {
+        for (const int type : {int(dao::dbOpenDynaset), int(dao::dbOpenSnapshot)}) {
+            SCOPED_TRACE(QStringLiteral("%1 (%2)").arg(QLatin1String(c.sql)).arg(type).toStdString());
+            try {
+                auto rs = db->OpenRecordset(QLatin1String(c.sql), type);
+                QStringList names;
+                for (int i = 0; i < rs->FieldCount(); ++i) { names << rs->Fields(i).Name(); }
+                EXPECT_EQ(names, c.names);
+            } catch (const AppError& e) {
+                ADD_FAILURE() << e.description().toStdString();
+            }
+        }
+    }
 }
 
 TEST_P(EachStore, TextComparesWithoutRegardToCase)
@@ -1541,12 +1626,11 @@ TEST(ServerStore, ASecretNeverShowsInWhatIsToldAndNamesCannotAddOptions)
     settings.role = PgCluster::owner();
     settings.dataSchema = QStringLiteral("data -c search_path=public");
     EXPECT_EQ(errorNumberOf([&] { dao::Database::openServer(settings, dao::server::ShopDatabase::Data); }), 3146);
-    // What the server's store has no answer for yet says so, rather than doing something else.
+    // Closed, a database of the server is gone as a file's is.
     settings.dataSchema = QStringLiteral("quenzar_data");
     dao::server::PostgresConnection::prepareShopDatabase(settings);
     auto db = dao::Database::openServer(settings, dao::server::ShopDatabase::Data);
     EXPECT_TRUE(db->onServer());
-    EXPECT_EQ(errorNumberOf([&] { db->isOneReadingStatement(QStringLiteral("SELECT 1")); }), 3251);
     db->Close();
     EXPECT_EQ(errorNumberOf([&] { db->Execute(QStringLiteral("SELECT 1")); }), 3420);
 }
