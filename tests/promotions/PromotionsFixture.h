@@ -1,7 +1,8 @@
 #pragma once
 // A data database with the promotion catalogue (tables made from the schema
-// catalogue, sysQuery_PromotionLink with its write triggers), the windows of
-// promotions registered and a main window's area to open them in.
+// catalogue, sysQuery_PromotionLink with its write triggers), on the data
+// folder or the shop's server (OnEveryStore<PromotionsFixture>), the windows
+// of promotions registered and a main window's area to open them in.
 
 #include "core/Globals.h"
 #include "core/ListingWindows.h"
@@ -21,6 +22,7 @@
 #include "schema/StoredQueries.h"
 #include "tests/orders/CatalogueTables.h"
 #include "tests/support/OpenedWindows.h"
+#include "tests/support/PgCluster.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QtCore/QCoreApplication>
@@ -38,6 +40,7 @@ protected:
     void SetUp() override
     {
         WindowFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         QSettings().remove(QStringLiteral("FormPositions"));
         gsDefaultAreaCode = QStringLiteral("212");
         createCatalogueTables(
@@ -80,6 +83,24 @@ protected:
         return v.isNull() ? QStringLiteral("Null") : vb::CStr(v);
     }
     QString text(const char* sql) { return text(QString::fromUtf8(sql)); }
+
+    // Every delete of the table's rows fails from here on: a trigger in the
+    // store's own terms, as a store refusing the statement.
+    void refuseDeletes(const char* table)
+    {
+        if (onServer()) {
+            ASSERT_EQ(PgCluster::instance()->runAsOwner(
+                          server.database,
+                          QStringLiteral("CREATE FUNCTION %1.refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                         "RAISE EXCEPTION 'kept'; END $$; CREATE TRIGGER refuse BEFORE DELETE ON "
+                                         "%1.%2 FOR EACH ROW EXECUTE FUNCTION %1.refuse()")
+                              .arg(server.dataSchema.toLower(), QString::fromLatin1(table).toLower())),
+                      QString());
+        } else {
+            exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, 'kept'); END")
+                     .arg(QLatin1String(table)));
+        }
+    }
 
     long counter(const char* code)
     {
