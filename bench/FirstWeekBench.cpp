@@ -1,7 +1,8 @@
 // What a new shop waited for in its first week, in a new data folder made and
 // upgraded as the program makes it: the first save of a new order (in an
 // order window on a connection just opened, as the program's first order
-// is), opening an equipment line of an order, and the invoice's preview;
+// is), saving a stored order again unchanged, opening an equipment line of an
+// order, and the invoice's preview;
 // each beside its bare work, the same rows written or read through SQLite's
 // C API and the same window or page made with plain Qt.
 //
@@ -245,6 +246,58 @@ void BM_BareFirstSaveOfANewOrder(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BareFirstSaveOfANewOrder)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// --- Saving an order again unchanged ------------------------------------------
+
+// The stored order shown in its window and saved again with nothing changed,
+// as a person presses Save twice.
+void BM_UnchangedResaveOfAnOrder(benchmark::State& state)
+{
+    folder();
+    ScopedScriptedMessages messages;
+    const std::shared_ptr<dao::Database> db = gclsData->dbData();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto order = std::make_unique<frmOrderNew>();
+        order->setDataDatabase(db);
+        order->setSystemDatabase(gclsData->dbSystem());
+        order->setLocationNum(kLocation);
+        order->setOrderNum(kOrder);
+        order->setCustomerType(1);
+        order->setPushedButton(1);
+        order->Display();
+        state.ResumeTiming();
+        order->cmdNew()->click();
+        state.PauseTiming();
+        if (order->PushedButton() != 1 || !messages.shown().isEmpty()) {
+            const std::string why = messages.shown().isEmpty() ? std::string("the order was not shown")
+                                                               : messages.last().text.toStdString();
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        order.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_UnchangedResaveOfAnOrder)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// What an unchanged save reads, as the window reads it: the order's header
+// and lines checked inside one transaction that writes nothing, then both
+// read again as the window shows the order.
+void BM_BareUnchangedResaveOfAnOrder(benchmark::State& state)
+{
+    folder();
+    sqlite3* h = dao::bare::handle(*gclsData->dbData());
+    for (auto _ : state) {
+        run(h, "BEGIN IMMEDIATE");
+        run(h, "SELECT count(*) FROM tblOrderDetail WHERE LocationNum = 1 AND OrderNum = 1 AND ProductTypeCode = 'REC'");
+        run(h, "SELECT * FROM tblOrderHeader WHERE LocationNum = 1 AND OrderNum = 1");
+        run(h, "COMMIT");
+        run(h, "SELECT * FROM tblOrderHeader WHERE LocationNum = 1 AND OrderNum = 1");
+        run(h, "SELECT * FROM tblOrderDetail WHERE LocationNum = 1 AND OrderNum = 1 ORDER BY ReceiverLineNumber");
+    }
+}
+BENCHMARK(BM_BareUnchangedResaveOfAnOrder)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // --- Opening an equipment line ------------------------------------------------
 
