@@ -123,6 +123,35 @@ void showThenClose(benchmark::State& state, std::unique_ptr<Window> window)
 
 // --- The first save of a new order -------------------------------------------
 
+// The order window on `db`, shown: a new order (`order` -1) or a stored one.
+std::unique_ptr<frmOrderNew> orderWindow(const std::shared_ptr<dao::Database>& db, qint32 order)
+{
+    const bool stored = order > 0;
+    auto window = std::make_unique<frmOrderNew>();
+    window->setDataDatabase(db);
+    window->setSystemDatabase(gclsData->dbSystem());
+    window->setLocationNum(kLocation);
+    window->setOrderNum(order);
+    window->setCustomerType(stored ? 1 : 0);
+    window->setPushedButton(stored ? 1 : 0);
+    window->Display();
+    return window;
+}
+
+// The window's Save pressed, the only time measured of an iteration; a save
+// that fails or shows a message ends the run with an error (false).
+bool savedByItsButton(benchmark::State& state, frmOrderNew& order, const ScopedScriptedMessages& messages)
+{
+    state.ResumeTiming();
+    order.cmdNew()->click();
+    state.PauseTiming();
+    if (order.PushedButton() == 1 && messages.shown().isEmpty()) { return true; }
+    const std::string why =
+        messages.shown().isEmpty() ? std::string("the order was not saved") : messages.last().text.toStdString();
+    state.SkipWithError(why.c_str());
+    return false;
+}
+
 void BM_FirstSaveOfANewOrder(benchmark::State& state)
 {
     folder();
@@ -131,15 +160,7 @@ void BM_FirstSaveOfANewOrder(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         // The program's data just opened, and the order window on it.
-        const std::shared_ptr<dao::Database> db = dao::Database::open(dataFile());
-        auto order = std::make_unique<frmOrderNew>();
-        order->setDataDatabase(db);
-        order->setSystemDatabase(gclsData->dbSystem());
-        order->setLocationNum(kLocation);
-        order->setOrderNum(-1);
-        order->setCustomerType(0);
-        order->setPushedButton(0);
-        order->Display();
+        std::unique_ptr<frmOrderNew> order = orderWindow(dao::Database::open(dataFile()), -1);
         order->txtLastName->setText(QStringLiteral("FIRST%1").arg(++n));
         order->txtFirstName->setText(QStringLiteral("Ann"));
         order->txtAddr1->setText(QStringLiteral("%1 Oak Ave").arg(n));
@@ -151,15 +172,7 @@ void BM_FirstSaveOfANewOrder(benchmark::State& state)
         order->txtPromoID->setText(QStringLiteral("1"));
         order->txtPromoName->setText(QStringLiteral("TWO ROOM SPECIAL"));
         order->cboProgrammingProviderID->setValue(1);
-        state.ResumeTiming();
-        order->cmdNew()->click();
-        state.PauseTiming();
-        if (order->PushedButton() != 1 || !messages.shown().isEmpty()) {
-            const std::string why = messages.shown().isEmpty() ? std::string("the order was not saved")
-                                                               : messages.last().text.toStdString();
-            state.SkipWithError(why.c_str());
-            return;
-        }
+        if (!savedByItsButton(state, *order, messages)) { return; }
         order.reset();
         state.ResumeTiming();
     }
@@ -255,26 +268,10 @@ void BM_UnchangedResaveOfAnOrder(benchmark::State& state)
 {
     folder();
     ScopedScriptedMessages messages;
-    const std::shared_ptr<dao::Database> db = gclsData->dbData();
     for (auto _ : state) {
         state.PauseTiming();
-        auto order = std::make_unique<frmOrderNew>();
-        order->setDataDatabase(db);
-        order->setSystemDatabase(gclsData->dbSystem());
-        order->setLocationNum(kLocation);
-        order->setOrderNum(kOrder);
-        order->setCustomerType(1);
-        order->setPushedButton(1);
-        order->Display();
-        state.ResumeTiming();
-        order->cmdNew()->click();
-        state.PauseTiming();
-        if (order->PushedButton() != 1 || !messages.shown().isEmpty()) {
-            const std::string why = messages.shown().isEmpty() ? std::string("the order was not shown")
-                                                               : messages.last().text.toStdString();
-            state.SkipWithError(why.c_str());
-            return;
-        }
+        std::unique_ptr<frmOrderNew> order = orderWindow(gclsData->dbData(), kOrder);
+        if (!savedByItsButton(state, *order, messages)) { return; }
         order.reset();
         state.ResumeTiming();
     }
