@@ -71,6 +71,9 @@ Folder& folder()
         schema::createNewDataFolder(f.path);
         gsUserID = QStringLiteral("CLERK");
         gclsData = std::make_shared<clsData>();
+        // The data object writes the settings as it closes the databases: it
+        // goes while the application object is still there, not after it.
+        qAddPostRoutine([] { gclsData.reset(); });
         gclsData->setDBPath(f.path);
         gclsData->setDBType(QStringLiteral("ACCESS"));
         gclsData->dbOpenAccess();
