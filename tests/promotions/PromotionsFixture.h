@@ -22,7 +22,6 @@
 #include "schema/StoredQueries.h"
 #include "tests/orders/CatalogueTables.h"
 #include "tests/support/OpenedWindows.h"
-#include "tests/support/PgCluster.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QtCore/QCoreApplication>
@@ -83,24 +82,6 @@ protected:
         return v.isNull() ? QStringLiteral("Null") : vb::CStr(v);
     }
     QString text(const char* sql) { return text(QString::fromUtf8(sql)); }
-
-    // Every delete of the table's rows fails from here on: a trigger in the
-    // store's own terms, as a store refusing the statement.
-    void refuseDeletes(const char* table)
-    {
-        if (onServer()) {
-            ASSERT_EQ(PgCluster::instance()->runAsOwner(
-                          server.database,
-                          QStringLiteral("CREATE FUNCTION %1.refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                                         "RAISE EXCEPTION 'kept'; END $$; CREATE TRIGGER refuse BEFORE DELETE ON "
-                                         "%1.%2 FOR EACH ROW EXECUTE FUNCTION %1.refuse()")
-                              .arg(server.dataSchema.toLower(), QString::fromLatin1(table).toLower())),
-                      QString());
-        } else {
-            exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, 'kept'); END")
-                     .arg(QLatin1String(table)));
-        }
-    }
 
     long counter(const char* code)
     {
