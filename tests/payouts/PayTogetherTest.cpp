@@ -25,20 +25,7 @@ using namespace payouts;
 
 const QDate kTogetherPeriodEnd(2026, 12, 12);
 
-class PayTogether : public OnEveryStore<PayoutFixture> {
-protected:
-    // Ticks the listed orders of these numbers by a double-click on their tick.
-    static void tick(PayoutWindow& w, const QList<int>& orders)
-    {
-        const QList<int> rows = listed(w.gridTable());
-        for (int number : orders) {
-            const int row = static_cast<int>(rows.indexOf(number));
-            ASSERT_GE(row, 0) << number;
-            w.gridTable()->selectRow(row);
-            w.gridTable_DblClick(0);
-        }
-    }
-};
+class PayTogether : public OnEveryStore<PayoutFixture> {};
 INSTANTIATE_TEST_SUITE_P(, PayTogether, everyStore(), storeName);
 
 TEST_P(PayTogether, AnOrderPaidAtTwoWorkstationsAtOnceIsOnOnePayout)
