@@ -146,29 +146,12 @@ TEST_P(AutoRexTogether, TwoRunsOfOnePeriodAtOnceCountEveryLineOnceInOnePayment)
         addStatement(1, c.first);
         if (!c.second.empty()) { addStatement(2, c.second); }
 
-        const std::shared_ptr<dao::Database> holder = folder.openData();
-        std::optional<dao::Transaction> holds(*holder);
-        holder->Execute(QString::fromLatin1(c.held), dao::dbFailOnError);
-
         BoxesOfThreads boxes;
-        QString failures[2];
-        std::vector<std::thread> workstations;
-        for (int w = 0; w < 2; ++w) {
-            workstations.emplace_back([&, w] {
-                try {
-                    AutoRexRun(folder.openData(), {}).run(1, QVariant(), c.runs[w], QStringLiteral("Dish Network"), 5);
-                } catch (const AppError& e) {
-                    failures[w] = QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
-                }
-            });
-        }
-        waitForWaiters(2);
-        holds->commit();
-        holds.reset();
-        for (std::thread& t : workstations) { t.join(); }
-
-        EXPECT_EQ(failures[0], QString());
-        EXPECT_EQ(failures[1], QString());
+        const std::shared_ptr<dao::Database> holder = folder.openData();
+        const QStringList failures = runAtOnce(*holder, QString::fromLatin1(c.held), *db, 2, [&](int w) {
+            AutoRexRun(folder.openData(), {}).run(1, QVariant(), c.runs[w], QStringLiteral("Dish Network"), 5);
+        });
+        EXPECT_EQ(failures, QStringList(2));
         EXPECT_EQ(boxes.titles(), QStringList(2, QStringLiteral("Missing Equipment Report Generated:")));
         // One payment of the provider, period and category, which every
         // receiver paid is stamped with; it counts each statement line that
