@@ -150,9 +150,14 @@ void DataFolder::open() const
         openGlobalData(path());
         return;
     }
+    openGlobalDataOnServer(m_server);
+}
+
+void openGlobalDataOnServer(const dao::server::Settings& server)
+{
     {
         QSettings settings;
-        m_server.save(settings);
+        server.save(settings);
         settings.sync();
     }
     gclsData = std::make_shared<clsData>();

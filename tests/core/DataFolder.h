@@ -65,3 +65,6 @@ private:
 // Creates gclsData on a folder as the program's start-up does: DBPath, then
 // DBType "ACCESS", then dbOpenAccess.
 void openGlobalData(const QString& folder);
+// Creates gclsData on the shop's server as the program's start-up does: the
+// server in the settings, then DBType "ODBC", then dbOpenODBC.
+void openGlobalDataOnServer(const dao::server::Settings& server);
