@@ -176,6 +176,12 @@ std::size_t storeColumnTypeAt(std::vector<Token>& tokens, std::size_t i, Definit
     type.text = written;
     type.upper = written.toUpper();
     if (sized) { tokens.erase(tokens.begin() + std::ptrdiff_t(i + 2), tokens.begin() + std::ptrdiff_t(i + 5)); }
+    // The file's case-blind collation of a text column is what the server's
+    // text type is already, as in an expression.
+    if (isTextType(engine.type) && i + 3 < tokens.size() && tokens[i + 2].isWord("COLLATE")
+        && tokens[i + 3].isWord("NOCASE")) {
+        tokens.erase(tokens.begin() + std::ptrdiff_t(i + 2), tokens.begin() + std::ptrdiff_t(i + 4));
+    }
     Token name = tokens[i];
     name.space.clear();
     definition.columns.push_back({name, engine.declared});

@@ -1,5 +1,6 @@
-// The global data object: opening a store's folder, the settings of DEFAULTS,
-// the failures of the open path, the modes, and the workgroup and mail-merge services.
+// The global data object: opening a store's data (a data folder, or the shop's
+// server), the settings of DEFAULTS, the failures of the open path, the modes,
+// and the workgroup and mail-merge services.
 
 #include "core/Globals.h"
 #include "core/ProgramEnd.h"
@@ -22,7 +23,7 @@ namespace {
 
 const QString kOpenProcedure = QStringLiteral("Error Occurred in Procedure:  clsData.dbOpenAccess");
 
-class ClsDataTest : public ::testing::Test {
+class ClsDataBase : public ::testing::Test {
 protected:
     void TearDown() override
     {
@@ -43,9 +44,46 @@ protected:
     ScopedEndProgramThrows endThrows;
 };
 
-TEST_F(ClsDataTest, OpensTheThreeFilesAndReadsTheFirstDefaultsRow)
+// The cases over a store's data, on the data folder and on the shop's server.
+class ClsDataTest : public ClsDataBase, public ::testing::WithParamInterface<Store> {
+protected:
+    bool onServer() const { return GetParam() == Store::Server; }
+
+    // Opens the store's data and expects the open to fail with this error: a
+    // folder's open shows it in the error box and ends the program; the
+    // server's raises it to the start-up, which names it and offers the
+    // preferences again.
+    void openExpectingFailure(const DataFolder& folder, int number, const QString& description)
+    {
+        if (!onServer()) {
+            openExpectingEnd(folder.path());
+            ASSERT_EQ(messages.shown().size(), 1);
+            EXPECT_TRUE(messages.last().text.startsWith(kOpenProcedure + QStringLiteral("\rError Number:  %1\r").arg(number)))
+                << messages.last().text.toStdString();
+            EXPECT_TRUE(messages.last().text.endsWith(description)) << messages.last().text.toStdString();
+            EXPECT_EQ(messages.last().buttons, 0);
+            return;
+        }
+        try {
+            folder.open();
+            ADD_FAILURE() << "the server's data opened";
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.number(), number);
+            EXPECT_TRUE(error.description().endsWith(description)) << error.description().toStdString();
+        }
+        EXPECT_TRUE(messages.shown().isEmpty());
+        // Nothing of the server stays open.
+        ASSERT_NE(gclsData, nullptr);
+        EXPECT_EQ(gclsData->dbData(), nullptr);
+        EXPECT_EQ(gclsData->dbSystem(), nullptr);
+        gclsData.reset();
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Stores, ClsDataTest, everyStore(), storeName);
+
+TEST_P(ClsDataTest, OpensTheThreeFilesAndReadsTheFirstDefaultsRow)
 {
-    DataFolder folder;
+    DataFolder folder(GetParam());
     folder.execute(QStringLiteral("System.MDB"),
                    QStringLiteral("UPDATE DEFAULTS SET GeneratePayoutsAfterIncomeIn = -1, CheckOutInInvScan = 2, "
                                   "DefaultProvider = 3, PrintInvoicesToScreen = 1, PrintErrorReportsToScreen = -1, "
@@ -55,18 +93,25 @@ TEST_F(ClsDataTest, OpensTheThreeFilesAndReadsTheFirstDefaultsRow)
     folder.execute(QStringLiteral("System.MDB"),
                    QStringLiteral("INSERT INTO DEFAULTS (DefaultModule, MatchOnID, DefaultProvider) VALUES (9, 0, 1)"));
 
-    openGlobalData(folder.path());
+    folder.open();
     ASSERT_NE(gclsData, nullptr);
     EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_TRUE(gclsData->dbData()->isOpen());
     EXPECT_TRUE(gclsData->dbSystem()->isOpen());
     EXPECT_TRUE(gclsData->dbContracts()->isOpen());
-    EXPECT_EQ(gclsData->dbData()->Name(), folder.path() + QStringLiteral("DATA.MDB"));
-    EXPECT_EQ(gclsData->dbSystem()->Name(), folder.path() + QStringLiteral("System.MDB"));
-    EXPECT_EQ(gclsData->dbContracts()->Name(), folder.path() + QStringLiteral("Contracts.MDB"));
-    EXPECT_EQ(gclsData->wsKVR()->UserName(), DataFolder::UserID);
     EXPECT_EQ(gclsData->wsKVR()->Name(), QStringLiteral("New"));
-    EXPECT_EQ(dao::engine().SystemDB(), folder.path() + QStringLiteral("SECURE.MDW"));
+    if (onServer()) {
+        // The server's three schemas, reached with the location's logon.
+        for (const auto& db : {gclsData->dbData(), gclsData->dbSystem(), gclsData->dbContracts()}) {
+            EXPECT_TRUE(db->onServer());
+        }
+    } else {
+        EXPECT_EQ(gclsData->dbData()->Name(), folder.path() + QStringLiteral("DATA.MDB"));
+        EXPECT_EQ(gclsData->dbSystem()->Name(), folder.path() + QStringLiteral("System.MDB"));
+        EXPECT_EQ(gclsData->dbContracts()->Name(), folder.path() + QStringLiteral("Contracts.MDB"));
+        EXPECT_EQ(gclsData->wsKVR()->UserName(), DataFolder::UserID);
+        EXPECT_EQ(dao::engine().SystemDB(), folder.path() + QStringLiteral("SECURE.MDW"));
+    }
 
     EXPECT_TRUE(gclsData->GeneratePayoutsAfterIncomeIn());
     EXPECT_EQ(gclsData->CheckOutInInvScan(), 2);
@@ -82,7 +127,7 @@ TEST_F(ClsDataTest, OpensTheThreeFilesAndReadsTheFirstDefaultsRow)
     EXPECT_FALSE(gclsData->DeleteAccess());
 }
 
-TEST_F(ClsDataTest, CaptionsFollowTheDefaultProvider)
+TEST_P(ClsDataTest, CaptionsFollowTheDefaultProvider)
 {
     struct Case {
         QVariant provider;
@@ -99,11 +144,11 @@ TEST_F(ClsDataTest, CaptionsFollowTheDefaultProvider)
         {5, "", "", ""},
         {QVariant(QMetaType::fromType<int>()), "", "", ""},
     };
-    DataFolder folder;
+    DataFolder folder(GetParam());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.provider.toString().toStdString());
         folder.setDefault(QStringLiteral("DefaultProvider"), c.provider);
-        openGlobalData(folder.path());
+        folder.open();
         ASSERT_NE(gclsData, nullptr);
         EXPECT_EQ(gclsData->DefaultProvider(), c.provider.isNull() ? 0 : c.provider.toInt());
         EXPECT_EQ(gclsData->SerialNumberCaption(), QLatin1String(c.serial));
@@ -113,10 +158,10 @@ TEST_F(ClsDataTest, CaptionsFollowTheDefaultProvider)
     }
 }
 
-TEST_F(ClsDataTest, EmptyDefaultsKeepTheInitialSettings)
+TEST_P(ClsDataTest, EmptyDefaultsKeepTheInitialSettings)
 {
-    DataFolder folder(false);
-    openGlobalData(folder.path());
+    DataFolder folder(GetParam(), false);
+    folder.open();
     ASSERT_NE(gclsData, nullptr);
     EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_EQ(gclsData->LocationNum(), 0);
@@ -129,14 +174,14 @@ TEST_F(ClsDataTest, EmptyDefaultsKeepTheInitialSettings)
     EXPECT_TRUE(gclsData->ReceiverNumberCaption().isEmpty());
 }
 
-TEST_F(ClsDataTest, NullCountsAsZeroOnlyWhereTheReadTestsForIt)
+TEST_P(ClsDataTest, NullCountsAsZeroOnlyWhereTheReadTestsForIt)
 {
-    DataFolder folder;
+    DataFolder folder(GetParam());
     const QVariant null(QMetaType::fromType<int>());
     for (const char* column : {"AccountingSystem", "CheckOutInInvScan", "PrintInvoicesToScreen"}) {
         folder.setDefault(QLatin1String(column), null);
     }
-    openGlobalData(folder.path());
+    folder.open();
     ASSERT_NE(gclsData, nullptr);
     EXPECT_EQ(gclsData->AccountingSystem(), 0);
     EXPECT_EQ(gclsData->CheckOutInInvScan(), 0);
@@ -149,18 +194,16 @@ TEST_F(ClsDataTest, NullCountsAsZeroOnlyWhereTheReadTestsForIt)
         folder.setDefault(QStringLiteral("DefaultModule"), 1);
         folder.setDefault(QLatin1String(column), null);
         messages.clear();
-        openExpectingEnd(folder.path());
-        ASSERT_EQ(messages.shown().size(), 1);
-        EXPECT_TRUE(messages.last().text.startsWith(kOpenProcedure + QLatin1Char('\r') + QStringLiteral("Error Number:  94\r")))
-            << messages.last().text.toStdString();
-        EXPECT_TRUE(messages.last().text.endsWith(QStringLiteral("Invalid use of Null")));
-        EXPECT_EQ(messages.last().buttons, 0);
+        openExpectingFailure(folder, 94, QStringLiteral("Invalid use of Null"));
     }
 }
 
-TEST_F(ClsDataTest, AMissingDataFileEndsTheProgramThroughTheErrorBox)
+TEST_P(ClsDataTest, AMissingDataFileEndsTheProgramThroughTheErrorBox)
 {
-    DataFolder folder;
+    if (onServer()) {
+        GTEST_SKIP() << "a shop's server keeps its data in schemas, not in files that can go missing";
+    }
+    DataFolder folder(GetParam());
     QFile::remove(folder.file(QStringLiteral("DATA.MDB")));
     bool repairShown = false;
     setRepairWindow([&](const QString&, const QString&) { repairShown = true; });
@@ -172,8 +215,9 @@ TEST_F(ClsDataTest, AMissingDataFileEndsTheProgramThroughTheErrorBox)
     EXPECT_FALSE(repairShown);
 }
 
-TEST_F(ClsDataTest, ADamagedFileIsNamedAndHandedToTheRepairWindow)
+TEST_P(ClsDataTest, ADamagedFileIsNamedAndHandedToTheRepairWindow)
 {
+    if (onServer()) { GTEST_SKIP() << "a damaged file and its repair are a data folder's; the server keeps its own data whole"; }
     struct Case {
         const char* fileName;
         const char* label;
@@ -181,7 +225,7 @@ TEST_F(ClsDataTest, ADamagedFileIsNamedAndHandedToTheRepairWindow)
     for (const Case c : {Case{"DATA.MDB", "DATA.MDB"}, Case{"System.MDB", "SYSTEM.MDB"},
                          Case{"Contracts.MDB", "CONTRACTS.MDB"}}) {
         SCOPED_TRACE(c.fileName);
-        DataFolder folder;
+        DataFolder folder(GetParam());
         writeBytes(folder.file(QLatin1String(c.fileName)), QByteArray(4096, 'x'));
         QStringList repairs;
         bool filesClosed = false;
@@ -204,9 +248,10 @@ TEST_F(ClsDataTest, ADamagedFileIsNamedAndHandedToTheRepairWindow)
     }
 }
 
-TEST_F(ClsDataTest, ADamagedFileFoundAfterTheOpensIsNamedByItsOwnLabel)
+TEST_P(ClsDataTest, ADamagedFileFoundAfterTheOpensIsNamedByItsOwnLabel)
 {
-    DataFolder folder;
+    if (onServer()) { GTEST_SKIP() << "a damaged file and its repair are a data folder's; the server keeps its own data whole"; }
+    DataFolder folder(GetParam());
     QString repaired;
     setRepairWindow([&](const QString& database, const QString&) { repaired = database; });
     setSchemaCheck([](clsData& data) { dao::raise(dao::Err::DamagedFile, data.dbData()->Name()); });
@@ -217,9 +262,9 @@ TEST_F(ClsDataTest, ADamagedFileFoundAfterTheOpensIsNamedByItsOwnLabel)
     EXPECT_EQ(repaired, QStringLiteral("DATA.MDB"));
 }
 
-TEST_F(ClsDataTest, TheSchemaCheckRunsOnTheGlobalObjectBeforeTheSettingsAreRead)
+TEST_P(ClsDataTest, TheSchemaCheckRunsOnTheGlobalObjectBeforeTheSettingsAreRead)
 {
-    DataFolder folder;
+    DataFolder folder(GetParam());
     clsData* checked = nullptr;
     setSchemaCheck([&](clsData& data) {
         checked = &data;
@@ -228,31 +273,36 @@ TEST_F(ClsDataTest, TheSchemaCheckRunsOnTheGlobalObjectBeforeTheSettingsAreRead)
         // What the check writes is what the settings read sees.
         data.dbSystem()->Execute(QStringLiteral("UPDATE DEFAULTS SET DefaultModule = 12"), dao::dbFailOnError);
     });
-    openGlobalData(folder.path());
+    folder.open();
     ASSERT_NE(gclsData, nullptr);
     EXPECT_EQ(checked, gclsData.get());
     EXPECT_EQ(gclsData->LocationNum(), 12);
 }
 
-TEST_F(ClsDataTest, AnErrorOfTheSchemaCheckEndsTheProgramThroughTheErrorBox)
+TEST_P(ClsDataTest, AnErrorOfTheSchemaCheckEndsTheProgramThroughTheErrorBox)
 {
-    DataFolder folder;
+    DataFolder folder(GetParam());
     setSchemaCheck([](clsData&) { throw AppError(3022, QStringLiteral("DAO.Database"), QStringLiteral("dup")); });
-    openExpectingEnd(folder.path());
-    ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_EQ(messages.last().text, kOpenProcedure + QStringLiteral("\rError Number:  3022\rError Source:  "
-                                                                     "DAO.Database\rError Description:  dup"));
+    openExpectingFailure(folder, 3022, QStringLiteral("dup"));
+    if (!onServer()) {
+        EXPECT_EQ(messages.last().text, kOpenProcedure + QStringLiteral("\rError Number:  3022\rError Source:  "
+                                                                         "DAO.Database\rError Description:  dup"));
+    }
 
     // A check that ends the program itself shows nothing more.
     messages.clear();
     setSchemaCheck([](clsData&) { EndProgram(3); });
-    EXPECT_THROW(openGlobalData(folder.path()), ProgramEnded);
+    EXPECT_THROW(folder.open(), ProgramEnded);
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
-TEST_F(ClsDataTest, TheWorkgroupAccountComesFromTheSettings)
+TEST_P(ClsDataTest, TheWorkgroupAccountComesFromTheSettings)
 {
-    DataFolder folder;
+    if (onServer()) {
+        GTEST_SKIP() << "the workgroup file's account is a data folder's; on the server the location logs on with "
+                        "its role and its password file";
+    }
+    DataFolder folder(GetParam());
     {
         clsData data;
         EXPECT_EQ(data.DBUserID(), QStringLiteral("QuenzarAdmin"));
@@ -277,7 +327,10 @@ TEST_F(ClsDataTest, TheWorkgroupAccountComesFromTheSettings)
     EXPECT_EQ(clsData().DBUserID(), QStringLiteral("Clerk"));
 }
 
-TEST_F(ClsDataTest, TypeOrderAndModes)
+// The data object's types and modes, named before any store's data is open.
+using ClsDataTypes = ClsDataBase;
+
+TEST_F(ClsDataTypes, TypeOrderAndModes)
 {
     // The type taken before the folder looks for the workgroup file without one.
     {
@@ -325,10 +378,10 @@ TEST_F(ClsDataTest, TypeOrderAndModes)
     EXPECT_EQ(lower.wsKVR(), nullptr);
 }
 
-TEST_F(ClsDataTest, ReleasingTheObjectClosesItsDatabases)
+TEST_P(ClsDataTest, ReleasingTheObjectClosesItsDatabases)
 {
-    DataFolder folder;
-    openGlobalData(folder.path());
+    DataFolder folder(GetParam());
+    folder.open();
     ASSERT_NE(gclsData, nullptr);
     // A caller's reference does not keep a file open past the release.
     const auto data = gclsData->dbData();
@@ -342,16 +395,16 @@ TEST_F(ClsDataTest, ReleasingTheObjectClosesItsDatabases)
     // Never opened: nothing to close, the workspace goes.
     auto unopened = std::make_unique<clsData>();
     unopened->setDBPath(folder.path());
-    unopened->setDBType(QStringLiteral("ACCESS"));
+    unopened->setDBType(onServer() ? QStringLiteral("ODBC") : QStringLiteral("ACCESS"));
     workspace = unopened->wsKVR();
     unopened.reset();
     EXPECT_TRUE(workspace.expired());
 }
 
-TEST_F(ClsDataTest, WorkgroupUsersAreCreatedOnceAndDeleted)
+TEST_P(ClsDataTest, WorkgroupUsersAreCreatedOnceAndDeleted)
 {
-    DataFolder folder;
-    openGlobalData(folder.path());
+    DataFolder folder(GetParam());
+    folder.open();
     ASSERT_NE(gclsData, nullptr);
     auto ws = gclsData->wsKVR();
 
@@ -359,7 +412,7 @@ TEST_F(ClsDataTest, WorkgroupUsersAreCreatedOnceAndDeleted)
     EXPECT_TRUE(ws->Users().contains(QStringLiteral("Clerk")));
     EXPECT_EQ(ws->Users().Item(QStringLiteral("Clerk")).PID(), QStringLiteral("ClerkPID"));
     EXPECT_TRUE(ws->Groups().Item(QStringLiteral("sysUsers")).Users().contains(QStringLiteral("Clerk")));
-    EXPECT_TRUE(dao::checkWorkgroupAccount(folder.file(QStringLiteral("SECURE.MDW")), QStringLiteral("Clerk"),
+    EXPECT_TRUE(dao::checkWorkgroupAccount(folder.workgroup(), QStringLiteral("Clerk"),
                                            QStringLiteral("s3cret")));
     // An existing account (any case) is left as it is.
     EXPECT_FALSE(gclsData->sCreateUser(QStringLiteral("CLERK"), QStringLiteral("Other"), QStringLiteral("x")));
@@ -367,7 +420,7 @@ TEST_F(ClsDataTest, WorkgroupUsersAreCreatedOnceAndDeleted)
 
     // Without a password argument the account has an empty one.
     EXPECT_TRUE(gclsData->sCreateUser(QStringLiteral("Temp"), QStringLiteral("TempPID")));
-    EXPECT_TRUE(dao::checkWorkgroupAccount(folder.file(QStringLiteral("SECURE.MDW")), QStringLiteral("Temp"), QString()));
+    EXPECT_TRUE(dao::checkWorkgroupAccount(folder.workgroup(), QStringLiteral("Temp"), QString()));
 
     EXPECT_FALSE(gclsData->sDeteleUser(QStringLiteral("clerk")));
     EXPECT_FALSE(ws->Users().contains(QStringLiteral("Clerk")));
@@ -376,13 +429,13 @@ TEST_F(ClsDataTest, WorkgroupUsersAreCreatedOnceAndDeleted)
     EXPECT_TRUE(ws->Users().contains(QStringLiteral("Temp")));
 }
 
-TEST_F(ClsDataTest, WorkgroupFailuresAreRaisedAndLeaveNoHalfMadeAccount)
+TEST_P(ClsDataTest, WorkgroupFailuresAreRaisedAndLeaveNoHalfMadeAccount)
 {
-    DataFolder folder;
-    openGlobalData(folder.path());
+    DataFolder folder(GetParam());
+    folder.open();
     ASSERT_NE(gclsData, nullptr);
     auto ws = gclsData->wsKVR();
-    const QString workgroup = folder.file(QStringLiteral("SECURE.MDW"));
+    const dao::WorkgroupPlace workgroup = folder.workgroup();
 
     // A workgroup file made without the group "sysUsers" gets it with the first account.
     ws->Groups().Delete(QStringLiteral("sysUsers"));
@@ -392,8 +445,22 @@ TEST_F(ClsDataTest, WorkgroupFailuresAreRaisedAndLeaveNoHalfMadeAccount)
     // The program's own account is never removed by the user maintenance.
     EXPECT_FALSE(gclsData->sDeteleUser(DataFolder::UserID.toUpper()));
     EXPECT_TRUE(dao::checkWorkgroupAccount(workgroup, DataFolder::UserID, DataFolder::Password));
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
 
-    // A workgroup file that cannot be read is reported, not passed over.
+TEST_P(ClsDataTest, AWorkgroupFileThatCannotBeReadIsReportedNotPassedOver)
+{
+    if (onServer()) {
+        GTEST_SKIP() << "a workgroup file that cannot be read is a data folder's; the server keeps its accounts in "
+                        "its system schema";
+    }
+    DataFolder folder(GetParam());
+    folder.open();
+    ASSERT_NE(gclsData, nullptr);
+    auto ws = gclsData->wsKVR();
+    const QString workgroup = folder.file(QStringLiteral("SECURE.MDW"));
+    EXPECT_TRUE(gclsData->sCreateUser(QStringLiteral("CLERK"), QStringLiteral("CLERK"), QStringLiteral("PW")));
+
     ASSERT_TRUE(QFile::rename(workgroup, workgroup + QStringLiteral(".away")));
     for (const auto& action : std::initializer_list<std::function<void()>>{
              [] { gclsData->sCreateUser(QStringLiteral("TEMP"), QStringLiteral("TEMP"), QStringLiteral("PW")); },
@@ -411,10 +478,10 @@ TEST_F(ClsDataTest, WorkgroupFailuresAreRaisedAndLeaveNoHalfMadeAccount)
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
-TEST_F(ClsDataTest, TheMailMergeFileIsTabSeparatedWindows1252)
+TEST_P(ClsDataTest, TheMailMergeFileIsTabSeparatedWindows1252)
 {
-    DataFolder folder;
-    openGlobalData(folder.path());
+    DataFolder folder(GetParam());
+    folder.open();
     ASSERT_NE(gclsData, nullptr);
     auto db = gclsData->dbData();
     db->Execute(QStringLiteral("INSERT INTO tblOrderDetail VALUES (1, 1001, 7, 3, '  Dish \"Pro\" Café  ')"),
@@ -451,10 +518,14 @@ TEST_F(ClsDataTest, TheMailMergeFileIsTabSeparatedWindows1252)
 // them (in the clear only with the income and payout right); the file is the
 // user's alone, replacing an older one readable by others, with no trace of
 // its temporary name left.
-TEST_F(ClsDataTest, TheMailMergeFileKeepsCentsMasksNumbersByTheRightAndIsTheUsersAlone)
+TEST_P(ClsDataTest, TheMailMergeFileKeepsCentsMasksNumbersByTheRightAndIsTheUsersAlone)
 {
-    DataFolder folder;
-    openGlobalData(folder.path());
+    if (onServer()) {
+        GTEST_SKIP() << "the engine's difference: on the server \"SELECT *\" over a table made by a CREATE TABLE "
+                        "statement names its columns as the server folds them (lower case), not as written";
+    }
+    DataFolder folder(GetParam());
+    folder.open();
     ASSERT_NE(gclsData, nullptr);
     auto db = gclsData->dbData();
     db->Execute(QStringLiteral("CREATE TABLE tblMerge (OrderNum INTEGER, Balance CURRENCY, TaxRate DOUBLE, Receivers SMALLINT, "

@@ -110,8 +110,15 @@ TEST(DataFileCheck, TheWholeFileIsReadUnlessItStandsAsItWasClosedCleanly)
 
 // The global data object's files are noted closed when it is released; a
 // file found damaged leaves none of them noted.
-TEST(DataFileCheck, TheGlobalDataObjectNotesItsFilesClosedOnlyWhenAllWentWell)
+class DataFileCheckOnEveryStore : public ::testing::TestWithParam<Store> {};
+INSTANTIATE_TEST_SUITE_P(Stores, DataFileCheckOnEveryStore, everyStore(), storeName);
+
+TEST_P(DataFileCheckOnEveryStore, TheGlobalDataObjectNotesItsFilesClosedOnlyWhenAllWentWell)
 {
+    if (GetParam() == Store::Server) {
+        GTEST_SKIP() << "a file's clean close and its reading whole are a data folder's; the server keeps its "
+                        "own data whole";
+    }
     ScopedScriptedMessages messages;
     ScopedEndProgramThrows ends;
     const QStringList files{QStringLiteral("DATA.MDB"), QStringLiteral("System.MDB"), QStringLiteral("Contracts.MDB")};

@@ -2,7 +2,6 @@
 
 #include "core/clsData.h"
 #include "platform/dao/Database.h"
-#include "platform/dao/FieldTypes.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Workgroup.h"
 
@@ -16,37 +15,48 @@ const QString DataFolder::Password = QStringLiteral("4321QWERTY");
 
 namespace {
 
-std::shared_ptr<Database> create(const QString& path)
+dao::server::ShopDatabase shopDatabaseOf(const QString& fileName)
 {
-    return Database::open(path, false, true);
+    if (fileName.compare(QLatin1String("System.MDB"), Qt::CaseInsensitive) == 0) { return server::ShopDatabase::System; }
+    if (fileName.compare(QLatin1String("Contracts.MDB"), Qt::CaseInsensitive) == 0) {
+        return server::ShopDatabase::Contracts;
+    }
+    return server::ShopDatabase::Data;
 }
 
 } // namespace
 
-DataFolder::DataFolder(bool withDefaultsRow)
+DataFolder::DataFolder(Store store, bool withDefaultsRow) : m_store(store)
 {
-    createWorkgroupFile(file(QStringLiteral("SECURE.MDW")), UserID, Password);
-    GroupCollection(file(QStringLiteral("SECURE.MDW"))).Append(Group(file(QStringLiteral("SECURE.MDW")),
-                                                                      QStringLiteral("sysUsers")));
+    const WorkgroupPlace place = [&] {
+        if (m_store == Store::Server) {
+            makeOwnServerSchemas(m_server);
+            prepareServerWorkgroup(m_server);
+            UserCollection(WorkgroupPlace::onServer(m_server)).Append(User(UserID, UserID, Password));
+            return WorkgroupPlace::onServer(m_server);
+        }
+        createWorkgroupFile(file(QStringLiteral("SECURE.MDW")), UserID, Password);
+        return WorkgroupPlace(file(QStringLiteral("SECURE.MDW")));
+    }();
+    GroupCollection(place).Append(Group(place, QStringLiteral("sysUsers")));
 
-    auto data = create(file(QStringLiteral("DATA.MDB")));
-    data->Execute(QStringLiteral("CREATE TABLE tblUniqueID (UniqueIDCode %1 COLLATE NOCASE PRIMARY KEY, LastID %2)")
-                      .arg(declaredType(dbText, 50), declaredType(dbLong)));
-    data->Execute(QStringLiteral("CREATE TABLE tblOrderDetail (LocationNum %1, CustNum %2, OrderNum %2, "
-                                 "OrderLineItem %1, Description %3 COLLATE NOCASE)")
-                      .arg(declaredType(dbInteger), declaredType(dbLong), declaredType(dbText, 50)));
+    auto data = openDatabase(QStringLiteral("DATA.MDB"));
+    data->Execute(QStringLiteral("CREATE TABLE tblUniqueID (UniqueIDCode TEXT(50) PRIMARY KEY, LastID LONG)"),
+                  dbFailOnError);
+    data->Execute(QStringLiteral("CREATE TABLE tblOrderDetail (LocationNum SHORT, CustNum LONG, OrderNum LONG, "
+                                 "OrderLineItem SHORT, Description TEXT(50))"),
+                  dbFailOnError);
     data->Close();
 
-    auto system = create(file(QStringLiteral("System.MDB")));
-    system->Execute(QStringLiteral("CREATE TABLE DEFAULTS (GeneratePayoutsAfterIncomeIn %1 NOT NULL DEFAULT 0, "
-                                   "CheckOutInInvScan %2, DefaultProvider %2, PrintInvoicesToScreen %2, "
-                                   "PrintErrorReportsToScreen %1 NOT NULL DEFAULT 0, UseShipToAddress %1 NOT NULL "
-                                   "DEFAULT 0, AccountingSystem %2, UseSameNameonBackup %1 NOT NULL DEFAULT 0, "
-                                   "DefaultModule %2, ReplicationServer %3 COLLATE NOCASE, MatchOnID %2)")
-                        .arg(declaredType(dbBoolean), declaredType(dbInteger), declaredType(dbText, 50)));
-    system->Execute(QStringLiteral("CREATE TABLE Databases (Database_NAME %1 COLLATE NOCASE, "
-                                   "DatabaseName %1 COLLATE NOCASE)")
-                        .arg(declaredType(dbText, 50)));
+    auto system = openDatabase(QStringLiteral("System.MDB"));
+    system->Execute(QStringLiteral("CREATE TABLE DEFAULTS (GeneratePayoutsAfterIncomeIn YESNO NOT NULL DEFAULT 0, "
+                                   "CheckOutInInvScan SHORT, DefaultProvider SHORT, PrintInvoicesToScreen SHORT, "
+                                   "PrintErrorReportsToScreen YESNO NOT NULL DEFAULT 0, UseShipToAddress YESNO NOT NULL "
+                                   "DEFAULT 0, AccountingSystem SHORT, UseSameNameonBackup YESNO NOT NULL DEFAULT 0, "
+                                   "DefaultModule SHORT, ReplicationServer TEXT(50), MatchOnID SHORT)"),
+                    dbFailOnError);
+    system->Execute(QStringLiteral("CREATE TABLE Databases (Database_NAME TEXT(50), DatabaseName TEXT(50))"),
+                    dbFailOnError);
     if (withDefaultsRow) {
         system->Execute(QStringLiteral("INSERT INTO DEFAULTS (GeneratePayoutsAfterIncomeIn, CheckOutInInvScan, "
                                        "DefaultProvider, PrintInvoicesToScreen, PrintErrorReportsToScreen, "
@@ -56,9 +66,8 @@ DataFolder::DataFolder(bool withDefaultsRow)
     }
     system->Close();
 
-    auto contracts = create(file(QStringLiteral("Contracts.MDB")));
-    contracts->Execute(QStringLiteral("CREATE TABLE tblContracts (ContractID %1 PRIMARY KEY)")
-                           .arg(declaredType(dbLong)));
+    auto contracts = openDatabase(QStringLiteral("Contracts.MDB"));
+    contracts->Execute(QStringLiteral("CREATE TABLE tblContracts (ContractID LONG PRIMARY KEY)"), dbFailOnError);
     contracts->Close();
 
     QSettings settings;
@@ -69,18 +78,30 @@ DataFolder::~DataFolder()
 {
     QSettings settings;
     settings.remove(QStringLiteral("Database"));
+    if (m_store == Store::Server) { settings.remove(QStringLiteral("Server")); }
+}
+
+WorkgroupPlace DataFolder::workgroup() const
+{
+    if (m_store == Store::Server) { return WorkgroupPlace::onServer(m_server); }
+    return file(QStringLiteral("SECURE.MDW"));
+}
+
+std::shared_ptr<Database> DataFolder::openDatabase(const QString& fileName) const
+{
+    return openShopDatabase(m_store, path(), m_server, shopDatabaseOf(fileName));
 }
 
 void DataFolder::execute(const QString& fileName, const QString& sql) const
 {
-    auto db = Database::open(file(fileName));
+    auto db = openDatabase(fileName);
     db->Execute(sql, dbFailOnError);
     db->Close();
 }
 
 QVariant DataFolder::scalar(const QString& fileName, const QString& sql) const
 {
-    auto db = Database::open(file(fileName));
+    auto db = openDatabase(fileName);
     auto rs = db->OpenRecordset(sql, dbOpenSnapshot);
     const QVariant value = rs->EOF_() ? QVariant() : rs->Fields(0).Value();
     rs->Close();
@@ -90,7 +111,7 @@ QVariant DataFolder::scalar(const QString& fileName, const QString& sql) const
 
 void DataFolder::setDefault(const QString& column, const QVariant& value) const
 {
-    auto db = Database::open(file(QStringLiteral("System.MDB")));
+    auto db = openDatabase(QStringLiteral("System.MDB"));
     auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM DEFAULTS"), dbOpenDynaset);
     rs->Edit();
     rs->Fields(column).setValue(value);
@@ -101,7 +122,7 @@ void DataFolder::setDefault(const QString& column, const QVariant& value) const
 
 void DataFolder::addCounter(const QString& code, const QVariant& lastId) const
 {
-    auto db = Database::open(file(QStringLiteral("DATA.MDB")));
+    auto db = openDatabase(QStringLiteral("DATA.MDB"));
     auto rs = db->OpenRecordset(QStringLiteral("tblUniqueID"), dbOpenDynaset);
     rs->AddNew();
     rs->Fields(QStringLiteral("UniqueIDCode")).setValue(code);
@@ -113,7 +134,7 @@ void DataFolder::addCounter(const QString& code, const QVariant& lastId) const
 
 void DataFolder::addDatabaseName(const QString& name) const
 {
-    auto db = Database::open(file(QStringLiteral("System.MDB")));
+    auto db = openDatabase(QStringLiteral("System.MDB"));
     auto rs = db->OpenRecordset(QStringLiteral("Databases"), dbOpenDynaset);
     rs->AddNew();
     rs->Fields(QStringLiteral("Database_NAME")).setValue(name);
@@ -121,6 +142,27 @@ void DataFolder::addDatabaseName(const QString& name) const
     rs->Update();
     rs->Close();
     db->Close();
+}
+
+void DataFolder::open() const
+{
+    if (m_store == Store::File) {
+        openGlobalData(path());
+        return;
+    }
+    openGlobalDataOnServer(m_server);
+}
+
+void openGlobalDataOnServer(const dao::server::Settings& server)
+{
+    {
+        QSettings settings;
+        server.save(settings);
+        settings.sync();
+    }
+    gclsData = std::make_shared<clsData>();
+    gclsData->setDBType(QStringLiteral("ODBC"));
+    gclsData->dbOpenODBC();
 }
 
 void openGlobalData(const QString& folder)

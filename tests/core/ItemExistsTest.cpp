@@ -10,10 +10,13 @@
 
 namespace {
 
-TEST(ItemExistsTest, ARecordsetHasItsColumnsInAnyCase)
+class ItemExistsTest : public ::testing::TestWithParam<Store> {};
+INSTANTIATE_TEST_SUITE_P(Stores, ItemExistsTest, everyStore(), storeName);
+
+TEST_P(ItemExistsTest, ARecordsetHasItsColumnsInAnyCase)
 {
-    DataFolder folder;
-    auto db = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")));
+    DataFolder folder(GetParam());
+    auto db = folder.openDatabase(QStringLiteral("DATA.MDB"));
     auto rs = db->OpenRecordset(QStringLiteral("SELECT UniqueIDCode, LastID AS Highest FROM tblUniqueID"),
                                 dao::dbOpenSnapshot);
     EXPECT_TRUE(ItemExists(*rs, QStringLiteral("UniqueIDCode")));
@@ -29,10 +32,10 @@ TEST(ItemExistsTest, ARecordsetHasItsColumnsInAnyCase)
     EXPECT_FALSE(ItemExists(*rs, QStringLiteral("UniqueIDCode")));
 }
 
-TEST(ItemExistsTest, TheWorkgroupCollectionsMatchWithoutCase)
+TEST_P(ItemExistsTest, TheWorkgroupCollectionsMatchWithoutCase)
 {
-    DataFolder folder;
-    const QString workgroup = folder.file(QStringLiteral("SECURE.MDW"));
+    DataFolder folder(GetParam());
+    const dao::WorkgroupPlace workgroup = folder.workgroup();
     EXPECT_TRUE(ItemExists(dao::UserCollection(workgroup), QStringLiteral("quenzaradmin")));
     EXPECT_FALSE(ItemExists(dao::UserCollection(workgroup), QStringLiteral("Ghost")));
     EXPECT_TRUE(ItemExists(dao::GroupCollection(workgroup), QStringLiteral("SYSUSERS")));

@@ -44,9 +44,16 @@ TEST(PrivateFilesTest, TheSettingsFileIsTheUsersAloneAndStaysSo)
 // A folder made before its files were kept private: opening it takes every
 // right of other accounts from its files; the folder keeps its mode. The
 // program is on the folder's roster while it has the folder open.
-TEST(PrivateFilesTest, OpeningAFolderTakesOtherAccountsRightsFromItsFiles)
+class PrivateFilesOnEveryStore : public ::testing::TestWithParam<Store> {};
+INSTANTIATE_TEST_SUITE_P(Stores, PrivateFilesOnEveryStore, everyStore(), storeName);
+
+TEST_P(PrivateFilesOnEveryStore, OpeningAFolderTakesOtherAccountsRightsFromItsFiles)
 {
-    DataFolder folder;
+    if (GetParam() == Store::Server) {
+        GTEST_SKIP() << "file modes and the roster are a data folder's; the server grants its data to roles and "
+                        "lists its own connections";
+    }
+    DataFolder folder(GetParam());
     const char* const files[] = {"DATA.MDB", "System.MDB", "Contracts.MDB", "SECURE.MDW"};
     for (const char* name : files) { ::chmod(QFile::encodeName(folder.file(QLatin1String(name))).constData(), 0644); }
     ::chmod(QFile::encodeName(folder.path()).constData(), 0755);

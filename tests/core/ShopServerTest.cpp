@@ -11,6 +11,7 @@
 #include "platform/dao/Workgroup.h"
 #include "platform/dao/Workspace.h"
 #include "platform/runtime/AppError.h"
+#include "tests/core/DataFolder.h"
 #include "tests/support/PgCluster.h"
 #include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
@@ -66,15 +67,7 @@ protected:
     }
 
     // Start-up's steps for the type "ODBC", with the server in the settings.
-    void openOnServer(const dao::server::Settings& settings)
-    {
-        QSettings stored;
-        settings.save(stored);
-        stored.sync();
-        gclsData = std::make_shared<clsData>();
-        gclsData->setDBType(QStringLiteral("ODBC"));
-        gclsData->dbOpenODBC();
-    }
+    static void openOnServer(const dao::server::Settings& settings) { openGlobalDataOnServer(settings); }
 
     dao::ScopedCheapWorkgroupHashing cheap;
     dao::server::Settings server;

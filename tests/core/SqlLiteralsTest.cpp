@@ -67,25 +67,34 @@ TEST(SqlLiteralsTest, LiteralsByKind)
     }
 }
 
-// The literals are read back through the engine layer as the values they stand for.
-TEST(SqlLiteralsTest, SqliteReadsTheLiteralsBack)
+class SqlLiteralsOnEveryStore : public ::testing::TestWithParam<Store> {};
+INSTANTIATE_TEST_SUITE_P(Stores, SqlLiteralsOnEveryStore, everyStore(), storeName);
+
+// The literals are read back through the engine layer as the values they
+// stand for; a data folder keeps the date as its text.
+TEST_P(SqlLiteralsOnEveryStore, TheStoreReadsTheLiteralsBack)
 {
-    DataFolder folder;
-    auto db = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")));
+    DataFolder folder(GetParam());
+    auto db = folder.openDatabase(QStringLiteral("DATA.MDB"));
     db->Execute(QStringLiteral("CREATE TABLE t (n DOUBLE, s TEXT(50), d DATETIME)"));
     db->Execute(QStringLiteral("INSERT INTO t (n, s, d) VALUES (") + SQLNumber(QStringLiteral("1,000")) + u','
                     + SQLText(QStringLiteral("It's \"x\"")) + u',' + SQLDate(QStringLiteral("1/5/2024")) + u')',
                 dao::dbFailOnError);
-    auto rs = db->OpenRecordset(QStringLiteral("SELECT n, s, d, typeof(d) FROM t"), dao::dbOpenSnapshot);
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT n, s, d FROM t"), dao::dbOpenSnapshot);
     EXPECT_EQ(rs->Fields(0).Value().toDouble(), 1000.0);
     EXPECT_EQ(rs->Fields(1).Value().toString(), QStringLiteral("It's \"x\""));
     EXPECT_EQ(rs->Fields(2).Value().toDateTime(), DateText::makeDateTime(QDate(2024, 1, 5)));
-    EXPECT_EQ(rs->Fields(3).Value().toString(), QStringLiteral("text"));
+    rs->Close();
+    if (GetParam() == Store::File) {
+        // The file's own reading of the column, below the engine's dialect.
+        auto raw = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")));
+        EXPECT_EQ(raw->firstValue(QStringLiteral("SELECT typeof(d) FROM t"), {})->toString(), QStringLiteral("text"));
+    }
 }
 
-class CountersTest : public ::testing::Test {
+class CountersTest : public ::testing::TestWithParam<Store> {
 protected:
-    void SetUp() override { db = dao::Database::open(folder.file(QStringLiteral("DATA.MDB"))); }
+    void SetUp() override { db = folder.openDatabase(QStringLiteral("DATA.MDB")); }
 
     QVariant lastId(const QString& code)
     {
@@ -94,12 +103,14 @@ protected:
         return rs->EOF_() ? QVariant() : rs->Fields(0).Value();
     }
 
-    DataFolder folder;
+    DataFolder folder{GetParam()};
     std::shared_ptr<dao::Database> db;
     const QString table = QStringLiteral("tblUniqueID");
 };
 
-TEST_F(CountersTest, GetMaxPlusOneNumbersTheLinesOfAnOrder)
+INSTANTIATE_TEST_SUITE_P(Stores, CountersTest, everyStore(), storeName);
+
+TEST_P(CountersTest, GetMaxPlusOneNumbersTheLinesOfAnOrder)
 {
     auto criteria = [](int cust) {
         return QStringLiteral(" WHERE [LocationNum] = 1 AND [CustNum] = %1 AND [OrderNum] = 7").arg(cust);
@@ -121,7 +132,7 @@ TEST_F(CountersTest, GetMaxPlusOneNumbersTheLinesOfAnOrder)
                  AppError);
 }
 
-TEST_F(CountersTest, GetNextIdDrawsAndStoresTheNextNumber)
+TEST_P(CountersTest, GetNextIdDrawsAndStoresTheNextNumber)
 {
     folder.addCounter(QStringLiteral("PromoID"), 41);
     folder.addCounter(QStringLiteral("CustNum"), 1000);
@@ -135,7 +146,7 @@ TEST_F(CountersTest, GetNextIdDrawsAndStoresTheNextNumber)
     EXPECT_EQ(lastId(QStringLiteral("CustNum")).toInt(), 1000);
 }
 
-TEST_F(CountersTest, AMissingCounterRaisesAndWritesNothing)
+TEST_P(CountersTest, AMissingCounterRaisesAndWritesNothing)
 {
     folder.addCounter(QStringLiteral("PromoID"), 41);
     folder.addCounter(QStringLiteral("ScaleID"), QVariant(QMetaType::fromType<int>()));
@@ -155,10 +166,10 @@ TEST_F(CountersTest, AMissingCounterRaisesAndWritesNothing)
     EXPECT_THROW(GetNextID(*db, QStringLiteral("tblNoCounters"), QStringLiteral("PromoID")), AppError);
 }
 
-TEST_F(CountersTest, TwoConnectionsNeverDrawTheSameNumber)
+TEST_P(CountersTest, TwoConnectionsNeverDrawTheSameNumber)
 {
     folder.addCounter(QStringLiteral("OrderNum"), 0);
-    auto other = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")));
+    auto other = folder.openDatabase(QStringLiteral("DATA.MDB"));
     // A reader part-way through its rows on each connection must not make a draw fail.
     auto reading = db->OpenRecordset(QStringLiteral("SELECT * FROM tblUniqueID"), dao::dbOpenSnapshot);
     auto readingOther = other->OpenRecordset(QStringLiteral("SELECT * FROM tblUniqueID"), dao::dbOpenSnapshot);

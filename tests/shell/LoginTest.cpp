@@ -1,10 +1,13 @@
 // The login: the user looked up by ID and location, the password checked
 // against its hash, three attempts, the user state, the session number and the
-// access-log row; the first user of a new location; the password hashes.
+// access-log row; the first user of a new location, with the workgroup account
+// the user maintenance makes; the password hashes. On a data folder and on the
+// shop's server.
 
 #include "core/Globals.h"
 #include "core/clsData.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/Workgroup.h"
 #include "platform/runtime/MessageService.h"
 #include "shell/LoginSession.h"
 #include "shell/PasswordHash.h"
@@ -22,7 +25,7 @@ UserRights allRights()
     return r;
 }
 
-class LoginTest : public ::testing::Test {
+class LoginTest : public ::testing::TestWithParam<Store> {
 protected:
     LoginTest()
     {
@@ -48,10 +51,10 @@ protected:
 
     passwordHash::ScopedCheapHashing cheap;
     ScopedScriptedMessages messages;
-    StoreFolder store;
+    StoreFolder store{GetParam()};
 };
 
-TEST_F(LoginTest, RefusedAttemptsShowOneMessageAndLeaveNoTrace)
+TEST_P(LoginTest, RefusedAttemptsShowOneMessageAndLeaveNoTrace)
 {
     struct Case {
         const char* what;
@@ -86,7 +89,7 @@ TEST_F(LoginTest, RefusedAttemptsShowOneMessageAndLeaveNoTrace)
     EXPECT_EQ(sessionCounter(), 0);
 }
 
-TEST_F(LoginTest, GoodLoginFillsTheUserStateAndWritesOneLogRow)
+TEST_P(LoginTest, GoodLoginFillsTheUserStateAndWritesOneLogRow)
 {
     LoginSession login(*gclsData);
     ASSERT_EQ(login.OkButtonClick(QStringLiteral("CLERK"), QStringLiteral("SECRET1")), LoginSession::Outcome::LoggedIn);
@@ -119,7 +122,7 @@ TEST_F(LoginTest, GoodLoginFillsTheUserStateAndWritesOneLogRow)
     EXPECT_EQ(sessionCounter(), 2);
 }
 
-TEST_F(LoginTest, ThePasswordWithQuotesAndSqlIsOnlyAPassword)
+TEST_P(LoginTest, ThePasswordWithQuotesAndSqlIsOnlyAPassword)
 {
     LoginSession login(*gclsData);
     EXPECT_EQ(login.OkButtonClick(QStringLiteral("BOSS"), QStringLiteral("IT'S \"ME\"")), LoginSession::Outcome::Denied);
@@ -133,7 +136,7 @@ TEST_F(LoginTest, ThePasswordWithQuotesAndSqlIsOnlyAPassword)
                      .contains(QLatin1String("IT'S \"ME\"")));
 }
 
-TEST_F(LoginTest, TheThirdFailureEndsTheLoginWithoutALogRow)
+TEST_P(LoginTest, TheThirdFailureEndsTheLoginWithoutALogRow)
 {
     LoginSession login(*gclsData);
     EXPECT_EQ(login.OkButtonClick(QStringLiteral("CLERK"), QStringLiteral("A")), LoginSession::Outcome::Denied);
@@ -145,7 +148,7 @@ TEST_F(LoginTest, TheThirdFailureEndsTheLoginWithoutALogRow)
     EXPECT_EQ(logRows(), 0);
 }
 
-TEST_F(LoginTest, AFailedWriteShowsTheErrorBoxAndChangesNothing)
+TEST_P(LoginTest, AFailedWriteShowsTheErrorBoxAndChangesNothing)
 {
     store.execute(Data, QStringLiteral("DELETE FROM tblUniqueID WHERE UniqueIDCode = 'SessionNum'"));
     LoginSession login(*gclsData);
@@ -160,7 +163,7 @@ TEST_F(LoginTest, AFailedWriteShowsTheErrorBoxAndChangesNothing)
     EXPECT_EQ(logRows(), 0);
 }
 
-TEST_F(LoginTest, RightsOfTheUserAndTheLocationMakeThePolicy)
+TEST_P(LoginTest, RightsOfTheUserAndTheLocationMakeThePolicy)
 {
     store.execute(System, QStringLiteral("UPDATE Company_Info SET UseIntegratedCrystalReports = -1 WHERE RecordNum = 1"));
     store.execute(System, QStringLiteral("UPDATE DEFAULTS SET AccountingSystem = 1 WHERE DefaultModule = 1"));
@@ -188,7 +191,7 @@ TEST_F(LoginTest, RightsOfTheUserAndTheLocationMakeThePolicy)
     }
 }
 
-TEST_F(LoginTest, TheFirstUserOfALocationHasEveryRightAndAHashedPassword)
+TEST_P(LoginTest, TheFirstUserOfALocationHasEveryRightAndAHashedPassword)
 {
     EXPECT_TRUE(users::locationHasUsers(*gclsData->dbSystem(), 1));
     EXPECT_FALSE(users::locationHasUsers(*gclsData->dbSystem(), 3));
@@ -211,6 +214,31 @@ TEST_F(LoginTest, TheFirstUserOfALocationHasEveryRightAndAHashedPassword)
     // The location has no DEFAULTS row: its defaults stay empty.
     EXPECT_TRUE(gsDefaultAreaCode.isEmpty());
 }
+
+// The first user of a location made as start-up makes it, with the workgroup
+// account the user maintenance makes, logs in with that password alone.
+TEST_P(LoginTest, AFirstUserMadeWithItsWorkgroupAccountLogsInAndItsSessionIsLogged)
+{
+    dao::ScopedCheapWorkgroupHashing cheapWorkgroup;
+    ASSERT_FALSE(users::locationHasUsers(*gclsData->dbSystem(), 4));
+    gclsData->setLocationNum(4);
+    users::createFirstUser(*gclsData->dbSystem(), 4, QStringLiteral("MGR'PASS"));
+    ASSERT_TRUE(gclsData->sCreateUser(users::firstUserID(), users::firstUserID(), QStringLiteral("MGR'PASS")));
+    EXPECT_TRUE(dao::checkWorkgroupAccount(store.workgroup(), users::firstUserID(), QStringLiteral("MGR'PASS")));
+
+    LoginSession login(*gclsData);
+    EXPECT_EQ(login.OkButtonClick(QStringLiteral("MANAGER"), QStringLiteral("mgr'pass")), LoginSession::Outcome::Denied);
+    ASSERT_EQ(login.OkButtonClick(QStringLiteral("MANAGER"), QStringLiteral("MGR'PASS")), LoginSession::Outcome::LoggedIn);
+    EXPECT_EQ(gsUserID, QStringLiteral("MANAGER"));
+    EXPECT_EQ(glSessionNum, 1);
+    ASSERT_TRUE(login.rights());
+    EXPECT_TRUE(login.rights()->rights().systemAccess);
+    EXPECT_EQ(store.scalar(Data, QStringLiteral("SELECT UserName FROM tblLoginLog WHERE SessionNum = 1 AND LocationNum = 4"))
+                  .toString(),
+              QStringLiteral("MANAGER"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, LoginTest, everyStore(), storeName);
 
 TEST(PasswordHash, HashesVerifyOnlyTheirOwnPassword)
 {

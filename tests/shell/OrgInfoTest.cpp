@@ -27,7 +27,7 @@
 
 namespace {
 
-class OrgInfoTest : public ::testing::Test {
+class OrgInfoTest : public ::testing::TestWithParam<Store> {
 protected:
     OrgInfoTest()
     {
@@ -59,10 +59,10 @@ protected:
     }
 
     ScopedScriptedMessages messages;
-    StoreFolder store;
+    StoreFolder store{GetParam()};
 };
 
-TEST_F(OrgInfoTest, ApplyWritesBothRowsTogetherAndTheSessionTakesTheDefaults)
+TEST_P(OrgInfoTest, ApplyWritesBothRowsTogetherAndTheSessionTakesTheDefaults)
 {
     OrgInfo w;
     w.Form_Load();
@@ -110,8 +110,7 @@ TEST_F(OrgInfoTest, ApplyWritesBothRowsTogetherAndTheSessionTakesTheDefaults)
     EXPECT_EQ(customer.cboState->Value().toString(), QStringLiteral("OK"));
 
     // One row failing leaves the other as it was.
-    store.execute(System, QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON DEFAULTS BEGIN "
-                                         "SELECT RAISE(ABORT, 'refused'); END"));
+    store.refuseUpdates(System, QStringLiteral("DEFAULTS"));
     box(w, "CompanyName")->setText(QStringLiteral("NOT WRITTEN"));
     box(w, "AreaCode")->setText(QStringLiteral("469"));
     w.cmdApply()->click();
@@ -121,10 +120,10 @@ TEST_F(OrgInfoTest, ApplyWritesBothRowsTogetherAndTheSessionTakesTheDefaults)
     EXPECT_EQ(gsDefaultAreaCode, QStringLiteral("972"));
     EXPECT_TRUE(w.cmdApply()->isEnabled());
     EXPECT_TRUE(w.unwritten());
-    store.execute(System, QStringLiteral("DROP TRIGGER refuse"));
+    store.allowUpdates(System, QStringLiteral("DEFAULTS"));
 }
 
-TEST_F(OrgInfoTest, ACompanyNameOfBlanksIsRefused)
+TEST_P(OrgInfoTest, ACompanyNameOfBlanksIsRefused)
 {
     OrgInfo w;
     w.Form_Load();
@@ -139,7 +138,7 @@ TEST_F(OrgInfoTest, ACompanyNameOfBlanksIsRefused)
     EXPECT_EQ(company("City").toString(), QStringLiteral("DALLAS"));
 }
 
-TEST_F(OrgInfoTest, TheInstallerFilterGovernsTheRadius)
+TEST_P(OrgInfoTest, TheInstallerFilterGovernsTheRadius)
 {
     OrgInfo w;
     w.Form_Load();
@@ -160,7 +159,7 @@ TEST_F(OrgInfoTest, TheInstallerFilterGovernsTheRadius)
     EXPECT_EQ(defaults("FilterInstallersBy").toString(), QStringLiteral("ZipCode Radius"));
 }
 
-TEST_F(OrgInfoTest, LeavingAsksAboutWhatIsNotWritten)
+TEST_P(OrgInfoTest, LeavingAsksAboutWhatIsNotWritten)
 {
     struct Case {
         const char* what;
@@ -213,7 +212,7 @@ TEST_F(OrgInfoTest, LeavingAsksAboutWhatIsNotWritten)
 
 // A box ticked without a click (a screen reader's action, the program)
 // counts as a change: Apply offers itself and writes it.
-TEST_F(OrgInfoTest, ABoxTickedByAScreenReaderIsWritten)
+TEST_P(OrgInfoTest, ABoxTickedByAScreenReaderIsWritten)
 {
     store.execute(System, QStringLiteral("UPDATE Company_Info SET UseIntegratedCrystalReports = 0 WHERE RecordNum = 1"));
     OrgInfo w;
@@ -229,7 +228,7 @@ TEST_F(OrgInfoTest, ABoxTickedByAScreenReaderIsWritten)
     EXPECT_NE(company("UseIntegratedCrystalReports").toInt(), 0);
 }
 
-TEST_F(OrgInfoTest, ALocationWithoutItsRowsAndTheAccountingLists)
+TEST_P(OrgInfoTest, ALocationWithoutItsRowsAndTheAccountingLists)
 {
     {
         OrgInfo w;
@@ -263,10 +262,12 @@ TEST_F(OrgInfoTest, ALocationWithoutItsRowsAndTheAccountingLists)
     EXPECT_EQ(defaults("AreaCode").toString(), QStringLiteral("817"));
 }
 
-TEST(OrganisationRowTest, FieldsGoToTheirOwnTable)
+class OrganisationRowTest : public ::testing::TestWithParam<Store> {};
+
+TEST_P(OrganisationRowTest, FieldsGoToTheirOwnTable)
 {
     ScopedScriptedMessages messages;
-    StoreFolder store;
+    StoreFolder store(GetParam());
     store.open();
     auto row = organisation::OrganisationRow::read(*gclsData->dbSystem(), 1);
     EXPECT_TRUE(row.found());
@@ -279,20 +280,22 @@ TEST(OrganisationRowTest, FieldsGoToTheirOwnTable)
     row.setValue(QStringLiteral("retaileridpegasus"), QStringLiteral("P-1"));
     row.setValue(QStringLiteral("MasterPath"), QStringLiteral("/srv/master/"));
     row.write(*gclsData->dbSystem());
-    EXPECT_EQ(store.scalar(System, QStringLiteral("SELECT ZipCode || '|' || RetailerIDPegasus FROM Company_Info")).toString(),
+    EXPECT_EQ(store.scalar(System, QStringLiteral("SELECT ZipCode & '|' & RetailerIDPegasus FROM Company_Info")).toString(),
               QStringLiteral("10001|P-1"));
-    EXPECT_EQ(store.scalar(System, QStringLiteral("SELECT ZipCode || '|' || MasterPath FROM DEFAULTS")).toString(),
+    EXPECT_EQ(store.scalar(System, QStringLiteral("SELECT ZipCode & '|' & MasterPath FROM DEFAULTS")).toString(),
               QStringLiteral("20002|/srv/master/"));
     EXPECT_THROW(row.setValue(QStringLiteral("ZipCode"), QStringLiteral("1")), AppError) << "the plain name is ambiguous";
     EXPECT_THROW(row.setValue(QStringLiteral("RecordNum"), 2), AppError);
     gclsData.reset();
 }
 
+INSTANTIATE_TEST_SUITE_P(Stores, OrganisationRowTest, everyStore(), storeName);
+
 } // namespace
 
 // The replication choices say what each does, in words a shop knows, not only
 // by the names of the components behind them ("JRO", "DAO").
-TEST_F(OrgInfoTest, TheReplicationChoicesSayWhatEachDoes)
+TEST_P(OrgInfoTest, TheReplicationChoicesSayWhatEachDoes)
 {
     OrgInfo w;
     w.Form_Load();
@@ -315,3 +318,5 @@ TEST_F(OrgInfoTest, TheReplicationChoicesSayWhatEachDoes)
     EXPECT_TRUE(choices.value(1).contains(QStringLiteral("Master Path")));
     EXPECT_FALSE(list->toolTip().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, OrgInfoTest, everyStore(), storeName);

@@ -36,7 +36,7 @@ Q_SIGNALS:
     void FinishIntegration();
 };
 
-class SetupCheckListTest : public ::testing::Test {
+class SetupCheckListTest : public ::testing::TestWithParam<Store> {
 protected:
     SetupCheckListTest()
     {
@@ -52,8 +52,7 @@ protected:
             ++preferencesShown;
             return PreferencesAnswer{preferencesAnswer, values};
         });
-        setInstallationSetting(QStringLiteral("DBType"), QStringLiteral("ACCESS"));
-        setInstallationSetting(QStringLiteral("SystemDB"), store.path());
+        store.nameInSettings();
     }
     ~SetupCheckListTest() override
     {
@@ -69,7 +68,7 @@ protected:
         QStringList fields;
         for (int task = 0; task < TaskCount; ++task) { fields << QString::fromLatin1(info(Task(task)).field); }
         const QVariant row = store.scalar(System, QStringLiteral("SELECT %1 FROM SetupCheckList WHERE RecordNum = %2")
-                                                      .arg(fields.join(QStringLiteral(" || ',' || ")))
+                                                      .arg(fields.join(QStringLiteral(" & ',' & ")))
                                                       .arg(at));
         return row.isValid() && !row.isNull() ? row.toString() : QStringLiteral("none");
     }
@@ -91,7 +90,7 @@ protected:
     }
 
     ScopedScriptedMessages messages;
-    StoreFolder store;
+    StoreFolder store{GetParam()};
     qint16 location = 0;
     WindowOpeners openers;
     QStringList modal;
@@ -100,7 +99,7 @@ protected:
     int preferencesShown = 0;
 };
 
-TEST_F(SetupCheckListTest, TicksAreReadAndOnlyTheChangedOnesWritten)
+TEST_P(SetupCheckListTest, TicksAreReadAndOnlyTheChangedOnesWritten)
 {
     EXPECT_EQ(stored(location), QStringLiteral("0,0,0,0,0,0,0,0,0,0"));
     Ticks ticks = Ticks::read(*gclsData->dbSystem(), location);
@@ -121,7 +120,7 @@ TEST_F(SetupCheckListTest, TicksAreReadAndOnlyTheChangedOnesWritten)
     EXPECT_EQ(stored(location), QStringLiteral("0,0,-1,0,0,0,-1,0,0,0"));
 }
 
-TEST_F(SetupCheckListTest, ALocationWithoutARowGetsOneOnceSomethingIsTicked)
+TEST_P(SetupCheckListTest, ALocationWithoutARowGetsOneOnceSomethingIsTicked)
 {
     const qint16 other = qint16(location + 1);
     Ticks ticks = Ticks::read(*gclsData->dbSystem(), other);
@@ -136,7 +135,7 @@ TEST_F(SetupCheckListTest, ALocationWithoutARowGetsOneOnceSomethingIsTicked)
     EXPECT_EQ(stored(location), QStringLiteral("0,0,0,0,0,0,0,0,0,0")) << "the other location is untouched";
 }
 
-TEST_F(SetupCheckListTest, ButtonsFollowTheRegisteredWindows)
+TEST_P(SetupCheckListTest, ButtonsFollowTheRegisteredWindows)
 {
     frmSetupCheckList window(openers);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Setup Check List"));
@@ -155,7 +154,7 @@ TEST_F(SetupCheckListTest, ButtonsFollowTheRegisteredWindows)
     EXPECT_FALSE(window.button(EquipmentSetup)->isEnabled());
 }
 
-TEST_F(SetupCheckListTest, TaskButtonsTickAndOpenNewWindowsAndClosingStoresTheTicks)
+TEST_P(SetupCheckListTest, TaskButtonsTickAndOpenNewWindowsAndClosingStoresTheTicks)
 {
     const char* windows[] = {"OrgInfo", "frmUserLt", "frmProgrammingProviderLst", "frmPromotionLst", "frmModelLst",
                              "frmInstallerLst", "frmSalesmanLst", "frmAdTrackerLst"};
@@ -191,7 +190,7 @@ TEST_F(SetupCheckListTest, TaskButtonsTickAndOpenNewWindowsAndClosingStoresTheTi
 // What was made through the menus, not the checklist's buttons, shows as done
 // beside its task, and what is missing says so; coming back to the checklist
 // shows what was made meanwhile. The ticks it shows are stored.
-TEST_F(SetupCheckListTest, WhatTheFolderHoldsShowsBesideEachTaskAndTicksIt)
+TEST_P(SetupCheckListTest, WhatTheFolderHoldsShowsBesideEachTaskAndTicksIt)
 {
     auto data = gclsData->dbData();
     data->Execute(QStringLiteral("INSERT INTO tlkpModel (ModelID, ModelNumber, ModelDesc) VALUES (1, 'DX-1', 'Receiver'), "
@@ -237,7 +236,7 @@ TEST_F(SetupCheckListTest, WhatTheFolderHoldsShowsBesideEachTaskAndTicksIt)
     EXPECT_EQ(stored(location), QStringLiteral("-1,0,0,0,0,0,-1,-1,-1,0"));
 }
 
-TEST_F(SetupCheckListTest, SetDirectoriesForcesThePreferencesDialog)
+TEST_P(SetupCheckListTest, SetDirectoriesForcesThePreferencesDialog)
 {
     struct Case {
         const char* answer;
@@ -264,7 +263,7 @@ TEST_F(SetupCheckListTest, SetDirectoriesForcesThePreferencesDialog)
     }
 }
 
-TEST_F(SetupCheckListTest, TheAccountingBoxIsTickedOnlyWhenTheWizardFinishes)
+TEST_P(SetupCheckListTest, TheAccountingBoxIsTickedOnlyWhenTheWizardFinishes)
 {
     openers.registerOpener(QStringLiteral("frmQBIntegrationWizard"), [] { return new FakeWizard; });
     struct Case {
@@ -302,7 +301,7 @@ TEST_F(SetupCheckListTest, TheAccountingBoxIsTickedOnlyWhenTheWizardFinishes)
     }
 }
 
-TEST_F(SetupCheckListTest, ALoadFailureIsShownAndNothingIsStored)
+TEST_P(SetupCheckListTest, ALoadFailureIsShownAndNothingIsStored)
 {
     gclsData.reset();
     frmSetupCheckList window(openers);
@@ -318,7 +317,7 @@ TEST_F(SetupCheckListTest, ALoadFailureIsShownAndNothingIsStored)
     EXPECT_EQ(messages.shown().size(), 1);
 }
 
-TEST_F(SetupCheckListTest, HelpWithoutItsFileSaysSo)
+TEST_P(SetupCheckListTest, HelpWithoutItsFileSaysSo)
 {
     ScriptedShellService shell;
     frmSetupCheckList window(openers);
@@ -328,6 +327,8 @@ TEST_F(SetupCheckListTest, HelpWithoutItsFileSaysSo)
     EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("The help file is not installed")));
     EXPECT_TRUE(shell.opened.isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, SetupCheckListTest, everyStore(), storeName);
 
 } // namespace
 

@@ -41,6 +41,25 @@ QStringList texts(const ScriptedMessageService& messages)
     return out;
 }
 
+// An answer of the preferences dialog; on the shop's server, the server it
+// tried and kept in the settings, as the dialog does.
+struct Choice {
+    Choice(PreferencesAnswer given) : answer(std::move(given)) {} // NOLINT(google-explicit-constructor)
+    Choice(PreferencesAnswer given, dao::server::Settings kept) : answer(std::move(given)), server(std::move(kept)) {}
+
+    PreferencesAnswer take() const
+    {
+        if (server) {
+            QSettings settings;
+            server->save(settings);
+        }
+        return answer;
+    }
+
+    PreferencesAnswer answer;
+    std::optional<dao::server::Settings> server;
+};
+
 // The settings routine's services, scripted: the dialog's answers and the
 // first run's folder.
 class ScriptedSettings {
@@ -50,7 +69,7 @@ public:
         setPreferencesDialogRunner([this](const PreferencesValues& values) {
             shown.append(values);
             if (answers.isEmpty()) { return PreferencesAnswer{QStringLiteral("CANCEL"), values}; }
-            return answers.takeFirst();
+            return answers.takeFirst().take();
         });
         setFirstRunFolder({[this] { return proposed; }, [this](const QString& folder) {
                                created.append(folder);
@@ -64,7 +83,7 @@ public:
     }
 
     QList<PreferencesValues> shown;
-    QList<PreferencesAnswer> answers;
+    QList<Choice> answers;
     QString proposed;
     QStringList created;
 };
@@ -241,10 +260,10 @@ TEST_F(SettingsTest, FirstRunOfAUserTakesTheMachineWideValues)
     EXPECT_TRUE(gsImportLocation.isEmpty());
 }
 
-// The main window's load and unload over a store's folder.
+// The main window's load and unload over a store's data.
 class StartupTest : public SettingsTest {
 protected:
-    StartupTest()
+    explicit StartupTest(Store where = Store::File) : store(where)
     {
         services.checkUnique = [this] { return unique; };
         services.showUser = [this](const QString& user) { userPanel.append(user); };
@@ -292,6 +311,42 @@ protected:
     int desktops = 0;
 };
 
+class StartupOnEveryStore : public StartupTest, public ::testing::WithParamInterface<Store> {
+protected:
+    StartupOnEveryStore() : StartupTest(GetParam()) {}
+
+    bool onServer() const { return GetParam() == Store::Server; }
+    // The dialog's OK naming a store's data.
+    static Choice choose(const StoreFolder& data)
+    {
+        if (data.store() == Store::File) { return ok(data.path()); }
+        PreferencesAnswer answer = ok(QString());
+        answer.values.DBType = QStringLiteral("ODBC");
+        return {answer, data.server()};
+    }
+    // Where a store's data is, as the settings and the data object name it.
+    static QString placeOf(const StoreFolder& data)
+    {
+        return data.store() == Store::File ? QStringLiteral("ACCESS ") + data.path()
+                                           : QStringLiteral("ODBC ") + data.server().describe();
+    }
+    static QString namedInSettings()
+    {
+        const QString type = installationSetting(QStringLiteral("DBType"));
+        QSettings settings;
+        return type + u' '
+            + (type == QLatin1String("ODBC") ? dao::server::Settings::fromSettings(settings).describe()
+                                              : installationSetting(QStringLiteral("SystemDB")));
+    }
+    static QString openPlace()
+    {
+        if (!gclsData) { return QStringLiteral("<none>"); }
+        return gclsData->DBType() + u' '
+            + (gclsData->serverSettings() ? gclsData->serverSettings()->describe() : gclsData->DBPath());
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Stores, StartupOnEveryStore, everyStore(), storeName);
+
 TEST_F(StartupTest, ASecondInstanceReadsAndOpensNothing)
 {
     configure(QStringLiteral("ACCESS"), store.path());
@@ -304,14 +359,21 @@ TEST_F(StartupTest, ASecondInstanceReadsAndOpensNothing)
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
-TEST_F(StartupTest, AFreshMachineGetsADataFolderAFirstUserAndTheMainWindow)
+// A fresh machine takes the new data folder its first run offers, or declines
+// it and names the shop's server in the dialog.
+TEST_P(StartupOnEveryStore, AFreshMachineGetsItsDataAFirstUserAndTheMainWindow)
 {
     clearSettings();
-    messages.queueAnswer(MsgAnswer::Yes);
+    if (onServer()) {
+        messages.queueAnswer(MsgAnswer::No);
+        settings.answers.append(choose(store));
+    } else {
+        messages.queueAnswer(MsgAnswer::Yes);
+    }
     firstUserPassword = QStringLiteral("MY'PASS");
     ASSERT_TRUE(startup::MDIForm_Load(services));
 
-    EXPECT_EQ(settings.created, QStringList{settings.proposed});
+    EXPECT_EQ(settings.created, onServer() ? QStringList() : QStringList{settings.proposed});
     EXPECT_EQ(caption, QStringLiteral("Rozuzorev Quenzar - POS"));
     EXPECT_EQ(toolbar, 1) << "a run that made the settings key starts with the toolbar at the top";
     EXPECT_EQ(firstUserDialogs, 1);
@@ -324,7 +386,7 @@ TEST_F(StartupTest, AFreshMachineGetsADataFolderAFirstUserAndTheMainWindow)
     EXPECT_TRUE(applied->systemAccess && applied->sales && applied->deleteAuthority);
     EXPECT_EQ(desktops, 1);
     ASSERT_TRUE(gclsData);
-    EXPECT_EQ(gclsData->DBPath(), settings.proposed);
+    EXPECT_EQ(openPlace(), onServer() ? placeOf(store) : QStringLiteral("ACCESS ") + settings.proposed);
     EXPECT_FALSE(gbLogFieldChanges);
 
     // A second run: the folder has its user, so only the login.
@@ -341,6 +403,7 @@ TEST_F(StartupTest, AFreshMachineGetsADataFolderAFirstUserAndTheMainWindow)
     EXPECT_EQ(glSessionNum, 2);
 }
 
+// A data folder's own: its system file looked for before it is opened.
 TEST_F(StartupTest, AFolderWithoutTheSystemDatabaseAsksOnceThenForcesTheDialog)
 {
     configure(QStringLiteral("ACCESS"), newFolder.path());
@@ -362,9 +425,9 @@ TEST_F(StartupTest, AFolderWithoutTheSystemDatabaseAsksOnceThenForcesTheDialog)
 
 // What a restore cut short left in the folder is settled before any file of
 // it is opened; a folder that cannot be settled is not opened at all.
-TEST_F(StartupTest, TheDataFolderIsSettledBeforeItIsOpened)
+TEST_P(StartupOnEveryStore, TheDataFolderIsSettledBeforeItIsOpened)
 {
-    configure(QStringLiteral("ACCESS"), store.path());
+    store.nameInSettings();
     store.addUser(QStringLiteral("CLERK"), QStringLiteral("PW"), 1, UserRights());
     attempts = {{QStringLiteral("CLERK"), QStringLiteral("PW")}};
     QStringList settled;
@@ -374,7 +437,8 @@ TEST_F(StartupTest, TheDataFolderIsSettledBeforeItIsOpened)
         openWhenSettled = gclsData != nullptr;
     });
     ASSERT_TRUE(startup::MDIForm_Load(services));
-    EXPECT_EQ(settled, QStringList{store.path()});
+    // A shop on its server has no folder: what killed backups left beside their archives is settled all the same.
+    EXPECT_EQ(settled, QStringList{onServer() ? QString() : store.path()});
     EXPECT_FALSE(openWhenSettled);
     ASSERT_TRUE(gclsData);
 
@@ -392,6 +456,7 @@ TEST_F(StartupTest, TheDataFolderIsSettledBeforeItIsOpened)
     EXPECT_TRUE(messages.last().text.contains(QStringLiteral("the journal is unreadable"))) << messages.last().text.toStdString();
 }
 
+// A data folder's own: a folder without its files.
 TEST_F(StartupTest, CancelledForcedDialogLetsTheOpenFailAndEnd)
 {
     configure(QStringLiteral("ACCESS"), newFolder.path());
@@ -404,7 +469,7 @@ TEST_F(StartupTest, CancelledForcedDialogLetsTheOpenFailAndEnd)
     EXPECT_EQ(loginDialogs, 0);
 }
 
-TEST_F(StartupTest, AServerThatCannotBeOpenedIsNamedAndTheDialogShownUntilADataPlaceOpens)
+TEST_P(StartupOnEveryStore, AServerThatCannotBeOpenedIsNamedAndTheDialogShownUntilADataPlaceOpens)
 {
     // The shop's server is chosen, and nothing answers where it is said to be.
     dao::server::Settings server;
@@ -433,22 +498,21 @@ TEST_F(StartupTest, AServerThatCannotBeOpenedIsNamedAndTheDialogShownUntilADataP
     EXPECT_FALSE(gclsData);
     EXPECT_EQ(loginDialogs, 0);
 
-    // The dialog names a folder this time: it opens, and the login follows.
+    // The dialog names the store's data this time: it opens, and the login follows.
     resetProgramState();
     messages.clear();
-    settings.answers = {ok(store.path())};
+    settings.answers = {choose(store)};
     ASSERT_TRUE(startup::MDIForm_Load(services));
     EXPECT_EQ(messages.shown().size(), 1);
     ASSERT_TRUE(gclsData);
-    EXPECT_EQ(gclsData->DBType(), QStringLiteral("ACCESS"));
-    EXPECT_EQ(gclsData->DBPath(), store.path());
+    EXPECT_EQ(openPlace(), placeOf(store));
     EXPECT_EQ(loginDialogs, 1);
     EXPECT_EQ(desktops, 1);
 }
 
-TEST_F(StartupTest, CancelledLoginOrFirstUserEndsBeforeTheDesktop)
+TEST_P(StartupOnEveryStore, CancelledLoginOrFirstUserEndsBeforeTheDesktop)
 {
-    configure(QStringLiteral("ACCESS"), store.path());
+    store.nameInSettings();
     // The location has no user and the first-user dialog is cancelled.
     EXPECT_THROW(startup::MDIForm_Load(services), ProgramEnded);
     EXPECT_EQ(firstUserDialogs, 1);
@@ -471,9 +535,9 @@ TEST_F(StartupTest, CancelledLoginOrFirstUserEndsBeforeTheDesktop)
     EXPECT_EQ(loginDialogs, 2);
 }
 
-TEST_F(StartupTest, ExitWritesTheLogoutTimeOfTheSessionOnly)
+TEST_P(StartupOnEveryStore, ExitWritesTheLogoutTimeOfTheSessionOnly)
 {
-    configure(QStringLiteral("ACCESS"), store.path());
+    store.nameInSettings();
     store.addUser(QStringLiteral("CLERK"), QStringLiteral("PW"), 1, UserRights());
     // A row of another store with the same session number.
     store.execute(Data, QStringLiteral("INSERT INTO tblLoginLog (SessionNum, UserName, InTime, LocationNum) "
@@ -510,20 +574,21 @@ TEST_F(StartupTest, ExitWritesTheLogoutTimeOfTheSessionOnly)
 
 // Set Preferences over an open store: the open windows let go of their data
 // before the databases close and read it again after, from the folder open then.
-TEST_F(StartupTest, AServerChosenInThePreferencesThatCannotBeOpenedLeavesTheFolderAndItsSettings)
+TEST_P(StartupOnEveryStore, AServerChosenInThePreferencesThatCannotBeOpenedLeavesTheDataOpenAndItsSettings)
 {
     const ScopedEndProgramThrows endsHere;
-    configure(QStringLiteral("ACCESS"), store.path());
+    store.nameInSettings();
     store.addUser(QStringLiteral("CLERK"), QStringLiteral("PW"), 1, UserRights());
     attempts = {{QStringLiteral("CLERK"), QStringLiteral("PW")}};
     ASSERT_TRUE(startup::MDIForm_Load(services));
     const std::shared_ptr<clsData> first = gclsData;
-    dao::server::Settings before;
-    before.host = QStringLiteral("shop-server.lan");
-    before.database = QStringLiteral("shop");
-    before.role = QStringLiteral("office");
-    before.passFile = QStringLiteral("/home/office/.pgpass");
-    {
+    // The server the settings name: the store's own, or for a folder one named before.
+    dao::server::Settings before = store.server();
+    if (!onServer()) {
+        before.host = QStringLiteral("shop-server.lan");
+        before.database = QStringLiteral("shop");
+        before.role = QStringLiteral("office");
+        before.passFile = QStringLiteral("/home/office/.pgpass");
         QSettings stored;
         before.save(stored);
     }
@@ -540,19 +605,18 @@ TEST_F(StartupTest, AServerChosenInThePreferencesThatCannotBeOpenedLeavesTheFold
     setPreferencesDialogRunner([&](const PreferencesValues&) {
         QSettings stored;
         chosen.save(stored);
-        return settings.answers.takeFirst();
+        return settings.answers.takeFirst().answer;
     });
     messages.clear();
     startup::SetPreferences(services);
 
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.last().text.contains(QStringLiteral("address and port"))) << messages.last().text.toStdString();
-    // The folder is open again, and every setting of the choice is as it was.
+    // The store is open again, and every setting of the choice is as it was.
     ASSERT_TRUE(gclsData);
-    EXPECT_EQ(gclsData->DBType(), QStringLiteral("ACCESS"));
-    EXPECT_EQ(gclsData->DBPath(), store.path());
-    EXPECT_EQ(installationSetting(QStringLiteral("DBType")), QStringLiteral("ACCESS"));
-    EXPECT_EQ(gsDBType, QStringLiteral("ACCESS"));
+    EXPECT_EQ(openPlace(), placeOf(store));
+    EXPECT_EQ(namedInSettings(), placeOf(store));
+    EXPECT_EQ(gsDBType, onServer() ? QStringLiteral("ODBC") : QStringLiteral("ACCESS"));
     QSettings stored;
     const dao::server::Settings after = dao::server::Settings::fromSettings(stored);
     EXPECT_EQ(after.describe(), before.describe());
@@ -560,27 +624,18 @@ TEST_F(StartupTest, AServerChosenInThePreferencesThatCannotBeOpenedLeavesTheFold
     EXPECT_EQ(loginDialogs, 1);
 }
 
-TEST_F(StartupTest, SetPreferencesReopensTheDatabasesForTheOpenWindows)
+TEST_P(StartupOnEveryStore, SetPreferencesReopensTheDatabasesForTheOpenWindows)
 {
     const ScopedEndProgramThrows endsHere;
-    configure(QStringLiteral("ACCESS"), store.path());
+    store.nameInSettings();
     store.addUser(QStringLiteral("CLERK"), QStringLiteral("PW"), 1, UserRights());
-    // The other folder: a copy of this one with its own ad tracker.
-    const QString other = newFolder.path() + QStringLiteral("other/");
-    QDir().mkpath(other);
-    const QStringList files = QDir(store.path()).entryList(QDir::Files);
-    for (const QString& name : files) { ASSERT_TRUE(QFile::copy(store.file(name), other + name)) << name.toStdString(); }
+    // Another store's data, with an ad tracker of its own.
+    StoreFolder other(GetParam());
+    other.addUser(QStringLiteral("CLERK"), QStringLiteral("PW"), 1, UserRights());
+    other.execute(Data, QStringLiteral("INSERT INTO tlkpAdTracker (AdTrackerID, AdTrackerDescription) VALUES (1, 'RADIO')"));
     attempts = {{QStringLiteral("CLERK"), QStringLiteral("PW")}};
     ASSERT_TRUE(startup::MDIForm_Load(services));
     ASSERT_EQ(glSessionNum, 1);
-    {
-        auto data = std::make_shared<clsData>();
-        data->setDBPath(other);
-        data->setDBType(QStringLiteral("ACCESS"));
-        data->dbOpenAccess();
-        data->dbData()->Execute(QStringLiteral("INSERT INTO tlkpAdTracker (AdTrackerID, AdTrackerDescription) "
-                                               "VALUES (1, 'RADIO')"));
-    }
 
     // A listing open over the data, and what it sees at each moment.
     ListingWindow::Settings ls;
@@ -608,47 +663,47 @@ TEST_F(StartupTest, SetPreferencesReopensTheDatabasesForTheOpenWindows)
     startup::SetPreferences(services);
     EXPECT_EQ(texts(messages), QStringList{NotFound});
     EXPECT_EQ(gclsData, first);
-    EXPECT_EQ(installationSetting(QStringLiteral("SystemDB")), store.path());
-    EXPECT_EQ(gsSystemDBPath, store.path());
+    EXPECT_EQ(namedInSettings(), placeOf(store));
+    EXPECT_EQ(gsSystemDBPath, onServer() ? QString() : store.path());
 
     // A window that keeps its unsaved changes (Cancel) keeps the databases too.
     QObject keeper;
     bool keep = true;
     DatabaseReopen::notifier().addUnsavedWorkCheck(&keeper, [&keep] { return !keep; });
-    settings.answers.append(ok(other));
+    settings.answers.append(choose(other));
     messages.clear();
     startup::SetPreferences(services);
     EXPECT_EQ(gclsData, first);
-    EXPECT_EQ(installationSetting(QStringLiteral("SystemDB")), store.path());
+    EXPECT_EQ(namedInSettings(), placeOf(store));
     keep = false;
 
-    // The same folder again: opened anew, the session goes on.
-    settings.answers.append(ok(store.path()));
+    // The same store again: opened anew, the session goes on.
+    settings.answers.append(choose(store));
     startup::SetPreferences(services);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts(messages).join(u'|').toStdString();
     ASSERT_TRUE(gclsData);
     EXPECT_NE(gclsData, first);
-    EXPECT_EQ(gclsData->DBPath(), store.path());
+    EXPECT_EQ(openPlace(), placeOf(store));
     EXPECT_EQ(loginDialogs, 1);
     EXPECT_EQ(heldWhileClosing, QList<bool>{false});
     EXPECT_NE(listing.recordset(), nullptr);
     EXPECT_EQ(listing.model()->rowCount(), 0);
     EXPECT_EQ(installationSetting(QStringLiteral("ImportLocation")), QStringLiteral("/imports/"));
 
-    // Another folder: the session there ends, the clerk logs in to the other
-    // folder, and the listing shows the other folder's rows.
-    settings.answers.append(ok(other));
+    // Another store: the session there ends, the clerk logs in to the other
+    // one, and the listing shows the other store's rows.
+    settings.answers.append(choose(other));
     startup::SetPreferences(services);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts(messages).join(u'|').toStdString();
-    EXPECT_EQ(gclsData->DBPath(), other);
-    EXPECT_EQ(installationSetting(QStringLiteral("SystemDB")), other);
+    EXPECT_EQ(openPlace(), placeOf(other));
+    EXPECT_EQ(namedInSettings(), placeOf(other));
     EXPECT_EQ(loginDialogs, 2);
     EXPECT_FALSE(store.scalar(Data, QStringLiteral("SELECT OutTime FROM tblLoginLog WHERE SessionNum = 1")).isNull());
     EXPECT_EQ(listing.model()->rowCount(), 1);
 
     // Back again with a login that is cancelled: the program ends, as at start-up.
     attempts.clear();
-    settings.answers.append(ok(store.path()));
+    settings.answers.append(choose(store));
     EXPECT_THROW(startup::SetPreferences(services), ProgramEnded);
     EXPECT_FALSE(gclsData);
     QObject::disconnect(watch);

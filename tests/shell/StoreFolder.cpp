@@ -2,6 +2,7 @@
 
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
+#include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
@@ -91,7 +92,31 @@ void StoreFolder::makeOnServer()
 StoreFolder::~StoreFolder()
 {
     gclsData.reset();
-    if (m_store == Store::Server) { setSharedReportsFolder(QString()); }
+    if (m_store == Store::Server) { QSettings().remove(QStringLiteral("Server")); }
+}
+
+void StoreFolder::nameServerInSettings() const
+{
+    if (m_store != Store::Server) { return; }
+    QSettings settings;
+    m_server.save(settings);
+    settings.sync();
+    setSharedReportsFolder(path());
+}
+
+void StoreFolder::nameInSettings() const
+{
+    QSettings settings;
+    if (m_store == Store::Server) {
+        settings.setValue(QStringLiteral("DBType"), QStringLiteral("ODBC"));
+        settings.setValue(QStringLiteral("SystemDB"), QString());
+        settings.sync();
+        nameServerInSettings();
+        return;
+    }
+    settings.setValue(QStringLiteral("DBType"), QStringLiteral("ACCESS"));
+    settings.setValue(QStringLiteral("SystemDB"), path());
+    settings.sync();
 }
 
 void StoreFolder::copyTemplateTo(const QString& folder)
@@ -124,14 +149,16 @@ void StoreFolder::open() const
         auto data = std::make_shared<clsData>();
         gclsData = data;
         if (m_store == Store::Server) {
-            setSharedReportsFolder(path());
-            data->useServer(m_server);
+            nameServerInSettings();
+            data->setDBType(QStringLiteral("ODBC"));
             data->dbOpenODBC();
             return;
         }
         data->setDBPath(path());
         data->setDBType(QStringLiteral("ACCESS"));
         data->dbOpenAccess();
+    } catch (const AppError& error) {
+        ADD_FAILURE() << "the store did not open: " << error.description().toStdString();
     } catch (const ProgramEnded&) {
         ADD_FAILURE() << "the store did not open: "
                       << (messages.shown().isEmpty() ? std::string() : messages.last().text.toStdString());
@@ -142,6 +169,51 @@ std::shared_ptr<dao::Database> StoreFolder::openDatabase(const QString& fileName
 {
     if (m_store == Store::Server) { return dao::Database::openServer(m_server, shopDatabaseNamed(fileName)); }
     return dao::Database::open(file(fileName));
+}
+
+void StoreFolder::refuseUpdates(const QString& fileName, const QString& table) const
+{
+    if (m_store == Store::File) {
+        execute(fileName, QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE UPDATE ON %1 BEGIN "
+                                         "SELECT RAISE(ABORT, 'refused'); END")
+                              .arg(table));
+        return;
+    }
+    EXPECT_EQ(PgCluster::instance()->runAsOwner(
+                  m_server.database,
+                  QStringLiteral("CREATE FUNCTION %1.refuse_%2() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                 "RAISE EXCEPTION 'refused'; END $$; CREATE TRIGGER refuse_%2 BEFORE UPDATE ON %1.%2 "
+                                 "FOR EACH ROW EXECUTE FUNCTION %1.refuse_%2()")
+                      .arg(schemaOf(fileName), table.toLower())),
+              QString());
+}
+
+void StoreFolder::allowUpdates(const QString& fileName, const QString& table) const
+{
+    if (m_store == Store::File) {
+        execute(fileName, QStringLiteral("DROP TRIGGER refuse_%1").arg(table));
+        return;
+    }
+    EXPECT_EQ(PgCluster::instance()->runAsOwner(m_server.database,
+                                                QStringLiteral("DROP TRIGGER refuse_%2 ON %1.%2; DROP FUNCTION %1.refuse_%2()")
+                                                    .arg(schemaOf(fileName), table.toLower())),
+              QString());
+}
+
+QString StoreFolder::schemaOf(const QString& fileName) const
+{
+    switch (shopDatabaseNamed(fileName)) {
+    case dao::server::ShopDatabase::System: return m_server.systemSchema.toLower();
+    case dao::server::ShopDatabase::Contracts: return m_server.contractsSchema.toLower();
+    case dao::server::ShopDatabase::Data: break;
+    }
+    return m_server.dataSchema.toLower();
+}
+
+dao::WorkgroupPlace StoreFolder::workgroup() const
+{
+    if (m_store == Store::Server) { return dao::WorkgroupPlace::onServer(m_server); }
+    return file(QStringLiteral("SECURE.MDW"));
 }
 
 void StoreFolder::execute(const QString& fileName, const QString& sql) const

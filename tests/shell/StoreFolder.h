@@ -8,6 +8,7 @@
 
 #include "core/Globals.h"
 #include "platform/dao/PostgresStore.h"
+#include "platform/dao/Workgroup.h"
 #include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
 
@@ -31,14 +32,31 @@ public:
     const dao::server::Settings& server() const { return m_server; }
 
     // Opens gclsData on the store as the start-up does: the folder, or the
-    // shop's server with the folder as its shared reports folder.
+    // shop's server named in the settings (nameServerInSettings) with the
+    // folder as its shared reports folder.
     void open() const;
+    // On the server: puts the shop's server and its shared reports folder
+    // (this folder) into the settings, as Set Preferences leaves them.
+    void nameServerInSettings() const;
+    // Names the store in the settings as a confirmed Set Preferences does:
+    // the type "ACCESS" and the folder, or the type "ODBC" and the server.
+    void nameInSettings() const;
     // A new connection to one of the store's databases, named as its file.
     std::shared_ptr<dao::Database> openDatabase(const QString& fileName) const;
 
     // Runs SQL on one of the files through a connection of its own.
     void execute(const QString& fileName, const QString& sql) const;
     QVariant scalar(const QString& fileName, const QString& sql) const;
+
+    // Makes every update of `table`'s rows in one of the store's databases
+    // fail until allowUpdates, as a refused write would: a trigger in the
+    // store's own terms, since the engine's dialect has none.
+    void refuseUpdates(const QString& fileName, const QString& table) const;
+    void allowUpdates(const QString& fileName, const QString& table) const;
+
+    // Where the store keeps its workgroup's accounts: the folder's workgroup
+    // file, or the server's system schema.
+    dao::WorkgroupPlace workgroup() const;
 
     // Adds a user with the password's hash and these rights.
     void addUser(const QString& userId, const QString& password, qint16 locationNum, const UserRights& rights) const;
@@ -51,6 +69,8 @@ public:
 
 private:
     void makeOnServer();
+    // On the server: the schema of the database named as its file.
+    QString schemaOf(const QString& fileName) const;
 
     TempFolder m_folder;
     Store m_store;

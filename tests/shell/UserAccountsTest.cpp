@@ -24,7 +24,7 @@ namespace {
 using users::UserKey;
 using users::UserSave;
 
-class UserAccountsTest : public ::testing::Test {
+class UserAccountsTest : public ::testing::TestWithParam<Store> {
 protected:
     UserAccountsTest()
     {
@@ -83,7 +83,7 @@ protected:
     bool hasAccount(const QString& id) const { return gclsData->wsKVR()->Users().contains(id); }
     bool accountPasswordIs(const QString& id, const QString& password) const
     {
-        return dao::checkWorkgroupAccount(store.file(QStringLiteral("SECURE.MDW")), id, password);
+        return dao::checkWorkgroupAccount(store.workgroup(), id, password);
     }
     bool inSysUsers(const QString& id) const
     {
@@ -97,10 +97,15 @@ protected:
 
     passwordHash::ScopedCheapHashing cheap;
     ScopedScriptedMessages messages;
-    StoreFolder store;
+    StoreFolder store{GetParam()};
 };
+INSTANTIATE_TEST_SUITE_P(Stores, UserAccountsTest, everyStore(), storeName);
 
-TEST_F(UserAccountsTest, AddEditAndDeleteKeepTheAccountInStep)
+// What only a data folder has: its workgroup file.
+class UserAccountsOfAFolder : public UserAccountsTest {};
+INSTANTIATE_TEST_SUITE_P(Stores, UserAccountsOfAFolder, fileStoreOnly(), storeName);
+
+TEST_P(UserAccountsTest, AddEditAndDeleteKeepTheAccountInStep)
 {
     const UserKey tech{1, QStringLiteral("TECH")};
     saved(user(tech.userID, 1, QStringLiteral("FIRSTPW"), -1));
@@ -146,7 +151,7 @@ TEST_F(UserAccountsTest, AddEditAndDeleteKeepTheAccountInStep)
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
-TEST_F(UserAccountsTest, TheSameUserIDAtAnotherLocationIsLeftAlone)
+TEST_P(UserAccountsTest, TheSameUserIDAtAnotherLocationIsLeftAlone)
 {
     const UserKey here{1, QStringLiteral("CLERK")};
     const UserKey there{2, QStringLiteral("CLERK")};
@@ -170,7 +175,7 @@ TEST_F(UserAccountsTest, TheSameUserIDAtAnotherLocationIsLeftAlone)
     EXPECT_FALSE(hasAccount(here.userID));
 }
 
-TEST_F(UserAccountsTest, ARefusedRowLeavesNoAccount)
+TEST_P(UserAccountsTest, ARefusedRowLeavesNoAccount)
 {
     struct Case {
         const char* what;
@@ -197,7 +202,7 @@ TEST_F(UserAccountsTest, ARefusedRowLeavesNoAccount)
     EXPECT_TRUE(passwordIs({1, QStringLiteral("CLERK")}, QStringLiteral("CLERKPW")));
 }
 
-TEST_F(UserAccountsTest, AFailingWorkgroupFileIsReportedAndTheRowStaysAsItWas)
+TEST_P(UserAccountsOfAFolder, AFailingWorkgroupFileIsReportedAndTheRowStaysAsItWas)
 {
     const QString workgroup = store.file(QStringLiteral("SECURE.MDW"));
     saved(user(QStringLiteral("TECH"), 1, QStringLiteral("PW"), -1));
@@ -223,7 +228,7 @@ TEST_F(UserAccountsTest, AFailingWorkgroupFileIsReportedAndTheRowStaysAsItWas)
     EXPECT_TRUE(accountPasswordIs(QStringLiteral("TECH"), QStringLiteral("PW")));
 }
 
-TEST_F(UserAccountsTest, TheProgramsOwnAccountIsNeverChanged)
+TEST_P(UserAccountsTest, TheProgramsOwnAccountIsNeverChanged)
 {
     const QString own = gclsData->DBUserID().toUpper();
     const QString ownPassword = gclsData->DBPassword();
@@ -234,7 +239,7 @@ TEST_F(UserAccountsTest, TheProgramsOwnAccountIsNeverChanged)
     EXPECT_TRUE(accountPasswordIs(own, ownPassword));
 }
 
-TEST_F(UserAccountsTest, RulesThatKeepTheStoreManageable)
+TEST_P(UserAccountsTest, RulesThatKeepTheStoreManageable)
 {
     const UserKey managerRow{1, QStringLiteral("MANAGER")};
     const QString last = QStringLiteral("This is the last user with User Setup at this location; the right cannot be taken away.");
@@ -280,7 +285,7 @@ TEST_F(UserAccountsTest, RulesThatKeepTheStoreManageable)
     EXPECT_TRUE(rowExists({1, QStringLiteral("CLERK")}));
 }
 
-TEST_F(UserAccountsTest, AUserWithoutUserSetupChangesOnlyHisPasswordLocationAndPrinters)
+TEST_P(UserAccountsTest, AUserWithoutUserSetupChangesOnlyHisPasswordLocationAndPrinters)
 {
     const UserKey clerk{1, QStringLiteral("CLERK")};
     const users::Editor self{clerk, false};
@@ -307,7 +312,7 @@ TEST_F(UserAccountsTest, AUserWithoutUserSetupChangesOnlyHisPasswordLocationAndP
     EXPECT_TRUE(passwordIs({2, QStringLiteral("CLERK")}, QStringLiteral("OTHERPW")));
 }
 
-TEST_F(UserAccountsTest, EntryChecksInTheirOrder)
+TEST(UserAccounts, EntryChecksInTheirOrder)
 {
     struct Case {
         const char* what;
@@ -348,7 +353,7 @@ TEST_F(UserAccountsTest, EntryChecksInTheirOrder)
     }
 }
 
-TEST_F(UserAccountsTest, SavedRightsApplyAtTheNextLogin)
+TEST_P(UserAccountsTest, SavedRightsApplyAtTheNextLogin)
 {
     UserSave tech = user(QStringLiteral("TECH"), 1, QStringLiteral("TECHPW"), 0);
     saved(tech);

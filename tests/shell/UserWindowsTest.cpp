@@ -39,9 +39,9 @@
 
 namespace {
 
-class UserWindowsTest : public ::testing::Test {
+class UserWindowsTest : public ::testing::TestWithParam<Store> {
 protected:
-    explicit UserWindowsTest(Store where = Store::File) : store(where)
+    UserWindowsTest()
     {
         resetProgramState();
         store.open();
@@ -89,12 +89,12 @@ protected:
 
     passwordHash::ScopedCheapHashing cheap;
     ScopedScriptedMessages messages;
-    StoreFolder store;
+    StoreFolder store{GetParam()};
     std::function<void(frmUsrMn&)> script;
     int opened = 0;
 };
 
-TEST_F(UserWindowsTest, TheListingShowsWhatTheUserSetupRightAllows)
+TEST_P(UserWindowsTest, TheListingShowsWhatTheUserSetupRightAllows)
 {
     gsUserID = QStringLiteral("MANAGER");
     frmUserLt setup;
@@ -143,7 +143,7 @@ TEST_F(UserWindowsTest, TheListingShowsWhatTheUserSetupRightAllows)
     EXPECT_FALSE(nobody.cmdAdd()->isEnabled());
 }
 
-TEST_F(UserWindowsTest, AddingAUserThroughTheMaintenanceWindow)
+TEST_P(UserWindowsTest, AddingAUserThroughTheMaintenanceWindow)
 {
     gsUserID = QStringLiteral("MANAGER");
     frmUserLt listing;
@@ -201,7 +201,7 @@ TEST_F(UserWindowsTest, AddingAUserThroughTheMaintenanceWindow)
     EXPECT_EQ(listing.model()->rowCount(), 5);
 }
 
-TEST_F(UserWindowsTest, EditingShowsTheRowWithoutItsPasswordAndSavesOnlyWhenChanged)
+TEST_P(UserWindowsTest, EditingShowsTheRowWithoutItsPasswordAndSavesOnlyWhenChanged)
 {
     gsUserID = QStringLiteral("MANAGER");
     frmUserLt listing;
@@ -272,7 +272,7 @@ TEST_F(UserWindowsTest, EditingShowsTheRowWithoutItsPasswordAndSavesOnlyWhenChan
                                      QStringLiteral("NEWPASS")));
 }
 
-TEST_F(UserWindowsTest, DeletingAsksFirstAndRefusesManager)
+TEST_P(UserWindowsTest, DeletingAsksFirstAndRefusesManager)
 {
     gsUserID = QStringLiteral("MANAGER");
     frmUserLt listing;
@@ -301,7 +301,7 @@ TEST_F(UserWindowsTest, DeletingAsksFirstAndRefusesManager)
     EXPECT_EQ(gridColumn(listing, 3), (QStringList{"1", "2", "1"})) << "the row of the other location stays";
 }
 
-TEST_F(UserWindowsTest, TheMenuCommandsOpenTheWindows)
+TEST_P(UserWindowsTest, TheMenuCommandsOpenTheWindows)
 {
     QMainWindow window;
     auto* area = new QMdiArea;
@@ -329,10 +329,10 @@ TEST_F(UserWindowsTest, TheMenuCommandsOpenTheWindows)
     windowOpeners().setMdiArea(nullptr);
 }
 
-class UserWindowsOnEveryStore : public UserWindowsTest, public ::testing::WithParamInterface<Store> {
-protected:
-    UserWindowsOnEveryStore() : UserWindowsTest(GetParam()) {}
+INSTANTIATE_TEST_SUITE_P(Stores, UserWindowsTest, everyStore(), storeName);
 
+class UserWindowsOnEveryStore : public UserWindowsTest {
+protected:
     // Runs the steps one after the other inside the loop of the modal
     // maintenance window, each once the events the one before posted have run.
     static void inMaintenanceLoop(QList<std::function<void(frmUsrMn&)>> steps)

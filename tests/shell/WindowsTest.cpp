@@ -5,6 +5,7 @@
 #include "core/DataFolderRoster.h"
 #include "core/Globals.h"
 #include "core/ListingWindows.h"
+#include "core/ServerRoster.h"
 #include "core/ShopServer.h"
 #include "core/clsData.h"
 #include "platform/dao/Database.h"
@@ -27,6 +28,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QSettings>
 #include <QtCore/QSysInfo>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -44,7 +46,7 @@ namespace {
 
 class PreferencesTest : public ::testing::Test {
 protected:
-    PreferencesTest() { resetProgramState(); }
+    explicit PreferencesTest(Store where = Store::File) : store(where) { resetProgramState(); }
     ~PreferencesTest() override { gclsData.reset(); }
 
     ScopedScriptedMessages messages;
@@ -52,6 +54,24 @@ protected:
     StoreFolder store;
     frmDatabaseLocation dialog;
 };
+
+class PreferencesOnEveryStore : public PreferencesTest, public ::testing::WithParamInterface<Store> {
+protected:
+    PreferencesOnEveryStore() : PreferencesTest(GetParam()) {}
+};
+INSTANTIATE_TEST_SUITE_P(Stores, PreferencesOnEveryStore, everyStore(), storeName);
+
+// The choice of the shop's server itself: its logon, its password file, the
+// offer of a new shop. Each case makes the database it needs on the server.
+class PreferencesOfTheServer : public ::testing::TestWithParam<Store> {
+protected:
+    PreferencesOfTheServer() { resetProgramState(); }
+    ~PreferencesOfTheServer() override { gclsData.reset(); }
+
+    ScopedScriptedMessages messages;
+    frmDatabaseLocation dialog;
+};
+INSTANTIATE_TEST_SUITE_P(Stores, PreferencesOfTheServer, ::testing::Values(Store::Server), storeName);
 
 TEST_F(PreferencesTest, OkChecksTheChosenFolderForTheSystemDatabase)
 {
@@ -90,7 +110,7 @@ TEST_F(PreferencesTest, OkChecksTheChosenFolderForTheSystemDatabase)
     EXPECT_EQ(dialog.PushedButton(), QStringLiteral("CANCEL"));
 }
 
-TEST_F(PreferencesTest, TheShopsServerIsTriedBeforeItIsKeptAndItsSecretGoesToThePasswordFile)
+TEST_P(PreferencesOfTheServer, TheShopsServerIsTriedBeforeItIsKeptAndItsSecretGoesToThePasswordFile)
 {
     PgCluster* pg = PgCluster::instance();
     ASSERT_NE(pg, nullptr) << PgCluster::failure().toStdString();
@@ -194,7 +214,7 @@ TEST_F(PreferencesTest, TheShopsServerIsTriedBeforeItIsKeptAndItsSecretGoesToThe
     QFile::remove(passFile);
 }
 
-TEST_F(PreferencesTest, AServerWithoutAShopIsOfferedANewShopWhichDecliningLeavesUnmade)
+TEST_P(PreferencesOfTheServer, AServerWithoutAShopIsOfferedANewShopWhichDecliningLeavesUnmade)
 {
     PgCluster* pg = PgCluster::instance();
     ASSERT_NE(pg, nullptr) << PgCluster::failure().toStdString();
@@ -282,7 +302,7 @@ TEST_F(PreferencesTest, BrowseChangesPropertyAndBoxTogether)
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
-TEST_F(PreferencesTest, TheAccountingPanelFollowsTheLocation)
+TEST_P(PreferencesOnEveryStore, TheAccountingPanelFollowsTheLocation)
 {
     struct Case {
         const char* value;
@@ -308,9 +328,12 @@ TEST_F(PreferencesTest, TheAccountingPanelFollowsTheLocation)
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
-TEST(LoginWindow, TypingIsUpperCaseAndThePasswordRefusesDoubleQuotes)
+class LoginWindow : public ::testing::TestWithParam<Store> {};
+INSTANTIATE_TEST_SUITE_P(Stores, LoginWindow, everyStore(), storeName);
+
+TEST_P(LoginWindow, TypingIsUpperCaseAndThePasswordRefusesDoubleQuotes)
 {
-    StoreFolder store;
+    StoreFolder store(GetParam());
     store.open();
     frmLogin login(*gclsData);
     QTest::keyClicks(login.txtUserID(), QStringLiteral("ab\"c'd"));
@@ -322,11 +345,11 @@ TEST(LoginWindow, TypingIsUpperCaseAndThePasswordRefusesDoubleQuotes)
     gclsData.reset();
 }
 
-TEST(LoginWindow, TheFirstUserNeedsThePasswordTwice)
+TEST_P(LoginWindow, TheFirstUserNeedsThePasswordTwice)
 {
     passwordHash::ScopedCheapHashing cheap;
     ScopedScriptedMessages messages;
-    StoreFolder store;
+    StoreFolder store(GetParam());
     store.open();
     frmFirstUser first(*gclsData->dbSystem(), 1);
     first.cmdOk_Click();
@@ -347,7 +370,7 @@ TEST(LoginWindow, TheFirstUserNeedsThePasswordTwice)
     gclsData.reset();
 }
 
-class AccessLogTest : public WindowFixture {
+class AccessLogTest : public WindowFixture, public ::testing::WithParamInterface<Store> {
 protected:
     AccessLogTest() : WindowFixture({.dataDatabase = false}) {}
 
@@ -370,7 +393,7 @@ protected:
     QStringList sessions() const
     {
         QStringList out;
-        auto db = dao::Database::open(store.file(Data));
+        auto db = store.openDatabase(Data);
         {
             auto rs = db->OpenRecordset(QStringLiteral("SELECT SessionNum, LocationNum FROM tblLoginLog ORDER BY 2, 1"),
                                         dao::dbOpenSnapshot);
@@ -383,10 +406,11 @@ protected:
         return out;
     }
 
-    StoreFolder store;
+    StoreFolder store{GetParam()};
 };
+INSTANTIATE_TEST_SUITE_P(Stores, AccessLogTest, everyStore(), storeName);
 
-TEST_F(AccessLogTest, ClearKeepsTheLastDayAndTheRunningSession)
+TEST_P(AccessLogTest, ClearKeepsTheLastDayAndTheRunningSession)
 {
     const QDateTime now = DateText::now();
     const QDateTime old = now.addDays(-3);
@@ -406,7 +430,7 @@ TEST_F(AccessLogTest, ClearKeepsTheLastDayAndTheRunningSession)
     EXPECT_TRUE(store.scalar(Data, QStringLiteral("SELECT OutTime FROM tblLoginLog WHERE SessionNum = 4")).isNull());
 }
 
-TEST_F(AccessLogTest, TheWindowListsNewestFirstAndClearsOnYes)
+TEST_P(AccessLogTest, TheWindowListsNewestFirstAndClearsOnYes)
 {
     frmLoginLog empty;
     empty.show();
@@ -470,36 +494,67 @@ TEST(SingleInstanceTest, ASecondStartAsksTheFirstToComeForward)
 
 } // namespace
 
-// The programs on the data folder, from its roster: this one, others as they
-// come and go, and a row of its own when there is nothing to list.
-TEST(ActiveConnectionsTest, TheWindowListsTheProgramsThatHaveTheFolderOpen)
+namespace {
+
+// The programs on the shop's data, from its roster: this one, others as they
+// come and go, and a row of its own when there is nothing to list. On the
+// server the roster is the server's list of connections, which lets a closed
+// connection go a moment after it was closed.
+class ActiveConnectionsTest : public ::testing::TestWithParam<Store> {
+protected:
+    // Refreshes the window until it lists `rows` rows, for up to five seconds.
+    static void refreshUntil(frmActiveConnections& window, int rows)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            window.cmdRefresh()->click();
+        } while (window.gridTable()->rowCount() != rows && waited.elapsed() < 5000);
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Stores, ActiveConnectionsTest, everyStore(), storeName);
+
+} // namespace
+
+TEST_P(ActiveConnectionsTest, TheWindowListsTheProgramsThatHaveTheDataOpen)
 {
     ScopedScriptedMessages messages;
-    StoreFolder store;
+    StoreFolder store(GetParam());
+    const bool onServer = GetParam() == Store::Server;
     store.open();
     frmActiveConnections window;
     window.show();
-    EXPECT_EQ(window.databaseFile(), store.path() + QStringLiteral("DATA.MDB"));
+    EXPECT_EQ(window.databaseFile(), onServer ? store.server().describe() : store.path() + QStringLiteral("DATA.MDB"));
+    refreshUntil(window, 1);
     ASSERT_EQ(window.gridTable()->rowCount(), 1);
     EXPECT_EQ(window.gridTable()->item(0, 0)->text(), QSysInfo::machineHostName());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("DB Users = 1"));
     {
-        auto other = DataFolderRoster::registerProgram(store.path(), QStringLiteral("MARY"));
+        // Another program of this workstation, its user MARY.
+        std::unique_ptr<RosterRegistration> registered;
+        std::unique_ptr<ServerCall> connected;
+        if (onServer) {
+            connected = std::make_unique<ServerCall>(store.server(), QStringLiteral("MARY"));
+        } else {
+            registered = DataFolderRoster::registerProgram(store.path(), QStringLiteral("MARY"));
+        }
         window.cmdRefresh()->click();
         ASSERT_EQ(window.gridTable()->rowCount(), 2);
         EXPECT_EQ(window.gridTable()->item(1, 2)->text(), QStringLiteral("MARY"));
         EXPECT_EQ(window.windowTitle(), QStringLiteral("DB Users = 2"));
     }
-    window.cmdRefresh()->click();
+    refreshUntil(window, 1);
     EXPECT_EQ(window.gridTable()->rowCount(), 1);
 
     gclsData.reset();
-    window.cmdRefresh()->click();
+    refreshUntil(window, 1);
     ASSERT_EQ(window.gridTable()->rowCount(), 1);
     EXPECT_EQ(window.gridTable()->item(0, 0)->text(), QStringLiteral("No Users To Display!"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("DB Users = 1"));
     EXPECT_TRUE(messages.shown().isEmpty());
 
+    // The type of the shop's server, with no server named.
+    QSettings().remove(QStringLiteral("Server"));
     gclsData = std::make_shared<clsData>();
     gclsData->setDBType(QStringLiteral("ODBC"));
     frmActiveConnections odbc;

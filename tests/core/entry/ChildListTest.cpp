@@ -119,11 +119,12 @@ public:
     ChildList* lines = nullptr;
 };
 
-class ChildListFixture : public WindowFixture {
+class ChildListFixture : public OnEveryStore<WindowFixture> {
 protected:
     void SetUp() override
     {
-        WindowFixture::SetUp();
+        OnEveryStore<WindowFixture>::SetUp();
+        if (HasFatalFailure()) { return; }
         using namespace dao;
         const auto table = [this](const char* name, QList<std::pair<const char*, int>> fields, QStringList key) {
             TableDef t = db->CreateTableDef(QLatin1String(name));
@@ -140,8 +141,7 @@ protected:
         table("tblTestOrder", {{"OrderID", dbLong}, {"OrderName", dbText}}, {QStringLiteral("OrderID")});
         table("tblTestLine", {{"OrderID", dbLong}, {"LineNum", dbInteger}, {"Note", dbText}},
               {QStringLiteral("OrderID"), QStringLiteral("LineNum")});
-        exec(QStringLiteral("CREATE TABLE tblUniqueID (UniqueIDCode %1 COLLATE NOCASE PRIMARY KEY, LastID %2)")
-                 .arg(declaredType(dbText, 50), declaredType(dbLong)));
+        exec("CREATE TABLE tblUniqueID (UniqueIDCode TEXT(50) PRIMARY KEY, LastID LONG)");
         exec("INSERT INTO tblUniqueID VALUES ('OrderID', 0)");
         windowOpeners().registerOpener(QStringLiteral("frmTestLineAdd"), [] { return new frmTestLineAdd; });
         windowOpeners().registerOpener(QStringLiteral("frmTestOrderAdd"), [] { return new frmTestOrderAdd; });
@@ -185,7 +185,9 @@ protected:
     }
 };
 
-TEST_F(ChildListFixture, LinesAreAddedEditedAndDeletedOnceTheHeaderIsSaved)
+INSTANTIATE_TEST_SUITE_P(Stores, ChildListFixture, everyStore(), storeName);
+
+TEST_P(ChildListFixture, LinesAreAddedEditedAndDeletedOnceTheHeaderIsSaved)
 {
     exec("INSERT INTO tblTestOrder VALUES (90, 'OTHER')");
     exec("INSERT INTO tblTestLine VALUES (90, 1, 'another order''s line')");
@@ -246,10 +248,8 @@ TEST_F(ChildListFixture, LinesAreAddedEditedAndDeletedOnceTheHeaderIsSaved)
     messages.queueAnswer(MsgAnswer::Yes);
     w->lines->cmdDelete()->click();
     EXPECT_EQ(shown(*w->lines), QStringList{QStringLiteral("2:dish 36in")});
-    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(k) FROM (SELECT OrderID || '/' || LineNum AS k "
-                                    "FROM tblTestLine ORDER BY OrderID, LineNum)"))
-                  .toString(),
-              QStringLiteral("1/2,90/1"));
+    EXPECT_EQ(rowsAs("SELECT OrderID, LineNum FROM tblTestLine ORDER BY OrderID, LineNum", "%1/%2"),
+              QStringLiteral("1/2 90/1"));
 
     // The header shown again (its save) reads its lines with it.
     exec("INSERT INTO tblTestLine VALUES (1, 3, 'cable')");
@@ -257,7 +257,7 @@ TEST_F(ChildListFixture, LinesAreAddedEditedAndDeletedOnceTheHeaderIsSaved)
     EXPECT_EQ(shown(*w->lines), (QStringList{"2:dish 36in", "3:cable"}));
 }
 
-TEST_F(ChildListFixture, TheLinesAreLetGoWhileTheDatabasesAreReopenedAndReadAgainAfter)
+TEST_P(ChildListFixture, TheLinesAreLetGoWhileTheDatabasesAreReopenedAndReadAgainAfter)
 {
     exec("INSERT INTO tblTestOrder VALUES (5, 'STORED')");
     exec("INSERT INTO tblTestLine VALUES (5, 1, 'first')");
@@ -275,8 +275,12 @@ TEST_F(ChildListFixture, TheLinesAreLetGoWhileTheDatabasesAreReopenedAndReadAgai
     EXPECT_NE(fresh->lines->grid()->recordset(), nullptr);
 }
 
-TEST_F(ChildListFixture, AFailureIsShownInTheBoxOfItsButton)
+TEST_P(ChildListFixture, AFailureIsShownInTheBoxOfItsButton)
 {
+    if (onServer()) {
+        GTEST_SKIP() << "the server drops no table that an open window's recordset is reading: the lines' table "
+                        "cannot go from under the window there";
+    }
     exec("INSERT INTO tblTestOrder VALUES (5, 'STORED')");
     exec("INSERT INTO tblTestLine VALUES (5, 1, 'first')");
     frmTestOrderAdd* w = openOrder(5, 1);

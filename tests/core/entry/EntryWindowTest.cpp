@@ -14,7 +14,8 @@
 
 namespace {
 
-using Fixture = EntryFixture;
+using Fixture = OnEveryStore<EntryFixture>;
+INSTANTIATE_TEST_SUITE_P(Stores, Fixture, everyStore(), storeName);
 
 // A window that declares no key column: its row cannot be named.
 class NoKeyContact : public frmRefContactAdd {
@@ -40,7 +41,7 @@ private:
     QString m_kindsSql;
 };
 
-TEST_F(Fixture, LookupListsAreFilledOnceAndKeepAStoredValueTheyNoLongerOffer)
+TEST_P(Fixture, LookupListsAreFilledOnceAndKeepAStoredValueTheyNoLongerOffer)
 {
     db->Execute(QStringLiteral("CREATE TABLE tblKind (Kind TEXT, Description TEXT, Active INTEGER)"), dao::dbFailOnError);
     db->Execute(QStringLiteral("INSERT INTO tblKind VALUES ('RETAIL', 'Walk-in', -1), ('OLD', 'Former kind', 0)"),
@@ -84,7 +85,7 @@ TEST_F(Fixture, LookupListsAreFilledOnceAndKeepAStoredValueTheyNoLongerOffer)
     }
 }
 
-TEST_F(Fixture, AHandlersFailureIsShownUnderItsProcedureAndTheWindowNeedsItsDatabase)
+TEST_P(Fixture, AHandlersFailureIsShownUnderItsProcedureAndTheWindowNeedsItsDatabase)
 {
     frmRefContactAdd w;
     EXPECT_FALSE(w.guarded(QStringLiteral("cmdPrint_Click"), [] { throw AppError(5, QStringLiteral("x"), QStringLiteral("Bad")); }));
@@ -99,7 +100,7 @@ TEST_F(Fixture, AHandlersFailureIsShownUnderItsProcedureAndTheWindowNeedsItsData
     EXPECT_EQ(w.database(), db);
 }
 
-TEST_F(Fixture, NewContactIsSavedWithACounterNumberAndShownAgainForEditing)
+TEST_P(Fixture, NewContactIsSavedWithACounterNumberAndShownAgainForEditing)
 {
     auto w = open(-1, 0);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Enter New Contact"));
@@ -142,7 +143,7 @@ TEST_F(Fixture, NewContactIsSavedWithACounterNumberAndShownAgainForEditing)
     EXPECT_EQ(value(1, QStringLiteral("ContactName")), QVariant(QStringLiteral("ContactName")));
 }
 
-TEST_F(Fixture, ClosingAChangedContactAsksToSaveFirst)
+TEST_P(Fixture, ClosingAChangedContactAsksToSaveFirst)
 {
     insert(7, QStringLiteral("Adams"));
     auto w = open(7, 1);
@@ -185,7 +186,7 @@ TEST_F(Fixture, ClosingAChangedContactAsksToSaveFirst)
     EXPECT_EQ(scalar(QStringLiteral("SELECT LastID FROM tblUniqueID")), 0);
 }
 
-TEST_F(Fixture, ChangeSnapshotComparesValueControlsByValueAndOthersByTheirFlag)
+TEST_P(Fixture, ChangeSnapshotComparesValueControlsByValueAndOthersByTheirFlag)
 {
     insert(3, QStringLiteral("Clark"), QStringLiteral("5"));
     db->Execute(QStringLiteral("UPDATE tblRefContact SET Kind = 'RETAIL' WHERE ContactID = 3"));
@@ -212,7 +213,7 @@ TEST_F(Fixture, ChangeSnapshotComparesValueControlsByValueAndOthersByTheirFlag)
     EXPECT_TRUE(w->entry().CheckDataChanged());
 }
 
-TEST_F(Fixture, AnEditedKeyBoxNeverMakesTheSaveWriteOverAnotherRow)
+TEST_P(Fixture, AnEditedKeyBoxNeverMakesTheSaveWriteOverAnotherRow)
 {
     insert(1, QStringLiteral("First"));
     insert(2, QStringLiteral("Second"));
@@ -238,7 +239,7 @@ public:
     bool accept = true;
 };
 
-TEST_F(Fixture, AWindowsOwnWritesAreStoredOrUndoneWithTheRow)
+TEST_P(Fixture, AWindowsOwnWritesAreStoredOrUndoneWithTheRow)
 {
     const QString counter = QStringLiteral("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'ContactID'");
     insert(7, QStringLiteral("Grant"));
@@ -276,7 +277,7 @@ TEST_F(Fixture, AWindowsOwnWritesAreStoredOrUndoneWithTheRow)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(Fixture, SavingARowDeletedMeanwhileIsReportedNotPassedOff)
+TEST_P(Fixture, SavingARowDeletedMeanwhileIsReportedNotPassedOff)
 {
     insert(3, QStringLiteral("Gone"));
     auto w = open(3, 1);
@@ -295,7 +296,7 @@ TEST_F(Fixture, SavingARowDeletedMeanwhileIsReportedNotPassedOff)
 // whichever field, fails the save with the engine's 3197 and the person's
 // edits stay in the window; a change of another row, or a save that changed
 // nothing, is no conflict.
-TEST_F(Fixture, ASaveOverARowAnotherWorkstationChangedFailsAndKeepsTheEdits)
+TEST_P(Fixture, ASaveOverARowAnotherWorkstationChangedFailsAndKeepsTheEdits)
 {
     struct Case {
         const char* name;
@@ -313,7 +314,7 @@ TEST_F(Fixture, ASaveOverARowAnotherWorkstationChangedFailsAndKeepsTheEdits)
         {"their save that changed nothing", "UPDATE tblRefContact SET Amount = Amount WHERE ContactID = 1", false,
          "Mine"},
     };
-    auto other = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")));
+    auto other = openDatabase(dao::server::ShopDatabase::Data);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec("DELETE FROM tblRefContact");
@@ -351,11 +352,11 @@ TEST_F(Fixture, ASaveOverARowAnotherWorkstationChangedFailsAndKeepsTheEdits)
 
 // Two workstations, each in its own window, editing rows of their own: both
 // saves are stored. The same row: the second save is refused.
-TEST_F(Fixture, TwoWorkstationsEditingDifferentRowsBothSave)
+TEST_P(Fixture, TwoWorkstationsEditingDifferentRowsBothSave)
 {
     insert(1, QStringLiteral("First"));
     insert(2, QStringLiteral("Second"));
-    auto otherDb = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")));
+    auto otherDb = openDatabase(dao::server::ShopDatabase::Data);
     auto mine = open(1, 1);
     frmRefContactAdd theirs;
     theirs.setDataDatabase(otherDb);
@@ -397,7 +398,7 @@ public:
     }
 };
 
-TEST_F(Fixture, AWindowsOwnSavesNeverConflictWithEachOther)
+TEST_P(Fixture, AWindowsOwnSavesNeverConflictWithEachOther)
 {
     insert(9, QStringLiteral("Nine"));
     ContactKeptOnScreen w;
@@ -413,7 +414,7 @@ TEST_F(Fixture, AWindowsOwnSavesNeverConflictWithEachOther)
     }
 }
 
-TEST_F(Fixture, AnEmptiedAmountIsWrittenAsNull)
+TEST_P(Fixture, AnEmptiedAmountIsWrittenAsNull)
 {
     insert(4, QStringLiteral("Dunn"), QStringLiteral("12.5"));
     auto w = open(4, 1);
@@ -424,7 +425,7 @@ TEST_F(Fixture, AnEmptiedAmountIsWrittenAsNull)
     EXPECT_TRUE(value(4, QStringLiteral("Amount")).isNull());
 }
 
-TEST_F(Fixture, AnEmptyRequiredFieldStopsTheSave)
+TEST_P(Fixture, AnEmptyRequiredFieldStopsTheSave)
 {
     insert(5, QStringLiteral("Evans"));
     auto w = open(5, 1);
@@ -436,7 +437,7 @@ TEST_F(Fixture, AnEmptyRequiredFieldStopsTheSave)
     EXPECT_TRUE(value(5, QStringLiteral("Notes")).isNull());
 }
 
-TEST_F(Fixture, AKeyThatNamesNoRowCannotBeShown)
+TEST_P(Fixture, AKeyThatNamesNoRowCannotBeShown)
 {
     auto w = open(99, 1);
     ASSERT_FALSE(messages.shown().isEmpty());
@@ -456,7 +457,7 @@ protected:
     QVariantMap rowParameters() const override { return {{QStringLiteral("name"), name}}; }
 };
 
-TEST_F(Fixture, ARowQueryWithBoundValuesFindsItsRowByTheValueAsItIs)
+TEST_P(Fixture, ARowQueryWithBoundValuesFindsItsRowByTheValueAsItIs)
 {
     insert(4, QStringLiteral("O'Brien \"Bud\""));
     insert(5, QStringLiteral("Other"));
@@ -475,7 +476,7 @@ TEST_F(Fixture, ARowQueryWithBoundValuesFindsItsRowByTheValueAsItIs)
     }
 }
 
-TEST_F(Fixture, AnUpdateWithoutKeyColumnsWritesNothing)
+TEST_P(Fixture, AnUpdateWithoutKeyColumnsWritesNothing)
 {
     insert(6, QStringLiteral("Frank"));
     NoKeyContact w;
@@ -501,7 +502,7 @@ TEST_F(Fixture, AnUpdateWithoutKeyColumnsWritesNothing)
     EXPECT_EQ(value(6, QStringLiteral("ContactName")), QVariant(QStringLiteral("Frank")));
 }
 
-TEST_F(Fixture, DeleteCommandRemovesTheRowAfterTheQuestion)
+TEST_P(Fixture, DeleteCommandRemovesTheRowAfterTheQuestion)
 {
     insert(8, QStringLiteral("Grant"));
     auto w = open(8, 1);
@@ -522,7 +523,7 @@ TEST_F(Fixture, DeleteCommandRemovesTheRowAfterTheQuestion)
     EXPECT_EQ(fresh->txtContactName->text(), QString());
 }
 
-TEST_F(Fixture, ControllerStateAndCommandCodes)
+TEST_P(Fixture, ControllerStateAndCommandCodes)
 {
     insert(1, QStringLiteral("A"));
     insert(2, QStringLiteral("B"));
@@ -565,9 +566,9 @@ TEST_F(Fixture, ControllerStateAndCommandCodes)
 
 // The change log, which the program keeps off, writes its rows in the same
 // transaction as the update, with the values exactly as they were.
-TEST_F(Fixture, ChangeLogRowsGoWithTheirUpdate)
+TEST_P(Fixture, ChangeLogRowsGoWithTheirUpdate)
 {
-    db->Execute(QStringLiteral("ALTER TABLE tblRefContact ADD COLUMN DateLastChanged %1").arg(dao::declaredType(dao::dbDate)));
+    db->Execute(QStringLiteral("ALTER TABLE tblRefContact ADD COLUMN DateLastChanged DATETIME"));
     insert(1, QStringLiteral("O'Neil"));
     gbLogFieldChanges = true;
     gsUserID = QStringLiteral("clerk");

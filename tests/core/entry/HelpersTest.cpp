@@ -12,6 +12,7 @@
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/MessageService.h"
+#include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtWidgets/QCheckBox>
@@ -98,21 +99,26 @@ TEST(funcControl, ComboAndCheckBox)
     EXPECT_TRUE(funcControl::IsDataBoundControl(&box));
 }
 
-class Recordsets : public ::testing::Test {
+class Recordsets : public ::testing::TestWithParam<Store> {
 protected:
     void SetUp() override
     {
-        db = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
-        db->Execute(QStringLiteral("CREATE TABLE t (a %1, b %2)").arg(dao::declaredType(dao::dbText, 10),
-                                                                     dao::declaredType(dao::dbLong)));
+        if (GetParam() == Store::Server) {
+            makeOwnServerSchemas(server);
+            if (HasFatalFailure()) { return; }
+        }
+        db = openShopDatabase(GetParam(), folder.path(), server, dao::server::ShopDatabase::Data);
+        db->Execute(QStringLiteral("CREATE TABLE t (a TEXT(10), b LONG)"));
         db->Execute(QStringLiteral("INSERT INTO t VALUES (NULL, 1), ('x', 2), ('y', 3)"));
     }
     TempFolder folder;
+    dao::server::Settings server;
     std::shared_ptr<dao::Database> db;
     ScopedScriptedMessages messages;
 };
+INSTANTIATE_TEST_SUITE_P(Stores, Recordsets, everyStore(), storeName);
 
-TEST_F(Recordsets, FillListFromRecordsetWritesTabbedLines)
+TEST_P(Recordsets, FillListFromRecordsetWritesTabbedLines)
 {
     GridCombo combo;
     combo.AddItem(QStringLiteral("old"));
@@ -137,7 +143,7 @@ TEST_F(Recordsets, FillListFromRecordsetWritesTabbedLines)
     EXPECT_EQ(plain.count(), 0);
 }
 
-TEST_F(Recordsets, PositionTestsLeaveTheRowWhereItWas)
+TEST_P(Recordsets, PositionTestsLeaveTheRowWhereItWas)
 {
     auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM t ORDER BY b"));
     EXPECT_TRUE(funcDAOResultset::IsFirstRecord(*rs));
@@ -152,7 +158,7 @@ TEST_F(Recordsets, PositionTestsLeaveTheRowWhereItWas)
     EXPECT_FALSE(funcDAOResultset::FieldExists(*rs, QStringLiteral("c")));
 }
 
-TEST_F(Recordsets, OpenResultsetShowsTheSqlThatFailed)
+TEST_P(Recordsets, OpenResultsetShowsTheSqlThatFailed)
 {
     std::shared_ptr<dao::Recordset> rs = db->OpenRecordset(QStringLiteral("SELECT * FROM t"));
     const auto before = rs;

@@ -16,11 +16,12 @@
 
 namespace {
 
-class Listing : public EntryFixture {
+class Listing : public OnEveryStore<EntryFixture> {
 protected:
     void SetUp() override
     {
-        EntryFixture::SetUp();
+        OnEveryStore<EntryFixture>::SetUp();
+        if (HasFatalFailure()) { return; }
         insert(1, QStringLiteral("O'Brien"));
         insert(2, QStringLiteral("ContactName"));
         insert(3, QStringLiteral("100%_off"));
@@ -65,7 +66,9 @@ protected:
     }
 };
 
-TEST_F(Listing, ListsEveryRowAndReportsTheCount)
+INSTANTIATE_TEST_SUITE_P(Stores, Listing, everyStore(), storeName);
+
+TEST_P(Listing, ListsEveryRowAndReportsTheCount)
 {
     auto w = openListing();
     EXPECT_EQ(listedIds(*w), (QList<qint32>{1, 2, 3, 4, 5}));
@@ -76,7 +79,7 @@ TEST_F(Listing, ListsEveryRowAndReportsTheCount)
     EXPECT_EQ(rowCount, QString());
 }
 
-TEST_F(Listing, DeleteAsksAndFollowsTheDeleteRight)
+TEST_P(Listing, DeleteAsksAndFollowsTheDeleteRight)
 {
     gbDeleteAuthority = true;
     auto w = openListing();
@@ -98,7 +101,7 @@ TEST_F(Listing, DeleteAsksAndFollowsTheDeleteRight)
     EXPECT_EQ(rowCount, QStringLiteral("Row Count: 4"));
 }
 
-TEST_F(Listing, AddAndEditOpenTheEntryWindow)
+TEST_P(Listing, AddAndEditOpenTheEntryWindow)
 {
     auto w = openListing();
     w->gridTable()->setCurrentIndex(w->model()->index(2, 0));
@@ -128,7 +131,7 @@ TEST_F(Listing, AddAndEditOpenTheEntryWindow)
 
 // What the user types is matched literally: quotes, a column's name and
 // pattern characters are only text.
-TEST_F(Listing, FilterMatchesTheTypedValueLiterally)
+TEST_P(Listing, FilterMatchesTheTypedValueLiterally)
 {
     struct Case {
         const char* typed;
@@ -155,7 +158,7 @@ TEST_F(Listing, FilterMatchesTheTypedValueLiterally)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(Listing, ClearAndTheBannerRestoreEveryRow)
+TEST_P(Listing, ClearAndTheBannerRestoreEveryRow)
 {
     auto w = openListing();
     runSearch(*w, QStringLiteral("ContactName"), QStringLiteral("100"), "cmdFilter");
@@ -176,7 +179,7 @@ TEST_F(Listing, ClearAndTheBannerRestoreEveryRow)
     EXPECT_FALSE(bannerShown);
 }
 
-TEST_F(Listing, SearchMovesToTheFirstMatchOrSaysNotFound)
+TEST_P(Listing, SearchMovesToTheFirstMatchOrSaysNotFound)
 {
     auto w = openListing();
     runSearch(*w, QStringLiteral("ContactName"), QStringLiteral("x_"), "cmdSearch");
@@ -204,7 +207,7 @@ TEST_F(Listing, SearchMovesToTheFirstMatchOrSaysNotFound)
 // The listing keeps its search dialog between searches: each search finds it
 // as a new one would stand (nothing chosen, typed or handed back), and its
 // field list follows tlkpSearchBy when that changes in between.
-TEST_F(Listing, EachSearchStartsFromAnEmptyDialogWithTheCurrentFields)
+TEST_P(Listing, EachSearchStartsFromAnEmptyDialogWithTheCurrentFields)
 {
     auto w = openListing();
     runSearch(*w, QStringLiteral("ContactName"), QStringLiteral("x_"), "cmdSearch");
@@ -255,7 +258,7 @@ TEST_F(Listing, EachSearchStartsFromAnEmptyDialogWithTheCurrentFields)
 
 // The kept dialog through its modal run, as a person meets it: the second
 // search opens it again, empty, with the keyboard at the field list.
-TEST_F(Listing, TheKeptDialogOpensAgainAsAModalWindowEachTime)
+TEST_P(Listing, TheKeptDialogOpensAgainAsAModalWindowEachTime)
 {
     auto w = openListing();
     ListingWindow::setSearchRunner({});
@@ -294,7 +297,7 @@ TEST_F(Listing, TheKeptDialogOpensAgainAsAModalWindowEachTime)
 
 // Names with letters outside A-Z, typed in either case (the value box makes
 // them capitals): Search lands on the first such row, Filter keeps them all.
-TEST_F(Listing, SearchAndFilterFindAccentedNamesWhateverTheirCase)
+TEST_P(Listing, SearchAndFilterFindAccentedNamesWhateverTheirCase)
 {
     insert(6, QStringLiteral("Peña"));
     insert(7, QStringLiteral("José"));
@@ -339,7 +342,7 @@ TEST_F(Listing, SearchAndFilterFindAccentedNamesWhateverTheirCase)
 // A search value the message cannot show whole is shortened there; one with a
 // NUL character is refused with the framework's error box, and the listing
 // keeps its row.
-TEST_F(Listing, LongAndNulSearchValuesAreShortenedOrRefused)
+TEST_P(Listing, LongAndNulSearchValuesAreShortenedOrRefused)
 {
     auto w = openListing();
     runSearch(*w, QStringLiteral("ContactName"), QStringLiteral("x_"), "cmdSearch");
@@ -370,7 +373,7 @@ TEST_F(Listing, LongAndNulSearchValuesAreShortenedOrRefused)
     }
 }
 
-TEST_F(Listing, DateSearchIsCheckedBeforeUse)
+TEST_P(Listing, DateSearchIsCheckedBeforeUse)
 {
     auto w = openListing();
     runSearch(*w, QStringLiteral("StartDate"), QStringLiteral("1/31/04"), "cmdFilter");
@@ -463,7 +466,7 @@ TEST(SearchCriterion, ValuesAreLiterals)
 }
 
 // Set QUENZAR_SCREENSHOTS to a folder to look at the reference windows.
-TEST_F(Listing, ScreenshotsOfTheReferenceWindows)
+TEST_P(Listing, ScreenshotsOfTheReferenceWindows)
 {
     const QString folderPath = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
     if (folderPath.isEmpty()) { GTEST_SKIP() << "QUENZAR_SCREENSHOTS not set"; }

@@ -11,6 +11,7 @@
 #include "core/entry/RecordGrid.h"
 #include "platform/dao/Database.h"
 #include "platform/runtime/Currency.h"
+#include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtGui/QFont>
@@ -28,10 +29,18 @@ public:
     int taken(int column) const { return sizeHintForColumn(column); }
 };
 
-TEST(RecordGridWidths, EachColumnIsAsWideAsTheTableViewMeasuresItCellByCell)
+class RecordGridWidths : public ::testing::TestWithParam<Store> {};
+INSTANTIATE_TEST_SUITE_P(Stores, RecordGridWidths, everyStore(), storeName);
+
+TEST_P(RecordGridWidths, EachColumnIsAsWideAsTheTableViewMeasuresItCellByCell)
 {
     TempFolder folder;
-    const auto db = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
+    dao::server::Settings server;
+    if (GetParam() == Store::Server) {
+        makeOwnServerSchemas(server);
+        if (HasFatalFailure()) { return; }
+    }
+    const auto db = openShopDatabase(GetParam(), folder.path(), server, dao::server::ShopDatabase::Data);
     db->Execute(QStringLiteral("CREATE TABLE Lines (Num LONG, Ticked YESNO, Promo TEXT(50), Sold DATETIME, Amount CURRENCY,"
                                " Note TEXT(50))"),
                 dao::dbFailOnError);

@@ -85,7 +85,11 @@ protected:
     }
 };
 
-TEST_F(Members, CounterPromptMemberSavesANewRowThatItsListingShowsOnReturn)
+// The members on either store.
+using MembersOnEveryStore = OnEveryStore<Members>;
+INSTANTIATE_TEST_SUITE_P(, MembersOnEveryStore, everyStore(), storeName);
+
+TEST_P(MembersOnEveryStore, CounterPromptMemberSavesANewRowThatItsListingShowsOnReturn)
 {
     exec(QStringLiteral("INSERT INTO tlkpAdTracker (AdTrackerID, AdTrackerDescription) VALUES (1, 'Radio'), (2, 'Mailer')"));
     exec(QStringLiteral("UPDATE tblUniqueID SET LastID = 2 WHERE UniqueIDCode = 'AdTrackerID'"));
@@ -144,7 +148,7 @@ TEST_F(Members, CounterPromptMemberSavesANewRowThatItsListingShowsOnReturn)
     EXPECT_TRUE(shown);
 }
 
-TEST_F(Members, ATooLongTextIsRefusedWithItsFieldNamedAndSpendsNoNumber)
+TEST_P(MembersOnEveryStore, ATooLongTextIsRefusedWithItsFieldNamedAndSpendsNoNumber)
 {
     auto* listing = showListing<frmAdTrackerLst>(QStringLiteral("frmAdTrackerLst"));
     listing->cmdAdd()->click();
@@ -188,14 +192,15 @@ TEST_F(Members, ATooLongTextIsRefusedWithItsFieldNamedAndSpendsNoNumber)
 
 // A listing part-way through its rows while another workstation writes: the
 // new row's number and the row are still written.
-TEST_F(Members, ANewRowIsSavedWhileAListingReadsAndAnotherWorkstationWrites)
+TEST_P(MembersOnEveryStore, ANewRowIsSavedWhileAListingReadsAndAnotherWorkstationWrites)
 {
-    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
-                        "INSERT INTO tlkpAdTracker (AdTrackerID, AdTrackerDescription) SELECT i, 'Source ' || i FROM n"));
+    QStringList sources;
+    for (int i = 1; i <= 600; ++i) { sources << QStringLiteral("(%1, 'Source %1')").arg(i); }
+    exec(QStringLiteral("INSERT INTO tlkpAdTracker (AdTrackerID, AdTrackerDescription) VALUES ") + sources.join(u','));
     exec(QStringLiteral("UPDATE tblUniqueID SET LastID = 600 WHERE UniqueIDCode = 'AdTrackerID'"));
     auto* listing = showListing<frmAdTrackerLst>(QStringLiteral("frmAdTrackerLst"));
     ASSERT_TRUE(listing->model()->canFetchMore(QModelIndex()));
-    auto other = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")));
+    auto other = openDatabase(dao::server::ShopDatabase::Data);
     other->Execute(QStringLiteral("UPDATE tlkpDepartments SET Description = 'Changed elsewhere'"), dao::dbFailOnError);
 
     listing->cmdAdd()->click();
@@ -208,7 +213,7 @@ TEST_F(Members, ANewRowIsSavedWhileAListingReadsAndAnotherWorkstationWrites)
               QVariant(QStringLiteral("Newest")));
 }
 
-TEST_F(Members, WhenTheSaveThatClosingAskedForFailsTheWindowStaysWithItsEdits)
+TEST_P(MembersOnEveryStore, WhenTheSaveThatClosingAskedForFailsTheWindowStaysWithItsEdits)
 {
     exec(QStringLiteral("INSERT INTO tlkpAdTracker (AdTrackerID, AdTrackerDescription) VALUES (4, 'Radio')"));
     auto* listing = showListing<frmAdTrackerLst>(QStringLiteral("frmAdTrackerLst"));
@@ -241,7 +246,7 @@ TEST_F(Members, WhenTheSaveThatClosingAskedForFailsTheWindowStaysWithItsEdits)
     EXPECT_EQ(scalar(QStringLiteral("SELECT AdTrackerDescription FROM tlkpAdTracker")), QVariant(QStringLiteral("Radio Ads")));
 }
 
-TEST_F(Members, CloseLeavesNoFrameAndTheListingOpensOnceAgain)
+TEST_P(MembersOnEveryStore, CloseLeavesNoFrameAndTheListingOpensOnceAgain)
 {
     auto* listing = showListing<frmAdTrackerLst>(QStringLiteral("frmAdTrackerLst"));
     listing->cmdAdd()->click();
@@ -266,10 +271,6 @@ TEST_F(Members, CloseLeavesNoFrameAndTheListingOpensOnceAgain)
     EXPECT_TRUE(area.subWindowList().isEmpty());
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
-
-// The members on either store.
-using MembersOnEveryStore = OnEveryStore<Members>;
-INSTANTIATE_TEST_SUITE_P(, MembersOnEveryStore, everyStore(), storeName);
 
 // A stored row has one window: Edit, or any other opener of the row, brings
 // the open one forward as it stands, with what was typed into it; new rows
@@ -338,7 +339,7 @@ TEST_P(MembersOnEveryStore, AStoredRowOpensInOneWindowThatEveryOpenerBringsForwa
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(Members, AddAndEditWaitForTheirEntryWindow)
+TEST_P(MembersOnEveryStore, AddAndEditWaitForTheirEntryWindow)
 {
     exec(QStringLiteral("INSERT INTO tlkpAdTracker (AdTrackerID, AdTrackerDescription) VALUES (1, 'Radio')"));
     windowOpeners().unregisterOpener(QStringLiteral("frmAdTrackerAdd"));
@@ -356,7 +357,7 @@ TEST_F(Members, AddAndEditWaitForTheirEntryWindow)
     EXPECT_FALSE(listing->cmdPrint()->isVisibleTo(listing));
 }
 
-TEST_F(Members, DeleteFollowsTheRightAndAsksFirst)
+TEST_P(MembersOnEveryStore, DeleteFollowsTheRightAndAsksFirst)
 {
     exec(QStringLiteral("INSERT INTO tlkpAdTracker (AdTrackerID, AdTrackerDescription) VALUES (1, 'Radio'), (2, 'Mailer')"));
     auto* without = showListing<frmAdTrackerLst>(QStringLiteral("frmAdTrackerLst"));
@@ -380,7 +381,7 @@ TEST_F(Members, DeleteFollowsTheRightAndAsksFirst)
     EXPECT_EQ(rowCount, QStringLiteral("Row Count: 1"));
 }
 
-TEST_F(Members, SixteenBitKeyDrawnFromACounterOfAnotherName)
+TEST_P(MembersOnEveryStore, SixteenBitKeyDrawnFromACounterOfAnotherName)
 {
     auto* listing = showListing<frmDepartmentLst>(QStringLiteral("frmDepartmentLst"));
     listing->cmdAdd()->click();
@@ -434,7 +435,7 @@ TEST_F(Members, SixteenBitKeyDrawnFromACounterOfAnotherName)
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tlkpDepartments")).toInt(), 2);
 }
 
-TEST_F(Members, PlainListingCountsNoRowsAndReadsItsRowsAgainAfterADelete)
+TEST_P(MembersOnEveryStore, PlainListingCountsNoRowsAndReadsItsRowsAgainAfterADelete)
 {
     exec(QStringLiteral("INSERT INTO tlkpDepartments (DepartmentID, Description) VALUES (2, 'Service'), (3, 'Sales')"));
     gbDeleteAuthority = true;
@@ -460,7 +461,7 @@ TEST_F(Members, PlainListingCountsNoRowsAndReadsItsRowsAgainAfterADelete)
     EXPECT_EQ(rowCount, QStringLiteral("<none>"));
 }
 
-TEST_F(Members, TypedEntryOfTwoTextKeysUnderASearchListing)
+TEST_P(MembersOnEveryStore, TypedEntryOfTwoTextKeysUnderASearchListing)
 {
     exec(QStringLiteral("INSERT INTO tblZipCode (ZipCode, City, StateCode) VALUES ('10001', 'New York', 'NY'), "
                         "('07102', 'Newark', 'NJ'), ('99999', NULL, 'AK')"));
@@ -530,7 +531,7 @@ TEST_F(Members, TypedEntryOfTwoTextKeysUnderASearchListing)
 // A new row whose key another row holds is refused in the save's own error
 // box, which names the value that exists already rather than the engine's
 // general text; the window stays a new row with what was typed.
-TEST_F(Members, ADuplicateKeyNamesTheValueThatExistsAlready)
+TEST_P(MembersOnEveryStore, ADuplicateKeyNamesTheValueThatExistsAlready)
 {
     exec(QStringLiteral("INSERT INTO tblZipCode (ZipCode, City, StateCode) VALUES ('10001', 'New York', 'NY')"));
     auto* listing = showListing<frmZipCodeLst>(QStringLiteral("frmZipCodeLst"));
@@ -550,7 +551,7 @@ TEST_F(Members, ADuplicateKeyNamesTheValueThatExistsAlready)
     EXPECT_EQ(scalar(QStringLiteral("SELECT City FROM tblZipCode WHERE ZipCode = '10001'")), QVariant(QStringLiteral("New York")));
 }
 
-TEST_F(Members, SearchFilterAndTheBannerWhateverOrderListingsClose)
+TEST_P(MembersOnEveryStore, SearchFilterAndTheBannerWhateverOrderListingsClose)
 {
     exec(QStringLiteral("INSERT INTO tblZipCode (ZipCode, City, StateCode) VALUES ('10001', 'New York', 'NY'), "
                         "('07102', 'Newark', 'NJ'), ('07030', 'Hoboken', 'NJ')"));
@@ -595,7 +596,7 @@ TEST_F(Members, SearchFilterAndTheBannerWhateverOrderListingsClose)
     EXPECT_FALSE(listingWindows().isRegistered(QStringLiteral("frmZipCodeLst")));
 }
 
-TEST_F(Members, ListingsOpenAtASizeThatShowsTheirColumnsAndReopenWhereTheyWere)
+TEST_P(MembersOnEveryStore, ListingsOpenAtASizeThatShowsTheirColumnsAndReopenWhereTheyWere)
 {
     exec(QStringLiteral("INSERT INTO tblZipCode (ZipCode, City, StateCode, CountyDesc, DMA) VALUES "
                         "('10001', 'New York', 'NY', 'New York County', 'New York Designated Market Area')"));

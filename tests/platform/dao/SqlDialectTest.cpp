@@ -419,6 +419,10 @@ TEST(ServerStoreDialect, TablesFunctionsAndAddedColumns)
         {"ALTER TABLE [t] ADD [Flag] BIT", "COMMENT ON COLUMN \"t\".\"flag\" IS 'BOOLEAN'", ""},
         {"CREATE TABLE [t] (Code TEXT(50), [Note] MEMO)", "COMMENT ON COLUMN \"t\".\"note\" IS 'LONGTEXT'", "TEXT(50),"},
         {"ALTER TABLE [t] ALTER COLUMN [Code] SET NOT NULL", "ALTER COLUMN \"code\" SET NOT NULL", "citext"},
+        // The file's case-blind collation is the server's case-blind text type.
+        {"CREATE TABLE [t] (Code TEXT(50) COLLATE NOCASE PRIMARY KEY, [Note] TEXT COLLATE NOCASE)",
+         "Code citext PRIMARY KEY", "NOCASE"},
+        {"ALTER TABLE [t] ADD COLUMN [Code] TEXT(50) COLLATE NOCASE", "\"code\" citext", "NOCASE"},
         // A table made from a query: the query is the dialect's, as after SELECT ... INTO.
         {"CREATE TABLE [t] AS SELECT LastName & '!' AS Shout FROM Customers", "public.qz_concat(", "&"},
         {"SELECT LastName & '!' AS Shout INTO [t] FROM Customers", "public.qz_concat(", "&"},
