@@ -7,6 +7,7 @@
 #include "core/NewFolderRows.h"
 #include "core/PrivateFiles.h"
 #include "core/ProgramEnd.h"
+#include "core/ReportsFolder.h"
 #include "core/clsData.h"
 #include "platform/dao/ChangeMarks.h"
 #include "platform/dao/DaoError.h"
@@ -466,10 +467,11 @@ void checkOpenedSchema(clsData& data)
     }
     // A folder made before a report file shipped gets it now; a file of
     // the folder's own of that name stays. A folder the files cannot be
-    // written into still opens: the box says which file is missing.
-    if (QFileInfo(data.DBPath()).isDir()) {
+    // written into still opens: the box says which file is missing. A shop
+    // on its server keeps its report files in its shared reports folder.
+    if (const QString files = reportsFolder(data); !files.isEmpty() && QFileInfo(files).isDir()) {
         try {
-            copyNewFolderFiles(data.DBPath());
+            copyNewFolderFiles(files);
         } catch (const AppError& error) {
             ShowErrorBox(QStringLiteral("clsData.CheckDatabaseVersion"), error);
         }

@@ -655,8 +655,10 @@ void RowSet::nameColumnsAsWritten()
 {
     QHash<QString, QString> aliases;
     QHash<QString, QString> columns;
-    if (m_parts) {
-        for (const sqltext::SelectItem& item : sqltext::selectItems(m_parts->selectList)) {
+    // The first part of a union, or a statement without FROM, names the columns too.
+    const QString selectList = m_parts ? m_parts->selectList : sqltext::leadingSelectList(m_source.sql);
+    if (!selectList.isEmpty()) {
+        for (const sqltext::SelectItem& item : sqltext::selectItems(selectList)) {
             if (!item.alias.isEmpty()) {
                 aliases.insert(item.alias.toLower(), item.alias);
             } else if (!item.column.isEmpty()) {

@@ -245,6 +245,28 @@ std::optional<SelectParts> parseSelect(const QString& sqlIn)
     return parts;
 }
 
+QString leadingSelectList(const QString& sqlIn)
+{
+    const QString sql = withoutTrailingSemicolons(sqlIn);
+    const QList<Token> tokens = tokenize(sql);
+    if (tokens.isEmpty() || !isWord(tokens[0], "SELECT")) { return QString(); }
+    int first = 0;
+    if (tokens.size() > 1
+        && (isWord(tokens[1], "DISTINCT") || isWord(tokens[1], "DISTINCTROW") || isWord(tokens[1], "ALL"))) {
+        first = 1;
+    }
+    int end = first + 1;
+    for (; end < tokens.size(); ++end) {
+        const Token& t = tokens[end];
+        if (t.depth == 0 && t.kind == Token::Word
+            && isOneOf(t.upper, {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION", "INTERSECT", "EXCEPT", "LIMIT",
+                                 "OFFSET", "INTO"})) {
+            break;
+        }
+    }
+    return between(sql, tokens, first, end);
+}
+
 std::optional<QList<TableReference>> tableReferences(const QString& fromClause)
 {
     const QList<Token> tokens = tokenize(fromClause);

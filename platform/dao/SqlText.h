@@ -24,6 +24,10 @@ struct SelectParts {
     bool aggregate = false;   // an aggregate or window function in the select list
 };
 std::optional<SelectParts> parseSelect(const QString& sql);
+// The select list of the statement's first SELECT, which names the result's
+// columns: also of a statement without FROM or of a union (its first part).
+// Empty when the statement is no SELECT.
+QString leadingSelectList(const QString& sql);
 
 // A table named in a FROM clause and the name the statement knows it by.
 struct TableReference {

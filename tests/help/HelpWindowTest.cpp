@@ -35,7 +35,8 @@
 
 namespace {
 
-class HelpWindowTest : public ::testing::Test {
+// On either store: the windows F1 is pressed in read the shop's data.
+class HelpWindowTest : public ::testing::TestWithParam<Store> {
 protected:
     HelpWindowTest() { resetProgramState(); }
     ~HelpWindowTest() override
@@ -71,7 +72,7 @@ protected:
         return window ? window->pageTitle() : QStringLiteral("<no help window>");
     }
 
-    StoreFolder m_store;
+    StoreFolder m_store{GetParam()};
     WindowOpeners openers;
     ListingWindows listings;
     MDIForm main{openers, listings};
@@ -80,7 +81,7 @@ protected:
 
 } // namespace
 
-TEST_F(HelpWindowTest, ContentsOpensTheFirstPageAndF1ThePageOfTheWindowWorkedIn)
+TEST_P(HelpWindowTest, ContentsOpensTheFirstPageAndF1ThePageOfTheWindowWorkedIn)
 {
     // Help > Contents, as a person clicks it.
     main.mainMenu().item(QStringLiteral("mnuHelpContents"))->trigger();
@@ -115,7 +116,7 @@ TEST_F(HelpWindowTest, ContentsOpensTheFirstPageAndF1ThePageOfTheWindowWorkedIn)
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
-TEST_F(HelpWindowTest, TheIndexFindsAWindowByItsCaption)
+TEST_P(HelpWindowTest, TheIndexFindsAWindowByItsCaption)
 {
     help::HelpWindow* window = help::openHelpWindow();
     ASSERT_NE(window, nullptr);
@@ -128,7 +129,7 @@ TEST_F(HelpWindowTest, TheIndexFindsAWindowByItsCaption)
 // Pictures for the manual that no other test takes: the help window itself
 // and the report designer on the invoice the program ships. Written as PNG
 // files into the folder named by QUENZAR_SCREENSHOTS (scripts/manual-pictures.sh).
-TEST_F(HelpWindowTest, DISABLED_Screenshots)
+TEST_P(HelpWindowTest, DISABLED_Screenshots)
 {
     const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
     ASSERT_FALSE(out.isEmpty());
@@ -154,3 +155,5 @@ TEST_F(HelpWindowTest, DISABLED_Screenshots)
     QApplication::processEvents();
     EXPECT_TRUE(designer.grab().save(out + QStringLiteral("/designer.png")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, HelpWindowTest, everyStore(), storeName);

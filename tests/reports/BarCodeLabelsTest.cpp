@@ -128,7 +128,7 @@ protected:
     }
 };
 
-TEST_F(BarCodeLabels, APrintTakesItsNumbersAndTheSheetReadsThemInPlace)
+TEST_P(BarCodeLabels, APrintTakesItsNumbersAndTheSheetReadsThemInPlace)
 {
     auto pdf = toPdf(QStringLiteral("labels"));
     ASSERT_TRUE(run(QStringLiteral("Printer"), QStringLiteral("1"), QStringLiteral("5"))) << texts().join(u'|').toStdString();
@@ -165,7 +165,7 @@ TEST_F(BarCodeLabels, APrintTakesItsNumbersAndTheSheetReadsThemInPlace)
     EXPECT_EQ(lastNumber(), 127);
 }
 
-TEST_F(BarCodeLabels, APreviewTakesNothingAndAStartOffTheSheetsIsRefused)
+TEST_P(BarCodeLabels, APreviewTakesNothingAndAStartOffTheSheetsIsRefused)
 {
     auto recording = printtest::recording();
     printer.reset();
@@ -184,16 +184,16 @@ TEST_F(BarCodeLabels, APreviewTakesNothingAndAStartOffTheSheetsIsRefused)
     EXPECT_EQ(lastNumber(), 100);
 
     // A report file that is gone: the message, the window open, the numbers given back.
-    QFile::remove(store + QStringLiteral("BARCODE5160.Rpt"));
+    QFile::remove(shopFiles + QStringLiteral("BARCODE5160.Rpt"));
     EXPECT_FALSE(run(QStringLiteral("Printer"), QStringLiteral("1"), QStringLiteral("1")));
     EXPECT_TRUE(messages.shown().last().text.startsWith(QLatin1String("OkButtonClick:  ")));
     EXPECT_EQ(lastNumber(), 100);
     EXPECT_TRUE(recording->documents().empty());
 }
 
-TEST_F(BarCodeLabels, AnotherWorkstationNumbersOnAndNeverSeesThisRunsPositions)
+TEST_P(BarCodeLabels, AnotherWorkstationNumbersOnAndNeverSeesThisRunsPositions)
 {
-    auto other = gclsData->wsKVR()->OpenDatabase(gclsData->dbSystem()->Name());
+    auto other = otherWorkstation(dao::server::ShopDatabase::System);
     // The other workstation printed 26 labels since this one's selection read 100.
     EXPECT_EQ(reports::takeLabelNumbers(*other, 1, 26), 101);
     auto pdf = toPdf(QStringLiteral("mine"));
@@ -220,9 +220,9 @@ TEST_F(BarCodeLabels, AnotherWorkstationNumbersOnAndNeverSeesThisRunsPositions)
 // numbers are not yet its own, this one waits for them (here it is refused
 // after a short wait and takes none); then it numbers on after them. Giving
 // numbers back holds the definition's row the same way.
-TEST_F(BarCodeLabels, LabelNumbersTakenAtOnceAreNeverTakenTwice)
+TEST_P(BarCodeLabels, LabelNumbersTakenAtOnceAreNeverTakenTwice)
 {
-    auto other = gclsData->wsKVR()->OpenDatabase(gclsData->dbSystem()->Name());
+    auto other = otherWorkstation(dao::server::ShopDatabase::System);
     dao::Database& mine = *gclsData->dbSystem();
     mine.setBusyTimeout(50);
     const auto refused = [&](const std::function<void()>& action) {
@@ -244,7 +244,7 @@ TEST_F(BarCodeLabels, LabelNumbersTakenAtOnceAreNeverTakenTwice)
     EXPECT_EQ(lastNumber(), 156);
 }
 
-TEST_F(BarCodeLabels, TheSelectionHandsTheChosenDefinitionToTheGenerator)
+TEST_P(BarCodeLabels, TheSelectionHandsTheChosenDefinitionToTheGenerator)
 {
     // Only definitions whose report is catalogued are offered.
     system("INSERT INTO tlkpBarcodeLabel (BarcodeID, Description, Prefix, BarcodeLastNum, RptName) "
@@ -278,7 +278,7 @@ TEST_F(BarCodeLabels, TheSelectionHandsTheChosenDefinitionToTheGenerator)
     EXPECT_EQ(handed.value(QStringLiteral("output")).toString(), QStringLiteral("Printer"));
 }
 
-TEST_F(BarCodeLabels, ANewDefinitionIsKeyedFromTheCounterAndListed)
+TEST_P(BarCodeLabels, ANewDefinitionIsKeyedFromTheCounterAndListed)
 {
     auto* listing = static_cast<frmBarCodeLblLst*>(windowOpeners().show(QStringLiteral("frmBarCodeLblLst")));
     ASSERT_NE(listing, nullptr);
@@ -314,7 +314,7 @@ TEST_F(BarCodeLabels, ANewDefinitionIsKeyedFromTheCounterAndListed)
 // The label sheets are US Letter stock: they print on Letter paper whatever
 // paper the printer is set to, at their places on the sheet; other reports
 // take the printer's paper.
-TEST_F(BarCodeLabels, LabelSheetsPrintOnTheirStocksPaperWhateverThePrintersPaper)
+TEST_P(BarCodeLabels, LabelSheetsPrintOnTheirStocksPaperWhateverThePrintersPaper)
 {
     print::PageFormat a4 = print::PdfOutput::defaultFormat();
     a4.paper = QPageSize(QPageSize::A4);
@@ -341,7 +341,7 @@ TEST_F(BarCodeLabels, LabelSheetsPrintOnTheirStocksPaperWhateverThePrintersPaper
 
 class MailMergeXml : public ReportStoreFixture {};
 
-TEST_F(MailMergeXml, EachHeaderCarriesItsColumnsAndItsOrdersLines)
+TEST_P(MailMergeXml, EachHeaderCarriesItsColumnsAndItsOrdersLines)
 {
     data("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem, ModelNumber) VALUES (1, 7, 500, 1, 'O''Brien <dish> & card')");
     data("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem) VALUES (1, 7, 500, 2)");
@@ -383,7 +383,7 @@ TEST_F(MailMergeXml, EachHeaderCarriesItsColumnsAndItsOrdersLines)
 // Column names that are no XML names become names in the one stated way, so
 // the document always reads back as XML; a value XML cannot hold fails the
 // whole document, the earlier file staying as it was.
-TEST_F(MailMergeXml, NamesThatAreNoXmlNamesAreMadeValidAndAFailureIsNeverASuccess)
+TEST_P(MailMergeXml, NamesThatAreNoXmlNamesAreMadeValidAndAFailureIsNeverASuccess)
 {
     struct Case {
         const char* column;
@@ -430,7 +430,7 @@ TEST_F(MailMergeXml, NamesThatAreNoXmlNamesAreMadeValidAndAFailureIsNeverASucces
 // into the folder named by QUENZAR_SCREENSHOTS. Run by hand under xvfb-run -a:
 //   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/reports/test_reports
 //     --gtest_also_run_disabled_tests --gtest_filter='BarCodeLabels*Screenshots*'
-TEST_F(BarCodeLabels, DISABLED_Screenshots)
+TEST_P(BarCodeLabels, DISABLED_Screenshots)
 {
     const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
     ASSERT_FALSE(out.isEmpty());
@@ -469,3 +469,6 @@ TEST_F(BarCodeLabels, DISABLED_Screenshots)
     for (QWidget* w : windowOpeners().openWindows()) { delete w; }
     windowOpeners().setMdiArea(nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, BarCodeLabels, everyStore(), storeName);
+INSTANTIATE_TEST_SUITE_P(Stores, MailMergeXml, everyStore(), storeName);

@@ -50,7 +50,7 @@ protected:
                    QStringLiteral("Item Not FOUND"));
         }
     }
-    void toScreen(const QVariant& value) { folder.setDefault(QStringLiteral("PrintErrorReportsToScreen"), value); }
+    void toScreen(int value) { setDefault(QStringLiteral("PrintErrorReportsToScreen"), value); }
 
     // The preview windows open now.
     static QList<PrintPreviewWindow*> previews()
@@ -78,7 +78,7 @@ protected:
 // On letter paper with a quarter inch offset the columns share 10440 twips
 // from LeftMargin 360; fixed metrics give 10-point lines 230 high and 12-point
 // bold captions 276.
-TEST_F(ColumnReport, TheHeaderCaptionRowAndRowsStandWhereTheLayoutPutsThem)
+TEST_P(ColumnReport, TheHeaderCaptionRowAndRowsStandWhereTheLayoutPutsThem)
 {
     auto output = record();
     checkInColumns();
@@ -154,7 +154,7 @@ TEST_F(ColumnReport, TheHeaderCaptionRowAndRowsStandWhereTheLayoutPutsThem)
     EXPECT_EQ(lines.size(), 4u + 2 + 2 * (5u));
 }
 
-TEST_F(ColumnReport, ColumnsShareThePrintableWidthByTheirPercentages)
+TEST_P(ColumnReport, ColumnsShareThePrintableWidthByTheirPercentages)
 {
     // Paper 11800 twips wide: 10000 twips between LeftMargin and PrintWidth.
     PageFormat format = letter();
@@ -185,7 +185,7 @@ TEST_F(ColumnReport, ColumnsShareThePrintableWidthByTheirPercentages)
     EXPECT_EQ(lines[0].to.x(), 10360);
 }
 
-TEST_F(ColumnReport, TheFirstLineAndTheBatchLineFollowTheSubTitleAndTheChoice)
+TEST_P(ColumnReport, TheFirstLineAndTheBatchLineFollowTheSubTitleAndTheChoice)
 {
     struct Case {
         const char* name;
@@ -230,7 +230,7 @@ TEST_F(ColumnReport, TheFirstLineAndTheBatchLineFollowTheSubTitleAndTheChoice)
     }
 }
 
-TEST_F(ColumnReport, CellsAreMeasuredInTheFontTheyArePrintedIn)
+TEST_P(ColumnReport, CellsAreMeasuredInTheFontTheyArePrintedIn)
 {
     // Whatever font the printer object was left with, the rows measure in
     // the engine's 10 points: single lines, rows of 330.
@@ -246,7 +246,7 @@ TEST_F(ColumnReport, CellsAreMeasuredInTheFontTheyArePrintedIn)
     EXPECT_EQ(textOp(page, QStringLiteral("Item Not FOUND"))->topLeft.x(), 6699);
 }
 
-TEST_F(ColumnReport, ANullCellPrintsEmptyWithoutAnError)
+TEST_P(ColumnReport, ANullCellPrintsEmptyWithoutAnError)
 {
     auto output = record();
     checkInColumns();
@@ -260,7 +260,7 @@ TEST_F(ColumnReport, ANullCellPrintsEmptyWithoutAnError)
     EXPECT_TRUE(textOp(page, QStringLiteral("42")));
 }
 
-TEST_F(ColumnReport, RowsThatDoNotFitGoOnANewPageUnderTheCaptionRowAgain)
+TEST_P(ColumnReport, RowsThatDoNotFitGoOnANewPageUnderTheCaptionRowAgain)
 {
     auto output = record();
     checkInColumns();
@@ -285,7 +285,7 @@ TEST_F(ColumnReport, RowsThatDoNotFitGoOnANewPageUnderTheCaptionRowAgain)
     EXPECT_TRUE(textOp(pages[1], QStringLiteral("Page 2 of 2")));
 }
 
-TEST_F(ColumnReport, ARowWithoutACellEndsTheRowsButTheReportStillComesOut)
+TEST_P(ColumnReport, ARowWithoutACellEndsTheRowsButTheReportStillComesOut)
 {
     auto output = record();
     checkInColumns();
@@ -303,11 +303,11 @@ TEST_F(ColumnReport, ARowWithoutACellEndsTheRowsButTheReportStillComesOut)
     EXPECT_FALSE(textOp(page, QStringLiteral("R00004")));
 }
 
-TEST_F(ColumnReport, TheLocationsSettingChoosesThePreviewOrThePrinter)
+TEST_P(ColumnReport, TheLocationsSettingChoosesThePreviewOrThePrinter)
 {
     struct Case {
         const char* name;
-        QVariant toScreen;
+        int toScreen;
         bool skipPrintDialog;
         bool previewed;
         bool printed;
@@ -360,7 +360,7 @@ TEST_F(ColumnReport, TheLocationsSettingChoosesThePreviewOrThePrinter)
     }
 }
 
-TEST_F(ColumnReport, WhatKeepsTheReportFromComingOutIsSaidAndNoNoticeFollows)
+TEST_P(ColumnReport, WhatKeepsTheReportFromComingOutIsSaidAndNoNoticeFollows)
 {
     struct Case {
         const char* name;
@@ -376,7 +376,7 @@ TEST_F(ColumnReport, WhatKeepsTheReportFromComingOutIsSaidAndNoNoticeFollows)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        openGlobalData(folder.path());
+        openShop();
         messages.clear();
         auto output = record();
         report.Clear();
@@ -392,7 +392,7 @@ TEST_F(ColumnReport, WhatKeepsTheReportFromComingOutIsSaidAndNoNoticeFollows)
     }
 }
 
-TEST_F(ColumnReport, ACancelledOrFailedPrintIsNotTakenForPrinted)
+TEST_P(ColumnReport, ACancelledOrFailedPrintIsNotTakenForPrinted)
 {
     // The printer of Printer Setup, saving PDF files, behind the print dialog;
     // put back as it was however the test ends.
@@ -435,7 +435,7 @@ TEST_F(ColumnReport, ACancelledOrFailedPrintIsNotTakenForPrinted)
 
 // ---- real PDF files --------------------------------------------------------
 
-TEST_F(ColumnReport, PrintedPdfPagesReadBackInOrder)
+TEST_P(ColumnReport, PrintedPdfPagesReadBackInOrder)
 {
     toScreen(0);
     const QString wrapped =
@@ -531,5 +531,7 @@ TEST_F(ColumnReport, PrintedPdfPagesReadBackInOrder)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, ColumnReport, everyStore(), storeName);
 
 } // namespace

@@ -57,7 +57,7 @@ protected:
         ReportStoreFixture::SetUp();
         toPdf(QStringLiteral("designed"));
         window = std::make_unique<frmReportDesigner>();
-        window->setReportName(store + QStringLiteral("Designed.rpt"));
+        window->setReportName(shopFiles + QStringLiteral("Designed.rpt"));
         window->resize(1300, 900);
         window->show();
         // A report started for a file the folder does not have yet.
@@ -87,7 +87,7 @@ protected:
     std::unique_ptr<frmReportDesigner> window;
 };
 
-TEST_F(Designer, AReportMadeByMouseAndKeyboardIsSavedOpenedAgainAndPrintsTheFoldersRows)
+TEST_P(Designer, AReportMadeByMouseAndKeyboardIsSavedOpenedAgainAndPrintsTheFoldersRows)
 {
     ASSERT_TRUE(window->vseTab->isEnabled());
     const int header = sectionOf(def(), SectionKind::PageHeader);
@@ -170,7 +170,7 @@ TEST_F(Designer, AReportMadeByMouseAndKeyboardIsSavedOpenedAgainAndPrintsTheFold
     window->cmdSave->click();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     report::Application application;
-    const auto reopened = application.OpenReport(store + QStringLiteral("Designed.rpt"));
+    const auto reopened = application.OpenReport(shopFiles + QStringLiteral("Designed.rpt"));
     EXPECT_EQ(reopened->definition(), def());
     const QString pdf = pdfs.file(QStringLiteral("designed.pdf"));
     reopened->ExportToPdf(pdf);
@@ -185,14 +185,14 @@ TEST_F(Designer, AReportMadeByMouseAndKeyboardIsSavedOpenedAgainAndPrintsTheFold
 // report shown before: the new report asks for its name, and a file of that
 // name is replaced only when the person says so. Open Report saves back to
 // the file it opened, never over another.
-TEST_F(Designer, ANewReportAsksForItsNameAndNoOtherFileIsReplacedWithoutAsking)
+TEST_P(Designer, ANewReportAsksForItsNameAndNoOtherFileIsReplacedWithoutAsking)
 {
     ScopedScriptedFileDialogs dialogs;
     const QByteArray listing = [&] {
-        QFile f(store + QStringLiteral("instlst.rpt"));
+        QFile f(shopFiles + QStringLiteral("instlst.rpt"));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    window->setReportName(store + QStringLiteral("BARCODE5160.Rpt"));
+    window->setReportName(shopFiles + QStringLiteral("BARCODE5160.Rpt"));
     window->OpenReport();
     const report::ReportDefinition labels = def();
     EXPECT_TRUE(window->lblReportFile->toolTip().endsWith(QLatin1String("BARCODE5160.Rpt")));
@@ -204,18 +204,18 @@ TEST_F(Designer, ANewReportAsksForItsNameAndNoOtherFileIsReplacedWithoutAsking)
     dialogs.queueCancel();
     window->cmdSave->click();
     EXPECT_EQ(dialogs.last().kind, FileDialogRequest::Save);
-    EXPECT_EQ(dialogs.last().startDirectory, store);
-    EXPECT_EQ(report::readReportFile(store + QStringLiteral("BARCODE5160.Rpt")), labels) << "the label report is untouched";
+    EXPECT_EQ(dialogs.last().startDirectory, shopFiles);
+    EXPECT_EQ(report::readReportFile(shopFiles + QStringLiteral("BARCODE5160.Rpt")), labels) << "the label report is untouched";
 
     // A name taken by another report ("INSTLST" in another case): No keeps it, Yes replaces it.
-    dialogs.queueFileName(store + QStringLiteral("INSTLST"));
+    dialogs.queueFileName(shopFiles + QStringLiteral("INSTLST"));
     messages.queueAnswer(MsgAnswer::No);
     window->cmdSave->click();
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown().first().title, QStringLiteral("Replace Report File:"));
     EXPECT_TRUE(messages.shown().first().text.startsWith(QLatin1String("The report file instlst.rpt already exists.")))
         << texts().first().toStdString();
-    QFile kept(store + QStringLiteral("instlst.rpt"));
+    QFile kept(shopFiles + QStringLiteral("instlst.rpt"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), listing);
     kept.close();
@@ -223,38 +223,38 @@ TEST_F(Designer, ANewReportAsksForItsNameAndNoOtherFileIsReplacedWithoutAsking)
 
     // A name of its own: saved there, and saved there again without a question.
     messages.clear();
-    dialogs.queueFileName(store + QStringLiteral("Weekly Installs"));
+    dialogs.queueFileName(shopFiles + QStringLiteral("Weekly Installs"));
     window->cmdSave->click();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
-    EXPECT_EQ(window->ReportName(), store + QStringLiteral("Weekly Installs.rpt"));
-    EXPECT_EQ(report::readReportFile(store + QStringLiteral("Weekly Installs.rpt")), def());
+    EXPECT_EQ(window->ReportName(), shopFiles + QStringLiteral("Weekly Installs.rpt"));
+    EXPECT_EQ(report::readReportFile(shopFiles + QStringLiteral("Weekly Installs.rpt")), def());
     window->txtTitle->setText(QStringLiteral("Weekly Installs"));
     Q_EMIT window->txtTitle->editingFinished();
     window->cmdSave->click();
     EXPECT_TRUE(messages.shown().isEmpty());
-    EXPECT_EQ(report::readReportFile(store + QStringLiteral("Weekly Installs.rpt")).title, QStringLiteral("Weekly Installs"));
-    EXPECT_EQ(report::readReportFile(store + QStringLiteral("BARCODE5160.Rpt")), labels);
+    EXPECT_EQ(report::readReportFile(shopFiles + QStringLiteral("Weekly Installs.rpt")).title, QStringLiteral("Weekly Installs"));
+    EXPECT_EQ(report::readReportFile(shopFiles + QStringLiteral("BARCODE5160.Rpt")), labels);
 
     // Open Report of another file saves back to that file.
-    dialogs.queueFileName(store + QStringLiteral("instlst.rpt"));
+    dialogs.queueFileName(shopFiles + QStringLiteral("instlst.rpt"));
     window->cmdOpen->click();
-    EXPECT_EQ(def(), report::readReportFile(store + QStringLiteral("instlst.rpt")));
+    EXPECT_EQ(def(), report::readReportFile(shopFiles + QStringLiteral("instlst.rpt")));
     EXPECT_EQ(dialogs.last().nameFilters, QStringList{QStringLiteral("Crystal Reports (*.rpt)")});
-    EXPECT_EQ(window->ReportName(), store + QStringLiteral("instlst.rpt"));
+    EXPECT_EQ(window->ReportName(), shopFiles + QStringLiteral("instlst.rpt"));
     window->cmdSave->click();
     EXPECT_TRUE(messages.shown().isEmpty());
-    EXPECT_EQ(report::readReportFile(store + QStringLiteral("Weekly Installs.rpt")).title, QStringLiteral("Weekly Installs"));
+    EXPECT_EQ(report::readReportFile(shopFiles + QStringLiteral("Weekly Installs.rpt")).title, QStringLiteral("Weekly Installs"));
     dialogs.queueCancel();
     window->cmdOpen->click();
-    EXPECT_EQ(def(), report::readReportFile(store + QStringLiteral("instlst.rpt"))) << "a cancelled open changes nothing";
+    EXPECT_EQ(def(), report::readReportFile(shopFiles + QStringLiteral("instlst.rpt"))) << "a cancelled open changes nothing";
 
     // A file that is no report is told in the designer's own box.
     {
-        QFile broken(store + QStringLiteral("broken.rpt"));
+        QFile broken(shopFiles + QStringLiteral("broken.rpt"));
         ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
         broken.write("<nothing/>");
     }
-    window->setReportName(store + QStringLiteral("broken.rpt"));
+    window->setReportName(shopFiles + QStringLiteral("broken.rpt"));
     window->OpenReport();
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.shown().first().text.startsWith(QLatin1String("Error # 20599 "))) << texts().first().toStdString();
@@ -264,9 +264,9 @@ TEST_F(Designer, ANewReportAsksForItsNameAndNoOtherFileIsReplacedWithoutAsking)
 // A report fed the rows of the window that prints it has none to preview:
 // the Preview tab says so in plain words, with no error box; a report that
 // reads the folder's tables previews as before.
-TEST_F(Designer, APreviewOfAReportFedByItsWindowSaysSoInPlainWords)
+TEST_P(Designer, APreviewOfAReportFedByItsWindowSaysSoInPlainWords)
 {
-    window->setReportName(store + QStringLiteral("instlst.rpt"));
+    window->setReportName(shopFiles + QStringLiteral("instlst.rpt"));
     window->OpenReport();
     window->vseTab->setCurrentIndex(1);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
@@ -280,7 +280,7 @@ TEST_F(Designer, APreviewOfAReportFedByItsWindowSaysSoInPlainWords)
     EXPECT_FALSE(note->text().contains(QLatin1String("20534")));
 
     window->vseTab->setCurrentIndex(0);
-    window->setReportName(store + QStringLiteral("RptLst.rpt"));
+    window->setReportName(shopFiles + QStringLiteral("RptLst.rpt"));
     window->OpenReport();
     window->vseTab->setCurrentIndex(1);
     ASSERT_NE(window->preview(), nullptr);
@@ -292,7 +292,7 @@ TEST_F(Designer, APreviewOfAReportFedByItsWindowSaysSoInPlainWords)
 // The designer as the main window holds it on a 1024 x 768 screen: the whole
 // window within the main window's area, every button and every command of
 // its toolbar in sight, the page and the panels beside it usable.
-TEST_F(Designer, ItFitsTheMainWindowOfASmallScreenWithItsButtonsAndToolbarInSight)
+TEST_P(Designer, ItFitsTheMainWindowOfASmallScreenWithItsButtonsAndToolbarInSight)
 {
     window.reset();
     for (const QSize screen : {QSize(1024, 768), QSize(1280, 800)}) {
@@ -337,7 +337,7 @@ TEST_F(Designer, ItFitsTheMainWindowOfASmallScreenWithItsButtonsAndToolbarInSigh
 // screen, written into the folder named by QUENZAR_SCREENSHOTS for a person to
 // look at. Run by hand: QUENZAR_SCREENSHOTS=/tmp/shots build/tests/reports/test_reports
 //   --gtest_also_run_disabled_tests --gtest_filter='Designer.DISABLED_Screenshots'
-TEST_F(Designer, DISABLED_Screenshots)
+TEST_P(Designer, DISABLED_Screenshots)
 {
     const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
     ASSERT_FALSE(out.isEmpty());
@@ -354,7 +354,7 @@ TEST_F(Designer, DISABLED_Screenshots)
         main.show();
         windowOpeners().setMdiArea(area);
         auto* designer = static_cast<frmReportDesigner*>(windowOpeners().openNew(QStringLiteral("frmReportDesigner")));
-        designer->setReportName(store + QStringLiteral("InstalledCompletedOrders.Rpt"));
+        designer->setReportName(shopFiles + QStringLiteral("InstalledCompletedOrders.Rpt"));
         designer->OpenReport();
         QCoreApplication::processEvents();
         EXPECT_TRUE(main.grab().save(QStringLiteral("%1/designer-%2.png").arg(out).arg(screen.width())));
@@ -367,9 +367,9 @@ TEST_F(Designer, DISABLED_Screenshots)
 // writes screenshots of the whole screen into $QUENZAR_SHOTS every few seconds.
 // Run under xvfb-run with --gtest_also_run_disabled_tests; drive it meanwhile
 // with xdotool.
-TEST_F(Designer, DISABLED_ByHand)
+TEST_P(Designer, DISABLED_ByHand)
 {
-    window->setReportName(store + QStringLiteral("ByHand.rpt"));
+    window->setReportName(shopFiles + QStringLiteral("ByHand.rpt"));
     window->move(0, 0);
     window->resize(1280, 900);
     const QString shots = qEnvironmentVariable("QUENZAR_SHOTS", QDir::tempPath());
@@ -381,5 +381,7 @@ TEST_F(Designer, DISABLED_ByHand)
     window->cmdSave->click();
     std::cout << report::reportXml(window->document().definition()).toStdString() << std::endl;
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, Designer, everyStore(), storeName);
 
 } // namespace

@@ -41,7 +41,7 @@ protected:
 // On letter paper with a quarter inch offset: LeftMargin and TopMargin 360,
 // PrintWidth 10800, PrintHeight 14400. Fixed metrics: a character is 10
 // twips a point wide (bold 11), a line 23 twips a point high.
-TEST_F(ListReport, HeaderColumnsAndRowsStandWhereTheLayoutPutsThem)
+TEST_P(ListReport, HeaderColumnsAndRowsStandWhereTheLayoutPutsThem)
 {
     auto output = record();
     report.Add(QStringLiteral("R00001"), QStringLiteral("S1"), QStringLiteral("Not Found"));
@@ -108,7 +108,7 @@ TEST_F(ListReport, HeaderColumnsAndRowsStandWhereTheLayoutPutsThem)
     EXPECT_EQ(lines[5].to, QPointF(8712, 3179));
 }
 
-TEST_F(ListReport, TheBatchLineFollowsTheChoice)
+TEST_P(ListReport, TheBatchLineFollowsTheChoice)
 {
     struct Case {
         int printOther;
@@ -133,7 +133,7 @@ TEST_F(ListReport, TheBatchLineFollowsTheChoice)
     }
 }
 
-TEST_F(ListReport, ASubTitleAsWideAsTheRoomBesideTheDateStaysOnOneLine)
+TEST_P(ListReport, ASubTitleAsWideAsTheRoomBesideTheDateStaysOnOneLine)
 {
     // 12 twips a character per point: the date takes 16 characters of 180,
     // leaving room for 42 beside it.
@@ -168,7 +168,7 @@ TEST_F(ListReport, ASubTitleAsWideAsTheRoomBesideTheDateStaysOnOneLine)
     }
 }
 
-TEST_F(ListReport, RowsMoveToANewPageHeadedByTheColumnsAndShadingRunsOn)
+TEST_P(ListReport, RowsMoveToANewPageHeadedByTheColumnsAndShadingRunsOn)
 {
     auto output = record();
     addLines(40);
@@ -206,7 +206,7 @@ TEST_F(ListReport, RowsMoveToANewPageHeadedByTheColumnsAndShadingRunsOn)
     EXPECT_EQ(filledOn(pages[1]), (QList<double>{759 + 330, 759 + 3 * 330}));
 }
 
-TEST_F(ListReport, ARowTallerThanAPageStillPrintsOnTheNextPage)
+TEST_P(ListReport, ARowTallerThanAPageStillPrintsOnTheNextPage)
 {
     auto output = record();
     QStringList words;
@@ -220,7 +220,7 @@ TEST_F(ListReport, ARowTallerThanAPageStillPrintsOnTheNextPage)
     EXPECT_GT(opsOf<RectOp>(pages[1]).at(1).rect.bottom(), 14400);
 }
 
-TEST_F(ListReport, EachCopyIsADocumentOfItsOwnAndNoneIsPrintedBelowOne)
+TEST_P(ListReport, EachCopyIsADocumentOfItsOwnAndNoneIsPrintedBelowOne)
 {
     auto output = record();
     addLines(3);
@@ -235,7 +235,7 @@ TEST_F(ListReport, EachCopyIsADocumentOfItsOwnAndNoneIsPrintedBelowOne)
     EXPECT_EQ(opsOf<TextOp>(first[0]).back().topLeft, opsOf<TextOp>(second[0]).back().topLeft);
 }
 
-TEST_F(ListReport, ItsSettingsStayOnThePrinterButTheOrientationIsLeftAsItWas)
+TEST_P(ListReport, ItsSettingsStayOnThePrinterButTheOrientationIsLeftAsItWas)
 {
     auto output = record();
     print::Printer().setOrientation(OrientationLandscape);
@@ -254,7 +254,7 @@ TEST_F(ListReport, ItsSettingsStayOnThePrinterButTheOrientationIsLeftAsItWas)
               14400 - 1500);
 }
 
-TEST_F(ListReport, APrintThatFailsIsSaidOnceAndTheNextOnePrintsWhole)
+TEST_P(ListReport, APrintThatFailsIsSaidOnceAndTheNextOnePrintsWhole)
 {
     const QString unwritable = pdfs.file(QStringLiteral("missing folder/list.pdf"));
     auto failing = std::make_shared<PdfOutput>(letter(), [unwritable](const DocumentRequest&) { return unwritable; });
@@ -276,7 +276,7 @@ TEST_F(ListReport, APrintThatFailsIsSaidOnceAndTheNextOnePrintsWhole)
 
 // ---- real PDF files --------------------------------------------------------
 
-TEST_F(ListReport, PrintedPdfPagesReadBackInOrder)
+TEST_P(ListReport, PrintedPdfPagesReadBackInOrder)
 {
     const QString wrapped = QStringLiteral("Already Checked Out to Installer on Tuesday");
     QStringList many;
@@ -357,5 +357,7 @@ TEST_F(ListReport, PrintedPdfPagesReadBackInOrder)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, ListReport, everyStore(), storeName);
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
@@ -28,10 +29,8 @@ protected:
     void SetUp() override
     {
         ReportStoreFixture::SetUp();
-        documents = folder.path() + QStringLiteral("documents/");
-        QDir().mkpath(documents);
         previousFolder = gsMailMergeFolder;
-        gsMailMergeFolder = documents;
+        documents = mailMergeDocuments();
         QSettings().setValue(QStringLiteral("Documents/MailMergeDataFile"), folder.path() + QStringLiteral("SlsDocs.txt"));
         // A document whose module the catalogue does not know is not listed.
         system("INSERT INTO Reports (RptName, Report_Description, Database, ReportType, ReportUsage, Module) "
@@ -54,18 +53,22 @@ protected:
         ReportStoreFixture::TearDown();
     }
 
+    // The column shown first, the document's name: where the statement's
+    // "*" puts the field is the table's business.
+    int nameColumn() const { return listing->gridTable()->horizontalHeader()->logicalIndex(0); }
     QStringList listed()
     {
         QStringList names;
         for (int row = 0; row < listing->model()->rowCount(); ++row) {
-            names.append(listing->model()->index(row, 0).data().toString());
+            names.append(listing->model()->index(row, nameColumn()).data().toString());
         }
         return names;
     }
     void choose(const QString& name)
     {
         const QStringList names = listed();
-        listing->gridTable()->setCurrentIndex(listing->model()->index(static_cast<int>(names.indexOf(name)), 0));
+        listing->gridTable()->setCurrentIndex(
+            listing->model()->index(static_cast<int>(names.indexOf(name)), nameColumn()));
     }
     int entries(const QString& name)
     {
@@ -84,7 +87,7 @@ protected:
 
 } // namespace
 
-TEST_F(MailMergeDocuments, TheListHoldsTheKnownModulesDocumentsAndTheEntryWindowGetsItsMode)
+TEST_P(MailMergeDocuments, TheListHoldsTheKnownModulesDocumentsAndTheEntryWindowGetsItsMode)
 {
     EXPECT_EQ(listing->windowTitle(), QStringLiteral("Mail Merge Document Listing"));
     QStringList names = listed();
@@ -112,7 +115,7 @@ TEST_F(MailMergeDocuments, TheListHoldsTheKnownModulesDocumentsAndTheEntryWindow
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(MailMergeDocuments, DeleteAsksForTheEntryAndThenForTheDocumentFile)
+TEST_P(MailMergeDocuments, DeleteAsksForTheEntryAndThenForTheDocumentFile)
 {
     for (const char* name : {"DishInv.dot", "Service.dot"}) {
         QFile file(documents + QLatin1String(name));
@@ -159,7 +162,7 @@ TEST_F(MailMergeDocuments, DeleteAsksForTheEntryAndThenForTheDocumentFile)
     EXPECT_EQ(messages.shown().size(), shown + 2);
 }
 
-TEST_F(MailMergeDocuments, EditWritesTheDataFileAndOpensTheDocumentInTheWordProcessor)
+TEST_P(MailMergeDocuments, EditWritesTheDataFileAndOpensTheDocumentInTheWordProcessor)
 {
     ScriptedShellService shell;
     const QString dataFile = mailMergeDataFile();
@@ -202,3 +205,5 @@ TEST_F(MailMergeDocuments, EditWritesTheDataFileAndOpensTheDocumentInTheWordProc
     EXPECT_EQ(messages.shown().last().text, QStringLiteral("MS Office/Word 97 or Higher is Required to Mail Merge"));
     EXPECT_EQ(messages.shown().last().title, QStringLiteral("Cannot Complete Merge:"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, MailMergeDocuments, everyStore(), storeName);

@@ -22,7 +22,7 @@ namespace {
 
 class Pictures : public ReportFixture {};
 
-TEST_F(Pictures, DISABLED_Pictures)
+TEST_P(Pictures, DISABLED_Pictures)
 {
     const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
     ASSERT_FALSE(out.isEmpty());
@@ -78,7 +78,7 @@ TEST_F(Pictures, DISABLED_Pictures)
     keep(pdf->writtenFiles().value(0), QStringLiteral("columns-portrait"), 1);
 
     // The preview of the same report, as the location's setting shows it.
-    folder.setDefault(QStringLiteral("PrintErrorReportsToScreen"), -1);
+    setDefault(QStringLiteral("PrintErrorReportsToScreen"), -1);
     report.PrintBatch(1, 1, QStringLiteral("88412"), QStringLiteral("03/31/2024"));
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* preview = qobject_cast<PrintPreviewWindow*>(w); preview && preview->isVisible()) {
@@ -91,5 +91,7 @@ TEST_F(Pictures, DISABLED_Pictures)
     }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, Pictures, everyStore(), storeName);
 
 } // namespace

@@ -87,7 +87,7 @@ protected:
     void SetUp() override
     {
         ReportStoreFixture::SetUp();
-        data(QStringLiteral("CREATE TABLE tblDailySales (SaleNum INTEGER PRIMARY KEY, Customer TEXT(40) COLLATE NOCASE, "
+        data(QStringLiteral("CREATE TABLE tblDailySales (SaleNum INTEGER PRIMARY KEY, Customer TEXT(40), "
                             "SoldOn DATETIME, InstallerID INTEGER)"));
         const struct {
             int num;
@@ -152,7 +152,7 @@ protected:
         customer.height = 260;
         details.items.push_back(customer);
         def.sections = {header, details};
-        report::writeReportFile(def, store + name);
+        report::writeReportFile(def, shopFiles + name);
     }
 
     // Runs the dialog of a group as the menu opens it, choosing in it what `choose` does.
@@ -199,7 +199,7 @@ protected:
     int runs = 0;
 };
 
-TEST_F(PrintOptions, ASingleDateAndARangePrintTheirSalesUnderTheSavedSelectionEachRunAfresh)
+TEST_P(PrintOptions, ASingleDateAndARangePrintTheirSalesUnderTheSavedSelectionEachRunAfresh)
 {
     auto pdf = toPdf(QStringLiteral("daily"));
     QStringList formulas;
@@ -240,21 +240,21 @@ TEST_F(PrintOptions, ASingleDateAndARangePrintTheirSalesUnderTheSavedSelectionEa
     EXPECT_GT(page.width(), page.height());
 }
 
-TEST_F(PrintOptions, TheInstallerReportsAreLimitedToTheInstallerAndPreviewUnderTheirDescription)
+TEST_P(PrintOptions, TheInstallerReportsAreLimitedToTheInstallerAndPreviewUnderTheirDescription)
 {
     toPdf(QStringLiteral("installer"));
     writeReport(QStringLiteral("InstallerSales.rpt"), QString());
     system(QStringLiteral("INSERT INTO Reports (RptName, Report_Description, Database, ReportType, ReportUsage, Module, "
                           "DateRange) VALUES ('InstallerSales.rpt', 'Installer Sales', 'Data', 'Report', 'User', 'Installer', 0)"));
     // The installer clause names the installer table; the report reads the sales under that name.
-    report::ReportDefinition def = report::readReportFile(store + QStringLiteral("InstallerSales.rpt"));
+    report::ReportDefinition def = report::readReportFile(shopFiles + QStringLiteral("InstallerSales.rpt"));
     report::DataTable installers;
     installers.alias = QStringLiteral("tlkpInstaller");
     installers.source = QStringLiteral("tblDailySales");
     def.tables = {installers};
     def.sections[1].items[0].source = QStringLiteral("{tlkpInstaller.Customer}");
     def.sorts.clear();
-    report::writeReportFile(def, store + QStringLiteral("InstallerSales.rpt"));
+    report::writeReportFile(def, shopFiles + QStringLiteral("InstallerSales.rpt"));
 
     QString formula;
     openDialog(QStringLiteral("Installer"), [&](frmPrint& w) {
@@ -274,13 +274,13 @@ TEST_F(PrintOptions, TheInstallerReportsAreLimitedToTheInstallerAndPreviewUnderT
     EXPECT_EQ(preview->pageCount(), 1);
 }
 
-TEST_F(PrintOptions, MissingChoicesAndFailingReportsAreToldAndTheWindowStaysOpen)
+TEST_P(PrintOptions, MissingChoicesAndFailingReportsAreToldAndTheWindowStaysOpen)
 {
     toPdf(QStringLiteral("failing"));
     writeReport(QStringLiteral("Broken.rpt"), QString());
-    report::ReportDefinition def = report::readReportFile(store + QStringLiteral("Broken.rpt"));
+    report::ReportDefinition def = report::readReportFile(shopFiles + QStringLiteral("Broken.rpt"));
     def.tables[0].source = QStringLiteral("tblNoSuchTable");
-    report::writeReportFile(def, store + QStringLiteral("Broken.rpt"));
+    report::writeReportFile(def, shopFiles + QStringLiteral("Broken.rpt"));
     system(QStringLiteral("INSERT INTO Reports (RptName, Report_Description, Database, ReportType, ReportUsage, Module, "
                           "DateRange) VALUES ('Broken.rpt', 'Broken Report', 'Data', 'Report', 'User', 'DailyReports', 0), "
                           "('Gone.rpt', 'Gone Report', 'Data', 'Report', 'User', 'DailyReports', 0)"));
@@ -312,14 +312,14 @@ TEST_F(PrintOptions, MissingChoicesAndFailingReportsAreToldAndTheWindowStaysOpen
 
 // A formula that fails while the report runs (here a division by zero) is
 // told with the way to find it in the program's own designer.
-TEST_F(PrintOptions, AFailingFormulaIsToldWithTheWayToItInTheProgramsDesigner)
+TEST_P(PrintOptions, AFailingFormulaIsToldWithTheWayToItInTheProgramsDesigner)
 {
     toPdf(QStringLiteral("formula"));
     writeReport(QStringLiteral("Ratio.rpt"), QString());
-    report::ReportDefinition def = report::readReportFile(store + QStringLiteral("Ratio.rpt"));
+    report::ReportDefinition def = report::readReportFile(shopFiles + QStringLiteral("Ratio.rpt"));
     def.formulas.push_back({QStringLiteral("Ratio"), QStringLiteral("1 / ({tblDailySales.SaleNum} - {tblDailySales.SaleNum})")});
     def.sections[1].items[0].source = QStringLiteral("{@Ratio}");
-    report::writeReportFile(def, store + QStringLiteral("Ratio.rpt"));
+    report::writeReportFile(def, shopFiles + QStringLiteral("Ratio.rpt"));
     system(QStringLiteral("INSERT INTO Reports (RptName, Report_Description, Database, ReportType, ReportUsage, Module, "
                           "DateRange) VALUES ('Ratio.rpt', 'Sales Ratio', 'Data', 'Report', 'User', 'DailyReports', 0)"));
     openDialog(QStringLiteral("DailyReports"), [&](frmPrint& w) {
@@ -340,7 +340,7 @@ TEST_F(PrintOptions, AFailingFormulaIsToldWithTheWayToItInTheProgramsDesigner)
 // The destination opens chosen: the screen the first time, then the one
 // printed to last. The dates shown follow the date option however it was
 // chosen: a click, a screen reader's action or the program.
-TEST_F(PrintOptions, TheDestinationOpensChosenAndTheDatesFollowTheOptionHoweverItIsChosen)
+TEST_P(PrintOptions, TheDestinationOpensChosenAndTheDatesFollowTheOptionHoweverItIsChosen)
 {
     QStringList opened;
     openDialog(QStringLiteral("DailyReports"), [&](frmPrint& w) {
@@ -399,7 +399,7 @@ TEST_F(PrintOptions, TheDestinationOpensChosenAndTheDatesFollowTheOptionHoweverI
 // A report added as a copy takes its source's settings, its dates among them,
 // and prints the rows of the date chosen under that date; a report without a
 // date field prints every row and names no date over them.
-TEST_F(PrintOptions, TheHeadingNamesTheDatesOnlyOfAReportThatTakesThem)
+TEST_P(PrintOptions, TheHeadingNamesTheDatesOnlyOfAReportThatTakesThem)
 {
     fillEntry = [](RptAdd& w) {
         w.fldRptName->setText(QStringLiteral("Sales Copy.rpt"));
@@ -430,13 +430,13 @@ TEST_F(PrintOptions, TheHeadingNamesTheDatesOnlyOfAReportThatTakesThem)
     system(QStringLiteral("INSERT INTO Reports (RptName, Report_Description, Database, ReportType, ReportUsage, Module, "
                           "DateRange, DateField) SELECT 'Undated.rpt', 'Undated Sales', Database, ReportType, ReportUsage, "
                           "Module, DateRange, NULL FROM Reports WHERE RptName = 'DailySales.rpt'"));
-    QFile::copy(store + QStringLiteral("DailySales.rpt"), store + QStringLiteral("Undated.rpt"));
+    QFile::copy(shopFiles + QStringLiteral("DailySales.rpt"), shopFiles + QStringLiteral("Undated.rpt"));
     const QString undated = printedFor(QStringLiteral("Undated Sales"), QDate(2004, 3, 6));
     for (const char* shown : {"Abbott", "Baker", "Dunning"}) { EXPECT_TRUE(undated.contains(QLatin1String(shown))) << shown; }
     EXPECT_FALSE(undated.contains(QLatin1String("Reporting Date"))) << undated.toStdString();
 }
 
-TEST_F(PrintOptions, TheUsersProfilePrinterIsChosenByThePrinterTypeAndItsFlags)
+TEST_P(PrintOptions, TheUsersProfilePrinterIsChosenByThePrinterTypeAndItsFlags)
 {
     struct Case {
         const char* user;
@@ -475,5 +475,7 @@ TEST_F(PrintOptions, TheUsersProfilePrinterIsChosenByThePrinterTypeAndItsFlags)
         EXPECT_EQ(chosen.name, QLatin1String(c.name));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, PrintOptions, everyStore(), storeName);
 
 } // namespace

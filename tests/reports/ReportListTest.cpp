@@ -94,7 +94,7 @@ protected:
     std::function<void(RptAdd&)> fill;
 };
 
-TEST_F(ReportList, AddModifyAndDeleteGoThroughTheEntryWindowAndTheListReadsAgain)
+TEST_P(ReportList, AddModifyAndDeleteGoThroughTheEntryWindowAndTheListReadsAgain)
 {
     RptLst* list = openList();
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Setup Reports"));
@@ -166,7 +166,7 @@ TEST_F(ReportList, AddModifyAndDeleteGoThroughTheEntryWindowAndTheListReadsAgain
     EXPECT_EQ(rowValue(QStringLiteral("ShelfLabels2.rpt"), "RptName"), QStringLiteral("<no row>"));
 }
 
-TEST_F(ReportList, DeleteNeedsTheDeleteRight)
+TEST_P(ReportList, DeleteNeedsTheDeleteRight)
 {
     gbDeleteAuthority = false;
     RptLst* list = openList();
@@ -177,7 +177,7 @@ TEST_F(ReportList, DeleteNeedsTheDeleteRight)
     EXPECT_EQ(listed(*list).size(), before);
 }
 
-TEST_F(ReportList, AChangedRowAsksOnClosingAndCancelKeepsTheWindowWithTheChanges)
+TEST_P(ReportList, AChangedRowAsksOnClosingAndCancelKeepsTheWindowWithTheChanges)
 {
     struct Case {
         int answer;
@@ -216,12 +216,11 @@ TEST_F(ReportList, AChangedRowAsksOnClosingAndCancelKeepsTheWindowWithTheChanges
     EXPECT_FALSE(unchanged.isVisible());
 }
 
-TEST_F(ReportList, MailMergeCopiesTakeTheSettingsAndTheDocumentAndNeverLoseTheSource)
+TEST_P(ReportList, MailMergeCopiesTakeTheSettingsAndTheDocumentAndNeverLoseTheSource)
 {
-    TempFolder documents;
-    gsMailMergeFolder = documents.path();
+    const QString documents = mailMergeDocuments();
     {
-        QFile source(documents.file(QStringLiteral("DishInv.dot")));
+        QFile source(documents + QStringLiteral("DishInv.dot"));
         ASSERT_TRUE(source.open(QIODevice::WriteOnly));
         source.write("the invoice letter");
     }
@@ -246,7 +245,7 @@ TEST_F(ReportList, MailMergeCopiesTakeTheSettingsAndTheDocumentAndNeverLoseTheSo
         EXPECT_EQ(w->fldModule->Value().toString(), QStringLiteral("Invoicing"));
         w->OkAdd->click();
         EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
-        EXPECT_EQ(readText(documents.file(QStringLiteral("DishInv2.dot"))), QStringLiteral("the invoice letter"));
+        EXPECT_EQ(readText(documents + QStringLiteral("DishInv2.dot")), QStringLiteral("the invoice letter"));
         EXPECT_EQ(rowValue(QStringLiteral("DishInv2.dot"), "Module"), QStringLiteral("Invoicing"));
         EXPECT_EQ(rowValue(QStringLiteral("DishInv2.dot"), "DateRange"), QString());
     }
@@ -266,7 +265,7 @@ TEST_F(ReportList, MailMergeCopiesTakeTheSettingsAndTheDocumentAndNeverLoseTheSo
             w->OkAdd->click();
             ASSERT_EQ(messages.shown().size(), 1) << name;
             EXPECT_TRUE(texts().first().startsWith(QLatin1String("Error Occurred in Procedure:  RptAdd.OkAddClick"))) << name;
-            EXPECT_EQ(readText(documents.file(QStringLiteral("DishInv.dot"))), QStringLiteral("the invoice letter"));
+            EXPECT_EQ(readText(documents + QStringLiteral("DishInv.dot")), QStringLiteral("the invoice letter"));
             messages.clear();
         }
     }
@@ -280,7 +279,7 @@ TEST_F(ReportList, MailMergeCopiesTakeTheSettingsAndTheDocumentAndNeverLoseTheSo
         EXPECT_EQ(messages.shown().first().text, QStringLiteral("Please copy your Word Document into the Merge Document Folder."));
         EXPECT_EQ(messages.shown().first().title, QStringLiteral("Word Document Document Does not Exist:"));
         EXPECT_EQ(rowValue(QStringLiteral("Welcome.dot"), "RptName"), QStringLiteral("<no row>"));
-        QFile::copy(documents.file(QStringLiteral("DishInv.dot")), documents.file(QStringLiteral("Welcome.dot")));
+        QFile::copy(documents + QStringLiteral("DishInv.dot"), documents + QStringLiteral("Welcome.dot"));
         w->OkAdd->click();
         EXPECT_EQ(rowValue(QStringLiteral("Welcome.dot"), "ReportType"), QStringLiteral("MailMerge"));
     }
@@ -289,10 +288,9 @@ TEST_F(ReportList, MailMergeCopiesTakeTheSettingsAndTheDocumentAndNeverLoseTheSo
 // Add makes the new row's report file: a copy of a chosen report, or an
 // empty report; Edit Report then opens it. A file already there is kept for
 // an empty start and replaced by a copy only when the person says so.
-TEST_F(ReportList, AddStartsTheNewReportFromACopyOrFromAnEmptyReport)
+TEST_P(ReportList, AddStartsTheNewReportFromACopyOrFromAnEmptyReport)
 {
     RptLst* list = openList();
-    gsSystemDBPath = store;
     struct Case {
         const char* name;
         const char* startFrom; // the file copied, empty: an empty report
@@ -300,11 +298,11 @@ TEST_F(ReportList, AddStartsTheNewReportFromACopyOrFromAnEmptyReport)
         bool saved;
     };
     for (const char* name : {"Mine.rpt", "Spare.rpt"}) {
-        QFile own(store + QLatin1String(name));
+        QFile own(shopFiles + QLatin1String(name));
         ASSERT_TRUE(own.open(QIODevice::WriteOnly));
         own.write(report::reportXml(designer::DesignDocument::blankReport()));
     }
-    const QByteArray mine = readText(store + QStringLiteral("Mine.rpt")).toUtf8();
+    const QByteArray mine = readText(shopFiles + QStringLiteral("Mine.rpt")).toUtf8();
     const Case cases[] = {
         {"Weekly Installs.rpt", "InstalledCompletedOrders.Rpt", 0, true},
         {"Blank Listing.rpt", "", 0, true},
@@ -345,13 +343,13 @@ TEST_F(ReportList, AddStartsTheNewReportFromACopyOrFromAnEmptyReport)
             EXPECT_EQ(messages.shown().first().title, QStringLiteral("Replace Report File:"));
         }
     }
-    const auto fileOf = [&](const char* name) { return readText(ReportCatalogue::reportFile(store, QLatin1String(name))); };
+    const auto fileOf = [&](const char* name) { return readText(ReportCatalogue::reportFile(shopFiles, QLatin1String(name))); };
     EXPECT_EQ(fileOf("Weekly Installs.rpt"), fileOf("InstalledCompletedOrders.Rpt"));
-    EXPECT_EQ(report::readReportFile(store + QStringLiteral("Blank Listing.rpt")).title, QStringLiteral("Described Blank Listing.rpt"));
-    EXPECT_EQ(readText(store + QStringLiteral("Mine.rpt")).toUtf8(), mine);
-    EXPECT_EQ(readText(store + QStringLiteral("Spare.rpt")), fileOf("happycdt.rpt")) << "Yes replaced the file itself";
-    EXPECT_FALSE(QFileInfo::exists(store + QStringLiteral("spare.rpt"))) << "no second file in another case";
-    EXPECT_FALSE(QFileInfo::exists(store + QStringLiteral("Copy Onto Itself.rpt")));
+    EXPECT_EQ(report::readReportFile(shopFiles + QStringLiteral("Blank Listing.rpt")).title, QStringLiteral("Described Blank Listing.rpt"));
+    EXPECT_EQ(readText(shopFiles + QStringLiteral("Mine.rpt")).toUtf8(), mine);
+    EXPECT_EQ(readText(shopFiles + QStringLiteral("Spare.rpt")), fileOf("happycdt.rpt")) << "Yes replaced the file itself";
+    EXPECT_FALSE(QFileInfo::exists(shopFiles + QStringLiteral("spare.rpt"))) << "no second file in another case";
+    EXPECT_FALSE(QFileInfo::exists(shopFiles + QStringLiteral("Copy Onto Itself.rpt")));
 
     // Edit Report opens the new row's file: the report it was copied from.
     selectRow(*list, QStringLiteral("Weekly Installs.rpt"));
@@ -359,7 +357,7 @@ TEST_F(ReportList, AddStartsTheNewReportFromACopyOrFromAnEmptyReport)
     EXPECT_TRUE(messages.shown().isEmpty() || messages.shown().size() == 1) << texts().join(u'|').toStdString();
     auto* designer = qobject_cast<frmReportDesigner*>(windowOpeners().instance(QStringLiteral("frmReportDesigner")));
     ASSERT_NE(designer, nullptr);
-    const report::ReportDefinition copied = report::readReportFile(store + QStringLiteral("InstalledCompletedOrders.Rpt"));
+    const report::ReportDefinition copied = report::readReportFile(shopFiles + QStringLiteral("InstalledCompletedOrders.Rpt"));
     EXPECT_EQ(designer->document().definition().sections, copied.sections);
     EXPECT_EQ(designer->document().definition().formulas, copied.formulas);
 }
@@ -367,7 +365,7 @@ TEST_F(ReportList, AddStartsTheNewReportFromACopyOrFromAnEmptyReport)
 // Add opens over the main window of a 1024 x 768 screen, wherever that main
 // window stands, within its area and at a size that shows what it holds:
 // every control whole, the choice of the report to start from among them.
-TEST_F(ReportList, AddOpensWithinTheMainWindowAtASizeThatShowsItsControls)
+TEST_P(ReportList, AddOpensWithinTheMainWindowAtASizeThatShowsItsControls)
 {
     for (const QPoint at : {QPoint(0, 0), QPoint(600, 40)}) {
         SCOPED_TRACE(at.x());
@@ -407,7 +405,7 @@ TEST_F(ReportList, AddOpensWithinTheMainWindowAtASizeThatShowsItsControls)
 
 // The printed list of reports: every description and file name whole, even a
 // long one, and each heading clear of the next.
-TEST_F(ReportList, ThePrintedListShowsDescriptionsAndFileNamesWholeUnderHeadingsThatDoNotTouch)
+TEST_P(ReportList, ThePrintedListShowsDescriptionsAndFileNamesWholeUnderHeadingsThatDoNotTouch)
 {
     system(QStringLiteral("INSERT INTO Reports (RptName, Report_Description, Database, ReportType, ReportUsage, Module, "
                           "Orientation, NumOfLabels) VALUES ('Installations With Their Receivers And Cards By Installer.rpt', "
@@ -440,14 +438,13 @@ TEST_F(ReportList, ThePrintedListShowsDescriptionsAndFileNamesWholeUnderHeadings
 // Edit Report opens the row's file in the program's own designer, whatever
 // the organisation's setting for an outside designer and whatever program the
 // settings name; a row whose file is missing is said so, and nothing starts.
-TEST_F(ReportList, EditReportOpensTheFileInTheProgramsDesignerAndAMissingOneStartsNothing)
+TEST_P(ReportList, EditReportOpensTheFileInTheProgramsDesignerAndAMissingOneStartsNothing)
 {
     ScriptedShellService shell;
-    QFile::copy(store + QStringLiteral("instlst.rpt"), store + QStringLiteral("My Report.rpt"));
+    QFile::copy(shopFiles + QStringLiteral("instlst.rpt"), shopFiles + QStringLiteral("My Report.rpt"));
     system(QStringLiteral("INSERT INTO Reports (RptName, Report_Description, Database, ReportType, ReportUsage, Module) "
                           "VALUES ('My Report.rpt', 'Mine', 'Data', 'Report', 'User', 'DailyReports'), "
                           "('Missing.rpt', 'Missing Listing', 'Data', 'Report', 'User', 'DailyReports')"));
-    gsSystemDBPath = store;
     TempFolder programs;
     const QString writer = programs.file(QStringLiteral("designer"));
     {
@@ -467,10 +464,10 @@ TEST_F(ReportList, EditReportOpensTheFileInTheProgramsDesignerAndAMissingOneStar
         auto* designer = qobject_cast<frmReportDesigner*>(windowOpeners().instance(QStringLiteral("frmReportDesigner")));
         ASSERT_NE(designer, nullptr);
         EXPECT_EQ(designer->windowTitle(), QStringLiteral("Quenzar - Report Designer"));
-        EXPECT_EQ(designer->ReportName(), store + QStringLiteral("My Report.rpt"));
+        EXPECT_EQ(designer->ReportName(), shopFiles + QStringLiteral("My Report.rpt"));
         EXPECT_EQ(designer->LogonServer(), QStringLiteral("Quenzar"));
         // The report as its file holds it; only the logons of its tables are the session's.
-        const report::ReportDefinition file = report::readReportFile(store + QStringLiteral("instlst.rpt"));
+        const report::ReportDefinition file = report::readReportFile(shopFiles + QStringLiteral("instlst.rpt"));
         EXPECT_EQ(designer->document().definition().sections, file.sections);
         EXPECT_EQ(designer->document().definition().formulas, file.formulas);
     }
@@ -486,15 +483,15 @@ TEST_F(ReportList, EditReportOpensTheFileInTheProgramsDesignerAndAMissingOneStar
     EXPECT_EQ(messages.shown().first().buttons, MsgButtons::OKOnly | MsgButtons::Information);
     auto* designer = qobject_cast<frmReportDesigner*>(windowOpeners().instance(QStringLiteral("frmReportDesigner")));
     ASSERT_NE(designer, nullptr);
-    EXPECT_EQ(designer->ReportName(), store + QStringLiteral("My Report.rpt")) << "the designer was left as it was";
+    EXPECT_EQ(designer->ReportName(), shopFiles + QStringLiteral("My Report.rpt")) << "the designer was left as it was";
     EXPECT_EQ(designer->document().definition().sections,
-              report::readReportFile(store + QStringLiteral("instlst.rpt")).sections);
-    EXPECT_FALSE(QFileInfo::exists(store + QStringLiteral("Missing.rpt")));
+              report::readReportFile(shopFiles + QStringLiteral("instlst.rpt")).sections);
+    EXPECT_FALSE(QFileInfo::exists(shopFiles + QStringLiteral("Missing.rpt")));
     EXPECT_TRUE(shell.started.isEmpty());
     gsReportWriterPath.clear();
 }
 
-TEST_F(ReportList, PrintReportListingPrintsTheListReportOfTheFolder)
+TEST_P(ReportList, PrintReportListingPrintsTheListReportOfTheFolder)
 {
     auto pdf = toPdf(QStringLiteral("list"));
     RptLst* list = openList();
@@ -502,7 +499,7 @@ TEST_F(ReportList, PrintReportListingPrintsTheListReportOfTheFolder)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     ASSERT_EQ(pdf->writtenFiles().size(), 1);
     EXPECT_TRUE(pdfPages(pdf->writtenFiles().first()).join(u'\n').contains(QLatin1String("Installed Completed Orders")));
-    QFile::remove(store + QStringLiteral("RptLst.rpt"));
+    QFile::remove(shopFiles + QStringLiteral("RptLst.rpt"));
     list->cmdPrint()->click();
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(texts().first().startsWith(QLatin1String("Error Occurred in Procedure:  RptLst.cmdReportClick\rError Number  53")));
@@ -510,25 +507,25 @@ TEST_F(ReportList, PrintReportListingPrintsTheListReportOfTheFolder)
 
 class ReportRefresh : public ReportStoreFixture {};
 
-TEST_F(ReportRefresh, EveryReportFileButTheListIsLoggedOnCheckedAndSavedWithoutThePassword)
+TEST_P(ReportRefresh, EveryReportFileButTheListIsLoggedOnCheckedAndSavedWithoutThePassword)
 {
-    const QString list = readText(store + QStringLiteral("RptLst.rpt"));
+    const QString list = readText(shopFiles + QStringLiteral("RptLst.rpt"));
     // A table of another server before a caller-fed one, then one of the server: the round stops at the fed one.
-    report::ReportDefinition def = report::readReportFile(store + QStringLiteral("instlst.rpt"));
-    QFile::rename(store + QStringLiteral("RptLst.rpt"), store + QStringLiteral("rptlst.RPT"));
+    report::ReportDefinition def = report::readReportFile(shopFiles + QStringLiteral("instlst.rpt"));
+    QFile::rename(shopFiles + QStringLiteral("RptLst.rpt"), shopFiles + QStringLiteral("rptlst.RPT"));
     def.tables.front().server = QStringLiteral("quenzar");
-    report::writeReportFile(def, store + QStringLiteral("Mixed.Rpt"));
+    report::writeReportFile(def, shopFiles + QStringLiteral("Mixed.Rpt"));
 
     QStringList shown;
     const reports::RefreshResult result = reports::refreshReportFiles(
-        store, {QStringLiteral("QUSER"), QStringLiteral("s3cret"), QStringLiteral("Quenzar")},
+        shopFiles, {QStringLiteral("QUSER"), QStringLiteral("s3cret"), QStringLiteral("Quenzar")},
         [&](const QString& path) { shown.append(path); });
     EXPECT_EQ(result.listed, shown.size());
     EXPECT_TRUE(result.skipped.empty()) << result.skipped.front().file.toStdString() << ": "
                                         << result.skipped.front().reason.toStdString();
-    EXPECT_TRUE(shown.contains(store + QStringLiteral("rptlst.RPT")));
-    EXPECT_TRUE(shown.contains(store + QStringLiteral("Mixed.Rpt")));
-    EXPECT_EQ(readText(store + QStringLiteral("rptlst.RPT")), list) << "the list's own report is left alone";
+    EXPECT_TRUE(shown.contains(shopFiles + QStringLiteral("rptlst.RPT")));
+    EXPECT_TRUE(shown.contains(shopFiles + QStringLiteral("Mixed.Rpt")));
+    EXPECT_EQ(readText(shopFiles + QStringLiteral("rptlst.RPT")), list) << "the list's own report is left alone";
     for (const QString& path : shown) {
         const QString text = readText(path);
         EXPECT_FALSE(text.contains(QLatin1String("s3cret"))) << path.toStdString();
@@ -539,7 +536,7 @@ TEST_F(ReportRefresh, EveryReportFileButTheListIsLoggedOnCheckedAndSavedWithoutT
             EXPECT_EQ(t.logonUser, QStringLiteral("QUSER")) << path.toStdString() << " " << t.alias.toStdString();
         }
     }
-    const report::ReportDefinition mixed = report::readReportFile(store + QStringLiteral("Mixed.Rpt"));
+    const report::ReportDefinition mixed = report::readReportFile(shopFiles + QStringLiteral("Mixed.Rpt"));
     EXPECT_EQ(mixed.tables.front().logonDatabase, QStringLiteral(" ")) << "a server differing only in case gets the full logon";
 
     // The stop rule, on a report of three tables.
@@ -565,20 +562,20 @@ TEST_F(ReportRefresh, EveryReportFileButTheListIsLoggedOnCheckedAndSavedWithoutT
 // them; one it cannot (no report, a table its database lacks) is left as it
 // was, the others after it are still refreshed, and the end says which were
 // left and why. An empty folder ends at once.
-TEST_F(ReportRefresh, TheWindowRefreshesWhatItCanAndSaysWhichFilesItLeftAndWhy)
+TEST_P(ReportRefresh, TheWindowRefreshesWhatItCanAndSaysWhichFilesItLeftAndWhy)
 {
     frmUpdateReports w;
     w.setODBCName(QStringLiteral("Quenzar"));
     w.cmdUpdateReports->click();
     EXPECT_EQ(texts(), QStringList{"Update Complete"}) << "the reports fed by their window among them";
     EXPECT_TRUE(w.cmdUpdateReports->isEnabled());
-    EXPECT_TRUE(w.txtReport->text().startsWith(store));
+    EXPECT_TRUE(w.txtReport->text().startsWith(shopFiles));
     messages.clear();
 
     // A report of its window's rows that declares none of its fields refreshes too.
-    report::ReportDefinition fed = report::readReportFile(store + QStringLiteral("instlst.rpt"));
+    report::ReportDefinition fed = report::readReportFile(shopFiles + QStringLiteral("instlst.rpt"));
     fed.tables.front().fields.clear();
-    report::writeReportFile(fed, store + QStringLiteral("Fed.rpt"));
+    report::writeReportFile(fed, shopFiles + QStringLiteral("Fed.rpt"));
     const struct {
         const char* name;
         QByteArray content;
@@ -593,15 +590,15 @@ TEST_F(ReportRefresh, TheWindowRefreshesWhatItCanAndSaysWhichFilesItLeftAndWhy)
                        }(),
                        "tblNoSuchTable"}};
     for (const auto& u : unreadable) {
-        QFile file(store + QLatin1String(u.name));
+        QFile file(shopFiles + QLatin1String(u.name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(u.content);
     }
     // Every other file is refreshed, before and after the ones left.
     for (const char* name : {"Invoice.rpt", "happycdt.rpt"}) {
-        report::ReportDefinition def = report::readReportFile(store + QLatin1String(name));
+        report::ReportDefinition def = report::readReportFile(shopFiles + QLatin1String(name));
         for (report::DataTable& t : def.tables) { t.logonUser.clear(); }
-        report::writeReportFile(def, store + QLatin1String(name));
+        report::writeReportFile(def, shopFiles + QLatin1String(name));
     }
     w.cmdUpdateReports->click();
     ASSERT_EQ(messages.shown().size(), 1);
@@ -616,16 +613,21 @@ TEST_F(ReportRefresh, TheWindowRefreshesWhatItCanAndSaysWhichFilesItLeftAndWhy)
     EXPECT_FALSE(said.contains(QLatin1String("Fed.rpt")));
     EXPECT_FALSE(said.contains(QLatin1String("instlst.rpt")));
     for (const char* name : {"Invoice.rpt", "happycdt.rpt"}) {
-        EXPECT_EQ(report::readReportFile(store + QLatin1String(name)).tables.front().logonUser, gclsData->DBUserID()) << name;
+        EXPECT_EQ(report::readReportFile(shopFiles + QLatin1String(name)).tables.front().logonUser, gclsData->DBUserID()) << name;
     }
-    QFile broken(store + QStringLiteral("Broken.rpt"));
+    QFile broken(shopFiles + QStringLiteral("Broken.rpt"));
     ASSERT_TRUE(broken.open(QIODevice::ReadOnly));
     EXPECT_EQ(broken.readAll(), QByteArray("not a report"));
     EXPECT_TRUE(w.cmdUpdateReports->isEnabled());
     messages.clear();
 
+    // The shop's report folder moved to an empty one.
     TempFolder empty;
-    gclsData->setDBPath(empty.path());
+    if (onServerShop()) {
+        setSharedReportsFolder(empty.path());
+    } else {
+        gclsData->setDBPath(empty.path());
+    }
     w.cmdUpdateReports->click();
     EXPECT_TRUE(messages.shown().isEmpty());
 }
@@ -635,7 +637,7 @@ TEST_F(ReportRefresh, TheWindowRefreshesWhatItCanAndSaysWhichFilesItLeftAndWhy)
 // by QUENZAR_SCREENSHOTS for a person to look at. Run by hand:
 //   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/reports/test_reports
 //   --gtest_also_run_disabled_tests --gtest_filter='ReportList.DISABLED_Screenshots'
-TEST_F(ReportList, DISABLED_Screenshots)
+TEST_P(ReportList, DISABLED_Screenshots)
 {
     const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
     ASSERT_FALSE(out.isEmpty());
@@ -662,5 +664,8 @@ TEST_F(ReportList, DISABLED_Screenshots)
     });
     windowOpeners().openModal(QStringLiteral("frmPrint"), {{QStringLiteral("ReportingModule"), QStringLiteral("DailyReports")}});
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, ReportList, everyStore(), storeName);
+INSTANTIATE_TEST_SUITE_P(Stores, ReportRefresh, everyStore(), storeName);
 
 } // namespace

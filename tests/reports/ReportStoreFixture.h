@@ -1,13 +1,16 @@
 #pragma once
-// What the report window tests start from: a data folder made and upgraded as
-// the program makes it (with the report files it ships), open as the global
+// What the report window tests start from: a shop's data made as the program
+// makes a new one, on the store of the suite's parameter (a data folder with
+// the report files it ships, or a shop on the test server whose shared
+// reports folder holds them: tests/shell/StoreFolder), open as the global
 // data object, the reports subsystem's windows registered, the report engine
-// reading the folder's databases, and the program's printer pointed at PDF
-// files or a recording on demand.
+// reading the shop's databases, and the program's printer pointed at PDF
+// files or a recording on demand. Its suites are TEST_P, instantiated with
+// everyStore() and named with storeName.
 
-#include "core/NewFolderRows.h"
-#include "core/ProgramEnd.h"
+#include "core/Globals.h"
 #include "core/ReportDatabases.h"
+#include "core/ReportsFolder.h"
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
 #include "platform/dao/Database.h"
@@ -17,16 +20,19 @@
 #include "platform/print/PrinterObject.h"
 #include "platform/report/ReportData.h"
 #include "reports/ReportsWindows.h"
-#include "schema/DataFolder.h"
-#include "schema/SchemaTools.h"
+#include "tests/reports/ReportShop.h"
 #include "tests/support/WindowFixture.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QPointer>
 #include <QtCore/QSettings>
 #include <QtWidgets/QApplication>
 #include <optional>
 
-class ReportStoreFixture : public WindowFixture {
+// The fixture's own store is its parameter; WindowFixture's data database is
+// not used (the shop's data is the global data object's), so its store stays
+// the folder and makes no schemas of its own on the server.
+class ReportStoreFixture : public WindowFixture, public ::testing::WithParamInterface<Store> {
 protected:
     ReportStoreFixture() : WindowFixture({.userId = QStringLiteral("CLERK"), .dataDatabase = false}) {}
 
@@ -34,11 +40,11 @@ protected:
     {
         WindowFixture::SetUp();
         reports::registerWindows();
-        store = folder.path() + QStringLiteral("store/");
-        schema::createNewDataFolder(store, QStringLiteral("reports"));
-        schema::installSchemaCheck();
+        reporttest::makeShop(shop, GetParam());
+        if (HasFatalFailure()) { return; }
+        shopFiles = shop->path();
         openStore();
-        setSchemaCheck({});
+        if (HasFatalFailure()) { return; }
         previousResolver = report::databaseResolver();
         installReportDatabases();
         ASSERT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
@@ -61,19 +67,40 @@ protected:
         }
         windowOpeners().setModalRunner({});
         WindowFixture::TearDown();
+        shop.reset();
         QSettings().remove(QStringLiteral("Database"));
     }
 
-    // Opens the global data object on the folder as the start-up does (again
+    bool onServerShop() const { return GetParam() == Store::Server; }
+
+    // Opens the global data object on the shop as the start-up does (again
     // after the location's settings changed).
     void openStore()
     {
-        ScopedEndProgramThrows ends;
-        gclsData = std::make_shared<clsData>();
-        gclsData->setDBPath(store);
-        gclsData->setDBType(QStringLiteral("ACCESS"));
-        gclsData->dbOpenAccess();
-        ASSERT_TRUE(gclsData && gclsData->dbData());
+        reporttest::openShop(*shop);
+    }
+
+    // A connection of another workstation of the shop to one of its databases.
+    std::shared_ptr<dao::Database> otherWorkstation(dao::server::ShopDatabase which) const
+    {
+        return shop->openDatabase(shopFileName(which));
+    }
+
+    // The folder of the mail-merge documents, where the program looks for
+    // them: on a data folder, the one the workstation's preferences name; a
+    // shop on its server keeps them in its shared reports folder.
+    QString mailMergeDocuments()
+    {
+        QString documents = shopFiles;
+        if (onServerShop()) {
+            gsMailMergeFolder.clear();
+        } else {
+            documents = folder.path() + QStringLiteral("documents/");
+            QDir().mkpath(documents);
+            gsMailMergeFolder = documents;
+        }
+        EXPECT_EQ(mailMergeFolder(), documents);
+        return documents;
     }
 
     void data(const QString& sql) { gclsData->dbData()->Execute(sql, dao::dbFailOnError); }
@@ -96,7 +123,10 @@ protected:
         return out;
     }
 
-    QString store;
+    std::optional<StoreFolder> shop;
+    // The folder of the shop's report files (ending in '/'): the data folder,
+    // or the shared reports folder of a shop on its server.
+    QString shopFiles;
     TempFolder pdfs;
     std::optional<print::ScopedPrinterOutput> printer;
     report::DatabaseResolver previousResolver;

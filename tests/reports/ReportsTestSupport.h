@@ -1,32 +1,47 @@
 #pragma once
-// What the report tests start from: a data folder open as the global data
-// object (its location's provider gives the number captions), scripted
-// message boxes and print dialogs, and the program's printer object pointed
-// at a recording or at PDF files.
+// What the report tests start from: a shop's data on the store of the suite's
+// parameter (tests/reports/ReportShop.h) open as the global data object (its
+// location's provider gives the number captions), scripted message boxes and
+// print dialogs, and the program's printer object pointed at a recording or
+// at PDF files. Its suites are TEST_P, instantiated with everyStore().
 
 #include "core/clsData.h"
 #include "platform/print/PrintDialogs.h"
 #include "platform/print/PrinterObject.h"
 #include "platform/runtime/MessageService.h"
-#include "tests/core/DataFolder.h"
 #include "tests/platform/print/PrintTestSupport.h"
+#include "tests/reports/ReportShop.h"
 
+#include <QtCore/QSettings>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 
-class ReportFixture : public ::testing::Test {
+class ReportFixture : public ::testing::Test, public ::testing::WithParamInterface<Store> {
 protected:
     void SetUp() override
     {
+        reporttest::makeShop(shop, GetParam());
+        if (HasFatalFailure()) { return; }
         // Provider 2 captions its numbers "Serial Number" and "Card Number".
-        folder.setDefault(QStringLiteral("DefaultProvider"), 2);
-        openGlobalData(folder.path());
+        setDefault(QStringLiteral("DefaultProvider"), 2);
+        openShop();
     }
     void TearDown() override
     {
         printer.reset();
         gclsData.reset();
+        shop.reset();
+        unregisterNewFolderFiles(QStringLiteral("reports"));
+        QSettings().remove(QStringLiteral("Database"));
+    }
+
+    // Opens the global data object on the shop as the start-up does.
+    void openShop() { reporttest::openShop(*shop); }
+    // Sets a number of the location's settings row, as the settings window keeps it.
+    void setDefault(const QString& column, int value)
+    {
+        shop->execute(System, QStringLiteral("UPDATE DEFAULTS SET [%1] = %2").arg(column).arg(value));
     }
 
     // Points the program's printer object at a recording with fixed metrics.
@@ -55,7 +70,7 @@ protected:
         return texts;
     }
 
-    DataFolder folder;
+    std::optional<StoreFolder> shop;
     TempFolder pdfs;
     ScopedScriptedMessages messages;
     print::ScopedScriptedPrintDialogs dialogs;

@@ -58,7 +58,7 @@ QString fileText(const QString& path)
 
 class ShippedReports : public ReportStoreFixture {};
 
-TEST_F(ShippedReports, EveryNewDataFolderHoldsThemAndEachReadsTheFoldersDatabases)
+TEST_P(ShippedReports, EveryNewDataFolderHoldsThemAndEachReadsTheFoldersDatabases)
 {
     const QStringList names = reports::shippedReportNames();
     for (const char* name : {"Invoice.rpt", "Invwork.rpt", "OrgLab.rpt", "OutStdEq.rpt", "RptLst.rpt", "instlst.rpt",
@@ -67,8 +67,8 @@ TEST_F(ShippedReports, EveryNewDataFolderHoldsThemAndEachReadsTheFoldersDatabase
     }
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
-        ASSERT_TRUE(QFileInfo::exists(store + name));
-        EXPECT_EQ(fileText(store + name).toUtf8(), reports::shippedReport(name));
+        ASSERT_TRUE(QFileInfo::exists(shopFiles + name));
+        EXPECT_EQ(fileText(shopFiles + name).toUtf8(), reports::shippedReport(name));
         try {
             report::Application application;
             application.OpenReport(reportFilePath(name))->Database().Verify();
@@ -78,7 +78,7 @@ TEST_F(ShippedReports, EveryNewDataFolderHoldsThemAndEachReadsTheFoldersDatabase
     }
 }
 
-TEST_F(ShippedReports, AFolderKeepsItsOwnFileOfTheSameNameAndAFolderThatCannotTakeThemIsNamed)
+TEST(ShippedReportFiles, AFolderKeepsItsOwnFileOfTheSameNameAndAFolderThatCannotTakeThemIsNamed)
 {
     TempFolder other;
     {
@@ -101,7 +101,7 @@ TEST_F(ShippedReports, AFolderKeepsItsOwnFileOfTheSameNameAndAFolderThatCannotTa
     }
 }
 
-TEST_F(ShippedReports, TheCatalogueIsReadWithNamesBoundAndWithoutRegardToCase)
+TEST_P(ShippedReports, TheCatalogueIsReadWithNamesBoundAndWithoutRegardToCase)
 {
     dao::Database& sys = *gclsData->dbSystem();
     const QStringList listed = column(ReportCatalogue::listedReports(sys), "ReportType");
@@ -138,10 +138,10 @@ TEST_F(ShippedReports, TheCatalogueIsReadWithNamesBoundAndWithoutRegardToCase)
     EXPECT_TRUE(column(ReportCatalogue::databases(sys), "Database_Name").contains(QStringLiteral("System")));
     EXPECT_TRUE(column(ReportCatalogue::modules(sys), "Modules").contains(QStringLiteral("DailyReports")));
     EXPECT_FALSE(column(ReportCatalogue::dateRanges(sys), "Range_Code").isEmpty());
-    EXPECT_EQ(ReportCatalogue::reportFile(store, QStringLiteral("RPTLST.RPT")), store + QStringLiteral("RptLst.rpt"));
+    EXPECT_EQ(ReportCatalogue::reportFile(shopFiles, QStringLiteral("RPTLST.RPT")), shopFiles + QStringLiteral("RptLst.rpt"));
 }
 
-TEST_F(ShippedReports, TheReportListPrintsTheReportsAndLabelsByGroup)
+TEST_P(ShippedReports, TheReportListPrintsTheReportsAndLabelsByGroup)
 {
     report::Application application;
     const QString pdf = pdfs.file(QStringLiteral("list.pdf"));
@@ -200,7 +200,7 @@ protected:
     }
 };
 
-TEST_F(OrganisationLabels, TheSheetPrintsFromTheStartingLabelOnAndRefusesAStartOffTheSheet)
+TEST_P(OrganisationLabels, TheSheetPrintsFromTheStartingLabelOnAndRefusesAStartOffTheSheet)
 {
     windowOpeners().setModalRunner([](QWidget&) { return 0; });
     struct Case {
@@ -217,7 +217,7 @@ TEST_F(OrganisationLabels, TheSheetPrintsFromTheStartingLabelOnAndRefusesAStartO
         SCOPED_TRACE(c.start);
         auto pdf = toPdf(QStringLiteral("labels%1").arg(QLatin1String(c.start)));
         const int shown = static_cast<int>(messages.shown().size());
-        EXPECT_EQ(printSheet(QStringLiteral("1"), QLatin1String(c.start)), c.printed);
+        EXPECT_EQ(printSheet(QStringLiteral("1"), QLatin1String(c.start)), c.printed) << texts().join(u'|').toStdString();
         EXPECT_EQ(pdf->writtenFiles().size(), c.printed ? 1 : 0);
         if (!c.printed) {
             ASSERT_EQ(messages.shown().size(), shown + 1);
@@ -238,7 +238,7 @@ TEST_F(OrganisationLabels, TheSheetPrintsFromTheStartingLabelOnAndRefusesAStartO
         << pdfPages(last).join(u'\n').toStdString();
 }
 
-TEST_F(OrganisationLabels, SheetsPrintAsCopiesAndAFailureKeepsTheWindowOpenWithItsMessage)
+TEST_P(OrganisationLabels, SheetsPrintAsCopiesAndAFailureKeepsTheWindowOpenWithItsMessage)
 {
     windowOpeners().setModalRunner([](QWidget&) { return 0; });
     auto recording = printtest::recording();
@@ -249,7 +249,7 @@ TEST_F(OrganisationLabels, SheetsPrintAsCopiesAndAFailureKeepsTheWindowOpenWithI
     EXPECT_EQ(recording->documents().front().request.copies, 3);
     EXPECT_FALSE(recording->documents().front().request.askPrinter);
 
-    QFile::remove(store + QStringLiteral("OrgLab.rpt"));
+    QFile::remove(shopFiles + QStringLiteral("OrgLab.rpt"));
     EXPECT_FALSE(printSheet(QStringLiteral("1"), QStringLiteral("1")));
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.shown().last().text.startsWith(QLatin1String("OkButtonClick:  "))) << messages.shown().last().text.toStdString();
@@ -298,7 +298,7 @@ protected:
     }
 };
 
-TEST_F(OrderPapers, TheInvoiceAndWorksheetOfTheOrderAsStoredComeOutAsTheLocationSays)
+TEST_P(OrderPapers, TheInvoiceAndWorksheetOfTheOrderAsStoredComeOutAsTheLocationSays)
 {
     const orders::OrderPapers order{QStringLiteral("1"), QStringLiteral("500"), QVariant(77)};
 
@@ -342,7 +342,7 @@ TEST_F(OrderPapers, TheInvoiceAndWorksheetOfTheOrderAsStoredComeOutAsTheLocation
 // The organisation's and the customer's address and the organisation's phone
 // print the parts they have: no lone comma for a missing city, no "Phone"
 // without a number, on the invoice and the installer's worksheet alike.
-TEST_F(OrderPapers, AddressesAndThePhonePrintOnlyThePartsThatExist)
+TEST_P(OrderPapers, AddressesAndThePhonePrintOnlyThePartsThatExist)
 {
     struct Case {
         const char* what;
@@ -396,7 +396,7 @@ TEST_F(OrderPapers, AddressesAndThePhonePrintOnlyThePartsThatExist)
     }
 }
 
-TEST_F(OrderPapers, AnOrderNumberThatIsNoNumberPrintsNothing)
+TEST_P(OrderPapers, AnOrderNumberThatIsNoNumberPrintsNothing)
 {
     setInvoiceOutput(2, true);
     auto pdf = toPdf(QStringLiteral("order"));
@@ -421,12 +421,10 @@ TEST_F(OrderPapers, AnOrderNumberThatIsNoNumberPrintsNothing)
 // A provider whose invoices are mail-merge documents: the merge data file
 // from the order's row, then the document of the promotion's type opened in
 // the desktop's word processor, as the output mode says.
-TEST_F(OrderPapers, AWordInvoiceWritesTheMergeFileAndOpensTheProvidersDocument)
+TEST_P(OrderPapers, AWordInvoiceWritesTheMergeFileAndOpensTheProvidersDocument)
 {
-    const QString documents = folder.path() + QStringLiteral("documents/");
-    QDir().mkpath(documents);
     const QString previousFolder = gsMailMergeFolder;
-    gsMailMergeFolder = documents;
+    const QString documents = mailMergeDocuments();
     const QString dataFile = folder.path() + QStringLiteral("SlsDocs.txt");
     QSettings().setValue(QStringLiteral("Documents/MailMergeDataFile"), dataFile);
     QFile invoice(documents + QStringLiteral("WordyInvoice.odt"));
@@ -488,7 +486,7 @@ TEST_F(OrderPapers, AWordInvoiceWritesTheMergeFileAndOpensTheProvidersDocument)
 // the folder named by QUENZAR_SCREENSHOTS:
 //   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/reports/test_reports
 //     --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_PrintButtons*'
-TEST_F(OrderPapers, DISABLED_PrintButtons)
+TEST_P(OrderPapers, DISABLED_PrintButtons)
 {
     const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
     ASSERT_FALSE(out.isEmpty());
@@ -586,5 +584,9 @@ TEST_F(OrderPapers, DISABLED_PrintButtons)
     windowOpeners().unregisterOpener(QStringLiteral("frmInstallerAdd"));
     WindowFixture::deleteOpenWindows();
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, ShippedReports, everyStore(), storeName);
+INSTANTIATE_TEST_SUITE_P(Stores, OrganisationLabels, everyStore(), storeName);
+INSTANTIATE_TEST_SUITE_P(Stores, OrderPapers, everyStore(), storeName);
 
 } // namespace

@@ -169,6 +169,10 @@ TEST_P(EachStore, FieldsAreNamedAsWrittenOrAsDefined)
          "FROM tblSalesReps GROUP BY RepName",
          {"NumReps", "Last Name", "Shouted"}},
         {"SELECT RepID AS repnumber, RepName FROM tblSalesReps ORDER BY repnumber", {"repnumber", "RepName"}},
+        // Without FROM, and a union, whose first part names its columns.
+        {"SELECT 1 AS LocationNum, 'Smith' & 'x' AS [Last Name]", {"LocationNum", "Last Name"}},
+        {"SELECT RepID AS TheKey, RepName FROM tblSalesReps UNION SELECT CustNum, LastName FROM Customers",
+         {"TheKey", "RepName"}},
     };
     for (const Case& c : cases) {
         for (const int type : {int(dao::dbOpenDynaset), int(dao::dbOpenSnapshot)}) {
