@@ -72,6 +72,8 @@
 #include "shell/frmSetupCheckList.h"
 #include "tests/platform/accounting/GnuCashBooks.h"
 #include "tests/support/PdfReader.h"
+#include "tests/support/PgCluster.h"
+#include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QDate>
@@ -100,30 +102,71 @@ namespace {
 
 using setupTasks::Task;
 
-class WeekWalk : public ::testing::Test {
+// The shop every server case's database is a copy of: a new shop made as
+// Set Preferences makes one, once per build.
+const QString kWeekShop = addTemplateShop(QStringLiteral("weekshop"), QString());
+
+class WeekWalk : public ::testing::TestWithParam<Store> {
 protected:
     void SetUp() override
     {
         resetProgramState();
         QSettings().remove(QStringLiteral("FormPositions"));
         program::registerSubsystems();
-        folder = home.path() + QStringLiteral("data/");
-        schema::createNewDataFolder(folder);
+        // Whatever goes to the printer lands in PDF files.
+        pdf = std::make_shared<print::PdfOutput>(print::PdfOutput::defaultFormat(),
+                                                 print::PdfOutput::numberedFiles(pdfs.path(), QStringLiteral("page")));
+        printer.emplace(pdf);
+    }
+
+    bool onServer() const { return GetParam() == Store::Server; }
+
+    // A new shop, opened as a workstation's start opens it: a new data
+    // folder, or a new shop's data on the shop's server named by the
+    // workstation's settings.
+    void openNewShop()
+    {
+        if (onServer()) {
+            const QString shop = templateShop(kWeekShop);
+            ASSERT_FALSE(shop.isEmpty());
+            const QString database = PgCluster::instance()->createDatabase(QStringLiteral("week"), QStringLiteral("TEMPLATE ") + shop);
+            ASSERT_FALSE(database.isEmpty()) << "the shop's database was not copied";
+            server = PgCluster::instance()->ownerSettings(database);
+        } else {
+            folder = home.path() + QStringLiteral("data/");
+            schema::createNewDataFolder(folder);
+        }
+        ASSERT_NO_FATAL_FAILURE(startWorkstation());
+    }
+
+    // What a workstation's start does with the store in its settings.
+    void startWorkstation()
+    {
         gclsData = std::make_shared<clsData>();
-        gclsData->setDBPath(folder);
-        gclsData->setDBType(QStringLiteral("ACCESS"));
-        gclsData->dbOpenAccess();
+        if (onServer()) {
+            {
+                QSettings settings;
+                server.save(settings);
+            }
+            gclsData->setDBType(QStringLiteral("ODBC"));
+            gclsData->dbOpenODBC();
+        } else {
+            gclsData->setDBPath(folder);
+            gclsData->setDBType(QStringLiteral("ACCESS"));
+            gclsData->dbOpenAccess();
+        }
         ASSERT_TRUE(gclsData->dbData()) << texts();
+    }
+
+    // The shop's first user made and logged in.
+    void logInFirstUser()
+    {
         users::createFirstUser(*gclsData->dbSystem(), 1, QStringLiteral("WEEK"));
         LoginSession login(*gclsData);
         ASSERT_EQ(login.OkButtonClick(QStringLiteral("MANAGER"), QStringLiteral("WEEK")),
                   LoginSession::Outcome::LoggedIn)
             << texts();
         rights = login.rights();
-        // Whatever goes to the printer lands in PDF files.
-        pdf = std::make_shared<print::PdfOutput>(print::PdfOutput::defaultFormat(),
-                                                 print::PdfOutput::numberedFiles(pdfs.path(), QStringLiteral("page")));
-        printer.emplace(pdf);
     }
 
     void TearDown() override
@@ -140,6 +183,7 @@ protected:
         main.reset();
         printer.reset();
         gclsData.reset();
+        QSettings().remove(QStringLiteral("Server"));
         resetProgramState();
     }
 
@@ -335,6 +379,11 @@ protected:
         return rs->EOF_() ? QVariant(QStringLiteral("<no row>")) : rs->Fields(0).Value();
     }
     QString text(const char* sql) { return value(QString::fromUtf8(sql)).toString(); }
+    // Each row of the shop's data as `pattern` (rowsAs of TestStores.h).
+    QString rows(const char* sql, const char* pattern)
+    {
+        return rowsAs(*gclsData->dbData(), QString::fromUtf8(sql), QString::fromUtf8(pattern));
+    }
 
     // The text of the documents printed since `before`.
     QString printedSince(qsizetype before)
@@ -423,6 +472,8 @@ protected:
     TempFolder home;
     TempFolder pdfs;
     QString folder;
+    // On the server: how the test reaches its shop's database (as its owner).
+    dao::server::Settings server;
     std::optional<RightsPolicy> rights;
     std::shared_ptr<print::PdfOutput> pdf;
     std::optional<print::ScopedPrinterOutput> printer;
@@ -513,8 +564,7 @@ void WeekWalk::setUpTheShop()
     tick(model->chkActive);
     click(model->cmdNew());
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
-    EXPECT_EQ(text("SELECT ModelNumber || ' ' || ItemType || ' ' || BarCodeScanNum || ' ' || ProgrammingProviderID "
-                   "FROM tlkpModel"),
+    EXPECT_EQ(rows("SELECT ModelNumber, ItemType, BarCodeScanNum, ProgrammingProviderID FROM tlkpModel", "%1 %2 %3 %4"),
               QStringLiteral("DX-100 Serialized 2 1"));
     shoot(model, QStringLiteral("mon-02-model"));
 
@@ -590,8 +640,8 @@ void WeekWalk::setUpTheShop()
     amount("dbDuefromCustomerInstallation", "49.99");
     click(promo->cmdNew());
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
-    EXPECT_EQ(text("SELECT PromoName || ' ' || DuefromCustomerInstallation || ' ' || PayoutInstallationPrimary "
-                   "FROM tblPromotion"),
+    EXPECT_EQ(rows("SELECT PromoName, DuefromCustomerInstallation, PayoutInstallationPrimary FROM tblPromotion",
+                   "%1 %2 %3"),
               QStringLiteral("TWO ROOM SPECIAL 49.99 75"));
     shoot(promo, QStringLiteral("mon-06-promotion"));
     closeWindow(promo);
@@ -833,12 +883,11 @@ void WeekWalk::takeTheOrder()
     click(order->cmdNew());
     messages.clear();
     EXPECT_EQ(text("SELECT count(*) FROM tblInventory WHERE AssignedToCustomer <> 0"), QStringLiteral("2"));
-    EXPECT_EQ(text("SELECT InstallationCompleted || ' ' || ActivationCompleted || ' ' || InstallationCode "
-                   "FROM tblOrderHeader"), QStringLiteral("-1 -1 INST"));
-    EXPECT_EQ(text("SELECT group_concat(SerialNumber, ' ') FROM (SELECT SerialNumber FROM tblOrderDetail "
-                   "ORDER BY ReceiverLineNumber)"),
+    EXPECT_EQ(rows("SELECT InstallationCompleted, ActivationCompleted, InstallationCode FROM tblOrderHeader",
+                   "%1 %2 %3"), QStringLiteral("-1 -1 INST"));
+    EXPECT_EQ(rows("SELECT SerialNumber FROM tblOrderDetail ORDER BY ReceiverLineNumber", "%1"),
               units[2].first + u' ' + units[3].first);
-    EXPECT_EQ(text("SELECT PromoCost || ' ' || Balance FROM tblOrderHeader"), QStringLiteral("49.99 49.99"));
+    EXPECT_EQ(rows("SELECT PromoCost, Balance FROM tblOrderHeader", "%1 %2"), QStringLiteral("49.99 49.99"));
 
     // The invoice, previewed, carries the balance due.
     click(order->cmdPrint);
@@ -928,10 +977,11 @@ void WeekWalk::importStatementAndReconcile()
                        "Quenzar Orders.\n\n1 payment(s) paid: $75.00.|Quenzar: Commission Payment Reconciliation Complete");
     messages.clear();
     EXPECT_TRUE(batch->chkReconciled()->isChecked());
-    EXPECT_EQ(text("SELECT group_concat(dIncomeInstallationPaid || ' ' || dIncomeInstallationAmount, '|') FROM "
-                   "(SELECT * FROM tblOrderDetail ORDER BY ReceiverLineNumber)"),
-              QStringLiteral("-1 75|0 0"));
-    EXPECT_EQ(text("SELECT NumberofInstallations || ' ' || Commission FROM tblIncomePayments"), QStringLiteral("1 75"));
+    EXPECT_EQ(rows("SELECT dIncomeInstallationPaid, dIncomeInstallationAmount FROM tblOrderDetail "
+                   "ORDER BY ReceiverLineNumber",
+                   "(%1 %2)"),
+              QStringLiteral("(-1 75) (0 0)"));
+    EXPECT_EQ(rows("SELECT NumberofInstallations, Commission FROM tblIncomePayments", "%1 %2"), QStringLiteral("1 75"));
     // Every line matched: no exception report is printed; the batch's payment
     // types that no category knows are printed in every run, none here.
     const QString reports = printedSince(printed) + previewsShown();
@@ -980,7 +1030,7 @@ void WeekWalk::payTheInstaller()
     });
     click(pay->otherLines()->cmdAdd());
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
-    EXPECT_EQ(text("SELECT InstallationPayout || ' ' || InstallationChargeBack FROM tblPayoutInstaller"),
+    EXPECT_EQ(rows("SELECT InstallationPayout, InstallationChargeBack FROM tblPayoutInstaller", "%1 %2"),
               QStringLiteral("75 10"));
     shoot(pay, QStringLiteral("fri-01-payout"));
     const qsizetype printed = pdf->writtenFiles().size();
@@ -1093,7 +1143,7 @@ void WeekWalk::postThePayout()
     click(batch->cmdNew());
     EXPECT_EQ(titlesSeen(), QStringList{QStringLiteral("Payments Posted:")}) << texts();
     EXPECT_EQ(batch->PushedButton(), 1);
-    EXPECT_EQ(text("SELECT PostedInQB || ' ' || QBBatchNum FROM tblPayoutInstaller"), QStringLiteral("-1 1"));
+    EXPECT_EQ(rows("SELECT PostedInQB, QBBatchNum FROM tblPayoutInstaller", "%1 %2"), QStringLiteral("-1 1"));
     shoot(batch, QStringLiteral("fri-08-payment-posted"));
     closeWindow(batch);
     activate(batches);
@@ -1110,8 +1160,10 @@ void WeekWalk::postThePayout()
     EXPECT_EQ(book.payments(QStringLiteral("Assets:Checking")), QStringList{QStringLiteral("Ace Dish Installs -85")});
 }
 
-TEST_F(WeekWalk, AShopsFirstWeekRunsThroughTheWindows)
+TEST_P(WeekWalk, AShopsFirstWeekRunsThroughTheWindows)
 {
+    ASSERT_NO_FATAL_FAILURE(openNewShop());
+    ASSERT_NO_FATAL_FAILURE(logInFirstUser());
     openMainWindow();
     ASSERT_NO_FATAL_FAILURE(setUpTheShop());
     ASSERT_NO_FATAL_FAILURE(receiveStock());
@@ -1127,5 +1179,7 @@ TEST_F(WeekWalk, AShopsFirstWeekRunsThroughTheWindows)
     EXPECT_EQ(titlesSeen(), QStringList{QStringLiteral("Close Option")});
     EXPECT_FALSE(gclsData);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, WeekWalk, everyStore(), storeName);
 
 } // namespace
