@@ -7,6 +7,7 @@
 #include "core/NewFolderRows.h"
 #include "core/PrivateFiles.h"
 #include "core/ProgramEnd.h"
+#include "core/ReportsFolder.h"
 #include "core/clsData.h"
 #include "platform/dao/ChangeMarks.h"
 #include "platform/dao/DaoError.h"
@@ -464,12 +465,13 @@ void checkOpenedSchema(clsData& data)
         // Rows later lists brought, for a folder made before them.
         if (dataDb->Updatable()) { updateFolderRows(*dataDb); }
     }
-    // A folder made before a report file shipped gets it now; a file of
-    // the folder's own of that name stays. A folder the files cannot be
-    // written into still opens: the box says which file is missing.
-    if (QFileInfo(data.DBPath()).isDir()) {
+    // A folder made before a report file shipped gets it now, and so does
+    // the reports folder of a shop on its server (a new shop's has none
+    // yet); a file of the shop's own of that name stays. A folder the files
+    // cannot be written into still opens: the box says which file is missing.
+    if (const QString files = reachableReportsFolder(data); !files.isEmpty()) {
         try {
-            copyNewFolderFiles(data.DBPath());
+            copyNewFolderFiles(files);
         } catch (const AppError& error) {
             ShowErrorBox(QStringLiteral("clsData.CheckDatabaseVersion"), error);
         }
