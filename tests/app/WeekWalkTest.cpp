@@ -61,7 +61,6 @@
 #include "promotions/frmPromotions.h"
 #include "reconciliation/IncomeInCategoryWindows.h"
 #include "reconciliation/frmPaymentsAdd.h"
-#include "schema/DataFolder.h"
 #include "shell/LoginSession.h"
 #include "shell/MDIForm.h"
 #include "shell/OrgInfo.h"
@@ -70,9 +69,9 @@
 #include "shell/Startup.h"
 #include "shell/frmDesktop.h"
 #include "shell/frmSetupCheckList.h"
+#include "tests/app/ProgramRuns.h"
 #include "tests/platform/accounting/GnuCashBooks.h"
 #include "tests/support/PdfReader.h"
-#include "tests/support/PgCluster.h"
 #include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
 
@@ -102,9 +101,8 @@ namespace {
 
 using setupTasks::Task;
 
-// The shop every server case's database is a copy of: a new shop made as
-// Set Preferences makes one, once per build.
-const QString kWeekShop = addTemplateShop(QStringLiteral("weekshop"), QString());
+// The password of the shop's role on its server, as its owner chose it.
+const QString kWeekRoleSecret = QStringLiteral("Week-Role-Secret-3");
 
 class WeekWalk : public ::testing::TestWithParam<Store> {
 protected:
@@ -121,20 +119,28 @@ protected:
 
     bool onServer() const { return GetParam() == Store::Server; }
 
-    // A new shop, opened as a workstation's start opens it: a new data
-    // folder, or a new shop's data on the shop's server named by the
-    // workstation's settings.
+    // A new shop, made by a new user's first run of the program: the data
+    // folder offered taken; or declined, and the shop's server given in Set
+    // Preferences (a database made for the shop as the README makes it, TLS
+    // checked with the server's root certificate), its new shop made. The
+    // first user's password is set. Then this workstation starts on what
+    // that run's settings name.
     void openNewShop()
     {
+        QStringList typed;
         if (onServer()) {
-            const QString shop = templateShop(kWeekShop);
-            ASSERT_FALSE(shop.isEmpty());
-            const QString database = PgCluster::instance()->createDatabase(QStringLiteral("week"), QStringLiteral("TEMPLATE ") + shop);
-            ASSERT_FALSE(database.isEmpty()) << "the shop's database was not copied";
-            server = PgCluster::instance()->ownerSettings(database);
+            ASSERT_NO_FATAL_FAILURE(makeReadmeShopDatabase(QStringLiteral("week"), kWeekRoleSecret, server));
+            typed = WorkstationAccount::workOnServer(server);
+        }
+        const WorkstationAccount::Run first = firstRun.run(QStringLiteral("WEEK"), QStringLiteral("exit"), typed, kWeekRoleSecret);
+        ASSERT_TRUE(first.endedCleanly()) << first.output.toStdString();
+        ASSERT_TRUE(first.said(QStringLiteral("FIRST USER")) && first.said(QStringLiteral("MAIN WINDOW"))) << first.output.toStdString();
+        EXPECT_EQ(first.said(QStringLiteral("Make a new shop's data there now?")), onServer()) << first.output.toStdString();
+        QSettings kept(firstRun.settingsFile(), QSettings::IniFormat);
+        if (onServer()) {
+            server = dao::server::Settings::fromSettings(kept);
         } else {
-            folder = home.path() + QStringLiteral("data/");
-            schema::createNewDataFolder(folder);
+            folder = kept.value(QStringLiteral("SystemDB")).toString();
         }
         ASSERT_NO_FATAL_FAILURE(startWorkstation());
     }
@@ -158,10 +164,9 @@ protected:
         ASSERT_TRUE(gclsData->dbData()) << texts();
     }
 
-    // The shop's first user made and logged in.
+    // The shop's first user logs in with the password the first run gave.
     void logInFirstUser()
     {
-        users::createFirstUser(*gclsData->dbSystem(), 1, QStringLiteral("WEEK"));
         LoginSession login(*gclsData);
         ASSERT_EQ(login.OkButtonClick(QStringLiteral("MANAGER"), QStringLiteral("WEEK")),
                   LoginSession::Outcome::LoggedIn)
@@ -472,7 +477,9 @@ protected:
     TempFolder home;
     TempFolder pdfs;
     QString folder;
-    // On the server: how the test reaches its shop's database (as its owner).
+    // The account of the first workstation, whose first run made the shop.
+    WorkstationAccount firstRun;
+    // On the server: how the workstations reach the shop's database.
     dao::server::Settings server;
     std::optional<RightsPolicy> rights;
     std::shared_ptr<print::PdfOutput> pdf;
@@ -1178,6 +1185,20 @@ TEST_P(WeekWalk, AShopsFirstWeekRunsThroughTheWindows)
     menu("mnuFileExit");
     EXPECT_EQ(titlesSeen(), QStringList{QStringLiteral("Close Option")});
     EXPECT_FALSE(gclsData);
+
+    // Another workstation of the shop: on the server, a new user's first run
+    // that chooses the same server, which finds the shop there; with the
+    // folder, another account given it. It logs in and opens the week's order.
+    WorkstationAccount second;
+    if (!onServer()) { second.useFolder(folder); }
+    const WorkstationAccount::Run next = second.run(
+        QStringLiteral("WEEK"), QStringLiteral("open+end"),
+        onServer() ? WorkstationAccount::workOnServer(server) : QStringList(), kWeekRoleSecret);
+    EXPECT_TRUE(next.endedCleanly()) << next.output.toStdString();
+    EXPECT_TRUE(next.said(QStringLiteral("LOGIN ASKED"))) << next.output.toStdString();
+    EXPECT_FALSE(next.said(QStringLiteral("Make a new shop's data there now?"))) << next.output.toStdString();
+    EXPECT_EQ(next.lines(QStringLiteral("ORDER OPENED ")), QStringList{orderNum + QStringLiteral(" Quill")})
+        << next.output.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, WeekWalk, everyStore(), storeName);
