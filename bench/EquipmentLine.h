@@ -27,10 +27,12 @@ struct OrderForLine {
 
 // Answers whether the window saved the line. `beforeCard`, when given, runs
 // on the displayed window before the card number is typed (to pick the
-// product as a person would).
+// product as a person would); `saving`, when given, is told right before New
+// is pressed (true) and right after (false).
 inline bool addEquipmentLine(const std::shared_ptr<dao::Database>& db, const OrderForLine& order, const QString& card,
                              const QDate& activated,
-                             const std::function<void(frmEquipmentAdd&)>& beforeCard = {})
+                             const std::function<void(frmEquipmentAdd&)>& beforeCard = {},
+                             const std::function<void(bool)>& saving = {})
 {
     frmEquipmentAdd line;
     line.setDataDatabase(db);
@@ -46,7 +48,9 @@ inline bool addEquipmentLine(const std::shared_ptr<dao::Database>& db, const Ord
     line.txtCardNumber_LostFocus();
     line.chkActivated->setChecked(true);
     line.datActivationDate->setDate(activated);
+    if (saving) { saving(true); }
     line.cmdNew_Click();
+    if (saving) { saving(false); }
     return line.PushedButton() == 1;
 }
 

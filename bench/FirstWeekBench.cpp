@@ -1,7 +1,8 @@
 // What a new shop waited for in its first week, in a new data folder made and
 // upgraded as the program makes it: the first save of a new order (in an
 // order window on a connection just opened, as the program's first order
-// is), opening an equipment line of an order, and the invoice's preview;
+// is), saving a stored order again unchanged, opening an equipment line of an
+// order, and the invoice's preview;
 // each beside its bare work, the same rows written or read through SQLite's
 // C API and the same window or page made with plain Qt.
 //
@@ -70,6 +71,9 @@ Folder& folder()
         schema::createNewDataFolder(f.path);
         gsUserID = QStringLiteral("CLERK");
         gclsData = std::make_shared<clsData>();
+        // The data object writes the settings as it closes the databases: it
+        // goes while the application object is still there, not after it.
+        qAddPostRoutine([] { gclsData.reset(); });
         gclsData->setDBPath(f.path);
         gclsData->setDBType(QStringLiteral("ACCESS"));
         gclsData->dbOpenAccess();
@@ -122,6 +126,35 @@ void showThenClose(benchmark::State& state, std::unique_ptr<Window> window)
 
 // --- The first save of a new order -------------------------------------------
 
+// The order window on `db`, shown: a new order (`order` -1) or a stored one.
+std::unique_ptr<frmOrderNew> orderWindow(const std::shared_ptr<dao::Database>& db, qint32 order)
+{
+    const bool stored = order > 0;
+    auto window = std::make_unique<frmOrderNew>();
+    window->setDataDatabase(db);
+    window->setSystemDatabase(gclsData->dbSystem());
+    window->setLocationNum(kLocation);
+    window->setOrderNum(order);
+    window->setCustomerType(stored ? 1 : 0);
+    window->setPushedButton(stored ? 1 : 0);
+    window->Display();
+    return window;
+}
+
+// The window's Save pressed, the only time measured of an iteration; a save
+// that fails or shows a message ends the run with an error (false).
+bool savedByItsButton(benchmark::State& state, frmOrderNew& order, const ScopedScriptedMessages& messages)
+{
+    state.ResumeTiming();
+    order.cmdNew()->click();
+    state.PauseTiming();
+    if (order.PushedButton() == 1 && messages.shown().isEmpty()) { return true; }
+    const std::string why =
+        messages.shown().isEmpty() ? std::string("the order was not saved") : messages.last().text.toStdString();
+    state.SkipWithError(why.c_str());
+    return false;
+}
+
 void BM_FirstSaveOfANewOrder(benchmark::State& state)
 {
     folder();
@@ -130,15 +163,7 @@ void BM_FirstSaveOfANewOrder(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         // The program's data just opened, and the order window on it.
-        const std::shared_ptr<dao::Database> db = dao::Database::open(dataFile());
-        auto order = std::make_unique<frmOrderNew>();
-        order->setDataDatabase(db);
-        order->setSystemDatabase(gclsData->dbSystem());
-        order->setLocationNum(kLocation);
-        order->setOrderNum(-1);
-        order->setCustomerType(0);
-        order->setPushedButton(0);
-        order->Display();
+        std::unique_ptr<frmOrderNew> order = orderWindow(dao::Database::open(dataFile()), -1);
         order->txtLastName->setText(QStringLiteral("FIRST%1").arg(++n));
         order->txtFirstName->setText(QStringLiteral("Ann"));
         order->txtAddr1->setText(QStringLiteral("%1 Oak Ave").arg(n));
@@ -150,15 +175,7 @@ void BM_FirstSaveOfANewOrder(benchmark::State& state)
         order->txtPromoID->setText(QStringLiteral("1"));
         order->txtPromoName->setText(QStringLiteral("TWO ROOM SPECIAL"));
         order->cboProgrammingProviderID->setValue(1);
-        state.ResumeTiming();
-        order->cmdNew()->click();
-        state.PauseTiming();
-        if (order->PushedButton() != 1 || !messages.shown().isEmpty()) {
-            const std::string why = messages.shown().isEmpty() ? std::string("the order was not saved")
-                                                               : messages.last().text.toStdString();
-            state.SkipWithError(why.c_str());
-            return;
-        }
+        if (!savedByItsButton(state, *order, messages)) { return; }
         order.reset();
         state.ResumeTiming();
     }
@@ -245,6 +262,42 @@ void BM_BareFirstSaveOfANewOrder(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BareFirstSaveOfANewOrder)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// --- Saving an order again unchanged ------------------------------------------
+
+// The stored order shown in its window and saved again with nothing changed,
+// as a person presses Save twice.
+void BM_UnchangedResaveOfAnOrder(benchmark::State& state)
+{
+    folder();
+    ScopedScriptedMessages messages;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<frmOrderNew> order = orderWindow(gclsData->dbData(), kOrder);
+        if (!savedByItsButton(state, *order, messages)) { return; }
+        order.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_UnchangedResaveOfAnOrder)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// What an unchanged save reads, as the window reads it: the order's header
+// and lines checked inside one transaction that writes nothing, then both
+// read again as the window shows the order.
+void BM_BareUnchangedResaveOfAnOrder(benchmark::State& state)
+{
+    folder();
+    sqlite3* h = dao::bare::handle(*gclsData->dbData());
+    for (auto _ : state) {
+        run(h, "BEGIN IMMEDIATE");
+        run(h, "SELECT count(*) FROM tblOrderDetail WHERE LocationNum = 1 AND OrderNum = 1 AND ProductTypeCode = 'REC'");
+        run(h, "SELECT * FROM tblOrderHeader WHERE LocationNum = 1 AND OrderNum = 1");
+        run(h, "COMMIT");
+        run(h, "SELECT * FROM tblOrderHeader WHERE LocationNum = 1 AND OrderNum = 1");
+        run(h, "SELECT * FROM tblOrderDetail WHERE LocationNum = 1 AND OrderNum = 1 ORDER BY ReceiverLineNumber");
+    }
+}
+BENCHMARK(BM_BareUnchangedResaveOfAnOrder)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // --- Opening an equipment line ------------------------------------------------
 

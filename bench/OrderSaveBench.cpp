@@ -1,8 +1,9 @@
 // Saving a new order of a new customer with four receiver lines, each of which
 // assigns a unit of the inventory, in a store of 300,000 orders and 200,000
 // units: through the order window and the equipment line window as a person
-// saves them, beside the bare SQLite statements that write the same rows
-// through the C API on the same connection.
+// saves them (the whole of it, and its presses of Save alone), beside the
+// bare SQLite statements that write the same rows through the C API on the
+// same connection.
 //
 // Run: build/bench/quenzar_order_save_bench
 
@@ -166,30 +167,62 @@ void fillNewOrder(frmOrderNew& w, int n)
     w.cboProgrammingProviderID->setValue(kProvider);
 }
 
-void addLineThroughWindow(const std::shared_ptr<dao::Database>& db, qint32 custNum, qint32 orderNum)
+// Times only the presses of Save when `presses` is given: the rest of an
+// iteration (the windows made, filled and let go) is left out.
+class PressTimer {
+public:
+    explicit PressTimer(benchmark::State* presses) : m_state(presses)
+    {
+        if (m_state) { m_state->PauseTiming(); }
+    }
+    ~PressTimer()
+    {
+        if (m_state) { m_state->ResumeTiming(); }
+    }
+    PressTimer(const PressTimer&) = delete;
+    PressTimer& operator=(const PressTimer&) = delete;
+    void pressing(bool now)
+    {
+        if (!m_state) { return; }
+        if (now) {
+            m_state->ResumeTiming();
+        } else {
+            m_state->PauseTiming();
+        }
+    }
+
+private:
+    benchmark::State* m_state;
+};
+
+void addLineThroughWindow(const std::shared_ptr<dao::Database>& db, qint32 custNum, qint32 orderNum, PressTimer& timer)
 {
     bench::addEquipmentLine(db, {kLocation, custNum, orderNum, kPromotion, kProvider}, nextFreeCardNumber(),
-                            QDate(2026, 12, 1));
+                            QDate(2026, 12, 1), {}, [&timer](bool now) { timer.pressing(now); });
 }
 
 // The order window's save of a new order, then its four lines, each through
 // its own equipment line window. Answers the order's number.
-qint32 saveThroughWindows(const std::shared_ptr<dao::Database>& db, int n)
+qint32 saveThroughWindows(const std::shared_ptr<dao::Database>& db, int n, benchmark::State* presses = nullptr)
 {
-    frmOrderNew order;
-    order.setDataDatabase(db);
-    order.setSystemDatabase(store().system);
-    order.setLocationNum(kLocation);
-    order.setOrderNum(-1);
-    order.setCustomerType(0);
-    order.setPushedButton(0);
-    order.Display();
-    fillNewOrder(order, n);
-    order.cmdNew()->click();
-    if (order.PushedButton() != 1) { throw std::runtime_error("the order was not saved"); }
-    const qint32 orderNum = order.OrderNum();
-    const qint32 custNum = order.txtCustNum->text().toInt();
-    for (int i = 0; i < kLinesPerOrder; ++i) { addLineThroughWindow(db, custNum, orderNum); }
+    PressTimer timer(presses);
+    auto order = std::make_unique<frmOrderNew>();
+    order->setDataDatabase(db);
+    order->setSystemDatabase(store().system);
+    order->setLocationNum(kLocation);
+    order->setOrderNum(-1);
+    order->setCustomerType(0);
+    order->setPushedButton(0);
+    order->Display();
+    fillNewOrder(*order, n);
+    timer.pressing(true);
+    order->cmdNew()->click();
+    timer.pressing(false);
+    if (order->PushedButton() != 1) { throw std::runtime_error("the order was not saved"); }
+    const qint32 orderNum = order->OrderNum();
+    const qint32 custNum = order->txtCustNum->text().toInt();
+    for (int i = 0; i < kLinesPerOrder; ++i) { addLineThroughWindow(db, custNum, orderNum, timer); }
+    order.reset();
     return orderNum;
 }
 
@@ -199,6 +232,15 @@ void BM_SaveNewOrderThroughWindows(benchmark::State& state)
     runSaves(state, [&db](int n) { return saveThroughWindows(db, n); });
 }
 BENCHMARK(BM_SaveNewOrderThroughWindows)->Unit(benchmark::kMillisecond)->MinTime(5);
+
+// The same, timing only the five presses of Save (the order's and its four
+// lines'): what the save itself costs once the windows stand filled in.
+void BM_SaveNewOrderPressesThroughWindows(benchmark::State& state)
+{
+    const std::shared_ptr<dao::Database> db = store().data;
+    runSaves(state, [&db, &state](int n) { return saveThroughWindows(db, n, &state); });
+}
+BENCHMARK(BM_SaveNewOrderPressesThroughWindows)->Unit(benchmark::kMillisecond)->MinTime(5);
 
 // --- Bare statements ----------------------------------------------------------
 

@@ -185,9 +185,8 @@ QWidget* frmEquipmentAdd::buildEquipmentTab()
     txtProductLineID = greyBox(page, "ProductLineID", "txtProductLineID", 4);
     cboProductTypeCode = lookupCombo(page, "ProductTypeCode", "cboProductTypeCode");
     // Model ID, model number, description: the line stores and shows the number.
-    cboModelNumber = boundTo(new GridCombo(page), "ModelNumber", "cboModelNumber");
+    cboModelNumber = boundTo(new GridCombo(page, 1), "ModelNumber", "cboModelNumber");
     cboModelNumber->setBoundColumn(1);
-    cboModelNumber->setListColumn(1);
     txtSerialNumber = textBox(page, "SerialNumber", "txtSerialNumber");
     txtCardNumber = textBox(page, "CardNumber", "txtCardNumber");
     txtReceiverNumber = textBox(page, "ReceiverNumber", "txtReceiverNumber");

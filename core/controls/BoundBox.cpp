@@ -6,9 +6,9 @@
 
 GridCombo* lookupCombo(QWidget* parent, const char* field, const char* name)
 {
-    auto* combo = boundTo(new GridCombo(parent), field, name);
-    combo->setListColumn(1);
-    return combo;
+    // A look-up from the start: made editable first, a combo spent more on
+    // the edit part it then let go of than on the rest of it.
+    return boundTo(new GridCombo(parent, 1), field, name);
 }
 
 QLineEdit* textBox(QWidget* parent, const char* field, const char* name)

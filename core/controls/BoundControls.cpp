@@ -176,13 +176,24 @@ QObjectList walkChildren(const QObject* parent)
     return out;
 }
 
+// Whether a control names a field (what GetDataField gives is not empty),
+// told without making the name: every pass over a window's controls asks it
+// of each of them.
+bool namesField(const QObject* control)
+{
+    static const QByteArray name = QByteArrayLiteral("DataField");
+    if (!control->dynamicPropertyNames().contains(name)) { return false; }
+    const QString field = control->property("DataField").toString();
+    return !field.isEmpty() && !field.startsWith(u';');
+}
+
 void collect(const QObject* parent, QList<QWidget*>& out)
 {
     const QObjectList children = walkChildren(parent);
     for (QObject* child : children) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (!widget || widget->isWindow()) { continue; }
-        if (!GetDataField(widget).isEmpty()) { out.append(widget); }
+        if (namesField(widget)) { out.append(widget); }
         collect(widget, out);
     }
 }

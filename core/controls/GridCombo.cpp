@@ -22,7 +22,12 @@ GridCombo::GridCombo(QWidget* parent, int listColumn)
         setModelColumn(listColumn);
         setCurrentIndex(-1);
     } else {
-        setEditable(true);
+        // Given its line edit rather than made editable: Qt's setEditable
+        // also makes the list drop-down this combo replaces by its table,
+        // which cost more than the rest of the combo in a window of many.
+        auto* edit = new QLineEdit(this);
+        edit->setPalette(palette());
+        setLineEdit(edit);
         setInsertPolicy(QComboBox::NoInsert);
     }
     connect(this, &QComboBox::editTextChanged, this, [this](const QString& text) {

@@ -1,12 +1,11 @@
 #include "core/controls/NumericEdit.h"
 
+#include "core/controls/PatternValidator.h"
 #include "core/controls/ValueFormat.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 
 #include <QtCore/QLocale>
-#include <QtCore/QRegularExpression>
-#include <QtGui/QRegularExpressionValidator>
 #include <QtGui/QFontMetrics>
 #include <algorithm>
 #include <cmath>
@@ -87,5 +86,5 @@ void NumericEdit::updateValidator()
 {
     const QString pattern = m_decimals == 0 ? QStringLiteral("-?\\d{0,15}")
                                             : QStringLiteral("-?\\d{0,15}(\\.\\d{0,%1})?").arg(m_decimals);
-    setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
+    setValidator(patternValidator(pattern));
 }

@@ -1,18 +1,15 @@
 #include "core/controls/TimeEdit.h"
 
+#include "core/controls/PatternValidator.h"
 #include "core/controls/ValueFormat.h"
 #include "platform/runtime/DateText.h"
-
-#include <QtCore/QRegularExpression>
-#include <QtGui/QRegularExpressionValidator>
 
 TimeEdit::TimeEdit(QWidget* parent) : QLineEdit(parent)
 {
     // Every stage of a time being typed is acceptable, and nothing else: the
     // letters of AM and PM only after the hour. Whether it reads as a time is
     // decided when the box is left.
-    setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("\\s*(\\d{1,2}(:\\d{0,2}(:\\d{0,2})?)?\\s*([AaPp][Mm]?)?)?\\s*")), this));
+    setValidator(patternValidator(QStringLiteral("\\s*(\\d{1,2}(:\\d{0,2}(:\\d{0,2})?)?\\s*([AaPp][Mm]?)?)?\\s*")));
     connect(this, &QLineEdit::editingFinished, this, &TimeEdit::normalize);
 }
 

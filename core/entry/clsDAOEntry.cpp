@@ -36,8 +36,7 @@ public:
         if (!m_owner.m_rs) { return std::nullopt; }
         // A field's definition stays what it is while the window binds the
         // same columns: it is read once, not at each pass over the controls
-        // nor at each showing of a row (a field without a Format is found so
-        // by an error the engine raises).
+        // nor at each showing of a row.
         const QString key = name.toUpper();
         if (const auto known = m_fields.constFind(key); known != m_fields.constEnd()) { return *known; }
         std::optional<BoundControls::FieldInfo> info;
@@ -47,11 +46,8 @@ public:
             info->type = f.Type();
             info->size = f.Size();
             info->required = f.Required();
-            try {
-                info->format = f.Properties(QStringLiteral("Format"));
-            } catch (const AppError&) {
-                // A field without a Format property: only a time edit needs one.
-            }
+            // A field without a Format property: only a time edit needs one.
+            info->format = f.ownProperty(QStringLiteral("Format")).value_or(QVariant());
         }
         m_fields.insert(key, info);
         return info;

@@ -151,6 +151,7 @@ std::shared_ptr<Database> Database::openFile(const QString& pathIn, bool readOnl
         db->m_levels->rolledBack = [raw = db.get()] {
             ++raw->m_changes;
             if (raw->m_schema) { raw->m_schema->invalidate(); }
+            raw->m_fileDefinitions.reset();
         };
         db->m_totalChanges = sqlite3_total_changes64(db->m_handle);
         db->changeCount(true);
@@ -211,6 +212,37 @@ QHash<QString, FieldMeta> Database::serverFieldMeta(const QString& table)
     return *it;
 }
 
+struct Database::FileDefinitions {
+    // What the fields were read under: the schema version, the data version
+    // (another connection's commits) and the metadata writes of this process.
+    qint64 schemaVersion = -1;
+    qint64 dataVersion = -1;
+    quint64 writes = 0;
+    QHash<QString, QHash<QString, FieldMeta>> fields;
+};
+
+QHash<QString, FieldMeta> Database::fileFieldMeta(const QString& table)
+{
+    requireFile();
+    const qint64 schemaVersion = detail::schemaVersionOf(m_handle);
+    const qint64 dataVersion = readDataVersion();
+    const quint64 writes = detail::fileDefinitionWrites();
+    if (schemaVersion < 0 || dataVersion < 0) { return readTableFieldMeta(m_connection, table); }
+    if (!m_fileDefinitions || m_fileDefinitions->schemaVersion != schemaVersion
+        || m_fileDefinitions->dataVersion != dataVersion || m_fileDefinitions->writes != writes) {
+        m_fileDefinitions = std::make_unique<FileDefinitions>();
+        m_fileDefinitions->schemaVersion = schemaVersion;
+        m_fileDefinitions->dataVersion = dataVersion;
+        m_fileDefinitions->writes = writes;
+    }
+    const QString key = table.toLower();
+    auto it = m_fileDefinitions->fields.constFind(key);
+    if (it == m_fileDefinitions->fields.constEnd()) {
+        it = m_fileDefinitions->fields.insert(key, readTableFieldMeta(m_connection, table));
+    }
+    return *it;
+}
+
 void Database::requireFile() const
 {
     if (m_handle) { return; }
@@ -236,6 +268,7 @@ void Database::Close()
     m_schema.reset();
     sqlite3_finalize(m_dataVersionStatement);
     m_dataVersionStatement = nullptr;
+    m_fileDefinitions.reset();
     sqlite3_finalize(m_temporaryObjects);
     m_temporaryObjects = nullptr;
     // The statements kept for the next recordsets would keep the file open.
@@ -316,6 +349,20 @@ sqlite3* Database::readerHandle()
     return m_reader;
 }
 
+qint64 Database::readDataVersion()
+{
+    if (!m_dataVersionStatement) {
+        sqlite3_prepare_v3(m_handle, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &m_dataVersionStatement,
+                           nullptr);
+    }
+    qint64 version = -2;
+    if (m_dataVersionStatement && sqlite3_step(m_dataVersionStatement) == SQLITE_ROW) {
+        version = sqlite3_column_int64(m_dataVersionStatement, 0);
+    }
+    if (m_dataVersionStatement) { sqlite3_reset(m_dataVersionStatement); }
+    return version;
+}
+
 quint64 Database::changeCount(bool askOthers)
 {
     if (m_server) { return m_changes + m_server->changeCount(askOthers); }
@@ -326,16 +373,8 @@ quint64 Database::changeCount(bool askOthers)
         m_totalChanges = total;
     }
     if (askOthers) {
-        if (!m_dataVersionStatement) {
-            sqlite3_prepare_v3(m_handle, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &m_dataVersionStatement,
-                               nullptr);
-        }
         // When it cannot be read, the data counts as changed.
-        qint64 version = -2;
-        if (m_dataVersionStatement && sqlite3_step(m_dataVersionStatement) == SQLITE_ROW) {
-            version = sqlite3_column_int64(m_dataVersionStatement, 0);
-        }
-        if (m_dataVersionStatement) { sqlite3_reset(m_dataVersionStatement); }
+        const qint64 version = readDataVersion();
         if (version != m_dataVersion || version == -2) {
             if (m_dataVersion != -1) { ++m_changes; }
             m_dataVersion = version;

@@ -264,6 +264,13 @@ private:
     // while the definitions stand.
     std::shared_ptr<detail::SchemaStore> serverSchemaStore();
     QHash<QString, FieldMeta> serverFieldMeta(const QString& table);
+    // The same of a file's table, read once per table while the file's
+    // definitions and metadata stand: no definition made, no metadata
+    // written here or committed by another connection since.
+    QHash<QString, FieldMeta> fileFieldMeta(const QString& table);
+    // The file's data version (PRAGMA data_version): it moves with every
+    // commit of another connection; -2 when it cannot be read.
+    qint64 readDataVersion();
 
     QString m_name;
     QString m_connectionName;
@@ -285,6 +292,8 @@ private:
     std::shared_ptr<server::PostgresConnection> m_server;
     struct ServerDefinitions;
     std::unique_ptr<ServerDefinitions> m_serverDefinitions;
+    struct FileDefinitions;
+    std::unique_ptr<FileDefinitions> m_fileDefinitions;
 };
 
 } // namespace dao

@@ -4,6 +4,7 @@
 
 #include <QtCore/QString>
 #include <QtCore/QVariant>
+#include <optional>
 
 namespace dao {
 
@@ -32,6 +33,9 @@ public:
     // A property by name ("Name", "Type", "Size", "Required", "Format", ...);
     // 3270 when the field has no such property.
     QVariant Properties(const QString& name) const;
+    // One of the field's own properties ("Format", "Caption", ...), or
+    // nothing when it has none of that name: asking costs no error.
+    std::optional<QVariant> ownProperty(const QString& name) const;
 
 private:
     friend class Recordset;

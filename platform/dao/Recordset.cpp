@@ -720,12 +720,18 @@ QVariant Field::Properties(const QString& name) const
     if (key == QLatin1String("sourcetable")) { return SourceTable(); }
     if (key == QLatin1String("sourcefield")) { return SourceField(); }
     if (key == QLatin1String("value")) { return Value(); }
+    if (auto own = ownProperty(name)) { return *std::move(own); }
+    raise(Err::PropertyNotFound);
+}
+
+std::optional<QVariant> Field::ownProperty(const QString& name) const
+{
     if (const FieldMeta* m = m_rs->d->rows->meta(m_index)) {
         for (auto it = m->properties.constBegin(); it != m->properties.constEnd(); ++it) {
             if (it.key().compare(name, Qt::CaseInsensitive) == 0) { return it.value(); }
         }
     }
-    raise(Err::PropertyNotFound);
+    return std::nullopt;
 }
 
 } // namespace dao

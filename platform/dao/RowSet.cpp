@@ -1508,9 +1508,9 @@ const FieldMeta* RowSet::meta(int column, bool forType)
     const QString table = c.table.toLower();
     auto it = m_meta.find(table);
     if (it == m_meta.end()) {
-        // On the server, what its catalogue tells, kept with the connection.
+        // What the store's catalogue and metadata tell, kept with the connection.
         it = m_meta.insert(table, m_onServer ? m_source.db->serverFieldMeta(c.table)
-                                             : readTableFieldMeta(m_source.db->connection(), c.table));
+                                             : m_source.db->fileFieldMeta(c.table));
     }
     const auto field = it->constFind(c.origin.toLower());
     return field == it->constEnd() ? nullptr : &*field;

@@ -171,6 +171,10 @@ public:
 
 // The store of a file's Qt SQL connection.
 std::shared_ptr<SchemaStore> fileStore(const QSqlDatabase& db);
+// How many statements that may write the layer's metadata tables the files'
+// stores have run in this process: what was read of them before is read
+// again once it has grown.
+quint64 fileDefinitionWrites();
 // The store of a schema of the shop's server; the Database's transaction
 // levels give the savepoints a statement that may fail runs in.
 std::shared_ptr<SchemaStore> serverStore(const std::shared_ptr<server::PostgresConnection>& connection,

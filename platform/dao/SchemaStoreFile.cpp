@@ -6,14 +6,18 @@
 
 #include "platform/dao/Catalogue.h"
 #include "platform/dao/SqlDialect.h"
+#include "platform/dao/SqlText.h"
 
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlError>
+#include <atomic>
 #include <sqlite3.h>
 
 namespace dao::detail {
 
 namespace {
+
+std::atomic<quint64> definitionWrites{0};
 
 const char* const metadataDdl[] = {
     "CREATE TABLE IF NOT EXISTS qz_tables (name TEXT COLLATE NOCASE PRIMARY KEY, "
@@ -65,6 +69,7 @@ public:
 
     Rows exec(const QString& sql, const QVariantList& values) override
     {
+        if (sqltext::leadingKeyword(sql) != QLatin1String("SELECT")) { ++definitionWrites; }
         QSqlQuery query(m_db);
         query.setForwardOnly(true);
         if (!query.prepare(sql)) { raiseSql(messageOf(query.lastError())); }
@@ -89,6 +94,7 @@ public:
 
     QString tryExec(const QString& sql) override
     {
+        ++definitionWrites;
         QSqlQuery query(m_db);
         return query.exec(sql) ? QString() : messageOf(query.lastError());
     }
@@ -237,5 +243,7 @@ StoreRef fileStore(const QSqlDatabase& db)
 {
     return std::make_shared<FileStore>(db);
 }
+
+quint64 fileDefinitionWrites() { return definitionWrites.load(); }
 
 } // namespace dao::detail

@@ -46,7 +46,7 @@ TEST_P(DaoFixture, ModelOverAClosedRecordsetAnswersWithoutRaising)
 {
     addCustomers(3);
     RecordsetModel model(db->OpenRecordset(QStringLiteral("SELECT CustNum, LastName FROM Customers ORDER BY CustNum")));
-    ASSERT_EQ(model.headerData(1, Qt::Horizontal), QVariant(storedName(QStringLiteral("LastName"))));
+    ASSERT_EQ(model.headerData(1, Qt::Horizontal), QVariant(QStringLiteral("LastName")));
     model.recordset()->Close();
     QVariant header;
     EXPECT_NO_THROW(header = model.headerData(1, Qt::Horizontal));

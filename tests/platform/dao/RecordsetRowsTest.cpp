@@ -350,10 +350,81 @@ TEST_P(DaoFileFixture, FieldPropertiesAreReadOncePerTable)
     }
     for (int i = 0; i < table->FieldCount(); ++i) { table->Fields(i).Required(); }
     sqlite3_trace_v2(dao::bare::handle(*db), 0, nullptr, nullptr);
-    EXPECT_EQ(metadataReads, 3);   // Wide and Customers for the first, Wide for the second
+    // Wide and Customers for the first; the second finds Wide's kept with the connection.
+    EXPECT_EQ(metadataReads, 2);
     EXPECT_TRUE(rs->Fields(QStringLiteral("C1")).Required());
     EXPECT_EQ(rs->Fields(QStringLiteral("C1")).Size(), 10);
 }
+
+// A table "Notes" whose text field "Said" a test gives properties, and what
+// a recordset opened now tells of that field.
+class FieldPropertiesFixture : public DaoFixture {
+protected:
+    void SetUp() override
+    {
+        DaoFixture::SetUp();
+        if (HasFatalFailure()) { return; }
+        TableDef table = db->CreateTableDef(QStringLiteral("Notes"));
+        table.Fields().Append(table.CreateField(QStringLiteral("ID"), dbLong, 0));
+        table.Fields().Append(table.CreateField(QStringLiteral("Said"), dbText, 40));
+        db->TableDefs().Append(table);
+    }
+    static FieldDef said(Database& on)
+    {
+        return on.TableDefs().Item(QStringLiteral("Notes")).Fields().Item(QStringLiteral("Said"));
+    }
+    QVariant format()
+    {
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT ID, Said FROM Notes"), dbOpenDynaset);
+        return rs->Fields(QStringLiteral("Said")).ownProperty(QStringLiteral("Format")).value_or(QStringLiteral("none"));
+    }
+    bool required()
+    {
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT ID, Said FROM Notes"), dbOpenDynaset);
+        return rs->Fields(QStringLiteral("Said")).Required();
+    }
+};
+
+// The fields' rules and properties are kept with the connection, and read
+// again once they changed here or a rollback undid them.
+TEST_P(FieldPropertiesFixture, ARecordsetTellsFieldPropertiesAsTheyStandNow)
+{
+    ASSERT_EQ(format(), QVariant(QStringLiteral("none")));
+    EXPECT_FALSE(required());
+    FieldDef field = said(*db);
+    field.Properties().Append(field.CreateProperty(QStringLiteral("Format"), dbText, QStringLiteral(">")));
+    EXPECT_EQ(format(), QVariant(QStringLiteral(">")));
+    said(*db).setRequired(true);
+    EXPECT_TRUE(required());
+
+    db->BeginTrans();
+    said(*db).Properties().Item(QStringLiteral("Format")).setValue(QStringLiteral("@"));
+    EXPECT_EQ(format(), QVariant(QStringLiteral("@")));
+    db->Rollback();
+    EXPECT_EQ(format(), QVariant(QStringLiteral(">")));
+}
+
+class FieldPropertiesFileFixture : public FieldPropertiesFixture {};
+
+// Another workstation's change of a property or a rule is seen by the next
+// recordset opened on the file.
+TEST_P(FieldPropertiesFileFixture, ARecordsetTellsFieldPropertiesAnotherWorkstationChanged)
+{
+    FieldDef field = said(*db);
+    field.Properties().Append(field.CreateProperty(QStringLiteral("Format"), dbText, QStringLiteral(">")));
+    ASSERT_EQ(format(), QVariant(QStringLiteral(">")));
+    // The other workstation's program writes the property on its own connection.
+    const std::shared_ptr<Database> other = openStore();
+    ASSERT_EQ(sqlite3_exec(bare::handle(*other), "UPDATE qz_properties SET value = '<' WHERE name = 'Format'", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(format(), QVariant(QStringLiteral("<")));
+    said(*other).setRequired(true);
+    EXPECT_TRUE(required());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, FieldPropertiesFixture, everyStore(), storeName);
+INSTANTIATE_TEST_SUITE_P(Stores, FieldPropertiesFileFixture, fileStoreOnly(), storeName);
 
 TEST_P(DaoFixture, AForwardOnlyRecordsetOnlyMovesForward)
 {
