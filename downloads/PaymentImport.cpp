@@ -10,6 +10,7 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
+#include "platform/dao/KeyLock.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Transaction.h"
 #include "platform/dao/ValueConvert.h"
@@ -475,9 +476,11 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
     QString archived;
     try {
         dao::Transaction transaction(m_db);
-        // Looked for under the write lock, so that two workstations importing
-        // the same statement at once make one batch between them.
+        // Looked for under a lock of the statement held until the batch is
+        // written, so that two workstations importing the same statement at
+        // once make one batch between them: the second finds the first's.
         if (!request.importAgain) {
+            dao::lockKey(m_db, QStringLiteral("payments:statement:%1:%2").arg(request.providerId).arg(result.digest));
             if (const std::optional<PriorImport> prior =
                     batchOfStatement(m_db, result.digest, request.providerId, result.startDate, result.endDate)) {
                 result.importedBefore = prior->batch;

@@ -6,6 +6,7 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
+#include "platform/dao/KeyLock.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
@@ -87,6 +88,10 @@ ReceivingOutcome receiveScannedRows(dao::Database& data, const ReceivingOrder& o
     }
     ReceivingOutcome outcome;
     dao::Transaction pass(data);
+    // Which numbers are in stock is read, then the new ones are stored: two
+    // workstations' passes do it one after the other, the second reading
+    // what the first stored.
+    dao::lockKey(data, QStringLiteral("inventory:receiving"));
     const StockTest test = stockTest(layout);
     const StoredNumbers stored = storedNumbers(layout, model.barCodeScanNum);
     long pickedUp = 0;

@@ -4,9 +4,10 @@
 // bulk row) of the purchase order; a row whose numbers are already stored, at
 // any location and in any status, is listed as "Item Already in Inventory".
 //
-// The whole pass is one transaction. It takes the write lock when it starts,
-// so that two workstations receiving the same number at once cannot both store
-// it: the second one's stock test sees the first one's unit and lists its row.
+// The whole pass is one transaction, and two workstations' passes run one
+// after the other (a lock the pass takes when it starts), so that two
+// workstations receiving the same number at once cannot both store it: the
+// second one's stock test sees the first one's unit and lists its row.
 // A pass that fails part way stores nothing, so that accepting the same grid
 // again neither stores a unit twice nor adds its bulk quantities again.
 //

@@ -139,7 +139,7 @@ void frmProgrammingProviderAdd::loadControls()
 {
     fillLookup(*cboState, QLatin1String(kStateListSql));
     fillLookup(*cboStartofWeekID, QStringLiteral("SELECT StartOfWeekID, Description FROM [tlkpStartofWeekID]"));
-    fillLookup(*cboPaymentTemplate, QStringLiteral("SELECT TAG_TYPE FROM [tblFileStructureHeader]"));
+    fillLookup(*cboPaymentTemplate, QStringLiteral("SELECT TAG_TYPE FROM [tblFileStructureHeader] ORDER BY TAG_TYPE"));
     fillLookup(*cboIncomeInPaymentType,
                QStringLiteral("SELECT IncomeInPaymentTypeID, Description FROM [tlkpIncomeInPaymentType]"));
     // The mail-merge documents are a choice of the system database: without

@@ -24,7 +24,9 @@
 
 namespace {
 
-using CodeTableWindows = CodesFixture;
+class CodeTableWindows : public OnEveryStore<CodesFixture> {};
+
+INSTANTIATE_TEST_SUITE_P(Stores, CodeTableWindows, everyStore(), storeName);
 
 struct CodePair {
     const char* listing;
@@ -58,7 +60,7 @@ const CodePair Pairs[] = {
 
 QString text(const char* s) { return QString::fromUtf8(s); }
 
-TEST_F(CodeTableWindows, EachPairAddsATypedKeyEditsTheRowAndNeverRewritesAnother)
+TEST_P(CodeTableWindows, EachPairAddsATypedKeyEditsTheRowAndNeverRewritesAnother)
 {
     for (const CodePair& p : Pairs) {
         SCOPED_TRACE(p.listing);
@@ -154,7 +156,7 @@ TEST_F(CodeTableWindows, EachPairAddsATypedKeyEditsTheRowAndNeverRewritesAnother
     }
 }
 
-TEST_F(CodeTableWindows, DeleteFollowsTheRightIsOpenToEveryoneOrIsNeverOffered)
+TEST_P(CodeTableWindows, DeleteFollowsTheRightIsOpenToEveryoneOrIsNeverOffered)
 {
     enum Rule { ByRight, Everyone, Never };
     const struct {
@@ -197,7 +199,7 @@ TEST_F(CodeTableWindows, DeleteFollowsTheRightIsOpenToEveryoneOrIsNeverOffered)
     EXPECT_EQ(taxCodes->model()->rowCount(), 1);
 }
 
-TEST_F(CodeTableWindows, TaxCodeFlagsAreStoredAsTicked)
+TEST_P(CodeTableWindows, TaxCodeFlagsAreStoredAsTicked)
 {
     auto* listing = showListing<frmTaxCodeLst>(QStringLiteral("frmTaxCodeLst"));
     listing->cmdAdd()->click();
@@ -214,7 +216,7 @@ TEST_F(CodeTableWindows, TaxCodeFlagsAreStoredAsTicked)
               QStringLiteral("Exempt:-1:0"));
 }
 
-TEST_F(CodeTableWindows, EachMenuCommandOpensItsListingOnce)
+TEST_P(CodeTableWindows, EachMenuCommandOpensItsListingOnce)
 {
     QMainWindow main;
     auto* area = new QMdiArea;

@@ -1,5 +1,6 @@
 #pragma once
-// A data database with the code and sales tax tables, the windows of the codes
+// A data database with the code and sales tax tables, on the data folder or
+// the shop's server (OnEveryStore<CodesFixture>), the windows of the codes
 // folder registered, and member windows run modally in place: the test's
 // `onModal` drives the member window while it is shown.
 
@@ -14,7 +15,7 @@
 #include "platform/runtime/MessageService.h"
 #include "tests/orders/CatalogueTables.h"
 #include "tests/support/OpenedWindows.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSettings>
@@ -23,15 +24,15 @@
 #include <functional>
 #include <memory>
 
-class CodesFixture : public ::testing::Test {
+class CodesFixture : public WindowFixture {
 protected:
+    CodesFixture() : WindowFixture({.locationNum = 2}) {}
+
     void SetUp() override
     {
-        resetProgramState();
+        WindowFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         QSettings().remove(QStringLiteral("FormPositions"));
-        gclsData = std::make_shared<clsData>();
-        gclsData->setLocationNum(2);
-        db = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
         createCatalogueTables(*db, {QStringLiteral("tlkpInstallCode"), QStringLiteral("tblUniqueID"),
                                     QStringLiteral("tlkpState"), QStringLiteral("tlkpCounty"),
                                     QStringLiteral("tlkpTaxCodes"), QStringLiteral("tlkpTaxItem"),
@@ -46,22 +47,8 @@ protected:
 
     void TearDown() override
     {
-        const QList<QWidget*> open = windowOpeners().openWindows();
-        for (QWidget* w : open) {
-            w->setAttribute(Qt::WA_DeleteOnClose, false);
-            delete w;
-        }
         windowOpeners().setModalRunner({});
-        gclsData.reset();
-        resetProgramState();
-    }
-
-    void exec(const QString& sql) { db->Execute(sql, dao::dbFailOnError); }
-
-    QVariant scalar(const QString& sql)
-    {
-        auto rs = db->OpenRecordset(sql, dao::dbOpenSnapshot);
-        return rs->EOF_() ? QVariant(QStringLiteral("<no row>")) : rs->Fields(0).Value();
+        WindowFixture::TearDown();
     }
 
     // Every row of a one-column query, joined by "|".
@@ -110,20 +97,11 @@ protected:
         ADD_FAILURE() << "no row of " << QStringList(values.keys()).join(u',').toStdString();
     }
 
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const ShownMessage& m : messages.shown()) { out.append(m.text); }
-        return out;
-    }
     std::string shownTexts() const { return texts().join(u'|').toStdString(); }
 
     // What the event loop does between two clicks: closed windows are deleted.
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    TempFolder folder;
-    std::shared_ptr<dao::Database> db;
-    ScopedScriptedMessages messages;
     std::function<void(QWidget&)> onModal;
     int modalRuns = 0;
 };

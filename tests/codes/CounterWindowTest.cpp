@@ -12,11 +12,12 @@
 
 namespace {
 
-class CounterWindow : public CodesFixture {
+class CounterWindow : public OnEveryStore<CodesFixture> {
 protected:
     void SetUp() override
     {
-        CodesFixture::SetUp();
+        OnEveryStore<CodesFixture>::SetUp();
+        if (HasFatalFailure()) { return; }
         exec(QStringLiteral("INSERT INTO tblUniqueID (UniqueIDCode, LastID) VALUES ('CustNum', 100), ('OrderNum', 7)"));
         listing = showListing<frmUniqueIDLst>(QStringLiteral("frmUniqueIDLst"));
     }
@@ -34,16 +35,15 @@ protected:
             .toLongLong();
     }
 
-    // Another workstation on the same data folder.
-    std::shared_ptr<dao::Database> otherWorkstation()
-    {
-        return dao::Database::open(folder.file(QStringLiteral("DATA.MDB")));
-    }
+    // Another workstation on the same data.
+    std::shared_ptr<dao::Database> otherWorkstation() { return openDatabase(dao::server::ShopDatabase::Data); }
 
     frmUniqueIDLst* listing = nullptr;
 };
 
-TEST_F(CounterWindow, TheNextNumberDrawnFollowsTheSavedLastID)
+INSTANTIATE_TEST_SUITE_P(Stores, CounterWindow, everyStore(), storeName);
+
+TEST_P(CounterWindow, TheNextNumberDrawnFollowsTheSavedLastID)
 {
     auto* entry = editCounter("OrderNum");
     ASSERT_NE(entry, nullptr);
@@ -67,7 +67,7 @@ TEST_F(CounterWindow, TheNextNumberDrawnFollowsTheSavedLastID)
     EXPECT_EQ(GetNextID(*db, QStringLiteral("tblUniqueID"), QStringLiteral("CCTypeID")), 1);
 }
 
-TEST_F(CounterWindow, ASaveOverNumbersDrawnMeanwhileIsRefusedUntilSeen)
+TEST_P(CounterWindow, ASaveOverNumbersDrawnMeanwhileIsRefusedUntilSeen)
 {
     auto* entry = editCounter("OrderNum");
     ASSERT_NE(entry, nullptr);
@@ -113,7 +113,7 @@ TEST_F(CounterWindow, ASaveOverNumbersDrawnMeanwhileIsRefusedUntilSeen)
     EXPECT_EQ(GetNextID(*other, QStringLiteral("tblUniqueID"), QStringLiteral("OrderNum")), 21);
 }
 
-TEST_F(CounterWindow, LoweringIsAskedAndYesLowers)
+TEST_P(CounterWindow, LoweringIsAskedAndYesLowers)
 {
     auto* entry = editCounter("CustNum");
     ASSERT_NE(entry, nullptr);
@@ -128,7 +128,7 @@ TEST_F(CounterWindow, LoweringIsAskedAndYesLowers)
 
 // Numbers drawn while the person reads the question make the save fail, not
 // write over them.
-TEST_F(CounterWindow, NumbersDrawnWhileTheQuestionIsShownAreNotWrittenOver)
+TEST_P(CounterWindow, NumbersDrawnWhileTheQuestionIsShownAreNotWrittenOver)
 {
     class DrawingWhileAsked : public ScriptedMessageService {
     public:

@@ -11,9 +11,11 @@
 
 namespace {
 
-using CountyWindow = CodesFixture;
+class CountyWindow : public OnEveryStore<CodesFixture> {};
 
-TEST_F(CountyWindow, ANewCountyNumberIsExactlyFiveDigits)
+INSTANTIATE_TEST_SUITE_P(Stores, CountyWindow, everyStore(), storeName);
+
+TEST_P(CountyWindow, ANewCountyNumberIsExactlyFiveDigits)
 {
     exec(QStringLiteral("INSERT INTO tlkpState (StateCode, Name) VALUES ('NY', 'New York'), ('AL', 'Alabama')"));
     enum Outcome { Required, TypeMismatch, Saved };
@@ -75,7 +77,7 @@ TEST_F(CountyWindow, ANewCountyNumberIsExactlyFiveDigits)
     EXPECT_EQ(column(QStringLiteral("SELECT CountyID FROM tlkpCounty ORDER BY CountyID")), QStringLiteral("1234|36061"));
 }
 
-TEST_F(CountyWindow, StatesListedByNameAndStoredByCode)
+TEST_P(CountyWindow, StatesListedByNameAndStoredByCode)
 {
     exec(QStringLiteral("INSERT INTO tlkpState (StateCode, Name) VALUES ('NY', 'New York'), ('AL', 'Alabama'), "
                         "('WY', 'Wyoming'), ('NJ', 'New Jersey')"));

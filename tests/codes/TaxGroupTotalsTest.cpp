@@ -6,17 +6,18 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "tests/orders/CatalogueTables.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/WindowFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class TaxGroupTotals : public ::testing::Test {
+class TaxGroupTotals : public OnEveryStore<WindowFixture> {
 protected:
     void SetUp() override
     {
-        db = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
+        WindowFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         createCatalogueTables(*db, {QStringLiteral("tlkpTaxItem"), QStringLiteral("tlkpTaxGroup"),
                                     QStringLiteral("tlkpTaxGroupItems")});
         // Location 1: state, county and city taxes; location 2 has its own "STATE".
@@ -30,23 +31,19 @@ protected:
              "(2, 'METRO', 'STATE')");
     }
 
-    void exec(const char* sql) { db->Execute(QString::fromUtf8(sql), dao::dbFailOnError); }
-
     double stored(int location, const char* group)
     {
-        auto rs = db->OpenRecordset(QStringLiteral("SELECT TotalTaxRate FROM tlkpTaxGroup WHERE LocationNum = %1 AND "
-                                                   "TaxGroupCode = '%2'")
-                                        .arg(location)
-                                        .arg(QLatin1String(group)),
-                                    dao::dbOpenSnapshot);
-        return rs->Fields(0).Value().toDouble();
+        return scalar(QStringLiteral("SELECT TotalTaxRate FROM tlkpTaxGroup WHERE LocationNum = %1 AND "
+                                     "TaxGroupCode = '%2'")
+                          .arg(location)
+                          .arg(QLatin1String(group)))
+            .toDouble();
     }
-
-    TempFolder folder;
-    std::shared_ptr<dao::Database> db;
 };
 
-TEST_F(TaxGroupTotals, SumOfTheMembersRatesExactAndByLocation)
+INSTANTIATE_TEST_SUITE_P(Stores, TaxGroupTotals, everyStore(), storeName);
+
+TEST_P(TaxGroupTotals, SumOfTheMembersRatesExactAndByLocation)
 {
     // 6.25 + 1.1 + 0.375 added as doubles is not 7.725; the rates as shown add up to it.
     EXPECT_EQ(codes::GroupTotalRate(*db, 1, QStringLiteral("METRO")), Currency::fromRaw(77250));
@@ -61,7 +58,7 @@ TEST_F(TaxGroupTotals, SumOfTheMembersRatesExactAndByLocation)
     EXPECT_EQ(codes::GroupTotalTaxRate(*db, 1, QStringLiteral("O'Hare")), 0.0);
 }
 
-TEST_F(TaxGroupTotals, StoredTotalFollowsMemberChangesRateChangesAndDeletes)
+TEST_P(TaxGroupTotals, StoredTotalFollowsMemberChangesRateChangesAndDeletes)
 {
     codes::StoreGroupTotalTaxRate(*db, 1, QStringLiteral("METRO"));
     EXPECT_EQ(stored(1, "METRO"), 7.725);
@@ -87,7 +84,7 @@ TEST_F(TaxGroupTotals, StoredTotalFollowsMemberChangesRateChangesAndDeletes)
     EXPECT_EQ(stored(1, "RURAL"), 0.0);
 }
 
-TEST_F(TaxGroupTotals, MembersWithoutTheirGroupAreRemovedAndOthersStay)
+TEST_P(TaxGroupTotals, MembersWithoutTheirGroupAreRemovedAndOthersStay)
 {
     exec("INSERT INTO tlkpTaxGroupItems (LocationNum, TaxGroupCode, TaxItemCode) VALUES "
          "(1, 'NEVER', 'STATE'), (1, 'NEVER', 'CITY')");

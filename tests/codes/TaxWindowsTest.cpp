@@ -17,11 +17,12 @@
 
 namespace {
 
-class TaxWindows : public CodesFixture {
+class TaxWindows : public OnEveryStore<CodesFixture> {
 protected:
     void SetUp() override
     {
-        CodesFixture::SetUp();
+        OnEveryStore<CodesFixture>::SetUp();
+        if (HasFatalFailure()) { return; }
         exec(QStringLiteral("INSERT INTO tlkpTaxItem (LocationNum, TaxItemCode, Description, TaxRate, TaxAgency) VALUES "
                             "(1, 'STATE', 'State tax', 6.25, 'State'), (1, 'COUNTY', 'County tax', 1.5, 'County'), "
                             "(1, 'CITY', 'City tax', 0.375, 'City'), (2, 'LOCAL', 'Local tax', 2, 'Town'), "
@@ -110,7 +111,9 @@ protected:
     QStringList offered;
 };
 
-TEST_F(TaxWindows, ATaxItemKeepsItsLocationAndItsRateReachesTheGroupsTotals)
+INSTANTIATE_TEST_SUITE_P(Stores, TaxWindows, everyStore(), storeName);
+
+TEST_P(TaxWindows, ATaxItemKeepsItsLocationAndItsRateReachesTheGroupsTotals)
 {
     exec(QStringLiteral("INSERT INTO tlkpTaxGroup (LocationNum, TaxGroupCode, TotalTaxRate) VALUES (1, 'METRO', 7.75)"));
     exec(QStringLiteral("INSERT INTO tlkpTaxGroupItems (LocationNum, TaxGroupCode, TaxItemCode) VALUES "
@@ -158,7 +161,7 @@ TEST_F(TaxWindows, ATaxItemKeepsItsLocationAndItsRateReachesTheGroupsTotals)
     EXPECT_EQ(storedTotal(1, "METRO"), 6.25);
 }
 
-TEST_F(TaxWindows, MemberAddsChangesAndDeletesStoreTheGroupsTotalAtOnce)
+TEST_P(TaxWindows, MemberAddsChangesAndDeletesStoreTheGroupsTotalAtOnce)
 {
     // A stored total that disagrees with the members (left by an older program).
     exec(QStringLiteral("INSERT INTO tlkpTaxGroup (LocationNum, TaxGroupCode, Description, TotalTaxRate, Status) "
@@ -236,7 +239,7 @@ TEST_F(TaxWindows, MemberAddsChangesAndDeletesStoreTheGroupsTotalAtOnce)
     EXPECT_TRUE(messages.shown().isEmpty()) << shownTexts();
 }
 
-TEST_F(TaxWindows, MembersOfAGroupThatIsNeverSavedDoNotStayBehind)
+TEST_P(TaxWindows, MembersOfAGroupThatIsNeverSavedDoNotStayBehind)
 {
     auto* listing = showListing<frmTaxGroupLst>(QStringLiteral("frmTaxGroupLst"));
     listing->cmdAdd()->click();
@@ -290,7 +293,7 @@ TEST_F(TaxWindows, MembersOfAGroupThatIsNeverSavedDoNotStayBehind)
     EXPECT_EQ(members(2, "TOWN"), QStringLiteral("LOCAL|STATE"));
 }
 
-TEST_F(TaxWindows, AGroupsCodeIsTypedOnceAndItsEditsAreAskedForOnClosing)
+TEST_P(TaxWindows, AGroupsCodeIsTypedOnceAndItsEditsAreAskedForOnClosing)
 {
     exec(QStringLiteral("INSERT INTO tlkpTaxGroup (LocationNum, TaxGroupCode, Description, TotalTaxRate) VALUES "
                         "(2, 'TOWN', 'In town', 2)"));
@@ -325,7 +328,7 @@ TEST_F(TaxWindows, AGroupsCodeIsTypedOnceAndItsEditsAreAskedForOnClosing)
               QStringLiteral("Downtown:-1:0")) << "the save stores the total of the members, none here";
 }
 
-TEST_F(TaxWindows, DeletingAGroupTakesItsMembersWithIt)
+TEST_P(TaxWindows, DeletingAGroupTakesItsMembersWithIt)
 {
     exec(QStringLiteral("INSERT INTO tlkpTaxGroup (LocationNum, TaxGroupCode, TotalTaxRate) VALUES "
                         "(1, 'METRO', 7.75), (2, 'METRO', 4)"));

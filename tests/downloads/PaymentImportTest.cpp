@@ -63,12 +63,14 @@ struct SeededCase {
 
 } // namespace
 
-class PaymentImportTest : public ::testing::Test {
+// Each case on a data folder and on the shop's server.
+class PaymentImportTest : public ::testing::TestWithParam<Store> {
 protected:
-    DownloadsFolder folder;
+    DownloadsFolder folder{GetParam()};
 };
+INSTANTIATE_TEST_SUITE_P(, PaymentImportTest, everyStore(), storeName);
 
-TEST_F(PaymentImportTest, SeededTemplatesStoreEveryLineOfTheirStatements)
+TEST_P(PaymentImportTest, SeededTemplatesStoreEveryLineOfTheirStatements)
 {
     const SeededCase cases[] = {
         {"DOWPAY",
@@ -167,7 +169,7 @@ TEST_F(PaymentImportTest, SeededTemplatesStoreEveryLineOfTheirStatements)
               QStringList(QStringLiteral("2|1")));
 }
 
-TEST_F(PaymentImportTest, ValuesBecomeTheirFieldsTypesOrSayWhyNot)
+TEST_P(PaymentImportTest, ValuesBecomeTheirFieldsTypesOrSayWhyNot)
 {
     struct Case {
         const char* raw;
@@ -260,7 +262,7 @@ static void expectKeyClashLeavesTheFolderAsItWas(const DownloadsFolder& folder, 
     EXPECT_EQ(folder.data().transactionLevel(), 0);
 }
 
-TEST_F(PaymentImportTest, AnImportThatFailsOnALineLeavesTheFolderAsItWas)
+TEST_P(PaymentImportTest, AnImportThatFailsOnALineLeavesTheFolderAsItWas)
 {
     const QString header = QStringLiteral("CA,Receiver,Type,Period,Total,Paid,Qualified,Disqualified,Reference,Invoice");
     const QString good = QStringLiteral("S3234567890,R0032345678,QFPI,11/30/2026,45.00,12/05/2026,,,M-2001,INV 1");
@@ -310,7 +312,7 @@ TEST_F(PaymentImportTest, AnImportThatFailsOnALineLeavesTheFolderAsItWas)
 // statement's rows); and a line that cannot be stored, early or late, in a
 // full statement's rows or in those left over, undoes every row, the batch,
 // the counters and the archived copy.
-TEST_F(PaymentImportTest, ALongStatementIsStoredWholeAndOnceOrNotAtAll)
+TEST_P(PaymentImportTest, ALongStatementIsStoredWholeAndOnceOrNotAtAll)
 {
     struct Case {
         int lines;
@@ -362,7 +364,7 @@ TEST_F(PaymentImportTest, ALongStatementIsStoredWholeAndOnceOrNotAtAll)
     }
 }
 
-TEST_F(PaymentImportTest, TemplatesAShopAddsReadFixedWidthAndTabSeparatedStatements)
+TEST_P(PaymentImportTest, TemplatesAShopAddsReadFixedWidthAndTabSeparatedStatements)
 {
     // A fixed-width Pegasus statement that carries no period: every line
     // takes the batch's period ending date.
@@ -452,7 +454,7 @@ TEST_F(PaymentImportTest, TemplatesAShopAddsReadFixedWidthAndTabSeparatedStateme
     EXPECT_EQ(directvResult.total.raw(), 0);
 }
 
-TEST_F(PaymentImportTest, TemplatesThatCannotLoadTheirStatementStopBeforeAnything)
+TEST_P(PaymentImportTest, TemplatesThatCannotLoadTheirStatementStopBeforeAnything)
 {
     const QString file = folder.writeStatement(QStringLiteral("any.csv"), {QStringLiteral("a,b,c"), QStringLiteral("1,2,3")});
     struct Case {
@@ -491,16 +493,10 @@ TEST_F(PaymentImportTest, TemplatesThatCannotLoadTheirStatementStopBeforeAnythin
 }
 
 // A statement whose dates are written month/day/year, with or without
-// leading zeros, is read in a template whose dates are ten long, on every
-// store; a line whose date is no date at all refuses the statement, which
+// leading zeros, is read in a template whose dates are ten long; a line
+// whose date is no date at all refuses the statement, which
 // is not imported (no batch with its dates left empty).
-class PaymentImportOnEveryStore : public ::testing::TestWithParam<Store> {
-protected:
-    DownloadsFolder folder{GetParam()};
-};
-INSTANTIATE_TEST_SUITE_P(, PaymentImportOnEveryStore, everyStore(), storeName);
-
-TEST_P(PaymentImportOnEveryStore, DatesWrittenMonthDayYearAreReadAndOnlyNoDateIsRefused)
+TEST_P(PaymentImportTest, DatesWrittenMonthDayYearAreReadAndOnlyNoDateIsRefused)
 {
     const QString header = QStringLiteral(
         "Reference,Method,Period,Activated,Reference2,Receiver,Card,Qualified,Disqualified,Total,Description,Type,State,"
@@ -537,7 +533,7 @@ TEST_P(PaymentImportOnEveryStore, DatesWrittenMonthDayYearAreReadAndOnlyNoDateIs
 
 // A file with NUL characters, or one whose line runs on without an end, is no
 // statement: the import names the line and reads nothing of it.
-TEST_F(PaymentImportTest, AFileWithNulCharactersOrALineWithoutEndIsRefusedNamingTheLine)
+TEST_P(PaymentImportTest, AFileWithNulCharactersOrALineWithoutEndIsRefusedNamingTheLine)
 {
     const QByteArray header = "CA,Receiver,Type,Period,Total,Paid,Qualified,Disqualified,Reference,Invoice\r\n";
     const QByteArray good = "S1,R1,QFPI,11/30/2026,45.00,12/05/2026,,,M-1,INV 1\r\n";
@@ -577,7 +573,7 @@ TEST_F(PaymentImportTest, AFileWithNulCharactersOrALineWithoutEndIsRefusedNaming
 // The same statement again (its bytes, for the same provider and period) is
 // not imported a second time: the import names the batch it went into, and
 // imports it again only when the person asks for it.
-TEST_F(PaymentImportTest, AStatementImportedBeforeIsRefusedNamingItsBatchUnlessAskedAgain)
+TEST_P(PaymentImportTest, AStatementImportedBeforeIsRefusedNamingItsBatchUnlessAskedAgain)
 {
     const QStringList lines = {
         QStringLiteral("CA,Receiver,Type,Period,Total,Paid,Qualified,Disqualified,Reference,Invoice"),

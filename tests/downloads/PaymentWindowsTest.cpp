@@ -47,12 +47,10 @@ const QStringList kDowpay = {
     QStringLiteral("R1003,ACH,20261130,20261104,Lee Kim,R0012345680,,20261105,,10.00,No card,QFPI,TX,75002"),
 };
 
-class PaymentWindows : public WindowFixture {
+// The windows on each store: the data folder and the shop's server.
+class PaymentWindows : public WindowFixture, public ::testing::WithParamInterface<Store> {
 protected:
-    explicit PaymentWindows(Store onStore = Store::File)
-        : WindowFixture(Start{.userId = QStringLiteral("CLERK"), .dataDatabase = false}), store(onStore)
-    {
-    }
+    PaymentWindows() : WindowFixture(Start{.userId = QStringLiteral("CLERK"), .dataDatabase = false}), store(GetParam()) {}
 
     void SetUp() override
     {
@@ -133,14 +131,9 @@ protected:
     QMdiArea area;
 };
 
-// The same windows on each store: the data folder and the shop's server.
-class PaymentWindowsOnEveryStore : public PaymentWindows, public ::testing::WithParamInterface<Store> {
-protected:
-    PaymentWindowsOnEveryStore() : PaymentWindows(GetParam()) {}
-};
-INSTANTIATE_TEST_SUITE_P(, PaymentWindowsOnEveryStore, everyStore(), storeName);
+INSTANTIATE_TEST_SUITE_P(, PaymentWindows, everyStore(), storeName);
 
-TEST_P(PaymentWindowsOnEveryStore, AStatementImportedThroughTheWindowOpensInItsBatchWindow)
+TEST_P(PaymentWindows, AStatementImportedThroughTheWindowOpensInItsBatchWindow)
 {
     const QString file = store.writeStatement(QStringLiteral("dish-november.csv"), kDowpay);
     gsImportLocation = store.importFolder();
@@ -180,7 +173,7 @@ TEST_P(PaymentWindowsOnEveryStore, AStatementImportedThroughTheWindowOpensInItsB
 
 // The same statement brought in again: the window asks, naming the batch it
 // went into; No leaves everything as it was, Yes imports it as a new batch.
-TEST_F(PaymentWindows, AStatementImportedBeforeIsImportedAgainOnlyWhenThePersonSaysYes)
+TEST_P(PaymentWindows, AStatementImportedBeforeIsImportedAgainOnlyWhenThePersonSaysYes)
 {
     const QString file = store.writeStatement(QStringLiteral("dish-november.csv"), kDowpay);
     frmPaymentImport* window = importStatement(QStringLiteral("Dish Network"), file, QStringLiteral("DOWPAY"));
@@ -218,7 +211,7 @@ TEST_F(PaymentWindows, AStatementImportedBeforeIsImportedAgainOnlyWhenThePersonS
     }
 }
 
-TEST_P(PaymentWindowsOnEveryStore, LinesThatDoNotReadAreListedAndNothingIsSaved)
+TEST_P(PaymentWindows, LinesThatDoNotReadAreListedAndNothingIsSaved)
 {
     QStringList lines = kDowpay;
     lines.append(QStringLiteral("R1004,ACH,20261131,20261104,Lee Kim,R0012345680,S1,,,10.00,Bad date,QFPI,TX,75002"));
@@ -240,7 +233,7 @@ TEST_P(PaymentWindowsOnEveryStore, LinesThatDoNotReadAreListedAndNothingIsSaved)
     EXPECT_EQ(lastOpened<frmBatchDishAdd>(), nullptr);
 }
 
-TEST_F(PaymentWindows, EachPaymentListingFiltersAndClearsThroughTheBanner)
+TEST_P(PaymentWindows, EachPaymentListingFiltersAndClearsThroughTheBanner)
 {
     exec("INSERT INTO tblPaymentsDishNetwork (UniqueID, BatchPaymentNum, CANum, PaymentType, TotalPaid) VALUES "
          "(1, 7, 'S100', 'QFPI', 10), (2, 7, 'S200', 'PRIMACT230', 20), (3, 8, 'S300', 'QFPI', 30)");
@@ -293,7 +286,7 @@ TEST_F(PaymentWindows, EachPaymentListingFiltersAndClearsThroughTheBanner)
     }
 }
 
-TEST_F(PaymentWindows, TheBatchListingImportsEditsAndDeletesBatches)
+TEST_P(PaymentWindows, TheBatchListingImportsEditsAndDeletesBatches)
 {
     exec("INSERT INTO tblPayments (BatchPaymentNum, ProgrammingProviderID, ProgrammingProviderDescription, StartDate, "
          "EndDate, NumberofPayments, PaymentTotal, Reconciled) VALUES "
@@ -353,7 +346,7 @@ TEST_F(PaymentWindows, TheBatchListingImportsEditsAndDeletesBatches)
 // Only a run that finished having paid every line of the batch marks it
 // reconciled and says the reconciliation is complete; a run that stopped, or
 // one that left lines unpaid (and said which), leaves the batch as it was.
-TEST_P(PaymentWindowsOnEveryStore, AutoRexMarksTheBatchReconciledOnlyWhenTheRunPaidEveryLine)
+TEST_P(PaymentWindows, AutoRexMarksTheBatchReconciledOnlyWhenTheRunPaidEveryLine)
 {
     exec("INSERT INTO tblPayments (BatchPaymentNum, ProgrammingProviderID, ProgrammingProviderDescription, EndDate, "
          "NumberofPayments, PaymentTotal, Reconciled) VALUES (30, 3, 'Pegasus', '2026-11-30', 1, 40, 0)");
@@ -401,7 +394,7 @@ TEST_P(PaymentWindowsOnEveryStore, AutoRexMarksTheBatchReconciledOnlyWhenTheRunP
     }
 }
 
-TEST_F(PaymentWindows, TheProviderPaymentsMenuOpensEachListing)
+TEST_P(PaymentWindows, TheProviderPaymentsMenuOpensEachListing)
 {
     store.openGlobalData();
     QMainWindow main;
@@ -434,7 +427,7 @@ TEST_F(PaymentWindows, TheProviderPaymentsMenuOpensEachListing)
 // Run by hand (under xvfb-run -a for the desktop's own look):
 //   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/downloads/test_downloads
 //     --gtest_also_run_disabled_tests --gtest_filter='*Screenshots*'
-TEST_F(PaymentWindows, DISABLED_Screenshots)
+TEST_P(PaymentWindows, DISABLED_Screenshots)
 {
     const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
     ASSERT_FALSE(out.isEmpty());

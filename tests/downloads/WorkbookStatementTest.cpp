@@ -35,7 +35,8 @@ QStringList problemsText(const QList<downloads::LineProblem>& problems)
 
 } // namespace
 
-class WorkbookStatement : public ::testing::Test {
+// Each case on a data folder and on the shop's server.
+class WorkbookStatement : public ::testing::TestWithParam<Store> {
 protected:
     ImportRequest directTV(const QString& templateName, const QString& file)
     {
@@ -50,10 +51,11 @@ protected:
         return r;
     }
 
-    DownloadsFolder folder;
+    DownloadsFolder folder{GetParam()};
 };
+INSTANTIATE_TEST_SUITE_P(, WorkbookStatement, everyStore(), storeName);
 
-TEST_F(WorkbookStatement, TheDirecTVWorkbookIsImportedByTheTemplateOfTheFolder)
+TEST_P(WorkbookStatement, TheDirecTVWorkbookIsImportedByTheTemplateOfTheFolder)
 {
     EXPECT_EQ(folder.rows(QStringLiteral("SELECT FileType, UPDATE_TABLE, InputEndingPeriod FROM tblFileStructureHeader "
                                          "WHERE TAG_TYPE = 'DIRECTPAY'")),
@@ -95,7 +97,7 @@ TEST_F(WorkbookStatement, TheDirecTVWorkbookIsImportedByTheTemplateOfTheFolder)
 // A shop's template for a workbook whose statement is on its "Detail" sheet,
 // below title rows, its header row found by its first cell, up to the
 // totals row: the columns the template names, nothing else.
-TEST_F(WorkbookStatement, ATemplateNamesTheSheetTheHeaderRowAndTheColumns)
+TEST_P(WorkbookStatement, ATemplateNamesTheSheetTheHeaderRowAndTheColumns)
 {
     folder.execute(QStringLiteral(
         "INSERT INTO tblFileStructureHeader (TAG_TYPE, FILE_PREFIX, FILE_COUNTER, UPDATE_TABLE, FIXED_FILE, "
@@ -141,7 +143,7 @@ TEST_F(WorkbookStatement, ATemplateNamesTheSheetTheHeaderRowAndTheColumns)
 // A cell that does not read fails the whole statement, named by its row; a
 // workbook of a later format, or another file, is refused as the data
 // import refuses it; and a sheet the workbook lacks is named.
-TEST_F(WorkbookStatement, AStatementThatDoesNotReadIsNotImportedAndSaysWhy)
+TEST_P(WorkbookStatement, AStatementThatDoesNotReadIsNotImportedAndSaysWhy)
 {
     const QString file = folder.importFolder() + QStringLiteral("bad.xls");
     writeWorkbook(file, {{QStringLiteral("Commissions"),

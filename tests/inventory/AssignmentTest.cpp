@@ -14,11 +14,12 @@ namespace {
 
 using namespace inventory;
 
-class Assignment : public InventoryFixture {
+class Assignment : public OnEveryStore<InventoryFixture> {
 protected:
     void SetUp() override
     {
-        InventoryFixture::SetUp();
+        OnEveryStore<InventoryFixture>::SetUp();
+        if (HasFatalFailure()) { return; }
         seed();
     }
 
@@ -39,11 +40,10 @@ protected:
     }
 
     static constexpr const char* kState =
-        "AssignedToCustomer || ' ' || CheckedOutToInstaller || ' ' || OrderNum || ' ' || ifnull(InstallerID, '-') "
-        "|| ' ' || ifnull(DateAssigned, '-')";
+        "AssignedToCustomer, CheckedOutToInstaller, OrderNum, InstallerID, DateAssigned";
 };
 
-TEST_F(Assignment, AnEquipmentLineFindsUnitsOfProductLineOne)
+TEST_P(Assignment, AnEquipmentLineFindsUnitsOfProductLineOne)
 {
     struct Case {
         LineNumber by;
@@ -72,7 +72,7 @@ TEST_F(Assignment, AnEquipmentLineFindsUnitsOfProductLineOne)
     }
 }
 
-TEST_F(Assignment, OrderEntryAssignsFreeUnitsAndReleasesThemWhereTheyStand)
+TEST_P(Assignment, OrderEntryAssignsFreeUnitsAndReleasesThemWhereTheyStand)
 {
     const QDate today(2024, 5, 9);
     struct Case {
@@ -136,10 +136,10 @@ TEST_F(Assignment, OrderEntryAssignsFreeUnitsAndReleasesThemWhereTheyStand)
     }
 }
 
-TEST_F(Assignment, TwoWorkstationsCannotTakeOneUnit)
+TEST_P(Assignment, TwoWorkstationsCannotTakeOneUnit)
 {
-    // The second workstation has the same data folder open.
-    auto other = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")));
+    // The second workstation has the same data open.
+    auto other = openDatabase(dao::server::ShopDatabase::Data);
     // Both check the card as their equipment lines do, and both find it free.
     ASSERT_TRUE(findLineUnit(*db, LineNumber::Card, QStringLiteral("C1")));
     const std::optional<LineUnit> seen = findLineUnit(*other, LineNumber::Card, QStringLiteral("C1"));
@@ -159,15 +159,17 @@ TEST_F(Assignment, TwoWorkstationsCannotTakeOneUnit)
     // Once the first order releases it, the second may take it.
     EXPECT_EQ(releaseUnits(*db, {1, 700, QStringLiteral("S1"), QStringLiteral("C1")}), 1);
     EXPECT_EQ(assignUnits(*other, {2, 800, QStringLiteral("S1"), QStringLiteral("C1")}, QDate(2024, 5, 10)).assigned, 1);
-    EXPECT_EQ(scalar("SELECT LocationNum || ':' || OrderNum FROM tblInventory WHERE ItemNum = 1"), QStringLiteral("2:800"));
+    EXPECT_EQ(rowsAs("SELECT LocationNum, OrderNum FROM tblInventory WHERE ItemNum = 1", "%1:%2"), QStringLiteral("2:800"));
 }
 
-TEST_F(Assignment, AnOrderDeleteReleasesThroughTheSamePlace)
+TEST_P(Assignment, AnOrderDeleteReleasesThroughTheSamePlace)
 {
     exec("INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum) VALUES (2, 40, 500)");
     orders::DeleteOrder(*db, {2, 40, 500});
-    EXPECT_EQ(units("AssignedToCustomer || ' ' || OrderNum"),
+    EXPECT_EQ(units("AssignedToCustomer, OrderNum"),
               QStringLiteral("1/1:0 0 1/2:0 0 1/5:-1 500 2/3:0 0 2/4:-1 501 3/6:0 0"));
 }
+
+INSTANTIATE_TEST_SUITE_P(, Assignment, everyStore(), storeName);
 
 } // namespace

@@ -17,7 +17,7 @@
 
 namespace {
 
-class CatalogueWindows : public InventoryFixture {
+class CatalogueWindows : public OnEveryStore<InventoryFixture> {
 protected:
     template <class W>
     std::unique_ptr<W> openListing()
@@ -53,7 +53,7 @@ protected:
     }
 };
 
-TEST_F(CatalogueWindows, LocationsAreNumberedFromTheCounterAndNeverDeleted)
+TEST_P(CatalogueWindows, LocationsAreNumberedFromTheCounterAndNeverDeleted)
 {
     exec("INSERT INTO tlkpLocations (LocationNum, Description) VALUES (1, 'Main Location')");
     gbDeleteAuthority = true;
@@ -75,8 +75,8 @@ TEST_F(CatalogueWindows, LocationsAreNumberedFromTheCounterAndNeverDeleted)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit LocationNum: 2"));
     w->txtDescription->setText(QStringLiteral("North Warehouse"));
     w->cmdNew()->click();
-    EXPECT_EQ(scalar("SELECT group_concat(LocationNum || ' ' || Description, ', ') FROM tlkpLocations"),
-              QStringLiteral("1 Main Location, 2 North Warehouse"));
+    EXPECT_EQ(rowsAs("SELECT LocationNum, Description FROM tlkpLocations ORDER BY LocationNum", "%1 %2,"),
+              QStringLiteral("1 Main Location, 2 North Warehouse,"));
     // Closing drops what was not saved and asks nothing.
     w->txtDescription->setText(QStringLiteral("Unsaved"));
     EXPECT_TRUE(w->close());
@@ -92,7 +92,7 @@ TEST_F(CatalogueWindows, LocationsAreNumberedFromTheCounterAndNeverDeleted)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(CatalogueWindows, EachCompanyListAddsEditsAndDeletes)
+TEST_P(CatalogueWindows, EachCompanyListAddsEditsAndDeletes)
 {
     struct Case {
         const char* key;
@@ -135,9 +135,9 @@ TEST_F(CatalogueWindows, EachCompanyListAddsEditsAndDeletes)
         EXPECT_EQ(w->windowTitle(), QLatin1String(c.editCaption));
         w->txtContact->setText(QStringLiteral("Ann"));
         w->cmdNew()->click();
-        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) || ' ' || max(CompanyName) || ' ' || max(Contact) || ' ' || "
-                                        "max(StateCode) FROM %1")
-                             .arg(QLatin1String(c.table))),
+        EXPECT_EQ(rowsAs(QStringLiteral("SELECT count(*), max(CompanyName), max(Contact), max(StateCode) FROM %1")
+                             .arg(QLatin1String(c.table)),
+                         QStringLiteral("%1 %2 %3 %4")),
                   QStringLiteral("1 Orbit Supply Ann NY"));
 
         // Back in the listing after an Add: the new row is read.
@@ -158,7 +158,7 @@ TEST_F(CatalogueWindows, EachCompanyListAddsEditsAndDeletes)
     }
 }
 
-TEST_F(CatalogueWindows, OnlyAChangedDistributorAsksBeforeClosing)
+TEST_P(CatalogueWindows, OnlyAChangedDistributorAsksBeforeClosing)
 {
     exec("INSERT INTO tlkpManufacturer (ManufacturerID, CompanyName) VALUES (1, 'Acme')");
     exec("INSERT INTO tlkpDistributor (DistributorID, CompanyName) VALUES (1, 'Acme')");
@@ -181,7 +181,7 @@ TEST_F(CatalogueWindows, OnlyAChangedDistributorAsksBeforeClosing)
         messages.queueAnswer(c.answer);
         EXPECT_EQ(closes(*distributor), c.closed);
         EXPECT_EQ(texts(), QStringList{QStringLiteral("Do you want to Save this Record First?")});
-        EXPECT_EQ(scalar("SELECT ifnull(City, '-') FROM tlkpDistributor").toString(), QLatin1String(c.city));
+        EXPECT_EQ(rowsAs("SELECT City FROM tlkpDistributor", "%1"), QLatin1String(c.city));
     }
     // Saved, or never saved: no question.
     messages.clear();
@@ -196,7 +196,7 @@ TEST_F(CatalogueWindows, OnlyAChangedDistributorAsksBeforeClosing)
     EXPECT_EQ(scalar("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'DistributorID'").toInt(), 7);
 }
 
-TEST_F(CatalogueWindows, PhoneAndZipBoxesTakeTheirKeysAndPhonesAreNormalised)
+TEST_P(CatalogueWindows, PhoneAndZipBoxesTakeTheirKeysAndPhonesAreNormalised)
 {
     auto manufacturer = open<frmManufacturerAdd>("ManufacturerID", -1, 0);
     auto distributor = open<frmDistributorAdd>("DistributorID", -1, 0);
@@ -235,5 +235,7 @@ TEST_F(CatalogueWindows, PhoneAndZipBoxesTakeTheirKeysAndPhonesAreNormalised)
     }
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(, CatalogueWindows, everyStore(), storeName);
 
 } // namespace

@@ -49,7 +49,7 @@ QString linesOf(const QList<ErrorLine>& lines)
     return out.join(QStringLiteral("; "));
 }
 
-class CheckScan : public ReceivingFixture {
+class CheckScan : public OnEveryStore<ReceivingFixture> {
 protected:
     // Units of every state, at two locations.
     void seed()
@@ -71,18 +71,16 @@ protected:
     // "location/item:out in batch installer date-out date-in".
     QString moved()
     {
-        return scalar("SELECT ifnull(group_concat(row, ' '), '') FROM (SELECT LocationNum || '/' || ItemNum || ':' || "
-                      "CheckedOutToInstaller || ' ' || CheckedIn || ' ' || ifnull(InvCheckOutNum, '-') || ' ' || "
-                      "ifnull(InstallerID, '-') || ' ' || ifnull(DateCheckedOut, '-') || ' ' || "
-                      "ifnull(DateCheckedIn, '-') AS row FROM tblInventory WHERE "
+        return rowsAs("SELECT LocationNum, ItemNum, CheckedOutToInstaller, CheckedIn, InvCheckOutNum, InstallerID, "
+                      "DateCheckedOut, DateCheckedIn FROM tblInventory WHERE "
                       "NOT (ItemNum IN (1, 6, 8) AND CheckedOutToInstaller = 0 AND CheckedIn = 0) "
                       "AND NOT (ItemNum IN (2, 4, 7) AND CheckedOutToInstaller = -1 AND InvCheckOutNum = 30) "
                       "AND NOT (ItemNum = 3 AND CheckedOutToInstaller = 0) "
-                      "AND NOT (ItemNum = 5 AND CheckedIn = -1) ORDER BY ItemNum)")
-            .toString();
+                      "AND NOT (ItemNum = 5 AND CheckedIn = -1) ORDER BY ItemNum",
+                      "%1/%2:%3 %4 %5 %6 %7 %8");
     }
     // Where the units are, which no pass changes.
-    QString locations() { return scalar("SELECT group_concat(LocationNum, '') FROM (SELECT * FROM tblInventory ORDER BY ItemNum)").toString(); }
+    QString locations() { return rowsAs("SELECT LocationNum FROM tblInventory ORDER BY ItemNum", "%1").remove(u' '); }
 };
 
 const CheckOutBatch kBatch{40, 12, QDate(2024, 5, 6)};
@@ -112,7 +110,7 @@ TEST(CheckScanColumns, EachModeHasItsKeyColumnsAndAnyOtherNone)
     }
 }
 
-TEST_F(CheckScan, CheckOutTakesUnitsInStoreAndListsTheRest)
+TEST_P(CheckScan, CheckOutTakesUnitsInStoreAndListsTheRest)
 {
     struct Case {
         const char* what;
@@ -153,7 +151,7 @@ TEST_F(CheckScan, CheckOutTakesUnitsInStoreAndListsTheRest)
     }
 }
 
-TEST_F(CheckScan, CheckInTakesBackUnitsOutAndNotAssigned)
+TEST_P(CheckScan, CheckInTakesBackUnitsOutAndNotAssigned)
 {
     struct Case {
         const char* what;
@@ -190,7 +188,7 @@ TEST_F(CheckScan, CheckInTakesBackUnitsOutAndNotAssigned)
     }
 }
 
-TEST_F(CheckScan, AModeWithoutKeyColumnsMovesNothing)
+TEST_P(CheckScan, AModeWithoutKeyColumnsMovesNothing)
 {
     for (int mode : {0, 4}) {
         seed();
@@ -206,10 +204,10 @@ TEST_F(CheckScan, AModeWithoutKeyColumnsMovesNothing)
     }
 }
 
-TEST_F(CheckScan, TwoWorkstationsCheckingOutOneUnitCannotBothTakeIt)
+TEST_P(CheckScan, TwoWorkstationsCheckingOutOneUnitCannotBothTakeIt)
 {
     seed();
-    auto other = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")));
+    auto other = openDatabase(dao::server::ShopDatabase::Data);
     // Both find the unit in store.
     const std::optional<UnitKey> mine = findScannedUnit(*db, {std::nullopt, QStringLiteral("C1")});
     const std::optional<UnitKey> theirs = findScannedUnit(*other, {std::nullopt, QStringLiteral("C1")});
@@ -244,7 +242,7 @@ TEST_F(CheckScan, TwoWorkstationsCheckingOutOneUnitCannotBothTakeIt)
                                       "2/6:-1 0 40 12 2024-05-06 -"));
 }
 
-TEST_F(CheckScan, TheOnHandCountComparesBothWaysByOneRule)
+TEST_P(CheckScan, TheOnHandCountComparesBothWaysByOneRule)
 {
     seed();
     // More in-store units of the receiver: one received with a serial only, one
@@ -301,11 +299,13 @@ TEST_F(CheckScan, TheOnHandCountComparesBothWaysByOneRule)
     EXPECT_EQ(moved(), before);
 }
 
+INSTANTIATE_TEST_SUITE_P(, CheckScan, everyStore(), storeName);
+
 } // namespace
 
 namespace {
 
-TEST_F(CheckScan, TheOnHandCountFindsAUnitOutByEitherNumberWhateverItsLetters)
+TEST_P(CheckScan, TheOnHandCountFindsAUnitOutByEitherNumberWhateverItsLetters)
 {
     seed();
     exec("INSERT INTO tlkpInstaller (LocationNum, InstallerID, Installer, ACTIVE) VALUES (1, 7, 'Ivan Seven', -1)");

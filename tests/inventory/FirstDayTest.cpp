@@ -1,16 +1,14 @@
 // A shop's first day on a new data folder, as a new user goes: a model and a
 // unit entered by hand, then an order's equipment line that takes the unit.
-// The folder is a real one, made and upgraded as the program makes it.
+// The store is a real one, made and upgraded as the program makes it.
 
-#include "core/ProgramEnd.h"
 #include "core/controls/DateCombo.h"
 #include "core/controls/GridCombo.h"
 #include "inventory/frmInventoryAdd.h"
 #include "inventory/frmModelAdd.h"
 #include "orders/frmEquipmentAdd.h"
-#include "schema/DataFolder.h"
-#include "schema/SchemaTools.h"
 #include "schema/UpgradeSteps.h"
+#include "tests/shell/StoreFolder.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QtCore/QCoreApplication>
@@ -28,21 +26,18 @@
 
 namespace {
 
-class FirstDay : public WindowFixture {
+// The store is a new shop's data, made and upgraded as the program makes it
+// (once per test program, copied for each case): a data folder, or the
+// shop's server.
+class FirstDay : public WindowFixture, public ::testing::WithParamInterface<Store> {
 protected:
-    FirstDay() : WindowFixture({.userId = QStringLiteral("CLERK"), .dataDatabase = false}) {}
+    FirstDay() : WindowFixture({.userId = QStringLiteral("CLERK"), .dataDatabase = false}), store(GetParam()) {}
 
     void SetUp() override
     {
         WindowFixture::SetUp();
-        const QString store = folder.path() + QStringLiteral("store/");
-        schema::createNewDataFolder(store, QStringLiteral("first-day"));
-        schema::installSchemaCheck();
-        ScopedEndProgramThrows ends;
-        gclsData = std::make_shared<clsData>();
-        gclsData->setDBPath(store);
-        gclsData->setDBType(QStringLiteral("ACCESS"));
-        gclsData->dbOpenAccess();
+        store.open();
+        // The check of the store's version stays with this store.
         setSchemaCheck({});
         ASSERT_TRUE(gclsData && gclsData->dbData());
         db = gclsData->dbData();
@@ -55,9 +50,13 @@ protected:
         WindowFixture::TearDown();
         QSettings().remove(QStringLiteral("Database"));
     }
+
+    StoreFolder store;
 };
 
-TEST_F(FirstDay, AUnitEnteredByHandIsTakenOnTheFirstOrder)
+INSTANTIATE_TEST_SUITE_P(, FirstDay, everyStore(), storeName);
+
+TEST_P(FirstDay, AUnitEnteredByHandIsTakenOnTheFirstOrder)
 {
     // The folder is at the version the program requires.
     EXPECT_EQ(gclsData->dbSystem()->OpenRecordset(QStringLiteral("SELECT DBVersion FROM DBVersion"))->Fields(0).Value().toInt(),
@@ -94,7 +93,7 @@ TEST_F(FirstDay, AUnitEnteredByHandIsTakenOnTheFirstOrder)
         unit.cmdNew()->click();
         ASSERT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     }
-    EXPECT_EQ(scalar("SELECT group_concat(ProductLineID || ':' || CardNumber, ' ') FROM tblInventory").toString(),
+    EXPECT_EQ(rowsAs("SELECT ProductLineID, CardNumber FROM tblInventory ORDER BY CardNumber", "%1:%2"),
               QStringLiteral("1:C001 1:C002"));
 
     exec("INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum, LastName, OrderStatusID) VALUES "
@@ -122,8 +121,8 @@ TEST_F(FirstDay, AUnitEnteredByHandIsTakenOnTheFirstOrder)
     line->datActivationDate->setDate(QDate::currentDate());
     line->cmdNew_Click();
     ASSERT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
-    EXPECT_EQ(scalar("SELECT AssignedToCustomer || ' ' || OrderNum FROM tblInventory WHERE CardNumber = 'C001'"),
-              QVariant(QStringLiteral("-1 1")));
+    EXPECT_EQ(rowsAs("SELECT AssignedToCustomer, OrderNum FROM tblInventory WHERE CardNumber = 'C001'", "%1 %2"),
+              QStringLiteral("-1 1"));
 
     // The same unit cannot go on a second line of the order.
     auto second = newLine();
@@ -139,7 +138,7 @@ TEST_F(FirstDay, AUnitEnteredByHandIsTakenOnTheFirstOrder)
 // system (xvfb-run -a, empty HOME):
 //   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/inventory/test_inventory
 //     --gtest_also_run_disabled_tests --gtest_filter='FirstDay*Screenshots*'
-TEST_F(FirstDay, DISABLED_Screenshots)
+TEST_P(FirstDay, DISABLED_Screenshots)
 {
     const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
     ASSERT_FALSE(out.isEmpty());

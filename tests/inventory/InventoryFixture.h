@@ -51,13 +51,16 @@ protected:
         frmPhoneDetails::setRunner({});
     }
 
-    // The units as "location/item" in key order, with the named columns.
+    // The units as "location/item:" in key order, with the columns named
+    // (separated by commas) after it, separated by blanks.
     QString units(const char* columns = "OrderNum")
     {
-        return scalar(QStringLiteral("SELECT group_concat(row, ' ') FROM (SELECT LocationNum || '/' || ItemNum || "
-                                     "':' || ifnull(%1, '-') AS row FROM tblInventory ORDER BY LocationNum, ItemNum)")
-                          .arg(QLatin1String(columns)))
-            .toString();
+        const qsizetype count = QLatin1String(columns).count(u',') + 1;
+        QString pattern = QStringLiteral("%1/%2:");
+        for (qsizetype i = 0; i < count; ++i) { pattern += (i ? QStringLiteral(" %") : QStringLiteral("%")) + QString::number(i + 3); }
+        return rowsAs(QStringLiteral("SELECT LocationNum, ItemNum, %1 FROM tblInventory ORDER BY LocationNum, ItemNum")
+                          .arg(QLatin1String(columns)),
+                      pattern);
     }
 
     // The texts of one column of a listing's grid, by caption or field name.

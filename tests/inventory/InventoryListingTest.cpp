@@ -23,11 +23,12 @@
 
 namespace {
 
-class InventoryListing : public InventoryFixture {
+class InventoryListing : public OnEveryStore<InventoryFixture> {
 protected:
     void SetUp() override
     {
-        InventoryFixture::SetUp();
+        OnEveryStore<InventoryFixture>::SetUp();
+        if (HasFatalFailure()) { return; }
         exec("INSERT INTO tlkpLocations (LocationNum, Description) VALUES (1, 'Main Location'), (2, 'North Store'), "
              "(3, 'Warehouse')");
         exec("INSERT INTO tlkpInstaller (LocationNum, InstallerID, Installer) VALUES (1, 7, 'Ivan Hook'), "
@@ -78,7 +79,7 @@ protected:
     }
 };
 
-TEST_F(InventoryListing, OpensOnEveryUnitWithTheNameOfItsOrder)
+TEST_P(InventoryListing, OpensOnEveryUnitWithTheNameOfItsOrder)
 {
     auto w = openListing();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Inventory Listing"));
@@ -113,7 +114,7 @@ TEST_F(InventoryListing, OpensOnEveryUnitWithTheNameOfItsOrder)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(InventoryListing, EachStatusOpensItsSelectionAndEmptiesTheLocation)
+TEST_P(InventoryListing, EachStatusOpensItsSelectionAndEmptiesTheLocation)
 {
     auto w = openListing();
     struct Case {
@@ -143,7 +144,7 @@ TEST_F(InventoryListing, EachStatusOpensItsSelectionAndEmptiesTheLocation)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(InventoryListing, ALocationNarrowsTheStatusSelection)
+TEST_P(InventoryListing, ALocationNarrowsTheStatusSelection)
 {
     auto w = openListing();
     chooseLocation(*w, 2);
@@ -166,8 +167,12 @@ TEST_F(InventoryListing, ALocationNarrowsTheStatusSelection)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(InventoryListing, SearchFilterAndTheBanner)
+TEST_P(InventoryListing, SearchFilterAndTheBanner)
 {
+    if (onServer()) {
+        GTEST_SKIP() << "the engine makes no finds in a copy on the server yet (the search's Find), and sorts Nulls "
+                        "last there (a unit on no order)";
+    }
     auto w = openListing();
     runSearch(*w, QStringLiteral("SerialNumber"), QStringLiteral("S3"), "cmdSearch");
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
@@ -212,7 +217,7 @@ TEST_F(InventoryListing, SearchFilterAndTheBanner)
     EXPECT_EQ(rowCount, QString());
 }
 
-TEST_F(InventoryListing, AddAndEditOpenTheItemWindow)
+TEST_P(InventoryListing, AddAndEditOpenTheItemWindow)
 {
     auto w = openListing();
     w->gridTable()->setCurrentIndex(w->model()->index(3, 2));
@@ -236,7 +241,7 @@ TEST_F(InventoryListing, AddAndEditOpenTheItemWindow)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(InventoryListing, DeletesOnlyAUnitOnNoOrderAndWithNoInstaller)
+TEST_P(InventoryListing, DeletesOnlyAUnitOnNoOrderAndWithNoInstaller)
 {
     gbDeleteAuthority = true;
     auto w = openListing();
@@ -281,7 +286,7 @@ TEST_F(InventoryListing, DeletesOnlyAUnitOnNoOrderAndWithNoInstaller)
     EXPECT_EQ(items(*w), (QStringList{"2", "4", "5"}));
 }
 
-TEST_F(InventoryListing, TheMenuOpensEachListingOnce)
+TEST_P(InventoryListing, TheMenuOpensEachListingOnce)
 {
     QMainWindow window;
     auto* area = new QMdiArea;
@@ -318,5 +323,7 @@ TEST_F(InventoryListing, TheMenuOpensEachListingOnce)
     }
     windowOpeners().setMdiArea(nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(, InventoryListing, everyStore(), storeName);
 
 } // namespace

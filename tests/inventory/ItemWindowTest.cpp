@@ -16,11 +16,12 @@
 
 namespace {
 
-class ItemWindow : public InventoryFixture {
+class ItemWindow : public OnEveryStore<InventoryFixture> {
 protected:
     void SetUp() override
     {
-        InventoryFixture::SetUp();
+        OnEveryStore<InventoryFixture>::SetUp();
+        if (HasFatalFailure()) { return; }
         exec("INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum, LastName, FirstName) VALUES "
              "(2, 40, 500, 'Quinn', NULL), (1, 41, 500, 'Wrong', 'Place')");
         exec("INSERT INTO tblInventory (LocationNum, ItemNum, ProductLineID, ModelNumber, SerialNumber, CardNumber, "
@@ -46,7 +47,7 @@ protected:
     }
 };
 
-TEST_F(ItemWindow, ANewUnitIsNumberedAtTheOpenersLocation)
+TEST_P(ItemWindow, ANewUnitIsNumberedAtTheOpenersLocation)
 {
     auto w = open(3, -1, 0);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Enter New Inventory Item"));
@@ -65,15 +66,15 @@ TEST_F(ItemWindow, ANewUnitIsNumberedAtTheOpenersLocation)
     EXPECT_EQ(w->PushedButton(), 1);
     EXPECT_EQ(w->ItemNum(), 101);
     EXPECT_EQ(w->txtItemNum->text(), QStringLiteral("101"));
-    EXPECT_EQ(scalar("SELECT LocationNum || ' ' || SerialNumber || ' ' || CardNumber || ' ' || OrderNum || ' ' || "
-                     "AssignedToCustomer || ' ' || CheckedOutToInstaller || ' ' || DateCheckedOut "
-                     "FROM tblInventory WHERE ItemNum = 101"),
+    EXPECT_EQ(rowsAs("SELECT LocationNum, SerialNumber, CardNumber, OrderNum, AssignedToCustomer, CheckedOutToInstaller, "
+                     "DateCheckedOut FROM tblInventory WHERE ItemNum = 101",
+                     "%1 %2 %3 %4 %5 %6 %7"),
               QStringLiteral("3 N1 K1 0 0 -1 2024-05-06"));
 
     // The next Save changes the same unit and draws no number.
     w->txtWarranty->setText(QStringLiteral("TWO YEARS"));
     w->cmdNew()->click();
-    EXPECT_EQ(scalar("SELECT count(*) || ' ' || max(Warranty) FROM tblInventory WHERE LocationNum = 3"),
+    EXPECT_EQ(rowsAs("SELECT count(*), max(Warranty) FROM tblInventory WHERE LocationNum = 3", "%1 %2"),
               QStringLiteral("1 TWO YEARS"));
     EXPECT_EQ(scalar("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'ItemNum'").toInt(), 101);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
@@ -81,7 +82,7 @@ TEST_F(ItemWindow, ANewUnitIsNumberedAtTheOpenersLocation)
 
 // A unit entered by hand is chosen into a product line from the list, and
 // starts in line 1, the line order entry takes its units from.
-TEST_F(ItemWindow, ANewUnitStartsInTheProductLineOrderEntryTakesFrom)
+TEST_P(ItemWindow, ANewUnitStartsInTheProductLineOrderEntryTakesFrom)
 {
     auto w = open(2, -1, 0);
     EXPECT_EQ(w->cboProductLineID->Rows(), 2);
@@ -105,7 +106,7 @@ TEST_F(ItemWindow, ANewUnitStartsInTheProductLineOrderEntryTakesFrom)
 // A save refuses a model that the equipment models do not hold and a serial
 // or card number that another unit has, says which and why, and stores
 // nothing. A stored unit is checked only in what the person changed.
-TEST_F(ItemWindow, AUnitWithAnUnknownModelOrAnotherUnitsNumberIsRefused)
+TEST_P(ItemWindow, AUnitWithAnUnknownModelOrAnotherUnitsNumberIsRefused)
 {
     struct Case {
         const char* what;
@@ -165,7 +166,7 @@ TEST_F(ItemWindow, AUnitWithAnUnknownModelOrAnotherUnitsNumberIsRefused)
     EXPECT_EQ(scalar("SELECT CardNumber FROM tblInventory WHERE ItemNum = 4"), QVariant(QStringLiteral("C4")));
 }
 
-TEST_F(ItemWindow, WithoutItsCounterANewUnitIsNotSavedUnderNumberZero)
+TEST_P(ItemWindow, WithoutItsCounterANewUnitIsNotSavedUnderNumberZero)
 {
     exec("DELETE FROM tblUniqueID WHERE UniqueIDCode = 'ItemNum'");
     auto w = open(3, -1, 0);
@@ -182,7 +183,7 @@ TEST_F(ItemWindow, WithoutItsCounterANewUnitIsNotSavedUnderNumberZero)
     EXPECT_EQ(scalar("SELECT ItemNum FROM tblInventory WHERE LocationNum = 3").toInt(), 301);
 }
 
-TEST_F(ItemWindow, AStoredUnitShowsItsCustomerAndItsOrderLines)
+TEST_P(ItemWindow, AStoredUnitShowsItsCustomerAndItsOrderLines)
 {
     struct Case {
         int item;
@@ -216,12 +217,12 @@ TEST_F(ItemWindow, AStoredUnitShowsItsCustomerAndItsOrderLines)
     w->chkAssignedToCustomer->setChecked(false);
     w->cmdNew()->click();
     EXPECT_TRUE(w->txtLastName->text().isEmpty());
-    EXPECT_EQ(scalar("SELECT OrderNum || ' ' || AssignedToCustomer FROM tblInventory WHERE ItemNum = 4"),
+    EXPECT_EQ(rowsAs("SELECT OrderNum, AssignedToCustomer FROM tblInventory WHERE ItemNum = 4", "%1 %2"),
               QStringLiteral("0 0"));
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(ItemWindow, NumbersAreTypedInCapitals)
+TEST_P(ItemWindow, NumbersAreTypedInCapitals)
 {
     auto w = open(2, -1, 0);
     struct Case {
@@ -241,7 +242,7 @@ TEST_F(ItemWindow, NumbersAreTypedInCapitals)
     }
 }
 
-TEST_F(ItemWindow, ClosingAChangedStoredUnitAsksFirst)
+TEST_P(ItemWindow, ClosingAChangedStoredUnitAsksFirst)
 {
     struct Case {
         int answer;
@@ -279,5 +280,7 @@ TEST_F(ItemWindow, ClosingAChangedStoredUnitAsksFirst)
     }
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(, ItemWindow, everyStore(), storeName);
 
 } // namespace

@@ -119,7 +119,12 @@ protected:
     }
 };
 
-TEST_F(ModelWindows, ANewModelIsNumberedOnceAndStartsInactive)
+// The model windows on either store.
+class ModelWindow : public OnEveryStore<ModelWindows> {};
+
+INSTANTIATE_TEST_SUITE_P(, ModelWindow, everyStore(), storeName);
+
+TEST_P(ModelWindow, ANewModelIsNumberedOnceAndStartsInactive)
 {
     auto w = open(-1, 0);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Enter New Equipment Models"));
@@ -145,14 +150,15 @@ TEST_F(ModelWindows, ANewModelIsNumberedOnceAndStartsInactive)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit ModelID: 11"));
     EXPECT_EQ(w->txtModelID->text(), QStringLiteral("11"));
-    EXPECT_EQ(scalar("SELECT ModelNumber || ' ' || ManufacturerID || ' ' || ProductTypeCode || ' ' || ItemType || ' ' "
-                     "|| BarCodeScanNum || ' ' || Price || ' ' || ACTIVE FROM tlkpModel WHERE ModelID = 11"),
+    EXPECT_EQ(rowsAs("SELECT ModelNumber, ManufacturerID, ProductTypeCode, ItemType, BarCodeScanNum, Price, ACTIVE "
+                     "FROM tlkpModel WHERE ModelID = 11",
+                     "%1 %2 %3 %4 %5 %6 %7"),
               QStringLiteral("DX-9 2 DSH Serialized 4 129.95 0"));
     EXPECT_EQ(scalar("SELECT ProductLineID FROM tlkpModel WHERE ModelID = 11").toInt(), 1);
 
     w->txtModelDesc->setText(QStringLiteral("Renamed dish"));
     w->cmdNew()->click();
-    EXPECT_EQ(scalar("SELECT count(*) || ' ' || max(ModelDesc) FROM tlkpModel WHERE ModelNumber = 'DX-9'"),
+    EXPECT_EQ(rowsAs("SELECT count(*), max(ModelDesc) FROM tlkpModel WHERE ModelNumber = 'DX-9'", "%1 %2"),
               QStringLiteral("1 Renamed dish"));
     EXPECT_EQ(scalar("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'ModelID'").toInt(), 11);
 
@@ -167,7 +173,7 @@ TEST_F(ModelWindows, ANewModelIsNumberedOnceAndStartsInactive)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(ModelWindows, TheListsFollowTheRulesAsTheyAreChosen)
+TEST_P(ModelWindow, TheListsFollowTheRulesAsTheyAreChosen)
 {
     auto w = open(-1, 0);
     struct Case {
@@ -206,7 +212,7 @@ TEST_F(ModelWindows, TheListsFollowTheRulesAsTheyAreChosen)
 
 // The rules act on what the person chose in the drop-down, by the mouse, not
 // on what the list held before: "Serialized" after "Bulk" opens the scan mode.
-TEST_F(ModelWindows, AChoiceClickedInTheListIsTheOneTheRulesSee)
+TEST_P(ModelWindow, AChoiceClickedInTheListIsTheOneTheRulesSee)
 {
     auto w = open(-1, 0);
     w->show();
@@ -220,7 +226,7 @@ TEST_F(ModelWindows, AChoiceClickedInTheListIsTheOneTheRulesSee)
 // The model's On Hand is what is in stock, worked out from its units: the
 // units received and neither sold nor out with an installer, at every
 // location, and a bulk model's quantities in less out.
-TEST_F(ModelWindows, OnHandIsTheStockOfTheModel)
+TEST_P(ModelWindow, OnHandIsTheStockOfTheModel)
 {
     exec("INSERT INTO tblInventory (LocationNum, ItemNum, ModelNumber, SerialNumber, AssignedToCustomer, "
          "CheckedOutToInstaller, OrderNum) VALUES (1, 1, 'OLD-9', 'A', 0, 0, 0), (2, 2, 'OLD-9', 'B', 0, 0, 0), "
@@ -246,7 +252,7 @@ TEST_F(ModelWindows, OnHandIsTheStockOfTheModel)
     EXPECT_TRUE(none->providerHint()->text().contains(QLatin1String("Accounting > Programming Provider")));
 }
 
-TEST_F(ModelWindows, AStoredModelIsShownAsTheRulesWantItAndSavedSo)
+TEST_P(ModelWindow, AStoredModelIsShownAsTheRulesWantItAndSavedSo)
 {
     struct Case {
         int model;
@@ -271,8 +277,8 @@ TEST_F(ModelWindows, AStoredModelIsShownAsTheRulesWantItAndSavedSo)
         EXPECT_EQ(w->cboBarCodeScanNum->Value().toString(), QLatin1String(c.scanMode));
         EXPECT_EQ(w->cboBarCodeScanNum->isEnabled(), c.scanModeOpen);
         w->cmdNew()->click();
-        EXPECT_EQ(scalar(QStringLiteral("SELECT ItemType || ' ' || BarCodeScanNum FROM tlkpModel WHERE ModelID = %1")
-                             .arg(c.model)),
+        EXPECT_EQ(rowsAs(QStringLiteral("SELECT ItemType, BarCodeScanNum FROM tlkpModel WHERE ModelID = %1").arg(c.model),
+                         QStringLiteral("%1 %2")),
                   QLatin1String(c.storedAfterSave));
     }
     // Pasted text goes in as it is.
@@ -283,7 +289,7 @@ TEST_F(ModelWindows, AStoredModelIsShownAsTheRulesWantItAndSavedSo)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(ModelWindows, TheListingCyclesItsViewsAndDeletes)
+TEST_P(ModelWindow, TheListingCyclesItsViewsAndDeletes)
 {
     auto w = openListing();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Model Listing"));
@@ -332,11 +338,6 @@ TEST_F(ModelWindows, TheListingCyclesItsViewsAndDeletes)
     deleting->cmdDelete()->click();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
-
-// The model window on either store.
-class ModelWindow : public OnEveryStore<ModelWindows> {};
-
-INSTANTIATE_TEST_SUITE_P(, ModelWindow, everyStore(), storeName);
 
 // Whatever the person chooses first, a receiver ends serialized with the scan
 // layout chosen for it: the item type's lock on the scan mode goes with the

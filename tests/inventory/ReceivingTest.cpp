@@ -48,7 +48,7 @@ const ReceivingModel kCable{QStringLiteral("CABLE"), QStringLiteral("CBL"), 5, Q
 const ReceivingModel kCountedBySerial{QStringLiteral("DISH"), QStringLiteral("DSH"), 1, QStringLiteral("Bulk")};
 const ReceivingModel kCountedByCard{QStringLiteral("KIT"), QStringLiteral("KIT"), 4, QStringLiteral("Bulk")};
 
-class Receiving : public ReceivingFixture {
+class Receiving : public OnEveryStore<ReceivingFixture> {
 protected:
     ReceivingOutcome receive(const ReceivingModel& model, int layout, const QList<ScanRow>& rows,
                              const ReceivingOrder& order = order345())
@@ -93,7 +93,7 @@ TEST(ScanLayouts, ColumnsFollowTheLayoutAndTheModelsItemType)
 
 // One row per layout: what is stored before, the rows scanned, what is
 // stored after and the lines of the error log.
-TEST_F(Receiving, EachLayoutStoresNewRowsAndListsThoseAlreadyInStock)
+TEST_P(Receiving, EachLayoutStoresNewRowsAndListsThoseAlreadyInStock)
 {
     struct Case {
         const char* what;
@@ -163,17 +163,17 @@ TEST_F(Receiving, EachLayoutStoresNewRowsAndListsThoseAlreadyInStock)
     }
 }
 
-TEST_F(Receiving, ANewUnitTakesTheOrdersReceivingData)
+TEST_P(Receiving, ANewUnitTakesTheOrdersReceivingData)
 {
     receive(kReceiver, 2, {scanRow({{"SerialNumber", "S1"}, {"CardNumber", "C1"}})});
-    EXPECT_EQ(scalar("SELECT LocationNum || ' ' || ItemNum || ' ' || ProductLineID || ' ' || ProductTypeCode || ' ' || "
-                     "ModelNumber || ' ' || PurchaseOrderNum || ' ' || DateReceived || ' ' || InvoiceNum || ' ' || "
-                     "CheckedOutToInstaller || ' ' || AssignedToCustomer || ' ' || OrderNum || ' ' || "
-                     "ifnull(InvCheckOutNum, '-') || ' ' || ifnull(InstallerID, '-') FROM tblInventory"),
+    EXPECT_EQ(rowsAs("SELECT LocationNum, ItemNum, ProductLineID, ProductTypeCode, ModelNumber, PurchaseOrderNum, "
+                     "DateReceived, InvoiceNum, CheckedOutToInstaller, AssignedToCustomer, OrderNum, InvCheckOutNum, "
+                     "InstallerID FROM tblInventory",
+                     "%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13"),
               QStringLiteral("2 101 1 REC RX-300 345 2024-03-03 INV-9 0 0 0 - -"));
 }
 
-TEST_F(Receiving, UnitsPickedUpOnReceiptGoOutOnABatchOfTheirOwn)
+TEST_P(Receiving, UnitsPickedUpOnReceiptGoOutOnABatchOfTheirOwn)
 {
     ReceivingOrder order = order345();
     order.pickedUpByInstaller = true;
@@ -183,26 +183,26 @@ TEST_F(Receiving, UnitsPickedUpOnReceiptGoOutOnABatchOfTheirOwn)
                                               scanRow({{"SerialNumber", "S2"}, {"CardNumber", "C2"}})},
                                              order);
     ASSERT_EQ(outcome.pickupBatch, 901);
-    EXPECT_EQ(scalar("SELECT group_concat(CheckedOutToInstaller || ' ' || InvCheckOutNum || ' ' || InstallerID || ' ' "
-                     "|| DateCheckedOut, ', ') FROM tblInventory"),
-              QStringLiteral("-1 901 12 2024-03-03, -1 901 12 2024-03-03"));
+    EXPECT_EQ(rowsAs("SELECT CheckedOutToInstaller, InvCheckOutNum, InstallerID, DateCheckedOut FROM tblInventory",
+                     "%1 %2 %3 %4,"),
+              QStringLiteral("-1 901 12 2024-03-03, -1 901 12 2024-03-03,"));
     // The batch of the order's location, with its installer's name there.
-    EXPECT_EQ(scalar("SELECT LocationNum || ' ' || InvCheckOutNum || ' ' || InstallerID || ' ' || Installer || ' ' || "
-                     "DateCheckedOut || ' ' || NumberofUnits || ' ' || DateEntered || ' ' || Enteredby "
-                     "FROM tblInvCheckOut"),
+    EXPECT_EQ(rowsAs("SELECT LocationNum, InvCheckOutNum, InstallerID, Installer, DateCheckedOut, NumberofUnits, "
+                     "DateEntered, Enteredby FROM tblInvCheckOut",
+                     "%1 %2 %3 %4 %5 %6 %7 %8"),
               QStringLiteral("2 901 12 Ned North 2024-03-03 2 2024-03-04 CLERK"));
 
     // Bulk rows carry no pickup marks and make no batch.
     const ReceivingOutcome bulk = receive(kCable, 5, {scanRow({{"Quantity", "40"}})}, order);
     EXPECT_FALSE(bulk.pickupBatch);
-    EXPECT_EQ(scalar("SELECT ifnull(InvCheckOutNum, '-') FROM tblInventoryBulk"), QStringLiteral("-"));
+    EXPECT_EQ(rowsAs("SELECT InvCheckOutNum FROM tblInventoryBulk", "%1"), QStringLiteral("-"));
     EXPECT_EQ(scalar("SELECT Count(*) FROM tblInvCheckOut"), 1);
     // Every row refused: no batch either.
     EXPECT_FALSE(receive(kReceiver, 2, {scanRow({{"SerialNumber", "S1"}, {"CardNumber", "C1"}})}, order).pickupBatch);
     EXPECT_EQ(scalar("SELECT Count(*) FROM tblInvCheckOut"), 1);
 }
 
-TEST_F(Receiving, APassThatFailsStoresNothingAndTheSameGridCanBeAcceptedAgain)
+TEST_P(Receiving, APassThatFailsStoresNothingAndTheSameGridCanBeAcceptedAgain)
 {
     // The third row fails the pass: a cell the pass refuses, or a value the
     // inventory's own rules refuse as the unit is written.
@@ -254,7 +254,7 @@ TEST_F(Receiving, APassThatFailsStoresNothingAndTheSameGridCanBeAcceptedAgain)
     }
 }
 
-TEST_F(Receiving, TwoWorkstationsReceivingOneSerialAtOnceStoreItOnce)
+TEST_P(Receiving, TwoWorkstationsReceivingOneSerialAtOnceStoreItOnce)
 {
     // This workstation's pass is under way: its unit is stored but not yet committed.
     dao::Transaction mine(*db);
@@ -267,7 +267,7 @@ TEST_F(Receiving, TwoWorkstationsReceivingOneSerialAtOnceStoreItOnce)
     QString failure;
     std::thread other([&] {
         try {
-            auto theirs = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")));
+            auto theirs = openDatabase(dao::server::ShopDatabase::Data);
             ReceivingOrder order = order345();
             order.purchaseOrderNum = 346;
             second = receiveScannedRows(*theirs, order, kSerialOnly, 1,
@@ -287,8 +287,7 @@ TEST_F(Receiving, TwoWorkstationsReceivingOneSerialAtOnceStoreItOnce)
     EXPECT_EQ(failure, QString());
     EXPECT_EQ(second.saved, 1);
     EXPECT_EQ(second.refused, (QList<ErrorLine>{{QStringLiteral("SAME-1"), kNotUsed, kAlreadyInInventory}}));
-    EXPECT_EQ(scalar("SELECT group_concat(SerialNumber || '@' || PurchaseOrderNum, ' ') FROM "
-                     "(SELECT * FROM tblInventory ORDER BY ItemNum)"),
+    EXPECT_EQ(rowsAs("SELECT SerialNumber, PurchaseOrderNum FROM tblInventory ORDER BY ItemNum", "%1@%2"),
               QStringLiteral("SAME-1@345 OTHER-2@346"));
 }
 
@@ -409,7 +408,7 @@ TEST(PurchaseOrderChecks, FirstSaveWarningsAndTheListingsDeleteRule)
 // A unit, a bulk row of the same number, and units of the same number at
 // another location: the delete takes exactly the row shown, and refuses a
 // unit that is out or assigned.
-TEST_F(Receiving, DeletingARowOfTheOrderTakesTheRowShownAndNoOther)
+TEST_P(Receiving, DeletingARowOfTheOrderTakesTheRowShownAndNoOther)
 {
     struct Case {
         const char* what;
@@ -437,15 +436,14 @@ TEST_F(Receiving, DeletingARowOfTheOrderTakesTheRowShownAndNoOther)
         exec("INSERT INTO tblInventoryBulk (LocationNum, ItemNum, ModelNumber, Quantity, PurchaseOrderNum) "
              "VALUES (2, 7, 'RX-300', 40, 345)");
         EXPECT_EQ(deleteOrderUnit(*db, QLatin1String(c.itemType), c.unit), c.refusal);
-        EXPECT_EQ(scalar("SELECT ifnull(group_concat(LocationNum || '/' || ItemNum, ' '), '') FROM "
-                         "(SELECT * FROM tblInventory ORDER BY LocationNum, ItemNum)"),
+        EXPECT_EQ(rowsAs("SELECT LocationNum, ItemNum FROM tblInventory ORDER BY LocationNum, ItemNum", "%1/%2"),
                   QLatin1String(c.unitsLeft));
-        EXPECT_EQ(scalar("SELECT ifnull(group_concat(LocationNum || '/' || ItemNum, ' '), '') FROM tblInventoryBulk"),
+        EXPECT_EQ(rowsAs("SELECT LocationNum, ItemNum FROM tblInventoryBulk ORDER BY LocationNum, ItemNum", "%1/%2"),
                   QLatin1String(c.bulkLeft));
     }
 }
 
-TEST_F(Receiving, ATransferMovesTheOrderItsUnitsAndItsBulkRowsTogether)
+TEST_P(Receiving, ATransferMovesTheOrderItsUnitsAndItsBulkRowsTogether)
 {
     exec("INSERT INTO tblPurchases (LocationNum, PurchaseOrderNum, TotalItemsReceived) VALUES (2, 345, 4), (2, 346, 1)");
     storeUnit(2, 1, "IN", "IN", false, false, 345);
@@ -457,13 +455,9 @@ TEST_F(Receiving, ATransferMovesTheOrderItsUnitsAndItsBulkRowsTogether)
     exec("INSERT INTO tblInventoryBulk (LocationNum, ItemNum, ModelNumber, Quantity, PurchaseOrderNum, InvCheckOutNum) "
          "VALUES (2, 501, 'CABLE', 40, 345, NULL), (2, 502, 'CABLE', 5, NULL, 345)");
     const auto where = [this] {
-        return scalar("SELECT (SELECT group_concat(PurchaseOrderNum || '@' || LocationNum, ' ') FROM "
-                      "(SELECT * FROM tblPurchases ORDER BY PurchaseOrderNum)) || ' | ' || "
-                      "(SELECT group_concat(SerialNumber || '@' || LocationNum, ' ') FROM "
-                      "(SELECT * FROM tblInventory ORDER BY ItemNum)) || ' | ' || "
-                      "(SELECT group_concat(ItemNum || '@' || LocationNum, ' ') FROM "
-                      "(SELECT * FROM tblInventoryBulk ORDER BY ItemNum))")
-            .toString();
+        return rowsAs("SELECT PurchaseOrderNum, LocationNum FROM tblPurchases ORDER BY PurchaseOrderNum", "%1@%2") +
+               QStringLiteral(" | ") + rowsAs("SELECT SerialNumber, LocationNum FROM tblInventory ORDER BY ItemNum", "%1@%2") +
+               QStringLiteral(" | ") + rowsAs("SELECT ItemNum, LocationNum FROM tblInventoryBulk ORDER BY ItemNum", "%1@%2");
     };
 
     struct Step {
@@ -497,7 +491,7 @@ TEST_F(Receiving, ATransferMovesTheOrderItsUnitsAndItsBulkRowsTogether)
     }
 }
 
-TEST_F(Receiving, ATransferThatFailsPartWayMovesNothing)
+TEST_P(Receiving, ATransferThatFailsPartWayMovesNothing)
 {
     exec("INSERT INTO tblPurchases (LocationNum, PurchaseOrderNum) VALUES (2, 345)");
     storeUnit(2, 1, "IN", "IN", false, false, 345);
@@ -507,5 +501,7 @@ TEST_F(Receiving, ATransferThatFailsPartWayMovesNothing)
     EXPECT_EQ(scalar("SELECT LocationNum FROM tblPurchases WHERE PurchaseOrderNum = 345"), 2);
     EXPECT_EQ(scalar("SELECT LocationNum FROM tblInventory WHERE SerialNumber = 'IN'"), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(, Receiving, everyStore(), storeName);
 
 } // namespace

@@ -14,11 +14,12 @@ namespace {
 
 using namespace inventory;
 
-class UnitStatus : public InventoryFixture {
+class UnitStatus : public OnEveryStore<InventoryFixture> {
 protected:
     void SetUp() override
     {
-        InventoryFixture::SetUp();
+        OnEveryStore<InventoryFixture>::SetUp();
+        if (HasFatalFailure()) { return; }
         seed();
     }
 
@@ -41,14 +42,13 @@ protected:
     // date out, date in, date assigned.
     QString unit(int location, int item)
     {
-        return scalar(QStringLiteral("SELECT AssignedToCustomer || ' ' || CheckedOutToInstaller || ' ' || CheckedIn || "
-                                     "' ' || OrderNum || ' ' || ifnull(InstallerID, '-') || ' ' || "
-                                     "ifnull(InvCheckOutNum, '-') || ' ' || ifnull(DateCheckedOut, '-') || ' ' || "
-                                     "ifnull(DateCheckedIn, '-') || ' ' || ifnull(DateAssigned, '-') "
-                                     "FROM tblInventory WHERE LocationNum = %1 AND ItemNum = %2")
-                          .arg(location)
-                          .arg(item))
-            .toString();
+        const QString row = rowsAs(QStringLiteral("SELECT AssignedToCustomer, CheckedOutToInstaller, CheckedIn, OrderNum, "
+                                                  "InstallerID, InvCheckOutNum, DateCheckedOut, DateCheckedIn, DateAssigned "
+                                                  "FROM tblInventory WHERE LocationNum = %1 AND ItemNum = %2")
+                                       .arg(location)
+                                       .arg(item),
+                                   QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9"));
+        return row.isEmpty() ? QStringLiteral("<no row>") : row;
     }
 };
 
@@ -108,7 +108,7 @@ TEST(ListingDeleteRule, OnlyOrderZeroAndNoInstallerAndNothingMissing)
 
 // Every move of the inventory, from the seeded units, with what it answers
 // and the unit's status fields afterwards.
-TEST_F(UnitStatus, EachMoveTestsTheUnitWhenItWrites)
+TEST_P(UnitStatus, EachMoveTestsTheUnitWhenItWrites)
 {
     const CheckOutBatch batch{40, 8, QDate(2024, 5, 6)};
     const QDate today(2024, 5, 9);
@@ -160,7 +160,7 @@ TEST_F(UnitStatus, EachMoveTestsTheUnitWhenItWrites)
     }
 }
 
-TEST_F(UnitStatus, AUnitStillOnAnOrderIsNotDeletedWhateverItsFlag)
+TEST_P(UnitStatus, AUnitStillOnAnOrderIsNotDeletedWhateverItsFlag)
 {
     // Released in its flag only: the order number keeps it.
     exec("INSERT INTO tblInventory (LocationNum, ItemNum, AssignedToCustomer, CheckedOutToInstaller, OrderNum) "
@@ -175,7 +175,7 @@ TEST_F(UnitStatus, AUnitStillOnAnOrderIsNotDeletedWhateverItsFlag)
     EXPECT_EQ(units(), QStringLiteral("1/1:0 1/2:0 1/3:0 1/7:- 2/4:500"));
 }
 
-TEST_F(UnitStatus, ATransferMovesEveryUnitOfThePurchaseOrderAtTheSource)
+TEST_P(UnitStatus, ATransferMovesEveryUnitOfThePurchaseOrderAtTheSource)
 {
     EXPECT_EQ(transferPurchaseOrderUnits(*db, 900, 2, 3), 2);
     EXPECT_EQ(units("PurchaseOrderNum"), QStringLiteral("1/1:900 1/2:900 1/3:901 3/4:900 3/5:900"));
@@ -184,7 +184,7 @@ TEST_F(UnitStatus, ATransferMovesEveryUnitOfThePurchaseOrderAtTheSource)
     EXPECT_EQ(transferPurchaseOrderUnits(*db, 902, 1, 3), 0);
 }
 
-TEST_F(UnitStatus, AReceivedUnitTakesTheNextItemNumberInStoreOrPickedUp)
+TEST_P(UnitStatus, AReceivedUnitTakesTheNextItemNumberInStoreOrPickedUp)
 {
     ReceivedUnit received;
     received.locationNum = 3;
@@ -203,9 +203,9 @@ TEST_F(UnitStatus, AReceivedUnitTakesTheNextItemNumberInStoreOrPickedUp)
     EXPECT_EQ(receiveUnit(*db, received), (UnitKey{3, 102}));
     EXPECT_EQ(unit(3, 101), QStringLiteral("0 0 0 0 - - - - -"));
     EXPECT_EQ(unit(3, 102), QStringLiteral("0 -1 0 0 8 950 2024-06-01 - -"));
-    EXPECT_EQ(scalar("SELECT SerialNumber || ' ' || CardNumber || ' ' || ModelNumber || ' ' || ProductTypeCode || ' ' "
-                     "|| ProductLineID || ' ' || PurchaseOrderNum || ' ' || DateReceived || ' ' || InvoiceNum || ' ' "
-                     "|| Quantity FROM tblInventory WHERE ItemNum = 101"),
+    EXPECT_EQ(rowsAs("SELECT SerialNumber, CardNumber, ModelNumber, ProductTypeCode, ProductLineID, PurchaseOrderNum, "
+                     "DateReceived, InvoiceNum, Quantity FROM tblInventory WHERE ItemNum = 101",
+                     "%1 %2 %3 %4 %5 %6 %7 %8 %9"),
               QStringLiteral("R'1 K1 DX-200 REC 1 950 2024-06-01 INV-9 1"));
     EXPECT_TRUE(vb::IsNull(scalar("SELECT CardNumber FROM tblInventory WHERE ItemNum = 102")));
 
@@ -215,7 +215,7 @@ TEST_F(UnitStatus, AReceivedUnitTakesTheNextItemNumberInStoreOrPickedUp)
     EXPECT_EQ(scalar("SELECT count(*) FROM tblInventory WHERE LocationNum = 3").toInt(), 2);
 }
 
-TEST_F(UnitStatus, ScannedNumbersAreLookedUpAsTheyStand)
+TEST_P(UnitStatus, ScannedNumbersAreLookedUpAsTheyStand)
 {
     exec("INSERT INTO tblInventory (LocationNum, ItemNum, SerialNumber, CardNumber) VALUES "
          "(4, 8, 'O''BRIEN-1', ''), (4, 9, 'X'' OR ''1''=''1', 'C9')");
@@ -245,5 +245,7 @@ TEST_F(UnitStatus, ScannedNumbersAreLookedUpAsTheyStand)
                                                  << c.card.value_or(QStringLiteral("-")).toStdString();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(, UnitStatus, everyStore(), storeName);
 
 } // namespace

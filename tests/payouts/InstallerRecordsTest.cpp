@@ -8,7 +8,7 @@
 
 namespace {
 
-class InstallerRecords : public PayoutsFixture {
+class InstallerRecords : public OnEveryStore<PayoutsFixture> {
 protected:
     static QStringList rows(dao::Recordset& rs, const QStringList& fields)
     {
@@ -22,9 +22,11 @@ protected:
     }
 };
 
-TEST_F(InstallerRecords, TheLocationFiltersByZipCodeOnlyWhenItsSettingSaysZipCode)
+INSTANTIATE_TEST_SUITE_P(Stores, InstallerRecords, everyStore(), storeName);
+
+TEST_P(InstallerRecords, TheLocationFiltersByZipCodeOnlyWhenItsSettingSaysZipCode)
 {
-    auto system = dao::Database::open(folder.file(QStringLiteral("System.MDB")), false, true);
+    auto system = openDatabase(dao::server::ShopDatabase::System);
     system->Execute(QStringLiteral("CREATE TABLE [DEFAULTS] (DefaultModule SMALLINT, FilterInstallersBy VARCHAR(30))"),
                     dao::dbFailOnError);
     system->Execute(QStringLiteral("INSERT INTO [DEFAULTS] VALUES (1, 'State'), (2, 'Zip Code')"), dao::dbFailOnError);
@@ -42,7 +44,7 @@ TEST_F(InstallerRecords, TheLocationFiltersByZipCodeOnlyWhenItsSettingSaysZipCod
     }
 }
 
-TEST_F(InstallerRecords, ServedZipCodesAreTheInstallersOwnWithTheirPlacesAndOneIsDeletedByItsWholeKey)
+TEST_P(InstallerRecords, ServedZipCodesAreTheInstallersOwnWithTheirPlacesAndOneIsDeletedByItsWholeKey)
 {
     exec("INSERT INTO tblZipCode (ZipCode, City, StateCode) VALUES ('11201', 'Brooklyn', 'NY'), "
          "('07102', 'Newark', 'NJ')");
@@ -62,13 +64,13 @@ TEST_F(InstallerRecords, ServedZipCodesAreTheInstallersOwnWithTheirPlacesAndOneI
     }
     EXPECT_FALSE(payouts::deleteServedZipCode(*db, 2, 7, QStringLiteral("11201")));
     EXPECT_FALSE(payouts::deleteServedZipCode(*db, 2, 7, QStringLiteral("' OR ''='")));
-    EXPECT_EQ(column("SELECT LocationNum || '/' || InstallerID || '/' || ZipCode FROM tlkpInstallerZipCodes "
+    EXPECT_EQ(column("SELECT LocationNum & '/' & InstallerID & '/' & ZipCode FROM tlkpInstallerZipCodes "
                      "ORDER BY LocationNum, InstallerID, ZipCode"),
               (QStringList{QStringLiteral("2/7/07102"), QStringLiteral("2/7/99999"), QStringLiteral("2/8/11201"),
                            QStringLiteral("3/7/11201")}));
 }
 
-TEST_F(InstallerRecords, BatchesAndOutstandingUnitsAreThoseOfTheInstallerAtItsLocation)
+TEST_P(InstallerRecords, BatchesAndOutstandingUnitsAreThoseOfTheInstallerAtItsLocation)
 {
     exec("INSERT INTO tblInvCheckOut (LocationNum, InvCheckOutNum, InstallerID, DateCheckedOut) VALUES "
          "(2, 1, 7, '2024-03-01'), (2, 2, 7, '2024-04-01'), (2, 3, 8, '2024-04-01'), (3, 4, 7, '2024-04-01')");

@@ -33,11 +33,12 @@
 
 namespace {
 
-class InstallerWindow : public PayoutsFixture {
+class InstallerWindow : public OnEveryStore<PayoutsFixture> {
 protected:
     void SetUp() override
     {
         PayoutsFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         exec("INSERT INTO tlkpInstaller (LocationNum, InstallerID, Installer, ACTIVE) VALUES "
              "(2, 7, 'Ivan Installs', -1), (1, 3, 'Zed Dish', 0)");
         area.resize(1400, 900);
@@ -101,7 +102,9 @@ protected:
     QMdiArea area;
 };
 
-TEST_F(InstallerWindow, AnInstallerIsAddedEditedAndDeletedThroughTheListing)
+INSTANTIATE_TEST_SUITE_P(Stores, InstallerWindow, everyStore(), storeName);
+
+TEST_P(InstallerWindow, AnInstallerIsAddedEditedAndDeletedThroughTheListing)
 {
     auto* listing = showListing<frmInstallerLst>(QStringLiteral("frmInstallerLst"));
     ASSERT_NE(listing, nullptr);
@@ -130,11 +133,11 @@ TEST_F(InstallerWindow, AnInstallerIsAddedEditedAndDeletedThroughTheListing)
     EXPECT_EQ(added->windowTitle(), QStringLiteral("Edit InstallerID: 11"));
     EXPECT_EQ(added->txtInstallerID->text(), QStringLiteral("11"));
     EXPECT_EQ(scalar("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'InstallerID'").toInt(), 11);
-    EXPECT_EQ(scalar("SELECT LocationNum || '|' || Installer || '|' || CompanyName || '|' || StateCode || '|' || "
-                     "ZipCode || '|' || DateHired || '|' || DriversLicenseStateCode || '|' || InstallationsPerDay || '|' "
-                     "|| CommissionRate || '|' || OverridePromotion || '|' || ACTIVE || '|' || UseCommissionScale "
-                     "FROM tlkpInstaller WHERE InstallerID = 11"),
-              QVariant(QStringLiteral("2|Bob Builds|Bob's Dishes|NY|12207|2024-05-06|NJ|3|25.5|-1|-1|0")));
+    EXPECT_EQ(rowsAs("SELECT LocationNum, Installer, CompanyName, StateCode, ZipCode, DateHired, DriversLicenseStateCode, "
+                     "InstallationsPerDay, CommissionRate, OverridePromotion, ACTIVE, UseCommissionScale "
+                     "FROM tlkpInstaller WHERE InstallerID = 11",
+                     "%1|%2|%3|%4|%5|%6|%7|%8|%9|%10|%11|%12"),
+              QStringLiteral("2|Bob Builds|Bob's Dishes|NY|12207|2024-05-06|NJ|3|25.5|-1|-1|0"));
 
     // Back in the listing, the new installer stands among the others by name.
     activate(listing);
@@ -169,7 +172,7 @@ TEST_F(InstallerWindow, AnInstallerIsAddedEditedAndDeletedThroughTheListing)
               (QStringList{QStringLiteral("Ivan Installs Inc"), QStringLiteral("Zed Dish")}));
 }
 
-TEST_F(InstallerWindow, AnInstallerPaidByAScaleIsNotSavedWithoutItsScale)
+TEST_P(InstallerWindow, AnInstallerPaidByAScaleIsNotSavedWithoutItsScale)
 {
     auto* w = open(2, -1, 0);
     w->txtInstaller->setText(QStringLiteral("Scaled"));
@@ -188,12 +191,13 @@ TEST_F(InstallerWindow, AnInstallerPaidByAScaleIsNotSavedWithoutItsScale)
     EXPECT_EQ(w->payee.cboCommissionScaleID->currentText(), QStringLiteral("Senior"));
     w->cmdNew()->click();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
-    EXPECT_EQ(scalar("SELECT InstallerID || '|' || UseCommissionScale || '|' || CommissionScaleID FROM tlkpInstaller "
-                     "WHERE Installer = 'Scaled'"),
-              QVariant(QStringLiteral("11|-1|2")));
+    EXPECT_EQ(rowsAs("SELECT InstallerID, UseCommissionScale, CommissionScaleID FROM tlkpInstaller "
+                     "WHERE Installer = 'Scaled'",
+                     "%1|%2|%3"),
+              QStringLiteral("11|-1|2"));
 }
 
-TEST_F(InstallerWindow, ServedZipCodesAreKeptOnlyWhereTheLocationFiltersByZipCode)
+TEST_P(InstallerWindow, ServedZipCodesAreKeptOnlyWhereTheLocationFiltersByZipCode)
 {
     const struct {
         const char* filter;
@@ -208,7 +212,7 @@ TEST_F(InstallerWindow, ServedZipCodesAreKeptOnlyWhereTheLocationFiltersByZipCod
     }
 }
 
-TEST_F(InstallerWindow, ServedZipCodesAreAddedEditedAndDeletedFromTheInstaller)
+TEST_P(InstallerWindow, ServedZipCodesAreAddedEditedAndDeletedFromTheInstaller)
 {
     exec("INSERT INTO tblZipCode (ZipCode, City, StateCode) VALUES ('11201', 'Brooklyn', 'NY')");
     exec("INSERT INTO tlkpInstallerZipCodes (LocationNum, InstallerID, ZipCode) VALUES "
@@ -260,7 +264,7 @@ TEST_F(InstallerWindow, ServedZipCodesAreAddedEditedAndDeletedFromTheInstaller)
     messages.queueAnswer(MsgAnswer::Yes);
     w->cmdDeleteZipCode->click();
     EXPECT_EQ(shown(w->zipCodes(), "ZipCode"), (QStringList{QStringLiteral("10001"), QStringLiteral("11201")}));
-    EXPECT_EQ(column("SELECT LocationNum || '/' || InstallerID || '/' || ZipCode FROM tlkpInstallerZipCodes ORDER BY LocationNum, InstallerID, ZipCode"),
+    EXPECT_EQ(column("SELECT LocationNum & '/' & InstallerID & '/' & ZipCode FROM tlkpInstallerZipCodes ORDER BY LocationNum, InstallerID, ZipCode"),
               (QStringList{QStringLiteral("2/7/10001"), QStringLiteral("2/7/11201"), QStringLiteral("2/8/07102")}));
 
     // Without the delete right the zip codes stay.
@@ -270,7 +274,7 @@ TEST_F(InstallerWindow, ServedZipCodesAreAddedEditedAndDeletedFromTheInstaller)
     EXPECT_FALSE(clerk->cmdDeleteZipCode->isEnabled());
 }
 
-TEST_F(InstallerWindow, CheckOutBatchesOpenTheirWindowOnceItExistsBesideTheOutstandingUnits)
+TEST_P(InstallerWindow, CheckOutBatchesOpenTheirWindowOnceItExistsBesideTheOutstandingUnits)
 {
     exec("INSERT INTO tblInvCheckOut (LocationNum, InvCheckOutNum, InstallerID, DateCheckedOut, NumberofUnits) VALUES "
          "(2, 40, 7, '2024-03-01', 2), (2, 41, 7, '2024-04-01', 1), (2, 42, 8, '2024-04-01', 5)");
@@ -309,7 +313,7 @@ TEST_F(InstallerWindow, CheckOutBatchesOpenTheirWindowOnceItExistsBesideTheOutst
 // "Show Other Reports" opens the report print options on the reports of the
 // installer group, limited to the installer shown; it waits for a stored
 // installer and for the print options to be there.
-TEST_F(InstallerWindow, ShowOtherReportsOpensThePrintOptionsForTheInstallerShown)
+TEST_P(InstallerWindow, ShowOtherReportsOpensThePrintOptionsForTheInstallerShown)
 {
     QStringList opened;
     QVariantMap handed;
@@ -339,7 +343,7 @@ TEST_F(InstallerWindow, ShowOtherReportsOpensThePrintOptionsForTheInstallerShown
 // "OutStdEq.rpt" of the database folder, the one the program ships: the
 // printed pages hold those units and no others; without the file Print ends
 // in the error box naming it and prints nothing.
-TEST_F(InstallerWindow, PrintEquipmentPrintsTheUnitsStillOutWithTheInstallerOnly)
+TEST_P(InstallerWindow, PrintEquipmentPrintsTheUnitsStillOutWithTheInstallerOnly)
 {
     exec("INSERT INTO tblInventory (LocationNum, ItemNum, ModelNumber, SerialNumber, InstallerID, InvCheckOutNum, "
          "CheckedOutToInstaller, DateCheckedOut) VALUES (2, 100, 'R1', 'S-100', 7, 40, -1, '2024-03-01'), "
@@ -382,7 +386,7 @@ TEST_F(InstallerWindow, PrintEquipmentPrintsTheUnitsStillOutWithTheInstallerOnly
     EXPECT_EQ(messages.shown().size(), 1);
 }
 
-TEST_F(InstallerWindow, QBLinkChoosesAnInstallerVendorOnceTheAccountingLinkListsThem)
+TEST_P(InstallerWindow, QBLinkChoosesAnInstallerVendorOnceTheAccountingLinkListsThem)
 {
     exec("UPDATE tlkpInstaller SET QBListID = '80000001-1111' WHERE InstallerID = 7");
     // Without the accounting link the stored link shows and cannot change.

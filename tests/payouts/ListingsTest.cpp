@@ -13,7 +13,9 @@
 
 namespace {
 
-class Listings : public PayoutsFixture {};
+class Listings : public OnEveryStore<PayoutsFixture> {};
+
+INSTANTIATE_TEST_SUITE_P(Stores, Listings, everyStore(), storeName);
 
 const struct {
     const char* menuItem;
@@ -22,7 +24,7 @@ const struct {
 } kListings[] = {{"mnuUtilTableMainSalesInstallerLst", "frmInstallerLst", "Installer Listing"},
                  {"mnuUtilTableMainSalesSalesManLst", "frmSalesmanLst", "Salesman Listing"}};
 
-TEST_F(Listings, TheMenuShowsOneListingAndTheChecklistMakesAnother)
+TEST_P(Listings, TheMenuShowsOneListingAndTheChecklistMakesAnother)
 {
     QMainWindow window;
     auto* area = new QMdiArea;
@@ -50,7 +52,7 @@ TEST_F(Listings, TheMenuShowsOneListingAndTheChecklistMakesAnother)
     windowOpeners().setMdiArea(nullptr);
 }
 
-TEST_F(Listings, TheWizardHearsOfTheClosingOfTheListingItOpened)
+TEST_P(Listings, TheWizardHearsOfTheClosingOfTheListingItOpened)
 {
     for (const auto& l : kListings) {
         for (bool calling : {true, false}) {

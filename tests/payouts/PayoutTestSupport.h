@@ -171,6 +171,18 @@ protected:
             }));
     }
 
+    // Ticks the listed orders of these numbers by a double-click on their tick.
+    static void tick(payouts::PayoutWindow& w, const QList<int>& orders)
+    {
+        const QList<int> rows = listed(w.gridTable());
+        for (int number : orders) {
+            const int row = static_cast<int>(rows.indexOf(number));
+            ASSERT_GE(row, 0) << number;
+            w.gridTable()->selectRow(row);
+            w.gridTable_DblClick(0);
+        }
+    }
+
     // Picks the payee and the period's end as a person does.
     static void choose(payouts::PayoutWindow& w, const QVariant& payee, const QDate& periodEnd)
     {

@@ -36,18 +36,6 @@ protected:
         PayoutFixture::TearDown();
     }
 
-    // Ticks the listed orders of these numbers by a double-click on their tick.
-    static void tick(payouts::PayoutWindow& w, const QList<int>& orders)
-    {
-        const QList<int> rows = listed(w.gridTable());
-        for (int number : orders) {
-            const int row = static_cast<int>(rows.indexOf(number));
-            ASSERT_GE(row, 0) << number;
-            w.gridTable()->selectRow(row);
-            w.gridTable_DblClick(0);
-        }
-    }
-
     QVariant money(const char* sql) { return Currency::fromVariant(scalar(sql)).toString(); }
 };
 INSTANTIATE_TEST_SUITE_P(, Payouts, everyStore(), storeName);

@@ -1,8 +1,9 @@
 #pragma once
 // A data database with the installer and sales-rep tables and the tables
-// their windows read, the windows of this folder registered, a workstation of
-// location 2, and a stand-in for the check-out batch window that records how
-// it was opened.
+// their windows read, on the data folder or the shop's server
+// (OnEveryStore<PayoutsFixture>), the windows of this folder registered, a
+// workstation of location 2, and a stand-in for the check-out batch window
+// that records how it was opened.
 
 #include "core/Globals.h"
 #include "core/ListingWindows.h"
@@ -45,6 +46,7 @@ protected:
     void SetUp() override
     {
         WindowFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         gbDeleteAuthority = true;
         QSettings().remove(QStringLiteral("FormPositions"));
         createCatalogueTables(*db, {QStringLiteral("tlkpInstaller"), QStringLiteral("tlkpInstallerZipCodes"),

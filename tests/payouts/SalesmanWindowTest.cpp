@@ -15,22 +15,25 @@
 
 namespace {
 
-class SalesmanWindow : public PayoutsFixture {
+class SalesmanWindow : public OnEveryStore<PayoutsFixture> {
 protected:
     void SetUp() override
     {
         PayoutsFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         exec("INSERT INTO tlkpSalesman (LocationNum, SalesmanCode, SALESMANFULLNAME, ACTIVE) VALUES "
              "(2, 'S1', 'Sam One', -1), (1, 'S2', 'Sue Two', 0)");
     }
 
     QStringList reps()
     {
-        return column("SELECT LocationNum || '/' || SalesmanCode || '/' || SALESMANFULLNAME FROM tlkpSalesman ORDER BY LocationNum, SalesmanCode");
+        return column("SELECT LocationNum & '/' & SalesmanCode & '/' & SALESMANFULLNAME FROM tlkpSalesman ORDER BY LocationNum, SalesmanCode");
     }
 };
 
-TEST_F(SalesmanWindow, ASalesRepIsAddedEditedAndDeletedThroughTheListing)
+INSTANTIATE_TEST_SUITE_P(Stores, SalesmanWindow, everyStore(), storeName);
+
+TEST_P(SalesmanWindow, ASalesRepIsAddedEditedAndDeletedThroughTheListing)
 {
     auto* listing = showListing<frmSalesmanLst>(QStringLiteral("frmSalesmanLst"));
     ASSERT_NE(listing, nullptr);
@@ -59,9 +62,10 @@ TEST_F(SalesmanWindow, ASalesRepIsAddedEditedAndDeletedThroughTheListing)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit SalesmanCode: N9"));
     EXPECT_TRUE(w->txtSalesmanCode->isReadOnly());
     // The rep it reports to is left empty: stored as nothing, which the field takes.
-    EXPECT_EQ(scalar("SELECT SalesmanTypeID || '|' || StateCode || '|' || ACTIVE || '|' || "
-                     "coalesce(ReportsToSalesmanCode, '<null>') FROM tlkpSalesman WHERE SalesmanCode = 'N9'"),
-              QVariant(QStringLiteral("2|NJ|-1|<null>")));
+    EXPECT_EQ(rowsAs("SELECT SalesmanTypeID, StateCode, ACTIVE, ReportsToSalesmanCode FROM tlkpSalesman "
+                     "WHERE SalesmanCode = 'N9'",
+                     "%1|%2|%3|%4"),
+              QStringLiteral("2|NJ|-1|-"));
     EXPECT_EQ(reps(), (QStringList{QStringLiteral("1/S2/Sue Two"), QStringLiteral("2/N9/Nina New"),
                                    QStringLiteral("2/S1/Sam One")}));
 
@@ -70,8 +74,9 @@ TEST_F(SalesmanWindow, ASalesRepIsAddedEditedAndDeletedThroughTheListing)
     w->txtReportsToSalesmanCode->setText(QStringLiteral("S1"));
     w->cmdNew()->click();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
-    EXPECT_EQ(scalar("SELECT SALESMANFULLNAME || '|' || ReportsToSalesmanCode FROM tlkpSalesman WHERE SalesmanCode = 'N9'"),
-              QVariant(QStringLiteral("Nina Newer|S1")));
+    EXPECT_EQ(rowsAs("SELECT SALESMANFULLNAME, ReportsToSalesmanCode FROM tlkpSalesman WHERE SalesmanCode = 'N9'",
+                     "%1|%2"),
+              QStringLiteral("Nina Newer|S1"));
 
     // Edit from the listing (by name: Nina, Sam, Sue), then delete Sam.
     listing->refresh();
@@ -88,7 +93,7 @@ TEST_F(SalesmanWindow, ASalesRepIsAddedEditedAndDeletedThroughTheListing)
     EXPECT_EQ(reps(), (QStringList{QStringLiteral("1/S2/Sue Two"), QStringLiteral("2/N9/Nina Newer")}));
 }
 
-TEST_F(SalesmanWindow, ACodeIsTakenOncePerLocation)
+TEST_P(SalesmanWindow, ACodeIsTakenOncePerLocation)
 {
     const struct {
         qint32 location;
@@ -112,15 +117,10 @@ TEST_F(SalesmanWindow, ACodeIsTakenOncePerLocation)
                                    QStringLiteral("2/S1/Sam One"), QStringLiteral("2/S2/Taken?")}));
 }
 
-// The rep window on either store.
-class SalesmanTypeRequired : public OnEveryStore<SalesmanWindow> {};
-
-INSTANTIATE_TEST_SUITE_P(, SalesmanTypeRequired, everyStore(), storeName);
-
 // A rep is saved with a type, never with none (0): Save without one says
 // where types are made and stores nothing, a new rep or a stored one; the
 // code a new rep lacks is asked for first.
-TEST_P(SalesmanTypeRequired, ARepIsNotSavedWithoutATypeAndTheWindowSaysWhereTypesAreMade)
+TEST_P(SalesmanWindow, ARepIsNotSavedWithoutATypeAndTheWindowSaysWhereTypesAreMade)
 {
     exec("UPDATE tlkpSalesman SET SalesmanTypeID = 0 WHERE SalesmanCode = 'S1'");
     const QString refused = QStringLiteral("Please Select the Salesman Type\n\nSalesman types are made in Utilities > "

@@ -13,7 +13,7 @@
 
 namespace {
 
-class ZipCodeWindow : public PayoutsFixture {
+class ZipCodeWindow : public OnEveryStore<PayoutsFixture> {
 protected:
     frmInstallerZipCodes* open(qint32 location, qint32 installer, const QString& zip, qint16 mode)
     {
@@ -26,11 +26,13 @@ protected:
 
     QStringList stored()
     {
-        return column("SELECT LocationNum || '/' || InstallerID || '/' || ZipCode FROM tlkpInstallerZipCodes ORDER BY LocationNum, InstallerID, ZipCode");
+        return column("SELECT LocationNum & '/' & InstallerID & '/' & ZipCode FROM tlkpInstallerZipCodes ORDER BY LocationNum, InstallerID, ZipCode");
     }
 };
 
-TEST_F(ZipCodeWindow, AddingAZipCodeWritesTheInstallersRowAndShowsIt)
+INSTANTIATE_TEST_SUITE_P(Stores, ZipCodeWindow, everyStore(), storeName);
+
+TEST_P(ZipCodeWindow, AddingAZipCodeWritesTheInstallersRowAndShowsIt)
 {
     auto* w = open(2, 7, QString(), 0);
     ASSERT_NE(w, nullptr);
@@ -49,7 +51,7 @@ TEST_F(ZipCodeWindow, AddingAZipCodeWritesTheInstallersRowAndShowsIt)
     EXPECT_EQ(w->ZipCode(), QStringLiteral("11201"));
 }
 
-TEST_F(ZipCodeWindow, ABlankZipCodeIsAskedForAndNothingIsWritten)
+TEST_P(ZipCodeWindow, ABlankZipCodeIsAskedForAndNothingIsWritten)
 {
     for (const QString& typed : {QString(), QStringLiteral("   ")}) {
         messages.clear();
@@ -68,7 +70,7 @@ TEST_F(ZipCodeWindow, ABlankZipCodeIsAskedForAndNothingIsWritten)
 
 // The refused zip code does not stick to the window: the next Save adds the
 // zip code then typed and shows that row, not the refused one.
-TEST_F(ZipCodeWindow, AZipCodeTheInstallerAlreadyServesIsRefusedAndTheWindowStillAdds)
+TEST_P(ZipCodeWindow, AZipCodeTheInstallerAlreadyServesIsRefusedAndTheWindowStillAdds)
 {
     exec("INSERT INTO tlkpInstallerZipCodes (LocationNum, InstallerID, ZipCode) VALUES (2, 7, '11201')");
     auto* w = open(2, 7, QString(), 0);
@@ -93,7 +95,7 @@ TEST_F(ZipCodeWindow, AZipCodeTheInstallerAlreadyServesIsRefusedAndTheWindowStil
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit InstallerID: 7"));
 }
 
-TEST_F(ZipCodeWindow, OneZipCodeServesSeveralInstallersAndLocationsAndQuotesAreKeptAsTyped)
+TEST_P(ZipCodeWindow, OneZipCodeServesSeveralInstallersAndLocationsAndQuotesAreKeptAsTyped)
 {
     exec("INSERT INTO tlkpInstallerZipCodes (LocationNum, InstallerID, ZipCode) VALUES (2, 7, '11201')");
     const struct {
@@ -117,7 +119,7 @@ TEST_F(ZipCodeWindow, OneZipCodeServesSeveralInstallersAndLocationsAndQuotesAreK
                                      QStringLiteral("2/8/11201"), QStringLiteral("3/7/11201")}));
 }
 
-TEST_F(ZipCodeWindow, AStoredZipCodeIsOnlyShownAndAnUnsavedOneIsDroppedOnClose)
+TEST_P(ZipCodeWindow, AStoredZipCodeIsOnlyShownAndAnUnsavedOneIsDroppedOnClose)
 {
     exec("INSERT INTO tlkpInstallerZipCodes (LocationNum, InstallerID, ZipCode) VALUES (2, 7, 'O''Neil')");
     auto* w = open(2, 7, QStringLiteral("O'Neil"), 1);

@@ -6,11 +6,12 @@
 
 namespace {
 
-class Deletes : public PromotionsFixture {
+class Deletes : public OnEveryStore<PromotionsFixture> {
 protected:
     void SetUp() override
     {
         PromotionsFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         exec("INSERT INTO tblPromotion (PromoID, PromoName, ProgrammingProviderID) VALUES (5, 'FIVE', 1), "
              "(6, 'SIX', 1)");
         exec("INSERT INTO tblPromotionDetail (PromoID, ReceiverNum) VALUES (5, 1), (5, 2), (6, 1)");
@@ -31,21 +32,23 @@ protected:
     }
 };
 
-TEST_F(Deletes, APromotionGoesWithItsPositionsAndOverridesOfEveryLocationAndNothingElse)
+INSTANTIATE_TEST_SUITE_P(Stores, Deletes, everyStore(), storeName);
+
+TEST_P(Deletes, APromotionGoesWithItsPositionsAndOverridesOfEveryLocationAndNothingElse)
 {
     promotions::DeletePromotion(*db, 5);
     EXPECT_EQ(rowsOf(5), (QVariantList{0, 0, 0, 0}));
     EXPECT_EQ(rowsOf(6), (QVariantList{1, 1, 1, 1}));
 }
 
-TEST_F(Deletes, APromotionThatCannotGoWholeStaysWhole)
+TEST_P(Deletes, APromotionThatCannotGoWholeStaysWhole)
 {
-    exec("CREATE TRIGGER keep_promotion BEFORE DELETE ON tblPromotion BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    refuseDeletes("tblPromotion");
     EXPECT_THROW(promotions::DeletePromotion(*db, 5), AppError);
     EXPECT_EQ(rowsOf(5), (QVariantList{1, 2, 2, 1}));
 }
 
-TEST_F(Deletes, ScaleGoesWithItsRangesOnly)
+TEST_P(Deletes, ScaleGoesWithItsRangesOnly)
 {
     exec("INSERT INTO tlkpCommissionScaleHeader (ScaleID, ScaleDescription) VALUES (1, 'Reps'), (2, 'Installers')");
     exec("INSERT INTO tlkpCommissionScale (ScaleID, ScaleNum, ScaleStartRange, ScaleEndRange, Amount) VALUES "
@@ -55,12 +58,12 @@ TEST_F(Deletes, ScaleGoesWithItsRangesOnly)
     EXPECT_EQ(scalar("SELECT Count(*) FROM tlkpCommissionScale WHERE ScaleID = 1"), 0);
     EXPECT_EQ(scalar("SELECT Count(*) FROM tlkpCommissionScale WHERE ScaleID = 2"), 1);
 
-    exec("CREATE TRIGGER keep_scale BEFORE DELETE ON tlkpCommissionScaleHeader BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    refuseDeletes("tlkpCommissionScaleHeader");
     EXPECT_THROW(promotions::DeleteCommissionScale(*db, 2), AppError);
     EXPECT_EQ(scalar("SELECT Count(*) FROM tlkpCommissionScale WHERE ScaleID = 2"), 1);
 }
 
-TEST_F(Deletes, WhatNamesARecordIsCountedWhateverItsLocation)
+TEST_P(Deletes, WhatNamesARecordIsCountedWhateverItsLocation)
 {
     exec("INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum, PromoID) VALUES (1, 1, 1, 5), (2, 1, 1, 5), "
          "(1, 2, 2, 6)");

@@ -10,11 +10,12 @@
 
 namespace {
 
-class Overrides : public PromotionsFixture {
+class Overrides : public OnEveryStore<PromotionsFixture> {
 protected:
     void SetUp() override
     {
         PromotionsFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         exec("INSERT INTO tblPromotion (PromoID, PromoName, ProgrammingProviderID, PromotionTypeID) VALUES (1, 'P', 1, 1)");
         exec("INSERT INTO tlkpSalesman (LocationNum, SalesmanCode, SalesmanFullName, Active) VALUES "
              "(2, 'S1', 'Sam One', -1), (2, 'S2', 'Sue Two', -1), (2, 'S3', 'Gone', 0)");
@@ -31,7 +32,9 @@ protected:
     }
 };
 
-TEST_F(Overrides, ANewOverrideWithoutItsRepOrInstallerIsNotSaved)
+INSTANTIATE_TEST_SUITE_P(Stores, Overrides, everyStore(), storeName);
+
+TEST_P(Overrides, ANewOverrideWithoutItsRepOrInstallerIsNotSaved)
 {
     auto* rep = open<frmPromotionSalesRepsAdd>("frmPromotionSalesRepsAdd", "SALESMANCODE", QString(), 0);
     // Only active reps are offered.
@@ -46,7 +49,7 @@ TEST_F(Overrides, ANewOverrideWithoutItsRepOrInstallerIsNotSaved)
     EXPECT_EQ(scalar("SELECT Count(*) FROM tblPromotionInstaller"), 0);
 }
 
-TEST_F(Overrides, AnEditChangesThatOverrideOnly)
+TEST_P(Overrides, AnEditChangesThatOverrideOnly)
 {
     exec("INSERT INTO tblPromotionSalesReps (LocationNum, PromoID, SalesmanCode, Commission, Commission2) VALUES "
          "(2, 1, 'S1', 1, 2), (2, 1, 'S2', 3, 4)");
@@ -61,10 +64,10 @@ TEST_F(Overrides, AnEditChangesThatOverrideOnly)
     installer->dbCommission->setValue(QStringLiteral("12.00"));
     installer->cmdNew()->click();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
-    EXPECT_EQ(scalar("SELECT group_concat(SalesmanCode || ':' || Commission || '/' || Commission2, ' ') FROM "
-                     "(SELECT * FROM tblPromotionSalesReps ORDER BY SalesmanCode)"),
+    EXPECT_EQ(rowsAs("SELECT SalesmanCode, Commission, Commission2 FROM tblPromotionSalesReps ORDER BY SalesmanCode",
+                     "%1:%2/%3"),
               QStringLiteral("S1:1/2 S2:3/4.75"));
-    EXPECT_EQ(text("SELECT Commission || '/' || Commission2 FROM tblPromotionInstaller"), QStringLiteral("12/11"));
+    EXPECT_EQ(rowsAs("SELECT Commission, Commission2 FROM tblPromotionInstaller", "%1/%2"), QStringLiteral("12/11"));
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-class CommissionScales : public PromotionsFixture {
+class CommissionScales : public OnEveryStore<PromotionsFixture> {
 protected:
     frmCommissionScaleHeaderAdd* openScale(qint32 scale, qint16 mode)
     {
@@ -34,14 +34,15 @@ protected:
 
     QString ranges()
     {
-        return scalar("SELECT group_concat(r, ' ') FROM (SELECT ScaleID || '.' || ScaleNum || ':' || ScaleStartRange || '-' "
-                      "|| ScaleEndRange || '=' || Amount || '/' || ProRatePriorRange AS r FROM tlkpCommissionScale "
-                      "ORDER BY ScaleID, ScaleNum)")
-            .toString();
+        return rowsAs("SELECT ScaleID, ScaleNum, ScaleStartRange, ScaleEndRange, Amount, ProRatePriorRange "
+                      "FROM tlkpCommissionScale ORDER BY ScaleID, ScaleNum",
+                      "%1.%2:%3-%4=%5/%6");
     }
 };
 
-TEST_F(CommissionScales, ANewScaleTakesRangesOnceSavedAndKeepsThemAsTyped)
+INSTANTIATE_TEST_SUITE_P(Stores, CommissionScales, everyStore(), storeName);
+
+TEST_P(CommissionScales, ANewScaleTakesRangesOnceSavedAndKeepsThemAsTyped)
 {
     frmCommissionScaleHeaderAdd* w = openScale(-1, 0);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Enter New Commission Scale Header Detail"));
@@ -100,7 +101,7 @@ TEST_F(CommissionScales, ANewScaleTakesRangesOnceSavedAndKeepsThemAsTyped)
     EXPECT_EQ(scalar("SELECT Count(*) FROM tlkpCommissionScaleHeader"), 1);
 }
 
-TEST_F(CommissionScales, ARangeWithoutItsNumberIsNotSaved)
+TEST_P(CommissionScales, ARangeWithoutItsNumberIsNotSaved)
 {
     exec("INSERT INTO tlkpCommissionScaleHeader (ScaleID, ScaleDescription) VALUES (4, 'Reps')");
     auto* r = openEntry<frmCommissionScaleAdd>(QStringLiteral("frmCommissionScaleAdd"),
@@ -114,7 +115,7 @@ TEST_F(CommissionScales, ARangeWithoutItsNumberIsNotSaved)
     EXPECT_EQ(scalar("SELECT Count(*) FROM tlkpCommissionScale"), 0);
 }
 
-TEST_F(CommissionScales, ClosingAChangedScaleWhoseSaveFailsStaysOpen)
+TEST_P(CommissionScales, ClosingAChangedScaleWhoseSaveFailsStaysOpen)
 {
     exec("INSERT INTO tlkpCommissionScaleHeader (ScaleID, ScaleDescription) VALUES (4, 'Reps')");
     frmCommissionScaleHeaderAdd* w = openScale(4, 1);
@@ -127,7 +128,7 @@ TEST_F(CommissionScales, ClosingAChangedScaleWhoseSaveFailsStaysOpen)
     EXPECT_EQ(messages.shown().first().text, QStringLiteral("Do you want to Save this Record First?"));
 }
 
-TEST_F(CommissionScales, ListingDeletesAScaleWithItsRangesUnlessAPayeeIsSetToIt)
+TEST_P(CommissionScales, ListingDeletesAScaleWithItsRangesUnlessAPayeeIsSetToIt)
 {
     gbDeleteAuthority = true;
     exec("INSERT INTO tlkpCommissionScaleHeader (ScaleID, ScaleDescription) VALUES (1, 'Used'), (2, 'Free')");
@@ -150,7 +151,7 @@ TEST_F(CommissionScales, ListingDeletesAScaleWithItsRangesUnlessAPayeeIsSetToIt)
     listing->cmdDelete()->click();
     EXPECT_EQ(listing->model()->rowCount(), 1);
     EXPECT_EQ(ranges(), QStringLiteral("1.1:0-5=1/0"));
-    EXPECT_EQ(scalar("SELECT group_concat(ScaleID) FROM tlkpCommissionScaleHeader"), QStringLiteral("1"));
+    EXPECT_EQ(rowsAs("SELECT ScaleID FROM tlkpCommissionScaleHeader", "%1"), QStringLiteral("1"));
 }
 
 } // namespace

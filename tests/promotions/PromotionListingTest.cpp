@@ -10,11 +10,12 @@
 
 namespace {
 
-class PromotionListing : public PromotionsFixture {
+class PromotionListing : public OnEveryStore<PromotionsFixture> {
 protected:
     void SetUp() override
     {
         PromotionsFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         // Provider 2 first by number; 9 has no provider row.
         exec("INSERT INTO tblPromotion (PromoID, PromoName, ProgrammingProviderID, PromotionActive) VALUES "
              "(5, 'E', 2, -1), (3, 'C', 1, 0), (1, 'A', 1, -1), (4, 'D', 2, 0), (2, 'B', 1, -1), (9, 'ORPHAN', 7, -1)");
@@ -30,7 +31,9 @@ protected:
     }
 };
 
-TEST_F(PromotionListing, TheToggleCyclesActiveAllInactiveWithItsCaptions)
+INSTANTIATE_TEST_SUITE_P(Stores, PromotionListing, everyStore(), storeName);
+
+TEST_P(PromotionListing, TheToggleCyclesActiveAllInactiveWithItsCaptions)
 {
     frmPromotionLst* w = listing();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Promotion Listing"));
@@ -56,7 +59,7 @@ TEST_F(PromotionListing, TheToggleCyclesActiveAllInactiveWithItsCaptions)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(PromotionListing, AStateChosenStaysWhenAnAddedPromotionIsReadOnReturn)
+TEST_P(PromotionListing, AStateChosenStaysWhenAnAddedPromotionIsReadOnReturn)
 {
     frmPromotionLst* w = listing();
     w->cmdPromotionToggle()->click();  // All
@@ -67,7 +70,7 @@ TEST_F(PromotionListing, AStateChosenStaysWhenAnAddedPromotionIsReadOnReturn)
     EXPECT_EQ(names(w), (QStringList{"A", "B", "C", "D", "E", "F"}));
 }
 
-TEST_F(PromotionListing, DeleteNeedsTheRightTakesThePromotionWholeAndKeepsOneOnOrders)
+TEST_P(PromotionListing, DeleteNeedsTheRightTakesThePromotionWholeAndKeepsOneOnOrders)
 {
     frmPromotionLst* w = listing();
     EXPECT_FALSE(w->cmdDelete()->isEnabled());

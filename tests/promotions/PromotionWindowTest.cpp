@@ -27,11 +27,12 @@ namespace {
 
 using Child = frmPromotionAdd::Child;
 
-class PromotionWindow : public PromotionsFixture {
+class PromotionWindow : public OnEveryStore<PromotionsFixture> {
 protected:
     void SetUp() override
     {
         PromotionsFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         exec("INSERT INTO tlkpSalesman (LocationNum, SalesmanCode, SalesmanFullName, Active) VALUES "
              "(2, 'S1', 'Sam One', -1), (2, 'S2', 'Sue Two', -1), (1, 'S9', 'Far Away', -1)");
         exec("INSERT INTO tlkpInstaller (LocationNum, InstallerID, Installer, Active) VALUES (2, 7, 'Ivan', -1), "
@@ -75,7 +76,9 @@ protected:
     }
 };
 
-TEST_F(PromotionWindow, ANewPromotionNeedsItsTypeAndThenDrawsOneNumber)
+INSTANTIATE_TEST_SUITE_P(Stores, PromotionWindow, everyStore(), storeName);
+
+TEST_P(PromotionWindow, ANewPromotionNeedsItsTypeAndThenDrawsOneNumber)
 {
     frmPromotionAdd* w = open(-1, 0);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Enter New Promotions"));
@@ -108,8 +111,8 @@ TEST_F(PromotionWindow, ANewPromotionNeedsItsTypeAndThenDrawsOneNumber)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_EQ(counter("PromoID"), 1);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit PromoID: 1"));
-    EXPECT_EQ(scalar("SELECT PromoName || '/' || PromotionTypeID || '/' || PromotionActive FROM tblPromotion "
-                     "WHERE PromoID = 1"),
+    EXPECT_EQ(rowsAs("SELECT PromoName, PromotionTypeID, PromotionActive FROM tblPromotion WHERE PromoID = 1",
+                     "%1/%2/%3"),
               QStringLiteral("SPRING/1/0"));
     for (Child child : {Child::PaysDetail, Child::SalesReps, Child::Installers}) {
         EXPECT_EQ(w->grid(child)->model()->rowCount(), 0);
@@ -118,7 +121,7 @@ TEST_F(PromotionWindow, ANewPromotionNeedsItsTypeAndThenDrawsOneNumber)
     EXPECT_NE(lastOpened<frmPromotionSalesRepsAdd>(), nullptr);
 }
 
-TEST_F(PromotionWindow, FourReceiverPositionsAndOverridesAreWrittenAndReadBack)
+TEST_P(PromotionWindow, FourReceiverPositionsAndOverridesAreWrittenAndReadBack)
 {
     frmPromotionAdd* w = open(-1, 0);
     w->txtPromoName->setText(QStringLiteral("FOUR ROOMS"));
@@ -195,25 +198,29 @@ TEST_F(PromotionWindow, FourReceiverPositionsAndOverridesAreWrittenAndReadBack)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 
     // What is stored.
-    EXPECT_EQ(text("SELECT IncomeInstallationPrimary || '/' || IncomeInstallationSecondary || '/' || "
-                   "IncomeInstallationThird || '/' || IncomeInstallationFourth FROM tblPromotion"),
+    EXPECT_EQ(rowsAs("SELECT IncomeInstallationPrimary, IncomeInstallationSecondary, IncomeInstallationThird, "
+                     "IncomeInstallationFourth FROM tblPromotion",
+                     "%1/%2/%3/%4"),
               QStringLiteral("100/80/60/40"));
-    EXPECT_EQ(text("SELECT IncomeActivationCommissionPrimary || '/' || IncomeActivationCommissionThird || '/' || "
-                   "IncomeActivationCommissionFourth || '/' || IncomeEquipmentReinbursementPrimary || '/' || "
-                   "IncomeEquipmentReinbursementFourth || '/' || IncomeBestFlex || '/' || IncomeQuadLBReinbursement "
-                   "FROM tblPromotion"),
+    EXPECT_EQ(rowsAs("SELECT IncomeActivationCommissionPrimary, IncomeActivationCommissionThird, "
+                     "IncomeActivationCommissionFourth, IncomeEquipmentReinbursementPrimary, "
+                     "IncomeEquipmentReinbursementFourth, IncomeBestFlex, IncomeQuadLBReinbursement FROM tblPromotion",
+                     "%1/%2/%3/%4/%5/%6/%7"),
               QStringLiteral("50/30/10/25/5/7.5/3.25"));
-    EXPECT_EQ(scalar("SELECT group_concat(ReceiverNum || ':' || PaysInstallation || PaysActivation || PaysBestFlex, ' ') "
-                     "FROM (SELECT * FROM tblPromotionDetail WHERE PromoID = 1 ORDER BY ReceiverNum)"),
+    EXPECT_EQ(rowsAs("SELECT ReceiverNum, PaysInstallation, PaysActivation, PaysBestFlex FROM tblPromotionDetail "
+                     "WHERE PromoID = 1 ORDER BY ReceiverNum",
+                     "%1:%2%3%4"),
               QStringLiteral("1:-1-1-1 2:-100 3:0-10 4:000"));
-    EXPECT_EQ(text("SELECT LocationNum || '/' || SalesmanCode || '/' || Commission || '/' || Commission2 "
-                   "FROM tblPromotionSalesReps WHERE PromoID = 1"),
+    EXPECT_EQ(rowsAs("SELECT LocationNum, SalesmanCode, Commission, Commission2 FROM tblPromotionSalesReps "
+                     "WHERE PromoID = 1",
+                     "%1/%2/%3/%4"),
               QStringLiteral("2/S2/12.5/15"));
-    EXPECT_EQ(text("SELECT LocationNum || '/' || InstallerID || '/' || Commission FROM tblPromotionInstaller "
-                   "WHERE PromoID = 1"),
+    EXPECT_EQ(rowsAs("SELECT LocationNum, InstallerID, Commission FROM tblPromotionInstaller WHERE PromoID = 1",
+                     "%1/%2/%3"),
               QStringLiteral("2/7/30"));
-    EXPECT_EQ(text("SELECT PromoName || '/' || ProgrammingProviderID || '/' || TaxCode || '/' || Receivers || '/' || "
-                   "EffDate || '/' || ExpDate || '/' || PayoutSalesRepCommission FROM tblPromotion"),
+    EXPECT_EQ(rowsAs("SELECT PromoName, ProgrammingProviderID, TaxCode, Receivers, EffDate, ExpDate, "
+                     "PayoutSalesRepCommission FROM tblPromotion",
+                     "%1/%2/%3/%4/%5/%6/%7"),
               QStringLiteral("FOUR ROOMS/2/Tax/4/2024-01-01/2024-12-31/40"));
 
     // Read back by a new window.
@@ -233,7 +240,7 @@ TEST_F(PromotionWindow, FourReceiverPositionsAndOverridesAreWrittenAndReadBack)
     EXPECT_EQ(again->datExpDate->date(), QDate(2024, 12, 31));
 }
 
-TEST_F(PromotionWindow, AmountsSavedInThePaysWindowShowWhenThePromotionIsActiveAgain)
+TEST_P(PromotionWindow, AmountsSavedInThePaysWindowShowWhenThePromotionIsActiveAgain)
 {
     storePromotion(3);
     exec("INSERT INTO tblPromotionDetail (PromoID, ReceiverNum) VALUES (3, 2)");
@@ -251,7 +258,7 @@ TEST_F(PromotionWindow, AmountsSavedInThePaysWindowShowWhenThePromotionIsActiveA
     EXPECT_EQ(text("SELECT IncomeInstallationSecondary FROM tblPromotion WHERE PromoID = 3"), QStringLiteral("55"));
 }
 
-TEST_F(PromotionWindow, TheReceiverLevelSwitchShowsThePositionsAndKeepsThem)
+TEST_P(PromotionWindow, TheReceiverLevelSwitchShowsThePositionsAndKeepsThem)
 {
     storePromotion(4);
     exec("INSERT INTO tblPromotionDetail (PromoID, ReceiverNum, PaysInstallation) VALUES (4, 1, -1), (4, 2, 0)");
@@ -275,7 +282,7 @@ TEST_F(PromotionWindow, TheReceiverLevelSwitchShowsThePositionsAndKeepsThem)
 
 // Saved paying at the receiver level without a receiver position: the person
 // is told that an order's lines would get no pays flags from it.
-TEST_F(PromotionWindow, SavingAReceiverLevelPromotionWithoutPositionsWarns)
+TEST_P(PromotionWindow, SavingAReceiverLevelPromotionWithoutPositionsWarns)
 {
     storePromotion(8);
     frmPromotionAdd* w = open(8, 1);
@@ -296,7 +303,7 @@ TEST_F(PromotionWindow, SavingAReceiverLevelPromotionWithoutPositionsWarns)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(PromotionWindow, EditSavesPendingChangesWithoutAQuestionAndOpensTheSelectedRow)
+TEST_P(PromotionWindow, EditSavesPendingChangesWithoutAQuestionAndOpensTheSelectedRow)
 {
     storePromotion(5);
     exec("INSERT INTO tblPromotionSalesReps (LocationNum, PromoID, SalesmanCode, Commission) VALUES "
@@ -314,7 +321,7 @@ TEST_F(PromotionWindow, EditSavesPendingChangesWithoutAQuestionAndOpensTheSelect
     EXPECT_EQ(rep->dbCommission->text(), QStringLiteral("2.00"));
 }
 
-TEST_F(PromotionWindow, DeleteOnAGridAsksAndDeletesThatRowOnly)
+TEST_P(PromotionWindow, DeleteOnAGridAsksAndDeletesThatRowOnly)
 {
     storePromotion(6);
     exec("INSERT INTO tblPromotionDetail (PromoID, ReceiverNum) VALUES (6, 1), (6, 2)");
@@ -330,16 +337,16 @@ TEST_F(PromotionWindow, DeleteOnAGridAsksAndDeletesThatRowOnly)
     };
     const Case cases[] = {
         {Child::PaysDetail, "cmdDelete", "Do you want to DELETE this Receiver Payment",
-         "SELECT group_concat(ReceiverNum) FROM tblPromotionDetail"},
+         "SELECT ReceiverNum FROM tblPromotionDetail ORDER BY ReceiverNum"},
         {Child::SalesReps, "cmdRepCommDelete", "Do you want to DELETE this Sales Rep Commission Override",
          "SELECT Count(*) FROM tblPromotionSalesReps"},
         {Child::Installers, "cmdInstallerPayDelete", "Do you want to DELETE this Installers Commission Override",
-         "SELECT group_concat(LocationNum || ':' || InstallerID) FROM tblPromotionInstaller"},
+         "SELECT LocationNum & ':' & InstallerID FROM tblPromotionInstaller ORDER BY LocationNum, InstallerID"},
     };
-    const QVariant remainingAfter[] = {QStringLiteral("2"), 0, QStringLiteral("1:8")};
+    const QString remainingAfter[] = {QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1:8")};
     for (qsizetype i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
-        const QVariant before = scalar(QLatin1String(c.remaining));
+        const QString before = rowsAs(c.remaining, "%1");
         messages.clear();
         messages.queueAnswer(MsgAnswer::No);
         button(w, c.button)->click();
@@ -347,11 +354,11 @@ TEST_F(PromotionWindow, DeleteOnAGridAsksAndDeletesThatRowOnly)
         EXPECT_EQ(messages.last().text, QLatin1String(c.question));
         EXPECT_EQ(messages.last().title, QStringLiteral("Delete Option"));
         EXPECT_EQ(messages.last().buttons, 276);
-        EXPECT_EQ(scalar(QLatin1String(c.remaining)), before) << c.button;
+        EXPECT_EQ(rowsAs(c.remaining, "%1"), before) << c.button;
 
         messages.queueAnswer(MsgAnswer::Yes);
         button(w, c.button)->click();
-        EXPECT_EQ(scalar(QLatin1String(c.remaining)), remainingAfter[i]) << c.button;
+        EXPECT_EQ(rowsAs(c.remaining, "%1"), remainingAfter[i]) << c.button;
     }
     // The sales-rep grid is empty now: Delete and Edit do nothing and ask nothing.
     messages.clear();
@@ -364,7 +371,7 @@ TEST_F(PromotionWindow, DeleteOnAGridAsksAndDeletesThatRowOnly)
 // While the databases are closed for a re-open no grid holds a recordset;
 // afterwards each grid shows the rows of the databases open now, for a stored
 // promotion and for a new one.
-TEST_F(PromotionWindow, TheGridsLetGoOfTheirRowsWhileTheDatabasesAreReopened)
+TEST_P(PromotionWindow, TheGridsLetGoOfTheirRowsWhileTheDatabasesAreReopened)
 {
     storePromotion(9);
     exec("INSERT INTO tblPromotionDetail (PromoID, ReceiverNum) VALUES (9, 1)");
@@ -393,7 +400,7 @@ TEST_F(PromotionWindow, TheGridsLetGoOfTheirRowsWhileTheDatabasesAreReopened)
     }
 }
 
-TEST_F(PromotionWindow, OverridesOfEveryLocationAreListedAndARowWithoutItsRepIsNot)
+TEST_P(PromotionWindow, OverridesOfEveryLocationAreListedAndARowWithoutItsRepIsNot)
 {
     storePromotion(7);
     exec("INSERT INTO tblPromotionSalesReps (LocationNum, PromoID, SalesmanCode, Commission) VALUES "
@@ -402,7 +409,7 @@ TEST_F(PromotionWindow, OverridesOfEveryLocationAreListedAndARowWithoutItsRepIsN
     EXPECT_EQ(shown(w->grid(Child::SalesReps)), (QList<QStringList>{{"Sam One", "4.00"}, {"Far Away", "3.00"}}));
 }
 
-TEST_F(PromotionWindow, BlankAmountsAndCountsAreStoredAsZeroAndThePromotionCanBeChosen)
+TEST_P(PromotionWindow, BlankAmountsAndCountsAreStoredAsZeroAndThePromotionCanBeChosen)
 {
     // A new promotion's amounts and counts start at 0, as the person sees them.
     frmPromotionAdd* w = open(-1, 0);
@@ -448,7 +455,7 @@ TEST_F(PromotionWindow, BlankAmountsAndCountsAreStoredAsZeroAndThePromotionCanBe
     EXPECT_EQ(choice.NumTVs, 0);
 }
 
-TEST_F(PromotionWindow, LettersTypedIntoTheNameAndModelsBecomeCapitals)
+TEST_P(PromotionWindow, LettersTypedIntoTheNameAndModelsBecomeCapitals)
 {
     frmPromotionAdd* w = open(-1, 0);
     QTest::keyClicks(w->txtPromoName, QStringLiteral("fall deal"));
@@ -458,7 +465,7 @@ TEST_F(PromotionWindow, LettersTypedIntoTheNameAndModelsBecomeCapitals)
     EXPECT_EQ(w->txtReceiverModelIDPrimary->maxLength(), 20);
 }
 
-TEST_F(PromotionWindow, ClosingAChangedPromotionAsksAndANeverSavedOneDoesNot)
+TEST_P(PromotionWindow, ClosingAChangedPromotionAsksAndANeverSavedOneDoesNot)
 {
     storePromotion(8);
     frmPromotionAdd* w = open(8, 1);

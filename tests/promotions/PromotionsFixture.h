@@ -1,7 +1,8 @@
 #pragma once
 // A data database with the promotion catalogue (tables made from the schema
-// catalogue, sysQuery_PromotionLink with its write triggers), the windows of
-// promotions registered and a main window's area to open them in.
+// catalogue, sysQuery_PromotionLink with its write triggers), on the data
+// folder or the shop's server (OnEveryStore<PromotionsFixture>), the windows
+// of promotions registered and a main window's area to open them in.
 
 #include "core/Globals.h"
 #include "core/ListingWindows.h"
@@ -38,6 +39,7 @@ protected:
     void SetUp() override
     {
         WindowFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         QSettings().remove(QStringLiteral("FormPositions"));
         gsDefaultAreaCode = QStringLiteral("212");
         createCatalogueTables(

@@ -16,12 +16,13 @@
 
 namespace {
 
-class Providers : public PromotionsFixture {
+class Providers : public OnEveryStore<PromotionsFixture> {
 protected:
     void SetUp() override
     {
         PromotionsFixture::SetUp();
-        system = dao::Database::open(folder.file(QStringLiteral("System.MDB")), false, true);
+        if (HasFatalFailure()) { return; }
+        system = openDatabase(dao::server::ShopDatabase::System);
         createSystemCatalogueTables(*system, {QStringLiteral("Reports")});
         system->Execute(QStringLiteral("INSERT INTO Reports (RptName, ReportType) VALUES ('Dish.doc', 'MailMerge'), "
                                        "('Invoice.rpt', 'Report'), ('Service.doc', 'MailMerge')"),
@@ -68,7 +69,9 @@ protected:
     std::shared_ptr<dao::Database> system;
 };
 
-TEST_F(Providers, ANewProviderTakesOneNumberAndKeepsItThroughLaterSaves)
+INSTANTIATE_TEST_SUITE_P(Stores, Providers, everyStore(), storeName);
+
+TEST_P(Providers, ANewProviderTakesOneNumberAndKeepsItThroughLaterSaves)
 {
     frmProgrammingProviderAdd* w = open(-1, 0);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Enter New Programming Providers"));
@@ -84,13 +87,14 @@ TEST_F(Providers, ANewProviderTakesOneNumberAndKeepsItThroughLaterSaves)
     w->cmdNew()->click();
     EXPECT_EQ(counter("ProgrammingProviderID"), 3);
     EXPECT_EQ(scalar("SELECT Count(*) FROM tlkpProgrammingProviders WHERE ProgrammingProviderID = 3"), 1);
-    EXPECT_EQ(scalar("SELECT ProgrammingProviderDescription || '/' || Contact || '/' || StateCode || '/' || "
-                     "IncomeInPaymentType FROM tlkpProgrammingProviders WHERE ProgrammingProviderID = 3"),
+    EXPECT_EQ(rowsAs("SELECT ProgrammingProviderDescription, Contact, StateCode, IncomeInPaymentType "
+                     "FROM tlkpProgrammingProviders WHERE ProgrammingProviderID = 3",
+                     "%1/%2/%3/%4"),
               QStringLiteral("Starview/Lee/NJ/5"));
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(Providers, ASaveKeepsTheBuyDownColumnsNoWindowShows)
+TEST_P(Providers, ASaveKeepsTheBuyDownColumnsNoWindowShows)
 {
     exec("UPDATE tlkpProgrammingProviders SET UseBuyDown = -1, BuyDownDays = 45, OverRidePayments = 0 "
          "WHERE ProgrammingProviderID = 2");
@@ -99,12 +103,13 @@ TEST_F(Providers, ASaveKeepsTheBuyDownColumnsNoWindowShows)
     EXPECT_EQ(w->txtProgrammingProviderDescription->text(), QStringLiteral("Orbit"));
     w->chkOverRidePayments->setChecked(true);
     w->cmdNew()->click();
-    EXPECT_EQ(scalar("SELECT UseBuyDown || '/' || BuyDownDays || '/' || OverRidePayments FROM tlkpProgrammingProviders "
-                     "WHERE ProgrammingProviderID = 2"),
+    EXPECT_EQ(rowsAs("SELECT UseBuyDown, BuyDownDays, OverRidePayments FROM tlkpProgrammingProviders "
+                     "WHERE ProgrammingProviderID = 2",
+                     "%1/%2/%3"),
               QStringLiteral("-1/45/-1"));
 }
 
-TEST_F(Providers, ListsOfferWhatTheirTablesHold)
+TEST_P(Providers, ListsOfferWhatTheirTablesHold)
 {
     frmProgrammingProviderAdd* w = open(-1, 0);
     EXPECT_EQ(rowsOf(w->cboState, 1), (QStringList{"New Jersey", "New York"}));
@@ -120,12 +125,13 @@ TEST_F(Providers, ListsOfferWhatTheirTablesHold)
     w->cboWordContractDoc->setValue(QStringLiteral("Dish.doc"));
     w->cboPaymentTemplate->setValue(QStringLiteral("DIRECTPAY"));
     w->cmdNew()->click();
-    EXPECT_EQ(scalar("SELECT WordInvoiceDoc || '/' || WordContractDoc || '/' || PaymentTemplate "
-                     "FROM tlkpProgrammingProviders WHERE ProgrammingProviderID = 3"),
+    EXPECT_EQ(rowsAs("SELECT WordInvoiceDoc, WordContractDoc, PaymentTemplate FROM tlkpProgrammingProviders "
+                     "WHERE ProgrammingProviderID = 3",
+                     "%1/%2/%3"),
               QStringLiteral("Dish.doc/Dish.doc/DIRECTPAY"));
 }
 
-TEST_F(Providers, PhoneAndZipBoxesTakeTheirKeysAndPhonesTakeTheStoredForm)
+TEST_P(Providers, PhoneAndZipBoxesTakeTheirKeysAndPhonesTakeTheStoredForm)
 {
     frmProgrammingProviderAdd* w = open(-1, 0);
     struct Case {
@@ -165,7 +171,7 @@ TEST_F(Providers, PhoneAndZipBoxesTakeTheirKeysAndPhonesTakeTheStoredForm)
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
-TEST_F(Providers, ClosingDropsChangesWithoutAQuestion)
+TEST_P(Providers, ClosingDropsChangesWithoutAQuestion)
 {
     frmProgrammingProviderAdd* w = open(1, 1);
     w->txtContact->setText(QStringLiteral("Changed"));
@@ -176,7 +182,7 @@ TEST_F(Providers, ClosingDropsChangesWithoutAQuestion)
     EXPECT_EQ(scalar("SELECT Contact FROM tlkpProgrammingProviders WHERE ProgrammingProviderID = 1"), vb::Null());
 }
 
-TEST_F(Providers, ListingDeletesForUsersWithTheRightAndKeepsAProviderThatPromotionsName)
+TEST_P(Providers, ListingDeletesForUsersWithTheRightAndKeepsAProviderThatPromotionsName)
 {
     auto* listing = showListing<frmProgrammingProviderLst>(QStringLiteral("frmProgrammingProviderLst"));
     EXPECT_EQ(listing->windowTitle(), QStringLiteral("Programming Provider Listing"));
@@ -203,7 +209,7 @@ TEST_F(Providers, ListingDeletesForUsersWithTheRightAndKeepsAProviderThatPromoti
     EXPECT_EQ(rowCount, QStringLiteral("Row Count: 1"));
 }
 
-TEST_F(Providers, ListingAddShowsTheNewProviderOnReturn)
+TEST_P(Providers, ListingAddShowsTheNewProviderOnReturn)
 {
     auto* listing = showListing<frmProgrammingProviderLst>(QStringLiteral("frmProgrammingProviderLst"));
     listing->cmdAdd()->click();

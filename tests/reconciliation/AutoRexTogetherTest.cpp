@@ -1,6 +1,7 @@
 // Auto Rex on two workstations at once, on a store's data folder and on the
 // shop's server: two statements of the same provider, period and category
-// reconciled at the same moment end as if one had run after the other (one
+// reconciled at the same moment, or one statement reconciled at two
+// workstations at once, end as if one had run after the other (one
 // income payment, counting every statement line that pays a receiver it
 // stamped, none twice); an order whose income another workstation computes
 // while a pass wants to compute it is waited for, not failed over; and a run
@@ -18,9 +19,7 @@
 #include "reconciliation/clsAutoRex.h"
 
 #include "tests/reconciliation/RexStore.h"
-
-#include <QtCore/QElapsedTimer>
-#include <QtCore/QThread>
+#include "tests/support/OtherWorkstation.h"
 
 #include <mutex>
 #include <thread>
@@ -92,23 +91,11 @@ protected:
                 QStringLiteral("Y%1").arg(batch), "25");
     }
 
-    // Waits until `count` connections wait for a lock on the test's server;
-    // on a folder nobody can see a wait for its write lock: a moment is given.
+    // Waits until `count` connections wait for a lock on the test's server
+    // (on a folder nobody can see a wait for its write lock: a moment is given).
     void waitForWaiters(int count)
     {
-        if (GetParam() != Store::Server) {
-            QThread::msleep(700);
-            return;
-        }
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 30000) {
-            const QVariant waiting = db->firstValue(
-                QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'")).value_or(0);
-            if (waiting.toInt() >= count) { return; }
-            QThread::msleep(20);
-        }
-        FAIL() << "fewer than " << count << " connections ever waited";
+        EXPECT_TRUE(waitForLockWaiters(*db, count)) << "fewer than " << count << " connections ever waited";
     }
 };
 INSTANTIATE_TEST_SUITE_P(, AutoRexTogether, everyStore(), storeName);
@@ -119,7 +106,8 @@ TEST_P(AutoRexTogether, TwoRunsOfOnePeriodAtOnceCountEveryLineOnceInOnePayment)
         const char* name;
         std::function<void()> before;   // what the period holds before the two runs
         std::vector<int> first;         // the receivers each of the two statements pays
-        std::vector<int> second;
+        std::vector<int> second;        // (none: the second is not imported)
+        int runs[2];                    // the batch each workstation runs
         const char* held;               // the row a third workstation holds meanwhile
         QStringList paidOrders;         // the orders whose lines are stamped paid
         const char* payment;            // the payment's installations and commission
@@ -129,6 +117,7 @@ TEST_P(AutoRexTogether, TwoRunsOfOnePeriodAtOnceCountEveryLineOnceInOnePayment)
          [] {},
          {0, 1, 2},
          {3, 4, 5},
+         {1, 2},
          "UPDATE tblUniqueID SET LastID = LastID WHERE UniqueIDCode = 'IncomePaymentNum'",
          {"100", "101", "102", "103", "104", "105"}, "6|150.0000"},
         {"a period reconciled before",
@@ -138,7 +127,15 @@ TEST_P(AutoRexTogether, TwoRunsOfOnePeriodAtOnceCountEveryLineOnceInOnePayment)
          },
          {1, 2},
          {3, 4},
+         {1, 2},
          "UPDATE tblIncomePayments SET Commission = Commission", {"100", "101", "102", "103", "104"}, "5|125.0000"},
+        {"one statement run at both workstations",
+         [] {},
+         {0, 1, 2},
+         {},
+         {1, 1},
+         "UPDATE tblUniqueID SET LastID = LastID WHERE UniqueIDCode = 'IncomePaymentNum'",
+         {"100", "101", "102"}, "3|75.0000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,31 +144,14 @@ TEST_P(AutoRexTogether, TwoRunsOfOnePeriodAtOnceCountEveryLineOnceInOnePayment)
         exec(QStringLiteral("UPDATE tblOrderDetail SET dIncomeInstallationNum = Null, dIncomeInstallationPaid = 0"));
         c.before();
         addStatement(1, c.first);
-        addStatement(2, c.second);
-
-        const std::shared_ptr<dao::Database> holder = folder.openData();
-        std::optional<dao::Transaction> holds(*holder);
-        holder->Execute(QString::fromLatin1(c.held), dao::dbFailOnError);
+        if (!c.second.empty()) { addStatement(2, c.second); }
 
         BoxesOfThreads boxes;
-        QString failures[2];
-        std::vector<std::thread> workstations;
-        for (int w = 0; w < 2; ++w) {
-            workstations.emplace_back([&, w] {
-                try {
-                    AutoRexRun(folder.openData(), {}).run(1, QVariant(), w + 1, QStringLiteral("Dish Network"), 5);
-                } catch (const AppError& e) {
-                    failures[w] = QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
-                }
-            });
-        }
-        waitForWaiters(2);
-        holds->commit();
-        holds.reset();
-        for (std::thread& t : workstations) { t.join(); }
-
-        EXPECT_EQ(failures[0], QString());
-        EXPECT_EQ(failures[1], QString());
+        const std::shared_ptr<dao::Database> holder = folder.openData();
+        const QStringList failures = runAtOnce(*holder, QString::fromLatin1(c.held), *db, 2, [&](int w) {
+            AutoRexRun(folder.openData(), {}).run(1, QVariant(), c.runs[w], QStringLiteral("Dish Network"), 5);
+        });
+        EXPECT_EQ(failures, QStringList(2));
         EXPECT_EQ(boxes.titles(), QStringList(2, QStringLiteral("Missing Equipment Report Generated:")));
         // One payment of the provider, period and category, which every
         // receiver paid is stamped with; it counts each statement line that

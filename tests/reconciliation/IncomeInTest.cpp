@@ -14,6 +14,7 @@
 #include "platform/runtime/VbValue.h"
 #include "schema/Catalogue.h"
 #include "tests/reconciliation/ReconTables.h"
+#include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -39,11 +40,16 @@ QVariant amount(const char* text)
     return *text ? QVariant::fromValue(money(text)) : vb::Null();
 }
 
-class IncomeInTest : public ::testing::Test {
+// Each case on a data folder and on the shop's server.
+class IncomeInTest : public ::testing::TestWithParam<Store> {
 protected:
     void SetUp() override
     {
-        db = Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
+        if (GetParam() == Store::Server) {
+            makeOwnServerSchemas(server);
+            if (HasFatalFailure()) { return; }
+        }
+        db = openShopDatabase(GetParam(), folder.path(), server, dao::server::ShopDatabase::Data);
         for (const char* table : {"tblOrderHeader", "tblOrderDetail", "tblPromotion", "tlkpProgrammingProviders"}) {
             createCatalogueTable(*db, QLatin1String(table));
         }
@@ -156,12 +162,14 @@ protected:
     }
 
     TempFolder folder;
+    dao::server::Settings server;
     std::shared_ptr<Database> db;
 };
+INSTANTIATE_TEST_SUITE_P(, IncomeInTest, everyStore(), storeName);
 
 // ---- calcIncomePayments ------------------------------------------------------
 
-TEST_F(IncomeInTest, OneReceiverTakesTheFirstSlotAndTheOrderLevelAmounts)
+TEST_P(IncomeInTest, OneReceiverTakesTheFirstSlotAndTheOrderLevelAmounts)
 {
     addPromotion();
     addOrder();
@@ -177,7 +185,7 @@ TEST_F(IncomeInTest, OneReceiverTakesTheFirstSlotAndTheOrderLevelAmounts)
     expectTotals("10", "100", "1.5", "127.5");
 }
 
-TEST_F(IncomeInTest, EachReceiverLineTakesItsOwnSlotAndLineOneTheTotals)
+TEST_P(IncomeInTest, EachReceiverLineTakesItsOwnSlotAndLineOneTheTotals)
 {
     addPromotion();
     addOrder();
@@ -205,7 +213,7 @@ TEST_F(IncomeInTest, EachReceiverLineTakesItsOwnSlotAndLineOneTheTotals)
     expectTotals("100", "1000", "12", "1255");
 }
 
-TEST_F(IncomeInTest, AReceiverCountOutsideOneToFourZeroesEveryAmount)
+TEST_P(IncomeInTest, AReceiverCountOutsideOneToFourZeroesEveryAmount)
 {
     for (long receivers : {0L, 5L, -1L}) {
         SCOPED_TRACE(receivers);
@@ -228,7 +236,7 @@ TEST_F(IncomeInTest, AReceiverCountOutsideOneToFourZeroesEveryAmount)
     }
 }
 
-TEST_F(IncomeInTest, WithoutReceiverLineOneTheTotalsKeepTheirOldValues)
+TEST_P(IncomeInTest, WithoutReceiverLineOneTheTotalsKeepTheirOldValues)
 {
     addPromotion();
     addOrder(QStringLiteral("IncomeInstallationTotal, IncomeTotalPayment"), QStringLiteral("1.23, 4.56"));
@@ -240,7 +248,7 @@ TEST_F(IncomeInTest, WithoutReceiverLineOneTheTotalsKeepTheirOldValues)
     EXPECT_EQ(header(QStringLiteral("IncomeTotalPayment")), amount("4.56"));
 }
 
-TEST_F(IncomeInTest, AnUnknownPromotionAmountMakesTheSlotAndTheTotalsNull)
+TEST_P(IncomeInTest, AnUnknownPromotionAmountMakesTheSlotAndTheTotalsNull)
 {
     addPromotion();
     exec(QStringLiteral("UPDATE tblPromotion SET IncomeInstallationSecondary = Null"));
@@ -253,7 +261,7 @@ TEST_F(IncomeInTest, AnUnknownPromotionAmountMakesTheSlotAndTheTotalsNull)
     expectTotals("", "300", "4", "");
 }
 
-TEST_F(IncomeInTest, AnOrderWithoutItsPromotionIsComputedFromItsOwnSlots)
+TEST_P(IncomeInTest, AnOrderWithoutItsPromotionIsComputedFromItsOwnSlots)
 {
     for (const char* promoId : {"99", "Null"}) {
         SCOPED_TRACE(promoId);
@@ -269,7 +277,7 @@ TEST_F(IncomeInTest, AnOrderWithoutItsPromotionIsComputedFromItsOwnSlots)
     }
 }
 
-TEST_F(IncomeInTest, AnOrderOfAnotherLocationIsNotTouched)
+TEST_P(IncomeInTest, AnOrderOfAnotherLocationIsNotTouched)
 {
     addPromotion();
     addOrder();
@@ -283,7 +291,7 @@ TEST_F(IncomeInTest, AnOrderOfAnotherLocationIsNotTouched)
     expectLineAmounts(1, "11.11", "11.11", "11.11", "11.11", "11.11");
 }
 
-TEST_F(IncomeInTest, OneUnitIsComputedAtThePositionGivenNotItsOwnNumber)
+TEST_P(IncomeInTest, OneUnitIsComputedAtThePositionGivenNotItsOwnNumber)
 {
     addPromotion();
     addOrder();
@@ -358,8 +366,9 @@ protected:
     }
     bool paid(const QString& column) { return header(column).toBool(); }
 };
+INSTANTIATE_TEST_SUITE_P(, IncomePaidTest, everyStore(), storeName);
 
-TEST_F(IncomePaidTest, AnOrderAlreadyPaidOrWithoutTheFlagIsLeftAlone)
+TEST_P(IncomePaidTest, AnOrderAlreadyPaidOrWithoutTheFlagIsLeftAlone)
 {
     addPromotion();
     exec(QStringLiteral("UPDATE tblPromotion SET PaysInstallation = 0, PaysEquipmentReinbursement = 0, PaysActivation = 0"));
@@ -373,7 +382,7 @@ TEST_F(IncomePaidTest, AnOrderAlreadyPaidOrWithoutTheFlagIsLeftAlone)
     }
 }
 
-TEST_F(IncomePaidTest, ProvidersWithoutATestSaveTheOrderUnchanged)
+TEST_P(IncomePaidTest, ProvidersWithoutATestSaveTheOrderUnchanged)
 {
     addPromotion();
     for (const char* provider : {"1", "4", "9", "6", "77", "Null"}) {
@@ -389,7 +398,7 @@ TEST_F(IncomePaidTest, ProvidersWithoutATestSaveTheOrderUnchanged)
     }
 }
 
-TEST_F(IncomePaidTest, OrderCategoryCompletesWhenEveryCategoryThePromotionPaysIsPaid)
+TEST_P(IncomePaidTest, OrderCategoryCompletesWhenEveryCategoryThePromotionPaysIsPaid)
 {
     struct Case {
         const char* promotionPays;  // installation, equipment, activation
@@ -436,7 +445,7 @@ TEST_F(IncomePaidTest, OrderCategoryCompletesWhenEveryCategoryThePromotionPaysIs
     }
 }
 
-TEST_F(IncomePaidTest, OrderCategoryWithoutItsPromotionIsSavedUnchanged)
+TEST_P(IncomePaidTest, OrderCategoryWithoutItsPromotionIsSavedUnchanged)
 {
     for (const char* promoId : {"99", "Null"}) {
         SCOPED_TRACE(promoId);
@@ -449,7 +458,7 @@ TEST_F(IncomePaidTest, OrderCategoryWithoutItsPromotionIsSavedUnchanged)
     }
 }
 
-TEST_F(IncomePaidTest, ReceiverActivationCopiesPaidLinesIntoTheirSlots)
+TEST_P(IncomePaidTest, ReceiverActivationCopiesPaidLinesIntoTheirSlots)
 {
     addUnpaidOrder(3);
     addPaidLine(1, 1, "--P--", "--P--", "40");
@@ -465,7 +474,7 @@ TEST_F(IncomePaidTest, ReceiverActivationCopiesPaidLinesIntoTheirSlots)
     EXPECT_EQ(header(QStringLiteral("IncomeInstallationPaid")), QVariant(false));
 }
 
-TEST_F(IncomePaidTest, ReceiverActivationStaysOpenWhileALineIsUnpaidButKeepsTheCopies)
+TEST_P(IncomePaidTest, ReceiverActivationStaysOpenWhileALineIsUnpaidButKeepsTheCopies)
 {
     addUnpaidOrder(3);
     addPaidLine(1, 1, "--P--", "--P--", "40");
@@ -476,7 +485,7 @@ TEST_F(IncomePaidTest, ReceiverActivationStaysOpenWhileALineIsUnpaidButKeepsTheC
     EXPECT_TRUE(vb::IsNull(header(QStringLiteral("IncomeTotalPayment"))));
 }
 
-TEST_F(IncomePaidTest, ReceiverLevelOrdersWithoutLinesStayOpen)
+TEST_P(IncomePaidTest, ReceiverLevelOrdersWithoutLinesStayOpen)
 {
     for (int type : {3, 5}) {
         SCOPED_TRACE(type);
@@ -487,7 +496,7 @@ TEST_F(IncomePaidTest, ReceiverLevelOrdersWithoutLinesStayOpen)
     }
 }
 
-TEST_F(IncomePaidTest, ReceiverCategoryTotalsEveryPaidItemOfEveryLine)
+TEST_P(IncomePaidTest, ReceiverCategoryTotalsEveryPaidItemOfEveryLine)
 {
     addUnpaidOrder(5);
     addPaidLine(1, 1, "PPPPP", "PPPPP", "1");
@@ -512,7 +521,7 @@ TEST_F(IncomePaidTest, ReceiverCategoryTotalsEveryPaidItemOfEveryLine)
     }
 }
 
-TEST_F(IncomePaidTest, ReceiverCategoryCopiesOrderLevelItemsOnlyFromTheirLines)
+TEST_P(IncomePaidTest, ReceiverCategoryCopiesOrderLevelItemsOnlyFromTheirLines)
 {
     // Quad LNB of line 3 at 0 is paid but not copied; an unpaid item keeps the
     // order open, so the copies made on the walk are what is saved.
@@ -527,7 +536,7 @@ TEST_F(IncomePaidTest, ReceiverCategoryCopiesOrderLevelItemsOnlyFromTheirLines)
     EXPECT_EQ(header(QStringLiteral("IncomeQuadLBReinbursement")), amount("4"));
 }
 
-TEST_F(IncomePaidTest, ReceiverCategoryWithLinesThatPayNothingCompletesAtZero)
+TEST_P(IncomePaidTest, ReceiverCategoryWithLinesThatPayNothingCompletesAtZero)
 {
     addUnpaidOrder(5);
     addPaidLine(1, 1, "-----", "-----", "8");
@@ -539,7 +548,7 @@ TEST_F(IncomePaidTest, ReceiverCategoryWithLinesThatPayNothingCompletesAtZero)
     EXPECT_TRUE(paid(QStringLiteral("IncomeBestFlexPaid")));
 }
 
-TEST_F(IncomePaidTest, APaidItemWithoutAnAmountFailsAndSavesNothing)
+TEST_P(IncomePaidTest, APaidItemWithoutAnAmountFailsAndSavesNothing)
 {
     addUnpaidOrder(5);
     addPaidLine(1, 1, "PPPPP", "PPPPP", "3");
@@ -552,7 +561,7 @@ TEST_F(IncomePaidTest, APaidItemWithoutAnAmountFailsAndSavesNothing)
     EXPECT_FALSE(paid(QStringLiteral("IncomePaymentPaid")));
 }
 
-TEST_F(IncomePaidTest, TheUpgradeVariantMatchesLinesWhateverTheirLocation)
+TEST_P(IncomePaidTest, TheUpgradeVariantMatchesLinesWhateverTheirLocation)
 {
     // Before the lines had a location the check found them by customer and order.
     addUnpaidOrder(3);
@@ -706,9 +715,29 @@ protected:
         return keys;
     }
 
-    // Every header row, each value with the type SQLite stores it as.
+    // Every header row, each value with the type the store keeps it as: in
+    // a file, the type SQLite stored the value as (a column takes any); on
+    // the server, the column's own, so the value as the engine reads it.
     QStringList storedHeaders()
     {
+        if (GetParam() == Store::Server) {
+            QStringList rows;
+            for (auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM tblOrderHeader ORDER BY OrderNum"),
+                                             dao::dbOpenSnapshot);
+                 !rs->EOF_(); rs->MoveNext()) {
+                QStringList values;
+                for (int c = 0; c < rs->FieldCount(); ++c) {
+                    const QVariant v = rs->Fields(c).Value();
+                    values << QStringLiteral("%1=%2:%3")
+                                  .arg(rs->Fields(c).Name(), QString::fromLatin1(v.typeName()),
+                                       v.isNull()                                    ? QStringLiteral("NULL")
+                                       : v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>().toString()
+                                                                                         : v.toString());
+                }
+                rows << values.join(u' ');
+            }
+            return rows;
+        }
         sqlite3_stmt* st = nullptr;
         EXPECT_EQ(sqlite3_prepare_v2(dao::bare::handle(*db), "SELECT * FROM tblOrderHeader ORDER BY OrderNum", -1, &st, nullptr),
                   SQLITE_OK);
@@ -729,8 +758,9 @@ protected:
         return rows;
     }
 };
+INSTANTIATE_TEST_SUITE_P(, IncomePaidManyTest, everyStore(), storeName);
 
-TEST_F(IncomePaidManyTest, ManyOrdersAtOnceEndAsOneOrderAtATime)
+TEST_P(IncomePaidManyTest, ManyOrdersAtOnceEndAsOneOrderAtATime)
 {
     QList<clsIncomeInPayments::OrderKey> keys = buildStore();
     ASSERT_GT(keys.size(), 100);
@@ -761,7 +791,7 @@ TEST_F(IncomePaidManyTest, ManyOrdersAtOnceEndAsOneOrderAtATime)
     EXPECT_EQ(written, changed);
 }
 
-TEST_F(IncomePaidManyTest, APaidItemWithoutAnAmountFailsTheManyOrdersFormToo)
+TEST_P(IncomePaidManyTest, APaidItemWithoutAnAmountFailsTheManyOrdersFormToo)
 {
     addUnpaidOrder(5);
     addPaidLine(1, 1, "PPPPP", "PPPPP", "3");

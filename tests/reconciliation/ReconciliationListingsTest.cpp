@@ -19,13 +19,14 @@
 
 namespace {
 
-class RexListings : public WindowFixture {
+class RexListings : public OnEveryStore<WindowFixture> {
 protected:
-    RexListings() : WindowFixture({.locationNum = 1}) {}
+    RexListings() : OnEveryStore<WindowFixture>({.locationNum = 1}) {}
 
     void SetUp() override
     {
-        WindowFixture::SetUp();
+        OnEveryStore<WindowFixture>::SetUp();
+        if (HasFatalFailure()) { return; }
         gbDeleteAuthority = true;
         createCatalogueTables(*db, {QStringLiteral("tblOrderHeader"), QStringLiteral("tblOrderDetail"),
                                     QStringLiteral("tlkpProgrammingProviders"), QStringLiteral("tlkpIncomeInCategoryCodes"),
@@ -64,7 +65,9 @@ protected:
     }
 };
 
-TEST_F(RexListings, PaymentsAreListedLatestPeriodFirstFilteredByDateAndOpenedForEditing)
+INSTANTIATE_TEST_SUITE_P(, RexListings, everyStore(), storeName);
+
+TEST_P(RexListings, PaymentsAreListedLatestPeriodFirstFilteredByDateAndOpenedForEditing)
 {
     frmPaymentsLst listing;
     listing.setDataDatabase(db);
@@ -100,7 +103,7 @@ TEST_F(RexListings, PaymentsAreListedLatestPeriodFirstFilteredByDateAndOpenedFor
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(RexListings, CategoryCodesAreListedByProviderAndDeleted)
+TEST_P(RexListings, CategoryCodesAreListedByProviderAndDeleted)
 {
     frmIncomeInPaymentTypesLst listing;
     listing.setDataDatabase(db);
@@ -127,7 +130,7 @@ TEST_F(RexListings, CategoryCodesAreListedByProviderAndDeleted)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tlkpProgrammingProviders").toInt(), 3);
 }
 
-TEST_F(RexListings, ACategoryCodeIsAddedWithItsPaysFieldsColumnsAndOnlyWithIncomeInColumns)
+TEST_P(RexListings, ACategoryCodeIsAddedWithItsPaysFieldsColumnsAndOnlyWithIncomeInColumns)
 {
     frmIncomeInPaymentTypeAdd w;
     w.setAttribute(Qt::WA_DeleteOnClose, false);
@@ -160,9 +163,9 @@ TEST_F(RexListings, ACategoryCodeIsAddedWithItsPaysFieldsColumnsAndOnlyWithIncom
     const int shownBefore = static_cast<int>(messages.shown().size());
     w.cmdNew()->click();
     EXPECT_EQ(messages.shown().size(), shownBefore) << texts().join(u'|').toStdString();
-    EXPECT_EQ(scalar("SELECT NumField || '/' || PaysField FROM tlkpIncomeInCategoryCodes WHERE CategoryCode = 'INST'"
-                     " AND ProgrammingProviderID = 9 AND IncomeInPaymentTypeID = 5")
-                  .toString(),
+    EXPECT_EQ(rowsAs("SELECT NumField, PaysField FROM tlkpIncomeInCategoryCodes WHERE CategoryCode = 'INST'"
+                     " AND ProgrammingProviderID = 9 AND IncomeInPaymentTypeID = 5",
+                     "%1/%2"),
               QStringLiteral("dIncomeInstallationNum/PaysInstallation"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Edit Category Code: INST"));
     EXPECT_FALSE(w.cboProgrammingProviderID->isEnabled());

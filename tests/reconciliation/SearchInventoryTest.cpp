@@ -15,13 +15,14 @@
 
 namespace {
 
-class SearchInventory : public WindowFixture {
+class SearchInventory : public OnEveryStore<WindowFixture> {
 protected:
-    SearchInventory() : WindowFixture({.locationNum = 1}) {}
+    SearchInventory() : OnEveryStore<WindowFixture>({.locationNum = 1}) {}
 
     void SetUp() override
     {
-        WindowFixture::SetUp();
+        OnEveryStore<WindowFixture>::SetUp();
+        if (HasFatalFailure()) { return; }
         createCatalogueTables(*db, {QStringLiteral("tblInventory"), QStringLiteral("tlkpSearchBy")});
         exec("INSERT INTO tlkpSearchBy (SearchBy, [Table], OrderBy) VALUES ('SerialNumber', 'Inventory', 1),"
              " ('CardNumber', 'Inventory', 2), ('LastName', 'Customers', 1)");
@@ -41,8 +42,11 @@ protected:
     }
 };
 
-TEST_F(SearchInventory, TheFirstUnitContainingTheValueGivesItsOrder)
+INSTANTIATE_TEST_SUITE_P(, SearchInventory, everyStore(), storeName);
+
+TEST_P(SearchInventory, TheFirstUnitContainingTheValueGivesItsOrder)
 {
+    if (onServer()) { GTEST_SKIP() << "the engine makes no finds in a copy on the server yet (the search's Find)"; }
     struct Case {
         const char* field;
         const char* value;
@@ -78,7 +82,7 @@ TEST_F(SearchInventory, TheFirstUnitContainingTheValueGivesItsOrder)
     }
 }
 
-TEST_F(SearchInventory, TypingFilterAndAnEmptyChoice)
+TEST_P(SearchInventory, TypingFilterAndAnEmptyChoice)
 {
     auto d = dialog();
     QTest::keyClicks(d->txtSearchValue, QStringLiteral("r4\"5"));

@@ -21,11 +21,12 @@ namespace {
 using reference::CityPicker;
 using reference::frmDistance;
 
-class DistanceWindow : public ZipCodeFixture {
+class DistanceWindow : public OnEveryStore<ZipCodeFixture> {
 protected:
     void SetUp() override
     {
         ZipCodeFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         gsDefaultStateCode = QStringLiteral("MO");
         gsDefaultZipCode = QStringLiteral("63368");
     }
@@ -58,13 +59,6 @@ protected:
         w.cboState_Click();
     }
 
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const ShownMessage& m : messages.shown()) { out << m.text; }
-        return out;
-    }
-
     static QStringList gridColumn(frmDistance& w, int column)
     {
         QStringList values;
@@ -75,7 +69,9 @@ protected:
     }
 };
 
-TEST_F(DistanceWindow, OpensOnTheLocationsStateAndStartCity)
+INSTANTIATE_TEST_SUITE_P(Stores, DistanceWindow, everyStore(), storeName);
+
+TEST_P(DistanceWindow, OpensOnTheLocationsStateAndStartCity)
 {
     auto w = open();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Distance Calculator"));
@@ -97,7 +93,7 @@ TEST_F(DistanceWindow, OpensOnTheLocationsStateAndStartCity)
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
-TEST_F(DistanceWindow, MenuCommandShowsTheOneCalculator)
+TEST_P(DistanceWindow, MenuCommandShowsTheOneCalculator)
 {
     reference::registerWindows();
     QWidget* first = windowOpeners().show(QStringLiteral("frmDistance"));
@@ -108,7 +104,7 @@ TEST_F(DistanceWindow, MenuCommandShowsTheOneCalculator)
     windowOpeners().unregisterOpener(QStringLiteral("frmDistance"));
 }
 
-TEST_F(DistanceWindow, OpensWithoutAStartCityWhenTheDefaultsNameNone)
+TEST_P(DistanceWindow, OpensWithoutAStartCityWhenTheDefaultsNameNone)
 {
     const struct {
         const char* state;
@@ -127,7 +123,7 @@ TEST_F(DistanceWindow, OpensWithoutAStartCityWhenTheDefaultsNameNone)
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
-TEST_F(DistanceWindow, MeasuresBetweenCitiesOfTwoStates)
+TEST_P(DistanceWindow, MeasuresBetweenCitiesOfTwoStates)
 {
     auto w = open();
     chooseState(*w, QStringLiteral("Illinois"));
@@ -150,7 +146,7 @@ TEST_F(DistanceWindow, MeasuresBetweenCitiesOfTwoStates)
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
-TEST_F(DistanceWindow, TypeAheadCompletesWithTheFirstCityOfTheList)
+TEST_P(DistanceWindow, TypeAheadCompletesWithTheFirstCityOfTheList)
 {
     const struct {
         const char* typed;
@@ -180,7 +176,7 @@ TEST_F(DistanceWindow, TypeAheadCompletesWithTheFirstCityOfTheList)
     }
 }
 
-TEST_F(DistanceWindow, MissingChoicesAreAskedFor)
+TEST_P(DistanceWindow, MissingChoicesAreAskedFor)
 {
     const struct {
         const char* what;
@@ -231,7 +227,7 @@ TEST_F(DistanceWindow, MissingChoicesAreAskedFor)
     }
 }
 
-TEST_F(DistanceWindow, ACityNotFoundClearsTheOldResultAndSaysSo)
+TEST_P(DistanceWindow, ACityNotFoundClearsTheOldResultAndSaysSo)
 {
     exec("INSERT INTO tblZipCode (ZipCode, City, StateCode) VALUES ('65000', 'Nowhere', 'MO')");
     const struct {
@@ -269,7 +265,7 @@ TEST_F(DistanceWindow, ACityNotFoundClearsTheOldResultAndSaysSo)
     }
 }
 
-TEST_F(DistanceWindow, LeavingAPickerChecksItsText)
+TEST_P(DistanceWindow, LeavingAPickerChecksItsText)
 {
     auto w = open();
     w->activateWindow();
@@ -302,7 +298,7 @@ TEST_F(DistanceWindow, LeavingAPickerChecksItsText)
     EXPECT_EQ(w->txtZipCodeStartCity->text(), QStringLiteral("63368"));
 }
 
-TEST_F(DistanceWindow, RadiusListsTheZipCodesInTheBoxAroundTheStartCity)
+TEST_P(DistanceWindow, RadiusListsTheZipCodesInTheBoxAroundTheStartCity)
 {
     auto w = open();
     pick(w->cboStartCity, QStringLiteral("63366"));

@@ -1,22 +1,16 @@
-// The windows of this folder as a new shop meets them: a new data folder,
-// opened and upgraded by the global data object, its lookup listings opened
-// by the main menu's items (one shared instance each) and the ad tracker
-// listing by the setup checklist (a new one each press); the first rows a
-// shop adds take the numbers after the shipped ones.
+// The windows of this folder as a new shop meets them: a new shop, on the data
+// folder or the shop's server, opened and upgraded by the global data object,
+// its lookup listings opened by the main menu's items (one shared instance
+// each) and the ad tracker listing by the setup checklist (a new one each
+// press); the first rows a shop adds take the numbers after the shipped ones.
 
-#include "core/ProgramEnd.h"
-#include "core/NewFolderRows.h"
 #include "core/clsData.h"
 #include "core/entry/EntryWindow.h"
-#include "reference/ReferenceRows.h"
-#include "schema/DataFolder.h"
-#include "schema/SchemaTools.h"
 #include "shell/MainMenu.h"
 #include "shell/frmSetupCheckList.h"
+#include "tests/reference/ReferenceShop.h"
 #include "tests/reference/WindowsFixture.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMainWindow>
@@ -24,57 +18,18 @@
 
 namespace {
 
-// Opens the global data object on a data folder as the program does, the
-// upgrade included; false (with the message) when it ends the program.
-bool openFolder(const QString& path, const ScopedScriptedMessages& messages)
-{
-    ScopedEndProgramThrows ends;
-    schema::installSchemaCheck();
-    bool opened = true;
-    try {
-        gclsData = std::make_shared<clsData>();
-        gclsData->setDBPath(path);
-        gclsData->setDBType(QStringLiteral("ACCESS"));
-        gclsData->dbOpenAccess();
-    } catch (const ProgramEnded&) {
-        ADD_FAILURE() << (messages.shown().isEmpty() ? std::string() : messages.last().text.toStdString());
-        opened = false;
-    }
-    setSchemaCheck({});
-    return opened && gclsData->dbData();
-}
-
-class NewFolderWindows : public WindowsFixture {
+class NewFolderWindows : public OnEveryStore<WindowsFixture> {
 protected:
-    // One new folder, made and upgraded once for all the test processes; each
-    // test works on a copy.
-    static void SetUpTestSuite()
-    {
-        QSettings().remove(QStringLiteral("Database"));
-        s_folder = sharedBuiltFolder(QStringLiteral("new-folder-windows"), [](const QString& folder) {
-            reference::installReferenceRows();
-            schema::createNewDataFolder(folder, QStringLiteral("new-folder-windows"));
-            unregisterNewFolderRows(QStringLiteral("reference"));
-            ScopedScriptedMessages messages;
-            openFolder(folder, messages);
-            gclsData.reset();
-        });
-    }
-    static void TearDownTestSuite()
-    {
-        QSettings().remove(QStringLiteral("Database"));
-    }
+    NewFolderWindows() : OnEveryStore<WindowsFixture>(Start{.dataDatabase = false}) {}
 
     void SetUp() override
     {
         WindowsFixture::SetUp();
-        const QString store = folder.file(QStringLiteral("store/"));
-        ASSERT_TRUE(QDir().mkpath(store));
-        for (const QString& name : QDir(s_folder).entryList(QDir::Files)) {
-            ASSERT_TRUE(QFile::copy(s_folder + name, store + name)) << name.toStdString();
-        }
+        if (HasFatalFailure()) { return; }
+        shop = std::make_unique<ReferenceShop>(store(), ReferenceShop::Made::Opened);
+        if (HasFatalFailure()) { return; }
         // The windows read the global data object's database, as the program's do.
-        ASSERT_TRUE(openFolder(store, messages));
+        ASSERT_TRUE(shop->open());
         db = gclsData->dbData();
         messages.clear();
     }
@@ -83,17 +38,17 @@ protected:
     {
         WindowsFixture::TearDown();
         db.reset();
-        gclsData.reset();
+        shop.reset();
     }
 
-    static QString s_folder;
+    std::unique_ptr<ReferenceShop> shop;
     QMainWindow main;
     MainMenu menu{main, windowOpeners(), &area};
 };
 
-QString NewFolderWindows::s_folder;
+INSTANTIATE_TEST_SUITE_P(Stores, NewFolderWindows, everyStore(), storeName);
 
-TEST_F(NewFolderWindows, MenuItemsShowTheirListingsOnceWithTheShippedRows)
+TEST_P(NewFolderWindows, MenuItemsShowTheirListingsOnceWithTheShippedRows)
 {
     const struct {
         const char* item;
@@ -128,7 +83,7 @@ TEST_F(NewFolderWindows, MenuItemsShowTheirListingsOnceWithTheShippedRows)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(NewFolderWindows, SetupChecklistOpensAFurtherAdTrackerListingEachPress)
+TEST_P(NewFolderWindows, SetupChecklistOpensAFurtherAdTrackerListingEachPress)
 {
     frmSetupCheckList checklist(windowOpeners());
     checklist.show();
@@ -147,7 +102,7 @@ TEST_F(NewFolderWindows, SetupChecklistOpensAFurtherAdTrackerListingEachPress)
     checklist.close();
 }
 
-TEST_F(NewFolderWindows, TheFirstRowsAShopAddsTakeTheNumbersAfterTheShippedOnes)
+TEST_P(NewFolderWindows, TheFirstRowsAShopAddsTakeTheNumbersAfterTheShippedOnes)
 {
     const struct {
         const char* item;

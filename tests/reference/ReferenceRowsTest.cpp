@@ -19,6 +19,7 @@
 #include "schema/DataFolder.h"
 #include "schema/SchemaTools.h"
 #include "tests/orders/CatalogueTables.h"
+#include "tests/reference/ReferenceShop.h"
 #include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WindowFixture.h"
@@ -26,6 +27,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QSettings>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -35,31 +37,25 @@ QVariant scalar(dao::Database& db, const QString& sql, const QVariantMap& params
     return rs->EOF_() ? QVariant(QStringLiteral("<no row>")) : rs->Fields(0).Value();
 }
 
-class NewFolderReferenceRows : public ::testing::Test {
+// One new shop of each store for the suite's cases, which read it.
+class NewFolderReferenceRows : public ::testing::TestWithParam<Store> {
 protected:
-    static void SetUpTestSuite()
-    {
-        QSettings().remove(QStringLiteral("Database"));
-        s_folder = new TempFolder;
-        reference::installReferenceRows();
-        schema::createNewDataFolder(s_folder->path(), QStringLiteral("reference-rows"));
-        unregisterNewFolderRows(QStringLiteral("reference"));
-    }
-    static void TearDownTestSuite()
-    {
-        unregisterFolderRowsUpdate(QStringLiteral("reference"));
-        unregisterFolderRowsUpdate(QStringLiteral("salesRepTypes"));
-        delete s_folder;
-        s_folder = nullptr;
-        QSettings().remove(QStringLiteral("Database"));
-    }
+    static void TearDownTestSuite() { s_shops.clear(); }
 
-    std::shared_ptr<dao::Database> data() { return dao::Database::open(s_folder->file(QStringLiteral("DATA.MDB"))); }
+    ReferenceShop& shop()
+    {
+        std::unique_ptr<ReferenceShop>& made = s_shops[GetParam()];
+        if (!made) { made = std::make_unique<ReferenceShop>(GetParam()); }
+        return *made;
+    }
+    std::shared_ptr<dao::Database> data() { return shop().openData(); }
 
-    static TempFolder* s_folder;
+    static std::map<Store, std::unique_ptr<ReferenceShop>> s_shops;
 };
 
-TempFolder* NewFolderReferenceRows::s_folder = nullptr;
+std::map<Store, std::unique_ptr<ReferenceShop>> NewFolderReferenceRows::s_shops;
+
+INSTANTIATE_TEST_SUITE_P(Stores, NewFolderReferenceRows, everyStore(), storeName);
 
 struct KnownPlace {
     const char* zip;
@@ -82,7 +78,7 @@ const KnownPlace kKnownPlaces[] = {
     {"96910", "Hagatna", "GU", "Guam", 66010, "Guam", 13.45, 144.75},
 };
 
-TEST_F(NewFolderReferenceRows, ZipCodeOfAKnownPlaceGivesItsCityStateAndCounty)
+TEST_P(NewFolderReferenceRows, ZipCodeOfAKnownPlaceGivesItsCityStateAndCounty)
 {
     auto db = data();
     for (const KnownPlace& place : kKnownPlaces) {
@@ -104,7 +100,7 @@ TEST_F(NewFolderReferenceRows, ZipCodeOfAKnownPlaceGivesItsCityStateAndCounty)
     }
 }
 
-TEST_F(NewFolderReferenceRows, StatesAreTheFiftyWithTheCapitalAndTheTerritories)
+TEST_P(NewFolderReferenceRows, StatesAreTheFiftyWithTheCapitalAndTheTerritories)
 {
     auto db = data();
     QSet<QString> codes;
@@ -118,7 +114,7 @@ TEST_F(NewFolderReferenceRows, StatesAreTheFiftyWithTheCapitalAndTheTerritories)
     EXPECT_EQ(codes, QSet<QString>(expected.cbegin(), expected.cend()));
 }
 
-TEST_F(NewFolderReferenceRows, EveryZipCodeNamesAStateAndACountyOfTheLists)
+TEST_P(NewFolderReferenceRows, EveryZipCodeNamesAStateAndACountyOfTheLists)
 {
     auto db = data();
     EXPECT_GT(scalar(*db, QStringLiteral("SELECT Count(*) FROM tblZipCode")).toInt(), 30000);
@@ -146,7 +142,7 @@ TEST_F(NewFolderReferenceRows, EveryZipCodeNamesAStateAndACountyOfTheLists)
 
 // The lookups a first order chooses from hold their rows, and each counter
 // stands at the last shipped number, so that the shop's first row takes the next.
-TEST_F(NewFolderReferenceRows, SalesLookupsHoldTheRowsOfAFirstOrderWithTheirCountersPastThem)
+TEST_P(NewFolderReferenceRows, SalesLookupsHoldTheRowsOfAFirstOrderWithTheirCountersPastThem)
 {
     auto db = data();
     const struct {
@@ -183,9 +179,14 @@ TEST_F(NewFolderReferenceRows, SalesLookupsHoldTheRowsOfAFirstOrderWithTheirCoun
                   last.toInt());
     }
     // An order whose installation is completed needs an installation code.
-    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT group_concat(InstallationCode || ' ' || Description, '|') FROM "
-                                         "(SELECT * FROM tlkpInstallCode ORDER BY InstallationCode)")),
-              QVariant(QStringLiteral("INST Installation|SVC Service Call")));
+    QStringList codes;
+    for (auto rs = db->OpenRecordset(QStringLiteral("SELECT InstallationCode & ' ' & Description FROM tlkpInstallCode "
+                                                    "ORDER BY InstallationCode"),
+                                     dao::dbOpenSnapshot);
+         !rs->EOF_(); rs->MoveNext()) {
+        codes << rs->Fields(0).Value().toString();
+    }
+    EXPECT_EQ(codes.join(u'|'), QStringLiteral("INST Installation|SVC Service Call"));
     EXPECT_EQ(scalar(*db, QStringLiteral("SELECT Count(*) FROM tlkpPymtType WHERE CreditCardValidation <> 0")).toInt(), 1);
     EXPECT_EQ(scalar(*db, QStringLiteral("SELECT Description FROM tlkpPymtType WHERE CreditCardValidation <> 0")),
               QVariant(QStringLiteral("Credit Card")));
@@ -193,7 +194,7 @@ TEST_F(NewFolderReferenceRows, SalesLookupsHoldTheRowsOfAFirstOrderWithTheirCoun
 
 // Every county and county equivalent, also those without a zip code of their
 // own and those an address may still give under a county since replaced.
-TEST_F(NewFolderReferenceRows, CountiesAreTheWholeCountyListWithTheirStates)
+TEST_P(NewFolderReferenceRows, CountiesAreTheWholeCountyListWithTheirStates)
 {
     auto db = data();
     EXPECT_EQ(scalar(*db, QStringLiteral("SELECT Count(*) FROM tlkpCounty")).toInt(), 3247);
@@ -219,22 +220,9 @@ TEST_F(NewFolderReferenceRows, CountiesAreTheWholeCountyListWithTheirStates)
     }
 }
 
-TEST_F(NewFolderReferenceRows, FolderOpensThroughTheUpgradeWithItsRows)
+TEST_P(NewFolderReferenceRows, FolderOpensThroughTheUpgradeWithItsRows)
 {
-    ScopedScriptedMessages messages;
-    ScopedEndProgramThrows ends;
-    schema::installSchemaCheck();
-    try {
-        auto folderData = std::make_shared<clsData>();
-        gclsData = folderData;
-        folderData->setDBPath(s_folder->path());
-        folderData->setDBType(QStringLiteral("ACCESS"));
-        folderData->dbOpenAccess();
-    } catch (const ProgramEnded&) {
-        ADD_FAILURE() << (messages.shown().isEmpty() ? std::string() : messages.last().text.toStdString());
-    }
-    setSchemaCheck({});
-    ASSERT_TRUE(gclsData && gclsData->dbData());
+    ASSERT_TRUE(shop().open());
     dao::Database& db = *gclsData->dbData();
     EXPECT_EQ(scalar(db, QStringLiteral("SELECT City FROM tblZipCode WHERE ZipCode = :zip"),
                      {{QStringLiteral("zip"), QStringLiteral("63366")}}),
@@ -249,15 +237,16 @@ TEST_F(NewFolderReferenceRows, FolderOpensThroughTheUpgradeWithItsRows)
 // A folder made with an earlier county list gets the counties it lacks the next
 // time it is opened; the counties it has, the shop's own, renamed and added
 // ones among them, stay as they are.
-TEST(FolderMadeBefore, GetsTheMissingCountiesAtItsNextOpeningAndKeepsItsOwn)
+class FolderMadeBefore : public ::testing::TestWithParam<Store> {};
+
+INSTANTIATE_TEST_SUITE_P(Stores, FolderMadeBefore, everyStore(), storeName);
+
+TEST_P(FolderMadeBefore, GetsTheMissingCountiesAtItsNextOpeningAndKeepsItsOwn)
 {
-    QSettings().remove(QStringLiteral("Database"));
-    TempFolder folder;
-    reference::installReferenceRows();
-    schema::createNewDataFolder(folder.path(), QStringLiteral("reference-rows"));
-    unregisterNewFolderRows(QStringLiteral("reference"));
+    const ReferenceShop shop(GetParam(), ReferenceShop::Made::Opened);
+    ASSERT_FALSE(HasFatalFailure());
     const int shipped = [&] {
-        auto db = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")));
+        auto db = shop.openData();
         const int count = scalar(*db, QStringLiteral("SELECT Count(*) FROM tlkpCounty")).toInt();
         // As an earlier list left it, and as the shop has made it since.
         db->Execute(QStringLiteral("DELETE FROM tlkpCounty WHERE CountyID IN (9001, 9003, 2063, 51515, 60030)"),
@@ -271,22 +260,7 @@ TEST(FolderMadeBefore, GetsTheMissingCountiesAtItsNextOpeningAndKeepsItsOwn)
         return count;
     }();
 
-    ScopedScriptedMessages messages;
-    ScopedEndProgramThrows ends;
-    schema::installSchemaCheck();
-    try {
-        auto folderData = std::make_shared<clsData>();
-        gclsData = folderData;
-        folderData->setDBPath(folder.path());
-        folderData->setDBType(QStringLiteral("ACCESS"));
-        folderData->dbOpenAccess();
-    } catch (const ProgramEnded&) {
-        ADD_FAILURE() << (messages.shown().isEmpty() ? std::string() : messages.last().text.toStdString());
-    }
-    setSchemaCheck({});
-    unregisterFolderRowsUpdate(QStringLiteral("reference"));
-    unregisterFolderRowsUpdate(QStringLiteral("salesRepTypes"));
-    ASSERT_TRUE(gclsData && gclsData->dbData());
+    ASSERT_TRUE(shop.open());
     dao::Database& db = *gclsData->dbData();
     EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM tlkpCounty")).toInt(), shipped + 1);
     QStringList rows;
@@ -304,8 +278,6 @@ TEST(FolderMadeBefore, GetsTheMissingCountiesAtItsNextOpeningAndKeepsItsOwn)
                                  QStringLiteral("99001 Our Own County NY")}));
     // Nothing more to add at the opening after.
     EXPECT_EQ(reference::addMissingCounties(db), 0);
-    gclsData.reset();
-    QSettings().remove(QStringLiteral("Database"));
 }
 
 // ---- the sales-rep types of a folder made before they were shipped ------------
@@ -412,27 +384,26 @@ INSTANTIATE_TEST_SUITE_P(Stores, MissingCounties, everyStore(), storeName);
 
 // ---- the rows of a tab-separated text ---------------------------------------
 
-class TabSeparatedRows : public ::testing::Test {
+class TabSeparatedRows : public OnEveryStore<WindowFixture> {
 protected:
     void SetUp() override
     {
-        db = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
+        WindowFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         createCatalogueTables(*db, {QStringLiteral("tlkpCounty")});
     }
-
-    TempFolder folder;
-    std::shared_ptr<dao::Database> db;
 };
 
-TEST_F(TabSeparatedRows, ValuesTakeTheColumnsTypesAndEmptyIsNull)
+INSTANTIATE_TEST_SUITE_P(Stores, TabSeparatedRows, everyStore(), storeName);
+
+TEST_P(TabSeparatedRows, ValuesTakeTheColumnsTypesAndEmptyIsNull)
 {
     reference::insertTabSeparatedRows(*db, QStringLiteral("tlkpCounty"),
                                       "CountyID\tCountyDesc\tStateCode\n"
                                       "01001\tAutauga\tAL\n"
                                       "19141\tO'Brien\tIA\n"
                                       "99999\t\tZZ\n");
-    auto rs = db->OpenRecordset(QStringLiteral("SELECT CountyID, CountyDesc, StateCode, typeof(CountyID) FROM "
-                                               "tlkpCounty ORDER BY CountyID"),
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT CountyID, CountyDesc, StateCode FROM tlkpCounty ORDER BY CountyID"),
                                 dao::dbOpenSnapshot);
     const struct {
         int id;
@@ -446,13 +417,18 @@ TEST_F(TabSeparatedRows, ValuesTakeTheColumnsTypesAndEmptyIsNull)
         EXPECT_EQ(rs->Fields(1).Value().isNull(), row.desc.isNull());
         EXPECT_EQ(rs->Fields(1).Value().toString(), row.desc.toString());
         EXPECT_EQ(rs->Fields(2).Value().toString(), QLatin1String(row.state));
-        EXPECT_EQ(rs->Fields(3).Value().toString(), QStringLiteral("integer"));
+        EXPECT_EQ(rs->Fields(0).Value().typeId(), QMetaType::Int);
         rs->MoveNext();
     }
     EXPECT_TRUE(rs->EOF_());
+    // A file keeps each value as it was given, whatever its column's type (a
+    // column of the server holds its type only): the numbers, not the texts.
+    if (!onServer()) {
+        EXPECT_EQ(scalar("SELECT Count(*) FROM tlkpCounty WHERE typeof(CountyID) <> 'integer'").toInt(), 0);
+    }
 }
 
-TEST_F(TabSeparatedRows, RowsThatDoNotFitAreRefused)
+TEST_P(TabSeparatedRows, RowsThatDoNotFitAreRefused)
 {
     const struct {
         const char* what;
@@ -476,7 +452,7 @@ TEST_F(TabSeparatedRows, RowsThatDoNotFitAreRefused)
     }
 }
 
-TEST_F(TabSeparatedRows, ALineOfTheWrongLengthIsNamed)
+TEST_P(TabSeparatedRows, ALineOfTheWrongLengthIsNamed)
 {
     expectAppError([this] {
         reference::insertTabSeparatedRows(*db, QStringLiteral("tlkpCounty"),

@@ -67,11 +67,12 @@ const Member kMembers[] = {
      "Edit CCTypeID: ", "Do you want to DELETE this Credit Card Type?", false, true},
 };
 
-class SalesTables : public WindowsFixture {
+class SalesTables : public OnEveryStore<WindowsFixture> {
 protected:
     void SetUp() override
     {
         WindowsFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         QStringList tables{QStringLiteral("tblUniqueID")};
         for (const Member& m : kMembers) { tables.append(QLatin1String(m.table)); }
         createCatalogueTables(*db, tables);
@@ -111,7 +112,9 @@ protected:
     }
 };
 
-TEST_F(SalesTables, EachMemberAddsEditsAndDeletesItsRows)
+INSTANTIATE_TEST_SUITE_P(Stores, SalesTables, everyStore(), storeName);
+
+TEST_P(SalesTables, EachMemberAddsEditsAndDeletesItsRows)
 {
     gbDeleteAuthority = true;
     for (const Member& m : kMembers) {
@@ -198,7 +201,7 @@ TEST_F(SalesTables, EachMemberAddsEditsAndDeletesItsRows)
 
 // A counter row that is missing would give every new row the key 0: the save
 // says so and writes nothing, and the window stays a new row.
-TEST_F(SalesTables, WithoutItsCounterRowNoMemberSavesARow)
+TEST_P(SalesTables, WithoutItsCounterRowNoMemberSavesARow)
 {
     for (const Member& m : kMembers) {
         SCOPED_TRACE(m.entry);
@@ -227,7 +230,7 @@ TEST_F(SalesTables, WithoutItsCounterRowNoMemberSavesARow)
     }
 }
 
-TEST_F(SalesTables, TheDepartmentKeyStopsAt32767)
+TEST_P(SalesTables, TheDepartmentKeyStopsAt32767)
 {
     const struct {
         int lastID;
@@ -272,7 +275,7 @@ TEST_F(SalesTables, TheDepartmentKeyStopsAt32767)
     }
 }
 
-TEST_F(SalesTables, PaymentTypeCarriesTheCreditCardFlag)
+TEST_P(SalesTables, PaymentTypeCarriesTheCreditCardFlag)
 {
     ListingWindow* listing = showListing(QStringLiteral("frmPaymentTypeLst"));
     listing->cmdAdd()->click();

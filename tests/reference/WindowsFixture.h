@@ -1,7 +1,8 @@
 #pragma once
 // The windows of the reference tables registered with the window openers and
 // opened as child windows of a main window's area, over a data database of
-// the test; the status bar's row count and the filter banner recorded. Each
+// the test (on the data folder or the shop's server, OnEveryStore<...>); the
+// status bar's row count and the filter banner recorded. Each
 // test opens its windows where the templates put them first.
 
 #include "core/Globals.h"
@@ -28,9 +29,12 @@
 
 class WindowsFixture : public WindowFixture {
 protected:
+    using WindowFixture::WindowFixture;
+
     void SetUp() override
     {
         WindowFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         QSettings().remove(QStringLiteral("FormPositions"));
         const QStringList before = windowOpeners().names();
         reference::registerWindows();

@@ -1,6 +1,7 @@
 #pragma once
 // A data database with the state and zip code tables and a few places of
-// Missouri and Illinois, for the queries and the distance calculator.
+// Missouri and Illinois, for the queries and the distance calculator; on the
+// data folder or the shop's server (OnEveryStore<ZipCodeFixture>).
 
 #include "core/Globals.h"
 #include "platform/dao/DaoConstants.h"
@@ -9,18 +10,18 @@
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/MessageService.h"
 #include "tests/orders/CatalogueTables.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QtCore/QStringList>
 #include <gtest/gtest.h>
 #include <memory>
 
-class ZipCodeFixture : public ::testing::Test {
+class ZipCodeFixture : public WindowFixture {
 protected:
     void SetUp() override
     {
-        resetProgramState();
-        db = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
+        WindowFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         createCatalogueTables(*db, {QStringLiteral("tblZipCode"), QStringLiteral("tlkpState")});
         exec("INSERT INTO tlkpState (StateCode, Name) VALUES ('MO', 'Missouri'), ('IL', 'Illinois'), "
              "('NY', 'New York')");
@@ -38,10 +39,6 @@ protected:
              "('60601', 'Chicago', 'IL', 41.88527, -87.62197)");
     }
 
-    void TearDown() override { resetProgramState(); }
-
-    void exec(const char* sql) { db->Execute(QString::fromUtf8(sql), dao::dbFailOnError); }
-
     // One column of the rows of a recordset from its current row on, as text.
     static QStringList column(dao::Recordset& rs, const QString& field)
     {
@@ -49,8 +46,4 @@ protected:
         for (; !rs.EOF_(); rs.MoveNext()) { values << rs.Fields(field).Value().toString(); }
         return values;
     }
-
-    TempFolder folder;
-    std::shared_ptr<dao::Database> db;
-    ScopedScriptedMessages messages;
 };

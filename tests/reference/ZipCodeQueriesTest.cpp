@@ -7,9 +7,11 @@
 
 namespace {
 
-using ZipCodeQueries = ZipCodeFixture;
+class ZipCodeQueries : public OnEveryStore<ZipCodeFixture> {};
 
-TEST_F(ZipCodeQueries, PlacesOfAStateComeByCityStateAndZipCode)
+INSTANTIATE_TEST_SUITE_P(Stores, ZipCodeQueries, everyStore(), storeName);
+
+TEST_P(ZipCodeQueries, PlacesOfAStateComeByCityStateAndZipCode)
 {
     const QList<reference::Place> places = reference::placesOfState(*db, QStringLiteral("mo"));
     QStringList zips;
@@ -20,7 +22,7 @@ TEST_F(ZipCodeQueries, PlacesOfAStateComeByCityStateAndZipCode)
     EXPECT_TRUE(reference::placesOfState(*db, QStringLiteral("M' OR 'a'='a")).isEmpty());
 }
 
-TEST_F(ZipCodeQueries, BoxIncludesItsEdgesAndNothingBeyond)
+TEST_P(ZipCodeQueries, BoxIncludesItsEdgesAndNothingBeyond)
 {
     Distance box;
     box.GetRadius(10, 40, -100);

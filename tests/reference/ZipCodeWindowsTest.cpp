@@ -19,11 +19,12 @@ namespace {
 
 using reference::frmZipCodeAdd;
 
-class ZipCodeWindows : public WindowsFixture {
+class ZipCodeWindows : public OnEveryStore<WindowsFixture> {
 protected:
     void SetUp() override
     {
         WindowsFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         createCatalogueTables(*db, {QStringLiteral("tblZipCode"), QStringLiteral("tlkpSearchBy")});
         exec(QStringLiteral("INSERT INTO tlkpSearchBy ([Table], SearchBy, SearchTypeID, OrderBy) VALUES "
                             "('ZipCode', 'ZipCode', 1, 1), ('ZipCode', 'City', 1, 2), ('ZipCode', 'StateCode', 1, 3)"));
@@ -61,7 +62,9 @@ protected:
     }
 };
 
-TEST_F(ZipCodeWindows, SearchFilterAndClearWithACityHoldingAnApostrophe)
+INSTANTIATE_TEST_SUITE_P(Stores, ZipCodeWindows, everyStore(), storeName);
+
+TEST_P(ZipCodeWindows, SearchFilterAndClearWithACityHoldingAnApostrophe)
 {
     ListingWindow* listing = showListing(QStringLiteral("frmZipCodeLst"));
     ASSERT_NE(listing, nullptr);
@@ -98,7 +101,7 @@ TEST_F(ZipCodeWindows, SearchFilterAndClearWithACityHoldingAnApostrophe)
     EXPECT_FALSE(gbFilterActive);
 }
 
-TEST_F(ZipCodeWindows, EditShowsTheRowWholeAndASaveWithoutChangesKeepsIt)
+TEST_P(ZipCodeWindows, EditShowsTheRowWholeAndASaveWithoutChangesKeepsIt)
 {
     ListingWindow* listing = showListing(QStringLiteral("frmZipCodeLst"));
     const int pagoPago = static_cast<int>(listed(*listing).indexOf(QVariant(QStringLiteral("96799"))));
@@ -123,7 +126,7 @@ TEST_F(ZipCodeWindows, EditShowsTheRowWholeAndASaveWithoutChangesKeepsIt)
     EXPECT_EQ(field("96799", "TimeZone"), QVariant(QStringLiteral("-11")));
 }
 
-TEST_F(ZipCodeWindows, KeyBoxesOfAStoredRowCannotRewriteAnotherRow)
+TEST_P(ZipCodeWindows, KeyBoxesOfAStoredRowCannotRewriteAnotherRow)
 {
     ListingWindow* listing = showListing(QStringLiteral("frmZipCodeLst"));
     const int row = static_cast<int>(listed(*listing).indexOf(QVariant(QStringLiteral("63366"))));
@@ -146,7 +149,7 @@ TEST_F(ZipCodeWindows, KeyBoxesOfAStoredRowCannotRewriteAnotherRow)
     EXPECT_EQ(entry->windowTitle(), QStringLiteral("Edit ZipCode: 63366 and City: O'Fallon"));
 }
 
-TEST_F(ZipCodeWindows, ANewRowWhoseZipCodeIsListedIsRefused)
+TEST_P(ZipCodeWindows, ANewRowWhoseZipCodeIsListedIsRefused)
 {
     ListingWindow* listing = showListing(QStringLiteral("frmZipCodeLst"));
     listing->cmdAdd()->click();
@@ -179,7 +182,7 @@ TEST_F(ZipCodeWindows, ANewRowWhoseZipCodeIsListedIsRefused)
     EXPECT_EQ(listed(*listing).size(), 5);
 }
 
-TEST_F(ZipCodeWindows, NumberBoxesTakeNumbersOnly)
+TEST_P(ZipCodeWindows, NumberBoxesTakeNumbersOnly)
 {
     ListingWindow* listing = showListing(QStringLiteral("frmZipCodeLst"));
     listing->cmdAdd()->click();

@@ -5,7 +5,9 @@
 // while the code under test works. Its SQL is the engine's dialect.
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
+#include <functional>
 #include <memory>
 
 namespace dao {
@@ -38,3 +40,21 @@ public:
 private:
     std::shared_ptr<dao::Database> m_db;
 };
+
+// Waits until `count` connections wait for a lock on the shop's server that
+// `observer` is connected to; `observer` must be outside a transaction, in
+// which its reading of the server's activity would stand still. A wait for a
+// file's write lock shows nowhere: on a file a moment is given instead. False
+// when fewer than `count` ever waited within 30 seconds.
+bool waitForLockWaiters(dao::Database& observer, int count);
+
+// Runs `work` on `count` workstations at once, each in a thread of its own
+// given its number (from 0), which opens its own connection there. Meanwhile
+// `holder` holds the write `held` (the engine's dialect) in a transaction, so
+// that the works meet at it: on a file at its write lock, on the server at
+// the rows or locks the works need; it lets go once `count` connections wait
+// (waitForLockWaiters, `observer` outside a transaction). Answers each work's
+// failure, "number description" of the error it raised, empty when it ran
+// through.
+QStringList runAtOnce(dao::Database& holder, const QString& held, dao::Database& observer, int count,
+                      const std::function<void(int)>& work);

@@ -47,19 +47,21 @@ QString addTemplateShop(const QString& name, const QString& password)
              return QStringLiteral("password %1\nuser %2\nrows %3")
                  .arg(password, schema::workgroupUserId(), newFolderRowsNames().join(u' '));
          },
-         [password](const dao::server::Settings& settings) {
-             ScopedScriptedMessages messages;
-             ScopedEndProgramThrows ends;
-             try {
-                 shopServer::makeNewShop(settings, password);
-             } catch (const AppError& error) {
-                 throw std::runtime_error(error.description().toStdString());
-             } catch (const ProgramEnded&) {
-                 throw std::runtime_error(messages.shown().isEmpty() ? "the program ended"
-                                                                     : messages.last().text.toStdString());
-             }
-         }});
+         [password](const dao::server::Settings& settings) { makeTemplateShop(settings, password); }});
     return name;
+}
+
+void makeTemplateShop(const dao::server::Settings& settings, const QString& password)
+{
+    ScopedScriptedMessages messages;
+    ScopedEndProgramThrows ends;
+    try {
+        shopServer::makeNewShop(settings, password);
+    } catch (const AppError& error) {
+        throw std::runtime_error(error.description().toStdString());
+    } catch (const ProgramEnded&) {
+        throw std::runtime_error(messages.shown().isEmpty() ? "the program ended" : messages.last().text.toStdString());
+    }
 }
 
 QString templateShop(const QString& name)

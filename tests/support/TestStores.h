@@ -43,6 +43,11 @@ void makeOwnServerSchemas(dao::server::Settings& settings);
 //     const QString kShop = addTemplateShop(QStringLiteral("storeshop"), kPassword);
 // Answers `name`.
 QString addTemplateShop(const QString& name, const QString& password);
+// What addTemplateShop's database is made by: a new shop in the database the
+// settings name, raising std::runtime_error with why on failure. For a
+// template made with more than the program registers at its start (rows of
+// a later subsystem), through PgCluster::addBuiltDatabase.
+void makeTemplateShop(const dao::server::Settings& settings, const QString& password);
 // The template shop `name` on the program's server; empty, with the test
 // failed saying why, when the server does not hold it.
 QString templateShop(const QString& name);

@@ -15,6 +15,7 @@
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/MessageService.h"
+#include "tests/support/PgCluster.h"
 #include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
 
@@ -92,6 +93,24 @@ protected:
 
     void exec(const QString& sql) { db->Execute(sql, dao::dbFailOnError); }
     void exec(const char* sql) { exec(QString::fromUtf8(sql)); }
+
+    // Every delete of the table's rows fails from here on: a trigger in the
+    // store's own terms, as a store refusing the statement.
+    void refuseDeletes(const char* table)
+    {
+        if (onServer()) {
+            ASSERT_EQ(PgCluster::instance()->runAsOwner(
+                          server.database,
+                          QStringLiteral("CREATE FUNCTION %1.refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                         "RAISE EXCEPTION 'kept'; END $$; CREATE TRIGGER refuse BEFORE DELETE ON "
+                                         "%1.%2 FOR EACH ROW EXECUTE FUNCTION %1.refuse()")
+                              .arg(server.dataSchema.toLower(), QString::fromLatin1(table).toLower())),
+                      QString());
+        } else {
+            exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, 'kept'); END")
+                     .arg(QLatin1String(table)));
+        }
+    }
 
     // The first field of the first row, or "<no row>".
     QVariant scalar(const QString& sql, const QVariantMap& params = {})
