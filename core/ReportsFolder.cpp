@@ -5,7 +5,9 @@
 #include "core/clsData.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
 
 namespace {
 
@@ -43,8 +45,23 @@ void setSharedReportsFolder(const QString& folder)
 
 QString reportsFolder(const clsData& data)
 {
-    if (data.DBType().compare(QLatin1String("ODBC"), Qt::CaseInsensitive) == 0) { return sharedReportsFolder(); }
-    return data.DBPath();
+    if (data.DBType().compare(QLatin1String("ODBC"), Qt::CaseInsensitive) != 0) { return data.DBPath(); }
+    const QString shared = sharedReportsFolder();
+    return shared.isEmpty() ? workstationReportsFolder() : shared;
+}
+
+QString workstationReportsFolder()
+{
+    return asFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)) + QStringLiteral("reports/");
+}
+
+QString reachableReportsFolder(const clsData& data)
+{
+    const QString folder = reportsFolder(data);
+    if (folder.isEmpty()) { return {}; }
+    if (QFileInfo(folder).isDir()) { return folder; }
+    if (folder == workstationReportsFolder() && QDir().mkpath(folder)) { return folder; }
+    return {};
 }
 
 QString reportsFolder()

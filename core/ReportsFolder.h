@@ -18,9 +18,19 @@ QString sharedReportsFolder();
 void setSharedReportsFolder(const QString& folder);
 
 // The folder of the shop's report files, ending in '/': the data folder of a
-// shop on one computer, the shared folder of a shop on its server (empty
-// while none is named).
+// shop on one computer; for a shop on its server the shared folder, or while
+// none is named the workstation's own (workstationReportsFolder), so that
+// its invoices and payouts print from the files the program ships.
 QString reportsFolder(const clsData& data);
+// Where a workstation of a shop on its server that names no shared folder
+// keeps the report files: "reports/" in the user's data location of the
+// program, beside the data folder a first run offers.
+QString workstationReportsFolder();
+// The reports folder of `data` when this workstation reaches it, the
+// workstation's own made when missing: the folder an opening writes the
+// report files the shop lacks into. Empty when it is not there (a shared
+// folder that is not mounted is never made here).
+QString reachableReportsFolder(const clsData& data);
 // The same for the global data object; empty without one.
 QString reportsFolder();
 

@@ -465,11 +465,11 @@ void checkOpenedSchema(clsData& data)
         // Rows later lists brought, for a folder made before them.
         if (dataDb->Updatable()) { updateFolderRows(*dataDb); }
     }
-    // A folder made before a report file shipped gets it now; a file of
-    // the folder's own of that name stays. A folder the files cannot be
-    // written into still opens: the box says which file is missing. A shop
-    // on its server keeps its report files in its shared reports folder.
-    if (const QString files = reportsFolder(data); !files.isEmpty() && QFileInfo(files).isDir()) {
+    // A folder made before a report file shipped gets it now, and so does
+    // the reports folder of a shop on its server (a new shop's has none
+    // yet); a file of the shop's own of that name stays. A folder the files
+    // cannot be written into still opens: the box says which file is missing.
+    if (const QString files = reachableReportsFolder(data); !files.isEmpty()) {
         try {
             copyNewFolderFiles(files);
         } catch (const AppError& error) {

@@ -61,7 +61,6 @@
 #include "promotions/frmPromotions.h"
 #include "reconciliation/IncomeInCategoryWindows.h"
 #include "reconciliation/frmPaymentsAdd.h"
-#include "schema/DataFolder.h"
 #include "shell/LoginSession.h"
 #include "shell/MDIForm.h"
 #include "shell/OrgInfo.h"
@@ -70,8 +69,10 @@
 #include "shell/Startup.h"
 #include "shell/frmDesktop.h"
 #include "shell/frmSetupCheckList.h"
+#include "tests/app/ProgramRuns.h"
 #include "tests/platform/accounting/GnuCashBooks.h"
 #include "tests/support/PdfReader.h"
+#include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QDate>
@@ -100,30 +101,77 @@ namespace {
 
 using setupTasks::Task;
 
-class WeekWalk : public ::testing::Test {
+// The password of the shop's role on its server, as its owner chose it.
+const QString kWeekRoleSecret = QStringLiteral("Week-Role-Secret-3");
+
+class WeekWalk : public ::testing::TestWithParam<Store> {
 protected:
     void SetUp() override
     {
         resetProgramState();
         QSettings().remove(QStringLiteral("FormPositions"));
         program::registerSubsystems();
-        folder = home.path() + QStringLiteral("data/");
-        schema::createNewDataFolder(folder);
+        // Whatever goes to the printer lands in PDF files.
+        pdf = std::make_shared<print::PdfOutput>(print::PdfOutput::defaultFormat(),
+                                                 print::PdfOutput::numberedFiles(pdfs.path(), QStringLiteral("page")));
+        printer.emplace(pdf);
+    }
+
+    bool onServer() const { return GetParam() == Store::Server; }
+
+    // A new shop, made by a new user's first run of the program: the data
+    // folder offered taken; or declined, and the shop's server given in Set
+    // Preferences (a database made for the shop as the README makes it, TLS
+    // checked with the server's root certificate), its new shop made. The
+    // first user's password is set. Then this workstation starts on what
+    // that run's settings name.
+    void openNewShop()
+    {
+        QStringList typed;
+        if (onServer()) {
+            ASSERT_NO_FATAL_FAILURE(makeReadmeShopDatabase(QStringLiteral("week"), kWeekRoleSecret, server));
+            typed = WorkstationAccount::workOnServer(server);
+        }
+        const WorkstationAccount::Run first = firstRun.run(QStringLiteral("WEEK"), QStringLiteral("exit"), typed, kWeekRoleSecret);
+        ASSERT_TRUE(first.endedCleanly()) << first.output.toStdString();
+        ASSERT_TRUE(first.said(QStringLiteral("FIRST USER")) && first.said(QStringLiteral("MAIN WINDOW"))) << first.output.toStdString();
+        EXPECT_EQ(first.said(QStringLiteral("Make a new shop's data there now?")), onServer()) << first.output.toStdString();
+        QSettings kept(firstRun.settingsFile(), QSettings::IniFormat);
+        if (onServer()) {
+            server = dao::server::Settings::fromSettings(kept);
+        } else {
+            folder = kept.value(QStringLiteral("SystemDB")).toString();
+        }
+        ASSERT_NO_FATAL_FAILURE(startWorkstation());
+    }
+
+    // What a workstation's start does with the store in its settings.
+    void startWorkstation()
+    {
         gclsData = std::make_shared<clsData>();
-        gclsData->setDBPath(folder);
-        gclsData->setDBType(QStringLiteral("ACCESS"));
-        gclsData->dbOpenAccess();
+        if (onServer()) {
+            {
+                QSettings settings;
+                server.save(settings);
+            }
+            gclsData->setDBType(QStringLiteral("ODBC"));
+            gclsData->dbOpenODBC();
+        } else {
+            gclsData->setDBPath(folder);
+            gclsData->setDBType(QStringLiteral("ACCESS"));
+            gclsData->dbOpenAccess();
+        }
         ASSERT_TRUE(gclsData->dbData()) << texts();
-        users::createFirstUser(*gclsData->dbSystem(), 1, QStringLiteral("WEEK"));
+    }
+
+    // The shop's first user logs in with the password the first run gave.
+    void logInFirstUser()
+    {
         LoginSession login(*gclsData);
         ASSERT_EQ(login.OkButtonClick(QStringLiteral("MANAGER"), QStringLiteral("WEEK")),
                   LoginSession::Outcome::LoggedIn)
             << texts();
         rights = login.rights();
-        // Whatever goes to the printer lands in PDF files.
-        pdf = std::make_shared<print::PdfOutput>(print::PdfOutput::defaultFormat(),
-                                                 print::PdfOutput::numberedFiles(pdfs.path(), QStringLiteral("page")));
-        printer.emplace(pdf);
     }
 
     void TearDown() override
@@ -140,6 +188,7 @@ protected:
         main.reset();
         printer.reset();
         gclsData.reset();
+        QSettings().remove(QStringLiteral("Server"));
         resetProgramState();
     }
 
@@ -335,6 +384,11 @@ protected:
         return rs->EOF_() ? QVariant(QStringLiteral("<no row>")) : rs->Fields(0).Value();
     }
     QString text(const char* sql) { return value(QString::fromUtf8(sql)).toString(); }
+    // Each row of the shop's data as `pattern` (rowsAs of TestStores.h).
+    QString rows(const char* sql, const char* pattern)
+    {
+        return rowsAs(*gclsData->dbData(), QString::fromUtf8(sql), QString::fromUtf8(pattern));
+    }
 
     // The text of the documents printed since `before`.
     QString printedSince(qsizetype before)
@@ -423,6 +477,10 @@ protected:
     TempFolder home;
     TempFolder pdfs;
     QString folder;
+    // The account of the first workstation, whose first run made the shop.
+    WorkstationAccount firstRun;
+    // On the server: how the workstations reach the shop's database.
+    dao::server::Settings server;
     std::optional<RightsPolicy> rights;
     std::shared_ptr<print::PdfOutput> pdf;
     std::optional<print::ScopedPrinterOutput> printer;
@@ -513,8 +571,7 @@ void WeekWalk::setUpTheShop()
     tick(model->chkActive);
     click(model->cmdNew());
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
-    EXPECT_EQ(text("SELECT ModelNumber || ' ' || ItemType || ' ' || BarCodeScanNum || ' ' || ProgrammingProviderID "
-                   "FROM tlkpModel"),
+    EXPECT_EQ(rows("SELECT ModelNumber, ItemType, BarCodeScanNum, ProgrammingProviderID FROM tlkpModel", "%1 %2 %3 %4"),
               QStringLiteral("DX-100 Serialized 2 1"));
     shoot(model, QStringLiteral("mon-02-model"));
 
@@ -590,8 +647,8 @@ void WeekWalk::setUpTheShop()
     amount("dbDuefromCustomerInstallation", "49.99");
     click(promo->cmdNew());
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
-    EXPECT_EQ(text("SELECT PromoName || ' ' || DuefromCustomerInstallation || ' ' || PayoutInstallationPrimary "
-                   "FROM tblPromotion"),
+    EXPECT_EQ(rows("SELECT PromoName, DuefromCustomerInstallation, PayoutInstallationPrimary FROM tblPromotion",
+                   "%1 %2 %3"),
               QStringLiteral("TWO ROOM SPECIAL 49.99 75"));
     shoot(promo, QStringLiteral("mon-06-promotion"));
     closeWindow(promo);
@@ -833,12 +890,11 @@ void WeekWalk::takeTheOrder()
     click(order->cmdNew());
     messages.clear();
     EXPECT_EQ(text("SELECT count(*) FROM tblInventory WHERE AssignedToCustomer <> 0"), QStringLiteral("2"));
-    EXPECT_EQ(text("SELECT InstallationCompleted || ' ' || ActivationCompleted || ' ' || InstallationCode "
-                   "FROM tblOrderHeader"), QStringLiteral("-1 -1 INST"));
-    EXPECT_EQ(text("SELECT group_concat(SerialNumber, ' ') FROM (SELECT SerialNumber FROM tblOrderDetail "
-                   "ORDER BY ReceiverLineNumber)"),
+    EXPECT_EQ(rows("SELECT InstallationCompleted, ActivationCompleted, InstallationCode FROM tblOrderHeader",
+                   "%1 %2 %3"), QStringLiteral("-1 -1 INST"));
+    EXPECT_EQ(rows("SELECT SerialNumber FROM tblOrderDetail ORDER BY ReceiverLineNumber", "%1"),
               units[2].first + u' ' + units[3].first);
-    EXPECT_EQ(text("SELECT PromoCost || ' ' || Balance FROM tblOrderHeader"), QStringLiteral("49.99 49.99"));
+    EXPECT_EQ(rows("SELECT PromoCost, Balance FROM tblOrderHeader", "%1 %2"), QStringLiteral("49.99 49.99"));
 
     // The invoice, previewed, carries the balance due.
     click(order->cmdPrint);
@@ -928,10 +984,11 @@ void WeekWalk::importStatementAndReconcile()
                        "Quenzar Orders.\n\n1 payment(s) paid: $75.00.|Quenzar: Commission Payment Reconciliation Complete");
     messages.clear();
     EXPECT_TRUE(batch->chkReconciled()->isChecked());
-    EXPECT_EQ(text("SELECT group_concat(dIncomeInstallationPaid || ' ' || dIncomeInstallationAmount, '|') FROM "
-                   "(SELECT * FROM tblOrderDetail ORDER BY ReceiverLineNumber)"),
-              QStringLiteral("-1 75|0 0"));
-    EXPECT_EQ(text("SELECT NumberofInstallations || ' ' || Commission FROM tblIncomePayments"), QStringLiteral("1 75"));
+    EXPECT_EQ(rows("SELECT dIncomeInstallationPaid, dIncomeInstallationAmount FROM tblOrderDetail "
+                   "ORDER BY ReceiverLineNumber",
+                   "(%1 %2)"),
+              QStringLiteral("(-1 75) (0 0)"));
+    EXPECT_EQ(rows("SELECT NumberofInstallations, Commission FROM tblIncomePayments", "%1 %2"), QStringLiteral("1 75"));
     // Every line matched: no exception report is printed; the batch's payment
     // types that no category knows are printed in every run, none here.
     const QString reports = printedSince(printed) + previewsShown();
@@ -980,7 +1037,7 @@ void WeekWalk::payTheInstaller()
     });
     click(pay->otherLines()->cmdAdd());
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
-    EXPECT_EQ(text("SELECT InstallationPayout || ' ' || InstallationChargeBack FROM tblPayoutInstaller"),
+    EXPECT_EQ(rows("SELECT InstallationPayout, InstallationChargeBack FROM tblPayoutInstaller", "%1 %2"),
               QStringLiteral("75 10"));
     shoot(pay, QStringLiteral("fri-01-payout"));
     const qsizetype printed = pdf->writtenFiles().size();
@@ -1093,7 +1150,7 @@ void WeekWalk::postThePayout()
     click(batch->cmdNew());
     EXPECT_EQ(titlesSeen(), QStringList{QStringLiteral("Payments Posted:")}) << texts();
     EXPECT_EQ(batch->PushedButton(), 1);
-    EXPECT_EQ(text("SELECT PostedInQB || ' ' || QBBatchNum FROM tblPayoutInstaller"), QStringLiteral("-1 1"));
+    EXPECT_EQ(rows("SELECT PostedInQB, QBBatchNum FROM tblPayoutInstaller", "%1 %2"), QStringLiteral("-1 1"));
     shoot(batch, QStringLiteral("fri-08-payment-posted"));
     closeWindow(batch);
     activate(batches);
@@ -1110,8 +1167,10 @@ void WeekWalk::postThePayout()
     EXPECT_EQ(book.payments(QStringLiteral("Assets:Checking")), QStringList{QStringLiteral("Ace Dish Installs -85")});
 }
 
-TEST_F(WeekWalk, AShopsFirstWeekRunsThroughTheWindows)
+TEST_P(WeekWalk, AShopsFirstWeekRunsThroughTheWindows)
 {
+    ASSERT_NO_FATAL_FAILURE(openNewShop());
+    ASSERT_NO_FATAL_FAILURE(logInFirstUser());
     openMainWindow();
     ASSERT_NO_FATAL_FAILURE(setUpTheShop());
     ASSERT_NO_FATAL_FAILURE(receiveStock());
@@ -1126,6 +1185,22 @@ TEST_F(WeekWalk, AShopsFirstWeekRunsThroughTheWindows)
     menu("mnuFileExit");
     EXPECT_EQ(titlesSeen(), QStringList{QStringLiteral("Close Option")});
     EXPECT_FALSE(gclsData);
+
+    // Another workstation of the shop: on the server, a new user's first run
+    // that chooses the same server, which finds the shop there; with the
+    // folder, another account given it. It logs in and opens the week's order.
+    WorkstationAccount second;
+    if (!onServer()) { second.useFolder(folder); }
+    const WorkstationAccount::Run next = second.run(
+        QStringLiteral("WEEK"), QStringLiteral("open+end"),
+        onServer() ? WorkstationAccount::workOnServer(server) : QStringList(), kWeekRoleSecret);
+    EXPECT_TRUE(next.endedCleanly()) << next.output.toStdString();
+    EXPECT_TRUE(next.said(QStringLiteral("LOGIN ASKED"))) << next.output.toStdString();
+    EXPECT_FALSE(next.said(QStringLiteral("Make a new shop's data there now?"))) << next.output.toStdString();
+    EXPECT_EQ(next.lines(QStringLiteral("ORDER OPENED ")), QStringList{orderNum + QStringLiteral(" Quill")})
+        << next.output.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, WeekWalk, everyStore(), storeName);
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,8 +88,11 @@ TEST_P(ReportsFolder, ASharedFolderIsKeptEndingInASlashAndRemovedWhenEmptied)
     EXPECT_EQ(reportsFolder(), onServer() ? QStringLiteral("/srv/quenzar/reports/") : dataFolder.path());
     setSharedReportsFolder(QString());
     EXPECT_FALSE(QSettings().contains(kReportsFolderSetting));
-    // A shop on its server without a shared folder has no reports folder yet.
-    EXPECT_EQ(reportsFolder(), onServer() ? QString() : dataFolder.path());
+    // A shop on its server without a shared folder keeps the report files in
+    // the workstation's own folder, beside the data folder a first run offers.
+    EXPECT_EQ(reportsFolder(), onServer() ? workstationReportsFolder() : dataFolder.path());
+    EXPECT_TRUE(workstationReportsFolder().startsWith(
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/")));
 }
 
 } // namespace

@@ -444,6 +444,12 @@ QString PgCluster::createShopDatabase(const QString& prefix)
 
 int PgCluster::closedPort() { return freePort(); }
 
+QString PgCluster::rootCertificate() const
+{
+    const QString certificate = m_folder + QStringLiteral("/data/server.crt");
+    return QFile::exists(certificate) ? certificate : QString();
+}
+
 dao::server::Settings PgCluster::ownerSettings(const QString& database, const QString& schemaPrefix) const
 {
     dao::server::Settings settings;

@@ -54,6 +54,10 @@ public:
     bool holdsBuiltDatabase(const QString& name, QString* why) const;
 
     int port() const { return m_port; }
+    // The server's certificate, which is its own root (made for the name
+    // 127.0.0.1): what a workstation checks the server by with "verify-full".
+    // Empty when the server offers no TLS.
+    QString rootCertificate() const;
     QString socketFolder() const { return m_folder; }
     // The owner of the cluster, who logs on without a password from the loopback address.
     static QString owner() { return QStringLiteral("qzowner"); }

@@ -3,6 +3,9 @@
 #include "core/NewFolderRows.h"
 #include "core/ProgramEnd.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include "platform/runtime/Currency.h"
+#include "platform/runtime/DateText.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "schema/DataFolder.h"
@@ -91,4 +94,26 @@ std::shared_ptr<dao::Database> openShopDatabase(Store store, const QString& fold
 {
     if (store == Store::Server) { return dao::Database::openServer(settings, which); }
     return dao::Database::open(folder + shopFileName(which), false, true);
+}
+
+QString fieldText(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) { return QStringLiteral("-"); }
+    if (v.metaType().id() == QMetaType::Bool) { return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0"); }
+    if (v.metaType().id() == QMetaType::QDateTime) { return DateText::toCanonical(v.toDateTime()); }
+    if (v.metaType() == QMetaType::fromType<Currency>()) { return v.value<Currency>().toString(); }
+    return v.toString();
+}
+
+QString rowsAs(dao::Database& db, const QString& sql, const QString& pattern)
+{
+    QStringList rows;
+    for (auto rs = db.OpenRecordset(sql, dao::dbOpenSnapshot); !rs->EOF_(); rs->MoveNext()) {
+        QString row = pattern;
+        for (int i = rs->FieldCount() - 1; i >= 0; --i) {
+            row.replace(QStringLiteral("%") + QString::number(i + 1), fieldText(rs->Fields(i).Value()));
+        }
+        rows.append(row);
+    }
+    return rows.join(u' ');
 }

@@ -6,6 +6,7 @@
 
 #include "platform/dao/PostgresStore.h"
 
+#include <QtCore/QVariant>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -61,3 +62,11 @@ QString shopFileName(dao::server::ShopDatabase which);
 std::shared_ptr<dao::Database> openShopDatabase(Store store, const QString& folder,
                                                 const dao::server::Settings& settings,
                                                 dao::server::ShopDatabase which);
+
+// A field's value as the tests write it on every store: Null "-", a date as
+// the database keeps it, a flag -1 or 0, money without trailing zeros.
+QString fieldText(const QVariant& value);
+// Each row of a query written as `pattern`, whose %1, %2, ... are its
+// fields' texts (fieldText), the rows joined by a blank: what the test reads
+// back, in the engine's dialect on every store.
+QString rowsAs(dao::Database& db, const QString& sql, const QString& pattern);

@@ -120,31 +120,9 @@ protected:
     }
     QVariant scalar(const char* sql) { return scalar(QString::fromUtf8(sql)); }
 
-    // Each row of a query written as `pattern`, whose %1, %2, ... are its
-    // fields' texts (Null "-", a date as the database keeps it, a flag -1 or
-    // 0, money without trailing zeros), the rows joined by a blank: what the
-    // test reads back, in the engine's dialect on every store.
-    QString rowsAs(const QString& sql, const QString& pattern)
-    {
-        QStringList rows;
-        for (auto rs = db->OpenRecordset(sql, dao::dbOpenSnapshot); !rs->EOF_(); rs->MoveNext()) {
-            QString row = pattern;
-            for (int i = rs->FieldCount() - 1; i >= 0; --i) {
-                row.replace(QStringLiteral("%") + QString::number(i + 1), fieldText(rs->Fields(i).Value()));
-            }
-            rows.append(row);
-        }
-        return rows.join(u' ');
-    }
+    // Each row of a query written as `pattern` (rowsAs of TestStores.h).
+    QString rowsAs(const QString& sql, const QString& pattern) { return ::rowsAs(*db, sql, pattern); }
     QString rowsAs(const char* sql, const char* pattern) { return rowsAs(QString::fromUtf8(sql), QString::fromUtf8(pattern)); }
-    static QString fieldText(const QVariant& v)
-    {
-        if (!v.isValid() || v.isNull()) { return QStringLiteral("-"); }
-        if (v.metaType().id() == QMetaType::Bool) { return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0"); }
-        if (v.metaType().id() == QMetaType::QDateTime) { return DateText::toCanonical(v.toDateTime()); }
-        if (v.metaType() == QMetaType::fromType<Currency>()) { return v.value<Currency>().toString(); }
-        return v.toString();
-    }
 
     // The texts of the message boxes shown so far.
     QStringList texts() const

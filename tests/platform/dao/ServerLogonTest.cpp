@@ -154,8 +154,8 @@ TEST(ServerLogon, TheLookWhetherTheServerAnswersGoesOutAsTheLogonDoes)
     QString why;
     std::unique_ptr<PgCluster> pg = PgCluster::startOwn(QString(), &why);
     ASSERT_NE(pg, nullptr) << why.toStdString();
-    const QString certificate = pg->socketFolder() + QStringLiteral("/data/server.crt");
-    if (!QFile::exists(certificate)) { GTEST_SKIP() << "the server was made without a certificate: it offers no TLS"; }
+    const QString certificate = pg->rootCertificate();
+    if (certificate.isEmpty()) { GTEST_SKIP() << "the server was made without a certificate: it offers no TLS"; }
     const QString database = pg->createShopDatabase(QStringLiteral("tls"));
     ASSERT_FALSE(database.isEmpty());
     ASSERT_EQ(pg->runAsOwner(database, QStringLiteral("CREATE ROLE counter LOGIN PASSWORD 'Counter-Secret'")), QString());
