@@ -56,3 +56,10 @@ QString shopFileName(dao::server::ShopDatabase which);
 std::shared_ptr<dao::Database> openShopDatabase(Store store, const QString& folder,
                                                 const dao::server::Settings& settings,
                                                 dao::server::ShopDatabase which);
+
+// Makes the shop's data refuse every `event` ("INSERT", "UPDATE" or
+// "DELETE") on `table`, as a failing disk would, with a trigger of the
+// store's own kind: in the file `data` is connected to, or in the data schema
+// of `settings` on the server. `refuse` false takes the trigger away again.
+void refuseWrites(Store store, dao::Database& data, const dao::server::Settings& settings, const QString& table,
+                  const QString& event, bool refuse = true);

@@ -90,6 +90,12 @@ protected:
         return openShopDatabase(store(), folder.path(), server, which);
     }
 
+    // The test's data database refuses every `event` on `table` (see TestStores.h).
+    void refuseWrites(const QString& table, const QString& event, bool refuse = true)
+    {
+        ::refuseWrites(store(), *db, server, table, event, refuse);
+    }
+
     void exec(const QString& sql) { db->Execute(sql, dao::dbFailOnError); }
     void exec(const char* sql) { exec(QString::fromUtf8(sql)); }
 
