@@ -9,7 +9,6 @@
 #include "orders/frmOrderLst.h"
 #include "platform/dao/RecordsetModel.h"
 #include "tests/orders/OrdersTestSupport.h"
-#include "tests/support/PgCluster.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
@@ -268,17 +267,7 @@ TEST_P(Listings, AFailedOrderDeleteChangesNothing)
     exec("INSERT INTO tblInventory (LocationNum, ItemNum, OrderNum, AssignedToCustomer) VALUES (1, 1, 1002, -1)");
     exec("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem) VALUES (1, 11, 1002, 1)");
     // The header's delete fails, after the units and lines were done: a trigger in the store's own terms.
-    if (onServer()) {
-        ASSERT_EQ(PgCluster::instance()->runAsOwner(
-                      server.database,
-                      QStringLiteral("CREATE FUNCTION %1.refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                                     "RAISE EXCEPTION 'kept'; END $$; CREATE TRIGGER refuse BEFORE DELETE ON "
-                                     "%1.tblorderheader FOR EACH ROW EXECUTE FUNCTION %1.refuse()")
-                          .arg(server.dataSchema.toLower())),
-                  QString());
-    } else {
-        exec("CREATE TRIGGER refuse BEFORE DELETE ON tblOrderHeader BEGIN SELECT RAISE(ABORT, 'kept'); END");
-    }
+    refuseWrites(QStringLiteral("tblOrderHeader"), QStringLiteral("DELETE"));
     gbDeleteAuthority = true;
     auto w = openListing<frmOrderLst>();
     messages.queueAnswer(MsgAnswer::Yes);
