@@ -91,12 +91,8 @@ protected:
     {
         setSchemaCheck({});
         if (onServer()) {
-            const QString shop = templateShop(kDriverShop);
-            ASSERT_FALSE(shop.isEmpty());
-            const QString database =
-                PgCluster::instance()->createDatabase(QStringLiteral("driver"), QStringLiteral("TEMPLATE ") + shop);
-            ASSERT_FALSE(database.isEmpty()) << "the shop's database was not copied";
-            m_server = PgCluster::instance()->ownerSettings(database);
+            copyTemplateShop(kDriverShop, m_server);
+            if (HasFatalFailure()) { return; }
         } else {
             // Made once for all the test processes and copied: each case runs
             // the driver on a folder of its own.

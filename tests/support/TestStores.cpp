@@ -75,6 +75,15 @@ QString templateShop(const QString& name)
     return name;
 }
 
+void copyTemplateShop(const QString& name, dao::server::Settings& settings)
+{
+    const QString shop = templateShop(name);
+    ASSERT_FALSE(shop.isEmpty());
+    const QString database = PgCluster::instance()->createDatabase(name, QStringLiteral("TEMPLATE ") + shop);
+    ASSERT_FALSE(database.isEmpty()) << "the shop's database was not copied";
+    settings = PgCluster::instance()->ownerSettings(database);
+}
+
 QString shopFileName(dao::server::ShopDatabase which)
 {
     switch (which) {

@@ -46,6 +46,12 @@ QString addTemplateShop(const QString& name, const QString& password);
 // failed saying why, when the server does not hold it.
 QString templateShop(const QString& name);
 
+// A new database of the program's server copied from the template shop
+// `name` (or another database added with PgCluster::addBuiltDatabase): the
+// settings by which its owner reaches it. A fatal failure of the test when it
+// cannot be made.
+void copyTemplateShop(const QString& name, dao::server::Settings& settings);
+
 // The name a database of the shop has as a file of a data folder.
 QString shopFileName(dao::server::ShopDatabase which);
 
