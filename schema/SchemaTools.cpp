@@ -109,16 +109,13 @@ private:
 };
 
 // The version table of the system database; made with its two Integer fields
-// when missing. SQLite finds the table under any letter case, as the engine's
-// own lookup of names does.
+// when missing. It is found under any letter case, as the engine's own lookup
+// of names does. Looked for before it is read: this runs inside the step's
+// transaction, which on the shop's server a statement that fails ends.
 std::shared_ptr<dao::Recordset> openVersionTable(dao::Database& system)
 {
     const QString sql = QStringLiteral("SELECT * FROM [DBVersion]");
-    try {
-        return system.OpenRecordset(sql, dao::dbOpenDynaset);
-    } catch (const AppError& error) {
-        if (error.number() != dao::Err::NoSuchObject || system.objectName(kVersionTable)) { throw; }
-    }
+    if (system.objectName(kVersionTable)) { return system.OpenRecordset(sql, dao::dbOpenDynaset); }
     dao::TableDef table = system.CreateTableDef(kVersionTable);
     table.Fields().Append(table.CreateField(QStringLiteral("RecordNum"), dao::dbInteger));
     table.Fields().Append(table.CreateField(kVersionField, dao::dbInteger));

@@ -2,8 +2,8 @@
 // fills its bank, expense-account and class lists from it, the installer and
 // sales-rep windows list the vendors of their vendor type in "QB Link", and
 // "Request Access to QuickBooks" opens and closes a session on it. Each runs
-// on a real store folder and a real book, and only where the location posts
-// to the accounting package.
+// on a real store (a data folder, and a shop on its server) and a real book,
+// and only where the location posts to the accounting package.
 
 #include "accounting/AccountingWindows.h"
 #include "core/Globals.h"
@@ -39,7 +39,7 @@ namespace {
 
 const QString System = QStringLiteral("System.MDB");
 
-class AccountingWindows : public ::testing::Test {
+class AccountingWindows : public ::testing::TestWithParam<Store> {
 protected:
     void SetUp() override
     {
@@ -108,12 +108,14 @@ protected:
         return out;
     }
 
-    StoreFolder store;
+    StoreFolder store{GetParam()};
     ScopedScriptedMessages messages;
     QStringList statusTexts;
 };
 
-TEST_F(AccountingWindows, OrganizationInformationListsTheBooksAccountsAndHidesTheClassesItDoesNotKeep)
+INSTANTIATE_TEST_SUITE_P(, AccountingWindows, everyStore(), storeName);
+
+TEST_P(AccountingWindows, OrganizationInformationListsTheBooksAccountsAndHidesTheClassesItDoesNotKeep)
 {
     openStore(1, shop().path());
     OrgInfo w;
@@ -161,7 +163,7 @@ TEST_F(AccountingWindows, OrganizationInformationListsTheBooksAccountsAndHidesTh
     EXPECT_EQ(list(again, "BankAccount")->Rows(), 2);
 }
 
-TEST_F(AccountingWindows, OrganizationInformationWithoutTheBookOrWithoutTheLink)
+TEST_P(AccountingWindows, OrganizationInformationWithoutTheBookOrWithoutTheLink)
 {
     struct Case {
         const char* what;
@@ -198,7 +200,7 @@ TEST_F(AccountingWindows, OrganizationInformationWithoutTheBookOrWithoutTheLink)
     }
 }
 
-TEST_F(AccountingWindows, QBLinkListsTheVendorsOfThePayeesTypeFromTheBook)
+TEST_P(AccountingWindows, QBLinkListsTheVendorsOfThePayeesTypeFromTheBook)
 {
     openStore(1, shop().path());
     auto* installer = qobject_cast<frmInstallerAdd*>(windowOpeners().openNew(
@@ -225,7 +227,7 @@ TEST_F(AccountingWindows, QBLinkListsTheVendorsOfThePayeesTypeFromTheBook)
     EXPECT_EQ(shown(*rep->payee.cboQBListID, 1), QStringList{QStringLiteral("Carla Reps LLC")});
 }
 
-TEST_F(AccountingWindows, QBLinkKeepsTheStoredLinkWhereTheLocationPostsToNoPackage)
+TEST_P(AccountingWindows, QBLinkKeepsTheStoredLinkWhereTheLocationPostsToNoPackage)
 {
     openStore(0, shop().path());
     GridCombo chooser;
@@ -236,7 +238,7 @@ TEST_F(AccountingWindows, QBLinkKeepsTheStoredLinkWhereTheLocationPostsToNoPacka
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(AccountingWindows, RequestAccessOpensAndClosesASessionOnTheBookTheDialogShows)
+TEST_P(AccountingWindows, RequestAccessOpensAndClosesASessionOnTheBookTheDialogShows)
 {
     // The program has no book yet: Set Preferences is where it is chosen.
     openStore(1, QString());
@@ -279,7 +281,7 @@ TEST_F(AccountingWindows, RequestAccessOpensAndClosesASessionOnTheBookTheDialogS
 // hand (under xvfb-run -a for the desktop's own look):
 //   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/accounting/test_accounting
 //     --gtest_also_run_disabled_tests --gtest_filter='*Screenshots*'
-TEST_F(AccountingWindows, DISABLED_Screenshots)
+TEST_P(AccountingWindows, DISABLED_Screenshots)
 {
     const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
     ASSERT_FALSE(out.isEmpty());

@@ -7,7 +7,6 @@
 #include "accounting/PostingJournal.h"
 #include "payouts/PayoutKind.h"
 #include "tests/accounting/AccountingFixture.h"
-#include "tests/support/PgCluster.h"
 
 #include <QtCore/QJsonArray>
 
@@ -76,21 +75,7 @@ protected:
     // row, as a failing disk would: a trigger of the store's own kind.
     void refuseBatchDeletes(bool refuse)
     {
-        if (store() == Store::File) {
-            data->Execute(refuse ? QStringLiteral("CREATE TRIGGER keepBatches BEFORE DELETE ON tblQBPostBatches BEGIN "
-                                                  "SELECT RAISE(ABORT, 'kept'); END")
-                                 : QStringLiteral("DROP TRIGGER keepBatches"));
-            return;
-        }
-        const QString schema = server.dataSchema.toLower();
-        ASSERT_EQ(PgCluster::instance()->runAsOwner(
-                      server.database,
-                      refuse ? QStringLiteral("CREATE FUNCTION %1.keep_batches() RETURNS trigger LANGUAGE plpgsql AS"
-                                              " $$BEGIN RAISE EXCEPTION 'kept'; END$$;"
-                                              " CREATE TRIGGER keep_batches BEFORE DELETE ON %1.tblqbpostbatches"
-                                              " FOR EACH ROW EXECUTE FUNCTION %1.keep_batches()").arg(schema)
-                             : QStringLiteral("DROP TRIGGER keep_batches ON %1.tblqbpostbatches").arg(schema)),
-                  QString());
+        refuseWrites(store(), *data, server, QStringLiteral("tblQBPostBatches"), QStringLiteral("DELETE"), refuse);
     }
 
     PayoutBatchResult post(const payouts::PayoutKind& kind, const CheckAccounts& accts)

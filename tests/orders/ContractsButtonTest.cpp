@@ -1,27 +1,32 @@
 // "View/Scan Contracts" of the order window: the saved order's pages open in
 // a viewer of the document imaging library, on the store's contracts
-// database; an order not saved yet opens nothing.
+// database (a data folder's file or the shop's server's schema); an order not
+// saved yet opens nothing.
 
 #include "core/clsData.h"
 #include "imaging/Pagelift.h"
 #include "imaging/TiffCodec.h"
 #include "imaging/frmTiffView.h"
 #include "platform/dao/Field.h"
-#include "tests/core/DataFolder.h"
 #include "tests/orders/OrderWindowFixture.h"
+#include "tests/shell/StoreFolder.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 
 namespace {
 
-class ContractsButton : public OrderWindowFixture {
+class ContractsButton : public OnEveryStore<OrderWindowFixture> {
 protected:
     void SetUp() override
     {
         OrderWindowFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         imaging::registerClasses();
-        openGlobalData(store.path());
+        shop.emplace(store());
+        if (HasFatalFailure()) { return; }
+        shop->open();
+        if (HasFailure()) { return; }
         gclsData->setLocationNum(2);
         contracts = gclsData->dbContracts();
         contracts->Execute(QStringLiteral("DROP TABLE tblContracts"), dao::dbFailOnError);
@@ -36,6 +41,7 @@ protected:
         }
         contracts.reset();
         OrderWindowFixture::TearDown();
+        shop.reset();
     }
 
     static QList<frmTiffView*> viewers()
@@ -47,13 +53,16 @@ protected:
         return out;
     }
 
-    DataFolder store;
+    // The shop whose global data object the window takes its contracts from.
+    std::optional<StoreFolder> shop;
     std::shared_ptr<dao::Database> contracts;
 };
 
 } // namespace
 
-TEST_F(ContractsButton, ASavedOrdersPagesOpenInAViewerOfTheirOwn)
+INSTANTIATE_TEST_SUITE_P(, ContractsButton, everyStore(), storeName);
+
+TEST_P(ContractsButton, ASavedOrdersPagesOpenInAViewerOfTheirOwn)
 {
     QImage page(40, 30, QImage::Format_Mono);
     page.fill(0);
@@ -95,7 +104,7 @@ TEST_F(ContractsButton, ASavedOrdersPagesOpenInAViewerOfTheirOwn)
     EXPECT_EQ(viewers().size(), 2);
 }
 
-TEST_F(ContractsButton, AContractsDatabaseWithoutItsPageTableSaysSoInTheErrorBox)
+TEST_P(ContractsButton, AContractsDatabaseWithoutItsPageTableSaysSoInTheErrorBox)
 {
     contracts->Execute(QStringLiteral("DROP TABLE tblContracts"), dao::dbFailOnError);
     frmOrderNew* w = openStored(2, 700);

@@ -24,11 +24,12 @@
 
 namespace {
 
-class CustomerWindow : public OrdersFixture {
+class CustomerWindow : public OnEveryStore<OrdersFixture> {
 protected:
     void SetUp() override
     {
         OrdersFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         exec("INSERT INTO tlkpState (StateCode, Name) VALUES ('NY', 'New York'), ('NJ', 'New Jersey')");
         exec("INSERT INTO tlkpCounty (CountyID, CountyDesc, StateCode) VALUES (1, 'Kings', 'NY'), (2, 'Albany', 'NY'), "
              "(3, 'Essex', 'NJ'), (4, 'Nowhere', '')");
@@ -85,7 +86,9 @@ protected:
     }
 };
 
-TEST_F(CustomerWindow, ANewCustomerStartsWithTheDefaults)
+INSTANTIATE_TEST_SUITE_P(, CustomerWindow, everyStore(), storeName);
+
+TEST_P(CustomerWindow, ANewCustomerStartsWithTheDefaults)
 {
     auto w = open(2, -1, 0);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Enter New Customers"));
@@ -107,7 +110,7 @@ TEST_F(CustomerWindow, ANewCustomerStartsWithTheDefaults)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(CustomerWindow, SaveDrawsTheNumberAndInsertsTheRow)
+TEST_P(CustomerWindow, SaveDrawsTheNumberAndInsertsTheRow)
 {
     auto w = open(2, -1, 0);
     w->txtLastName->setText(QStringLiteral("Newman"));
@@ -137,7 +140,7 @@ TEST_F(CustomerWindow, SaveDrawsTheNumberAndInsertsTheRow)
     EXPECT_EQ(scalar("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'CustNum'").toInt(), 101);
 }
 
-TEST_F(CustomerWindow, EditingShowsTheStoredCustomerAndItsOrders)
+TEST_P(CustomerWindow, EditingShowsTheStoredCustomerAndItsOrders)
 {
     auto w = open(1, 50, 1);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit CustNum: 50"));
@@ -165,7 +168,7 @@ TEST_F(CustomerWindow, EditingShowsTheStoredCustomerAndItsOrders)
 // The window opens at the size its tabs ask for: within the working area of a
 // main window on a 1024 x 768 screen (its menu, tool and status bars and the
 // child window's title bar taken off), at the program's font.
-TEST_F(CustomerWindow, OpensWithinTheMainWindowOfA1024By768Screen)
+TEST_P(CustomerWindow, OpensWithinTheMainWindowOfA1024By768Screen)
 {
     auto w = open(1, 50, 1);
     for (int tab = 0; tab < w->vsTab->count(); ++tab) {
@@ -176,7 +179,7 @@ TEST_F(CustomerWindow, OpensWithinTheMainWindowOfA1024By768Screen)
     }
 }
 
-TEST_F(CustomerWindow, ClosingAChangedCustomerAsksFirst)
+TEST_P(CustomerWindow, ClosingAChangedCustomerAsksFirst)
 {
     auto w = open(1, 50, 1);
     w->txtCity->setText(QStringLiteral("Hoboken"));
@@ -189,7 +192,7 @@ TEST_F(CustomerWindow, ClosingAChangedCustomerAsksFirst)
     EXPECT_EQ(customer(50, "City"), QVariant(QStringLiteral("Hoboken")));
 }
 
-TEST_F(CustomerWindow, BillToZipLookups)
+TEST_P(CustomerWindow, BillToZipLookups)
 {
     auto w = open(2, -1, 0);
     // Leaving the zip box empty (the person goes on to the city) asks nothing.
@@ -237,7 +240,7 @@ TEST_F(CustomerWindow, BillToZipLookups)
     EXPECT_EQ(w->txtZip->text(), QStringLiteral("12-3.45"));
 }
 
-TEST_F(CustomerWindow, ZipTextIsOnlyAValue)
+TEST_P(CustomerWindow, ZipTextIsOnlyAValue)
 {
     // Leaving the zip box in add mode looks up a pasted apostrophe as text.
     auto w = open(2, -1, 0);
@@ -254,7 +257,7 @@ TEST_F(CustomerWindow, ZipTextIsOnlyAValue)
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
-TEST_F(CustomerWindow, ShipToZipAndSameAsBillTo)
+TEST_P(CustomerWindow, ShipToZipAndSameAsBillTo)
 {
     auto w = std::make_unique<frmCustomerAdd>();
     w->setDataDatabase(db);
@@ -298,7 +301,7 @@ TEST_F(CustomerWindow, ShipToZipAndSameAsBillTo)
     EXPECT_EQ(w->txtShipZipCode->text(), QStringLiteral("07102"));
 }
 
-TEST_F(CustomerWindow, TypingAStateRefillsTheCounties)
+TEST_P(CustomerWindow, TypingAStateRefillsTheCounties)
 {
     auto w = open(2, -1, 0);
     w->cboState->lineEdit()->clear();
@@ -315,7 +318,7 @@ TEST_F(CustomerWindow, TypingAStateRefillsTheCounties)
     EXPECT_EQ(counties(w->cboCounty), QStringList{QStringLiteral("Nowhere")});
 }
 
-TEST_F(CustomerWindow, PhoneBoxesAreNormalisedWhenLeft)
+TEST_P(CustomerWindow, PhoneBoxesAreNormalisedWhenLeft)
 {
     auto w = open(2, -1, 0);
     QTest::keyClicks(w->txtHomePhone, QStringLiteral("555-1234 ext. 9!"));
@@ -339,7 +342,7 @@ TEST_F(CustomerWindow, PhoneBoxesAreNormalisedWhenLeft)
     EXPECT_EQ(w->txtAltPhone->text(), QStringLiteral("(212) 555-0000"));
 }
 
-TEST_F(CustomerWindow, NewOrderNeedsASavedCustomerAndPassesItsData)
+TEST_P(CustomerWindow, NewOrderNeedsASavedCustomerAndPassesItsData)
 {
     auto w = open(2, -1, 0);
     w->cmdOrderNew->click();
@@ -374,7 +377,7 @@ TEST_F(CustomerWindow, NewOrderNeedsASavedCustomerAndPassesItsData)
     EXPECT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
 }
 
-TEST_F(CustomerWindow, EditOrderOpensTheSelectedOrder)
+TEST_P(CustomerWindow, EditOrderOpensTheSelectedOrder)
 {
     auto w = open(1, 50, 1);
     w->gridTable->setCurrentIndex(w->ordersModel()->index(1, 0));
@@ -394,7 +397,7 @@ TEST_F(CustomerWindow, EditOrderOpensTheSelectedOrder)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(CustomerWindow, DeleteOrderReleasesUnitsWhereTheyStand)
+TEST_P(CustomerWindow, DeleteOrderReleasesUnitsWhereTheyStand)
 {
     exec("INSERT INTO tblInventory (LocationNum, ItemNum, OrderNum, AssignedToCustomer, CheckedOutToInstaller, "
          "DateAssigned) VALUES (1, 1, 700, -1, -1, '2024-05-02'), (2, 1, 700, -1, -1, '2024-05-02')");
@@ -413,17 +416,16 @@ TEST_F(CustomerWindow, DeleteOrderReleasesUnitsWhereTheyStand)
     EXPECT_EQ(messages.last().text, QStringLiteral("Do you want to DELETE this Order?"));
     EXPECT_EQ(messages.last().buttons, 276);
     EXPECT_EQ(scalar("SELECT count(*) FROM tblOrderHeader WHERE OrderNum = 700").toInt(), 0);
-    EXPECT_EQ(scalar("SELECT group_concat(OrderNum) FROM tblOrderDetail").toString(), QStringLiteral("701"));
-    EXPECT_EQ(scalar("SELECT group_concat(LocationNum || ':' || OrderNum || ':' || AssignedToCustomer || ':' || "
-                     "CheckedOutToInstaller || ':' || ifnull(DateAssigned, 'null'), ' ') "
-                     "FROM (SELECT * FROM tblInventory ORDER BY LocationNum)")
-                  .toString(),
-              QStringLiteral("1:0:0:0:null 2:700:-1:-1:2024-05-02"));
+    EXPECT_EQ(rowsAs("SELECT OrderNum FROM tblOrderDetail", "%1"), QStringLiteral("701"));
+    EXPECT_EQ(rowsAs("SELECT LocationNum, OrderNum, AssignedToCustomer, CheckedOutToInstaller, DateAssigned "
+                     "FROM tblInventory ORDER BY LocationNum",
+                     "%1:%2:%3:%4:%5"),
+              QStringLiteral("1:0:0:0:- 2:700:-1:-1:2024-05-02"));
     EXPECT_EQ(w->ordersModel()->rowCount(), 1);
     EXPECT_EQ(w->orders()->Fields(QStringLiteral("OrderNum")).Value().toInt(), 701);
 }
 
-TEST_F(CustomerWindow, ActivationAfterNewOrderReadsTheOrdersAgain)
+TEST_P(CustomerWindow, ActivationAfterNewOrderReadsTheOrdersAgain)
 {
     auto w = open(1, 50, 1);
     w->show();
@@ -447,7 +449,7 @@ TEST_F(CustomerWindow, ActivationAfterNewOrderReadsTheOrdersAgain)
 
 // Tab goes through the boxes as they stand in the window, the Bill To
 // address included, and on out of the multi-line boxes.
-TEST_F(CustomerWindow, TabFollowsTheLayoutThroughTheBillToAddress)
+TEST_P(CustomerWindow, TabFollowsTheLayoutThroughTheBillToAddress)
 {
     auto w = open(1, 50, 1);
     w->show();
@@ -481,7 +483,7 @@ TEST_F(CustomerWindow, TabFollowsTheLayoutThroughTheBillToAddress)
 }
 
 // Every box says which it is to a screen reader: by its label, or by its field.
-TEST_F(CustomerWindow, EveryBoxHasAName)
+TEST_P(CustomerWindow, EveryBoxHasAName)
 {
     auto w = open(1, 50, 1);
     w->show();
@@ -507,7 +509,7 @@ TEST_F(CustomerWindow, EveryBoxHasAName)
 }
 
 // The boxes take what their fields hold, read from the table.
-TEST_F(CustomerWindow, BoxesTakeAtMostTheirFieldsSize)
+TEST_P(CustomerWindow, BoxesTakeAtMostTheirFieldsSize)
 {
     auto w = open(2, -1, 0);
     auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM tblCustomers WHERE 0 = 1"), dao::dbOpenSnapshot);
@@ -530,7 +532,7 @@ TEST_F(CustomerWindow, BoxesTakeAtMostTheirFieldsSize)
 }
 
 // A look-up combo shows the description of its value, and nothing for 0 or Null.
-TEST_F(CustomerWindow, LookupCombosShowDescriptions)
+TEST_P(CustomerWindow, LookupCombosShowDescriptions)
 {
     exec("UPDATE tblCustomers SET TypeofDwellingID = 2, AdTrackerID = 0, DepartmentID = 1 WHERE CustNum = 50");
     auto w = open(1, 50, 1);
@@ -561,7 +563,7 @@ TEST_F(CustomerWindow, LookupCombosShowDescriptions)
 
 // The time and date boxes say so when they are left holding what they cannot
 // store, and the save names the field.
-TEST_F(CustomerWindow, TimeAndDateBoxesRefuseWhatTheyCannotHold)
+TEST_P(CustomerWindow, TimeAndDateBoxesRefuseWhatTheyCannotHold)
 {
     auto w = open(2, -1, 0);
     w->txtLastName->setText(QStringLiteral("Newman"));
@@ -605,7 +607,7 @@ TEST_F(CustomerWindow, TimeAndDateBoxesRefuseWhatTheyCannotHold)
 
 // Buttons that open the order window wait for it, as the menu items do; Print
 // has nothing to print yet.
-TEST_F(CustomerWindow, OrderButtonsWaitForTheOrderWindow)
+TEST_P(CustomerWindow, OrderButtonsWaitForTheOrderWindow)
 {
     auto w = open(1, 50, 1);
     EXPECT_FALSE(w->cmdPrint->isEnabled());

@@ -10,6 +10,7 @@
 #include "core/controls/NumericEdit.h"
 #include "orders/frmEquipmentAdd.h"
 #include "orders/rules/EquipmentNumberCheck.h"
+#include "platform/dao/TableDef.h"
 #include "tests/orders/OrderWindowFixture.h"
 
 #include <QtCore/QCoreApplication>
@@ -28,11 +29,12 @@
 
 namespace {
 
-class EquipmentLine : public OrderWindowFixture {
+class EquipmentLine : public OnEveryStore<OrderWindowFixture> {
 protected:
     void SetUp() override
     {
         OrderWindowFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         createCatalogueTables(*db, {QStringLiteral("tblPromotion"), QStringLiteral("tblPromotionDetail"),
                                     QStringLiteral("tlkpProductTypeCode"), QStringLiteral("tlkpModel"),
                                     QStringLiteral("tlkpScreenTranslation")});
@@ -144,7 +146,9 @@ protected:
     }
 };
 
-TEST_F(EquipmentLine, NumberChecksDecideWhatTheLineMayTake)
+INSTANTIATE_TEST_SUITE_P(, EquipmentLine, everyStore(), storeName);
+
+TEST_P(EquipmentLine, NumberChecksDecideWhatTheLineMayTake)
 {
     using Outcome = orders::NumberCheck::Outcome;
     using orders::LineNumberBox;
@@ -194,7 +198,7 @@ TEST_F(EquipmentLine, NumberChecksDecideWhatTheLineMayTake)
     EXPECT_EQ(orders::modeAfter(own, orders::AssignmentMode::ReplaceSaved), orders::AssignmentMode::Nothing);
 }
 
-TEST_F(EquipmentLine, NewOrderTakesFourReceiversWithTheirUnits)
+TEST_P(EquipmentLine, NewOrderTakesFourReceiversWithTheirUnits)
 {
     // The order and its customer, saved through the order window.
     frmOrderNew* order = openNew();
@@ -275,13 +279,18 @@ TEST_F(EquipmentLine, NewOrderTakesFourReceiversWithTheirUnits)
     EXPECT_EQ(edited->windowTitle(), QStringLiteral("Edit OrderLineItems: 3"));
     EXPECT_EQ(edited->txtCardNumber->text(), QStringLiteral("C-3"));
     // The windows read an order's header and lines by location and order
-    // number: the folder has the indexes for it now.
-    EXPECT_EQ(column("SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = 'qz_listing_' & tbl_name & '_LocationNum_OrderNum' "
-                     "AND tbl_name IN ('tblOrderHeader', 'tblOrderDetail') ORDER BY tbl_name"),
-              (QStringList{QStringLiteral("tblOrderDetail"), QStringLiteral("tblOrderHeader")}));
+    // number: the store has the indexes for it now (named as the store folds
+    // the name of an index a statement made).
+    db->TableDefs().Refresh();
+    for (const QString table : {QStringLiteral("tblOrderHeader"), QStringLiteral("tblOrderDetail")}) {
+        QStringList indexes;
+        for (const dao::Index& index : db->TableDefs().Item(table).Indexes()) { indexes.append(index.Name().toLower()); }
+        EXPECT_TRUE(indexes.contains(QStringLiteral("qz_listing_%1_locationnum_ordernum").arg(table.toLower())))
+            << table.toStdString() << ": " << indexes.join(u' ').toStdString();
+    }
 }
 
-TEST_F(EquipmentLine, NewLineIsNumberedAfterTheOrdersLinesWithItsPromotionsFlags)
+TEST_P(EquipmentLine, NewLineIsNumberedAfterTheOrdersLinesWithItsPromotionsFlags)
 {
     exec("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem, ReceiverLineNumber) VALUES "
          "(1, 60, 700, 5, 3)");
@@ -319,7 +328,7 @@ TEST_F(EquipmentLine, NewLineIsNumberedAfterTheOrdersLinesWithItsPromotionsFlags
     EXPECT_EQ(pays(first), QStringLiteral("11000"));
 }
 
-TEST_F(EquipmentLine, RefusedNumbersAndMissingValuesSaveNothing)
+TEST_P(EquipmentLine, RefusedNumbersAndMissingValuesSaveNothing)
 {
     auto* w = openNewLine(1, 60, 700, 4);
     ASSERT_NE(w, nullptr);
@@ -389,7 +398,7 @@ TEST_F(EquipmentLine, RefusedNumbersAndMissingValuesSaveNothing)
 // One unit goes on one line: a serial or card number that another line of
 // the same order carries is refused when its box is left, whatever the unit's
 // state, and again by the save, in case another window put it there since.
-TEST_F(EquipmentLine, ANumberThatAnotherLineOfTheOrderCarriesIsRefused)
+TEST_P(EquipmentLine, ANumberThatAnotherLineOfTheOrderCarriesIsRefused)
 {
     using orders::LineNumberBox;
     struct Case {
@@ -450,7 +459,7 @@ TEST_F(EquipmentLine, ANumberThatAnotherLineOfTheOrderCarriesIsRefused)
 // A line saved with a unit's numbers but without Activated leaves the unit in
 // store, and the window says so and what to do; saved activated, the line
 // takes the unit and says nothing.
-TEST_F(EquipmentLine, ALineSavedWithoutActivationSaysItsUnitStaysInStock)
+TEST_P(EquipmentLine, ALineSavedWithoutActivationSaysItsUnitStaysInStock)
 {
     auto* w = openNewLine(1, 60, 700, 4);
     enterCard(w, QStringLiteral("C-5"));
@@ -481,7 +490,7 @@ TEST_F(EquipmentLine, ALineSavedWithoutActivationSaysItsUnitStaysInStock)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(EquipmentLine, StoredLineIsLockedAndItsUnitReplacedOrReleased)
+TEST_P(EquipmentLine, StoredLineIsLockedAndItsUnitReplacedOrReleased)
 {
     // Line 2 of order 700 at location 1: card C-B1, activated.
     auto* w = openStoredLine(1, 60, 700, 2);
@@ -557,9 +566,9 @@ TEST_F(EquipmentLine, StoredLineIsLockedAndItsUnitReplacedOrReleased)
     EXPECT_EQ(unit("C-2"), QStringLiteral("1:999:-1:0:today"));
 }
 
-TEST_F(EquipmentLine, SaveFailingAtTheUnitWritesNoLine)
+TEST_P(EquipmentLine, SaveFailingAtTheUnitWritesNoLine)
 {
-    exec("CREATE TRIGGER NoAssignments BEFORE UPDATE ON tblInventory BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    refuseWrites(QStringLiteral("tblInventory"), QStringLiteral("UPDATE"));
     auto* w = openNewLine(1, 60, 700, 4);
     const int before = lineCount(1, 700);
     enterCard(w, QStringLiteral("C-3"));
@@ -573,7 +582,7 @@ TEST_F(EquipmentLine, SaveFailingAtTheUnitWritesNoLine)
     // Still a new line with its edits; once the fault is gone it saves.
     EXPECT_EQ(w->PushedButton(), 0);
     EXPECT_EQ(w->txtSerialNumber->text(), QStringLiteral("S-3"));
-    exec("DROP TRIGGER NoAssignments");
+    refuseWrites(QStringLiteral("tblInventory"), QStringLiteral("UPDATE"), false);
     messages.clear();
     w->cmdNew_Click();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
@@ -582,9 +591,9 @@ TEST_F(EquipmentLine, SaveFailingAtTheUnitWritesNoLine)
     EXPECT_EQ(unit("C-3"), QStringLiteral("1:700:-1:0:today"));
 }
 
-TEST_F(EquipmentLine, TwoWorkstationsCannotBothTakeOneUnit)
+TEST_P(EquipmentLine, TwoWorkstationsCannotBothTakeOneUnit)
 {
-    const auto other = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
+    const auto other = openDatabase(dao::server::ShopDatabase::Data);
     auto* first = openNewLine(1, 60, 700, 4);
     auto* second = openNewLine(2, 50, 700, 4, other);
     // Both find the unit free.
@@ -605,7 +614,7 @@ TEST_F(EquipmentLine, TwoWorkstationsCannotBothTakeOneUnit)
     EXPECT_EQ(second->PushedButton(), 0);
 }
 
-TEST_F(EquipmentLine, ProviderCaptionsAndModelList)
+TEST_P(EquipmentLine, ProviderCaptionsAndModelList)
 {
     auto* plain = openNewLine(1, 60, 700, 4);
     EXPECT_EQ(plain->lblCardNumber->text(), QStringLiteral("Card Number:"));
@@ -641,7 +650,7 @@ TEST_F(EquipmentLine, ProviderCaptionsAndModelList)
 // QUENZAR_SCREENSHOTS. Run by hand under xvfb-run -a:
 //   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/orders/test_orders
 //     --gtest_also_run_disabled_tests --gtest_filter='EquipmentLine*Screenshots*'
-TEST_F(EquipmentLine, DISABLED_Screenshots)
+TEST_P(EquipmentLine, DISABLED_Screenshots)
 {
     const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
     ASSERT_FALSE(out.isEmpty());
@@ -691,7 +700,7 @@ TEST_F(EquipmentLine, DISABLED_Screenshots)
 // by the space bar, Alt+G to save, Close, and back to the order's lines.
 //   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/orders/test_orders
 //     --gtest_also_run_disabled_tests --gtest_filter='EquipmentLine*KeyboardWalk*'
-TEST_F(EquipmentLine, DISABLED_KeyboardWalk)
+TEST_P(EquipmentLine, DISABLED_KeyboardWalk)
 {
     const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
     ASSERT_FALSE(out.isEmpty());

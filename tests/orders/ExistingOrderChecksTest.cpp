@@ -237,6 +237,7 @@ protected:
     void SetUp() override
     {
         OrderRulesFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         exec("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem, ReceiverLineNumber, "
              "ProductTypeCode, ModelNumber, SerialNumber, CardNumber) VALUES "
              "(2, 7, 500, 1, 1, 'REC', '301', 'S1', 'C1'), "
@@ -250,7 +251,9 @@ protected:
     }
 };
 
-TEST_F(OrderLineQueriesOnTables, ReceiversAndEquipmentNumbersOfOneOrder)
+INSTANTIATE_TEST_SUITE_P(, OrderLineQueriesOnTables, everyStore(), storeName);
+
+TEST_P(OrderLineQueriesOnTables, ReceiversAndEquipmentNumbersOfOneOrder)
 {
     struct Case {
         long location;
@@ -276,7 +279,7 @@ TEST_F(OrderLineQueriesOnTables, ReceiversAndEquipmentNumbersOfOneOrder)
     }
 }
 
-TEST_F(OrderLineQueriesOnTables, IncomeInIsWrittenIntoTheStoredOrderForItsReceivers)
+TEST_P(OrderLineQueriesOnTables, IncomeInIsWrittenIntoTheStoredOrderForItsReceivers)
 {
     exec("INSERT INTO tblPromotion (PromoID, IncomeInstallationPrimary, IncomeInstallationSecondary) VALUES "
          "(10, 50, 40)");

@@ -27,11 +27,12 @@
 
 namespace {
 
-class InstallationListing : public OrdersFixture {
+class InstallationListing : public OnEveryStore<OrdersFixture> {
 protected:
     void SetUp() override
     {
         OrdersFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         createCatalogueTables(*db, {QStringLiteral("tlkpProgrammingProviders"), QStringLiteral("tlkpInstallTime")});
         exec("INSERT INTO tlkpProgrammingProviders (ProgrammingProviderID, ProgrammingProviderDescription) VALUES "
              "(1, 'Skyward')");
@@ -93,7 +94,9 @@ protected:
     }
 };
 
-TEST_F(InstallationListing, OpensOnEveryActiveOrderOfEveryLocation)
+INSTANTIATE_TEST_SUITE_P(, InstallationListing, everyStore(), storeName);
+
+TEST_P(InstallationListing, OpensOnEveryActiveOrderOfEveryLocation)
 {
     auto w = openListing();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Installer Listing"));
@@ -137,7 +140,7 @@ TEST_F(InstallationListing, OpensOnEveryActiveOrderOfEveryLocation)
     EXPECT_EQ(windowOpeners().show(QStringLiteral("frmInstallationLst")), shown);
 }
 
-TEST_F(InstallationListing, DayWeekAndMonthWithOpenAndClosedAtMonthAndYearEnds)
+TEST_P(InstallationListing, DayWeekAndMonthWithOpenAndClosedAtMonthAndYearEnds)
 {
     struct Case {
         const char* filterBy;
@@ -175,7 +178,7 @@ TEST_F(InstallationListing, DayWeekAndMonthWithOpenAndClosedAtMonthAndYearEnds)
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(InstallationListing, FilterByChangesNothingUntilADateIsPickedAndAllListsEveryActiveOrder)
+TEST_P(InstallationListing, FilterByChangesNothingUntilADateIsPickedAndAllListsEveryActiveOrder)
 {
     auto w = openListing();
     choose(w->cboFilterBy(), "Day");
@@ -200,7 +203,7 @@ TEST_F(InstallationListing, FilterByChangesNothingUntilADateIsPickedAndAllListsE
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
-TEST_F(InstallationListing, EditOpensTheOrderOfTheRowInTheOrderWindow)
+TEST_P(InstallationListing, EditOpensTheOrderOfTheRowInTheOrderWindow)
 {
     auto w = openListing();
     choose(w->cboFilterBy(), "Day");
@@ -232,7 +235,7 @@ TEST_F(InstallationListing, EditOpensTheOrderOfTheRowInTheOrderWindow)
 // ships, and prints it straight on the program's printer: the pages read
 // back from the PDF hold the listed orders under their day, with the counts.
 // Without the file Print ends in its error box and prints nothing.
-TEST_F(InstallationListing, PrintPrintsTheListedRowsOnTheInstallationListingReport)
+TEST_P(InstallationListing, PrintPrintsTheListedRowsOnTheInstallationListingReport)
 {
     gclsData->setDBPath(folder.path());
     exec("UPDATE tblOrderHeader SET FirstName = 'Pat', City = 'Albany', StateCode = 'NY'");
@@ -296,7 +299,7 @@ TEST_F(InstallationListing, PrintPrintsTheListedRowsOnTheInstallationListingRepo
 // hand under xvfb-run -a:
 //   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/orders/test_orders
 //     --gtest_also_run_disabled_tests --gtest_filter='*InstallationListing*Screenshots*'
-TEST_F(InstallationListing, DISABLED_Screenshots)
+TEST_P(InstallationListing, DISABLED_Screenshots)
 {
     const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
     ASSERT_FALSE(out.isEmpty());

@@ -17,6 +17,7 @@ protected:
     void SetUp() override
     {
         OrderRulesFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         exec("INSERT INTO tlkpState (StateCode, Name) VALUES ('NY', 'New York'), ('NJ', 'New Jersey')");
         // Albany and Troy, about 6 miles apart; New York City and Newark, about 9
         // miles apart and far from the other two.
@@ -47,7 +48,9 @@ protected:
     }
 };
 
-TEST_F(InstallerChoice, RadiusOffersEveryInstallerInTheBoxAroundTheBillToZipCode)
+INSTANTIATE_TEST_SUITE_P(, InstallerChoice, everyStore(), storeName);
+
+TEST_P(InstallerChoice, RadiusOffersEveryInstallerInTheBoxAroundTheBillToZipCode)
 {
     struct Case {
         QVariant radius;
@@ -76,7 +79,7 @@ TEST_F(InstallerChoice, RadiusOffersEveryInstallerInTheBoxAroundTheBillToZipCode
     }
 }
 
-TEST_F(InstallerChoice, SettingIsReadFromTheLocationsDefaultsRow)
+TEST_P(InstallerChoice, SettingIsReadFromTheLocationsDefaultsRow)
 {
     execSystem("INSERT INTO Defaults (DefaultModule, FilterInstallersBy, ZipCodeRadius) VALUES "
                "(2, 'ZipCode Radius', 10), (3, NULL, NULL)");
@@ -94,7 +97,7 @@ TEST_F(InstallerChoice, SettingIsReadFromTheLocationsDefaultsRow)
     EXPECT_EQ(offered(std::nullopt, "New York", "12207"), QStringList{QStringLiteral("<keep>")});
 }
 
-TEST_F(InstallerChoice, ActiveInstallersByStateServedZipCodeOrAll)
+TEST_P(InstallerChoice, ActiveInstallersByStateServedZipCodeOrAll)
 {
     struct Case {
         const char* filterBy;
@@ -121,7 +124,7 @@ TEST_F(InstallerChoice, ActiveInstallersByStateServedZipCodeOrAll)
     }
 }
 
-TEST_F(InstallerChoice, CapacityWarnsAboveTheDailyAllowanceOnly)
+TEST_P(InstallerChoice, CapacityWarnsAboveTheDailyAllowanceOnly)
 {
     // Installer 1 allows 2 a day; installer 4 has no allowance. Orders of every
     // location and status count.
@@ -167,6 +170,7 @@ protected:
     void SetUp() override
     {
         OrderRulesFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         exec("INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum, OrderStatusID, InitialInstallationDate) "
              "VALUES "
              "(2, 1, 1, 10, '2003-12-27'), (2, 1, 2, 10, '2003-12-28'), (2, 1, 3, 10, '2003-12-31'), "
@@ -177,7 +181,9 @@ protected:
     }
 };
 
-TEST_F(InstallationWindowDays, DayWeekAndMonthWindowsAtMonthAndYearEnds)
+INSTANTIATE_TEST_SUITE_P(, InstallationWindowDays, everyStore(), storeName);
+
+TEST_P(InstallationWindowDays, DayWeekAndMonthWindowsAtMonthAndYearEnds)
 {
     struct Case {
         const char* filterBy;

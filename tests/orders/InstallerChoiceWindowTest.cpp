@@ -21,12 +21,13 @@
 
 namespace {
 
-class InstallerChoiceWindow : public OrdersFixture {
+class InstallerChoiceWindow : public OnEveryStore<OrdersFixture> {
 protected:
     void SetUp() override
     {
         OrdersFixture::SetUp();
-        system = dao::Database::open(folder.file(QStringLiteral("System.MDB")), false, true);
+        if (HasFatalFailure()) { return; }
+        system = openDatabase(dao::server::ShopDatabase::System);
         createSystemCatalogueTables(*system, {QStringLiteral("Defaults")});
         windowOpeners().registerOpener(orders::kOrderWindow, [this] {
             auto* w = new frmOrderNew;
@@ -104,7 +105,9 @@ protected:
     std::shared_ptr<dao::Database> system;
 };
 
-TEST_F(InstallerChoiceWindow, EnterInTheBillToZipOffersTheInstallersOfTheLocationsSetting)
+INSTANTIATE_TEST_SUITE_P(, InstallerChoiceWindow, everyStore(), storeName);
+
+TEST_P(InstallerChoiceWindow, EnterInTheBillToZipOffersTheInstallersOfTheLocationsSetting)
 {
     struct Case {
         const char* filterBy;
@@ -143,7 +146,7 @@ TEST_F(InstallerChoiceWindow, EnterInTheBillToZipOffersTheInstallersOfTheLocatio
     EXPECT_EQ(texts(), asked);
 }
 
-TEST_F(InstallerChoiceWindow, ZipLookupsFillTheAddressAndKeepWhatTheyCannotFind)
+TEST_P(InstallerChoiceWindow, ZipLookupsFillTheAddressAndKeepWhatTheyCannotFind)
 {
     setFilter(QStringLiteral("State"), 0);
     frmOrderNew* w = openNew();
@@ -182,7 +185,7 @@ TEST_F(InstallerChoiceWindow, ZipLookupsFillTheAddressAndKeepWhatTheyCannotFind)
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Invalid ZipCode")});
 }
 
-TEST_F(InstallerChoiceWindow, ChoosingAnInstallerOrADayWarnsOnlyAboveTheDailyAllowance)
+TEST_P(InstallerChoiceWindow, ChoosingAnInstallerOrADayWarnsOnlyAboveTheDailyAllowance)
 {
     // Alpha takes 2 a day; every location and status counts.
     exec("INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum, InstallerID, InitialInstallationDate, "
@@ -232,7 +235,7 @@ TEST_F(InstallerChoiceWindow, ChoosingAnInstallerOrADayWarnsOnlyAboveTheDailyAll
 // hand under xvfb-run -a:
 //   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/orders/test_orders
 //     --gtest_also_run_disabled_tests --gtest_filter='*InstallerChoiceWindow*Screenshots*'
-TEST_F(InstallerChoiceWindow, DISABLED_Screenshots)
+TEST_P(InstallerChoiceWindow, DISABLED_Screenshots)
 {
     const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
     ASSERT_FALSE(out.isEmpty());

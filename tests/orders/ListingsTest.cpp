@@ -266,8 +266,8 @@ TEST_P(Listings, AFailedOrderDeleteChangesNothing)
 {
     exec("INSERT INTO tblInventory (LocationNum, ItemNum, OrderNum, AssignedToCustomer) VALUES (1, 1, 1002, -1)");
     exec("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem) VALUES (1, 11, 1002, 1)");
-    // The header's delete fails, after the units and lines were done.
-    refuseDeletes("tblOrderHeader");
+    // The header's delete fails, after the units and lines were done: a trigger in the store's own terms.
+    refuseWrites(QStringLiteral("tblOrderHeader"), QStringLiteral("DELETE"));
     gbDeleteAuthority = true;
     auto w = openListing<frmOrderLst>();
     messages.queueAnswer(MsgAnswer::Yes);

@@ -1,6 +1,9 @@
 #pragma once
 // A data database and a system database with the tables the order window's
-// rules read and write, and small helpers to fill and read them.
+// rules read and write, on the store of the test's parameter (files of the
+// test's folder, or a schema set of its own on the test server), and small
+// helpers to fill and read them. Its suites are TEST_P, instantiated with
+// everyStore() and named with storeName.
 
 #include "orders/rules/RulePrompt.h"
 #include "platform/dao/DaoConstants.h"
@@ -9,6 +12,7 @@
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/Currency.h"
 #include "tests/orders/CatalogueTables.h"
+#include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QStringList>
@@ -29,19 +33,25 @@ inline Currency money(const char* text)
     return *Currency::parse(QString::fromLatin1(text));
 }
 
-class OrderRulesFixture : public ::testing::Test {
+class OrderRulesFixture : public ::testing::TestWithParam<Store> {
 protected:
     void SetUp() override
     {
-        data = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
+        if (onServer()) {
+            makeOwnServerSchemas(server);
+            if (HasFatalFailure()) { return; }
+        }
+        data = openShopDatabase(GetParam(), folder.path(), server, dao::server::ShopDatabase::Data);
         createCatalogueTables(*data, {QStringLiteral("tblCustomers"), QStringLiteral("tblOrderHeader"),
                                       QStringLiteral("tblOrderDetail"), QStringLiteral("tblPromotion"),
                                       QStringLiteral("tblPromotionDetail"), QStringLiteral("tlkpProgrammingProviders"),
                                       QStringLiteral("tlkpInstaller"), QStringLiteral("tlkpInstallerZipCodes"),
                                       QStringLiteral("tblZipCode"), QStringLiteral("tlkpState")});
-        system = dao::Database::open(folder.file(QStringLiteral("System.MDB")), false, true);
+        system = openShopDatabase(GetParam(), folder.path(), server, dao::server::ShopDatabase::System);
         createSystemCatalogueTables(*system, {QStringLiteral("Defaults")});
     }
+
+    bool onServer() const { return GetParam() == Store::Server; }
 
     void exec(const QString& sql) { data->Execute(sql, dao::dbFailOnError); }
     void exec(const char* sql) { exec(QString::fromUtf8(sql)); }
@@ -69,6 +79,8 @@ protected:
     QStringList column(const char* sql) { return column(QString::fromUtf8(sql)); }
 
     TempFolder folder;
+    // On the server: the test's own schemas.
+    dao::server::Settings server;
     std::shared_ptr<dao::Database> data;
     std::shared_ptr<dao::Database> system;
 };

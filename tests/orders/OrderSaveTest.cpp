@@ -190,7 +190,9 @@ protected:
     }
 };
 
-TEST_F(CustomerRowOnTables, EveryColumnIsACustomerColumn)
+INSTANTIATE_TEST_SUITE_P(, CustomerRowOnTables, everyStore(), storeName);
+
+TEST_P(CustomerRowOnTables, EveryColumnIsACustomerColumn)
 {
     ASSERT_EQ(CustomerRowMap::columns().size(), 30U);
     EXPECT_STREQ(CustomerRowMap::columns().front().column, "CustNum");
@@ -201,7 +203,7 @@ TEST_F(CustomerRowOnTables, EveryColumnIsACustomerColumn)
     }
 }
 
-TEST_F(CustomerRowOnTables, NewCustomerIsInsertedAsTyped)
+TEST_P(CustomerRowOnTables, NewCustomerIsInsertedAsTyped)
 {
     CustomerRowMap::insertCustomer(*data, valueOf(), 2);
     struct Case {
@@ -238,7 +240,7 @@ TEST_F(CustomerRowOnTables, NewCustomerIsInsertedAsTyped)
     }
 }
 
-TEST_F(CustomerRowOnTables, ExistingCustomerIsRewrittenAtThisLocationOnly)
+TEST_P(CustomerRowOnTables, ExistingCustomerIsRewrittenAtThisLocationOnly)
 {
     exec("INSERT INTO tblCustomers (CustNum, LocationNum, LastName, City, Comments) VALUES "
          "(101, 2, 'Old', 'Utica', 'old note'), (101, 3, 'Other', 'Buffalo', 'keep'), (102, 2, 'Next', 'Rome', NULL)");

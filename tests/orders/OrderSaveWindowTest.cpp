@@ -55,6 +55,7 @@ protected:
     void SetUp() override
     {
         OrderWindowFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         createCatalogueTables(*db, {QStringLiteral("tblPromotion"), QStringLiteral("tblPromotionDetail")});
         exec("INSERT INTO tlkpTypeofDwelling (TypeofDwellingID, Description) VALUES (1, 'House'), (2, 'Apartment')");
         exec("INSERT INTO tlkpInstallCode (InstallationCode, Description) VALUES ('STD', 'Standard')");

@@ -18,6 +18,7 @@ protected:
     void SetUp() override
     {
         OrdersFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         windowOpeners().registerOpener(orders::kOrderWindow, [this] {
             auto* w = new frmOrderNew;
             w->setSystemDatabase(system);

@@ -125,6 +125,7 @@ protected:
     void SetUp() override
     {
         WindowFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         gsDefaultStateCode = QStringLiteral("NY");
         gsDefaultAreaCode = QStringLiteral("212");
         createCatalogueTables(*db, {QStringLiteral("tblCustomers"), QStringLiteral("tblOrderHeader"),

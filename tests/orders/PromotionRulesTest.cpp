@@ -61,7 +61,9 @@ TEST(PromotionFieldMap, NamesThatDifferBetweenPromotionAndOrder)
 
 class PromotionFieldMapOnTables : public OrderRulesFixture {};
 
-TEST_F(PromotionFieldMapOnTables, EveryColumnIsAnOrderColumnSetOnceAndNothingElseIsSet)
+INSTANTIATE_TEST_SUITE_P(, PromotionFieldMapOnTables, everyStore(), storeName);
+
+TEST_P(PromotionFieldMapOnTables, EveryColumnIsAnOrderColumnSetOnceAndNothingElseIsSet)
 {
     QSet<QString> columns;
     for (const PromotionField& f : PromotionFieldMap::fields()) {
@@ -180,6 +182,7 @@ protected:
     void SetUp() override
     {
         OrderRulesFixture::SetUp();
+        if (HasFatalFailure()) { return; }
         exec("INSERT INTO tblPromotion (PromoID, PaysatReceiverLevel, PaysInstallation, PaysEquipmentReinbursement, "
              "PaysBestFlex, PaysActivation, PaysQuadLandB) VALUES (10, 0, -1, 0, -1, 0, -1), (20, -1, 0, 0, 0, 0, 0)");
         exec("INSERT INTO tblPromotionDetail (PromoID, ReceiverNum, PaysInstallation, PaysEquipmentReinbursement, "
@@ -202,7 +205,9 @@ protected:
     }
 };
 
-TEST_F(PaysFlagsOnTables, PromotionPaysAreReadAndLinesWrittenByTheirKey)
+INSTANTIATE_TEST_SUITE_P(, PaysFlagsOnTables, everyStore(), storeName);
+
+TEST_P(PaysFlagsOnTables, PromotionPaysAreReadAndLinesWrittenByTheirKey)
 {
     EXPECT_EQ(readPromotionPays(*data, 99), std::nullopt);
     const auto atReceiverLevel = readPromotionPays(*data, 20);
@@ -226,7 +231,7 @@ TEST_F(PaysFlagsOnTables, PromotionPaysAreReadAndLinesWrittenByTheirKey)
     EXPECT_EQ(storedPays(3), (QStringList{"1:00000"}));
 }
 
-TEST_F(PaysFlagsOnTables, WritingALineThatIsGoneFails)
+TEST_P(PaysFlagsOnTables, WritingALineThatIsGoneFails)
 {
     QList<OrderLine> lines = readOrderLines(*data, 2, 500);
     exec("DELETE FROM tblOrderDetail WHERE LocationNum = 2 AND OrderLineItem = 5");
@@ -270,7 +275,9 @@ TEST(DefaultSalesTax, TaxableOrdersOfATaxingLocationTakeAGroupAndItsRate)
 
 class SalesTaxSetting : public OrderRulesFixture {};
 
-TEST_F(SalesTaxSetting, ReadFromTheLocationsDefaultsRow)
+INSTANTIATE_TEST_SUITE_P(, SalesTaxSetting, everyStore(), storeName);
+
+TEST_P(SalesTaxSetting, ReadFromTheLocationsDefaultsRow)
 {
     execSystem("INSERT INTO Defaults (DefaultModule, DoYouChargeSalesTax, TaxGroupCode) VALUES (2, -1, 'NYC'), "
                "(3, NULL, NULL), (4, 0, 'ERIE')");

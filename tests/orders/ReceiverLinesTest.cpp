@@ -224,7 +224,9 @@ TEST(ReceiverLines, AddAndEditNeedASavedOrderAndAProvider)
 
 class ReceiverLinesOnTables : public OrderRulesFixture {};
 
-TEST_F(ReceiverLinesOnTables, MovedLinesAreStoredWithTheirPositionsPrimaryAndPays)
+INSTANTIATE_TEST_SUITE_P(, ReceiverLinesOnTables, everyStore(), storeName);
+
+TEST_P(ReceiverLinesOnTables, MovedLinesAreStoredWithTheirPositionsPrimaryAndPays)
 {
     exec("INSERT INTO tblPromotion (PromoID, PaysatReceiverLevel) VALUES (20, -1)");
     exec("INSERT INTO tblPromotionDetail (PromoID, ReceiverNum, PaysInstallation, PaysActivation) VALUES "

@@ -27,9 +27,11 @@
 
 namespace {
 
-class Screens : public OrdersFixture {};
+class Screens : public OnEveryStore<OrdersFixture> {};
 
-TEST_F(Screens, DISABLED_Screenshots)
+INSTANTIATE_TEST_SUITE_P(, Screens, everyStore(), storeName);
+
+TEST_P(Screens, DISABLED_Screenshots)
 {
     const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
     ASSERT_FALSE(out.isEmpty());

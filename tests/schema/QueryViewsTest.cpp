@@ -156,7 +156,8 @@ QList<ExpectedColumns> expectedColumns()
 
 // ---------------------------------------------------------------------------
 
-class CurrentQueries : public ::testing::Test {
+// On a folder's file and on a schema of the shop's server.
+class CurrentQueries : public ::testing::TestWithParam<Store> {
 protected:
     void SetUp() override
     {
@@ -167,8 +168,7 @@ protected:
         data = openShopDatabase(store(), folder.path(), server, dao::server::ShopDatabase::Data);
         schematest::buildFromCatalogue(*data, Db::Data, kCurrentSchemaVersion);
     }
-    // The store of the data: a file of the test's folder unless a suite runs on every store.
-    virtual Store store() const { return Store::File; }
+    Store store() const { return GetParam(); }
 
     void exec(const QString& sql) { data->Execute(sql, dao::dbFailOnError); }
 
@@ -205,7 +205,9 @@ protected:
     std::shared_ptr<dao::Database> data;
 };
 
-TEST_F(CurrentQueries, EachQueryGivesItsReadersColumnsInOrder)
+INSTANTIATE_TEST_SUITE_P(, CurrentQueries, everyStore(), storeName);
+
+TEST_P(CurrentQueries, EachQueryGivesItsReadersColumnsInOrder)
 {
     const QVariantMap params = {{"parmCustNum", 0}, {"parmOrderNum", 0}, {"parmLocationNum", 0}};
     for (const ExpectedColumns& expected : expectedColumns()) {
@@ -217,7 +219,7 @@ TEST_F(CurrentQueries, EachQueryGivesItsReadersColumnsInOrder)
     EXPECT_EQ(queriesAtVersion(kCurrentSchemaVersion).size(), expectedColumns().size());
 }
 
-TEST_F(CurrentQueries, ParameterlessQueriesAreViewsForReportsAndAdHocSql)
+TEST_P(CurrentQueries, ParameterlessQueriesAreViewsForReportsAndAdHocSql)
 {
     for (const CatalogueQuery& q : queriesAtVersion(kCurrentSchemaVersion)) {
         const dao::QueryDef def = data->QueryDefs().Item(q.name);
@@ -235,6 +237,7 @@ protected:
     void SetUp() override
     {
         CurrentQueries::SetUp();
+        if (HasFatalFailure()) { return; }
         exec(QStringLiteral("INSERT INTO tlkpProgrammingProviders (ProgrammingProviderID, ProgrammingProviderDescription)"
                             " VALUES (1, 'Provider One'), (5, 'Provider Five')"));
         exec(QStringLiteral("INSERT INTO tblPromotion (PromoID, ProgrammingProviderID, ReceiverModelIDPrimary,"
@@ -258,7 +261,9 @@ protected:
     }
 };
 
-TEST_F(TwoLocations, WordInvoiceOpensWithItsParametersBoundAndJoinsInstallersAndRepsOfTheOrdersLocation)
+INSTANTIATE_TEST_SUITE_P(, TwoLocations, everyStore(), storeName);
+
+TEST_P(TwoLocations, WordInvoiceOpensWithItsParametersBoundAndJoinsInstallersAndRepsOfTheOrdersLocation)
 {
     const QStringList columns = {"LocationNum", "LastName", "InstallerName", "SalesmanFullName", "fmtOrderDate",
                                  "ProgrammingProviderDescription"};
@@ -281,7 +286,7 @@ TEST_F(TwoLocations, WordInvoiceOpensWithItsParametersBoundAndJoinsInstallersAnd
                     .isEmpty());
 }
 
-TEST_F(TwoLocations, WordInvoiceWithoutParametersIsRefused)
+TEST_P(TwoLocations, WordInvoiceWithoutParametersIsRefused)
 {
     try {
         data->OpenRecordset(QStringLiteral("qryReport_WordInvoice1"), dao::dbOpenSnapshot);
@@ -291,7 +296,7 @@ TEST_F(TwoLocations, WordInvoiceWithoutParametersIsRefused)
     }
 }
 
-TEST_F(TwoLocations, ThirdWordInvoiceGivesOneRowPerLineAndCountsTrimmedReceiverModels)
+TEST_P(TwoLocations, ThirdWordInvoiceGivesOneRowPerLineAndCountsTrimmedReceiverModels)
 {
     const QStringList columns = {"LocationNum", "SerialNumber", "InstallerName", "301", "301a", "301 System",
                                  "301Sb", "501", "501 System"};
@@ -308,7 +313,7 @@ TEST_F(TwoLocations, ThirdWordInvoiceGivesOneRowPerLineAndCountsTrimmedReceiverM
     EXPECT_EQ(rows(QStringLiteral("qryReport_WordInvoice3ForEditing"), {"LocationNum"}).size(), 1);
 }
 
-TEST_F(TwoLocations, CommissionQueriesPairEachOrderWithTheLinesOfItsOwnLocation)
+TEST_P(TwoLocations, CommissionQueriesPairEachOrderWithTheLinesOfItsOwnLocation)
 {
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM qryReport_Commissions_DirectTV ORDER BY SerialNum"),
                    {"LocationNum", "LastName", "SerialNum", "PayType"}),
@@ -325,7 +330,7 @@ TEST_F(TwoLocations, CommissionQueriesPairEachOrderWithTheLinesOfItsOwnLocation)
                                    {2, QStringLiteral("South"), QStringLiteral("S-1")}}));
 }
 
-TEST_F(TwoLocations, InventoryStatusNamesOnlyTheCustomerOfTheUnitsOwnLocation)
+TEST_P(TwoLocations, InventoryStatusNamesOnlyTheCustomerOfTheUnitsOwnLocation)
 {
     exec(QStringLiteral("INSERT INTO tblInventory (LocationNum, ItemNum, OrderNum, SerialNumber) VALUES"
                         " (1, 1, 100, 'A'), (3, 2, 100, 'B')"));
@@ -342,10 +347,8 @@ TEST_F(TwoLocations, InventoryStatusNamesOnlyTheCustomerOfTheUnitsOwnLocation)
 // The promotion pays window writes through sysQuery_PromotionLink as through an
 // updatable join: flags to the receiver position, amounts to the promotion.
 
-// On a folder's file and on a schema of the shop's server.
-class PromotionLink : public CurrentQueries, public ::testing::WithParamInterface<Store> {
+class PromotionLink : public CurrentQueries {
 protected:
-    Store store() const override { return GetParam(); }
     void SetUp() override
     {
         CurrentQueries::SetUp();

@@ -1,6 +1,7 @@
-// The version check and upgrade driver over a new data folder, with test steps
-// in place of the real ones: which steps run for each stored version, what is
-// written, and what a failing step leaves behind.
+// The version check and upgrade driver over a new data folder, and over a new
+// shop's base schemas on its server, with test steps in place of the real
+// ones: which steps run for each stored version, what is written, and what a
+// failing step leaves behind.
 
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
@@ -16,9 +17,12 @@
 #include "platform/runtime/MessageService.h"
 #include "schema/DataFolder.h"
 #include "schema/FolderState.h"
+#include "schema/NewShop.h"
 #include "schema/SchemaTools.h"
 #include "schema/UpgradeSteps.h"
 #include "tests/schema/UpgradeFolder.h"
+#include "tests/support/PgCluster.h"
+#include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QSettings>
@@ -42,43 +46,67 @@ QVariant scalar(dao::Database& db, const QString& sql)
     return value;
 }
 
-// A new data folder opened by a global data object, without the schema check,
-// so that each test calls the check itself with its own steps. The location
-// settings that start-up reads come with later versions; they are added here
-// so that the base files can be opened as they are.
-class SchemaDriverTest : public ::testing::Test {
+// What the driver's tests add to the base files or schemas: the location
+// settings that start-up reads, which come with later versions, so that the
+// base can be opened as it is, and a table on which each step logs itself.
+void addDriverTables(dao::Database& system, dao::Database& data)
+{
+    for (const char* column : {"GeneratePayoutsAfterIncomeIn BOOLEAN", "CheckOutInInvScan SMALLINT",
+                               "DefaultProvider SMALLINT", "PrintInvoicesToScreen SMALLINT",
+                               "PrintErrorReportsToScreen BOOLEAN", "UseShipToAddress BOOLEAN",
+                               "AccountingSystem SMALLINT", "UseSameNameonBackup BOOLEAN",
+                               "ReplicationServer TEXT(100)", "MatchOnID SMALLINT"}) {
+        system.Execute(QStringLiteral("ALTER TABLE DEFAULTS ADD COLUMN ") + QLatin1String(column), dao::dbFailOnError);
+    }
+    system.Execute(QStringLiteral("UPDATE DEFAULTS SET GeneratePayoutsAfterIncomeIn = 0, CheckOutInInvScan = 0, "
+                                  "DefaultProvider = 0, PrintInvoicesToScreen = 0, "
+                                  "PrintErrorReportsToScreen = 0, UseShipToAddress = 0, AccountingSystem = 0, "
+                                  "UseSameNameonBackup = 0, MatchOnID = 0"),
+                   dao::dbFailOnError);
+    system.Execute(QStringLiteral("CREATE TABLE StepLog (Step SMALLINT)"), dao::dbFailOnError);
+    data.Execute(QStringLiteral("CREATE TABLE StepLog (Step SMALLINT)"), dao::dbFailOnError);
+}
+
+// The base schemas on the server with those additions, made once per build
+// and copied for each case.
+const QString kDriverShop = [] {
+    const QString name = QStringLiteral("drivershop");
+    PgCluster::addBuiltDatabase({name, [] { return QStringLiteral("base schemas with the driver's tables"); },
+                                 [](const dao::server::Settings& settings) {
+                                     dao::server::PostgresConnection::prepareShopDatabase(settings);
+                                     shopServer::makeBaseSchemas(settings);
+                                     auto system = dao::Database::openServer(settings, dao::server::ShopDatabase::System);
+                                     auto data = dao::Database::openServer(settings, dao::server::ShopDatabase::Data);
+                                     addDriverTables(*system, *data);
+                                 }});
+    return name;
+}();
+
+// A new data folder, or a new shop's base schemas on the server, opened by a
+// global data object without the schema check, so that each test calls the
+// check itself with its own steps.
+class SchemaDriverTest : public ::testing::TestWithParam<Store> {
 protected:
     void SetUp() override
     {
         setSchemaCheck({});
-        // Made once for all the test processes and copied: each case runs
-        // the driver on a folder of its own.
-        copySharedFolder(QStringLiteral("driver-test"), [](const QString& folder) {
-            createNewDataFolder(folder, QStringLiteral("driver-test"));
-            auto system = dao::Database::open(folder + QStringLiteral("System.MDB"));
-            for (const char* column : {"GeneratePayoutsAfterIncomeIn BOOLEAN", "CheckOutInInvScan SMALLINT",
-                                       "DefaultProvider SMALLINT", "PrintInvoicesToScreen SMALLINT",
-                                       "PrintErrorReportsToScreen BOOLEAN", "UseShipToAddress BOOLEAN",
-                                       "AccountingSystem SMALLINT", "UseSameNameonBackup BOOLEAN",
-                                       "ReplicationServer TEXT(100)", "MatchOnID SMALLINT"}) {
-                system->Execute(QStringLiteral("ALTER TABLE DEFAULTS ADD COLUMN ") + QLatin1String(column),
-                                dao::dbFailOnError);
-            }
-            system->Execute(QStringLiteral("UPDATE DEFAULTS SET GeneratePayoutsAfterIncomeIn = 0, CheckOutInInvScan = 0, "
-                                           "DefaultProvider = 0, PrintInvoicesToScreen = 0, "
-                                           "PrintErrorReportsToScreen = 0, UseShipToAddress = 0, AccountingSystem = 0, "
-                                           "UseSameNameonBackup = 0, MatchOnID = 0"),
-                            dao::dbFailOnError);
-            system->Execute(QStringLiteral("CREATE TABLE StepLog (Step SMALLINT)"), dao::dbFailOnError);
-            system->Close();
-            auto data = dao::Database::open(folder + QStringLiteral("DATA.MDB"));
-            data->Execute(QStringLiteral("CREATE TABLE StepLog (Step SMALLINT)"), dao::dbFailOnError);
-            data->Close();
-        }, m_folder.path());
+        if (onServer()) {
+            copyTemplateShop(kDriverShop, m_server);
+            if (HasFatalFailure()) { return; }
+        } else {
+            // Made once for all the test processes and copied: each case runs
+            // the driver on a folder of its own.
+            copySharedFolder(QStringLiteral("driver-test"), [](const QString& folder) {
+                createNewDataFolder(folder, QStringLiteral("driver-test"));
+                auto system = dao::Database::open(folder + QStringLiteral("System.MDB"));
+                auto data = dao::Database::open(folder + QStringLiteral("DATA.MDB"));
+                addDriverTables(*system, *data);
+                system->Close();
+                data->Close();
+            }, m_folder.path());
+        }
         m_data = std::make_shared<clsData>();
-        m_data->setDBPath(m_folder.path());
-        m_data->setDBType(QStringLiteral("ACCESS"));
-        m_data->dbOpenAccess();
+        openDataObject(*m_data);
         ASSERT_TRUE(m_data->dbSystem());
 
         // Every step records that it ran, in memory and in both files (so a
@@ -99,6 +127,25 @@ protected:
     {
         m_data.reset();
         QSettings().remove(QStringLiteral("Database"));
+    }
+
+    bool onServer() const { return GetParam() == Store::Server; }
+    // Opens a data object on the test's store as start-up does.
+    void openDataObject(clsData& data) const
+    {
+        if (onServer()) {
+            data.useServer(m_server);
+            data.dbOpenODBC();
+            return;
+        }
+        data.setDBPath(m_folder.path());
+        data.setDBType(QStringLiteral("ACCESS"));
+        data.dbOpenAccess();
+    }
+    // Another connection to the data database: another workstation.
+    std::shared_ptr<dao::Database> openData() const
+    {
+        return openShopDatabase(GetParam(), m_folder.path(), m_server, dao::server::ShopDatabase::Data);
     }
 
     dao::Database& system() { return *m_data->dbSystem(); }
@@ -130,6 +177,8 @@ protected:
     }
 
     TempFolder m_folder;
+    // On the server: the test's own copy of the base schemas.
+    dao::server::Settings m_server;
     std::shared_ptr<clsData> m_data;
     StepTable m_steps;
     QList<int> m_ran;
@@ -137,7 +186,9 @@ protected:
     int m_throwingStep = 0;
 };
 
-TEST_F(SchemaDriverTest, StoredVersionDecidesWhichStepsRunAndWhatIsWritten)
+INSTANTIATE_TEST_SUITE_P(, SchemaDriverTest, everyStore(), storeName);
+
+TEST_P(SchemaDriverTest, StoredVersionDecidesWhichStepsRunAndWhatIsWritten)
 {
     struct Case {
         const char* name;
@@ -168,8 +219,9 @@ TEST_F(SchemaDriverTest, StoredVersionDecidesWhichStepsRunAndWhatIsWritten)
 
 // The check runs at every opening: on current files it reads the version row
 // and does nothing else.
-TEST_F(SchemaDriverTest, CurrentFilesCostOneStatement)
+TEST_P(SchemaDriverTest, CurrentFilesCostOneStatement)
 {
+    if (onServer()) { GTEST_SKIP() << "a data file's statements are counted by its engine's trace, which a server's connection does not have"; }
     setStoredVersion(kSystemDBVersion);
     int statements = 0;
     const auto count = [](unsigned, void* counter, void*, void*) {
@@ -187,7 +239,7 @@ TEST_F(SchemaDriverTest, CurrentFilesCostOneStatement)
     EXPECT_TRUE(m_ran.isEmpty());
 }
 
-TEST_F(SchemaDriverTest, MissingVersionTableIsCreatedWithTheBaseRowAndEveryStepRuns)
+TEST_P(SchemaDriverTest, MissingVersionTableIsCreatedWithTheBaseRowAndEveryStepRuns)
 {
     system().Execute(QStringLiteral("DROP TABLE DBVersion"), dao::dbFailOnError);
     CheckDatabaseVersion(*m_data, m_steps);
@@ -197,7 +249,7 @@ TEST_F(SchemaDriverTest, MissingVersionTableIsCreatedWithTheBaseRowAndEveryStepR
     EXPECT_EQ(storedVersion().toInt(), kSystemDBVersion);
 }
 
-TEST_F(SchemaDriverTest, EmptyVersionTableGetsTheBaseRowAndEveryStepRuns)
+TEST_P(SchemaDriverTest, EmptyVersionTableGetsTheBaseRowAndEveryStepRuns)
 {
     system().Execute(QStringLiteral("DELETE FROM DBVersion"), dao::dbFailOnError);
     CheckDatabaseVersion(*m_data, m_steps);
@@ -208,7 +260,7 @@ TEST_F(SchemaDriverTest, EmptyVersionTableGetsTheBaseRowAndEveryStepRuns)
 
 // Regression: a version table whose name differs only in letter case was not
 // recognised, and creating it again failed at every start-up.
-TEST_F(SchemaDriverTest, VersionTableIsFoundWhateverTheLetterCaseOfItsName)
+TEST_P(SchemaDriverTest, VersionTableIsFoundWhateverTheLetterCaseOfItsName)
 {
     system().Execute(QStringLiteral("DROP TABLE DBVersion"), dao::dbFailOnError);
     system().Execute(QStringLiteral("CREATE TABLE dbversion (RecordNum SMALLINT, DBVersion SMALLINT)"),
@@ -224,7 +276,7 @@ TEST_F(SchemaDriverTest, VersionTableIsFoundWhateverTheLetterCaseOfItsName)
 // Files that a newer program brought forward are not this program's to
 // write: it says so and ends before it runs a step or writes a version,
 // whether the version row or the files' own marks tell it.
-TEST_F(SchemaDriverTest, NewerFilesShowTheNewExecutableBoxAndEndTheProgramUnwritten)
+TEST_P(SchemaDriverTest, NewerFilesShowTheNewExecutableBoxAndEndTheProgramUnwritten)
 {
     struct Case {
         const char* name;
@@ -260,9 +312,7 @@ TEST_F(SchemaDriverTest, NewerFilesShowTheNewExecutableBoxAndEndTheProgramUnwrit
     ScopedScriptedMessages messages;
     ScopedEndProgramThrows ends;
     auto other = std::make_shared<clsData>();
-    other->setDBPath(m_folder.path());
-    other->setDBType(QStringLiteral("ACCESS"));
-    EXPECT_THROW(other->dbOpenAccess(), ProgramEnded);
+    EXPECT_THROW(openDataObject(*other), ProgramEnded);
     setSchemaCheck({});
     EXPECT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(storedVersion().toInt(), next);
@@ -270,7 +320,7 @@ TEST_F(SchemaDriverTest, NewerFilesShowTheNewExecutableBoxAndEndTheProgramUnwrit
 
 // Each step's version is written with it: the next start-up goes on with the
 // step that gave up.
-TEST_F(SchemaDriverTest, StepThatGivesUpKeepsTheStepsBeforeItEndsTheProgramAndRunsAgainNextTime)
+TEST_P(SchemaDriverTest, StepThatGivesUpKeepsTheStepsBeforeItEndsTheProgramAndRunsAgainNextTime)
 {
     setStoredVersion(5);
     m_failingStep = 9;
@@ -298,7 +348,7 @@ TEST_F(SchemaDriverTest, StepThatGivesUpKeepsTheStepsBeforeItEndsTheProgramAndRu
     EXPECT_EQ(storedVersion().toInt(), kSystemDBVersion);
 }
 
-TEST_F(SchemaDriverTest, EngineErrorInAStepUndoesThatStepAndLeavesTheVersionOfTheStepBefore)
+TEST_P(SchemaDriverTest, EngineErrorInAStepUndoesThatStepAndLeavesTheVersionOfTheStepBefore)
 {
     setStoredVersion(10);
     m_throwingStep = 12;
@@ -312,7 +362,7 @@ TEST_F(SchemaDriverTest, EngineErrorInAStepUndoesThatStepAndLeavesTheVersionOfTh
     EXPECT_EQ(m_data->wsKVR()->transactionLevel(), 0);
 }
 
-TEST_F(SchemaDriverTest, OnlyStepsRegisteredWithoutAGapRunAndTheirVersionIsWritten)
+TEST_P(SchemaDriverTest, OnlyStepsRegisteredWithoutAGapRunAndTheirVersionIsWritten)
 {
     m_steps.steps[6] = nullptr;
     EXPECT_EQ(highestContiguousStep(m_steps), 5);
@@ -330,7 +380,7 @@ TEST_F(SchemaDriverTest, OnlyStepsRegisteredWithoutAGapRunAndTheirVersionIsWritt
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
-TEST_F(SchemaDriverTest, UpdateDatabaseRunsEachStepOnceInOrderAndAdvancesTheVersion)
+TEST_P(SchemaDriverTest, UpdateDatabaseRunsEachStepOnceInOrderAndAdvancesTheVersion)
 {
     int version = 3;
     EXPECT_TRUE(UpdateDatabase(*m_data, version, 7, m_steps));
@@ -349,7 +399,7 @@ TEST_F(SchemaDriverTest, UpdateDatabaseRunsEachStepOnceInOrderAndAdvancesTheVers
 
 // A stored query is text only while the steps run (so a step may drop or
 // retype a column it reads) and a view again after the last one.
-TEST_F(SchemaDriverTest, StoredQueriesAreTextWhileStepsRunAndViewsAfterwards)
+TEST_P(SchemaDriverTest, StoredQueriesAreTextWhileStepsRunAndViewsAfterwards)
 {
     data().Execute(QStringLiteral("CREATE TABLE tblProbe (ProbeID INTEGER, Amount TEXT(10))"), dao::dbFailOnError);
     data().CreateQueryDef(QStringLiteral("qryProbe"), QStringLiteral("SELECT Amount FROM tblProbe"));
@@ -370,7 +420,7 @@ TEST_F(SchemaDriverTest, StoredQueriesAreTextWhileStepsRunAndViewsAfterwards)
     EXPECT_TRUE(isView);
 }
 
-TEST_F(SchemaDriverTest, CreateTableFieldAddsMissingFieldsAndLeavesPresentOnesAsTheyAre)
+TEST_P(SchemaDriverTest, CreateTableFieldAddsMissingFieldsAndLeavesPresentOnesAsTheyAre)
 {
     dao::TableDef table = data().TableDefs().Item(QStringLiteral("tblUniqueID"));
     // Present under another letter case and another type: left unchanged, nothing raised.
@@ -393,19 +443,21 @@ TEST_F(SchemaDriverTest, CreateTableFieldAddsMissingFieldsAndLeavesPresentOnesAs
 // A field the stored table got after the definition was read (another
 // connection added it) is there all the same: left as it is, nothing raised,
 // and a field missing from both is still added beside it.
-TEST_F(SchemaDriverTest, CreateTableFieldLeavesAFieldAddedSinceTheDefinitionWasRead)
+TEST_P(SchemaDriverTest, CreateTableFieldLeavesAFieldAddedSinceTheDefinitionWasRead)
 {
     dao::TableDef table = data().TableDefs().Item(QStringLiteral("tblUniqueID"));
     ASSERT_FALSE(table.Fields().Contains(QStringLiteral("Behind")));
     {
-        auto other = dao::Database::open(m_folder.file(QStringLiteral("DATA.MDB")));
-        other->Execute(QStringLiteral("ALTER TABLE tblUniqueID ADD COLUMN Behind TEXT(10)"), dao::dbFailOnError);
+        // Through its definition, which keeps the name's letter case on every store.
+        auto other = openData();
+        dao::TableDef behind = other->TableDefs().Item(QStringLiteral("tblUniqueID"));
+        behind.Fields().Append(behind.CreateField(QStringLiteral("Behind"), dao::dbText, 10));
         other->Close();
     }
     EXPECT_NO_THROW(CreateTableField(table, QStringLiteral("behind"), dao::dbText, 30, true));
     EXPECT_NO_THROW(CreateTableField(table, QStringLiteral("Ahead"), dao::dbLong, 0, false));
 
-    auto again = dao::Database::open(m_folder.file(QStringLiteral("DATA.MDB")));
+    auto again = openData();
     const dao::FieldDefs fields = again->TableDefs().Item(QStringLiteral("tblUniqueID")).Fields();
     EXPECT_EQ(fields.Item(QStringLiteral("Behind")).Name(), QStringLiteral("Behind"));
     EXPECT_EQ(fields.Item(QStringLiteral("Behind")).Size(), 10);
@@ -413,7 +465,7 @@ TEST_F(SchemaDriverTest, CreateTableFieldLeavesAFieldAddedSinceTheDefinitionWasR
     again->Close();
 }
 
-TEST_F(SchemaDriverTest, SetAccessPropertyCreatesAMissingPropertyAndReplacesAPresentOne)
+TEST_P(SchemaDriverTest, SetAccessPropertyCreatesAMissingPropertyAndReplacesAPresentOne)
 {
     dao::TableDef table = data().TableDefs().Item(QStringLiteral("tblUniqueID"));
     CreateTableField(table, QStringLiteral("Stamp"), dao::dbDate, 0, false);
@@ -424,8 +476,8 @@ TEST_F(SchemaDriverTest, SetAccessPropertyCreatesAMissingPropertyAndReplacesAPre
     EXPECT_TRUE(SetAccessProperty(stamp, QStringLiteral("Format"), dao::dbText, QStringLiteral("mm/dd/yyyy hh:nn:ss")));
     EXPECT_TRUE(messages.shown().isEmpty());
 
-    // Read back from the file by a second connection.
-    auto again = dao::Database::open(m_folder.file(QStringLiteral("DATA.MDB")));
+    // Read back by a second connection.
+    auto again = openData();
     const dao::FieldDef stored = again->TableDefs().Item(QStringLiteral("tblUniqueID")).Fields().Item(QStringLiteral("Stamp"));
     EXPECT_EQ(stored.Properties().Item(QStringLiteral("Format")).Value().toString(), QStringLiteral("mm/dd/yyyy hh:nn:ss"));
     again->Close();

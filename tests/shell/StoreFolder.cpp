@@ -11,7 +11,6 @@
 #include "schema/DataFolder.h"
 #include "schema/SchemaTools.h"
 #include "shell/PasswordHash.h"
-#include "tests/support/PgCluster.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -81,12 +80,7 @@ void StoreFolder::makeOnServer()
         }
         ASSERT_TRUE(QFile::copy(from + name, path() + name)) << name.toStdString();
     }
-    const QString shop = templateShop(kServerShop);
-    ASSERT_FALSE(shop.isEmpty());
-    const QString database =
-        PgCluster::instance()->createDatabase(QStringLiteral("store"), QStringLiteral("TEMPLATE ") + shop);
-    ASSERT_FALSE(database.isEmpty()) << "the shop's database was not copied";
-    m_server = PgCluster::instance()->ownerSettings(database);
+    copyTemplateShop(kServerShop, m_server);
 }
 
 StoreFolder::~StoreFolder()

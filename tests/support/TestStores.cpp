@@ -2,6 +2,7 @@
 
 #include "core/NewFolderRows.h"
 #include "core/ProgramEnd.h"
+#include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/Currency.h"
@@ -79,6 +80,15 @@ QString templateShop(const QString& name)
     return name;
 }
 
+void copyTemplateShop(const QString& name, dao::server::Settings& settings)
+{
+    const QString shop = templateShop(name);
+    ASSERT_FALSE(shop.isEmpty());
+    const QString database = PgCluster::instance()->createDatabase(name, QStringLiteral("TEMPLATE ") + shop);
+    ASSERT_FALSE(database.isEmpty()) << "the shop's database was not copied";
+    settings = PgCluster::instance()->ownerSettings(database);
+}
+
 QString shopFileName(dao::server::ShopDatabase which)
 {
     switch (which) {
@@ -116,4 +126,25 @@ QString rowsAs(dao::Database& db, const QString& sql, const QString& pattern)
         rows.append(row);
     }
     return rows.join(u' ');
+}
+
+void refuseWrites(Store store, dao::Database& data, const dao::server::Settings& settings, const QString& table,
+                  const QString& event, bool refuse)
+{
+    const QString trigger = QStringLiteral("refuse_%1_%2").arg(table, event).toLower();
+    if (store == Store::File) {
+        data.Execute(refuse ? QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                  .arg(trigger, event, table)
+                            : QStringLiteral("DROP TRIGGER %1").arg(trigger),
+                     dao::dbFailOnError);
+        return;
+    }
+    ASSERT_NE(PgCluster::instance(), nullptr) << PgCluster::failure().toStdString();
+    const QString schema = settings.dataSchema.toLower();
+    const QString sql =
+        refuse ? QStringLiteral("CREATE FUNCTION %1.%2() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
+                                "'refused'; END $$; CREATE TRIGGER %2 BEFORE %3 ON %1.%4 FOR EACH ROW EXECUTE FUNCTION %1.%2()")
+                     .arg(schema, trigger, event, table.toLower())
+               : QStringLiteral("DROP TRIGGER %2 ON %1.%3; DROP FUNCTION %1.%2()").arg(schema, trigger, table.toLower());
+    ASSERT_EQ(PgCluster::instance()->runAsOwner(settings.database, sql), QString());
 }

@@ -52,6 +52,12 @@ void makeTemplateShop(const dao::server::Settings& settings, const QString& pass
 // failed saying why, when the server does not hold it.
 QString templateShop(const QString& name);
 
+// A new database of the program's server copied from the template shop
+// `name` (or another database added with PgCluster::addBuiltDatabase): the
+// settings by which its owner reaches it. A fatal failure of the test when it
+// cannot be made.
+void copyTemplateShop(const QString& name, dao::server::Settings& settings);
+
 // The name a database of the shop has as a file of a data folder.
 QString shopFileName(dao::server::ShopDatabase which);
 
@@ -70,3 +76,10 @@ QString fieldText(const QVariant& value);
 // fields' texts (fieldText), the rows joined by a blank: what the test reads
 // back, in the engine's dialect on every store.
 QString rowsAs(dao::Database& db, const QString& sql, const QString& pattern);
+
+// Makes the shop's data refuse every `event` ("INSERT", "UPDATE" or
+// "DELETE") on `table`, as a failing disk would, with a trigger of the
+// store's own kind: in the file `data` is connected to, or in the data schema
+// of `settings` on the server. `refuse` false takes the trigger away again.
+void refuseWrites(Store store, dao::Database& data, const dao::server::Settings& settings, const QString& table,
+                  const QString& event, bool refuse = true);

@@ -91,6 +91,12 @@ protected:
         return openShopDatabase(store(), folder.path(), server, which);
     }
 
+    // The test's data database refuses every `event` on `table` (see TestStores.h).
+    void refuseWrites(const QString& table, const QString& event, bool refuse = true)
+    {
+        ::refuseWrites(store(), *db, server, table, event, refuse);
+    }
+
     void exec(const QString& sql) { db->Execute(sql, dao::dbFailOnError); }
     void exec(const char* sql) { exec(QString::fromUtf8(sql)); }
 
@@ -98,18 +104,7 @@ protected:
     // store's own terms, as a store refusing the statement.
     void refuseDeletes(const char* table)
     {
-        if (onServer()) {
-            ASSERT_EQ(PgCluster::instance()->runAsOwner(
-                          server.database,
-                          QStringLiteral("CREATE FUNCTION %1.refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                                         "RAISE EXCEPTION 'kept'; END $$; CREATE TRIGGER refuse BEFORE DELETE ON "
-                                         "%1.%2 FOR EACH ROW EXECUTE FUNCTION %1.refuse()")
-                              .arg(server.dataSchema.toLower(), QString::fromLatin1(table).toLower())),
-                      QString());
-        } else {
-            exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, 'kept'); END")
-                     .arg(QLatin1String(table)));
-        }
+        refuseWrites(QString::fromLatin1(table), QStringLiteral("DELETE"));
     }
 
     // The first field of the first row, or "<no row>".
