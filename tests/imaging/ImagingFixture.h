@@ -1,6 +1,8 @@
 #pragma once
 // A contracts database with its page table, rows written and read back for the
 // imaging tests, and the viewer windows a test opened closed again afterwards.
+// Its cases run on both stores: the contracts file of a data folder, or the
+// contracts schema of a schema set of the test's own on the server.
 
 #include "imaging/Pagelift.h"
 #include "imaging/TiffCodec.h"
@@ -12,6 +14,8 @@
 #include "platform/runtime/MessageService.h"
 #include "tests/imaging/SamplePages.h"
 #include "tests/orders/CatalogueTables.h"
+#include "tests/support/PgCluster.h"
+#include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtWidgets/QApplication>
@@ -20,11 +24,15 @@
 #include <memory>
 #include <sqlite3.h>
 
-class ContractsFixture : public ::testing::Test {
+class ContractsFixture : public ::testing::TestWithParam<Store> {
 protected:
     void SetUp() override
     {
-        db = dao::Database::open(path(), false, true);
+        if (onServer()) {
+            makeOwnServerSchemas(server);
+            if (HasFatalFailure()) { return; }
+        }
+        db = openContracts();
         createContractsCatalogueTables(*db, {QStringLiteral("tblContracts")});
     }
 
@@ -43,7 +51,13 @@ protected:
         db.reset();
     }
 
-    QString path() const { return folder.file(QStringLiteral("Contracts.MDB")); }
+    bool onServer() const { return GetParam() == Store::Server; }
+    // A new connection to the contracts database: another one stands for
+    // another workstation.
+    std::shared_ptr<dao::Database> openContracts() const
+    {
+        return openShopDatabase(GetParam(), folder.path(), server, dao::server::ShopDatabase::Contracts);
+    }
 
     void storeRow(int location, int order, int docNum, const QByteArray& bytes)
     {
@@ -64,7 +78,7 @@ protected:
     // connection of their own.
     std::map<int, QByteArray> storedBytes(int location, int order) const
     {
-        const auto other = dao::Database::open(path());
+        const auto other = openContracts();
         auto rs = other->OpenRecordset(QStringLiteral("SELECT DocNum, DocImage FROM tblContracts WHERE LocationNum = %1 "
                                                       "AND OrderNum = %2 ORDER BY DocNum")
                                            .arg(location)
@@ -85,9 +99,24 @@ protected:
         return imaging::decodeTiff(storedBytes(location, order).at(docNum));
     }
 
-    // A failure of the database in the middle of a save: adding that page's row fails.
+    // A failure of the database in the middle of a save: adding that page's
+    // row fails, by a trigger of the store's own kind.
     void failAddingPage(int docNum)
     {
+        if (onServer()) {
+            const QString schema = server.contractsSchema.toLower();
+            ASSERT_EQ(PgCluster::instance()->runAsOwner(
+                          server.database,
+                          QStringLiteral("CREATE FUNCTION %1.fail_page() RETURNS trigger LANGUAGE plpgsql AS"
+                                         " $$BEGIN IF NEW.docnum = %2 THEN RAISE EXCEPTION 'disk I/O error'; END IF;"
+                                         " RETURN NEW; END$$;"
+                                         " CREATE TRIGGER fail_page BEFORE INSERT ON %1.tblcontracts"
+                                         " FOR EACH ROW EXECUTE FUNCTION %1.fail_page()")
+                              .arg(schema)
+                              .arg(docNum)),
+                      QString());
+            return;
+        }
         const QByteArray sql = QStringLiteral("CREATE TRIGGER FailPage BEFORE INSERT ON tblContracts WHEN NEW.DocNum = %1 "
                                               "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")
                                    .arg(docNum)
@@ -111,6 +140,8 @@ protected:
     }
 
     TempFolder folder;
+    // On the server: the test's own schemas.
+    dao::server::Settings server;
     std::shared_ptr<dao::Database> db;
     ScopedScriptedMessages messages;
 };

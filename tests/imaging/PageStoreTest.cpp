@@ -29,7 +29,6 @@ protected:
     std::shared_ptr<dao::Recordset> rows;
 };
 
-} // namespace
 
 TEST(PageStoreSql, TheOrdersRowsAreNamedByLocationAndOrder)
 {
@@ -49,7 +48,7 @@ TEST(PageStoreSql, TheOrdersRowsAreNamedByLocationAndOrder)
     }
 }
 
-TEST_F(PageStore, PagesGoBackWithTheirNumbersAndGapsAndOtherOrdersStay)
+TEST_P(PageStore, PagesGoBackWithTheirNumbersAndGapsAndOtherOrdersStay)
 {
     const QImage p0 = letterPage(100, 1);
     const QImage p2 = letterPage(100, 2);
@@ -86,7 +85,7 @@ TEST_F(PageStore, PagesGoBackWithTheirNumbersAndGapsAndOtherOrdersStay)
     EXPECT_EQ(again.shownIndexes(), (QList<int>{0, 2, 5, 6}));
 }
 
-TEST_F(PageStore, DeletedAndEmptyPagesAreNotStored)
+TEST_P(PageStore, DeletedAndEmptyPagesAreNotStored)
 {
     storePage(2, 57, 1, letterPage(50, 1));
     storePage(2, 57, 2, letterPage(50, 2));
@@ -110,7 +109,7 @@ TEST_F(PageStore, DeletedAndEmptyPagesAreNotStored)
     EXPECT_TRUE(storedNumbers(2, 57).isEmpty());
 }
 
-TEST_F(PageStore, ASaveThatFailsMidwayLeavesTheStoredPages)
+TEST_P(PageStore, ASaveThatFailsMidwayLeavesTheStoredPages)
 {
     storePage(2, 57, 0, letterPage(50, 1));
     storePage(2, 57, 1, letterPage(50, 2));
@@ -137,7 +136,7 @@ TEST_F(PageStore, ASaveThatFailsMidwayLeavesTheStoredPages)
     EXPECT_EQ(storedFingerprint(*db, key), read);
 }
 
-TEST_F(PageStore, APageThatCannotBeStoredStopsTheSaveBeforeItTouchesAnything)
+TEST_P(PageStore, APageThatCannotBeStoredStopsTheSaveBeforeItTouchesAnything)
 {
     storePage(2, 57, 0, letterPage(50, 1));
     const std::map<int, QByteArray> before = storedBytes(2, 57);
@@ -150,14 +149,14 @@ TEST_F(PageStore, APageThatCannotBeStoredStopsTheSaveBeforeItTouchesAnything)
     EXPECT_EQ(storedFingerprint(*db, key), read);
 }
 
-TEST_F(PageStore, PagesSavedFromAnotherWindowAreNotWrittenOverUnasked)
+TEST_P(PageStore, PagesSavedFromAnotherWindowAreNotWrittenOverUnasked)
 {
     storePage(2, 57, 0, letterPage(50, 1));
     PageSet mine;
     const PagesFingerprint read = load(mine);
 
     // Another window on the same order adds a page and saves first.
-    auto otherDb = dao::Database::open(path());
+    auto otherDb = openContracts();
     auto otherRows = otherDb->OpenRecordset(orderPagesSql(key), dao::dbOpenDynaset);
     PageSet theirs;
     const PagesFingerprint theirsRead = LoadOrderPages(*otherRows, theirs);
@@ -179,3 +178,7 @@ TEST_F(PageStore, PagesSavedFromAnotherWindowAreNotWrittenOverUnasked)
     ReplaceOrderPages(*db, *rows, key, mine, storedFingerprint(*db, key));
     EXPECT_TRUE(storedNumbers(2, 57).isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, PageStore, everyStore(), storeName);
+
+} // namespace

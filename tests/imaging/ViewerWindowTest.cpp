@@ -85,9 +85,8 @@ protected:
     }
 };
 
-} // namespace
 
-TEST_F(Viewer, OpensOnTheOrdersPagesInTheirOrderShowingTheFirst)
+TEST_P(Viewer, OpensOnTheOrdersPagesInTheirOrderShowingTheFirst)
 {
     storePage(2, 57, 5, letterPage(60, 6));
     storePage(2, 57, 0, letterPage(60, 1));
@@ -119,7 +118,7 @@ TEST_F(Viewer, OpensOnTheOrdersPagesInTheirOrderShowingTheFirst)
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
-TEST_F(Viewer, TheMenusOfferTheirCommandsAndDisableTheRest)
+TEST_P(Viewer, TheMenusOfferTheirCommandsAndDisableTheRest)
 {
     frmTiffView* view = openViewer(2, 57);
     struct Item {
@@ -169,7 +168,7 @@ TEST_F(Viewer, TheMenusOfferTheirCommandsAndDisableTheRest)
                                 QStringLiteral("&Image")}));
 }
 
-TEST_F(Viewer, PageCommandsAskForAPageWhenTheOrderHasNoneAndTheLeftButtonChoosesOne)
+TEST_P(Viewer, PageCommandsAskForAPageWhenTheOrderHasNoneAndTheLeftButtonChoosesOne)
 {
     frmTiffView* view = openViewer(2, 57);
     EXPECT_EQ(pageText(view), "No pages");
@@ -220,7 +219,7 @@ TEST_F(Viewer, PageCommandsAskForAPageWhenTheOrderHasNoneAndTheLeftButtonChooses
     EXPECT_GT(shownWidth, view->XpressFull()->maximumViewportSize().width() - 40);
 }
 
-TEST_F(Viewer, TurningAndZoomingTheLargeViewNeverChangesThePage)
+TEST_P(Viewer, TurningAndZoomingTheLargeViewNeverChangesThePage)
 {
     frmTiffView* view = openWithGaps();
     const QImage page = letterPage(60, 3);
@@ -247,7 +246,7 @@ TEST_F(Viewer, TurningAndZoomingTheLargeViewNeverChangesThePage)
     EXPECT_TRUE(samePixels(storedPage(2, 57, 2), page));
 }
 
-TEST_F(Viewer, EditsChangeThePageUndoPutsItBackAndSavingStoresWhatIsShown)
+TEST_P(Viewer, EditsChangeThePageUndoPutsItBackAndSavingStoresWhatIsShown)
 {
     frmTiffView* view = openWithGaps();
     const QImage page = letterPage(60, 1);
@@ -290,7 +289,7 @@ TEST_F(Viewer, EditsChangeThePageUndoPutsItBackAndSavingStoresWhatIsShown)
     EXPECT_TRUE(samePixels(storedPage(2, 57, 5), letterPage(60, 6)));
 }
 
-TEST_F(Viewer, DeletingPagesEmptiesPageZeroRemovesOthersAndShowsTheNextPage)
+TEST_P(Viewer, DeletingPagesEmptiesPageZeroRemovesOthersAndShowsTheNextPage)
 {
     frmTiffView* view = openWithGaps();
     click(view, 2);
@@ -333,7 +332,7 @@ TEST_F(Viewer, DeletingPagesEmptiesPageZeroRemovesOthersAndShowsTheNextPage)
     EXPECT_FALSE(view->isVisible());
 }
 
-TEST_F(Viewer, NextPreviousAndGotoPageMoveThroughThePagesAndSayWhichIsShown)
+TEST_P(Viewer, NextPreviousAndGotoPageMoveThroughThePagesAndSayWhichIsShown)
 {
     frmTiffView* view = openWithGaps();
     const auto enabled = [&view](const char* name) { return view->action(QLatin1String(name))->isEnabled(); };
@@ -386,7 +385,7 @@ TEST_F(Viewer, NextPreviousAndGotoPageMoveThroughThePagesAndSayWhichIsShown)
     }
 }
 
-TEST_F(Viewer, CloseDropsTheChangesUnaskedAndAFailedSaveKeepsTheWindowAndItsPages)
+TEST_P(Viewer, CloseDropsTheChangesUnaskedAndAFailedSaveKeepsTheWindowAndItsPages)
 {
     frmTiffView* view = openWithGaps();
     click(view, 5);
@@ -410,7 +409,7 @@ TEST_F(Viewer, CloseDropsTheChangesUnaskedAndAFailedSaveKeepsTheWindowAndItsPage
     EXPECT_TRUE(samePixels(storedPage(2, 57, 0), letterPage(60, 1)));
 }
 
-TEST_F(Viewer, TwoWindowsOnOneOrderDoNotWriteOverEachOtherUnasked)
+TEST_P(Viewer, TwoWindowsOnOneOrderDoNotWriteOverEachOtherUnasked)
 {
     frmTiffView* first = openWithGaps();
     frmTiffView* second = openViewer(2, 57);
@@ -434,7 +433,7 @@ TEST_F(Viewer, TwoWindowsOnOneOrderDoNotWriteOverEachOtherUnasked)
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
-TEST_F(Viewer, APageScannedFromTheTestDeviceIsAddedAfterTheHighestAndSaved)
+TEST_P(Viewer, APageScannedFromTheTestDeviceIsAddedAfterTheHighestAndSaved)
 {
     SaneTestDevice device({QStringLiteral("test-picture \"Grid\"")});
     frmTiffView* view = openWithGaps();
@@ -471,7 +470,7 @@ TEST_F(Viewer, APageScannedFromTheTestDeviceIsAddedAfterTheHighestAndSaved)
     EXPECT_TRUE(samePixels(storedPage(2, 57, 6), scanned));
 }
 
-TEST_F(Viewer, ScanningThatDoesNotHappenSaysWhyAndAddsNoPage)
+TEST_P(Viewer, ScanningThatDoesNotHappenSaysWhyAndAddsNoPage)
 {
     SaneTestDevice device;
     // No scanner chosen yet: "Add Page" scans from the first one there is.
@@ -529,7 +528,7 @@ TEST_F(Viewer, ScanningThatDoesNotHappenSaysWhyAndAddsNoPage)
 // The page printed by itself: its own image (not the turned view) in a box 7.5
 // by 10 inches a quarter inch inside the printable area, which on the PDF
 // file's letter paper lies half an inch inside the sheet.
-TEST_F(Viewer, APagePrintsAloneOnItsPaperInThePrintBox)
+TEST_P(Viewer, APagePrintsAloneOnItsPaperInThePrintBox)
 {
     TempFolder out;
     print::ScopedPrinterOutput printer(std::make_shared<print::PdfOutput>(
@@ -565,7 +564,7 @@ TEST_F(Viewer, APagePrintsAloneOnItsPaperInThePrintBox)
     EXPECT_GT(dark.height(), dark.width());
 }
 
-TEST_F(Viewer, APrinterThatFailsSaysSoAndPrintsNothing)
+TEST_P(Viewer, APrinterThatFailsSaysSoAndPrintsNothing)
 {
     TempFolder out;
     const QString missing = out.path() + QStringLiteral("/gone/");
@@ -583,7 +582,7 @@ TEST_F(Viewer, APrinterThatFailsSaysSoAndPrintsNothing)
     EXPECT_FALSE(QFileInfo::exists(missing + QStringLiteral("page-1.pdf")));
 }
 
-TEST_F(Viewer, TheStripAndLargeViewFollowTheWindowsSize)
+TEST_P(Viewer, TheStripAndLargeViewFollowTheWindowsSize)
 {
     frmTiffView* view = openViewer(2, 57);
     // At the design size, the design's widths and height.
@@ -614,7 +613,7 @@ TEST_F(Viewer, TheStripAndLargeViewFollowTheWindowsSize)
     EXPECT_EQ(view->XpressFull()->width(), view->Picture1()->width());
 }
 
-TEST_F(Viewer, ThumbnailsThatDoNotFitScrollIntoSight)
+TEST_P(Viewer, ThumbnailsThatDoNotFitScrollIntoSight)
 {
     for (int n = 0; n < 12; ++n) { storePage(2, 57, n, letterPage(30, unsigned(n + 1))); }
     frmTiffView* view = openViewer(2, 57);
@@ -639,7 +638,7 @@ TEST_F(Viewer, ThumbnailsThatDoNotFitScrollIntoSight)
 // folder named by QUENZAR_SCREENSHOTS. Run by hand under xvfb-run -a:
 //   QUENZAR_SCREENSHOTS=/tmp/shots QT_QPA_PLATFORM=xcb build/tests/imaging/test_imaging
 //     --gtest_also_run_disabled_tests --gtest_filter='*Screenshots*'
-TEST_F(Viewer, DISABLED_Screenshots)
+TEST_P(Viewer, DISABLED_Screenshots)
 {
     const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
     ASSERT_FALSE(out.isEmpty());
@@ -679,3 +678,7 @@ TEST_F(Viewer, DISABLED_Screenshots)
     run(view, "mnuFileSave");
     EXPECT_EQ(storedNumbers(2, 57), (QList<int>{0, 1, 3, 4}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, Viewer, everyStore(), storeName);
+
+} // namespace

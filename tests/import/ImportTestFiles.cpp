@@ -85,8 +85,15 @@ void writeSqliteFile(const QString& path, const QStringList& statements)
 QStringList queryRows(const QString& databasePath, const QString& sql)
 {
     auto db = dao::Database::open(databasePath, true);
+    const QStringList out = queryRows(*db, sql);
+    db->Close();
+    return out;
+}
+
+QStringList queryRows(dao::Database& db, const QString& sql)
+{
     QStringList out;
-    auto rs = db->OpenRecordset(sql, dao::dbOpenSnapshot);
+    auto rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
     for (; !rs->EOF_(); rs->MoveNext()) {
         QStringList values;
         for (int i = 0; i < rs->FieldCount(); ++i) {
@@ -95,6 +102,5 @@ QStringList queryRows(const QString& databasePath, const QString& sql)
         }
         out.append(values.join(u'|'));
     }
-    db->Close();
     return out;
 }

@@ -8,6 +8,10 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
+namespace dao {
+class Database;
+}
+
 struct Sheet {
     QString name;
     // The first row names the columns. A QString is a text cell, a number a
@@ -23,3 +27,5 @@ void writeSqliteFile(const QString& path, const QStringList& statements);
 
 // The rows of a query, each as its values' text joined by '|' (Null as "<null>").
 QStringList queryRows(const QString& databasePath, const QString& sql);
+// The same through a connection open on a store's database.
+QStringList queryRows(dao::Database& db, const QString& sql);

@@ -1,6 +1,6 @@
 // Customers copied from a workbook into a store's customer table: appended,
 // overwritten, and a transfer that fails part of the way, which leaves the
-// table as it was.
+// table as it was; on the data folder and on the shop's server.
 
 #include "import/RowTransfer.h"
 #include "platform/dao/Database.h"
@@ -18,11 +18,11 @@ const QString kRows = QStringLiteral(
 const QStringList kBefore = {"1|1|Old|Customer|OR|<null>", "1|2|Older|Customer|WA|<null>"};
 } // namespace
 
-class CustomerTransfer : public ::testing::Test {
+class CustomerTransfer : public ::testing::TestWithParam<Store> {
 protected:
     void SetUp() override
     {
-        m_data = dao::Database::open(m_store.file(Data));
+        m_data = m_store.openDatabase(Data);
         m_data->Execute("DELETE FROM tblCustomers", dao::dbFailOnError);
         m_data->Execute("INSERT INTO tblCustomers (LocationNum, CustNum, FirstName, LastName, StateCode) "
                         "VALUES (1, 1, 'Old', 'Customer', 'OR')", dao::dbFailOnError);
@@ -55,14 +55,15 @@ protected:
     }
     static QString FormatExcel97Name() { return QStringLiteral("EXCEL 8.0/97"); }
 
-    QStringList rows() const { return queryRows(m_store.file(Data), kRows); }
+    // Read through a connection of its own, as another workstation sees them.
+    QStringList rows() const { return queryRows(*m_store.openDatabase(Data), kRows); }
 
-    StoreFolder m_store;
+    StoreFolder m_store{GetParam()};
     TempFolder m_files;
     std::shared_ptr<dao::Database> m_data;
 };
 
-TEST_F(CustomerTransfer, OverwriteReplacesTheCustomersAndAppendKeepsThem)
+TEST_P(CustomerTransfer, OverwriteReplacesTheCustomersAndAppendKeepsThem)
 {
     const QString path = workbook({{1, 10, "Ada", "Lovelace", "NY", 10001},
                                    {1, 11, "Brendan", "Behan", "MA", "02134"},
@@ -79,7 +80,7 @@ TEST_F(CustomerTransfer, OverwriteReplacesTheCustomersAndAppendKeepsThem)
     EXPECT_EQ(rows().last(), "1|20|Dora|Maar|CA|90001");
 }
 
-TEST_F(CustomerTransfer, NoTableChosenChangesNothing)
+TEST_P(CustomerTransfer, NoTableChosenChangesNothing)
 {
     TransferRequest r = request(workbook({{1, 10, "Ada", "Lovelace", "NY", "1"}}), true);
     r.sourceTable.clear();
@@ -87,7 +88,7 @@ TEST_F(CustomerTransfer, NoTableChosenChangesNothing)
     EXPECT_EQ(rows(), kBefore);
 }
 
-TEST_F(CustomerTransfer, AFailedOverwriteLeavesTheTableWhole)
+TEST_P(CustomerTransfer, AFailedOverwriteLeavesTheTableWhole)
 {
     struct Case {
         const char* what;
@@ -115,7 +116,7 @@ TEST_F(CustomerTransfer, AFailedOverwriteLeavesTheTableWhole)
     }
 }
 
-TEST_F(CustomerTransfer, AMappedFieldMissingOnEitherSideFailsBeforeAnyChange)
+TEST_P(CustomerTransfer, AMappedFieldMissingOnEitherSideFailsBeforeAnyChange)
 {
     const QString path = workbook({{1, 10, "Ada", "L", "NY", "1"}});
     for (const FieldMapping& wrong : {FieldMapping{"Nickname", "FirstName"}, FieldMapping{"First", "Nickname"}}) {
@@ -130,3 +131,5 @@ TEST_F(CustomerTransfer, AMappedFieldMissingOnEitherSideFailsBeforeAnyChange)
         EXPECT_EQ(rows(), kBefore);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, CustomerTransfer, everyStore(), storeName);

@@ -34,7 +34,7 @@
 
 using namespace qximport;
 
-class ImportWizard : public ::testing::Test {
+class ImportWizard : public ::testing::TestWithParam<Store> {
 protected:
     void SetUp() override
     {
@@ -123,13 +123,13 @@ protected:
         pick("cmbTo", "tblCustomers");
     }
 
-    StoreFolder m_store;
+    StoreFolder m_store{GetParam()};
     TempFolder m_files;
     QString m_book;
     QPointer<frmImportData> m_window;
 };
 
-TEST_F(ImportWizard, OpensForThisProgramWithItsTwoTargetTables)
+TEST_P(ImportWizard, OpensForThisProgramWithItsTwoTargetTables)
 {
     EXPECT_EQ(m_window->windowTitle(), "Import Data");
     EXPECT_EQ(control<QLineEdit>("txtTo")->text(), "Quenzar");
@@ -153,7 +153,7 @@ TEST_F(ImportWizard, OpensForThisProgramWithItsTwoTargetTables)
     EXPECT_EQ(control<QTabWidget>("vseWizard")->currentIndex(), 0);
 }
 
-TEST_F(ImportWizard, ImportsCustomersFromAWorkbookWithOverwrite)
+TEST_P(ImportWizard, ImportsCustomersFromAWorkbookWithOverwrite)
 {
     ScopedScriptedFileDialogs dialogs;
     ScopedScriptedMessages boxes;
@@ -183,7 +183,7 @@ TEST_F(ImportWizard, ImportsCustomersFromAWorkbookWithOverwrite)
     QTest::mouseClick(control<QRadioButton>("Opt1"), Qt::LeftButton);
     QTest::mouseClick(control<QPushButton>("cmdTransfer"), Qt::LeftButton);
     EXPECT_TRUE(boxes.shown().isEmpty());
-    EXPECT_EQ(queryRows(m_store.file(Data), "SELECT CustNum, FirstName FROM tblCustomers"), QStringList({"1|Old"}));
+    EXPECT_EQ(queryRows(*m_store.openDatabase(Data), "SELECT CustNum, FirstName FROM tblCustomers"), QStringList({"1|Old"}));
     // The second page shows the rows waiting, and nothing wrong with them.
     EXPECT_EQ(control<QTabWidget>("vseWizard")->currentIndex(), 1);
     dao::RecordsetModel* rows = m_window->targetRows();
@@ -196,28 +196,28 @@ TEST_F(ImportWizard, ImportsCustomersFromAWorkbookWithOverwrite)
     boxes.queueAnswer(MsgAnswer::No);
     QTest::mouseClick(control<QPushButton>("cmdLoadDataIntoApp"), Qt::LeftButton);
     EXPECT_TRUE(boxes.last().text.contains("Every row of tblCustomers will be deleted"));
-    EXPECT_EQ(queryRows(m_store.file(Data), "SELECT CustNum, FirstName FROM tblCustomers"), QStringList({"1|Old"}));
+    EXPECT_EQ(queryRows(*m_store.openDatabase(Data), "SELECT CustNum, FirstName FROM tblCustomers"), QStringList({"1|Old"}));
 
     boxes.queueAnswer(MsgAnswer::Yes);
     QTest::mouseClick(control<QPushButton>("cmdLoadDataIntoApp"), Qt::LeftButton);
     EXPECT_EQ(boxes.last().text, "Rows loaded into tblCustomers: 3.");
     const QString location = QString::number(gclsData->LocationNum());
-    EXPECT_EQ(queryRows(m_store.file(Data), "SELECT LocationNum, CustNum, FirstName, LastName, City FROM tblCustomers "
+    EXPECT_EQ(queryRows(*m_store.openDatabase(Data), "SELECT LocationNum, CustNum, FirstName, LastName, City FROM tblCustomers "
                                             "ORDER BY CustNum"),
               QStringList({location + "|101|Ada|Lovelace|London", location + "|102|Brendan|Behan|Dublin",
                            location + "|103|Clara|Schumann|Leipzig"}));
     // Each row has an identifier of its own, as a customer saved in its window has.
-    EXPECT_EQ(queryRows(m_store.file(Data), "SELECT Count(*), Count(DISTINCT UniqueGUID) FROM tblCustomers"),
+    EXPECT_EQ(queryRows(*m_store.openDatabase(Data), "SELECT Count(*), Count(DISTINCT UniqueGUID) FROM tblCustomers"),
               QStringList({"3|3"}));
     // The page shows the customers now; nothing waits to be loaded twice.
     while (rows->canFetchMore({})) { rows->fetchMore({}); }
     EXPECT_EQ(rows->rowCount(), 3);
     QTest::mouseClick(control<QPushButton>("cmdLoadDataIntoApp"), Qt::LeftButton);
     EXPECT_TRUE(boxes.last().text.startsWith("No rows are waiting to be loaded."));
-    EXPECT_EQ(queryRows(m_store.file(Data), "SELECT Count(*) FROM tblCustomers"), QStringList({"3"}));
+    EXPECT_EQ(queryRows(*m_store.openDatabase(Data), "SELECT Count(*) FROM tblCustomers"), QStringList({"3"}));
 }
 
-TEST_F(ImportWizard, AValueTooLongIsNamedAtVerifyAndNothingIsLoaded)
+TEST_P(ImportWizard, AValueTooLongIsNamedAtVerifyAndNothingIsLoaded)
 {
     ScopedScriptedFileDialogs dialogs;
     ScopedScriptedMessages boxes;
@@ -235,10 +235,10 @@ TEST_F(ImportWizard, AValueTooLongIsNamedAtVerifyAndNothingIsLoaded)
     QTest::mouseClick(control<QPushButton>("cmdLoadDataIntoApp"), Qt::LeftButton);
     ASSERT_EQ(boxes.shown().size(), 1) << "refused before the overwrite question";
     EXPECT_TRUE(boxes.last().text.startsWith("Values too long for their fields in tblCustomers: 2"));
-    EXPECT_EQ(queryRows(m_store.file(Data), "SELECT CustNum, FirstName FROM tblCustomers"), QStringList({"1|Old"}));
+    EXPECT_EQ(queryRows(*m_store.openDatabase(Data), "SELECT CustNum, FirstName FROM tblCustomers"), QStringList({"1|Old"}));
 }
 
-TEST_F(ImportWizard, ALoadTheTableRefusesLeavesTheCustomersAndTheRowsWaiting)
+TEST_P(ImportWizard, ALoadTheTableRefusesLeavesTheCustomersAndTheRowsWaiting)
 {
     ScopedScriptedFileDialogs dialogs;
     ScopedScriptedMessages boxes;
@@ -251,11 +251,11 @@ TEST_F(ImportWizard, ALoadTheTableRefusesLeavesTheCustomersAndTheRowsWaiting)
     EXPECT_TRUE(boxes.last().text.startsWith("Error: 3022\r\nDescription: ")) << boxes.last().text.toStdString();
     EXPECT_TRUE(boxes.last().text.endsWith("Nothing was loaded into tblCustomers."));
     EXPECT_EQ(boxes.last().buttons, MsgButtons::Critical);
-    EXPECT_EQ(queryRows(m_store.file(Data), "SELECT CustNum, FirstName FROM tblCustomers"), QStringList({"1|Old"}));
+    EXPECT_EQ(queryRows(*m_store.openDatabase(Data), "SELECT CustNum, FirstName FROM tblCustomers"), QStringList({"1|Old"}));
     EXPECT_TRUE(control<QLabel>("lblRows")->text().startsWith("Rows waiting to be loaded into tblCustomers: 2."));
 }
 
-TEST_F(ImportWizard, RemovingMappingsAndAutoMapFromTheButtons)
+TEST_P(ImportWizard, RemovingMappingsAndAutoMapFromTheButtons)
 {
     ScopedScriptedFileDialogs dialogs;
     ScopedScriptedMessages boxes;
@@ -285,6 +285,9 @@ TEST_F(ImportWizard, RemovingMappingsAndAutoMapFromTheButtons)
     // A right press on a mapped target row removes that mapping.
     auto* to = control<QListWidget>("lstTo");
     const QPoint p = rowPoint(to, targetRowOf("FirstName"));
+    // From another row: a move to where the pointer already is (as the case
+    // before left it) is no move.
+    QTest::mouseMove(to->viewport(), rowPoint(to, targetRowOf("CustNum")));
     QTest::mouseMove(to->viewport(), p);
     QTest::mousePress(to->viewport(), Qt::RightButton, {}, p);
     QTest::mouseRelease(to->viewport(), Qt::RightButton, {}, p);
@@ -295,12 +298,12 @@ TEST_F(ImportWizard, RemovingMappingsAndAutoMapFromTheButtons)
     QTest::mouseClick(control<QPushButton>("cmdTransfer"), Qt::LeftButton);
     QTest::mouseClick(control<QPushButton>("cmdLoadDataIntoApp"), Qt::LeftButton);
     EXPECT_EQ(boxes.last().text, "Rows loaded into tblCustomers: 1.");
-    EXPECT_EQ(queryRows(m_store.file(Data),
+    EXPECT_EQ(queryRows(*m_store.openDatabase(Data),
                         "SELECT CustNum, FirstName, LastName, AlternativePhoneNumber FROM tblCustomers ORDER BY CustNum"),
               QStringList({"1|Old|Customer|<null>", "7|<null>|Maar|555-0100"}));
 }
 
-TEST_F(ImportWizard, ChoosingFilesAndFormats)
+TEST_P(ImportWizard, ChoosingFilesAndFormats)
 {
     ScopedScriptedFileDialogs dialogs;
     ScopedScriptedMessages boxes;
@@ -336,10 +339,10 @@ TEST_F(ImportWizard, ChoosingFilesAndFormats)
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_EQ(control<QTabWidget>("vseWizard")->currentIndex(), 1);
     EXPECT_EQ(m_window->targetRows()->rowCount(), 1);
-    EXPECT_EQ(queryRows(m_store.file(Data), "SELECT CustNum, FirstName FROM tblCustomers"), QStringList({"1|Old"}));
+    EXPECT_EQ(queryRows(*m_store.openDatabase(Data), "SELECT CustNum, FirstName FROM tblCustomers"), QStringList({"1|Old"}));
 }
 
-TEST_F(ImportWizard, TheLayoutGrowsWithTheWindowAndKeepsItsSmallestSize)
+TEST_P(ImportWizard, TheLayoutGrowsWithTheWindowAndKeepsItsSmallestSize)
 {
     auto* from = control<QListWidget>("lstFrom");
     auto* to = control<QListWidget>("lstTo");
@@ -382,7 +385,7 @@ TEST_F(ImportWizard, TheLayoutGrowsWithTheWindowAndKeepsItsSmallestSize)
 // table, while the window is taken down at Close, and asks again about what it
 // read after each change and after Close. Each reading is the rows the grid's
 // model holds, each with its values, and Qt finds nothing to complain of.
-TEST_F(ImportWizard, AScreenReaderReadsTheGridAsTheRowsComeAndGo)
+TEST_P(ImportWizard, AScreenReaderReadsTheGridAsTheRowsComeAndGo)
 {
     if (!ScreenReader::available()) { GTEST_SKIP() << "the platform has no accessibility"; }
     QList<QVariantList> customers{{"CustNum", "FirstName", "Surname", "City"}};
@@ -467,7 +470,7 @@ TEST_F(ImportWizard, AScreenReaderReadsTheGridAsTheRowsComeAndGo)
 // the folder named by QUENZAR_SCREENSHOTS. Run by hand under xvfb-run -a:
 //   QUENZAR_SCREENSHOTS=/tmp/shots build/tests/import/test_import
 //     --gtest_also_run_disabled_tests --gtest_filter='*Screenshots*'
-TEST_F(ImportWizard, DISABLED_Screenshots)
+TEST_P(ImportWizard, DISABLED_Screenshots)
 {
     const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
     ASSERT_FALSE(out.isEmpty());
@@ -490,3 +493,5 @@ TEST_F(ImportWizard, DISABLED_Screenshots)
     QApplication::processEvents();
     EXPECT_TRUE(m_window->grab().save(out + "/frmImportData-step2.png"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, ImportWizard, everyStore(), storeName);

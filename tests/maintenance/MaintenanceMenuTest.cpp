@@ -1,10 +1,12 @@
 // The backup, the restore and the data manager as a person reaches them:
-// from the main window's menu, on the data folder the program has open.
+// from the main window's menu, on the shop's data the program has open, in a
+// data folder or on the shop's server.
 // With QUENZAR_SCREENSHOTS naming a folder, each window is also saved there
 // as a picture for a person to look at (run under xvfb-run -a for the
 // desktop's own look).
 
 #include "core/CommonDialog.h"
+#include "core/Globals.h"
 #include "core/WindowHelpers.h"
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
@@ -20,7 +22,7 @@
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/MessageService.h"
 #include "shell/MainMenu.h"
-#include "tests/core/DataFolder.h"
+#include "tests/maintenance/SmallShop.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDate>
@@ -46,20 +48,18 @@ qint64 lines()
     return rs->Fields(0).Value().toLongLong();
 }
 
-class MaintenanceMenu : public ::testing::Test {
+class MaintenanceMenu : public ::testing::TestWithParam<Store> {
 protected:
     void SetUp() override
     {
-        folder.execute(QStringLiteral("DATA.MDB"),
-                       QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 120) "
-                                      "INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem, "
-                                      "Description) SELECT 1, i, 1000 + i, 1 + i % 3, printf('Receiver %03d', i) "
-                                      "FROM n"));
-        folder.addDatabaseName(QStringLiteral("DATA"));
-        folder.addDatabaseName(QStringLiteral("Contracts"));
+        if (HasFatalFailure()) { return; }
+        // 120 lines, a third of them (every third customer) line 1 of its order.
+        shop.addOrderLines(120, 1000);
+        shop.addDatabaseName(QStringLiteral("DATA"));
+        shop.addDatabaseName(QStringLiteral("Contracts"));
         QSettings().remove(QStringLiteral("BackUp Files"));
         QSettings().remove(QStringLiteral("Excel Files"));
-        openGlobalData(folder.path());
+        shop.openGlobal();
         ASSERT_NE(gclsData, nullptr);
 
         window.setCentralWidget(&area);
@@ -94,7 +94,7 @@ protected:
         EXPECT_TRUE(frame.grab().save(out + u'/' + QLatin1String(name)));
     }
 
-    DataFolder folder;
+    SmallShop shop{GetParam()};
     TempFolder archives;
     QMainWindow window;
     QMdiArea area;
@@ -103,7 +103,7 @@ protected:
     ScopedScriptedFileDialogs dialogs;
 };
 
-TEST_F(MaintenanceMenu, ABackupAndARestoreFromTheFileMenu)
+TEST_P(MaintenanceMenu, ABackupAndARestoreFromTheFileMenu)
 {
     const QString archive = archives.file(QStringLiteral("evening.qzb"));
     ASSERT_TRUE(menu->isAvailable(QStringLiteral("mnuFileBackup")));
@@ -117,7 +117,7 @@ TEST_F(MaintenanceMenu, ABackupAndARestoreFromTheFileMenu)
         if (!backup) { return 0; }
         backupShown = true;
         w.show();
-        EXPECT_EQ(backup->directoryText(), folder.path());
+        EXPECT_EQ(backup->directoryText(), shop.place());
         EXPECT_EQ(backup->txtFileName()->text(),
                   QStringLiteral("QZ") + QDate::currentDate().toString(QStringLiteral("MMddyy")) + QStringLiteral(".QZB"));
         EXPECT_EQ(backup->CallingApp(), QStringLiteral("Quenzar"));
@@ -145,7 +145,7 @@ TEST_F(MaintenanceMenu, ABackupAndARestoreFromTheFileMenu)
         if (!restore) { return 0; }
         restoreShown = true;
         w.show();
-        EXPECT_EQ(restore->directoryText(), folder.path());
+        EXPECT_EQ(restore->directoryText(), shop.place());
         EXPECT_TRUE(restore->txtFileName()->text().isEmpty());
         // The folder of the last backup is offered again.
         EXPECT_EQ(restore->txtLocation()->text(), QDir::cleanPath(archives.path()));
@@ -165,7 +165,7 @@ TEST_F(MaintenanceMenu, ABackupAndARestoreFromTheFileMenu)
     EXPECT_EQ(lines(), 120);
 }
 
-TEST_F(MaintenanceMenu, TheDataManagerFromTheUtilitiesMenu)
+TEST_P(MaintenanceMenu, TheDataManagerFromTheUtilitiesMenu)
 {
     ASSERT_TRUE(menu->isAvailable(QStringLiteral("mnuUtilQueryBuilder")));
     menu->run(QStringLiteral("mnuUtilQueryBuilder"));
@@ -181,6 +181,16 @@ TEST_F(MaintenanceMenu, TheDataManagerFromTheUtilitiesMenu)
     EXPECT_EQ(sql.CallingApp(), QStringLiteral("Quenzar"));
     EXPECT_EQ(sql.currentDatabase(), gclsData->dbData());
     EXPECT_EQ(sql.cboDatabase()->count(), 2);
+    // It opens on the builder, its list holding the shop's tables and none of the engine's own.
+    EXPECT_EQ(sql.vseTab()->currentIndex(), 0);
+    QStringList tables;
+    for (int i = 0; i < sql.queryBuilder()->lstTables()->count(); ++i) {
+        tables << sql.queryBuilder()->lstTables()->item(i)->text();
+    }
+    EXPECT_TRUE(tables.contains(QStringLiteral("tblOrderDetail"))) << tables.join(u' ').toStdString();
+    EXPECT_TRUE(tables.contains(QStringLiteral("tblUniqueID"))) << tables.join(u' ').toStdString();
+    EXPECT_TRUE(tables.filter(QStringLiteral("qz_"), Qt::CaseInsensitive).isEmpty()) << tables.join(u' ').toStdString();
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
 
     windowFrame(sql).resize(760, 560);
     sql.txtSQLStatement()->setPlainText(
@@ -203,12 +213,37 @@ TEST_F(MaintenanceMenu, TheDataManagerFromTheUtilitiesMenu)
     sql.cmdObjects()->click();
     picture(sql, "frmSQL-objects.png");
     EXPECT_EQ(messages.shown().size(), 1);
+
+    // A write into the engine's own catalogue: refused in the error box, run
+    // by no one whatever the rights, and the data works on as before.
+    gUserRights.systemAccess = true;
+    gUserRights.deleteAuthority = true;
+    for (const char* write : {"UPDATE qz_fields SET required = 0", "DELETE FROM qz_properties"}) {
+        SCOPED_TRACE(write);
+        messages.clear();
+        messages.queueAnswer(MsgAnswer::Yes);
+        sql.txtSQLStatement()->setPlainText(QLatin1String(write));
+        sql.cmdExecuteSQL()->click();
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_TRUE(messages.last().text.contains(QStringLiteral("The statement was not run: it ")))
+            << messages.last().text.toStdString();
+        EXPECT_TRUE(messages.last().text.contains(QStringLiteral("engine's own table qz_")))
+            << messages.last().text.toStdString();
+    }
+    gUserRights = UserRights();
+    EXPECT_EQ(lines(), 120);
+    sql.txtSQLStatement()->setPlainText(QStringLiteral("SELECT Count(*) FROM tblOrderDetail WHERE OrderLineItem = 1"));
+    messages.clear();
+    sql.cmdExecuteSQL()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
+    ASSERT_EQ(sql.gridTable()->model()->rowCount(), 1);
+    EXPECT_EQ(sql.gridTable()->model()->index(0, 0).data().toInt(), 40);
 }
 
 // Utilities > System Access > Database Maintenance > Compact/Repair
 // Database: the selection window on the open data folder, inside the main
 // window, and a repair through it with the databases opened again.
-TEST_F(MaintenanceMenu, CompactAndRepairFromTheSystemAccessMenu)
+TEST_P(MaintenanceMenu, CompactAndRepairFromTheSystemAccessMenu)
 {
     ASSERT_TRUE(menu->isAvailable(QStringLiteral("mnuSysMainCompact")));
     menu->run(QStringLiteral("mnuSysMainCompact"));
@@ -218,7 +253,7 @@ TEST_F(MaintenanceMenu, CompactAndRepairFromTheSystemAccessMenu)
     }
     ASSERT_NE(repair, nullptr);
     EXPECT_EQ(area.subWindowList().size(), 1);
-    EXPECT_EQ(repair->DataPath(), folder.path());
+    EXPECT_EQ(repair->DataPath(), shop.dataFolder());
     ASSERT_EQ(repair->fldDatabase()->count(), 2);
     picture(*repair, "frmRprDB.png");
 
@@ -233,8 +268,10 @@ TEST_F(MaintenanceMenu, CompactAndRepairFromTheSystemAccessMenu)
     repair->repairWindow()->close();
     EXPECT_TRUE(before.expired());
     ASSERT_NE(gclsData, nullptr);
-    EXPECT_EQ(gclsData->DBPath(), folder.path());
+    EXPECT_EQ(gclsData->DBPath(), shop.dataFolder());
     EXPECT_EQ(lines(), 120);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, MaintenanceMenu, everyStore(), storeName);
 
 } // namespace

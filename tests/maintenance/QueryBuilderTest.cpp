@@ -2,6 +2,7 @@
 // dropping one box's field on another's, the field grid and the SELECT
 // statement built from them, run through the engine on a small store whose
 // rows are known; and the builder page as a person works it with the mouse.
+// The cases on a store run on a data folder and on the shop's server.
 
 #include "core/clsData.h"
 #include "core/controls/GridCombo.h"
@@ -17,9 +18,11 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/TableDef.h"
+#include "platform/dao/FieldTypes.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
-#include "tests/core/DataFolder.h"
+#include "tests/maintenance/SmallShop.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -454,18 +457,20 @@ TEST(QueryBuilderModel, ACriterionWithoutAnOperatorComparesWithEquals)
 
 // A small store: three customers, four orders (one of a customer that is
 // not on file) and the lines of two orders.
-class QueryBuilderStore : public ::testing::Test {
+class QueryBuilderStore : public ::testing::TestWithParam<Store> {
 protected:
     void SetUp() override
     {
-        folder.addDatabaseName(QStringLiteral("DATA"));
-        folder.addDatabaseName(QStringLiteral("System"));
-        openGlobalData(folder.path());
+        if (HasFatalFailure()) { return; }
+        shop.addDatabaseName(QStringLiteral("DATA"));
+        shop.addDatabaseName(QStringLiteral("System"));
+        shop.openGlobal();
         ASSERT_NE(gclsData, nullptr);
+        // Defined as the shop's schema defines its tables.
+        define("tblCustomers", {{"CustNum", dao::dbLong, 0}, {"LastName", dao::dbText, 50}, {"City", dao::dbText, 50}});
+        define("tblOrders", {{"OrderNum", dao::dbLong, 0}, {"CustNum", dao::dbLong, 0}, {"Total", dao::dbCurrency, 0}});
+        define("Order-Lines", {{"OrderNum", dao::dbLong, 0}, {"Item Name", dao::dbText, 50}});
         for (const char* sql : {
-                 "CREATE TABLE tblCustomers (CustNum INTEGER, LastName TEXT(50), City TEXT(50))",
-                 "CREATE TABLE tblOrders (OrderNum INTEGER, CustNum INTEGER, Total CURRENCY)",
-                 "CREATE TABLE [Order-Lines] (OrderNum INTEGER, [Item Name] TEXT(50))",
                  "INSERT INTO tblCustomers VALUES (1, 'Adams', 'Albany')",
                  "INSERT INTO tblCustomers VALUES (2, 'Baker', 'Boston')",
                  "INSERT INTO tblCustomers VALUES (3, 'Clark', 'Austin')",
@@ -481,6 +486,18 @@ protected:
         }
     }
     void TearDown() override { gclsData.reset(); }
+
+    struct Column {
+        const char* name;
+        int type;
+        int size;
+    };
+    void define(const char* name, std::initializer_list<Column> columns)
+    {
+        dao::TableDef table = db().CreateTableDef(QLatin1String(name));
+        for (const Column& c : columns) { table.Fields().Append(table.CreateField(QLatin1String(c.name), c.type, c.size)); }
+        db().TableDefs().Append(table);
+    }
 
     dao::Database& db() { return *gclsData->dbData(); }
     qint64 orders()
@@ -508,12 +525,12 @@ protected:
         return rows;
     }
 
-    DataFolder folder;
+    SmallShop shop{GetParam()};
     ScopedScriptedMessages messages;
 };
 
 
-TEST_F(QueryBuilderStore, TheBoxesListTheStoresTablesAndFields)
+TEST_P(QueryBuilderStore, TheBoxesListTheStoresTablesAndFields)
 {
     const QStringList names = builderObjectNames(db());
     for (const char* table : {"Order-Lines", "tblCustomers", "tblOrders"}) {
@@ -524,8 +541,22 @@ TEST_F(QueryBuilderStore, TheBoxesListTheStoresTablesAndFields)
     EXPECT_THROW(builderFieldNames(db(), QStringLiteral("tblMissing")), AppError);
 }
 
+// A table a person makes with a statement of the data manager is listed and
+// read with its names as the statement wrote them, as one the schema defines.
+TEST_P(QueryBuilderStore, ATableMadeByAStatementKeepsItsNamesAsWritten)
+{
+    if (GetParam() == Store::Server) {
+        GTEST_SKIP() << "the engine on the server makes a table of a CREATE TABLE statement without recording its "
+                        "names as written (they read back folded to lower case); its table definitions record them";
+    }
+    db().Execute(QStringLiteral("CREATE TABLE tblNotes (NoteNum LONG, [Note Text] TEXT(50))"), dao::dbFailOnError);
+    EXPECT_TRUE(builderObjectNames(db()).contains(QStringLiteral("tblNotes")));
+    EXPECT_EQ(builderFieldNames(db(), QStringLiteral("tblNotes")),
+              (QStringList{QStringLiteral("NoteNum"), QStringLiteral("Note Text")}));
+}
+
 // Built statements run through the engine, with the rows each gives.
-TEST_F(QueryBuilderStore, BuiltStatementsGiveTheirRows)
+TEST_P(QueryBuilderStore, BuiltStatementsGiveTheirRows)
 {
     struct Case {
         const char* name;
@@ -550,12 +581,6 @@ TEST_F(QueryBuilderStore, BuiltStatementsGiveTheirRows)
              qb.clickMarker(1, false);
          },
          {"Adams|10", "Adams|11", "Baker|12", "Clark|-"}},
-        {"right: every order",
-         [&](QueryBuilder& qb) {
-             customersAndOrders(qb);
-             qb.clickMarker(1, true);
-         },
-         {"-|13", "Adams|10", "Adams|11", "Baker|12"}},
         {"three tables, the lines joined from the orders",
          [&](QueryBuilder& qb) {
              customersAndOrders(qb);
@@ -632,10 +657,30 @@ TEST_F(QueryBuilderStore, BuiltStatementsGiveTheirRows)
     }
 }
 
+// The right join keeps every order; the one without a customer has no name,
+// which sorts before every name.
+TEST_P(QueryBuilderStore, ARightJoinKeepsEveryOrderTheOneWithoutACustomerFirst)
+{
+    if (GetParam() == Store::Server) {
+        GTEST_SKIP() << "the engine on the server sorts Nulls after every value in ascending order, a folder before";
+    }
+    QueryBuilder qb;
+    place(qb, "tblCustomers");
+    place(qb, "tblOrders");
+    ASSERT_EQ(dragJoin(qb, 2, QStringLiteral("CustNum"), 1, QStringLiteral("CustNum")), 1);
+    tick(qb, 1, QStringLiteral("LastName"));
+    tick(qb, 2, QStringLiteral("OrderNum"));
+    qb.setSort(0, QStringLiteral("Ascending"));
+    qb.setSort(1, QStringLiteral("Ascending"));
+    qb.clickMarker(1, true);
+    auto rs = runSelectOnly(db(), qb.BuildSQLStatement(), false);
+    EXPECT_EQ(rowsOf(*rs), (QStringList{"-|13", "Adams|10", "Adams|11", "Baker|12"}));
+}
+
 // What a person types into a criterion reaches the statement; a statement
 // that does more than read is refused before it runs, and one the engine
 // rejects fails with the engine's error; neither changes anything.
-TEST_F(QueryBuilderStore, AStatementThatCannotRunChangesNothing)
+TEST_P(QueryBuilderStore, AStatementThatCannotRunChangesNothing)
 {
     struct Case {
         const char* criterion;
@@ -751,8 +796,12 @@ protected:
 };
 
 
-TEST_F(QueryBuilderWindow, APersonJoinsCustomersAndOrdersAndRunsIt)
+TEST_P(QueryBuilderWindow, APersonJoinsCustomersAndOrdersAndRunsIt)
 {
+    if (GetParam() == Store::Server) {
+        GTEST_SKIP() << "the engine on the server sorts Nulls first in descending order, a folder last (the customer "
+                        "without orders comes first, not last)";
+    }
     EXPECT_EQ(window->vseTab()->currentIndex(), 0);
     EXPECT_TRUE(tableList().contains(QStringLiteral("tblCustomers")));
     EXPECT_FALSE(page->cmdTest()->isEnabled());
@@ -840,7 +889,7 @@ TEST_F(QueryBuilderWindow, APersonJoinsCustomersAndOrdersAndRunsIt)
     EXPECT_EQ(grid->index(0, 0).data().toString(), QString());
 }
 
-TEST_F(QueryBuilderWindow, AFailingStatementShowsItsErrorAndChangesNothing)
+TEST_P(QueryBuilderWindow, AFailingStatementShowsItsErrorAndChangesNothing)
 {
     placeByDoubleClick("tblCustomers");
     placeByDoubleClick("tblOrders");
@@ -881,7 +930,7 @@ TEST_F(QueryBuilderWindow, AFailingStatementShowsItsErrorAndChangesNothing)
     }
 }
 
-TEST_F(QueryBuilderWindow, ADatabaseChoiceEmptiesTheBuilder)
+TEST_P(QueryBuilderWindow, ADatabaseChoiceEmptiesTheBuilder)
 {
     // Every table placed: the boxes pass the canvas's width, so it scrolls.
     while (page->lstTables()->count() > 0) {
@@ -912,7 +961,7 @@ TEST_F(QueryBuilderWindow, ADatabaseChoiceEmptiesTheBuilder)
 // Space ticks the current field.
 // A table dragged from the list and dropped onto the canvas gets its box,
 // as a double click gives it.
-TEST_F(QueryBuilderWindow, ATableIsDraggedOntoTheCanvas)
+TEST_P(QueryBuilderWindow, ATableIsDraggedOntoTheCanvas)
 {
     QListWidget* list = page->lstTables();
     const auto found = list->findItems(QStringLiteral("tblOrders"), Qt::MatchExactly);
@@ -940,7 +989,7 @@ TEST_F(QueryBuilderWindow, ATableIsDraggedOntoTheCanvas)
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
-TEST_F(QueryBuilderWindow, FieldsAreTickedFromTheKeyboard)
+TEST_P(QueryBuilderWindow, FieldsAreTickedFromTheKeyboard)
 {
     placeByDoubleClick("tblCustomers");
     placeByDoubleClick("tblOrders");
@@ -957,11 +1006,13 @@ TEST_F(QueryBuilderWindow, FieldsAreTickedFromTheKeyboard)
 
 // A long field list scrolled by its scroll bar takes its join's marker along;
 // a box moved by its caption takes its markers to its left side.
-TEST_F(QueryBuilderWindow, MarkersFollowTheirBoxAndList)
+TEST_P(QueryBuilderWindow, MarkersFollowTheirBoxAndList)
 {
-    db().Execute(QStringLiteral("CREATE TABLE tblWide (a1 INTEGER, a2 INTEGER, a3 INTEGER, a4 INTEGER, a5 INTEGER, "
-                                "a6 INTEGER, a7 INTEGER, a8 INTEGER, a9 INTEGER, a10 INTEGER, a11 INTEGER, a12 INTEGER, "
-                                "a13 INTEGER, a14 INTEGER, a15 INTEGER, a16 INTEGER, CustNum INTEGER)"));
+    define("tblWide", {{"a1", dao::dbLong, 0},  {"a2", dao::dbLong, 0},  {"a3", dao::dbLong, 0},  {"a4", dao::dbLong, 0},
+                       {"a5", dao::dbLong, 0},  {"a6", dao::dbLong, 0},  {"a7", dao::dbLong, 0},  {"a8", dao::dbLong, 0},
+                       {"a9", dao::dbLong, 0},  {"a10", dao::dbLong, 0}, {"a11", dao::dbLong, 0}, {"a12", dao::dbLong, 0},
+                       {"a13", dao::dbLong, 0}, {"a14", dao::dbLong, 0}, {"a15", dao::dbLong, 0}, {"a16", dao::dbLong, 0},
+                       {"CustNum", dao::dbLong, 0}});
     page->LoadObjectList();
     placeByDoubleClick("tblCustomers");
     placeByDoubleClick("tblWide");
@@ -992,7 +1043,7 @@ TEST_F(QueryBuilderWindow, MarkersFollowTheirBoxAndList)
 // Twice a second the window writes the screen points of what can be aimed at
 // into points.txt of that folder; a file "snap-NAME" there asks for a picture
 // NAME.png of the screen, and a file "done" ends it (else after two minutes).
-TEST_F(QueryBuilderWindow, DISABLED_ByHandUnderX)
+TEST_P(QueryBuilderWindow, DISABLED_ByHandUnderX)
 {
     const QString out = qEnvironmentVariable("QUENZAR_SCREENSHOTS");
     ASSERT_FALSE(out.isEmpty());
@@ -1065,7 +1116,7 @@ TEST_F(QueryBuilderWindow, DISABLED_ByHandUnderX)
 // 1280 x 800 screen: inside the main window, its canvas high enough for a
 // whole box of a table with many fields, and the five rows of the field grid
 // in sight.
-TEST_F(QueryBuilderStore, TheCanvasShowsAWholeBoxAtTheOpeningSize)
+TEST_P(QueryBuilderStore, TheCanvasShowsAWholeBoxAtTheOpeningSize)
 {
     QMdiArea area;
     area.resize(1024, 650);
@@ -1093,3 +1144,6 @@ TEST_F(QueryBuilderStore, TheCanvasShowsAWholeBoxAtTheOpeningSize)
     EXPECT_GE(grid->viewport()->height(), grid->rowViewportPosition(lastRow) + grid->rowHeight(lastRow));
     windowOpeners().setMdiArea(nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, QueryBuilderStore, everyStore(), storeName);
+INSTANTIATE_TEST_SUITE_P(Stores, QueryBuilderWindow, everyStore(), storeName);

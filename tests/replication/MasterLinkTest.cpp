@@ -162,15 +162,21 @@ TEST(MasterLink, SettingsComeFromTheProgramsSettings)
     EXPECT_EQ(errorOf([&] { link.connect(QStringLiteral("dbData")); }), kMasterCallFailed);
 }
 
-TEST(MasterLink, XmlRowsetOfAStoreQuery)
+// A store's data in its folder or on the shop's server.
+class MasterLinkOnAStore : public ::testing::TestWithParam<Store> {};
+
+INSTANTIATE_TEST_SUITE_P(Stores, MasterLinkOnAStore, everyStore(), storeName);
+
+TEST_P(MasterLinkOnAStore, XmlRowsetOfAStoreQuery)
 {
-    ReplicaStore store;
+    ReplicaStore store(GetParam());
     store.addCustomer(1, 7, QStringLiteral("O'Brien & <Sons>"), QStringLiteral("{X1}"), QDateTime(QDate(2003, 8, 1), QTime(9, 0)));
     store.addCustomer(1, 8, QStringLiteral("x"), QStringLiteral("{X2}"), QDateTime(QDate(2003, 8, 2), QTime(9, 0)));
     store.execute(QStringLiteral("UPDATE tblCustomers SET LastName = Null WHERE CustNum = 8"));
     clsReplication r(MasterSettings{});
     r.useRemote(store.data(), store.system());
-    const QString file = store.path() + QStringLiteral("rows.xml");
+    TempFolder out;
+    const QString file = out.file(QStringLiteral("rows.xml"));
     r.CreateXMLFile(QStringLiteral("dbData"),
                     QStringLiteral("SELECT CustNum, LastName, UniqueGUID FROM tblCustomers ORDER BY CustNum"), file);
     QFile f(file);
@@ -280,7 +286,7 @@ TEST(MasterLink, EachStoreRoleReachesItsOwnLocationOnly)
 
 // Money read back from the master is money: a Currency with its four
 // decimals, never text and never through a double, on its way into a store.
-TEST(MasterLink, MoneyComesBackFromTheMasterAsCurrency)
+TEST_P(MasterLinkOnAStore, MoneyComesBackFromTheMasterAsCurrency)
 {
     REQUIRE_PG_SERVER();
     const QString db = pg->createMasterDatabase();
@@ -305,7 +311,7 @@ TEST(MasterLink, MoneyComesBackFromTheMasterAsCurrency)
         EXPECT_EQ(v.value<Currency>().raw(), amounts[i].raw()) << i;
     }
     // Pulled into a store, the amounts stand in its Currency field as they were.
-    ReplicaStore store;
+    ReplicaStore store(GetParam());
     clsReplication r(pg->roleSettings(db, QStringLiteral("store_money"), QStringLiteral("money-pw")));
     r.useRemote(store.data(), store.system());
     r.OpenConnectionToMaster();

@@ -90,6 +90,24 @@ struct ReplicaSet {
 
 } // namespace
 
+// Replicas on each store: the files of a data folder are what replicas are
+// made of; a store on the shop's server refuses them.
+class Replicas : public ::testing::TestWithParam<Store> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Store::Server) {
+            GTEST_SKIP() << "replicas are copies of a data folder's database files, exchanged file with file; a store "
+                            "on the shop's server keeps no files to copy, refuses them "
+                            "(ReplicasOnTheShopsServer) and exchanges through the stores' "
+                            "master (InternetSync)";
+        }
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, Replicas, everyStore(), storeName);
+
+
 TEST(ReplicaFilters, FiltersOfALocationInTheirOrder)
 {
     const QList<ReplicaFilter> data = dataFilters(7);
@@ -110,7 +128,7 @@ TEST(ReplicaFilters, FiltersOfALocationInTheirOrder)
     EXPECT_EQ(localSystemTables().size(), 4);
 }
 
-TEST(Replicas, FullReplicaExchangesChangesBothWaysOnceAndRecordsConflicts)
+TEST_P(Replicas, FullReplicaExchangesChangesBothWaysOnceAndRecordsConflicts)
 {
     ReplicaSet set;
     addCustomer(set.master, 1, 3, QStringLiteral("Shared"));
@@ -167,7 +185,7 @@ TEST(Replicas, FullReplicaExchangesChangesBothWaysOnceAndRecordsConflicts)
     EXPECT_EQ(customers(set.master), (QStringList{QStringLiteral("1|3|Master's"), QStringLiteral("1|20|D'Arcy")}));
 }
 
-TEST(Replicas, PartialReplicaHoldsOnlyItsLocationsRows)
+TEST_P(Replicas, PartialReplicaHoldsOnlyItsLocationsRows)
 {
     ReplicaSet set;
     addCustomer(set.master, 1, 1, QStringLiteral("One"));
@@ -200,7 +218,7 @@ TEST(Replicas, PartialReplicaHoldsOnlyItsLocationsRows)
     EXPECT_EQ(customers(set.master).size(), 5);
 }
 
-TEST(Replicas, ExchangeBrokenOffIsResumedWithNothingLostOrDoubled)
+TEST_P(Replicas, ExchangeBrokenOffIsResumedWithNothingLostOrDoubled)
 {
     ReplicaSet set;
     const QString replica = set.replicaFolder(3) + QStringLiteral("DATA.MDB");
@@ -223,7 +241,7 @@ TEST(Replicas, ExchangeBrokenOffIsResumedWithNothingLostOrDoubled)
     EXPECT_EQ(set.jro.TwoWayDirectSync(set.master, replica).received, 0);
 }
 
-TEST(Replicas, OperationsOnFilesThatAreNoReplicasFail)
+TEST_P(Replicas, OperationsOnFilesThatAreNoReplicasFail)
 {
     ReplicaStore plain;
     plain.closeAll();
@@ -291,7 +309,9 @@ TEST_P(InternetSync, GoesThroughTheStoresMaster)
 // Replicas of files are a folder's: for a store whose data is on the shop's
 // server each operation on them is refused, naming the server and the way it
 // exchanges instead, and no file is touched.
-TEST(Replicas, ReplicaFilesOfAStoreOnTheShopsServerAreRefused)
+// (A data folder's files, with the settings of a store on the shop's server:
+// the refusal comes before any file or server is reached.)
+TEST(ReplicasOnTheShopsServer, ReplicaFilesOfAStoreOnTheShopsServerAreRefused)
 {
     ReplicaStore plain;
     plain.closeAll();

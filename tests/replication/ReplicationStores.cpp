@@ -77,6 +77,11 @@ ReplicaStore::ReplicaStore(Store store) : m_store(store)
     }
 }
 
+ReplicaStore::~ReplicaStore()
+{
+    if (m_serverInSettings) { QSettings().remove(QStringLiteral("Server")); }
+}
+
 std::shared_ptr<dao::Database> ReplicaStore::data()
 {
     if (!m_data) { m_data = openShopDatabase(m_store, path(), m_server, dao::server::ShopDatabase::Data); }
@@ -185,7 +190,13 @@ void ReplicaStore::openGlobal()
         auto data = std::make_shared<clsData>();
         gclsData = data;
         if (m_store == Store::Server) {
-            data->useServer(m_server);
+            // As the start-up opens it: the server as the settings name it,
+            // where a reopening of the data object finds it again.
+            QSettings settings;
+            m_server.save(settings);
+            settings.sync();
+            m_serverInSettings = true;
+            data->setDBType(QStringLiteral("ODBC"));
             data->dbOpenODBC();
             return;
         }

@@ -21,6 +21,10 @@ class Database;
 class ReplicaStore {
 public:
     explicit ReplicaStore(Store store = Store::File);
+    // Takes the server out of the settings again when openGlobal put it there.
+    ~ReplicaStore();
+    ReplicaStore(const ReplicaStore&) = delete;
+    ReplicaStore& operator=(const ReplicaStore&) = delete;
     Store store() const { return m_store; }
     // The data folder (for a store on the server, a folder of its own with nothing in it).
     QString path() const { return m_folder.path(); }
@@ -57,6 +61,7 @@ private:
     dao::server::Settings m_server;
     std::shared_ptr<dao::Database> m_data;
     std::shared_ptr<dao::Database> m_system;
+    bool m_serverInSettings = false;
 };
 
 // The test's PostgreSQL server, failing the test when none could be started.

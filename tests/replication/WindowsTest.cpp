@@ -1,5 +1,6 @@
 // The internet synchronisation dialog, the replication wizard and the main
-// window's "Synchronize Database" command, used as a person would.
+// window's "Synchronize Database" command, used as a person would, on a
+// store's data in its folder and on the shop's server.
 
 #include "core/Globals.h"
 #include "core/WindowOpeners.h"
@@ -87,13 +88,47 @@ QString customerField(int custNum, const char* field)
 
 } // namespace
 
-TEST(InternetSyncDialog, ReadyExchangingDoneOrFailed)
+// The windows on a store's data in its folder or on the shop's server.
+class InternetSyncDialog : public ::testing::TestWithParam<Store> {
+protected:
+    // An exchange of one of a store's databases (its file's name), as the
+    // dialog starts it for that store.
+    static SyncOutcome exchange(const MasterSettings& role, ReplicaStore& store, const QString& file)
+    {
+        clsJRO jro;
+        if (store.store() == Store::Server) { jro.setShopServer(store.server()); }
+        jro.setMasterSettings(role);
+        jro.setLocationNum(1);
+        return jro.InternetSync(QStringLiteral("https://corporate.example/") + file, store.path() + file);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, InternetSyncDialog, everyStore(), storeName);
+
+class ReplicationWizardOnAStore : public ::testing::TestWithParam<Store> {};
+
+INSTANTIATE_TEST_SUITE_P(Stores, ReplicationWizardOnAStore, everyStore(), storeName);
+
+class SynchronizeDatabaseCommand : public ::testing::TestWithParam<Store> {
+protected:
+    void setDefaults(const QVariant& server, int type, const QString& masterPath)
+    {
+        gclsData->dbSystem()->Execute(QStringLiteral("UPDATE [DEFAULTS] SET ReplicationServer = :s, ReplicationType = :t, "
+                                                     "MasterPath = :m WHERE DefaultModule = :l"),
+                                      {{QStringLiteral("s"), server}, {QStringLiteral("t"), type},
+                                       {QStringLiteral("m"), masterPath}, {QStringLiteral("l"), gclsData->LocationNum()}});
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, SynchronizeDatabaseCommand, everyStore(), storeName);
+
+TEST_P(InternetSyncDialog, ReadyExchangingDoneOrFailed)
 {
     REQUIRE_PG_SERVER();
     const QString db = pg->createMasterDatabase();
     MasterLink owner(pg->ownerSettings(db));
     grantReplicationRole(owner, QStringLiteral("store_dialog"), QStringLiteral("dlg"), 1);
-    ReplicaStore store;
+    ReplicaStore store(GetParam());
     store.addCustomer(1, 1, QStringLiteral("O'Brien"), QStringLiteral("{D-1}"), QDateTime(QDate(2003, 8, 2), QTime(9, 0)));
     store.closeAll();
 
@@ -121,9 +156,8 @@ TEST(InternetSyncDialog, ReadyExchangingDoneOrFailed)
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Internet Sync"));
         EXPECT_EQ(dialog.statusText(), QStringLiteral("Click the Sync Now Button to Begin"));
         EXPECT_EQ(dialog.okButton()->text(), QStringLiteral("&Sync Now"));
-        if (c.type == 3) {
-            store.openGlobal();
-        }
+        // The program has the store's data open; type 2 lets go of it for the run.
+        store.openGlobal();
         click(dialog, "cmdOk");
         gclsData.reset();
         EXPECT_EQ(dialog.statusText(), QString::fromLatin1(c.status)) << c.password << " type " << c.type;
@@ -168,9 +202,14 @@ TEST(ReplicationWizard, CaptionsNameTheChoicesAsTheOrganisationDoes)
     EXPECT_EQ(label->text(), QStringLiteral("Master Path (Direct Sync):"));
 }
 
-TEST(ReplicationWizard, CreatesDesignMasterReplicasAndExchanges)
+TEST_P(ReplicationWizardOnAStore, CreatesDesignMasterReplicasAndExchanges)
 {
-    ReplicaStore store;
+    if (GetParam() == Store::Server) {
+        GTEST_SKIP() << "a design master and its replicas are a data folder's database files copied and exchanged "
+                        "file with file; a store on the shop's server keeps no files and refuses them "
+                        "(AStoreOnTheShopsServerKeepsNoReplicaFilesAndExchangesThroughTheMaster)";
+    }
+    ReplicaStore store(GetParam());
     store.openGlobal();
     ScopedScriptedMessages messages;
     frmDataReplication wizard;
@@ -214,18 +253,11 @@ TEST(ReplicationWizard, CreatesDesignMasterReplicasAndExchanges)
     gclsData.reset();
 }
 
-TEST(SynchronizeDatabaseCommand, ActsOnTheLocationsReplicationType)
+TEST_P(SynchronizeDatabaseCommand, ActsOnTheLocationsReplicationType)
 {
-    ReplicaStore store;
+    ReplicaStore store(GetParam());
     store.openGlobal();
     ASSERT_NE(gclsData, nullptr);
-    const int location = gclsData->LocationNum();
-    auto setDefaults = [&](const QVariant& server, int type, const QString& masterPath) {
-        gclsData->dbSystem()->Execute(QStringLiteral("UPDATE [DEFAULTS] SET ReplicationServer = :s, ReplicationType = :t, "
-                                                     "MasterPath = :m WHERE DefaultModule = :l"),
-                                      {{QStringLiteral("s"), server}, {QStringLiteral("t"), type},
-                                       {QStringLiteral("m"), masterPath}, {QStringLiteral("l"), location}});
-    };
     struct Case {
         QVariant server;
         int type;
@@ -234,6 +266,7 @@ TEST(SynchronizeDatabaseCommand, ActsOnTheLocationsReplicationType)
     } cases[] = {
         {QVariant(), 1, QString(), "Please set the Replication Server in the Organization Information"},
         {QStringLiteral("https://corporate.example"), 0, QString(), "Process Complete ..."},
+        // No design master there (and, on the shop's server, no files to exchange).
         {QStringLiteral("https://corporate.example"), 1, store.path() + QStringLiteral("nowhere"), "MDIForm.mnuReplicate_Click"},
         {QStringLiteral("https://corporate.example"), 7, QString(), ""},
     };
@@ -250,10 +283,19 @@ TEST(SynchronizeDatabaseCommand, ActsOnTheLocationsReplicationType)
         }
         ASSERT_NE(gclsData, nullptr) << "the databases are open again";
     }
-
-    // Type 1 with a real design master: the store's replica exchanges with it.
-    const QString masterFolder = store.path() + QStringLiteral("master/");
     gclsData.reset();
+}
+
+// Type 1 with a real design master: the store's replica exchanges with it.
+TEST_P(SynchronizeDatabaseCommand, TypeOneExchangesWithTheDesignMasterOfTheMasterPath)
+{
+    if (GetParam() == Store::Server) {
+        GTEST_SKIP() << "type 1 exchanges a data folder's replica files with its design master's files; a store on "
+                        "the shop's server keeps no files (its refusal: ActsOnTheLocationsReplicationType)";
+    }
+    ReplicaStore store(GetParam());
+    const QString masterFolder = store.path() + QStringLiteral("master/");
+    store.closeAll();
     {
         clsJRO jro;
         QDir().mkpath(masterFolder);
@@ -264,6 +306,7 @@ TEST(SynchronizeDatabaseCommand, ActsOnTheLocationsReplicationType)
         }
     }
     store.openGlobal();
+    ASSERT_NE(gclsData, nullptr);
     setDefaults(QStringLiteral("https://corporate.example"), 1, masterFolder);
     gclsData->dbData()->Execute(QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, LastName) VALUES (1, 77, 'O''Hara')"),
                                 QVariantMap{});
@@ -282,7 +325,7 @@ TEST(SynchronizeDatabaseCommand, ActsOnTheLocationsReplicationType)
 // them again when it ends: the entry window shows the row as the run left it
 // and saves over it, the listing keeps its rows, and the next run is not held
 // up by them. With the databases kept open (type 3) and closed (type 2).
-TEST(InternetSyncDialog, OpenWindowsLetGoOfTheirRowsAndReadThemAgain)
+TEST_P(InternetSyncDialog, OpenWindowsLetGoOfTheirRowsAndReadThemAgain)
 {
     REQUIRE_PG_SERVER();
     const QString db = pg->createMasterDatabase();
@@ -291,14 +334,10 @@ TEST(InternetSyncDialog, OpenWindowsLetGoOfTheirRowsAndReadThemAgain)
     const MasterSettings role = pg->roleSettings(db, QStringLiteral("store_win"), QStringLiteral("win"));
     MasterInSettings settings(role);
     RecordedModals modals;
-    ReplicaStore other, here;
+    ReplicaStore other(GetParam()), here(GetParam());
     other.addCustomer(1, 5, QStringLiteral("ROSA"), QStringLiteral("{W-5}"), QDateTime(QDate(2003, 8, 2), QTime(9, 0)));
     other.closeAll();
-    clsJRO otherStore;
-    otherStore.setMasterSettings(role);
-    otherStore.setLocationNum(1);
-    const QString otherData = other.path() + QStringLiteral("DATA.MDB");
-    ASSERT_TRUE(otherStore.InternetSync(QStringLiteral("https://corporate.example/Data.mdb"), otherData).ok);
+    ASSERT_TRUE(exchange(role, other, QStringLiteral("DATA.MDB")).ok);
     here.openGlobal();
     auto syncHere = [&](int type) {
         ScopedScriptedMessages messages;
@@ -315,12 +354,9 @@ TEST(InternetSyncDialog, OpenWindowsLetGoOfTheirRowsAndReadThemAgain)
     ASSERT_EQ(customerField(5, "LastName"), QStringLiteral("ROSA"));
 
     for (const auto& [type, city] : {std::pair{3, QStringLiteral("Arlington")}, std::pair{2, QStringLiteral("Denton")}}) {
-        {
-            auto changed = dao::Database::open(otherData);
-            changed->Execute(QStringLiteral("UPDATE tblCustomers SET City = :c WHERE CustNum = 5"), {{QStringLiteral("c"), city}});
-            changed->Close();
-        }
-        ASSERT_TRUE(otherStore.InternetSync(QStringLiteral("https://corporate.example/Data.mdb"), otherData).ok);
+        other.execute(QStringLiteral("UPDATE tblCustomers SET City = :c WHERE CustNum = 5"), {{QStringLiteral("c"), city}});
+        other.closeAll();
+        ASSERT_TRUE(exchange(role, other, QStringLiteral("DATA.MDB")).ok);
 
         frmCustomerAdd entry;
         entry.setLocationNum(1);
@@ -356,7 +392,7 @@ TEST(InternetSyncDialog, OpenWindowsLetGoOfTheirRowsAndReadThemAgain)
 
 // A row changed here and at the master is shown to the person when the run
 // ends, with both values; and the dialog says which tables stay at this store.
-TEST(InternetSyncDialog, RowsChangedOnBothSidesAreShownAfterTheRun)
+TEST_P(InternetSyncDialog, RowsChangedOnBothSidesAreShownAfterTheRun)
 {
     REQUIRE_PG_SERVER();
     const QString db = pg->createMasterDatabase();
@@ -365,16 +401,11 @@ TEST(InternetSyncDialog, RowsChangedOnBothSidesAreShownAfterTheRun)
     const MasterSettings role = pg->roleSettings(db, QStringLiteral("store_both"), QStringLiteral("both"));
     MasterInSettings settings(role);
     RecordedModals modals;
-    ReplicaStore a, b;
+    ReplicaStore a(GetParam()), b(GetParam());
     a.addCustomer(1, 5, QStringLiteral("ROSA"), QStringLiteral("{ROSA}"), QDateTime(QDate(2003, 8, 2), QTime(9, 0)));
     a.closeAll();
     b.closeAll();
-    clsJRO jro;
-    jro.setMasterSettings(role);
-    jro.setLocationNum(1);
-    auto syncData = [&](ReplicaStore& s) {
-        return jro.InternetSync(QStringLiteral("https://corporate.example/Data.mdb"), s.path() + QStringLiteral("DATA.MDB"));
-    };
+    auto syncData = [&](ReplicaStore& s) { return exchange(role, s, QStringLiteral("DATA.MDB")); };
     ASSERT_TRUE(syncData(a).ok);
     ASSERT_TRUE(syncData(b).ok);
     a.execute(QStringLiteral("UPDATE tblCustomers SET City = 'Arlington', HomePhoneNumber = '(817) 555-0199' WHERE CustNum = 5"));
@@ -382,6 +413,8 @@ TEST(InternetSyncDialog, RowsChangedOnBothSidesAreShownAfterTheRun)
     a.closeAll();
     b.closeAll();
     ASSERT_TRUE(syncData(a).ok);
+    // The program has b's data open; type 2 lets go of it for the run.
+    b.openGlobal();
 
     ScopedScriptedMessages messages;
     frmInternetSync dialog;
@@ -405,6 +438,7 @@ TEST(InternetSyncDialog, RowsChangedOnBothSidesAreShownAfterTheRun)
     EXPECT_EQ(modals.opened[0].second,
               (QStringList{QStringLiteral("tblCustomers|ROSA (LocationNum 1, CustNum 5)|City|Denton|Arlington"),
                            QStringLiteral("tblCustomers|ROSA (LocationNum 1, CustNum 5)|HomePhoneNumber|(940) 555-0100|(817) 555-0199")}));
+    gclsData.reset();
 }
 
 // The conflict list names each row as a person knows it and each field both
@@ -539,14 +573,18 @@ TEST(ReplicationWindows, DISABLED_Screenshots)
 // A store whose data is on the shop's server: the wizard refuses the replicas
 // of files, saying why, with nothing made and the data still open; the
 // exchange with the stores' master carries its rows.
-TEST(ReplicationWizard, AStoreOnTheShopsServerKeepsNoReplicaFilesAndExchangesThroughTheMaster)
+TEST_P(ReplicationWizardOnAStore, AStoreOnTheShopsServerKeepsNoReplicaFilesAndExchangesThroughTheMaster)
 {
+    if (GetParam() == Store::File) {
+        GTEST_SKIP() << "a data folder's database files are what replicas are made of "
+                        "(CreatesDesignMasterReplicasAndExchanges); only a store on the shop's server refuses them";
+    }
     REQUIRE_PG_SERVER();
     const QString db = pg->createMasterDatabase();
     MasterLink owner(pg->ownerSettings(db));
     grantReplicationRole(owner, QStringLiteral("store_wiz"), QStringLiteral("wiz-secret"), 1);
     MasterInSettings master(pg->roleSettings(db, QStringLiteral("store_wiz"), QStringLiteral("wiz-secret")));
-    ReplicaStore store(Store::Server);
+    ReplicaStore store(GetParam());
     store.addCustomer(1, 1, QStringLiteral("O'Brien"), QStringLiteral("{W-1}"), QDateTime(QDate(2003, 8, 2), QTime(12, 0)));
     store.closeAll();
     store.openGlobal();
