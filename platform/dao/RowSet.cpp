@@ -2933,6 +2933,16 @@ void RowSet::readUnread(qint64 from, qint64 to)
                               keys.begin() + static_cast<std::ptrdiff_t>((row + 1) * width),
                               m_keys.begin() + static_cast<std::ptrdiff_t>(serial * m_width));
         };
+        // The list is the set of keys it read: a row listed already (outside
+        // the stretch, whose serials hold no keys yet) that another
+        // workstation moved in among the rows read here stays at its place,
+        // and the rows read here cannot be the stretch's as they stand.
+        auto noneListed = [&](const std::vector<qint64>& keys, std::size_t fromRow, std::size_t toRow) {
+            for (std::size_t row = fromRow; row < toRow; ++row) {
+                if (serialOfKeys(&keys[row * width])) { return false; }
+            }
+            return true;
+        };
         // From the wanted rows to the listed row after the stretch, or from
         // the listed row before it: whichever is nearer. The row at the far
         // end must be the listed one, else the rows moved since they were
@@ -2943,7 +2953,8 @@ void RowSet::readUnread(qint64 from, qint64 to)
         if (end - low <= high - first || first == 0) {
             const std::vector<qint64> keys = keysInOrder(low, end - low + 1);
             if (static_cast<qint64>(keys.size()) == (end - low + 1) * m_width
-                && matches(keys, static_cast<std::size_t>(end - low), end)) {
+                && matches(keys, static_cast<std::size_t>(end - low), end)
+                && noneListed(keys, 0, static_cast<std::size_t>(end - low))) {
                 for (qint64 s = low; s < end; ++s) { setKeys(s, &keys[static_cast<std::size_t>(s - low) * width]); }
                 placed = true;
                 if (low > first) {
@@ -2955,7 +2966,8 @@ void RowSet::readUnread(qint64 from, qint64 to)
             }
         } else {
             const std::vector<qint64> keys = keysInOrder(first - 1, high - first + 1);
-            if (static_cast<qint64>(keys.size()) == (high - first + 1) * m_width && matches(keys, 0, first - 1)) {
+            if (static_cast<qint64>(keys.size()) == (high - first + 1) * m_width && matches(keys, 0, first - 1)
+                && noneListed(keys, 1, static_cast<std::size_t>(high - first + 1))) {
                 for (qint64 s = first; s < high; ++s) { setKeys(s, &keys[static_cast<std::size_t>(s - first + 1) * width]); }
                 placed = true;
                 if (high < end) {
