@@ -652,7 +652,6 @@ TEST_P(Reading, TheListGoesOnFromTheRowAFarFindPlaced)
 // move a little way, to the end and back.
 TEST_P(Reading, TheLastRowListedMovedElsewhereLeavesNoRowOutAndNoneTwice)
 {
-    if (onServer()) { GTEST_SKIP() << "the place a far find leaves is not kept on the server yet"; }
     db->Execute(QStringLiteral("UPDATE Customers SET Notes = 'n' || (CustNum % 7) WHERE CustNum % 3 = 0"));
     enum class Placed { ByAFarFind, ByAWalkLetGo };
     struct Case {
