@@ -385,7 +385,10 @@ RowSet::RowSet(Source source) : m_source(std::move(source)), m_id(nextListId())
             m_from = m_parts->fromClause;
             m_selectList = m_parts->selectList;
         }
-        if (m_source.type != dbOpenSnapshot && m_source.type != dbOpenForwardOnly) { resolveKeysOnServer(); }
+        if (m_source.type != dbOpenSnapshot && m_source.type != dbOpenForwardOnly) {
+            takeTopOnServer();
+            resolveKeysOnServer();
+        }
     } else if (m_layout && m_layout->known) {
         takeLayout(*m_layout);
     } else {

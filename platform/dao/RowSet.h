@@ -350,6 +350,11 @@ private:
     // parameters bound; its own values go to parameters named "__qz_...".
     std::unique_ptr<store::Statement> prepareOnServer(const QString& sql) const;
     void resolveKeysOnServer();
+    // The statement is in the engine's dialect on the server: its TOP is the
+    // list's own limit (the tail), as a file's translated statement has it,
+    // so that every reading of its keys, its count and its last row holds
+    // the same rows (those tied with the last one in its order too).
+    void takeTopOnServer();
     // The keys of the list's rows in its order (after the select list where
     // the order or the condition names its aliases).
     QString keysSqlOnServer();

@@ -15,6 +15,7 @@
 #include "platform/dao/Store.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QRegularExpression>
 #include <algorithm>
 
 namespace dao::detail {
@@ -139,6 +140,24 @@ void RowSet::resolveKeysOnServer()
         m_width = 0;
         m_columns.clear();
     }
+}
+
+void RowSet::takeTopOnServer()
+{
+    if (!m_parts || !m_parts->tail.isEmpty()) { return; }
+    static const QRegularExpression top(QStringLiteral("^\\s*TOP\\s+(\\d+)(?!\\s*PERCENT\\b)\\s+"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = top.match(m_parts->selectList);
+    if (!m.hasMatch()) { return; }
+    // Without an order, the first rows as the rows are read; with one, as
+    // many rows as the TOP gives with the rows tied with its last one (the
+    // server counts them, each time the list's rows are read).
+    const QString limit = m_parts->orderBy.isEmpty()
+                              ? m.captured(1)
+                              : QStringLiteral("(SELECT count(*) FROM (%1) AS __qz_top)").arg(m_source.sql);
+    m_parts->selectList = m_parts->selectList.mid(m.capturedLength(0));
+    m_parts->tail = QStringLiteral("LIMIT ") + limit;
+    m_selectList = m_parts->selectList;
 }
 
 QString RowSet::keysSqlOnServer()
