@@ -2174,6 +2174,7 @@ void RowSet::releaseStatements()
     for (auto& [criteria, set] : m_matches) {
         set->single.reset();
         set->params.clear();
+        set->rows.reset();
     }
 }
 
@@ -2563,11 +2564,29 @@ RowSet::MatchSet& RowSet::matchSet(const QString& criteria)
     return *m_matches.back().second;
 }
 
+void RowSet::testRows(MatchSet& set, const QString& condition, long index, int step)
+{
+    if (m_onServer && !keyed()) {
+        // A copy's rows on the server: each test is a wait for its answer,
+        // so the rows the find reaches next are tested with this one.
+        constexpr long kRowsTestedTogether = 64;
+        std::vector<qint64> serials;
+        for (long i = index, n = 0; i >= 0 && i < size() && n < kRowsTestedTogether; i += step, ++n) {
+            const qint64 serial = serialAt(i);
+            if (static_cast<std::size_t>(serial) < set.state.size() && set.state[static_cast<std::size_t>(serial)] < 0) {
+                serials.push_back(serial);
+            }
+        }
+        testCopyRowsOnServer(set, condition, std::move(serials));
+        return;
+    }
+    const qint64 serial = serialAt(index);
+    set.state[static_cast<std::size_t>(serial)] = meets(set, condition, serial) ? 1 : 0;
+}
+
 bool RowSet::meets(MatchSet& set, const QString& condition, qint64 serial)
 {
     if (m_onServer) {
-        // A copy's rows are tested where they are: not on the server yet.
-        if (!keyed()) { raise(Err::OperationNotSupported); }
         QStringList keys;
         for (int ref = 0; ref < m_width; ++ref) {
             keys << m_keyExprs[ref] + holdsValue().arg(QStringLiteral(":__qz_key%1").arg(ref));
@@ -3129,7 +3148,7 @@ long RowSet::find(const QString& criteria, long start, int step)
     for (long i = start; i >= 0 && i < size(); i += step) {
         const auto serial = static_cast<std::size_t>(serialAt(i));
         if (serial >= set.state.size()) { set.state.resize(static_cast<std::size_t>(m_count), -1); }
-        if (set.state[serial] < 0) { set.state[serial] = meets(set, condition, static_cast<qint64>(serial)) ? 1 : 0; }
+        if (set.state[serial] < 0) { testRows(set, condition, i, step); }
         if (set.state[serial] == 1) { return i; }
     }
     return -1;
