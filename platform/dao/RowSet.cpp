@@ -385,7 +385,10 @@ RowSet::RowSet(Source source) : m_source(std::move(source)), m_id(nextListId())
             m_from = m_parts->fromClause;
             m_selectList = m_parts->selectList;
         }
-        if (m_source.type != dbOpenSnapshot && m_source.type != dbOpenForwardOnly) { resolveKeysOnServer(); }
+        if (m_source.type != dbOpenSnapshot && m_source.type != dbOpenForwardOnly) {
+            takeTopOnServer();
+            resolveKeysOnServer();
+        }
     } else if (m_layout && m_layout->known) {
         takeLayout(*m_layout);
     } else {
@@ -2173,6 +2176,7 @@ void RowSet::releaseStatements()
     for (auto& [criteria, set] : m_matches) {
         set->single.reset();
         set->params.clear();
+        set->rows.reset();
     }
 }
 
@@ -2562,11 +2566,29 @@ RowSet::MatchSet& RowSet::matchSet(const QString& criteria)
     return *m_matches.back().second;
 }
 
+void RowSet::testRows(MatchSet& set, const QString& condition, long index, int step)
+{
+    if (m_onServer && !keyed()) {
+        // A copy's rows on the server: each test is a wait for its answer,
+        // so the rows the find reaches next are tested with this one.
+        constexpr long kRowsTestedTogether = 64;
+        std::vector<qint64> serials;
+        for (long i = index, n = 0; i >= 0 && i < size() && n < kRowsTestedTogether; i += step, ++n) {
+            const qint64 serial = serialAt(i);
+            if (static_cast<std::size_t>(serial) < set.state.size() && set.state[static_cast<std::size_t>(serial)] < 0) {
+                serials.push_back(serial);
+            }
+        }
+        testCopyRowsOnServer(set, condition, std::move(serials));
+        return;
+    }
+    const qint64 serial = serialAt(index);
+    set.state[static_cast<std::size_t>(serial)] = meets(set, condition, serial) ? 1 : 0;
+}
+
 bool RowSet::meets(MatchSet& set, const QString& condition, qint64 serial)
 {
     if (m_onServer) {
-        // A copy's rows are tested where they are: not on the server yet.
-        if (!keyed()) { raise(Err::OperationNotSupported); }
         QStringList keys;
         for (int ref = 0; ref < m_width; ++ref) {
             keys << m_keyExprs[ref] + holdsValue().arg(QStringLiteral(":__qz_key%1").arg(ref));
@@ -2935,6 +2957,16 @@ void RowSet::readUnread(qint64 from, qint64 to)
                               keys.begin() + static_cast<std::ptrdiff_t>((row + 1) * width),
                               m_keys.begin() + static_cast<std::ptrdiff_t>(serial * m_width));
         };
+        // The list is the set of keys it read: a row listed already (outside
+        // the stretch, whose serials hold no keys yet) that another
+        // workstation moved in among the rows read here stays at its place,
+        // and the rows read here cannot be the stretch's as they stand.
+        auto noneListed = [&](const std::vector<qint64>& keys, std::size_t fromRow, std::size_t toRow) {
+            for (std::size_t row = fromRow; row < toRow; ++row) {
+                if (serialOfKeys(&keys[row * width])) { return false; }
+            }
+            return true;
+        };
         // From the wanted rows to the listed row after the stretch, or from
         // the listed row before it: whichever is nearer. The row at the far
         // end must be the listed one, else the rows moved since they were
@@ -2945,7 +2977,8 @@ void RowSet::readUnread(qint64 from, qint64 to)
         if (end - low <= high - first || first == 0) {
             const std::vector<qint64> keys = keysInOrder(low, end - low + 1);
             if (static_cast<qint64>(keys.size()) == (end - low + 1) * m_width
-                && matches(keys, static_cast<std::size_t>(end - low), end)) {
+                && matches(keys, static_cast<std::size_t>(end - low), end)
+                && noneListed(keys, 0, static_cast<std::size_t>(end - low))) {
                 for (qint64 s = low; s < end; ++s) { setKeys(s, &keys[static_cast<std::size_t>(s - low) * width]); }
                 placed = true;
                 if (low > first) {
@@ -2957,7 +2990,8 @@ void RowSet::readUnread(qint64 from, qint64 to)
             }
         } else {
             const std::vector<qint64> keys = keysInOrder(first - 1, high - first + 1);
-            if (static_cast<qint64>(keys.size()) == (high - first + 1) * m_width && matches(keys, 0, first - 1)) {
+            if (static_cast<qint64>(keys.size()) == (high - first + 1) * m_width && matches(keys, 0, first - 1)
+                && noneListed(keys, 1, static_cast<std::size_t>(high - first + 1))) {
                 for (qint64 s = first; s < high; ++s) { setKeys(s, &keys[static_cast<std::size_t>(s - first + 1) * width]); }
                 placed = true;
                 if (high < end) {
@@ -3116,7 +3150,7 @@ long RowSet::find(const QString& criteria, long start, int step)
     for (long i = start; i >= 0 && i < size(); i += step) {
         const auto serial = static_cast<std::size_t>(serialAt(i));
         if (serial >= set.state.size()) { set.state.resize(static_cast<std::size_t>(m_count), -1); }
-        if (set.state[serial] < 0) { set.state[serial] = meets(set, condition, static_cast<qint64>(serial)) ? 1 : 0; }
+        if (set.state[serial] < 0) { testRows(set, condition, i, step); }
         if (set.state[serial] == 1) { return i; }
     }
     return -1;

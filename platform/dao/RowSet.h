@@ -246,6 +246,9 @@ private:
         std::vector<signed char> state;   // by serial: 1 meets, 0 does not, -1 not known yet
         Statement single;                 // one row's test
         std::vector<int> params;          // its parameters: the row's keys, or its values
+        // On the shop's server: a copy's rows tested together, so many at a time.
+        std::unique_ptr<store::Statement> rows;
+        std::size_t rowCount = 0;
     };
     // The statement that lists the rows, on the reading connection.
     struct Cursor {
@@ -350,6 +353,11 @@ private:
     // parameters bound; its own values go to parameters named "__qz_...".
     std::unique_ptr<store::Statement> prepareOnServer(const QString& sql) const;
     void resolveKeysOnServer();
+    // The statement is in the engine's dialect on the server: its TOP is the
+    // list's own limit (the tail), as a file's translated statement has it,
+    // so that every reading of its keys, its count and its last row holds
+    // the same rows (those tied with the last one in its order too).
+    void takeTopOnServer();
     // The keys of the list's rows in its order (after the select list where
     // the order or the condition names its aliases).
     QString keysSqlOnServer();
@@ -457,7 +465,16 @@ private:
 
     // Finds.
     MatchSet& matchSet(const QString& criteria);
+    // Tests the row at `index` and, where the store answers several at once
+    // for the cost of one, the rows not tested yet a find stepping by `step`
+    // reaches next.
+    void testRows(MatchSet& set, const QString& condition, long index, int step);
     bool meets(MatchSet& set, const QString& condition, qint64 serial);
+    // A copy's rows on the server, tested together by their values, each row
+    // beside rows of the statement's own that give the values their columns'
+    // types (the server compares a bound value as the column's type: text
+    // without regard to case, dates as dates).
+    void testCopyRowsOnServer(MatchSet& set, const QString& condition, std::vector<qint64> serials);
     std::optional<qint64> serialOfKeys(const qint64* keys);
     void indexKeys();
     void dropKeyIndex();

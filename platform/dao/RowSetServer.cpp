@@ -15,6 +15,7 @@
 #include "platform/dao/Store.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QRegularExpression>
 #include <algorithm>
 
 namespace dao::detail {
@@ -139,6 +140,24 @@ void RowSet::resolveKeysOnServer()
         m_width = 0;
         m_columns.clear();
     }
+}
+
+void RowSet::takeTopOnServer()
+{
+    if (!m_parts || !m_parts->tail.isEmpty()) { return; }
+    static const QRegularExpression top(QStringLiteral("^\\s*TOP\\s+(\\d+)(?!\\s*PERCENT\\b)\\s+"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = top.match(m_parts->selectList);
+    if (!m.hasMatch()) { return; }
+    // Without an order, the first rows as the rows are read; with one, as
+    // many rows as the TOP gives with the rows tied with its last one (the
+    // server counts them, each time the list's rows are read).
+    const QString limit = m_parts->orderBy.isEmpty()
+                              ? m.captured(1)
+                              : QStringLiteral("(SELECT count(*) FROM (%1) AS __qz_top)").arg(m_source.sql);
+    m_parts->selectList = m_parts->selectList.mid(m.capturedLength(0));
+    m_parts->tail = QStringLiteral("LIMIT ") + limit;
+    m_selectList = m_parts->selectList;
 }
 
 QString RowSet::keysSqlOnServer()
@@ -546,6 +565,44 @@ bool RowSet::firstRowOnServer(const QString& sql, std::vector<qint64>& keys, QVa
     leading.clear();
     for (int i = 0; i < first; ++i) { leading.append(statement->value(i)); }
     return true;
+}
+
+void RowSet::testCopyRowsOnServer(MatchSet& set, const QString& condition, std::vector<qint64> serials)
+{
+    if (serials.empty()) { return; }
+    const auto columns = m_columns.size();
+    // Well within the number of values a statement may take.
+    constexpr std::size_t kMostValues = 30000;
+    serials.resize(std::clamp<std::size_t>(kMostValues / std::max<std::size_t>(columns, 1), 1, serials.size()));
+    if (!set.rows || set.rowCount != serials.size()) {
+        // The copied values as rows after the statement's own, of which it
+        // reads none: a union's columns take the types of its first rows.
+        QString rows = QStringLiteral("SELECT __qz_s.*, 0 AS __qz_n FROM (%1) AS __qz_s WHERE 1 = 0").arg(m_source.sql);
+        for (std::size_t r = 0; r < serials.size(); ++r) {
+            QStringList values;
+            for (std::size_t c = 0; c < columns; ++c) { values << QStringLiteral(":__qz_v%1_%2").arg(r).arg(c); }
+            values << QString::number(r + 1);
+            rows += QStringLiteral(" UNION ALL SELECT ") + values.join(QLatin1String(", "));
+        }
+        set.rows = prepareOnServer(QStringLiteral("SELECT __qz_n FROM (%1) AS __qz_q WHERE (%2)").arg(rows, condition));
+        set.rowCount = serials.size();
+    }
+    store::Statement& statement = *set.rows;
+    std::vector<Located> located;
+    located.reserve(serials.size());
+    for (const qint64 serial : serials) { located.push_back(locate(serial)); }
+    for (int i = 0; i < statement.parameterCount(); ++i) {
+        const QString name = statement.parameterName(i);
+        if (!name.startsWith(QLatin1String("__qz_v"), Qt::CaseInsensitive)) { continue; }
+        const QStringList at = name.mid(6).split(u'_');
+        if (at.size() != 2) { continue; }
+        statement.bind(i, fieldAt(located[static_cast<std::size_t>(at[0].toInt())], at[1].toInt()));
+    }
+    for (const qint64 serial : serials) { set.state[static_cast<std::size_t>(serial)] = 0; }
+    while (statement.step()) {
+        const auto r = static_cast<std::size_t>(statement.value(0).toLongLong() - 1);
+        if (r < serials.size()) { set.state[static_cast<std::size_t>(serials[r])] = 1; }
+    }
 }
 
 namespace {

@@ -384,7 +384,6 @@ TEST_P(DaoFixture, SchemaChangesRunWhileARecordsetIsPartWayThrough)
 
 TEST_P(DaoFixture, EngineFunctionsNamedLikeSqlKeywordsAreCalled)
 {
-    if (onServer()) { GTEST_SKIP() << "finds in a copy are not made on the server yet"; }
     db->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (1, 'Left Right')"));
     db->Execute(QStringLiteral("UPDATE Customers SET Notes = Left(LastName, 4) || '|' || Right (LastName, 5)"
                                " WHERE IsNull(Notes) <> 0"));

@@ -47,7 +47,6 @@ class EngineAnswersFile : public EngineAnswers {};
 
 TEST_P(EngineAnswers, TextComparesWithoutRegardToTheCaseOfAnyLetter)
 {
-    if (onServer()) { GTEST_SKIP() << "finds in a copy are not made on the server yet"; }
     struct Case {
         const char* criteria;
         std::vector<int> customers;

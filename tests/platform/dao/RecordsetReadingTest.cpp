@@ -350,7 +350,6 @@ TEST_P(Reading, ASnapshotReadAsItGoesShowsTheFileAsItWasOpened)
 // The count of a list not read to its end, for a listing's row count.
 TEST_P(Reading, AListCountsItsRowsWithoutReadingThem)
 {
-    if (onServer()) { GTEST_SKIP() << "TOP over a keyed list on the server is not kept yet"; }
     db->Execute(QStringLiteral("CREATE TABLE Calls (CallNum INTEGER PRIMARY KEY, CustNum INTEGER)"));
     db->Execute(QStringLiteral("INSERT INTO Calls VALUES (1, 5), (2, 5), (3, 7)"));
     struct Case {
@@ -370,6 +369,63 @@ TEST_P(Reading, AListCountsItsRowsWithoutReadingThem)
         EXPECT_EQ(rs->countRows(), c.rows);
         rs->MoveLast();
         EXPECT_EQ(rs->RecordCount(), c.rows);
+    }
+}
+
+// A list of the first rows of an order (TOP) holds those rows whichever way it
+// is read: walked forward, counted, from its last row back, found in, and
+// opened afresh and sent straight to its last row. Rows tied with the last
+// one in the order come with it.
+TEST_P(Reading, ATopListHoldsItsOwnRowsWhicheverWayItIsRead)
+{
+    struct Case {
+        const char* source;
+        std::vector<int> rows;   // in order, or as a set where the order ties them
+        bool tied = false;
+    };
+    std::vector<int> lastTen;
+    for (int n = 3000; n > 2990; --n) { lastTen.push_back(n); }
+    std::vector<int> oddUpTo29;
+    for (int n = 1; n < 30; n += 2) { oddUpTo29.push_back(n); }
+    const Case cases[] = {
+        {"SELECT TOP 10 * FROM Customers ORDER BY CustNum DESC", lastTen},
+        {"SELECT TOP 10 CustNum, LastName FROM Customers WHERE CustNum > 2990 ORDER BY Balance DESC", lastTen},
+        {"SELECT TOP 10 * FROM Customers WHERE CustNum <= 30 ORDER BY Active DESC", oddUpTo29, true},
+    };
+    auto sorted = [](std::vector<int> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        const long n = static_cast<long>(c.rows.size());
+        auto rs = db->OpenRecordset(QString::fromUtf8(c.source));
+        const std::vector<int> forward = walk(*rs);
+        EXPECT_EQ(c.tied ? sorted(forward) : forward, c.rows);
+        EXPECT_EQ(rs->RecordCount(), n);
+        rs->MoveLast();
+        ASSERT_FALSE(forward.empty());
+        EXPECT_EQ(custNum(*rs), forward.back());
+        std::vector<int> backward;
+        for (; !rs->BOF(); rs->MovePrevious()) { backward.push_back(custNum(*rs)); }
+        std::reverse(backward.begin(), backward.end());
+        EXPECT_EQ(backward, forward);
+        // Opened afresh: counted, and straight to the last row.
+        auto fresh = db->OpenRecordset(QString::fromUtf8(c.source));
+        EXPECT_EQ(fresh->countRows(), n);
+        fresh->MoveLast();
+        EXPECT_EQ(custNum(*fresh), forward.back());
+        EXPECT_EQ(fresh->RecordCount(), n);
+        EXPECT_EQ(fresh->AbsolutePosition(), n - 1);
+        // A row outside the first ones is not found; the last one is.
+        auto found = db->OpenRecordset(QString::fromUtf8(c.source));
+        found->FindFirst(QStringLiteral("CustNum = 2"));
+        EXPECT_TRUE(found->NoMatch());
+        found->FindFirst(QStringLiteral("CustNum = %1").arg(forward.back()));
+        ASSERT_FALSE(found->NoMatch());
+        EXPECT_EQ(found->AbsolutePosition(), n - 1);
+        found->MoveNext();
+        EXPECT_TRUE(found->EOF_());
     }
 }
 
@@ -596,7 +652,6 @@ TEST_P(Reading, TheListGoesOnFromTheRowAFarFindPlaced)
 // move a little way, to the end and back.
 TEST_P(Reading, TheLastRowListedMovedElsewhereLeavesNoRowOutAndNoneTwice)
 {
-    if (onServer()) { GTEST_SKIP() << "the place a far find leaves is not kept on the server yet"; }
     db->Execute(QStringLiteral("UPDATE Customers SET Notes = 'n' || (CustNum % 7) WHERE CustNum % 3 = 0"));
     enum class Placed { ByAFarFind, ByAWalkLetGo };
     struct Case {
@@ -705,6 +760,52 @@ TEST_P(Reading, TheLastRowListedMovedElsewhereLeavesNoRowOutAndNoneTwice)
                            .arg(before[1000])
                            .arg(before[1330]),
                        dbFailOnError);
+    }
+}
+
+// A far find places a row not read yet; another workstation then changes that
+// row so that it sorts earlier (among the rows the find left unread, or among
+// those read as the list opened), and the same list walks from its first row:
+// a list is the set of keys it read, so the row stays at its place and every
+// row comes once (a walk that prints or pays repeats none and skips none).
+TEST_P(Reading, ARowAFarFindPlacedThatSortsEarlierSinceIsListedOnceAtItsPlace)
+{
+    for (const char* source : {"SELECT * FROM Customers ORDER BY LastName", "SELECT * FROM Customers ORDER BY LastName DESC",
+                               "SELECT * FROM Customers WHERE Active <> 0 ORDER BY Balance DESC, LastName"}) {
+        for (const long to : {1000L, 10L}) {
+            SCOPED_TRACE(source);
+            SCOPED_TRACE(to);
+            const std::vector<int> before = walk(*db->OpenRecordset(QString::fromUtf8(source), dbOpenSnapshot));
+            const long at = static_cast<long>(before.size()) * 5 / 6;
+            const int found = before[static_cast<std::size_t>(at)];
+            const int by = before[static_cast<std::size_t>(to)];
+            auto rs = db->OpenRecordset(QString::fromUtf8(source));
+            rs->FindFirst(QStringLiteral("CustNum = %1").arg(found));
+            ASSERT_FALSE(rs->NoMatch());
+            ASSERT_EQ(rs->AbsolutePosition(), at);
+            // Just by the other row now, far before its place.
+            other->Execute(QStringLiteral("UPDATE Customers SET LastName = (SELECT LastName FROM Customers WHERE CustNum = %1) & 'x', "
+                                          "Balance = (SELECT Balance FROM Customers WHERE CustNum = %1) WHERE CustNum = %2")
+                               .arg(by)
+                               .arg(found),
+                           dbFailOnError);
+            const std::vector<int> now = walk(*db->OpenRecordset(QString::fromUtf8(source), dbOpenSnapshot));
+            ASSERT_LT(std::find(now.begin(), now.end(), found) - now.begin(), at - 100) << "the row did not move";
+            // The walk asks for other workstations' writes a moment apart.
+            if (onServer()) { QThread::msleep(dao::detail::kMillisecondsBetweenAsking + 50); }
+            rs->MoveFirst();
+            const std::vector<int> seen = walk(*rs);
+            std::vector<int> sorted = seen;
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a row listed twice";
+            EXPECT_EQ(seen, before);
+            rs->MoveLast();
+            EXPECT_EQ(rs->RecordCount(), static_cast<long>(before.size()));
+            other->Execute(QStringLiteral("UPDATE Customers SET LastName = 'Name' & CustNum, Balance = CustNum * 1.25 "
+                                          "WHERE CustNum = %1")
+                               .arg(found),
+                           dbFailOnError);
+        }
     }
 }
 

@@ -241,7 +241,6 @@ TEST_P(Orders, AClonesWalkWritesWhileTheOriginalStaysWhereItIs)
 
 TEST_P(DaoFixture, AFindNextLoopThatWritesFindsEachMatchOnce)
 {
-    if (onServer()) { GTEST_SKIP() << "finds in a copy are not made on the server yet"; }
     addCustomers(3000);
     for (int type : {dbOpenDynaset, dbOpenSnapshot}) {
         SCOPED_TRACE(type);

@@ -143,7 +143,6 @@ TEST_P(DaoFixture, UpdateRaisesForRequiredAndWithoutEdit)
 
 TEST_P(DaoFixture, FindMovesToMatchingRowsInOrder)
 {
-    if (onServer()) { GTEST_SKIP() << "finds in a copy are not made on the server yet"; }
     addCustomers(20);
     db->Execute(QStringLiteral("UPDATE Customers SET LastName = 'O''Brien' WHERE CustNum = 14"));
     db->Execute(QStringLiteral("CREATE INDEX Customers_Active ON Customers (Active)"));
@@ -169,6 +168,48 @@ TEST_P(DaoFixture, FindMovesToMatchingRowsInOrder)
         EXPECT_EQ(custNum(*rs), 14);
         rs->FindFirst(QStringLiteral("CustNum = 99"));
         EXPECT_TRUE(rs->NoMatch());
+    }
+}
+
+// Finds in a copy (a snapshot, a grouped list) test the values it copied:
+// dates, money, flags, text without regard to case, Nulls, an aggregate's
+// column by its name; forward and back, from either end.
+TEST_P(DaoFixture, FindsInACopyTestTheValuesItCopied)
+{
+    addCustomers(40);
+    db->Execute(QStringLiteral("UPDATE Customers SET Since = #3/15/2024#, Notes = 'Late' WHERE CustNum Mod 10 = 3"));
+    struct Case {
+        const char* source;
+        const char* criteria;
+        std::vector<int> found;   // the first field of the rows found, in order
+    };
+    const char* const all = "SELECT * FROM Customers ORDER BY CustNum";
+    const char* const groups = "SELECT CustNum Mod 3 AS Part, Count(*) AS Rows_, Sum(Balance) AS Total FROM Customers "
+                               "GROUP BY CustNum Mod 3 ORDER BY CustNum Mod 3";
+    const Case cases[] = {
+        {all, "Since = #3/15/2024# AND Notes = 'LATE'", {3, 13, 23, 33}},
+        {all, "Balance > 45 AND Active <> 0", {38, 40}},
+        {all, "Active = True AND CustNum < 7", {2, 4, 6}},
+        {all, "IsNull(Since) AND CustNum > 37", {38, 39, 40}},
+        {all, "Notes Like 'l*' AND CustNum > 20", {23, 33}},
+        {all, "Since < #1/1/2024#", {}},
+        {groups, "Rows_ = 13", {0, 2}},
+        {groups, "Total > 350 AND Part > 0", {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        SCOPED_TRACE(c.criteria);
+        const QString criteria = QString::fromUtf8(c.criteria);
+        for (const int type : {dbOpenSnapshot, dbOpenDynaset}) {
+            auto rs = db->OpenRecordset(QString::fromUtf8(c.source), type);
+            std::vector<int> forward;
+            for (rs->FindFirst(criteria); !rs->NoMatch(); rs->FindNext(criteria)) { forward.push_back(rs->Fields(0).Value().toInt()); }
+            EXPECT_EQ(forward, c.found);
+            std::vector<int> back;
+            for (rs->FindLast(criteria); !rs->NoMatch(); rs->FindPrevious(criteria)) { back.push_back(rs->Fields(0).Value().toInt()); }
+            std::reverse(back.begin(), back.end());
+            EXPECT_EQ(back, c.found);
+        }
     }
 }
 

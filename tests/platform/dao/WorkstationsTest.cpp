@@ -181,7 +181,6 @@ TEST_P(Workstations, ARowIsShownAsItStandsWhenItIsVisitedWhenEverItWasRead)
 
 TEST_P(Workstations, ASnapshotKeepsTheValuesItRead)
 {
-    if (onServer()) { GTEST_SKIP() << "finds in a copy are not made on the server yet"; }
     for (const char* source : {"Customers", "SELECT CustNum, Notes FROM Customers WHERE CustNum <= 10 ORDER BY CustNum"}) {
         SCOPED_TRACE(source);
         db->Execute(QStringLiteral("UPDATE Customers SET Notes = 'before'"));
