@@ -99,6 +99,14 @@ void registerSubsystems()
     reference::installReferenceRows();
 }
 
+void installMainWindowCommands(MDIForm& window)
+{
+    startup::installMainWindowCommands(window);
+    // The data import library's wizard: a shop brings its customers and stock from its old files.
+    window.mainMenu().setCommand(QStringLiteral("mnuImportQBCustomers"), [] { qximport::openQuenzarImport(); });
+    window.mainMenu().setCommand(QStringLiteral("mnuReplicate"), [] { replication::SynchronizeDatabase(); });
+}
+
 int run(int argc, char* argv[], const Options& options)
 {
     QApplication app(argc, argv);
@@ -123,10 +131,7 @@ int run(int argc, char* argv[], const Options& options)
     {
         MDIForm window(windowOpeners(), listingWindows());
         window.setWindowTitle(QStringLiteral("Quenzar"));
-        startup::installMainWindowCommands(window);
-        // The data import library's wizard: a shop brings its customers and stock from its old files.
-        window.mainMenu().setCommand(QStringLiteral("mnuImportQBCustomers"), [] { qximport::openQuenzarImport(); });
-        window.mainMenu().setCommand(QStringLiteral("mnuReplicate"), [] { replication::SynchronizeDatabase(); });
+        installMainWindowCommands(window);
 
         SingleInstance instance(SingleInstance::programKey());
         QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] {

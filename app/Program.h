@@ -23,6 +23,11 @@ struct Options {
 // Registers the windows, openers and services of every subsystem.
 void registerSubsystems();
 
+// Gives the main window's menu and toolbar their commands, those of the
+// subsystems the shell does not know (the import wizard, the synchronisation)
+// among them.
+void installMainWindowCommands(MDIForm& window);
+
 // Runs the program and answers its exit code. Every way it ends (the main
 // window closed, a start-up that ends it, the program ended from inside the
 // event loop) lets go of the global data object and the program-wide state

@@ -1,0 +1,713 @@
+// The back office through the windows as the shop's office manager goes, on
+// the shop's data in a folder and on the shop's server, from the main menu of
+// the whole program: a daily report copied in Setup Reports and shown from
+// the report's Print Options, a bar code label defined and its sheet printed,
+// a workbook of customers loaded by the import wizard, the customers looked
+// at in the data manager (a statement it refuses says so), a query built and
+// run in the query builder, a backup, a change, the restore, the repair, a
+// page of an order's contract scanned from SANE's test device, and a replica
+// of the data made by the replication wizard.
+//
+// Each step opens its windows from the menu, does its work, reads the stored
+// result back and closes the windows again; a box a person would not expect
+// fails the walk. Printing goes to PDF files that are read back.
+
+#include "app/Program.h"
+#include "core/CommonDialog.h"
+#include "core/Globals.h"
+#include "core/ListingWindows.h"
+#include "core/WindowOpeners.h"
+#include "core/clsData.h"
+#include "core/controls/NumericEdit.h"
+#include "core/entry/EntryWindow.h"
+#include "core/entry/ListingWindow.h"
+#include "imaging/ScannerDialog.h"
+#include "imaging/frmTiffView.h"
+#include "import/frmImportData.h"
+#include "maintenance/QueryBuilderPage.h"
+#include "maintenance/QueryCanvas.h"
+#include "maintenance/Reindex.h"
+#include "maintenance/frmBackup.h"
+#include "maintenance/frmRestore.h"
+#include "maintenance/frmRprDB.h"
+#include "maintenance/frmSQL.h"
+#include "orders/frmOrderNew.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include "platform/print/PrintOutput.h"
+#include "platform/print/PrintPreview.h"
+#include "platform/print/PrinterObject.h"
+#include "platform/runtime/MessageService.h"
+#include "replication/clsJRO.h"
+#include "replication/frmDataReplication.h"
+#include "reports/BarCodeLabelWindows.h"
+#include "reports/BarCodeLabels.h"
+#include "reports/RptAdd.h"
+#include "reports/RptLst.h"
+#include "reports/frmPrint.h"
+#include "shell/LoginSession.h"
+#include "shell/MDIForm.h"
+#include "shell/frmDesktop.h"
+#include "shell/MainMenu.h"
+#include "shell/PasswordHash.h"
+#include "tests/import/ImportTestFiles.h"
+#include "tests/shell/StoreFolder.h"
+#include "tests/support/PdfReader.h"
+#include "tests/support/SaneTestDevice.h"
+#include "tests/support/TestStores.h"
+#include "tests/support/TestSupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
+#include <QtCore/QSettings>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QGraphicsProxyWidget>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableView>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+const QString Password = QStringLiteral("Office-2026");
+
+class OfficeWalk : public ::testing::TestWithParam<Store> {
+protected:
+    void SetUp() override
+    {
+        resetProgramState();
+        QSettings().remove(QStringLiteral("FormPositions"));
+        QSettings().remove(QStringLiteral("BackUp Files"));
+        QSettings().remove(QStringLiteral("Scanner"));
+        program::registerSubsystems();
+        store.emplace(GetParam());
+        if (HasFatalFailure()) { return; }
+        // A workstation on the server has it in its settings, as the backup's reopening reads it.
+        store->open();
+        ASSERT_TRUE(gclsData && gclsData->dbData()) << texts();
+        users::createFirstUser(*gclsData->dbSystem(), 1, Password);
+        LoginSession login(*gclsData);
+        ASSERT_EQ(login.OkButtonClick(QStringLiteral("MANAGER"), Password), LoginSession::Outcome::LoggedIn) << texts();
+        pdf = std::make_shared<print::PdfOutput>(print::PdfOutput::defaultFormat(),
+                                                 print::PdfOutput::numberedFiles(pdfs.path(), QStringLiteral("page")));
+        printer.emplace(pdf);
+
+        main = std::make_unique<MDIForm>(windowOpeners(), listingWindows());
+        program::installMainWindowCommands(*main);
+        main->applyRights(*login.rights());
+        main->resize(1280, 800);
+        main->show();
+        main->showDesktop();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+
+    void TearDown() override
+    {
+        modalDriver.reset();
+        for (QWidget* w : windowOpeners().openWindows()) {
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            delete w;
+        }
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (qobject_cast<print::PrintPreviewWindow*>(top) || qobject_cast<frmTiffView*>(top)
+                || qobject_cast<qximport::frmImportData*>(top)) {
+                top->setAttribute(Qt::WA_DeleteOnClose, false);
+                delete top;
+            }
+        }
+        main.reset();
+        printer.reset();
+        gclsData.reset();
+        store.reset();
+        QSettings().remove(QStringLiteral("BackUp Files"));
+        QSettings().remove(QStringLiteral("Scanner"));
+        QSettings().remove(QStringLiteral("Server"));
+        resetProgramState();
+    }
+
+    bool onServer() const { return GetParam() == Store::Server; }
+
+    std::string texts() const
+    {
+        QStringList t;
+        for (const ShownMessage& m : messages.shown()) { t.append(m.title + QStringLiteral(": ") + m.text); }
+        return t.join(u'|').toStdString();
+    }
+    // The boxes shown since the last look, as "title: text", then forgotten.
+    QStringList boxesSeen()
+    {
+        QStringList t;
+        for (const ShownMessage& m : messages.shown()) { t.append(m.title + QStringLiteral(": ") + m.text); }
+        messages.clear();
+        return t;
+    }
+
+    static void pause() { QTest::qWait(20); }
+    static void click(QWidget* w)
+    {
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+        const QPoint at = qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w) ? QPoint(8, w->height() / 2)
+                                                                                         : w->rect().center();
+        QTest::mouseClick(w, Qt::LeftButton, {}, at);
+        pause();
+    }
+    // Typed as a person types: the keyboard in the box, its text replaced.
+    static void type(QWidget* box, const QString& text)
+    {
+        ASSERT_NE(box, nullptr);
+        box->setFocus(Qt::TabFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(box)) { edit->selectAll(); }
+        if (auto* edit = qobject_cast<QPlainTextEdit*>(box)) { edit->selectAll(); }
+        QTest::keyClicks(box, text);
+        if (!qobject_cast<QPlainTextEdit*>(box)) { QTest::keyClick(box, Qt::Key_Tab); }
+        pause();
+    }
+    // The arrow keys down the list until it shows the wanted entry.
+    static void choose(QComboBox* list, const QString& wanted)
+    {
+        ASSERT_NE(list, nullptr);
+        list->setFocus(Qt::TabFocusReason);
+        if (list->currentText().startsWith(wanted, Qt::CaseInsensitive)) { return; }
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i <= list->count() && !list->currentText().startsWith(wanted, Qt::CaseInsensitive); ++i) {
+            QTest::keyClick(list, Qt::Key_Down);
+        }
+        ASSERT_TRUE(list->currentText().startsWith(wanted, Qt::CaseInsensitive))
+            << list->objectName().toStdString() << " shows " << list->currentText().toStdString();
+        pause();
+    }
+    template <class W>
+    static W* child(QWidget* window, const char* name)
+    {
+        W* found = window ? window->findChild<W*>(QLatin1String(name)) : nullptr;
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    void menu(const char* item)
+    {
+        QAction* action = main->mainMenu().item(QLatin1String(item));
+        ASSERT_NE(action, nullptr) << item;
+        ASSERT_TRUE(action->isEnabled()) << item;
+        action->trigger();
+        pause();
+    }
+    QMdiArea* area() const { return main->findChild<QMdiArea*>(); }
+    QWidget* activeWindow() const
+    {
+        QMdiSubWindow* sub = area()->activeSubWindow();
+        return sub ? sub->widget() : nullptr;
+    }
+    template <class W>
+    static W* newest()
+    {
+        W* found = nullptr;
+        for (QWidget* w : windowOpeners().openWindows()) {
+            if (auto* typed = qobject_cast<W*>(w)) { found = typed; }
+        }
+        return found;
+    }
+    template <class W>
+    static W* topLevel()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* typed = qobject_cast<W*>(w); typed && typed->isVisible()) { return typed; }
+        }
+        return nullptr;
+    }
+    static void closeWindow(QWidget* w)
+    {
+        ASSERT_NE(w, nullptr);
+        if (auto* entry = qobject_cast<EntryWindow*>(w)) {
+            click(entry->cmdClose());
+        } else if (auto* list = qobject_cast<ListingWindow*>(w)) {
+            click(list->cmdClose());
+        } else if (auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+            frame->close();
+        } else {
+            w->close();
+        }
+        pause();
+    }
+    // Back at the menu: only the desktop is left inside the main window.
+    void backAtTheMenu()
+    {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList left;
+        for (QMdiSubWindow* sub : area()->subWindowList()) {
+            if (sub->widget() && !qobject_cast<frmDesktop*>(sub->widget())) {
+                left << sub->widget()->objectName();
+            }
+        }
+        EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        main->activateWindow();
+    }
+
+    // `trigger` opens a modal window, which `drive` works once it stands (in
+    // the window's own event loop); fails when no modal window came.
+    void withModal(const std::function<void(QWidget&)>& drive, const std::function<void()>& trigger)
+    {
+        bool driven = false;
+        auto timer = std::make_unique<QTimer>();
+        QTimer* t = timer.get();
+        QObject::connect(t, &QTimer::timeout, [&driven, t, drive] {
+            QPointer<QWidget> modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible()) { return; }
+            t->stop();
+            driven = true;
+            drive(*modal);
+            // Each drive ends with its window closed; one left standing (by a
+            // failure, or a window that would not close) is closed here, so
+            // that the walk goes on and tells.
+            if (modal && modal->isVisible()) {
+                ADD_FAILURE() << modal->metaObject()->className() << " stayed open";
+                if (auto* dialog = qobject_cast<QDialog*>(modal.data())) {
+                    dialog->reject();
+                } else {
+                    modal->close();
+                }
+            }
+        });
+        t->start(30);
+        std::unique_ptr<QTimer> outer = std::move(modalDriver);
+        modalDriver = std::move(timer);
+        trigger();
+        modalDriver = std::move(outer);
+        EXPECT_TRUE(driven) << "no modal window came";
+    }
+
+    QVariant value(dao::Database& db, const QString& sql)
+    {
+        auto rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+        return rs->EOF_() ? QVariant(QStringLiteral("<no row>")) : rs->Fields(0).Value();
+    }
+    QString data(const char* sql) { return value(*gclsData->dbData(), QString::fromUtf8(sql)).toString(); }
+    QString system(const char* sql) { return value(*gclsData->dbSystem(), QString::fromUtf8(sql)).toString(); }
+
+    // The text of the documents printed since `before`.
+    QString printedSince(qsizetype before)
+    {
+        QStringList text;
+        for (qsizetype i = before; i < pdf->writtenFiles().size(); ++i) {
+            text.append(pdfPages(pdf->writtenFiles().at(i)).join(u'\n'));
+        }
+        return text.join(u'\n');
+    }
+    // The previews open now, written to PDF as their Save as PDF does, and closed.
+    QString previewsShown()
+    {
+        QStringList text;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* preview = qobject_cast<print::PrintPreviewWindow*>(top);
+            if (!preview || !preview->isVisible()) { continue; }
+            const QString file = pdfs.path() + QStringLiteral("preview-%1.pdf").arg(++previews);
+            print::writePdf(preview->document(), file);
+            text.append(pdfPages(file).join(u'\n'));
+            preview->close();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return text.join(u'\n');
+    }
+
+    void copyADailyReportAndShowIt();
+    void printBarCodeLabels();
+    void importCustomers();
+    void lookInTheDataManager();
+    void buildAQuery();
+    void backUpRestoreAndRepair();
+    void scanAContractPage();
+    void makeAReplica();
+
+    passwordHash::ScopedCheapHashing cheap;
+    ScopedScriptedMessages messages;
+    ScopedScriptedFileDialogs files;
+    std::optional<StoreFolder> store;
+    TempFolder pdfs;
+    TempFolder office;
+    std::shared_ptr<print::PdfOutput> pdf;
+    std::optional<print::ScopedPrinterOutput> printer;
+    std::unique_ptr<MDIForm> main;
+    std::unique_ptr<QTimer> modalDriver;
+    int previews = 0;
+};
+
+// Setup Reports: a new report that starts as a copy of the installer listing,
+// then shown from the daily reports' Print Options on the screen.
+void OfficeWalk::copyADailyReportAndShowIt()
+{
+    gclsData->dbData()->Execute(QStringLiteral("INSERT INTO tlkpInstaller (InstallerID, Installer) VALUES (7, 'Ivan Installs')"),
+                                dao::dbFailOnError);
+    menu("mnuFileRep");
+    auto* list = qobject_cast<RptLst*>(activeWindow());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), QStringLiteral("Setup Reports"));
+    withModal(
+        [](QWidget& window) {
+            auto* entry = qobject_cast<RptAdd*>(&window);
+            ASSERT_NE(entry, nullptr) << window.objectName().toStdString();
+            type(entry->fldRptName, QStringLiteral("Office Installers.rpt"));
+            type(entry->fldRptDesc, QStringLiteral("Office Installer Listing"));
+            choose(entry->cboStartFrom, QStringLiteral("A copy of Installer Listing"));
+            click(entry->OkAdd);
+        },
+        [list] { click(list->cmdAdd()); });
+    EXPECT_EQ(boxesSeen(), QStringList());
+    EXPECT_EQ(system("SELECT Report_Description || '|' || Module || '|' || Database FROM Reports "
+                     "WHERE RptName = 'Office Installers.rpt'"),
+              QStringLiteral("Office Installer Listing|DailyReports|Data"));
+    EXPECT_TRUE(QFileInfo::exists(store->file(QStringLiteral("Office Installers.rpt"))));
+    closeWindow(list);
+    backAtTheMenu();
+
+    // Reporting: the copy among the daily reports, to the screen.
+    QString shown;
+    withModal(
+        [this, &shown](QWidget& window) {
+            auto* options = qobject_cast<frmPrint*>(&window);
+            ASSERT_NE(options, nullptr) << window.objectName().toStdString();
+            EXPECT_EQ(options->windowTitle(), QStringLiteral("Daily Report Print Options"));
+            choose(options->fldReportDescription, QStringLiteral("Office Installer Listing"));
+            choose(options->fldDestination, QStringLiteral("Display"));
+            click(options->cmdPrint);
+            shown = previewsShown();
+            click(options->cmdCancel);
+        },
+        [this] { menu("mnuReporting"); });
+    EXPECT_EQ(boxesSeen(), QStringList());
+    EXPECT_TRUE(shown.contains(QLatin1String("Ivan Installs"))) << shown.toStdString();
+    backAtTheMenu();
+}
+
+// A bar code label of the shop's own, defined in the listing and its sheet
+// printed from Generate Bar Code Labels: the sheet carries the numbers after
+// the last one, which the definition then keeps.
+void OfficeWalk::printBarCodeLabels()
+{
+    menu("mnuBarCodeListing");
+    auto* list = qobject_cast<ListingWindow*>(activeWindow());
+    ASSERT_NE(list, nullptr);
+    click(list->cmdAdd());
+    auto* label = newest<frmBarCodeLblAdd>();
+    ASSERT_NE(label, nullptr);
+    type(label->txtDescription, QStringLiteral("Shelf tags"));
+    type(label->txtPrefix, QStringLiteral("SH"));
+    type(label->Text1, QStringLiteral("500"));
+    choose(label->cboRptName, QStringLiteral("5160 - Barcode Generate"));
+    click(label->cmdNew());
+    EXPECT_EQ(boxesSeen(), QStringList());
+    EXPECT_EQ(system("SELECT Description || '|' || Prefix || '|' || BarcodeLastNum || '|' || RptName "
+                     "FROM tlkpBarcodeLabel"),
+              QStringLiteral("Shelf tags|SH|500|BARCODE5160.Rpt"));
+    closeWindow(label);
+    closeWindow(list);
+    backAtTheMenu();
+
+    const qsizetype printed = pdf->writtenFiles().size();
+    withModal(
+        [this](QWidget& window) {
+            auto* selection = qobject_cast<frmBarCodeLabelsSelection*>(&window);
+            ASSERT_NE(selection, nullptr) << window.objectName().toStdString();
+            choose(selection->SelRpt, QStringLiteral("Shelf tags"));
+            choose(selection->PrtDest, QStringLiteral("Printer"));
+            withModal(
+                [](QWidget& sheet) {
+                    auto* labels = qobject_cast<frmBarCodeLabels*>(&sheet);
+                    ASSERT_NE(labels, nullptr) << sheet.objectName().toStdString();
+                    type(labels->fldCopies, QStringLiteral("1"));
+                    type(labels->fldLabel, QStringLiteral("1"));
+                    click(labels->OkButton);
+                },
+                [selection] { click(selection->OkButton); });
+            if (selection->isVisible()) { click(selection->CancelButton); }
+        },
+        [this] { menu("mnuInventoryGenerateBarCodes"); });
+    EXPECT_EQ(boxesSeen(), QStringList());
+    const QString sheet = printedSince(printed);
+    EXPECT_TRUE(sheet.contains(QLatin1String("SH501"))) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains(QLatin1String("SH530"))) << sheet.toStdString();
+    EXPECT_EQ(system("SELECT BarcodeLastNum FROM tlkpBarcodeLabel"), QStringLiteral("530"));
+    // The run's label rows were its own: another workstation sees none of them.
+    EXPECT_EQ(store->scalar(System, QStringLiteral("SELECT Count(*) FROM tmpGenerateBarCodeLabels")).toInt(), 0);
+    backAtTheMenu();
+}
+
+// The import wizard, from Utilities > Transfer Data: a workbook of three
+// customers appended to the shop's customers.
+void OfficeWalk::importCustomers()
+{
+    const QString book = office.file(QStringLiteral("customers.xls"));
+    writeWorkbook(book, {{QStringLiteral("Customers"),
+                          {{QStringLiteral("CustNum"), QStringLiteral("FirstName"), QStringLiteral("LastName"),
+                            QStringLiteral("City")},
+                           {101, QStringLiteral("Ada"), QStringLiteral("Lovelace"), QStringLiteral("London")},
+                           {102, QStringLiteral("Brendan"), QStringLiteral("Behan"), QStringLiteral("Dublin")},
+                           {103, QStringLiteral("Clara"), QStringLiteral("Schumann"), QStringLiteral("Leipzig")}}}});
+    const QString before = data("SELECT Count(*) FROM tblCustomers");
+    menu("mnuImportQBCustomers");
+    auto* wizard = topLevel<qximport::frmImportData>();
+    ASSERT_NE(wizard, nullptr);
+    wizard->resize(1100, 700);
+    choose(child<QComboBox>(wizard, "cboDBFormat"), QStringLiteral("EXCEL 8.0/97"));
+    files.queueFileName(book);
+    click(child<QPushButton>(wizard, "cmdFrom"));
+    choose(child<QComboBox>(wizard, "cmbFrom"), QStringLiteral("Customers"));
+    choose(child<QComboBox>(wizard, "cmbTo"), QStringLiteral("tblCustomers"));
+    EXPECT_EQ(wizard->mapper().mappings().size(), 4u) << "AutoMap pairs the four fields by name";
+    click(child<QRadioButton>(wizard, "Opt2"));
+    click(child<QPushButton>(wizard, "cmdTransfer"));
+    EXPECT_EQ(boxesSeen(), QStringList());
+    click(child<QPushButton>(wizard, "cmdLoadDataIntoApp"));
+    EXPECT_EQ(boxesSeen(), QStringList{QStringLiteral("Load Data into Quenzar: Rows loaded into tblCustomers: 3.")});
+    EXPECT_EQ(data("SELECT Count(*) FROM tblCustomers"), QString::number(before.toInt() + 3));
+    EXPECT_EQ(data("SELECT FirstName || ' ' || LastName || ' ' || City FROM tblCustomers WHERE CustNum = 102"),
+              QStringLiteral("Brendan Behan Dublin"));
+    wizard->close();
+    backAtTheMenu();
+}
+
+// The data manager: a select of the customers gives their rows; a statement
+// on the engine's own tables is refused with the box that says why.
+void OfficeWalk::lookInTheDataManager()
+{
+    menu("mnuUtilQueryBuilder");
+    auto* sql = qobject_cast<maintenance::frmSQL*>(activeWindow());
+    ASSERT_NE(sql, nullptr);
+    sql->vseTab()->setCurrentIndex(1);
+    type(sql->txtSQLStatement(), QStringLiteral("SELECT CustNum, LastName FROM tblCustomers WHERE CustNum > 100 "
+                                                "ORDER BY LastName"));
+    click(sql->cmdExecuteSQL());
+    EXPECT_EQ(boxesSeen(), QStringList());
+    QAbstractItemModel* rows = sql->gridTable()->model();
+    ASSERT_EQ(rows->rowCount(), 3);
+    EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("Behan"));
+
+    type(sql->txtSQLStatement(), QStringLiteral("UPDATE qz_fields SET required = 0"));
+    click(sql->cmdExecuteSQL());
+    const QStringList refused = boxesSeen();
+    ASSERT_EQ(refused.size(), 1) << refused.join(u'|').toStdString();
+    EXPECT_TRUE(refused.first().contains(QLatin1String("the engine's own table qz_fields"))) << refused.first().toStdString();
+    closeWindow(sql);
+    backAtTheMenu();
+}
+
+// The query builder: the shop's tables listed, the customers placed with a
+// double click, two fields ticked with the mouse and the query run.
+void OfficeWalk::buildAQuery()
+{
+    menu("mnuUtilQueryBuilder");
+    auto* sql = qobject_cast<maintenance::frmSQL*>(activeWindow());
+    ASSERT_NE(sql, nullptr);
+    qobject_cast<QMdiSubWindow*>(sql->parentWidget())->resize(1000, 700);
+    EXPECT_EQ(sql->vseTab()->currentIndex(), 0);
+    maintenance::QueryBuilderPage* page = sql->queryBuilder();
+    QListWidget* tables = page->lstTables();
+    const QList<QListWidgetItem*> customers = tables->findItems(QStringLiteral("tblCustomers"), Qt::MatchExactly);
+    ASSERT_EQ(customers.size(), 1);
+    EXPECT_FALSE(tables->findItems(QStringLiteral("tblOrderHeader"), Qt::MatchExactly).isEmpty());
+    tables->scrollToItem(customers.first());
+    const QPoint at = tables->visualItemRect(customers.first()).center();
+    QTest::mouseClick(tables->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tables->viewport(), Qt::LeftButton, {}, at);
+    pause();
+    ASSERT_EQ(page->model().TableCount(), 1);
+    // Each field's check box at the left end of its row in the box.
+    maintenance::QueryCanvas* canvas = page->canvas();
+    for (const char* field : {"CustNum", "LastName"}) {
+        QListWidget* list = canvas->fieldList(1);
+        const QList<QListWidgetItem*> found = list->findItems(QLatin1String(field), Qt::MatchStartsWith);
+        ASSERT_FALSE(found.isEmpty()) << field;
+        const QRect rect = list->visualItemRect(found.first());
+        const QPoint box = list->viewport()->mapTo(list, QPoint(rect.left() + 8, rect.center().y()));
+        const QPoint point = canvas->mapFromScene(list->graphicsProxyWidget()->mapToScene(QPointF(box)));
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, point);
+        pause();
+        EXPECT_EQ(found.first()->checkState(), Qt::Checked) << field;
+    }
+    click(page->cmdTest());
+    EXPECT_EQ(boxesSeen(), QStringList());
+    EXPECT_EQ(sql->vseTab()->currentIndex(), 1);
+    QAbstractItemModel* rows = sql->gridTable()->model();
+    while (rows->canFetchMore({})) { rows->fetchMore({}); }
+    EXPECT_EQ(QString::number(rows->rowCount()), data("SELECT Count(*) FROM tblCustomers"));
+    EXPECT_EQ(rows->columnCount(), 2);
+    closeWindow(sql);
+    backAtTheMenu();
+}
+
+// The evening's backup from the File menu, a customer lost the next morning,
+// the restore that gives it back, and Database Maintenance's repair.
+void OfficeWalk::backUpRestoreAndRepair()
+{
+    const QString archive = office.file(QStringLiteral("evening.qzb"));
+    withModal(
+        [this, archive](QWidget& window) {
+            auto* backup = qobject_cast<maintenance::frmBackup*>(&window);
+            ASSERT_NE(backup, nullptr) << window.objectName().toStdString();
+            files.queueFileName(archive);
+            click(backup->cmdBrowse());
+            click(backup->cmdBackup());
+            if (backup->isVisible()) { click(backup->cmdCancel()); }
+        },
+        [this] { menu("mnuFileBackup"); });
+    EXPECT_EQ(boxesSeen(), QStringList{QStringLiteral("Backup Status:: Backup Completed Successfully")});
+    ASSERT_TRUE(QFileInfo::exists(archive));
+    backAtTheMenu();
+
+    gclsData->dbData()->Execute(QStringLiteral("DELETE FROM tblCustomers WHERE CustNum = 102"), dao::dbFailOnError);
+    ASSERT_EQ(data("SELECT Count(*) FROM tblCustomers WHERE CustNum = 102"), QStringLiteral("0"));
+
+    withModal(
+        [this, archive](QWidget& window) {
+            auto* restore = qobject_cast<maintenance::frmRestore*>(&window);
+            ASSERT_NE(restore, nullptr) << window.objectName().toStdString();
+            files.queueFileName(archive);
+            click(restore->cmdBrowse());
+            messages.queueAnswer(MsgAnswer::OK);
+            click(restore->cmdRestore());
+            if (restore->isVisible()) { click(restore->cmdCancel()); }
+        },
+        [this] { menu("mnuFileRestore"); });
+    // The warning asked before, and the outcome.
+    const QStringList restored = boxesSeen();
+    ASSERT_EQ(restored.size(), 2) << restored.join(u'|').toStdString();
+    EXPECT_TRUE(restored.first().startsWith(QLatin1String("Restore Option: Warning:"))) << restored.first().toStdString();
+    EXPECT_EQ(restored.last(), QStringLiteral("Restore Status:: Restore Completed Successfully"));
+    ASSERT_NE(gclsData, nullptr);
+    EXPECT_EQ(data("SELECT LastName FROM tblCustomers WHERE CustNum = 102"), QStringLiteral("Behan"));
+    backAtTheMenu();
+
+    menu("mnuSysMainCompact");
+    auto* repair = qobject_cast<maintenance::frmRprDB*>(activeWindow());
+    ASSERT_NE(repair, nullptr);
+    choose(repair->fldDatabase(), QStringLiteral("DATA"));
+    messages.queueAnswer(MsgAnswer::Yes);
+    click(repair->cmdRepairCompact());
+    EXPECT_EQ(boxesSeen(), QStringList{QStringLiteral("Repair Database:: Have you made a backup of the Database?")});
+    ASSERT_NE(repair->repairWindow(), nullptr);
+    EXPECT_EQ(repair->repairWindow()->labStatus()->text(), QStringLiteral("Database Repair Complete."));
+    repair->repairWindow()->close();
+    pause();
+    ASSERT_NE(gclsData, nullptr);
+    EXPECT_EQ(data("SELECT Count(*) FROM tblCustomers WHERE CustNum > 100"), QStringLiteral("3"));
+    closeWindow(repair);
+    backAtTheMenu();
+}
+
+// A page of an order's contract scanned from SANE's test device: the order
+// opened from the order listing, View/Scan Contracts, the scanner chosen,
+// the page added and saved.
+void OfficeWalk::scanAContractPage()
+{
+    SaneTestDevice device({QStringLiteral("test-picture \"Grid\"")});
+    const qint16 location = gclsData->LocationNum();
+    gclsData->dbData()->Execute(QStringLiteral("INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum, OrderStatusID, "
+                                               "OrderDate, FirstName, LastName) VALUES (%1, 101, 4001, 10, Date(), 'Ada', "
+                                               "'Lovelace')")
+                                    .arg(location),
+                                dao::dbFailOnError);
+    menu("mnuSalesOrderListing");
+    auto* list = qobject_cast<ListingWindow*>(activeWindow());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->gridTable()->model()->rowCount(), 1);
+    list->gridTable()->setCurrentIndex(list->gridTable()->model()->index(0, 0));
+    click(list->cmdEdit());
+    auto* order = newest<frmOrderNew>();
+    ASSERT_NE(order, nullptr);
+    for (int i = 0; i < order->vsTab->count(); ++i) {
+        if (order->vsTab->widget(i)->isAncestorOf(order->cmdViewContracts)) { order->vsTab->setCurrentIndex(i); }
+    }
+    click(order->cmdViewContracts);
+    EXPECT_EQ(boxesSeen(), QStringList());
+    auto* viewer = topLevel<frmTiffView>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Quenzar: Document Imaging - Order Num #: 4001 - Customer: Ada Lovelace"));
+
+    withModal(
+        [](QWidget& window) {
+            auto* scanners = qobject_cast<imaging::ScannerDialog*>(&window);
+            ASSERT_NE(scanners, nullptr) << window.objectName().toStdString();
+            ASSERT_GE(scanners->lstScanners->count(), 1);
+            QListWidget* found = scanners->lstScanners;
+            QTest::mouseClick(found->viewport(), Qt::LeftButton, {}, found->visualItemRect(found->item(0)).center());
+            choose(scanners->cboScanAs, QStringLiteral("Gray"));
+            click(scanners->cmdOK);
+        },
+        [viewer] { viewer->action(QStringLiteral("mnuFileSelectScanner"))->trigger(); });
+    EXPECT_EQ(boxesSeen(), QStringList());
+    viewer->action(QStringLiteral("mnuFileAddPage"))->trigger();
+    EXPECT_EQ(boxesSeen(), QStringList());
+    EXPECT_EQ(viewer->pages().pageCount(), 1);
+    viewer->action(QStringLiteral("mnuFileSave"))->trigger();
+    EXPECT_EQ(boxesSeen(), QStringList());
+    EXPECT_EQ(value(*gclsData->dbContracts(),
+                    QStringLiteral("SELECT Count(*) FROM tblContracts WHERE OrderNum = 4001 AND LocationNum = %1").arg(location))
+                  .toString(),
+              QStringLiteral("1"));
+    viewer->close();
+    closeWindow(order);
+    closeWindow(list);
+    backAtTheMenu();
+}
+
+// The replication wizard: the data made the design master and a replica of
+// it made beside it.
+void OfficeWalk::makeAReplica()
+{
+    menu("mnuDBReplication");
+    auto* wizard = qobject_cast<replication::frmDataReplication*>(activeWindow());
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_EQ(wizard->windowTitle(), QStringLiteral("Replication Wizard"));
+    if (onServer()) {
+        // A shop's server keeps one copy of the data, which every workstation
+        // works on: there are no replica files to make of it.
+        closeWindow(wizard);
+        backAtTheMenu();
+        return;
+    }
+    click(child<QPushButton>(wizard, "cmdCreateDesignMaster"));
+    EXPECT_EQ(boxesSeen(), QStringList{QStringLiteral("Quenzar: Process Complete ...")});
+    click(child<QPushButton>(wizard, "cmdCreateReplica"));
+    EXPECT_EQ(boxesSeen(), QStringList{QStringLiteral("Quenzar: Process Complete ...")});
+    ASSERT_NE(gclsData, nullptr);
+    // The replica is made in a folder named after the location it is for.
+    const QString location = child<QLineEdit>(wizard, "txtLocationNum")->text();
+    ASSERT_FALSE(location.isEmpty());
+    const QString replica = store->path() + QStringLiteral("replica/%1/DATA.MDB").arg(location);
+    EXPECT_EQ(replication::clsJRO::replicaType(replica), 2) << replica.toStdString();
+    closeWindow(wizard);
+    backAtTheMenu();
+}
+
+TEST_P(OfficeWalk, TheBackOfficeRunsThroughTheWindows)
+{
+    ASSERT_NO_FATAL_FAILURE(copyADailyReportAndShowIt());
+    ASSERT_NO_FATAL_FAILURE(printBarCodeLabels());
+    ASSERT_NO_FATAL_FAILURE(importCustomers());
+    ASSERT_NO_FATAL_FAILURE(lookInTheDataManager());
+    ASSERT_NO_FATAL_FAILURE(buildAQuery());
+    ASSERT_NO_FATAL_FAILURE(backUpRestoreAndRepair());
+    ASSERT_NO_FATAL_FAILURE(scanAContractPage());
+    ASSERT_NO_FATAL_FAILURE(makeAReplica());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, OfficeWalk, everyStore(), storeName);
+
+} // namespace
