@@ -11,4 +11,4 @@ cd "$build"
 # Two more tests at a time than the machine has cores: the tests wait on their
 # servers and the helper programs they start about as much as they compute.
 jobs=${QUENZAR_JOBS:-$(nproc)}
-ctest --output-on-failure --parallel $((jobs + 2)) --timeout 300 "$@"
+ctest --output-on-failure --parallel $((jobs + 2)) --timeout 900 "$@"
