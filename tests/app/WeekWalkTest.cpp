@@ -37,6 +37,7 @@
 #include "inventory/CompanyWindows.h"
 #include "inventory/ScanGrid.h"
 #include "inventory/frmInvCheckOutAdd.h"
+#include "inventory/frmInvCheckOutLoad.h"
 #include "inventory/frmInvLoad.h"
 #include "inventory/frmInvReconcile.h"
 #include "inventory/frmModelAdd.h"
@@ -71,6 +72,7 @@
 #include "shell/frmSetupCheckList.h"
 #include "tests/app/ProgramRuns.h"
 #include "tests/platform/accounting/GnuCashBooks.h"
+#include "tests/support/Keyboard.h"
 #include "tests/support/PdfReader.h"
 #include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
@@ -103,6 +105,26 @@ using setupTasks::Task;
 
 // The password of the shop's role on its server, as its owner chose it.
 const QString kWeekRoleSecret = QStringLiteral("Week-Role-Secret-3");
+
+// Types scans into a scan grid as a scanner does: the keyboard where the
+// window put it, each number followed by Enter, once the grid's window is the
+// one the keyboard types into (on a busy machine a window just shown may not
+// be yet: keys sent before it is go to the window behind it).
+void scan(ScanGrid& grid, const QStringList& numbers)
+{
+    QWidget* window = grid.window();
+    ASSERT_TRUE(waitForKeyboard(*window)) << window->objectName().toStdString();
+    for (const QString& number : numbers) {
+        QWidget* at = QApplication::focusWidget();
+        if (!at || (at != &grid && !grid.isAncestorOf(at))) {
+            grid.setFocus(Qt::OtherFocusReason);
+            at = QApplication::focusWidget();
+        }
+        if (!number.isEmpty()) { QTest::keyClicks(at, number); }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+}
 
 class WeekWalk : public ::testing::TestWithParam<Store> {
 protected:
@@ -353,29 +375,6 @@ protected:
             drive(*modal);
         });
         closeModalsLater->start();
-    }
-
-    // Types scans into a scan grid as a scanner does: the keyboard where the
-    // window put it, each number followed by Enter.
-    // On a busy machine the window that was just shown may not be the
-    // active one yet; keys sent before it is go nowhere.
-    static void scan(ScanGrid& grid, const QStringList& numbers)
-    {
-        QWidget* window = grid.window();
-        if (!window->isActiveWindow()) {
-            window->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << window->objectName().toStdString();
-        }
-        for (const QString& number : numbers) {
-            QWidget* at = QApplication::focusWidget();
-            if (!at || (at != &grid && !grid.isAncestorOf(at))) {
-                grid.setFocus(Qt::OtherFocusReason);
-                at = QApplication::focusWidget();
-            }
-            if (!number.isEmpty()) { QTest::keyClicks(at, number); }
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            QCoreApplication::processEvents();
-        }
     }
 
     QVariant value(const QString& sql)
@@ -1165,6 +1164,29 @@ void WeekWalk::postThePayout()
     EXPECT_EQ(book.payments(QStringLiteral("Expenses:Installer Payouts")),
               QStringList{QStringLiteral("Ace Dish Installs 85")});
     EXPECT_EQ(book.payments(QStringLiteral("Assets:Checking")), QStringList{QStringLiteral("Ace Dish Installs -85")});
+}
+
+// A busy machine's order of events, forced: the scan window is shown over
+// the active window and the scan comes before the window system has made it
+// the active one. The numbers land in its grid, none in the window behind.
+TEST(WalkScanning, WaitsUntilTheScanWindowShownOverTheActiveOneTakesTheKeys)
+{
+    QWidget behind;
+    auto* typedBehind = new QLineEdit(&behind);
+    behind.show();
+    ASSERT_TRUE(waitForKeyboard(behind));
+    typedBehind->setFocus(Qt::OtherFocusReason);
+
+    frmInvCheckOutLoad window(&behind);
+    window.setScanMode(2);
+    window.show();
+    scan(*window.gridInventory, {QStringLiteral("R1-7731"), QStringLiteral("C1-4455")});
+
+    EXPECT_EQ(typedBehind->text(), QString());
+    const QList<inventory::ScanRow> rows = window.gridInventory->scannedRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value(inventory::kSerialNumberColumn), QStringLiteral("R1-7731"));
+    EXPECT_EQ(rows[0].value(inventory::kCardNumberColumn), QStringLiteral("C1-4455"));
 }
 
 TEST_P(WeekWalk, AShopsFirstWeekRunsThroughTheWindows)
