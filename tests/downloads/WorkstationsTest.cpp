@@ -75,7 +75,8 @@ TEST_P(WorkstationsTest, TwoImportsAtOnceGetTwoBatches)
 // at all, and never loses the file; the same statement brought in again
 // afterwards is refused when it went in, and imported when it did not: one
 // batch in the end, never two. The kill falls at random across the import's
-// time (the seed is in the trace).
+// time and half as long again, so that some fall after its batch was
+// committed, where little is left to do (the seed is in the trace).
 TEST_P(WorkstationsTest, AnImportKilledAtAnyMomentLeavesOneBatchOrNoneAndTheNextImportMakesItOne)
 {
     constexpr int kLines = 2000;
@@ -125,7 +126,7 @@ TEST_P(WorkstationsTest, AnImportKilledAtAnyMomentLeavesOneBatchOrNoneAndTheNext
 
         QProcess killed;
         ASSERT_TRUE(importOnce(killed, statement));
-        QThread::msleep(random.bounded(importTime + importTime / 5 + 1));
+        QThread::msleep(random.bounded(importTime + importTime / 2 + 1));
         killed.kill();
         ASSERT_TRUE(killed.waitForFinished(60000));
 
