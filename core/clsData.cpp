@@ -247,6 +247,20 @@ void clsData::CheckDatabaseVersion()
     if (g_schemaCheck) { g_schemaCheck(*this); }
 }
 
+void openGlobalData(const QString& dbType, const QString& folder)
+{
+    gclsData = std::make_shared<clsData>();
+    if (dbType == kAccess) {
+        // The folder first: the type opens the workspace on its workgroup file.
+        gclsData->setDBPath(folder);
+        gclsData->setDBType(kAccess);
+        gclsData->dbOpenAccess();
+    } else if (dbType == kOdbc) {
+        gclsData->setDBType(kOdbc);
+        gclsData->dbOpenODBC();
+    }
+}
+
 void clsData::dbOpenAccess()
 {
     try {

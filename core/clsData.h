@@ -157,6 +157,13 @@ private:
 // The one global data object of the program.
 extern std::shared_ptr<clsData> gclsData;
 
+// Makes the global data object and opens the store a workstation's settings
+// name by its type: "ACCESS" the data folder `folder`, "ODBC" the shop's
+// server of group "Server" of the settings (its secret from there or from
+// the libpq password file it names); any other type opens nothing. Fails as
+// dbOpenAccess and dbOpenODBC do.
+void openGlobalData(const QString& dbType, const QString& folder);
+
 // The schema check that dbOpenAccess runs (the database subsystem installs
 // it at start-up). Without one, no check runs.
 using SchemaCheck = std::function<void(clsData&)>;

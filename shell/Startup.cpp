@@ -43,16 +43,8 @@ const QString Odbc = QStringLiteral("ODBC");
 // preferences); start-up opens nothing for a type it does not know.
 void openGlobalData(bool anyType = false)
 {
-    gclsData = std::make_shared<clsData>();
-    if (anyType ? gsDBType.toUpper() == Access : gsDBType == Access) {
-        // The folder first: the type opens the workspace on its workgroup file.
-        gclsData->setDBPath(gsSystemDBPath);
-        gclsData->setDBType(Access);
-        gclsData->dbOpenAccess();
-    } else if (anyType || gsDBType == Odbc) {
-        gclsData->setDBType(Odbc);
-        gclsData->dbOpenODBC();
-    }
+    const bool folder = anyType ? gsDBType.toUpper() == Access : gsDBType == Access;
+    ::openGlobalData(folder ? Access : anyType ? Odbc : gsDBType, gsSystemDBPath);
 }
 
 // Start-up's open. A shop's server that cannot be opened is told with what

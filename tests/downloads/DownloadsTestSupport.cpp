@@ -3,10 +3,16 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/ServerLogon.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateText.h"
 
+#include "tests/support/PgCluster.h"
+
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QSettings>
+#include <QtCore/QUuid>
 #include <gtest/gtest.h>
 
 DownloadsFolder::DownloadsFolder(Store store) : m_store(store), m_data(m_store.openDatabase(Data))
@@ -17,6 +23,32 @@ DownloadsFolder::DownloadsFolder(Store store) : m_store(store), m_data(m_store.o
 DownloadsFolder::~DownloadsFolder()
 {
     if (m_data) { m_data->Close(); }
+}
+
+void DownloadsFolder::nameInWorkstationSettings() const
+{
+    m_store.nameInSettings();
+    if (store() != Store::Server) { return; }
+    // A role of the server's own (roles are not a database's), named after
+    // the test's database, with the owner's rights on the shop's data.
+    dao::server::Settings workstation = server();
+    workstation.role = workstation.database + QStringLiteral("_clerk");
+    const QString secret = QUuid::createUuid().toString(QUuid::Id128);
+    ASSERT_EQ(PgCluster::instance()->runAsOwner(QStringLiteral("postgres"),
+                                                QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'; GRANT %3 TO %1")
+                                                    .arg(workstation.role, secret, PgCluster::owner())),
+              QString());
+    workstation.password.clear();
+    workstation.passFile = path() + QStringLiteral(".pgpass");
+    QFile file(workstation.passFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(dao::server::passFileWithSecret(QByteArray(), workstation, secret));
+    file.close();
+    // libpq reads no password file that others may read.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QSettings settings;
+    workstation.save(settings);
+    settings.sync();
 }
 
 QString DownloadsFolder::writeStatement(const QString& name, const QStringList& lines) const

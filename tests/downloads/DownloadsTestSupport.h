@@ -33,6 +33,11 @@ public:
     std::shared_ptr<dao::Database> openData() const { return m_store.openDatabase(Data); }
     // Opens the global data object on the store, as the program's start-up does.
     void openGlobalData() const { m_store.open(); }
+    // Names the store in the settings as a workstation of the shop has it:
+    // the type "ACCESS" and the folder, or the type "ODBC" and the server,
+    // logged on to by a role of the shop's whose secret is in a libpq
+    // password file of the workstation's (and nowhere in the settings).
+    void nameInWorkstationSettings() const;
 
     // Writes a statement into the import folder, its lines ended by CR LF.
     QString writeStatement(const QString& name, const QStringList& lines) const;

@@ -1,6 +1,7 @@
-// Two workstations that import statements into one data folder at the same
+// Two workstations that import statements into one shop's data at the same
 // time, and an import killed part-way: each import is a program of its own,
-// as on two machines.
+// as on two machines, opening the store its workstation's settings name (a
+// data folder, or the shop's server as a role of the shop's).
 
 #include "tests/downloads/DownloadsTestSupport.h"
 #include "tests/support/TestPlaces.h"
@@ -13,9 +14,18 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
-TEST(WorkstationsTest, TwoImportsAtOnceGetTwoBatches)
+namespace {
+
+class WorkstationsTest : public ::testing::TestWithParam<Store> {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(folder.nameInWorkstationSettings()); }
+
+    DownloadsFolder folder{GetParam()};
+};
+INSTANTIATE_TEST_SUITE_P(, WorkstationsTest, everyStore(), storeName);
+
+TEST_P(WorkstationsTest, TwoImportsAtOnceGetTwoBatches)
 {
-    DownloadsFolder folder;
     // Large enough that both are reading while the other writes.
     constexpr int kLines = 20000;
     QStringList statements;
@@ -30,13 +40,10 @@ TEST(WorkstationsTest, TwoImportsAtOnceGetTwoBatches)
         }
         statements.append(folder.writeStatement(QStringLiteral("workstation%1.csv").arg(w), lines));
     }
-    // The test's own connection lets go of the file meanwhile.
-    const QString dataFile = folder.path() + Data;
-
     QProcess workstations[2];
     for (int w = 0; w < 2; ++w) {
         workstations[w].start(inBuild(IMPORT_WORKSTATION),
-                              {dataFile, QStringLiteral("DOWPAY"), statements[w], folder.historyFolder()});
+                              {QStringLiteral("DOWPAY"), statements[w], folder.historyFolder()});
     }
     QStringList batches;
     for (QProcess& p : workstations) {
@@ -68,10 +75,10 @@ TEST(WorkstationsTest, TwoImportsAtOnceGetTwoBatches)
 // at all, and never loses the file; the same statement brought in again
 // afterwards is refused when it went in, and imported when it did not: one
 // batch in the end, never two. The kill falls at random across the import's
-// time (the seed is in the trace).
-TEST(WorkstationsTest, AnImportKilledAtAnyMomentLeavesOneBatchOrNoneAndTheNextImportMakesItOne)
+// time and half as long again, so that some fall after its batch was
+// committed, where little is left to do (the seed is in the trace).
+TEST_P(WorkstationsTest, AnImportKilledAtAnyMomentLeavesOneBatchOrNoneAndTheNextImportMakesItOne)
 {
-    DownloadsFolder folder;
     constexpr int kLines = 2000;
     QStringList lines = {QStringLiteral("Reference,Method,Period,Activated,Reference2,Receiver,Card,Qualified,"
                                         "Disqualified,Total,Description,Type,State,Zip")};
@@ -80,9 +87,8 @@ TEST(WorkstationsTest, AnImportKilledAtAnyMomentLeavesOneBatchOrNoneAndTheNextIm
                          .arg(i, 6, 10, QLatin1Char('0'))
                          .arg(i % 7));
     }
-    const QString dataFile = folder.path() + Data;
     const auto importOnce = [&](QProcess& p, const QString& statement) {
-        p.start(inBuild(IMPORT_WORKSTATION), {dataFile, QStringLiteral("DOWPAY"), statement, folder.historyFolder()});
+        p.start(inBuild(IMPORT_WORKSTATION), {QStringLiteral("DOWPAY"), statement, folder.historyFolder()});
         return p.waitForStarted(60000);
     };
     const auto batches = [&] { return folder.scalar(QStringLiteral("SELECT COUNT(*) FROM tblPayments")).toInt(); };
@@ -120,7 +126,7 @@ TEST(WorkstationsTest, AnImportKilledAtAnyMomentLeavesOneBatchOrNoneAndTheNextIm
 
         QProcess killed;
         ASSERT_TRUE(importOnce(killed, statement));
-        QThread::msleep(random.bounded(importTime + importTime / 5 + 1));
+        QThread::msleep(random.bounded(importTime + importTime / 2 + 1));
         killed.kill();
         ASSERT_TRUE(killed.waitForFinished(60000));
 
@@ -148,3 +154,5 @@ TEST(WorkstationsTest, AnImportKilledAtAnyMomentLeavesOneBatchOrNoneAndTheNextIm
     }
     std::printf("killed before the batch was written: %d, after: %d\n", killedBeforeTheBatch, killedAfterIt);
 }
+
+} // namespace
