@@ -205,8 +205,9 @@ public:
         std::vector<StoredColumn> found;
         for (const QStringList& row : connection().catalogueRows(kColumns, {table.toUtf8()})) {
             StoredColumn c;
-            c.name = row.value(0);
-            const QString declared = row.value(6);
+            const auto [declared, written] = postgres::readColumnComment(row.value(6));
+            // The name as its definition wrote it, while the column keeps it.
+            c.name = sameName(written, row.value(0)) ? written : row.value(0);
             if (!declared.isEmpty()) {
                 c.type = typeFromDeclared(declared, &c.size);
             } else {
@@ -286,6 +287,19 @@ public:
 
     void columnRenamed(const QString& table, const QString& from, const QString& to) override
     {
+        // The comment keeps the name as written, whose case alone may change.
+        const auto comment = connection().catalogueRows(
+            "SELECT coalesce(col_description(c.oid, a.attnum), '') FROM pg_class c "
+            "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid "
+            "WHERE n.nspname = current_schema() AND c.relname = lower($1) AND a.attname = lower($2) "
+            "AND a.attnum > 0 AND NOT a.attisdropped",
+            {table.toUtf8(), to.toUtf8()});
+        const QString declared = postgres::readColumnComment(comment.value(0).value(0)).first;
+        if (!declared.isEmpty()) {
+            exec(QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'")
+                     .arg(bracketed(table), bracketed(to), QString(postgres::columnComment(declared, to)).replace(u'\'', QStringLiteral("''"))),
+                 {});
+        }
         if (sameName(from, to)) { return; }
         for (const char* prefix : {server::kZeroLengthCheck, server::kSizeCheck}) {
             const QString old = (QLatin1String(prefix) + from).toLower();

@@ -255,6 +255,8 @@ void FieldDef::setName(const QString& name)
         const QString step = QStringLiteral("qz_rename_") + name;
         exec(s->db, alter.arg(s->db->quoteName(old), s->db->quoteName(step)));
         exec(s->db, alter.arg(s->db->quoteName(step), s->db->quoteName(name)));
+    } else {
+        s->db->columnRenamed(t->name, old, name);
     }
     exec(s->db, QStringLiteral("DELETE FROM qz_fields WHERE tbl = ? AND name = ? AND name <> ?"), {t->name, name, old});
     exec(s->db, QStringLiteral("UPDATE qz_fields SET name = ? WHERE tbl = ? AND name = ?"), {name, t->name, old});

@@ -956,9 +956,12 @@ TEST_P(SchemaTest, ColumnsMadeByStatementTextHaveTheEnginesTypesOnEveryStore)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(table) + " " + c.declared);
             const FieldDef defined = t.Fields().Item(QLatin1String(c.column));
+            // Named as the statement wrote them, as fields appended are.
+            EXPECT_EQ(defined.Name(), QLatin1String(c.column));
             EXPECT_EQ(defined.Type(), c.type);
             EXPECT_EQ(defined.Size(), c.size);
             const Field read = rs->Fields(QLatin1String(c.column));
+            EXPECT_EQ(read.Name(), QLatin1String(c.column));
             EXPECT_EQ(read.Type(), c.type);
             EXPECT_EQ(read.Size(), c.size);
             EXPECT_EQ(kindAndText(read.Value()), kindAndText(c.value));
@@ -967,6 +970,18 @@ TEST_P(SchemaTest, ColumnsMadeByStatementTextHaveTheEnginesTypesOnEveryStore)
         EXPECT_EQ(kindAndText(rs->Fields(QStringLiteral("FlagBit")).Value()), QStringLiteral("bool:true"));
         EXPECT_EQ(kindAndText(rs->Fields(QStringLiteral("FlagYesNo")).Value()), QStringLiteral("bool:false"));
     }
+    // A column renamed keeps the new name as written, a change of case alone too.
+    {
+        TableDef t = schema->TableDefs().Item(QStringLiteral("tblMade"));
+        t.Fields().Item(QStringLiteral("Tiny")).setName(QStringLiteral("TinyCount"));
+        t.Fields().Item(QStringLiteral("Short")).setName(QStringLiteral("SHORT"));
+    }
+    reopen();
+    const auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM tblMade"), dbOpenSnapshot);
+    EXPECT_EQ(rs->Fields(QStringLiteral("tinycount")).Name(), QStringLiteral("TinyCount"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("short")).Name(), QStringLiteral("SHORT"));
+    EXPECT_EQ(schema->TableDefs().Item(QStringLiteral("tblMade")).Fields().Item(QStringLiteral("short")).Name(),
+              QStringLiteral("SHORT"));
 }
 
 // A counter made by statement text numbers the rows added without it, with
