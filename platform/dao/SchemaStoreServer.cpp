@@ -335,19 +335,53 @@ public:
         }
         if (current.allowZeroLength != changed.allowZeroLength || current.unchecked != changed.unchecked) {
             // The column's own checks go, and those of its new rules come.
-            for (const QStringList& row : connection().catalogueRows(
-                     "SELECT k.conname::text FROM pg_constraint k JOIN pg_class c ON c.oid = k.conrelid "
-                     "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid "
-                     "WHERE n.nspname = current_schema() AND c.relname = lower($1) AND a.attname = lower($2) "
-                     "AND k.contype = 'c' AND k.conkey = ARRAY[a.attnum]",
-                     {table.toUtf8(), current.name.toUtf8()})) {
-                exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(bracketed(table), bracketed(row.value(0))),
-                     {});
-            }
+            dropChecks(table, current.name);
             for (const QString& check : textChecks(changed)) {
                 exec(QStringLiteral("ALTER TABLE %1 ADD %2").arg(bracketed(table), check), {});
             }
         }
+    }
+
+    void placeAsked(const QString& table, const QString& field, const QString& placeOf) override
+    {
+        m_placesAsked.insert(placeKey(table, placeOf), field);
+    }
+
+    QString placeAskedFor(const QString& table, const QString& column) override
+    {
+        return m_placesAsked.take(placeKey(table, column));
+    }
+
+    void dropIntoPlace(const QString& table, const QString& column, const FieldDefData& field) override
+    {
+        // The server adds a column only at the end: the column in the place
+        // is changed in place to the field's type, with the field's values,
+        // and the field's column goes.
+        const QString alter = QStringLiteral("ALTER TABLE %1 ").arg(bracketed(table));
+        const QString place = bracketed(column);
+        const auto type = connection().catalogueRows(
+            "SELECT format_type(a.atttypid, a.atttypmod) FROM pg_class c "
+            "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid "
+            "WHERE n.nspname = current_schema() AND c.relname = lower($1) AND a.attname = lower($2) "
+            "AND a.attnum > 0 AND NOT a.attisdropped",
+            {table.toUtf8(), field.name.toUtf8()});
+        if (type.isEmpty()) { raise(Err::ItemNotFound, field.name); }
+        dropChecks(table, column);
+        exec(alter + QStringLiteral("ALTER COLUMN %1 DROP DEFAULT").arg(place), {});
+        exec(alter + QStringLiteral("ALTER COLUMN %1 DROP NOT NULL").arg(place), {});
+        exec(alter + QStringLiteral("ALTER COLUMN %1 TYPE %2 USING %3").arg(place, type.first().value(0), bracketed(field.name)),
+             {});
+        exec(alter + QStringLiteral("DROP COLUMN %1").arg(bracketed(field.name)), {});
+        exec(alter + QStringLiteral("RENAME COLUMN %1 TO %2").arg(place, bracketed(field.name)), {});
+        // The field's rules, as its column was made with them.
+        if (field.required) { exec(alter + QStringLiteral("ALTER COLUMN %1 SET NOT NULL").arg(bracketed(field.name)), {}); }
+        QString def = defaultLiteral(field.defaultValue, field.type);
+        if (def.isEmpty() && field.type == dbBoolean) { def = QStringLiteral("0"); }
+        if (!def.isEmpty()) {
+            exec(alter + QStringLiteral("ALTER COLUMN %1 SET DEFAULT %2").arg(bracketed(field.name), def), {});
+        }
+        for (const QString& check : textChecks(field)) { exec(alter + QStringLiteral("ADD ") + check, {}); }
+        describeColumns(table, {&field});
     }
 
     bool dropConstraintIndex(const QString& table, const StoredIndex& index) override
@@ -404,6 +438,24 @@ public:
     }
 
 private:
+    static QString placeKey(const QString& table, const QString& column)
+    {
+        return table.toLower() + QChar(1) + column.toLower();
+    }
+
+    // Drops the checks of a column's own.
+    void dropChecks(const QString& table, const QString& column)
+    {
+        for (const QStringList& row : connection().catalogueRows(
+                 "SELECT k.conname::text FROM pg_constraint k JOIN pg_class c ON c.oid = k.conrelid "
+                 "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid "
+                 "WHERE n.nspname = current_schema() AND c.relname = lower($1) AND a.attname = lower($2) "
+                 "AND k.contype = 'c' AND k.conkey = ARRAY[a.attnum]",
+                 {table.toUtf8(), column.toUtf8()})) {
+            exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(bracketed(table), bracketed(row.value(0))), {});
+        }
+    }
+
     // "a = ? AND b = ?" for the first `keyCount` columns, their values in `keys`.
     static QString keyCondition(const QStringList& columns, int keyCount, const QVariantList& values, QVariantList* keys)
     {
@@ -453,6 +505,7 @@ private:
     std::shared_ptr<Levels> m_levels;
     QString m_name;
     bool m_metadata = false;
+    QHash<QString, QString> m_placesAsked;   // table and column: the field that asked for its place
 };
 
 } // namespace

@@ -484,10 +484,17 @@ TEST_P(SchemaTest, FieldTypeChangeInPlace)
     t.Fields().Append(wider);
     ASSERT_EQ(sql(QStringLiteral("UPDATE tblCustomers SET LastName = XXX1")), QString());
     t.Fields().Delete(QStringLiteral("XXX1"));
-    // A server adds a field after the others; a file puts it in its place.
-    EXPECT_EQ(columnNames(QStringLiteral("tblCustomers")),
-              onServer() ? QStringLiteral("custnum,amount,lastname") : QStringLiteral("custnum,lastname,amount"));
+    // The field keeps the old one's place on every store, and its own rules.
+    EXPECT_EQ(columnNames(QStringLiteral("tblCustomers")), QStringLiteral("custnum,lastname,amount"));
+    EXPECT_EQ(t.Fields().Item(QStringLiteral("LastName")).OrdinalPosition(), 1);
     EXPECT_EQ(t.Fields().Item(QStringLiteral("LastName")).Size(), 50);
+    {
+        const auto all = db->OpenRecordset(QStringLiteral("SELECT * FROM tblCustomers"), dbOpenSnapshot);
+        EXPECT_EQ(all->Fields(1).Name(), QStringLiteral("LastName"));
+    }
+    EXPECT_EQ(sql(QStringLiteral("INSERT INTO tblCustomers VALUES (4, '', 1)")), QString());
+    EXPECT_EQ(run(QStringLiteral("INSERT INTO tblCustomers VALUES (5, '%1', 1)").arg(QString(51, u'x'))),
+              Err::FieldTooSmall);
     EXPECT_EQ(scalar(QStringLiteral("SELECT LastName FROM tblCustomers WHERE CustNum = 2")).toString(),
               QStringLiteral("Baker"));
 
