@@ -9,6 +9,7 @@
 
 #include "platform/dao/SchemaPrivate.h"
 
+#include "platform/dao/DialectLexer.h"
 #include "platform/dao/PostgresStore.h"
 #include "platform/dao/PostgresValues.h"
 #include "platform/dao/SqlText.h"
@@ -73,6 +74,19 @@ constexpr const char* kIndexes =
     "WHERE n.nspname = current_schema() AND c.relname = lower($1) ORDER BY i.relname";
 
 bool isTrue(const QString& text) { return text == QLatin1String("true"); }
+
+// The first SELECT of a union (the statement itself when it is none), which
+// names the union's columns and gives their types.
+QString firstPartOfUnion(const QString& sql)
+{
+    int depth = 0;
+    for (const dialect::Token& token : dialect::tokenize(sql)) {
+        if (token.isSymbol("(")) { ++depth; }
+        if (token.isSymbol(")")) { --depth; }
+        if (depth == 0 && token.isWord("UNION")) { return sql.left(token.start); }
+    }
+    return sql;
+}
 
 // A name as a definition statement of the engine's dialect writes it:
 // bracketed, which the dialect reads as a name wherever it stands.
@@ -401,7 +415,33 @@ public:
             return false;
         }
         level.commit();
+        describeViewColumns(name, engineSql);
         return true;
+    }
+
+    // A view's column that is a table's column has that column's engine
+    // type, which the server's type cannot tell (Yes/No beside Integer, a
+    // text's size): the view's column comment names it, as a table's does.
+    // A union's columns have its first part's types, as on a file.
+    void describeViewColumns(const QString& view, const QString& engineSql)
+    {
+        const QString first = firstPartOfUnion(sqltext::withoutTrailingSemicolons(engineSql));
+        Transaction level(m_levels);
+        try {
+            const auto probe = connection().prepare(
+                QStringLiteral("SELECT * FROM (%1) AS [__qz_probe] WHERE 1 = 0").arg(first));
+            probe->step();
+            for (const store::ResultColumn& c : probe->resultColumns()) {
+                if (c.table.isEmpty() || c.type == 0) { continue; }
+                exec(QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'")
+                         .arg(bracketed(view), bracketed(c.name), declaredType(c.type, c.size)),
+                     {});
+            }
+        } catch (const AppError&) {
+            // The view reads all the same, its columns typed by the server.
+            return;
+        }
+        level.commit();
     }
 
     bool checksViewNames() const override { return true; }

@@ -1026,6 +1026,39 @@ TEST_P(SchemaTest, ACounterMadeByStatementTextNumbersTheRows)
     }
 }
 
+// A stored union's columns have its first part's types, as a file gives them:
+// a Yes/No column reads as a flag, and a selection compares it with False.
+TEST_P(SchemaTest, AStoredUnionsColumnsHaveItsFirstPartsTypes)
+{
+    TableDef t = schema->CreateTableDef(QStringLiteral("tblIncome"));
+    t.Fields().Append(field(t, "Num", dbLong));
+    t.Fields().Append(field(t, "Paid", dbBoolean));
+    t.Fields().Append(field(t, "Note", dbText, 20, true));
+    schema->TableDefs().Append(t);
+    ASSERT_EQ(sql(QStringLiteral("INSERT INTO tblIncome (Num, Paid, Note) VALUES (1, True, 'one')")), QString());
+    ASSERT_EQ(sql(QStringLiteral("INSERT INTO tblIncome (Num, Paid, Note) VALUES (2, False, 'two')")), QString());
+    QueryDef both = schema->CreateQueryDef(QStringLiteral("qryIncomes"),
+                                           QStringLiteral("SELECT Num, Paid, Note FROM tblIncome WHERE Num = 1 "
+                                                          "UNION SELECT Num + 10, Paid, Note FROM tblIncome"));
+    EXPECT_TRUE(both.hasView());
+    reopen();
+    const auto open = db->OpenRecordset(QStringLiteral("SELECT * FROM qryIncomes WHERE Paid = False"), dbOpenSnapshot);
+    ASSERT_FALSE(open->EOF_());
+    EXPECT_EQ(open->Fields(QStringLiteral("Num")).Value().toInt(), 12);
+    EXPECT_EQ(open->Fields(QStringLiteral("Paid")).Type(), dbBoolean);
+    EXPECT_EQ(kindAndText(open->Fields(QStringLiteral("Paid")).Value()), QStringLiteral("bool:false"));
+    EXPECT_EQ(open->Fields(QStringLiteral("Note")).Type(), dbText);
+    EXPECT_EQ(open->Fields(QStringLiteral("Note")).Size(), 20);
+    open->MoveNext();
+    EXPECT_TRUE(open->EOF_());
+    const auto paid = db->OpenRecordset(QStringLiteral("qryIncomes"), dbOpenSnapshot);
+    int flags = 0;
+    for (; !paid->EOF_(); paid->MoveNext()) {
+        if (paid->Fields(QStringLiteral("Paid")).Value() == QVariant(true)) { ++flags; }
+    }
+    EXPECT_EQ(flags, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, SchemaTest, everyStore(), storeName);
 
 TEST_F(SchemaFileTest, RequiredAllowZeroLengthSizeAndNumbersAreEnforced)
