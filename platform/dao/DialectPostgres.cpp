@@ -402,7 +402,8 @@ void nameDerivedTables(std::vector<Token>& tokens)
     }
 }
 
-// A definition with the comments that keep its columns' engine types, as one
+// A definition with the comments that keep its columns' engine types and
+// names as written (the server folds them), as one
 // statement: an anonymous block, so that the table (or column) and its
 // description are made together or not at all.
 QString describedDefinition(const QString& written, const Definition& made)
@@ -419,7 +420,8 @@ QString describedDefinition(const QString& written, const Definition& made)
     QString body = statement + u';';
     for (const DescribedColumn& column : made.columns) {
         body += QStringLiteral(" COMMENT ON COLUMN %1.%2 IS %3;")
-                    .arg(table, name({column.name}), stringLiteral(column.declared));
+                    .arg(table, name({column.name}),
+                         stringLiteral(postgres::columnComment(column.declared, column.name.name())));
     }
     // A table that is there already keeps its columns' descriptions.
     if (made.ifNotExists) {

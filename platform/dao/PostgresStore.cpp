@@ -1925,7 +1925,15 @@ void PostgresConnection::takeColumnDetails(const pg_result* result, int row, int
     const int number = QByteArray(PQgetvalue(result, row, first + 2)).toInt();
     m_origins[table].insert(number, {QString::fromUtf8(PQgetvalue(result, row, first + 1)),
                                      QString::fromUtf8(PQgetvalue(result, row, first + 3))});
-    const QString declared = QString::fromUtf8(PQgetvalue(result, row, first + 4));
+    const auto [declared, written] = postgres::readColumnComment(QString::fromUtf8(PQgetvalue(result, row, first + 4)));
+    // A column made by a definition statement keeps its written name in its
+    // comment, as one made through the table's fields does in the metadata.
+    if (!written.isEmpty()
+        && written.compare(QString::fromUtf8(PQgetvalue(result, row, first + 3)), Qt::CaseInsensitive) == 0) {
+        m_writtenColumns.insert(QString::fromUtf8(PQgetvalue(result, row, first + 1)).toLower() + QChar(1)
+                                    + written.toLower(),
+                                written);
+    }
     if (declared.isEmpty()) { return; }
     int size = 0;
     const int type = typeFromDeclared(declared, &size);

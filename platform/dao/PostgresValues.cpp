@@ -142,4 +142,17 @@ QByteArray parameterText(const QVariant& v, bool* isNull)
     }
 }
 
+QString columnComment(const QString& declared, const QString& written)
+{
+    if (written.isEmpty() || written == written.toLower()) { return declared; }
+    return declared + u'\n' + written;
+}
+
+std::pair<QString, QString> readColumnComment(const QString& comment)
+{
+    const qsizetype line = comment.indexOf(u'\n');
+    if (line < 0) { return {comment, QString()}; }
+    return {comment.left(line), comment.mid(line + 1)};
+}
+
 } // namespace dao::postgres

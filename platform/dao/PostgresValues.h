@@ -12,6 +12,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
+#include <utility>
 
 namespace dao::postgres {
 
@@ -39,5 +40,12 @@ int engineType(unsigned int typeOid, int typeModifier, int* size);
 // exact amount, a flag as -1/0, a date as its canonical text, bytes in
 // bytea's hex form. `isNull` tells a Null (no text is sent then).
 QByteArray parameterText(const QVariant& value, bool* isNull);
+
+// A column's comment: the engine's declared type, and, on a line of its own,
+// the column's name as its definition wrote it where the server's folding
+// to lower case loses it (a name already in lower case is left out).
+QString columnComment(const QString& declared, const QString& written);
+// The declared type and the written name (empty when none) a comment holds.
+std::pair<QString, QString> readColumnComment(const QString& comment);
 
 } // namespace dao::postgres

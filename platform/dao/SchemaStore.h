@@ -141,6 +141,16 @@ public:
     virtual bool altersColumns() const = 0;
     // Changes a column's rules in place from `current` to `changed` (same name).
     virtual void alterColumn(const QString& table, const FieldDefData& current, const FieldDefData& changed) = 0;
+    // Where a store adds a column only after the others (it alters columns in
+    // place), a field appended at the place of another column goes at the
+    // end, and takes that column's place when the column is deleted: the
+    // type of a field is changed so (a new field at the old one's place, the
+    // values copied, the old one deleted), and the table keeps its order.
+    virtual void placeAsked(const QString& /*table*/, const QString& /*field*/, const QString& /*placeOf*/) {}
+    // The field that asked for the place of `column`, forgotten now; empty when none did.
+    virtual QString placeAskedFor(const QString& /*table*/, const QString& /*column*/) { return QString(); }
+    // Deletes `column`, whose place `field` (a column of the table) takes with its values and rules.
+    virtual void dropIntoPlace(const QString& table, const QString& column, const FieldDefData& field) = 0;
     // Drops a key or UNIQUE constraint's index in place, where the store can.
     virtual bool dropConstraintIndex(const QString& table, const StoredIndex& index) = 0;
 

@@ -197,6 +197,8 @@ public:
     // The declared type carries the engine's type.
     void describeColumns(const QString&, const std::vector<const FieldDefData*>&) override {}
     void columnRenamed(const QString&, const QString&, const QString&) override {}
+    // A file's table is built again with a field in its place.
+    void dropIntoPlace(const QString&, const QString&, const FieldDefData&) override { raise(Err::OperationNotSupported); }
     bool altersColumns() const override { return false; }
     void alterColumn(const QString&, const FieldDefData&, const FieldDefData&) override
     {

@@ -9,6 +9,7 @@
 
 #include "platform/dao/SchemaPrivate.h"
 
+#include "platform/dao/DialectLexer.h"
 #include "platform/dao/PostgresStore.h"
 #include "platform/dao/PostgresValues.h"
 #include "platform/dao/SqlText.h"
@@ -73,6 +74,19 @@ constexpr const char* kIndexes =
     "WHERE n.nspname = current_schema() AND c.relname = lower($1) ORDER BY i.relname";
 
 bool isTrue(const QString& text) { return text == QLatin1String("true"); }
+
+// The first SELECT of a union (the statement itself when it is none), which
+// names the union's columns and gives their types.
+QString firstPartOfUnion(const QString& sql)
+{
+    int depth = 0;
+    for (const dialect::Token& token : dialect::tokenize(sql)) {
+        if (token.isSymbol("(")) { ++depth; }
+        if (token.isSymbol(")")) { --depth; }
+        if (depth == 0 && token.isWord("UNION")) { return sql.left(token.start); }
+    }
+    return sql;
+}
 
 // A name as a definition statement of the engine's dialect writes it:
 // bracketed, which the dialect reads as a name wherever it stands.
@@ -205,8 +219,9 @@ public:
         std::vector<StoredColumn> found;
         for (const QStringList& row : connection().catalogueRows(kColumns, {table.toUtf8()})) {
             StoredColumn c;
-            c.name = row.value(0);
-            const QString declared = row.value(6);
+            const auto [declared, written] = postgres::readColumnComment(row.value(6));
+            // The name as its definition wrote it, while the column keeps it.
+            c.name = sameName(written, row.value(0)) ? written : row.value(0);
             if (!declared.isEmpty()) {
                 c.type = typeFromDeclared(declared, &c.size);
             } else {
@@ -286,6 +301,19 @@ public:
 
     void columnRenamed(const QString& table, const QString& from, const QString& to) override
     {
+        // The comment keeps the name as written, whose case alone may change.
+        const auto comment = connection().catalogueRows(
+            "SELECT coalesce(col_description(c.oid, a.attnum), '') FROM pg_class c "
+            "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid "
+            "WHERE n.nspname = current_schema() AND c.relname = lower($1) AND a.attname = lower($2) "
+            "AND a.attnum > 0 AND NOT a.attisdropped",
+            {table.toUtf8(), to.toUtf8()});
+        const QString declared = postgres::readColumnComment(comment.value(0).value(0)).first;
+        if (!declared.isEmpty()) {
+            exec(QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'")
+                     .arg(bracketed(table), bracketed(to), QString(postgres::columnComment(declared, to)).replace(u'\'', QStringLiteral("''"))),
+                 {});
+        }
         if (sameName(from, to)) { return; }
         for (const char* prefix : {server::kZeroLengthCheck, server::kSizeCheck}) {
             const QString old = (QLatin1String(prefix) + from).toLower();
@@ -321,19 +349,53 @@ public:
         }
         if (current.allowZeroLength != changed.allowZeroLength || current.unchecked != changed.unchecked) {
             // The column's own checks go, and those of its new rules come.
-            for (const QStringList& row : connection().catalogueRows(
-                     "SELECT k.conname::text FROM pg_constraint k JOIN pg_class c ON c.oid = k.conrelid "
-                     "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid "
-                     "WHERE n.nspname = current_schema() AND c.relname = lower($1) AND a.attname = lower($2) "
-                     "AND k.contype = 'c' AND k.conkey = ARRAY[a.attnum]",
-                     {table.toUtf8(), current.name.toUtf8()})) {
-                exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(bracketed(table), bracketed(row.value(0))),
-                     {});
-            }
+            dropChecks(table, current.name);
             for (const QString& check : textChecks(changed)) {
                 exec(QStringLiteral("ALTER TABLE %1 ADD %2").arg(bracketed(table), check), {});
             }
         }
+    }
+
+    void placeAsked(const QString& table, const QString& field, const QString& placeOf) override
+    {
+        m_placesAsked.insert(placeKey(table, placeOf), field);
+    }
+
+    QString placeAskedFor(const QString& table, const QString& column) override
+    {
+        return m_placesAsked.take(placeKey(table, column));
+    }
+
+    void dropIntoPlace(const QString& table, const QString& column, const FieldDefData& field) override
+    {
+        // The server adds a column only at the end: the column in the place
+        // is changed in place to the field's type, with the field's values,
+        // and the field's column goes.
+        const QString alter = QStringLiteral("ALTER TABLE %1 ").arg(bracketed(table));
+        const QString place = bracketed(column);
+        const auto type = connection().catalogueRows(
+            "SELECT format_type(a.atttypid, a.atttypmod) FROM pg_class c "
+            "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid "
+            "WHERE n.nspname = current_schema() AND c.relname = lower($1) AND a.attname = lower($2) "
+            "AND a.attnum > 0 AND NOT a.attisdropped",
+            {table.toUtf8(), field.name.toUtf8()});
+        if (type.isEmpty()) { raise(Err::ItemNotFound, field.name); }
+        dropChecks(table, column);
+        exec(alter + QStringLiteral("ALTER COLUMN %1 DROP DEFAULT").arg(place), {});
+        exec(alter + QStringLiteral("ALTER COLUMN %1 DROP NOT NULL").arg(place), {});
+        exec(alter + QStringLiteral("ALTER COLUMN %1 TYPE %2 USING %3").arg(place, type.first().value(0), bracketed(field.name)),
+             {});
+        exec(alter + QStringLiteral("DROP COLUMN %1").arg(bracketed(field.name)), {});
+        exec(alter + QStringLiteral("RENAME COLUMN %1 TO %2").arg(place, bracketed(field.name)), {});
+        // The field's rules, as its column was made with them.
+        if (field.required) { exec(alter + QStringLiteral("ALTER COLUMN %1 SET NOT NULL").arg(bracketed(field.name)), {}); }
+        QString def = defaultLiteral(field.defaultValue, field.type);
+        if (def.isEmpty() && field.type == dbBoolean) { def = QStringLiteral("0"); }
+        if (!def.isEmpty()) {
+            exec(alter + QStringLiteral("ALTER COLUMN %1 SET DEFAULT %2").arg(bracketed(field.name), def), {});
+        }
+        for (const QString& check : textChecks(field)) { exec(alter + QStringLiteral("ADD ") + check, {}); }
+        describeColumns(table, {&field});
     }
 
     bool dropConstraintIndex(const QString& table, const StoredIndex& index) override
@@ -353,7 +415,33 @@ public:
             return false;
         }
         level.commit();
+        describeViewColumns(name, engineSql);
         return true;
+    }
+
+    // A view's column that is a table's column has that column's engine
+    // type, which the server's type cannot tell (Yes/No beside Integer, a
+    // text's size): the view's column comment names it, as a table's does.
+    // A union's columns have its first part's types, as on a file.
+    void describeViewColumns(const QString& view, const QString& engineSql)
+    {
+        const QString first = firstPartOfUnion(sqltext::withoutTrailingSemicolons(engineSql));
+        Transaction level(m_levels);
+        try {
+            const auto probe = connection().prepare(
+                QStringLiteral("SELECT * FROM (%1) AS [__qz_probe] WHERE 1 = 0").arg(first));
+            probe->step();
+            for (const store::ResultColumn& c : probe->resultColumns()) {
+                if (c.table.isEmpty() || c.type == 0) { continue; }
+                exec(QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'")
+                         .arg(bracketed(view), bracketed(c.name), declaredType(c.type, c.size)),
+                     {});
+            }
+        } catch (const AppError&) {
+            // The view reads all the same, its columns typed by the server.
+            return;
+        }
+        level.commit();
     }
 
     bool checksViewNames() const override { return true; }
@@ -390,6 +478,24 @@ public:
     }
 
 private:
+    static QString placeKey(const QString& table, const QString& column)
+    {
+        return table.toLower() + QChar(1) + column.toLower();
+    }
+
+    // Drops the checks of a column's own.
+    void dropChecks(const QString& table, const QString& column)
+    {
+        for (const QStringList& row : connection().catalogueRows(
+                 "SELECT k.conname::text FROM pg_constraint k JOIN pg_class c ON c.oid = k.conrelid "
+                 "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid "
+                 "WHERE n.nspname = current_schema() AND c.relname = lower($1) AND a.attname = lower($2) "
+                 "AND k.contype = 'c' AND k.conkey = ARRAY[a.attnum]",
+                 {table.toUtf8(), column.toUtf8()})) {
+            exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(bracketed(table), bracketed(row.value(0))), {});
+        }
+    }
+
     // "a = ? AND b = ?" for the first `keyCount` columns, their values in `keys`.
     static QString keyCondition(const QStringList& columns, int keyCount, const QVariantList& values, QVariantList* keys)
     {
@@ -439,6 +545,7 @@ private:
     std::shared_ptr<Levels> m_levels;
     QString m_name;
     bool m_metadata = false;
+    QHash<QString, QString> m_placesAsked;   // table and column: the field that asked for its place
 };
 
 } // namespace

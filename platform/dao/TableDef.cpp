@@ -255,6 +255,8 @@ void FieldDef::setName(const QString& name)
         const QString step = QStringLiteral("qz_rename_") + name;
         exec(s->db, alter.arg(s->db->quoteName(old), s->db->quoteName(step)));
         exec(s->db, alter.arg(s->db->quoteName(step), s->db->quoteName(name)));
+    } else {
+        s->db->columnRenamed(t->name, old, name);
     }
     exec(s->db, QStringLiteral("DELETE FROM qz_fields WHERE tbl = ? AND name = ? AND name <> ?"), {t->name, name, old});
     exec(s->db, QStringLiteral("UPDATE qz_fields SET name = ? WHERE tbl = ? AND name = ?"), {name, t->name, old});
@@ -398,6 +400,7 @@ void FieldDefs::Append(const FieldDef& field)
     } else {
         exec(s->db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(s->db->quoteName(t->name), s->db->columnSql(*f, true)));
         s->db->describeColumns(t->name, {f.get()});
+        if (!atEnd) { s->db->placeAsked(t->name, f->name, fields[std::size_t(f->ordinal)].Name()); }
     }
     writeFieldMeta(s->db, t->name, *f);
     f->appended = true;
@@ -430,7 +433,26 @@ void FieldDefs::Delete(const QString& name)
     change.onRollback([t] { t->fieldsLoaded = t->indexesLoaded = false; });
     const QString drop = QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(s->db->quoteName(t->name), s->db->quoteName(f->name));
     if (s->db->altersColumns()) {
-        exec(s->db, drop);
+        // A field appended at this one's place takes it, unless an index,
+        // a relation or its counting ties it to its own column.
+        const QString placed = s->db->placeAskedFor(t->name, f->name);
+        const FieldDefData* taking = nullptr;
+        for (const FieldDef& other : fieldsOf(*t)) {
+            if (!placed.isEmpty() && other.data() != f && sameName(other.Name(), placed)) { taking = other.data().get(); }
+        }
+        for (const Index& idx : indexesOf(*t)) {
+            for (const IndexField& col : idx.Fields()) {
+                if (taking && sameName(col.Name(), taking->name)) { taking = nullptr; }
+            }
+        }
+        if (taking && (fieldInRelation(s->db, t->name, taking->name) || (taking->attributes & dbAutoIncrField))) {
+            taking = nullptr;
+        }
+        if (taking) {
+            s->db->dropIntoPlace(t->name, f->name, *taking);
+        } else {
+            exec(s->db, drop);
+        }
     } else if (!s->db->tryExec(drop).isEmpty()) {
         // SQLite refuses to drop a column that a constraint of a table made by
         // plain SQL uses (a key, a UNIQUE); a new table without it does.

@@ -187,11 +187,6 @@ const Period March{QDate(2024, 3, 1), QDate(2024, 3, 31)};
 // folder holds no sample label definition.
 TEST_P(DailyReports, EveryCatalogueRowOfANewFolderHasAFileThatOpensChecksAndLaysOut)
 {
-    if (onServerShop()) {
-        GTEST_SKIP() << "the engine's difference, to mend: on the shop's server a stored query's union gives its Yes/No "
-                        "columns as whole numbers, not as flags (the engine's types of a query's computed columns), so "
-                        "the expected payments report's selection comparing one with false fails";
-    }
     QStringList rows;
     for (auto rs = ReportCatalogue::listedReports(*gclsData->dbSystem()); !rs->EOF_(); rs->MoveNext()) {
         rows.append(rs->Fields(QStringLiteral("RptName")).Value().toString());
@@ -462,11 +457,6 @@ TEST_P(DailyReports, ListingsAndTheInstallersPayoutSummaryCountAndSumTheirRows)
 // incomes; and the research's rows written into a workbook.
 TEST_P(DailyReports, ProviderCommissionReportsSumTheOpenIncomesByOrderAndTheResearchGoesToAWorkbook)
 {
-    if (onServerShop()) {
-        GTEST_SKIP() << "the engine's difference, to mend: on the shop's server a stored query's union gives its Yes/No "
-                        "columns as whole numbers, not as flags (the engine's types of a query's computed columns), so "
-                        "the expected payments report's selection comparing one with false fails";
-    }
     const QString open = QStringLiteral(
         "SELECT Sum(Amount) FROM (SELECT dIncomeInstallationAmount AS Amount, OrderNum FROM tblOrderDetail WHERE PaysInstallation <> 0 "
         "AND dIncomeInstallationPaid = 0 AND (dIncomeInstallationNum IS NULL OR dIncomeInstallationNum < 1) UNION ALL "

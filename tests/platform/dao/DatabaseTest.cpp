@@ -278,7 +278,8 @@ TEST_P(DaoFixture, TextComparisonsAndNamesIgnoreCase)
               Err::DuplicateKey);
     auto rs = db->OpenRecordset(QStringLiteral("customers"));
     EXPECT_EQ(rs->Name(), storedName(QStringLiteral("Customers")));
-    EXPECT_EQ(rs->Fields(QStringLiteral("lastname")).Name(), storedName(QStringLiteral("LastName")));
+    // A field is named as its table's definition wrote it, on every store.
+    EXPECT_EQ(rs->Fields(QStringLiteral("lastname")).Name(), QStringLiteral("LastName"));
     EXPECT_EQ(errorNumberOf([&] { rs->Fields(QStringLiteral("NoSuchField")); }), Err::ItemNotFound);
     EXPECT_EQ(errorNumberOf([&] { db->OpenRecordset(QStringLiteral("NoSuchTable")); }), Err::NoSuchObject);
 }

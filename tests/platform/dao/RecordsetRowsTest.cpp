@@ -271,10 +271,8 @@ TEST_P(Orders, JoinFieldsAreNamedByTableWhereTheirNamesRepeat)
     auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Headers h INNER JOIN Lines ON h.OrderNum = Lines.OrderNum"));
     QStringList names;
     for (int i = 0; i < rs->FieldCount(); ++i) { names << rs->Fields(i).Name(); }
-    QStringList expected;
-    for (const char* name : {"OrderNum", "Customer", "Primary_", "OrderNum", "LineNum", "Serial", "Paid"}) {
-        expected << storedName(QLatin1String(name));
-    }
+    // Named as the tables' definitions wrote them, on every store.
+    QStringList expected{"OrderNum", "Customer", "Primary_", "OrderNum", "LineNum", "Serial", "Paid"};
     expected[0].prepend(QStringLiteral("h."));
     expected[3].prepend(QStringLiteral("Lines."));
     EXPECT_EQ(names, expected);

@@ -484,10 +484,17 @@ TEST_P(SchemaTest, FieldTypeChangeInPlace)
     t.Fields().Append(wider);
     ASSERT_EQ(sql(QStringLiteral("UPDATE tblCustomers SET LastName = XXX1")), QString());
     t.Fields().Delete(QStringLiteral("XXX1"));
-    // A server adds a field after the others; a file puts it in its place.
-    EXPECT_EQ(columnNames(QStringLiteral("tblCustomers")),
-              onServer() ? QStringLiteral("custnum,amount,lastname") : QStringLiteral("custnum,lastname,amount"));
+    // The field keeps the old one's place on every store, and its own rules.
+    EXPECT_EQ(columnNames(QStringLiteral("tblCustomers")), QStringLiteral("custnum,lastname,amount"));
+    EXPECT_EQ(t.Fields().Item(QStringLiteral("LastName")).OrdinalPosition(), 1);
     EXPECT_EQ(t.Fields().Item(QStringLiteral("LastName")).Size(), 50);
+    {
+        const auto all = db->OpenRecordset(QStringLiteral("SELECT * FROM tblCustomers"), dbOpenSnapshot);
+        EXPECT_EQ(all->Fields(1).Name(), QStringLiteral("LastName"));
+    }
+    EXPECT_EQ(sql(QStringLiteral("INSERT INTO tblCustomers VALUES (4, '', 1)")), QString());
+    EXPECT_EQ(run(QStringLiteral("INSERT INTO tblCustomers VALUES (5, '%1', 1)").arg(QString(51, u'x'))),
+              Err::FieldTooSmall);
     EXPECT_EQ(scalar(QStringLiteral("SELECT LastName FROM tblCustomers WHERE CustNum = 2")).toString(),
               QStringLiteral("Baker"));
 
@@ -956,9 +963,12 @@ TEST_P(SchemaTest, ColumnsMadeByStatementTextHaveTheEnginesTypesOnEveryStore)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(table) + " " + c.declared);
             const FieldDef defined = t.Fields().Item(QLatin1String(c.column));
+            // Named as the statement wrote them, as fields appended are.
+            EXPECT_EQ(defined.Name(), QLatin1String(c.column));
             EXPECT_EQ(defined.Type(), c.type);
             EXPECT_EQ(defined.Size(), c.size);
             const Field read = rs->Fields(QLatin1String(c.column));
+            EXPECT_EQ(read.Name(), QLatin1String(c.column));
             EXPECT_EQ(read.Type(), c.type);
             EXPECT_EQ(read.Size(), c.size);
             EXPECT_EQ(kindAndText(read.Value()), kindAndText(c.value));
@@ -967,6 +977,18 @@ TEST_P(SchemaTest, ColumnsMadeByStatementTextHaveTheEnginesTypesOnEveryStore)
         EXPECT_EQ(kindAndText(rs->Fields(QStringLiteral("FlagBit")).Value()), QStringLiteral("bool:true"));
         EXPECT_EQ(kindAndText(rs->Fields(QStringLiteral("FlagYesNo")).Value()), QStringLiteral("bool:false"));
     }
+    // A column renamed keeps the new name as written, a change of case alone too.
+    {
+        TableDef t = schema->TableDefs().Item(QStringLiteral("tblMade"));
+        t.Fields().Item(QStringLiteral("Tiny")).setName(QStringLiteral("TinyCount"));
+        t.Fields().Item(QStringLiteral("Short")).setName(QStringLiteral("SHORT"));
+    }
+    reopen();
+    const auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM tblMade"), dbOpenSnapshot);
+    EXPECT_EQ(rs->Fields(QStringLiteral("tinycount")).Name(), QStringLiteral("TinyCount"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("short")).Name(), QStringLiteral("SHORT"));
+    EXPECT_EQ(schema->TableDefs().Item(QStringLiteral("tblMade")).Fields().Item(QStringLiteral("short")).Name(),
+              QStringLiteral("SHORT"));
 }
 
 // A counter made by statement text numbers the rows added without it, with
@@ -1002,6 +1024,39 @@ TEST_P(SchemaTest, ACounterMadeByStatementTextNumbersTheRows)
         ASSERT_EQ(sql(QStringLiteral("CREATE TABLE tblLater (Code TEXT(5))")), QString());
         EXPECT_EQ(run(QStringLiteral("ALTER TABLE tblLater ADD COLUMN Num COUNTER")), Err::SyntaxError);
     }
+}
+
+// A stored union's columns have its first part's types, as a file gives them:
+// a Yes/No column reads as a flag, and a selection compares it with False.
+TEST_P(SchemaTest, AStoredUnionsColumnsHaveItsFirstPartsTypes)
+{
+    TableDef t = schema->CreateTableDef(QStringLiteral("tblIncome"));
+    t.Fields().Append(field(t, "Num", dbLong));
+    t.Fields().Append(field(t, "Paid", dbBoolean));
+    t.Fields().Append(field(t, "Note", dbText, 20, true));
+    schema->TableDefs().Append(t);
+    ASSERT_EQ(sql(QStringLiteral("INSERT INTO tblIncome (Num, Paid, Note) VALUES (1, True, 'one')")), QString());
+    ASSERT_EQ(sql(QStringLiteral("INSERT INTO tblIncome (Num, Paid, Note) VALUES (2, False, 'two')")), QString());
+    QueryDef both = schema->CreateQueryDef(QStringLiteral("qryIncomes"),
+                                           QStringLiteral("SELECT Num, Paid, Note FROM tblIncome WHERE Num = 1 "
+                                                          "UNION SELECT Num + 10, Paid, Note FROM tblIncome"));
+    EXPECT_TRUE(both.hasView());
+    reopen();
+    const auto open = db->OpenRecordset(QStringLiteral("SELECT * FROM qryIncomes WHERE Paid = False"), dbOpenSnapshot);
+    ASSERT_FALSE(open->EOF_());
+    EXPECT_EQ(open->Fields(QStringLiteral("Num")).Value().toInt(), 12);
+    EXPECT_EQ(open->Fields(QStringLiteral("Paid")).Type(), dbBoolean);
+    EXPECT_EQ(kindAndText(open->Fields(QStringLiteral("Paid")).Value()), QStringLiteral("bool:false"));
+    EXPECT_EQ(open->Fields(QStringLiteral("Note")).Type(), dbText);
+    EXPECT_EQ(open->Fields(QStringLiteral("Note")).Size(), 20);
+    open->MoveNext();
+    EXPECT_TRUE(open->EOF_());
+    const auto paid = db->OpenRecordset(QStringLiteral("qryIncomes"), dbOpenSnapshot);
+    int flags = 0;
+    for (; !paid->EOF_(); paid->MoveNext()) {
+        if (paid->Fields(QStringLiteral("Paid")).Value() == QVariant(true)) { ++flags; }
+    }
+    EXPECT_EQ(flags, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SchemaTest, everyStore(), storeName);

@@ -415,9 +415,10 @@ TEST(ServerStoreDialect, TablesFunctionsAndAddedColumns)
         {"ALTER TABLE [t] ADD COLUMN [Code] TEXT(50) NOT NULL", "\"code\" citext NOT NULL", "\"code\" TEXT"},
         {"ALTER TABLE [t] ADD [Flag] YESNO", "\"flag\" smallint", "YESNO"},
         {"ALTER TABLE [t] ADD COLUMN [Money] CURRENCY", "numeric(19,4)", "\"money\" CURRENCY"},
-        // The engine's type, which the server's does not tell, is the column's comment.
-        {"ALTER TABLE [t] ADD [Flag] BIT", "COMMENT ON COLUMN \"t\".\"flag\" IS 'BOOLEAN'", ""},
-        {"CREATE TABLE [t] (Code TEXT(50), [Note] MEMO)", "COMMENT ON COLUMN \"t\".\"note\" IS 'LONGTEXT'", "TEXT(50),"},
+        // The engine's type, which the server's does not tell, is the column's comment,
+        // with the name as written, which the server folds.
+        {"ALTER TABLE [t] ADD [Flag] BIT", "COMMENT ON COLUMN \"t\".\"flag\" IS 'BOOLEAN\nFlag'", ""},
+        {"CREATE TABLE [t] (Code TEXT(50), [Note] MEMO)", "COMMENT ON COLUMN \"t\".\"note\" IS 'LONGTEXT\nNote'", "TEXT(50),"},
         {"ALTER TABLE [t] ALTER COLUMN [Code] SET NOT NULL", "ALTER COLUMN \"code\" SET NOT NULL", "citext"},
         // The file's case-blind collation is the server's case-blind text type.
         {"CREATE TABLE [t] (Code TEXT(50) COLLATE NOCASE PRIMARY KEY, [Note] TEXT COLLATE NOCASE)",

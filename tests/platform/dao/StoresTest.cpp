@@ -1312,7 +1312,8 @@ TEST_P(EachStore, ATableWithoutAWholeNumberKeyHasItsRowsKeyedAllTheSame)
         auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM %1 ORDER BY Code, Label").arg(table));
         QStringList fields;
         for (int i = 0; i < rs->FieldCount(); ++i) { fields << rs->Fields(i).Name(); }
-        EXPECT_EQ(fields, columns);
+        // The fields are named as the definition wrote them, on every store.
+        EXPECT_EQ(fields, (QStringList{"Code", "Label", "Amount"}));
         ASSERT_TRUE(rs->Updatable());
 
         // The row it stands on is the one written.
