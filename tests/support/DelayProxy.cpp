@@ -65,6 +65,7 @@ struct DelayProxy::State {
     int serverPort = 0;
     std::atomic<int> delayMs{0};
     std::atomic<quint64> exchanges{0};
+    std::atomic<quint64> looks{0};
     std::atomic<quint64> serverBytes{0};
     std::atomic<int> cutRequests{0};
     std::atomic<int> cutsDone{0};
@@ -187,7 +188,10 @@ struct DelayProxy::State {
         if (!pair.queue[side].empty()) { chunk.due = std::max(chunk.due, pair.queue[side].back().due); }
         chunk.data = QByteArray(buffer, qsizetype(n));
         if (side == 0) {
-            if (pair.answered) { ++exchanges; }
+            if (pair.answered) {
+                ++exchanges;
+                if (chunk.data.count("pg_current_snapshot()") == 1 && chunk.data.count("SELECT") == 1) { ++looks; }
+            }
             pair.answered = false;
             // The save's COMMIT goes as a query message of its own ('Q'); the
             // reading connection ends its cursors' transaction with a COMMIT
@@ -334,6 +338,8 @@ void DelayProxy::setDelay(int milliseconds)
 }
 
 quint64 DelayProxy::exchanges() const { return m_state->exchanges; }
+
+quint64 DelayProxy::looks() const { return m_state->looks; }
 
 void DelayProxy::waitUntilQuiet(int quietMs, int timeoutMs)
 {

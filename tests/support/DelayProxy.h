@@ -25,6 +25,11 @@ public:
     // Exchanges since it started: each time a workstation sends after it
     // received something (or first), one wait for the server's answer.
     quint64 exchanges() const;
+    // Of those, the exchanges that were only a look at whether other
+    // workstations wrote since (a statement of its own asking for the
+    // server's snapshot): a list asks again once a tenth of a second has
+    // passed, so how many there are follows how long the work took.
+    quint64 looks() const;
     // Returns once nothing sent either way has waited to be read or passed
     // on for `quietMs` on end, or after `timeoutMs` all the same: what an end
     // sent without waiting for an answer is then counted.
