@@ -87,6 +87,9 @@ protected:
     void SetUp() override
     {
         ReportStoreFixture::SetUp();
+        // A workstation that has printed nothing yet: the destination last
+        // used is kept in the settings, which the cases of a program share.
+        QSettings().remove(QStringLiteral("Reports/PrintDestination"));
         data(QStringLiteral("CREATE TABLE tblDailySales (SaleNum INTEGER PRIMARY KEY, Customer TEXT(40), "
                             "SoldOn DATETIME, InstallerID INTEGER)"));
         const struct {
