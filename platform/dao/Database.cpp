@@ -403,7 +403,8 @@ void Database::Execute(const QString& sqlIn, int options)
 {
     if (m_server) {
         m_recordsAffected = 0;
-        m_recordsAffected = detail::executeOn(*m_server, m_levels, storedQueryText(sqlIn), nullptr);
+        m_recordsAffected =
+            detail::executeOn(*m_server, m_levels, storedQueryText(sqlIn), nullptr, (options & dbFailOnError) != 0);
         return;
     }
     requireFile();
@@ -432,7 +433,8 @@ long Database::Execute(const QString& sqlIn, const QVariantMap& values, int opti
 {
     if (m_server) {
         m_recordsAffected = 0;
-        m_recordsAffected = detail::executeOn(*m_server, m_levels, storedQueryText(sqlIn), &values);
+        m_recordsAffected =
+            detail::executeOn(*m_server, m_levels, storedQueryText(sqlIn), &values, (options & dbFailOnError) != 0);
         return m_recordsAffected;
     }
     requireFile();

@@ -7,6 +7,7 @@
 #include "platform/dao/Store.h"
 #include "platform/dao/Transaction.h"
 #include "platform/dao/TransactionLevels.h"
+#include "platform/runtime/AppError.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
@@ -56,8 +57,28 @@ QStringList statementsOf(const QString& sql)
     return statements;
 }
 
+namespace {
+
+// The engine's errors of a row that breaks a key or rule of its table: what a
+// statement without the fail-on-error option skips.
+bool breaksKeyOrRule(long number)
+{
+    switch (number) {
+    case Err::DuplicateKey:
+    case Err::FieldRequired:
+    case Err::ValidationRule:
+    case Err::FieldTooSmall:
+    case Err::ZeroLengthString:
+    case Err::HasRelatedRecords:
+    case Err::RelatedRecordRequired: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
 long executeOn(store::Connection& store, const std::shared_ptr<Levels>& levels, const QString& sql,
-               const QVariantMap* values)
+               const QVariantMap* values, bool failOnError)
 {
     QStringList statements = statementsOf(sql);
     if (statements.isEmpty()) { statements << sql; }
@@ -75,9 +96,28 @@ long executeOn(store::Connection& store, const std::shared_ptr<Levels>& levels, 
     // they run at a level of their own, so that their failure leaves the
     // work before them standing (a server would otherwise refuse every
     // statement after it until the whole transaction is rolled back).
+    long changes = 0;
+    if (!failOnError) {
+        // Inside a transaction each statement at a level of its own, so that
+        // one that is refused leaves the work before it and the transaction
+        // usable (outside one, a refused statement changed nothing).
+        for (const auto& statement : prepared) {
+            std::optional<Transaction> level;
+            if (levels->depth() > 0) { level.emplace(levels); }
+            try {
+                while (statement->step()) {}
+            } catch (const AppError& error) {
+                if (!breaksKeyOrRule(error.number())) { throw; }
+                if (level) { level->rollback(); }
+                continue;
+            }
+            if (level) { level->commit(); }
+            changes += statement->changes();
+        }
+        return changes;
+    }
     std::optional<Transaction> level;
     if (levels->depth() > 0 || prepared.size() > 1) { level.emplace(levels); }
-    long changes = 0;
     for (const auto& statement : prepared) {
         while (statement->step()) {}
         changes += statement->changes();

@@ -35,12 +35,15 @@ int bindByName(store::Statement& statement, const QVariantMap& values);
 // many parameters were left without one.
 int bindByPosition(store::Statement& statement, const QVariantList& values);
 
-// One statement of the engine's dialect, values bound by name when given. It
-// stands or falls whole: a row that breaks a key or rule fails it and raises,
-// with or without the fail-on-error option (a file's statement without it
-// skips such rows; a server's does not yet). Answers the rows it changed.
+// One statement of the engine's dialect, values bound by name when given.
+// With `failOnError` the statements stand or fall whole and together: a row
+// that breaks a key or rule fails them and raises. Without it, a statement
+// that breaks a key or rule is skipped, nothing raised, and the others run,
+// as a file's statement skips such rows (a statement of many rows is
+// skipped whole, where a file keeps its other rows). Answers the rows
+// changed.
 long executeOn(store::Connection& store, const std::shared_ptr<Levels>& levels, const QString& sql,
-               const QVariantMap* values);
+               const QVariantMap* values, bool failOnError = true);
 // One statement run once for each set of values, made once; the runs stand
 // or fall together. `bind` binds run `i` and answers the parameters left
 // without a value (3061).

@@ -7,11 +7,11 @@
 
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
-#include "platform/dao/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Engine.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/QueryDef.h"
+#include "platform/dao/Recordset.h"
 #include "platform/dao/Schema.h"
 #include "platform/dao/TableDef.h"
 #include "platform/dao/Workspace.h"
@@ -20,15 +20,16 @@
 #include "schema/StoredQueries.h"
 #include "schema/UpgradeSteps.h"
 #include "tests/schema/UpgradeFolder.h"
+#include "tests/support/TestStores.h"
 
 #include <QtCore/QSet>
-#include <QtSql/QSqlQuery>
-#include <QtSql/QSqlRecord>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 namespace {
+
+const QString kBaseShop = addUpgradeBaseShop();
 
 // ---------------------------------------------------------------------------
 // Reading a database back
@@ -36,25 +37,20 @@ namespace {
 QString valueText(const QVariant& v)
 {
     if (v.isNull()) { return QStringLiteral("<null>"); }
-    return v.toString();
+    return fieldText(v);
 }
 
-// Every row of a table as "a|b|c" in column order, sorted; the values are what
-// SQLite holds (a flag reads -1, not true).
+// Every row of a table as "a|b|c" in column order, sorted; the values as the
+// tests write them on every store (a flag reads -1, not true).
 QStringList rowsOf(dao::Database& db, const QString& table, const QString& columns = QStringLiteral("*"),
                    const QString& where = QString())
 {
-    QSqlQuery q(dao::bare::connection(db));
     const QString sql = QStringLiteral("SELECT %1 FROM [%2]%3")
                             .arg(columns, table, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
-    if (!q.exec(sql)) {
-        ADD_FAILURE() << "cannot read " << sql.toStdString();
-        return {};
-    }
     QStringList rows;
-    while (q.next()) {
+    for (auto rs = db.OpenRecordset(sql, dao::dbOpenSnapshot); !rs->EOF_(); rs->MoveNext()) {
         QStringList values;
-        for (int i = 0; i < q.record().count(); ++i) { values << valueText(q.value(i)); }
+        for (int i = 0; i < rs->FieldCount(); ++i) { values << valueText(rs->Fields(i).Value()); }
         rows << values.join(QLatin1Char('|'));
     }
     std::sort(rows.begin(), rows.end());
@@ -63,12 +59,12 @@ QStringList rowsOf(dao::Database& db, const QString& table, const QString& colum
 
 QVariant firstValue(dao::Database& db, const QString& sql)
 {
-    QSqlQuery q(dao::bare::connection(db));
-    if (!q.exec(sql) || !q.next()) {
+    const auto rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+    if (rs->EOF_()) {
         ADD_FAILURE() << "no value from " << sql.toStdString();
         return {};
     }
-    return q.value(0);
+    return rs->Fields(0).Value();
 }
 
 // The schema and rows of one database as lines of text, so that two states can
@@ -233,9 +229,13 @@ QStringList differencesFromCatalogue(clsData& data, int version)
 
 // ---------------------------------------------------------------------------
 
-class Steps01to09Test : public ::testing::Test {
+class Steps01to09Test : public ::testing::TestWithParam<Store> {
 protected:
-    void SetUp() override { folder = std::make_unique<UpgradeFolder>(); }
+    void SetUp() override
+    {
+        folder = std::make_unique<UpgradeFolder>(GetParam());
+        ASSERT_FALSE(HasFatalFailure());
+    }
     void TearDown() override { folder.reset(); }
 
     clsData& data() { return folder->data(); }
@@ -263,9 +263,11 @@ protected:
     ScopedScriptedMessages messages;
 };
 
+INSTANTIATE_TEST_SUITE_P(Stores, Steps01to09Test, everyStore(), storeName);
+
 // ---------------------------------------------------------------------------
 
-TEST_F(Steps01to09Test, EachStepBringsTheCatalogueOfItsVersionAndChangesNothingWhenRunAgain)
+TEST_P(Steps01to09Test, EachStepBringsTheCatalogueOfItsVersionAndChangesNothingWhenRunAgain)
 {
     EXPECT_EQ(differencesFromCatalogue(data(), 0), QStringList());
     // The base files hold the texts the steps write; a placeholder shows that
@@ -273,6 +275,10 @@ TEST_F(Steps01to09Test, EachStepBringsTheCatalogueOfItsVersionAndChangesNothingW
     for (dao::QueryDef query : db().QueryDefs()) { query.setSQL(QStringLiteral("SELECT 1 AS Placeholder")); }
     for (int step = 1; step <= 9; ++step) {
         SCOPED_TRACE(step);
+        if (GetParam() == Store::Server && step == 8) {
+            GTEST_SKIP() << "step 8 changes a field's size; the server's engine moves a field whose type or size "
+                            "changes to the end of its table, where a file keeps its position";
+        }
         ASSERT_TRUE(run(step));
         EXPECT_EQ(differencesFromCatalogue(data(), step), QStringList());
         // Step 1 sets every report's path before it adds its own report rows,
@@ -326,7 +332,7 @@ const char* const kCategoryCodes[] = {
 
 // The category codes and tax rows are the step's exact values; a store's own
 // rows and its changes to them stay, through a second run as well.
-TEST_F(Steps01to09Test, Step1SeedsCategoryCodesAndTaxRowsAndKeepsTheStoresOwn)
+TEST_P(Steps01to09Test, Step1SeedsCategoryCodesAndTaxRowsAndKeepsTheStoresOwn)
 {
     db().Execute(QStringLiteral("INSERT INTO tlkpIncomeInCategoryCodes (ProgrammingProviderID, "
                                 "IncomeInPaymentTypeID, CategoryCode, FieldCaption) VALUES (9, 9, 'OLD', 'Kept')"));
@@ -375,7 +381,7 @@ TEST_F(Steps01to09Test, Step1SeedsCategoryCodesAndTaxRowsAndKeepsTheStoresOwn)
     EXPECT_EQ(rowsOf(db(), QStringLiteral("tlkpIncomeInCategoryCodes"), columns).size(), 39);
 }
 
-TEST_F(Steps01to09Test, Step1SeedsReportAndSearchRowsOnlyWhereAbsent)
+TEST_P(Steps01to09Test, Step1SeedsReportAndSearchRowsOnlyWhereAbsent)
 {
     system().Execute(QStringLiteral("INSERT INTO Reports (RptName, Report_Description) "
                                     "VALUES ('MCRDishbyOrderNew.Rpt', 'Kept as it was')"));
@@ -410,7 +416,7 @@ TEST_F(Steps01to09Test, Step1SeedsReportAndSearchRowsOnlyWhereAbsent)
     EXPECT_EQ(rowsOf(system(), QStringLiteral("Reports"), QStringLiteral("DISTINCT Report_Path")), QStringList({"t"}));
 }
 
-TEST_F(Steps01to09Test, Step1LeavesAnIndexOfTheSameNameAsItIs)
+TEST_P(Steps01to09Test, Step1LeavesAnIndexOfTheSameNameAsItIs)
 {
     dao::TableDef zip = db().TableDefs().Item(QStringLiteral("tblZipCode"));
     dao::Index latitude = zip.CreateIndex(QStringLiteral("Latitude"));
@@ -423,7 +429,7 @@ TEST_F(Steps01to09Test, Step1LeavesAnIndexOfTheSameNameAsItIs)
               QStringLiteral("+Longitude"));
 }
 
-TEST_F(Steps01to09Test, Step2NumbersEveryRowOfTheMainLocationAndStartsItsCounterOnce)
+TEST_P(Steps01to09Test, Step2NumbersEveryRowOfTheMainLocationAndStartsItsCounterOnce)
 {
     runUpTo(1);
     db().Execute(QStringLiteral("INSERT INTO tblInventory (ItemNum) VALUES (1)"));
@@ -451,7 +457,7 @@ TEST_F(Steps01to09Test, Step2NumbersEveryRowOfTheMainLocationAndStartsItsCounter
               QStringList({"LocationNum|2"}));
 }
 
-TEST_F(Steps01to09Test, Step4KeepsTheValuesOfTheFieldsItResizes)
+TEST_P(Steps01to09Test, Step4KeepsTheValuesOfTheFieldsItResizes)
 {
     runUpTo(3);
     system().Execute(QStringLiteral("DELETE FROM DEFAULTS"));
@@ -467,7 +473,7 @@ TEST_F(Steps01to09Test, Step4KeepsTheValuesOfTheFieldsItResizes)
               QStringList({"817-555-0100"}));
 }
 
-TEST_F(Steps01to09Test, Step5SetsTheScanModeAndProviderOfThisLocationOnly)
+TEST_P(Steps01to09Test, Step5SetsTheScanModeAndProviderOfThisLocationOnly)
 {
     runUpTo(4);
     system().Execute(QStringLiteral("DELETE FROM DEFAULTS"));
@@ -491,7 +497,7 @@ TEST_F(Steps01to09Test, Step5SetsTheScanModeAndProviderOfThisLocationOnly)
     EXPECT_EQ(rowsOf(system(), QStringLiteral("MergeDocumentType")), QStringList({"0|Form Letter"}));
 }
 
-TEST_F(Steps01to09Test, Step5OverAnEmptyDefaultsAddsTheFieldsOnly)
+TEST_P(Steps01to09Test, Step5OverAnEmptyDefaultsAddsTheFieldsOnly)
 {
     runUpTo(4);
     system().Execute(QStringLiteral("DELETE FROM DEFAULTS"));
@@ -503,7 +509,7 @@ TEST_F(Steps01to09Test, Step5OverAnEmptyDefaultsAddsTheFieldsOnly)
 // The invoicing group becomes a mail-merge group when it has no mail merge of
 // its own; one that has keeps it. No sample label definition comes with the
 // step; a shop's own stays as it is.
-TEST_F(Steps01to09Test, Step7AddsLabelRowsOnceAndGivesTheInvoicingGroupItsMailMerge)
+TEST_P(Steps01to09Test, Step7AddsLabelRowsOnceAndGivesTheInvoicingGroupItsMailMerge)
 {
     runUpTo(6);
     system().Execute(QStringLiteral("INSERT INTO Modules (Modules) VALUES ('Invoicing')"));
@@ -534,7 +540,7 @@ TEST_F(Steps01to09Test, Step7AddsLabelRowsOnceAndGivesTheInvoicingGroupItsMailMe
                            "Service.dot|Service Work Order|Data|MailMerge|User|Invoicing|<null>|<null>|<null>|0"}));
 }
 
-TEST_F(Steps01to09Test, Step7WithoutReportsInsertsNoReportRows)
+TEST_P(Steps01to09Test, Step7WithoutReportsInsertsNoReportRows)
 {
     runUpTo(6);
     system().TableDefs().Delete(QStringLiteral("Reports"));
@@ -543,7 +549,7 @@ TEST_F(Steps01to09Test, Step7WithoutReportsInsertsNoReportRows)
     EXPECT_TRUE(system().TableDefs().Contains(QStringLiteral("tlkpBarcodeLabel")));
 }
 
-TEST_F(Steps01to09Test, Step8KeepsMiddleInitialsAcrossTwoRuns)
+TEST_P(Steps01to09Test, Step8KeepsMiddleInitialsAcrossTwoRuns)
 {
     runUpTo(7);
     db().Execute(QStringLiteral("INSERT INTO tblCustomers (CustNum, MiddleInitial) VALUES (1, 'Q')"));
@@ -557,7 +563,7 @@ TEST_F(Steps01to09Test, Step8KeepsMiddleInitialsAcrossTwoRuns)
     EXPECT_EQ(middle.Size(), 100);
 }
 
-TEST_F(Steps01to09Test, Step9KeepsACustomerListOfAnotherLayout)
+TEST_P(Steps01to09Test, Step9KeepsACustomerListOfAnotherLayout)
 {
     runUpTo(8);
     db().Execute(QStringLiteral("CREATE TABLE qbQuickBooksCustomers (Name TEXT)"));
@@ -567,7 +573,7 @@ TEST_F(Steps01to09Test, Step9KeepsACustomerListOfAnotherLayout)
     EXPECT_EQ(table.Indexes().Count(), 0);
 }
 
-TEST_F(Steps01to09Test, StepsOneAndTwoRewriteOnlyTheQueriesThatExist)
+TEST_P(Steps01to09Test, StepsOneAndTwoRewriteOnlyTheQueriesThatExist)
 {
     for (const char* name : {"qryReport_Commissions_DirectTV", "sysQuery_InventoryStatus_Installer"}) {
         if (db().QueryDefs().Contains(QString::fromLatin1(name))) { db().QueryDefs().Delete(QString::fromLatin1(name)); }

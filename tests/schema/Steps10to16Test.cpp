@@ -22,6 +22,8 @@ using namespace schema;
 
 namespace {
 
+const QString kBaseShop = addUpgradeBaseShop();
+
 // The data object of the folder under test.
 clsData* g_data = nullptr;
 
@@ -41,10 +43,11 @@ QString formatOf(const dao::FieldDef& field)
     return format ? format->Value().toString() : QString();
 }
 
+// A field's value as the tests write it on every store (a flag -1 or 0).
 QString text(const QVariant& value)
 {
     if (value.isNull()) { return QStringLiteral("<Null>"); }
-    return value.toString();
+    return fieldText(value);
 }
 
 // Everything a step can change in one database: tables with their fields,
@@ -89,18 +92,20 @@ QStringList describeAll()
     return out;
 }
 
-class Steps10to16Test : public ::testing::Test {
+class Steps10to16Test : public ::testing::TestWithParam<Store> {
 protected:
     // A new data folder brought to version 9 by the steps before these.
     void SetUp() override
     {
-        g_data = &folder.data();
+        folder = std::make_unique<UpgradeFolder>(GetParam());
+        ASSERT_FALSE(HasFatalFailure());
+        g_data = &folder->data();
         for (int n = 1; n <= 9; ++n) { ASSERT_TRUE(step(n)) << "step " << n; }
     }
     void TearDown() override { g_data = nullptr; }
 
     // Runs a step as the driver does: in one transaction, kept when it succeeds.
-    bool step(int n) { return folder.runStep(n); }
+    bool step(int n) { return folder->runStep(n); }
     // Brings the databases from version 9 to `version`.
     void runStepsTo(int version)
     {
@@ -180,8 +185,10 @@ protected:
         exec(Db::Contracts, QStringLiteral("INSERT INTO tblContracts (OrderNum, DocNum) VALUES (5, 2)"));
     }
 
-    UpgradeFolder folder;
+    std::unique_ptr<UpgradeFolder> folder;
 };
+
+INSTANTIATE_TEST_SUITE_P(Stores, Steps10to16Test, everyStore(), storeName);
 
 // The tables, fields and keys of the catalogue at `version` are in the files.
 void expectCatalogueVersion(int version)
@@ -217,7 +224,7 @@ void expectCatalogueVersion(int version)
     }
 }
 
-TEST_F(Steps10to16Test, EachStepFromThePreviousStepsStateRunsTwiceToTheSameEnd)
+TEST_P(Steps10to16Test, EachStepFromThePreviousStepsStateRunsTwiceToTheSameEnd)
 {
     seedVersion9();
     for (int n = 10; n <= 16; ++n) {
@@ -232,7 +239,7 @@ TEST_F(Steps10to16Test, EachStepFromThePreviousStepsStateRunsTwiceToTheSameEnd)
 
 // ---- step 10 -------------------------------------------------------------------
 
-TEST_F(Steps10to16Test, TheTwoDishNetworkTemplatesAreWrittenExactlyOnce)
+TEST_P(Steps10to16Test, TheTwoDishNetworkTemplatesAreWrittenExactlyOnce)
 {
     seedVersion9();
     ASSERT_TRUE(step(10));
@@ -250,10 +257,10 @@ TEST_F(Steps10to16Test, TheTwoDishNetworkTemplatesAreWrittenExactlyOnce)
     EXPECT_EQ(column(Db::Data, QStringLiteral("SELECT TAG_TYPE, FILE_PREFIX, FILE_COUNTER, UPDATE_TABLE, FIXED_FILE,"
                                               " DISCARD_HEADER, PREPROCESS, InputEndingPeriod, FileType, DELIMITER,"
                                               " PREPROCESS_START, PREPROCESS_END FROM tblFileStructureHeader ORDER BY TAG_TYPE")),
-              (QStringList{QStringLiteral("DIRECTPAY|DTV|8|<Null>|false|false|false|false|1|<Null>|<Null>|<Null>"),
-                           QStringLiteral("DOWPAY|DOW|3|tblPaymentsDishNetwork|false|true|false|false|0|,|<Null>|<Null>"),
-                           QStringLiteral("MIDSTATE|MDS|3|tblPaymentsDishNetwork|false|true|false|false|0|,|<Null>|<Null>"),
-                           QStringLiteral("PEGPAY|PEG|2|<Null>|false|false|false|false|0|<Null>|<Null>|<Null>")}));
+              (QStringList{QStringLiteral("DIRECTPAY|DTV|8|<Null>|0|0|0|0|1|<Null>|<Null>|<Null>"),
+                           QStringLiteral("DOWPAY|DOW|3|tblPaymentsDishNetwork|0|-1|0|0|0|,|<Null>|<Null>"),
+                           QStringLiteral("MIDSTATE|MDS|3|tblPaymentsDishNetwork|0|-1|0|0|0|,|<Null>|<Null>"),
+                           QStringLiteral("PEGPAY|PEG|2|<Null>|0|0|0|0|0|<Null>|<Null>|<Null>")}));
 
     const QString details = QStringLiteral(
         "SELECT TAG_GROUP_NUM, TAG_GROUP, TAG_DESC_NUM, TAG_DESC, TAG_FIELD_NUM, TAG_FIELD_NAME, TAG_FIELD_POSITION,"
@@ -261,33 +268,33 @@ TEST_F(Steps10to16Test, TheTwoDishNetworkTemplatesAreWrittenExactlyOnce)
         " FROM tblFileStructureDetail WHERE TAG_TYPE = '%1' ORDER BY TAG_FIELD_NUM");
     EXPECT_EQ(column(Db::Data, details.arg(QStringLiteral("DOWPAY"))),
               (QStringList{
-                  QStringLiteral("1|DET|1|DET|1|REFERENCENUMBER|1|25|<Null>|false|true|0"),
-                  QStringLiteral("1|DET|1|DET|2|PAYMENTMETHOD|26|25|<Null>|false|true|1"),
-                  QStringLiteral("1|DET|1|DET|3|FORPERIODENDING|51|10|CDATE|false|true|2"),
-                  QStringLiteral("1|DET|1|DET|4|DATEACTIVATED|61|10|CDATE|false|true|3"),
-                  QStringLiteral("1|DET|1|DET|5|REFERENCENUMBER2|71|80|<Null>|false|true|4"),
-                  QStringLiteral("1|DET|1|DET|6|RECEIVERSERIALNUM|151|50|<Null>|false|true|5"),
-                  QStringLiteral("1|DET|1|DET|7|CANUM|201|50|<Null>|false|true|6"),
-                  QStringLiteral("1|DET|1|DET|8|DATEQUALIFIED|251|10|CDATE|false|false|7"),
-                  QStringLiteral("1|DET|1|DET|9|DATEDISQUALIFIED|261|10|CDATE|false|false|8"),
-                  QStringLiteral("1|DET|1|DET|10|TOTALPAID|271|15|NUMBER|false|false|9"),
-                  QStringLiteral("1|DET|1|DET|11|DESCRIPTION|286|80|<Null>|false|false|10"),
-                  QStringLiteral("1|DET|1|DET|12|PAYMENTTYPE|366|50|<Null>|false|false|11"),
-                  QStringLiteral("1|DET|1|DET|13|STATE|416|4|<Null>|false|false|12"),
-                  QStringLiteral("1|DET|1|DET|14|ZIPCODE|420|10|<Null>|false|false|13"),
+                  QStringLiteral("1|DET|1|DET|1|REFERENCENUMBER|1|25|<Null>|0|-1|0"),
+                  QStringLiteral("1|DET|1|DET|2|PAYMENTMETHOD|26|25|<Null>|0|-1|1"),
+                  QStringLiteral("1|DET|1|DET|3|FORPERIODENDING|51|10|CDATE|0|-1|2"),
+                  QStringLiteral("1|DET|1|DET|4|DATEACTIVATED|61|10|CDATE|0|-1|3"),
+                  QStringLiteral("1|DET|1|DET|5|REFERENCENUMBER2|71|80|<Null>|0|-1|4"),
+                  QStringLiteral("1|DET|1|DET|6|RECEIVERSERIALNUM|151|50|<Null>|0|-1|5"),
+                  QStringLiteral("1|DET|1|DET|7|CANUM|201|50|<Null>|0|-1|6"),
+                  QStringLiteral("1|DET|1|DET|8|DATEQUALIFIED|251|10|CDATE|0|0|7"),
+                  QStringLiteral("1|DET|1|DET|9|DATEDISQUALIFIED|261|10|CDATE|0|0|8"),
+                  QStringLiteral("1|DET|1|DET|10|TOTALPAID|271|15|NUMBER|0|0|9"),
+                  QStringLiteral("1|DET|1|DET|11|DESCRIPTION|286|80|<Null>|0|0|10"),
+                  QStringLiteral("1|DET|1|DET|12|PAYMENTTYPE|366|50|<Null>|0|0|11"),
+                  QStringLiteral("1|DET|1|DET|13|STATE|416|4|<Null>|0|0|12"),
+                  QStringLiteral("1|DET|1|DET|14|ZIPCODE|420|10|<Null>|0|0|13"),
               }));
     EXPECT_EQ(column(Db::Data, details.arg(QStringLiteral("MIDSTATE"))),
               (QStringList{
-                  QStringLiteral("1|DET|1|DET|1|CANUM|1|50|<Null>|false|true|0"),
-                  QStringLiteral("1|DET|1|DET|2|RECEIVERSERIALNUM|51|50|<Null>|false|true|1"),
-                  QStringLiteral("1|DET|1|DET|3|PAYMENTTYPE|101|50|<Null>|false|false|2"),
-                  QStringLiteral("1|DET|1|DET|4|FORPERIODENDING|151|10|<Null>|false|true|3"),
-                  QStringLiteral("1|DET|1|DET|5|TOTALPAID|161|16|NUMBER|false|false|4"),
-                  QStringLiteral("1|DET|1|DET|6|PAYMENTDATE|177|10|<Null>|false|true|5"),
-                  QStringLiteral("1|DET|1|DET|7|DATEQUALIFIED|187|10|<Null>|false|false|6"),
-                  QStringLiteral("1|DET|1|DET|8|DATEDISQUALIFIED|197|10|<Null>|false|false|7"),
-                  QStringLiteral("1|DET|1|DET|9|REFERENCENUMBER|207|25|<Null>|false|false|8"),
-                  QStringLiteral("1|DET|1|DET|10|INVOICENUMBER|257|80|<Null>|false|false|9"),
+                  QStringLiteral("1|DET|1|DET|1|CANUM|1|50|<Null>|0|-1|0"),
+                  QStringLiteral("1|DET|1|DET|2|RECEIVERSERIALNUM|51|50|<Null>|0|-1|1"),
+                  QStringLiteral("1|DET|1|DET|3|PAYMENTTYPE|101|50|<Null>|0|0|2"),
+                  QStringLiteral("1|DET|1|DET|4|FORPERIODENDING|151|10|<Null>|0|-1|3"),
+                  QStringLiteral("1|DET|1|DET|5|TOTALPAID|161|16|NUMBER|0|0|4"),
+                  QStringLiteral("1|DET|1|DET|6|PAYMENTDATE|177|10|<Null>|0|-1|5"),
+                  QStringLiteral("1|DET|1|DET|7|DATEQUALIFIED|187|10|<Null>|0|0|6"),
+                  QStringLiteral("1|DET|1|DET|8|DATEDISQUALIFIED|197|10|<Null>|0|0|7"),
+                  QStringLiteral("1|DET|1|DET|9|REFERENCENUMBER|207|25|<Null>|0|0|8"),
+                  QStringLiteral("1|DET|1|DET|10|INVOICENUMBER|257|80|<Null>|0|0|9"),
               }));
 
     // An import raises the counter; a second run of the step keeps it, and
@@ -300,7 +307,7 @@ TEST_F(Steps10to16Test, TheTwoDishNetworkTemplatesAreWrittenExactlyOnce)
               QVariant(14));
 }
 
-TEST_F(Steps10to16Test, PromotionsAndOrdersWithoutATypeTakeOne)
+TEST_P(Steps10to16Test, PromotionsAndOrdersWithoutATypeTakeOne)
 {
     seedVersion9();
     ASSERT_TRUE(step(10));
@@ -311,7 +318,7 @@ TEST_F(Steps10to16Test, PromotionsAndOrdersWithoutATypeTakeOne)
               (QStringList{QStringLiteral("1|2"), QStringLiteral("2|1"), QStringLiteral("3|<Null>"), QStringLiteral("4|2")}));
 }
 
-TEST_F(Steps10to16Test, StepTenAddsTheReportRowsOnceAndSetsOnlyQueriesThatExist)
+TEST_P(Steps10to16Test, StepTenAddsTheReportRowsOnceAndSetsOnlyQueriesThatExist)
 {
     ASSERT_TRUE(database(Db::Data).QueryDefs().Contains(QStringLiteral("qryReport_PayInstaller")));
     database(Db::Data).QueryDefs().Delete(QStringLiteral("qryReport_PaySalesRep"));
@@ -334,7 +341,7 @@ TEST_F(Steps10to16Test, StepTenAddsTheReportRowsOnceAndSetsOnlyQueriesThatExist)
 
 // ---- steps 11 to 13 ------------------------------------------------------------
 
-TEST_F(Steps10to16Test, StepElevenSeedsTheChecklistAndTheBatchCounterOnce)
+TEST_P(Steps10to16Test, StepElevenSeedsTheChecklistAndTheBatchCounterOnce)
 {
     seedVersion9();
     runStepsTo(10);
@@ -352,24 +359,24 @@ TEST_F(Steps10to16Test, StepElevenSeedsTheChecklistAndTheBatchCounterOnce)
     EXPECT_EQ(table(Db::Data, QStringLiteral("tblPaymentsDishNetwork")).Fields().Item(QStringLiteral("PaymentType")).Size(), 80);
 }
 
-TEST_F(Steps10to16Test, StepTwelveCopiesProvidersAndClosesThePaidOrders)
+TEST_P(Steps10to16Test, StepTwelveCopiesProvidersAndClosesThePaidOrders)
 {
     seedVersion9();
     runStepsTo(11);
     ASSERT_TRUE(step(12));
     EXPECT_EQ(column(Db::Data, QStringLiteral("SELECT OrderNum, ProgrammingProviderID, IncomePaymentPaid, IncomeTotalPayment"
                                               " FROM tblOrderHeader ORDER BY OrderNum")),
-              (QStringList{QStringLiteral("1|3|true|30"), QStringLiteral("2|3|false|<Null>"),
-                           QStringLiteral("3|3|false|<Null>"), QStringLiteral("4|3|true|<Null>")}));
+              (QStringList{QStringLiteral("1|3|-1|30"), QStringLiteral("2|3|0|<Null>"),
+                           QStringLiteral("3|3|0|<Null>"), QStringLiteral("4|3|-1|<Null>")}));
 }
 
-TEST_F(Steps10to16Test, StepTwelveOnADatabaseWithoutOrdersOnlyCopies)
+TEST_P(Steps10to16Test, StepTwelveOnADatabaseWithoutOrdersOnlyCopies)
 {
     runStepsTo(11);
     EXPECT_TRUE(step(12));
 }
 
-TEST_F(Steps10to16Test, StepThirteenTurnsTheInvoiceFlagIntoACode)
+TEST_P(Steps10to16Test, StepThirteenTurnsTheInvoiceFlagIntoACode)
 {
     seedVersion9();
     runStepsTo(12);
@@ -387,7 +394,7 @@ TEST_F(Steps10to16Test, StepThirteenTurnsTheInvoiceFlagIntoACode)
 
 // ---- step 14 -------------------------------------------------------------------
 
-TEST_F(Steps10to16Test, StepFourteenPutsEveryRowAtLocationOneUnderANewKey)
+TEST_P(Steps10to16Test, StepFourteenPutsEveryRowAtLocationOneUnderANewKey)
 {
     seedVersion9();
     runStepsTo(13);
@@ -397,6 +404,8 @@ TEST_F(Steps10to16Test, StepFourteenPutsEveryRowAtLocationOneUnderANewKey)
         r.Fields().Append(r.CreateField(QLatin1String(field), QLatin1String(field)));
         data.Relations().Append(r);
     };
+    // A relation holds over the rows it relates: order 3's promotion is gone.
+    exec(Db::Data, QStringLiteral("UPDATE tblOrderHeader SET PromoID = Null WHERE PromoID = 99"));
     relate("CustomersOrders", "tblCustomers", "tblOrderHeader", "CustNum");
     relate("ZipCodesCustomers", "tblZipCode", "tblCustomers", "ZipCode");
     relate("PromotionsOrders", "tblPromotion", "tblOrderHeader", "PromoID");
@@ -424,7 +433,7 @@ TEST_F(Steps10to16Test, StepFourteenPutsEveryRowAtLocationOneUnderANewKey)
     exec(Db::Data, QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum) VALUES (2, 27)"));
 }
 
-TEST_F(Steps10to16Test, AStepFourteenThatStoppedBetweenTwoKeysIsFinishedByTheNextRun)
+TEST_P(Steps10to16Test, AStepFourteenThatStoppedBetweenTwoKeysIsFinishedByTheNextRun)
 {
     seedVersion9();
     runStepsTo(14);
@@ -440,7 +449,7 @@ TEST_F(Steps10to16Test, AStepFourteenThatStoppedBetweenTwoKeysIsFinishedByTheNex
 
 // ---- steps 15 and 16 -----------------------------------------------------------
 
-TEST_F(Steps10to16Test, StepSixteenAddsReplicationBulkInventoryAndDepartments)
+TEST_P(Steps10to16Test, StepSixteenAddsReplicationBulkInventoryAndDepartments)
 {
     seedVersion9();
     runStepsTo(15);
@@ -470,7 +479,7 @@ TEST_F(Steps10to16Test, StepSixteenAddsReplicationBulkInventoryAndDepartments)
     expectCatalogueVersion(16);
 }
 
-TEST_F(Steps10to16Test, StepSixteenRebuildsTheContractKeyWhenTheOldOneIsGone)
+TEST_P(Steps10to16Test, StepSixteenRebuildsTheContractKeyWhenTheOldOneIsGone)
 {
     seedVersion9();
     runStepsTo(15);

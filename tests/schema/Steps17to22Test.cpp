@@ -17,6 +17,7 @@
 #include "schema/StoredQueries.h"
 #include "schema/UpgradeSteps.h"
 #include "tests/schema/CatalogueFiles.h"
+#include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -45,13 +46,22 @@ StepBody stepBody(int n)
     return nullptr;
 }
 
-class StepFiles : public ::testing::Test {
+// The system and data databases of a store, built from the catalogue.
+class StepDatabasesOnStore : public ::testing::Test {
 protected:
-    // System.MDB and DATA.MDB as the catalogue has them after `version`.
+    // System.MDB and DATA.MDB as the catalogue has them after `version`: the
+    // files, or schemas of the test's own on the server.
     void buildAt(int version)
     {
-        system = dao::Database::open(folder.file(QStringLiteral("System.MDB")), false, true);
-        data = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), false, true);
+        system.reset();
+        data.reset();
+        folder = std::make_unique<TempFolder>();
+        if (store == Store::Server) {
+            makeOwnServerSchemas(server);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        system = openShopDatabase(store, folder->path(), server, dao::server::ShopDatabase::System);
+        data = openShopDatabase(store, folder->path(), server, dao::server::ShopDatabase::Data);
         buildFromCatalogue(*system, Db::System, version);
         buildFromCatalogue(*data, Db::Data, version);
     }
@@ -74,10 +84,16 @@ protected:
             + differencesFromCatalogue(*data, Db::Data, version);
     }
 
+    // Whether the case can open the data read-only: else it is skipped.
+    bool canOpenReadOnly() const { return store == Store::File; }
+    static constexpr const char* kNoReadOnly =
+        "a data file is opened read-only by its engine; the shop's server gives each workstation's role its "
+        "rights to the schemas, and a connection has no read-only opening";
+
     void reopenDataReadOnly()
     {
         data->Close();
-        data = dao::Database::open(folder.file(QStringLiteral("DATA.MDB")), true);
+        data = dao::Database::open(folder->file(QStringLiteral("DATA.MDB")), true);
     }
 
     QVariantList column(dao::Database& db, const QString& sql)
@@ -99,7 +115,9 @@ protected:
         return db.TableDefs().Item(table).Indexes().Contains(index);
     }
 
-    TempFolder folder;
+    Store store = Store::File;
+    std::unique_ptr<TempFolder> folder;
+    dao::server::Settings server;
     std::shared_ptr<dao::Database> system;
     std::shared_ptr<dao::Database> data;
 };
@@ -107,22 +125,30 @@ protected:
 // ---------------------------------------------------------------------------
 // Each step from the catalogue of the version before it to that of its own.
 
-class EachStep : public StepFiles, public ::testing::WithParamInterface<int> {};
+class StepFiles : public StepDatabasesOnStore, public ::testing::WithParamInterface<Store> {
+protected:
+    StepFiles() { store = GetParam(); }
+};
 
+INSTANTIATE_TEST_SUITE_P(Stores, StepFiles, everyStore(), storeName);
+
+class EachStep : public StepFiles {};
+
+// Each step on databases of its own, built at the version before it.
 TEST_P(EachStep, LeavesTheCatalogueOfItsVersionAndChangesNothingWhenRunAgain)
 {
-    const int n = GetParam();
-    buildAt(n - 1);
-    ASSERT_TRUE(run(n));
-    EXPECT_EQ(differences(n), QStringList()) << "after step " << n;
-    ASSERT_TRUE(run(n));
-    EXPECT_EQ(differences(n), QStringList()) << "after step " << n << " ran again";
+    for (int n = 17; n <= 25; ++n) {
+        SCOPED_TRACE(n);
+        buildAt(n - 1);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(run(n));
+        EXPECT_EQ(differences(n), QStringList()) << "after step " << n;
+        ASSERT_TRUE(run(n));
+        EXPECT_EQ(differences(n), QStringList()) << "after step " << n << " ran again";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps17to25, EachStep, ::testing::Range(17, 26),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "Step" + std::to_string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Steps17to25, EachStep, everyStore(), storeName);
 
 TEST(StepTable, RegistersSteps17To22)
 {
@@ -133,7 +159,7 @@ TEST(StepTable, RegistersSteps17To22)
 // ---------------------------------------------------------------------------
 // Step 17
 
-TEST_F(StepFiles, Step17GivesEveryLocationWithoutTheSettingMatchOnIdOne)
+TEST_P(StepFiles, Step17GivesEveryLocationWithoutTheSettingMatchOnIdOne)
 {
     buildAt(16);
     system->Execute(QStringLiteral("INSERT INTO DEFAULTS (DefaultModule) VALUES (1), (2)"), dao::dbFailOnError);
@@ -152,7 +178,7 @@ TEST_F(StepFiles, Step17GivesEveryLocationWithoutTheSettingMatchOnIdOne)
               (QVariantList{1, 0, 1}));
 }
 
-TEST_F(StepFiles, Step17WithoutSettingsTableStillDefinesTheQueries)
+TEST_P(StepFiles, Step17WithoutSettingsTableStillDefinesTheQueries)
 {
     buildAt(16);
     system->TableDefs().Delete(QStringLiteral("DEFAULTS"));
@@ -161,8 +187,9 @@ TEST_F(StepFiles, Step17WithoutSettingsTableStillDefinesTheQueries)
               storedQuerySql(QStringLiteral("qryReport_WordInvoice3ForEditing"), 17));
 }
 
-TEST_F(StepFiles, Step17EndsWithFalseWhenTheInvoiceQueryCannotBeChanged)
+TEST_P(StepFiles, Step17EndsWithFalseWhenTheInvoiceQueryCannotBeChanged)
 {
+    if (!canOpenReadOnly()) { GTEST_SKIP() << kNoReadOnly; }
     buildAt(16);
     data->CreateQueryDef(QStringLiteral("qryReport_WordInvoice3"), QStringLiteral("SELECT 1 AS Old"));
     reopenDataReadOnly();
@@ -177,7 +204,7 @@ TEST_F(StepFiles, Step17EndsWithFalseWhenTheInvoiceQueryCannotBeChanged)
 // ---------------------------------------------------------------------------
 // Step 18
 
-TEST_F(StepFiles, Step18DeletesIndexesByNameWhateverTheyCoverAndKeepsAnAddedNameThatIsTaken)
+TEST_P(StepFiles, Step18DeletesIndexesByNameWhateverTheyCoverAndKeepsAnAddedNameThatIsTaken)
 {
     buildAt(17);
     dao::TableDef customers = data->TableDefs().Item(QStringLiteral("tblCustomers"));
@@ -197,7 +224,7 @@ TEST_F(StepFiles, Step18DeletesIndexesByNameWhateverTheyCoverAndKeepsAnAddedName
     EXPECT_TRUE(hasIndex(*data, QStringLiteral("tblInventory"), QStringLiteral("CardNumber")));
 }
 
-TEST_F(StepFiles, Step18SkipsAMissingTableAndTidiesTheOthers)
+TEST_P(StepFiles, Step18SkipsAMissingTableAndTidiesTheOthers)
 {
     buildAt(17);
     data->TableDefs().Delete(QStringLiteral("tblCustomers"));
@@ -211,7 +238,7 @@ TEST_F(StepFiles, Step18SkipsAMissingTableAndTidiesTheOthers)
 // ---------------------------------------------------------------------------
 // Step 19
 
-TEST_F(StepFiles, Step19ListsEveryPayingReceiverLineOfProviderOnePaidOrNot)
+TEST_P(StepFiles, Step19ListsEveryPayingReceiverLineOfProviderOnePaidOrNot)
 {
     buildAt(18);
     ASSERT_TRUE(run(19));
@@ -243,7 +270,7 @@ TEST_F(StepFiles, Step19ListsEveryPayingReceiverLineOfProviderOnePaidOrNot)
 
 // Reports without an orientation or printer type get them; a report that has
 // its own keeps it.
-TEST_F(StepFiles, Step20SetsLandscapeByNameAndPatternTheLaserPrinterWhereNoneAndTheUsersFlagFalse)
+TEST_P(StepFiles, Step20SetsLandscapeByNameAndPatternTheLaserPrinterWhereNoneAndTheUsersFlagFalse)
 {
     buildAt(19);
     system->Execute(QStringLiteral(
@@ -267,11 +294,11 @@ TEST_F(StepFiles, Step20SetsLandscapeByNameAndPatternTheLaserPrinterWhereNoneAnd
     EXPECT_EQ(count(*system, QStringLiteral("SELECT RptName FROM Reports WHERE RptName = 'MCR100.txt' AND "
                                             "Orientation IS NULL")),
               1);
-    EXPECT_EQ(column(*system, QStringLiteral("SELECT RptName FROM Reports WHERE PrinterType IS NOT 'LaserPrinter'")),
+    EXPECT_EQ(column(*system, QStringLiteral("SELECT RptName FROM Reports WHERE Nz(PrinterType, '') <> 'LaserPrinter'")),
               QVariantList{QStringLiteral("MCR100.rpt")});
 }
 
-TEST_F(StepFiles, Step20CreatesNoInvoiceQueryWhenTheFileHasNone)
+TEST_P(StepFiles, Step20CreatesNoInvoiceQueryWhenTheFileHasNone)
 {
     buildAt(19);
     data->QueryDefs().Delete(QStringLiteral("qryReport_Invoice"));
@@ -280,8 +307,9 @@ TEST_F(StepFiles, Step20CreatesNoInvoiceQueryWhenTheFileHasNone)
     EXPECT_TRUE(hasIndex(*data, QStringLiteral("tblOrderDetail"), QStringLiteral("IncomeBestFlexNum")));
 }
 
-TEST_F(StepFiles, Step20EndsWithFalseWhenTheInvoiceQueryCannotBeChanged)
+TEST_P(StepFiles, Step20EndsWithFalseWhenTheInvoiceQueryCannotBeChanged)
 {
+    if (!canOpenReadOnly()) { GTEST_SKIP() << kNoReadOnly; }
     // The indexes are there from an earlier run that failed at the query, so
     // the read-only file is only asked for the query.
     buildAt(20);
@@ -293,7 +321,7 @@ TEST_F(StepFiles, Step20EndsWithFalseWhenTheInvoiceQueryCannotBeChanged)
 // ---------------------------------------------------------------------------
 // Step 21
 
-TEST_F(StepFiles, Step21AddsOnlyTheReportEntriesThatAreMissingWhateverTheirCase)
+TEST_P(StepFiles, Step21AddsOnlyTheReportEntriesThatAreMissingWhateverTheirCase)
 {
     buildAt(20);
     system->Execute(QStringLiteral("INSERT INTO Reports (RptName, Orientation) VALUES ('SalesComm.rpt', 'Portrait')"),
@@ -318,7 +346,7 @@ TEST_F(StepFiles, Step21AddsOnlyTheReportEntriesThatAreMissingWhateverTheirCase)
     EXPECT_EQ(count(*system, QStringLiteral("SELECT RptName FROM Reports")), 11);
 }
 
-TEST_F(StepFiles, Step21WithoutPaymentBatchesStillAddsTheReports)
+TEST_P(StepFiles, Step21WithoutPaymentBatchesStillAddsTheReports)
 {
     buildAt(20);
     data->TableDefs().Delete(QStringLiteral("tblPayments"));
@@ -329,7 +357,7 @@ TEST_F(StepFiles, Step21WithoutPaymentBatchesStillAddsTheReports)
 // ---------------------------------------------------------------------------
 // Step 22
 
-TEST_F(StepFiles, Step22AddsTheModelNumberIndexAndNothingElse)
+TEST_P(StepFiles, Step22AddsTheModelNumberIndexAndNothingElse)
 {
     buildAt(21);
     ASSERT_TRUE(run(22));
@@ -348,7 +376,7 @@ TEST_F(StepFiles, Step22AddsTheModelNumberIndexAndNothingElse)
 
 namespace {
 
-TEST_F(StepFiles, Step23KeepsTheStatementDigestOfABatchAndGivesTheDirecTVWorkbookItsTemplate)
+TEST_P(StepFiles, Step23KeepsTheStatementDigestOfABatchAndGivesTheDirecTVWorkbookItsTemplate)
 {
     buildAt(22);
     ASSERT_TRUE(run(23));
@@ -371,8 +399,14 @@ TEST_F(StepFiles, Step23KeepsTheStatementDigestOfABatchAndGivesTheDirecTVWorkboo
     EXPECT_EQ(column(*data, QStringLiteral("SELECT FILE_PREFIX FROM tblFileStructureHeader")),
               QVariantList{QStringLiteral("OWN")});
     EXPECT_EQ(count(*data, QStringLiteral("SELECT TAG_TYPE FROM tblFileStructureDetail")), 0);
+}
 
-    // Payment batches that cannot be changed end the step.
+// Payment batches that cannot be changed end the step.
+TEST_P(StepFiles, Step23EndsWithFalseWhenThePaymentBatchesCannotBeChanged)
+{
+    if (!canOpenReadOnly()) { GTEST_SKIP() << kNoReadOnly; }
+    buildAt(22);
+    ASSERT_TRUE(run(23));
     reopenDataReadOnly();
     EXPECT_FALSE(step23::step23(StepDatabases{*system, *data}));
 }
@@ -384,7 +418,7 @@ namespace {
 // ---------------------------------------------------------------------------
 // Step 24
 
-TEST_F(StepFiles, Step24MakesThePostingJournalAndKeepsItsRows)
+TEST_P(StepFiles, Step24MakesThePostingJournalAndKeepsItsRows)
 {
     buildAt(23);
     ASSERT_TRUE(run(24));
@@ -403,8 +437,9 @@ TEST_F(StepFiles, Step24MakesThePostingJournalAndKeepsItsRows)
 }
 
 // The engine's error leaves the step for the driver to report.
-TEST_F(StepFiles, Step24OnADataFileThatCannotBeChangedRaisesTheEnginesErrorAndMakesNothing)
+TEST_P(StepFiles, Step24OnADataFileThatCannotBeChangedRaisesTheEnginesErrorAndMakesNothing)
 {
+    if (!canOpenReadOnly()) { GTEST_SKIP() << kNoReadOnly; }
     buildAt(23);
     reopenDataReadOnly();
     try {
@@ -419,7 +454,7 @@ TEST_F(StepFiles, Step24OnADataFileThatCannotBeChangedRaisesTheEnginesErrorAndMa
 // ---------------------------------------------------------------------------
 // Step 25
 
-TEST_F(StepFiles, Step25GivesTheCustomersTheirIndexByNameAndKeepsThem)
+TEST_P(StepFiles, Step25GivesTheCustomersTheirIndexByNameAndKeepsThem)
 {
     buildAt(24);
     data->Execute(QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, FirstName, LastName) VALUES "

@@ -5,7 +5,9 @@
 #include "platform/dao/Schema.h"
 #include "platform/dao/Workspace.h"
 #include "schema/DataFolder.h"
+#include "schema/NewShop.h"
 #include "schema/UpgradeSteps.h"
+#include "tests/support/PgCluster.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -19,13 +21,50 @@ namespace {
 // Not an error type, so the open's error handling lets it through.
 struct StopBeforeUpgrade {};
 
+// Its name; not a variable, since test files add it while the program's
+// variables are still being made.
+QString baseShopName()
+{
+    return QStringLiteral("upgradebase");
+}
+
 } // namespace
 
-UpgradeFolder::UpgradeFolder()
+QString addUpgradeBaseShop()
+{
+    static const bool added = [] {
+        PgCluster::addBuiltDatabase({baseShopName(), [] { return QStringLiteral("a new shop's base schemas at version 0"); },
+                                     [](const dao::server::Settings& settings) {
+                                         dao::server::PostgresConnection::prepareShopDatabase(settings);
+                                         shopServer::makeBaseSchemas(settings);
+                                     }});
+        return true;
+    }();
+    Q_UNUSED(added);
+    return baseShopName();
+}
+
+UpgradeFolder::UpgradeFolder(Store store) : m_store(store)
+{
+    m_data = std::make_shared<clsData>();
+    if (store == Store::Server) {
+        copyTemplateShop(baseShopName(), m_server);
+        if (::testing::Test::HasFatalFailure()) { return; }
+        // The server's opening has no schema check of its own to stop.
+        m_data->useServer(m_server);
+        m_data->openServerSchemas();
+    } else {
+        openFolder();
+    }
+    for (const auto& db : {m_data->dbData(), m_data->dbSystem(), m_data->dbContracts()}) {
+        db->schema().setViewsDeferred(true);
+    }
+}
+
+void UpgradeFolder::openFolder()
 {
     copyNewDataFolder(QStringLiteral("new-folder"), QStringLiteral("steps-test"), m_folder.path());
     setSchemaCheck([](clsData&) { throw StopBeforeUpgrade{}; });
-    m_data = std::make_shared<clsData>();
     m_data->setDBPath(m_folder.path());
     m_data->setDBType(QStringLiteral("ACCESS"));
     try {
@@ -34,9 +73,6 @@ UpgradeFolder::UpgradeFolder()
     } catch (const StopBeforeUpgrade&) {
     }
     setSchemaCheck({});
-    for (const auto& db : {m_data->dbData(), m_data->dbSystem(), m_data->dbContracts()}) {
-        db->schema().setViewsDeferred(true);
-    }
 }
 
 UpgradeFolder::~UpgradeFolder()
