@@ -11,6 +11,7 @@
 #include "schema/DataFolder.h"
 #include "schema/SchemaTools.h"
 #include "shell/PasswordHash.h"
+#include "tests/support/PgCluster.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
