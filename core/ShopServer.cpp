@@ -32,14 +32,17 @@ void requireShopSchemas(const dao::server::Settings& settings,
         for (const QString& table : required) {
             if (!present.contains(table, Qt::CaseInsensitive)) { missing << table; }
         }
+        // A schema that holds some of the shop's tables is the shop's, as a
+        // folder's file is: the tables it lacks (dropped in the data manager,
+        // say) are named by the schema check after the opening, which offers
+        // to make them again. One with none of them holds no shop's data.
         if (present.isEmpty()) {
             lacking << QStringLiteral("\"%1\" has no tables").arg(schema);
-        } else if (missing.size() > 3) {
-            // A schema of another program lacks most of them: a few named are enough.
-            lacking << QStringLiteral("\"%1\" lacks %2 of the shop's tables (%3, ...)")
-                           .arg(schema, QString::number(missing.size()), missing.mid(0, 3).join(QStringLiteral(", ")));
-        } else if (!missing.isEmpty()) {
-            lacking << QStringLiteral("\"%1\" lacks %2").arg(schema, missing.join(QStringLiteral(", ")));
+        } else if (!required.isEmpty() && missing.size() == required.size()) {
+            // A few named are enough.
+            lacking << QStringLiteral("\"%1\" has none of the shop's tables (%2%3)")
+                           .arg(schema, missing.mid(0, 3).join(QStringLiteral(", ")),
+                                missing.size() > 3 ? QStringLiteral(", ...") : QString());
         }
     }
     if (lacking.isEmpty()) { return; }

@@ -17,10 +17,11 @@ struct Settings;
 namespace shopServer {
 
 // The three databases of a shop (data, system, contracts, in this order) are
-// its schemas when each has the tables the program requires of its file
-// (requiredTables of "DATA.MDB", "System.MDB", "Contracts.MDB"; where none
-// are installed, at least one table). Otherwise raises 3146 naming the schemas
-// to check and the tables they lack.
+// its schemas when each has some of the tables the program requires of its
+// file (requiredTables of "DATA.MDB", "System.MDB", "Contracts.MDB"; where
+// none are installed, at least one table), as a folder's file is the shop's:
+// the tables one lacks are the schema check's to offer again. Otherwise
+// raises 3146 naming the schemas to check and some of the tables they lack.
 void requireShopSchemas(const dao::server::Settings& settings,
                         const std::vector<std::shared_ptr<dao::Database>>& databases);
 

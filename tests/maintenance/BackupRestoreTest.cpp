@@ -2,12 +2,14 @@
 // back byte for byte, a write made while the backup runs stays out of the
 // archive, and a damaged archive, a full disk or an entry that would leave
 // the folder is refused with the folder as it was. Then the two windows as a
-// person uses them, with the databases closed and opened again.
+// person uses them, with the databases closed and opened again, on a data
+// folder and on the shop's server.
 
 #include "core/DataFolderRoster.h"
 #include "core/clsData.h"
 #include "core/CommonDialog.h"
 #include "maintenance/DataFolderArchive.h"
+#include "maintenance/ServerArchive.h"
 #include "maintenance/frmBackup.h"
 #include "maintenance/frmRestore.h"
 #include "platform/dao/Database.h"
@@ -17,6 +19,7 @@
 #include "platform/zip/ZipArchive.h"
 #include "tests/core/DataFolder.h"
 #include "tests/maintenance/ArchiveFolders.h"
+#include "tests/maintenance/SmallShop.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/OtherWorkstation.h"
 
@@ -42,10 +45,14 @@ namespace {
 const QStringList kFiles = {QStringLiteral("DATA.MDB"), QStringLiteral("System.MDB"), QStringLiteral("Contracts.MDB"),
                             QStringLiteral("SECURE.MDW")};
 
-class BackupTest : public ::testing::Test {
+class BackupTest : public ::testing::TestWithParam<Store> {
 protected:
     void SetUp() override
     {
+        if (GetParam() == Store::Server) {
+            GTEST_SKIP() << "a data folder's backup copies its files into the archive and its restore writes them back "
+                            "into the folder; the shop's server is dumped and restored whole in its schemas (ServerCare)";
+        }
         folder.execute(QStringLiteral("DATA.MDB"),
                        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
                                       "INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem, "
@@ -67,7 +74,7 @@ protected:
     ScopedScriptedMessages messages;
 };
 
-TEST_F(BackupTest, ARestoredFolderHoldsTheDatabasesByteForByte)
+TEST_P(BackupTest, ARestoredFolderHoldsTheDatabasesByteForByte)
 {
     std::vector<std::pair<qint64, qint64>> progress;
     BackupDataFolder(folder.path(), archive(), [&](qint64 done, qint64 total) { progress.emplace_back(done, total); });
@@ -104,7 +111,7 @@ TEST_F(BackupTest, ARestoredFolderHoldsTheDatabasesByteForByte)
 // when another workstation writes while the archive is written: through the
 // file itself when its log is all in it, through a copy of that moment when
 // a reader of an older moment keeps the log from going into the file.
-TEST_F(BackupTest, AWriteDuringTheBackupStaysOutOfTheArchive)
+TEST_P(BackupTest, AWriteDuringTheBackupStaysOutOfTheArchive)
 {
     struct Case {
         const char* name;
@@ -156,7 +163,7 @@ TEST_F(BackupTest, AWriteDuringTheBackupStaysOutOfTheArchive)
     }
 }
 
-TEST_F(BackupTest, AFailedBackupLeavesTheOldArchiveAsItWas)
+TEST_P(BackupTest, AFailedBackupLeavesTheOldArchiveAsItWas)
 {
     writeBytes(archive(), QByteArray("last week's archive"));
     {
@@ -185,7 +192,7 @@ TEST_F(BackupTest, AFailedBackupLeavesTheOldArchiveAsItWas)
 // A damaged archive, one whose extraction fills the disk and one with an
 // entry that would leave the folder: each refused, the folder as it was, no
 // work folder left and nothing written outside it.
-TEST_F(BackupTest, ARefusedRestoreLeavesTheFolderAsItWas)
+TEST_P(BackupTest, ARefusedRestoreLeavesTheFolderAsItWas)
 {
     BackupDataFolder(folder.path(), archive());
     const QByteArray sound = readBytes(archive());
@@ -240,7 +247,7 @@ TEST_F(BackupTest, ARefusedRestoreLeavesTheFolderAsItWas)
     }
 }
 
-TEST_F(BackupTest, TheRestoreKeepsTheModesOfTheFilesItReplaces)
+TEST_P(BackupTest, TheRestoreKeepsTheModesOfTheFilesItReplaces)
 {
     BackupDataFolder(folder.path(), archive());
     ASSERT_EQ(::chmod(QFile::encodeName(dataFile()).constData(), 0640), 0);
@@ -261,7 +268,7 @@ TEST_F(BackupTest, TheRestoreKeepsTheModesOfTheFilesItReplaces)
 
 // Names are found without regard to case, so the archive's "DATA.MDB" takes
 // the place of a "data.mdb" and its log, never standing beside it.
-TEST_F(BackupTest, TheRestoreReplacesAFileOfTheSameNameInOtherLetters)
+TEST_P(BackupTest, TheRestoreReplacesAFileOfTheSameNameInOtherLetters)
 {
     BackupDataFolder(folder.path(), archive());
     const QByteArray backedUp = readBytes(dataFile());
@@ -274,7 +281,7 @@ TEST_F(BackupTest, TheRestoreReplacesAFileOfTheSameNameInOtherLetters)
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("data.mdb-wal"))));
 }
 
-TEST_F(BackupTest, ARestoreWaitsForTheOtherWorkstationsToLeave)
+TEST_P(BackupTest, ARestoreWaitsForTheOtherWorkstationsToLeave)
 {
     BackupDataFolder(folder.path(), archive());
     folder.execute(QStringLiteral("DATA.MDB"), QStringLiteral("DELETE FROM tblOrderDetail"));
@@ -293,20 +300,50 @@ TEST_F(BackupTest, ARestoreWaitsForTheOtherWorkstationsToLeave)
     EXPECT_EQ(lines(dataFile()), 2000);
 }
 
-// The windows, opened as the main window opens them.
-class ArchiveWindowTest : public BackupTest {
+INSTANTIATE_TEST_SUITE_P(Stores, BackupTest, everyStore(), storeName);
+
+// The windows, opened as the main window opens them, on a small shop's data
+// in a data folder or on the shop's server: there the backup is the server's
+// dump of the shop's schemas and the restore replaces them whole.
+class ArchiveWindowTest : public ::testing::TestWithParam<Store> {
 protected:
     void SetUp() override
     {
-        BackupTest::SetUp();
+        if (HasFatalFailure()) { return; }
+        shop.addOrderLines(2000);
+        shop.addCounter(QStringLiteral("OrderNum"), 2000);
         QSettings().remove(QStringLiteral("BackUp Files"));
-        openGlobalData(folder.path());
+        shop.openGlobal();
         ASSERT_NE(gclsData, nullptr);
     }
     void TearDown() override
     {
         QSettings().remove(QStringLiteral("BackUp Files"));
-        BackupTest::TearDown();
+        gclsData.reset();
+    }
+
+    QString archive() const { return target.file(QStringLiteral("QZ071504.QZB")); }
+    qint64 lines() const { return shop.orderLines(); }
+    // A backup of the shop taken before, as the window takes it.
+    void backUp() const
+    {
+        if (shop.onServer()) {
+            BackupShopServer(shop.server(), archive());
+        } else {
+            BackupDataFolder(shop.path(), archive());
+        }
+    }
+    // The shop's data as it stands: the data file's bytes, or every row and
+    // index of the server's schemas.
+    QStringList data() const
+    {
+        if (shop.onServer()) { return serverContents(shop.server()); }
+        return {QString::fromLatin1(readBytes(shop.file(QStringLiteral("DATA.MDB"))).toBase64())};
+    }
+    bool archiveTestsWhole() const
+    {
+        if (shop.onServer()) { return ServerRestore(shop.server(), archive()).test().ok(); }
+        return DataFolderRestore(archive()).test().ok();
     }
     template <typename Window>
     void open(Window& window, const QString& fileName)
@@ -314,17 +351,22 @@ protected:
         window.setCallingApp(QString());
         window.setFilefilter(QStringLiteral("Quenzar Backup (*.qzb)|*.qzb"));
         window.show();
-        if (auto* label = qobject_cast<QLabel*>(window.txtDirectory())) { label->setText(folder.path()); }
-        if (auto* edit = qobject_cast<QLineEdit*>(window.txtDirectory())) { edit->setText(folder.path()); }
+        if (!shop.onServer()) {
+            if (auto* label = qobject_cast<QLabel*>(window.txtDirectory())) { label->setText(shop.path()); }
+            if (auto* edit = qobject_cast<QLineEdit*>(window.txtDirectory())) { edit->setText(shop.path()); }
+        }
+        EXPECT_EQ(window.directoryText(), shop.place());
         window.txtFileName()->setText(fileName);
     }
-    // The global data object was released and made again, and reads the folder.
+    // The global data object was released and made again, and reads the shop's data.
     void expectDatabasesOpen(const std::weak_ptr<clsData>& before)
     {
         ASSERT_NE(gclsData, nullptr);
         EXPECT_TRUE(before.expired());
         ASSERT_NE(gclsData->dbData(), nullptr);
-        EXPECT_EQ(gclsData->DBPath(), folder.path());
+        EXPECT_EQ(gclsData->DBPath(), shop.dataFolder());
+        EXPECT_EQ(lines(), gclsData->dbData()->firstValue(QStringLiteral("SELECT Count(*) FROM tblOrderDetail"))
+                               .value_or(QVariant(-1)).toLongLong());
     }
     // The hint speaks of the storage of today and of the window's own button.
     static void expectNoDiskTexts(QWidget& window, const QString& button)
@@ -339,10 +381,13 @@ protected:
             << hint->text().toStdString();
     }
 
+    SmallShop shop{GetParam()};
+    TempFolder target;
+    ScopedScriptedMessages messages;
     ScopedScriptedFileDialogs dialogs;
 };
 
-TEST_F(ArchiveWindowTest, ABackupTakenThroughTheWindow)
+TEST_P(ArchiveWindowTest, ABackupTakenThroughTheWindow)
 {
     frmBackup window;
     open(window, QStringLiteral("QZ071504.QZB"));
@@ -374,7 +419,7 @@ TEST_F(ArchiveWindowTest, ABackupTakenThroughTheWindow)
     EXPECT_TRUE(window.prbGlobalProgress()->isVisible());
     EXPECT_EQ(window.prbGlobalProgress()->value(), 100);
     expectDatabasesOpen(before);
-    EXPECT_TRUE(DataFolderRestore(archive()).test().ok());
+    EXPECT_TRUE(archiveTestsWhole());
 
     frmBackup again;
     open(again, QStringLiteral("QZ071504.QZB"));
@@ -392,7 +437,7 @@ TEST_F(ArchiveWindowTest, ABackupTakenThroughTheWindow)
     EXPECT_EQ(readBytes(archive()), first);
 }
 
-TEST_F(ArchiveWindowTest, AFailedBackupIsShownAndTheDatabasesOpenAgain)
+TEST_P(ArchiveWindowTest, AFailedBackupIsShownAndTheDatabasesOpenAgain)
 {
     frmBackup window;
     open(window, QStringLiteral("QZ071504.QZB"));
@@ -407,10 +452,10 @@ TEST_F(ArchiveWindowTest, AFailedBackupIsShownAndTheDatabasesOpenAgain)
     expectDatabasesOpen(before);
 }
 
-TEST_F(ArchiveWindowTest, ARestoreTakenThroughTheWindow)
+TEST_P(ArchiveWindowTest, ARestoreTakenThroughTheWindow)
 {
-    BackupDataFolder(folder.path(), archive());
-    const QByteArray backedUp = readBytes(dataFile());
+    backUp();
+    const QStringList backedUp = data();
     // Rows lost after the backup, written through the open databases.
     gclsData->dbData()->Execute(QStringLiteral("DELETE * FROM tblOrderDetail WHERE CustNum > 10"));
 
@@ -462,13 +507,13 @@ TEST_F(ArchiveWindowTest, ARestoreTakenThroughTheWindow)
     EXPECT_EQ(window.cmdCancel()->text(), QStringLiteral("Close"));
     EXPECT_FALSE(window.cmdRestore()->isEnabled());
     expectDatabasesOpen(before);
-    EXPECT_EQ(readBytes(dataFile()), backedUp);
-    EXPECT_EQ(lines(dataFile()), 2000);
+    EXPECT_EQ(data(), backedUp);
+    EXPECT_EQ(lines(), 2000);
 }
 
-TEST_F(ArchiveWindowTest, ADamagedArchiveIsNeverExtracted)
+TEST_P(ArchiveWindowTest, ADamagedArchiveIsNeverExtracted)
 {
-    BackupDataFolder(folder.path(), archive());
+    backUp();
     QByteArray bytes = readBytes(archive());
     for (int i = 0; i < 64; ++i) { bytes[bytes.size() / 3 + i] = char(bytes[bytes.size() / 3 + i] ^ 0x5a); }
     writeBytes(archive(), bytes);
@@ -498,14 +543,18 @@ TEST_F(ArchiveWindowTest, ADamagedArchiveIsNeverExtracted)
     EXPECT_FALSE(window.cmdRestore()->isEnabled());
     EXPECT_EQ(window.cmdCancel()->text(), QStringLiteral("Cancel"));
     expectDatabasesOpen(before);
-    EXPECT_EQ(lines(dataFile()), 10);
+    EXPECT_EQ(lines(), 10);
 }
 
 // A folder typed into the window receives the files; the databases open
 // again from the data folder, which stays as it was.
-TEST_F(ArchiveWindowTest, ARestoreIntoAnotherFolder)
+TEST_P(ArchiveWindowTest, ARestoreIntoAnotherFolder)
 {
-    BackupDataFolder(folder.path(), archive());
+    if (shop.onServer()) {
+        GTEST_SKIP() << "a restore on the shop's server replaces the shop's schemas there; it has no folder to write "
+                        "the data's files into";
+    }
+    backUp();
     gclsData->dbData()->Execute(QStringLiteral("DELETE * FROM tblOrderDetail WHERE CustNum > 10"));
     TempFolder other;
 
@@ -517,10 +566,15 @@ TEST_F(ArchiveWindowTest, ARestoreIntoAnotherFolder)
     messages.queueAnswer(MsgAnswer::OK);
     window.cmdRestore()->click();
     ASSERT_EQ(messages.last().text, QStringLiteral("Restore Completed Successfully"));
-    EXPECT_EQ(lines(other.file(QStringLiteral("restored/DATA.MDB"))), 2000);
-    EXPECT_EQ(lines(dataFile()), 10);
+    EXPECT_EQ(OtherWorkstation(other.file(QStringLiteral("restored/DATA.MDB")))
+                  .scalar(QStringLiteral("SELECT count(*) FROM tblOrderDetail"))
+                  .toLongLong(),
+              2000);
+    EXPECT_EQ(lines(), 10);
     ASSERT_NE(gclsData, nullptr);
-    EXPECT_EQ(gclsData->DBPath(), folder.path());
+    EXPECT_EQ(gclsData->DBPath(), shop.path());
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, ArchiveWindowTest, everyStore(), storeName);
 
 } // namespace

@@ -1,6 +1,8 @@
 // A table dropped in the data manager is not a damaged file: the next
 // opening names it and offers to make it again, empty; the program goes on
-// whatever the answer, and no repair is started.
+// whatever the answer, and no repair is started. Alike on a data folder and
+// on the shop's server, where a schema with none of the shop's tables still
+// holds no shop's data.
 
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
@@ -8,6 +10,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/FieldTypes.h"
 #include "platform/dao/TableDef.h"
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/AppError.h"
@@ -17,7 +20,7 @@
 
 namespace {
 
-class MissingTable : public ::testing::Test {
+class MissingTable : public ::testing::TestWithParam<Store> {
 protected:
     void TearDown() override
     {
@@ -28,33 +31,43 @@ protected:
         setRequiredTables({});
     }
 
-    // Opens the folder as the start-up does; false when the opening ended the program.
+    // Opens the store as the start-up does; false when the opening ended the
+    // program or was refused (`refusal` says why).
     bool open()
     {
         ScopedEndProgramThrows ends;
+        refusal.clear();
         try {
             auto data = std::make_shared<clsData>();
             gclsData = data;
-            data->setDBPath(store.path());
-            data->setDBType(QStringLiteral("ACCESS"));
-            data->dbOpenAccess();
+            if (store.store() == Store::Server) {
+                store.nameServerInSettings();
+                data->setDBType(QStringLiteral("ODBC"));
+                data->dbOpenODBC();
+            } else {
+                data->setDBPath(store.path());
+                data->setDBType(QStringLiteral("ACCESS"));
+                data->dbOpenAccess();
+            }
         } catch (const ProgramEnded&) {
+            return false;
+        } catch (const AppError& error) {
+            refusal = error.description();
+            gclsData.reset();
             return false;
         }
         return gclsData != nullptr;
     }
     bool hasTable(const QString& name)
     {
-        return store.scalar(Data, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '%1'")
-                                      .arg(name))
-                   .toInt()
-            == 1;
+        return store.openDatabase(Data)->hasObject(dao::Database::ObjectKind::Table, name);
     }
 
-    StoreFolder store;
+    StoreFolder store{GetParam()};
+    QString refusal;
 };
 
-TEST_F(MissingTable, ATableDroppedInTheDataManagerIsNamedAndMadeAgainEmpty)
+TEST_P(MissingTable, ATableDroppedInTheDataManagerIsNamedAndMadeAgainEmpty)
 {
     store.open();
     ASSERT_TRUE(gclsData);
@@ -81,7 +94,8 @@ TEST_F(MissingTable, ATableDroppedInTheDataManagerIsNamedAndMadeAgainEmpty)
 
     // No: the program opens the folder and goes on without the table.
     messages.queueAnswer(MsgAnswer::No);
-    ASSERT_TRUE(open()) << (messages.shown().isEmpty() ? std::string() : messages.last().text.toStdString());
+    ASSERT_TRUE(open()) << refusal.toStdString()
+                        << (messages.shown().isEmpty() ? std::string() : messages.last().text.toStdString());
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.last().title, QStringLiteral("Missing Table"));
     EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("DATA.MDB has no table tblCustomers.")))
@@ -95,7 +109,8 @@ TEST_F(MissingTable, ATableDroppedInTheDataManagerIsNamedAndMadeAgainEmpty)
     // Yes: the table is there again, empty, with its fields.
     messages.clear();
     messages.queueAnswer(MsgAnswer::Yes);
-    ASSERT_TRUE(open()) << (messages.shown().isEmpty() ? std::string() : messages.last().text.toStdString());
+    ASSERT_TRUE(open()) << refusal.toStdString()
+                        << (messages.shown().isEmpty() ? std::string() : messages.last().text.toStdString());
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(repaired.isEmpty());
     ASSERT_TRUE(hasTable(QStringLiteral("tblCustomers")));
@@ -106,8 +121,37 @@ TEST_F(MissingTable, ATableDroppedInTheDataManagerIsNamedAndMadeAgainEmpty)
 
     // The next opening finds nothing missing.
     messages.clear();
-    ASSERT_TRUE(open());
+    ASSERT_TRUE(open()) << refusal.toStdString();
     EXPECT_TRUE(messages.shown().isEmpty());
 }
+
+// On the server, a schema with none of the shop's tables (another program's,
+// or one emptied) is no shop's data: the opening is refused naming it, as
+// before, and nothing is offered.
+TEST_P(MissingTable, AStoreWithNoneOfItsTablesIsNoShopsData)
+{
+    if (GetParam() == Store::File) {
+        GTEST_SKIP() << "a data folder's file with none of the shop's tables is a damaged file, which the folder's "
+                        "repair takes (RepairTest.ADamagedFileAtStartUpOpensTheRepairWindowModally)";
+    }
+    store.open();
+    ASSERT_TRUE(gclsData);
+    QStringList tables;
+    for (const dao::TableDef& table : gclsData->dbContracts()->TableDefs()) { tables << table.Name(); }
+    ASSERT_FALSE(tables.isEmpty());
+    gclsData->dbContracts()->Execute(QStringLiteral("CREATE TABLE tblOtherNotes (Note TEXT(50))"), dao::dbFailOnError);
+    for (const QString& table : tables) {
+        gclsData->dbContracts()->Execute(QStringLiteral("DROP TABLE [%1]").arg(table), dao::dbFailOnError);
+    }
+    gclsData.reset();
+
+    ScopedScriptedMessages messages;
+    EXPECT_FALSE(open());
+    EXPECT_TRUE(refusal.contains(QStringLiteral("holds no shop's data"))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("has none of the shop's tables"))) << refusal.toStdString();
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, MissingTable, everyStore(), storeName);
 
 } // namespace

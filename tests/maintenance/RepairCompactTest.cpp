@@ -9,10 +9,11 @@
 #include "maintenance/RepairWindow.h"
 #include "maintenance/frmRprDB.h"
 #include "platform/dao/DaoError.h"
+#include "platform/dao/ServerLogon.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/MessageService.h"
-#include "tests/core/DataFolder.h"
+#include "tests/maintenance/SmallShop.h"
 #include "tests/support/OtherWorkstation.h"
 
 #include <QtCore/QDir>
@@ -36,19 +37,20 @@ namespace {
 const QString kNotRun = QStringLiteral("Select [Ok] to Repair Database..");
 const QString kRunning = QStringLiteral("Rebuilding Database, Please Wait..");
 const QString kComplete = QStringLiteral("Database Repair Complete.");
+// A compaction of one of a folder's files is the folder's own.
+const char* const kFileCompaction = "a data folder's file is compacted through a copy beside it; the shop's server "
+                                    "compacts its tables in place (ServerCare and the repair window's cases)";
 
-class RepairTest : public ::testing::Test {
+// A small shop's data in a data folder or on the shop's server, with room
+// to compact away: rows written and most of them deleted.
+class RepairTest : public ::testing::TestWithParam<Store> {
 protected:
     void SetUp() override
     {
-        // Rows written and most of them deleted leave free pages to compact away.
-        folder.execute(QStringLiteral("DATA.MDB"),
-                       QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
-                                      "INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem, "
-                                      "Description) SELECT 1, i, i, 1, printf('line %05d of a long description', i) "
-                                      "FROM n"));
-        folder.execute(QStringLiteral("DATA.MDB"), QStringLiteral("DELETE FROM tblOrderDetail WHERE CustNum > 100"));
-        folder.addCounter(QStringLiteral("OrderNum"), 100);
+        if (HasFatalFailure()) { return; }
+        shop.addOrderLines(5000);
+        shop.execute(ShopDatabase::Data, QStringLiteral("DELETE FROM tblOrderDetail WHERE CustNum > 100"));
+        shop.addCounter(QStringLiteral("OrderNum"), 100);
     }
     void TearDown() override
     {
@@ -56,45 +58,67 @@ protected:
         setRepairWindow({});
     }
 
-    QString dataFile() const { return folder.file(QStringLiteral("DATA.MDB")); }
-    QString workFolder() const { return folder.file(QStringLiteral("compact/")); }
+    bool onServer() const { return shop.onServer(); }
+    QString dataFile() const { return shop.file(QStringLiteral("DATA.MDB")); }
+    QString workFolder() const { return shop.file(QStringLiteral("compact/")); }
     void makeWorkFolder() const { ASSERT_TRUE(QDir().mkpath(workFolder())); }
-    long lines() const
+    long lines() const { return shop.orderLines(); }
+    int lastId() const { return shop.scalar(ShopDatabase::Data, QStringLiteral("SELECT LastID FROM tblUniqueID")).toInt(); }
+    // The shop's data as it stands: the data file's bytes, or every row and
+    // index of the server's schemas.
+    QStringList data() const
     {
-        return folder.scalar(QStringLiteral("DATA.MDB"), QStringLiteral("SELECT count(*) FROM tblOrderDetail"))
+        if (onServer()) { return serverContents(shop.server()); }
+        return {QString::fromLatin1(readBytes(dataFile()).toBase64())};
+    }
+    // The room the order lines take: the data file, or the table on the server.
+    qint64 room() const
+    {
+        if (!onServer()) { return QFileInfo(dataFile()).size(); }
+        return ServerLook(shop.server().database)
+            .value(QStringLiteral("SELECT pg_relation_size('%1.tblorderdetail')").arg(shop.server().dataSchema.toLower()))
             .toLongLong();
     }
+    // The repair window on the shop's data.
+    void aim(maintenance::Reindex& window) const
+    {
+        window.setDataPath(shop.dataFolder());
+        if (onServer()) { window.setServer(shop.server()); }
+        window.setDatabase(QStringLiteral("DATA.MDB"));
+    }
 
-    DataFolder folder;
+    SmallShop shop{GetParam()};
     ScopedScriptedMessages messages;
 };
 
-TEST_F(RepairTest, CompactionKeepsTheDataAndLeavesNoCopyBehind)
+TEST_P(RepairTest, CompactionKeepsTheDataAndLeavesNoCopyBehind)
 {
+    if (onServer()) { GTEST_SKIP() << kFileCompaction; }
     makeWorkFolder();
     const qint64 before = QFileInfo(dataFile()).size();
-    CompactDatabaseFile(folder.path(), QStringLiteral("data.mdb"));
+    CompactDatabaseFile(shop.path(), QStringLiteral("data.mdb"));
 
     EXPECT_LT(QFileInfo(dataFile()).size(), before);
     EXPECT_EQ(lines(), 100);
-    EXPECT_EQ(folder.scalar(QStringLiteral("DATA.MDB"), QStringLiteral("SELECT LastID FROM tblUniqueID")).toInt(), 100);
-    EXPECT_EQ(folder.scalar(QStringLiteral("DATA.MDB"), QStringLiteral("PRAGMA integrity_check")).toString(),
+    EXPECT_EQ(lastId(), 100);
+    EXPECT_EQ(OtherWorkstation(dataFile()).scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
               QStringLiteral("ok"));
     EXPECT_TRUE(QDir(workFolder()).isEmpty());
     // The file keeps its own name.
     EXPECT_TRUE(QFileInfo::exists(dataFile()));
-    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("data.mdb"))));
+    EXPECT_FALSE(QFileInfo::exists(shop.file(QStringLiteral("data.mdb"))));
 }
 
-TEST_F(RepairTest, TheFileStaysWhenNoWholeCopyCanBeMade)
+TEST_P(RepairTest, TheFileStaysWhenNoWholeCopyCanBeMade)
 {
+    if (onServer()) { GTEST_SKIP() << kFileCompaction; }
     // Another session with the file open keeps it.
     {
         auto other = dao::Database::open(dataFile());
         other->Execute(QStringLiteral("UPDATE tblUniqueID SET LastID = 101"), dao::dbFailOnError);
         const QByteArray inUse = readBytes(dataFile());
         try {
-            CompactDatabaseFile(folder.path(), QStringLiteral("DATA.MDB"));
+            CompactDatabaseFile(shop.path(), QStringLiteral("DATA.MDB"));
             ADD_FAILURE() << "compacted a file in use";
         } catch (const AppError& e) {
             EXPECT_EQ(e.number(), 3045);
@@ -102,7 +126,7 @@ TEST_F(RepairTest, TheFileStaysWhenNoWholeCopyCanBeMade)
         EXPECT_EQ(readBytes(dataFile()), inUse);
         EXPECT_TRUE(QDir(workFolder()).isEmpty());
     }
-    EXPECT_EQ(folder.scalar(QStringLiteral("DATA.MDB"), QStringLiteral("SELECT LastID FROM tblUniqueID")).toInt(), 101);
+    EXPECT_EQ(lastId(), 101);
 
     // A file that is empty, not a database, or a database of another program
     // is left as it is, without a copy.
@@ -115,33 +139,34 @@ TEST_F(RepairTest, TheFileStaysWhenNoWholeCopyCanBeMade)
         return readBytes(other.file(QStringLiteral("other.db")));
     };
     for (const QByteArray& content : {QByteArray(), QByteArray(8192, 'x'), foreignDatabase()}) {
-        writeBytes(folder.file(QStringLiteral("System.MDB")), content);
+        writeBytes(shop.file(QStringLiteral("System.MDB")), content);
         try {
-            CompactDatabaseFile(folder.path(), QStringLiteral("SYSTEM.MDB"));
+            CompactDatabaseFile(shop.path(), QStringLiteral("SYSTEM.MDB"));
             ADD_FAILURE() << "compacted a file that is not one of ours";
         } catch (const AppError& e) {
             EXPECT_EQ(e.number(), dao::Err::DamagedFile);
         }
-        EXPECT_EQ(readBytes(folder.file(QStringLiteral("System.MDB"))), content);
+        EXPECT_EQ(readBytes(shop.file(QStringLiteral("System.MDB"))), content);
         EXPECT_TRUE(QDir(workFolder()).isEmpty());
     }
     setRequiredTables({});
 
     // A missing file.
-    EXPECT_THROW(CompactDatabaseFile(folder.path(), QStringLiteral("NONE.MDB")), AppError);
+    EXPECT_THROW(CompactDatabaseFile(shop.path(), QStringLiteral("NONE.MDB")), AppError);
 }
 
 // The work folder is made when missing; a copy an earlier run left there is
 // removed before the compaction, and no copy stays after it.
-TEST_F(RepairTest, TheWorkFolderIsMadeAndALeftCopyCleared)
+TEST_P(RepairTest, TheWorkFolderIsMadeAndALeftCopyCleared)
 {
-    CompactDatabaseFile(folder.path(), QStringLiteral("DATA.MDB"));
+    if (onServer()) { GTEST_SKIP() << kFileCompaction; }
+    CompactDatabaseFile(shop.path(), QStringLiteral("DATA.MDB"));
     ASSERT_TRUE(QFileInfo(workFolder()).isDir());
     EXPECT_TRUE(QDir(workFolder()).isEmpty());
 
     writeBytes(workFolder() + QStringLiteral("Data.mdb"), "left over");
     writeBytes(workFolder() + QStringLiteral("Data.mdb-journal"), "left over");
-    CompactDatabaseFile(folder.path(), QStringLiteral("DATA.MDB"));
+    CompactDatabaseFile(shop.path(), QStringLiteral("DATA.MDB"));
     EXPECT_TRUE(QDir(workFolder()).isEmpty());
     EXPECT_EQ(lines(), 100);
 }
@@ -149,8 +174,9 @@ TEST_F(RepairTest, TheWorkFolderIsMadeAndALeftCopyCleared)
 // Writes of another session are never lost: one forced between the copy and
 // its write back waits for the compaction and lands in the compacted file,
 // and a session writing all through several compactions keeps every write.
-TEST_F(RepairTest, WritesOfAnotherSessionDuringTheCompactionAreKept)
+TEST_P(RepairTest, WritesOfAnotherSessionDuringTheCompactionAreKept)
 {
+    if (onServer()) { GTEST_SKIP() << kFileCompaction; }
     std::atomic<bool> written{false};
     std::thread writer;
     maintenance::setCompactionHook([&](const QString& file) {
@@ -161,11 +187,11 @@ TEST_F(RepairTest, WritesOfAnotherSessionDuringTheCompactionAreKept)
         // Time for the writer to reach the file before the write back.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     });
-    CompactDatabaseFile(folder.path(), QStringLiteral("DATA.MDB"));
+    CompactDatabaseFile(shop.path(), QStringLiteral("DATA.MDB"));
     maintenance::setCompactionHook({});
     writer.join();
     EXPECT_TRUE(written);
-    EXPECT_EQ(folder.scalar(QStringLiteral("DATA.MDB"), QStringLiteral("SELECT LastID FROM tblUniqueID")).toInt(), 101);
+    EXPECT_EQ(lastId(), 101);
 
     std::atomic<bool> stop{false};
     std::atomic<int> counted{0};
@@ -183,7 +209,7 @@ TEST_F(RepairTest, WritesOfAnotherSessionDuringTheCompactionAreKept)
     int compacted = 0;
     for (int i = 0; i < 5; ++i) {
         try {
-            CompactDatabaseFile(folder.path(), QStringLiteral("DATA.MDB"));
+            CompactDatabaseFile(shop.path(), QStringLiteral("DATA.MDB"));
             ++compacted;
         } catch (const AppError& e) {
             // The session has the file open at that moment: in use, and nothing changed.
@@ -192,20 +218,21 @@ TEST_F(RepairTest, WritesOfAnotherSessionDuringTheCompactionAreKept)
     }
     stop = true;
     session.join();
-    EXPECT_EQ(folder.scalar(QStringLiteral("DATA.MDB"), QStringLiteral("SELECT LastID FROM tblUniqueID")).toInt(),
+    EXPECT_EQ(lastId(),
               101 + counted);
-    EXPECT_EQ(folder.scalar(QStringLiteral("DATA.MDB"), QStringLiteral("PRAGMA integrity_check")).toString(),
+    EXPECT_EQ(OtherWorkstation(dataFile()).scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
               QStringLiteral("ok"));
 }
 
 // Another program on the folder's roster keeps every file of the folder from
 // being compacted; the message names it.
-TEST_F(RepairTest, AProgramOnTheRosterKeepsTheFileFromBeingCompacted)
+TEST_P(RepairTest, AProgramOnTheRosterKeepsTheFileFromBeingCompacted)
 {
+    if (onServer()) { GTEST_SKIP() << kFileCompaction; }
     const QByteArray original = readBytes(dataFile());
-    auto other = DataFolderRoster::registerProgram(folder.path(), QStringLiteral("MARY"));
+    auto other = DataFolderRoster::registerProgram(shop.path(), QStringLiteral("MARY"));
     try {
-        CompactDatabaseFile(folder.path(), QStringLiteral("DATA.MDB"));
+        CompactDatabaseFile(shop.path(), QStringLiteral("DATA.MDB"));
         ADD_FAILURE() << "compacted a file in use";
     } catch (const AppError& e) {
         EXPECT_EQ(e.number(), 3045);
@@ -216,11 +243,11 @@ TEST_F(RepairTest, AProgramOnTheRosterKeepsTheFileFromBeingCompacted)
     }
     EXPECT_EQ(readBytes(dataFile()), original);
     other.reset();
-    CompactDatabaseFile(folder.path(), QStringLiteral("DATA.MDB"));
+    CompactDatabaseFile(shop.path(), QStringLiteral("DATA.MDB"));
     EXPECT_EQ(lines(), 100);
 }
 
-TEST_F(RepairTest, TheRepairWindowRunsOnceAndThenCloses)
+TEST_P(RepairTest, TheRepairWindowRunsOnceAndThenCloses)
 {
     makeWorkFolder();
     maintenance::Reindex window;
@@ -228,8 +255,7 @@ TEST_F(RepairTest, TheRepairWindowRunsOnceAndThenCloses)
     EXPECT_EQ(window.labStatus()->text(), kNotRun);
     EXPECT_EQ(window.OkButton()->text(), QStringLiteral("&Ok"));
     EXPECT_EQ(window.cmdClose()->text(), QStringLiteral("&Cancel"));
-    window.setDataPath(folder.path());
-    window.setDatabase(QStringLiteral("DATA.MDB"));
+    aim(window);
     window.show();
 
     window.OkButton()->click();
@@ -242,31 +268,34 @@ TEST_F(RepairTest, TheRepairWindowRunsOnceAndThenCloses)
     EXPECT_EQ(lines(), 100);
 
     // Once run, Ok only closes the window.
-    const QByteArray compacted = readBytes(dataFile());
+    const QStringList compacted = data();
     window.OkButton_Click();
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(readBytes(dataFile()), compacted);
+    EXPECT_EQ(data(), compacted);
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
-TEST_F(RepairTest, AFailedCompactionIsShownAndTheWindowCanOnlyBeClosed)
+TEST_P(RepairTest, AFailedCompactionIsShownAndTheWindowCanOnlyBeClosed)
 {
-    auto other = DataFolderRoster::registerProgram(folder.path(), QStringLiteral("MARY"));
+    const QStringList original = data();
+    AnotherWorkstation other(shop, QStringLiteral("MARY"));
     maintenance::Reindex window;
-    window.setDataPath(folder.path());
-    window.setDatabase(QStringLiteral("DATA.MDB"));
+    aim(window);
     window.show();
-    const QByteArray original = readBytes(dataFile());
 
     window.OkButton_Click();
     ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("RepairCompactDatabase:  Could not use '") + dataFile()))
+    // The message names the data and the workstation that has it open.
+    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("RepairCompactDatabase:  Could not use ")))
         << messages.last().text.toStdString();
+    EXPECT_TRUE(messages.last().text.contains(onServer() ? QStringLiteral("the shop's database") : dataFile()))
+        << messages.last().text.toStdString();
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("MARY)"))) << messages.last().text.toStdString();
     EXPECT_EQ(messages.last().buttons, 0);
     EXPECT_EQ(window.labStatus()->text(), kRunning);
     EXPECT_TRUE(window.OkButton()->isHidden());
     EXPECT_EQ(window.cmdClose()->text(), QStringLiteral("&Close"));
-    EXPECT_EQ(readBytes(dataFile()), original);
+    EXPECT_EQ(data(), original);
 
     window.cmdClose()->click();
     EXPECT_FALSE(window.isVisible());
@@ -277,14 +306,15 @@ protected:
     void SetUp() override
     {
         RepairTest::SetUp();
-        folder.addDatabaseName(QStringLiteral("Data"));
-        folder.addDatabaseName(QStringLiteral("Contract s"));
-        openGlobalData(folder.path());
+        if (HasFatalFailure()) { return; }
+        shop.addDatabaseName(QStringLiteral("Data"));
+        shop.addDatabaseName(QStringLiteral("Contract s"));
+        shop.openGlobal();
         ASSERT_NE(gclsData, nullptr);
     }
 };
 
-TEST_F(SelectionTest, TheListReadsTheChosenColumnOfDatabases)
+TEST_P(SelectionTest, TheListReadsTheChosenColumnOfDatabases)
 {
     maintenance::frmRprDB form;
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Repair and Compact Database"));
@@ -312,10 +342,10 @@ TEST_F(SelectionTest, TheListReadsTheChosenColumnOfDatabases)
     EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("Error Occurred in Procedure:  frmRprDB.Form_Load")));
 }
 
-TEST_F(SelectionTest, NothingIsClosedWithoutAChoiceAndABackup)
+TEST_P(SelectionTest, NothingIsClosedWithoutAChoiceAndABackup)
 {
     maintenance::frmRprDB form;
-    form.setDataPath(folder.path());
+    form.setDataPath(shop.dataFolder());
     form.show();
     const clsData* opened = gclsData.get();
 
@@ -338,14 +368,14 @@ TEST_F(SelectionTest, NothingIsClosedWithoutAChoiceAndABackup)
     EXPECT_TRUE(form.cmdRepairCompact()->isEnabled());
 }
 
-TEST_F(SelectionTest, TheRepairRunsWithTheDatabasesClosedAndOpensThemAgain)
+TEST_P(SelectionTest, TheRepairRunsWithTheDatabasesClosedAndOpensThemAgain)
 {
     makeWorkFolder();
     maintenance::frmRprDB form;
-    form.setDataPath(folder.path());
+    form.setDataPath(shop.dataFolder());
     form.show();
     const auto oldData = gclsData->dbData();
-    const qint64 before = QFileInfo(dataFile()).size();
+    const qint64 before = room();
 
     form.fldDatabase()->setEditText(QStringLiteral("  Data "));
     messages.queueAnswer(MsgAnswer::Yes);
@@ -355,9 +385,10 @@ TEST_F(SelectionTest, TheRepairRunsWithTheDatabasesClosedAndOpensThemAgain)
     EXPECT_FALSE(oldData->isOpen());
     ASSERT_NE(gclsData, nullptr);
     EXPECT_TRUE(gclsData->dbData()->isOpen());
-    EXPECT_EQ(gclsData->DBType(), QStringLiteral("ACCESS"));
-    EXPECT_EQ(gclsData->DBPath(), folder.path());
-    EXPECT_LT(QFileInfo(dataFile()).size(), before);
+    EXPECT_EQ(gclsData->DBType(), onServer() ? QStringLiteral("ODBC") : QStringLiteral("ACCESS"));
+    EXPECT_EQ(gclsData->DBPath(), shop.dataFolder());
+    EXPECT_LT(room(), before);
+    EXPECT_EQ(lines(), 100);
 
     maintenance::Reindex* repair = form.repairWindow();
     ASSERT_NE(repair, nullptr);
@@ -368,12 +399,12 @@ TEST_F(SelectionTest, TheRepairRunsWithTheDatabasesClosedAndOpensThemAgain)
     repair->close();
 }
 
-TEST_F(SelectionTest, AFailedRepairStillOpensTheDatabasesAgain)
+TEST_P(SelectionTest, AFailedRepairStillOpensTheDatabasesAgain)
 {
     // Another workstation has the folder open: the compaction is refused.
-    auto other = DataFolderRoster::registerProgram(folder.path(), QStringLiteral("MARY"));
+    AnotherWorkstation other(shop, QStringLiteral("MARY"));
     maintenance::frmRprDB form;
-    form.setDataPath(folder.path());
+    form.setDataPath(shop.dataFolder());
     form.show();
     form.fldDatabase()->setCurrentIndex(0);
     messages.queueAnswer(MsgAnswer::Yes);
@@ -389,34 +420,47 @@ TEST_F(SelectionTest, AFailedRepairStillOpensTheDatabasesAgain)
     form.repairWindow()->close();
 }
 
-TEST_F(SelectionTest, AReopenThatCannotLogOnEndsTheProgram)
+TEST_P(SelectionTest, AReopenThatCannotLogOnEndsTheProgram)
 {
     makeWorkFolder();
     ScopedEndProgramThrows endThrows;
     maintenance::frmRprDB form;
-    form.setDataPath(folder.path());
+    form.setDataPath(shop.dataFolder());
     form.show();
     form.fldDatabase()->setCurrentIndex(0);
-    QSettings().setValue(QStringLiteral("Database/DBPassword"), QStringLiteral("0000WRONG0"));
+    // The logon the reopen takes fails: the folder's workgroup password, or
+    // the server's login, changed in the settings meanwhile. The server's
+    // compaction logs on as the program does, so there it fails first and
+    // says so; a folder's file is compacted without a logon.
+    if (onServer()) {
+        QSettings().setValue(QStringLiteral("Server/Role"), QStringLiteral("nobody_of_this_shop"));
+    } else {
+        QSettings().setValue(QStringLiteral("Database/DBPassword"), QStringLiteral("0000WRONG0"));
+    }
     messages.queueAnswer(MsgAnswer::Yes);
 
     EXPECT_THROW(form.cmdRepairCompact_Click(), ProgramEnded);
-    ASSERT_EQ(messages.shown().size(), 2);
+    ASSERT_EQ(messages.shown().size(), onServer() ? 3 : 2);
     EXPECT_TRUE(messages.last().text.startsWith(
-        QStringLiteral("Error Occurred in Procedure:  frmRprDB.cmdRepairCompact_Click\rError Number:  3029\r")))
+        QStringLiteral("Error Occurred in Procedure:  frmRprDB.cmdRepairCompact_Click\rError Number:  %1\r")
+            .arg(onServer() ? dao::server::kLogonFailed : dao::Err::WorkgroupLogon)))
         << messages.last().text.toStdString();
     EXPECT_EQ(gclsData, nullptr);
-    // The repair itself was done.
-    EXPECT_EQ(form.repairWindow()->labStatus()->text(), kComplete);
+    EXPECT_EQ(form.repairWindow()->labStatus()->text(), onServer() ? kRunning : kComplete);
     form.repairWindow()->close();
+    EXPECT_EQ(lines(), 100);
 }
 
-TEST_F(RepairTest, ADamagedFileAtStartUpOpensTheRepairWindowModally)
+TEST_P(RepairTest, ADamagedFileAtStartUpOpensTheRepairWindowModally)
 {
+    if (onServer()) {
+        GTEST_SKIP() << "a database file damaged on disk is a data folder's; the shop's server keeps its data in its "
+                        "own storage, which the program opens as no file";
+    }
     makeWorkFolder();
     ScopedEndProgramThrows endThrows;
     maintenance::installRepairWindow();
-    writeBytes(folder.file(QStringLiteral("Contracts.MDB")), QByteArray(4096, 'x'));
+    writeBytes(shop.file(QStringLiteral("Contracts.MDB")), QByteArray(4096, 'x'));
 
     QString shownDatabase;
     QString shownPath;
@@ -429,11 +473,14 @@ TEST_F(RepairTest, ADamagedFileAtStartUpOpensTheRepairWindowModally)
         shownPath = window->DataPath();
         window->cmdClose()->click();
     });
-    EXPECT_THROW(openGlobalData(folder.path()), ProgramEnded);
+    EXPECT_THROW(shop.openGlobal(), ProgramEnded);
     EXPECT_TRUE(modal);
     EXPECT_EQ(shownDatabase, QStringLiteral("CONTRACTS.MDB"));
-    EXPECT_EQ(shownPath, folder.path());
+    EXPECT_EQ(shownPath, shop.path());
     EXPECT_EQ(gclsData, nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, RepairTest, everyStore(), storeName);
+INSTANTIATE_TEST_SUITE_P(Stores, SelectionTest, everyStore(), storeName);
 
 } // namespace
