@@ -73,6 +73,9 @@ QString engineDescription(long number)
     case Err::InRelationship: return QStringLiteral("Cannot delete or change '%1'. It is part of one or more "
                                                     "relationships.");
     case Err::ZeroLengthString: return QStringLiteral("Field '%1' cannot be a zero-length string.");
+    case Err::NotInAggregate:
+        return QStringLiteral("You tried to execute a query that does not include the specified expression '%1' as "
+                              "part of an aggregate function.");
     default: return QStringLiteral("Reserved error (%1); there is no message for this error.").arg(number);
     }
 }

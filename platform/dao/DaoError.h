@@ -55,6 +55,7 @@ constexpr long NoFieldDefined = 3264;
 constexpr long PrimaryKeyExists = 3283;
 constexpr long InRelationship = 3303;
 constexpr long ZeroLengthString = 3315;
+constexpr long NotInAggregate = 3122;       // a field beside an aggregate, neither grouped nor aggregated
 }
 
 // The engine's description of an error number ("Item not found in this collection.", ...).

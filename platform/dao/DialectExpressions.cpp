@@ -235,8 +235,13 @@ Operand Translator::infix(Operand left, int power)
         if (o == QLatin1String("\\")) { return call(QStringLiteral("qz_idiv"), left, right, left.lead); }
         if (o == QLatin1String("^")) { return call(QStringLiteral("qz_pow"), left, right, left.lead); }
         // SQLite's own: % << >> | || -> ->>
-        return made(left.lead, valueOf(left) + op.space + op.text + right.lead + valueOf(right), Operand::Other,
-                    false);
+        Operand joined = made(left.lead, valueOf(left) + op.space + op.text + right.lead + valueOf(right),
+                              Operand::Other, false);
+        // Texts joined with || compare, group and sort without regard to
+        // case, as those joined with & do (a file's expressions take its
+        // collation).
+        joined.textual = m_postgres && o == QLatin1String("||");
+        return joined;
     }
     if (o == QLatin1String("XOR") || o == QLatin1String("EQV") || o == QLatin1String("IMP")) {
         unsupported(op.text);
@@ -310,6 +315,9 @@ Operand Translator::compare(const Operand& leftIn, const QString& op, const Oper
         // by an expression is made case-blind on either side, and of two
         // values the first.
         QString r = valueOf(right);
+        // A number beside a value of the server's type is read as that type.
+        if (left.serverTyped && right.shape == Operand::Number) { r = stringLiteral(right.sql.trimmed()); }
+        if (right.serverTyped && left.shape == Operand::Number) { l = stringLiteral(left.sql.trimmed()); }
         if (left.textual) { l = noCase(left, l); }
         if (right.textual) { r = noCase(right, r); }
         if (!leftColumn && !rightColumn && !left.textual && !right.textual && !isNumeric(left) && !isNumeric(right)) {
@@ -601,6 +609,10 @@ Operand Translator::columnReference()
         }
     }
     if (m_qualifiers) { m_qualifiers->append(qualifier); }
+    if (m_selectFields && m_aggregateDepth == 0 && !o.quoted && o.shape == Operand::Column
+        && m_selectFields->bare.isEmpty()) {
+        m_selectFields->bare = span(first, static_cast<int>(m_i) - 1);
+    }
     return o;
 }
 
@@ -615,12 +627,15 @@ Operand Translator::functionCall()
                       : t.text;
     const QString upper = t.kind == Token::Word ? t.upper : t.unquoted().toUpper();
     const bool minOrMax = upper == QLatin1String("MIN") || upper == QLatin1String("MAX");
-    if (m_aggregated && isAggregate(upper)) { *m_aggregated = true; }
+    const bool aggregate = isAggregate(upper);
+    if (m_aggregated && aggregate) { *m_aggregated = true; }
     ++m_i;
     sql += take();   // (
     if (cur().isWord("DISTINCT") || cur().isWord("ALL")) { sql += take(); }
     if (cur().isSymbol("*")) { sql += take(); }
     std::vector<Operand> args;
+    // The fields named in an aggregate's arguments are aggregated.
+    const int depth = std::exchange(m_aggregateDepth, m_aggregateDepth + (aggregate ? 1 : 0));
     while (!cur().isSymbol(")")) {
         if (atEnd()) { syntaxError(); }
         if (cur().isSymbol(",")) { sql += take(); continue; }
@@ -631,13 +646,18 @@ Operand Translator::functionCall()
         if (minOrMax && !takesColumnCollation(arg) && !isNumeric(arg)) { value = noCase(arg, value); }
         sql += arg.lead + value;
     }
+    m_aggregateDepth = depth;
     sql += take();   // )
+    if (m_selectFields && cur().isWord("OVER")) { m_selectFields->windowed = true; }
     if (m_postgres && !cur().isWord("OVER") && !cur().isWord("FILTER")) {
         const ServerFunction* f = serverFunction(upper);
         if (f) {
             Operand o = made(lead, serverCall(*f, args), f->truth ? Operand::Truth : Operand::Other, !f->truth);
             if (givesNumber(upper)) { o.shape = Operand::Number; }
-            o.textual = f->text;
+            o.serverTyped = upper == QLatin1String("NZ") && o.sql.startsWith(QLatin1String("qz_nz(")) && args.size() == 2;
+            o.textual = f->text || ((upper == QLatin1String("NZ") || upper == QLatin1String("IIF"))
+                                    && std::any_of(args.begin() + (upper == QLatin1String("IIF") ? 1 : 0), args.end(),
+                                                   [](const Operand& a) { return a.shape == Operand::Text || a.textual; }));
             return o;
         }
     }
@@ -731,6 +751,21 @@ const ServerFunction* serverFunction(const QString& upper)
     return nullptr;
 }
 
+namespace {
+
+// Whether `text`, a text written out, makes a value of a column of its own
+// with `other` a text: in a file's column each row's value keeps its type,
+// on the server a column has one, which a text cannot always take (a date's
+// or a number's). A date written out stays a date.
+bool givesText(const Operand& text, const Operand& other)
+{
+    if (text.shape != Operand::Text || DateText::fromCanonical(text.text)) { return false; }
+    return !other.textual && other.shape != Operand::Text && other.shape != Operand::Null
+           && other.shape != Operand::Param;
+}
+
+} // namespace
+
 QString Translator::serverCall(const ServerFunction& f, const std::vector<Operand>& args)
 {
     const QString name = QLatin1String(f.engine);
@@ -739,11 +774,22 @@ QString Translator::serverCall(const ServerFunction& f, const std::vector<Operan
     if (name == QLatin1String("IIF") && args.size() == 3) {
         // The engine's IIf takes any value as its condition: not zero is True, Null False.
         const Operand& c = args[0];
+        if (givesText(args[1], args[2])) { values[2] = QStringLiteral("qz_text(") + values[2] + u')'; }
+        if (givesText(args[2], args[1])) { values[1] = QStringLiteral("qz_text(") + values[1] + u')'; }
         return QStringLiteral("CASE WHEN ") + conditionOnServer(c) + QStringLiteral(" THEN ") + values[1]
                + QStringLiteral(" ELSE ") + values[2] + QStringLiteral(" END");
     }
     if (name == QLatin1String("IFNULL")) { return QStringLiteral("coalesce(") + values.join(u',') + u')'; }
     if (name == QLatin1String("NZ")) {
+        if (args.size() == 2 && givesText(args[1], args[0])) {
+            return QStringLiteral("coalesce(qz_text(") + values[0] + QStringLiteral("),") + values[1] + u')';
+        }
+        // A number for a Null of a value whose type only the server knows:
+        // its function takes either (a date's value then is its text).
+        if (args.size() == 2 && args[1].shape == Operand::Number
+            && (args[0].shape == Operand::Column || args[0].shape == Operand::Other)) {
+            return QStringLiteral("qz_nz(") + values.join(u',') + u')';
+        }
         if (args.size() == 2) { return QStringLiteral("coalesce(") + values.join(u',') + u')'; }
         return QStringLiteral("qz_nz(") + values.join(u',') + u')';
     }

@@ -333,8 +333,9 @@ Definition storeColumnTypes(std::vector<Token>& tokens)
 }
 
 // A query that groups its rows and gives them no order: ordered by its
-// groups, as the original engine (and a file) gives grouped rows, where the
-// server would give them in the order its hashing found them.
+// groups (a Null group first), as the original engine (and a file) gives
+// grouped rows, where the server would give them in the order its hashing
+// found them.
 void groupsInOrder(std::vector<Token>& tokens)
 {
     if (tokens.empty() || !tokens[0].isWord("SELECT")) { return; }
@@ -368,7 +369,20 @@ void groupsInOrder(std::vector<Token>& tokens)
     order.push_back(word);
     word.text = word.upper = QStringLiteral("BY");
     order.push_back(word);
-    order.insert(order.end(), tokens.begin() + groupStart, tokens.begin() + groupEnd);
+    // Each group's term with Null first, as the file gives a Null group.
+    Token nulls;
+    nulls.kind = Token::Word;
+    nulls.space = QStringLiteral(" ");
+    nulls.text = nulls.upper = QStringLiteral("NULLS FIRST");
+    int termDepth = 0;
+    for (int i = groupStart; i < groupEnd; ++i) {
+        const Token& t = tokens[std::size_t(i)];
+        if (t.isSymbol("(")) { ++termDepth; }
+        if (t.isSymbol(")")) { --termDepth; }
+        if (termDepth == 0 && t.isSymbol(",")) { order.push_back(nulls); }
+        order.push_back(t);
+    }
+    order.push_back(nulls);
     if (order.size() > 2 && order[2].space.isEmpty()) { order[2].space = QStringLiteral(" "); }
     tokens.insert(tokens.begin() + insertAt, order.begin(), order.end());
 }
@@ -466,7 +480,8 @@ std::optional<MadeTablePlace> tableFromQueryPlace(const std::vector<Token>& toke
 
 } // namespace
 
-QString toPostgresStore(const QString& sql, QStringList* parameterNames, TableFromQuery* fromQuery)
+QString toPostgresStore(const QString& sql, QStringList* parameterNames, TableFromQuery* fromQuery,
+                        const NeverNull* neverNull)
 {
     std::vector<Token> tokens = tokenize(sql);
     // Statements that make or change definitions take the store's types;
@@ -479,7 +494,7 @@ QString toPostgresStore(const QString& sql, QStringList* parameterNames, TableFr
     if (definition) {
         made = storeColumnTypes(tokens);
     } else {
-        tokens = tokenize(detail::Translator(sql, nullptr, detail::Target::Postgres).script());
+        tokens = tokenize(detail::Translator(sql, nullptr, detail::Target::Postgres, neverNull).script());
         groupsInOrder(tokens);
         nameDerivedTables(tokens);
     }

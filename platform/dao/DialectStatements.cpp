@@ -240,6 +240,7 @@ void Translator::joinSequence(JoinSource& source)
         } else if (t.isWord("LEFT") || t.isWord("RIGHT") || t.isWord("FULL") || t.isWord("CROSS")
                    || t.isWord("NATURAL")) {
             source.innerOnly = false;
+            source.outerJoined = source.outerJoined || !t.isWord("CROSS");
             while (!cur().isWord("JOIN") && !atEnd()) { source.sql += take(); }
             source.sql += takeWord("JOIN");
         } else {
@@ -651,9 +652,12 @@ QString Translator::queryBody(QString* into)
         orderBy += take();
         // The columns of one SELECT's tables; after a UNION the terms name its result.
         const auto* outer = m_orderTables;
+        const SelectCore* outerCore = m_orderCore;
         m_orderTables = cores.size() == 1 ? &cores.front().tables : nullptr;
-        terms = orderTerms();
+        m_orderCore = cores.size() == 1 ? &cores.front() : nullptr;
+        terms = orderTerms(true);
         m_orderTables = outer;
+        m_orderCore = outerCore;
         orderBy += joinTerms(terms);
     }
     QString limit;
@@ -790,8 +794,12 @@ SelectCore Translator::selectCore()
     }
     QStringList qualifiers;
     bool aggregated = false;
+    SelectListFields fields;
     QStringList* outerQualifiers = std::exchange(m_qualifiers, &qualifiers);
     bool* outerAggregated = std::exchange(m_aggregated, &aggregated);
+    // (The fields of a query inside are that query's own.)
+    SelectListFields* outerFields = std::exchange(m_selectFields, &fields);
+    const int outerDepth = std::exchange(m_aggregateDepth, 0);
     for (;;) {
         const std::size_t k = core.items.size();
         core.items.push_back(selectItem(types && k < types->size() ? (*types)[k] : 0));
@@ -800,6 +808,7 @@ SelectCore Translator::selectCore()
     }
     m_qualifiers = outerQualifiers;
     m_aggregated = outerAggregated;
+    m_selectFields = nullptr;
     core.qualifiers = qualifiers;
     core.aggregated = aggregated;
     if (cur().isWord("INTO")) {
@@ -816,6 +825,7 @@ SelectCore Translator::selectCore()
         core.from += source.sql;
         core.joined = source.terms > 1;
         core.tables = source.tables;
+        core.outerJoined = source.outerJoined;
         core.from += region(clauseEnds);
         if (core.from.contains(QLatin1String(" IN '"), Qt::CaseInsensitive)) {
             unsupported(QStringLiteral("FROM ... IN (another database)"));
@@ -840,6 +850,13 @@ SelectCore Translator::selectCore()
     if (cur().isWord("WINDOW")) {
         core.window = take();
         core.window += region(clauseEnds);
+    }
+    m_selectFields = outerFields;
+    m_aggregateDepth = outerDepth;
+    // Totals beside a field that is neither grouped nor totalled: the
+    // engine refuses the query, where a file would take any row's value.
+    if (aggregated && core.group.isEmpty() && !fields.windowed && !fields.bare.isEmpty()) {
+        raise(Err::NotInAggregate, fields.bare.trimmed());
     }
     return core;
 }
@@ -877,7 +894,7 @@ SelectItem Translator::selectItem(int type)
     return item;
 }
 
-std::vector<OrderTerm> Translator::orderTerms()
+std::vector<OrderTerm> Translator::orderTerms(bool ordering)
 {
     std::vector<OrderTerm> terms;
     for (;;) {
@@ -893,6 +910,11 @@ std::vector<OrderTerm> Translator::orderTerms()
         if (cur().isWord("NULLS")) {
             term.suffix += take();
             term.suffix += take();
+        } else if (m_postgres && ordering && !isNeverNull(term.expr)) {
+            // Null comes first going up and last going down, as a file and
+            // the original engine sort it; the server's own order is the other.
+            const bool down = term.suffix.trimmed().compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+            term.suffix += down ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
         }
         terms.push_back(term);
         if (!cur().isSymbol(",")) { return terms; }
@@ -911,6 +933,28 @@ bool Translator::isTextColumn(const Operand& column) const
     for (const TableRef& table : *m_orderTables) {
         if (!qualifier.isEmpty() && !table.named(qualifier)) { continue; }
         if (const int type = typeOf(columnsOf(table.table), name)) { return isTextType(type); }
+    }
+    return false;
+}
+
+bool Translator::isNeverNull(const Operand& column) const
+{
+    if (!m_neverNull || !m_orderCore || m_orderCore->outerJoined || column.shape != Operand::Column || column.collated) {
+        return false;
+    }
+    const QString name = m_t[static_cast<std::size_t>(column.last)].name();
+    QString qualifier;
+    if (column.last - 2 >= column.first && m_t[static_cast<std::size_t>(column.last - 1)].isSymbol(".")) {
+        qualifier = m_t[static_cast<std::size_t>(column.last - 2)].name();
+    } else {
+        // A name of the select list is its expression's.
+        for (const SelectItem& item : m_orderCore->items) {
+            if (item.alias.compare(name, Qt::CaseInsensitive) == 0) { return false; }
+        }
+    }
+    for (const TableRef& table : m_orderCore->tables) {
+        if (!qualifier.isEmpty() && !table.named(qualifier)) { continue; }
+        if ((*m_neverNull)(table.name, name)) { return true; }
     }
     return false;
 }

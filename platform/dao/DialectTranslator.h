@@ -30,6 +30,7 @@ struct Operand {
     bool collated = false;   // ends with an explicit COLLATE
     bool quoted = false;     // one "..." token: a text where the engine's dialect reads a value
     bool textual = false;    // a text made by an expression (&, Left, ...): on the server not case-blind by itself
+    bool serverTyped = false; // on the server, of a type only the server tells (a text or a number)
     QString text;            // Text, or the name of a quoted Column
     QStringList parts;       // the operands of a chain of &
     int items = 1;           // the values of a Row
@@ -76,6 +77,7 @@ struct SelectCore {
     bool aggregated = false;
     QString values;                  // a VALUES list instead of a SELECT
     std::vector<TableRef> tables;    // of its FROM clause
+    bool outerJoined = false;        // some of them joined by LEFT, RIGHT or FULL JOIN
 };
 
 
@@ -90,6 +92,7 @@ struct JoinSource {
     std::vector<TableRef> tables;
     QStringList conditions;
     bool innerOnly = true;
+    bool outerJoined = false;        // a table joined by LEFT, RIGHT or FULL JOIN
     int terms = 0;                   // tables and subqueries joined
 };
 
@@ -142,8 +145,10 @@ const ServerFunction* serverFunction(const QString& upper);
 
 class Translator {
 public:
-    Translator(const QString& sql, sqlite3* connection, Target target = Target::Sqlite)
-        : m_sql(sql), m_t(tokenize(sql)), m_db(connection), m_postgres(target == Target::Postgres)
+    Translator(const QString& sql, sqlite3* connection, Target target = Target::Sqlite,
+               const NeverNull* neverNull = nullptr)
+        : m_sql(sql), m_t(tokenize(sql)), m_db(connection), m_postgres(target == Target::Postgres),
+          m_neverNull(neverNull)
     {
     }
     // A whole text of statements; a condition on its own.
@@ -255,9 +260,12 @@ private:
     // Terms of ORDER BY, GROUP BY and PARTITION BY: an expression orders text
     // without regard to case, and so does a text column of the tables in
     // `m_orderTables` (by the engine's collation, where its own NOCASE folds
-    // A-Z only).
-    std::vector<OrderTerm> orderTerms();
+    // A-Z only). `ordering`: the terms of an ORDER BY, where the server is
+    // told where Null goes.
+    std::vector<OrderTerm> orderTerms(bool ordering = false);
     bool isTextColumn(const Operand& column) const;
+    // A column of the tables in `m_orderTables` that never holds Null.
+    bool isNeverNull(const Operand& column) const;
     static QString joinTerms(const std::vector<OrderTerm>& terms);
 
     // Tokens up to a stop word, a ')' or ';' of this level, or the end (or a
@@ -310,8 +318,18 @@ private:
     QHash<QString, QString> m_parameters;         // declared names by lower-case name
     std::vector<DeclaredParameter> m_declared;
     const std::vector<TableRef>* m_orderTables = nullptr;
+    const SelectCore* m_orderCore = nullptr;      // the query whose ORDER BY is read
+    const NeverNull* m_neverNull = nullptr;
     QStringList* m_qualifiers = nullptr;          // while reading a select list
     bool* m_aggregated = nullptr;
+    // While reading a select list: the first field named outside an
+    // aggregate, and whether a window function is there.
+    struct SelectListFields {
+        QString bare;
+        bool windowed = false;
+    };
+    SelectListFields* m_selectFields = nullptr;
+    int m_aggregateDepth = 0;                     // aggregates the current expression stands in
     const std::vector<int>* m_valueTypes = nullptr;  // an INSERT's field types for its VALUES
 };
 

@@ -131,6 +131,14 @@ CREATE OR REPLACE FUNCTION public.qz_nz(numeric) RETURNS numeric LANGUAGE sql IM
 CREATE OR REPLACE FUNCTION public.qz_nz(double precision) RETURNS double precision LANGUAGE sql IMMUTABLE AS $$ SELECT coalesce($1, 0) $$;
 CREATE OR REPLACE FUNCTION public.qz_nz(bigint) RETURNS bigint LANGUAGE sql IMMUTABLE AS $$ SELECT coalesce($1, 0) $$;
 CREATE OR REPLACE FUNCTION public.qz_nz(integer) RETURNS integer LANGUAGE sql IMMUTABLE AS $$ SELECT coalesce($1, 0) $$;
+-- Nz with a number for a Null: of a number, a number; of a date or a text,
+-- a text (a date's canonical one), as a file's column gives the date.
+CREATE OR REPLACE FUNCTION public.qz_nz(integer, integer) RETURNS integer LANGUAGE sql IMMUTABLE AS $$ SELECT coalesce($1, $2) $$;
+CREATE OR REPLACE FUNCTION public.qz_nz(bigint, bigint) RETURNS bigint LANGUAGE sql IMMUTABLE AS $$ SELECT coalesce($1, $2) $$;
+CREATE OR REPLACE FUNCTION public.qz_nz(numeric, numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$ SELECT coalesce($1, $2) $$;
+CREATE OR REPLACE FUNCTION public.qz_nz(double precision, double precision) RETURNS double precision LANGUAGE sql IMMUTABLE AS $$ SELECT coalesce($1, $2) $$;
+CREATE OR REPLACE FUNCTION public.qz_nz(timestamp, double precision) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT coalesce(public.qz_text($1), public.qz_text($2)) $$;
+CREATE OR REPLACE FUNCTION public.qz_nz(text, double precision) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT coalesce($1, public.qz_text($2)) $$;
 
 -- Runtime errors of the engine's functions.
 CREATE OR REPLACE FUNCTION public.qz_fail(state text, message text) RETURNS void LANGUAGE plpgsql IMMUTABLE AS $$

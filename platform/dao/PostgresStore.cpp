@@ -10,6 +10,7 @@
 #include "platform/dao/SqlText.h"
 #include "platform/dao/SqliteError.h"
 #include "platform/dao/UnansweredWrites.h"
+#include "platform/runtime/Currency.h"
 #include "platform/runtime/VbValue.h"
 
 #include <QtCore/QRegularExpression>
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -113,6 +115,14 @@ constexpr long kCallFailed = 3146;
     }
     // The engine reads a name it cannot find as a parameter without a value.
     if (state == "42703") { raise(Err::TooFewParameters, QStringLiteral("1")); }
+    if (state == "42803") {
+        // A field beside totals that is neither grouped nor totalled: named
+        // as the statement writes it, where the server qualifies it.
+        static const QRegularExpression field(QStringLiteral("\"(?:[^\".]+\\.)?([^\"]+)\""));
+        const QRegularExpressionMatch m =
+            field.match(QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)));
+        if (m.hasMatch()) { raise(Err::NotInAggregate, m.captured(1)); }
+    }
     if (state == "42601") {
         QString keyword = sqltext::leadingKeyword(sql);
         if (keyword == QLatin1String("WITH")) { keyword = QStringLiteral("SELECT"); }
@@ -130,6 +140,14 @@ constexpr long kCallFailed = 3146;
     if (state == "22018") { raiseRuntimeError(RuntimeError::TypeMismatch); }
     // The engine's number for a Like pattern it cannot read.
     if (state == "2201B") { raiseWith(93, QStringLiteral("Invalid pattern string")); }
+    // A call that failed is the connection's or the server's trouble: no
+    // answer, a connection that ended or was refused, a server that stopped,
+    // ran out of room or broke. Anything else the server refused is the
+    // statement's fault, told with the server's own words.
+    const bool failedCall = state.isEmpty() || state.startsWith("08") || state.startsWith("28")
+                            || state.startsWith("3D") || state.startsWith("3F") || state.startsWith("53")
+                            || state.startsWith("57") || state.startsWith("58") || state.startsWith("XX");
+    if (!failedCall) { raiseWith(Err::ReservedError, message); }
     callFailed(message);
 }
 
@@ -817,6 +835,7 @@ struct Described {
     unsigned int table = 0;
     int column = 0;
     int field = 0;   // the result's column it is
+    int told = 0;    // the engine's type the statement tells where the server's cannot (aggregateTypes)
 };
 
 // The columns a result shows. A table's hidden key, brought by a query's
@@ -831,6 +850,22 @@ std::vector<Described> describedColumns(const PGresult* result, bool query)
                              PQftable(result, i), PQftablecol(result, i), i});
     }
     return described;
+}
+
+// The engine's types of the columns that total a table's column, as the
+// statement tells them.
+void tellTotals(PostgresConnection* owner, const QString& sql, std::vector<Described>& described)
+{
+    if (!owner) { return; }
+    const std::vector<int>& types = owner->aggregateTypes(sql);
+    if (types.size() != described.size()) { return; }
+    constexpr unsigned int kInt4 = 23, kInt8 = 20, kNumeric = 1700;
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        Described& d = described[i];
+        const bool fits = (types[i] == dbCurrency && d.type == kNumeric)
+                          || (types[i] == dbLong && (d.type == kInt8 || d.type == kInt4));
+        if (fits && d.table == 0) { d.told = types[i]; }
+    }
 }
 
 std::vector<store::ResultColumn> resultColumnsOf(PostgresConnection& owner, const std::vector<Described>& described)
@@ -848,6 +883,10 @@ std::vector<store::ResultColumn> resultColumnsOf(PostgresConnection& owner, cons
             // names, which the server's type cannot tell (Yes/No, Byte, Memo,
             // a text's size, ...), as a file's declared type does.
             owner.engineTypeOf(d.table, d.column, &c.type, &c.size);
+        }
+        if (d.told != 0) {
+            c.type = d.told;
+            c.size = 0;
         }
         columns.push_back(c);
     }
@@ -870,7 +909,17 @@ QVariant valueAt(const PGresult* result, int row, int column)
 QVariant servedValue(PostgresConnection* owner, const PGresult* result, int row, const Described& d)
 {
     constexpr unsigned int kSmallInt = 21;
+    if (d.told == dbCurrency && result && row >= 0 && row < PQntuples(result) && !PQgetisnull(result, row, d.field)) {
+        // An average has more decimals than money keeps: rounded as the engine rounds money.
+        if (const auto amount = Currency::parse(QString::fromLatin1(PQgetvalue(result, row, d.field)))) {
+            return QVariant::fromValue(*amount);
+        }
+    }
     QVariant value = valueAt(result, row, d.field);
+    if (d.told == dbLong && value.metaType().id() == QMetaType::LongLong) {
+        const qlonglong whole = value.toLongLong();
+        if (whole >= std::numeric_limits<int>::min() && whole <= std::numeric_limits<int>::max()) { return int(whole); }
+    }
     if (d.type == kSmallInt && d.table != 0 && owner && value.metaType().id() == QMetaType::Int
         && owner->isYesNo(d.table, d.column)) {
         return QVariant(value.toInt() != 0);
@@ -884,20 +933,43 @@ QVariant servedValue(PostgresConnection* owner, const PGresult* result, int row,
 // is translated once.
 // `fromQuery` receives what a statement that makes a table from a query
 // makes it of (empty for any other).
-QByteArray storeText(const QString& sql, QStringList* parameterNames, dialect::TableFromQuery* fromQuery = nullptr)
+// `owner` tells which columns never hold Null; a text translated with what
+// it told is translated again where its schema tells otherwise.
+QByteArray storeText(const QString& sql, QStringList* parameterNames, PostgresConnection* owner,
+                     dialect::TableFromQuery* fromQuery = nullptr)
 {
     constexpr qsizetype kKeptTexts = 512;
+    struct Told {
+        QString table;
+        QString column;
+        bool neverNull = false;
+    };
     struct Translated {
         QByteArray text;
         QStringList names;
         dialect::TableFromQuery fromQuery;
+        std::vector<Told> told;
     };
     thread_local QHash<QString, Translated> kept;
     auto it = kept.constFind(sql);
+    if (it != kept.constEnd() && !it->told.empty()) {
+        const bool same = owner && std::all_of(it->told.begin(), it->told.end(), [&](const Told& t) {
+            return owner->neverNull(t.table, t.column) == t.neverNull;
+        });
+        if (!same) {
+            kept.erase(it);
+            it = kept.constEnd();
+        }
+    }
     if (it == kept.constEnd()) {
         QStringList names;
         Translated translated;
-        translated.text = dialect::toPostgresStore(sql, &names, &translated.fromQuery).toUtf8();
+        const dialect::NeverNull neverNull = [&](const QString& table, const QString& column) {
+            const bool never = owner && owner->neverNull(table, column);
+            translated.told.push_back({table, column, never});
+            return never;
+        };
+        translated.text = dialect::toPostgresStore(sql, &names, &translated.fromQuery, &neverNull).toUtf8();
         for (const QString& name : names) { translated.names.append(name == QLatin1String("?") ? QString() : name); }
         if (kept.size() >= kKeptTexts) { kept.clear(); }
         it = kept.insert(sql, translated);
@@ -1015,7 +1087,7 @@ bool isIndexStatement(const QString& sql)
 class PostgresStatement final : public store::Statement {
 public:
     PostgresStatement(PostgresConnection& owner, PostgresConnection::Conn& conn, QString sql)
-        : m_owner(owner), m_conn(conn), m_sql(std::move(sql)), m_text(storeText(m_sql, &m_names, &m_fromQuery)),
+        : m_owner(owner), m_conn(conn), m_sql(std::move(sql)), m_text(storeText(m_sql, &m_names, &owner, &m_fromQuery)),
           m_values(m_names.size())
     {
     }
@@ -1134,6 +1206,7 @@ private:
         if (m_changes > 0 && !read) { m_owner.noteWrite(); }
         const bool query = keyword == QLatin1String("SELECT") || keyword == QLatin1String("WITH");
         m_described = describedColumns(result, query);
+        if (read) { tellTotals(&m_owner, m_sql, m_described); }
         if (definition) {
             // Made sure of, an index leaves the others made sure of as they
             // were, and the tables' columns; a unique one may give a table
@@ -1302,7 +1375,7 @@ public:
     static constexpr int kMostBatch = 16384;
 
     PostgresCursor(std::shared_ptr<PostgresReader> reader, QByteArray name, QString sql, qint64 skip, int firstBatch)
-        : m_reader(std::move(reader)), m_name(std::move(name)), m_sql(std::move(sql)), m_text(storeText(m_sql, &m_names)),
+        : m_reader(std::move(reader)), m_name(std::move(name)), m_sql(std::move(sql)), m_text(storeText(m_sql, &m_names, m_reader->describer())),
           m_values(m_names.size()), m_skip(skip), m_firstBatch(firstBatch == -1 ? kFirstBatch : firstBatch)
     {
     }
@@ -1330,6 +1403,7 @@ public:
             m_batch = 0;
             m_row = -1;
             m_described = describedColumns(m_result.r, true);
+            tellTotals(m_reader->describer(), m_sql, m_described);
         } else if (!m_started) {
             const std::vector<const char*> pointers = m_values.pointers();
             m_result.reset(m_reader->declare(m_name, m_values.typedText(m_text), pointers, m_skip, m_firstBatch));
@@ -1339,6 +1413,7 @@ public:
             m_batch = m_firstBatch;
             m_row = -1;
             m_described = describedColumns(m_result.r, true);
+            tellTotals(m_reader->describer(), m_sql, m_described);
         }
         if (++m_row < PQntuples(m_result.r)) { return true; }
         if (m_batch == 0 || PQntuples(m_result.r) < m_batch) {
@@ -1823,7 +1898,7 @@ void PostgresConnection::readTogether(const QStringList& statements)
         QStringList parameters;
         QByteArray text;
         try {
-            text = storeText(sqltext::withoutTrailingSemicolons(sql), &parameters);
+            text = storeText(sqltext::withoutTrailingSemicolons(sql), &parameters, this);
         } catch (const AppError&) {
             // Text the store cannot read fails as the list opens, as it would have.
             continue;
@@ -1952,13 +2027,14 @@ void PostgresConnection::learnSchema()
     // A table the first window reads brings the others with it, rather than
     // a wait for the server's answer for each on a slow network.
     Result result(m_conn->exec(
-        "SELECT 'c', c.oid::text, c.relname::text, a.attnum::text, a.attname::text, coalesce(d.description, '') "
+        "SELECT 'c', c.oid::text, c.relname::text, a.attnum::text, a.attname::text, coalesce(d.description, ''), "
+        "a.attnotnull::text "
         "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
         "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
         "LEFT JOIN pg_description d ON d.objoid = c.oid AND d.classoid = 'pg_catalog.pg_class'::regclass "
         "AND d.objsubid = a.attnum "
         "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') "
-        "UNION ALL SELECT 'r', c.oid::text, c.relname::text, c.relkind::text, k.attname::text, NULL "
+        "UNION ALL SELECT 'r', c.oid::text, c.relname::text, c.relkind::text, k.attname::text, NULL, NULL "
         "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
         "LEFT JOIN LATERAL (SELECT a.attname FROM pg_attribute a "
         "LEFT JOIN pg_index i ON i.indrelid = c.oid AND i.indnatts = 1 AND i.indkey[0] = a.attnum "
@@ -1967,15 +2043,20 @@ void PostgresConnection::learnSchema()
         "AND a.attnotnull AND a.atttypid IN (20, 21, 23) AND (a.attname = '__qz_key' OR i.indexrelid IS NOT NULL) "
         "ORDER BY a.attname = '__qz_key' DESC, i.indisprimary DESC, a.attnum LIMIT 1) k ON true "
         "WHERE n.nspname = current_schema() "
-        "UNION ALL SELECT 't', t.oid::text, t.typname::text, NULL, NULL, NULL FROM pg_type t "
+        "UNION ALL SELECT 't', t.oid::text, t.typname::text, NULL, NULL, NULL, NULL FROM pg_type t "
         "WHERE t.typrelid = 0 AND t.typcategory <> 'A'",
         0, nullptr));
     if (!succeeded(result.r)) { raiseResultError(result.r, m_conn->pg, QStringLiteral("SELECT")); }
     m_relations.clear();
+    m_neverNull.clear();
     for (int row = 0; row < PQntuples(result.r); ++row) {
         const char kind = *PQgetvalue(result.r, row, 0);
         if (kind == 'c') {
             takeColumnDetails(result.r, row, 1);
+            if (*PQgetvalue(result.r, row, 6) == 't') {
+                m_neverNull.insert(QString::fromUtf8(PQgetvalue(result.r, row, 2)) + u'\x1f'
+                                   + QString::fromUtf8(PQgetvalue(result.r, row, 4)).toLower());
+            }
         } else if (kind == 'r') {
             const QString name = QString::fromUtf8(PQgetvalue(result.r, row, 2));
             m_relations.insert(name);
@@ -2015,6 +2096,76 @@ QString PostgresConnection::typeName(unsigned int typeOid)
     return *it;
 }
 
+bool PostgresConnection::neverNull(const QString& table, const QString& column)
+{
+    // As learnt already: a statement is not held up by a reading of the schema.
+    if (!m_schemaLearnt) { return false; }
+    return m_neverNull.contains(table.toLower() + u'\x1f' + column.toLower());
+}
+
+int PostgresConnection::columnEngineType(const QString& table, const QString& column)
+{
+    learnSchema();
+    const QString tableName = table.toLower();
+    const QString columnName = column.toLower();
+    for (auto t = m_origins.cbegin(); t != m_origins.cend(); ++t) {
+        for (auto c = t->cbegin(); c != t->cend(); ++c) {
+            if (c->first != tableName || c->second.compare(columnName, Qt::CaseInsensitive) != 0) { continue; }
+            const auto types = m_engineTypes.constFind(t.key());
+            if (types == m_engineTypes.cend()) { return 0; }
+            return types->value(c.key(), {0, 0}).first;
+        }
+    }
+    return 0;
+}
+
+const std::vector<int>& PostgresConnection::aggregateTypes(const QString& sql)
+{
+    const auto kept = m_aggregateTypes.constFind(sql);
+    if (kept != m_aggregateTypes.cend()) { return *kept; }
+    std::vector<int> types;
+    const std::optional<sqltext::SelectParts> parts = sqltext::parseSelect(sql);
+    if (parts && parts->aggregate) {
+        const QList<sqltext::SelectItem> items = sqltext::selectItems(parts->selectList);
+        const auto tables = sqltext::tableReferences(parts->fromClause);
+        static const QRegularExpression count(QStringLiteral("^\\s*count\\s*\\([^()]*\\)\\s*$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        auto unquoted = [](QString name) {
+            name = name.trimmed();
+            if (name.size() > 1 && (name.front() == u'[' || name.front() == u'"')) { name = name.mid(1, name.size() - 2); }
+            return name;
+        };
+        for (const sqltext::SelectItem& item : items) {
+            int type = 0;
+            if (count.match(item.expression).hasMatch()) {
+                type = dbLong;
+            } else if (const auto total = sqltext::aggregateOfColumn(item.expression); total && tables) {
+                // The column inside, as its table keeps it.
+                const int dot = total->second.lastIndexOf(u'.');
+                const QString qualifier = dot < 0 ? QString() : unquoted(total->second.left(dot));
+                const QString name = unquoted(total->second.mid(dot + 1));
+                int inner = 0;
+                for (const sqltext::TableReference& ref : *tables) {
+                    if (!qualifier.isEmpty() && ref.name.compare(qualifier, Qt::CaseInsensitive) != 0) { continue; }
+                    if ((inner = columnEngineType(ref.table, name)) != 0) { break; }
+                }
+                const QString& fn = total->first;
+                const bool whole = inner == dbByte || inner == dbInteger || inner == dbLong;
+                if (inner == dbCurrency
+                    && (fn == QLatin1String("SUM") || fn == QLatin1String("AVG") || fn == QLatin1String("MIN")
+                        || fn == QLatin1String("MAX") || fn == QLatin1String("FIRST") || fn == QLatin1String("LAST"))) {
+                    type = dbCurrency;
+                } else if (whole && fn == QLatin1String("SUM")) {
+                    type = dbLong;
+                }
+            }
+            types.push_back(type);
+        }
+    }
+    if (m_aggregateTypes.size() > 512) { m_aggregateTypes.clear(); }
+    return *m_aggregateTypes.insert(sql, types);
+}
+
 bool PostgresConnection::isYesNo(unsigned int tableOid, int column)
 {
     if (!m_origins.contains(tableOid)) { columnOrigin(tableOid, column); }
@@ -2045,6 +2196,7 @@ void PostgresConnection::forgetDefinitions()
     m_relations.clear();
     m_schemaLearnt = false;
     m_knownColumns.clear();
+    m_aggregateTypes.clear();
     m_writtenColumns.clear();
     m_writtenColumnsRead = false;
     ++m_definitions;

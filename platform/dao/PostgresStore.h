@@ -262,6 +262,15 @@ public:
     // none are kept.
     const std::vector<store::ResultColumn>* knownColumns(const QString& sql) const;
     void keepColumns(const QString& sql, std::vector<store::ResultColumn> columns);
+    // The engine's types of a query's columns that the server's types of
+    // them cannot tell, by their place: a count and a sum of whole numbers
+    // Long, a total (Sum, Avg, Min, Max, First, Last) of a Currency field
+    // Currency, as a file tells them; 0 for any other. Kept until the
+    // definitions change.
+    const std::vector<int>& aggregateTypes(const QString& sql);
+    // Whether a table's column (names as written, unquoted) is declared
+    // never to hold Null, as learnt of the schema (false before it is learnt).
+    bool neverNull(const QString& table, const QString& column);
 
     struct Conn;
 
@@ -273,6 +282,8 @@ private:
     // A row of a reading of columns (table oid, table name, number, name,
     // comment from column `first` on) into the details kept.
     void takeColumnDetails(const pg_result* result, int row, int first);
+    // The engine's type of a table's column as its comment names it; 0 when unknown.
+    int columnEngineType(const QString& table, const QString& column);
     Conn* m_conn = nullptr;
     // Kept for the reading connection; the secret in it goes to libpq alone.
     Settings m_settings;
@@ -296,6 +307,8 @@ private:
     bool m_relationsSettled = false;
     bool m_schemaLearnt = false;
     QHash<QString, std::vector<store::ResultColumn>> m_knownColumns;
+    QHash<QString, std::vector<int>> m_aggregateTypes;
+    QSet<QString> m_neverNull;   // table and column in lower case, joined by a character no name holds
     // Table and column in lower case, joined by a character no name holds: the name as written.
     QHash<QString, QString> m_writtenColumns;
     bool m_writtenColumnsRead = false;

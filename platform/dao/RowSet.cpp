@@ -2852,9 +2852,9 @@ QStringList RowSet::orderAlternatives(const std::vector<OrderTerm>& terms, const
 {
     // Before (after) the row: equal in the terms before one and before
     // (after) it in that one; after the row is before it in the order turned
-    // round. SQLite lists Null first going up and last going down; the
-    // shop's server lists it last going up and first going down.
-    const bool nullHighest = m_onServer;
+    // round. Both stores list Null first going up and last going down (the
+    // dialect tells the server so).
+    const bool nullHighest = false;
     QStringList alternatives;
     QStringList equalSoFar;
     for (std::size_t i = 0; i < terms.size(); ++i) {

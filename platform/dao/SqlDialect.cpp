@@ -146,9 +146,10 @@ QString Translator::region(std::initializer_list<const char*> stops, bool toComm
         }
         if (t.kind == Token::Word && inList(t.upper, stops)) { return out; }
         if ((t.isWord("ORDER") || t.isWord("GROUP") || t.isWord("PARTITION")) && next().isWord("BY")) {
+            const bool ordering = t.isWord("ORDER");
             out += take();
             out += take();
-            out += joinTerms(orderTerms());
+            out += joinTerms(orderTerms(ordering));
         } else if (startsQuery(m_i)) {
             out += query(nullptr);
         } else if (t.isWord("IF") && (next().isWord("EXISTS") || next().isWord("NOT"))) {

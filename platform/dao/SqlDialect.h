@@ -18,6 +18,7 @@
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <functional>
 #include <vector>
 
 struct sqlite3;
@@ -71,6 +72,11 @@ struct TableFromQuery {
     QString table;
     QString query;
 };
-QString toPostgresStore(const QString& sql, QStringList* parameterNames = nullptr, TableFromQuery* made = nullptr);
+// `neverNull`, where given, tells whether a table's column (names unquoted)
+// never holds Null: ordered by such a column, the rows need not be told where
+// Null goes, and the server reads them along the column's index.
+using NeverNull = std::function<bool(const QString& table, const QString& column)>;
+QString toPostgresStore(const QString& sql, QStringList* parameterNames = nullptr, TableFromQuery* made = nullptr,
+                        const NeverNull* neverNull = nullptr);
 
 } // namespace dao::dialect

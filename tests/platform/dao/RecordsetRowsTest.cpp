@@ -288,7 +288,6 @@ TEST_P(Orders, JoinFieldsAreNamedByTableWhereTheirNamesRepeat)
 
 TEST_P(DaoFixture, ComputedColumnsReportTheTypeOfWhatTheyCompute)
 {
-    if (onServer()) { GTEST_SKIP() << "the type of an aggregate of money is not told on the server yet"; }
     addCustomers(8);
     db->Execute(QStringLiteral("UPDATE Customers SET Since = DateSerial(2024, CustNum, 15)"));
     db->Execute(QStringLiteral("UPDATE Customers SET Balance = 0.1"));
