@@ -615,7 +615,7 @@ TEST(ReplicationWizard, AnOwnerWithCreateRoleAddsAStoreAndOneWithoutIsToldWhatTo
         }
         EXPECT_EQ(said, QStringLiteral("The store's role %1 may now synchronise location 2 with the master.").arg(store));
         // A plain login whose password the server holds only as a SCRAM verifier.
-        EXPECT_EQ(roleAttributes(store), QStringLiteral("true|false|false|false|false|SCRAM-SHA-256$"));
+        EXPECT_EQ(roleAttributes(store), QStringLiteral("-1|0|0|0|0|SCRAM-SHA-256$"));
         MasterLink link(pg->roleSettings(db, store, storeSecret));
         const QString add = QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, LastName, UniqueGUID) VALUES (:l, 1, 'S', :g)");
         EXPECT_EQ(link.ExecuteOnMaster(QStringLiteral("dbData"), add, {{QStringLiteral("l"), 2}, {QStringLiteral("g"), QStringLiteral("{S2}")}}), 1);
@@ -627,7 +627,7 @@ TEST(ReplicationWizard, AnOwnerWithCreateRoleAddsAStoreAndOneWithoutIsToldWhatTo
         click(wizard, "cmdAddStore");
         ASSERT_EQ(messages.shown().size(), 2);
         EXPECT_EQ(messages.last().text, said);
-        EXPECT_EQ(roleAttributes(store), QStringLiteral("true|false|false|false|false|SCRAM-SHA-256$"));
+        EXPECT_EQ(roleAttributes(store), QStringLiteral("-1|0|0|0|0|SCRAM-SHA-256$"));
         // A role that may make roles (the owner itself) is no store's: it would see every location.
         box("txtStoreRole")->setText(owner);
         box("txtStorePassword")->setText(storeSecret);
