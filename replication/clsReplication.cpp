@@ -486,9 +486,9 @@ ReplicationResult clsReplication::pull(const CarriedTable& t, const QString& odb
                     }
                     const RowValues& s = *found;
                     const RowImage mine = imageOf(t, s);
-                    const bool pending = !base && firstPull ? false
-                                         : t.marked         ? s.at(s.layout->inMaster).toInt() == 0
-                                                            : mine != (base ? base->values : theirs);
+                    const bool takenAsItIs = firstPull && !base; // a row of the store's first run
+                    const bool pending = !takenAsItIs
+                        && (t.marked ? s.at(s.layout->inMaster).toInt() == 0 : mine != (base ? base->values : theirs));
                     if (!t.marked && mine == theirs) { continue; } // the same row on both sides
                     if (!pending) {
                         // Nothing of this store's to keep: the master's row as it stands.
