@@ -104,6 +104,14 @@ protected:
         jro.setLocationNum(1);
         return jro.InternetSync(QStringLiteral("https://corporate.example/") + file, store.path() + file);
     }
+    // The dialog as "Synchronize Database" opens it for location 1 of a store's folder.
+    static void prepare(frmInternetSync& dialog, int type, const QString& dataPath)
+    {
+        dialog.setReplicationType(type);
+        dialog.setReplicationServer(QStringLiteral("https://corporate.example"));
+        dialog.setDataPath(dataPath);
+        dialog.setLocationNum(1);
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Stores, InternetSyncDialog, everyStore(), storeName);
@@ -152,10 +160,7 @@ TEST_P(InternetSyncDialog, ReadyExchangingDoneOrFailed)
         MasterInSettings settings(pg->roleSettings(db, QStringLiteral("store_dialog"), QString::fromLatin1(c.password)));
         ScopedScriptedMessages messages;
         frmInternetSync dialog;
-        dialog.setReplicationType(c.type);
-        dialog.setReplicationServer(QStringLiteral("https://corporate.example"));
-        dialog.setDataPath(store.path());
-        dialog.setLocationNum(1);
+        prepare(dialog, c.type, store.path());
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Internet Sync"));
         EXPECT_EQ(dialog.statusText(), QStringLiteral("Click the Sync Now Button to Begin"));
         EXPECT_EQ(dialog.okButton()->text(), QStringLiteral("&Sync Now"));
@@ -345,10 +350,7 @@ TEST_P(InternetSyncDialog, OpenWindowsLetGoOfTheirRowsAndReadThemAgain)
     auto syncHere = [&](int type) {
         ScopedScriptedMessages messages;
         frmInternetSync dialog;
-        dialog.setReplicationType(type);
-        dialog.setReplicationServer(QStringLiteral("https://corporate.example"));
-        dialog.setDataPath(here.path());
-        dialog.setLocationNum(1);
+        prepare(dialog, type, here.path());
         click(dialog, "cmdOk");
         EXPECT_EQ(dialog.statusText(), QStringLiteral("Synchronization is Complete ...")) << "type " << type;
         EXPECT_TRUE(messages.shown().isEmpty()) << "type " << type << ": " << messages.last().text.toStdString();
@@ -421,10 +423,7 @@ TEST_P(InternetSyncDialog, RowsChangedOnBothSidesAreShownAfterTheRun)
 
     ScopedScriptedMessages messages;
     frmInternetSync dialog;
-    dialog.setReplicationType(2);
-    dialog.setReplicationServer(QStringLiteral("https://corporate.example"));
-    dialog.setDataPath(b.path());
-    dialog.setLocationNum(1);
+    prepare(dialog, 2, b.path());
     const QString kept = dialog.findChild<QPlainTextEdit*>(QStringLiteral("txtKeptAtThisStore"))->toPlainText();
     for (const char* local : {"tblUniqueID", "tblPayments", "tblLoginLog", "SetupCheckList", "DBVersion", "Contracts.MDB"}) {
         EXPECT_TRUE(kept.contains(QLatin1String(local))) << local << " in " << kept.toStdString();
@@ -674,10 +673,7 @@ TEST_P(InternetSyncDialog, ANewStoresFirstRunRowsGiveWayToTheMastersWithoutConfl
     second.openGlobal();
     ScopedScriptedMessages messages;
     frmInternetSync dialog;
-    dialog.setReplicationType(3);
-    dialog.setReplicationServer(QStringLiteral("https://corporate.example"));
-    dialog.setDataPath(second.path());
-    dialog.setLocationNum(1);
+    prepare(dialog, 3, second.path());
     click(dialog, "cmdOk");
     EXPECT_EQ(dialog.statusText(), QStringLiteral("Synchronization is Complete ..."));
     EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
