@@ -48,6 +48,11 @@ QString keptAtEachStoreText()
     for (auto it = byReason.cbegin(); it != byReason.cend(); ++it) {
         parts.append(QStringLiteral("- %1: %2.").arg(it.key(), it.value().join(QStringLiteral(", "))));
     }
+    for (schema::Db db : {schema::Db::Data, schema::Db::System}) {
+        for (const LocalField& f : localFields(db)) {
+            parts.append(QStringLiteral("- %1 (%2 of %3).").arg(f.reason, f.field, f.table));
+        }
+    }
     parts.append(QStringLiteral("- The scanned documents (Contracts.MDB)."));
     return parts.join(u'\n');
 }
