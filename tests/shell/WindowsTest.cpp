@@ -30,6 +30,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSettings>
 #include <QtCore/QSysInfo>
+#include <QtGui/QKeySequence>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -274,6 +275,32 @@ TEST_F(PreferencesTest, ThePlaceChosenByAScreenReaderShowsItsBoxes)
     dialog.optServer()->setChecked(true);
     EXPECT_EQ(dialog.DBType(), QStringLiteral("ODBC"));
     EXPECT_TRUE(dialog.fraServer()->isVisibleTo(&dialog));
+}
+
+// Alt and a caption's underlined letter put the typing into the box of that
+// caption; the address shares its row with the port, which has a caption of
+// its own.
+TEST_F(PreferencesTest, EachUnderlinedLetterOfTheServerBoxGoesToItsBox)
+{
+    dialog.setDBType(QStringLiteral("ODBC"));
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    const struct {
+        Qt::Key key;
+        QWidget* box;
+    } cases[] = {
+        {Qt::Key_A, dialog.txtServerHost()},     {Qt::Key_T, dialog.txtServerPort()},
+        {Qt::Key_D, dialog.txtServerDatabase()}, {Qt::Key_R, dialog.txtServerRole()},
+        {Qt::Key_P, dialog.txtServerSecret()},   {Qt::Key_L, dialog.cboServerTls()},
+        {Qt::Key_I, dialog.txtServerRootCert()},
+    };
+    for (const auto& c : cases) {
+        // From a box of another row, so that a letter that does nothing shows.
+        (c.box == dialog.txtServerRole() ? dialog.txtServerDatabase() : dialog.txtServerRole())->setFocus();
+        QTest::keyClick(&dialog, c.key, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), c.box) << "Alt+" << QKeySequence(c.key).toString().toStdString();
+    }
 }
 
 TEST_F(PreferencesTest, BrowseChangesPropertyAndBoxTogether)
