@@ -134,7 +134,9 @@ function(quenzar_test name)
     set(cases "*")
     if(ARG_SERVER_SHARDS)
       set(cases "-*/Server")
-      quenzar_test_shards(${name} Server ${ARG_SERVER_SHARDS} "*/Server" 300)
+      # A server shard has the case shards' limit: a case that kills an import
+      # at each of its steps runs four minutes on a busy machine.
+      quenzar_test_shards(${name} Server ${ARG_SERVER_SHARDS} "*/Server" 900)
     endif()
     if(QUENZAR_TEST_CASE_SHARDS GREATER 0 AND NOT ARG_OWN_DISPLAY)
       # Those cases in QUENZAR_TEST_CASE_SHARDS programs, each running its
