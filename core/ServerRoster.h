@@ -84,5 +84,3 @@ public:
 
 // The shop's server as the program's settings name it (group "Server").
 dao::server::Settings shopServerSettings();
-// Whether the global data object works on the shop's server ("ODBC").
-bool dataOnServer();

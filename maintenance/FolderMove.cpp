@@ -16,6 +16,7 @@
 #include "platform/dao/QueryDef.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/SqlText.h"
+#include "platform/dao/SqliteFile.h"
 #include "platform/dao/ValueConvert.h"
 #include "platform/dao/Workgroup.h"
 #include "platform/runtime/AppError.h"
@@ -31,7 +32,6 @@
 #include <algorithm>
 #include <charconv>
 #include <memory>
-#include <sqlite3.h>
 #include <vector>
 
 namespace maintenance {
@@ -145,8 +145,8 @@ bool isAscii(const char* text, int size)
 void appendStoredValue(QByteArray& line, const dao::StoredValue& value, int type)
 {
     switch (value.storage) {
-    case SQLITE_NULL: line += "\\N"; return;
-    case SQLITE_INTEGER:
+    case dao::StoredNull: line += "\\N"; return;
+    case dao::StoredInteger:
         if (isWholeNumberType(type)) {
             char digits[24];
             const auto written = std::to_chars(digits, digits + sizeof digits, value.integer);
@@ -158,7 +158,7 @@ void appendStoredValue(QByteArray& line, const dao::StoredValue& value, int type
             return;
         }
         break;
-    case SQLITE_TEXT:
+    case dao::StoredText:
         // Text that is not plain ASCII goes through the engine's reading, so
         // that a byte that is no UTF-8 arrives as the engine shows it.
         if (dao::isTextType(type) && isAscii(value.data, value.size)) {
@@ -166,7 +166,7 @@ void appendStoredValue(QByteArray& line, const dao::StoredValue& value, int type
             return;
         }
         break;
-    case SQLITE_BLOB:
+    case dao::StoredBlob:
         if (isBinaryType(type)) {
             // bytea's hex form; its backslash escaped for COPY.
             line += "\\\\x";
@@ -293,34 +293,27 @@ QByteArray folderSelect(const QString& table, const QStringList& columns)
 // the kinds that need it).
 qint64 copyRows(ServerCall& server, dao::Database& file, const QByteArray& select, const QByteArray& copy)
 {
-    sqlite3* db = dao::bare::handle(file);
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, select.constData(), int(select.size()), &raw, nullptr) != SQLITE_OK) {
-        const QString why = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(raw);
-        moveFailed(QStringLiteral("The folder's database '%1' could not be read: %2").arg(file.Name(), why));
-    }
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
-    const int columns = sqlite3_column_count(raw);
+    dao::SqliteFile connection(file);
+    QString why;
+    const std::unique_ptr<dao::SqliteFile::Rows> rows = connection.rows(QString::fromUtf8(select), &why);
+    if (!rows) { moveFailed(QStringLiteral("The folder's database '%1' could not be read: %2").arg(file.Name(), why)); }
+    const int columns = rows->columnCount();
     std::vector<int> types;
-    for (int c = 0; c < columns; ++c) {
-        types.push_back(dao::typeFromDeclared(QString::fromUtf8(sqlite3_column_decltype(raw, c))));
-    }
-    int step = sqlite3_step(raw);
+    for (int c = 0; c < columns; ++c) { types.push_back(rows->declaredType(c)); }
+    bool more = rows->next();
     return server.copyIn(copy, [&](QByteArray& piece) {
-        while (step == SQLITE_ROW && piece.size() < kPieceBytes) {
+        while (more && piece.size() < kPieceBytes) {
             for (int c = 0; c < columns; ++c) {
                 if (c) { piece += '\t'; }
-                appendStoredValue(piece, dao::storedAt(raw, c), types[std::size_t(c)]);
+                appendStoredValue(piece, rows->value(c), types[std::size_t(c)]);
             }
             piece += '\n';
-            step = sqlite3_step(raw);
+            more = rows->next();
         }
-        if (step != SQLITE_ROW && step != SQLITE_DONE) {
-            moveFailed(QStringLiteral("The folder's database '%1' could not be read: %2")
-                           .arg(file.Name(), QString::fromUtf8(sqlite3_errmsg(db))));
+        if (!more && !rows->error().isEmpty()) {
+            moveFailed(QStringLiteral("The folder's database '%1' could not be read: %2").arg(file.Name(), rows->error()));
         }
-        return step == SQLITE_ROW;
+        return more;
     });
 }
 

@@ -3,7 +3,7 @@
 #include "core/DatabaseReopen.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgramEnd.h"
-#include "core/ServerRoster.h"
+#include "core/DataAdministration.h"
 #include "core/WaitCursor.h"
 #include "core/WindowHelpers.h"
 #include "core/clsData.h"
@@ -125,7 +125,7 @@ void frmMoveToServer::showEvent(QShowEvent* event)
 void frmMoveToServer::Form_Load()
 {
     CenterForm(*this);
-    m_txtDirectory->setText(gclsData && !dataOnServer() ? gclsData->DBPath() : QString());
+    m_txtDirectory->setText(gclsData ? administrationOf(*gclsData)->dataFolder() : QString());
     {
         QSettings settings;
         m_fraServer->setSettings(dao::server::Settings::fromSettings(settings));
@@ -195,12 +195,12 @@ void frmMoveToServer::cmdMove_Click()
 {
     const QString procedure = QStringLiteral("frmMoveToServer.cmdMove_Click");
     try {
-        if (!gclsData || dataOnServer() || gclsData->DBPath().isEmpty()) {
+        const QString folder = gclsData ? administrationOf(*gclsData)->dataFolder() : QString();
+        if (folder.isEmpty()) {
             MsgBox(QStringLiteral("The shop's data is not in a data folder on this workstation: there is nothing to move."),
                    MsgButtons::OKOnly | MsgButtons::Information, kTitle);
             return;
         }
-        const QString folder = gclsData->DBPath();
         if (!logOn()) { return; }
         const dao::server::Settings server = m_fraServer->trial();
         const QString question =

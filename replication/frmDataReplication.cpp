@@ -222,8 +222,7 @@ void frmDataReplication::replicaCommand(const QString& procedure, const std::fun
             // on the shop's server stays open (what is done to it goes
             // through connections of its own, and clsJRO takes the server
             // from it).
-            const bool onServer = gclsData && gclsData->serverSettings();
-            const maintenance::OpenDatabases saved = onServer ? maintenance::OpenDatabases{} : maintenance::releaseGlobalData();
+            const maintenance::OpenDatabases saved = maintenance::releaseForReplicaFiles();
             try {
                 work(saved.path.isEmpty() ? folder : saved.path);
                 done = true;

@@ -123,9 +123,8 @@ void frmInternetSync::cmdOk_Click()
                 // A store on the shop's server stays open for type 2 too: it
                 // has no files to let go, and the exchange goes through the
                 // master on connections of its own.
-                const bool onServer = gclsData && gclsData->serverSettings();
                 const maintenance::OpenDatabases saved =
-                    m_type == 3 || onServer ? maintenance::OpenDatabases{} : maintenance::releaseGlobalData();
+                    m_type == 3 ? maintenance::OpenDatabases{} : maintenance::releaseForReplicaFiles();
                 for (const auto& [address, file] : files) {
                     const SyncOutcome outcome = jro.InternetSync(m_server + address, folder + file);
                     conflicts.append(outcome.conflictRows);
