@@ -97,6 +97,20 @@ protected:
                          {QStringLiteral("ProgrammingProviderID"), 1}, {QStringLiteral("PushedButton"), 1}});
     }
 
+    // The boxes of a new customer that a new order's save asks for, and its promotion.
+    static void fillNewCustomer(frmOrderNew* order, const QString& lastName, int promotion)
+    {
+        order->txtLastName->setText(lastName);
+        order->txtFirstName->setText(QStringLiteral("Ann"));
+        order->txtAddr1->setText(QStringLiteral("3 Pine Rd"));
+        order->txtCity->setText(QStringLiteral("Brooklyn"));
+        order->txtZip->setText(QStringLiteral("11201"));
+        order->cboCounty->setValue(1);
+        order->txtHomePhone->setText(QStringLiteral("(718) 555-0102"));
+        order->cboDwellingType->setValue(1);
+        order->txtPromoID->setText(QString::number(promotion));
+    }
+
     // Types a card number and leaves the box.
     static void enterCard(frmEquipmentAdd* w, const QString& card)
     {
@@ -207,15 +221,7 @@ TEST_P(EquipmentLine, NewOrderTakesFourReceiversWithTheirUnits)
     ASSERT_NE(order, nullptr);
     order->cmdAddEquipment->click();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Please Save Order First")});
-    order->txtLastName->setText(QStringLiteral("Carter"));
-    order->txtFirstName->setText(QStringLiteral("Ann"));
-    order->txtAddr1->setText(QStringLiteral("3 Pine Rd"));
-    order->txtCity->setText(QStringLiteral("Brooklyn"));
-    order->txtZip->setText(QStringLiteral("11201"));
-    order->cboCounty->setValue(1);
-    order->txtHomePhone->setText(QStringLiteral("(718) 555-0102"));
-    order->cboDwellingType->setValue(1);
-    order->txtPromoID->setText(QStringLiteral("4"));
+    fillNewCustomer(order, QStringLiteral("Carter"), 4);
     messages.clear();
     order->cmdNew()->click();
     ASSERT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
@@ -323,15 +329,7 @@ TEST_P(EquipmentLine, ANewOrdersSavesRunTheStatementsOfTheOrderBefore)
         ran.clear();
         frmOrderNew* order = openNew();
         ASSERT_NE(order, nullptr);
-        order->txtLastName->setText(QStringLiteral("Carter ") + units.first());
-        order->txtFirstName->setText(QStringLiteral("Ann"));
-        order->txtAddr1->setText(QStringLiteral("3 Pine Rd"));
-        order->txtCity->setText(QStringLiteral("Brooklyn"));
-        order->txtZip->setText(QStringLiteral("11201"));
-        order->cboCounty->setValue(1);
-        order->txtHomePhone->setText(QStringLiteral("(718) 555-0102"));
-        order->cboDwellingType->setValue(1);
-        order->txtPromoID->setText(QStringLiteral("9"));
+        fillNewCustomer(order, QStringLiteral("Carter ") + units.first(), 9);
         order->cboProgrammingProviderID->setValue(1);
         messages.clear();
         pressed([&] { order->cmdNew()->click(); });
