@@ -445,6 +445,16 @@ QList<MovedTable> MoveFolderToServer(const QString& dataPathIn, const dao::serve
         throw AppError(kNoSuchFile, QStringLiteral("DAO.DBEngine"), QStringLiteral("Could not find file '%1'.").arg(workgroupPath));
     }
     requireCurrentVersion(files, dataPath);
+    // Every table of the folder is copied (one without a place on the server
+    // fails the move), each a stage of its own.
+    int tableCount = 0;
+    for (const auto& file : files) { tableCount += int(file->objectNames(dao::Database::ObjectKind::Table).size()); }
+    const int stages = shopServer::kNewShopStages + 1 + tableCount + 5;
+    int done = 0;
+    const auto tell = [&](const QString& what) {
+        if (progress) { progress(what, done, stages); }
+        ++done;
+    };
 
     // One workstation at a time moves a folder to the server or makes a new
     // shop there: the lock the new shop takes, held to the move's end. A
@@ -474,13 +484,15 @@ QList<MovedTable> MoveFolderToServer(const QString& dataPathIn, const dao::serve
             server.rows("DROP SCHEMA IF EXISTS " + server.identifier(schemaName) + " CASCADE");
         }
     }
-    shopServer::makeNewShop(side);
+    shopServer::makeNewShop(side, QString(), nestedStages(progress, done, stages));
+    done += shopServer::kNewShopStages;
     stage(QStringLiteral("shop made"));
 
     // Each table's counts, then the workgroup's lists', then the stored queries'.
     QList<MovedTable> tableCounts;
     QList<MovedTable> workgroupCounts;
     QList<MovedTable> queryCounts;
+    tell(QStringLiteral("Copying the stored queries..."));
     // The stored queries the folder has that the new shop lacks (a shop's
     // own), made on the server as the schema code makes every stored query;
     // counted as the folder's found there.
@@ -568,16 +580,19 @@ QList<MovedTable> MoveFolderToServer(const QString& dataPathIn, const dao::serve
         const int total = int(copies.size());
         for (int i = 0; i < total; ++i) {
             const TableCopy& copy = copies[i];
-            if (progress) { progress(copy.database, copy.table, i, total); }
+            tell(QStringLiteral("Copying table %1 of %2: %3 of %4...").arg(i + 1).arg(total).arg(copy.table, copy.database));
             stage(QStringLiteral("copy %1 %2").arg(copy.database, copy.table));
             copyRows(server, *copy.file, folderSelect(copy.table, copy.columns),
                      copyStatement(server, copy.schemaName, copy.serverTable, copy.serverColumns));
         }
+        // The stages after the copies follow every table counted at the start.
+        done = shopServer::kNewShopStages + 1 + tableCount;
+        tell(QStringLiteral("Making the tables' keys and indexes again..."));
         for (const QByteArray& statement : builtAfter.make) { server.rows(statement); }
-        if (progress) { progress(QString(), QString(), total, total); }
 
         // The workgroup's accounts, groups and memberships, their password
         // hashes as they are (a hash carries its own salt and cost).
+        tell(QStringLiteral("Copying the workgroup's accounts and groups..."));
         {
             auto workgroup = dao::Database::openUnchanged(workgroupPath);
             QByteArray lists;
@@ -599,6 +614,7 @@ QList<MovedTable> MoveFolderToServer(const QString& dataPathIn, const dao::serve
         }
 
         // Each counter column numbers on from the greatest number moved.
+        tell(QStringLiteral("Numbering on from the greatest numbers moved..."));
         QByteArray names;
         for (qsizetype i = 0; i < sideSchemas.size(); ++i) { names += (i ? ", '" : "'") + sideSchemas[i].toUtf8() + "'"; }
         server.rows("DO $qz$ DECLARE t record; m bigint; BEGIN\n"
@@ -615,6 +631,7 @@ QList<MovedTable> MoveFolderToServer(const QString& dataPathIn, const dao::serve
 
         // Counted on both sides: the move stands only when every table has
         // on the server the rows it has in the folder.
+        tell(QStringLiteral("Counting the rows in the folder and on the server..."));
         QStringList unequal;
         for (const TableCopy& copy : copies) {
             const qint64 inFolder = folderCount(*copy.file, copy.table);
@@ -638,6 +655,7 @@ QList<MovedTable> MoveFolderToServer(const QString& dataPathIn, const dao::serve
         stage(QStringLiteral("counted"));
 
         // The new schemas in place of the shop's.
+        tell(QStringLiteral("Putting the moved data in place..."));
         const QString ending = QString::number(QRandomGenerator::system()->generate64(), 36);
         const SchemaSwap swap = schemaSwap(shop, ending);
         QByteArray renames;

@@ -162,15 +162,11 @@ void frmMoveToServer::cmdTestServer_Click()
     }
 }
 
-void frmMoveToServer::showProgress(const QString& database, const QString& table, int done, int total)
+void frmMoveToServer::showProgress(const QString& stage, int done, int total)
 {
     m_prbTables->setRange(0, qMax(1, total));
     m_prbTables->setValue(done);
-    m_lblTable->setText(table.isEmpty() ? QStringLiteral("Counting the rows...")
-                                        : QStringLiteral("Copying table %1 of %2: %3 of %4")
-                                              .arg(done + 1)
-                                              .arg(total)
-                                              .arg(table, database));
+    m_lblTable->setText(stage);
     // The move runs in this handler: the bar is painted now, and no input is
     // taken meanwhile.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -225,9 +221,8 @@ void frmMoveToServer::cmdMove_Click()
                 QList<MovedTable> counts;
                 {
                     WaitCursor wait;
-                    counts = MoveFolderToServer(folder, server, [this](const QString& database, const QString& table,
-                                                                       int done, int total) {
-                        showProgress(database, table, done, total);
+                    counts = MoveFolderToServer(folder, server, [this](const QString& stage, int done, int total) {
+                        showProgress(stage, done, total);
                     });
                 }
                 showCounts(counts);
