@@ -159,10 +159,6 @@ TEST_P(ChangeFieldTypeTest, FieldOutsideIndexesAndRelationsKeepsItsPlaceAndData)
 
 TEST_P(ChangeFieldTypeTest, IndexedFieldInARelationIsRebuiltWithBothIndexFieldsAndBothEnds)
 {
-    if (GetParam() == Store::Server) {
-        GTEST_SKIP() << "the engine adds a field at the end of a table on the server whatever its OrdinalPosition "
-                        "(a file's table is rebuilt with the field in its place): the retyped first field comes last";
-    }
     const QStringList indexes = indexSummary();
     const QStringList relations = relationSummary();
     ASSERT_EQ(relations.size(), 1);
