@@ -422,19 +422,44 @@ public:
     // A view's column that is a table's column has that column's engine
     // type, which the server's type cannot tell (Yes/No beside Integer, a
     // text's size): the view's column comment names it, as a table's does.
-    // A union's columns have its first part's types, as on a file.
+    // The comment also keeps the column's name as a file names it (the
+    // server folds it to lower case), for the engine's catalogue and a
+    // select on the view. A union's columns have its first part's types and
+    // names, as on a file.
     void describeViewColumns(const QString& view, const QString& engineSql)
     {
         const QString first = firstPartOfUnion(sqltext::withoutTrailingSemicolons(engineSql));
+        QHash<QString, QString> aliases;
+        QHash<QString, QString> spelt;
+        for (const sqltext::SelectItem& item : sqltext::selectItems(sqltext::leadingSelectList(first))) {
+            if (!item.alias.isEmpty()) {
+                aliases.insert(item.alias.toLower(), item.alias);
+            } else if (!item.column.isEmpty()) {
+                spelt.insert(item.column.toLower(), item.column);
+            }
+        }
+        // An alias as the select list writes it, a column of a table or view
+        // as that defines it, else a column as the select list spells it.
+        auto writtenName = [&](const store::ResultColumn& c) {
+            const QString key = c.name.toLower();
+            if (const auto alias = aliases.constFind(key); alias != aliases.cend()) { return *alias; }
+            if (!c.table.isEmpty() && sameName(c.name, c.origin)) {
+                const QString defined = connection().writtenColumnName(c.table, c.origin);
+                if (!defined.isEmpty()) { return defined; }
+            }
+            return spelt.value(key, c.name);
+        };
         Transaction level(m_levels);
         try {
             const auto probe = connection().prepare(
                 QStringLiteral("SELECT * FROM (%1) AS [__qz_probe] WHERE 1 = 0").arg(first));
             probe->step();
             for (const store::ResultColumn& c : probe->resultColumns()) {
-                if (c.table.isEmpty() || c.type == 0) { continue; }
+                const QString declared = c.table.isEmpty() || c.type == 0 ? QString() : declaredType(c.type, c.size);
+                const QString comment = postgres::columnComment(declared, writtenName(c));
+                if (comment.isEmpty()) { continue; }
                 exec(QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'")
-                         .arg(bracketed(view), bracketed(c.name), declaredType(c.type, c.size)),
+                         .arg(bracketed(view), bracketed(c.name), QString(comment).replace(u'\'', QStringLiteral("''"))),
                      {});
             }
         } catch (const AppError&) {
