@@ -1062,11 +1062,12 @@ TEST_P(SchemaTest, AStoredUnionsColumnsHaveItsFirstPartsTypes)
 TEST_P(SchemaTest, AStoredQuerysFieldsAreNamedAsWrittenOnEveryStore)
 {
     // The engine's catalogue, a stored query's own fields and a select over
-    // it name the fields alike: a table's column, an alias, a qualified or
-    // bracketed column, a computed one, and a query over another query.
+    // it name the fields alike: a table's column as its table defines it
+    // (however the query writes it), an alias, a computed column, and a
+    // query over another query.
     makeCustomers();
     schema->CreateQueryDef(QStringLiteral("qryNames"),
-                           QStringLiteral("SELECT tblCustomers.CustNum, [LastName], Amount * 2 AS DoubleAmount, "
+                           QStringLiteral("SELECT tblCustomers.CustNum, [lastname], Amount * 2 AS DoubleAmount, "
                                           "LastName & '!' AS Shout FROM tblCustomers"));
     schema->CreateQueryDef(QStringLiteral("qryOnNames"), QStringLiteral("SELECT Shout, CustNum AS CustomerNo FROM qryNames"));
     const QStringList names{"CustNum", "LastName", "DoubleAmount", "Shout"};
