@@ -393,6 +393,8 @@ TEST_P(DataManagerTest, TheCatalogueListsAStoredQuerysFieldsAsWritten)
             EXPECT_EQ(rs->Fields(0).Value().toString(), name);
             names << rs->Fields(1).Value().toString();
         }
+        // The statement gives its rows no order: the server answers its join in an order of its own.
+        names.sort();
         return names;
     };
     EXPECT_EQ(columns(QStringLiteral("qrySaleNames")), (QStringList{QStringLiteral("Customer"), QStringLiteral("Qty")}));
