@@ -2290,7 +2290,8 @@ void PostgresConnection::ensureSystemCatalogue()
     QByteArray columns = "CREATE TEMP VIEW msysqueries (objectid, attribute, expression, name1, name2) AS ";
     if (queries) {
         columns += "SELECT " + queryId
-                   + ", 6, a.attname::text, NULL::text, NULL::text FROM qz_querydefs q "
+                   + ", 6, coalesce(nullif(split_part(coalesce(col_description(v.oid, a.attnum), ''), chr(10), 2), ''), "
+                     "a.attname::text), NULL::text, NULL::text FROM qz_querydefs q "
                      "JOIN pg_class v ON v.relname = lower(q.name::text) AND v.relkind = 'v' "
                      "JOIN pg_namespace n ON n.oid = v.relnamespace AND n.nspname = current_schema() "
                      "JOIN pg_attribute a ON a.attrelid = v.oid AND a.attnum > 0 AND NOT a.attisdropped "
@@ -2298,7 +2299,20 @@ void PostgresConnection::ensureSystemCatalogue()
     } else {
         columns += "SELECT NULL::bigint, NULL::integer, NULL::text, NULL::text, NULL::text WHERE false";
     }
-    runNative((objects + "; " + columns).constData());
+    // The catalogue's columns are named as the engine names them, in the
+    // comment that keeps a column's written name (PostgresValues.h).
+    QByteArray names;
+    for (const char* column : {"msysobjects.id\nId", "msysobjects.name\nName", "msysobjects.type\nType",
+                               "msysobjects.flags\nFlags", "msysobjects.datecreate\nDateCreate",
+                               "msysobjects.dateupdate\nDateUpdate", "msysobjects.connect\nConnect",
+                               "msysobjects.database\nDatabase", "msysqueries.objectid\nObjectId",
+                               "msysqueries.attribute\nAttribute", "msysqueries.expression\nExpression",
+                               "msysqueries.name1\nName1", "msysqueries.name2\nName2"}) {
+        const QByteArray text(column);
+        const qsizetype line = text.indexOf('\n');
+        names += "; COMMENT ON COLUMN pg_temp." + text.left(line) + " IS '" + text.mid(line) + "'";
+    }
+    runNative((objects + "; " + columns + names).constData());
 }
 
 QString PostgresConnection::relationKind(const QString& name)

@@ -588,11 +588,15 @@ void rebuildTable(SchemaData& schema, TableDefData& table, const std::vector<con
         QStringList pkColumns;
         while (pk.next()) { pkColumns << pk.value(0).toString(); }
         if (pkColumns.size() == 1 && autoIndexes.isEmpty()) {
+            bool kept = false;
             bool counter = false;
             for (const FieldDefData* f : columns) {
-                counter = counter || (sameName(f->name, pkColumns[0]) && (f->attributes & dbAutoIncrField));
+                if (!sameName(f->name, pkColumns[0])) { continue; }
+                kept = true;
+                counter = (f->attributes & dbAutoIncrField) != 0;
             }
-            if (!counter) { converted.push_back({QString(), QStringLiteral("PrimaryKey"), true, {quoteId(pkColumns[0])}}); }
+            // A deleted column takes its key with it.
+            if (kept && !counter) { converted.push_back({QString(), QStringLiteral("PrimaryKey"), true, {quoteId(pkColumns[0])}}); }
         }
     }
 
