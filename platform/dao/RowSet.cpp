@@ -470,7 +470,7 @@ void RowSet::sortKeys()
 
 QString RowSet::cursorSql()
 {
-    if (!keyed()) { return m_source.sql; }
+    if (!keyed()) { return m_sql; }
     const sqltext::SelectParts& p = *m_parts;
     // In the order of their tables when the statement gives none, as the
     // keys read at once are sorted.

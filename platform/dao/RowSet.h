@@ -1,6 +1,7 @@
 #pragma once
-// The rows of a recordset, shared by the recordset and its clones. No SQLite
-// statement stays open between calls on the database's own connection, so
+// The rows of a recordset, shared by the recordset and its clones, read
+// through the row source of the database's store (RowSource). No statement
+// stays open between calls on the database's own connection, so
 // other workstations and this one's other work can write while a recordset is
 // open:
 // - over tables, joins between them and views over those (a dynaset), the
@@ -8,7 +9,8 @@
 //   outer join found no row); the values are read by key, some rows at a
 //   time, as rows are visited, and read again once the data may have changed;
 // - anything else, and every snapshot, is a copy that keeps the values it read.
-// Where the file has a reading connection of its own (Database::readerHandle),
+// Where the store has a reading connection of its own (a file's second
+// connection, the server's reading connection),
 // the statement that lists the rows moves along with the caller on it: the
 // keys (or the copy) are read as far as the caller goes and no further, and on
 // the straight way forward the values come from that statement itself, while
@@ -77,8 +79,8 @@ class RowSet : public std::enable_shared_from_this<RowSet> {
 public:
     struct Source {
         std::shared_ptr<Database> db;
-        // In the store's terms: SQLite's for a file; the engine's dialect for
-        // the shop's server, whose store translates what it prepares.
+        // In the engine's dialect; the list's row source puts it in its
+        // store's terms (m_sql).
         QString sql;
         int type = 0;
         int options = 0;
@@ -181,7 +183,7 @@ public:
     // `criteria` (in the engine's dialect); -1 when none does.
     long find(const QString& criteria, long start, int step);
 
-    // A condition or an order over the recordset's fields (in SQLite's
+    // A condition or an order over the recordset's fields (in the store's
     // terms), as a clause beside the list's own FROM clause: a field's name
     // stands for the column or expression the select list gives it, which
     // the FROM clause may know only qualified (two joined tables that share
@@ -424,6 +426,9 @@ private:
     std::vector<char> keptJoins(const QString& fromClause);
 
     Source m_source;
+    // The statement in the store's terms: SQLite's for a file; the engine's
+    // dialect for the shop's server, whose store translates what it prepares.
+    QString m_sql;
     quint64 m_id = 0;
     std::optional<sqltext::SelectParts> m_parts;
     QString m_from;                        // the FROM clause the list reads (a view expanded)
@@ -488,7 +493,7 @@ private:
     std::unordered_map<qint64, qint64> m_serialByKey;        // one table
     QHash<QByteArray, qint64> m_serialByKeys;                // joins
     bool m_keysIndexed = false;
-    QHash<QString, QString> m_conditions;  // criteria as written -> SQLite's terms
+    QHash<QString, QString> m_conditions;  // criteria as written -> the store's terms
     std::optional<QHash<QString, QString>> m_fieldTerms;   // field name (lower case) -> its term
     std::vector<std::pair<QString, std::unique_ptr<MatchSet>>> m_matches;
 };

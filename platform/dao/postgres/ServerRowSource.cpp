@@ -168,7 +168,7 @@ void ServerRowSource::takeTopOnServer()
     // server counts them, each time the list's rows are read).
     const QString limit = m_list.m_parts->orderBy.isEmpty()
                               ? m.captured(1)
-                              : QStringLiteral("(SELECT count(*) FROM (%1) AS __qz_top)").arg(m_list.m_source.sql);
+                              : QStringLiteral("(SELECT count(*) FROM (%1) AS __qz_top)").arg(m_list.m_sql);
     m_list.m_parts->selectList = m_list.m_parts->selectList.mid(m.capturedLength(0));
     m_list.m_parts->tail = QStringLiteral("LIMIT ") + limit;
     m_list.m_selectList = m_list.m_parts->selectList;
@@ -209,7 +209,7 @@ void ServerRowSource::readKeysOnServer()
 
 void ServerRowSource::readCopyOnServer()
 {
-    const auto statement = prepareOnServer(m_list.m_source.sql);
+    const auto statement = prepareOnServer(m_list.m_sql);
     bool described = false;
     auto describe = [&] {
         m_list.m_columns.clear();
@@ -591,7 +591,7 @@ void ServerRowSource::testCopyRowsOnServer(MatchSet& set, const QString& conditi
     if (!tests.rows || tests.rowCount != serials.size()) {
         // The copied values as rows after the statement's own, of which it
         // reads none: a union's columns take the types of its first rows.
-        QString rows = QStringLiteral("SELECT __qz_s.*, 0 AS __qz_n FROM (%1) AS __qz_s WHERE 1 = 0").arg(m_list.m_source.sql);
+        QString rows = QStringLiteral("SELECT __qz_s.*, 0 AS __qz_n FROM (%1) AS __qz_s WHERE 1 = 0").arg(m_list.m_sql);
         for (std::size_t r = 0; r < serials.size(); ++r) {
             QStringList values;
             for (std::size_t c = 0; c < columns; ++c) { values << QStringLiteral(":__qz_v%1_%2").arg(r).arg(c); }
@@ -649,7 +649,7 @@ void ServerRowSource::nameColumnsAsWritten()
     QHash<QString, QString> aliases;
     QHash<QString, QString> columns;
     // The first part of a union, or a statement without FROM, names the columns too.
-    const QString selectList = m_list.m_parts ? m_list.m_parts->selectList : sqltext::leadingSelectList(m_list.m_source.sql);
+    const QString selectList = m_list.m_parts ? m_list.m_parts->selectList : sqltext::leadingSelectList(m_list.m_sql);
     if (!selectList.isEmpty()) {
         for (const sqltext::SelectItem& item : sqltext::selectItems(selectList)) {
             if (!item.alias.isEmpty()) {
@@ -717,7 +717,8 @@ void ServerRowSource::layOut()
     list.m_stamp = list.m_source.db->changeCount(!server().inTransaction() && !m_lookWithCursor
                                                  && !(copy && server().askedWithin(kMillisecondsBetweenAsking)));
     list.noteAsked();
-    list.m_parts = sqltext::parseSelect(list.m_source.sql);
+    list.m_sql = list.m_source.sql;
+    list.m_parts = sqltext::parseSelect(list.m_sql);
     if (list.m_parts) {
         list.m_from = list.m_parts->fromClause;
         list.m_selectList = list.m_parts->selectList;

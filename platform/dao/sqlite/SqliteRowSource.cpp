@@ -367,7 +367,7 @@ void SqliteRowSource::readKeys()
 
 void SqliteRowSource::readCopy()
 {
-    const Statement statement = prepare(m_list.m_source.sql);
+    const Statement statement = prepare(m_list.m_sql);
     describeColumns(statement.get(), sqlite3_column_count(statement.get()));
     computeExpressionTypes();
     int rc;
@@ -450,7 +450,7 @@ bool SqliteRowSource::startCopyOnReader()
     if (m_list.othersReadAsBefore(reader)) { return false; }
     m_reader = reader;
     try {
-        prepareCursor(m_list.m_source.sql, m_list.m_source.params);
+        prepareCursor(m_list.m_sql, m_list.m_source.params);
     } catch (const AppError&) {
         // A statement the reading connection cannot make (a table of this
         // connection's own): it is read on the database's connection.
@@ -972,11 +972,19 @@ void SqliteRowSource::resumeCursor()
 void SqliteRowSource::layOut()
 {
     RowSet& list = m_list;
+    // Translated once while the definitions stay as they are: a window opens
+    // the same statements again and again.
+    if (const auto kept = keptTranslation(m_handle, list.m_source.sql)) {
+        list.m_sql = *kept;
+    } else {
+        list.m_sql = dialect::toSqlite(sqltext::withoutTrailingSemicolons(list.m_source.sql), m_handle);
+        keepTranslation(m_handle, list.m_source.sql, list.m_sql);
+    }
     list.m_stamp = list.m_source.db->changeCount(true);
     list.noteAsked();
     if (list.useKeptLayout(schemaVersionOf(m_handle))) { return; }
-    list.m_firstOwn = firstOwnParameter(m_handle, list.m_source.sql);
-    list.m_parts = sqltext::parseSelect(list.m_source.sql);
+    list.m_firstOwn = firstOwnParameter(m_handle, list.m_sql);
+    list.m_parts = sqltext::parseSelect(list.m_sql);
     if (list.m_parts) {
         list.m_from = list.m_parts->fromClause;
         list.m_selectList = list.m_parts->selectList;
@@ -989,7 +997,7 @@ void SqliteRowSource::readFirstRows()
 {
     // The rows are read by statements made from the clauses: the statement
     // as written must be one the engine runs.
-    if (m_list.keyed()) { prepare(m_list.m_source.sql); }
+    if (m_list.keyed()) { prepare(m_list.m_sql); }
     if (!startCursor()) {
         if (m_list.keyed()) {
             readKeys();
