@@ -326,7 +326,10 @@ void RowSet::nameColumnsOnce()
 
 RowSet::~RowSet()
 {
-    m_rowSource->closeCursor();
+    // The row source's statements go before the database they were made on
+    // (the list may hold the last reference to it).
+    m_matches.clear();
+    m_rowSource.reset();
     Recycled<Page, Cell>::instance().give(m_keys);
 }
 
