@@ -82,7 +82,8 @@ public:
     static RosterEntry fromConnectionName(const QString& applicationName, const QString& address, const QString& role);
 };
 
-// The shop's server as the program's settings name it (group "Server").
+// The shop's server of the data open (as the person logged in), else as the
+// program's settings name it (group "Server").
 dao::server::Settings shopServerSettings();
 // Whether the global data object works on the shop's server ("ODBC").
 bool dataOnServer();

@@ -18,6 +18,7 @@
 #include "platform/dao/PostgresStore.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/ServerLogon.h"
+#include "platform/dao/ServerRoles.h"
 #include "platform/dao/Workspace.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
@@ -233,6 +234,27 @@ void clsData::useServer(const dao::server::Settings& settings)
 const dao::server::Settings* clsData::serverSettings() const
 {
     return m_dbType == kOdbc ? m_server.get() : nullptr;
+}
+
+bool clsData::logOnAs(const QString& userID, const QString& password)
+{
+    if (!m_server) { raiseNoWorkspace(); }
+    const dao::server::Settings person = dao::server::personalSettings(*m_server, userID, password);
+    dao::server::LogonFailure failure = dao::server::LogonFailure::Other;
+    try {
+        dao::server::checkLogon(person, &failure);
+    } catch (const AppError&) {
+        if (failure == dao::server::LogonFailure::Refused) { return false; }
+        throw;
+    }
+    // The workstation's location stays the one it logs in at.
+    const int location = m_locationNum;
+    const bool opened = m_dbSystem != nullptr;
+    releaseDatabases();
+    useServer(person);
+    dbOpenODBC();
+    if (opened) { m_locationNum = location; }
+    return true;
 }
 
 std::shared_ptr<dao::Database> clsData::dbSystem() const

@@ -61,6 +61,12 @@ public:
     void useServer(const dao::server::Settings& settings);
     // The shop's server of type "ODBC"; null otherwise.
     const dao::server::Settings* serverSettings() const;
+    // "ODBC": logs on to the shop's server as the person `userID` with
+    // `password` (the role the server keeps for that user of the shop) and
+    // opens the databases as that person, as dbOpenODBC does; false, with
+    // nothing changed, when the server refuses the user or the password.
+    // The password stays in memory only. Other failures raise as dbOpenODBC.
+    bool logOnAs(const QString& userID, const QString& password);
     QString DBPath() const { return m_dbPath; }
     void setDBPath(const QString& vNewValue) { m_dbPath = vNewValue; }
     QString DBUserID() const { return m_dbUserID; }

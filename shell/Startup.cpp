@@ -52,6 +52,15 @@ void openGlobalData(bool anyType = false)
 // person cancels, which ends the program.
 void openAtStartUp()
 {
+    QSettings settings;
+    if (gsDBType == Odbc && dao::server::Settings::fromSettings(settings).role.isEmpty()) {
+        // A workstation that names no role of the shop's server keeps no
+        // secret of the shop's: the person's own login opens the data
+        // (LoginSession), as the role the server keeps for that user.
+        gclsData = std::make_shared<clsData>();
+        gclsData->setDBType(Odbc);
+        return;
+    }
     for (;;) {
         try {
             openGlobalData();

@@ -338,11 +338,18 @@ protected:
             + (type == QLatin1String("ODBC") ? dao::server::Settings::fromSettings(settings).describe()
                                               : installationSetting(QStringLiteral("SystemDB")));
     }
+    // After the login the data is open as the person's own login of the
+    // server, not as the role the settings name: the place is the same.
     static QString openPlace()
     {
         if (!gclsData) { return QStringLiteral("<none>"); }
-        return gclsData->DBType() + u' '
-            + (gclsData->serverSettings() ? gclsData->serverSettings()->describe() : gclsData->DBPath());
+        if (const dao::server::Settings* server = gclsData->serverSettings()) {
+            dao::server::Settings named = *server;
+            QSettings settings;
+            named.role = dao::server::Settings::fromSettings(settings).role;
+            return gclsData->DBType() + u' ' + named.describe();
+        }
+        return gclsData->DBType() + u' ' + gclsData->DBPath();
     }
 };
 INSTANTIATE_TEST_SUITE_P(Stores, StartupOnEveryStore, everyStore(), storeName);

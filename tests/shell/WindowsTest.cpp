@@ -364,9 +364,7 @@ TEST_P(LoginWindow, TheFirstUserNeedsThePasswordTwice)
     first.cmdOk_Click();
     EXPECT_TRUE(first.created());
     EXPECT_EQ(messages.shown().size(), 2);
-    const QString stored =
-        store.scalar(System, QStringLiteral("SELECT Password FROM Users WHERE UserID = 'MANAGER'")).toString();
-    EXPECT_TRUE(passwordHash::verify(stored, QStringLiteral("SAME")));
+    EXPECT_TRUE(store.passwordIs(QStringLiteral("MANAGER"), 1, QStringLiteral("SAME")));
     gclsData.reset();
 }
 
