@@ -86,7 +86,9 @@ QByteArray functionsScript(PostgresConnection& conn, const Settings& owner, cons
     for (const QString& right : grants.rights) {
         rightPairs << "(" + literal(right) + ", " + literal(shopRoleName(database, RoleKind::Right, right)) + ")";
     }
-    // The caller is the session's person: inside the function the role is the owner's.
+    // The caller is the session's person: inside the function the role is the
+    // owner's. Its search path names the temporary schema last, so that no
+    // table a session makes for itself stands for the registry of logins.
     const QByteArray allowed = "session_user::text = current_user::text OR ("
                                + managesUsers(database, grants.userSetupRights, "session_user") + ")";
     const QByteArray refuse =
@@ -99,7 +101,7 @@ QByteArray functionsScript(PostgresConnection& conn, const Settings& owner, cons
                 "GRANT SELECT ON " + system + "." + kLoginsTable + " TO " + everyone + ";";
     script += "CREATE OR REPLACE FUNCTION " + system + "." + kSetLogin
               + "(p_account text, p_role text, p_verifier text, p_rights text[], p_login boolean) "
-                "RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, " + system + " AS $qz$\n"
+                "RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, " + system + ", pg_temp AS $qz$\n"
                 "DECLARE known text; r record;\n"
                 "BEGIN\n"
                 "  IF NOT (" + allowed + ") THEN " + refuse + " END IF;\n"
@@ -137,7 +139,7 @@ QByteArray functionsScript(PostgresConnection& conn, const Settings& owner, cons
                 "END\n$qz$;";
     script += "CREATE OR REPLACE FUNCTION " + system + "." + kDropLogin
               + "(p_account text) RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, "
-              + system + " AS $qz$\n"
+              + system + ", pg_temp AS $qz$\n"
                 "DECLARE known text;\n"
                 "BEGIN\n"
                 "  IF NOT (" + allowed + ") THEN " + refuse + " END IF;\n"

@@ -11,6 +11,7 @@
 #include "shell/PasswordHash.h"
 #include "shell/UserAccounts.h"
 #include "tests/shell/StoreFolder.h"
+#include "tests/support/PgCluster.h"
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -173,6 +174,17 @@ TEST_P(ServerLogins, TheManagersConnectionDoesWhatHisRightsGiveAndNoDefinitions)
     EXPECT_EQ(refusal(conn.get(), QStringLiteral("DELETE FROM %1").arg(customers())), QByteArray());
     EXPECT_EQ(refusal(conn.get(), QStringLiteral("DROP TABLE %1").arg(customers())), QByteArray(kPermissionDenied))
         << "definitions are the owner's alone";
+    // A table the session makes for itself does not stand for the shop's
+    // registry of logins: the functions cannot be turned on another shop's role.
+    ASSERT_EQ(PgCluster::instance()->runAsOwner(QStringLiteral("postgres"), QStringLiteral("DO $$BEGIN CREATE ROLE \"othershop.victim\"; EXCEPTION WHEN duplicate_object THEN NULL; END$$")),
+              QString());
+    PQclear(PQexec(conn.get(), "BEGIN"));
+    PQclear(PQexec(conn.get(), "CREATE TEMP TABLE qz_logins (account text, rolename text); "
+                               "INSERT INTO qz_logins VALUES ('victim', 'othershop.victim')"));
+    scalarOf(conn.get(), QStringLiteral("SELECT %1.qz_drop_login('victim')").arg(schema(dao::server::ShopDatabase::System)));
+    EXPECT_EQ(scalarOf(conn.get(), QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = 'othershop.victim'")),
+              QStringLiteral("1"));
+    PQclear(PQexec(conn.get(), "ROLLBACK"));
 }
 
 TEST_P(ServerLogins, APasswordChangedOrAUserRemovedInTheProgramIsWhatTheServerAccepts)
