@@ -12,11 +12,14 @@
 
 #include "bench/CpuTime.h"
 #include "core/DataFileCheck.h"
+#include "core/clsData.h"
 #include "maintenance/DataFolderArchive.h"
 #include "maintenance/SpreadsheetExport.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/zip/ZipArchive.h"
+#include "schema/DataFolder.h"
+#include "schema/SchemaTools.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -41,9 +44,23 @@ void exec(sqlite3* db, const char* sql)
     }
 }
 
-// The data folder: the three databases and the workgroup file; the data
-// database holds the orders, two lines each, and a note per order that
-// brings the folder to its size.
+// The restore takes a database of the archive for one of this program's by
+// the tables the program installs at its start with its schema check; they
+// are installed here as there, so that the restore is timed with the checks
+// it makes in the program whatever ran before it. The check of an opened
+// folder's schema is not the restore's and is left out.
+void installFileChecks()
+{
+    schema::installSchemaCheck();
+    setSchemaCheck({});
+}
+
+// The data folder: a new one as the program makes it (the three databases,
+// the workgroup file and its key), so that the restore takes its archive for
+// a folder of this program; its data database then holds the orders, two
+// lines each, and a note per order in a table of the shop's own (one the
+// program does not know, which a backup and a restore carry like any other)
+// that brings the folder to its size.
 class LargeFolder {
 public:
     // The folder of about `mb` megabytes, made at its first use.
@@ -69,36 +86,31 @@ private:
     explicit LargeFolder(int mb)
     {
         m_orders = int(300000LL * mb / 1024);
+        installFileChecks();
+        schema::createNewDataFolder(path(), QStringLiteral("bench"));
         sqlite3* db = nullptr;
         sqlite3_open(QFile::encodeName(path() + QStringLiteral("DATA.MDB")).constData(), &db);
         exec(db, "PRAGMA journal_mode=WAL");
-        exec(db, "CREATE TABLE tblOrderHeader (LocationNum SMALLINT, OrderNum INTEGER, CustNum INTEGER, "
-                 "LastName TEXT(50), FirstName TEXT(50), Address1 TEXT(50), City TEXT(50), OrderDate DATETIME, "
-                 "AmountDue CURRENCY, Notes LONGTEXT)");
-        exec(db, "CREATE TABLE tblOrderDetail (LocationNum SMALLINT, OrderNum INTEGER, OrderLineItem SMALLINT, "
-                 "Description TEXT(50), SerialNumber TEXT(20), Price CURRENCY)");
-        // Notes of printable text that compresses as a shop's notes do, about
-        // half: the rest of each order's share of the folder's size.
+        exec(db, "CREATE TABLE OrderNotes (CustNum INTEGER, OrderNum INTEGER, Notes LONGTEXT)");
         const QByteArray orders = QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-            "INSERT INTO tblOrderHeader SELECT 1 + i % 3, i, i, 'Customer' || i, 'Pat', i || ' Main St', 'Brooklyn', "
-            "date('2020-01-01', '+' || (i % 1500) || ' days'), (i % 997) * 1.25, "
-            "substr(replace(hex(randomblob(1000)), 'A', ' customer called about the dish '), 1, 3200) FROM n")
+            "INSERT INTO tblOrderHeader (CustNum, OrderNum, LastName, FirstName, Address1, City, OrderDate, "
+            "CustomerPayAmount) SELECT i, i, 'Customer' || i, 'Pat', i || ' Main St', 'Brooklyn', "
+            "date('2020-01-01', '+' || (i % 1500) || ' days'), (i % 997) * 1.25 FROM n")
                                       .arg(m_orders)
                                       .toLatin1();
         exec(db, "BEGIN");
         exec(db, orders.constData());
-        exec(db, "INSERT INTO tblOrderDetail SELECT LocationNum, OrderNum, 1, 'Receiver', 'R' || OrderNum, 199.99 "
-                 "FROM tblOrderHeader UNION ALL SELECT LocationNum, OrderNum, 2, 'Dish', 'D' || OrderNum, 49.5 "
-                 "FROM tblOrderHeader");
+        exec(db, "INSERT INTO tblOrderDetail (CustNum, OrderNum, OrderLineItem, ModelNumber, SerialNumber) "
+                 "SELECT CustNum, OrderNum, 1, 'Receiver', 'R' || OrderNum FROM tblOrderHeader UNION ALL "
+                 "SELECT CustNum, OrderNum, 2, 'Dish', 'D' || OrderNum FROM tblOrderHeader");
+        // Notes of printable text that compresses as a shop's notes do, about
+        // half: the rest of each order's share of the folder's size.
+        exec(db, "INSERT INTO OrderNotes SELECT CustNum, OrderNum, substr(replace(hex(randomblob(1000)), 'A', "
+                 "' customer called about the dish '), 1, 3200) FROM tblOrderHeader");
         exec(db, "COMMIT");
         exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
         sqlite3_close(db);
-        for (const char* name : {"System.MDB", "Contracts.MDB", "SECURE.MDW"}) {
-            sqlite3_open(QFile::encodeName(path() + QLatin1String(name)).constData(), &db);
-            exec(db, "CREATE TABLE Databases (Database_Name TEXT(50))");
-            sqlite3_close(db);
-        }
         for (const QFileInfo& file : QDir(path()).entryInfoList(QDir::Files)) { m_bytes += file.size(); }
     }
 
@@ -248,7 +260,7 @@ void BM_ArchiveExtract(benchmark::State& state)
 BENCHMARK(BM_ArchiveExtract)->Apply(folderSizes);
 
 // The rows of the export: the first 100,000 orders of the folder.
-const char* const ExportSql = "SELECT OrderNum, LastName, City, OrderDate, AmountDue FROM tblOrderHeader "
+const char* const ExportSql = "SELECT OrderNum, LastName, City, OrderDate, CustomerPayAmount FROM tblOrderHeader "
                               "WHERE OrderNum <= 100000 ORDER BY OrderNum";
 
 void BM_ExportWorkbook(benchmark::State& state)

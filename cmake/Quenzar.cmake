@@ -134,18 +134,22 @@ function(quenzar_test name)
     set(cases "*")
     if(ARG_SERVER_SHARDS)
       set(cases "-*/Server")
-      quenzar_test_shards(${name} Server ${ARG_SERVER_SHARDS} "*/Server" 300)
+      # A server shard has the case shards' limit: a case that kills an import
+      # at each of its steps runs four minutes on a busy machine.
+      quenzar_test_shards(${name} Server ${ARG_SERVER_SHARDS} "*/Server" 900)
     endif()
     if(QUENZAR_TEST_CASE_SHARDS GREATER 0 AND NOT ARG_OWN_DISPLAY)
       # Those cases in QUENZAR_TEST_CASE_SHARDS programs, each running its
       # share one after the other: a program's start costs a case a third of
       # a second of the processor, more than most cases take.
       quenzar_test_shards(${name} Cases ${QUENZAR_TEST_CASE_SHARDS} "${cases}" 900)
+    # The listing of a program's cases waits up to a minute: one on a display
+    # of its own starts an X server first, slow on a busy machine.
     elseif(ARG_SERVER_SHARDS)
-      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "${cases}"
+      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "${cases}"
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
     else()
-      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
     endif()
   endif()

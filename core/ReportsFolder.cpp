@@ -1,5 +1,6 @@
 #include "core/ReportsFolder.h"
 
+#include "core/DataAdministration.h"
 #include "core/FileFunctions.h"
 #include "core/Globals.h"
 #include "core/clsData.h"
@@ -16,14 +17,6 @@ QString asFolder(const QString& path)
     const QString trimmed = path.trimmed();
     if (trimmed.isEmpty() || trimmed.endsWith(u'/')) { return trimmed; }
     return trimmed + u'/';
-}
-
-// Whether the shop's data is on its server: the global data object's type,
-// or before there is one, the type the settings were read with.
-bool onServer()
-{
-    const QString type = gclsData ? gclsData->DBType() : gsDBType;
-    return type.compare(QLatin1String("ODBC"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -45,9 +38,7 @@ void setSharedReportsFolder(const QString& folder)
 
 QString reportsFolder(const clsData& data)
 {
-    if (data.DBType().compare(QLatin1String("ODBC"), Qt::CaseInsensitive) != 0) { return data.DBPath(); }
-    const QString shared = sharedReportsFolder();
-    return shared.isEmpty() ? workstationReportsFolder() : shared;
+    return administrationOf(data)->reportsFolder();
 }
 
 QString workstationReportsFolder()
@@ -71,13 +62,13 @@ QString reportsFolder()
 
 QString mailMergeFolder()
 {
-    if (!gsMailMergeFolder.trimmed().isEmpty() || !onServer()) { return gsMailMergeFolder; }
-    return sharedReportsFolder();
+    if (!gsMailMergeFolder.trimmed().isEmpty()) { return gsMailMergeFolder; }
+    return currentAdministration()->sharedFilesFolder().value_or(gsMailMergeFolder);
 }
 
 QString holidayFilePath(const QString& name)
 {
-    if (!onServer() || name.trimmed().isEmpty() || name.contains(u'/') || name.contains(u'\\')) { return name; }
-    const QString folder = sharedReportsFolder();
-    return folder.isEmpty() ? name : funcFile::ResolvedPath(folder + name);
+    const std::optional<QString> shared = currentAdministration()->sharedFilesFolder();
+    if (!shared || name.trimmed().isEmpty() || name.contains(u'/') || name.contains(u'\\')) { return name; }
+    return shared->isEmpty() ? name : funcFile::ResolvedPath(*shared + name);
 }

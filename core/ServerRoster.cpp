@@ -1,6 +1,5 @@
 #include "core/ServerRoster.h"
 
-#include "core/clsData.h"
 #include "platform/dao/PostgresStore.h"
 #include "platform/runtime/AppError.h"
 
@@ -224,9 +223,4 @@ dao::server::Settings shopServerSettings()
     if (gclsData && gclsData->serverSettings()) { return *gclsData->serverSettings(); }
     QSettings settings;
     return dao::server::Settings::fromSettings(settings);
-}
-
-bool dataOnServer()
-{
-    return gclsData && gclsData->DBType().toUpper() == QLatin1String("ODBC");
 }

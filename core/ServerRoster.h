@@ -85,5 +85,3 @@ public:
 // The shop's server of the data open (as the person logged in), else as the
 // program's settings name it (group "Server").
 dao::server::Settings shopServerSettings();
-// Whether the global data object works on the shop's server ("ODBC").
-bool dataOnServer();

@@ -33,16 +33,23 @@ bool isWholeNumberType(const QVariant& value)
 
 } // namespace
 
-QString SQLDate(const QVariant& value)
+QVariant SQLDateValue(const QVariant& value)
 {
     try {
         std::optional<QDateTime> date = vb::asDate(value);
         if (!date && value.typeId() == QMetaType::QString) { date = vb::parseDate(value.toString()); }
-        if (!date || !date->isValid()) { return QStringLiteral("NULL"); }
-        return QLatin1Char('#') + DateText::toCanonical(*date) + QLatin1Char('#');
+        if (!date || !date->isValid()) { return QVariant(); }
+        return *date;
     } catch (const std::exception&) {
-        return QStringLiteral("NULL");
+        return QVariant();
     }
+}
+
+QString SQLDate(const QVariant& value)
+{
+    const QVariant date = SQLDateValue(value);
+    if (date.isNull()) { return QStringLiteral("NULL"); }
+    return QLatin1Char('#') + DateText::toCanonical(date.toDateTime()) + QLatin1Char('#');
 }
 
 QString SQLNumber(const QVariant& value)
@@ -66,25 +73,43 @@ QString SQLNumber(const QVariant& value)
     }
 }
 
-QString SQLText(const QVariant& value)
+QVariant SQLNumberValue(const QVariant& value)
+{
+    // Read back from the literal itself, so that both ways give one number.
+    const QString text = SQLNumber(value);
+    bool whole = false;
+    const qlonglong n = text.toLongLong(&whole);
+    if (whole) { return n; }
+    return text.toDouble();
+}
+
+QVariant SQLTextValue(const QVariant& value)
 {
     try {
-        if (vb::IsNull(value) || vb::IsEmpty(value)) { return QStringLiteral("NULL"); }
-        QString text = vb::CStr(value);
-        if (text.isEmpty()) { return QStringLiteral("NULL"); }
-        text.replace(QLatin1Char('\''), QLatin1String("''"));
-        return QLatin1Char('\'') + text + QLatin1Char('\'');
+        if (vb::IsNull(value) || vb::IsEmpty(value)) { return QVariant(); }
+        const QString text = vb::CStr(value);
+        if (text.isEmpty()) { return QVariant(); }
+        return text;
     } catch (const std::exception&) {
-        return QStringLiteral("NULL");
+        return QVariant();
     }
 }
 
+QString SQLText(const QVariant& value)
+{
+    const QVariant bound = SQLTextValue(value);
+    if (bound.isNull()) { return QStringLiteral("NULL"); }
+    QString text = bound.toString();
+    text.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
 QVariant GetMaxPlusOne(dao::Database& db, const QString& TableName, const QString& FieldName,
-                       const QString& Criteria)
+                       const QString& Criteria, const QVariantMap& values)
 {
     auto rs = db.OpenRecordset(QStringLiteral("SELECT Max(") + FieldName + QStringLiteral(") FROM ") + TableName
                                    + QLatin1Char(' ') + Criteria,
-                               dao::dbOpenSnapshot);
+                               dao::dbOpenSnapshot, 0, values);
     const QVariant highest = rs->EOF_() ? QVariant() : rs->Fields(0).Value();
     rs->Close();
     if (vb::IsNull(highest) || vb::IsEmpty(highest)) { return QVariant(1); }

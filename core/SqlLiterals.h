@@ -22,11 +22,20 @@ QString SQLNumber(const QVariant& value);
 // Empty and an empty text.
 QString SQLText(const QVariant& value);
 
+// The same values to bind to a statement's parameters instead of writing
+// them into its text: what the literal above stands for, so that a statement
+// stores and finds the same whichever way it carries its values. A Null
+// QVariant where the literal is NULL.
+QVariant SQLDateValue(const QVariant& value);    // QDateTime
+QVariant SQLNumberValue(const QVariant& value);  // qlonglong, or double for a fraction
+QVariant SQLTextValue(const QVariant& value);    // QString
+
 // The table's greatest value of the field (under the criteria, which carry
 // their own WHERE) plus one; 1 when no row matches. The names and criteria are
-// the caller's own SQL text. A database error is raised.
+// the caller's own SQL text, its named parameters (":name") bound from
+// `values`. A database error is raised.
 QVariant GetMaxPlusOne(dao::Database& db, const QString& TableName, const QString& FieldName,
-                       const QString& Criteria);
+                       const QString& Criteria, const QVariantMap& values = {});
 
 // Draws the next number of the counter `Code` of the counter table through
 // the engine's counter draw, so that two sessions drawing at once never get

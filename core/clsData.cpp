@@ -1,6 +1,7 @@
 #include "core/clsData.h"
 
 #include "core/CardNumbers.h"
+#include "core/DataAdministration.h"
 #include "core/DataFileCheck.h"
 #include "core/DataFolderRoster.h"
 #include "core/FileFunctions.h"
@@ -8,6 +9,7 @@
 #include "core/MessageBoxes.h"
 #include "core/PrivateFiles.h"
 #include "core/ProgramEnd.h"
+#include "core/ServerRoster.h"
 #include "core/ShopServer.h"
 #include "core/WorkgroupPassword.h"
 #include "platform/dao/DaoError.h"
@@ -206,10 +208,18 @@ void clsData::setRosterUser(const QString& user)
     if (m_registration) { m_registration->setProgramUser(user); }
 }
 
+void clsData::setDBPath(const QString& vNewValue)
+{
+    m_dbPath = vNewValue;
+    if (m_dbType == kAccess) { m_administration = folderAdministration(m_dbPath); }
+}
+
 void clsData::setDBType(const QString& vNewValue)
 {
     m_dbType = vNewValue;
+    m_administration.reset();
     if (m_dbType == kAccess) {
+        m_administration = folderAdministration(m_dbPath);
         // The folder's own key, when it has one, wins over the user's setting.
         m_dbPassword = WorkgroupPassword::forFolder(m_dbPath);
         dao::engine().setSystemDB(m_dbPath + QStringLiteral("SECURE.MDW"));
@@ -218,6 +228,9 @@ void clsData::setDBType(const QString& vNewValue)
         // The shop's server, as group "Server" of the settings names it.
         QSettings settings;
         useServer(dao::server::Settings::fromSettings(settings));
+        // Its administration reads the settings again for each piece of
+        // work: the preferences may name another server meanwhile.
+        m_administration = serverAdministration();
     }
 }
 
@@ -229,6 +242,7 @@ void clsData::useServer(const dao::server::Settings& settings)
     m_server = std::make_unique<dao::server::Settings>(settings);
     m_wsKVR = std::make_shared<dao::Workspace>(QStringLiteral("New"), QStringLiteral("Admin"), 0,
                                                dao::WorkgroupPlace::onServer(*m_server));
+    m_administration = serverAdministration(settings);
 }
 
 const dao::server::Settings* clsData::serverSettings() const
@@ -269,6 +283,24 @@ void clsData::CheckDatabaseVersion()
     if (g_schemaCheck) { g_schemaCheck(*this); }
 }
 
+std::shared_ptr<const DataAdministration> administrationOf(const clsData& data)
+{
+    const auto chosen = data.administration();
+    return chosen ? chosen : folderAdministration(data.DBPath());
+}
+
+std::shared_ptr<const DataAdministration> currentAdministration()
+{
+    if (gclsData) { return administrationOf(*gclsData); }
+    if (gsDBType.compare(kOdbc, Qt::CaseInsensitive) == 0) { return serverAdministration(); }
+    return folderAdministration(gsSystemDBPath);
+}
+
+bool dataOnServer()
+{
+    return gclsData && gclsData->DBType().toUpper() == kOdbc;
+}
+
 void openGlobalData(const QString& dbType, const QString& folder)
 {
     gclsData = std::make_shared<clsData>();
@@ -281,6 +313,12 @@ void openGlobalData(const QString& dbType, const QString& folder)
         gclsData->setDBType(kOdbc);
         gclsData->dbOpenODBC();
     }
+}
+
+void reopenGlobalData(const QString& dbType, const QString& folder)
+{
+    if (gclsData) { return; }
+    openGlobalData(dbType.toUpper() == kAccess ? kAccess : kOdbc, folder);
 }
 
 void clsData::dbOpenAccess()

@@ -22,6 +22,7 @@ struct Settings;
 }
 }
 class RosterRegistration;
+class DataAdministration;
 
 class clsData {
 public:
@@ -67,8 +68,12 @@ public:
     // nothing changed, when the server refuses the user or the password.
     // The password stays in memory only. Other failures raise as dbOpenODBC.
     bool logOnAs(const QString& userID, const QString& password);
+    // The administration of the store the type chose (core/DataAdministration.h):
+    // "ACCESS" the data folder DBPath's, "ODBC" the shop's server's; null
+    // for any other type.
+    std::shared_ptr<const DataAdministration> administration() const { return m_administration; }
     QString DBPath() const { return m_dbPath; }
-    void setDBPath(const QString& vNewValue) { m_dbPath = vNewValue; }
+    void setDBPath(const QString& vNewValue);
     QString DBUserID() const { return m_dbUserID; }
     QString DBPassword() const { return m_dbPassword; }
 
@@ -135,6 +140,7 @@ private:
 
     std::unique_ptr<RosterRegistration> m_registration;
     std::unique_ptr<dao::server::Settings> m_server;
+    std::shared_ptr<const DataAdministration> m_administration;
     std::shared_ptr<dao::Workspace> m_wsKVR;
     std::shared_ptr<dao::Database> m_dbData;
     std::shared_ptr<dao::Database> m_dbSystem;
@@ -169,6 +175,15 @@ extern std::shared_ptr<clsData> gclsData;
 // the libpq password file it names); any other type opens nothing. Fails as
 // dbOpenAccess and dbOpenODBC do.
 void openGlobalData(const QString& dbType, const QString& folder);
+// The same after work that let the databases go, when no global data object
+// exists: "ACCESS" (in any case) opens the data folder `folder`, any other
+// type the shop's server. A failed open reports and ends the program.
+void reopenGlobalData(const QString& dbType, const QString& folder);
+
+// Whether the global data object works on the shop's server ("ODBC"): what
+// a test checks after an action that may change the store. The program
+// itself asks the data's administration (core/DataAdministration.h).
+bool dataOnServer();
 
 // The schema check that dbOpenAccess runs (the database subsystem installs
 // it at start-up). Without one, no check runs.

@@ -6,9 +6,9 @@
 #include "core/DatabaseReopen.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgramEnd.h"
-#include "core/ServerRoster.h"
-#include "platform/dao/PostgresStore.h"
+#include "core/DataAdministration.h"
 #include "core/WindowHelpers.h"
+#include "core/clsData.h"
 #include "maintenance/AppSettings.h"
 #include "maintenance/ReopenDatabases.h"
 #include "core/WaitCursor.h"
@@ -158,15 +158,15 @@ void ArchiveWindow::showEvent(QShowEvent* event)
 
 void ArchiveWindow::Form_Activate()
 {
-    if (dataOnServer()) {
-        // The shop's data is on its server, not in a folder: that is what is
-        // backed up, and what a restore replaces.
-        const QString server = QStringLiteral("The shop's server ") + shopServerSettings().describe();
+    // Data that is not in a folder (the shop's server) is what is backed up
+    // and what a restore replaces, whatever folder the window was given.
+    const QString fixedPlace = gclsData ? administrationOf(*gclsData)->fixedPlace() : QString();
+    if (!fixedPlace.isEmpty()) {
         if (auto* edit = qobject_cast<QLineEdit*>(m_txtDirectory)) {
-            edit->setText(server);
+            edit->setText(fixedPlace);
             edit->setReadOnly(true);
         } else {
-            static_cast<QLabel*>(m_txtDirectory)->setText(server);
+            static_cast<QLabel*>(m_txtDirectory)->setText(fixedPlace);
         }
     }
     m_txtLocation->setText(GetSetting(m_callingApp, kSection, kKey, homeFolder()));

@@ -16,6 +16,7 @@
 #include "platform/dao/QueryDef.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/SqlText.h"
+#include "platform/dao/SqliteFile.h"
 #include "platform/dao/ValueConvert.h"
 #include "platform/dao/Workgroup.h"
 #include "platform/runtime/AppError.h"
@@ -32,7 +33,6 @@
 #include <algorithm>
 #include <charconv>
 #include <memory>
-#include <sqlite3.h>
 #include <vector>
 
 namespace maintenance {
@@ -146,8 +146,8 @@ bool isAscii(const char* text, int size)
 void appendStoredValue(QByteArray& line, const dao::StoredValue& value, int type)
 {
     switch (value.storage) {
-    case SQLITE_NULL: line += "\\N"; return;
-    case SQLITE_INTEGER:
+    case dao::StoredNull: line += "\\N"; return;
+    case dao::StoredInteger:
         if (isWholeNumberType(type)) {
             char digits[24];
             const auto written = std::to_chars(digits, digits + sizeof digits, value.integer);
@@ -159,7 +159,7 @@ void appendStoredValue(QByteArray& line, const dao::StoredValue& value, int type
             return;
         }
         break;
-    case SQLITE_TEXT:
+    case dao::StoredText:
         // Text that is not plain ASCII goes through the engine's reading, so
         // that a byte that is no UTF-8 arrives as the engine shows it.
         if (dao::isTextType(type) && isAscii(value.data, value.size)) {
@@ -167,7 +167,7 @@ void appendStoredValue(QByteArray& line, const dao::StoredValue& value, int type
             return;
         }
         break;
-    case SQLITE_BLOB:
+    case dao::StoredBlob:
         if (isBinaryType(type)) {
             // bytea's hex form; its backslash escaped for COPY.
             line += "\\\\x";
@@ -294,34 +294,27 @@ QByteArray folderSelect(const QString& table, const QStringList& columns)
 // the kinds that need it).
 qint64 copyRows(ServerCall& server, dao::Database& file, const QByteArray& select, const QByteArray& copy)
 {
-    sqlite3* db = dao::bare::handle(file);
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, select.constData(), int(select.size()), &raw, nullptr) != SQLITE_OK) {
-        const QString why = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(raw);
-        moveFailed(QStringLiteral("The folder's database '%1' could not be read: %2").arg(file.Name(), why));
-    }
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
-    const int columns = sqlite3_column_count(raw);
+    dao::SqliteFile connection(file);
+    QString why;
+    const std::unique_ptr<dao::SqliteFile::Rows> rows = connection.rows(QString::fromUtf8(select), &why);
+    if (!rows) { moveFailed(QStringLiteral("The folder's database '%1' could not be read: %2").arg(file.Name(), why)); }
+    const int columns = rows->columnCount();
     std::vector<int> types;
-    for (int c = 0; c < columns; ++c) {
-        types.push_back(dao::typeFromDeclared(QString::fromUtf8(sqlite3_column_decltype(raw, c))));
-    }
-    int step = sqlite3_step(raw);
+    for (int c = 0; c < columns; ++c) { types.push_back(rows->declaredType(c)); }
+    bool more = rows->next();
     return server.copyIn(copy, [&](QByteArray& piece) {
-        while (step == SQLITE_ROW && piece.size() < kPieceBytes) {
+        while (more && piece.size() < kPieceBytes) {
             for (int c = 0; c < columns; ++c) {
                 if (c) { piece += '\t'; }
-                appendStoredValue(piece, dao::storedAt(raw, c), types[std::size_t(c)]);
+                appendStoredValue(piece, rows->value(c), types[std::size_t(c)]);
             }
             piece += '\n';
-            step = sqlite3_step(raw);
+            more = rows->next();
         }
-        if (step != SQLITE_ROW && step != SQLITE_DONE) {
-            moveFailed(QStringLiteral("The folder's database '%1' could not be read: %2")
-                           .arg(file.Name(), QString::fromUtf8(sqlite3_errmsg(db))));
+        if (!more && !rows->error().isEmpty()) {
+            moveFailed(QStringLiteral("The folder's database '%1' could not be read: %2").arg(file.Name(), rows->error()));
         }
-        return step == SQLITE_ROW;
+        return more;
     });
 }
 
@@ -453,6 +446,16 @@ QList<MovedTable> MoveFolderToServer(const QString& dataPathIn, const dao::serve
         throw AppError(kNoSuchFile, QStringLiteral("DAO.DBEngine"), QStringLiteral("Could not find file '%1'.").arg(workgroupPath));
     }
     requireCurrentVersion(files, dataPath);
+    // Every table of the folder is copied (one without a place on the server
+    // fails the move), each a stage of its own.
+    int tableCount = 0;
+    for (const auto& file : files) { tableCount += int(file->objectNames(dao::Database::ObjectKind::Table).size()); }
+    const int stages = shopServer::kNewShopStages + 1 + tableCount + 5;
+    int done = 0;
+    const auto tell = [&](const QString& what) {
+        if (progress) { progress(what, done, stages); }
+        ++done;
+    };
 
     // One workstation at a time moves a folder to the server or makes a new
     // shop there: the lock the new shop takes, held to the move's end. A
@@ -482,13 +485,15 @@ QList<MovedTable> MoveFolderToServer(const QString& dataPathIn, const dao::serve
             server.rows("DROP SCHEMA IF EXISTS " + server.identifier(schemaName) + " CASCADE");
         }
     }
-    shopServer::makeNewShop(side);
+    shopServer::makeNewShop(side, QString(), nestedStages(progress, done, stages));
+    done += shopServer::kNewShopStages;
     stage(QStringLiteral("shop made"));
 
     // Each table's counts, then the workgroup's lists', then the stored queries'.
     QList<MovedTable> tableCounts;
     QList<MovedTable> workgroupCounts;
     QList<MovedTable> queryCounts;
+    tell(QStringLiteral("Copying the stored queries..."));
     // The stored queries the folder has that the new shop lacks (a shop's
     // own), made on the server as the schema code makes every stored query;
     // counted as the folder's found there.
@@ -576,16 +581,19 @@ QList<MovedTable> MoveFolderToServer(const QString& dataPathIn, const dao::serve
         const int total = int(copies.size());
         for (int i = 0; i < total; ++i) {
             const TableCopy& copy = copies[i];
-            if (progress) { progress(copy.database, copy.table, i, total); }
+            tell(QStringLiteral("Copying table %1 of %2: %3 of %4...").arg(i + 1).arg(total).arg(copy.table, copy.database));
             stage(QStringLiteral("copy %1 %2").arg(copy.database, copy.table));
             copyRows(server, *copy.file, folderSelect(copy.table, copy.columns),
                      copyStatement(server, copy.schemaName, copy.serverTable, copy.serverColumns));
         }
+        // The stages after the copies follow every table counted at the start.
+        done = shopServer::kNewShopStages + 1 + tableCount;
+        tell(QStringLiteral("Making the tables' keys and indexes again..."));
         for (const QByteArray& statement : builtAfter.make) { server.rows(statement); }
-        if (progress) { progress(QString(), QString(), total, total); }
 
         // The workgroup's accounts, groups and memberships, their password
         // hashes as they are (a hash carries its own salt and cost).
+        tell(QStringLiteral("Copying the workgroup's accounts and groups..."));
         {
             auto workgroup = dao::Database::openUnchanged(workgroupPath);
             QByteArray lists;
@@ -607,6 +615,7 @@ QList<MovedTable> MoveFolderToServer(const QString& dataPathIn, const dao::serve
         }
 
         // Each counter column numbers on from the greatest number moved.
+        tell(QStringLiteral("Numbering on from the greatest numbers moved..."));
         QByteArray names;
         for (qsizetype i = 0; i < sideSchemas.size(); ++i) { names += (i ? ", '" : "'") + sideSchemas[i].toUtf8() + "'"; }
         server.rows("DO $qz$ DECLARE t record; m bigint; BEGIN\n"
@@ -623,6 +632,7 @@ QList<MovedTable> MoveFolderToServer(const QString& dataPathIn, const dao::serve
 
         // Counted on both sides: the move stands only when every table has
         // on the server the rows it has in the folder.
+        tell(QStringLiteral("Counting the rows in the folder and on the server..."));
         QStringList unequal;
         for (const TableCopy& copy : copies) {
             const qint64 inFolder = folderCount(*copy.file, copy.table);
@@ -646,6 +656,7 @@ QList<MovedTable> MoveFolderToServer(const QString& dataPathIn, const dao::serve
         stage(QStringLiteral("counted"));
 
         // The new schemas in place of the shop's.
+        tell(QStringLiteral("Putting the moved data in place..."));
         const QString ending = QString::number(QRandomGenerator::system()->generate64(), 36);
         const SchemaSwap swap = schemaSwap(shop, ending);
         QByteArray renames;

@@ -20,6 +20,8 @@
 // and that is for the person to do first (open the folder once with this
 // program), not for the move.
 
+#include "core/StageProgress.h"
+
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <functional>
@@ -39,9 +41,11 @@ struct MovedTable {
     qint64 onServer = 0;
 };
 
-// Told before each table is copied: the database and table, and how many
-// tables of all three databases were done before it.
-using MoveProgress = std::function<void(const QString& database, const QString& table, int done, int total)>;
+// Told as each stage of the move begins, in the person's words (the new
+// shop's stages, the stored queries, each table's copy naming it and its
+// database, the workgroup, the counters, the counting, the swap), with how
+// many of all its stages were done before it.
+using MoveProgress = StageProgress;
 
 // Whether the server's database holds a shop's schemas already (the names
 // of the settings, each with tables), whose data a move would replace.

@@ -2,9 +2,7 @@
 
 #include "core/WaitCursor.h"
 #include "core/WindowHelpers.h"
-#include "maintenance/CompactDatabase.h"
-#include "maintenance/ServerCompact.h"
-#include "platform/dao/PostgresStore.h"
+#include "core/DataAdministration.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 
@@ -42,7 +40,12 @@ Reindex::~Reindex() = default;
 
 void Reindex::setServer(const dao::server::Settings& settings)
 {
-    m_server = std::make_unique<dao::server::Settings>(settings);
+    m_administration = serverAdministration(settings);
+}
+
+void Reindex::setAdministration(std::shared_ptr<const DataAdministration> administration)
+{
+    m_administration = std::move(administration);
 }
 
 void Reindex::createControls()
@@ -110,11 +113,8 @@ void Reindex::compactDatabase()
 {
     WaitCursor wait;
     try {
-        if (m_server) {
-            CompactServerDatabase(*m_server, m_database);
-        } else {
-            CompactDatabaseFile(m_dataPath, m_database);
-        }
+        // Without a store given, the folder DataPath names.
+        (m_administration ? m_administration : folderAdministration(m_dataPath))->compact(m_database);
         m_labStatus->setText(kComplete);
         m_labStatus->setAutoFillBackground(true);
         QPalette palette = m_labStatus->palette();

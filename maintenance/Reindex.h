@@ -1,12 +1,13 @@
 #pragma once
-// The repair window "ReBuilding Database": compacts one database file of the
-// data folder when Ok is pressed (or OkButton_Click is called), and shows how
-// it went. Before the repair its status reads "Select [Ok] to Repair
+// The repair window "ReBuilding Database": compacts one database of the
+// shop's data (a file of the data folder, or a schema of the shop's server)
+// when Ok is pressed (or OkButton_Click is called), and shows how it went. Before the repair its status reads "Select [Ok] to Repair
 // Database.."; any other status means it has run.
 
 #include <QtWidgets/QDialog>
 #include <memory>
 
+class DataAdministration;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -30,9 +31,11 @@ public:
     QString DataPath() const { return m_dataPath; }
     void setDataPath(const QString& sNewValue) { m_dataPath = sNewValue; }
 
-    // The shop's server, when the database is a schema there rather than a
-    // file of DataPath: the repair is then the server's own.
+    // The store the database is on, when it is not a file of DataPath: the
+    // shop's server these settings name, or any store's administration
+    // (core/DataAdministration.h). The repair is then that store's own.
     void setServer(const dao::server::Settings& settings);
+    void setAdministration(std::shared_ptr<const DataAdministration> administration);
 
     QPushButton* OkButton() const { return m_okButton; }
     QPushButton* cmdClose() const { return m_cmdClose; }
@@ -51,7 +54,7 @@ private:
 
     QString m_database;
     QString m_dataPath;
-    std::unique_ptr<dao::server::Settings> m_server;
+    std::shared_ptr<const DataAdministration> m_administration;
     bool m_loaded = false;
     QPushButton* m_okButton = nullptr;
     QPushButton* m_cmdClose = nullptr;

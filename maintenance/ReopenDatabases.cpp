@@ -1,5 +1,6 @@
 #include "maintenance/ReopenDatabases.h"
 
+#include "core/DataAdministration.h"
 #include "core/clsData.h"
 
 namespace maintenance {
@@ -7,24 +8,24 @@ namespace maintenance {
 OpenDatabases releaseGlobalData()
 {
     OpenDatabases saved;
-    if (gclsData) { saved = {gclsData->DBType(), gclsData->DBPath()}; }
+    if (gclsData) {
+        saved = {gclsData->DBType(), gclsData->DBPath(), administrationOf(*gclsData)};
+    } else {
+        saved.administration = folderAdministration(QString());
+    }
     gclsData.reset();
     return saved;
 }
 
+OpenDatabases releaseForReplicaFiles()
+{
+    if (gclsData && !administrationOf(*gclsData)->hasReplicaFiles()) { return {}; }
+    return releaseGlobalData();
+}
+
 void reopenGlobalData(const OpenDatabases& saved)
 {
-    if (gclsData) { return; }
-    gclsData = std::make_shared<clsData>();
-    if (saved.type.toUpper() == QLatin1String("ACCESS")) {
-        // The folder first: the type opens the workspace on its workgroup file.
-        gclsData->setDBPath(saved.path);
-        gclsData->setDBType(QStringLiteral("ACCESS"));
-        gclsData->dbOpenAccess();
-    } else {
-        gclsData->setDBType(QStringLiteral("ODBC"));
-        gclsData->dbOpenODBC();
-    }
+    ::reopenGlobalData(saved.type, saved.path);
 }
 
 } // namespace maintenance

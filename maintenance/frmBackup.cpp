@@ -1,12 +1,9 @@
 #include "maintenance/frmBackup.h"
 
-#include "core/ServerRoster.h"
-#include "platform/dao/PostgresStore.h"
+#include "core/DataAdministration.h"
 #include "core/WindowHelpers.h"
 #include "maintenance/AppSettings.h"
-#include "maintenance/DataFolderArchive.h"
 #include "maintenance/ReopenDatabases.h"
-#include "maintenance/ServerArchive.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "platform/zip/ZipArchive.h"
@@ -62,11 +59,7 @@ void frmBackup::cmdBackup_Click()
     runWithDatabasesClosed(QStringLiteral("frmBackup.cmdBackup"), confirm, [&](const OpenDatabases& saved) {
         const auto progress = [this](qint64 done, qint64 total) { GlobalStatus(done, total); };
         try {
-            if (saved.type.toUpper() == QLatin1String("ODBC")) {
-                BackupShopServer(shopServerSettings(), archive, progress);
-            } else {
-                BackupDataFolder(directoryText(), archive, progress);
-            }
+            saved.administration->backup(directoryText(), archive, progress);
         } catch (const AppError& error) {
             // The archive did not test whole: nothing of it was kept.
             if (error.number() != ziparchive::ArchiveDamaged) { throw; }

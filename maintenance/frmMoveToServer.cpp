@@ -3,7 +3,7 @@
 #include "core/DatabaseReopen.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgramEnd.h"
-#include "core/ServerRoster.h"
+#include "core/DataAdministration.h"
 #include "core/WaitCursor.h"
 #include "core/WindowHelpers.h"
 #include "core/clsData.h"
@@ -125,7 +125,7 @@ void frmMoveToServer::showEvent(QShowEvent* event)
 void frmMoveToServer::Form_Load()
 {
     CenterForm(*this);
-    m_txtDirectory->setText(gclsData && !dataOnServer() ? gclsData->DBPath() : QString());
+    m_txtDirectory->setText(gclsData ? administrationOf(*gclsData)->dataFolder() : QString());
     {
         QSettings settings;
         m_fraServer->setSettings(dao::server::Settings::fromSettings(settings));
@@ -162,15 +162,11 @@ void frmMoveToServer::cmdTestServer_Click()
     }
 }
 
-void frmMoveToServer::showProgress(const QString& database, const QString& table, int done, int total)
+void frmMoveToServer::showProgress(const QString& stage, int done, int total)
 {
     m_prbTables->setRange(0, qMax(1, total));
     m_prbTables->setValue(done);
-    m_lblTable->setText(table.isEmpty() ? QStringLiteral("Counting the rows...")
-                                        : QStringLiteral("Copying table %1 of %2: %3 of %4")
-                                              .arg(done + 1)
-                                              .arg(total)
-                                              .arg(table, database));
+    m_lblTable->setText(stage);
     // The move runs in this handler: the bar is painted now, and no input is
     // taken meanwhile.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -195,12 +191,12 @@ void frmMoveToServer::cmdMove_Click()
 {
     const QString procedure = QStringLiteral("frmMoveToServer.cmdMove_Click");
     try {
-        if (!gclsData || dataOnServer() || gclsData->DBPath().isEmpty()) {
+        const QString folder = gclsData ? administrationOf(*gclsData)->dataFolder() : QString();
+        if (folder.isEmpty()) {
             MsgBox(QStringLiteral("The shop's data is not in a data folder on this workstation: there is nothing to move."),
                    MsgButtons::OKOnly | MsgButtons::Information, kTitle);
             return;
         }
-        const QString folder = gclsData->DBPath();
         if (!logOn()) { return; }
         const dao::server::Settings server = m_fraServer->trial();
         const QString question =
@@ -225,9 +221,8 @@ void frmMoveToServer::cmdMove_Click()
                 QList<MovedTable> counts;
                 {
                     WaitCursor wait;
-                    counts = MoveFolderToServer(folder, server, [this](const QString& database, const QString& table,
-                                                                       int done, int total) {
-                        showProgress(database, table, done, total);
+                    counts = MoveFolderToServer(folder, server, [this](const QString& stage, int done, int total) {
+                        showProgress(stage, done, total);
                     });
                 }
                 showCounts(counts);

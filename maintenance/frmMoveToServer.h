@@ -56,7 +56,7 @@ private:
     // Logs on to the chosen server; a failure is shown and answers false.
     bool logOn();
     void showCounts(const QList<MovedTable>& counts);
-    void showProgress(const QString& database, const QString& table, int done, int total);
+    void showProgress(const QString& stage, int done, int total);
 
     bool m_loaded = false;
     QLabel* m_txtDirectory = nullptr;

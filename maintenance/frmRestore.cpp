@@ -1,8 +1,6 @@
 #include "maintenance/frmRestore.h"
 
-#include "core/ServerRoster.h"
-#include "maintenance/DataFolderArchive.h"
-#include "maintenance/ServerArchive.h"
+#include "core/DataAdministration.h"
 #include "maintenance/ReopenDatabases.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
@@ -74,26 +72,15 @@ void frmRestore::cmdRestore_Click()
     };
     runWithDatabasesClosed(QStringLiteral("frmRestore.cmdRestore"), confirm, [&](const OpenDatabases& saved) {
         const auto progress = [this](qint64 done, qint64 total) { GlobalStatus(done, total); };
-        const bool onServer = saved.type.toUpper() == QLatin1String("ODBC");
-        std::optional<DataFolderRestore> folderRestore;
-        std::optional<ServerRestore> serverRestore;
-        if (onServer) {
-            serverRestore.emplace(shopServerSettings(), archive);
-        } else {
-            folderRestore.emplace(archive);
-        }
-        const ziparchive::TestResult tested = onServer ? serverRestore->test(progress) : folderRestore->test(progress);
-        if (!tested.ok()) {
+        const std::unique_ptr<DataRestore> restore = saved.administration->restore(archive);
+        if (const std::optional<QString> refused = restore->test(progress)) {
             // Nothing was restored: the data is as it was.
-            showZipError(tested.reason, QStringLiteral("The Restore Process has been Cancelled"));
+            showZipError(*refused, QStringLiteral("The Restore Process has been Cancelled"));
             return;
         }
         try {
-            if (onServer) {
-                serverRestore->restore(progress);
-            } else {
-                folderRestore->restoreInto(target, progress);
-            }
+            // A data folder's archive goes into the folder the window names.
+            restore->restore(target, progress);
         } catch (const AppError& error) {
             // An archive that is not whole, not ours or too new, or one not
             // read to its end: refused, and the data is as it was.

@@ -4,8 +4,6 @@
 #include "core/DatabaseReopen.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgramEnd.h"
-#include "core/ServerRoster.h"
-#include "platform/dao/PostgresStore.h"
 #include "core/WaitCursor.h"
 #include "core/clsData.h"
 #include "maintenance/Reindex.h"
@@ -113,15 +111,15 @@ void frmRprDB::cmdRepairCompact_Click()
                    && DatabaseReopen::notifier().settleUnsavedWork()) {
             // Open windows first let go of what they read from the files.
             DatabaseReopen::notifier().run([&] {
-                // A shop whose data is on its server repairs its schemas there.
-                const bool onServer = dataOnServer();
-                // Releasing the global object closes every connection on the files.
-                gclsData.reset();
+                // Releasing the global object closes every connection on the
+                // files; the repair works on the store they were on (a
+                // shop's server repairs its schemas there).
+                const OpenDatabases saved = releaseGlobalData();
                 try {
                     auto* repair = new Reindex;
                     repair->setAttribute(Qt::WA_DeleteOnClose);
                     repair->setDataPath(m_dataPath);
-                    if (onServer) { repair->setServer(shopServerSettings()); }
+                    repair->setAdministration(saved.administration);
                     repair->setDatabase(selected + QStringLiteral(".MDB"));
                     m_repairWindow = repair;
                     repair->show();
@@ -131,9 +129,8 @@ void frmRprDB::cmdRepairCompact_Click()
                     ShowErrorBox(procedure, error);
                 }
                 reopening = true;
-                // The repair opens the folder it was given as "ACCESS", or the
-                // shop's server again.
-                reopenGlobalData({onServer ? QStringLiteral("ODBC") : QStringLiteral("ACCESS"), m_dataPath});
+                // The repair opens the folder it was given, or the shop's server again.
+                reopenGlobalData({saved.type, m_dataPath, saved.administration});
             });
         }
     } catch (const ProgramEnded&) {

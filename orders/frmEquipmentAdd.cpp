@@ -481,18 +481,22 @@ void frmEquipmentAdd::noteUnitLeftInStock()
 
 bool frmEquipmentAdd::numberNewRow(dao::Database& db)
 {
-    const QString order = QStringLiteral(" WHERE [LocationNum] = ") + SQLNumber(LocationNum())
-        + QStringLiteral(" AND [CustNum] = ") + SQLNumber(CustNum()) + QStringLiteral(" AND [OrderNum] = ")
-        + SQLNumber(OrderNum());
-    const qint32 line = intKey(GetMaxPlusOne(db, QStringLiteral("tblOrderDetail"), QStringLiteral("OrderLineItem"), order));
+    // The order's values are bound: every line of every order is numbered
+    // through the same two statements.
+    const QVariantMap order{{QStringLiteral("location"), LocationNum()}, {QStringLiteral("order"), OrderNum()}};
+    QVariantMap customerOrder = order;
+    customerOrder.insert(QStringLiteral("customer"), CustNum());
+    const qint32 line = intKey(GetMaxPlusOne(db, QStringLiteral("tblOrderDetail"), QStringLiteral("OrderLineItem"),
+                                             QStringLiteral(" WHERE [LocationNum] = :location AND [CustNum] = :customer "
+                                                            "AND [OrderNum] = :order"),
+                                             customerOrder));
     setOrderLineItem(line);
     txtOrderLineItem->setText(QString::number(line));
 
     // The new line goes after every line of the order, whatever was typed.
-    auto count = db.OpenRecordset(
-        QStringLiteral("SELECT COUNT(*) as LineItemCount FROM [tblOrderDetail] WHERE [LocationNum] = ")
-            + SQLNumber(LocationNum()) + QStringLiteral(" AND [OrderNum] = ") + SQLNumber(OrderNum()),
-        dao::dbOpenSnapshot);
+    auto count = db.OpenRecordset(QStringLiteral("SELECT COUNT(*) as LineItemCount FROM [tblOrderDetail] "
+                                                 "WHERE [LocationNum] = :location AND [OrderNum] = :order"),
+                                  dao::dbOpenSnapshot, 0, order);
     const int receiverLine = count->EOF_() ? 1 : intKey(count->Fields(0).Value()) + 1;
     dbReceiverLineNumber->setValue(receiverLine);
 

@@ -431,8 +431,12 @@ std::shared_ptr<dao::Database> frmOrderNew::systemDatabase() const
 
 QString frmOrderNew::rowSql() const
 {
-    return QStringLiteral("SELECT * FROM tblOrderHeader WHERE LocationNum = ") + SQLNumber(LocationNum())
-        + QStringLiteral(" AND OrderNum = ") + SQLNumber(OrderNum());
+    return QStringLiteral("SELECT * FROM tblOrderHeader WHERE LocationNum = :location AND OrderNum = :order");
+}
+
+QVariantMap frmOrderNew::rowParameters() const
+{
+    return {{QStringLiteral("location"), LocationNum()}, {QStringLiteral("order"), OrderNum()}};
 }
 
 void frmOrderNew::showCardNumbers()
@@ -1126,9 +1130,11 @@ void frmOrderNew::windowActivated()
 
 void frmOrderNew::openOrderLines()
 {
-    const QString sql = QStringLiteral("SELECT * FROM [tblOrderDetail] WHERE [LocationNum] = ") + SQLNumber(LocationNum())
-        + QStringLiteral(" AND [OrderNum] = ") + SQLNumber(OrderNum()) + QStringLiteral(" ORDER BY [ReceiverLineNumber]");
-    m_lines->setRecordset(database()->OpenRecordset(sql, dao::dbOpenDynaset, dao::dbSeeChanges));
+    // Bound: every order's lines are read through the one statement.
+    m_lines->setRecordset(database()->OpenRecordset(
+        QStringLiteral("SELECT * FROM [tblOrderDetail] WHERE [LocationNum] = :location AND [OrderNum] = :order "
+                       "ORDER BY [ReceiverLineNumber]"),
+        dao::dbOpenDynaset, dao::dbSeeChanges, rowParameters()));
     if (m_lines->canFetchMore(QModelIndex())) { m_lines->fetchMore(QModelIndex()); }
     // The grid shows its seven columns in their order; the others stay in the row.
     QHeaderView* header = dbGridOrderDetail->horizontalHeader();

@@ -165,6 +165,7 @@ public:
 
 protected:
     QString rowSql() const override;
+    QVariantMap rowParameters() const override;
     void windowActivated() override;
     // Yes to the question on closing: a new order is saved as "Sa&ve" saves it.
     bool saveOnClosing() override;

@@ -272,7 +272,9 @@ QString MasterLink::passwordHash(const QString& odbcSource, const QString& role,
 {
     Connection* c = connectionOf(odbcSource);
     if (!c) { dao::raiseWith(kMasterCallFailed, QStringLiteral("ODBC--call failed. No master source named '%1'.").arg(odbcSource)); }
-    char* hashed = PQencryptPasswordConn(c->conn, password.toUtf8().constData(), role.toUtf8().constData(), nullptr);
+    // SCRAM whatever the server's password_encryption says: an md5 hash is
+    // as good as the password to whoever reads it.
+    char* hashed = PQencryptPasswordConn(c->conn, password.toUtf8().constData(), role.toUtf8().constData(), "scram-sha-256");
     if (!hashed) {
         dao::raiseWith(kMasterCallFailed,
                        QStringLiteral("ODBC--call failed. %1").arg(QString::fromUtf8(PQerrorMessage(c->conn)).trimmed()));

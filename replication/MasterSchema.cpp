@@ -1,5 +1,6 @@
 #include "replication/MasterSchema.h"
 
+#include "platform/dao/DaoError.h"
 #include "platform/dao/PostgresValues.h"
 #include "replication/MasterLink.h"
 #include "replication/ReplicationSet.h"
@@ -47,6 +48,29 @@ QString textLiteral(const QString& text)
     QString t = text;
     t.replace(QLatin1Char('\''), QStringLiteral("''"));
     return u'\'' + t + u'\'';
+}
+
+// A body between dollar quotes whose tag the body does not hold, whatever
+// name was typed into it.
+QString dollarQuoted(const QString& body)
+{
+    QString tag = QStringLiteral("$qz$");
+    while (body.contains(tag)) { tag.insert(tag.size() - 1, u'_'); }
+    return tag + body + tag;
+}
+
+// What no store's role may have: a store that could make roles or databases,
+// copy the server or pass by row-level security would reach every location's
+// rows. A role made here has none of them (the defaults of CREATE ROLE, which
+// an owner with CREATEROLE alone may give); one that exists is checked.
+const char* const kForbidden = "rolsuper OR rolcreaterole OR rolcreatedb OR rolreplication OR rolbypassrls";
+
+QString forbiddenRoleText(const QString& role)
+{
+    return QStringLiteral("The role %1 may not be a store's role: it may make roles or databases, copy the server or "
+                          "pass by the rows of other locations, and so would see every location's rows. Give the "
+                          "store a role of its own, a name no other role of the server has.")
+        .arg(role);
 }
 
 } // namespace
@@ -115,6 +139,12 @@ QStringList masterSchemaStatements(schema::Db db)
                    .arg(table, s)
             // Rows an older master holds get their version (through the trigger).
             << QStringLiteral("UPDATE %1 SET masterversion = NULL WHERE masterversion IS NULL").arg(table);
+        // What an older master took of the fields each store keeps to itself goes.
+        for (const LocalField& f : localFields(db)) {
+            if (f.table == t.name) {
+                out << QStringLiteral("ALTER TABLE %1 DROP COLUMN IF EXISTS %2").arg(table, quotedMasterName(f.field));
+            }
+        }
         if (t.marked) {
             out << QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1_guid ON %2 (uniqueguid)").arg(t.name.toLower(), table);
         }
@@ -150,13 +180,14 @@ QStringList storeRoleStatements(const QString& role, int location, const QString
                                 const QString& passwordLiteral)
 {
     const QString r = quotedRole(role);
-    QStringList out;
     // A role made anew logs on only once its password is set.
-    out << QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = %1) THEN CREATE ROLE %2; "
-                          "END IF; END $$")
-               .arg(textLiteral(role), r)
-        << QStringLiteral("ALTER ROLE %1 LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOBYPASSRLS%2")
-               .arg(r, passwordLiteral.isEmpty() ? QString() : QStringLiteral(" PASSWORD ") + passwordLiteral);
+    const QString login = passwordLiteral.isEmpty() ? QStringLiteral("LOGIN") : QStringLiteral("LOGIN PASSWORD ") + passwordLiteral;
+    QStringList out;
+    out << QStringLiteral("DO %1").arg(dollarQuoted(
+        QStringLiteral(" BEGIN IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = %1 AND (%2)) THEN RAISE EXCEPTION '%', %3; "
+                       "ELSIF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = %1) THEN ALTER ROLE %4 %5; "
+                       "ELSE CREATE ROLE %4 %5; END IF; END ")
+            .arg(textLiteral(role), QLatin1String(kForbidden), textLiteral(forbiddenRoleText(role)), r, login)));
     if (passwordLiteral.isEmpty()) { out << QStringLiteral("\\password %1").arg(r); }
     out << QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(quotedRole(database), r);
     for (schema::Db db : {schema::Db::Data, schema::Db::System}) {
@@ -176,9 +207,31 @@ QStringList storeRoleStatements(const QString& role, int location, const QString
     return out;
 }
 
+QString storeRoleRefusal(MasterLink& owner, const QString& role)
+{
+    const QString src = QStringLiteral("dbData");
+    const auto me = owner.QueryMaster(src, QStringLiteral("SELECT current_user AS who, rolsuper OR rolcreaterole AS makesroles "
+                                                          "FROM pg_roles WHERE rolname = current_user"));
+    if (me && me->value(0, QStringLiteral("makesroles")).toInt() == 0) {
+        const QString who = me->value(0, QStringLiteral("who")).toString();
+        return QStringLiteral("The master's owner %1 may not make the store's role: it has no CREATEROLE at the master's "
+                              "server.\n\nA superuser of the server grants it, in psql:\n    ALTER ROLE %2 CREATEROLE;\n\n"
+                              "Then press Add a Store again. The owner needs no superuser's rights.")
+            .arg(who, quotedRole(who));
+    }
+    if (owner.QueryMaster(src, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = :r AND (%1)").arg(QLatin1String(kForbidden)),
+                          {{QStringLiteral("r"), role}})) {
+        return forbiddenRoleText(role);
+    }
+    return QString();
+}
+
 void grantReplicationRole(MasterLink& owner, const QString& role, const QString& password, int location)
 {
     const QString src = QStringLiteral("dbData");
+    if (const QString refusal = storeRoleRefusal(owner, role); !refusal.isEmpty()) {
+        dao::raiseWith(kMasterCallFailed, refusal);
+    }
     const auto db = owner.QueryMaster(src, QStringLiteral("SELECT current_database()"));
     const QString database = db->rows.first().first().toString();
     const QString hashed = textLiteral(owner.passwordHash(src, role, password));

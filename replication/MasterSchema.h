@@ -28,13 +28,23 @@ QStringList masterSchemaStatements(schema::Db db);
 void createMasterSchema(MasterLink& owner);
 
 // The statements that make (or update) a store's role for `location` in the
-// master's database `database`. With an empty `passwordLiteral` the password
-// is left to psql's \password, so that printed statements carry no secret.
+// master's database `database`, as the database's owner with CREATEROLE may
+// run them; a role with rights over the server is refused by the first one.
+// With an empty `passwordLiteral` the password is left to psql's \password,
+// so that printed statements carry no secret.
 QStringList storeRoleStatements(const QString& role, int location, const QString& database,
                                 const QString& passwordLiteral = QString());
 
-// Makes (or updates) the store's role through the owner's link. The secret
-// reaches the master only as the hash libpq makes of it.
+// Why the owner's link may not add a store under `role`, saying what to
+// grant or to choose; empty when it may. The owner needs CREATEROLE (no
+// superuser's rights), and the store's role must not be one with rights over
+// the server (a superuser, a role that makes roles or databases, ...).
+QString storeRoleRefusal(MasterLink& owner, const QString& role);
+
+// Makes (or updates) the store's role through the owner's link: a plain
+// login. The secret reaches the master only as the SCRAM verifier libpq makes
+// of it here. A refusal (storeRoleRefusal) raises kMasterCallFailed with its
+// text before anything is made.
 void grantReplicationRole(MasterLink& owner, const QString& role, const QString& password, int location);
 
 // The lock every change the master takes holds (shared) until it commits:

@@ -40,6 +40,16 @@ bool hasField(const schema::CatalogueTable& t, const char* name)
     return false;
 }
 
+bool staysAtEachStore(schema::Db db, const QString& table, const QString& field)
+{
+    for (const LocalField& f : localFields(db)) {
+        if (f.table.compare(table, Qt::CaseInsensitive) == 0 && f.field.compare(field, Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QList<CarriedTable> build(schema::Db db)
 {
     const QList<ReplicaFilter> filters = db == schema::Db::System ? systemFilters(0) : dataFilters(0);
@@ -58,7 +68,9 @@ QList<CarriedTable> build(schema::Db db)
         // "LocationNum = 0": the field before the comparison.
         if (!f.criteria.trimmed().isEmpty()) { c.locationField = f.criteria.section(u'=', 0, 0).trimmed(); }
         c.marked = hasField(*t, "InMaster") && hasField(*t, "DateLastChanged") && hasField(*t, "UniqueGUID");
-        c.fields = t->fields;
+        for (const schema::CatalogueField& field : t->fields) {
+            if (!staysAtEachStore(db, t->name, field.name)) { c.fields.append(field); }
+        }
         out.append(c);
     }
     return out;
@@ -115,6 +127,15 @@ QList<LocalTable> localTables(schema::Db db)
         out.append({t.name, reason});
     }
     return out;
+}
+
+QList<LocalField> localFields(schema::Db db)
+{
+    // A user logs on at the store that keeps the user's row: the hash of the
+    // password is of no use anywhere else, and a copy at the master or in a
+    // conflict log is one more place to guess passwords from.
+    if (db != schema::Db::System) { return {}; }
+    return {{QStringLiteral("Users"), QStringLiteral("Password"), QStringLiteral("Each store keeps its users' passwords")}};
 }
 
 QString sourceOf(schema::Db db)

@@ -18,7 +18,7 @@ struct CarriedTable {
     QStringList key;         // the primary key's fields
     QString locationField;   // the row's location; empty for a table every store shares
     bool marked = false;     // has InMaster, DateLastChanged and UniqueGUID: the database marks its changed rows
-    QList<schema::CatalogueField> fields; // as the current schema has them
+    QList<schema::CatalogueField> fields; // as the current schema has them, but those that stay at each store
 
     bool sharedByAllStores() const { return locationField.isEmpty(); }
     const schema::CatalogueField* field(const QString& name) const;
@@ -37,6 +37,17 @@ struct LocalTable {
 };
 // The tables of a database that synchronisation leaves at each store.
 QList<LocalTable> localTables(schema::Db db);
+
+// A field of a carried table that each store keeps to itself, and why: it is
+// neither sent to the master nor taken from it, and the master has no column
+// for it.
+struct LocalField {
+    QString table;
+    QString field;
+    QString reason;
+};
+// The fields of a database's carried tables that stay at each store.
+QList<LocalField> localFields(schema::Db db);
 
 QString sourceOf(schema::Db db);
 schema::Db dbOfSource(const QString& odbcSource);

@@ -210,13 +210,24 @@ void StoreBook::setBases(const QString& table, const QStringList& fields, const 
     noting.commit();
 }
 
-qlonglong StoreBook::seen(const QString& table, int location)
+std::optional<qlonglong> StoreBook::noted(const QString& table, int location)
 {
     auto rs = m_db->OpenRecordset(QStringLiteral("SELECT Seen FROM qz_sync_state WHERE TableName = :t AND LocationNum = :l"),
                                   dao::dbOpenSnapshot, 0, {{QStringLiteral("t"), table}, {QStringLiteral("l"), location}});
-    const qlonglong out = rs->EOF_() ? 0 : rs->Fields(0).Value().toLongLong();
+    std::optional<qlonglong> out;
+    if (!rs->EOF_()) { out = rs->Fields(0).Value().toLongLong(); }
     rs->Close();
     return out;
+}
+
+qlonglong StoreBook::seen(const QString& table, int location)
+{
+    return noted(table, location).value_or(0);
+}
+
+bool StoreBook::hasRead(const QString& table, int location)
+{
+    return noted(table, location).has_value();
 }
 
 void StoreBook::setSeen(const QString& table, int location, qlonglong version)

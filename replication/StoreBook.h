@@ -55,9 +55,14 @@ public:
 
     // The highest master version read for a table and location (0: none).
     qlonglong seen(const QString& table, int location);
+    // Whether the store has read the master's rows of a table and location
+    // before (false until the first pull of them is noted).
+    bool hasRead(const QString& table, int location);
     void setSeen(const QString& table, int location, qlonglong version);
 
 private:
+    // What is noted of how far a table and location was read; none before its first pull.
+    std::optional<qlonglong> noted(const QString& table, int location);
     std::shared_ptr<dao::Database> m_db;
 };
 

@@ -13,6 +13,7 @@
 #include "schema/Catalogue.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/PostgresStore.h"
+#include "core/DataAdministration.h"
 #include "core/Globals.h"
 #include "core/clsData.h"
 
@@ -529,25 +530,20 @@ const QStringList& localSystemTables()
     return tables;
 }
 
-clsJRO::clsJRO()
-{
-    if (gclsData) {
-        if (const dao::server::Settings* server = gclsData->serverSettings()) { setShopServer(*server); }
-    }
-}
+clsJRO::clsJRO() : m_store(gclsData ? administrationOf(*gclsData) : folderAdministration(QString())) {}
 
 void clsJRO::setShopServer(const dao::server::Settings& settings)
 {
-    m_server = std::make_shared<const dao::server::Settings>(settings);
+    m_store = serverAdministration(settings);
 }
 
 void clsJRO::requireFolderStore() const
 {
-    if (!m_server) { return; }
+    if (m_store->hasReplicaFiles()) { return; }
     failReplica(QStringLiteral("This store's data is on the shop's server %1: replicas of database files and their "
                                "direct synchronisation are for a store whose data is in a folder. Exchange the "
                                "store's changes with the stores' master (Internet Sync) instead.")
-                    .arg(m_server->describe()));
+                    .arg(m_store->describe()));
 }
 
 int clsJRO::replicaType(const QString& path)
@@ -667,24 +663,21 @@ SyncOutcome clsJRO::InternetSync(const QString& sDesignMasterURL, const QString&
         const schema::Db db = dbOfFile(sReplica);
         if (db == schema::Db::Contracts) { return outcome; } // the scanned pages stay at each store
         int location = m_location;
-        if (location <= 0 && !m_server) {
+        if (location <= 0 && m_store->hasReplicaFiles()) {
             ReplicaFile r(sReplica);
             if (roleOf(r) == 3) { location = r.scalar(QStringLiteral("SELECT LocationNum FROM qzReplica")).toInt(); }
         }
         const QDateTime now = QDateTime::currentDateTime();
         const QDateTime stamp(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
         clsReplication rep(m_masterSet ? m_master : MasterSettings::fromSettings());
-        std::shared_ptr<dao::Database> data;
-        std::shared_ptr<dao::Database> system;
-        if (m_server) {
-            // The file's name tells which of the store's databases; its schema is the one exchanged.
-            data = dao::Database::openServer(*m_server, dao::server::ShopDatabase::Data);
-            system = dao::Database::openServer(*m_server, dao::server::ShopDatabase::System);
-        } else {
-            const QString folder = QFileInfo(sReplica).absolutePath() + u'/';
-            data = dao::Database::open(db == schema::Db::Data ? sReplica : folder + QStringLiteral("DATA.MDB"));
-            system = dao::Database::open(db == schema::Db::System ? sReplica : folder + QStringLiteral("System.MDB"));
-        }
+        // The replica's file and the other beside it, or on the shop's
+        // server the schemas they name.
+        const QString folder = QFileInfo(sReplica).absolutePath() + u'/';
+        const ExchangeDatabases opened =
+            m_store->exchangeDatabases(db == schema::Db::Data ? sReplica : folder + QStringLiteral("DATA.MDB"),
+                                       db == schema::Db::System ? sReplica : folder + QStringLiteral("System.MDB"));
+        const std::shared_ptr<dao::Database> data = opened.data;
+        const std::shared_ptr<dao::Database> system = opened.system;
         rep.useRemote(data, system);
         rep.OpenConnectionToMaster();
         rep.setReplicationDate(stamp);

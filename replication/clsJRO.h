@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 
+class DataAdministration;
 namespace dao::server {
 struct Settings;
 }
@@ -110,7 +111,8 @@ public:
 
 private:
     QString m_dbPath;
-    std::shared_ptr<const dao::server::Settings> m_server;
+    // The store whose data the replicas are of (core/DataAdministration.h).
+    std::shared_ptr<const DataAdministration> m_store;
     MasterSettings m_master;
     bool m_masterSet = false;
     int m_location = 0;

@@ -397,8 +397,18 @@ ReplicationResult clsReplication::pull(const CarriedTable& t, const QString& odb
         StoreBook book(local);
         book.ensure();
         qlonglong from = book.seen(t.name, bookLocation);
+        // A store's first pull of a table: a row the store holds under a key
+        // the master holds too, and never exchanged, is what the store's own
+        // first run made (its organisation's row, its first user). The store
+        // starts from the master's rows, as a replica does from its design
+        // master: the master's row takes its place, and no one changed it
+        // against anyone, so no conflict is logged.
+        const bool firstPull = !book.hasRead(t.name, bookLocation);
         const qlonglong upTo = masterHighWater(odbcSource);
-        if (upTo <= from) { return result; }
+        if (upTo <= from) {
+            if (firstPull) { book.setSeen(t.name, bookLocation, from); }
+            return result;
+        }
         const QStringList fields = imageFields(t);
         // A new row, and a row the store has not changed since, are written
         // through one statement each for the whole page, bound by position.
@@ -476,8 +486,9 @@ ReplicationResult clsReplication::pull(const CarriedTable& t, const QString& odb
                     }
                     const RowValues& s = *found;
                     const RowImage mine = imageOf(t, s);
-                    const bool pending = t.marked ? s.at(s.layout->inMaster).toInt() == 0
-                                                  : mine != (base ? base->values : theirs);
+                    const bool takenAsItIs = firstPull && !base; // a row of the store's first run
+                    const bool pending = !takenAsItIs
+                        && (t.marked ? s.at(s.layout->inMaster).toInt() == 0 : mine != (base ? base->values : theirs));
                     if (!t.marked && mine == theirs) { continue; } // the same row on both sides
                     if (!pending) {
                         // Nothing of this store's to keep: the master's row as it stands.

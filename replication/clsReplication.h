@@ -24,6 +24,11 @@
 // version the store started from: a row changed at the master meanwhile waits
 // for the next run's pull to merge it.
 //
+// A store's first pull of a table starts it from the master's rows, as a
+// replica starts from its design master: a row the store made before it ever
+// exchanged the table (its first run's organisation row and first user) and
+// the master holds too takes the master's values, with no conflict logged.
+//
 // Shape: the pull writes to the store only, a page of rows in one store
 // transaction (a failure leaves the page and the master untouched, and the
 // next run reads it again); the push writes a batch of rows in one master

@@ -222,8 +222,7 @@ void frmDataReplication::replicaCommand(const QString& procedure, const std::fun
             // on the shop's server stays open (what is done to it goes
             // through connections of its own, and clsJRO takes the server
             // from it).
-            const bool onServer = gclsData && gclsData->serverSettings();
-            const maintenance::OpenDatabases saved = onServer ? maintenance::OpenDatabases{} : maintenance::releaseGlobalData();
+            const maintenance::OpenDatabases saved = maintenance::releaseForReplicaFiles();
             try {
                 work(saved.path.isEmpty() ? folder : saved.path);
                 done = true;
@@ -463,12 +462,32 @@ void frmDataReplication::cmdAddStore_Click()
         m_txtStorePassword->setFocus();
         return;
     }
+    // Why the master will not have the store, with what to grant or choose:
+    // told in a message of its own, not as a failed call.
+    QString refusal;
     try {
         WaitCursor wait;
         MasterLink link(owner);
-        grantReplicationRole(link, role, m_txtStorePassword->text(), location);
+        refusal = storeRoleRefusal(link, role);
+        if (refusal.isEmpty()) {
+            try {
+                grantReplicationRole(link, role, m_txtStorePassword->text(), location);
+            } catch (const AppError& e) {
+                if (e.number() != kMasterCallFailed) { throw; }
+                QString reason = e.description();
+                reason.remove(QStringLiteral("ODBC--call failed. "));
+                refusal = QStringLiteral("The master refused to add the store's role %1; nothing of it was made.\n\n%2\n\n"
+                                         "Add a Store needs the owner of the master's database and tables (the role that "
+                                         "made the master), with CREATEROLE; it needs no superuser's rights.")
+                              .arg(role, reason);
+            }
+        }
     } catch (const AppError& e) {
         ShowErrorBox(QStringLiteral("frmDataReplication.cmdAddStore_Click"), e);
+        return;
+    }
+    if (!refusal.isEmpty()) {
+        MsgBox(refusal, MsgButtons::OKOnly | MsgButtons::Exclamation, QStringLiteral("Add a Store"));
         return;
     }
     m_txtStorePassword->clear();

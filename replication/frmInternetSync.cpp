@@ -48,6 +48,11 @@ QString keptAtEachStoreText()
     for (auto it = byReason.cbegin(); it != byReason.cend(); ++it) {
         parts.append(QStringLiteral("- %1: %2.").arg(it.key(), it.value().join(QStringLiteral(", "))));
     }
+    for (schema::Db db : {schema::Db::Data, schema::Db::System}) {
+        for (const LocalField& f : localFields(db)) {
+            parts.append(QStringLiteral("- %1 (%2 of %3).").arg(f.reason, f.field, f.table));
+        }
+    }
     parts.append(QStringLiteral("- The scanned documents (Contracts.MDB)."));
     return parts.join(u'\n');
 }
@@ -118,9 +123,8 @@ void frmInternetSync::cmdOk_Click()
                 // A store on the shop's server stays open for type 2 too: it
                 // has no files to let go, and the exchange goes through the
                 // master on connections of its own.
-                const bool onServer = gclsData && gclsData->serverSettings();
                 const maintenance::OpenDatabases saved =
-                    m_type == 3 || onServer ? maintenance::OpenDatabases{} : maintenance::releaseGlobalData();
+                    m_type == 3 ? maintenance::OpenDatabases{} : maintenance::releaseForReplicaFiles();
                 for (const auto& [address, file] : files) {
                     const SyncOutcome outcome = jro.InternetSync(m_server + address, folder + file);
                     conflicts.append(outcome.conflictRows);

@@ -33,7 +33,13 @@ void copyShippedReports(const QString& folder)
     for (const QString& name : shippedReportNames()) {
         if (QFileInfo::exists(funcFile::ResolvedPath(folder + name))) { continue; }
         QSaveFile file(folder + name);
-        if (!file.open(QIODevice::WriteOnly) || file.write(shippedReport(name)) < 0 || !file.commit()) {
+        // As every file of a data folder (core/PrivateFiles.h): the owner and
+        // the folder's group read and write it, nobody else, from before it
+        // takes its name; the folder gives it its group.
+        if (!file.open(QIODevice::WriteOnly)
+            || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                    | QFileDevice::WriteGroup)
+            || file.write(shippedReport(name)) < 0 || !file.commit()) {
             throw AppError(75, QStringLiteral("Quenzar"), QStringLiteral("Path/File access error (%1)").arg(folder + name));
         }
     }

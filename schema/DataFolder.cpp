@@ -335,8 +335,21 @@ void setFolderBuildHook(std::function<void(const QString& stage)> hook)
     g_buildHook = std::move(hook);
 }
 
-void createNewDataFolder(const QString& folderIn, const QString& password)
+QString tablesStage(Db which)
 {
+    return QStringLiteral("Making the shop's tables: %1...").arg(databaseFileName(which));
+}
+
+QString upgradeStage()
+{
+    return QStringLiteral("Bringing the shop's data to this version of the program...");
+}
+
+void createNewDataFolder(const QString& folderIn, const QString& password, const StageProgress& progress)
+{
+    const auto tell = [&progress](const QString& what, int done) {
+        if (progress) { progress(what, done, kNewFolderStages); }
+    };
     const QString folder = folderIn.endsWith(QLatin1Char('/')) ? folderIn : folderIn + QLatin1Char('/');
     const QFileInfo place(folder.chopped(1));
     const QString parent = place.absolutePath() + QLatin1Char('/');
@@ -362,7 +375,9 @@ void createNewDataFolder(const QString& folderIn, const QString& password)
         stage(QStringLiteral("key"));
 
         const Db databases[] = {Db::Data, Db::System, Db::Contracts};
+        int done = 0;
         for (Db which : databases) {
+            tell(tablesStage(which), done++);
             const QString path = build + databaseFileName(which);
             auto db = dao::Database::open(path, false, true);
             dao::Transaction transaction(*db);
@@ -375,11 +390,13 @@ void createNewDataFolder(const QString& folderIn, const QString& password)
             PrivateFiles::makePrivateFile(path, group);
             stage(databaseFileName(which));
         }
+        tell(QStringLiteral("Making the workgroup file..."), 3);
         dao::createWorkgroupFile(build + kWorkgroupFile, workgroupUserId(), secret);
         PrivateFiles::makePrivateFile(build + kWorkgroupFile, group);
         funcFile::SyncToDisk(build);
         stage(kWorkgroupFile);
 
+        tell(QStringLiteral("Putting the files in the data folder..."), 4);
         if (!moveIntoPlace(build, folder)) {
             // The place is a folder with other things in it: the files are moved
             // in one by one, under the sign that the folder is not finished.
@@ -387,6 +404,7 @@ void createNewDataFolder(const QString& folderIn, const QString& password)
         }
         // The files the program ships for a folder (its report files); a
         // folder that holds its own of the same name keeps them.
+        tell(QStringLiteral("Copying the report files into the data folder..."), 5);
         copyNewFolderFiles(folder);
     } catch (...) {
         QDir(build).removeRecursively();

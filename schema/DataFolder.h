@@ -4,6 +4,8 @@
 // the account the global data object opens them with. Opening the folder
 // through the global data object then upgrades it to the current version.
 
+#include "core/StageProgress.h"
+
 #include <QtCore/QString>
 #include <functional>
 
@@ -38,7 +40,19 @@ QString defaultDataFolder();
 //
 // Raises 3204 naming the file when any of the four files exists already (in
 // a finished folder), and creates nothing then.
-void createNewDataFolder(const QString& folder, const QString& password = QString());
+//
+// `progress` is told as each of the kNewFolderStages stages begins.
+void createNewDataFolder(const QString& folder, const QString& password = QString(),
+                         const StageProgress& progress = {});
+
+// How many stages createNewDataFolder tells: the three databases, the
+// workgroup file, the files put in place, the files the program ships.
+inline constexpr int kNewFolderStages = 6;
+
+// The stages' names as the person reads them, shared by a new folder and a
+// new shop on the server: one database's tables made, and the upgrade.
+QString tablesStage(Db which);
+QString upgradeStage();
 
 // The workgroup account of a new store: the user "Database/DBUserID" of the
 // settings (default "QuenzarAdmin"); its password `password`, else

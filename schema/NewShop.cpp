@@ -71,9 +71,11 @@ void upgrade(const dao::server::Settings& build)
 
 } // namespace
 
-void makeBaseSchemas(const dao::server::Settings& build)
+void makeBaseSchemas(const dao::server::Settings& build, const StageProgress& progress)
 {
+    int done = 0;
     for (const schema::Db which : {schema::Db::Data, schema::Db::System, schema::Db::Contracts}) {
+        if (progress) { progress(schema::tablesStage(which), done++, 3); }
         auto db = dao::Database::openServer(build, schema::shopDatabaseOf(which));
         dao::Transaction transaction(*db);
         schema::createBaseSchema(*db, which);
@@ -91,8 +93,11 @@ void setNewShopHook(std::function<void(const QString& stage)> hook)
     g_hook = std::move(hook);
 }
 
-void makeNewShop(const dao::server::Settings& settings, const QString& password)
+void makeNewShop(const dao::server::Settings& settings, const QString& password, const StageProgress& progress)
 {
+    const auto tell = [&progress](const QString& what, int done) {
+        if (progress) { progress(what, done, kNewShopStages); }
+    };
     dao::server::checkLogon(settings);
     const int waitMs = std::max(0, QSettings().value(QStringLiteral("Database/UpgradeWaitSeconds"), 60).toInt()) * 1000;
     const auto lock = PostgresConnection::lockShop(settings, kNewShopLock, waitMs);
@@ -116,11 +121,15 @@ void makeNewShop(const dao::server::Settings& settings, const QString& password)
     // What a run cut short left (no other run can be making it: the lock).
     PostgresConnection::dropShopSchemas(build);
     try {
+        tell(QStringLiteral("Preparing the shop's database on the server..."), 0);
         PostgresConnection::prepareShopDatabase(build);
         stage(QStringLiteral("schemas"));
-        makeBaseSchemas(build);
+        makeBaseSchemas(build, nestedStages(progress, 1, kNewShopStages));
+        tell(QStringLiteral("Making the workgroup's account..."), 4);
         makeWorkgroup(build, password);
+        tell(schema::upgradeStage(), 5);
         upgrade(build);
+        tell(QStringLiteral("Putting the new shop's data in place..."), 6);
         PostgresConnection::putShopSchemasInPlace(build, settings);
     } catch (...) {
         try {

@@ -3,6 +3,8 @@
 // current version with the rows and the workgroup account a new data folder
 // gets, made by the same code.
 
+#include "core/StageProgress.h"
+
 #include <QtCore/QString>
 #include <functional>
 
@@ -30,7 +32,14 @@ namespace shopServer {
 // never the secret), 3204 when the shop's schemas hold data already, 3260
 // when another workstation is still making it, and the error of the step
 // that failed otherwise.
-void makeNewShop(const dao::server::Settings& settings, const QString& password = QString());
+//
+// `progress` is told as each of the kNewShopStages stages begins.
+void makeNewShop(const dao::server::Settings& settings, const QString& password = QString(),
+                 const StageProgress& progress = {});
+
+// How many stages makeNewShop tells: the database prepared, the three
+// databases made, the workgroup, the upgrade, the shop's data put in place.
+inline constexpr int kNewShopStages = 7;
 
 // What the lock of the shop database is taken for while a shop is made
 // (dao::server::PostgresConnection::lockShop).
@@ -39,7 +48,7 @@ inline constexpr const char* kNewShopLock = "quenzar new shop";
 // The three databases at version 0 in the schemas the settings name, made
 // and empty: what makeNewShop builds before the upgrade, as a new folder's
 // files are made (each database in one transaction).
-void makeBaseSchemas(const dao::server::Settings& settings);
+void makeBaseSchemas(const dao::server::Settings& settings, const StageProgress& progress = {});
 
 // Called at each stage of making a shop (the schemas made, each database
 // filled, the workgroup, the upgrade) with the stage's name; a test makes it

@@ -32,12 +32,7 @@ bool makeQueryViewsWritable(dao::Database& data)
 {
     bool complete = true;
     for (const dao::WritableView& v : kWritableViews) {
-        if (!data.onServer()) {
-            const QString former = QLatin1String(kFormerTriggerPrefix) + QLatin1String(v.view);
-            if (data.hasObject(dao::Database::ObjectKind::Trigger, former)) {
-                data.Execute(QStringLiteral("DROP TRIGGER ") + dao::sqltext::quoteIdentifier(former));
-            }
-        }
+        dao::dropFormerTrigger(data, QLatin1String(kFormerTriggerPrefix) + QLatin1String(v.view));
         complete = dao::makeViewWritable(data, v) && complete;
     }
     return complete;

@@ -1,11 +1,9 @@
 #include "schema/SchemaTools.h"
 
-#include "core/DataFolderRoster.h"
-#include "core/FileLock.h"
+#include "core/DataAdministration.h"
 #include "core/ItemExists.h"
 #include "core/MessageBoxes.h"
 #include "core/NewFolderRows.h"
-#include "core/PrivateFiles.h"
 #include "core/ProgramEnd.h"
 #include "core/ReportsFolder.h"
 #include "core/clsData.h"
@@ -290,31 +288,13 @@ UpgradeStart workOutStart(const clsData& data, const std::vector<OpenFile>& file
     return startFromMarks(data, versions);
 }
 
-// Held while one program upgrades a store: a file lock in the folder's
-// roster, or on the shop's server a lock of the shop database held by a
-// connection of its own.
-struct UpgradeLock {
-    std::unique_ptr<FileLock> file;
-    std::unique_ptr<dao::server::PostgresConnection> server;
-};
-
-// One upgrade at a time on a store: the other programs wait for it, and are
-// told plainly when it takes longer than they wait.
-UpgradeLock upgradeLock(const clsData& data)
+// One upgrade at a time on a store (a lock file in the folder's roster, or a
+// lock of the shop's database on its server): the other programs wait for
+// it, and are told plainly when it takes longer than they wait.
+std::unique_ptr<DataHold> upgradeLock(const clsData& data)
 {
     const int waitMs = std::max(0, QSettings().value(kUpgradeWaitKey, kDefaultUpgradeWaitSeconds).toInt()) * 1000;
-    UpgradeLock lock;
-    if (const dao::server::Settings* server = data.serverSettings()) {
-        lock.server = dao::server::PostgresConnection::lockShop(*server, "quenzar upgrade", waitMs);
-        if (lock.server) { return lock; }
-    } else {
-        const QString folder = DataFolderRoster::rosterFolder(data.DBPath());
-        if (!QFileInfo(folder).isDir()) { PrivateFiles::makePrivateFolder(folder, PrivateFiles::groupOf(data.DBPath())); }
-        const QString path = folder + QStringLiteral("upgrade.lock");
-        lock.file = FileLock::tryLock(path);
-        if (!lock.file) { lock.file = FileLock::lock(path, waitMs); }
-        if (lock.file) { return lock; }
-    }
+    if (auto hold = administrationOf(data)->holdForUpgrade(waitMs)) { return hold; }
     MsgBox(QStringLiteral("The Database is being updated from another workstation.\n\n"
                           "Please wait until the update has finished, then start the system again."),
            MsgButtons::Information, QStringLiteral("Update In Progress"));

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgramEnd.h"
+#include "core/ProgressWindow.h"
 #include "core/ReportsFolder.h"
 #include "core/Registry.h"
 #include "platform/dao/PostgresStore.h"
@@ -112,10 +113,12 @@ bool offerDataFolder(QString& folder)
     if (answer != MsgAnswer::Yes) { return false; }
     if (exists) { return true; }
     try {
+        ProgressWindow window(QStringLiteral("Data Folder:"));
         if (g_firstRun.create) {
+            window.show(QStringLiteral("Making the new data folder..."), 0, 1);
             g_firstRun.create(folder);
         } else {
-            schema::createNewDataFolder(folder);
+            schema::createNewDataFolder(folder, QString(), window.progress());
         }
         return true;
     } catch (const AppError& error) {

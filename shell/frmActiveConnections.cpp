@@ -1,9 +1,8 @@
 #include "shell/frmActiveConnections.h"
 
+#include "core/DataAdministration.h"
 #include "core/DataFolderRoster.h"
 #include "core/MessageBoxes.h"
-#include "core/ServerRoster.h"
-#include "platform/dao/PostgresStore.h"
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
 
@@ -87,14 +86,13 @@ void frmActiveConnections::showEvent(QShowEvent* event)
 void frmActiveConnections::Form_Load()
 {
     try {
-        if (gclsData && gclsData->DBType().toUpper() == QLatin1String("ACCESS")) {
-            m_folder = gclsData->DBPath();
-            m_file = m_folder + QStringLiteral("DATA.MDB");
-            Get_UserNames();
-        } else if (dataOnServer() && shopServerSettings().isComplete()) {
-            // The shop's server lists the workstations connected to its database.
-            m_onServer = true;
-            m_file = shopServerSettings().describe();
+        // The folder's roster, or the shop's server's list of the
+        // workstations connected to its database (when the settings name it).
+        const auto administration = gclsData ? gclsData->administration() : nullptr;
+        const QString rosterName = administration ? administration->rosterName() : QString();
+        if (!rosterName.isEmpty()) {
+            m_administration = administration;
+            m_file = rosterName;
             Get_UserNames();
         } else {
             m_cmdRefresh->setEnabled(false);
@@ -119,7 +117,7 @@ void frmActiveConnections::Get_UserNames()
     try {
         m_grid->setRowCount(0);
         const QList<RosterEntry> entries =
-            m_onServer ? ServerRoster::entries(shopServerSettings()) : DataFolderRoster::entries(m_folder);
+            m_administration ? m_administration->roster() : DataFolderRoster::entries(QString());
         if (entries.isEmpty()) {
             addRow({QStringLiteral("No Users To Display!")});
             return;

@@ -7,7 +7,9 @@
 // the shop's database there (core/ServerRoster.h), this one among them.
 
 #include <QtWidgets/QWidget>
+#include <memory>
 
+class DataAdministration;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -42,8 +44,8 @@ private:
     void addRow(const QStringList& cells);
 
     QString m_file;
-    QString m_folder;
-    bool m_onServer = false;
+    // The store whose roster is listed, taken when the window loads.
+    std::shared_ptr<const DataAdministration> m_administration;
     bool m_loaded = false;
     QLabel* m_vseTop = nullptr;
     QTableWidget* m_grid = nullptr;

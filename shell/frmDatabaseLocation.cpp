@@ -4,6 +4,7 @@
 #include "core/FileFunctions.h"
 #include "core/ListingWindows.h"
 #include "core/MessageBoxes.h"
+#include "core/ProgressWindow.h"
 #include "core/ShopServer.h"
 #include "core/WaitCursor.h"
 #include "core/WindowHelpers.h"
@@ -317,7 +318,8 @@ bool frmDatabaseLocation::offerNewShop(const dao::server::Settings& trial, bool 
         return false;
     }
     WaitCursor wait;
-    shopServer::makeNewShop(trial);
+    ProgressWindow window(QStringLiteral("The Shop's Server:"), this);
+    shopServer::makeNewShop(trial, QString(), window.progress());
     return true;
 }
 

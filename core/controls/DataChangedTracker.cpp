@@ -69,6 +69,14 @@ void DataChangedTracker::trackWindow(const QWidget* window)
 bool DataChangedTracker::track(QWidget* control)
 {
     setDataChanged(control, false);
+    const auto* combo = qobject_cast<const QComboBox*>(control);
+    const bool editable = combo && combo->isEditable();
+    // A control destroyed since leaves a null pointer, and one made later at
+    // its address is listened to as the new control it is.
+    const auto known = m_tracked.constFind(control);
+    if (known != m_tracked.constEnd() && known->control == control && known->editable == editable) {
+        return known->connected;
+    }
     const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("controlChanged()"));
     bool connected = false;
     const QList<QMetaMethod> signalList = changeSignals(control);
@@ -77,6 +85,7 @@ bool DataChangedTracker::track(QWidget* control)
         connect(control, signal, this, slot, Qt::UniqueConnection);
         connected = true;
     }
+    m_tracked.insert(control, {control, connected, editable});
     return connected;
 }
 

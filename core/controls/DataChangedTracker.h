@@ -12,7 +12,9 @@
 // text of an editable combo) of combo and list boxes, and for any other widget
 // the notify signal of its user property. A label has none and never changes.
 
+#include <QtCore/QHash>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 
 class QWidget;
 
@@ -33,6 +35,17 @@ public:
 
 private Q_SLOTS:
     void controlChanged();
+
+private:
+    // The controls listened to already (a window shown again tracks them
+    // again), with whether each has a change signal; a combo box is listened
+    // to anew once it became editable or stopped being so.
+    struct Tracked {
+        QPointer<QObject> control;
+        bool connected = false;
+        bool editable = false;
+    };
+    QHash<const QObject*, Tracked> m_tracked;
 };
 
 // While alive, changes of the control do not count; when it ends the control's

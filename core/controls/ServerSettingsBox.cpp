@@ -56,7 +56,8 @@ ServerSettingsBox::ServerSettingsBox(QWidget* parent)
         portLabel->setBuddy(m_txtServerPort);
         line->addWidget(portLabel);
         line->addWidget(m_txtServerPort);
-        addRow(QStringLiteral("&Address:"), hostAndPort);
+        // The row holds two boxes: the caption's letter goes to the address.
+        placeRow(QStringLiteral("&Address:"), hostAndPort, nullptr)->setBuddy(m_txtServerHost);
     }
     m_txtServerDatabase = box("txtServerDatabase");
     addRow(QStringLiteral("&Database:"), m_txtServerDatabase);
@@ -84,7 +85,7 @@ ServerSettingsBox::ServerSettingsBox(QWidget* parent)
     connect(m_test, &QPushButton::clicked, this, &ServerSettingsBox::testRequested);
 }
 
-void ServerSettingsBox::placeRow(const QString& label, QWidget* field, QWidget* beside)
+QLabel* ServerSettingsBox::placeRow(const QString& label, QWidget* field, QWidget* beside)
 {
     auto* caption = new QLabel(label, this);
     caption->setBuddy(field);
@@ -92,6 +93,7 @@ void ServerSettingsBox::placeRow(const QString& label, QWidget* field, QWidget* 
     m_layout->addWidget(field, m_rows, 1);
     if (beside) { m_layout->addWidget(beside, m_rows, 2); }
     ++m_rows;
+    return caption;
 }
 
 void ServerSettingsBox::addRow(const QString& label, QWidget* field, QWidget* beside)

@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -60,7 +61,7 @@ public Q_SLOTS:
 
 private:
     // A caption, its box and what stands beside it, as the next row.
-    void placeRow(const QString& label, QWidget* field, QWidget* beside);
+    QLabel* placeRow(const QString& label, QWidget* field, QWidget* beside);
 
     std::unique_ptr<dao::server::Settings> m_server;
     QGridLayout* m_layout = nullptr;

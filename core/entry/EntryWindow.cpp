@@ -25,6 +25,7 @@
 #include "platform/runtime/VbValue.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QColor>
 #include <QtWidgets/QApplication>
@@ -65,7 +66,10 @@ int columnType(KeyKind kind)
     }
 }
 
-QString literal(KeyKind kind, const QVariant& value) { return kind == KeyKind::Text ? SQLText(value) : SQLNumber(value); }
+QVariant boundKey(KeyKind kind, const QVariant& value)
+{
+    return kind == KeyKind::Text ? SQLTextValue(value) : SQLNumberValue(value);
+}
 
 // The key a box's text gives. A number key is a whole number: a fraction
 // would be rounded for the key while the row took the text as typed, and
@@ -159,17 +163,21 @@ bool EntryWindow::showsRecord(const QVariantMap& properties) const
 
 QWidget* EntryWindow::keyBox(const QString& name) const
 {
-    // Asked at every save and every showing: found once.
+    // Asked at every save and every showing: the boxes of every key are found
+    // in one walk over the window, and kept.
     const QString key = name.toUpper();
     if (const QPointer<QWidget> known = m_keyBoxes.value(key); known) { return known; }
+    QSet<QString> keys{key};
+    for (const KeyField& k : m_settings.keys) { keys.insert(k.name.toUpper()); }
+    QSet<QString> seen;
     const QList<QWidget*> controls = BoundControls::boundControls(this);
     for (QWidget* control : controls) {
-        if (BoundControls::GetDataField(control).compare(name, Qt::CaseInsensitive) == 0) {
-            m_keyBoxes.insert(key, control);
-            return control;
-        }
+        const QString field = BoundControls::GetDataField(control).toUpper();
+        if (!keys.contains(field) || seen.contains(field)) { continue; }
+        seen.insert(field);
+        m_keyBoxes.insert(field, control);
     }
-    return nullptr;
+    return m_keyBoxes.value(key);
 }
 
 void EntryWindow::setDataDatabase(std::shared_ptr<dao::Database> db) { m_db = std::move(db); }
@@ -257,11 +265,21 @@ void EntryWindow::showKeyBoxLocked()
 QString EntryWindow::rowSql() const
 {
     QStringList terms;
-    for (const KeyField& key : m_settings.keys) {
-        terms.append(RowWriter::sqlName(key.name) + QStringLiteral(" = ") + literal(key.kind, keyValue(key.name)));
+    for (qsizetype i = 0; i < m_settings.keys.size(); ++i) {
+        terms.append(RowWriter::sqlName(m_settings.keys[i].name) + QStringLiteral(" = :key%1").arg(i));
     }
     return QStringLiteral("SELECT * FROM ") + RowWriter::sqlName(m_settings.table) + QStringLiteral(" WHERE ")
         + terms.join(QStringLiteral(" AND "));
+}
+
+QVariantMap EntryWindow::rowParameters() const
+{
+    QVariantMap values;
+    for (qsizetype i = 0; i < m_settings.keys.size(); ++i) {
+        const KeyField& key = m_settings.keys[i];
+        values.insert(QStringLiteral("key%1").arg(i), boundKey(key.kind, keyValue(key.name)));
+    }
+    return values;
 }
 
 QString EntryWindow::editCaption() const

@@ -166,10 +166,13 @@ protected:
     // added from its row and chosen each time a stored row is shown. Errors go
     // to the caller.
     void fillLookup(GridCombo& combo, const QString& sql, const QString& storedRowSql = {});
-    // "SELECT * FROM <table> WHERE <key> = <literal> AND ..." over every key.
+    // "SELECT * FROM <table> WHERE <key> = :key0 AND ..." over every key: the
+    // keys are bound (rowParameters), so that showing another row opens the
+    // statement kept from the last one.
     virtual QString rowSql() const;
-    // Values bound to the named parameters (":name") of rowSql; none in the template.
-    virtual QVariantMap rowParameters() const { return {}; }
+    // Values bound to the named parameters (":name") of rowSql; in the
+    // template, each key's value as its literal would give it.
+    virtual QVariantMap rowParameters() const;
     QString editCaption() const;
     QString newCaption() const;
     // The person came back to the window (its frame became the active one).

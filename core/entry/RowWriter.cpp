@@ -226,17 +226,38 @@ QString duplicateDescription(dao::Database& db, const QString& table, const Colu
     return QStringLiteral("Another record already has the same value in a field that must be unique.");
 }
 
-std::optional<QString> insertStatement(const QString& table, const ColumnList& columns)
+QVariant boundValue(const QVariant& value, int type)
+{
+    if (type == dao::dbCurrency) {
+        if (isNull(value) || (value.metaType().id() == QMetaType::QString && value.toString().trimmed().isEmpty())) {
+            return QVariant();
+        }
+        return QVariant::fromValue(Currency::fromVariant(value));
+    }
+    if (isDateType(type)) { return SQLDateValue(value); }
+    if (isTextType(type)) { return SQLTextValue(value); }
+    const QVariant number = SQLNumberValue(value);
+    // A flag stores True as -1 whatever number stood for it, as the engine
+    // stores a literal written into a flag.
+    if (type == dao::dbBoolean && number.toDouble() != 0) { return QVariant(qlonglong{-1}); }
+    return number;
+}
+
+std::optional<InsertPlan> insertStatement(const QString& table, const ColumnList& columns)
 {
     if (columns.isEmpty()) { return std::nullopt; }
     QStringList names;
-    QStringList values;
+    QStringList parameters;
+    InsertPlan plan;
     for (const ColumnDescriptor& column : columns) {
+        const QString parameter = QStringLiteral("v%1").arg(parameters.size());
         names.append(sqlName(column.ColName));
-        values.append(FormatSQLValue(column.CurrentValue, column.ColType));
+        parameters.append(u':' + parameter);
+        plan.values.insert(parameter, boundValue(column.CurrentValue, column.ColType));
     }
-    return QStringLiteral("INSERT INTO ") + sqlName(table) + QStringLiteral(" (") + names.join(QStringLiteral(", "))
-        + QStringLiteral(") VALUES (") + values.join(QStringLiteral(", ")) + u')';
+    plan.statement = QStringLiteral("INSERT INTO ") + sqlName(table) + QStringLiteral(" (")
+        + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + parameters.join(QStringLiteral(", ")) + u')';
+    return plan;
 }
 
 std::optional<UpdatePlan> updateStatement(const QString& table, const ColumnList& columns, const QString& uniqueGUID,
@@ -261,9 +282,9 @@ std::optional<UpdatePlan> updateStatement(const QString& table, const ColumnList
 bool SQLInsertRow(dao::Database& db, const QString& table, const ColumnList& columns, const FieldWords& words)
 {
     try {
-        const std::optional<QString> statement = insertStatement(table, columns);
-        if (!statement) { return true; }
-        db.Execute(*statement, dao::dbFailOnError);
+        const std::optional<InsertPlan> plan = insertStatement(table, columns);
+        if (!plan) { return true; }
+        db.Execute(plan->statement, plan->values, dao::dbFailOnError);
         return true;
     } catch (const AppError& e) {
         ShowErrorBox(QStringLiteral("SQLInsertRow"),

@@ -3,7 +3,7 @@
 // written with one INSERT, UPDATE or DELETE built from the column list.
 // Values become SQLite literals through the shared literal helpers
 // (core/SqlLiterals.h): texts quoted with their quotes doubled, dates as their
-// canonical text, flags -1/0.
+// canonical text, flags -1/0; an INSERT binds the same values instead.
 //
 // Keys. The WHERE clause names each key column with the value it had when the
 // row was shown (its BaseValue): a key box that the user edited changes no key
@@ -49,8 +49,18 @@ QString BuildWhereClause(const ColumnList& columns);
 // text differ (Null and empty text are equal; 5 equals "5").
 bool columnChanged(const ColumnDescriptor& column);
 
+// The value bound for a field type in place of its literal: the same value
+// stored (Null where the literal is NULL, True as -1).
+QVariant boundValue(const QVariant& value, int type);
+
 // The statements, built without running them. Nothing when there is nothing to write.
-std::optional<QString> insertStatement(const QString& table, const ColumnList& columns);
+// An INSERT carries its values as parameters: one statement text for every
+// row of a table, which the engine keeps prepared from one save to the next.
+struct InsertPlan {
+    QString statement;
+    QVariantMap values;  // by parameter name
+};
+std::optional<InsertPlan> insertStatement(const QString& table, const ColumnList& columns);
 struct UpdatePlan {
     QString statement;      // the UPDATE
     QStringList logRows;    // tblChanges inserts, while the change log is on

@@ -3,6 +3,7 @@
 #include "platform/dao/Catalogue.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/DaoError.h"
+#include "platform/dao/FieldTypes.h"
 #include "platform/dao/SqliteError.h"
 #include "platform/dao/TransactionLevels.h"
 #include "platform/dao/ValueConvert.h"
@@ -235,6 +236,47 @@ QStringList SqliteFile::columns(const QString& tableOrView)
 {
     if (!m_db) { raise(Err::ObjectClosed); }
     return detail::catalogue::columns(m_db, tableOrView);
+}
+
+std::unique_ptr<SqliteFile::Rows> SqliteFile::rows(const QString& sql, QString* message)
+{
+    if (!m_db) { raise(Err::ObjectClosed); }
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK || !stmt) {
+        if (message) { *message = QString::fromUtf8(sqlite3_errmsg(m_db)); }
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    return std::unique_ptr<Rows>(new Rows(m_db, stmt));
+}
+
+SqliteFile::Rows::~Rows()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+int SqliteFile::Rows::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+int SqliteFile::Rows::declaredType(int column) const
+{
+    return typeFromDeclared(QString::fromUtf8(sqlite3_column_decltype(m_stmt, column)));
+}
+
+bool SqliteFile::Rows::next()
+{
+    const int step = sqlite3_step(m_stmt);
+    if (step == SQLITE_ROW) { return true; }
+    if (step != SQLITE_DONE) { m_error = QString::fromUtf8(sqlite3_errmsg(m_db)); }
+    return false;
+}
+
+StoredValue SqliteFile::Rows::value(int column) const
+{
+    return storedAt(m_stmt, column);
 }
 
 } // namespace dao

@@ -21,6 +21,7 @@ struct sqlite3_stmt;
 namespace dao {
 
 class Database;
+struct StoredValue;
 namespace detail {
 class Levels;
 }
@@ -70,6 +71,13 @@ public:
     bool hasTable(const QString& name);
     QStringList columns(const QString& tableOrView);
 
+    // The rows of one reading statement in SQLite's own dialect, a row at a
+    // time, each value as it is stored: for work that streams a whole table
+    // without making a value of the engine's of each field. Nothing, with
+    // SQLite's message in `message`, when the statement cannot be made.
+    class Rows;
+    std::unique_ptr<Rows> rows(const QString& sql, QString* message);
+
     // Whether SQLite reads `sql` (in its own dialect) as one statement that
     // changes nothing, with at most a semicolon after it; nothing when it
     // cannot prepare the text.
@@ -99,6 +107,33 @@ private:
     bool m_owned = true;
     QString m_path;
     std::shared_ptr<detail::Levels> m_levels;
+};
+
+class SqliteFile::Rows {
+public:
+    ~Rows();
+    Rows(const Rows&) = delete;
+    Rows& operator=(const Rows&) = delete;
+
+    int columnCount() const;
+    // The engine's type code of a column as its table declares it
+    // (typeFromDeclared; an expression declares none).
+    int declaredType(int column) const;
+    // Moves to the next row: false at the end, or when the reading failed
+    // (error() then says why).
+    bool next();
+    // A value of the row it stands on; text and bytes point into memory
+    // that the next move gives back.
+    StoredValue value(int column) const;
+    // SQLite's message when the reading failed; empty otherwise.
+    QString error() const { return m_error; }
+
+private:
+    friend class SqliteFile;
+    Rows(sqlite3* db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt) {}
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt;
+    QString m_error;
 };
 
 } // namespace dao

@@ -13,8 +13,12 @@ namespace dao {
 // A value as SQLite gives it for a result column: its storage class
 // (SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL) and
 // its content. Text and bytes point to memory the caller keeps.
+// SQLite's storage classes, as StoredValue::storage holds them (SQLite's own
+// numbers), for callers that read stored values without SQLite's header.
+enum StorageClass : int { StoredInteger = 1, StoredReal = 2, StoredText = 3, StoredBlob = 4, StoredNull = 5 };
+
 struct StoredValue {
-    int storage = 5;   // SQLITE_NULL
+    int storage = StoredNull;
     qint64 integer = 0;
     double real = 0;
     const char* data = nullptr;

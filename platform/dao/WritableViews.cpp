@@ -235,4 +235,13 @@ bool makeViewWritable(Database& db, const WritableView& v)
     return makeFileViewWritable(db, v, columns);
 }
 
+void dropFormerTrigger(Database& db, const QString& name)
+{
+    // Only files were ever given them.
+    if (detail::serverOf(db)) { return; }
+    if (db.hasObject(Database::ObjectKind::Trigger, name)) {
+        db.Execute(QStringLiteral("DROP TRIGGER ") + sqltext::quoteIdentifier(name));
+    }
+}
+
 } // namespace dao

@@ -14,6 +14,8 @@
 
 #include <initializer_list>
 
+class QString;
+
 namespace dao {
 
 class Database;
@@ -38,5 +40,10 @@ struct WritableView {
 // again has lost them). False, and nothing made, when the view is not there
 // or lacks a column of the rows' key. Harmless to run again.
 bool makeViewWritable(Database& db, const WritableView& view);
+
+// Drops the trigger `name` that an earlier version of the program put on a
+// view of a file, when it is there; a schema of the shop's server never had
+// one.
+void dropFormerTrigger(Database& db, const QString& name);
 
 } // namespace dao

@@ -50,6 +50,7 @@
 #include "shell/frmDesktop.h"
 #include "shell/MainMenu.h"
 #include "shell/PasswordHash.h"
+#include "tests/app/WindowWalk.h"
 #include "tests/import/ImportTestFiles.h"
 #include "tests/shell/StoreFolder.h"
 #include "tests/support/PdfReader.h"
@@ -86,15 +87,13 @@ namespace {
 
 const QString Password = QStringLiteral("Office-2026");
 
-class OfficeWalk : public ::testing::TestWithParam<Store> {
+class OfficeWalk : public WindowWalk {
 protected:
     void SetUp() override
     {
-        resetProgramState();
-        QSettings().remove(QStringLiteral("FormPositions"));
         QSettings().remove(QStringLiteral("BackUp Files"));
         QSettings().remove(QStringLiteral("Scanner"));
-        program::registerSubsystems();
+        startTheProgram();
         store.emplace(GetParam());
         if (HasFatalFailure()) { return; }
         // A workstation on the server has it in its settings, as the backup's reopening reads it.
@@ -103,37 +102,13 @@ protected:
         users::createFirstUser(*gclsData->dbSystem(), 1, Password);
         LoginSession login(*gclsData);
         ASSERT_EQ(login.OkButtonClick(QStringLiteral("MANAGER"), Password), LoginSession::Outcome::LoggedIn) << texts();
-        pdf = std::make_shared<print::PdfOutput>(print::PdfOutput::defaultFormat(),
-                                                 print::PdfOutput::numberedFiles(pdfs.path(), QStringLiteral("page")));
-        printer.emplace(pdf);
-
-        main = std::make_unique<MDIForm>(windowOpeners(), listingWindows());
-        program::installMainWindowCommands(*main);
-        main->applyRights(*login.rights());
-        main->resize(1280, 800);
-        main->show();
-        main->showDesktop();
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        openMainWindow(*login.rights());
     }
 
     void TearDown() override
     {
         modalDriver.reset();
-        for (QWidget* w : windowOpeners().openWindows()) {
-            w->setAttribute(Qt::WA_DeleteOnClose, false);
-            delete w;
-        }
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (qobject_cast<print::PrintPreviewWindow*>(top) || qobject_cast<frmTiffView*>(top)
-                || qobject_cast<qximport::frmImportData*>(top)) {
-                top->setAttribute(Qt::WA_DeleteOnClose, false);
-                delete top;
-            }
-        }
-        main.reset();
-        printer.reset();
-        gclsData.reset();
+        closeTheProgram();
         store.reset();
         QSettings().remove(QStringLiteral("BackUp Files"));
         QSettings().remove(QStringLiteral("Scanner"));
@@ -141,14 +116,6 @@ protected:
         resetProgramState();
     }
 
-    bool onServer() const { return GetParam() == Store::Server; }
-
-    std::string texts() const
-    {
-        QStringList t;
-        for (const ShownMessage& m : messages.shown()) { t.append(m.title + QStringLiteral(": ") + m.text); }
-        return t.join(u'|').toStdString();
-    }
     // The boxes shown since the last look, as "title: text", then forgotten.
     QStringList boxesSeen()
     {
@@ -156,109 +123,6 @@ protected:
         for (const ShownMessage& m : messages.shown()) { t.append(m.title + QStringLiteral(": ") + m.text); }
         messages.clear();
         return t;
-    }
-
-    static void pause() { QTest::qWait(20); }
-    static void click(QWidget* w)
-    {
-        ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(w->isEnabled()) << w->objectName().toStdString();
-        const QPoint at = qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w) ? QPoint(8, w->height() / 2)
-                                                                                         : w->rect().center();
-        QTest::mouseClick(w, Qt::LeftButton, {}, at);
-        pause();
-    }
-    // Typed as a person types: the keyboard in the box, its text replaced.
-    static void type(QWidget* box, const QString& text)
-    {
-        ASSERT_NE(box, nullptr);
-        box->setFocus(Qt::TabFocusReason);
-        if (auto* edit = qobject_cast<QLineEdit*>(box)) { edit->selectAll(); }
-        if (auto* edit = qobject_cast<QPlainTextEdit*>(box)) { edit->selectAll(); }
-        QTest::keyClicks(box, text);
-        if (!qobject_cast<QPlainTextEdit*>(box)) { QTest::keyClick(box, Qt::Key_Tab); }
-        pause();
-    }
-    // The arrow keys down the list until it shows the wanted entry.
-    static void choose(QComboBox* list, const QString& wanted)
-    {
-        ASSERT_NE(list, nullptr);
-        list->setFocus(Qt::TabFocusReason);
-        if (list->currentText().startsWith(wanted, Qt::CaseInsensitive)) { return; }
-        QTest::keyClick(list, Qt::Key_Home);
-        for (int i = 0; i <= list->count() && !list->currentText().startsWith(wanted, Qt::CaseInsensitive); ++i) {
-            QTest::keyClick(list, Qt::Key_Down);
-        }
-        ASSERT_TRUE(list->currentText().startsWith(wanted, Qt::CaseInsensitive))
-            << list->objectName().toStdString() << " shows " << list->currentText().toStdString();
-        pause();
-    }
-    template <class W>
-    static W* child(QWidget* window, const char* name)
-    {
-        W* found = window ? window->findChild<W*>(QLatin1String(name)) : nullptr;
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-
-    void menu(const char* item)
-    {
-        QAction* action = main->mainMenu().item(QLatin1String(item));
-        ASSERT_NE(action, nullptr) << item;
-        ASSERT_TRUE(action->isEnabled()) << item;
-        action->trigger();
-        pause();
-    }
-    QMdiArea* area() const { return main->findChild<QMdiArea*>(); }
-    QWidget* activeWindow() const
-    {
-        QMdiSubWindow* sub = area()->activeSubWindow();
-        return sub ? sub->widget() : nullptr;
-    }
-    template <class W>
-    static W* newest()
-    {
-        W* found = nullptr;
-        for (QWidget* w : windowOpeners().openWindows()) {
-            if (auto* typed = qobject_cast<W*>(w)) { found = typed; }
-        }
-        return found;
-    }
-    template <class W>
-    static W* topLevel()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* typed = qobject_cast<W*>(w); typed && typed->isVisible()) { return typed; }
-        }
-        return nullptr;
-    }
-    static void closeWindow(QWidget* w)
-    {
-        ASSERT_NE(w, nullptr);
-        if (auto* entry = qobject_cast<EntryWindow*>(w)) {
-            click(entry->cmdClose());
-        } else if (auto* list = qobject_cast<ListingWindow*>(w)) {
-            click(list->cmdClose());
-        } else if (auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
-            frame->close();
-        } else {
-            w->close();
-        }
-        pause();
-    }
-    // Back at the menu: only the desktop is left inside the main window.
-    void backAtTheMenu()
-    {
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QStringList left;
-        for (QMdiSubWindow* sub : area()->subWindowList()) {
-            if (sub->widget() && !qobject_cast<frmDesktop*>(sub->widget())) {
-                left << sub->widget()->objectName();
-            }
-        }
-        EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        main->activateWindow();
     }
 
     // `trigger` opens a modal window, which `drive` works once it stands (in
@@ -294,38 +158,8 @@ protected:
         EXPECT_TRUE(driven) << "no modal window came";
     }
 
-    QVariant value(dao::Database& db, const QString& sql)
-    {
-        auto rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
-        return rs->EOF_() ? QVariant(QStringLiteral("<no row>")) : rs->Fields(0).Value();
-    }
     QString data(const char* sql) { return value(*gclsData->dbData(), QString::fromUtf8(sql)).toString(); }
     QString system(const char* sql) { return value(*gclsData->dbSystem(), QString::fromUtf8(sql)).toString(); }
-
-    // The text of the documents printed since `before`.
-    QString printedSince(qsizetype before)
-    {
-        QStringList text;
-        for (qsizetype i = before; i < pdf->writtenFiles().size(); ++i) {
-            text.append(pdfPages(pdf->writtenFiles().at(i)).join(u'\n'));
-        }
-        return text.join(u'\n');
-    }
-    // The previews open now, written to PDF as their Save as PDF does, and closed.
-    QString previewsShown()
-    {
-        QStringList text;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* preview = qobject_cast<print::PrintPreviewWindow*>(top);
-            if (!preview || !preview->isVisible()) { continue; }
-            const QString file = pdfs.path() + QStringLiteral("preview-%1.pdf").arg(++previews);
-            print::writePdf(preview->document(), file);
-            text.append(pdfPages(file).join(u'\n'));
-            preview->close();
-        }
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return text.join(u'\n');
-    }
 
     void copyADailyReportAndShowIt();
     void printBarCodeLabels();
@@ -336,17 +170,10 @@ protected:
     void scanAContractPage();
     void makeAReplica();
 
-    passwordHash::ScopedCheapHashing cheap;
-    ScopedScriptedMessages messages;
     ScopedScriptedFileDialogs files;
     std::optional<StoreFolder> store;
-    TempFolder pdfs;
     TempFolder office;
-    std::shared_ptr<print::PdfOutput> pdf;
-    std::optional<print::ScopedPrinterOutput> printer;
-    std::unique_ptr<MDIForm> main;
     std::unique_ptr<QTimer> modalDriver;
-    int previews = 0;
 };
 
 // Setup Reports: a new report that starts as a copy of the installer listing,

@@ -71,6 +71,7 @@
 #include "shell/frmDesktop.h"
 #include "shell/frmSetupCheckList.h"
 #include "tests/app/ProgramRuns.h"
+#include "tests/app/WindowWalk.h"
 #include "tests/platform/accounting/GnuCashBooks.h"
 #include "tests/support/Keyboard.h"
 #include "tests/support/PdfReader.h"
@@ -126,20 +127,9 @@ void scan(ScanGrid& grid, const QStringList& numbers)
     }
 }
 
-class WeekWalk : public ::testing::TestWithParam<Store> {
+class WeekWalk : public WindowWalk {
 protected:
-    void SetUp() override
-    {
-        resetProgramState();
-        QSettings().remove(QStringLiteral("FormPositions"));
-        program::registerSubsystems();
-        // Whatever goes to the printer lands in PDF files.
-        pdf = std::make_shared<print::PdfOutput>(print::PdfOutput::defaultFormat(),
-                                                 print::PdfOutput::numberedFiles(pdfs.path(), QStringLiteral("page")));
-        printer.emplace(pdf);
-    }
-
-    bool onServer() const { return GetParam() == Store::Server; }
+    void SetUp() override { startTheProgram(); }
 
     // A new shop, made by a new user's first run of the program: the data
     // folder offered taken; or declined, and the shop's server given in Set
@@ -199,40 +189,11 @@ protected:
     void TearDown() override
     {
         closeModalsLater.reset();
-        const QList<QWidget*> open = windowOpeners().openWindows();
-        for (QWidget* w : open) {
-            w->setAttribute(Qt::WA_DeleteOnClose, false);
-            delete w;
-        }
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (qobject_cast<print::PrintPreviewWindow*>(top)) { delete top; }
-        }
-        main.reset();
-        printer.reset();
-        gclsData.reset();
+        closeTheProgram();
         QSettings().remove(QStringLiteral("Server"));
         resetProgramState();
     }
 
-    // The main window as the start-up leaves it, on a screen of 1280 by 800.
-    void openMainWindow()
-    {
-        main = std::make_unique<MDIForm>(windowOpeners(), listingWindows());
-        startup::installMainWindowCommands(*main);
-        main->applyRights(*rights);
-        main->resize(1280, 800);
-        main->show();
-        desktop = main->showDesktop();
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-    }
-
-    std::string texts() const
-    {
-        QStringList t;
-        for (const ShownMessage& m : messages.shown()) { t.append(m.title + QStringLiteral(": ") + m.text); }
-        return t.join(u'|').toStdString();
-    }
     // The messages shown since the last look, which are then forgotten.
     QStringList titlesSeen()
     {
@@ -240,126 +201,6 @@ protected:
         for (const ShownMessage& m : messages.shown()) { t.append(m.title); }
         messages.clear();
         return t;
-    }
-
-    static void pause() { QTest::qWait(20); }
-
-    // Typed as a person types: the keyboard in the box, its text replaced.
-    static void type(QWidget* box, const QString& text)
-    {
-        ASSERT_NE(box, nullptr);
-        box->setFocus(Qt::TabFocusReason);
-        if (auto* edit = qobject_cast<QLineEdit*>(box)) { edit->selectAll(); }
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Tab);
-        pause();
-    }
-    // The arrow keys down the list until it shows the wanted row.
-    static void choose(QComboBox* list, const QString& wanted)
-    {
-        ASSERT_NE(list, nullptr);
-        list->setFocus(Qt::TabFocusReason);
-        if (list->currentText().startsWith(wanted, Qt::CaseInsensitive)) { return; }
-        QTest::keyClick(list, Qt::Key_Home);
-        for (int i = 0; i <= list->count() && !list->currentText().startsWith(wanted, Qt::CaseInsensitive); ++i) {
-            QTest::keyClick(list, Qt::Key_Down);
-        }
-        EXPECT_TRUE(list->currentText().startsWith(wanted, Qt::CaseInsensitive))
-            << list->objectName().toStdString() << " shows " << list->currentText().toStdString();
-        pause();
-    }
-    // The drop-down opened and the row clicked with the mouse.
-    static void pick(QComboBox* list, const QString& wanted)
-    {
-        ASSERT_NE(list, nullptr);
-        list->showPopup();
-        QAbstractItemView* view = list->view();
-        for (int r = 0; r < view->model()->rowCount(); ++r) {
-            const QModelIndex at = view->model()->index(r, list->modelColumn());
-            if (!at.data().toString().startsWith(wanted, Qt::CaseInsensitive)) { continue; }
-            const QPoint centre = view->visualRect(at).center();
-            QTest::mouseMove(view->viewport(), centre);
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
-            QTest::qWait(30);
-            return;
-        }
-        ADD_FAILURE() << "no row " << wanted.toStdString() << " in " << list->objectName().toStdString();
-        list->hidePopup();
-    }
-    static void click(QWidget* w)
-    {
-        ASSERT_NE(w, nullptr);
-        const QPoint at = qobject_cast<QCheckBox*>(w) ? QPoint(8, w->height() / 2) : w->rect().center();
-        QTest::mouseClick(w, Qt::LeftButton, {}, at);
-        pause();
-    }
-    static void tick(QCheckBox* box, bool on = true)
-    {
-        if (box->isChecked() != on) { click(box); }
-    }
-    static void date(DateCombo* box, const QDate& day)
-    {
-        type(box->lineEdit(), day.toString(QStringLiteral("MMddyyyy")));
-    }
-    template <class W>
-    static W* child(QWidget* window, const char* name)
-    {
-        W* found = window->findChild<W*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-
-    // The newest window the openers hold, of that class.
-    template <class W>
-    static W* newest()
-    {
-        W* found = nullptr;
-        for (QWidget* w : windowOpeners().openWindows()) {
-            if (auto* typed = qobject_cast<W*>(w)) { found = typed; }
-        }
-        return found;
-    }
-    static ListingWindow* listing(const char* name)
-    {
-        return qobject_cast<ListingWindow*>(windowOpeners().instance(QLatin1String(name)));
-    }
-    // The main window is the active one again (a modal window that closed
-    // hands the activation back to it, as the window system does).
-    void backToMain()
-    {
-        if (QApplication::activeWindow() == main.get()) { return; }
-        main->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
-    }
-    void menu(const char* item)
-    {
-        main->mainMenu().run(QLatin1String(item));
-        pause();
-    }
-    static void closeWindow(QWidget* w)
-    {
-        if (auto* entry = qobject_cast<EntryWindow*>(w)) {
-            click(entry->cmdClose());
-        } else if (auto* list = qobject_cast<ListingWindow*>(w)) {
-            click(list->cmdClose());
-        } else if (auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
-            frame->close();
-        } else {
-            w->close();
-        }
-        pause();
-    }
-    QMdiArea* area() const { return main->findChild<QMdiArea*>(); }
-    // The person comes back to a window: its frame becomes the active one.
-    void activate(QWidget* w)
-    {
-        area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
-        pause();
-    }
-    QWidget* activeWindow() const
-    {
-        QMdiSubWindow* sub = area()->activeSubWindow();
-        return sub ? sub->widget() : nullptr;
     }
 
     // A modal window shown next is worked by `drive` once it stands (its own
@@ -377,42 +218,11 @@ protected:
         closeModalsLater->start();
     }
 
-    QVariant value(const QString& sql)
-    {
-        auto rs = gclsData->dbData()->OpenRecordset(sql, dao::dbOpenSnapshot);
-        return rs->EOF_() ? QVariant(QStringLiteral("<no row>")) : rs->Fields(0).Value();
-    }
-    QString text(const char* sql) { return value(QString::fromUtf8(sql)).toString(); }
+    QString text(const char* sql) { return value(*gclsData->dbData(), QString::fromUtf8(sql)).toString(); }
     // Each row of the shop's data as `pattern` (rowsAs of TestStores.h).
     QString rows(const char* sql, const char* pattern)
     {
         return rowsAs(*gclsData->dbData(), QString::fromUtf8(sql), QString::fromUtf8(pattern));
-    }
-
-    // The text of the documents printed since `before`.
-    QString printedSince(qsizetype before)
-    {
-        QStringList text;
-        for (qsizetype i = before; i < pdf->writtenFiles().size(); ++i) {
-            text.append(pdfPages(pdf->writtenFiles().at(i)).join(u'\n'));
-        }
-        return text.join(u'\n');
-    }
-    // The previews open now, written to PDF as Save as PDF writes them, and closed.
-    QString previewsShown()
-    {
-        QStringList text;
-        int n = 0;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* preview = qobject_cast<print::PrintPreviewWindow*>(top);
-            if (!preview || !preview->isVisible()) { continue; }
-            const QString file = pdfs.path() + QStringLiteral("preview-%1.pdf").arg(++n);
-            print::writePdf(preview->document(), file);
-            text.append(pdfPages(file).join(u'\n'));
-            preview->close();
-        }
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return text.join(u'\n');
     }
 
     // A listing a person reads: no column cuts the values of the rows shown
@@ -471,20 +281,13 @@ protected:
     void payTheInstaller();
     void postThePayout();
 
-    passwordHash::ScopedCheapHashing cheap;
-    ScopedScriptedMessages messages;
     TempFolder home;
-    TempFolder pdfs;
     QString folder;
     // The account of the first workstation, whose first run made the shop.
     WorkstationAccount firstRun;
     // On the server: how the workstations reach the shop's database.
     dao::server::Settings server;
     std::optional<RightsPolicy> rights;
-    std::shared_ptr<print::PdfOutput> pdf;
-    std::optional<print::ScopedPrinterOutput> printer;
-    std::unique_ptr<MDIForm> main;
-    frmDesktop* desktop = nullptr;
     std::unique_ptr<QTimer> closeModalsLater;
     const QDate today = QDate::currentDate();
     // The week's last day, the period the statement and the payout are for.
@@ -1193,7 +996,7 @@ TEST_P(WeekWalk, AShopsFirstWeekRunsThroughTheWindows)
 {
     ASSERT_NO_FATAL_FAILURE(openNewShop());
     ASSERT_NO_FATAL_FAILURE(logInFirstUser());
-    openMainWindow();
+    openMainWindow(*rights);
     ASSERT_NO_FATAL_FAILURE(setUpTheShop());
     ASSERT_NO_FATAL_FAILURE(receiveStock());
     ASSERT_NO_FATAL_FAILURE(checkOutAndCount());

@@ -2,12 +2,14 @@
 // server), the settings of DEFAULTS, the failures of the open path, the modes,
 // and the workgroup and mail-merge services.
 
+#include "core/DataAdministration.h"
 #include "core/Globals.h"
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Engine.h"
+#include "platform/dao/PostgresStore.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Workspace.h"
 #include "platform/runtime/MessageService.h"
@@ -376,6 +378,70 @@ TEST_F(ClsDataTypes, TypeOrderAndModes)
     lower.setDBPath(folder.path());
     lower.setDBType(QStringLiteral("access"));
     EXPECT_EQ(lower.wsKVR(), nullptr);
+}
+
+// The type chooses the administration of its store, which outlives the data
+// object for the work done while the databases are let go.
+TEST_F(ClsDataTypes, EachTypeChoosesTheAdministrationOfItsStore)
+{
+    DataFolder folder;
+    TempFolder other;
+    clsData data;
+    data.setDBPath(folder.path());
+    data.setDBType(QStringLiteral("ACCESS"));
+    const auto ofFolder = data.administration();
+    ASSERT_NE(ofFolder, nullptr);
+    EXPECT_EQ(ofFolder->dataFolder(), folder.path());
+    EXPECT_EQ(ofFolder->rosterName(), folder.path() + QStringLiteral("DATA.MDB"));
+    EXPECT_EQ(ofFolder->fixedPlace(), QString());
+    EXPECT_EQ(ofFolder->reportsFolder(), folder.path());
+    EXPECT_FALSE(ofFolder->sharedFilesFolder().has_value());
+    EXPECT_TRUE(ofFolder->hasReplicaFiles());
+    // Another folder is the one administered from then on; the one taken
+    // before stays with its own.
+    data.setDBPath(other.path());
+    EXPECT_EQ(data.administration()->dataFolder(), other.path());
+    EXPECT_EQ(ofFolder->dataFolder(), folder.path());
+    // This program has no maintenance subsystem to back up, restore or compact with.
+    try {
+        ofFolder->compact(QStringLiteral("DATA.MDB"));
+        ADD_FAILURE() << "a compaction ran without the maintenance subsystem";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.number(), 3251);
+    }
+
+    // The server of the settings, read again for each piece of work: what the
+    // preferences name now is what is worked on.
+    dao::server::Settings first;
+    first.host = QStringLiteral("shop-a");
+    first.database = QStringLiteral("quenzar");
+    first.role = QStringLiteral("clerk");
+    dao::server::Settings second = first;
+    second.host = QStringLiteral("shop-b");
+    {
+        QSettings settings;
+        first.save(settings);
+    }
+    data.setDBType(QStringLiteral("ODBC"));
+    const auto ofServer = data.administration();
+    ASSERT_NE(ofServer, nullptr);
+    EXPECT_EQ(ofServer->dataFolder(), QString());
+    EXPECT_EQ(ofServer->fixedPlace(), QStringLiteral("The shop's server ") + first.describe());
+    EXPECT_FALSE(ofServer->hasReplicaFiles());
+    {
+        QSettings settings;
+        second.save(settings);
+    }
+    EXPECT_EQ(ofServer->rosterName(), second.describe());
+    // A server named apart from the settings (a shop being made) stays that one.
+    data.useServer(first);
+    EXPECT_EQ(data.administration()->describe(), first.describe());
+
+    // Any other type has no store: a data folder's stands in, the default.
+    data.setDBType(QStringLiteral("ODBCSocket"));
+    EXPECT_EQ(data.administration(), nullptr);
+    EXPECT_EQ(administrationOf(data)->dataFolder(), other.path());
+    QSettings().remove(QStringLiteral("Server"));
 }
 
 TEST_P(ClsDataTest, ReleasingTheObjectClosesItsDatabases)

@@ -30,6 +30,7 @@
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/MessageService.h"
 #include "schema/Catalogue.h"
+#include "schema/DataFolder.h"
 #include "schema/NewShop.h"
 #include "schema/SchemaTools.h"
 #include "tests/shell/StoreFolder.h"
@@ -41,6 +42,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSettings>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QProgressBar>
@@ -198,9 +200,11 @@ protected:
 TEST_F(FolderMove, EveryTableArrivesWithItsRowsAndValuesAndTheFolderStaysAsItWas)
 {
     const auto before = contentsOf(store.path());
-    QStringList tablesTold;
-    const QList<MovedTable> counts = MoveFolderToServer(store.path(), settings, [&](const QString&, const QString& table, int, int) {
-        if (!table.isEmpty()) { tablesTold << table; }
+    QStringList stagesTold;
+    QList<int> doneTold;
+    const QList<MovedTable> counts = MoveFolderToServer(store.path(), settings, [&](const QString& stage, int done, int) {
+        stagesTold << stage;
+        doneTold << done;
     });
     expectUnchanged(before);
 
@@ -208,8 +212,10 @@ TEST_F(FolderMove, EveryTableArrivesWithItsRowsAndValuesAndTheFolderStaysAsItWas
     for (const MovedTable& count : counts) {
         EXPECT_EQ(count.onServer, count.inFolder) << count.database.toStdString() << ' ' << count.table.toStdString();
     }
-    EXPECT_TRUE(tablesTold.contains(QStringLiteral("tblOrderHeader")));
-    EXPECT_TRUE(tablesTold.contains(QStringLiteral("tblContracts")));
+    // Each stage told once as it begins, the tables among them.
+    EXPECT_FALSE(stagesTold.filter(QStringLiteral(": tblOrderHeader of DATA.MDB...")).isEmpty()) << stagesTold.join(u'\n').toStdString();
+    EXPECT_FALSE(stagesTold.filter(QStringLiteral(": tblContracts of Contracts.MDB...")).isEmpty());
+    for (qsizetype i = 0; i < doneTold.size(); ++i) { EXPECT_EQ(doneTold[i], i) << stagesTold[i].toStdString(); }
     expectEveryTableMoved();
 
     // Value for value, where the folder's rows hold every kind of value.
@@ -626,6 +632,68 @@ TEST_F(MoveWindow, MovesTheOpenFolderShowsEveryCountAndSwitchesToTheServer)
     ASSERT_TRUE(gclsData);
     EXPECT_TRUE(dataOnServer());
     EXPECT_EQ(countOf(*gclsData->dbData(), QStringLiteral("tblOrderHeader")), 120);
+}
+
+// The window names each stage of the move as it runs, the new shop's that
+// come before the first table included, and its bar fills as they end.
+TEST_F(MoveWindow, NamesEachStageAsItRunsAndTheBarFillsAsTheyEnd)
+{
+    ScopedScriptedMessages messages;
+    ScopedEndProgramThrows ends;
+    frmMoveToServer window;
+    window.show();
+
+    struct Seen {
+        QString stage;
+        QString label;
+        int value;
+        int maximum;
+    };
+    QList<Seen> seen;
+    const auto look = [&](const QString& stage) {
+        seen.append({stage, window.lblTable()->text(), window.prbTables()->value(), window.prbTables()->maximum()});
+    };
+    shopServer::setNewShopHook(look);
+    setFolderMoveHook(look);
+    const auto unhook = qScopeGuard([] { shopServer::setNewShopHook({}); });
+    messages.queueAnswers({MsgAnswer::Yes, MsgAnswer::No});
+    window.cmdMove()->click();
+    ASSERT_EQ(messages.shown().size(), 2) << messages.last().text.toStdString();
+    ASSERT_GT(seen.size(), 10);
+
+    const int maximum = seen.first().maximum;
+    const QStringList newShop = {
+        QStringLiteral("Preparing the shop's database on the server..."),
+        QStringLiteral("Making the shop's tables: DATA.MDB..."),
+        QStringLiteral("Making the shop's tables: System.MDB..."),
+        QStringLiteral("Making the shop's tables: Contracts.MDB..."),
+        QStringLiteral("Making the workgroup's account..."),
+        schema::upgradeStage(),
+        QStringLiteral("Putting the new shop's data in place..."),
+    };
+    const QRegularExpression copy(QStringLiteral("^copy (\\S+) (\\S+)$"));
+    for (qsizetype i = 0; i < seen.size(); ++i) {
+        const Seen& s = seen[i];
+        SCOPED_TRACE(s.stage.toStdString() + " / " + s.label.toStdString());
+        EXPECT_EQ(s.maximum, maximum);
+        if (i > 0) { EXPECT_GT(s.value, seen[i - 1].value) << "the bar moves as each stage ends"; }
+        if (i < newShop.size()) {
+            EXPECT_EQ(s.label, newShop[i]);
+            EXPECT_EQ(s.value, i);
+        } else if (const auto m = copy.match(s.stage); m.hasMatch()) {
+            EXPECT_TRUE(s.label.startsWith(QStringLiteral("Copying table ")));
+            EXPECT_TRUE(s.label.endsWith(QStringLiteral(": %1 of %2...").arg(m.captured(2), m.captured(1))));
+        }
+    }
+    const auto labelAt = [&](const char* stage) {
+        for (const Seen& s : seen) {
+            if (s.stage == QLatin1String(stage)) { return s.label; }
+        }
+        return QStringLiteral("<not seen>");
+    };
+    EXPECT_EQ(labelAt("counted"), QStringLiteral("Counting the rows in the folder and on the server..."));
+    EXPECT_EQ(labelAt("swapped"), QStringLiteral("Putting the moved data in place..."));
+    EXPECT_EQ(window.prbTables()->value(), window.prbTables()->maximum());
 }
 
 TEST_F(MoveWindow, IsRefusedWhileAnotherWorkstationHasTheFolderOpenAndTheFolderOpensAgain)

@@ -10,6 +10,7 @@
 #include "core/controls/NumericEdit.h"
 #include "orders/frmEquipmentAdd.h"
 #include "orders/rules/EquipmentNumberCheck.h"
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/TableDef.h"
 #include "tests/orders/OrderWindowFixture.h"
 
@@ -26,6 +27,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <sqlite3.h>
 
 namespace {
 
@@ -93,6 +95,20 @@ protected:
         return openLine({{QStringLiteral("LocationNum"), location}, {QStringLiteral("CustNum"), cust},
                          {QStringLiteral("OrderNum"), order}, {QStringLiteral("OrderLineItem"), line},
                          {QStringLiteral("ProgrammingProviderID"), 1}, {QStringLiteral("PushedButton"), 1}});
+    }
+
+    // The boxes of a new customer that a new order's save asks for, and its promotion.
+    static void fillNewCustomer(frmOrderNew* order, const QString& lastName, int promotion)
+    {
+        order->txtLastName->setText(lastName);
+        order->txtFirstName->setText(QStringLiteral("Ann"));
+        order->txtAddr1->setText(QStringLiteral("3 Pine Rd"));
+        order->txtCity->setText(QStringLiteral("Brooklyn"));
+        order->txtZip->setText(QStringLiteral("11201"));
+        order->cboCounty->setValue(1);
+        order->txtHomePhone->setText(QStringLiteral("(718) 555-0102"));
+        order->cboDwellingType->setValue(1);
+        order->txtPromoID->setText(QString::number(promotion));
     }
 
     // Types a card number and leaves the box.
@@ -205,15 +221,7 @@ TEST_P(EquipmentLine, NewOrderTakesFourReceiversWithTheirUnits)
     ASSERT_NE(order, nullptr);
     order->cmdAddEquipment->click();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Please Save Order First")});
-    order->txtLastName->setText(QStringLiteral("Carter"));
-    order->txtFirstName->setText(QStringLiteral("Ann"));
-    order->txtAddr1->setText(QStringLiteral("3 Pine Rd"));
-    order->txtCity->setText(QStringLiteral("Brooklyn"));
-    order->txtZip->setText(QStringLiteral("11201"));
-    order->cboCounty->setValue(1);
-    order->txtHomePhone->setText(QStringLiteral("(718) 555-0102"));
-    order->cboDwellingType->setValue(1);
-    order->txtPromoID->setText(QStringLiteral("4"));
+    fillNewCustomer(order, QStringLiteral("Carter"), 4);
     messages.clear();
     order->cmdNew()->click();
     ASSERT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
@@ -288,6 +296,61 @@ TEST_P(EquipmentLine, NewOrderTakesFourReceiversWithTheirUnits)
         EXPECT_TRUE(indexes.contains(QStringLiteral("qz_listing_%1_locationnum_ordernum").arg(table.toLower())))
             << table.toStdString() << ": " << indexes.join(u' ').toStdString();
     }
+}
+
+// Two new orders, each saved with two receiver lines: the second order's
+// saves run no statement on the order's tables that the first did not run
+// before it. Their values are bound, so the engine keeps the statements
+// prepared from one order to the next instead of making each anew.
+TEST_P(EquipmentLine, ANewOrdersSavesRunTheStatementsOfTheOrderBefore)
+{
+    if (onServer()) { GTEST_SKIP() << "the statements of a data file are seen by its engine's trace, which a server's connection does not have"; }
+    QSet<QString> ran;
+    const auto trace = [](unsigned, void* texts, void* statement, void*) {
+        const QString text = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+        for (const char* table : {"tblOrderHeader", "tblOrderDetail", "tblCustomers", "tblInventory"}) {
+            if (text.contains(QLatin1String(table), Qt::CaseInsensitive)) {
+                static_cast<QSet<QString>*>(texts)->insert(text);
+                return 0;
+            }
+        }
+        return 0;
+    };
+    // The statements each press of Save ran, the order's and its lines'.
+    const auto pressed = [&](const std::function<void()>& press) {
+        sqlite3_trace_v2(dao::bare::handle(*db), SQLITE_TRACE_STMT, trace, &ran);
+        press();
+        sqlite3_trace_v2(dao::bare::handle(*db), 0, nullptr, nullptr);
+    };
+    QList<QSet<QString>> orders;
+    const QStringList cards[] = {{QStringLiteral("C-1"), QStringLiteral("C-2")},
+                                 {QStringLiteral("C-3"), QStringLiteral("C-4")}};
+    for (const QStringList& units : cards) {
+        ran.clear();
+        frmOrderNew* order = openNew();
+        ASSERT_NE(order, nullptr);
+        fillNewCustomer(order, QStringLiteral("Carter ") + units.first(), 9);
+        order->cboProgrammingProviderID->setValue(1);
+        messages.clear();
+        pressed([&] { order->cmdNew()->click(); });
+        ASSERT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+        for (const QString& card : units) {
+            frmEquipmentAdd* line = openNewLine(2, order->txtCustNum->text().toInt(), order->OrderNum(), 9);
+            ASSERT_NE(line, nullptr);
+            enterCard(line, card);
+            activate(line);
+            pressed([&] { line->cmdNew_Click(); });
+            ASSERT_TRUE(messages.shown().isEmpty()) << card.toStdString() << ": " << texts().join(u'|').toStdString();
+            EXPECT_EQ(unit(card.toLatin1().constData()), QStringLiteral("2:%1:-1:0:today").arg(order->OrderNum()));
+            line->close();
+        }
+        EXPECT_EQ(lineCount(2, order->OrderNum()), 2);
+        order->close();
+        orders.append(ran);
+    }
+    EXPECT_FALSE(orders[0].isEmpty());
+    const QSet<QString> madeAnew = orders[1] - orders[0];
+    EXPECT_TRUE(madeAnew.isEmpty()) << QStringList(madeAnew.values()).join(QStringLiteral("\n")).toStdString();
 }
 
 TEST_P(EquipmentLine, NewLineIsNumberedAfterTheOrdersLinesWithItsPromotionsFlags)

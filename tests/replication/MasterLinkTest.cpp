@@ -64,6 +64,12 @@ TEST(MasterLink, SchemaFromTheCatalogueAndBoundStatements)
     EXPECT_FALSE(carriedTables(schema::Db::System).isEmpty());
     // Making the schema again changes nothing and fails nothing.
     EXPECT_EQ(errorOf([&] { createMasterSchema(link); }), 0);
+    // The users' password hashes an older master took go when it is made again.
+    link.executeNative(QStringLiteral("dbSystem"), QStringLiteral("ALTER TABLE users ADD COLUMN IF NOT EXISTS password varchar(128)"));
+    EXPECT_EQ(errorOf([&] { createMasterSchema(link); }), 0);
+    EXPECT_FALSE(link.QueryMaster(QStringLiteral("dbSystem"),
+                                  QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = 'quenzar_system' "
+                                                 "AND table_name = 'users' AND column_name = 'password'")));
 
     // Values are bound: quotes and statement text in a value arrive as written.
     const QStringList names{QStringLiteral("O'Brien"), QStringLiteral("x'); DROP TABLE tblCustomers; --"),

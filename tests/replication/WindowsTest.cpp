@@ -18,7 +18,10 @@
 #include "replication/clsJRO.h"
 #include "replication/frmDataReplication.h"
 #include "replication/frmInternetSync.h"
+#include "shell/LoginSession.h"
+#include "shell/PasswordHash.h"
 #include "tests/replication/ReplicationStores.h"
+#include "tests/support/PgCluster.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -101,6 +104,14 @@ protected:
         jro.setLocationNum(1);
         return jro.InternetSync(QStringLiteral("https://corporate.example/") + file, store.path() + file);
     }
+    // The dialog as "Synchronize Database" opens it for location 1 of a store's folder.
+    static void prepare(frmInternetSync& dialog, int type, const QString& dataPath)
+    {
+        dialog.setReplicationType(type);
+        dialog.setReplicationServer(QStringLiteral("https://corporate.example"));
+        dialog.setDataPath(dataPath);
+        dialog.setLocationNum(1);
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Stores, InternetSyncDialog, everyStore(), storeName);
@@ -149,10 +160,7 @@ TEST_P(InternetSyncDialog, ReadyExchangingDoneOrFailed)
         MasterInSettings settings(pg->roleSettings(db, QStringLiteral("store_dialog"), QString::fromLatin1(c.password)));
         ScopedScriptedMessages messages;
         frmInternetSync dialog;
-        dialog.setReplicationType(c.type);
-        dialog.setReplicationServer(QStringLiteral("https://corporate.example"));
-        dialog.setDataPath(store.path());
-        dialog.setLocationNum(1);
+        prepare(dialog, c.type, store.path());
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Internet Sync"));
         EXPECT_EQ(dialog.statusText(), QStringLiteral("Click the Sync Now Button to Begin"));
         EXPECT_EQ(dialog.okButton()->text(), QStringLiteral("&Sync Now"));
@@ -342,10 +350,7 @@ TEST_P(InternetSyncDialog, OpenWindowsLetGoOfTheirRowsAndReadThemAgain)
     auto syncHere = [&](int type) {
         ScopedScriptedMessages messages;
         frmInternetSync dialog;
-        dialog.setReplicationType(type);
-        dialog.setReplicationServer(QStringLiteral("https://corporate.example"));
-        dialog.setDataPath(here.path());
-        dialog.setLocationNum(1);
+        prepare(dialog, type, here.path());
         click(dialog, "cmdOk");
         EXPECT_EQ(dialog.statusText(), QStringLiteral("Synchronization is Complete ...")) << "type " << type;
         EXPECT_TRUE(messages.shown().isEmpty()) << "type " << type << ": " << messages.last().text.toStdString();
@@ -418,10 +423,7 @@ TEST_P(InternetSyncDialog, RowsChangedOnBothSidesAreShownAfterTheRun)
 
     ScopedScriptedMessages messages;
     frmInternetSync dialog;
-    dialog.setReplicationType(2);
-    dialog.setReplicationServer(QStringLiteral("https://corporate.example"));
-    dialog.setDataPath(b.path());
-    dialog.setLocationNum(1);
+    prepare(dialog, 2, b.path());
     const QString kept = dialog.findChild<QPlainTextEdit*>(QStringLiteral("txtKeptAtThisStore"))->toPlainText();
     for (const char* local : {"tblUniqueID", "tblPayments", "tblLoginLog", "SetupCheckList", "DBVersion", "Contracts.MDB"}) {
         EXPECT_TRUE(kept.contains(QLatin1String(local))) << local << " in " << kept.toStdString();
@@ -542,6 +544,163 @@ TEST(ReplicationWizard, TheOwnerMakesTheMasterAndAddsAStore)
     EXPECT_EQ(store.ExecuteOnMaster(QStringLiteral("dbData"), add, {{QStringLiteral("l"), 3}, {QStringLiteral("g"), QStringLiteral("{N3}")}}), 1);
     EXPECT_THROW(store.ExecuteOnMaster(QStringLiteral("dbData"), add, {{QStringLiteral("l"), 1}, {QStringLiteral("g"), QStringLiteral("{N1}")}}),
                  AppError);
+}
+
+// The master's owner needs the right to make roles, not a superuser's: with
+// CREATEROLE alone Add a Store makes the store's role (a plain login, its
+// password kept as a SCRAM verifier), while a role a store must not log on as
+// is refused; an owner without CREATEROLE is told what to grant, in a message
+// of the program's own, and nothing is made.
+TEST(ReplicationWizard, AnOwnerWithCreateRoleAddsAStoreAndOneWithoutIsToldWhatToGrant)
+{
+    REQUIRE_PG_SERVER();
+    PgCluster* cluster = PgCluster::instance();
+    MasterLink superuser(pg->ownerSettings(QStringLiteral("postgres")));
+    auto roleAttributes = [&](const QString& role) {
+        const auto rows = superuser.QueryMaster(
+            QStringLiteral("dbData"),
+            QStringLiteral("SELECT rolcanlogin, rolsuper, rolcreaterole, rolcreatedb, rolbypassrls, left(rolpassword, 14) "
+                           "FROM pg_authid WHERE rolname = :r"),
+            {{QStringLiteral("r"), role}});
+        if (!rows) { return QStringLiteral("(none)"); }
+        QStringList out;
+        for (const QVariant& v : rows->rows[0]) { out.append(v.toString()); }
+        return out.join(u'|');
+    };
+    struct Case {
+        const char* attributes; // the owner's, besides LOGIN
+        bool adds;
+    } cases[] = {{"CREATEROLE", true}, {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        // An owner of the master's database who is no superuser.
+        const QString db = pg->createEmptyDatabase();
+        const QString owner = db + QStringLiteral("_owner");
+        const QString ownerSecret = QStringLiteral("Owner-pw-31");
+        ASSERT_EQ(cluster->runAsOwner(QStringLiteral("postgres"),
+                                      QStringLiteral("CREATE ROLE %1 LOGIN %2 PASSWORD '%3'; ALTER DATABASE %4 OWNER TO %1")
+                                          .arg(owner, QLatin1String(c.attributes), ownerSecret, db)),
+                  QString());
+        frmDataReplication wizard;
+        auto box = [&](const char* name) { return wizard.findChild<QLineEdit*>(QString::fromLatin1(name)); };
+        box("txtMasterHost")->setText(QStringLiteral("127.0.0.1"));
+        box("txtMasterPort")->setText(QString::number(pg->port()));
+        box("txtMasterDatabase")->setText(db);
+        box("txtMasterOwner")->setText(owner);
+        box("txtMasterOwnerPassword")->setText(ownerSecret);
+        {
+            ScopedScriptedMessages messages;
+            click(wizard, "cmdMakeMaster");
+            ASSERT_EQ(messages.shown().size(), 1);
+            ASSERT_TRUE(messages.last().text.startsWith(QStringLiteral("The master's tables are made")))
+                << messages.last().text.toStdString();
+        }
+        const QString store = db + QStringLiteral("_store");
+        const QString storeSecret = QStringLiteral("St0re'pw\\2");
+        box("txtStoreRole")->setText(store);
+        box("txtStorePassword")->setText(storeSecret);
+        box("txtStoreLocation")->setText(QStringLiteral("2"));
+        ScopedScriptedMessages messages;
+        click(wizard, "cmdAddStore");
+        ASSERT_EQ(messages.shown().size(), 1);
+        const QString said = messages.last().text;
+        EXPECT_FALSE(said.contains(QStringLiteral("Error Number"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("3146"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("St0re"))) << "the secret is never shown";
+        if (!c.adds) {
+            EXPECT_TRUE(said.contains(QStringLiteral("ALTER ROLE \"%1\" CREATEROLE").arg(owner))) << said.toStdString();
+            EXPECT_EQ(roleAttributes(store), QStringLiteral("(none)")) << "nothing is made";
+            continue;
+        }
+        EXPECT_EQ(said, QStringLiteral("The store's role %1 may now synchronise location 2 with the master.").arg(store));
+        // A plain login whose password the server holds only as a SCRAM verifier.
+        EXPECT_EQ(roleAttributes(store), QStringLiteral("-1|0|0|0|0|SCRAM-SHA-256$"));
+        MasterLink link(pg->roleSettings(db, store, storeSecret));
+        const QString add = QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, LastName, UniqueGUID) VALUES (:l, 1, 'S', :g)");
+        EXPECT_EQ(link.ExecuteOnMaster(QStringLiteral("dbData"), add, {{QStringLiteral("l"), 2}, {QStringLiteral("g"), QStringLiteral("{S2}")}}), 1);
+        EXPECT_THROW(link.ExecuteOnMaster(QStringLiteral("dbData"), add,
+                                          {{QStringLiteral("l"), 1}, {QStringLiteral("g"), QStringLiteral("{S1}")}}),
+                     AppError);
+        // Added again (after an update of the program) it is still the same plain login.
+        box("txtStorePassword")->setText(storeSecret);
+        click(wizard, "cmdAddStore");
+        ASSERT_EQ(messages.shown().size(), 2);
+        EXPECT_EQ(messages.last().text, said);
+        EXPECT_EQ(roleAttributes(store), QStringLiteral("-1|0|0|0|0|SCRAM-SHA-256$"));
+        // A role that may make roles (the owner itself) is no store's: it would see every location.
+        box("txtStoreRole")->setText(owner);
+        box("txtStorePassword")->setText(storeSecret);
+        click(wizard, "cmdAddStore");
+        ASSERT_EQ(messages.shown().size(), 3);
+        EXPECT_TRUE(messages.last().text.contains(QStringLiteral("may not be a store's role"))) << messages.last().text.toStdString();
+        EXPECT_FALSE(messages.last().text.contains(QStringLiteral("Error Number"))) << messages.last().text.toStdString();
+        MasterLink ownerLink(pg->ownerSettings(db));
+        EXPECT_FALSE(ownerLink.QueryMaster(QStringLiteral("dbData"), QStringLiteral("SELECT 1 FROM qz_stores WHERE rolename = :r"),
+                                           {{QStringLiteral("r"), owner}}));
+    }
+}
+
+// A new store's first synchronisation takes the master's rows over the rows
+// its own first run made (its organisation row, its MANAGER), without calling
+// them conflicts; and no password's hash travels: not to the master, not into
+// either conflict log, not to the window. The store's MANAGER keeps its own
+// password.
+TEST_P(InternetSyncDialog, ANewStoresFirstRunRowsGiveWayToTheMastersWithoutConflictOrPasswordHash)
+{
+    REQUIRE_PG_SERVER();
+    passwordHash::ScopedCheapHashing cheap;
+    const QString db = pg->createMasterDatabase();
+    MasterLink owner(pg->ownerSettings(db));
+    grantReplicationRole(owner, QStringLiteral("store_first"), QStringLiteral("first"), 1);
+    const MasterSettings role = pg->roleSettings(db, QStringLiteral("store_first"), QStringLiteral("first"));
+    MasterInSettings settings(role);
+    RecordedModals modals;
+    // Each store's first run: its organisation's name and its first user.
+    auto firstRun = [](ReplicaStore& s, const QString& company, const QString& password) {
+        s.system()->Execute(QStringLiteral("UPDATE Company_Info SET CompanyName = :n WHERE RecordNum = 1"),
+                            {{QStringLiteral("n"), company}});
+        users::createFirstUser(*s.system(), 1, password);
+        s.closeAll();
+    };
+    ReplicaStore first(GetParam()), second(GetParam());
+    firstRun(first, QStringLiteral("North Satellite"), QStringLiteral("north-pw"));
+    firstRun(second, QStringLiteral("South Satellite"), QStringLiteral("south-pw"));
+    for (const char* file : {"DATA.MDB", "System.MDB"}) {
+        const SyncOutcome outcome = exchange(role, first, QString::fromLatin1(file));
+        ASSERT_TRUE(outcome.ok) << file << ": " << outcome.error.toStdString();
+    }
+
+    second.openGlobal();
+    ScopedScriptedMessages messages;
+    frmInternetSync dialog;
+    prepare(dialog, 3, second.path());
+    click(dialog, "cmdOk");
+    EXPECT_EQ(dialog.statusText(), QStringLiteral("Synchronization is Complete ..."));
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
+    EXPECT_TRUE(modals.opened.isEmpty()) << (modals.opened.isEmpty() ? std::string() : modals.opened[0].second.join(u'\n').toStdString());
+    auto storeValue = [](dao::Database& d, const QString& sql) {
+        auto rs = d.OpenRecordset(sql, 4);
+        const QString v = rs->EOF_() ? QStringLiteral("<none>") : rs->Fields(0).Value().toString();
+        rs->Close();
+        return v;
+    };
+    EXPECT_EQ(storeValue(*gclsData->dbData(), QStringLiteral("SELECT count(*) FROM tblConflicts")), QStringLiteral("0"));
+    EXPECT_EQ(storeValue(*gclsData->dbSystem(), QStringLiteral("SELECT CompanyName FROM Company_Info WHERE RecordNum = 1")),
+              QStringLiteral("North Satellite"));
+    EXPECT_TRUE(passwordHash::verify(
+        storeValue(*gclsData->dbSystem(), QStringLiteral("SELECT Password FROM Users WHERE LocationNum = 1 AND UserID = 'MANAGER'")),
+        QStringLiteral("south-pw")))
+        << "the store's MANAGER logs on as before";
+    gclsData.reset();
+    // The master logged nothing and holds no password's hash.
+    EXPECT_EQ(owner.QueryMaster(QStringLiteral("dbData"), QStringLiteral("SELECT count(*) FROM tblConflicts"))->rows[0][0].toInt(), 0);
+    const auto users = owner.QueryMaster(QStringLiteral("dbSystem"), QStringLiteral("SELECT * FROM Users"));
+    ASSERT_TRUE(users.has_value());
+    for (const QVariantList& row : users->rows) {
+        for (const QVariant& v : row) { EXPECT_FALSE(v.toString().contains(QLatin1String("argon2"))) << v.toString().toStdString(); }
+    }
+    EXPECT_EQ(owner.QueryMaster(QStringLiteral("dbSystem"), QStringLiteral("SELECT CompanyName FROM Company_Info"))->rows[0][0].toString(),
+              QStringLiteral("North Satellite"));
 }
 
 // Pictures of the windows for a person to look at (run by hand with

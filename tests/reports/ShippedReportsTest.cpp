@@ -6,6 +6,7 @@
 // setting says, read back from PDF.
 
 #include "core/NewFolderRows.h"
+#include "core/PrivateFiles.h"
 #include "core/ProgramEnd.h"
 #include "core/ReportDatabases.h"
 #include "core/controls/NumericEdit.h"
@@ -98,6 +99,27 @@ TEST(ShippedReportFiles, AFolderKeepsItsOwnFileOfTheSameNameAndAFolderThatCannot
     } catch (const AppError& e) {
         EXPECT_EQ(e.number(), 75);
         EXPECT_TRUE(e.description().contains(missing)) << e.description().toStdString();
+    }
+}
+
+// The report files of a new data folder are kept as its databases are: the
+// owner's and the folder's group's alone.
+TEST(ShippedReportFiles, ANewDataFoldersReportFilesHaveTheModeAndGroupOfItsDatabases)
+{
+    registerNewFolderFiles(QStringLiteral("reports"), [](const QString& folder) { reports::copyShippedReports(folder); });
+    TempFolder place;
+    const QString folder = place.path() + QStringLiteral("data/");
+    schema::createNewDataFolder(folder, QStringLiteral("Shop-Secret"));
+    const QFileInfo database(folder + QStringLiteral("DATA.MDB"));
+    ASSERT_TRUE(database.exists());
+    const auto others = QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    ASSERT_EQ(database.permissions() & others, QFileDevice::Permissions());
+    for (const QString& name : reports::shippedReportNames()) {
+        SCOPED_TRACE(name.toStdString());
+        const QFileInfo report(folder + name);
+        ASSERT_TRUE(report.exists());
+        EXPECT_EQ(report.permissions(), database.permissions());
+        EXPECT_EQ(PrivateFiles::groupOf(report.filePath()), PrivateFiles::groupOf(database.filePath()));
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/MessageService.h"
+#include "schema/DataFolder.h"
 #include "shell/LoginSession.h"
 #include "shell/PasswordHash.h"
 #include "shell/RegistrySettings.h"
@@ -26,6 +27,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSettings>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QProgressDialog>
+#include <QtWidgets/QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -239,6 +243,45 @@ TEST_F(SettingsTest, FirstRunOffersANewDataFolder)
     ASSERT_EQ(settings.shown.size(), 1);
     EXPECT_EQ(settings.shown.first(), PreferencesValues());
     EXPECT_EQ(gsSystemDBPath, QStringLiteral("/srv/chosen/"));
+}
+
+// The first run's new folder is made as the program makes one, each stage
+// named in a modal window without Cancel that fills as the stages end.
+TEST_F(SettingsTest, FirstRunNamesEachStageOfTheNewFolderInAProgressWindow)
+{
+    setFirstRunFolder({[this] { return settings.proposed; }, {}});
+    QStringList seen;
+    schema::setFolderBuildHook([&](const QString& stage) {
+        if (stage == QLatin1String("key")) { return; }
+        QProgressDialog* window = nullptr;
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (widget->objectName() == QLatin1String("dlgProgress")) { window = qobject_cast<QProgressDialog*>(widget); }
+        }
+        if (!window) {
+            seen << stage + QStringLiteral(": no window");
+            return;
+        }
+        EXPECT_TRUE(window->isVisible()) << stage.toStdString();
+        EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(window->findChild<QPushButton*>(), nullptr) << "a Cancel where stopping is not safe";
+        seen << QStringLiteral("%1: %2 %3/%4").arg(stage, window->labelText()).arg(window->value()).arg(window->maximum());
+    });
+    const auto unhook = qScopeGuard([] { schema::setFolderBuildHook({}); });
+
+    messages.queueAnswer(MsgAnswer::Yes);
+    EXPECT_EQ(GetSystemRegistryInformation(), QStringLiteral("OK"));
+    ASSERT_EQ(messages.shown().size(), 1) << messages.last().text.toStdString();
+    EXPECT_TRUE(QFile::exists(settings.proposed + QStringLiteral("System.MDB")));
+    const QStringList expected = {
+        QStringLiteral("DATA.MDB: Making the shop's tables: DATA.MDB... 0/6"),
+        QStringLiteral("System.MDB: Making the shop's tables: System.MDB... 1/6"),
+        QStringLiteral("Contracts.MDB: Making the shop's tables: Contracts.MDB... 2/6"),
+        QStringLiteral("SECURE.MDW: Making the workgroup file... 3/6"),
+    };
+    EXPECT_EQ(seen, expected) << seen.join(u'\n').toStdString();
+    for (QWidget* widget : QApplication::allWidgets()) {
+        EXPECT_NE(widget->objectName(), QStringLiteral("dlgProgress")) << "the window is gone with the work";
+    }
 }
 
 TEST_F(SettingsTest, FirstRunOfAUserTakesTheMachineWideValues)

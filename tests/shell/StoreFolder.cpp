@@ -15,7 +15,6 @@
 #include "schema/DataFolder.h"
 #include "schema/SchemaTools.h"
 #include "shell/PasswordHash.h"
-#include "tests/support/PgCluster.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -172,41 +171,16 @@ std::shared_ptr<dao::Database> StoreFolder::openDatabase(const QString& fileName
 
 void StoreFolder::refuseUpdates(const QString& fileName, const QString& table) const
 {
-    if (m_store == Store::File) {
-        execute(fileName, QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE UPDATE ON %1 BEGIN "
-                                         "SELECT RAISE(ABORT, 'refused'); END")
-                              .arg(table));
-        return;
-    }
-    EXPECT_EQ(PgCluster::instance()->runAsOwner(
-                  m_server.database,
-                  QStringLiteral("CREATE FUNCTION %1.refuse_%2() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                                 "RAISE EXCEPTION 'refused'; END $$; CREATE TRIGGER refuse_%2 BEFORE UPDATE ON %1.%2 "
-                                 "FOR EACH ROW EXECUTE FUNCTION %1.refuse_%2()")
-                      .arg(schemaOf(fileName), table.toLower())),
-              QString());
+    auto db = openDatabase(fileName);
+    refuseWrites(m_store, *db, m_server, table, QStringLiteral("UPDATE"), true, shopDatabaseNamed(fileName));
+    db->Close();
 }
 
 void StoreFolder::allowUpdates(const QString& fileName, const QString& table) const
 {
-    if (m_store == Store::File) {
-        execute(fileName, QStringLiteral("DROP TRIGGER refuse_%1").arg(table));
-        return;
-    }
-    EXPECT_EQ(PgCluster::instance()->runAsOwner(m_server.database,
-                                                QStringLiteral("DROP TRIGGER refuse_%2 ON %1.%2; DROP FUNCTION %1.refuse_%2()")
-                                                    .arg(schemaOf(fileName), table.toLower())),
-              QString());
-}
-
-QString StoreFolder::schemaOf(const QString& fileName) const
-{
-    switch (shopDatabaseNamed(fileName)) {
-    case dao::server::ShopDatabase::System: return m_server.systemSchema.toLower();
-    case dao::server::ShopDatabase::Contracts: return m_server.contractsSchema.toLower();
-    case dao::server::ShopDatabase::Data: break;
-    }
-    return m_server.dataSchema.toLower();
+    auto db = openDatabase(fileName);
+    refuseWrites(m_store, *db, m_server, table, QStringLiteral("UPDATE"), false, shopDatabaseNamed(fileName));
+    db->Close();
 }
 
 dao::WorkgroupPlace StoreFolder::workgroup() const

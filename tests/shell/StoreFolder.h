@@ -49,8 +49,8 @@ public:
     QVariant scalar(const QString& fileName, const QString& sql) const;
 
     // Makes every update of `table`'s rows in one of the store's databases
-    // fail until allowUpdates, as a refused write would: a trigger in the
-    // store's own terms, since the engine's dialect has none.
+    // fail until allowUpdates, as a refused write would (refuseWrites of
+    // TestStores.h).
     void refuseUpdates(const QString& fileName, const QString& table) const;
     void allowUpdates(const QString& fileName, const QString& table) const;
 
@@ -76,8 +76,6 @@ public:
 
 private:
     void makeOnServer();
-    // On the server: the schema of the database named as its file.
-    QString schemaOf(const QString& fileName) const;
 
     TempFolder m_folder;
     Store m_store;

@@ -14,6 +14,8 @@
 #include "platform/dao/Workgroup.h"
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/MessageService.h"
+#include "schema/DataFolder.h"
+#include "schema/NewShop.h"
 #include "shell/PasswordHash.h"
 #include "shell/SingleInstance.h"
 #include "shell/frmActiveConnections.h"
@@ -30,11 +32,13 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSettings>
 #include <QtCore/QSysInfo>
+#include <QtGui/QKeySequence>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QProgressDialog>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSpinBox>
@@ -254,6 +258,53 @@ TEST_P(PreferencesOfTheServer, AServerWithoutAShopIsOfferedANewShopWhichDeclinin
     EXPECT_NO_THROW(shopServer::tryServer(dialog.ServerSettings()));
 }
 
+// The stages of making the new shop reach the person as they run: a modal
+// window without Cancel names each and fills as they end.
+TEST_P(PreferencesOfTheServer, MakingANewShopNamesEachStageInAProgressWindow)
+{
+    PgCluster* pg = PgCluster::instance();
+    ASSERT_NE(pg, nullptr) << PgCluster::failure().toStdString();
+    const QString database = pg->createShopDatabase(QStringLiteral("shown"));
+    ASSERT_FALSE(database.isEmpty());
+    const dao::server::Settings owner = pg->ownerSettings(database, QStringLiteral("shown_"));
+    dao::ScopedCheapWorkgroupHashing cheap;
+    dialog.setServerSettings(owner);
+    dialog.optServer()->click();
+    dialog.show();
+
+    // What the window shows when each stage has run.
+    QStringList seen;
+    shopServer::setNewShopHook([&](const QString& stage) {
+        auto* window = dialog.findChild<QProgressDialog*>(QStringLiteral("dlgProgress"));
+        if (!window) {
+            seen << stage + QStringLiteral(": no window");
+            return;
+        }
+        EXPECT_TRUE(window->isVisible()) << stage.toStdString();
+        EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(window->findChild<QPushButton*>(), nullptr) << "a Cancel where stopping is not safe";
+        seen << QStringLiteral("%1: %2 %3/%4").arg(stage, window->labelText()).arg(window->value()).arg(window->maximum());
+    });
+    const auto unhook = qScopeGuard([] { shopServer::setNewShopHook({}); });
+    messages.queueAnswer(MsgAnswer::Yes);
+    dialog.cmdOk_Click();
+    ASSERT_EQ(messages.shown().size(), 1) << messages.last().text.toStdString();
+    EXPECT_EQ(dialog.PushedButton(), QStringLiteral("OK"));
+
+    const QStringList expected = {
+        QStringLiteral("schemas: Preparing the shop's database on the server... 0/7"),
+        QStringLiteral("DATA.MDB: Making the shop's tables: DATA.MDB... 1/7"),
+        QStringLiteral("System.MDB: Making the shop's tables: System.MDB... 2/7"),
+        QStringLiteral("Contracts.MDB: Making the shop's tables: Contracts.MDB... 3/7"),
+        QStringLiteral("workgroup: Making the workgroup's account... 4/7"),
+        QStringLiteral("upgraded: ") + schema::upgradeStage() + QStringLiteral(" 5/7"),
+    };
+    EXPECT_EQ(seen, expected) << seen.join(u'\n').toStdString();
+    // The window is gone with the work.
+    EXPECT_EQ(dialog.findChild<QProgressDialog*>(QStringLiteral("dlgProgress")), nullptr);
+    EXPECT_FALSE(shopServer::holdsNoShop(owner));
+}
+
 // The place of the shop's data chosen without a click (a screen reader's
 // action, the program) shows the boxes of that place all the same.
 TEST_F(PreferencesTest, ThePlaceChosenByAScreenReaderShowsItsBoxes)
@@ -274,6 +325,32 @@ TEST_F(PreferencesTest, ThePlaceChosenByAScreenReaderShowsItsBoxes)
     dialog.optServer()->setChecked(true);
     EXPECT_EQ(dialog.DBType(), QStringLiteral("ODBC"));
     EXPECT_TRUE(dialog.fraServer()->isVisibleTo(&dialog));
+}
+
+// Alt and a caption's underlined letter put the typing into the box of that
+// caption; the address shares its row with the port, which has a caption of
+// its own.
+TEST_F(PreferencesTest, EachUnderlinedLetterOfTheServerBoxGoesToItsBox)
+{
+    dialog.setDBType(QStringLiteral("ODBC"));
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    const struct {
+        Qt::Key key;
+        QWidget* box;
+    } cases[] = {
+        {Qt::Key_A, dialog.txtServerHost()},     {Qt::Key_T, dialog.txtServerPort()},
+        {Qt::Key_D, dialog.txtServerDatabase()}, {Qt::Key_R, dialog.txtServerRole()},
+        {Qt::Key_P, dialog.txtServerSecret()},   {Qt::Key_L, dialog.cboServerTls()},
+        {Qt::Key_I, dialog.txtServerRootCert()},
+    };
+    for (const auto& c : cases) {
+        // From a box of another row, so that a letter that does nothing shows.
+        (c.box == dialog.txtServerRole() ? dialog.txtServerDatabase() : dialog.txtServerRole())->setFocus();
+        QTest::keyClick(&dialog, c.key, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), c.box) << "Alt+" << QKeySequence(c.key).toString().toStdString();
+    }
 }
 
 TEST_F(PreferencesTest, BrowseChangesPropertyAndBoxTogether)

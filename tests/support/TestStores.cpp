@@ -136,19 +136,19 @@ QString rowsAs(dao::Database& db, const QString& sql, const QString& pattern)
     return rows.join(u' ');
 }
 
-void refuseWrites(Store store, dao::Database& data, const dao::server::Settings& settings, const QString& table,
-                  const QString& event, bool refuse)
+void refuseWrites(Store store, dao::Database& db, const dao::server::Settings& settings, const QString& table,
+                  const QString& event, bool refuse, dao::server::ShopDatabase which)
 {
     const QString trigger = QStringLiteral("refuse_%1_%2").arg(table, event).toLower();
     if (store == Store::File) {
-        data.Execute(refuse ? QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+        db.Execute(refuse ? QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN SELECT RAISE(ABORT, 'refused'); END")
                                   .arg(trigger, event, table)
                             : QStringLiteral("DROP TRIGGER %1").arg(trigger),
                      dao::dbFailOnError);
         return;
     }
     ASSERT_NE(PgCluster::instance(), nullptr) << PgCluster::failure().toStdString();
-    const QString schema = settings.dataSchema.toLower();
+    const QString schema = settings.schemaOf(which).toLower();
     const QString sql =
         refuse ? QStringLiteral("CREATE FUNCTION %1.%2() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
                                 "'refused'; END $$; CREATE TRIGGER %2 BEFORE %3 ON %1.%4 FOR EACH ROW EXECUTE FUNCTION %1.%2()")

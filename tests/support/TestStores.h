@@ -77,9 +77,11 @@ QString fieldText(const QVariant& value);
 // back, in the engine's dialect on every store.
 QString rowsAs(dao::Database& db, const QString& sql, const QString& pattern);
 
-// Makes the shop's data refuse every `event` ("INSERT", "UPDATE" or
-// "DELETE") on `table`, as a failing disk would, with a trigger of the
-// store's own kind: in the file `data` is connected to, or in the data schema
-// of `settings` on the server. `refuse` false takes the trigger away again.
-void refuseWrites(Store store, dao::Database& data, const dao::server::Settings& settings, const QString& table,
-                  const QString& event, bool refuse = true);
+// Makes one of the shop's databases refuse every `event` ("INSERT",
+// "UPDATE" or "DELETE") on `table`, as a failing disk would, with a trigger of
+// the store's own kind: in the file `db` is connected to, or on the server in
+// the schema of `settings` that holds `which` (the data, unless said).
+// `refuse` false takes the trigger away again.
+void refuseWrites(Store store, dao::Database& db, const dao::server::Settings& settings, const QString& table,
+                  const QString& event, bool refuse = true,
+                  dao::server::ShopDatabase which = dao::server::ShopDatabase::Data);

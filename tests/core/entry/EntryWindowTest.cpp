@@ -2,6 +2,7 @@
 #include "core/controls/GridCombo.h"
 #include "core/controls/NumericEdit.h"
 #include "core/entry/clsDAOEntry.h"
+#include "platform/dao/BareConnection.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
@@ -11,6 +12,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <sqlite3.h>
 
 namespace {
 
@@ -141,6 +143,40 @@ TEST_P(Fixture, NewContactIsSavedWithACounterNumberAndShownAgainForEditing)
     EXPECT_EQ(scalar(QStringLiteral("SELECT LastID FROM tblUniqueID")), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tblRefContact")), 1);
     EXPECT_EQ(value(1, QStringLiteral("ContactName")), QVariant(QStringLiteral("ContactName")));
+}
+
+// New rows saved one after the other, each shown again as saved, are written
+// and read by the same statement texts with their values bound: the engine
+// keeps them prepared from one save to the next instead of making each anew.
+TEST_P(Fixture, NewRowsAreWrittenAndShownAgainThroughStatementsTheEngineKeeps)
+{
+    if (onServer()) { GTEST_SKIP() << "the statements of a data file are seen by its engine's trace, which a server's connection does not have"; }
+    // The texts of the statements on the contacts' table each save ran.
+    QList<QSet<QString>> saves;
+    const auto trace = [](unsigned, void* texts, void* statement, void*) {
+        const QString text = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+        if (text.contains(QLatin1String("tblRefContact"), Qt::CaseInsensitive)) {
+            static_cast<QSet<QString>*>(texts)->insert(text);
+        }
+        return 0;
+    };
+    for (const QString& name : {QStringLiteral("Adams"), QStringLiteral("O'Brien")}) {
+        auto w = open(-1, 0);
+        w->txtContactName->setText(name);
+        w->numAmount->setValue(12.5);
+        saves.append(QSet<QString>());
+        sqlite3_trace_v2(dao::bare::handle(*db), SQLITE_TRACE_STMT, trace, &saves.last());
+        w->Save();
+        sqlite3_trace_v2(dao::bare::handle(*db), 0, nullptr, nullptr);
+        EXPECT_EQ(w->PushedButton(), 1) << texts().join(u'|').toStdString();
+        EXPECT_EQ(w->txtContactName->text(), name);
+    }
+    EXPECT_FALSE(saves[0].isEmpty());
+    const QSet<QString> madeAnew = saves[1] - saves[0];
+    EXPECT_TRUE(madeAnew.isEmpty()) << QStringList(madeAnew.values()).join(QStringLiteral("\n")).toStdString();
+    EXPECT_EQ(value(1, QStringLiteral("ContactName")), QVariant(QStringLiteral("Adams")));
+    EXPECT_EQ(value(2, QStringLiteral("ContactName")), QVariant(QStringLiteral("O'Brien")));
+    EXPECT_EQ(value(2, QStringLiteral("Amount")).value<Currency>(), Currency::fromRaw(125000));
 }
 
 TEST_P(Fixture, ClosingAChangedContactAsksToSaveFirst)

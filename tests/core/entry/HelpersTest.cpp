@@ -199,6 +199,47 @@ TEST(RowWriter, LiteralsByFieldType)
                    QStringLiteral("Quenzar"), QStringLiteral("Type mismatch"));
 }
 
+// What an INSERT binds stands for what its literal wrote: the same kind of
+// value, equal to it, and Null where the literal was NULL.
+TEST(RowWriter, BoundValuesAreTheValuesOfTheLiterals)
+{
+    struct Case {
+        QVariant value;
+        int type;
+        QVariant expected;
+    };
+    const QDateTime march7 = DateText::makeDateTime(QDate(2004, 3, 7));
+    const Case cases[] = {
+        {QVariant::fromValue(Currency::fromRaw(125000)), dao::dbCurrency, QVariant::fromValue(Currency::fromRaw(125000))},
+        {QStringLiteral("7.25"), dao::dbCurrency, QVariant::fromValue(Currency::fromRaw(72500))},
+        {QVariant(), dao::dbCurrency, QVariant()},
+        {QStringLiteral(" "), dao::dbCurrency, QVariant()},
+        {QStringLiteral("O'Brien"), dao::dbText, QStringLiteral("O'Brien")},
+        {QString(), dao::dbMemo, QVariant()},
+        {QVariant(march7), dao::dbDate, QVariant(march7)},
+        {QStringLiteral("03/07/2004"), dao::dbDate, QVariant(march7)},
+        {QStringLiteral("no date"), dao::dbDate, QVariant()},
+        {QStringLiteral("abc"), dao::dbLong, qlonglong{0}},
+        {QStringLiteral("1,000"), dao::dbLong, qlonglong{1000}},
+        {2.5, dao::dbDouble, 2.5},
+        {1, dao::dbBoolean, qlonglong{-1}},
+        {QVariant(true), dao::dbBoolean, qlonglong{-1}},
+        {0, dao::dbBoolean, qlonglong{0}},
+    };
+    for (const Case& c : cases) {
+        const QVariant bound = RowWriter::boundValue(c.value, c.type);
+        const std::string said = RowWriter::FormatSQLValue(c.value, c.type).toStdString();
+        EXPECT_EQ(bound.isNull(), c.expected.isNull()) << said;
+        if (c.expected.isNull()) { continue; }
+        EXPECT_EQ(bound.metaType(), c.expected.metaType()) << said;
+        if (c.expected.metaType() == QMetaType::fromType<Currency>()) {
+            EXPECT_EQ(bound.value<Currency>(), c.expected.value<Currency>()) << said;
+        } else {
+            EXPECT_EQ(bound, c.expected) << said;
+        }
+    }
+}
+
 TEST(RowWriter, StatementsFromTheColumnList)
 {
     ColumnList columns = {
@@ -214,8 +255,14 @@ TEST(RowWriter, StatementsFromTheColumnList)
     EXPECT_EQ(plan->statement,
               QStringLiteral("UPDATE tblCustomers SET NAME = 'B' WHERE  LocationNum = 1 AND  CustNum = 25"));
     EXPECT_TRUE(plan->logRows.isEmpty());
-    EXPECT_EQ(RowWriter::insertStatement(QStringLiteral("tblCustomers"), columns),
-              QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, NAME, NOTES, QTY) VALUES (1, 26, 'B', NULL, 5)"));
+    const auto insert = RowWriter::insertStatement(QStringLiteral("tblCustomers"), columns);
+    ASSERT_TRUE(insert);
+    EXPECT_EQ(insert->statement, QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, NAME, NOTES, QTY) "
+                                                "VALUES (:v0, :v1, :v2, :v3, :v4)"));
+    const QVariantMap values{{QStringLiteral("v0"), qlonglong{1}}, {QStringLiteral("v1"), qlonglong{26}},
+                             {QStringLiteral("v2"), QStringLiteral("B")}, {QStringLiteral("v3"), QVariant()},
+                             {QStringLiteral("v4"), qlonglong{5}}};
+    EXPECT_EQ(insert->values, values);
 
     columns[2].CurrentValue = QStringLiteral("A");
     EXPECT_FALSE(RowWriter::updateStatement(QStringLiteral("tblCustomers"), columns, QString(), false));

@@ -2,8 +2,10 @@
 // statements with values bound by position, the rows they answer, the copy of
 // a whole file, and a borrowed connection of an open database.
 
+#include "platform/dao/FieldTypes.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/SqliteFile.h"
+#include "platform/dao/ValueConvert.h"
 #include "tests/platform/dao/DaoTestSupport.h"
 
 #include <QtCore/QFile>
@@ -143,6 +145,39 @@ TEST_F(SqliteFileTest, OneReadingStatementIsToldApartFromWritesAndSeveralStateme
         EXPECT_EQ(file.isOneReadingStatement(QString::fromLatin1(c.sql)), c.answer) << c.sql;
     }
     EXPECT_EQ(file.firstValue(QStringLiteral("SELECT count(*) FROM Items"))->toInt(), 2);
+}
+
+TEST_F(SqliteFileTest, RowsAreReadOneAtATimeAsStoredWithTheirDeclaredTypes)
+{
+    SqliteFile file(filled("rows.db"), SqliteFile::Mode::ReadWrite, kBusyMs);
+    file.each(QStringLiteral("CREATE TABLE Typed (Amount CURRENCY, Flag BOOLEAN, Note TEXT(20));"
+                             "INSERT INTO Typed VALUES (12.5, -1, 'n')"));
+    QString why;
+    const auto typed = file.rows(QStringLiteral("SELECT Amount, Flag, Note FROM Typed"), &why);
+    ASSERT_NE(typed, nullptr) << why.toStdString();
+    ASSERT_EQ(typed->columnCount(), 3);
+    EXPECT_EQ(typed->declaredType(0), dao::dbCurrency);
+    EXPECT_EQ(typed->declaredType(1), dao::dbBoolean);
+    EXPECT_EQ(typed->declaredType(2), dao::dbText);
+
+    const auto rows = file.rows(QStringLiteral("SELECT Id, Name, Price, Data FROM Items ORDER BY Id"), &why);
+    ASSERT_NE(rows, nullptr) << why.toStdString();
+    ASSERT_TRUE(rows->next());
+    EXPECT_EQ(rows->value(0).storage, dao::StoredInteger);
+    EXPECT_EQ(rows->value(0).integer, 1);
+    EXPECT_EQ(rows->value(1).storage, dao::StoredText);
+    EXPECT_EQ(QByteArray(rows->value(1).data, rows->value(1).size), QByteArray("a"));
+    EXPECT_EQ(rows->value(2).storage, dao::StoredReal);
+    EXPECT_EQ(rows->value(3).storage, dao::StoredBlob);
+    EXPECT_EQ(QByteArray(rows->value(3).data, rows->value(3).size), QByteArray("\x01\x00\x02", 3));
+    ASSERT_TRUE(rows->next());
+    EXPECT_EQ(rows->value(2).storage, dao::StoredNull);
+    EXPECT_FALSE(rows->next());
+    EXPECT_TRUE(rows->error().isEmpty());
+
+    // A statement SQLite cannot make is no reader, and says why.
+    EXPECT_EQ(file.rows(QStringLiteral("SELECT * FROM NoSuchTable"), &why), nullptr);
+    EXPECT_TRUE(why.contains(QStringLiteral("NoSuchTable"))) << why.toStdString();
 }
 
 TEST_P(DaoFileFixture, ABorrowedConnectionRunsOnTheOpenDatabaseAndLeavesItOpen)

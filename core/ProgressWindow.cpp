@@ -1,0 +1,55 @@
+#include "core/ProgressWindow.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QCloseEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QProgressDialog>
+
+namespace {
+
+// Neither Escape nor the title bar's close button takes the window away
+// while the work goes on: the work cannot be stopped midway.
+class StagesDialog : public QProgressDialog {
+public:
+    using QProgressDialog::QProgressDialog;
+
+protected:
+    void reject() override {}
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+} // namespace
+
+ProgressWindow::ProgressWindow(const QString& title, QWidget* parent)
+    : m_dialog(std::make_unique<StagesDialog>(parent ? parent : QApplication::activeWindow()))
+{
+    m_dialog->setObjectName(QStringLiteral("dlgProgress"));
+    m_dialog->setWindowTitle(title);
+    m_dialog->setWindowFlag(Qt::WindowCloseButtonHint, false);
+    m_dialog->setCancelButton(nullptr);
+    m_dialog->setWindowModality(Qt::ApplicationModal);
+    m_dialog->setAutoReset(false);
+    m_dialog->setAutoClose(false);
+    m_dialog->setMinimumDuration(0);
+    m_dialog->setMinimumWidth(420);
+    m_dialog->setRange(0, 1);
+    m_dialog->setValue(0);
+}
+
+ProgressWindow::~ProgressWindow() = default;
+
+void ProgressWindow::show(const QString& stage, int done, int total)
+{
+    m_dialog->setRange(0, qMax(1, total));
+    m_dialog->setLabelText(stage);
+    m_dialog->setValue(qBound(0, done, qMax(1, total)));
+    if (!m_dialog->isVisible()) { m_dialog->show(); }
+    // The work runs in the handler: the window is painted now, and no input
+    // is taken meanwhile (the work's own handler would be entered again).
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+StageProgress ProgressWindow::progress()
+{
+    return [this](const QString& stage, int done, int total) { show(stage, done, total); };
+}

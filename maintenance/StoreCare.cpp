@@ -1,0 +1,99 @@
+#include "maintenance/StoreCare.h"
+
+#include "maintenance/CompactDatabase.h"
+#include "maintenance/DataFolderArchive.h"
+#include "maintenance/ServerArchive.h"
+#include "maintenance/ServerCompact.h"
+
+namespace maintenance {
+
+namespace {
+
+class FolderRestore final : public DataRestore {
+public:
+    explicit FolderRestore(const QString& archivePath) : m_restore(archivePath) {}
+
+    std::optional<QString> test(const DataProgress& progress) override
+    {
+        const ziparchive::TestResult tested = m_restore.test(progress);
+        if (tested.ok()) { return std::nullopt; }
+        return tested.reason;
+    }
+    void restore(const QString& folder, const DataProgress& progress) override { m_restore.restoreInto(folder, progress); }
+
+private:
+    DataFolderRestore m_restore;
+};
+
+class ServerSchemasRestore final : public DataRestore {
+public:
+    ServerSchemasRestore(dao::server::Settings settings, const QString& archivePath)
+        : m_restore(std::move(settings), archivePath)
+    {
+    }
+
+    std::optional<QString> test(const DataProgress& progress) override
+    {
+        const ziparchive::TestResult tested = m_restore.test(progress);
+        if (tested.ok()) { return std::nullopt; }
+        return tested.reason;
+    }
+    // The shop's schemas are the place: there is no folder to choose.
+    void restore(const QString&, const DataProgress& progress) override { m_restore.restore(progress); }
+
+private:
+    ServerRestore m_restore;
+};
+
+// Installed as the library loads: no program that links it can open a data
+// object whose administration lacks this subsystem's work.
+[[maybe_unused]] const bool kInstalled = [] {
+    installStoreCare();
+    return true;
+}();
+
+} // namespace
+
+void FolderCare::backup(const QString& folder, const QString& archivePath, const DataProgress& progress) const
+{
+    BackupDataFolder(folder, archivePath, progress);
+}
+
+std::unique_ptr<DataRestore> FolderCare::restore(const QString& archivePath) const
+{
+    return std::make_unique<FolderRestore>(archivePath);
+}
+
+void FolderCare::compact(const QString& database) const
+{
+    CompactDatabaseFile(dataFolder(), database);
+}
+
+void ServerCare::backup(const QString&, const QString& archivePath, const DataProgress& progress) const
+{
+    BackupShopServer(settings(), archivePath, progress);
+}
+
+std::unique_ptr<DataRestore> ServerCare::restore(const QString& archivePath) const
+{
+    return std::make_unique<ServerSchemasRestore>(settings(), archivePath);
+}
+
+void ServerCare::compact(const QString& database) const
+{
+    CompactServerDatabase(settings(), database);
+}
+
+void installStoreCare()
+{
+    installAdministrationMakers({
+        [](const QString& folder) -> std::shared_ptr<const DataAdministration> {
+            return std::make_shared<FolderCare>(folder);
+        },
+        [](const std::optional<dao::server::Settings>& fixed) -> std::shared_ptr<const DataAdministration> {
+            return std::make_shared<ServerCare>(fixed);
+        },
+    });
+}
+
+} // namespace maintenance
