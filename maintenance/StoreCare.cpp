@@ -4,6 +4,12 @@
 #include "maintenance/DataFolderArchive.h"
 #include "maintenance/ServerArchive.h"
 #include "maintenance/ServerCompact.h"
+#include "core/ShopServer.h"
+#include "platform/dao/DaoError.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/PostgresStore.h"
+#include "platform/dao/ServerLogon.h"
+#include "schema/ShopGrants.h"
 
 namespace maintenance {
 
@@ -28,7 +34,7 @@ private:
 class ServerSchemasRestore final : public DataRestore {
 public:
     ServerSchemasRestore(dao::server::Settings settings, const QString& archivePath)
-        : m_restore(std::move(settings), archivePath)
+        : m_settings(settings), m_restore(std::move(settings), archivePath)
     {
     }
 
@@ -39,9 +45,16 @@ public:
         return tested.reason;
     }
     // The shop's schemas are the place: there is no folder to choose.
-    void restore(const QString&, const DataProgress& progress) override { m_restore.restore(progress); }
+    void restore(const QString&, const DataProgress& progress) override
+    {
+        m_restore.restore(progress);
+        // The restored tables get the grants of this shop's roles, whatever
+        // shop the backup was made of.
+        schema::establishShopRoles(m_settings);
+    }
 
 private:
+    dao::server::Settings m_settings;
     ServerRestore m_restore;
 };
 
@@ -76,7 +89,20 @@ void ServerCare::backup(const QString&, const QString& archivePath, const DataPr
 
 std::unique_ptr<DataRestore> ServerCare::restore(const QString& archivePath) const
 {
-    return std::make_unique<ServerSchemasRestore>(settings(), archivePath);
+    // The restore makes the shop's tables again, which only its owner may.
+    const dao::server::Settings person = settings();
+    std::optional<dao::server::Settings> owner;
+    {
+        const auto system = dao::Database::openServer(person, dao::server::ShopDatabase::System);
+        owner = shopServer::ownerLogin(person, *system);
+        system->Close();
+    }
+    if (!owner) {
+        dao::raiseWith(dao::server::kLogonFailed,
+                       QStringLiteral("A restore replaces the shop's data on its server, which only the shop's owner "
+                                      "may do, and the owner's password was not given. Nothing was restored."));
+    }
+    return std::make_unique<ServerSchemasRestore>(*owner, archivePath);
 }
 
 void ServerCare::compact(const QString& database) const

@@ -52,15 +52,6 @@ void openGlobalData(bool anyType = false)
 // person cancels, which ends the program.
 void openAtStartUp()
 {
-    QSettings settings;
-    if (gsDBType == Odbc && dao::server::Settings::fromSettings(settings).role.isEmpty()) {
-        // A workstation that names no role of the shop's server keeps no
-        // secret of the shop's: the person's own login opens the data
-        // (LoginSession), as the role the server keeps for that user.
-        gclsData = std::make_shared<clsData>();
-        gclsData->setDBType(Odbc);
-        return;
-    }
     for (;;) {
         try {
             openGlobalData();
@@ -182,7 +173,9 @@ void SetPreferences(const Services& services)
                 throw;
             }
         });
-        if (reopened && anotherFolder) { logIn(services); }
+        // A server named without a role opens at the login, as the person;
+        // the same server stays open as the person logged on.
+        if (reopened && (anotherFolder || !gclsData->dbSystem())) { logIn(services); }
     } catch (const ProgramEnded&) {
         throw;
     } catch (const std::exception& error) {

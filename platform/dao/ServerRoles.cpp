@@ -385,6 +385,17 @@ void dropShopLogin(Database& system, const QString& userID)
     conn.catalogueRows(call.constData(), {userID.toUtf8()});
 }
 
+ShopOwner shopOwner(Database& system)
+{
+    PostgresConnection& conn = connectionOf(system);
+    const QList<QStringList> rows = conn.catalogueRows(
+        "SELECT pg_get_userbyid(d.datdba)::text, (r.rolsuper OR pg_has_role(current_user, d.datdba, 'USAGE'))::text "
+        "FROM pg_database d JOIN pg_roles r ON r.rolname = current_user WHERE d.datname = current_database()",
+        {});
+    if (rows.isEmpty()) { raise(Err::InvalidOperation); }
+    return {rows.value(0).value(0), rows.value(0).value(1) == QLatin1String("true")};
+}
+
 Settings personalSettings(const Settings& shop, const QString& userID, const QString& password)
 {
     Settings settings = shop;

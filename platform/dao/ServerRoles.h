@@ -92,6 +92,15 @@ void setShopLogin(Database& system, const QString& userID, const QString& passwo
 // Removes the login of `userID`, when it has one: it can no longer log on.
 void dropShopLogin(Database& system, const QString& userID);
 
+// The role that owns the shop's database `system` is a schema of, and
+// whether the session's role may make definitions there as that owner (is
+// it, a member of it, or a superuser).
+struct ShopOwner {
+    QString role;
+    bool isSession = false;
+};
+ShopOwner shopOwner(Database& system);
+
 // The settings by which the person `userID` logs on with `password`: the
 // shop's server `shop` names, as that person's login.
 Settings personalSettings(const Settings& shop, const QString& userID, const QString& password);

@@ -4,18 +4,28 @@
 // The connections here are made outside the program, as psql would make them.
 
 #include "core/Globals.h"
+#include "core/ProgramEnd.h"
+#include "core/ShopServer.h"
 #include "core/clsData.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/Transaction.h"
 #include "platform/dao/ServerRoles.h"
 #include "platform/runtime/MessageService.h"
+#include "schema/FolderState.h"
+#include "schema/SchemaTools.h"
+#include "schema/UpgradeSteps.h"
 #include "shell/LoginSession.h"
 #include "shell/PasswordHash.h"
 #include "shell/UserAccounts.h"
 #include "tests/shell/StoreFolder.h"
 #include "tests/support/PgCluster.h"
 
+#include <QtCore/QScopeGuard>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -217,6 +227,81 @@ TEST_P(ServerLogins, APasswordChangedOrAUserRemovedInTheProgramIsWhatTheServerAc
               LoginSession::Outcome::LoggedIn);
     EXPECT_FALSE(accounts().remove({1, QStringLiteral("CLERK")}));
     EXPECT_FALSE(connectAs(store.server(), QStringLiteral("CLERK"), QStringLiteral("NEWPW")));
+}
+
+// Bringing the shop to a new version makes definitions, which only the
+// shop's owner makes: a person's login asks the owner's password, the steps
+// run as the owner, and the person then reads what they made, as himself.
+TEST_P(ServerLogins, AnUpgradeOpenedByAPersonAsksTheOwnersPasswordAndRunsAsTheOwner)
+{
+    // The shop one step behind: its files' marks and its version row say so.
+    const int last = schema::kSystemDBVersion;
+    for (const auto which : {dao::server::ShopDatabase::Data, dao::server::ShopDatabase::System,
+                             dao::server::ShopDatabase::Contracts}) {
+        const auto db = dao::Database::openServer(store.server(), which);
+        dao::Transaction transaction(*db);
+        schema::markVersion(*db, last - 1);
+        transaction.commit();
+        db->Close();
+    }
+    ASSERT_EQ(PgCluster::instance()->runAsOwner(store.server().database,
+                                                QStringLiteral("UPDATE %1.dbversion SET dbversion = %2")
+                                                    .arg(schema(dao::server::ShopDatabase::System))
+                                                    .arg(last - 1)),
+              QString());
+    schema::StepTable steps = schema::upgradeSteps();
+    QStringList ranAs;
+    steps.steps[std::size_t(last)] = [&ranAs](clsData& data) {
+        ranAs << data.serverSettings()->role;
+        data.dbData()->Execute(QStringLiteral("CREATE TABLE tblOwnersProbe (N LONG PRIMARY KEY)"), dao::dbFailOnError);
+        return true;
+    };
+    QStringList asked;
+    std::optional<QString> answer;
+    shopServer::setOwnerPasswordPrompt([&](const QString& role, const QString& database) {
+        asked << role + u'@' + database;
+        return answer;
+    });
+    const auto unprompt = qScopeGuard([] { shopServer::setOwnerPasswordPrompt({}); });
+    const QString managerLogin = gclsData->serverSettings()->role;
+    const QString ownerAsked = PgCluster::owner() + u'@' + store.server().database;
+    ScopedEndProgramThrows ends;
+
+    // Not given: nothing is upgraded, and the program ends saying why.
+    messages.clear();
+    EXPECT_THROW(schema::CheckDatabaseVersion(*gclsData, steps), ProgramEnded);
+    EXPECT_EQ(asked, QStringList{ownerAsked});
+    EXPECT_TRUE(ranAs.isEmpty());
+    ASSERT_FALSE(messages.shown().isEmpty());
+    EXPECT_EQ(messages.last().title, QStringLiteral("Update Attempt Failed!"));
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("shop's owner"))) << messages.last().text.toStdString();
+
+    // Given (the test server's owner logs on from the loopback address without one).
+    asked.clear();
+    messages.clear();
+    answer = QStringLiteral("typed");
+    schema::CheckDatabaseVersion(*gclsData, steps);
+    EXPECT_EQ(asked, QStringList{ownerAsked});
+    EXPECT_EQ(ranAs, QStringList{PgCluster::owner()});
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
+    // The person's session stays his own login, reading what the owner made.
+    EXPECT_EQ(gclsData->serverSettings()->role, managerLogin);
+    auto rs = gclsData->dbSystem()->OpenRecordset(QStringLiteral("SELECT DBVersion FROM DBVersion"), dao::dbOpenSnapshot);
+    ASSERT_FALSE(rs->EOF_());
+    EXPECT_EQ(rs->Fields(0).Value().toInt(), last);
+    rs->Close();
+    EXPECT_NO_THROW(gclsData->dbData()->OpenRecordset(QStringLiteral("SELECT * FROM tblOwnersProbe"), dao::dbOpenSnapshot));
+    const Connection conn = connectAs(store.server(), QStringLiteral("MANAGER"), QStringLiteral("MGRPASS"));
+    ASSERT_TRUE(conn);
+    EXPECT_EQ(refusal(conn.get(), QStringLiteral("SELECT count(*) FROM %1.tblownersprobe")
+                                      .arg(schema(dao::server::ShopDatabase::Data))),
+              QByteArray());
+    EXPECT_EQ(refusal(conn.get(), QStringLiteral("DROP TABLE %1.tblownersprobe").arg(schema(dao::server::ShopDatabase::Data))),
+              QByteArray(kPermissionDenied));
+    // Opened again, the shop is current: nobody is asked.
+    asked.clear();
+    schema::CheckDatabaseVersion(*gclsData, steps);
+    EXPECT_TRUE(asked.isEmpty());
 }
 
 } // namespace
