@@ -9,7 +9,6 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/PostgresStore.h"
 #include "platform/dao/ServerLogon.h"
-#include "schema/ShopGrants.h"
 
 namespace maintenance {
 
@@ -34,7 +33,7 @@ private:
 class ServerSchemasRestore final : public DataRestore {
 public:
     ServerSchemasRestore(dao::server::Settings settings, const QString& archivePath)
-        : m_settings(settings), m_restore(std::move(settings), archivePath)
+        : m_restore(std::move(settings), archivePath)
     {
     }
 
@@ -45,16 +44,9 @@ public:
         return tested.reason;
     }
     // The shop's schemas are the place: there is no folder to choose.
-    void restore(const QString&, const DataProgress& progress) override
-    {
-        m_restore.restore(progress);
-        // The restored tables get the grants of this shop's roles, whatever
-        // shop the backup was made of.
-        schema::establishShopRoles(m_settings);
-    }
+    void restore(const QString&, const DataProgress& progress) override { m_restore.restore(progress); }
 
 private:
-    dao::server::Settings m_settings;
     ServerRestore m_restore;
 };
 
