@@ -1962,6 +1962,24 @@ QList<QStringList> PostgresConnection::catalogueRows(const char* sql, const QLis
     return rows;
 }
 
+QByteArray PostgresConnection::quotedName(const QString& name)
+{
+    if (!m_conn) { raise(Err::ObjectClosed); }
+    return quotedIdentifier(m_conn->pg, name);
+}
+
+QByteArray PostgresConnection::passwordVerifier(const QString& role, const QString& password)
+{
+    if (!m_conn) { raise(Err::ObjectClosed); }
+    const QByteArray user = role.toUtf8();
+    const QByteArray secret = password.toUtf8();
+    char* verifier = PQencryptPasswordConn(m_conn->pg, secret.constData(), user.constData(), "scram-sha-256");
+    if (!verifier) { callFailed(QStringLiteral("The password could not be prepared for the shop's server.")); }
+    const QByteArray out(verifier);
+    PQfreemem(verifier);
+    return out;
+}
+
 QStringList PostgresConnection::tableNames()
 {
     return textColumn("SELECT table_name::text FROM information_schema.tables WHERE table_schema = current_schema() "

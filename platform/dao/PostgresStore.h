@@ -162,6 +162,8 @@ public:
     // null when it cannot be had (the rows are then read at once).
     std::shared_ptr<PostgresReader> reader();
     QString schema() const { return m_schema; }
+    // The settings it logged on with (their secret goes to libpq alone).
+    const Settings& settings() const { return m_settings; }
 
     QString name() const override { return m_name; }
     std::unique_ptr<store::Statement> prepare(const QString& sql) override;
@@ -198,6 +200,12 @@ public:
     // (never outside text), its values bound in order as text; each row's
     // columns as text, a Null as a null QString.
     QList<QStringList> catalogueRows(const char* sql, const QList<QByteArray>& values);
+    // A name quoted as the server reads an identifier.
+    QByteArray quotedName(const QString& name);
+    // The server's verifier of `password` (SCRAM-SHA-256), made on this
+    // computer so that a password never reaches the server, nor its
+    // statement log, as text.
+    QByteArray passwordVerifier(const QString& role, const QString& password);
 
     // A table's column by the name its definition gave it (the layer's
     // metadata keeps it as written, where the server folds it); empty where

@@ -1,0 +1,130 @@
+#include "schema/ShopGrants.h"
+
+#include "platform/dao/Database.h"
+#include "platform/dao/PostgresStore.h"
+#include "platform/dao/Recordset.h"
+#include "platform/runtime/VbValue.h"
+#include "schema/CatalogueBuilder.h"
+
+namespace schema {
+
+namespace {
+
+const QString kSales = QStringLiteral("modSales");
+const QString kInventory = QStringLiteral("modInventory");
+const QString kCommissions = QStringLiteral("modCommissions");
+const QString kReporting = QStringLiteral("modReporting");
+const QString kUtilities = QStringLiteral("modUtilities");
+const QString kSystemAccess = QStringLiteral("modSystemAccess");
+const QString kUserSetup = QStringLiteral("modUserSetup");
+const QString kDeleteAuthority = QStringLiteral("modDeleteAuthority");
+const QString kIncomePayout = QStringLiteral("modIncomePayout");
+
+using Adder = void (*)(QList<CatalogueTable>&);
+
+// Work tables (their names begin with "tmp") are filled and emptied by
+// whoever runs the report or the load that uses them.
+bool isWorkTable(const QString& name)
+{
+    return name.startsWith(QLatin1String("tmp"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+const QStringList& serverRights()
+{
+    static const QStringList rights{kSales,        kInventory, kCommissions,     kReporting,    kUtilities,
+                                    kSystemAccess, kUserSetup, kDeleteAuthority, kIncomePayout};
+    return rights;
+}
+
+dao::server::ShopGrants shopGrants()
+{
+    dao::server::ShopGrants grants;
+    grants.rights = serverRights();
+    grants.deleteRight = kDeleteAuthority;
+    grants.userSetupRights = {kSystemAccess, kUserSetup};
+    grants.usersTable = QStringLiteral("Users");
+    grants.usersIdColumn = QStringLiteral("UserID");
+    grants.usersHashColumn = QStringLiteral("Password");
+    grants.ownRowColumns = {QStringLiteral("LocationNum"),         QStringLiteral("DefaultPrinterActive"),
+                            QStringLiteral("ReportPrinterName"),   QStringLiteral("ReportPrinterDriver"),
+                            QStringLiteral("ReportPrinterPort"),   QStringLiteral("LabelPrinterActive"),
+                            QStringLiteral("LabelPrinterName"),    QStringLiteral("LabelPrinterDriver"),
+                            QStringLiteral("LabelPrinterPort")};
+
+    // Each area of the catalogue and the rights whose windows write it: an
+    // order's save draws its units from the stock, a payment's reconciliation
+    // and the commission payouts write the payouts, the reference lists are
+    // the utilities'.
+    const std::pair<Adder, QStringList> areas[] = {
+        {detail::addOrderTables, {kSales}},
+        {detail::addContractsTables, {kSales}},
+        {detail::addInventoryTables, {kInventory, kSales}},
+        {detail::addProviderTables, {kIncomePayout, kUtilities}},
+        {detail::addPayoutTables, {kCommissions, kIncomePayout}},
+        {detail::addLookupTables, {kUtilities}},
+        {detail::addSystemTables, {kSystemAccess}},
+    };
+    for (const auto& [add, rights] : areas) {
+        QList<CatalogueTable> tables;
+        add(tables);
+        for (const CatalogueTable& table : tables) {
+            if (table.engineOwned || table.name.compare(grants.usersTable, Qt::CaseInsensitive) == 0) { continue; }
+            const auto db = shopDatabaseOf(table.db);
+            if (isWorkTable(table.name)) {
+                grants.everyoneWrites.append({db, table.name});
+                continue;
+            }
+            QStringList writers = rights;
+            // The report catalogue is kept by who designs reports.
+            if (table.name.compare(QLatin1String("Reports"), Qt::CaseInsensitive) == 0) { writers << kReporting; }
+            grants.writers.append({db, table.name, writers});
+        }
+    }
+    // The logs and the counters: every save and every login writes them.
+    QList<CatalogueTable> logs;
+    detail::addLogTables(logs);
+    for (const CatalogueTable& table : logs) {
+        if (!table.engineOwned) { grants.everyoneWrites.append({shopDatabaseOf(table.db), table.name}); }
+    }
+    for (const auto& [db, table] : {std::pair{Db::Data, "tblUniqueID"}, std::pair{Db::System, "UniqueID"}}) {
+        grants.everyoneWrites.append({shopDatabaseOf(db), QLatin1String(table)});
+    }
+    return grants;
+}
+
+void establishShopRoles(const dao::server::Settings& owner)
+{
+    dao::server::establishShopRoles(owner, shopGrants());
+}
+
+void userLoginChanged(dao::Database& system, const QString& userID, const QString& password)
+{
+    if (!system.onServer()) { return; }
+    const QStringList& rights = serverRights();
+    QStringList held;
+    bool anyRow = false;
+    auto rs = system.OpenRecordset(QStringLiteral("SELECT * FROM [Users] WHERE [UserID] = :user"), dao::dbOpenSnapshot,
+                                   0, {{QStringLiteral("user"), userID}});
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        anyRow = true;
+        for (const QString& right : rights) {
+            const QVariant value = rs->Fields(right).Value();
+            if (value.isValid() && !vb::IsNull(value) && vb::CBool(value) && !held.contains(right)) { held << right; }
+        }
+    }
+    rs->Close();
+    if (!anyRow) {
+        dao::server::dropShopLogin(system, userID);
+        return;
+    }
+    dao::server::setShopLogin(system, userID, password, held);
+}
+
+bool keepsPasswordHashes(const dao::Database& system)
+{
+    return !system.onServer();
+}
+
+} // namespace schema

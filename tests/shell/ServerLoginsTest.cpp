@@ -1,0 +1,307 @@
+// The shop's server enforces the users and their rights: each person logs on
+// as a login of his own made by the user maintenance, and what his rights
+// do not give the server itself refuses, whatever client he connects with.
+// The connections here are made outside the program, as psql would make them.
+
+#include "core/Globals.h"
+#include "core/ProgramEnd.h"
+#include "core/ShopServer.h"
+#include "core/clsData.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/Transaction.h"
+#include "platform/dao/ServerRoles.h"
+#include "platform/runtime/MessageService.h"
+#include "schema/FolderState.h"
+#include "schema/SchemaTools.h"
+#include "schema/UpgradeSteps.h"
+#include "shell/LoginSession.h"
+#include "shell/PasswordHash.h"
+#include "shell/UserAccounts.h"
+#include "tests/shell/StoreFolder.h"
+#include "tests/support/PgCluster.h"
+
+#include <QtCore/QScopeGuard>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <memory>
+#include <optional>
+
+namespace {
+
+struct PgConnClose {
+    void operator()(PGconn* conn) const { PQfinish(conn); }
+};
+using Connection = std::unique_ptr<PGconn, PgConnClose>;
+
+// A connection of the person's own, as psql makes one; null when refused.
+Connection connectAs(const dao::server::Settings& shop, const QString& userID, const QString& password)
+{
+    const dao::server::Settings person = dao::server::personalSettings(shop, userID, password);
+    const QByteArray host = person.host.toUtf8(), port = QByteArray::number(person.port),
+                     database = person.database.toUtf8(), user = person.role.toUtf8(),
+                     secret = person.password.toUtf8();
+    const char* keys[] = {"host", "port", "dbname", "user", "password", "sslmode", "passfile", nullptr};
+    const char* values[] = {host.constData(), port.constData(), database.constData(), user.constData(),
+                            secret.constData(), "disable", "/nonexistent", nullptr};
+    Connection conn(PQconnectdbParams(keys, values, 0));
+    if (PQstatus(conn.get()) != CONNECTION_OK) { return nullptr; }
+    return conn;
+}
+
+// Runs a statement in a transaction rolled back after it: the server's
+// SQLSTATE when it refused it, "" when it ran.
+QByteArray refusal(PGconn* conn, const QString& sql)
+{
+    PQclear(PQexec(conn, "BEGIN"));
+    PGresult* result = PQexec(conn, sql.toUtf8().constData());
+    const ExecStatusType status = PQresultStatus(result);
+    QByteArray state;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+        if (state.isEmpty()) { state = "?"; }
+    }
+    PQclear(result);
+    PQclear(PQexec(conn, "ROLLBACK"));
+    return state;
+}
+
+QString scalarOf(PGconn* conn, const QString& sql)
+{
+    PGresult* result = PQexec(conn, sql.toUtf8().constData());
+    const QString value = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0
+        ? QString::fromUtf8(PQgetvalue(result, 0, 0))
+        : QStringLiteral("<failed: %1>").arg(QString::fromUtf8(PQresultErrorMessage(result)));
+    PQclear(result);
+    return value;
+}
+
+constexpr char kPermissionDenied[] = "42501";
+
+class ServerLogins : public ::testing::TestWithParam<Store> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Store::File) {
+            GTEST_SKIP() << "a data folder's files are the computer account's; it has no logins of the server to "
+                            "refuse or allow";
+        }
+        resetProgramState();
+        store.open();
+        ASSERT_TRUE(gclsData && gclsData->dbSystem());
+        users::createFirstUser(*gclsData->dbSystem(), 1, QStringLiteral("MGRPASS"));
+        // The manager logs in as the program does: the data opens as his login.
+        LoginSession session(*gclsData);
+        ASSERT_EQ(session.OkButtonClick(QStringLiteral("MANAGER"), QStringLiteral("MGRPASS")),
+                  LoginSession::Outcome::LoggedIn)
+            << (messages.shown().isEmpty() ? std::string() : messages.last().text.toStdString());
+        ASSERT_EQ(gclsData->serverSettings()->role,
+                  dao::server::shopRoleName(store.server().database, dao::server::RoleKind::Login,
+                                            QStringLiteral("MANAGER")));
+        // The clerk is made by the manager in the user maintenance: sales only.
+        const auto outcome = accounts().save(clerk(QStringLiteral("CLERKPW"), true), manager());
+        ASSERT_FALSE(outcome.refused) << outcome.refused->message.toStdString();
+    }
+    void TearDown() override { resetProgramState(); }
+
+    users::UserAccounts accounts() const { return users::UserAccounts(*gclsData->dbSystem(), *gclsData); }
+    static users::Editor manager() { return {{1, QStringLiteral("MANAGER")}, true}; }
+    static users::UserSave clerk(const QString& password, bool adding)
+    {
+        users::UserSave save;
+        save.adding = adding;
+        save.row = {1, QStringLiteral("CLERK")};
+        save.password = password;
+        save.verify = password;
+        save.fields = {{QStringLiteral("UserID"), QStringLiteral("CLERK")},
+                       {QStringLiteral("LastName"), QStringLiteral("LAST")},
+                       {QStringLiteral("FirstName"), QStringLiteral("FIRST")},
+                       {QStringLiteral("LocationNum"), 1},
+                       {QStringLiteral("modAccessviaAccess"), 0},
+                       {QStringLiteral("modSales"), -1}};
+        return save;
+    }
+    QString schema(dao::server::ShopDatabase which) const { return store.server().schemaOf(which); }
+    QString users() const { return schema(dao::server::ShopDatabase::System) + QStringLiteral(".users"); }
+    QString customers() const { return schema(dao::server::ShopDatabase::Data) + QStringLiteral(".tblcustomers"); }
+
+    passwordHash::ScopedCheapHashing cheap;
+    ScopedScriptedMessages messages;
+    StoreFolder store{GetParam()};
+};
+INSTANTIATE_TEST_SUITE_P(Stores, ServerLogins, everyStore(), storeName);
+
+TEST_P(ServerLogins, AClerksOwnConnectionCannotGiveItselfRightsNorChangeTheTables)
+{
+    const Connection conn = connectAs(store.server(), QStringLiteral("CLERK"), QStringLiteral("CLERKPW"));
+    ASSERT_TRUE(conn) << "the clerk's login, made by the user maintenance, logs on";
+    const QString denied = QString::fromLatin1(kPermissionDenied);
+    const struct {
+        const char* what;
+        QString sql;
+    } refused[] = {
+        {"give itself a right in the users' table",
+         QStringLiteral("UPDATE %1 SET modsystemaccess = -1, moduserSetup = -1 WHERE userid = 'CLERK'").arg(users())},
+        {"add a user", QStringLiteral("INSERT INTO %1 (locationnum, userid) VALUES (1, 'INTRUDER')").arg(users())},
+        {"change the manager's row", QStringLiteral("UPDATE %1 SET lastname = 'X' WHERE userid = 'MANAGER'").arg(users())},
+        {"give its login rights through the user maintenance's function",
+         QStringLiteral("SELECT %1.qz_set_login('CLERK', current_user, NULL, '{modSystemAccess,modUserSetup}', true)")
+             .arg(schema(dao::server::ShopDatabase::System))},
+        {"drop a table", QStringLiteral("DROP TABLE %1").arg(customers())},
+        {"alter a table", QStringLiteral("ALTER TABLE %1 ADD COLUMN x integer").arg(customers())},
+        {"make a table", QStringLiteral("CREATE TABLE %1.x (y integer)").arg(schema(dao::server::ShopDatabase::Data))},
+        {"delete rows without Delete Authority", QStringLiteral("DELETE FROM %1").arg(customers())},
+        {"read the workgroup's password hashes",
+         QStringLiteral("SELECT passwordhash FROM %1.qz_workgroup_users").arg(schema(dao::server::ShopDatabase::System))},
+        {"make a role", QStringLiteral("CREATE ROLE intruder LOGIN")},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(QString::fromLatin1(refusal(conn.get(), c.sql)), denied) << c.what;
+    }
+    // The user maintenance's rights reach the server: the clerk's login holds sales, and no other right.
+    EXPECT_EQ(scalarOf(conn.get(), QStringLiteral("SELECT string_agg(b.rolname, ',' ORDER BY b.rolname) FROM "
+                                                  "pg_auth_members m JOIN pg_roles b ON b.oid = m.roleid "
+                                                  "WHERE m.member = (SELECT oid FROM pg_roles WHERE rolname = current_user)")),
+              dao::server::shopRoleName(store.server().database, dao::server::RoleKind::Everyone) + u','
+                  + dao::server::shopRoleName(store.server().database, dao::server::RoleKind::Right,
+                                              QStringLiteral("modSales")));
+    // What the clerk's rights give, the server lets him do: his own printers, a customer.
+    EXPECT_EQ(refusal(conn.get(), QStringLiteral("UPDATE %1 SET reportprintername = 'DESK' WHERE userid = 'CLERK'")
+                                      .arg(users())),
+              QByteArray());
+    EXPECT_EQ(refusal(conn.get(), QStringLiteral("UPDATE %1 SET lastname = lastname").arg(customers())), QByteArray());
+    // Nobody reads a password's hash from the users' rows: the server keeps the verifier.
+    EXPECT_EQ(scalarOf(conn.get(), QStringLiteral("SELECT count(*) FROM %1 WHERE password IS NOT NULL").arg(users())),
+              QStringLiteral("0"));
+}
+
+TEST_P(ServerLogins, TheManagersConnectionDoesWhatHisRightsGiveAndNoDefinitions)
+{
+    const Connection conn = connectAs(store.server(), QStringLiteral("MANAGER"), QStringLiteral("MGRPASS"));
+    ASSERT_TRUE(conn);
+    EXPECT_EQ(refusal(conn.get(), QStringLiteral("UPDATE %1 SET modsystemaccess = -1 WHERE userid = 'CLERK'").arg(users())),
+              QByteArray());
+    EXPECT_EQ(refusal(conn.get(), QStringLiteral("DELETE FROM %1").arg(customers())), QByteArray());
+    EXPECT_EQ(refusal(conn.get(), QStringLiteral("DROP TABLE %1").arg(customers())), QByteArray(kPermissionDenied))
+        << "definitions are the owner's alone";
+    // A table the session makes for itself does not stand for the shop's
+    // registry of logins: the functions cannot be turned on another shop's role.
+    ASSERT_EQ(PgCluster::instance()->runAsOwner(QStringLiteral("postgres"), QStringLiteral("DO $$BEGIN CREATE ROLE \"othershop.victim\"; EXCEPTION WHEN duplicate_object THEN NULL; END$$")),
+              QString());
+    PQclear(PQexec(conn.get(), "BEGIN"));
+    PQclear(PQexec(conn.get(), "CREATE TEMP TABLE qz_logins (account text, rolename text); "
+                               "INSERT INTO qz_logins VALUES ('victim', 'othershop.victim')"));
+    scalarOf(conn.get(), QStringLiteral("SELECT %1.qz_drop_login('victim')").arg(schema(dao::server::ShopDatabase::System)));
+    EXPECT_EQ(scalarOf(conn.get(), QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = 'othershop.victim'")),
+              QStringLiteral("1"));
+    PQclear(PQexec(conn.get(), "ROLLBACK"));
+}
+
+TEST_P(ServerLogins, APasswordChangedOrAUserRemovedInTheProgramIsWhatTheServerAccepts)
+{
+    // Given a new password in the user maintenance: the server takes that one, not the old.
+    const auto changed = accounts().save(clerk(QStringLiteral("NEWPW"), false), manager());
+    ASSERT_FALSE(changed.refused) << changed.refused->message.toStdString();
+    EXPECT_TRUE(connectAs(store.server(), QStringLiteral("CLERK"), QStringLiteral("NEWPW")));
+    EXPECT_FALSE(connectAs(store.server(), QStringLiteral("CLERK"), QStringLiteral("CLERKPW")));
+
+    // The program's login of that person opens the data as his login.
+    LoginSession session(*gclsData);
+    EXPECT_EQ(session.OkButtonClick(QStringLiteral("CLERK"), QStringLiteral("CLERKPW")), LoginSession::Outcome::Denied);
+    EXPECT_EQ(messages.last().text, QStringLiteral("Invalid Login or Password"));
+    ASSERT_EQ(session.OkButtonClick(QStringLiteral("CLERK"), QStringLiteral("NEWPW")), LoginSession::Outcome::LoggedIn);
+    EXPECT_EQ(gclsData->serverSettings()->role,
+              dao::server::shopRoleName(store.server().database, dao::server::RoleKind::Login, QStringLiteral("CLERK")));
+    EXPECT_TRUE(gUserRights.sales);
+    EXPECT_FALSE(gUserRights.systemAccess);
+
+    // The clerk, logged in, cannot add a user through the program either: the server refuses.
+    users::UserSave intruder = clerk(QStringLiteral("X"), true);
+    intruder.fields[QStringLiteral("UserID")] = QStringLiteral("INTRUDER");
+    EXPECT_ANY_THROW(accounts().save(intruder, manager()));
+
+    // Removed by the manager, the clerk can no longer log on.
+    ScopedScriptedMessages again;
+    LoginSession managerSession(*gclsData);
+    ASSERT_EQ(managerSession.OkButtonClick(QStringLiteral("MANAGER"), QStringLiteral("MGRPASS")),
+              LoginSession::Outcome::LoggedIn);
+    EXPECT_FALSE(accounts().remove({1, QStringLiteral("CLERK")}));
+    EXPECT_FALSE(connectAs(store.server(), QStringLiteral("CLERK"), QStringLiteral("NEWPW")));
+}
+
+// Bringing the shop to a new version makes definitions, which only the
+// shop's owner makes: a person's login asks the owner's password, the steps
+// run as the owner, and the person then reads what they made, as himself.
+TEST_P(ServerLogins, AnUpgradeOpenedByAPersonAsksTheOwnersPasswordAndRunsAsTheOwner)
+{
+    // The shop one step behind: its files' marks and its version row say so.
+    const int last = schema::kSystemDBVersion;
+    for (const auto which : {dao::server::ShopDatabase::Data, dao::server::ShopDatabase::System,
+                             dao::server::ShopDatabase::Contracts}) {
+        const auto db = dao::Database::openServer(store.server(), which);
+        dao::Transaction transaction(*db);
+        schema::markVersion(*db, last - 1);
+        transaction.commit();
+        db->Close();
+    }
+    ASSERT_EQ(PgCluster::instance()->runAsOwner(store.server().database,
+                                                QStringLiteral("UPDATE %1.dbversion SET dbversion = %2")
+                                                    .arg(schema(dao::server::ShopDatabase::System))
+                                                    .arg(last - 1)),
+              QString());
+    schema::StepTable steps = schema::upgradeSteps();
+    QStringList ranAs;
+    steps.steps[std::size_t(last)] = [&ranAs](clsData& data) {
+        ranAs << data.serverSettings()->role;
+        data.dbData()->Execute(QStringLiteral("CREATE TABLE tblOwnersProbe (N LONG PRIMARY KEY)"), dao::dbFailOnError);
+        return true;
+    };
+    QStringList asked;
+    std::optional<QString> answer;
+    shopServer::setOwnerPasswordPrompt([&](const QString& role, const QString& database) {
+        asked << role + u'@' + database;
+        return answer;
+    });
+    const auto unprompt = qScopeGuard([] { shopServer::setOwnerPasswordPrompt({}); });
+    const QString managerLogin = gclsData->serverSettings()->role;
+    const QString ownerAsked = PgCluster::owner() + u'@' + store.server().database;
+    ScopedEndProgramThrows ends;
+
+    // Not given: nothing is upgraded, and the program ends saying why.
+    messages.clear();
+    EXPECT_THROW(schema::CheckDatabaseVersion(*gclsData, steps), ProgramEnded);
+    EXPECT_EQ(asked, QStringList{ownerAsked});
+    EXPECT_TRUE(ranAs.isEmpty());
+    ASSERT_FALSE(messages.shown().isEmpty());
+    EXPECT_EQ(messages.last().title, QStringLiteral("Update Attempt Failed!"));
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("shop's owner"))) << messages.last().text.toStdString();
+
+    // Given (the test server's owner logs on from the loopback address without one).
+    asked.clear();
+    messages.clear();
+    answer = QStringLiteral("typed");
+    schema::CheckDatabaseVersion(*gclsData, steps);
+    EXPECT_EQ(asked, QStringList{ownerAsked});
+    EXPECT_EQ(ranAs, QStringList{PgCluster::owner()});
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
+    // The person's session stays his own login, reading what the owner made.
+    EXPECT_EQ(gclsData->serverSettings()->role, managerLogin);
+    auto rs = gclsData->dbSystem()->OpenRecordset(QStringLiteral("SELECT DBVersion FROM DBVersion"), dao::dbOpenSnapshot);
+    ASSERT_FALSE(rs->EOF_());
+    EXPECT_EQ(rs->Fields(0).Value().toInt(), last);
+    rs->Close();
+    EXPECT_NO_THROW(gclsData->dbData()->OpenRecordset(QStringLiteral("SELECT * FROM tblOwnersProbe"), dao::dbOpenSnapshot));
+    const Connection conn = connectAs(store.server(), QStringLiteral("MANAGER"), QStringLiteral("MGRPASS"));
+    ASSERT_TRUE(conn);
+    EXPECT_EQ(refusal(conn.get(), QStringLiteral("SELECT count(*) FROM %1.tblownersprobe")
+                                      .arg(schema(dao::server::ShopDatabase::Data))),
+              QByteArray());
+    EXPECT_EQ(refusal(conn.get(), QStringLiteral("DROP TABLE %1.tblownersprobe").arg(schema(dao::server::ShopDatabase::Data))),
+              QByteArray(kPermissionDenied));
+    // Opened again, the shop is current: nobody is asked.
+    asked.clear();
+    schema::CheckDatabaseVersion(*gclsData, steps);
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+} // namespace
