@@ -1,5 +1,6 @@
 #include "schema/ShopGrants.h"
 
+#include "core/CardNumbers.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/PostgresStore.h"
 #include "platform/dao/Recordset.h"
@@ -47,6 +48,11 @@ dao::server::ShopGrants shopGrants()
     grants.usersTable = QStringLiteral("Users");
     grants.usersIdColumn = QStringLiteral("UserID");
     grants.usersHashColumn = QStringLiteral("Password");
+    // The numbers the program shows whole only to who keeps the store's
+    // income and payouts; the server gives everyone else the same mask.
+    grants.lastFourColumns = cardNumbers::lastFourFields();
+    grants.hiddenColumns = {cardNumbers::securityCodeField()};
+    grants.clearRight = kIncomePayout;
     grants.ownRowColumns = {QStringLiteral("LocationNum"),         QStringLiteral("DefaultPrinterActive"),
                             QStringLiteral("ReportPrinterName"),   QStringLiteral("ReportPrinterDriver"),
                             QStringLiteral("ReportPrinterPort"),   QStringLiteral("LabelPrinterActive"),

@@ -69,6 +69,15 @@ struct ShopGrants {
     // check passwords, and a hash everyone may read is one to guess at
     // leisure, so it is emptied.
     QString usersHashColumn;
+    // Card and identity numbers: read whole only by who holds `clearRight`;
+    // anyone else reads "****" and the last four characters of a
+    // `lastFourColumns` value, "****" for a `hiddenColumns` one (an empty
+    // value stays as it is), from views of the server's own (see
+    // maskedSchemaOf), through which the program's sessions of such a
+    // person read and write the tables.
+    QStringList lastFourColumns;
+    QStringList hiddenColumns;
+    QString clearRight;
 };
 
 // Makes the shop's roles and grants as the settings' role, which owns the

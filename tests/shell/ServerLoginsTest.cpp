@@ -5,6 +5,9 @@
 
 #include "core/Globals.h"
 #include "core/clsData.h"
+#include "platform/dao/FieldTypes.h"
+#include "platform/dao/PostgresStore.h"
+#include "platform/dao/Recordset.h"
 #include "platform/dao/ServerRoles.h"
 #include "platform/runtime/MessageService.h"
 #include "shell/LoginSession.h"
@@ -217,6 +220,152 @@ TEST_P(ServerLogins, APasswordChangedOrAUserRemovedInTheProgramIsWhatTheServerAc
               LoginSession::Outcome::LoggedIn);
     EXPECT_FALSE(accounts().remove({1, QStringLiteral("CLERK")}));
     EXPECT_FALSE(connectAs(store.server(), QStringLiteral("CLERK"), QStringLiteral("NEWPW")));
+}
+
+// The card and identity numbers as the shop keeps them, and as a person
+// without the income and payout right is shown them.
+struct MaskedNumber {
+    const char* table;
+    const char* column;
+    const char* whole;
+    const char* masked;
+};
+const MaskedNumber kMaskedNumbers[] = {
+    {"tblOrderHeader", "CreditCardNumber", "4111222233334444", "****4444"},
+    {"tblOrderHeader", "CCSecurityCode", "987", "****"},
+    {"tblOrderHeader", "SocialSecurityNumber", "123-45-6789", "****6789"},
+    {"tblOrderHeader", "DriversLicenseNumber", "D7654321", "****4321"},
+    {"tblCustomers", "SocialSecurityNumber", "987-65-4321", "****4321"},
+    {"tblCustomers", "DriversLicenseNumber", "L55", "****L55"},
+    {"tlkpInstaller", "DriversLicenseNumber", "X1234", "****1234"},
+};
+
+class ServerNumbers : public ServerLogins {
+protected:
+    void SetUp() override
+    {
+        ServerLogins::SetUp();
+        if (IsSkipped() || HasFatalFailure()) { return; }
+        // The shop's owner keeps an order, a customer and an installer with their numbers.
+        store.execute(QStringLiteral("DATA.MDB"),
+                      QStringLiteral("INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum, LastName, "
+                                     "CreditCardNumber, CCSecurityCode, SocialSecurityNumber, DriversLicenseNumber) "
+                                     "VALUES (1, 60, 700, 'Baker', '4111222233334444', '987', '123-45-6789', "
+                                     "'D7654321'), (1, 61, 701, 'Empty', '', NULL, NULL, NULL)"));
+        store.execute(QStringLiteral("DATA.MDB"),
+                      QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, LastName, SocialSecurityNumber, "
+                                     "DriversLicenseNumber) VALUES (1, 60, 'Baker', '987-65-4321', 'L55')"));
+        store.execute(QStringLiteral("DATA.MDB"),
+                      QStringLiteral("INSERT INTO tlkpInstaller (LocationNum, InstallerID, Installer, "
+                                     "DriversLicenseNumber) VALUES (1, 7, 'Ivan', 'X1234')"));
+    }
+    QString data() const { return schema(dao::server::ShopDatabase::Data); }
+    QString numberOf(const MaskedNumber& c) const
+    {
+        return store.scalar(QStringLiteral("DATA.MDB"),
+                            QStringLiteral("SELECT [%1] FROM [%2] WHERE LocationNum = 1 AND %3")
+                                .arg(QLatin1String(c.column), QLatin1String(c.table),
+                                     QLatin1String(c.table) == QLatin1String("tlkpInstaller")
+                                         ? QStringLiteral("InstallerID = 7")
+                                         : QStringLiteral("CustNum = 60")))
+            .toString();
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Stores, ServerNumbers, everyStore(), storeName);
+
+TEST_P(ServerNumbers, AClerksOwnConnectionReadsTheNumbersOnlyMaskedTheManagersWhole)
+{
+    const Connection clerk = connectAs(store.server(), QStringLiteral("CLERK"), QStringLiteral("CLERKPW"));
+    const Connection manager = connectAs(store.server(), QStringLiteral("MANAGER"), QStringLiteral("MGRPASS"));
+    ASSERT_TRUE(clerk && manager);
+    const QString masked = dao::server::maskedSchemaOf(data());
+    for (const MaskedNumber& c : kMaskedNumbers) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column);
+        const QString where = QLatin1String(c.table) == QLatin1String("tlkpInstaller") ? QStringLiteral("installerid = 7")
+                                                                                       : QStringLiteral("custnum = 60");
+        const auto from = [&](const QString& schema) {
+            return QStringLiteral("SELECT %1 FROM %2.%3 WHERE %4").arg(QLatin1String(c.column), schema,
+                                                                       QLatin1String(c.table), where);
+        };
+        // The table itself: the column, every column, or a condition on it.
+        for (const QString& sql :
+             {from(data()), QStringLiteral("SELECT * FROM %1.%2").arg(data(), QLatin1String(c.table)),
+              QStringLiteral("SELECT count(*) FROM %1.%2 WHERE %3 LIKE '4%'")
+                  .arg(data(), QLatin1String(c.table), QLatin1String(c.column))}) {
+            EXPECT_EQ(refusal(clerk.get(), sql), QByteArray(kPermissionDenied)) << sql.toStdString();
+        }
+        EXPECT_EQ(scalarOf(clerk.get(), from(masked)), QLatin1String(c.masked));
+        EXPECT_EQ(scalarOf(manager.get(), from(data())), QLatin1String(c.whole));
+    }
+    // An empty number stays empty; the other columns are the clerk's to read.
+    EXPECT_EQ(scalarOf(clerk.get(), QStringLiteral("SELECT creditcardnumber || '|' || lastname FROM %1.tblorderheader "
+                                                   "WHERE ordernum = 701").arg(masked)),
+              QStringLiteral("|Empty"));
+    EXPECT_EQ(scalarOf(clerk.get(), QStringLiteral("SELECT lastname FROM %1.tblorderheader WHERE ordernum = 700")
+                                        .arg(data())),
+              QStringLiteral("Baker"));
+    // A stored query over the numbers reads as the person who runs it.
+    const QString invoice = QStringLiteral("SELECT creditcardnumber FROM %1.qryreport_invoice WHERE ordernum = 700")
+                                .arg(data());
+    EXPECT_EQ(refusal(clerk.get(), invoice), QByteArray(kPermissionDenied));
+    EXPECT_EQ(scalarOf(manager.get(), invoice), QStringLiteral("4111222233334444"));
+}
+
+TEST_P(ServerNumbers, TheProgramAsAClerkShowsTheNumbersMaskedAndKeepsThemWhole)
+{
+    LoginSession session(*gclsData);
+    ASSERT_EQ(session.OkButtonClick(QStringLiteral("CLERK"), QStringLiteral("CLERKPW")), LoginSession::Outcome::LoggedIn);
+    const auto db = gclsData->dbData();
+    ASSERT_TRUE(db);
+    // What the program reads, a table's rows and a stored query's, is masked; every field keeps its type.
+    for (const MaskedNumber& c : kMaskedNumbers) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column);
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM [%1] WHERE LocationNum = 1 ORDER BY 2")
+                                        .arg(QLatin1String(c.table)),
+                                    dao::dbOpenSnapshot);
+        ASSERT_FALSE(rs->EOF_());
+        EXPECT_EQ(rs->Fields(QLatin1String(c.column)).Value(), QVariant(QLatin1String(c.masked)));
+    }
+    for (const char* from : {"tblOrderHeader", "qryReport_Invoice"}) {
+        SCOPED_TRACE(from);
+        auto rs = db->OpenRecordset(
+            QStringLiteral("SELECT CreditCardNumber, InstallationCompleted FROM [%1] WHERE OrderNum = 700")
+                .arg(QLatin1String(from)),
+            dao::dbOpenSnapshot);
+        ASSERT_FALSE(rs->EOF_());
+        EXPECT_EQ(rs->Fields(0).Value(), QVariant(QStringLiteral("****4444")));
+        EXPECT_EQ(rs->Fields(1).Type(), dao::dbBoolean);
+    }
+
+    // A save of other fields keeps the stored numbers; a number typed anew is stored whole.
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM tblOrderHeader WHERE OrderNum = 700"), dao::dbOpenDynaset);
+    rs->Edit();
+    rs->Fields(QStringLiteral("FirstName")).setValue(QStringLiteral("Cleo"));
+    rs->Update();
+    for (const MaskedNumber& c : kMaskedNumbers) { EXPECT_EQ(numberOf(c), QLatin1String(c.whole)) << c.column; }
+    rs->Edit();
+    rs->Fields(QStringLiteral("CreditCardNumber")).setValue(QStringLiteral("5500000000000004"));
+    rs->Fields(QStringLiteral("CCSecurityCode")).setValue(QVariant());
+    rs->Update();
+    EXPECT_EQ(rs->Fields(QStringLiteral("CreditCardNumber")).Value(), QVariant(QStringLiteral("****0004")));
+    rs->Close();
+    EXPECT_EQ(numberOf(kMaskedNumbers[0]), QStringLiteral("5500000000000004"));
+    EXPECT_TRUE(numberOf(kMaskedNumbers[1]).isEmpty());
+    EXPECT_EQ(store.scalar(QStringLiteral("DATA.MDB"), QStringLiteral("SELECT FirstName FROM tblOrderHeader WHERE "
+                                                                     "OrderNum = 700")),
+              QVariant(QStringLiteral("Cleo")));
+
+    // A new row of the clerk's keeps its number whole, and its table's defaults.
+    auto added = db->OpenRecordset(QStringLiteral("tblCustomers"), dao::dbOpenDynaset);
+    added->AddNew();
+    added->Fields(QStringLiteral("LocationNum")).setValue(1);
+    added->Fields(QStringLiteral("CustNum")).setValue(62);
+    added->Fields(QStringLiteral("SocialSecurityNumber")).setValue(QStringLiteral("111-22-3333"));
+    added->Update();
+    added->Close();
+    EXPECT_EQ(store.scalar(QStringLiteral("DATA.MDB"),
+                           QStringLiteral("SELECT SocialSecurityNumber FROM tblCustomers WHERE CustNum = 62")),
+              QVariant(QStringLiteral("111-22-3333")));
 }
 
 } // namespace
