@@ -211,6 +211,12 @@ QByteArray grantsScript(PostgresConnection& conn, const Settings& owner, const S
         for (const QString& right : writers.rights) { to << role(RoleKind::Right, right); }
         script += "GRANT INSERT, UPDATE ON " + tableName(writers.db, writers.table) + " TO " + to.join(", ") + ";";
     }
+    for (const ShopGrants::TableWriters& deleters : grants.deleters) {
+        if (tables.find(deleters.db, deleters.table).isEmpty() || deleters.rights.isEmpty()) { continue; }
+        QByteArrayList to;
+        for (const QString& right : deleters.rights) { to << role(RoleKind::Right, right); }
+        script += "GRANT DELETE ON " + tableName(deleters.db, deleters.table) + " TO " + to.join(", ") + ";";
+    }
     for (const auto& [which, table] : grants.everyoneWrites) {
         if (tables.find(which, table).isEmpty()) { continue; }
         script += "GRANT INSERT, UPDATE ON " + tableName(which, table) + " TO " + everyone + ";";

@@ -49,13 +49,16 @@ struct ShopGrants {
     struct TableWriters {
         ShopDatabase db;
         QString table;
-        QStringList rights;   // each gets INSERT and UPDATE
+        QStringList rights;   // each gets INSERT and UPDATE (DELETE, as a deleter)
     };
     // Every right, by its field name.
     QStringList rights;
     QList<TableWriters> writers;
     // Tables every person writes (INSERT and UPDATE): the login log, the counters.
     QList<std::pair<ShopDatabase, QString>> everyoneWrites;
+    // Rows that a right's windows delete as part of their work, without
+    // the right that deletes rows (DELETE for those rights).
+    QList<TableWriters> deleters;
     // The right that deletes rows (DELETE on every table of the shop but the users').
     QString deleteRight;
     // Rights a person must hold, all of them, to change the users and their logins.

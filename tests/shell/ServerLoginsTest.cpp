@@ -9,6 +9,7 @@
 #include "platform/dao/PostgresStore.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/ServerRoles.h"
+#include "platform/dao/TableDef.h"
 #include "platform/runtime/MessageService.h"
 #include "shell/LoginSession.h"
 #include "shell/PasswordHash.h"
@@ -222,6 +223,56 @@ TEST_P(ServerLogins, APasswordChangedOrAUserRemovedInTheProgramIsWhatTheServerAc
     EXPECT_FALSE(connectAs(store.server(), QStringLiteral("CLERK"), QStringLiteral("NEWPW")));
 }
 
+// What each right's windows write beyond its own area of the catalogue, and
+// the rows they delete without Delete Authority, the server lets them do;
+// other deletes stay Delete Authority's.
+TEST_P(ServerLogins, EachRightsWindowsWriteWhatTheirWorkNeeds)
+{
+    users::UserSave books = clerk(QStringLiteral("BOOKSPW"), true);
+    books.row = {1, QStringLiteral("BOOKS")};
+    books.fields[QStringLiteral("UserID")] = QStringLiteral("BOOKS");
+    books.fields[QStringLiteral("modSales")] = 0;
+    books.fields[QStringLiteral("modCommissions")] = -1;
+    const auto made = accounts().save(books, manager());
+    ASSERT_FALSE(made.refused) << made.refused->message.toStdString();
+    const Connection sales = connectAs(store.server(), QStringLiteral("CLERK"), QStringLiteral("CLERKPW"));
+    const Connection accounting = connectAs(store.server(), QStringLiteral("BOOKS"), QStringLiteral("BOOKSPW"));
+    ASSERT_TRUE(sales && accounting);
+    const QString data = schema(dao::server::ShopDatabase::Data);
+    const QString system = schema(dao::server::ShopDatabase::System);
+    const struct {
+        PGconn* who;
+        const char* what;
+        QString sql;
+        bool allowed;
+    } cases[] = {
+        {sales.get(), "the order window removes an equipment line",
+         QStringLiteral("DELETE FROM %1.tblorderdetail WHERE ordernum = 700 AND orderlineitem = 2").arg(data), true},
+        {sales.get(), "an order is deleted only with Delete Authority",
+         QStringLiteral("DELETE FROM %1.tblorderheader WHERE ordernum = 700").arg(data), false},
+        {accounting.get(), "the accounting menu's tax code listing adds and deletes",
+         QStringLiteral("INSERT INTO %1.tlkptaxcodes (taxcode, description) VALUES ('Z', 'Zero'); "
+                        "DELETE FROM %1.tlkptaxcodes WHERE taxcode = 'Z'")
+             .arg(data),
+         true},
+        {accounting.get(), "a tax group's save replaces its members",
+         QStringLiteral("DELETE FROM %1.tlkptaxgroupitems WHERE taxgroupcode = 'NYC'").arg(data), true},
+        {accounting.get(), "the accounting menu's programming provider window saves",
+         QStringLiteral("UPDATE %1.tlkpprogrammingproviders SET programmingproviderdescription = 'X' WHERE false")
+             .arg(data),
+         true},
+        {accounting.get(), "a programming provider is deleted only with Delete Authority",
+         QStringLiteral("DELETE FROM %1.tlkpprogrammingproviders WHERE false").arg(data), false},
+        {accounting.get(), "the Word invoice documents listing deletes a document",
+         QStringLiteral("DELETE FROM %1.reports WHERE rptname = 'Invoice'").arg(system), true},
+        {sales.get(), "a Word invoice document is the accounting menu's",
+         QStringLiteral("DELETE FROM %1.reports WHERE rptname = 'Invoice'").arg(system), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(refusal(c.who, c.sql), c.allowed ? QByteArray() : QByteArray(kPermissionDenied)) << c.what;
+    }
+}
+
 // The card and identity numbers as the shop keeps them, and as a person
 // without the income and payout right is shown them.
 struct MaskedNumber {
@@ -366,6 +417,37 @@ TEST_P(ServerNumbers, TheProgramAsAClerkShowsTheNumbersMaskedAndKeepsThemWhole)
     EXPECT_EQ(store.scalar(QStringLiteral("DATA.MDB"),
                            QStringLiteral("SELECT SocialSecurityNumber FROM tblCustomers WHERE CustNum = 62")),
               QVariant(QStringLiteral("111-22-3333")));
+}
+
+TEST_P(ServerNumbers, TheMaskedViewsFollowTheTablesDefinitions)
+{
+    // The owner changes the tables: a field added to a table of numbers, a
+    // number's field dropped from another (which its view would block).
+    {
+        const auto owner = store.openDatabase(QStringLiteral("DATA.MDB"));
+        dao::TableDef customers = owner->TableDefs().Item(QStringLiteral("tblCustomers"));
+        customers.Fields().Append(customers.CreateField(QStringLiteral("Nickname"), dao::dbText, 20));
+        dao::TableDef installers = owner->TableDefs().Item(QStringLiteral("tlkpInstaller"));
+        installers.Fields().Delete(QStringLiteral("DriversLicenseNumber"));
+        owner->Execute(QStringLiteral("UPDATE tblCustomers SET Nickname = 'Bee' WHERE CustNum = 60"), dao::dbFailOnError);
+        owner->Close();
+    }
+    const Connection clerk = connectAs(store.server(), QStringLiteral("CLERK"), QStringLiteral("CLERKPW"));
+    ASSERT_TRUE(clerk);
+    const QString masked = dao::server::maskedSchemaOf(data());
+    EXPECT_EQ(scalarOf(clerk.get(), QStringLiteral("SELECT nickname || '|' || socialsecuritynumber FROM %1.tblcustomers")
+                                        .arg(masked)),
+              QStringLiteral("Bee|****4321"));
+    EXPECT_EQ(refusal(clerk.get(), QStringLiteral("SELECT * FROM %1.tblcustomers").arg(data())),
+              QByteArray(kPermissionDenied));
+    // A table left without numbers is read as it is.
+    EXPECT_EQ(scalarOf(clerk.get(), QStringLiteral("SELECT installer FROM %1.tlkpinstaller").arg(data())),
+              QStringLiteral("Ivan"));
+    EXPECT_EQ(scalarOf(clerk.get(), QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                                                   "c.relnamespace WHERE n.nspname = '%1' AND c.relname = "
+                                                   "'tlkpinstaller'")
+                                        .arg(masked)),
+              QStringLiteral("0"));
 }
 
 } // namespace
