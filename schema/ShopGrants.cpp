@@ -1,5 +1,6 @@
 #include "schema/ShopGrants.h"
 
+#include "core/CardNumbers.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/PostgresStore.h"
 #include "platform/dao/Recordset.h"
@@ -21,6 +22,30 @@ const QString kDeleteAuthority = QStringLiteral("modDeleteAuthority");
 const QString kIncomePayout = QStringLiteral("modIncomePayout");
 
 using Adder = void (*)(QList<CatalogueTable>&);
+
+// Tables a right's menus and windows write beyond its own area of the
+// catalogue, and those whose rows they delete without Delete Authority.
+struct Reached {
+    const char* table;
+    QStringList writers;
+    QStringList deleters;
+};
+const Reached kReached[] = {
+    // The report catalogue is kept by who designs reports; the accounting
+    // menu keeps its Word invoice documents, whose listing deletes for
+    // everyone who reaches it.
+    {"Reports", {kReporting, kCommissions}, {kCommissions}},
+    // The order window removes an equipment line at once.
+    {"tblOrderDetail", {}, {kSales}},
+    // The accounting menu keeps the sales tax tables (their listings delete
+    // for everyone who reaches them, a tax group its members) and the
+    // programming providers.
+    {"tlkpTaxCodes", {kCommissions}, {kCommissions}},
+    {"tlkpTaxGroup", {kCommissions}, {kCommissions}},
+    {"tlkpTaxItem", {kCommissions}, {kCommissions}},
+    {"tlkpTaxGroupItems", {kCommissions}, {kCommissions}},
+    {"tlkpProgrammingProviders", {kCommissions}, {}},
+};
 
 // Work tables (their names begin with "tmp") are filled and emptied by
 // whoever runs the report or the load that uses them.
@@ -47,6 +72,11 @@ dao::server::ShopGrants shopGrants()
     grants.usersTable = QStringLiteral("Users");
     grants.usersIdColumn = QStringLiteral("UserID");
     grants.usersHashColumn = QStringLiteral("Password");
+    // The numbers the program shows whole only to who keeps the store's
+    // income and payouts; the server gives everyone else the same mask.
+    grants.lastFourColumns = cardNumbers::lastFourFields();
+    grants.hiddenColumns = {cardNumbers::securityCodeField()};
+    grants.clearRight = kIncomePayout;
     grants.ownRowColumns = {QStringLiteral("LocationNum"),         QStringLiteral("DefaultPrinterActive"),
                             QStringLiteral("ReportPrinterName"),   QStringLiteral("ReportPrinterDriver"),
                             QStringLiteral("ReportPrinterPort"),   QStringLiteral("LabelPrinterActive"),
@@ -77,9 +107,14 @@ dao::server::ShopGrants shopGrants()
                 continue;
             }
             QStringList writers = rights;
-            // The report catalogue is kept by who designs reports.
-            if (table.name.compare(QLatin1String("Reports"), Qt::CaseInsensitive) == 0) { writers << kReporting; }
+            QStringList deleters;
+            for (const Reached& reached : kReached) {
+                if (table.name.compare(QLatin1String(reached.table), Qt::CaseInsensitive) != 0) { continue; }
+                writers << reached.writers;
+                deleters << reached.deleters;
+            }
             grants.writers.append({db, table.name, writers});
+            if (!deleters.isEmpty()) { grants.deleters.append({db, table.name, deleters}); }
         }
     }
     // The logs and the counters: every save and every login writes them.

@@ -1647,6 +1647,52 @@ QByteArray quotedIdentifier(PGconn* conn, const QString& name)
     return out;
 }
 
+// The session's stand-ins for the masked views (maskedSchemaOf) of the
+// tables whose numbers its login may not read whole, and for the stored
+// queries that read those numbers, by their own names: the server looks a
+// name up among the session's temporary views first. The queries'
+// definitions are read before the tables' stand-ins are made, so that they
+// name the tables as the schema's search finds them, and they are made after
+// the stand-ins of what they read. Nothing for a login that reads the
+// numbers, or a schema without masked views.
+const char* const kMaskedStandIns =
+    "DO $qz$\n"
+    "DECLARE\n"
+    "  s constant text := pg_catalog.current_schema();\n"
+    "  m constant text := s || '_masked';\n"
+    "  names text[]; defs text[]; v record;\n"
+    "BEGIN\n"
+    "  IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_namespace WHERE nspname = m) THEN RETURN; END IF;\n"
+    "  SELECT pg_catalog.array_agg(q.name ORDER BY q.depth, q.name), pg_catalog.array_agg(q.def ORDER BY q.depth, q.name)\n"
+    "    INTO names, defs FROM (\n"
+    "    WITH RECURSIVE dep(oid, depth) AS (\n"
+    "      SELECT r.ev_class, 1 FROM pg_catalog.pg_depend d JOIN pg_catalog.pg_rewrite r ON r.oid = d.objid\n"
+    "        JOIN pg_catalog.pg_class t ON t.oid = d.refobjid JOIN pg_catalog.pg_namespace tn ON tn.oid = t.relnamespace\n"
+    "      WHERE d.classid = 'pg_catalog.pg_rewrite'::pg_catalog.regclass\n"
+    "        AND d.refclassid = 'pg_catalog.pg_class'::pg_catalog.regclass AND tn.nspname = s\n"
+    "        AND t.relkind IN ('r', 'p') AND d.refobjsubid > 0 AND r.ev_class <> t.oid\n"
+    "        AND NOT pg_catalog.has_column_privilege(t.oid, d.refobjsubid::smallint, 'SELECT')\n"
+    "      UNION\n"
+    "      SELECT r.ev_class, dep.depth + 1 FROM dep JOIN pg_catalog.pg_depend d ON d.refobjid = dep.oid\n"
+    "        JOIN pg_catalog.pg_rewrite r ON r.oid = d.objid\n"
+    "      WHERE d.classid = 'pg_catalog.pg_rewrite'::pg_catalog.regclass AND r.ev_class <> dep.oid AND dep.depth < 32)\n"
+    "    SELECT c.relname::text AS name, pg_catalog.max(dep.depth) AS depth,\n"
+    "      pg_catalog.rtrim(pg_catalog.btrim(pg_catalog.pg_get_viewdef(c.oid)), ';') AS def\n"
+    "    FROM dep JOIN pg_catalog.pg_class c ON c.oid = dep.oid JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace\n"
+    "    WHERE n.nspname = s AND c.relkind = 'v' GROUP BY c.oid, c.relname) q;\n"
+    "  FOR v IN SELECT c.relname::text AS name FROM pg_catalog.pg_class c\n"
+    "      JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace\n"
+    "      JOIN pg_catalog.pg_class t ON t.relname = c.relname\n"
+    "      JOIN pg_catalog.pg_namespace tn ON tn.oid = t.relnamespace\n"
+    "      WHERE n.nspname = m AND c.relkind = 'v' AND tn.nspname = s AND t.relkind IN ('r', 'p')\n"
+    "        AND NOT pg_catalog.has_table_privilege(t.oid, 'SELECT') LOOP\n"
+    "    EXECUTE pg_catalog.format('CREATE TEMP VIEW %I AS SELECT * FROM %I.%I', v.name, m, v.name);\n"
+    "  END LOOP;\n"
+    "  FOR i IN 1 .. coalesce(pg_catalog.array_length(names, 1), 0) LOOP\n"
+    "    EXECUTE pg_catalog.format('CREATE TEMP VIEW %I AS %s', names[i], defs[i]);\n"
+    "  END LOOP;\n"
+    "END $qz$";
+
 } // namespace
 
 PostgresConnection::PostgresConnection(const Settings& settings, ShopDatabase which)
@@ -1662,6 +1708,7 @@ PostgresConnection::PostgresConnection(const Settings& settings, ShopDatabase wh
     // The schema's tables first; the case-blind text type where the
     // database keeps its extensions. The value is bound, never spliced.
     conn->setSession("search_path", quotedIdentifier(conn->pg, m_schema.toLower()) + ", public");
+    runOn(*conn, kMaskedStandIns);
     m_conn = conn.release();
     m_name += u'/' + m_schema;
 }
@@ -1996,11 +2043,16 @@ std::pair<QString, QString> PostgresConnection::columnOrigin(unsigned int tableO
     }
     if (it == m_origins.end()) {
         // A table of another schema, or one made since the schema was learnt.
+        // A session's stand-in for a masked table or query (maskedSchemaOf)
+        // has the columns of the relation of its name, and their types.
         if (!m_conn) { raise(Err::ObjectClosed); }
         const QByteArray oid = QByteArray::number(tableOid);
         const char* values[] = {oid.constData()};
         Result result(m_conn->exec("SELECT c.oid::text, c.relname::text, a.attnum, a.attname::text, "
-                                   "coalesce(col_description(c.oid, a.attnum), '') FROM pg_class c "
+                                   "coalesce(col_description(c.oid, a.attnum), (SELECT col_description(o.oid, oa.attnum) "
+                                   "FROM pg_class o JOIN pg_attribute oa ON oa.attrelid = o.oid AND oa.attname = a.attname "
+                                   "WHERE c.relpersistence = 't' AND o.relname = c.relname "
+                                   "AND o.relnamespace = current_schema()::regnamespace), '') FROM pg_class c "
                                    "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
                                    "WHERE c.oid = $1::oid",
                                    1, values));
@@ -2488,6 +2540,7 @@ void PostgresReader::connect()
     // connection was made).
     conn.pg = connectTo(m_settings, "-c search_path=\"" + m_schema.toLower().toUtf8() + "\",public");
     conn.wait = AnswerWait(m_settings);
+    runOn(conn, kMaskedStandIns);
     m_wait = std::make_unique<AnswerWait>(m_settings);
     // Several commands, then one wait for all their answers.
     if (PQenterPipelineMode(conn.pg) != 1) { callFailed(QString::fromUtf8(PQerrorMessage(conn.pg)).trimmed()); }

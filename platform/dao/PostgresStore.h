@@ -60,6 +60,15 @@ inline constexpr const char* kHiddenKey = "__qz_key";
 // column's numbers, so that no rename touches it; no listing shows it.
 inline constexpr const char* kPrefixIndex = "qz_prefix_";
 
+// The schema of a shop's schema's masked views: the tables that hold card
+// and identity numbers as a person without the right to read them whole
+// sees them (a view of the table's name each, made by the shop's owner, that
+// writes through to its table). A session of such a person reads and writes
+// those tables, and the stored queries over their numbers, through
+// stand-ins of its own (temporary views, which the server looks up before
+// the schema's tables), so that the program's statements stay as they are.
+inline QString maskedSchemaOf(const QString& schema) { return schema.toLower() + QStringLiteral("_masked"); }
+
 // One of the three databases of a shop.
 enum class ShopDatabase { Data, System, Contracts };
 

@@ -206,6 +206,7 @@ void liftViews(SchemaData& schema)
     // SQL too; it is always asked.)
     const bool making = schema.viewsDeferred && !schema.db->viewsReadBack() && server::UnansweredWrites::active();
     if (making && schema.liftedWhileDeferred) { return; }
+    if (!making) { schema.db->liftOwnViews(); }
     const std::vector<StoredView> views = schema.db->views();
     schema.liftedWhileDeferred = making;
     if (views.empty()) { return; }
@@ -280,6 +281,7 @@ void createViews(SchemaData& schema)
             changed = true;
         }
     }
+    schema.db->remakeOwnViews();
 }
 
 // ---------------------------------------------------------------------------

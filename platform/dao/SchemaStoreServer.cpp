@@ -22,6 +22,18 @@ namespace dao::detail {
 
 namespace {
 
+// The schema's masked views set aside, or made again, by the function the
+// shop's owner keeps in the schema (ServerRoles); nothing where there is none
+// or the login may not run it.
+QByteArray maskedViewsCall(bool make)
+{
+    return QByteArray("DO $qz$DECLARE f regprocedure := pg_catalog.to_regprocedure("
+                      "pg_catalog.quote_ident(pg_catalog.current_schema()) || '.qz_mask_views(boolean)'); BEGIN "
+                      "IF f IS NOT NULL AND pg_catalog.has_function_privilege(f, 'EXECUTE') THEN "
+                      "EXECUTE pg_catalog.format('SELECT %s(")
+           + (make ? "true" : "false") + ")', f::pg_catalog.regproc); END IF; END $qz$";
+}
+
 // The metadata tables on the server: the file's, with the case-blind text
 // type for the names, and an insertion order for the properties.
 constexpr const char* kMetadataDdl =
@@ -491,6 +503,12 @@ public:
 
     bool viewsReadBack() const override { return false; }
 
+    // The schema's masked views (maskedSchemaOf), where the shop's owner
+    // made them: their function is the owner's alone, who alone changes
+    // definitions.
+    void liftOwnViews() override { remakeMaskedViews(false); }
+    void remakeOwnViews() override { remakeMaskedViews(true); }
+
     void addForeignKey(const ForeignKey& key) override
     {
         if (key.attributes & dbRelationDontEnforce) { return; }
@@ -514,6 +532,11 @@ public:
     }
 
 private:
+    void remakeMaskedViews(bool make)
+    {
+        connection().runNative(maskedViewsCall(make).constData());
+    }
+
     static QString placeKey(const QString& table, const QString& column)
     {
         return table.toLower() + QChar(1) + column.toLower();

@@ -211,6 +211,12 @@ QByteArray grantsScript(PostgresConnection& conn, const Settings& owner, const S
         for (const QString& right : writers.rights) { to << role(RoleKind::Right, right); }
         script += "GRANT INSERT, UPDATE ON " + tableName(writers.db, writers.table) + " TO " + to.join(", ") + ";";
     }
+    for (const ShopGrants::TableWriters& deleters : grants.deleters) {
+        if (tables.find(deleters.db, deleters.table).isEmpty() || deleters.rights.isEmpty()) { continue; }
+        QByteArrayList to;
+        for (const QString& right : deleters.rights) { to << role(RoleKind::Right, right); }
+        script += "GRANT DELETE ON " + tableName(deleters.db, deleters.table) + " TO " + to.join(", ") + ";";
+    }
     for (const auto& [which, table] : grants.everyoneWrites) {
         if (tables.find(which, table).isEmpty()) { continue; }
         script += "GRANT INSERT, UPDATE ON " + tableName(which, table) + " TO " + everyone + ";";
@@ -267,6 +273,159 @@ QByteArray grantsScript(PostgresConnection& conn, const Settings& owner, const S
     return script;
 }
 
+// A list of names as the server reads a text array: each element lower
+// case and quoted, the whole a literal.
+QByteArray lowerNames(const QStringList& names);
+
+// The function, in each of the shop's schemas, that makes the schema's
+// masked views again (maskedSchemaOf) from the tables as they stand now, or
+// (`p_make` false) drops them before the tables' definitions change. Run by
+// the owner alone. For each table with a masked column: a view of its name
+// (a security barrier, so that no function of a person's own sees a row's
+// numbers by a condition) whose masked columns show "****" and the last four
+// characters, or "****"; the table's defaults; write triggers that run as the
+// owner and write through to the table, keeping the stored number where the
+// row's masked one comes back unchanged; the table's writes given on the
+// view as on the table; the table read whole only with the right, the rest
+// of its columns by everyone. A stored query that reads a masked column
+// (itself or through another) reads as the person who runs it.
+QByteArray maskFunctionScript(PostgresConnection& conn, const QString& schema, const QString& database,
+                              const ShopGrants& grants)
+{
+    const QByteArray s = conn.quotedName(schema.toLower());
+    const QByteArray clear = grants.clearRight.isEmpty()
+        ? QByteArray("NULL")
+        : literal(shopRoleName(database, RoleKind::Right, grants.clearRight));
+    QByteArray script = "CREATE OR REPLACE FUNCTION " + s
+                        + ".qz_mask_views(p_make boolean) RETURNS void LANGUAGE plpgsql "
+                          "SET search_path = pg_catalog, pg_temp AS $qz$\n"
+                          "DECLARE\n"
+                          "  s constant text := " + literal(schema.toLower()) + ";\n"
+                          "  m constant text := " + literal(maskedSchemaOf(schema)) + ";\n"
+                          "  everyone constant text := " + literal(shopRoleName(database, RoleKind::Everyone)) + ";\n"
+                          "  clear constant text := " + clear + ";\n"
+                          "  lastfour constant text[] := " + lowerNames(grants.lastFourColumns) + ";\n"
+                          "  hidden constant text[] := " + lowerNames(grants.hiddenColumns) + ";\n";
+    script += R"SQL(  t record; a record; g record; v record; stmt text;
+  sel text; cols text; vals text; sets text; back text; readable text; over text; shown text;
+  keys text[]; after text[]; fn text;
+BEGIN
+  EXECUTE format('DROP SCHEMA IF EXISTS %I CASCADE', m);
+  IF NOT p_make THEN RETURN; END IF;
+  EXECUTE format('CREATE SCHEMA %I', m);
+  EXECUTE format('REVOKE ALL ON SCHEMA %I FROM PUBLIC', m);
+  EXECUTE format('GRANT USAGE ON SCHEMA %I TO %I', m, everyone);
+  FOR t IN SELECT c.oid, c.relname::text AS name FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+      WHERE n.nspname = s AND c.relkind IN ('r', 'p') AND c.relname NOT LIKE 'qz\_%'
+        AND EXISTS (SELECT 1 FROM pg_attribute x WHERE x.attrelid = c.oid AND x.attnum > 0 AND NOT x.attisdropped
+                    AND lower(x.attname) = ANY (lastfour || hidden))
+      ORDER BY c.relname
+  LOOP
+    sel := ''; cols := ''; vals := ''; sets := ''; back := ''; readable := ''; over := ''; after := '{}';
+    fn := 'qz_write_' || t.oid::text;
+    SELECT array_agg(x.attname::text ORDER BY x.attnum) INTO keys FROM pg_index i
+      JOIN pg_attribute x ON x.attrelid = i.indrelid AND x.attnum = ANY (i.indkey)
+      WHERE i.indrelid = t.oid AND i.indisprimary;
+    IF keys IS NULL THEN
+      SELECT array_agg(x.attname::text) INTO keys FROM pg_attribute x
+        WHERE x.attrelid = t.oid AND x.attname = '__qz_key' AND NOT x.attisdropped;
+    END IF;
+    FOR a IN SELECT x.attname::text AS name, x.attidentity::text AS identity, x.attgenerated::text AS generated,
+                    format_type(x.atttypid, x.atttypmod) AS type, pg_get_expr(d.adbin, d.adrelid) AS def
+             FROM pg_attribute x LEFT JOIN pg_attrdef d ON d.adrelid = x.attrelid AND d.adnum = x.attnum
+             WHERE x.attrelid = t.oid AND x.attnum > 0 AND NOT x.attisdropped ORDER BY x.attnum
+    LOOP
+      IF lower(a.name) = ANY (lastfour) THEN
+        shown := 'CASE WHEN @ IS NULL OR @::text = '''' THEN @ ELSE CAST(''****'' || right(@::text, 4) AS '
+                 || a.type || ') END';
+      ELSIF lower(a.name) = ANY (hidden) THEN
+        shown := 'CASE WHEN @ IS NULL OR @::text = '''' THEN @ ELSE CAST(''****'' AS ' || a.type || ') END';
+      ELSE
+        shown := NULL;
+        readable := readable || ', ' || quote_ident(a.name);
+      END IF;
+      sel := sel || ', ' || coalesce(replace(shown, '@', quote_ident(a.name)) || ' AS ' || quote_ident(a.name),
+                                     quote_ident(a.name));
+      back := back || format('NEW.%I := %s; ', a.name,
+                             coalesce(replace(shown, '@', 'r.' || quote_ident(a.name)), 'r.' || quote_ident(a.name)));
+      IF a.generated = '' THEN
+        cols := cols || ', ' || quote_ident(a.name);
+        vals := vals || ', NEW.' || quote_ident(a.name);
+        sets := sets || CASE WHEN a.identity = 'a' THEN ''
+          WHEN shown IS NULL THEN format(', %1$I = NEW.%1$I', a.name)
+          ELSE format(', %1$I = CASE WHEN NEW.%1$I IS NOT DISTINCT FROM OLD.%1$I THEN qz_t.%1$I ELSE NEW.%1$I END',
+                      a.name)
+          END;
+      END IF;
+      IF a.identity = 'a' THEN over := ' OVERRIDING SYSTEM VALUE'; END IF;
+      IF a.identity <> '' THEN
+        after := after || format('ALTER VIEW %I.%I ALTER COLUMN %I SET DEFAULT nextval(%L::regclass)', m, t.name,
+                                 a.name, pg_get_serial_sequence(format('%I.%I', s, t.name), a.name));
+      ELSIF a.def IS NOT NULL AND a.generated = '' THEN
+        after := after || format('ALTER VIEW %I.%I ALTER COLUMN %I SET DEFAULT %s', m, t.name, a.name, a.def);
+      END IF;
+    END LOOP;
+    EXECUTE format('CREATE VIEW %I.%I WITH (security_barrier) AS SELECT %s FROM %I.%I', m, t.name,
+                   substr(sel, 3), s, t.name);
+    FOREACH stmt IN ARRAY after LOOP EXECUTE stmt; END LOOP;
+    IF keys IS NOT NULL THEN
+      EXECUTE format('CREATE FUNCTION %I.%I() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER '
+                     'SET search_path = pg_catalog, pg_temp AS %L', m, fn, format($b$DECLARE r %1$I.%2$I%%ROWTYPE;
+BEGIN
+  IF TG_OP = 'INSERT' THEN
+    INSERT INTO %1$I.%2$I AS qz_t (%3$s)%4$s VALUES (%5$s) RETURNING * INTO r;
+  ELSIF TG_OP = 'UPDATE' THEN
+    UPDATE %1$I.%2$I AS qz_t SET %6$s WHERE %7$s RETURNING * INTO r;
+    IF NOT FOUND THEN RETURN NULL; END IF;
+  ELSE
+    DELETE FROM %1$I.%2$I AS qz_t WHERE %7$s;
+    IF NOT FOUND THEN RETURN NULL; END IF;
+    RETURN OLD;
+  END IF;
+  %8$s
+  RETURN NEW;
+END$b$, s, t.name, substr(cols, 3), over, substr(vals, 3), substr(sets, 3),
+        (SELECT string_agg(format('qz_t.%1$I = OLD.%1$I', k), ' AND ') FROM unnest(keys) AS k), back));
+      EXECUTE format('REVOKE ALL ON FUNCTION %I.%I() FROM PUBLIC', m, fn);
+      EXECUTE format('CREATE TRIGGER qz_write INSTEAD OF INSERT OR UPDATE OR DELETE ON %I.%I '
+                     'FOR EACH ROW EXECUTE FUNCTION %I.%I()', m, t.name, m, fn);
+    END IF;
+    EXECUTE format('GRANT SELECT ON %I.%I TO %I', m, t.name, everyone);
+    FOR g IN SELECT e.privilege_type, e.grantee FROM pg_class c, aclexplode(c.relacl) e
+             WHERE c.oid = t.oid AND e.grantee <> c.relowner LOOP
+      IF g.privilege_type IN ('INSERT', 'UPDATE', 'DELETE') THEN
+        EXECUTE format('GRANT %s ON %I.%I TO %s', g.privilege_type, m, t.name,
+                       CASE WHEN g.grantee = 0 THEN 'PUBLIC' ELSE quote_ident(pg_get_userbyid(g.grantee)) END);
+      ELSIF g.privilege_type = 'SELECT' THEN
+        EXECUTE format('REVOKE SELECT ON %I.%I FROM %s', s, t.name,
+                       CASE WHEN g.grantee = 0 THEN 'PUBLIC' ELSE quote_ident(pg_get_userbyid(g.grantee)) END);
+      END IF;
+    END LOOP;
+    IF readable <> '' THEN
+      EXECUTE format('GRANT SELECT (%s) ON %I.%I TO %I', substr(readable, 3), s, t.name, everyone);
+    END IF;
+    IF clear IS NOT NULL THEN EXECUTE format('GRANT SELECT ON %I.%I TO %I', s, t.name, clear); END IF;
+  END LOOP;
+  FOR v IN WITH RECURSIVE dep(oid) AS (
+      SELECT r.ev_class FROM pg_depend d JOIN pg_rewrite r ON r.oid = d.objid
+        JOIN pg_class tc ON tc.oid = d.refobjid JOIN pg_namespace tn ON tn.oid = tc.relnamespace
+        JOIN pg_attribute x ON x.attrelid = tc.oid AND x.attnum = d.refobjsubid
+      WHERE d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass AND tn.nspname = s
+        AND tc.relkind IN ('r', 'p') AND lower(x.attname) = ANY (lastfour || hidden) AND r.ev_class <> tc.oid
+      UNION
+      SELECT r.ev_class FROM dep JOIN pg_depend d ON d.refobjid = dep.oid JOIN pg_rewrite r ON r.oid = d.objid
+      WHERE d.classid = 'pg_rewrite'::regclass AND r.ev_class <> dep.oid)
+    SELECT c.relname::text AS name FROM dep JOIN pg_class c ON c.oid = dep.oid
+      JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = s AND c.relkind = 'v'
+  LOOP
+    EXECUTE format('ALTER VIEW %I.%I SET (security_invoker = true)', s, v.name);
+  END LOOP;
+END
+$qz$;)SQL";
+    script += "REVOKE ALL ON FUNCTION " + s + ".qz_mask_views(boolean) FROM PUBLIC;";
+    return script;
+}
+
 // The rights of each user ID as the users' rows hold them: a right held at
 // any location of the shop is the login's.
 // Each user ID (as its first row spells it) and its rights.
@@ -311,6 +470,13 @@ QByteArray textArray(const QStringList& texts)
     return (u'{' + elements.join(u',') + u'}').toUtf8();
 }
 
+QByteArray lowerNames(const QStringList& names)
+{
+    QStringList lower;
+    for (const QString& name : names) { lower << name.toLower(); }
+    return literal(QString::fromUtf8(textArray(lower))) + "::text[]";
+}
+
 } // namespace
 
 QString shopRoleName(const QString& database, RoleKind kind, const QString& name)
@@ -341,6 +507,12 @@ void establishShopRoles(const Settings& owner, const ShopGrants& grants)
         conn.runNative(script.constData());
         conn.runNative(functionsScript(conn, owner, grants).constData());
         conn.runNative(grantsScript(conn, owner, grants).constData());
+        // The masked views follow the grants, whose writes they give again.
+        for (const ShopDatabase which : kSchemas) {
+            const QString schema = owner.schemaOf(which);
+            conn.runNative(maskFunctionScript(conn, schema, owner.database, grants).constData());
+            conn.runNative(("SELECT " + conn.quotedName(schema.toLower()) + ".qz_mask_views(true)").constData());
+        }
         // Every user of the rows has a login with the rights the rows give;
         // one made here has no password yet (a folder's hashes cannot become
         // the server's): the user maintenance gives it one.

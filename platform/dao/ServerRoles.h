@@ -49,13 +49,16 @@ struct ShopGrants {
     struct TableWriters {
         ShopDatabase db;
         QString table;
-        QStringList rights;   // each gets INSERT and UPDATE
+        QStringList rights;   // each gets INSERT and UPDATE (DELETE, as a deleter)
     };
     // Every right, by its field name.
     QStringList rights;
     QList<TableWriters> writers;
     // Tables every person writes (INSERT and UPDATE): the login log, the counters.
     QList<std::pair<ShopDatabase, QString>> everyoneWrites;
+    // Rows that a right's windows delete as part of their work, without
+    // the right that deletes rows (DELETE for those rights).
+    QList<TableWriters> deleters;
     // The right that deletes rows (DELETE on every table of the shop but the users').
     QString deleteRight;
     // Rights a person must hold, all of them, to change the users and their logins.
@@ -69,6 +72,15 @@ struct ShopGrants {
     // check passwords, and a hash everyone may read is one to guess at
     // leisure, so it is emptied.
     QString usersHashColumn;
+    // Card and identity numbers: read whole only by who holds `clearRight`;
+    // anyone else reads "****" and the last four characters of a
+    // `lastFourColumns` value, "****" for a `hiddenColumns` one (an empty
+    // value stays as it is), from views of the server's own (see
+    // maskedSchemaOf), through which the program's sessions of such a
+    // person read and write the tables.
+    QStringList lastFourColumns;
+    QStringList hiddenColumns;
+    QString clearRight;
 };
 
 // Makes the shop's roles and grants as the settings' role, which owns the

@@ -14,6 +14,7 @@
 #include "orders/rules/InstallerPayout.h"
 #include "orders/rules/OrderLineQueries.h"
 #include "platform/dao/BareConnection.h"
+#include "platform/dao/RecordsetModel.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/Currency.h"
 #include "tests/orders/OrderWindowFixture.h"

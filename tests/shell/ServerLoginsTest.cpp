@@ -8,9 +8,12 @@
 #include "core/ShopServer.h"
 #include "core/clsData.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/FieldTypes.h"
+#include "platform/dao/PostgresStore.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Transaction.h"
 #include "platform/dao/ServerRoles.h"
+#include "platform/dao/TableDef.h"
 #include "platform/runtime/MessageService.h"
 #include "schema/FolderState.h"
 #include "schema/SchemaTools.h"
@@ -302,6 +305,232 @@ TEST_P(ServerLogins, AnUpgradeOpenedByAPersonAsksTheOwnersPasswordAndRunsAsTheOw
     asked.clear();
     schema::CheckDatabaseVersion(*gclsData, steps);
     EXPECT_TRUE(asked.isEmpty());
+
+// What each right's windows write beyond its own area of the catalogue, and
+// the rows they delete without Delete Authority, the server lets them do;
+// other deletes stay Delete Authority's.
+TEST_P(ServerLogins, EachRightsWindowsWriteWhatTheirWorkNeeds)
+{
+    users::UserSave books = clerk(QStringLiteral("BOOKSPW"), true);
+    books.row = {1, QStringLiteral("BOOKS")};
+    books.fields[QStringLiteral("UserID")] = QStringLiteral("BOOKS");
+    books.fields[QStringLiteral("modSales")] = 0;
+    books.fields[QStringLiteral("modCommissions")] = -1;
+    const auto made = accounts().save(books, manager());
+    ASSERT_FALSE(made.refused) << made.refused->message.toStdString();
+    const Connection sales = connectAs(store.server(), QStringLiteral("CLERK"), QStringLiteral("CLERKPW"));
+    const Connection accounting = connectAs(store.server(), QStringLiteral("BOOKS"), QStringLiteral("BOOKSPW"));
+    ASSERT_TRUE(sales && accounting);
+    const QString data = schema(dao::server::ShopDatabase::Data);
+    const QString system = schema(dao::server::ShopDatabase::System);
+    const struct {
+        PGconn* who;
+        const char* what;
+        QString sql;
+        bool allowed;
+    } cases[] = {
+        {sales.get(), "the order window removes an equipment line",
+         QStringLiteral("DELETE FROM %1.tblorderdetail WHERE ordernum = 700 AND orderlineitem = 2").arg(data), true},
+        {sales.get(), "an order is deleted only with Delete Authority",
+         QStringLiteral("DELETE FROM %1.tblorderheader WHERE ordernum = 700").arg(data), false},
+        {accounting.get(), "the accounting menu's tax code listing adds and deletes",
+         QStringLiteral("INSERT INTO %1.tlkptaxcodes (taxcode, description) VALUES ('Z', 'Zero'); "
+                        "DELETE FROM %1.tlkptaxcodes WHERE taxcode = 'Z'")
+             .arg(data),
+         true},
+        {accounting.get(), "a tax group's save replaces its members",
+         QStringLiteral("DELETE FROM %1.tlkptaxgroupitems WHERE taxgroupcode = 'NYC'").arg(data), true},
+        {accounting.get(), "the accounting menu's programming provider window saves",
+         QStringLiteral("UPDATE %1.tlkpprogrammingproviders SET programmingproviderdescription = 'X' WHERE false")
+             .arg(data),
+         true},
+        {accounting.get(), "a programming provider is deleted only with Delete Authority",
+         QStringLiteral("DELETE FROM %1.tlkpprogrammingproviders WHERE false").arg(data), false},
+        {accounting.get(), "the Word invoice documents listing deletes a document",
+         QStringLiteral("DELETE FROM %1.reports WHERE rptname = 'Invoice'").arg(system), true},
+        {sales.get(), "a Word invoice document is the accounting menu's",
+         QStringLiteral("DELETE FROM %1.reports WHERE rptname = 'Invoice'").arg(system), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(refusal(c.who, c.sql), c.allowed ? QByteArray() : QByteArray(kPermissionDenied)) << c.what;
+    }
+}
+
+// The card and identity numbers as the shop keeps them, and as a person
+// without the income and payout right is shown them.
+struct MaskedNumber {
+    const char* table;
+    const char* column;
+    const char* whole;
+    const char* masked;
+};
+const MaskedNumber kMaskedNumbers[] = {
+    {"tblOrderHeader", "CreditCardNumber", "4111222233334444", "****4444"},
+    {"tblOrderHeader", "CCSecurityCode", "987", "****"},
+    {"tblOrderHeader", "SocialSecurityNumber", "123-45-6789", "****6789"},
+    {"tblOrderHeader", "DriversLicenseNumber", "D7654321", "****4321"},
+    {"tblCustomers", "SocialSecurityNumber", "987-65-4321", "****4321"},
+    {"tblCustomers", "DriversLicenseNumber", "L55", "****L55"},
+    {"tlkpInstaller", "DriversLicenseNumber", "X1234", "****1234"},
+};
+
+class ServerNumbers : public ServerLogins {
+protected:
+    void SetUp() override
+    {
+        ServerLogins::SetUp();
+        if (IsSkipped() || HasFatalFailure()) { return; }
+        // The shop's owner keeps an order, a customer and an installer with their numbers.
+        store.execute(QStringLiteral("DATA.MDB"),
+                      QStringLiteral("INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum, LastName, "
+                                     "CreditCardNumber, CCSecurityCode, SocialSecurityNumber, DriversLicenseNumber) "
+                                     "VALUES (1, 60, 700, 'Baker', '4111222233334444', '987', '123-45-6789', "
+                                     "'D7654321'), (1, 61, 701, 'Empty', '', NULL, NULL, NULL)"));
+        store.execute(QStringLiteral("DATA.MDB"),
+                      QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, LastName, SocialSecurityNumber, "
+                                     "DriversLicenseNumber) VALUES (1, 60, 'Baker', '987-65-4321', 'L55')"));
+        store.execute(QStringLiteral("DATA.MDB"),
+                      QStringLiteral("INSERT INTO tlkpInstaller (LocationNum, InstallerID, Installer, "
+                                     "DriversLicenseNumber) VALUES (1, 7, 'Ivan', 'X1234')"));
+    }
+    QString data() const { return schema(dao::server::ShopDatabase::Data); }
+    QString numberOf(const MaskedNumber& c) const
+    {
+        return store.scalar(QStringLiteral("DATA.MDB"),
+                            QStringLiteral("SELECT [%1] FROM [%2] WHERE LocationNum = 1 AND %3")
+                                .arg(QLatin1String(c.column), QLatin1String(c.table),
+                                     QLatin1String(c.table) == QLatin1String("tlkpInstaller")
+                                         ? QStringLiteral("InstallerID = 7")
+                                         : QStringLiteral("CustNum = 60")))
+            .toString();
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Stores, ServerNumbers, everyStore(), storeName);
+
+TEST_P(ServerNumbers, AClerksOwnConnectionReadsTheNumbersOnlyMaskedTheManagersWhole)
+{
+    const Connection clerk = connectAs(store.server(), QStringLiteral("CLERK"), QStringLiteral("CLERKPW"));
+    const Connection manager = connectAs(store.server(), QStringLiteral("MANAGER"), QStringLiteral("MGRPASS"));
+    ASSERT_TRUE(clerk && manager);
+    const QString masked = dao::server::maskedSchemaOf(data());
+    for (const MaskedNumber& c : kMaskedNumbers) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column);
+        const QString where = QLatin1String(c.table) == QLatin1String("tlkpInstaller") ? QStringLiteral("installerid = 7")
+                                                                                       : QStringLiteral("custnum = 60");
+        const auto from = [&](const QString& schema) {
+            return QStringLiteral("SELECT %1 FROM %2.%3 WHERE %4").arg(QLatin1String(c.column), schema,
+                                                                       QLatin1String(c.table), where);
+        };
+        // The table itself: the column, every column, or a condition on it.
+        for (const QString& sql :
+             {from(data()), QStringLiteral("SELECT * FROM %1.%2").arg(data(), QLatin1String(c.table)),
+              QStringLiteral("SELECT count(*) FROM %1.%2 WHERE %3 LIKE '4%'")
+                  .arg(data(), QLatin1String(c.table), QLatin1String(c.column))}) {
+            EXPECT_EQ(refusal(clerk.get(), sql), QByteArray(kPermissionDenied)) << sql.toStdString();
+        }
+        EXPECT_EQ(scalarOf(clerk.get(), from(masked)), QLatin1String(c.masked));
+        EXPECT_EQ(scalarOf(manager.get(), from(data())), QLatin1String(c.whole));
+    }
+    // An empty number stays empty; the other columns are the clerk's to read.
+    EXPECT_EQ(scalarOf(clerk.get(), QStringLiteral("SELECT creditcardnumber || '|' || lastname FROM %1.tblorderheader "
+                                                   "WHERE ordernum = 701").arg(masked)),
+              QStringLiteral("|Empty"));
+    EXPECT_EQ(scalarOf(clerk.get(), QStringLiteral("SELECT lastname FROM %1.tblorderheader WHERE ordernum = 700")
+                                        .arg(data())),
+              QStringLiteral("Baker"));
+    // A stored query over the numbers reads as the person who runs it.
+    const QString invoice = QStringLiteral("SELECT creditcardnumber FROM %1.qryreport_invoice WHERE ordernum = 700")
+                                .arg(data());
+    EXPECT_EQ(refusal(clerk.get(), invoice), QByteArray(kPermissionDenied));
+    EXPECT_EQ(scalarOf(manager.get(), invoice), QStringLiteral("4111222233334444"));
+}
+
+TEST_P(ServerNumbers, TheProgramAsAClerkShowsTheNumbersMaskedAndKeepsThemWhole)
+{
+    LoginSession session(*gclsData);
+    ASSERT_EQ(session.OkButtonClick(QStringLiteral("CLERK"), QStringLiteral("CLERKPW")), LoginSession::Outcome::LoggedIn);
+    const auto db = gclsData->dbData();
+    ASSERT_TRUE(db);
+    // What the program reads, a table's rows and a stored query's, is masked; every field keeps its type.
+    for (const MaskedNumber& c : kMaskedNumbers) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column);
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM [%1] WHERE LocationNum = 1 ORDER BY 2")
+                                        .arg(QLatin1String(c.table)),
+                                    dao::dbOpenSnapshot);
+        ASSERT_FALSE(rs->EOF_());
+        EXPECT_EQ(rs->Fields(QLatin1String(c.column)).Value(), QVariant(QLatin1String(c.masked)));
+    }
+    for (const char* from : {"tblOrderHeader", "qryReport_Invoice"}) {
+        SCOPED_TRACE(from);
+        auto rs = db->OpenRecordset(
+            QStringLiteral("SELECT CreditCardNumber, InstallationCompleted FROM [%1] WHERE OrderNum = 700")
+                .arg(QLatin1String(from)),
+            dao::dbOpenSnapshot);
+        ASSERT_FALSE(rs->EOF_());
+        EXPECT_EQ(rs->Fields(0).Value(), QVariant(QStringLiteral("****4444")));
+        EXPECT_EQ(rs->Fields(1).Type(), dao::dbBoolean);
+    }
+
+    // A save of other fields keeps the stored numbers; a number typed anew is stored whole.
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM tblOrderHeader WHERE OrderNum = 700"), dao::dbOpenDynaset);
+    rs->Edit();
+    rs->Fields(QStringLiteral("FirstName")).setValue(QStringLiteral("Cleo"));
+    rs->Update();
+    for (const MaskedNumber& c : kMaskedNumbers) { EXPECT_EQ(numberOf(c), QLatin1String(c.whole)) << c.column; }
+    rs->Edit();
+    rs->Fields(QStringLiteral("CreditCardNumber")).setValue(QStringLiteral("5500000000000004"));
+    rs->Fields(QStringLiteral("CCSecurityCode")).setValue(QVariant());
+    rs->Update();
+    EXPECT_EQ(rs->Fields(QStringLiteral("CreditCardNumber")).Value(), QVariant(QStringLiteral("****0004")));
+    rs->Close();
+    EXPECT_EQ(numberOf(kMaskedNumbers[0]), QStringLiteral("5500000000000004"));
+    EXPECT_TRUE(numberOf(kMaskedNumbers[1]).isEmpty());
+    EXPECT_EQ(store.scalar(QStringLiteral("DATA.MDB"), QStringLiteral("SELECT FirstName FROM tblOrderHeader WHERE "
+                                                                     "OrderNum = 700")),
+              QVariant(QStringLiteral("Cleo")));
+
+    // A new row of the clerk's keeps its number whole, and its table's defaults.
+    auto added = db->OpenRecordset(QStringLiteral("tblCustomers"), dao::dbOpenDynaset);
+    added->AddNew();
+    added->Fields(QStringLiteral("LocationNum")).setValue(1);
+    added->Fields(QStringLiteral("CustNum")).setValue(62);
+    added->Fields(QStringLiteral("SocialSecurityNumber")).setValue(QStringLiteral("111-22-3333"));
+    added->Update();
+    added->Close();
+    EXPECT_EQ(store.scalar(QStringLiteral("DATA.MDB"),
+                           QStringLiteral("SELECT SocialSecurityNumber FROM tblCustomers WHERE CustNum = 62")),
+              QVariant(QStringLiteral("111-22-3333")));
+}
+
+TEST_P(ServerNumbers, TheMaskedViewsFollowTheTablesDefinitions)
+{
+    // The owner changes the tables: a field added to a table of numbers, a
+    // number's field dropped from another (which its view would block).
+    {
+        const auto owner = store.openDatabase(QStringLiteral("DATA.MDB"));
+        dao::TableDef customers = owner->TableDefs().Item(QStringLiteral("tblCustomers"));
+        customers.Fields().Append(customers.CreateField(QStringLiteral("Nickname"), dao::dbText, 20));
+        dao::TableDef installers = owner->TableDefs().Item(QStringLiteral("tlkpInstaller"));
+        installers.Fields().Delete(QStringLiteral("DriversLicenseNumber"));
+        owner->Execute(QStringLiteral("UPDATE tblCustomers SET Nickname = 'Bee' WHERE CustNum = 60"), dao::dbFailOnError);
+        owner->Close();
+    }
+    const Connection clerk = connectAs(store.server(), QStringLiteral("CLERK"), QStringLiteral("CLERKPW"));
+    ASSERT_TRUE(clerk);
+    const QString masked = dao::server::maskedSchemaOf(data());
+    EXPECT_EQ(scalarOf(clerk.get(), QStringLiteral("SELECT nickname || '|' || socialsecuritynumber FROM %1.tblcustomers")
+                                        .arg(masked)),
+              QStringLiteral("Bee|****4321"));
+    EXPECT_EQ(refusal(clerk.get(), QStringLiteral("SELECT * FROM %1.tblcustomers").arg(data())),
+              QByteArray(kPermissionDenied));
+    // A table left without numbers is read as it is.
+    EXPECT_EQ(scalarOf(clerk.get(), QStringLiteral("SELECT installer FROM %1.tlkpinstaller").arg(data())),
+              QStringLiteral("Ivan"));
+    EXPECT_EQ(scalarOf(clerk.get(), QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                                                   "c.relnamespace WHERE n.nspname = '%1' AND c.relname = "
+                                                   "'tlkpinstaller'")
+                                        .arg(masked)),
+              QStringLiteral("0"));
 }
 
 } // namespace
