@@ -305,6 +305,7 @@ TEST_P(ServerLogins, AnUpgradeOpenedByAPersonAsksTheOwnersPasswordAndRunsAsTheOw
     asked.clear();
     schema::CheckDatabaseVersion(*gclsData, steps);
     EXPECT_TRUE(asked.isEmpty());
+}
 
 // What each right's windows write beyond its own area of the catalogue, and
 // the rows they delete without Delete Authority, the server lets them do;
