@@ -225,7 +225,7 @@ void StoreFolder::addUser(const QString& userId, const QString& password, qint16
                      flag(rights.utilities), flag(rights.systemAccess), flag(rights.deleteAuthority),
                      flag(rights.incomePayout)));
     if (m_store == Store::Server) {
-        const auto system = openDatabase(System);
+        const auto system = openDatabase(::System);
         schema::userLoginChanged(*system, userId, password);
         system->Close();
     }
@@ -234,7 +234,7 @@ void StoreFolder::addUser(const QString& userId, const QString& password, qint16
 bool StoreFolder::passwordIs(const QString& userId, qint16 locationNum, const QString& password) const
 {
     if (m_store == Store::Server) { return logsOnWith(userId, password); }
-    const QVariant stored = scalar(System, QStringLiteral("SELECT Password FROM Users WHERE UserID = '%1' AND LocationNum = %2")
+    const QVariant stored = scalar(::System, QStringLiteral("SELECT Password FROM Users WHERE UserID = '%1' AND LocationNum = %2")
                                                .arg(QString(userId).replace(u'\'', QLatin1String("''")))
                                                .arg(locationNum));
     return passwordHash::verify(stored.toString(), password);
