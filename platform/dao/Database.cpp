@@ -24,6 +24,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QUrl>
 #include <QtSql/QSqlDriver>
 #include <QtSql/QSqlError>
@@ -61,6 +62,39 @@ bool isSchemaStatement(const QString& keyword)
 {
     return keyword == QLatin1String("CREATE") || keyword == QLatin1String("DROP") || keyword == QLatin1String("ALTER")
            || keyword == QLatin1String("VACUUM") || keyword == QLatin1String("REINDEX");
+}
+
+// Whether a statement text changes what a table or view of the schema is
+// (an index changes no column anything reads).
+bool changesTablesOrViews(const QString& sql)
+{
+    static const QRegularExpression definition(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression index(QStringLiteral("^\\s*(CREATE\\s+(UNIQUE\\s+)?|DROP\\s+)INDEX\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QStringList statements = detail::statementsOf(sql);
+    return std::any_of(statements.begin(), statements.end(), [](const QString& statement) {
+        return definition.match(statement).hasMatch() && !index.match(statement).hasMatch();
+    });
+}
+
+// A statement text on the shop's server. One that changes a table or view
+// runs with the store's own views over the tables (the masked views) set
+// aside, as they would hold a table or column back from its change, and made
+// again after it from the tables as they are then, as a change of the table
+// definitions does; all of it stands or falls together.
+long executeOnServer(server::PostgresConnection& conn, const std::shared_ptr<detail::Levels>& levels,
+                     const QString& sql, const QVariantMap* values, bool failOnError,
+                     const std::function<std::shared_ptr<detail::SchemaStore>()>& definitions)
+{
+    if (!changesTablesOrViews(sql)) { return detail::executeOn(conn, levels, sql, values, failOnError); }
+    const std::shared_ptr<detail::SchemaStore> store = definitions();
+    Transaction level(levels);
+    store->liftOwnViews();
+    const long changed = detail::executeOn(conn, levels, sql, values, failOnError);
+    store->remakeOwnViews();
+    level.commit();
+    return changed;
 }
 
 // Qt keeps its register of connections among the program's statics and takes
@@ -403,8 +437,8 @@ void Database::Execute(const QString& sqlIn, int options)
 {
     if (m_server) {
         m_recordsAffected = 0;
-        m_recordsAffected =
-            detail::executeOn(*m_server, m_levels, storedQueryText(sqlIn), nullptr, (options & dbFailOnError) != 0);
+        m_recordsAffected = executeOnServer(*m_server, m_levels, storedQueryText(sqlIn), nullptr,
+                                            (options & dbFailOnError) != 0, [this] { return serverSchemaStore(); });
         return;
     }
     requireFile();
@@ -433,8 +467,8 @@ long Database::Execute(const QString& sqlIn, const QVariantMap& values, int opti
 {
     if (m_server) {
         m_recordsAffected = 0;
-        m_recordsAffected =
-            detail::executeOn(*m_server, m_levels, storedQueryText(sqlIn), &values, (options & dbFailOnError) != 0);
+        m_recordsAffected = executeOnServer(*m_server, m_levels, storedQueryText(sqlIn), &values,
+                                            (options & dbFailOnError) != 0, [this] { return serverSchemaStore(); });
         return m_recordsAffected;
     }
     requireFile();

@@ -27,6 +27,7 @@
 #include <QtCore/QScopeGuard>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -505,26 +506,55 @@ TEST_P(ServerNumbers, TheProgramAsAClerkShowsTheNumbersMaskedAndKeepsThemWhole)
 
 TEST_P(ServerNumbers, TheMaskedViewsFollowTheTablesDefinitions)
 {
-    // The owner changes the tables: a field added to a table of numbers, a
-    // number's field dropped from another (which its view would block).
-    {
-        const auto owner = store.openDatabase(QStringLiteral("DATA.MDB"));
-        dao::TableDef customers = owner->TableDefs().Item(QStringLiteral("tblCustomers"));
-        customers.Fields().Append(customers.CreateField(QStringLiteral("Nickname"), dao::dbText, 20));
-        dao::TableDef installers = owner->TableDefs().Item(QStringLiteral("tlkpInstaller"));
-        installers.Fields().Delete(QStringLiteral("DriversLicenseNumber"));
-        owner->Execute(QStringLiteral("UPDATE tblCustomers SET Nickname = 'Bee' WHERE CustNum = 60"), dao::dbFailOnError);
-        owner->Close();
+    // The owner changes the tables, through their definitions or by
+    // statements: a field added to a table of numbers, a number's field
+    // dropped (which its view would block).
+    struct Case {
+        const char* how;
+        const char* added;
+        const char* droppedFrom;
+        std::function<void(dao::Database&)> change;
+    };
+    const Case cases[] = {
+        {"the tables' definitions", "Nickname", "tlkpInstaller",
+         [](dao::Database& owner) {
+             dao::TableDef customers = owner.TableDefs().Item(QStringLiteral("tblCustomers"));
+             customers.Fields().Append(customers.CreateField(QStringLiteral("Nickname"), dao::dbText, 20));
+             dao::TableDef installers = owner.TableDefs().Item(QStringLiteral("tlkpInstaller"));
+             installers.Fields().Delete(QStringLiteral("DriversLicenseNumber"));
+         }},
+        {"statements", "Alias", "tblCustomers",
+         [](dao::Database& owner) {
+             owner.Execute(QStringLiteral("ALTER TABLE tblCustomers ADD COLUMN Alias TEXT(20)"), dao::dbFailOnError);
+             owner.Execute(QStringLiteral("ALTER TABLE tblCustomers DROP COLUMN DriversLicenseNumber"), dao::dbFailOnError);
+         }},
+    };
+    const QString masked = dao::server::maskedSchemaOf(data());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        {
+            const auto owner = store.openDatabase(QStringLiteral("DATA.MDB"));
+            ASSERT_NO_THROW(c.change(*owner));
+            owner->Execute(QStringLiteral("UPDATE tblCustomers SET [%1] = 'Bee' WHERE CustNum = 60").arg(QLatin1String(c.added)),
+                           dao::dbFailOnError);
+            owner->Close();
+        }
+        const Connection clerk = connectAs(store.server(), QStringLiteral("CLERK"), QStringLiteral("CLERKPW"));
+        ASSERT_TRUE(clerk);
+        EXPECT_EQ(scalarOf(clerk.get(), QStringLiteral("SELECT %1 || '|' || socialsecuritynumber FROM %2.tblcustomers")
+                                            .arg(QLatin1String(c.added), masked)),
+                  QStringLiteral("Bee|****4321"));
+        EXPECT_EQ(refusal(clerk.get(), QStringLiteral("SELECT * FROM %1.tblcustomers").arg(data())),
+                  QByteArray(kPermissionDenied));
+        EXPECT_EQ(scalarOf(clerk.get(), QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE "
+                                                       "table_schema = '%1' AND table_name = lower('%2') AND "
+                                                       "column_name = 'driverslicensenumber'")
+                                            .arg(masked, QLatin1String(c.droppedFrom))),
+                  QStringLiteral("0"));
     }
+    // A table left without numbers is read as it is.
     const Connection clerk = connectAs(store.server(), QStringLiteral("CLERK"), QStringLiteral("CLERKPW"));
     ASSERT_TRUE(clerk);
-    const QString masked = dao::server::maskedSchemaOf(data());
-    EXPECT_EQ(scalarOf(clerk.get(), QStringLiteral("SELECT nickname || '|' || socialsecuritynumber FROM %1.tblcustomers")
-                                        .arg(masked)),
-              QStringLiteral("Bee|****4321"));
-    EXPECT_EQ(refusal(clerk.get(), QStringLiteral("SELECT * FROM %1.tblcustomers").arg(data())),
-              QByteArray(kPermissionDenied));
-    // A table left without numbers is read as it is.
     EXPECT_EQ(scalarOf(clerk.get(), QStringLiteral("SELECT installer FROM %1.tlkpinstaller").arg(data())),
               QStringLiteral("Ivan"));
     EXPECT_EQ(scalarOf(clerk.get(), QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = "
