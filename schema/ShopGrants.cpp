@@ -35,8 +35,11 @@ const Reached kReached[] = {
     // menu keeps its Word invoice documents, whose listing deletes for
     // everyone who reaches it.
     {"Reports", {kReporting, kCommissions}, {kCommissions}},
-    // The order window removes an equipment line at once.
-    {"tblOrderDetail", {}, {kSales}},
+    // The order window removes an equipment line at once; the accounting
+    // menu's payment reconciliation and payouts mark the orders and their
+    // lines paid.
+    {"tblOrderDetail", {kCommissions}, {kSales}},
+    {"tblOrderHeader", {kCommissions}, {}},
     // The accounting menu keeps the sales tax tables (their listings delete
     // for everyone who reaches them, a tax group its members) and the
     // programming providers.
@@ -85,13 +88,14 @@ dao::server::ShopGrants shopGrants()
 
     // Each area of the catalogue and the rights whose windows write it: an
     // order's save draws its units from the stock, a payment's reconciliation
-    // and the commission payouts write the payouts, the reference lists are
-    // the utilities'.
+    // and the commission payouts write the payouts, the accounting menu
+    // receives and reconciles the providers' payments, the reference lists
+    // are the utilities'.
     const std::pair<Adder, QStringList> areas[] = {
         {detail::addOrderTables, {kSales}},
         {detail::addContractsTables, {kSales}},
         {detail::addInventoryTables, {kInventory, kSales}},
-        {detail::addProviderTables, {kIncomePayout, kUtilities}},
+        {detail::addProviderTables, {kIncomePayout, kUtilities, kCommissions}},
         {detail::addPayoutTables, {kCommissions, kIncomePayout}},
         {detail::addLookupTables, {kUtilities}},
         {detail::addSystemTables, {kSystemAccess}},

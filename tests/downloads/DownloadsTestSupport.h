@@ -39,6 +39,13 @@ public:
     // password file of the workstation's (and nowhere in the settings).
     void nameInWorkstationSettings() const;
 
+    // Adds a user of the shop at location 1 as the user setup does (on the
+    // server, the user's own login with the rights' memberships).
+    void addUser(const QString& userId, const QString& password, const UserRights& rights) const
+    {
+        m_store.addUser(userId, password, 1, rights);
+    }
+
     // Writes a statement into the import folder, its lines ended by CR LF.
     QString writeStatement(const QString& name, const QStringList& lines) const;
 

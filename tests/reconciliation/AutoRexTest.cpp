@@ -9,6 +9,7 @@
 #include "downloads/PaymentImport.h"
 #include "reconciliation/AutoRexRun.h"
 #include "reconciliation/clsAutoRex.h"
+#include "platform/dao/ServerRoles.h"
 
 #include "tests/import/ImportTestFiles.h"
 #include "tests/reconciliation/RexStore.h"
@@ -623,23 +624,14 @@ TEST_P(AutoRexOfAWorkstationLogin, PaysTheBatchWithoutRightsToMakeIndexes)
 {
     const dao::server::Settings& owner = folder.server();
     ASSERT_NE(PgCluster::instance(), nullptr) << PgCluster::failure().toStdString();
-    QStringList schemas;
-    for (const auto which : {dao::server::ShopDatabase::Data, dao::server::ShopDatabase::System,
-                             dao::server::ShopDatabase::Contracts}) {
-        schemas.append(owner.schemaOf(which).toLower());
-    }
-    ASSERT_EQ(PgCluster::instance()->runAsOwner(
-                  owner.database,
-                  QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'rex_till') "
-                                 "THEN CREATE ROLE rex_till LOGIN PASSWORD 'Till-Secret-70'; END IF; END $$; "
-                                 "GRANT USAGE ON SCHEMA %1 TO rex_till; "
-                                 "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO rex_till; "
-                                 "GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA %1 TO rex_till")
-                      .arg(schemas.join(QStringLiteral(", ")))),
-              QString());
-    dao::server::Settings till = owner;
-    till.role = QStringLiteral("rex_till");
-    till.password = QStringLiteral("Till-Secret-70");
+    // A person of the shop with the accounting right, whose menu reconciles
+    // the payment batches, made as the user setup makes one: the login reads
+    // and writes the shop's rows and makes no definitions.
+    UserRights rights;
+    rights.commissions = true;
+    folder.addUser(QStringLiteral("TILL"), QStringLiteral("Till-Secret-70"), rights);
+    dao::server::Settings till =
+        dao::server::personalSettings(owner, QStringLiteral("TILL"), QStringLiteral("Till-Secret-70"));
     till.passFile.clear();
 
     addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 1);
