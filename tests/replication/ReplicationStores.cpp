@@ -8,11 +8,14 @@
 #include "platform/dao/Transaction.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/ServerLogon.h"
+#include "platform/dao/ServerRoles.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/MessageService.h"
 #include "schema/DataFolder.h"
 #include "schema/SchemaTools.h"
+#include "shell/PasswordHash.h"
 #include "tests/support/PgCluster.h"
 
 #include <QtCore/QDir>
@@ -63,18 +66,31 @@ QString serverTemplate()
 ReplicaStore::ReplicaStore(Store store) : m_store(store)
 {
     if (store == Store::Server) {
-        const QString shop = serverTemplate();
-        if (shop.isEmpty()) { return; }
-        PgCluster* pg = PgCluster::instance();
-        const QString database = pg->createDatabase(QStringLiteral("store"), QStringLiteral("TEMPLATE ") + shop);
-        EXPECT_FALSE(database.isEmpty());
-        m_server = pg->ownerSettings(database);
+        // A shop of its own, its people and rights roles of its own name.
+        copyTemplateShop(serverTemplate(), m_server);
         return;
     }
     const QString from = storeTemplate();
     for (const QString& name : QDir(from).entryList(QDir::Files)) {
         EXPECT_TRUE(QFile::copy(from + name, path() + name)) << name.toStdString();
     }
+}
+
+bool ReplicaStore::passwordIs(const QString& userId, const QString& password)
+{
+    if (m_store == Store::Server) {
+        try {
+            dao::server::checkLogon(dao::server::personalSettings(m_server, userId, password));
+            return true;
+        } catch (const AppError&) {
+            return false;
+        }
+    }
+    auto rs = system()->OpenRecordset(QStringLiteral("SELECT Password FROM Users WHERE LocationNum = 1 AND UserID = :u"),
+                                      dao::dbOpenSnapshot, 0, {{QStringLiteral("u"), userId}});
+    const QString hash = rs->EOF_() ? QString() : rs->Fields(0).Value().toString();
+    rs->Close();
+    return passwordHash::verify(hash, password);
 }
 
 ReplicaStore::~ReplicaStore()

@@ -52,6 +52,10 @@ public:
     void refuseCustomerNamed(const QString& lastName);
     void allowEveryCustomer();
     void closeAll();
+    // Whether the user of location 1 logs on with `password` at the store:
+    // the hash of the user's row in a folder, the user's own login on the
+    // server (whose rows keep no hash).
+    bool passwordIs(const QString& userId, const QString& password);
     // Opens the global data object on the store as the start-up does.
     void openGlobal();
 

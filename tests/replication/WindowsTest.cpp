@@ -687,9 +687,7 @@ TEST_P(InternetSyncDialog, ANewStoresFirstRunRowsGiveWayToTheMastersWithoutConfl
     EXPECT_EQ(storeValue(*gclsData->dbData(), QStringLiteral("SELECT count(*) FROM tblConflicts")), QStringLiteral("0"));
     EXPECT_EQ(storeValue(*gclsData->dbSystem(), QStringLiteral("SELECT CompanyName FROM Company_Info WHERE RecordNum = 1")),
               QStringLiteral("North Satellite"));
-    EXPECT_TRUE(passwordHash::verify(
-        storeValue(*gclsData->dbSystem(), QStringLiteral("SELECT Password FROM Users WHERE LocationNum = 1 AND UserID = 'MANAGER'")),
-        QStringLiteral("south-pw")))
+    EXPECT_TRUE(second.passwordIs(QStringLiteral("MANAGER"), QStringLiteral("south-pw")))
         << "the store's MANAGER logs on as before";
     gclsData.reset();
     // The master logged nothing and holds no password's hash.
