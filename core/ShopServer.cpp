@@ -4,8 +4,8 @@
 #include "core/clsData.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
-#include "platform/dao/PostgresStore.h"
-#include "platform/dao/ServerLogon.h"
+#include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/postgres/ServerLogon.h"
 
 #include <QtCore/QFile>
 

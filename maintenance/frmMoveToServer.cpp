@@ -10,8 +10,8 @@
 #include "core/controls/BoundBox.h"
 #include "core/controls/ServerSettingsBox.h"
 #include "maintenance/ReopenDatabases.h"
-#include "platform/dao/PostgresStore.h"
-#include "platform/dao/ServerLogon.h"
+#include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/postgres/ServerLogon.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 

@@ -11,7 +11,7 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Schema.h"
 #include "platform/dao/StoreIndexes.h"

@@ -12,7 +12,7 @@
 #include "core/controls/ServerSettingsBox.h"
 #include "core/clsData.h"
 #include "platform/dao/Database.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"

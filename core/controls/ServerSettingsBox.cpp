@@ -4,7 +4,7 @@
 #include "core/MessageBoxes.h"
 #include "core/ShopServer.h"
 #include "core/controls/BoundBox.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>

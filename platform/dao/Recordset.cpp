@@ -8,7 +8,7 @@
 #include "platform/dao/RowSet.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqlText.h"
-#include "platform/dao/StatementCache.h"
+#include "platform/dao/sqlite/StatementCache.h"
 #include "platform/dao/ValueConvert.h"
 
 #include <algorithm>

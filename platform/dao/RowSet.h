@@ -20,6 +20,7 @@
 #include "platform/dao/Metadata.h"
 #include "platform/dao/SqlText.h"
 #include "platform/dao/ValueConvert.h"
+#include "platform/dao/sqlite/SqliteValues.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>

@@ -8,7 +8,7 @@
 // per row.
 
 #include "platform/dao/DaoError.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/RowSet.h"
 #include "platform/dao/SqlText.h"

@@ -11,7 +11,7 @@
 #include "core/entry/ListingWindow.h"
 #include "platform/dao/RecordsetModel.h"
 #include "platform/dao/Database.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/MessageService.h"

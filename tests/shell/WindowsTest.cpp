@@ -9,7 +9,7 @@
 #include "core/ShopServer.h"
 #include "core/clsData.h"
 #include "platform/dao/Database.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Workgroup.h"
 #include "platform/runtime/DateText.h"
