@@ -100,6 +100,10 @@ public:
     // A statement of the engine's dialect; raises the engine's error for text
     // the store will not make a statement of.
     virtual std::unique_ptr<Statement> prepare(const QString& sql) = 0;
+    // The same for a statement the caller runs again and again (a counter
+    // drawn): a store may keep it made for the next time, where looking for
+    // it costs less than making it.
+    virtual std::unique_ptr<Statement> prepareKept(const QString& sql) { return prepare(sql); }
     // Statements in the store's own terms, without values: the transaction
     // verbs and the layer's own statements, never outside text.
     virtual void runNative(const char* sql) = 0;

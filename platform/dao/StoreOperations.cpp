@@ -197,7 +197,7 @@ qint64 drawNumbersOn(store::Connection& store, const std::shared_ptr<Levels>& le
                    : QStringLiteral("UPDATE %1 SET %2 = %2 + :qzCount WHERE %3 = :qzKey AND %2 IS NOT NULL RETURNING %2"))
                   .arg(table, column, name(counter.keyColumn));
     }
-    const std::unique_ptr<store::Statement> statement = store.prepare(sql);
+    const std::unique_ptr<store::Statement> statement = store.prepareKept(sql);
     if (!counter.keyColumn.isEmpty()) {
         statement->bindByName(QVariantMap{{QStringLiteral("qzCount"), count}, {QStringLiteral("qzKey"), counter.key}});
     }

@@ -349,21 +349,30 @@ sqlite3* SqliteConnection::open() const
 std::unique_ptr<Statement> SqliteConnection::prepare(const QString& sql)
 {
     sqlite3* db = open();
+    const QString translated = dialect::toSqlite(sqltext::withoutTrailingSemicolons(sql), db);
+    const QByteArray utf8 = translated.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr) != SQLITE_OK || !stmt) {
+        sqlite3_finalize(stmt);
+        raisePrepareError(db, translated, m_fileName);
+    }
+    return std::make_unique<SqliteStatement>(db, stmt, m_fileName, false);
+}
+
+std::unique_ptr<Statement> SqliteConnection::prepareKept(const QString& sql)
+{
+    if (!m_owned) { return prepare(sql); }
+    sqlite3* db = open();
     const QString source = sqltext::withoutTrailingSemicolons(sql);
-    // An open database's statement run again and again (a counter drawn, a
-    // row written at a time) is translated once while the definitions stay
-    // as they are, and made once.
     QString translated;
-    if (!m_owned) {
-        translated = dialect::toSqlite(source, db);
-    } else if (const auto kept = detail::keptTranslation(db, source)) {
+    if (const auto kept = detail::keptTranslation(db, source)) {
         translated = *kept;
     } else {
         translated = dialect::toSqlite(source, db);
         detail::keepTranslation(db, source, translated);
     }
     const QByteArray utf8 = translated.toUtf8();
-    sqlite3_stmt* stmt = m_owned ? detail::takeKeptStatement(db, utf8) : nullptr;
+    sqlite3_stmt* stmt = detail::takeKeptStatement(db, utf8);
     if (stmt) { return std::make_unique<SqliteStatement>(db, stmt, m_fileName, true); }
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, &tail) != SQLITE_OK || !stmt) {
@@ -372,7 +381,7 @@ std::unique_ptr<Statement> SqliteConnection::prepare(const QString& sql)
     }
     // Only a statement that is the whole text is kept.
     const bool whole = tail == utf8.constData() + utf8.size();
-    return std::make_unique<SqliteStatement>(db, stmt, m_fileName, m_owned && whole);
+    return std::make_unique<SqliteStatement>(db, stmt, m_fileName, whole);
 }
 
 long SqliteConnection::execute(const QString& sql, const QVariantMap* values, bool failOnError,

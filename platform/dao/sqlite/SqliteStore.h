@@ -43,6 +43,10 @@ public:
     QString name() const override { return m_fileName; }
     bool hasFeature(Feature feature) const override;
     std::unique_ptr<Statement> prepare(const QString& sql) override;
+    // An open database's statement is translated once and kept made while
+    // the definitions stay as they are (each look asks the file's schema
+    // version, a statement of its own).
+    std::unique_ptr<Statement> prepareKept(const QString& sql) override;
     // The file's statements run as SQLite splits the translated text: a
     // statement is made only once those before it ran (a table made by one
     // is there for the next), and without the fail-on-error option a row
