@@ -9,6 +9,7 @@
 #include "core/ProgramIcon.h"
 #include "core/QtMessageService.h"
 #include "core/ReportDatabases.h"
+#include "core/ShopServer.h"
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
 #include "downloads/DownloadsWindows.h"
@@ -42,6 +43,8 @@
 
 #include <QtCore/QSettings>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QInputDialog>
+#include <QtWidgets/QLineEdit>
 #include <cstdlib>
 
 namespace program {
@@ -75,6 +78,19 @@ void registerSubsystems()
         PreferencesValues values = currentPreferences();
         values.DBType = QStringLiteral("ODBC");
         storePreferences(values);
+    });
+    // Work that changes the definitions of a shop on its server (an upgrade,
+    // a restore) asks the shop's owner's password, kept for that work alone.
+    shopServer::setOwnerPasswordPrompt([](const QString& ownerRole, const QString& database) -> std::optional<QString> {
+        bool ok = false;
+        const QString password = QInputDialog::getText(
+            QApplication::activeWindow(), QStringLiteral("The Shop's Server:"),
+            QStringLiteral("This work changes the definitions of the shop's data in the database \"%1\", which only "
+                           "the shop's owner may do.\n\nThe password of the role %2:")
+                .arg(database, ownerRole),
+            QLineEdit::Password, QString(), &ok);
+        if (!ok) { return std::nullopt; }
+        return password;
     });
     replication::registerWindows();
     schema::installSchemaCheck();

@@ -6,16 +6,20 @@
 
 namespace cardNumbers {
 
-bool isLastFourField(const QString& field)
+const QStringList& lastFourFields()
 {
     static const QStringList fields = {QStringLiteral("CreditCardNumber"), QStringLiteral("SocialSecurityNumber"),
                                        QStringLiteral("DriversLicenseNumber")};
-    return fields.contains(field, Qt::CaseInsensitive);
+    return fields;
 }
+
+bool isLastFourField(const QString& field) { return lastFourFields().contains(field, Qt::CaseInsensitive); }
+
+QString securityCodeField() { return QStringLiteral("CCSecurityCode"); }
 
 bool isSecurityCodeField(const QString& field)
 {
-    return field.compare(QLatin1String("CCSecurityCode"), Qt::CaseInsensitive) == 0;
+    return field.compare(securityCodeField(), Qt::CaseInsensitive) == 0;
 }
 
 bool isMaskedField(const QString& field) { return isLastFourField(field) || isSecurityCodeField(field); }

@@ -6,11 +6,15 @@
 // windows, the grids and every file the program writes for that user.
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 namespace cardNumbers {
 
 // Numbers shown by their last four characters.
+const QStringList& lastFourFields();
 bool isLastFourField(const QString& field);
+// The field of the card's security code.
+QString securityCodeField();
 // The card's security code, never shown.
 bool isSecurityCodeField(const QString& field);
 bool isMaskedField(const QString& field);

@@ -1,6 +1,7 @@
 #include "core/Globals.h"
 
 #include "core/Registry.h"
+#include "core/clsData.h"
 
 QString gsUserID;
 UserRights gUserRights;
@@ -50,4 +51,5 @@ void resetProgramState()
     gbForceLocationDialog = false;
     gbQBIntegrationDone = false;
     gbLogFieldChanges = false;
+    forgetServerLogin();
 }

@@ -1,7 +1,10 @@
 #include "core/ProgressWindow.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QProgressDialog>
 
@@ -43,10 +46,22 @@ void ProgressWindow::show(const QString& stage, int done, int total)
     m_dialog->setRange(0, qMax(1, total));
     m_dialog->setLabelText(stage);
     m_dialog->setValue(qBound(0, done, qMax(1, total)));
-    if (!m_dialog->isVisible()) { m_dialog->show(); }
+    if (!m_dialog->isVisible()) {
+        m_dialog->show();
+        // The window system puts a new window on the screen after a round
+        // trip of its own; painted before that, the window would stay blank
+        // until the next stage, which may be seconds away.
+        QElapsedTimer waited;
+        waited.start();
+        while (!(m_dialog->windowHandle() && m_dialog->windowHandle()->isExposed()) && waited.elapsed() < 1000) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            QThread::msleep(5);
+        }
+    }
     // The work runs in the handler: the window is painted now, and no input
     // is taken meanwhile (the work's own handler would be entered again).
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_dialog->repaint();
 }
 
 StageProgress ProgressWindow::progress()

@@ -219,6 +219,8 @@ QList<RosterEntry> ServerRoster::entries(const dao::server::Settings& settings, 
 
 dao::server::Settings shopServerSettings()
 {
+    // The data open is the person's own login: its work goes as that person.
+    if (gclsData && gclsData->serverSettings()) { return *gclsData->serverSettings(); }
     QSettings settings;
     return dao::server::Settings::fromSettings(settings);
 }

@@ -82,5 +82,6 @@ public:
     static RosterEntry fromConnectionName(const QString& applicationName, const QString& address, const QString& role);
 };
 
-// The shop's server as the program's settings name it (group "Server").
+// The shop's server of the data open (as the person logged in), else as the
+// program's settings name it (group "Server").
 dao::server::Settings shopServerSettings();

@@ -6,6 +6,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/postgres/ServerLogon.h"
+#include "platform/dao/postgres/ServerRoles.h"
 
 #include <QtCore/QFile>
 
@@ -87,6 +88,33 @@ QString keepSecret(const dao::server::Settings& settings, const QString& secret)
     // its first byte on, written whole and renamed over the old one.
     PrivateFiles::writeOwnerOnlyFile(path, dao::server::passFileWithSecret(text, settings, secret));
     return path;
+}
+
+namespace {
+
+OwnerPasswordPrompt g_ownerPrompt;
+
+} // namespace
+
+void setOwnerPasswordPrompt(OwnerPasswordPrompt prompt)
+{
+    g_ownerPrompt = std::move(prompt);
+}
+
+std::optional<dao::server::Settings> ownerLogin(const dao::server::Settings& person, dao::Database& system)
+{
+    const dao::server::ShopOwner owner = dao::server::shopOwner(system);
+    if (owner.isSession) { return person; }
+    // Without a way to ask (no window), the password is not given.
+    const std::optional<QString> password =
+        g_ownerPrompt ? g_ownerPrompt(owner.role, person.database) : std::nullopt;
+    if (!password) { return std::nullopt; }
+    dao::server::Settings settings = person;
+    settings.role = owner.role;
+    settings.password = *password;
+    // The owner's password is the one typed, never one a file keeps.
+    settings.passFile.clear();
+    return settings;
 }
 
 } // namespace shopServer

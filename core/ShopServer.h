@@ -4,7 +4,9 @@
 // libpq password file rather than in the settings.
 
 #include <QtCore/QString>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace dao {
@@ -40,5 +42,20 @@ bool holdsNoShop(const dao::server::Settings& settings);
 // alone, its line for the same four replaced and every other line kept.
 // Answers the file's path.
 QString keepSecret(const dao::server::Settings& settings, const QString& secret);
+
+// What asks the password of the shop's owner `ownerRole` (of the database
+// `database`) when work needs it: none when the person cancelled. The
+// program installs a dialog at its start; a test answers for it. Without
+// one, the password is not given.
+using OwnerPasswordPrompt = std::function<std::optional<QString>(const QString& ownerRole, const QString& database)>;
+void setOwnerPasswordPrompt(OwnerPasswordPrompt prompt);
+
+// The settings by which work that makes or changes the shop's definitions
+// (an upgrade, a restore) reaches the shop's server as its owner, when the
+// person's own login (`person`, whose connection `system` is) may not: the
+// owner's password asked (setOwnerPasswordPrompt), kept in these settings
+// alone, never in a file or a log. The person's settings when they may;
+// none when the person cancelled.
+std::optional<dao::server::Settings> ownerLogin(const dao::server::Settings& person, dao::Database& system);
 
 } // namespace shopServer

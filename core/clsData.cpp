@@ -20,6 +20,7 @@
 #include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/postgres/ServerLogon.h"
+#include "platform/dao/postgres/ServerRoles.h"
 #include "platform/dao/Workspace.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
@@ -31,12 +32,24 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 #include <cmath>
+#include <optional>
 
 std::shared_ptr<clsData> gclsData;
 
 namespace {
 
 SchemaCheck g_schemaCheck;
+// The login of the person logged on to the shop's server in this program,
+// its password in memory only: the data opened again after work that let it
+// go (a restore, a synchronisation, the preferences naming the same server)
+// opens as that person, as the workstation keeps no role of its own.
+std::optional<dao::server::Settings> g_personLogin;
+
+bool samePlace(const dao::server::Settings& a, const dao::server::Settings& b)
+{
+    return a.host == b.host && a.port == b.port && a.database == b.database && a.dataSchema == b.dataSchema
+        && a.systemSchema == b.systemSchema && a.contractsSchema == b.contractsSchema;
+}
 RepairWindow g_repairWindow;
 QHash<QString, QStringList> g_requiredTables;
 
@@ -224,9 +237,15 @@ void clsData::setDBType(const QString& vNewValue)
         dao::engine().setSystemDB(m_dbPath + QStringLiteral("SECURE.MDW"));
         m_wsKVR = dao::engine().CreateWorkspace(QStringLiteral("New"), m_dbUserID, m_dbPassword, dao::dbUseJet);
     } else if (m_dbType == kOdbc) {
-        // The shop's server, as group "Server" of the settings names it.
+        // The shop's server, as group "Server" of the settings names it;
+        // without a role there, as the person logged on to it.
         QSettings settings;
-        useServer(dao::server::Settings::fromSettings(settings));
+        dao::server::Settings server = dao::server::Settings::fromSettings(settings);
+        if (server.role.isEmpty() && g_personLogin && samePlace(server, *g_personLogin)) {
+            server.role = g_personLogin->role;
+            server.password = g_personLogin->password;
+        }
+        useServer(server);
         // Its administration reads the settings again for each piece of
         // work: the preferences may name another server meanwhile.
         m_administration = serverAdministration();
@@ -247,6 +266,28 @@ void clsData::useServer(const dao::server::Settings& settings)
 const dao::server::Settings* clsData::serverSettings() const
 {
     return m_dbType == kOdbc ? m_server.get() : nullptr;
+}
+
+bool clsData::logOnAs(const QString& userID, const QString& password)
+{
+    if (!m_server) { raiseNoWorkspace(); }
+    const dao::server::Settings person = dao::server::personalSettings(*m_server, userID, password);
+    dao::server::LogonFailure failure = dao::server::LogonFailure::Other;
+    try {
+        dao::server::checkLogon(person, &failure);
+    } catch (const AppError&) {
+        if (failure == dao::server::LogonFailure::Refused) { return false; }
+        throw;
+    }
+    // The workstation's location stays the one it logs in at.
+    const int location = m_locationNum;
+    const bool opened = m_dbSystem != nullptr;
+    releaseDatabases();
+    useServer(person);
+    dbOpenODBC();
+    if (opened) { m_locationNum = location; }
+    g_personLogin = person;
+    return true;
 }
 
 std::shared_ptr<dao::Database> clsData::dbSystem() const
@@ -289,8 +330,16 @@ void openGlobalData(const QString& dbType, const QString& folder)
         gclsData->dbOpenAccess();
     } else if (dbType == kOdbc) {
         gclsData->setDBType(kOdbc);
+        // A workstation that names no role keeps no secret of the shop's:
+        // until a person logs on (LoginSession), nothing is open.
+        if (gclsData->serverSettings()->role.isEmpty()) { return; }
         gclsData->dbOpenODBC();
     }
+}
+
+void forgetServerLogin()
+{
+    g_personLogin.reset();
 }
 
 void reopenGlobalData(const QString& dbType, const QString& folder)

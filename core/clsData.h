@@ -62,6 +62,14 @@ public:
     void useServer(const dao::server::Settings& settings);
     // The shop's server of type "ODBC"; null otherwise.
     const dao::server::Settings* serverSettings() const;
+    // "ODBC": logs on to the shop's server as the person `userID` with
+    // `password` (the role the server keeps for that user of the shop) and
+    // opens the databases as that person, as dbOpenODBC does; false, with
+    // nothing changed, when the server refuses the user or the password.
+    // The password stays in memory only, for the program's run: the data
+    // opened again (openGlobalData) opens as that person. Other failures
+    // raise as dbOpenODBC.
+    bool logOnAs(const QString& userID, const QString& password);
     // The administration of the store the type chose (core/DataAdministration.h):
     // "ACCESS" the data folder DBPath's, "ODBC" the shop's server's; null
     // for any other type.
@@ -166,9 +174,14 @@ extern std::shared_ptr<clsData> gclsData;
 // Makes the global data object and opens the store a workstation's settings
 // name by its type: "ACCESS" the data folder `folder`, "ODBC" the shop's
 // server of group "Server" of the settings (its secret from there or from
-// the libpq password file it names); any other type opens nothing. Fails as
-// dbOpenAccess and dbOpenODBC do.
+// the libpq password file it names); any other type opens nothing. A server
+// named without a role opens as the person logged on to it in this program
+// (clsData::logOnAs); before anyone did, the object is made and nothing
+// opened: the login opens it. Fails as dbOpenAccess and dbOpenODBC do.
 void openGlobalData(const QString& dbType, const QString& folder);
+// Forgets the person logged on to the shop's server in this program (the
+// program's state put back to its start).
+void forgetServerLogin();
 // The same after work that let the databases go, when no global data object
 // exists: "ACCESS" (in any case) opens the data folder `folder`, any other
 // type the shop's server. A failed open reports and ends the program.

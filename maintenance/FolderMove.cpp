@@ -23,6 +23,7 @@
 #include "schema/Catalogue.h"
 #include "schema/FolderState.h"
 #include "schema/NewShop.h"
+#include "schema/ShopGrants.h"
 #include "schema/UpgradeSteps.h"
 
 #include <QtCore/QFileInfo>
@@ -679,6 +680,10 @@ QList<MovedTable> MoveFolderToServer(const QString& dataPathIn, const dao::serve
         }
         throw;
     }
+    // The folder's users become logins of the server without a password
+    // (a folder's hashes cannot become the server's): the manager gives
+    // each one in the user maintenance.
+    schema::establishShopRoles(settings);
     return counts;
 }
 

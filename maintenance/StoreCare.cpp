@@ -4,6 +4,11 @@
 #include "maintenance/DataFolderArchive.h"
 #include "maintenance/ServerArchive.h"
 #include "maintenance/ServerCompact.h"
+#include "core/ShopServer.h"
+#include "platform/dao/DaoError.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/postgres/ServerLogon.h"
 
 namespace maintenance {
 
@@ -76,7 +81,20 @@ void ServerCare::backup(const QString&, const QString& archivePath, const DataPr
 
 std::unique_ptr<DataRestore> ServerCare::restore(const QString& archivePath) const
 {
-    return std::make_unique<ServerSchemasRestore>(settings(), archivePath);
+    // The restore makes the shop's tables again, which only its owner may.
+    const dao::server::Settings person = settings();
+    std::optional<dao::server::Settings> owner;
+    {
+        const auto system = dao::Database::openServer(person, dao::server::ShopDatabase::System);
+        owner = shopServer::ownerLogin(person, *system);
+        system->Close();
+    }
+    if (!owner) {
+        dao::raiseWith(dao::server::kLogonFailed,
+                       QStringLiteral("A restore replaces the shop's data on its server, which only the shop's owner "
+                                      "may do, and the owner's password was not given. Nothing was restored."));
+    }
+    return std::make_unique<ServerSchemasRestore>(*owner, archivePath);
 }
 
 void ServerCare::compact(const QString& database) const

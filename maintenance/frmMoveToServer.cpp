@@ -6,14 +6,18 @@
 #include "core/DataAdministration.h"
 #include "core/WaitCursor.h"
 #include "core/WindowHelpers.h"
+#include "core/Globals.h"
 #include "core/clsData.h"
 #include "core/controls/BoundBox.h"
 #include "core/controls/ServerSettingsBox.h"
 #include "maintenance/ReopenDatabases.h"
+#include "platform/dao/Database.h"
 #include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/postgres/ServerLogon.h"
+#include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
+#include "schema/ShopGrants.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSettings>
@@ -21,6 +25,7 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
@@ -34,6 +39,26 @@ namespace {
 const QString kTitle = QStringLiteral("Move to the Shop's Server:");
 
 frmMoveToServer::ServerSwitch g_serverSwitch;
+frmMoveToServer::PasswordAsker g_passwordAsker;
+
+// The password typed twice, the same both times; none when cancelled.
+std::optional<QString> askPassword(QWidget* parent, const QString& userID)
+{
+    const QString label = QStringLiteral("On the shop's server each person logs on with a password of the server's. "
+                                         "Choose the password of %1 there:")
+                              .arg(userID);
+    for (;;) {
+        bool ok = false;
+        const QString first = QInputDialog::getText(parent, kTitle, label, QLineEdit::Password, QString(), &ok);
+        if (!ok) { return std::nullopt; }
+        const QString again = QInputDialog::getText(parent, kTitle, QStringLiteral("Type the password again:"),
+                                                    QLineEdit::Password, QString(), &ok);
+        if (!ok) { return std::nullopt; }
+        if (!first.isEmpty() && first == again) { return first; }
+        MsgBox(QStringLiteral("The two passwords are not the same, or empty. Please type them again."),
+               MsgButtons::OKOnly | MsgButtons::Information, kTitle);
+    }
+}
 
 QTableWidgetItem* cell(const QString& text, bool number = false)
 {
@@ -57,6 +82,11 @@ frmMoveToServer::~frmMoveToServer() = default;
 void frmMoveToServer::setServerSwitch(ServerSwitch change)
 {
     g_serverSwitch = std::move(change);
+}
+
+void frmMoveToServer::setPasswordAsker(PasswordAsker ask)
+{
+    g_passwordAsker = std::move(ask);
 }
 
 void frmMoveToServer::createControls()
@@ -187,6 +217,28 @@ void frmMoveToServer::showCounts(const QList<MovedTable>& counts)
     m_lblTable->setText(QStringLiteral("Every table has on the server the rows it has in the folder."));
 }
 
+std::optional<std::pair<QString, QString>> frmMoveToServer::serverLogin(const dao::server::Settings& server)
+{
+    const QString userID = gsUserID;
+    std::optional<QString> password;
+    if (!userID.isEmpty()) { password = g_passwordAsker ? g_passwordAsker(userID) : askPassword(this, userID); }
+    if (!password) {
+        MsgBox(QStringLiteral("The program stays on the folder. On the shop's server each person logs on as himself: "
+                              "choose the server in Set Preferences once the manager has given you a password in "
+                              "the user maintenance there."),
+               MsgButtons::OKOnly | MsgButtons::Information, kTitle);
+        return std::nullopt;
+    }
+    // Given as the role that made the move (the shop's owner), with the
+    // rights the user's rows hold.
+    const auto system = dao::Database::openServer(server, dao::server::ShopDatabase::System);
+    dao::Transaction transaction(*system);
+    schema::userLoginChanged(*system, userID, *password);
+    transaction.commit();
+    system->Close();
+    return std::pair{userID, *password};
+}
+
 void frmMoveToServer::cmdMove_Click()
 {
     const QString procedure = QStringLiteral("frmMoveToServer.cmdMove_Click");
@@ -215,6 +267,8 @@ void frmMoveToServer::cmdMove_Click()
 
         m_cmdMove->setEnabled(false);
         m_grdCounts->setRowCount(0);
+        // Who works on the server from now on, and his password there.
+        std::optional<std::pair<QString, QString>> login;
         DatabaseReopen::notifier().run([&] {
             OpenDatabases reopen = releaseGlobalData();
             try {
@@ -231,9 +285,17 @@ void frmMoveToServer::cmdMove_Click()
                                           "folder again.)"),
                            MsgButtons::YesNo | MsgButtons::Question, kTitle)
                     == MsgAnswer::Yes) {
-                    const dao::server::Settings kept = m_fraServer->keepSecret();
-                    if (g_serverSwitch) { g_serverSwitch(kept); }
-                    reopen.type = QStringLiteral("ODBC");
+                    try {
+                        login = serverLogin(server);
+                    } catch (const AppError& error) {
+                        // The data is moved: only the switch to the server is not made.
+                        ShowErrorBox(procedure, error);
+                    }
+                    if (login) {
+                        const dao::server::Settings kept = m_fraServer->keptSettings();
+                        if (g_serverSwitch) { g_serverSwitch(kept); }
+                        reopen.type = QStringLiteral("ODBC");
+                    }
                 }
             } catch (const ProgramEnded&) {
                 throw;
@@ -242,6 +304,12 @@ void frmMoveToServer::cmdMove_Click()
                 ShowErrorBox(procedure, error);
             }
             reopenGlobalData(reopen);
+            // The workstation keeps no role of the server's: the data opens
+            // as the person who moved it.
+            if (login && gclsData && !gclsData->dbSystem() && !gclsData->logOnAs(login->first, login->second)) {
+                MsgBox(QStringLiteral("The shop's server refused the login of %1.").arg(login->first),
+                       MsgButtons::OKOnly | MsgButtons::Exclamation, kTitle);
+            }
         });
         m_cmdMove->setEnabled(true);
     } catch (const ProgramEnded&) {

@@ -10,6 +10,7 @@
 
 #include <QtWidgets/QDialog>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QProgressBar;
@@ -34,6 +35,12 @@ public:
     // Preferences does (the program's start-up installs it).
     using ServerSwitch = std::function<void(const dao::server::Settings& server)>;
     static void setServerSwitch(ServerSwitch change);
+    // Asks the person who moved the data for his password on the shop's
+    // server (typed twice), where each person logs on as himself and a
+    // folder's passwords cannot come along: the password, or none when the
+    // person cancelled. The program shows a dialog; a test answers for it.
+    using PasswordAsker = std::function<std::optional<QString>(const QString& userID)>;
+    static void setPasswordAsker(PasswordAsker ask);
 
     QLabel* txtDirectory() const { return m_txtDirectory; }
     ServerSettingsBox* fraServer() const { return m_fraServer; }
@@ -55,6 +62,10 @@ private:
     void Form_Load();
     // Logs on to the chosen server; a failure is shown and answers false.
     bool logOn();
+    // After a move, before the workstation works on the server: the person
+    // logged in (gsUserID) chooses his password there, given to his login
+    // over `server` (the role that moved the data). None when he declined.
+    std::optional<std::pair<QString, QString>> serverLogin(const dao::server::Settings& server);
     void showCounts(const QList<MovedTable>& counts);
     void showProgress(const QString& stage, int done, int total);
 

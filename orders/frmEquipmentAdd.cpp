@@ -279,8 +279,8 @@ void frmEquipmentAdd::showProviderCaptions()
 {
     if (m_providerID <= 0) { return; }
     auto rs = dataDatabase()->OpenRecordset(
-        QStringLiteral("SELECT * FROM [tlkpScreenTranslation] WHERE [ProgrammingProviderID] = ") + SQLNumber(m_providerID),
-        dao::dbOpenSnapshot);
+        QStringLiteral("SELECT * FROM [tlkpScreenTranslation] WHERE [ProgrammingProviderID] = :provider"),
+        dao::dbOpenSnapshot, 0, {{QStringLiteral("provider"), static_cast<qlonglong>(m_providerID)}});
     if (rs->EOF_()) { return; }
     const auto caption = [&rs](const char* field) {
         const QVariant value = rs->Fields(QLatin1String(field)).Value();
@@ -337,11 +337,11 @@ void frmEquipmentAdd::fillModels(bool chosenByPerson)
     const QString code = vb::IsNull(cboProductTypeCode->Value()) ? QString() : vb::CStr(cboProductTypeCode->Value());
     bool any = false;
     if (!code.isEmpty()) {
+        // Bound: every line shown reads its models through the one statement.
         auto models = dataDatabase()->OpenRecordset(
             QStringLiteral("SELECT ModelID, ModelNumber, ModelDesc FROM [tlkpModel] WHERE [ACTIVE] = TRUE AND "
-                           "[ProductTypeCode] = ")
-                + SQLText(code),
-            dao::dbOpenSnapshot);
+                           "[ProductTypeCode] = :code"),
+            dao::dbOpenSnapshot, 0, {{QStringLiteral("code"), code}});
         funcDAOResultset::FillListFromRecordset(cboModelNumber, *models, false);
         any = cboModelNumber->Rows() > 0;
     }

@@ -555,7 +555,7 @@ bool frmOrderNew::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
         entry().AddColumn(QStringLiteral("CCSecurityCode"), rsIn->Fields(QStringLiteral("CCSecurityCode")).Value(),
                           dao::dbText, false, false);
         entry().UpdateColumn(QStringLiteral("CCSecurityCode"), QVariant());
-        LoadCountiesAndInstallers();
+        if (!m_showingSaved || !areaListsCurrent()) { LoadCountiesAndInstallers(); }
         cboCounty->setValue(rsIn->Fields(QStringLiteral("CountyID")).Value());
     } else {
         cboOrderStatus->setValue(0);
@@ -775,6 +775,8 @@ bool frmOrderNew::WriteWithRow()
 bool frmOrderNew::PostSave()
 {
     m_promotionChosen = false;
+    m_showingSaved = true;
+    const auto shown = qScopeGuard([this] { m_showingSaved = false; });
     return EntryWindow::PostSave();
 }
 
@@ -1238,8 +1240,17 @@ void frmOrderNew::ApplyDefaultSalesTax()
     if (decision.recomputeTotals) { RecalcOrderTotals(); }
 }
 
+bool frmOrderNew::areaListsCurrent() const
+{
+    return m_areaListsRead && m_areaListsRead->state == cboState->Value().toString()
+        && m_areaListsRead->installersFollow
+        == orders::InstallerFilter::followedBy(m_areaListsRead->setting, cboState->currentText(), txtZip->text());
+}
+
 void frmOrderNew::LoadCountiesAndInstallers()
 {
+    // Known again only once both lists are read.
+    m_areaListsRead.reset();
     const std::shared_ptr<dao::Database> db = database();
     const QString state = cboState->Value().toString();
     auto counties = db->OpenRecordset(QStringLiteral("SELECT CountyID, CountyDesc FROM [tlkpCounty] "
@@ -1253,14 +1264,16 @@ void frmOrderNew::LoadCountiesAndInstallers()
         system ? orders::readInstallerFilterSetting(*system, orders::workstationLocation()) : std::nullopt;
     const orders::InstallerListQuery query = orders::InstallerFilter::query(*db, setting, cboState->currentText(), txtZip->text());
     switch (query.kind) {
-    case orders::InstallerListQuery::Kind::KeepList: return;
-    case orders::InstallerListQuery::Kind::EmptyList: cboInstaller->RemoveAll(); return;
+    case orders::InstallerListQuery::Kind::KeepList: break;
+    case orders::InstallerListQuery::Kind::EmptyList: cboInstaller->RemoveAll(); break;
     case orders::InstallerListQuery::Kind::Query:
         if (const auto rs = orders::InstallerFilter::open(*db, query)) {
             funcDAOResultset::FillListFromRecordset(cboInstaller, *rs, false);
         }
-        return;
+        break;
     }
+    m_areaListsRead = AreaListsRead{
+        state, setting, orders::InstallerFilter::followedBy(setting, cboState->currentText(), txtZip->text())};
 }
 
 void frmOrderNew::CheckInstallerCapacity()

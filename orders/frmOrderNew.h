@@ -29,6 +29,7 @@
 #include "orders/OrderPageParts.h"
 #include "orders/OrderPaymentPage.h"
 #include "orders/OrderPayoutPage.h"
+#include "orders/rules/InstallerFilter.h"
 #include "platform/runtime/Currency.h"
 
 #include <QtCore/QHash>
@@ -229,4 +230,16 @@ private:
     bool m_promotionChosen = false;  // on a stored order, since its last save
     bool m_billToZipFound = false;
     bool m_loaded = false;
+    // What the county and installer lists were last read for: the state, the
+    // location's installer filter and what that filter follows. A save
+    // changes none of them, so the order shown again after its save keeps
+    // the lists it has (PostLoad while m_showingSaved).
+    struct AreaListsRead {
+        QString state;
+        std::optional<orders::InstallerFilterSetting> setting;
+        QString installersFollow;
+    };
+    std::optional<AreaListsRead> m_areaListsRead;
+    bool m_showingSaved = false;
+    bool areaListsCurrent() const;
 };

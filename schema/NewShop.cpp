@@ -13,6 +13,7 @@
 #include "schema/DataFolder.h"
 #include "schema/FolderState.h"
 #include "schema/SchemaTools.h"
+#include "schema/ShopGrants.h"
 
 #include <QtCore/QSettings>
 #include <algorithm>
@@ -138,6 +139,10 @@ void makeNewShop(const dao::server::Settings& settings, const QString& password,
         }
         throw;
     }
+    // The people of the shop log on as roles of their own, with the rights
+    // the server grants; made once the schemas are in their place, whose
+    // names the grants and the functions carry.
+    schema::establishShopRoles(settings);
 }
 
 } // namespace shopServer

@@ -6,6 +6,7 @@
 #include "core/NewFolderRows.h"
 #include "core/ProgramEnd.h"
 #include "core/ReportsFolder.h"
+#include "core/ShopServer.h"
 #include "core/clsData.h"
 #include "platform/dao/ChangeMarks.h"
 #include "platform/dao/DaoError.h"
@@ -14,6 +15,7 @@
 #include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Schema.h"
+#include "platform/dao/postgres/ServerLogon.h"
 #include "platform/dao/StoreIndexes.h"
 #include "platform/dao/TableDef.h"
 #include "platform/dao/Transaction.h"
@@ -24,6 +26,7 @@
 #include "schema/QueryIndexes.h"
 #include "schema/QueryViews.h"
 #include "schema/MissingTables.h"
+#include "schema/ShopGrants.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
@@ -368,6 +371,42 @@ bool runSteps(clsData& data, const std::vector<OpenFile>& files, int& currentVer
     return true;
 }
 
+// The upgrade of a shop on its server that the person logged on may not
+// make: run as the shop's owner, whose password is asked, and the grants
+// of the tables it made given; then the person's databases are opened
+// again. False when the person may make it himself (or on a folder).
+bool upgradedAsOwner(clsData& data, dao::Database& system, const StepTable& steps)
+{
+    const dao::server::Settings* person = data.serverSettings();
+    if (!person) { return false; }
+    const std::optional<dao::server::Settings> owner = shopServer::ownerLogin(*person, system);
+    if (owner && owner->role == person->role) { return false; }
+    const auto endWith = [](const QString& text) {
+        MsgBox(QStringLiteral("A New Executable has been installed, the Database needs to be updated.\n\n") + text,
+               MsgButtons::Information, QStringLiteral("Update Attempt Failed!"));
+        EndProgram();
+    };
+    if (!owner) {
+        endWith(QStringLiteral("Only the shop's owner may update the shop's data on its server. Start the system again "
+                               "when the owner's password can be typed."));
+    }
+    {
+        clsData ownerData;
+        ownerData.useServer(*owner);
+        try {
+            ownerData.openServerSchemas();
+        } catch (const AppError& error) {
+            if (error.number() != dao::server::kLogonFailed) { throw; }
+            endWith(QStringLiteral("The shop's server refused the shop's owner:\n\n") + error.description());
+        }
+        CheckDatabaseVersion(ownerData, steps);
+        finishOpenedSchema(ownerData);
+    }
+    establishShopRoles(*owner);
+    data.openServerSchemas();
+    return true;
+}
+
 } // namespace
 
 void setStepCommitHook(StepCommitHook hook)
@@ -388,8 +427,12 @@ void CheckDatabaseVersion(clsData& data, const StepTable& steps)
     const int target = highestContiguousStep(steps);
     if (stored && *stored >= target) { return; }
 
-    // An upgrade (or a correction of the version row) is due. The state is
-    // read again under the lock: another program may have done it meanwhile.
+    // An upgrade (or a correction of the version row) is due. On the shop's
+    // server a person's own login makes no definitions: the shop's owner
+    // does it, over connections of its own, then the person's read them.
+    if (upgradedAsOwner(data, *system, steps)) { return; }
+    // The state is read again under the lock: another program may have done
+    // it meanwhile.
     const auto lock = upgradeLock(data);
     const std::vector<OpenFile> files = openFiles(data);
     const UpgradeStart start = workOutStart(data, files, storedNumber(*system));
@@ -432,6 +475,11 @@ void checkOpenedSchema(clsData& data)
     // A table a file lacks is named, and made again if the person wants it.
     offerMissingTables(data);
     CheckDatabaseVersion(data);
+    finishOpenedSchema(data);
+}
+
+void finishOpenedSchema(clsData& data)
+{
     // The views are made by now; the ones that windows write through get
     // their write triggers (a view made again has lost its trigger).
     // The indexes the stored queries' joins need, on a folder made or

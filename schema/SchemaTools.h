@@ -50,6 +50,10 @@ void installSchemaCheck();
 // what every opening brings a store to (writable views, the stored queries'
 // indexes, rows later lists brought, report files, change marks).
 void checkOpenedSchema(clsData& data);
+// What checkOpenedSchema does after the version's check: the views' write
+// triggers, the stored queries' indexes, rows later lists brought, the
+// reports folder's new files, the change marks and the store's indexes.
+void finishOpenedSchema(clsData& data);
 
 // Called after each file's commit of a step, with the step's number and the
 // file; a test stops a run there to see it go on from that point.

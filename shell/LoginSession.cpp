@@ -12,6 +12,7 @@
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"
+#include "schema/ShopGrants.h"
 #include "shell/PasswordHash.h"
 
 namespace {
@@ -66,6 +67,9 @@ LoginSession::Outcome LoginSession::OkButtonClick(const QString& userId, const Q
 
 bool LoginSession::check(const QString& userId, const QString& password)
 {
+    // On the shop's server the person logs on as his own login, which the
+    // server checks the password of: the data is opened again as that login.
+    if (m_data.serverSettings() && !m_data.logOnAs(userId, password)) { return false; }
     const auto system = m_data.dbSystem();
     const auto data = m_data.dbData();
     if (!system || !data) { raiseNoDatabase(); }
@@ -83,7 +87,7 @@ bool LoginSession::check(const QString& userId, const QString& password)
         passwordHash::verifyNothing(password);
         return false;
     }
-    if (!passwordHash::verify(text(*user, "Password"), password)) {
+    if (schema::keepsPasswordHashes(*system) && !passwordHash::verify(text(*user, "Password"), password)) {
         user->Close();
         return false;
     }
@@ -172,12 +176,13 @@ bool locationHasUsers(dao::Database& system, qint16 locationNum)
 
 void createFirstUser(dao::Database& system, qint16 locationNum, const QString& password)
 {
-    const QString hashed = passwordHash::hash(password);
+    const QString hashed = schema::keepsPasswordHashes(system) ? passwordHash::hash(password) : QString();
+    dao::Transaction transaction(system);
     auto rs = system.OpenRecordset(QStringLiteral("Users"), dao::dbOpenDynaset);
     rs->AddNew();
     rs->Fields(QStringLiteral("LocationNum")).setValue(qint32(locationNum));
     rs->Fields(QStringLiteral("UserID")).setValue(firstUserID());
-    rs->Fields(QStringLiteral("Password")).setValue(hashed);
+    if (!hashed.isEmpty()) { rs->Fields(QStringLiteral("Password")).setValue(hashed); }
     // Every right the program grants; the workgroup account is a matter of
     // the user maintenance, which makes one when it is asked for.
     for (const char* right : {"modSales", "modInventory", "modCommissions", "modReporting", "modUtilities",
@@ -188,6 +193,8 @@ void createFirstUser(dao::Database& system, qint16 locationNum, const QString& p
     rs->Fields(QStringLiteral("modAccessviaAccess")).setValue(0);
     rs->Update();
     rs->Close();
+    schema::userLoginChanged(system, firstUserID(), password);
+    transaction.commit();
 }
 
 } // namespace users

@@ -173,7 +173,9 @@ void SetPreferences(const Services& services)
                 throw;
             }
         });
-        if (reopened && anotherFolder) { logIn(services); }
+        // A server named without a role opens at the login, as the person;
+        // the same server stays open as the person logged on.
+        if (reopened && (anotherFolder || !gclsData->dbSystem())) { logIn(services); }
     } catch (const ProgramEnded&) {
         throw;
     } catch (const std::exception& error) {

@@ -8,6 +8,7 @@
 #include "platform/dao/Workspace.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/VbValue.h"
+#include "schema/ShopGrants.h"
 #include "shell/PasswordHash.h"
 
 namespace users {
@@ -250,7 +251,9 @@ UserKey UserAccounts::writeRow(const UserSave& save)
         if (it.key() == UserIDField) { continue; }
         rs->Fields(it.key()).setValue(it.value());
     }
-    if (!save.password.isEmpty()) { rs->Fields(PasswordField).setValue(passwordHash::hash(save.password)); }
+    if (!save.password.isEmpty() && schema::keepsPasswordHashes(m_system)) {
+        rs->Fields(PasswordField).setValue(passwordHash::hash(save.password));
+    }
     rs->Update();
     rs->Close();
     key.locationNum = qint16(vb::CInt(location));
@@ -297,6 +300,8 @@ UserAccounts::Outcome UserAccounts::save(const UserSave& request, const Editor& 
     } else if (hadAccount && !save.password.isEmpty() && keepsAccount(userID)) {
         ws->Users().setPassword(userID, save.password);
     }
+    // The user's login on the shop's server changes with the row.
+    schema::userLoginChanged(m_system, userID, save.password);
     try {
         transaction.commit();
     } catch (...) {
@@ -330,6 +335,7 @@ std::optional<Refusal> UserAccounts::remove(const UserKey& key)
     rs->Delete();
     rs->Close();
     if (!accountAskedFor(key.userID) && keepsAccount(key.userID)) { m_data.sDeteleUser(key.userID); }
+    schema::userLoginChanged(m_system, key.userID);
     transaction.commit();
     return std::nullopt;
 }

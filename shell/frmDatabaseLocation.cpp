@@ -2,6 +2,7 @@
 
 #include "core/CommonDialog.h"
 #include "core/FileFunctions.h"
+#include "core/ItemExists.h"
 #include "core/ListingWindows.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgressWindow.h"
@@ -14,10 +15,14 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/TableDef.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"
 #include "schema/NewShop.h"
+#include "schema/ShopGrants.h"
+#include "shell/LoginSession.h"
+#include "shell/frmLogin.h"
 
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QComboBox>
@@ -43,6 +48,7 @@ const QString FoldersFilter = QStringLiteral("Folders") + QChar(0) + QStringLite
 constexpr qint32 CustomFilter = 7;
 
 frmDatabaseLocation::QuickBooksAccess g_quickBooksAccess;
+frmDatabaseLocation::FirstUserRunner g_firstUserRunner;
 
 QLineEdit* readOnlyBox(const QString& name, QWidget* parent)
 {
@@ -66,6 +72,11 @@ QPushButton* button(const QString& name, const QString& caption, QWidget* parent
 void frmDatabaseLocation::setQuickBooksAccess(QuickBooksAccess request)
 {
     g_quickBooksAccess = std::move(request);
+}
+
+void frmDatabaseLocation::setFirstUserRunner(FirstUserRunner runner)
+{
+    g_firstUserRunner = std::move(runner);
 }
 
 QString frmDatabaseLocation::bookDialogTitle() { return QStringLiteral("Select the Shop's GnuCash Book"); }
@@ -289,16 +300,54 @@ bool frmDatabaseLocation::tryServer(bool keep)
             return shopServer::holdsNoShop(trial);
         }();
         if (empty && !offerNewShop(trial, keep)) { return false; }
-        WaitCursor wait;
-        shopServer::tryServer(trial);
+        {
+            WaitCursor wait;
+            shopServer::tryServer(trial);
+        }
+        if (keep && !firstUserOfTheShop(trial)) { return false; }
     } catch (const AppError& error) {
         // The message names what to check; the choice made before stays.
         MsgBox(error.description(), MsgButtons::OKOnly | MsgButtons::Exclamation, QStringLiteral("The Shop's Server:"));
         return false;
     }
-    // The secret typed goes into the password file, never the settings.
-    if (keep) { m_fraServer->keepSecret(); }
+    // Neither the role nor the secret typed is kept: each person logs on as
+    // himself at the login.
+    if (keep) { m_fraServer->keptSettings(); }
     return true;
+}
+
+bool frmDatabaseLocation::firstUserOfTheShop(const dao::server::Settings& trial)
+{
+    const auto system = dao::Database::openServer(trial, dao::server::ShopDatabase::System);
+    // A shop whose users' table is missing is the schema check's to offer
+    // again when it opens; there is nobody to make until then.
+    if (!ItemExists(system->TableDefs(), QStringLiteral("Users"))
+        || !ItemExists(system->TableDefs(), QStringLiteral("Defaults"))) {
+        return true;
+    }
+    // The shop's location, as the data object reads it when it opens.
+    qint16 location = 0;
+    {
+        auto rs = system->OpenRecordset(QStringLiteral("SELECT DefaultModule FROM [DEFAULTS]"), dao::dbOpenSnapshot);
+        if (!rs->EOF_()) { location = qint16(vb::CInt(rs->Fields(0).Value())); }
+        rs->Close();
+    }
+    if (users::locationHasUsers(*system, location)) { return true; }
+    // A shop an older program made has no logins yet: the roles its first
+    // user's login is made among come first (as the owner, who tries it).
+    schema::establishShopRoles(trial);
+    const bool made = g_firstUserRunner ? g_firstUserRunner(*system, location) : [&] {
+        frmFirstUser dialog(*system, location, this);
+        dialog.exec();
+        return dialog.created();
+    }();
+    system->Close();
+    if (made) { return true; }
+    MsgBox(QStringLiteral("The shop's data on the server has no user for this location yet, and on the shop's server "
+                          "each person logs on as a user of the shop: its first user is needed before the program "
+                          "can work there."),
+           MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("The Shop's Server:"));
+    return false;
 }
 
 bool frmDatabaseLocation::offerNewShop(const dao::server::Settings& trial, bool keep)

@@ -21,6 +21,9 @@ class QRadioButton;
 class QSpinBox;
 class ServerSettingsBox;
 
+namespace dao {
+class Database;
+}
 namespace dao::server {
 struct Settings;
 }
@@ -48,7 +51,7 @@ public:
     QString QuickBooksLocation() const { return m_quickBooksLocation; }
     void setQuickBooksLocation(const QString& value);
     // The shop's server as the boxes show it (the secret typed is not part of
-    // it: OK keeps it in the password file, whose path the answer then names).
+    // it; after OK neither is the role: each person logs on at the login).
     dao::server::Settings ServerSettings() const;
     void setServerSettings(const dao::server::Settings& settings);
     // The shop's shared folder of report files, mail-merge documents and the
@@ -62,6 +65,12 @@ public:
     // button only shows the wait notice.
     using QuickBooksAccess = std::function<QString(const QString& book)>;
     static void setQuickBooksAccess(QuickBooksAccess request);
+    // The first user of a shop's server whose location has no user yet,
+    // made over the connection the dialog tried (`system`, the shop's
+    // system database): answers whether it was made. The program shows the
+    // first-user window; a test answers for it.
+    using FirstUserRunner = std::function<bool(dao::Database& system, qint16 locationNum)>;
+    static void setFirstUserRunner(FirstUserRunner runner);
     // The file dialog's title and filter where a GnuCash book is chosen.
     static QString bookDialogTitle();
     static QString bookDialogFilter();
@@ -114,10 +123,15 @@ private:
     void showChosenPlace();
     // Logs on to the server the boxes name, with the secret typed (else the
     // password file's), and checks it holds a shop's data; a failure is shown
-    // and answers false. On success with `keep`, a typed secret goes into the
-    // password file and the settings name that file. A database that holds no
-    // shop's data yet is offered a new shop's (offerNewShop).
+    // and answers false. A database that holds no shop's data yet is offered
+    // a new shop's (offerNewShop). On success with `keep`, a shop whose
+    // location has nobody to log in gets its first user (firstUserOfTheShop),
+    // and the boxes keep no role and no secret.
     bool tryServer(bool keep);
+    // The first user of the shop `trial` reaches, when its location has none:
+    // without one nobody could log on to the shop's server as himself. False,
+    // with the reason shown, when the person declined it.
+    bool firstUserOfTheShop(const dao::server::Settings& trial);
     // With `keep` (OK), asks whether to make a new shop's data in the empty
     // database and makes it (schema/NewShop.h): true when it was made, false
     // when the person declined. Without, says that OK offers it (false).

@@ -19,8 +19,15 @@
 namespace {
 
 const char* const DataChangedProperty = "DataChanged";
-// How many transfers are writing into a control right now.
-const char* const TransferDepthProperty = "_qz_transferDepth";
+// How many transfers are writing into each control right now. Kept beside
+// the controls rather than as a property of each: every value a row shows
+// passes through a guard, and a dynamic property's change is an event sent
+// to the control.
+QHash<const QObject*, int>& transferDepths()
+{
+    static QHash<const QObject*, int> depths;
+    return depths;
+}
 
 QMetaMethod signalOf(const QObject* object, const char* signature)
 {
@@ -95,19 +102,14 @@ void DataChangedTracker::controlChanged()
     if (control && !TransferGuard::isTransferring(control)) { setDataChanged(control, true); }
 }
 
-TransferGuard::TransferGuard(QObject* control) : m_control(control)
-{
-    m_control->setProperty(TransferDepthProperty, m_control->property(TransferDepthProperty).toInt() + 1);
-}
+TransferGuard::TransferGuard(QObject* control) : m_control(control) { ++transferDepths()[m_control]; }
 
 TransferGuard::~TransferGuard()
 {
-    const int depth = m_control->property(TransferDepthProperty).toInt() - 1;
-    m_control->setProperty(TransferDepthProperty, depth > 0 ? QVariant(depth) : QVariant());
+    QHash<const QObject*, int>& depths = transferDepths();
+    const auto it = depths.find(m_control);
+    if (it != depths.end() && --*it <= 0) { depths.erase(it); }
     setDataChanged(m_control, false);
 }
 
-bool TransferGuard::isTransferring(const QObject* control)
-{
-    return control->property(TransferDepthProperty).toInt() > 0;
-}
+bool TransferGuard::isTransferring(const QObject* control) { return transferDepths().value(control) > 0; }

@@ -2,7 +2,6 @@
 
 #include "core/CommonDialog.h"
 #include "core/MessageBoxes.h"
-#include "core/ShopServer.h"
 #include "core/controls/BoundBox.h"
 #include "platform/dao/postgres/PostgresStore.h"
 
@@ -146,18 +145,19 @@ dao::server::Settings ServerSettingsBox::trial() const
     return trial;
 }
 
-dao::server::Settings ServerSettingsBox::keepSecret()
+dao::server::Settings ServerSettingsBox::keptSettings()
 {
+    // A workstation keeps where the shop's server is and how it is reached,
+    // nothing secret and no role: each person logs on as himself at the
+    // login, and the role typed here (the owner's, to make or try the shop)
+    // served the trial alone. A secret an older installation kept in the
+    // settings, or its password file, is no longer named.
     dao::server::Settings chosen = settings();
-    // The secret typed, or one an older installation kept in the settings,
-    // moves to the password file: the settings never hold it.
-    const QString secret = m_txtServerSecret->text();
-    const QString kept = secret.isEmpty() ? chosen.password : secret;
-    if (!kept.isEmpty()) {
-        chosen.passFile = shopServer::keepSecret(chosen, kept);
-        chosen.password.clear();
-        m_txtServerSecret->clear();
-    }
+    chosen.role.clear();
+    chosen.password.clear();
+    chosen.passFile.clear();
+    m_txtServerRole->clear();
+    m_txtServerSecret->clear();
     *m_server = chosen;
     return chosen;
 }

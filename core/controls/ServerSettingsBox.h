@@ -2,9 +2,9 @@
 // The boxes that name the shop's PostgreSQL server: address and port,
 // database, role, password, TLS mode and root certificate, with Test
 // Connection. Set Preferences and the move of a folder to the server choose
-// the server through them. The password typed is never shown again: once a
-// logon with it succeeded, it goes into the user's libpq password file
-// (shopServer::keepSecret) and the settings name that file.
+// the server through them. The role and password typed serve the trial (the
+// shop's owner makes a new shop, a person tries his own login): neither is
+// kept, nor written to any file; the person logs on at the login.
 
 #include <QtWidgets/QGroupBox>
 #include <memory>
@@ -35,11 +35,9 @@ public:
     void setSettings(const dao::server::Settings& settings);
     // The settings with the password typed, for a logon that tries them.
     dao::server::Settings trial() const;
-    // After a logon with trial() succeeded: the password typed (or one an
-    // older installation kept in the settings) goes into the password file,
-    // the settings name that file and hold no secret, and the box is emptied.
-    // Answers the settings to keep.
-    dao::server::Settings keepSecret();
+    // After a logon with trial() succeeded: the settings to keep, without
+    // the role, any password or password file; the password box is emptied.
+    dao::server::Settings keptSettings();
     // A row of the caller's own (a caption with its box and a button beside
     // it) shown above Test Connection, Tab going through it in that order.
     void addRow(const QString& label, QWidget* field, QWidget* beside = nullptr);

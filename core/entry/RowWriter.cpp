@@ -123,6 +123,25 @@ QString BuildWhereClause(const ColumnList& columns)
     return terms.isEmpty() ? QString() : QStringLiteral("WHERE ") + terms.join(QStringLiteral(" AND "));
 }
 
+namespace {
+
+// The WHERE clause of the primary key columns with their shown values bound
+// (as :k0, :k1, ...), added to `values`: the same row's statements are made
+// once and reused from one save to the next.
+QString boundWhereClause(const ColumnList& columns, QVariantMap& values)
+{
+    QStringList terms;
+    for (const ColumnDescriptor& column : columns) {
+        if (!column.PrimaryKey) { continue; }
+        const QString parameter = QStringLiteral("k%1").arg(terms.size());
+        terms.append(sqlName(column.ColName) + QStringLiteral(" = :") + parameter);
+        values.insert(parameter, boundValue(column.BaseValue, column.ColType));
+    }
+    return terms.isEmpty() ? QString() : QStringLiteral("WHERE ") + terms.join(QStringLiteral(" AND "));
+}
+
+} // namespace
+
 bool columnChanged(const ColumnDescriptor& column)
 {
     return comparisonText(column.BaseValue) != comparisonText(column.CurrentValue);
@@ -130,9 +149,11 @@ bool columnChanged(const ColumnDescriptor& column)
 
 std::optional<StoredRow> readStoredRow(dao::Database& db, const QString& table, const ColumnList& columns)
 {
-    const QString where = BuildWhereClause(columns);
+    QVariantMap keys;
+    const QString where = boundWhereClause(columns, keys);
     if (where.isEmpty() || table.isEmpty()) { return std::nullopt; }
-    auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM ") + sqlName(table) + u' ' + where, dao::dbOpenSnapshot);
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM ") + sqlName(table) + u' ' + where, dao::dbOpenSnapshot, 0,
+                               keys);
     if (rs->EOF_()) { return std::nullopt; }
     StoredRow row;
     for (int i = 0; i < rs->FieldCount(); ++i) {
@@ -265,17 +286,25 @@ std::optional<UpdatePlan> updateStatement(const QString& table, const ColumnList
 {
     const QDateTime now = DateText::now();
     QStringList assignments;
+    QStringList written;
     UpdatePlan plan;
     for (const ColumnDescriptor& column : columns) {
         if (column.PrimaryKey || !columnChanged(column)) { continue; }
-        assignments.append(sqlName(column.ColName) + QStringLiteral(" = ")
-                           + FormatSQLValue(column.CurrentValue, column.ColType));
+        const QString parameter = QStringLiteral("v%1").arg(assignments.size());
+        assignments.append(sqlName(column.ColName) + QStringLiteral(" = :") + parameter);
+        written.append(sqlName(column.ColName) + QStringLiteral(" = ") + FormatSQLValue(column.CurrentValue, column.ColType));
+        plan.values.insert(parameter, boundValue(column.CurrentValue, column.ColType));
         if (logChanges) { plan.logRows.append(logStatement(table, column, uniqueGUID, now)); }
     }
     if (assignments.isEmpty()) { return std::nullopt; }
-    if (logChanges) { assignments.prepend(QStringLiteral("DateLastChanged = ") + SQLDate(now)); }
-    plan.statement = QStringLiteral("UPDATE ") + sqlName(table) + QStringLiteral(" SET ")
-        + assignments.join(QStringLiteral(", ")) + u' ' + BuildWhereClause(columns);
+    if (logChanges) {
+        assignments.prepend(QStringLiteral("DateLastChanged = :changed"));
+        written.prepend(QStringLiteral("DateLastChanged = ") + SQLDate(now));
+        plan.values.insert(QStringLiteral("changed"), SQLDateValue(now));
+    }
+    const QString update = QStringLiteral("UPDATE ") + sqlName(table) + QStringLiteral(" SET ");
+    plan.statement = update + assignments.join(QStringLiteral(", ")) + u' ' + boundWhereClause(columns, plan.values);
+    plan.said = update + written.join(QStringLiteral(", ")) + u' ' + BuildWhereClause(columns);
     return plan;
 }
 
@@ -317,7 +346,7 @@ bool SQLUpdateRow(dao::Database& db, const QString& table, const ColumnList& col
             description = QStringLiteral("Error in SQL Statement - Missing Table Name");
         }
         if (number != 0) {
-            ShowFieldProblem(number, QStringLiteral("Updating Record"), plan->statement,
+            ShowFieldProblem(number, QStringLiteral("Updating Record"), plan->said,
                              QStringLiteral("clsDAOEntry:SQLUpdateRow"));
             ShowErrorBox(procedure, AppError(number, QStringLiteral("clsDAOEntry"), description), info);
             return false;
@@ -327,7 +356,7 @@ bool SQLUpdateRow(dao::Database& db, const QString& table, const ColumnList& col
         // What was shown is what gets changed: the read and the write are one
         // transaction, which no other workstation can write into meanwhile.
         if (shown) { checkRowUnchanged(db, table, columns, *shown); }
-        db.Execute(plan->statement, dao::dbFailOnError);
+        db.Execute(plan->statement, plan->values, dao::dbFailOnError);
         // A row that another workstation deleted meanwhile is not saved:
         // say so instead of reporting the save as done.
         if (db.RecordsAffected() == 0) { dao::raise(dao::Err::NoCurrentRecord); }

@@ -62,7 +62,9 @@ struct InsertPlan {
 };
 std::optional<InsertPlan> insertStatement(const QString& table, const ColumnList& columns);
 struct UpdatePlan {
-    QString statement;      // the UPDATE
+    QString statement;      // the UPDATE, its values and keys as parameters
+    QVariantMap values;     // the parameters' values
+    QString said;           // the UPDATE with its values written in, as a message shows it
     QStringList logRows;    // tblChanges inserts, while the change log is on
 };
 std::optional<UpdatePlan> updateStatement(const QString& table, const ColumnList& columns,

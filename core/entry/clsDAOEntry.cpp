@@ -217,7 +217,10 @@ void clsDAOEntry::Bind(const QString& sTableName, const QString& sSql, IDAOEntry
     m_tableName = sTableName;
     setDBEntryForm(frmDB);
     m_recType = sRecType;
-    if (QWidget* w = window()) { m_tracker->trackWindow(w); }
+    // One walk over the window's controls serves the tracker and the checks below.
+    QWidget* w = window();
+    const QList<QWidget*> controls = w ? BoundControls::boundControls(w) : QList<QWidget*>();
+    for (QWidget* control : controls) { m_tracker->track(control); }
     if (sSql.isEmpty()) { return; }
     if (!m_db) {
         raiseRuntimeError(RuntimeError::ObjectNotSet, QStringLiteral("clsDAOEntry"));
@@ -228,20 +231,24 @@ void clsDAOEntry::Bind(const QString& sTableName, const QString& sSql, IDAOEntry
         const QVariant guid = m_rs->Fields(QStringLiteral("UniqueGUID")).Value();
         m_uniqueGUID = guid.isNull() ? QString() : guid.toString();
     }
-    if (m_rs && window()) {
-        BoundControls::limitToFieldSizes(*m_row, window());
-        watchLeavingBoxes();
+    const bool limited = m_limitedWindow == w && m_limitedDatabase.lock() == m_db
+        && m_limitedTable.compare(m_tableName, Qt::CaseInsensitive) == 0;
+    if (m_rs && w && !limited) {
+        BoundControls::limitToFieldSizes(*m_row, w);
+        watchLeavingBoxes(controls);
+        m_limitedWindow = w;
+        m_limitedDatabase = m_db;
+        m_limitedTable = m_tableName;
     }
 }
 
-void clsDAOEntry::watchLeavingBoxes()
+void clsDAOEntry::watchLeavingBoxes(const QList<QWidget*>& controls)
 {
     if (!m_leaveCheck) {
         m_leaveCheck = std::make_unique<LeaveCheck>([this](QWidget* control) {
             if (m_rs && m_rs->isOpen()) { BoundControls::checkLeftControl(*m_row, control); }
         });
     }
-    const QList<QWidget*> controls = BoundControls::boundControls(window());
     for (QWidget* control : controls) {
         if (BoundControls::isCheckedOnLeaving(control)) { static_cast<LeaveCheck&>(*m_leaveCheck).watch(control); }
     }

@@ -27,6 +27,7 @@
 #include "core/entry/RowWriter.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtCore/QVariantMap>
@@ -128,7 +129,7 @@ private:
 
     void HandleError(const QString& message, const QString& step, const std::exception* error = nullptr);
     // Checks the bound boxes of the window when they are left.
-    void watchLeavingBoxes();
+    void watchLeavingBoxes(const QList<QWidget*>& controls);
     QWidget* window() const;
     void refreshNavigation();
     bool write(dao::Transaction* given);
@@ -160,4 +161,10 @@ private:
     std::unique_ptr<DataChangedTracker> m_tracker;
     std::unique_ptr<Row> m_row;
     std::unique_ptr<QObject> m_leaveCheck;
+    // The window, database and table whose field sizes and leave checks the
+    // bound controls carry: the same row shown again (after its save) binds
+    // them again and finds them as the first binding left them.
+    QPointer<const QWidget> m_limitedWindow;
+    std::weak_ptr<dao::Database> m_limitedDatabase;
+    QString m_limitedTable;
 };

@@ -83,4 +83,17 @@ std::shared_ptr<dao::Recordset> InstallerFilter::open(dao::Database& data, const
     return data.OpenRecordset(query.sql, dao::dbOpenSnapshot, 0, query.params);
 }
 
+QString InstallerFilter::followedBy(const std::optional<InstallerFilterSetting>& setting, const QString& stateName,
+                                   const QString& zipCode)
+{
+    if (!setting) { return QString(); }
+    const QString& filterBy = setting->filterBy;
+    if (filterBy == QLatin1String("State")) { return QStringLiteral("State ") + stateName; }
+    if (filterBy == QLatin1String("ZipCode Radius")) {
+        return QStringLiteral("Radius %1 around %2").arg(setting->zipCodeRadius.toString(), zipCode);
+    }
+    if (filterBy == QLatin1String("Zip Code")) { return QStringLiteral("Zip ") + zipCode; }
+    return QStringLiteral("All");
+}
+
 } // namespace orders

@@ -51,6 +51,12 @@ public:
     // The rows of a Query (InstallerID, Installer, and for "Zip Code" the
     // served ZipCode) as a snapshot; nullptr for the other kinds.
     static std::shared_ptr<dao::Recordset> open(dao::Database& data, const InstallerListQuery& query);
+
+    // What the list under the setting follows: the state's name, the zip
+    // code, or nothing (the list is the same whatever the order's address).
+    // Two answers that are equal read the same installers.
+    static QString followedBy(const std::optional<InstallerFilterSetting>& setting, const QString& stateName,
+                              const QString& zipCode);
 };
 
 } // namespace orders

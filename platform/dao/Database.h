@@ -46,6 +46,8 @@ struct FieldMeta;
 namespace detail {
 class Levels;
 class RowSet;
+class ServerRowSource;
+class SqliteRowSource;
 class SchemaStore;
 }
 namespace store {
@@ -238,6 +240,8 @@ private:
     static std::shared_ptr<Database> openFile(const QString& path, bool readOnly, bool create, bool unchanged);
     friend class Recordset;
     friend class detail::RowSet;
+    friend class detail::ServerRowSource;
+    friend class detail::SqliteRowSource;
     friend class SqliteFile;
     // The statement box's guard sits on the connection itself.
     friend class StatementGuard;

@@ -8,7 +8,6 @@
 #include "platform/dao/RowSet.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqlText.h"
-#include "platform/dao/sqlite/StatementCache.h"
 #include "platform/dao/ValueConvert.h"
 
 #include <algorithm>
@@ -251,20 +250,13 @@ std::shared_ptr<Recordset> Recordset::open(std::shared_ptr<Database> db, const Q
             sql = QStringLiteral("SELECT * FROM ") + sqltext::quoteIdentifier(*real);
         } else if (const auto stored = readQueryDefSql(db->connection(), *ident)) {
             d.name = *ident;
-            sql = dialect::toSqlite(sqltext::withoutTrailingSemicolons(*stored), db->handle());
+            sql = *stored;
         } else {
             raise(Err::NoSuchObject, *ident);
         }
     } else {
         d.name = source.left(256);
-        // A window opens the same statements again and again: translated once
-        // while the definitions stay as they are.
-        if (const auto kept = detail::keptTranslation(db->handle(), source)) {
-            sql = *kept;
-        } else {
-            sql = dialect::toSqlite(sqltext::withoutTrailingSemicolons(source), db->handle());
-            detail::keepTranslation(db->handle(), source, sql);
-        }
+        sql = source;
     }
     if ((options & dbLockRows) && db->onServer()) {
         // A server's transaction holds no lock from its start: the rows read

@@ -1,6 +1,7 @@
 #pragma once
-// The rows of a recordset, shared by the recordset and its clones. No SQLite
-// statement stays open between calls on the database's own connection, so
+// The rows of a recordset, shared by the recordset and its clones, read
+// through the row source of the database's store (RowSource). No statement
+// stays open between calls on the database's own connection, so
 // other workstations and this one's other work can write while a recordset is
 // open:
 // - over tables, joins between them and views over those (a dynaset), the
@@ -8,7 +9,8 @@
 //   outer join found no row); the values are read by key, some rows at a
 //   time, as rows are visited, and read again once the data may have changed;
 // - anything else, and every snapshot, is a copy that keeps the values it read.
-// Where the file has a reading connection of its own (Database::readerHandle),
+// Where the store has a reading connection of its own (a file's second
+// connection, the server's reading connection),
 // the statement that lists the rows moves along with the caller on it: the
 // keys (or the copy) are read as far as the caller goes and no further, and on
 // the straight way forward the values come from that statement itself, while
@@ -18,9 +20,9 @@
 // bookmark of the row. Rows added here are listed after the others.
 
 #include "platform/dao/Metadata.h"
+#include "platform/dao/RowSource.h"
 #include "platform/dao/SqlText.h"
 #include "platform/dao/ValueConvert.h"
-#include "platform/dao/sqlite/SqliteValues.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
@@ -37,9 +39,6 @@
 #include <utility>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace dao {
 class Database;
 namespace store {
@@ -47,17 +46,9 @@ class Connection;
 class Statement;
 struct ResultColumn;
 }
-namespace server {
-class PostgresReader;
-}
 }
 
 namespace dao::detail {
-
-struct StatementDeleter {
-    void operator()(sqlite3_stmt* statement) const;
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
 // The key of a table in which an outer join found no row.
 constexpr qint64 kNoRow = std::numeric_limits<qint64>::min();
@@ -77,12 +68,19 @@ struct Column {
     bool writable = false;
 };
 
+// A find's matches: by serial, 1 meets, 0 does not, -1 not known yet.
+struct MatchSet {
+    quint32 epoch = 0;
+    std::vector<signed char> state;
+    std::unique_ptr<MatchTests> tests;   // the store's own, for single rows
+};
+
 class RowSet : public std::enable_shared_from_this<RowSet> {
 public:
     struct Source {
         std::shared_ptr<Database> db;
-        // In the store's terms: SQLite's for a file; the engine's dialect for
-        // the shop's server, whose store translates what it prepares.
+        // In the engine's dialect; the list's row source puts it in its
+        // store's terms (m_sql).
         QString sql;
         int type = 0;
         int options = 0;
@@ -157,11 +155,7 @@ public:
     // no check before they are used: the straight way forward, where a value
     // is taken from the statement itself (cursorValue).
     bool servesStraight(long index) const { return servesAsIs(serialAt(index)); }
-    QVariant cursorValue(int column) const
-    {
-        if (m_onServer) { return serverCursorValue(column); }
-        return readColumn(m_cursor.statement.get(), column, m_columns[static_cast<std::size_t>(column)].type);
-    }
+    QVariant cursorValue(int column) const { return m_rowSource->cursorValue(column); }
     // The same into `out`; false when the row is no longer there.
     bool valueInto(long index, int column, QVariant& out);
     std::optional<QVariantList> rowValues(long index);
@@ -189,7 +183,7 @@ public:
     // `criteria` (in the engine's dialect); -1 when none does.
     long find(const QString& criteria, long start, int step);
 
-    // A condition or an order over the recordset's fields (in SQLite's
+    // A condition or an order over the recordset's fields (in the store's
     // terms), as a clause beside the list's own FROM clause: a field's name
     // stands for the column or expression the select list gives it, which
     // the FROM clause may know only qualified (two joined tables that share
@@ -201,9 +195,19 @@ public:
 
     // Rows of a copy per page.
     static constexpr long kCopyPageRows = 4096;
+    // Rows read by key at a time: few after the data changed, up to many while it does not.
+    static constexpr long kFewRowsByKey = 16;
+    static constexpr long kManyRowsByKey = 512;
 
 private:
     explicit RowSet(Source source);
+    // The store's halves of the readings.
+    friend class RowSource;
+    friend class SqliteRowSource;
+    friend class ServerRowSource;
+    std::unique_ptr<RowSource> m_rowSource;
+    // Asking for other workstations' writes costs next to nothing (RowSource::askingIsCheap).
+    bool m_askingCheap = true;
 
     // Values as SQLite gave them, converted only when a field is read; packed
     // (nine bytes a value): a large copy is most of its memory.
@@ -223,9 +227,10 @@ private:
     struct Page {
         std::vector<Cell> cells;     // rows x columns
         std::vector<char> bytes;
-        // A server's rows: its values as the store gave them, in the engine's
-        // types (where a file's are `cells`, at the same places).
+        // Values as the store gave them in the engine's types (a server's
+        // rows), where `inEngineTypes`, in place of `cells`.
         std::vector<QVariant> values;
+        bool inEngineTypes = false;
         // The rows read into it, by serial (ascending): where their cells
         // start, or -1 for a row that was no longer there.
         std::vector<std::pair<qint64, qint32>> rows;
@@ -242,24 +247,8 @@ private:
     };
     using PagePtr = std::unique_ptr<Page, PageDeleter>;
     static PagePtr newPage(std::size_t rows, std::size_t columns);
-    struct MatchSet {
-        quint32 epoch = 0;
-        std::vector<signed char> state;   // by serial: 1 meets, 0 does not, -1 not known yet
-        Statement single;                 // one row's test
-        std::vector<int> params;          // its parameters: the row's keys, or its values
-        // On the shop's server: a copy's rows tested together, so many at a time.
-        std::unique_ptr<store::Statement> rows;
-        std::size_t rowCount = 0;
-    };
     // The statement that lists the rows, on the reading connection.
     struct Cursor {
-        Statement statement;
-        // On the shop's server: a cursor of the reading connection, and the
-        // transaction it reads in (it reads no further once that ended).
-        std::unique_ptr<store::Statement> rows;
-        quint64 transaction = 0;
-        qint64 passed = 0;         // the rows of the statement it passed (the one it stands on too)
-        bool open() const { return statement || rows; }
         qint64 serial = -1;        // the row it stands on, once handed over
         bool pending = false;      // it stands on a row not yet listed
         bool values = false;       // its values are the data as it stands (while `stamp` holds)
@@ -273,7 +262,6 @@ private:
     // The tables of a statement whose rows can be told by their tables' keys
     // (one SELECT without DISTINCT, aggregates or groups); nothing otherwise.
     std::optional<QList<sqltext::TableReference>> keyableTables() const;
-    void resolveKeys();
     // What resolveKeys and the counting worked out for a statement, kept per
     // connection while its definitions (and, for what the rows tell, its
     // data) stand as they were: the next list over the same statement takes
@@ -281,147 +269,52 @@ private:
     struct Layout;
     static std::shared_ptr<Layout> keptLayout(const Source& source, qint64 schema);
     void takeLayout(const Layout& layout);
+    // Takes the layout kept for the statement on schema version `schema`;
+    // false when none is known yet (keepLayout keeps the one worked out).
+    bool useKeptLayout(qint64 schema);
     void keepLayout();
     qint64 m_schema = -1;                  // the schema version the layout was worked out on
     int m_firstOwn = 0;                    // the number the layer's own parameters start at
     std::shared_ptr<Layout> m_layout;      // the layout kept for the next lists
-    bool expandView();
-    void describeColumns(sqlite3_stmt* statement, int count);
     // A column of the rows, placed among the list's tables.
     Column placedColumn(const QString& resultName, int type, int size, const QString& table, const QString& origin) const;
     void nameColumns();
-    // On the server: each column's result name by its alias as written, as
-    // its table defines it, or as the select list writes it.
-    void nameColumnsAsWritten();
     // As nameColumns, taken from the layout where it named the same columns before.
     void nameColumnsOnce();
-    void computeExpressionTypes();
-    void readKeys();
-    void sortKeys();
-    void readCopy();
-    Statement prepare(const QString& sql) const;
-    Statement prepareOn(sqlite3* handle, const QString& sql) const;
-
-    // A database of the shop's server: the same keyed walk, finds, bookmarks
-    // and freshness rules over the store's primitives, with a page of rows
-    // fetched by its keys in one statement (key = ANY(...)). The rows are
-    // listed as the caller goes through a cursor of the server's reading
-    // connection, batches of keys and values as a file's reading statement
-    // gives them; inside a transaction of the database's own connection (which
-    // the reading one would not see), and for a copy, at once.
-    bool m_onServer = false;
-    std::shared_ptr<server::PostgresReader> m_serverReader;
-    bool startCursorOnServer();
-    // A keyed list whose cursor begins the reading connection's transaction
-    // looks for other workstations' changes in the same exchange, rather than
-    // asking first on the database's own connection: the stamp is then taken
-    // from what the look saw (takeLookOnServer); a list read otherwise asks
-    // before it reads (lookNowOnServer).
-    bool m_lookWithCursor = false;
-    void takeLookOnServer();
-    void lookNowOnServer();
-    // The columns as the server describes the rows read by key (the keys last).
-    void takeServerColumns(const std::vector<store::ResultColumn>& described);
-    // A list read through a cursor takes its columns from the cursor's first
-    // batch rather than asking the server first.
-    bool m_describeFromCursor = false;
+    // Which columns a keyed list writes.
     void markWritable();
-    // From row `skip` of the list on.
-    void openCursorOnServer(qint64 skip = 0, bool askOthers = true);
-    void resumeCursorOnServer();
-    // The keys of the rest of the list in one exchange, in the cursor's
-    // transaction where it is open: a find or the last row need no values.
-    void completeOnServer();
-    // The count of a keyed list's rows by the server, in the transaction its
-    // cursor reads in (the rows the list shows, as the rest of its keys would
-    // list them), without their keys; nothing where the list is not read so.
-    std::optional<long> countOnServer();
-    // The first step of a statement read in the transaction the cursor reads in.
-    bool firstStepBesideCursor(store::Statement& statement);
-    // Steps the server's cursor, counting the rows it passed.
-    bool stepServerCursor();
-    // Steps the server's cursor to its next row not listed yet; false at the end.
-    bool stepRowOnServer();
-    qint64 listRowOnServer();
-    // Binds the source's ":name" parameters of a statement of the layer's own.
-    void bindSourceOnServer(store::Statement& statement) const;
-    void keysOnServer(const store::Statement& statement, int first, qint64* keys) const;
-    QVariant serverCursorValue(int column) const;
-    // Where the reading connection's rows are read from (a file's or the server's).
-    const void* readerKey() const;
-    store::Connection& server() const;
-    // A statement of the layer's own on the server, the source's ":name"
-    // parameters bound; its own values go to parameters named "__qz_...".
-    std::unique_ptr<store::Statement> prepareOnServer(const QString& sql) const;
-    void resolveKeysOnServer();
-    // The statement is in the engine's dialect on the server: its TOP is the
-    // list's own limit (the tail), as a file's translated statement has it,
-    // so that every reading of its keys, its count and its last row holds
-    // the same rows (those tied with the last one in its order too).
-    void takeTopOnServer();
-    // The keys of the list's rows in its order (after the select list where
-    // the order or the condition names its aliases).
-    QString keysSqlOnServer();
-    void readKeysOnServer();
-    void readCopyOnServer();
-    void fetchOnServer(const std::vector<qint64>& serials);
-    void takeServerRow(Page& page, const store::Statement& statement, qint64 serial);
-    // The first row meeting `sql`'s condition, as findFirstByStatement runs
-    // it: its keys (the last columns) and the values before them; false when
-    // no row meets it.
-    bool firstRowOnServer(const QString& sql, std::vector<qint64>& keys, QVariantList& leading);
-    // The count a statement of the layer's own gives, its own values bound
-    // from `bound` (countBefore's reading on the server).
-    std::optional<qint64> countOnServerBy(const QString& sql, const QVariantMap& bound);
-    // The keys `sql` lists (the keys of the list's rows in its order), `count`
-    // of them (every one when negative) from row `offset` on.
-    std::vector<qint64> keysInOrderOnServer(QString sql, qint64 offset, qint64 count);
-    std::unique_ptr<store::Statement> m_serverPage;
-    int m_serverPageNulls = -1;
-    QStringList m_keyNames;                // each table's key column, quoted (a file's: rowid)
+    // Keys read at once without the list's own order: in the order of their tables.
+    void sortKeys();
+    // The memory of a list let go, for this list's keys.
+    void reuseKeyMemory();
+
+    QStringList m_keyNames;                // each table's key column on the server, quoted
     // A value of a row read into a page, as its field shows it.
     QVariant fieldAt(const Located& row, int column) const;
-    // One statement of the layer's own that writes a row, its values bound in
-    // order; the first column of the row it returned, if any.
-    std::optional<qint64> writeRow(const QString& sql, const QVariantList& values);
     bool rowExists(const QString& table, const QString& keyName, qint64 key);
-    // A name as the store's statements of the layer take it (`quotedAlready`:
-    // a name as a statement wrote it, quoted where it needs to be).
-    QString storeName(const QString& name, bool quotedAlready = false) const;
-    // How the store's SQL tests that a column holds a value, Null holding Null.
-    QString holdsValue() const;
-    [[noreturn]] void fail() const;
+    QString storeName(const QString& name, bool quotedAlready = false) const
+    {
+        return m_rowSource->storeName(name, quotedAlready);
+    }
 
     // The list read as the caller goes.
-    bool startCursor();
-    // A copy read on the reading connection from its first row; false when
-    // it is read on the database's own connection instead.
-    bool startCopyOnReader();
-    // From row `offset` of the list on, when not -1.
-    void openCursor(qint64 offset = -1);
-    // From the place in the order that `values` (the values of the order's
-    // terms) hold on: the rows there, in order. With `throughIndex`, only
-    // where the first term bounds a range of the rows; false when it does not
-    // or the rows cannot be compared term by term.
-    bool seekCursor(const QVariantList& values, bool throughIndex);
-    // Keeps the values of the order's terms of the last row listed, as they
-    // were when the statement standing on it listed it.
-    void keepLastPlace();
+    bool cursorOpen() const { return m_rowSource->cursorOpen(); }
     // Those values of a row, as they were when it was listed, where they are known.
     const QVariantList* termsWhenListed(qint64 serial) const;
-    // Makes the moving statement; its callers have it let go after a while (scheduleRelease).
-    void prepareCursor(const QString& sql, const QVariantMap& params);
     QString cursorSql();
     bool reachSlow(long index, bool keepPassed);
     // Steps the statement to the next listed row; false at the end of the rows.
     bool stepCursor(bool keep);
-    // Whether the row the statement stands on is listed already (by its keys).
-    bool listedAlready(sqlite3_stmt* statement);
     void resumeCursor();
     void finishCursor();
     void releaseCursor();
     void scheduleRelease();
     void shareReader();
+    // Whether another list reads on the reading connection `reader` the data
+    // as it was before a change (it would have to let go).
+    bool othersReadAsBefore(const void* reader) const;
+    // The lists on this list's reading connection read the data as it stands at this list's stamp.
+    void readerReadsAtStamp();
     bool cursorServes(qint64 serial);
     // The values of the row the statement stands on need no check before they are used.
     bool servesAsIs(qint64 serial) const
@@ -430,9 +323,6 @@ private:
     }
     void checkCursor();
     void keepCursorRow(qint64 serial);
-    // Lists the row the statement stands on (its keys, or its values in the
-    // copy); with `keepValues`, a keyed row's values are kept with the pages.
-    qint64 listRow(sqlite3_stmt* statement, bool keepValues);
     void flushFill();
 
     // The cache: dropped once the data may have changed by anything but this
@@ -440,19 +330,21 @@ private:
     void checkFresh(bool askOthers);
     void loadAround(long index);
     void fetch(const std::vector<qint64>& serials);
-    Statement& pageStatement(unsigned nullMask, int capacity);
-    Statement& denseStatement();
     QString keyColumns() const;
     // The order the rows are listed in: the statement's, then their keys.
     QString listOrder();
     QString rowsByKeySql(const QString& condition) const;
     Located locate(qint64 serial);
     Located ensure(long index);
-    void takeRow(Page& page, sqlite3_stmt* statement, qint64 serial);
     void keepPage(PagePtr page);
     void forget(qint64 serial);
     StoredValue stored(const Located& row, int column) const;
     QVariantList storedRow(const Located& row) const;
+    // A row's keys as one value, for looking the row up by them.
+    static QByteArray keyBytes(const qint64* keys, int width)
+    {
+        return QByteArray(reinterpret_cast<const char*>(keys), static_cast<qsizetype>(width * sizeof(qint64)));
+    }
     qint64 keyOf(qint64 serial, int ref) const { return m_keys[static_cast<std::size_t>(serial * m_width + ref)]; }
 
     // Own writes: the rows they touched are read again, nothing else.
@@ -466,16 +358,6 @@ private:
 
     // Finds.
     MatchSet& matchSet(const QString& criteria);
-    // Tests the row at `index` and, where the store answers several at once
-    // for the cost of one, the rows not tested yet a find stepping by `step`
-    // reaches next.
-    void testRows(MatchSet& set, const QString& condition, long index, int step);
-    bool meets(MatchSet& set, const QString& condition, qint64 serial);
-    // A copy's rows on the server, tested together by their values, each row
-    // beside rows of the statement's own that give the values their columns'
-    // types (the server compares a bound value as the column's type: text
-    // without regard to case, dates as dates).
-    void testCopyRowsOnServer(MatchSet& set, const QString& condition, std::vector<qint64> serials);
     std::optional<qint64> serialOfKeys(const qint64* keys);
     void indexKeys();
     void dropKeyIndex();
@@ -542,11 +424,11 @@ private:
     // Which tables of the FROM clause a count or an order needs: 0 for a table
     // joined by LEFT JOIN that adds no row; nothing when none can be told.
     std::vector<char> keptJoins(const QString& fromClause);
-    bool holdsOneRowPerKey(const QString& table, const QStringList& columns);
-    bool wholeNumberColumns(const QString& table, const QStringList& columns);
 
     Source m_source;
-    sqlite3* m_handle = nullptr;
+    // The statement in the store's terms: SQLite's for a file; the engine's
+    // dialect for the shop's server, whose store translates what it prepares.
+    QString m_sql;
     quint64 m_id = 0;
     std::optional<sqltext::SelectParts> m_parts;
     QString m_from;                        // the FROM clause the list reads (a view expanded)
@@ -580,7 +462,6 @@ private:
     bool m_listed = false;
     quint64 m_version = 0;
 
-    sqlite3* m_reader = nullptr;           // the reading connection, when the list is read on it
     Cursor m_cursor;
     bool m_lost = false;                   // the cursor let go before the end of the rows
     qint64 m_readAhead = 0;                // after finding its place again, keys are read up to here
@@ -607,14 +488,12 @@ private:
     std::deque<PagePtr> m_pages;
     const Page* m_lastPage = nullptr;
     std::size_t m_cachedRows = 0;
-    std::map<std::pair<unsigned, int>, Statement> m_pageStatements;   // by missing tables and size
-    Statement m_dense;
 
     std::unordered_set<qint64> m_touched;  // rows this list wrote
     std::unordered_map<qint64, qint64> m_serialByKey;        // one table
     QHash<QByteArray, qint64> m_serialByKeys;                // joins
     bool m_keysIndexed = false;
-    QHash<QString, QString> m_conditions;  // criteria as written -> SQLite's terms
+    QHash<QString, QString> m_conditions;  // criteria as written -> the store's terms
     std::optional<QHash<QString, QString>> m_fieldTerms;   // field name (lower case) -> its term
     std::vector<std::pair<QString, std::unique_ptr<MatchSet>>> m_matches;
 };

@@ -206,6 +206,7 @@ void liftViews(SchemaData& schema)
     // SQL too; it is always asked.)
     const bool making = schema.viewsDeferred && !schema.db->viewsReadBack() && server::UnansweredWrites::active();
     if (making && schema.liftedWhileDeferred) { return; }
+    if (!making) { schema.db->liftOwnViews(); }
     const std::vector<StoredView> views = schema.db->views();
     schema.liftedWhileDeferred = making;
     if (views.empty()) { return; }
@@ -280,6 +281,7 @@ void createViews(SchemaData& schema)
             changed = true;
         }
     }
+    schema.db->remakeOwnViews();
 }
 
 // ---------------------------------------------------------------------------
@@ -588,11 +590,15 @@ void rebuildTable(SchemaData& schema, TableDefData& table, const std::vector<con
         QStringList pkColumns;
         while (pk.next()) { pkColumns << pk.value(0).toString(); }
         if (pkColumns.size() == 1 && autoIndexes.isEmpty()) {
+            bool kept = false;
             bool counter = false;
             for (const FieldDefData* f : columns) {
-                counter = counter || (sameName(f->name, pkColumns[0]) && (f->attributes & dbAutoIncrField));
+                if (!sameName(f->name, pkColumns[0])) { continue; }
+                kept = true;
+                counter = (f->attributes & dbAutoIncrField) != 0;
             }
-            if (!counter) { converted.push_back({QString(), QStringLiteral("PrimaryKey"), true, {quoteId(pkColumns[0])}}); }
+            // A deleted column takes its key with it.
+            if (kept && !counter) { converted.push_back({QString(), QStringLiteral("PrimaryKey"), true, {quoteId(pkColumns[0])}}); }
         }
     }
 

@@ -165,6 +165,12 @@ public:
     virtual void dropView(const QString& name) = 0;
     // Whether a view made by plain SQL can be read back as a query in the engine's dialect.
     virtual bool viewsReadBack() const = 0;
+    // What the store keeps over the tables besides the stored queries' views
+    // (the server's masked views): set aside before the tables' definitions
+    // change, and made again, from the tables as they are then, once the
+    // stored queries' views are back.
+    virtual void liftOwnViews() {}
+    virtual void remakeOwnViews() {}
 
     // The rule a relation stands for, where the store enforces it; nothing on a file.
     struct ForeignKey {

@@ -433,8 +433,8 @@ void FieldDefs::Delete(const QString& name)
     change.onRollback([t] { t->fieldsLoaded = t->indexesLoaded = false; });
     const QString drop = QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(s->db->quoteName(t->name), s->db->quoteName(f->name));
     if (s->db->altersColumns()) {
-        // A field appended at this one's place takes it, unless an index,
-        // a relation or its counting ties it to its own column.
+        // A field appended at this one's place takes it, unless an index or
+        // a relation ties it to its own column.
         const QString placed = s->db->placeAskedFor(t->name, f->name);
         const FieldDefData* taking = nullptr;
         for (const FieldDef& other : fieldsOf(*t)) {
@@ -445,9 +445,7 @@ void FieldDefs::Delete(const QString& name)
                 if (taking && sameName(col.Name(), taking->name)) { taking = nullptr; }
             }
         }
-        if (taking && (fieldInRelation(s->db, t->name, taking->name) || (taking->attributes & dbAutoIncrField))) {
-            taking = nullptr;
-        }
+        if (taking && fieldInRelation(s->db, t->name, taking->name)) { taking = nullptr; }
         if (taking) {
             s->db->dropIntoPlace(t->name, f->name, *taking);
         } else {

@@ -102,6 +102,12 @@ public:
         return statement->changes();
     }
     void runNative(const char* sql) { m_conn->runNative(sql); }
+    // Whether the server's system schema holds the table.
+    bool serverHas(const char* table)
+    {
+        auto* server = dynamic_cast<server::PostgresConnection*>(m_conn.get());
+        return server && server->relationKind(QLatin1String(table)) == QLatin1String("table");
+    }
     void begin() { m_conn->runNative(m_conn->beginVerb()); }
     void commit() { m_conn->runNative("COMMIT"); }
     void rollback() { m_conn->runNative("ROLLBACK"); }
@@ -210,6 +216,9 @@ void createWorkgroupFile(const QString& path, const QString& adminUser, const QS
 void prepareServerWorkgroup(const server::Settings& settings)
 {
     WorkgroupStore store(WorkgroupPlace::onServer(settings));
+    // Made by the shop's owner; a person's login, which makes no tables,
+    // finds them there.
+    if (store.serverHas("qz_workgroup_members")) { return; }
     store.begin();
     // Names are the case-blind text type, as every text of the shop's server.
     store.runNative("CREATE TABLE IF NOT EXISTS qz_workgroup_users (name citext PRIMARY KEY, pid text, "

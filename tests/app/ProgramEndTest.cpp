@@ -99,7 +99,8 @@ TEST_P(ProgramEnd, AFirstRunLogsItsFirstUserInAndTheNextStartAsksTheLogin)
     EXPECT_EQ(first.said(QStringLiteral("holds no shop's data yet.  Make a new shop's data there now?")), onServer()) << said;
     EXPECT_TRUE(first.said(QStringLiteral("FIRST USER"))) << said;
     EXPECT_TRUE(first.said(QStringLiteral("MAIN WINDOW"))) << said;
-    EXPECT_FALSE(first.said(QStringLiteral("LOGIN ASKED"))) << said;
+    // On the server the data opens only as a person: the first user logs in.
+    EXPECT_EQ(first.said(QStringLiteral("LOGIN ASKED")), onServer()) << said;
     EXPECT_TRUE(first.said(QStringLiteral("BOX Close Option: Are you sure you want to exit System!"))) << said;
     // Nothing else was said: no error box on the way.
     EXPECT_EQ(first.lines(QStringLiteral("BOX ")).size(), onServer() ? 3 : 2) << said;
@@ -109,14 +110,17 @@ TEST_P(ProgramEnd, AFirstRunLogsItsFirstUserInAndTheNextStartAsksTheLogin)
         EXPECT_EQ(settings.value(QStringLiteral("DBType")).toString(),
                   onServer() ? QStringLiteral("ODBC") : QStringLiteral("ACCESS"));
         if (onServer()) {
-            // The role's password is in the account's password file alone.
+            // The workstation keeps where the server is: neither the role
+            // that made the shop nor its password, in the settings or a file.
             const dao::server::Settings kept = dao::server::Settings::fromSettings(settings);
-            EXPECT_EQ(kept.describe(), server.describe());
+            dao::server::Settings place = server;
+            place.role.clear();
+            EXPECT_EQ(kept.describe(), place.describe());
             EXPECT_EQ(kept.sslMode, QStringLiteral("verify-full"));
             EXPECT_EQ(kept.sslRootCert, server.sslRootCert);
-            EXPECT_EQ(kept.passFile, account.file(QStringLiteral(".pgpass")));
+            EXPECT_TRUE(kept.passFile.isEmpty());
             EXPECT_FALSE(readBytes(account.settingsFile()).contains(kRoleSecret.toUtf8()));
-            EXPECT_TRUE(readBytes(kept.passFile).contains(":" + kRoleSecret.toUtf8()));
+            EXPECT_FALSE(QFile::exists(account.file(QStringLiteral(".pgpass"))));
         }
     }
 
@@ -181,6 +185,8 @@ TEST_P(ProgramEnd, AShopOfThePreviousVersionIsBroughtToThisOneAndItsOrderOpens)
     EXPECT_TRUE(run.said(QStringLiteral("MAIN WINDOW"))) << run.output.toStdString();
     EXPECT_EQ(run.lines(QStringLiteral("ORDER OPENED ")), QStringList{QStringLiteral("815 Older")}) << run.output.toStdString();
     EXPECT_FALSE(run.said(QStringLiteral("Make a new shop's data there now?"))) << run.output.toStdString();
+    // On the server the manager's login brings it forward as the shop's owner, whose password is asked.
+    EXPECT_EQ(run.said(QStringLiteral("OWNER PASSWORD ASKED")), onServer()) << run.output.toStdString();
     for (const auto which : {dao::server::ShopDatabase::Data, dao::server::ShopDatabase::System,
                              dao::server::ShopDatabase::Contracts}) {
         const auto db = openShopDatabase(GetParam(), folder.path(), madeBy, which);
@@ -218,6 +224,8 @@ TEST_P(FolderMovedToServer, TheNextStartLogsInOnTheServerAndOpensTheFolderOrder)
     EXPECT_TRUE(moving.endedCleanly()) << moving.output.toStdString();
     EXPECT_TRUE(moving.said(QStringLiteral("LOGIN ASKED"))) << moving.output.toStdString();
     EXPECT_TRUE(moving.said(QStringLiteral("MOVED"))) << moving.output.toStdString();
+    // The mover chose his password on the server, which the next start's login takes.
+    EXPECT_TRUE(moving.said(QStringLiteral("SERVER PASSWORD ASKED"))) << moving.output.toStdString();
     EXPECT_TRUE(moving.said(QStringLiteral("BOX Move to the Shop's Server:: The data of the folder is on the shop's server now")))
         << moving.output.toStdString();
     {

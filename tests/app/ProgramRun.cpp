@@ -6,7 +6,10 @@
 // answered Yes where it offers Yes, else with its default button; the
 // first-user window is given PASSWORD twice ("FIRST USER"); a login window,
 // should one come, is written down ("LOGIN ASKED") and given the user (the
-// value `user`, else MANAGER) and PASSWORD.
+// value `user`, else MANAGER) and PASSWORD. Asked for a password of the
+// shop's server, the run gives the person's PASSWORD ("SERVER PASSWORD
+// ASKED"), or the role's secret for the shop's owner's ("OWNER PASSWORD
+// ASKED").
 //
 // `server=HOST:PORT/DATABASE` (and `role`, `tls`, `rootcert`, the role's
 // password in the environment's QUENZAR_RUN_SECRET) names the shop's server
@@ -47,6 +50,7 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -109,17 +113,31 @@ void nameServer(ServerSettingsBox& box)
 // from the event loops of the work itself (a move shows its progress).
 void workModal(const QString& password)
 {
+    // The windows that come from inside the work of another: the first user
+    // of a new shop (from Set Preferences' OK), the mover's password on the
+    // server (from the move), the shop's owner's password (from an upgrade
+    // the login's opening finds due).
+    QWidget* nested = QApplication::activeModalWidget();
+    if (auto* first = qobject_cast<frmFirstUser*>(nested)) {
+        say(QStringLiteral("FIRST USER"));
+        first->txtPassword()->setText(password);
+        first->txtConfirm()->setText(password);
+        first->okButton()->click();
+        return;
+    }
+    if (auto* asked = qobject_cast<QInputDialog*>(nested)) {
+        const bool owner = asked->windowTitle() == QLatin1String("The Shop's Server:");
+        say(owner ? QStringLiteral("OWNER PASSWORD ASKED") : QStringLiteral("SERVER PASSWORD ASKED"));
+        asked->setTextValue(owner ? qEnvironmentVariable("QUENZAR_RUN_SECRET") : password);
+        asked->accept();
+        return;
+    }
     static bool working = false;
     if (working) { return; }
     working = true;
     const auto done = qScopeGuard([] { working = false; });
     QWidget* modal = QApplication::activeModalWidget();
-    if (auto* first = qobject_cast<frmFirstUser*>(modal)) {
-        say(QStringLiteral("FIRST USER"));
-        first->txtPassword()->setText(password);
-        first->txtConfirm()->setText(password);
-        first->okButton()->click();
-    } else if (auto* login = qobject_cast<frmLogin*>(modal)) {
+    if (auto* login = qobject_cast<frmLogin*>(modal)) {
         say(QStringLiteral("LOGIN ASKED"));
         login->txtUserID()->setText(value("user", QStringLiteral("MANAGER")));
         login->txtPassword()->setText(password);

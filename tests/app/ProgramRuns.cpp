@@ -91,7 +91,7 @@ void makeReadmeShopDatabase(const QString& name, const QString& secret, dao::ser
     // Roles are the server's, not a database's: one of its own for each shop.
     static int shops = 0;
     const QString role = QStringLiteral("%1role%2").arg(name).arg(++shops);
-    ASSERT_EQ(pg->runAsOwner(QStringLiteral("postgres"), QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(role, secret)),
+    ASSERT_EQ(pg->runAsOwner(QStringLiteral("postgres"), QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE PASSWORD '%2'").arg(role, secret)),
               QString());
     const QString database = pg->createDatabase(
         name, QStringLiteral("OWNER %1 TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE 'und'").arg(role));

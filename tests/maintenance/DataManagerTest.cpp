@@ -386,11 +386,6 @@ TEST_P(DataManagerTest, TheCatalogueListsTablesAndStoredQueries)
 
 TEST_P(DataManagerTest, TheCatalogueListsAStoredQuerysFieldsAsWritten)
 {
-    if (onServer()) {
-        GTEST_SKIP() << "the engine on the server lists a stored query's fields from its view's columns, which the "
-                        "server folds to lower case (\"customer\" for \"Customer\"): a difference of the engine's "
-                        "catalogue to mend";
-    }
     const auto columns = [&](const QString& name) {
         QStringList names;
         auto rs = runStatement(db(), queryFieldsSql(name), false, {});
@@ -398,6 +393,8 @@ TEST_P(DataManagerTest, TheCatalogueListsAStoredQuerysFieldsAsWritten)
             EXPECT_EQ(rs->Fields(0).Value().toString(), name);
             names << rs->Fields(1).Value().toString();
         }
+        // The statement gives its rows no order: the server answers its join in an order of its own.
+        names.sort();
         return names;
     };
     EXPECT_EQ(columns(QStringLiteral("qrySaleNames")), (QStringList{QStringLiteral("Customer"), QStringLiteral("Qty")}));
@@ -819,10 +816,10 @@ TEST_P(DataManagerOnAShop, TheWindowListsTheShopsTablesAndQueriesAndASelectGives
     const QString query = queries.first();
     QStringList columns;
     for (auto rs = runStatement(db(), queryFieldsSql(query), false, {}); !rs->EOF_(); rs->MoveNext()) {
-        columns << rs->Fields(1).Value().toString().toLower();
+        columns << rs->Fields(1).Value().toString();
     }
     QStringList expected;
-    for (const QString& field : builderFieldNames(db(), query)) { expected << field.toLower(); }
+    for (const QString& field : builderFieldNames(db(), query)) { expected << field; }
     // (The statement gives its rows no order.)
     columns.sort();
     expected.sort();

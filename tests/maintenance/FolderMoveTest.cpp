@@ -22,6 +22,8 @@
 #include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/postgres/PostgresValues.h"
 #include "platform/dao/QueryDef.h"
+#include "platform/dao/postgres/ServerLogon.h"
+#include "platform/dao/postgres/ServerRoles.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Transaction.h"
 #include "platform/dao/Workgroup.h"
@@ -592,9 +594,26 @@ protected:
             QSettings qs;
             server.save(qs);
         });
+        // The person logged in at the folder moves it, and chooses his
+        // password on the server when asked.
+        store.addUser(QStringLiteral("MOVER"), QStringLiteral("FOLDER-PW"), 1, moverRights());
+        gsUserID = QStringLiteral("MOVER");
+        frmMoveToServer::setPasswordAsker([this](const QString& userID) {
+            askedFor << userID;
+            return serverPassword;
+        });
+    }
+    static UserRights moverRights()
+    {
+        UserRights rights;
+        rights.systemAccess = true;
+        rights.sales = true;
+        return rights;
     }
     void TearDown() override
     {
+        frmMoveToServer::setPasswordAsker({});
+        gsUserID.clear();
         frmMoveToServer::setServerSwitch({});
         gclsData.reset();
         clearSettings();
@@ -604,6 +623,15 @@ protected:
         FolderMove::TearDown();
     }
     QString switchedTo;
+    QStringList askedFor;
+    std::optional<QString> serverPassword = QStringLiteral("SERVER-PW");
+    // The server's place as a workstation keeps it: no role.
+    QString placeKept() const
+    {
+        dao::server::Settings kept = settings;
+        kept.role.clear();
+        return kept.describe();
+    }
 };
 
 TEST_F(MoveWindow, MovesTheOpenFolderShowsEveryCountAndSwitchesToTheServer)
@@ -627,11 +655,41 @@ TEST_F(MoveWindow, MovesTheOpenFolderShowsEveryCountAndSwitchesToTheServer)
             << window.grdCounts()->item(row, 1)->text().toStdString();
     }
     EXPECT_EQ(window.prbTables()->value(), window.prbTables()->maximum());
-    EXPECT_EQ(switchedTo, settings.describe());
-    // The program works on the server now.
+    EXPECT_EQ(switchedTo, placeKept());
+    // The program works on the server now, as the mover's own login with the
+    // password he chose; the folder's password is not the server's.
+    EXPECT_EQ(askedFor, QStringList{QStringLiteral("MOVER")});
     ASSERT_TRUE(gclsData);
     EXPECT_TRUE(dataOnServer());
+    ASSERT_TRUE(gclsData->dbData());
     EXPECT_EQ(countOf(*gclsData->dbData(), QStringLiteral("tblOrderHeader")), 120);
+    EXPECT_EQ(gclsData->serverSettings()->role,
+              dao::server::shopRoleName(settings.database, dao::server::RoleKind::Login, QStringLiteral("MOVER")));
+    EXPECT_NO_THROW(dao::server::checkLogon(
+        dao::server::personalSettings(settings, QStringLiteral("MOVER"), QStringLiteral("SERVER-PW"))));
+    EXPECT_THROW(dao::server::checkLogon(
+                     dao::server::personalSettings(settings, QStringLiteral("MOVER"), QStringLiteral("FOLDER-PW"))),
+                 AppError);
+}
+
+// A mover who chooses no password on the server stays on the folder: the
+// workstation could not log on there as him.
+TEST_F(MoveWindow, WithoutTheMoversPasswordOnTheServerTheWorkstationStaysOnTheFolder)
+{
+    ScopedScriptedMessages messages;
+    ScopedEndProgramThrows ends;
+    frmMoveToServer window;
+    window.show();
+    serverPassword.reset();
+    messages.queueAnswers({MsgAnswer::Yes, MsgAnswer::Yes});
+    window.cmdMove()->click();
+    ASSERT_EQ(messages.shown().size(), 3) << messages.last().text.toStdString();
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("stays on the folder"))) << messages.last().text.toStdString();
+    EXPECT_TRUE(switchedTo.isEmpty());
+    EXPECT_TRUE(serverHoldsShop(settings)) << "the move itself is done";
+    ASSERT_TRUE(gclsData);
+    EXPECT_FALSE(dataOnServer());
+    EXPECT_EQ(gclsData->DBPath(), store.path());
 }
 
 // The window names each stage of the move as it runs, the new shop's that

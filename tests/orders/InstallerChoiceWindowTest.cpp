@@ -93,6 +93,24 @@ protected:
         QTest::keyClick(box, Qt::Key_Return);
     }
 
+    // Every box a new customer's save asks for, but the address's.
+    static void fillNewCustomer(frmOrderNew* w)
+    {
+        w->txtLastName->setText(QStringLiteral("Moss"));
+        w->txtFirstName->setText(QStringLiteral("Ann"));
+        w->txtAddr1->setText(QStringLiteral("2 Oak Ave"));
+        w->txtHomePhone->setText(QStringLiteral("(518) 555-0101"));
+        w->txtComments->setPlainText(QStringLiteral("1"));
+        w->txtPromoID->setText(QStringLiteral("4"));
+    }
+
+    static QStringList listed(const GridCombo* list)
+    {
+        QStringList names;
+        for (int r = 0; r < list->Rows(); ++r) { names << list->model()->index(r, 1).data().toString(); }
+        return names;
+    }
+
     static QStringList installers(const frmOrderNew* w)
     {
         QStringList names;
@@ -183,6 +201,76 @@ TEST_P(InstallerChoiceWindow, ZipLookupsFillTheAddressAndKeepWhatTheyCannotFind)
     EXPECT_EQ(w->cboCounty->currentText(), QStringLiteral("Albany"));
     EXPECT_EQ(installers(w), QStringList{QStringLiteral("Charlie")});
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Invalid ZipCode")});
+}
+
+// The address as the person leaves it before Save: a zip code looked up (the
+// lists read for it), then perhaps a zip code or a state changed without a
+// look-up. The order shown again after its save offers the counties of its
+// state and the installers its address and the location's setting give.
+TEST_P(InstallerChoiceWindow, TheOrderShownAfterItsSaveOffersTheListsOfItsAddress)
+{
+    struct Case {
+        const char* filterBy;
+        const char* lookedUp;
+        const char* typedZip;  // over the looked-up one, without Enter
+        const char* chosenState;
+        QStringList counties;
+        QStringList offered;
+        QString county;
+    };
+    const Case cases[] = {
+        {"State", "12180", nullptr, nullptr, {"Albany", "Rensselaer"}, {"Alpha", "Delta"}, "Rensselaer"},
+        {"Zip Code", "12207", nullptr, nullptr, {"Albany", "Rensselaer"}, {"Alpha"}, "Albany"},
+        {"Zip Code", "12207", "12180", nullptr, {"Albany", "Rensselaer"}, {"Charlie", "Delta"}, "Albany"},
+        {"ZipCode Radius", "12180", "12207", nullptr, {"Albany", "Rensselaer"}, {"Alpha"}, "Rensselaer"},
+        {"State", "12207", nullptr, "NJ", {"Essex"}, {"Charlie"}, ""},
+        {"", "07102", "12207", nullptr, {"Essex"}, {"Alpha", "Charlie", "Delta"}, "Essex"},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.filterBy) + " " + c.lookedUp;
+        setFilter(QLatin1String(c.filterBy), 0);
+        frmOrderNew* w = openNew();
+        ASSERT_NE(w, nullptr);
+        enterZip(w->txtZip, c.lookedUp);
+        if (c.typedZip) { w->txtZip->setText(QLatin1String(c.typedZip)); }
+        if (c.chosenState) { w->cboState->setValue(QLatin1String(c.chosenState)); }
+        fillNewCustomer(w);
+        w->cmdNew()->click();
+        ASSERT_TRUE(messages.shown().isEmpty()) << label << ": " << texts().join(u'|').toStdString();
+        ASSERT_EQ(w->PushedButton(), 1) << label;
+        EXPECT_EQ(listed(w->cboCounty), c.counties) << label;
+        EXPECT_EQ(w->cboCounty->currentText(), c.county) << label;
+        EXPECT_EQ(installers(w), c.offered) << label;
+        w->close();
+    }
+}
+
+// Saved with its address as it was looked up, the order is shown again with
+// the county and installer lists it has, the person's place in them kept: the
+// save changed neither.
+TEST_P(InstallerChoiceWindow, TheOrderShownAfterItsSaveKeepsTheListsOfAnUnchangedAddress)
+{
+    setFilter(QStringLiteral("State"), 0);
+    frmOrderNew* w = openNew();
+    ASSERT_NE(w, nullptr);
+    enterZip(w->txtZip, "12180");
+    fillNewCustomer(w);
+    w->cboInstaller->setValue(4);
+    QStringList refilled;
+    for (GridCombo* list : {w->cboCounty, w->cboInstaller}) {
+        const auto note = [&refilled, list] { refilled.append(list->objectName()); };
+        QObject::connect(list->model(), &QAbstractItemModel::rowsRemoved, w, note);
+        QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, w, note);
+        QObject::connect(list->model(), &QAbstractItemModel::modelReset, w, note);
+    }
+    w->cmdNew()->click();
+    ASSERT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    ASSERT_EQ(w->PushedButton(), 1);
+    EXPECT_EQ(refilled, QStringList());
+    EXPECT_EQ(w->cboCounty->currentText(), QStringLiteral("Rensselaer"));
+    EXPECT_EQ(w->cboInstaller->currentText(), QStringLiteral("Delta"));
+    EXPECT_EQ(installers(w), (QStringList{"Alpha", "Delta"}));
+    w->close();
 }
 
 TEST_P(InstallerChoiceWindow, ChoosingAnInstallerOrADayWarnsOnlyAboveTheDailyAllowance)

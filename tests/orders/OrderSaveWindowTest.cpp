@@ -13,6 +13,8 @@
 #include "orders/frmOrderLst.h"
 #include "orders/rules/InstallerPayout.h"
 #include "orders/rules/OrderLineQueries.h"
+#include "platform/dao/sqlite/BareConnection.h"
+#include "platform/dao/RecordsetModel.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/Currency.h"
 #include "tests/orders/OrderWindowFixture.h"
@@ -32,6 +34,7 @@
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTabWidget>
 #include <QtTest/QTest>
+#include <sqlite3.h>
 
 namespace {
 
@@ -364,6 +367,54 @@ protected:
     }
 };
 INSTANTIATE_TEST_SUITE_P(, StoredOrderSave, everyStore(), storeName);
+
+// A stored order saved twice, each time with a new name, amount and call
+// date: each save writes what was typed, and the second runs no statement on
+// the header that the first did not run. The values and keys are bound, so
+// the engine keeps the statements prepared from one save to the next.
+TEST_P(StoredOrderSave, SavesOfAStoredOrderWriteTheirValuesThroughTheSameStatements)
+{
+    QList<QSet<QString>> saves;
+    QSet<QString> ran;
+    const auto trace = [](unsigned, void* texts, void* statement, void*) {
+        const QString text = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+        if (text.contains(QLatin1String("tblOrderHeader"), Qt::CaseInsensitive)) {
+            static_cast<QSet<QString>*>(texts)->insert(text);
+        }
+        return 0;
+    };
+    auto* w = openStored(2, 700);
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        const char* name;
+        const char* amount;
+        QDate called;
+        const char* stored;
+    };
+    const Case cases[] = {{"Adams One", "6.5", QDate(2024, 3, 2), "Adams One 6.5 2024-03-02"},
+                          {"Adams Two", "7.25", QDate(2024, 3, 9), "Adams Two 7.25 2024-03-09"}};
+    for (const Case& c : cases) {
+        w->txtLastName->setText(QLatin1String(c.name));
+        w->amountBox(QStringLiteral("DueFromCustomerInstallation"))->setValue(QLatin1String(c.amount));
+        w->datCallDate->setDate(c.called);
+        ran.clear();
+        if (!onServer()) { sqlite3_trace_v2(dao::bare::handle(*db), SQLITE_TRACE_STMT, trace, &ran); }
+        save(w);
+        if (!onServer()) { sqlite3_trace_v2(dao::bare::handle(*db), 0, nullptr, nullptr); }
+        ASSERT_TRUE(messages.shown().isEmpty()) << c.name << ": " << texts().join(u'|').toStdString();
+        EXPECT_EQ(scalar("SELECT LastName & ' ' & DueFromCustomerInstallation & ' ' & Format(CallDate, 'yyyy-mm-dd') "
+                         "FROM tblOrderHeader WHERE LocationNum = 2 AND OrderNum = 700")
+                      .toString(),
+                  QLatin1String(c.stored));
+        saves.append(ran);
+    }
+    EXPECT_EQ(scalar("SELECT LastName FROM tblOrderHeader WHERE LocationNum = 1 AND OrderNum = 700").toString(),
+              QStringLiteral("Baker"));
+    if (onServer()) { return; }  // the server's connection has no statement trace to read
+    EXPECT_FALSE(saves[0].isEmpty());
+    const QSet<QString> madeAnew = saves[1] - saves[0];
+    EXPECT_TRUE(madeAnew.isEmpty()) << QStringList(madeAnew.cbegin(), madeAnew.cend()).join(u'\n').toStdString();
+}
 
 TEST_P(StoredOrderSave, RefusalsShowTheirMessageAndWriteNothing)
 {

@@ -24,11 +24,13 @@ protected:
         db = openShopDatabase(Store::Server, folder.path(), through(), dao::server::ShopDatabase::Data);
         system = openShopDatabase(Store::Server, folder.path(), through(), dao::server::ShopDatabase::System);
         proxy->setDelay(5);
+        quiet = std::make_unique<PgCluster::QuietWhile>(PgCluster::instance());
     }
 
     void TearDown() override
     {
         OnEveryStore<OrderWindowFixture>::TearDown();
+        quiet.reset();
         db.reset();
         direct.reset();
         proxy.reset();
@@ -87,6 +89,7 @@ protected:
 
     std::unique_ptr<DelayProxy> proxy;
     std::shared_ptr<dao::Database> direct;
+    std::unique_ptr<PgCluster::QuietWhile> quiet;
 };
 INSTANTIATE_TEST_SUITE_P(, OrderWindowThroughANetwork, ::testing::Values(Store::Server), storeName);
 
@@ -105,6 +108,9 @@ TEST_P(OrderWindowThroughANetwork, AStoredOrderOpensWithinTwentyExchanges)
     const Cost first = openAndClose(1, 700);
     const Cost again = openAndClose(1, 700);
     RecordProperty("first_opening_exchanges", int(first.wire));
+    RecordProperty("first_opening_looks", int(first.looks));
+    RecordProperty("first_opening_layer_waits", int(first.layer));
+    RecordProperty("first_opening_ms", int(first.ms));
     RecordProperty("opening_exchanges", int(again.wire));
     RecordProperty("opening_looks", int(again.looks));
     RecordProperty("opening_layer_waits", int(again.layer));

@@ -159,10 +159,6 @@ TEST_P(ChangeFieldTypeTest, FieldOutsideIndexesAndRelationsKeepsItsPlaceAndData)
 
 TEST_P(ChangeFieldTypeTest, IndexedFieldInARelationIsRebuiltWithBothIndexFieldsAndBothEnds)
 {
-    if (GetParam() == Store::Server) {
-        GTEST_SKIP() << "the engine adds a field at the end of a table on the server whatever its OrdinalPosition "
-                        "(a file's table is rebuilt with the field in its place): the retyped first field comes last";
-    }
     const QStringList indexes = indexSummary();
     const QStringList relations = relationSummary();
     ASSERT_EQ(relations.size(), 1);
@@ -179,6 +175,45 @@ TEST_P(ChangeFieldTypeTest, IndexedFieldInARelationIsRebuiltWithBothIndexFieldsA
     // The rebuilt key still refuses a duplicate.
     EXPECT_THROW(db->Execute(QStringLiteral("INSERT INTO tblOrders (CustNum, OrderNum) VALUES (1, 10)"), dbFailOnError),
                  AppError);
+}
+
+// A counter becomes a plain whole number and back, keeping its place and
+// its numbers; a counter made of numbers counts on after the greatest.
+TEST_P(ChangeFieldTypeTest, ACounterAndAWholeNumberTurnIntoEachOtherInPlace)
+{
+    TableDef t = db->CreateTableDef(QStringLiteral("tblNumbered"));
+    FieldDef id = t.CreateField(QStringLiteral("ID"), dbLong);
+    id.setAttributes(dbAutoIncrField);
+    t.Fields().Append(id);
+    t.Fields().Append(t.CreateField(QStringLiteral("Label"), dbText, 10));
+    db->TableDefs().Append(t);
+    db->Execute(QStringLiteral("INSERT INTO tblNumbered (ID, Label) VALUES (5, 'five'), (9, 'nine')"), dbFailOnError);
+
+    struct Case {
+        long attributes;
+        const char* added;   // the number a row added without one gets
+    };
+    for (const Case& c : {Case{0, "<null>"}, Case{dbAutoIncrField, "10"}}) {
+        SCOPED_TRACE(c.attributes);
+        ChangeFieldType(*db, QStringLiteral("tblNumbered"), QStringLiteral("ID"), dbLong, 0, false, true, c.attributes);
+        db->TableDefs().Refresh();
+        TableDef numbered = db->TableDefs().Item(QStringLiteral("tblNumbered"));
+        numbered.Fields().Refresh();
+        QStringList fields;
+        for (const FieldDef& f : numbered.Fields()) { fields << f.Name(); }
+        EXPECT_EQ(fields, (QStringList{"ID", "Label"}));
+        EXPECT_EQ(numbered.Fields().Item(QStringLiteral("ID")).Attributes() & dbAutoIncrField, c.attributes);
+        db->Execute(QStringLiteral("INSERT INTO tblNumbered (Label) VALUES ('added')"), dbFailOnError);
+        QStringList rows;
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT ID, Label FROM tblNumbered ORDER BY Label"), dbOpenSnapshot);
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            const QVariant v = rs->Fields(0).Value();
+            rows << (v.isNull() ? QStringLiteral("<null>") : v.toString()) + u' ' + rs->Fields(1).Value().toString();
+        }
+        rs->Close();
+        EXPECT_EQ(rows, (QStringList{QLatin1String(c.added) + QStringLiteral(" added"), "5 five", "9 nine"}));
+        db->Execute(QStringLiteral("DELETE FROM tblNumbered WHERE Label = 'added'"), dbFailOnError);
+    }
 }
 
 TEST_P(ChangeFieldTypeTest, YesNoFieldBecomesAnIntegerHoldingMinusOneAndZero)

@@ -221,21 +221,25 @@ TEST_P(SchemaDriverTest, StoredVersionDecidesWhichStepsRunAndWhatIsWritten)
 // and does nothing else.
 TEST_P(SchemaDriverTest, CurrentFilesCostOneStatement)
 {
-    if (onServer()) { GTEST_SKIP() << "a data file's statements are counted by its engine's trace, which a server's connection does not have"; }
     setStoredVersion(kSystemDBVersion);
+    // A file's statements are counted by its engine's trace; on the server,
+    // the waits for its answer.
     int statements = 0;
+    quint64 waits = 0;
     const auto count = [](unsigned, void* counter, void*, void*) {
         ++*static_cast<int*>(counter);
         return 0;
     };
     for (const auto& db : {m_data->dbData(), m_data->dbSystem(), m_data->dbContracts()}) {
-        sqlite3_trace_v2(dao::bare::handle(*db), SQLITE_TRACE_STMT, count, &statements);
+        if (!onServer()) { sqlite3_trace_v2(dao::bare::handle(*db), SQLITE_TRACE_STMT, count, &statements); }
+        waits -= db->serverRoundTrips();
     }
     CheckDatabaseVersion(*m_data, m_steps);
     for (const auto& db : {m_data->dbData(), m_data->dbSystem(), m_data->dbContracts()}) {
-        sqlite3_trace_v2(dao::bare::handle(*db), 0, nullptr, nullptr);
+        if (!onServer()) { sqlite3_trace_v2(dao::bare::handle(*db), 0, nullptr, nullptr); }
+        waits += db->serverRoundTrips();
     }
-    EXPECT_EQ(statements, 1);
+    EXPECT_EQ(onServer() ? int(waits) : statements, 1);
     EXPECT_TRUE(m_ran.isEmpty());
 }
 

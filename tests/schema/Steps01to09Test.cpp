@@ -275,10 +275,6 @@ TEST_P(Steps01to09Test, EachStepBringsTheCatalogueOfItsVersionAndChangesNothingW
     for (dao::QueryDef query : db().QueryDefs()) { query.setSQL(QStringLiteral("SELECT 1 AS Placeholder")); }
     for (int step = 1; step <= 9; ++step) {
         SCOPED_TRACE(step);
-        if (GetParam() == Store::Server && step == 8) {
-            GTEST_SKIP() << "step 8 changes a field's size; the server's engine moves a field whose type or size "
-                            "changes to the end of its table, where a file keeps its position";
-        }
         ASSERT_TRUE(run(step));
         EXPECT_EQ(differencesFromCatalogue(data(), step), QStringList());
         // Step 1 sets every report's path before it adds its own report rows,

@@ -200,7 +200,13 @@ TEST_P(LoginTest, TheFirstUserOfALocationHasEveryRightAndAHashedPassword)
 
     const QString stored = store.scalar(System, QStringLiteral("SELECT Password FROM Users WHERE UserID = 'MANAGER'")).toString();
     EXPECT_NE(stored, QStringLiteral("FIRST'PASS"));
-    EXPECT_TRUE(passwordHash::verify(stored, QStringLiteral("FIRST'PASS")));
+    // On the server the first user's login keeps the password, the row nothing of it.
+    if (GetParam() == Store::File) {
+        EXPECT_TRUE(passwordHash::verify(stored, QStringLiteral("FIRST'PASS")));
+    } else {
+        EXPECT_TRUE(stored.isEmpty());
+        EXPECT_TRUE(store.logsOnWith(QStringLiteral("MANAGER"), QStringLiteral("FIRST'PASS")));
+    }
     EXPECT_EQ(store.scalar(System, QStringLiteral("SELECT modSales + modInventory + modCommissions + modReporting + "
                                                   "modUtilities + modSystemAccess + modUserSetup + modDeleteAuthority + "
                                                   "modIncomePayout FROM Users WHERE UserID = 'MANAGER'"))

@@ -12,6 +12,7 @@
 #include "platform/dao/RecordsetModel.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/postgres/ServerRoles.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/MessageService.h"
@@ -381,11 +382,18 @@ protected:
             + (type == QLatin1String("ODBC") ? dao::server::Settings::fromSettings(settings).describe()
                                               : installationSetting(QStringLiteral("SystemDB")));
     }
+    // After the login the data is open as the person's own login of the
+    // server, not as the role the settings name: the place is the same.
     static QString openPlace()
     {
         if (!gclsData) { return QStringLiteral("<none>"); }
-        return gclsData->DBType() + u' '
-            + (gclsData->serverSettings() ? gclsData->serverSettings()->describe() : gclsData->DBPath());
+        if (const dao::server::Settings* server = gclsData->serverSettings()) {
+            dao::server::Settings named = *server;
+            QSettings settings;
+            named.role = dao::server::Settings::fromSettings(settings).role;
+            return gclsData->DBType() + u' ' + named.describe();
+        }
+        return gclsData->DBType() + u' ' + gclsData->DBPath();
     }
 };
 INSTANTIATE_TEST_SUITE_P(Stores, StartupOnEveryStore, everyStore(), storeName);
@@ -750,6 +758,70 @@ TEST_P(StartupOnEveryStore, SetPreferencesReopensTheDatabasesForTheOpenWindows)
     EXPECT_THROW(startup::SetPreferences(services), ProgramEnded);
     EXPECT_FALSE(gclsData);
     QObject::disconnect(watch);
+}
+
+// A workstation that keeps no role of the shop's server (nor any secret):
+// nothing opens before the login, which opens the data as the person's own
+// login; the preferences naming the same server open it again as that
+// person, another server at its login.
+TEST_P(StartupOnEveryStore, AWorkstationWithoutARoleOpensTheServerAsThePersonWhoLogsIn)
+{
+    if (!onServer()) { GTEST_SKIP() << "a data folder's files open before the login; it has no logins of a server"; }
+    const ScopedEndProgramThrows endsHere;
+    store.addUser(QStringLiteral("CLERK"), QStringLiteral("PW"), 1, UserRights());
+    dao::server::Settings workstation = store.server();
+    workstation.role.clear();
+    workstation.password.clear();
+    workstation.passFile.clear();
+    configure(QStringLiteral("ODBC"), QString());
+    {
+        QSettings stored;
+        workstation.save(stored);
+    }
+    const auto forget = qScopeGuard([] { QSettings().remove(QStringLiteral("Server")); });
+    const QString clerkLogin =
+        dao::server::shopRoleName(workstation.database, dao::server::RoleKind::Login, QStringLiteral("CLERK"));
+
+    // A wrong password is the server's refusal, told as any failed login.
+    attempts = {{QStringLiteral("CLERK"), QStringLiteral("WRONG")}, {QStringLiteral("CLERK"), QStringLiteral("PW")}};
+    ASSERT_TRUE(startup::MDIForm_Load(services));
+    EXPECT_EQ(firstUserDialogs, 0);
+    EXPECT_EQ(loginDialogs, 1);
+    EXPECT_EQ(texts(messages), QStringList{QStringLiteral("Invalid Login or Password")});
+    EXPECT_EQ(gsUserID, QStringLiteral("CLERK"));
+    EXPECT_EQ(glSessionNum, 1);
+    ASSERT_TRUE(gclsData && gclsData->serverSettings());
+    EXPECT_EQ(gclsData->serverSettings()->role, clerkLogin);
+    EXPECT_EQ(desktops, 1);
+
+    // The same server chosen again: open again as the clerk, without a login.
+    const std::shared_ptr<clsData> first = gclsData;
+    messages.clear();
+    PreferencesAnswer toServer = ok(QString());
+    toServer.values.DBType = QStringLiteral("ODBC");
+    settings.answers.append({toServer, workstation});
+    startup::SetPreferences(services);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts(messages).join(u'|').toStdString();
+    ASSERT_TRUE(gclsData && gclsData->dbData());
+    EXPECT_NE(gclsData, first);
+    EXPECT_EQ(gclsData->serverSettings()->role, clerkLogin);
+    EXPECT_EQ(loginDialogs, 1);
+
+    // Another shop's server: its login opens it as the clerk's login there.
+    StoreFolder other(Store::Server);
+    other.addUser(QStringLiteral("CLERK"), QStringLiteral("PW2"), 1, UserRights());
+    dao::server::Settings otherWorkstation = other.server();
+    otherWorkstation.role.clear();
+    otherWorkstation.password.clear();
+    attempts = {{QStringLiteral("CLERK"), QStringLiteral("PW2")}};
+    settings.answers.append({toServer, otherWorkstation});
+    startup::SetPreferences(services);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts(messages).join(u'|').toStdString();
+    EXPECT_EQ(loginDialogs, 2);
+    ASSERT_TRUE(gclsData && gclsData->dbData());
+    EXPECT_EQ(gclsData->serverSettings()->database, otherWorkstation.database);
+    EXPECT_EQ(gclsData->serverSettings()->role,
+              dao::server::shopRoleName(otherWorkstation.database, dao::server::RoleKind::Login, QStringLiteral("CLERK")));
 }
 
 } // namespace

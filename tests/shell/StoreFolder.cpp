@@ -1,5 +1,9 @@
 #include "tests/shell/StoreFolder.h"
 
+#include "platform/dao/postgres/ServerLogon.h"
+#include "platform/dao/postgres/ServerRoles.h"
+#include "schema/ShopGrants.h"
+
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
 #include "platform/runtime/AppError.h"
@@ -209,7 +213,8 @@ void StoreFolder::addUser(const QString& userId, const QString& password, qint16
                           const UserRights& rights) const
 {
     const auto flag = [](bool on) { return on ? QStringLiteral("-1") : QStringLiteral("0"); };
-    QString hashed = passwordHash::hash(password);
+    // On the server the user's login keeps the password, the row nothing of it.
+    QString hashed = m_store == Store::Server ? QString() : passwordHash::hash(password);
     execute(QStringLiteral("System.MDB"),
             QStringLiteral("INSERT INTO Users (LocationNum, UserID, Password, modSales, modInventory, modCommissions, "
                            "modReporting, modUtilities, modSystemAccess, modUserSetup, modDeleteAuthority, "
@@ -219,6 +224,32 @@ void StoreFolder::addUser(const QString& userId, const QString& password, qint16
                 .arg(flag(rights.sales), flag(rights.inventory), flag(rights.commissions), flag(rights.reporting),
                      flag(rights.utilities), flag(rights.systemAccess), flag(rights.deleteAuthority),
                      flag(rights.incomePayout)));
+    if (m_store == Store::Server) {
+        const auto system = openDatabase(::System);
+        schema::userLoginChanged(*system, userId, password);
+        system->Close();
+    }
+}
+
+bool StoreFolder::passwordIs(const QString& userId, qint16 locationNum, const QString& password) const
+{
+    if (m_store == Store::Server) { return logsOnWith(userId, password); }
+    const QVariant stored = scalar(::System, QStringLiteral("SELECT Password FROM Users WHERE UserID = '%1' AND LocationNum = %2")
+                                               .arg(QString(userId).replace(u'\'', QLatin1String("''")))
+                                               .arg(locationNum));
+    return passwordHash::verify(stored.toString(), password);
+}
+
+bool StoreFolder::logsOnWith(const QString& userId, const QString& password) const
+{
+    dao::server::LogonFailure failure = dao::server::LogonFailure::Other;
+    try {
+        dao::server::checkLogon(dao::server::personalSettings(m_server, userId, password), &failure);
+        return true;
+    } catch (const AppError& error) {
+        if (failure != dao::server::LogonFailure::Refused) { ADD_FAILURE() << error.description().toStdString(); }
+        return false;
+    }
 }
 
 void clearSettings()

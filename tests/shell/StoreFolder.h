@@ -59,7 +59,14 @@ public:
     dao::WorkgroupPlace workgroup() const;
 
     // Adds a user with the password's hash and these rights.
+    // On the server the user gets a login of the server with the password.
     void addUser(const QString& userId, const QString& password, qint16 locationNum, const UserRights& rights) const;
+    // On the server: whether the server lets the user log on with the password.
+    bool logsOnWith(const QString& userId, const QString& password) const;
+    // Whether the user's password is `password`: the hash of the user's row
+    // at `locationNum` in a folder; on the server, the user's login (one for
+    // every location of the user ID).
+    bool passwordIs(const QString& userId, qint16 locationNum, const QString& password) const;
 
     // Copies the template's files into another folder (ending in '/') and
     // puts its workgroup password into the settings.

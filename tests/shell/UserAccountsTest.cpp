@@ -78,8 +78,13 @@ protected:
     }
     bool passwordIs(const UserKey& key, const QString& password) const
     {
+        // On the server the user's login keeps the password; the row keeps nothing of it.
+        if (store.store() == Store::Server) { return store.logsOnWith(key.userID, password); }
         return passwordHash::verify(field(key, "Password").toString(), password);
     }
+    // On the server a user ID is one login of the server, whatever its
+    // locations: the password last given to any of its rows is its password.
+    bool onServer() const { return store.store() == Store::Server; }
     bool hasAccount(const QString& id) const { return gclsData->wsKVR()->Users().contains(id); }
     bool accountPasswordIs(const QString& id, const QString& password) const
     {
@@ -160,7 +165,7 @@ TEST_P(UserAccountsTest, TheSameUserIDAtAnotherLocationIsLeftAlone)
     saved(edit);
     EXPECT_EQ(field(there, "FirstName").toString(), QStringLiteral("SECOND"));
     EXPECT_TRUE(field(here, "FirstName").isNull());
-    EXPECT_TRUE(passwordIs(here, QStringLiteral("CLERKPW")));
+    EXPECT_EQ(passwordIs(here, QStringLiteral("CLERKPW")), !onServer());
     EXPECT_TRUE(passwordIs(there, QStringLiteral("NEWPW")));
 
     // Both rows ask for the one account of the user ID: while one still asks, it stays.
@@ -199,7 +204,7 @@ TEST_P(UserAccountsTest, ARefusedRowLeavesNoAccount)
         }
         EXPECT_FALSE(hasAccount(c.save.fields.value(QStringLiteral("UserID")).toString()));
     }
-    EXPECT_TRUE(passwordIs({1, QStringLiteral("CLERK")}, QStringLiteral("CLERKPW")));
+    EXPECT_TRUE(passwordIs({1, QStringLiteral("CLERK")}, onServer() ? QStringLiteral("OTHERPW") : QStringLiteral("CLERKPW")));
 }
 
 TEST_P(UserAccountsOfAFolder, AFailingWorkgroupFileIsReportedAndTheRowStaysAsItWas)
@@ -309,7 +314,7 @@ TEST_P(UserAccountsTest, AUserWithoutUserSetupChangesOnlyHisPasswordLocationAndP
         EXPECT_EQ(outcome.refused->title, QStringLiteral("Access Denied:"));
     }
     EXPECT_FALSE(rowExists({1, QStringLiteral("NEWBIE")}));
-    EXPECT_TRUE(passwordIs({2, QStringLiteral("CLERK")}, QStringLiteral("OTHERPW")));
+    EXPECT_TRUE(passwordIs({2, QStringLiteral("CLERK")}, onServer() ? QStringLiteral("MYNEWPW") : QStringLiteral("OTHERPW")));
 }
 
 TEST(UserAccounts, EntryChecksInTheirOrder)
@@ -363,6 +368,10 @@ TEST_P(UserAccountsTest, SavedRightsApplyAtTheNextLogin)
     EXPECT_FALSE(first.rights()->rights().inventory);
     EXPECT_TRUE(first.rights()->toolbarButtonHidden(3));
 
+    // The manager changes the rights (on the server the tech's own login could not).
+    LoginSession manager(*gclsData);
+    ASSERT_EQ(manager.OkButtonClick(QStringLiteral("MANAGER"), QStringLiteral("MGRPASS")),
+              LoginSession::Outcome::LoggedIn);
     tech.adding = false;
     tech.password.clear();
     tech.verify.clear();

@@ -183,8 +183,7 @@ TEST_P(UserWindowsTest, AddingAUserThroughTheMaintenanceWindow)
     EXPECT_EQ(scalar(QStringLiteral("SELECT ReportPrinterPort FROM Users WHERE UserID = 'O''NEIL'")).toString(),
               QStringLiteral("LPT2:"));
     EXPECT_TRUE(scalar(QStringLiteral("SELECT modReporting FROM Users WHERE UserID = 'O''NEIL'")).toBool());
-    EXPECT_TRUE(passwordHash::verify(scalar(QStringLiteral("SELECT Password FROM Users WHERE UserID = 'O''NEIL'")).toString(),
-                                     QStringLiteral("SECRET")));
+    EXPECT_TRUE(store.passwordIs(QStringLiteral("O'NEIL"), 2, QStringLiteral("SECRET")));
     EXPECT_TRUE(gclsData->wsKVR()->Users().contains(QStringLiteral("O'NEIL")));
     // The new row is in the grid, and the current one.
     EXPECT_EQ(listing.model()->rowCount(), 5);
@@ -253,9 +252,7 @@ TEST_P(UserWindowsTest, EditingShowsTheRowWithoutItsPasswordAndSavesOnlyWhenChan
     EXPECT_EQ(scalar(QStringLiteral("SELECT LabelPrinterName FROM Users WHERE UserID = 'CLERK' AND LocationNum = 2")).toString(),
               QStringLiteral("LABELS"));
     EXPECT_TRUE(scalar(QStringLiteral("SELECT LabelPrinterName FROM Users WHERE UserID = 'CLERK' AND LocationNum = 1")).isNull());
-    EXPECT_TRUE(passwordHash::verify(
-        scalar(QStringLiteral("SELECT Password FROM Users WHERE UserID = 'CLERK' AND LocationNum = 2")).toString(),
-        QStringLiteral("OTHERPW")));
+    EXPECT_TRUE(store.passwordIs(QStringLiteral("CLERK"), 2, QStringLiteral("OTHERPW")));
     EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
 
     // MANAGER's names, blank since the first start and not his to change,
@@ -268,8 +265,7 @@ TEST_P(UserWindowsTest, EditingShowsTheRowWithoutItsPasswordAndSavesOnlyWhenChan
     };
     listing.cmdEdit()->click();
     EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
-    EXPECT_TRUE(passwordHash::verify(scalar(QStringLiteral("SELECT Password FROM Users WHERE UserID = 'MANAGER'")).toString(),
-                                     QStringLiteral("NEWPASS")));
+    EXPECT_TRUE(store.passwordIs(QStringLiteral("MANAGER"), 1, QStringLiteral("NEWPASS")));
 }
 
 TEST_P(UserWindowsTest, DeletingAsksFirstAndRefusesManager)

@@ -11,11 +11,14 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/postgres/ServerLogon.h"
+#include "platform/dao/postgres/ServerRoles.h"
 #include "platform/dao/Workgroup.h"
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/MessageService.h"
 #include "schema/DataFolder.h"
 #include "schema/NewShop.h"
+#include "shell/LoginSession.h"
 #include "shell/PasswordHash.h"
 #include "shell/SingleInstance.h"
 #include "shell/frmActiveConnections.h"
@@ -69,8 +72,20 @@ INSTANTIATE_TEST_SUITE_P(Stores, PreferencesOnEveryStore, everyStore(), storeNam
 // offer of a new shop. Each case makes the database it needs on the server.
 class PreferencesOfTheServer : public ::testing::TestWithParam<Store> {
 protected:
-    PreferencesOfTheServer() { resetProgramState(); }
-    ~PreferencesOfTheServer() override { gclsData.reset(); }
+    PreferencesOfTheServer()
+    {
+        resetProgramState();
+        // A new shop's first user, as the first-user window makes it.
+        frmDatabaseLocation::setFirstUserRunner([](dao::Database& system, qint16 location) {
+            users::createFirstUser(system, location, QStringLiteral("FIRST"));
+            return true;
+        });
+    }
+    ~PreferencesOfTheServer() override
+    {
+        frmDatabaseLocation::setFirstUserRunner({});
+        gclsData.reset();
+    }
 
     ScopedScriptedMessages messages;
     frmDatabaseLocation dialog;
@@ -114,7 +129,7 @@ TEST_F(PreferencesTest, OkChecksTheChosenFolderForTheSystemDatabase)
     EXPECT_EQ(dialog.PushedButton(), QStringLiteral("CANCEL"));
 }
 
-TEST_P(PreferencesOfTheServer, TheShopsServerIsTriedBeforeItIsKeptAndItsSecretGoesToThePasswordFile)
+TEST_P(PreferencesOfTheServer, TheShopsServerIsTriedBeforeItIsKeptAndNoRoleNorSecretIsKept)
 {
     PgCluster* pg = PgCluster::instance();
     ASSERT_NE(pg, nullptr) << PgCluster::failure().toStdString();
@@ -188,34 +203,31 @@ TEST_P(PreferencesOfTheServer, TheShopsServerIsTriedBeforeItIsKeptAndItsSecretGo
     ASSERT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
     EXPECT_EQ(dialog.PushedButton(), QStringLiteral("OK"));
     EXPECT_TRUE(dialog.txtServerSecret()->text().isEmpty());
+    // The workstation keeps where the server is, and neither the role tried
+    // nor its secret: each person logs on as himself at the login.
     const dao::server::Settings kept = dialog.ServerSettings();
-    EXPECT_EQ(kept.passFile, passFile);
+    EXPECT_EQ(kept.host, office.host);
+    EXPECT_EQ(kept.port, pg->port());
+    EXPECT_EQ(kept.database, office.database);
+    EXPECT_TRUE(kept.role.isEmpty());
     EXPECT_TRUE(kept.password.isEmpty());
-    QFile file(passFile);
-    EXPECT_EQ(file.permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                                     | QFileDevice::WriteUser),
-              QFileDevice::Permissions());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains(":office:Office-Secret\n"));
-    file.close();
-    // The kept settings log on with the password file alone.
-    EXPECT_NO_THROW(shopServer::tryServer(kept));
+    EXPECT_TRUE(kept.passFile.isEmpty());
+    EXPECT_FALSE(QFile::exists(passFile)) << "no password is written to a file";
 
-    // A secret an older installation kept in the settings moves to the password file.
-    QFile::remove(passFile);
+    // A secret an older installation kept in the settings, and its password
+    // file, are no longer named.
     dao::server::Settings older = office;
     older.password = QStringLiteral("Office-Secret");
+    older.passFile = QStringLiteral("/home/office/.pgpass");
     frmDatabaseLocation again;
     again.setServerSettings(older);
     again.setDBType(QStringLiteral("ODBC"));
     again.cmdOk_Click();
     EXPECT_EQ(again.PushedButton(), QStringLiteral("OK"));
     EXPECT_TRUE(again.ServerSettings().password.isEmpty());
-    EXPECT_EQ(again.ServerSettings().passFile, passFile);
-    QFile moved(passFile);
-    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(moved.readAll().contains(":office:Office-Secret\n"));
-    QFile::remove(passFile);
+    EXPECT_TRUE(again.ServerSettings().passFile.isEmpty());
+    EXPECT_TRUE(again.ServerSettings().role.isEmpty());
+    EXPECT_FALSE(QFile::exists(passFile));
 }
 
 TEST_P(PreferencesOfTheServer, AServerWithoutAShopIsOfferedANewShopWhichDecliningLeavesUnmade)
@@ -248,14 +260,42 @@ TEST_P(PreferencesOfTheServer, AServerWithoutAShopIsOfferedANewShopWhichDeclinin
     EXPECT_EQ(dialog.PushedButton(), QString());
     EXPECT_TRUE(shopServer::holdsNoShop(owner));
 
-    // Yes makes it, and the choice is kept.
+    // Yes makes it; its first user is asked for, since on the server nobody
+    // else could log on. Declined, the dialog stays, saying why.
+    QList<qint16> firstUsers;
+    QString firstPassword;
+    frmDatabaseLocation::setFirstUserRunner([&](dao::Database& system, qint16 location) {
+        firstUsers << location;
+        if (firstPassword.isEmpty()) { return false; }
+        users::createFirstUser(system, location, firstPassword);
+        return true;
+    });
     messages.clear();
     messages.queueAnswer(MsgAnswer::Yes);
     dialog.cmdOk_Click();
-    ASSERT_EQ(messages.shown().size(), 1) << messages.last().text.toStdString();
-    EXPECT_EQ(dialog.PushedButton(), QStringLiteral("OK"));
+    ASSERT_EQ(messages.shown().size(), 2) << messages.last().text.toStdString();
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("first user is needed"))) << messages.last().text.toStdString();
+    EXPECT_EQ(dialog.PushedButton(), QString());
     EXPECT_FALSE(shopServer::holdsNoShop(owner));
-    EXPECT_NO_THROW(shopServer::tryServer(dialog.ServerSettings()));
+    EXPECT_EQ(firstUsers.size(), 1);
+
+    // OK again: the shop is there, its first user made, and the choice kept.
+    messages.clear();
+    firstPassword = QStringLiteral("FIRST'PASS");
+    dialog.cmdOk_Click();
+    ASSERT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
+    EXPECT_EQ(dialog.PushedButton(), QStringLiteral("OK"));
+    ASSERT_EQ(firstUsers.size(), 2);
+    EXPECT_EQ(firstUsers[1], firstUsers[0]);
+    // The manager logs on to the new shop as himself at once.
+    EXPECT_NO_THROW(dao::server::checkLogon(dao::server::personalSettings(owner, users::firstUserID(), firstPassword)));
+    EXPECT_TRUE(dialog.ServerSettings().role.isEmpty());
+    // A shop that has its first user asks for none.
+    messages.clear();
+    dialog.setServerSettings(owner);
+    dialog.cmdOk_Click();
+    EXPECT_EQ(firstUsers.size(), 2);
+    EXPECT_EQ(dialog.PushedButton(), QStringLiteral("OK"));
 }
 
 // The stages of making the new shop reach the person as they run: a modal
@@ -441,9 +481,7 @@ TEST_P(LoginWindow, TheFirstUserNeedsThePasswordTwice)
     first.cmdOk_Click();
     EXPECT_TRUE(first.created());
     EXPECT_EQ(messages.shown().size(), 2);
-    const QString stored =
-        store.scalar(System, QStringLiteral("SELECT Password FROM Users WHERE UserID = 'MANAGER'")).toString();
-    EXPECT_TRUE(passwordHash::verify(stored, QStringLiteral("SAME")));
+    EXPECT_TRUE(store.passwordIs(QStringLiteral("MANAGER"), 1, QStringLiteral("SAME")));
     gclsData.reset();
 }
 

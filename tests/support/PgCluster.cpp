@@ -11,6 +11,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -435,6 +436,30 @@ QString PgCluster::runAsOwner(const QString& database, const QString& sql)
     }
     PQfinish(conn);
     return error.trimmed();
+}
+
+PgCluster::QuietWhile::QuietWhile(PgCluster* cluster) : m_cluster(cluster)
+{
+    if (!m_cluster) { return; }
+    // ALTER SYSTEM runs outside a transaction: one statement to a call.
+    m_cluster->runAsOwner(QStringLiteral("postgres"), QStringLiteral("ALTER SYSTEM SET autovacuum = off"));
+    m_cluster->runAsOwner(QStringLiteral("postgres"), QStringLiteral("SELECT pg_reload_conf()"));
+    // The workers already at work finish what they began.
+    for (int waited = 0; waited < 100; ++waited) {
+        const QString error = m_cluster->runAsOwner(
+            QStringLiteral("postgres"),
+            QStringLiteral("DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_stat_activity WHERE backend_type = 'autovacuum worker') "
+                           "THEN RAISE EXCEPTION 'busy'; END IF; END $$"));
+        if (error.isEmpty()) { break; }
+        QThread::msleep(50);
+    }
+}
+
+PgCluster::QuietWhile::~QuietWhile()
+{
+    if (!m_cluster) { return; }
+    m_cluster->runAsOwner(QStringLiteral("postgres"), QStringLiteral("ALTER SYSTEM RESET autovacuum"));
+    m_cluster->runAsOwner(QStringLiteral("postgres"), QStringLiteral("SELECT pg_reload_conf()"));
 }
 
 QString PgCluster::createShopDatabase(const QString& prefix)

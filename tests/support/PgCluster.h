@@ -79,6 +79,22 @@ public:
     // schemas are a set of the call's own ("<prefix>data<n>", ...).
     dao::server::Settings ownerSettings(const QString& database, const QString& schemaPrefix = QString()) const;
 
+    // While one lives, the server starts none of its own background work and
+    // none of it is running: autovacuum's analyses take transaction numbers,
+    // which a workstation's look for other workstations' writes sees as a
+    // change, so that a test counting a window's exchanges would count what
+    // the server did meanwhile besides.
+    class QuietWhile {
+    public:
+        explicit QuietWhile(PgCluster* cluster);
+        ~QuietWhile();
+        QuietWhile(const QuietWhile&) = delete;
+        QuietWhile& operator=(const QuietWhile&) = delete;
+
+    private:
+        PgCluster* m_cluster;
+    };
+
     // Stops the server at once (as a power cut would: no waiting for the
     // sessions to end); `resume()` starts it again on the same port and data.
     void stop();

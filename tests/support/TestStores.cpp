@@ -11,6 +11,7 @@
 #include "platform/runtime/MessageService.h"
 #include "schema/DataFolder.h"
 #include "schema/NewShop.h"
+#include "schema/ShopGrants.h"
 #include "tests/support/PgCluster.h"
 
 #include <stdexcept>
@@ -87,6 +88,13 @@ void copyTemplateShop(const QString& name, dao::server::Settings& settings)
     const QString database = PgCluster::instance()->createDatabase(name, QStringLiteral("TEMPLATE ") + shop);
     ASSERT_FALSE(database.isEmpty()) << "the shop's database was not copied";
     settings = PgCluster::instance()->ownerSettings(database);
+    // The server's roles are the whole server's, not the database's: the
+    // copy's people and rights are roles of its own name.
+    try {
+        schema::establishShopRoles(settings);
+    } catch (const AppError& error) {
+        FAIL() << "the shop's roles were not made: " << error.description().toStdString();
+    }
 }
 
 QString shopFileName(dao::server::ShopDatabase which)

@@ -94,6 +94,24 @@ QList<QStringList> PostgresConnection::catalogueRows(const char* sql, const QLis
     return rows;
 }
 
+QByteArray PostgresConnection::quotedName(const QString& name)
+{
+    if (!m_conn) { raise(Err::ObjectClosed); }
+    return quotedIdentifier(m_conn->pg, name);
+}
+
+QByteArray PostgresConnection::passwordVerifier(const QString& role, const QString& password)
+{
+    if (!m_conn) { raise(Err::ObjectClosed); }
+    const QByteArray user = role.toUtf8();
+    const QByteArray secret = password.toUtf8();
+    char* verifier = PQencryptPasswordConn(m_conn->pg, secret.constData(), user.constData(), "scram-sha-256");
+    if (!verifier) { callFailed(QStringLiteral("The password could not be prepared for the shop's server.")); }
+    const QByteArray out(verifier);
+    PQfreemem(verifier);
+    return out;
+}
+
 QStringList PostgresConnection::tableNames()
 {
     return textColumn("SELECT table_name::text FROM information_schema.tables WHERE table_schema = current_schema() "
@@ -110,11 +128,16 @@ std::pair<QString, QString> PostgresConnection::columnOrigin(unsigned int tableO
     }
     if (it == m_origins.end()) {
         // A table of another schema, or one made since the schema was learnt.
+        // A session's stand-in for a masked table or query (maskedSchemaOf)
+        // has the columns of the relation of its name, and their types.
         if (!m_conn) { raise(Err::ObjectClosed); }
         const QByteArray oid = QByteArray::number(tableOid);
         const char* values[] = {oid.constData()};
         Result result(m_conn->exec("SELECT c.oid::text, c.relname::text, a.attnum, a.attname::text, "
-                                   "coalesce(col_description(c.oid, a.attnum), '') FROM pg_class c "
+                                   "coalesce(col_description(c.oid, a.attnum), (SELECT col_description(o.oid, oa.attnum) "
+                                   "FROM pg_class o JOIN pg_attribute oa ON oa.attrelid = o.oid AND oa.attname = a.attname "
+                                   "WHERE c.relpersistence = 't' AND o.relname = c.relname "
+                                   "AND o.relnamespace = current_schema()::regnamespace), '') FROM pg_class c "
                                    "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
                                    "WHERE c.oid = $1::oid",
                                    1, values));
@@ -422,7 +445,8 @@ void PostgresConnection::ensureSystemCatalogue()
     QByteArray columns = "CREATE TEMP VIEW msysqueries (objectid, attribute, expression, name1, name2) AS ";
     if (queries) {
         columns += "SELECT " + queryId
-                   + ", 6, a.attname::text, NULL::text, NULL::text FROM qz_querydefs q "
+                   + ", 6, coalesce(nullif(split_part(coalesce(col_description(v.oid, a.attnum), ''), chr(10), 2), ''), "
+                     "a.attname::text), NULL::text, NULL::text FROM qz_querydefs q "
                      "JOIN pg_class v ON v.relname = lower(q.name::text) AND v.relkind = 'v' "
                      "JOIN pg_namespace n ON n.oid = v.relnamespace AND n.nspname = current_schema() "
                      "JOIN pg_attribute a ON a.attrelid = v.oid AND a.attnum > 0 AND NOT a.attisdropped "
@@ -430,7 +454,20 @@ void PostgresConnection::ensureSystemCatalogue()
     } else {
         columns += "SELECT NULL::bigint, NULL::integer, NULL::text, NULL::text, NULL::text WHERE false";
     }
-    runNative((objects + "; " + columns).constData());
+    // The catalogue's columns are named as the engine names them, in the
+    // comment that keeps a column's written name (PostgresValues.h).
+    QByteArray names;
+    for (const char* column : {"msysobjects.id\nId", "msysobjects.name\nName", "msysobjects.type\nType",
+                               "msysobjects.flags\nFlags", "msysobjects.datecreate\nDateCreate",
+                               "msysobjects.dateupdate\nDateUpdate", "msysobjects.connect\nConnect",
+                               "msysobjects.database\nDatabase", "msysqueries.objectid\nObjectId",
+                               "msysqueries.attribute\nAttribute", "msysqueries.expression\nExpression",
+                               "msysqueries.name1\nName1", "msysqueries.name2\nName2"}) {
+        const QByteArray text(column);
+        const qsizetype line = text.indexOf('\n');
+        names += "; COMMENT ON COLUMN pg_temp." + text.left(line) + " IS '" + text.mid(line) + "'";
+    }
+    runNative((objects + "; " + columns + names).constData());
 }
 
 QString PostgresConnection::relationKind(const QString& name)

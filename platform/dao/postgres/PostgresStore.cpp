@@ -18,6 +18,7 @@ PostgresConnection::PostgresConnection(const Settings& settings, ShopDatabase wh
     // The schema's tables first; the case-blind text type where the
     // database keeps its extensions. The value is bound, never spliced.
     conn->setSession("search_path", quotedIdentifier(conn->pg, m_schema.toLower()) + ", public");
+    runOn(*conn, kMaskedStandIns);
     m_conn = conn.release();
     m_name += u'/' + m_schema;
 }

@@ -60,6 +60,15 @@ inline constexpr const char* kHiddenKey = "__qz_key";
 // column's numbers, so that no rename touches it; no listing shows it.
 inline constexpr const char* kPrefixIndex = "qz_prefix_";
 
+// The schema of a shop's schema's masked views: the tables that hold card
+// and identity numbers as a person without the right to read them whole
+// sees them (a view of the table's name each, made by the shop's owner, that
+// writes through to its table). A session of such a person reads and writes
+// those tables, and the stored queries over their numbers, through
+// stand-ins of its own (temporary views, which the server looks up before
+// the schema's tables), so that the program's statements stay as they are.
+inline QString maskedSchemaOf(const QString& schema) { return schema.toLower() + QStringLiteral("_masked"); }
+
 // One of the three databases of a shop.
 enum class ShopDatabase { Data, System, Contracts };
 
@@ -162,6 +171,8 @@ public:
     // null when it cannot be had (the rows are then read at once).
     std::shared_ptr<PostgresReader> reader();
     QString schema() const { return m_schema; }
+    // The settings it logged on with (their secret goes to libpq alone).
+    const Settings& settings() const { return m_settings; }
 
     QString name() const override { return m_name; }
     bool hasFeature(store::Feature feature) const override;
@@ -206,6 +217,12 @@ public:
     // (never outside text), its values bound in order as text; each row's
     // columns as text, a Null as a null QString.
     QList<QStringList> catalogueRows(const char* sql, const QList<QByteArray>& values);
+    // A name quoted as the server reads an identifier.
+    QByteArray quotedName(const QString& name);
+    // The server's verifier of `password` (SCRAM-SHA-256), made on this
+    // computer so that a password never reaches the server, nor its
+    // statement log, as text.
+    QByteArray passwordVerifier(const QString& role, const QString& password);
 
     // A table's column by the name its definition gave it (the layer's
     // metadata keeps it as written, where the server folds it); empty where

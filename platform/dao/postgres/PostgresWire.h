@@ -575,6 +575,9 @@ PGconn* connectTo(const Settings& settings, const QByteArray& options = {});
 QByteArray quotedIdentifier(PGconn* conn, const QString& name);
 // A statement of the layer's own run on a connection.
 void runOn(PostgresConnection::Conn& conn, const char* sql, const QList<QByteArray>& values = {}, bool repeatable = false);
+// The statement that makes a session's stand-ins for the masked views its
+// login may not read whole (see PostgresWire.cpp), run as a session begins.
+extern const char* const kMaskedStandIns;
 // A statement's text in the store's terms and its parameters' names (see
 // PostgresStatements.cpp).
 QByteArray storeText(const QString& sql, QStringList* parameterNames, PostgresConnection* owner,

@@ -252,8 +252,14 @@ TEST(RowWriter, StatementsFromTheColumnList)
     EXPECT_EQ(RowWriter::BuildWhereClause(columns), QStringLiteral("WHERE  LocationNum = 1 AND  CustNum = 25"));
     const auto plan = RowWriter::updateStatement(QStringLiteral("tblCustomers"), columns, QString(), false);
     ASSERT_TRUE(plan);
+    // Values and keys bound: the row's next save with the same changed
+    // columns runs the same statement.
     EXPECT_EQ(plan->statement,
-              QStringLiteral("UPDATE tblCustomers SET NAME = 'B' WHERE  LocationNum = 1 AND  CustNum = 25"));
+              QStringLiteral("UPDATE tblCustomers SET NAME = :v0 WHERE LocationNum = :k0 AND CustNum = :k1"));
+    const QVariantMap updated{{QStringLiteral("v0"), QStringLiteral("B")}, {QStringLiteral("k0"), qlonglong{1}},
+                              {QStringLiteral("k1"), qlonglong{25}}};
+    EXPECT_EQ(plan->values, updated);
+    EXPECT_EQ(plan->said, QStringLiteral("UPDATE tblCustomers SET NAME = 'B' WHERE  LocationNum = 1 AND  CustNum = 25"));
     EXPECT_TRUE(plan->logRows.isEmpty());
     const auto insert = RowWriter::insertStatement(QStringLiteral("tblCustomers"), columns);
     ASSERT_TRUE(insert);

@@ -213,7 +213,6 @@ TEST_P(TwoWorkstations, ANamedLockIsHeldUntilTheTransactionEnds)
 // that the transaction is gone.
 TEST_P(DaoFixture, ARollbackThatFailsIsToldAndLeavesNothingOpen)
 {
-    if (onServer()) { GTEST_SKIP() << "a ROLLBACK run as a statement is told otherwise on the server"; }
     enum Way { RolledBackByHand, LeftByAnError, LeftWithoutCommit };
     struct Case {
         const char* name;

@@ -286,7 +286,6 @@ TEST_P(DaoFixture, TextComparisonsAndNamesIgnoreCase)
 
 TEST_P(DaoFixture, ValuesKeepTheirStoredForms)
 {
-    if (onServer()) { GTEST_SKIP() << "the server keeps no engine type beside a column (a flag is a whole number there, a text has no size)"; }
     auto rs = db->OpenRecordset(QStringLiteral("Customers"));
     rs->AddNew();
     rs->Fields(QStringLiteral("CustNum")).setValue(1);
@@ -302,16 +301,20 @@ TEST_P(DaoFixture, ValuesKeepTheirStoredForms)
     rs->Fields(QStringLiteral("Since")).setValue(QStringLiteral("2004-03-01 13:05:09"));
     rs->Update();
 
-    // As SQL sees them: -1/0 flags, canonical date text, money as REAL to 4 decimals.
+    // As SQL sees them: -1/0 flags, money to 4 decimals, and on a file the
+    // canonical date text it keeps (the server keeps a date as its own
+    // timestamp, whose text is the server's).
     auto raw = db->OpenRecordset(QStringLiteral("SELECT CustNum, Active + 0 AS Flag, Since || '' AS SinceText, "
                                                 "Balance + 0 AS Money FROM Customers ORDER BY CustNum"),
                                  dbOpenSnapshot);
     EXPECT_EQ(raw->Fields(QStringLiteral("Flag")).Value(), QVariant(-1));
-    EXPECT_EQ(raw->Fields(QStringLiteral("SinceText")).Value(), QVariant(QStringLiteral("2004-02-29")));
+    if (!onServer()) { EXPECT_EQ(raw->Fields(QStringLiteral("SinceText")).Value(), QVariant(QStringLiteral("2004-02-29"))); }
     EXPECT_DOUBLE_EQ(raw->Fields(QStringLiteral("Money")).Value().toDouble(), 1234.5678);
     raw->MoveNext();
     EXPECT_EQ(raw->Fields(QStringLiteral("Flag")).Value(), QVariant(-1));
-    EXPECT_EQ(raw->Fields(QStringLiteral("SinceText")).Value(), QVariant(QStringLiteral("2004-03-01 13:05:09")));
+    if (!onServer()) {
+        EXPECT_EQ(raw->Fields(QStringLiteral("SinceText")).Value(), QVariant(QStringLiteral("2004-03-01 13:05:09")));
+    }
     EXPECT_TRUE(raw->Fields(QStringLiteral("Money")).Value().isNull());
 
     // As the fields read them back.
@@ -334,7 +337,6 @@ TEST_P(DaoFixture, ValuesKeepTheirStoredForms)
 
 TEST_P(DaoFixture, AssignmentsThatDoNotFitRaise)
 {
-    if (onServer()) { GTEST_SKIP() << "the server keeps no engine type beside a column (a flag is a whole number there, a text has no size)"; }
     auto rs = db->OpenRecordset(QStringLiteral("Customers"));
     rs->AddNew();
     EXPECT_EQ(errorNumberOf([&] { rs->Fields(QStringLiteral("LastName")).setValue(QString(21, u'x')); }),

@@ -160,6 +160,13 @@ protected:
         through.answerWait = 2;
         station = dao::Database::openServer(through, dao::server::ShopDatabase::Data);
         proxy->setDelay(5);
+        quiet = std::make_unique<PgCluster::QuietWhile>(PgCluster::instance());
+    }
+
+    void TearDown() override
+    {
+        quiet.reset();
+        ListsTogetherTest::TearDown();
     }
 
     // Ten thousand calls numbered 0 to 9999, every tenth about a dish.
@@ -177,6 +184,7 @@ protected:
     std::unique_ptr<DelayProxy> proxy;
     dao::server::Settings through;
     std::shared_ptr<dao::Database> station;
+    std::unique_ptr<PgCluster::QuietWhile> quiet;
 };
 
 TEST_P(ListsTogetherOnANetwork, ListsTakeOneExchangeAndAListingReadAloneOne)

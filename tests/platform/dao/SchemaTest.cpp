@@ -1059,6 +1059,48 @@ TEST_P(SchemaTest, AStoredUnionsColumnsHaveItsFirstPartsTypes)
     EXPECT_EQ(flags, 2);
 }
 
+TEST_P(SchemaTest, AStoredQuerysFieldsAreNamedAsWrittenOnEveryStore)
+{
+    // The engine's catalogue, a stored query's own fields and a select over
+    // it name the fields alike: a table's column as its table defines it
+    // (however the query writes it), an alias, a computed column, and a
+    // query over another query.
+    makeCustomers();
+    schema->CreateQueryDef(QStringLiteral("qryNames"),
+                           QStringLiteral("SELECT tblCustomers.CustNum, [lastname], Amount * 2 AS DoubleAmount, "
+                                          "LastName & '!' AS Shout FROM tblCustomers"));
+    schema->CreateQueryDef(QStringLiteral("qryOnNames"), QStringLiteral("SELECT Shout, CustNum AS CustomerNo FROM qryNames"));
+    const QStringList names{"CustNum", "LastName", "DoubleAmount", "Shout"};
+    const QStringList onNames{"Shout", "CustomerNo"};
+    reopen();
+    db->ensureSystemCatalogue();
+    struct Case { const char* query; QStringList fields; };
+    for (const Case& c : {Case{"qryNames", names}, Case{"qryOnNames", onNames}}) {
+        SCOPED_TRACE(c.query);
+        QStringList listed;
+        const auto catalogue = db->OpenRecordset(
+            QStringLiteral("SELECT MSysQueries.Expression FROM MSysObjects INNER JOIN MSysQueries "
+                           "ON MSysObjects.Id = MSysQueries.ObjectId WHERE MSysQueries.Attribute = 6 "
+                           "AND MSysObjects.Name = '%1'").arg(QLatin1String(c.query)),
+            dbOpenSnapshot);
+        for (; !catalogue->EOF_(); catalogue->MoveNext()) { listed << catalogue->Fields(0).Value().toString(); }
+        listed.sort();
+        QStringList sorted = c.fields;
+        sorted.sort();
+        EXPECT_EQ(listed, sorted);
+
+        const auto all = db->OpenRecordset(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(c.query)), dbOpenSnapshot);
+        QStringList selected;
+        for (int i = 0; i < all->FieldCount(); ++i) { selected << all->Fields(i).Name(); }
+        EXPECT_EQ(selected, c.fields);
+    }
+    // The catalogue's own fields are named as the engine names them.
+    const auto objects = db->OpenRecordset(QStringLiteral("SELECT * FROM MSysQueries"), dbOpenSnapshot);
+    QStringList fields;
+    for (int i = 0; i < objects->FieldCount(); ++i) { fields << objects->Fields(i).Name(); }
+    EXPECT_EQ(fields, (QStringList{"ObjectId", "Attribute", "Expression", "Name1", "Name2"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, SchemaTest, everyStore(), storeName);
 
 TEST_F(SchemaFileTest, RequiredAllowZeroLengthSizeAndNumbersAreEnforced)

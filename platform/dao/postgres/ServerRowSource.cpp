@@ -1,0 +1,891 @@
+#include "platform/dao/postgres/ServerRowSource.h"
+
+#include "platform/dao/DaoError.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/sqlite/DialectFunctions.h"
+#include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/SqlDialect.h"
+#include "platform/dao/SqlText.h"
+#include "platform/dao/Store.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QRegularExpression>
+#include <algorithm>
+
+namespace dao::detail {
+
+namespace {
+
+// A page's keys as one parameter: the text of an array of whole numbers,
+// which the server reads as the type of the key it is compared with.
+QString keyArray(const std::vector<qint64>& keys)
+{
+    QString text = QStringLiteral("{");
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0) { text += u','; }
+        text += QString::number(keys[i]);
+    }
+    return text + u'}';
+}
+
+qint64 serverKey(const store::Statement& statement, int column)
+{
+    const QVariant key = statement.value(column);
+    return key.isNull() ? kNoRow : key.toLongLong();
+}
+
+// Binds the layer's own values ("__qz_..." parameters) of a statement by name.
+void bindOwn(store::Statement& statement, const QVariantMap& values)
+{
+    for (int i = 0; i < statement.parameterCount(); ++i) {
+        const QString name = statement.parameterName(i);
+        if (!name.startsWith(QLatin1String("__qz_"), Qt::CaseInsensitive)) { continue; }
+        for (auto v = values.constBegin(); v != values.constEnd(); ++v) {
+            if (v.key().compare(name, Qt::CaseInsensitive) == 0) {
+                statement.bind(i, v.value());
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+// A find's rows of a copy tested together: the statement, made for so many rows.
+struct ServerRowSource::Tests : MatchTests {
+    std::unique_ptr<store::Statement> rows;
+    std::size_t rowCount = 0;
+};
+
+ServerRowSource::ServerRowSource(RowSet& list) : RowSource(list) {}
+
+ServerRowSource::~ServerRowSource() = default;
+
+store::Connection& ServerRowSource::server() const
+{
+    return storeOf(*m_list.m_source.db);
+}
+
+std::unique_ptr<store::Statement> ServerRowSource::prepareOnServer(const QString& sql) const
+{
+    auto statement = server().prepare(sql);
+    bindSourceOnServer(*statement);
+    return statement;
+}
+
+void ServerRowSource::bindSourceOnServer(store::Statement& statement) const
+{
+    int missing = 0;
+    for (int i = 0; i < statement.parameterCount(); ++i) {
+        const QString name = statement.parameterName(i);
+        // The layer's own values are bound by the caller.
+        if (name.startsWith(QLatin1String("__qz_"), Qt::CaseInsensitive)) { continue; }
+        auto it = m_list.m_source.params.constFind(name);
+        if (it == m_list.m_source.params.constEnd()) {
+            for (auto p = m_list.m_source.params.constBegin(); p != m_list.m_source.params.constEnd(); ++p) {
+                if (p.key().compare(name, Qt::CaseInsensitive) == 0) {
+                    it = p;
+                    break;
+                }
+            }
+        }
+        if (name.isEmpty() || it == m_list.m_source.params.constEnd()) {
+            ++missing;
+            continue;
+        }
+        statement.bind(i, it.value());
+    }
+    if (missing > 0) { raise(Err::TooFewParameters, QString::number(missing)); }
+}
+
+void ServerRowSource::resolveKeysOnServer()
+{
+    const auto refs = m_list.keyableTables();
+    if (!refs || refs->isEmpty()) { return; }
+    store::Connection& store = server();
+    QList<sqltext::TableReference> found = *refs;
+    QStringList keyNames;
+    QStringList keyExprs;
+    for (sqltext::TableReference& ref : found) {
+        // Only a table of the schema has a key (kept per connection); views
+        // and queries over the server's tables are read as a copy until their
+        // rows can be told by their tables' keys.
+        const QString key = store.rowKey(ref.table);
+        if (key.isEmpty()) { return; }
+        ref.table = ref.table.toLower();
+        keyNames << storeName(key);
+        keyExprs << storeName(ref.qualifier, true) + u'.' + keyNames.back();
+    }
+    m_list.m_tables = found;
+    m_list.m_keyNames = keyNames;
+    m_list.m_keyExprs = keyExprs;
+    m_list.m_width = static_cast<int>(m_list.m_tables.size());
+    QStringList aliases;
+    for (const sqltext::SelectItem& item : sqltext::selectItems(m_list.m_parts->selectList)) {
+        if (!item.alias.isEmpty()) { aliases << item.alias; }
+    }
+    m_list.m_keysWithList = sqltext::refersToNames(m_list.m_parts->where, aliases)
+                     || sqltext::refersToNames(m_list.m_parts->orderBy, aliases, true);
+    // Read as the caller goes, the list's first batch tells its columns.
+    if (!store.inTransaction() && serverOf(*m_list.m_source.db)->reader()) {
+        m_describeFromCursor = true;
+        return;
+    }
+    try {
+        // The rows as read by key, described by the server; the same
+        // description again (a save's recordsets) is the one kept.
+        const QString described = m_list.rowsByKeySql(QStringLiteral("1 = 0"));
+        server::PostgresConnection& own = *serverOf(*m_list.m_source.db);
+        if (const auto* known = own.knownColumns(described)) {
+            takeServerColumns(*known);
+            return;
+        }
+        const auto probe = prepareOnServer(described);
+        probe->step();
+        own.keepColumns(described, probe->resultColumns());
+        takeServerColumns(probe->resultColumns());
+    } catch (const AppError&) {
+        // Read as a copy; a statement the server refuses fails again there.
+        m_list.m_tables.clear();
+        m_list.m_keyNames.clear();
+        m_list.m_keyExprs.clear();
+        m_list.m_width = 0;
+        m_list.m_columns.clear();
+    }
+}
+
+void ServerRowSource::takeTopOnServer()
+{
+    if (!m_list.m_parts || !m_list.m_parts->tail.isEmpty()) { return; }
+    static const QRegularExpression top(QStringLiteral("^\\s*TOP\\s+(\\d+)(?!\\s*PERCENT\\b)\\s+"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = top.match(m_list.m_parts->selectList);
+    if (!m.hasMatch()) { return; }
+    // Without an order, the first rows as the rows are read; with one, as
+    // many rows as the TOP gives with the rows tied with its last one (the
+    // server counts them, each time the list's rows are read).
+    const QString limit = m_list.m_parts->orderBy.isEmpty()
+                              ? m.captured(1)
+                              : QStringLiteral("(SELECT count(*) FROM (%1) AS __qz_top)").arg(m_list.m_sql);
+    m_list.m_parts->selectList = m_list.m_parts->selectList.mid(m.capturedLength(0));
+    m_list.m_parts->tail = QStringLiteral("LIMIT ") + limit;
+    m_list.m_selectList = m_list.m_parts->selectList;
+}
+
+QString ServerRowSource::keysSqlOnServer()
+{
+    const sqltext::SelectParts& p = *m_list.m_parts;
+    QString sql = QStringLiteral("SELECT ") + (m_list.m_keysWithList ? m_list.m_selectList + QStringLiteral(", ") : QString())
+                  + m_list.keyColumns() + QStringLiteral(" FROM ") + m_list.m_from;
+    if (!p.where.isEmpty()) { sql += QStringLiteral(" WHERE ") + p.where; }
+    sql += QStringLiteral(" ORDER BY ") + m_list.listOrder();
+    if (!p.tail.isEmpty()) { sql += u' ' + p.tail; }
+    return sql;
+}
+
+void ServerRowSource::takeServerColumns(const std::vector<store::ResultColumn>& described)
+{
+    m_list.m_columns.clear();
+    for (std::size_t i = 0; i + static_cast<std::size_t>(m_list.m_width) < described.size(); ++i) {
+        m_list.m_columns.push_back(m_list.placedColumn(described[i].name, described[i].type, described[i].size, described[i].table,
+                                         described[i].origin));
+    }
+}
+
+void ServerRowSource::readKeysOnServer()
+{
+    const auto statement = prepareOnServer(keysSqlOnServer());
+    m_list.m_keys.clear();
+    int first = -1;
+    while (statement->step()) {
+        if (first < 0) { first = statement->columnCount() - m_list.m_width; }
+        for (int ref = 0; ref < m_list.m_width; ++ref) { m_list.m_keys.push_back(serverKey(*statement, first + ref)); }
+    }
+    m_list.m_count = static_cast<qint64>(m_list.m_keys.size()) / m_list.m_width;
+    m_list.m_complete = true;
+}
+
+void ServerRowSource::readCopyOnServer()
+{
+    const auto statement = prepareOnServer(m_list.m_sql);
+    bool described = false;
+    auto describe = [&] {
+        m_list.m_columns.clear();
+        for (const store::ResultColumn& c : statement->resultColumns()) {
+            m_list.m_columns.push_back(m_list.placedColumn(c.name, c.type, c.size, c.table, c.origin));
+        }
+        described = true;
+    };
+    while (statement->step()) {
+        if (!described) { describe(); }
+        if (m_list.m_count % RowSet::kCopyPageRows == 0) {
+            m_list.m_copy.push_back(RowSet::PagePtr(new RowSet::Page));
+            m_list.m_copy.back()->inEngineTypes = true;
+            m_list.m_copy.back()->values.reserve(static_cast<std::size_t>(RowSet::kCopyPageRows) * m_list.m_columns.size());
+        }
+        takeServerRow(*m_list.m_copy.back(), *statement, m_list.m_count++);
+    }
+    if (!described) { describe(); }
+    m_list.m_complete = true;
+}
+
+void ServerRowSource::takeServerRow(RowSet::Page& page, const store::Statement& statement, qint64 serial)
+{
+    const int count = static_cast<int>(m_list.m_columns.size());
+    if (m_list.keyed()) { page.rows.emplace_back(serial, static_cast<qint32>(page.values.size())); }
+    for (int i = 0; i < count; ++i) { page.values.push_back(statement.value(i)); }
+}
+
+void ServerRowSource::fetch(const std::vector<qint64>& serials)
+{
+    // Each table's keys of the rows (a row of a join is told by all of them).
+    unsigned nullMask = 0;
+    std::vector<std::vector<qint64>> distinct(static_cast<std::size_t>(m_list.m_width));
+    QHash<QByteArray, std::size_t> byKeys;
+    for (std::size_t i = 0; i < serials.size(); ++i) {
+        byKeys.insert(RowSet::keyBytes(&m_list.m_keys[static_cast<std::size_t>(serials[i] * m_list.m_width)], m_list.m_width), i);
+        for (int ref = 0; ref < m_list.m_width; ++ref) {
+            const qint64 key = m_list.keyOf(serials[i], ref);
+            if (key == kNoRow) {
+                nullMask |= 1u << ref;
+            } else {
+                distinct[static_cast<std::size_t>(ref)].push_back(key);
+            }
+        }
+    }
+    // One statement for every page: the keys go as one value each.
+    if (!m_serverPage || m_serverPageNulls != static_cast<int>(nullMask)) {
+        QStringList conditions;
+        for (int ref = 0; ref < m_list.m_width; ++ref) {
+            QString condition = m_list.m_keyExprs[ref] + QStringLiteral(" = ANY(:__qz_keys%1)").arg(ref);
+            if (nullMask & (1u << ref)) {
+                condition = u'(' + condition + QStringLiteral(" OR ") + m_list.m_keyExprs[ref] + QStringLiteral(" IS NULL)");
+            }
+            conditions << condition;
+        }
+        m_serverPage = prepareOnServer(m_list.rowsByKeySql(conditions.join(QLatin1String(" AND "))));
+        m_serverPageNulls = static_cast<int>(nullMask);
+    }
+    store::Statement& statement = *m_serverPage;
+    for (int i = 0; i < statement.parameterCount(); ++i) {
+        const QString name = statement.parameterName(i);
+        if (!name.startsWith(QLatin1String("__qz_keys"), Qt::CaseInsensitive)) { continue; }
+        std::vector<qint64>& keys = distinct[static_cast<std::size_t>(name.mid(9).toInt())];
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        statement.bind(i, keyArray(keys));
+    }
+    std::vector<char> seen(serials.size(), 0);
+    RowSet::PagePtr page(new RowSet::Page);
+    page->inEngineTypes = true;
+    page->values.reserve(serials.size() * m_list.m_columns.size());
+    const int first = static_cast<int>(m_list.m_columns.size());   // the keys follow the columns
+    std::vector<qint64> rowKeys(static_cast<std::size_t>(m_list.m_width));
+    while (statement.step()) {
+        for (int ref = 0; ref < m_list.m_width; ++ref) { rowKeys[static_cast<std::size_t>(ref)] = serverKey(statement, first + ref); }
+        // Rows of a join whose keys each were asked for, but not together, are passed over.
+        const auto it = byKeys.constFind(RowSet::keyBytes(rowKeys.data(), m_list.m_width));
+        if (it == byKeys.constEnd() || seen[it.value()]) { continue; }
+        seen[it.value()] = 1;
+        takeServerRow(*page, statement, serials[it.value()]);
+    }
+    for (std::size_t i = 0; i < serials.size(); ++i) {
+        // Deleted since the keys were read.
+        if (!seen[i]) { page->rows.emplace_back(serials[i], -1); }
+    }
+    m_list.keepPage(std::move(page));
+}
+
+
+bool ServerRowSource::startCursorOnServer()
+{
+    // Inside a transaction of the database's own connection, the reading
+    // connection would not see what it wrote: the keys are read at once there.
+    server::PostgresConnection& own = *serverOf(*m_list.m_source.db);
+    if (own.inTransaction()) { return false; }
+    m_serverReader = own.reader();
+    if (!m_serverReader) { return false; }
+    m_list.m_keys.clear();
+    m_list.m_touchedKeys.resize(static_cast<std::size_t>(m_list.m_width));
+    m_list.m_firstStamp = m_list.m_stamp;
+    m_list.m_complete = false;
+    // Other workstations' writes were asked for just now as the list
+    // opened, or are looked for as the cursor begins the transaction.
+    if (m_lookWithCursor) { m_serverReader->lookWithNextBegin(); }
+    openCursorOnServer(0, false);
+    // The first batch now: a statement the server refuses fails the opening,
+    // as a file's does.
+    bool any = false;
+    try {
+        any = stepServerCursor();
+        takeLookOnServer();
+    } catch (const AppError&) {
+        takeLookOnServer();
+        m_list.finishCursor();
+        if (!m_describeFromCursor) { throw; }
+        // Read as a copy; a statement the server refuses fails again there.
+        m_list.m_tables.clear();
+        m_list.m_keyNames.clear();
+        m_list.m_keyExprs.clear();
+        m_list.m_width = 0;
+        m_list.m_columns.clear();
+        m_list.m_keys.clear();
+        readCopyOnServer();
+        return true;
+    }
+    if (m_describeFromCursor) {
+        takeServerColumns(m_cursorRows->resultColumns());
+        m_list.markWritable();
+    }
+    if (any) {
+        m_list.m_cursor.pending = true;
+        // The rows' values stand as they were asked for a moment ago: the
+        // moment runs from when they came.
+        m_list.noteAsked();
+        m_list.m_cursor.sinceCheck.restart();
+    } else {
+        m_list.finishCursor();
+        m_list.m_complete = true;
+    }
+    return true;
+}
+
+void ServerRowSource::openCursorOnServer(qint64 skip, bool askOthers)
+{
+    m_cursorRows.reset();
+    m_list.checkFresh(askOthers);
+    // Lists that read the data as it was let go first.
+    m_list.shareReader();
+    auto rows = m_serverReader->cursor(m_list.cursorSql(), skip);
+    bindSourceOnServer(*rows);
+    m_cursorRows = std::move(rows);
+    m_cursorTransaction = m_serverReader->generation();
+    m_cursorPassed = skip;
+    m_list.m_cursor.serial = -1;
+    m_list.m_cursor.pending = false;
+    m_list.m_cursor.stamp = m_list.m_stamp;
+    m_list.m_cursor.values = true;
+    m_list.m_cursor.checkDue = false;
+    m_list.m_cursor.stepsSinceCheck = 0;
+    m_list.m_cursor.sinceCheck.start();
+    m_list.scheduleRelease();
+}
+
+void ServerRowSource::keysOnServer(const store::Statement& statement, int first, qint64* keys) const
+{
+    for (int ref = 0; ref < m_list.m_width; ++ref) {
+        qint64 key = serverKey(statement, first + ref);
+        // As the list has it since it changed the key.
+        if (!m_list.m_rekeyed.empty()) {
+            if (const auto it = m_list.m_rekeyed.find({ref, key}); it != m_list.m_rekeyed.end()) { key = it->second; }
+        }
+        keys[ref] = key;
+    }
+}
+
+bool ServerRowSource::stepRowOnServer()
+{
+    if (!m_cursorRows) { return false; }
+    if (m_cursorTransaction != m_serverReader->generation()) {
+        // The transaction it read in ended (another list's statement failed
+        // there): the list goes on from where it is, as after a pause.
+        m_list.finishCursor();
+        m_list.m_lost = true;
+        resumeCursorOnServer();
+        if (!m_cursorRows) { return false; }
+    }
+    const int first = static_cast<int>(m_list.m_columns.size());
+    std::vector<qint64> keys(static_cast<std::size_t>(m_list.m_width));
+    for (;;) {
+        if (m_list.m_cursor.pending) {
+            m_list.m_cursor.pending = false;
+        } else {
+            bool more = false;
+            try {
+                more = stepServerCursor();
+            } catch (const AppError&) {
+                m_list.finishCursor();
+                m_list.m_lost = true;
+                throw;
+            }
+            if (!more && m_cursorTransaction != m_serverReader->generation()) {
+                // Not the end: the transaction it read in ended.
+                m_list.finishCursor();
+                m_list.m_lost = true;
+                resumeCursorOnServer();
+                if (!m_cursorRows) { return false; }
+                continue;
+            }
+            if (!more) {
+                m_list.finishCursor();
+                m_list.m_complete = true;
+                m_list.m_lost = false;
+                return false;
+            }
+        }
+        if (!m_list.m_skipListed) { return true; }
+        keysOnServer(*m_cursorRows, first, keys.data());
+        if (!m_list.serialOfKeys(keys.data())) { return true; }
+    }
+}
+
+qint64 ServerRowSource::listRowOnServer()
+{
+    const std::size_t at = m_list.m_keys.size();
+    m_list.m_keys.resize(at + static_cast<std::size_t>(m_list.m_width));
+    keysOnServer(*m_cursorRows, static_cast<int>(m_list.m_columns.size()), &m_list.m_keys[at]);
+    const qint64 serial = m_list.m_count++;
+    if (m_list.m_listed || m_list.m_keysIndexed) { m_list.listSerial(serial); }
+    return serial;
+}
+
+QVariant ServerRowSource::cursorValue(int column) const { return m_cursorRows->value(column); }
+
+bool ServerRowSource::stepServerCursor()
+{
+    if (!m_cursorRows->step()) { return false; }
+    ++m_cursorPassed;
+    return true;
+}
+
+void ServerRowSource::completeOnServer()
+{
+    if (m_list.m_complete) { return; }
+    if (!m_cursorRows || m_cursorTransaction != m_serverReader->generation()) {
+        m_list.finishCursor();
+        resumeCursorOnServer();
+        if (m_list.m_complete) { return; }
+    }
+    // The keys of the rows the cursor has not listed yet (the row it stands
+    // on too when that is not listed), in the same order, from the data as
+    // the cursor reads it.
+    const qint64 listed = m_cursorPassed - (m_list.m_cursor.pending ? 1 : 0);
+    auto rest = m_serverReader->cursor(keysSqlOnServer(), listed,
+                                       m_list.m_parts->tail.isEmpty() ? server::PostgresReader::kRestAtOnce : 0);
+    bindSourceOnServer(*rest);
+    bool any = firstStepBesideCursor(*rest);
+    // The cursor of values is done with; the transaction stays while the rest is read.
+    m_list.finishCursor();
+    std::vector<qint64> keys(static_cast<std::size_t>(m_list.m_width));
+    int first = -1;
+    for (; any; any = rest->step()) {
+        if (first < 0) { first = rest->columnCount() - m_list.m_width; }
+        keysOnServer(*rest, first, keys.data());
+        if (m_list.m_skipListed && m_list.serialOfKeys(keys.data())) { continue; }
+        m_list.m_keys.insert(m_list.m_keys.end(), keys.begin(), keys.end());
+        const qint64 serial = m_list.m_count++;
+        if (m_list.m_listed || m_list.m_keysIndexed) { m_list.listSerial(serial); }
+    }
+    m_list.m_complete = true;
+    m_list.m_lost = false;
+}
+
+std::optional<long> ServerRowSource::countOnServer()
+{
+    // The snapshot's rows are the list's rows while the list takes them as
+    // the cursor gives them: none written or re-keyed by this list, none
+    // passed over as listed already, and the cursor still in the transaction
+    // it began. A list with its own LIMIT, or whose order names the select
+    // list's aliases, reads its keys as before.
+    if (!m_list.m_unread.empty() && !m_cursorRows && m_list.canLeaveUnread() && !m_list.m_skipListed && !m_list.m_touchedAny) {
+        // A find placed a row by counting the rows before it, and the list
+        // goes on from that row as the data stands now: counted likewise.
+        auto count = prepareOnServer(m_list.wholeCountSql());
+        if (!count->step()) { return std::nullopt; }
+        return static_cast<long>(count->value(0).toLongLong());
+    }
+    if (!m_list.keyed() || !m_list.m_parts->tail.isEmpty() || m_list.m_keysWithList || !m_serverReader || !m_cursorRows
+        || m_cursorTransaction != m_serverReader->generation() || m_list.m_skipListed || m_list.m_listed || m_list.m_touchedAny
+        || !m_list.m_touched.empty() || !m_list.m_rekeyed.empty() || server().inTransaction()) {
+        return std::nullopt;
+    }
+    auto count = m_serverReader->cursor(m_list.wholeCountSql(), 0, server::PostgresReader::kRestAtOnce);
+    bindSourceOnServer(*count);
+    if (!firstStepBesideCursor(*count)) { return std::nullopt; }
+    return static_cast<long>(count->value(0).toLongLong());
+}
+
+bool ServerRowSource::firstStepBesideCursor(store::Statement& statement)
+{
+    try {
+        return statement.step();
+    } catch (const AppError&) {
+        // The failure ended the cursor's transaction: the list goes on from where it is.
+        m_list.finishCursor();
+        m_list.m_lost = true;
+        throw;
+    }
+}
+
+void ServerRowSource::resumeCursorOnServer()
+{
+    if (m_list.m_complete) { return; }
+    if (!m_serverReader) { raise(Err::ObjectClosed); }
+    if (m_list.m_count == 0) {
+        openCursorOnServer(0);
+        m_list.m_cursor.checkDue = true;
+        return;
+    }
+    auto stepOrFail = [&] {
+        try {
+            return stepServerCursor();
+        } catch (const AppError&) {
+            m_list.finishCursor();
+            throw;
+        }
+    };
+    // The rows left unread must have their keys where the data changed since
+    // they were counted: the rows listed already are then told by their keys.
+    if (!m_list.m_unread.empty() && m_list.m_stamp != m_list.m_unreadStamp) { m_list.readAllUnread(); }
+    const int first = static_cast<int>(m_list.m_columns.size());
+    const qint64* last = &m_list.m_keys[static_cast<std::size_t>((m_list.m_count - 1) * m_list.m_width)];
+    std::vector<qint64> keys(static_cast<std::size_t>(m_list.m_width));
+    if (!m_list.m_listed && m_list.m_touched.empty() && m_list.m_rekeyed.empty()) {
+        // Straight to the place of the last row listed, the rows before it
+        // passed over on the server: where it still stands there, the rows
+        // after it come next. Other workstations' writes asked for a moment
+        // ago (a move that reaches past a row a search placed) are not asked
+        // for again.
+        openCursorOnServer(m_list.m_count - 1, m_list.m_sinceAsked.hasExpired(kMillisecondsBetweenAsking));
+        m_list.m_cursor.checkDue = true;
+        // The data changed since the first rows were listed: rows listed
+        // already may come again after it, and are passed over.
+        if (m_list.m_stamp != m_list.m_firstStamp) { m_list.m_skipListed = true; }
+        if (stepOrFail()) {
+            keysOnServer(*m_cursorRows, first, keys.data());
+            if (std::equal(keys.begin(), keys.end(), last)) { return; }
+        }
+    }
+    // The rows moved, or this list wrote some: every row not listed yet comes
+    // after the others, in the list's order (the rows left unread told by
+    // their keys first).
+    m_list.readAllUnread();
+    openCursorOnServer(0);
+    m_list.m_cursor.checkDue = true;
+    m_list.m_skipListed = true;
+}
+
+bool ServerRowSource::firstRow(const QString& sql, std::vector<qint64>& keys, QVariantList& leading)
+{
+    const auto statement = prepareOnServer(sql);
+    if (!statement->step()) { return false; }
+    const int first = statement->columnCount() - m_list.m_width;
+    keys.assign(static_cast<std::size_t>(m_list.m_width), kNoRow);
+    for (int ref = 0; ref < m_list.m_width; ++ref) { keys[static_cast<std::size_t>(ref)] = serverKey(*statement, first + ref); }
+    leading.clear();
+    for (int i = 0; i < first; ++i) { leading.append(statement->value(i)); }
+    return true;
+}
+
+void ServerRowSource::testCopyRowsOnServer(MatchSet& set, const QString& condition, std::vector<qint64> serials)
+{
+    if (serials.empty()) { return; }
+    if (!set.tests) { set.tests = std::make_unique<Tests>(); }
+    Tests& tests = static_cast<Tests&>(*set.tests);
+    const auto columns = m_list.m_columns.size();
+    // Well within the number of values a statement may take.
+    constexpr std::size_t kMostValues = 30000;
+    serials.resize(std::clamp<std::size_t>(kMostValues / std::max<std::size_t>(columns, 1), 1, serials.size()));
+    if (!tests.rows || tests.rowCount != serials.size()) {
+        // The copied values as rows after the statement's own, of which it
+        // reads none: a union's columns take the types of its first rows.
+        QString rows = QStringLiteral("SELECT __qz_s.*, 0 AS __qz_n FROM (%1) AS __qz_s WHERE 1 = 0").arg(m_list.m_sql);
+        for (std::size_t r = 0; r < serials.size(); ++r) {
+            QStringList values;
+            for (std::size_t c = 0; c < columns; ++c) { values << QStringLiteral(":__qz_v%1_%2").arg(r).arg(c); }
+            values << QString::number(r + 1);
+            rows += QStringLiteral(" UNION ALL SELECT ") + values.join(QLatin1String(", "));
+        }
+        tests.rows = prepareOnServer(QStringLiteral("SELECT __qz_n FROM (%1) AS __qz_q WHERE (%2)").arg(rows, condition));
+        tests.rowCount = serials.size();
+    }
+    store::Statement& statement = *tests.rows;
+    std::vector<RowSet::Located> located;
+    located.reserve(serials.size());
+    for (const qint64 serial : serials) { located.push_back(m_list.locate(serial)); }
+    for (int i = 0; i < statement.parameterCount(); ++i) {
+        const QString name = statement.parameterName(i);
+        if (!name.startsWith(QLatin1String("__qz_v"), Qt::CaseInsensitive)) { continue; }
+        const QStringList at = name.mid(6).split(u'_');
+        if (at.size() != 2) { continue; }
+        statement.bind(i, m_list.fieldAt(located[static_cast<std::size_t>(at[0].toInt())], at[1].toInt()));
+    }
+    for (const qint64 serial : serials) { set.state[static_cast<std::size_t>(serial)] = 0; }
+    while (statement.step()) {
+        const auto r = static_cast<std::size_t>(statement.value(0).toLongLong() - 1);
+        if (r < serials.size()) { set.state[static_cast<std::size_t>(serials[r])] = 1; }
+    }
+}
+
+std::optional<qint64> ServerRowSource::countBy(const QString& sql, const QVariantMap& bound)
+{
+    const auto statement = prepareOnServer(sql);
+    bindOwn(*statement, bound);
+    if (!statement->step()) { return std::nullopt; }
+    return statement->value(0).toLongLong();
+}
+
+std::vector<qint64> ServerRowSource::keysInOrder(QString sql, qint64 offset, qint64 count)
+{
+    QVariantMap bound{{QStringLiteral("__qz_offset"), offset}};
+    if (count >= 0) {
+        sql += QStringLiteral(" LIMIT :__qz_limit");
+        bound.insert(QStringLiteral("__qz_limit"), count);
+    }
+    sql += QStringLiteral(" OFFSET :__qz_offset");
+    const auto statement = prepareOnServer(sql);
+    bindOwn(*statement, bound);
+    std::vector<qint64> keys;
+    while (statement->step()) {
+        for (int ref = 0; ref < m_list.m_width; ++ref) { keys.push_back(serverKey(*statement, ref)); }
+    }
+    return keys;
+}
+
+void ServerRowSource::nameColumnsAsWritten()
+{
+    QHash<QString, QString> aliases;
+    QHash<QString, QString> columns;
+    // The first part of a union, or a statement without FROM, names the columns too.
+    const QString selectList = m_list.m_parts ? m_list.m_parts->selectList : sqltext::leadingSelectList(m_list.m_sql);
+    if (!selectList.isEmpty()) {
+        for (const sqltext::SelectItem& item : sqltext::selectItems(selectList)) {
+            if (!item.alias.isEmpty()) {
+                aliases.insert(item.alias.toLower(), item.alias);
+            } else if (!item.column.isEmpty()) {
+                columns.insert(item.column.toLower(), item.column);
+            }
+        }
+    }
+    for (Column& c : m_list.m_columns) {
+        const QString key = c.resultName.toLower();
+        if (const auto alias = aliases.constFind(key); alias != aliases.constEnd()) {
+            c.resultName = *alias;
+            continue;
+        }
+        // A table's column: as its table defines it.
+        if (!c.table.isEmpty() && !c.origin.isEmpty() && c.resultName.compare(c.origin, Qt::CaseInsensitive) == 0) {
+            const QString defined = serverOf(*m_list.m_source.db)->writtenColumnName(c.table, c.origin);
+            if (!defined.isEmpty()) {
+                c.resultName = defined;
+                continue;
+            }
+        }
+        if (const auto column = columns.constFind(key); column != columns.constEnd()) { c.resultName = *column; }
+    }
+}
+
+void ServerRowSource::takeLookOnServer()
+{
+    if (!std::exchange(m_lookWithCursor, false)) { return; }
+    // Without a look the stamp stays the one before: older than the rows,
+    // so that a change since is taken for one (and they are read again).
+    const QByteArray look = m_serverReader->takeLook();
+    if (look.isEmpty()) { return; }
+    serverOf(*m_list.m_source.db)->noteSnapshot(look);
+    m_list.checkFresh(false);
+    // The rows the cursor reads are those of the look's moment, and so are
+    // those of every list that shares its transaction.
+    m_list.m_firstStamp = m_list.m_stamp;
+    m_list.m_cursor.stamp = m_list.m_stamp;
+    m_list.readerReadsAtStamp();
+}
+
+void ServerRowSource::lookNowOnServer()
+{
+    if (std::exchange(m_lookWithCursor, false)) { m_list.checkFresh(true); }
+}
+
+void ServerRowSource::layOut()
+{
+    RowSet& list = m_list;
+    // Inside a transaction on the shop's server the rows are read on the
+    // database's own connection as they stand: nothing to ask for first.
+    // Nor for a copy of rows when the server was asked a moment ago (a
+    // window filling its lists one after the other): the copy is of the
+    // rows as they stand now all the same, and a count older than they are
+    // only has the next asking read them again.
+    const bool copy = list.m_source.type == dbOpenSnapshot || list.m_source.type == dbOpenForwardOnly;
+    if (!copy && !server().inTransaction()) {
+        // A cursor that will begin the reading connection's transaction asks
+        // in the same exchange.
+        const auto reader = serverOf(*list.m_source.db)->reader();
+        m_lookWithCursor = reader && reader->openCursors() == 0;
+    }
+    list.m_stamp = list.m_source.db->changeCount(!server().inTransaction() && !m_lookWithCursor
+                                                 && !(copy && server().askedWithin(kMillisecondsBetweenAsking)));
+    list.noteAsked();
+    list.m_sql = list.m_source.sql;
+    list.m_parts = sqltext::parseSelect(list.m_sql);
+    if (list.m_parts) {
+        list.m_from = list.m_parts->fromClause;
+        list.m_selectList = list.m_parts->selectList;
+    }
+    // Rows without an order of their own are listed by every table's key:
+    // which joins add no row is not read from the server's tables.
+    list.m_orderJoins = std::vector<char>{};
+    if (!copy) {
+        takeTopOnServer();
+        resolveKeysOnServer();
+    }
+}
+
+void ServerRowSource::readFirstRows()
+{
+    if (m_list.keyed()) {
+        if (!startCursorOnServer()) {
+            lookNowOnServer();
+            readKeysOnServer();
+        }
+    } else {
+        lookNowOnServer();
+        readCopyOnServer();
+    }
+    // The server gives the names folded to lower case: a column is named by
+    // its alias as the statement writes it, a table's column as its table
+    // defines it, else as the select list writes it, as a file names them.
+    nameColumnsAsWritten();
+    m_list.nameColumns();
+}
+
+QHash<QString, FieldMeta> ServerRowSource::fieldMeta(const QString& table)
+{
+    return m_list.m_source.db->serverFieldMeta(table);
+}
+
+QStringList ServerRowSource::columnNames(const QString& table) { return server().columnNames(table); }
+
+std::optional<qint64> ServerRowSource::stepRow()
+{
+    if (!stepRowOnServer()) { return std::nullopt; }
+    return listRowOnServer();
+}
+
+void ServerRowSource::resumeCursor() { resumeCursorOnServer(); }
+
+void ServerRowSource::completeRows() { completeOnServer(); }
+
+void ServerRowSource::takeCursorRow(qint64 serial)
+{
+    RowSet::PagePtr& fill = m_list.m_fill;
+    if (!fill) {
+        fill = RowSet::PagePtr(new RowSet::Page);
+        fill->inEngineTypes = true;
+    }
+    takeServerRow(*fill, *m_cursorRows, serial);
+}
+
+void ServerRowSource::closeCursor() { m_cursorRows.reset(); }
+
+void ServerRowSource::releaseStatements() { m_serverPage.reset(); }
+
+long ServerRowSource::countAll()
+{
+    if (const auto counted = countOnServer()) { return std::max(m_list.size(), *counted); }
+    // The rest of the keys, in the transaction the cursor read in: the
+    // rows as the list will show them.
+    m_list.complete();
+    return m_list.size();
+}
+
+std::optional<qint64> ServerRowSource::writeRow(const QString& sql, const QVariantList& values)
+{
+    const auto statement = server().prepare(sql);
+    for (int i = 0; i < values.size() && i < statement->parameterCount(); ++i) { statement->bind(i, values[i]); }
+    if (!statement->step()) { return std::nullopt; }
+    return statement->value(0).toLongLong();
+}
+
+qint64 ServerRowSource::insertRow(const QString& sql, const QVariantList& values, const QString& keyName)
+{
+    // The server tells the new row's key with the row.
+    return writeRow(sql + QStringLiteral(" RETURNING ") + keyName, values).value_or(kNoRow);
+}
+
+QString ServerRowSource::storeName(const QString& name, bool quotedAlready) const
+{
+    // The engine's dialect reads a name in double quotes where a value may
+    // stand as a text: the server's store gets names in brackets.
+    QString bare = name;
+    if (quotedAlready && bare.size() >= 2 && bare.front() == u'"' && bare.back() == u'"') {
+        bare = bare.mid(1, bare.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    } else if (quotedAlready) {
+        return name;
+    }
+    return u'[' + bare + u']';
+}
+
+QString ServerRowSource::holdsValue() const { return QStringLiteral(" IS NOT DISTINCT FROM %1"); }
+
+QString ServerRowSource::keyName(int ref) const { return m_list.m_keyNames[ref]; }
+
+void ServerRowSource::eachKeys(const QString& sql, int first, const std::function<bool(const qint64*)>& take)
+{
+    const auto statement = prepareOnServer(sql);
+    std::vector<qint64> keys(static_cast<std::size_t>(m_list.m_width));
+    while (statement->step()) {
+        for (int ref = 0; ref < m_list.m_width; ++ref) {
+            keys[static_cast<std::size_t>(ref)] = serverKey(*statement, first + ref);
+        }
+        if (!take(keys.data())) { return; }
+    }
+}
+
+QString ServerRowSource::condition(const QString& criteria)
+{
+    // The server's store translates the engine's dialect itself; the
+    // criteria are read as a condition all the same, so that a criterion
+    // that is none fails as the criterion's syntax error (3075), not as
+    // one of the statement it is put in.
+    dialect::conditionToSqlite(criteria);
+    return criteria;
+}
+
+void ServerRowSource::testRows(MatchSet& set, const QString& condition, long index, int step)
+{
+    if (!m_list.keyed()) {
+        // A copy's rows on the server: each test is a wait for its answer,
+        // so the rows the find reaches next are tested with this one.
+        constexpr long kRowsTestedTogether = 64;
+        std::vector<qint64> serials;
+        for (long i = index, n = 0; i >= 0 && i < m_list.size() && n < kRowsTestedTogether; i += step, ++n) {
+            const qint64 serial = m_list.serialAt(i);
+            if (static_cast<std::size_t>(serial) < set.state.size() && set.state[static_cast<std::size_t>(serial)] < 0) {
+                serials.push_back(serial);
+            }
+        }
+        testCopyRowsOnServer(set, condition, std::move(serials));
+        return;
+    }
+    const qint64 serial = m_list.serialAt(index);
+    set.state[static_cast<std::size_t>(serial)] = meets(condition, serial) ? 1 : 0;
+}
+
+bool ServerRowSource::meets(const QString& condition, qint64 serial)
+{
+    QStringList keys;
+    for (int ref = 0; ref < m_list.m_width; ++ref) {
+        keys << m_list.m_keyExprs[ref] + holdsValue().arg(QStringLiteral(":__qz_key%1").arg(ref));
+    }
+    const auto statement = prepareOnServer(QStringLiteral("SELECT 1 FROM (%1) AS __qz_q WHERE (%2)")
+                                               .arg(m_list.rowsByKeySql(keys.join(QLatin1String(" AND "))), condition));
+    for (int i = 0; i < statement->parameterCount(); ++i) {
+        const QString name = statement->parameterName(i);
+        if (!name.startsWith(QLatin1String("__qz_key"), Qt::CaseInsensitive)) { continue; }
+        const qint64 key = m_list.keyOf(serial, name.mid(8).toInt());
+        statement->bind(i, key == kNoRow ? QVariant() : QVariant(key));
+    }
+    return statement->step();
+}
+
+bool ServerRowSource::makes(const QString& sql)
+{
+    try {
+        prepareOnServer(sql);
+    } catch (const AppError&) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace dao::detail

@@ -1,0 +1,149 @@
+#pragma once
+// The rows of a recordset on the shop's server, read through the store's
+// primitives: the list read as the caller goes through a cursor of the
+// server's reading connection (or its keys in one statement inside a
+// transaction of the database's own connection, which the reading one would
+// not see), the columns as the server describes them, and a page of rows
+// fetched by its keys in one round trip (key = ANY(...)), never a statement
+// per row. Values are kept in the engine's types as the store gave them.
+
+#include "platform/dao/RowSet.h"
+#include "platform/dao/RowSource.h"
+
+#include <memory>
+
+namespace dao {
+namespace store {
+class Connection;
+class Statement;
+struct ResultColumn;
+}
+namespace server {
+class PostgresReader;
+}
+}
+
+namespace dao::detail {
+
+class ServerRowSource final : public RowSource {
+public:
+    explicit ServerRowSource(RowSet& list);
+    ~ServerRowSource() override;
+
+    void layOut() override;
+    void readFirstRows() override;
+    bool askingIsCheap() const override { return false; }
+    bool describesColumns() const override { return true; }
+    QHash<QString, FieldMeta> fieldMeta(const QString& table) override;
+    QStringList columnNames(const QString& table) override;
+
+    bool cursorOpen() const override { return m_cursorRows != nullptr; }
+    QVariant cursorValue(int column) const override;
+    std::optional<qint64> stepRow() override;
+    void resumeCursor() override;
+    void completeRows() override;
+    void takeCursorRow(qint64 serial) override;
+    void keepLastPlace() override {}
+    void closeCursor() override;
+    const void* readerKey() const override { return m_serverReader.get(); }
+    void takeDefinitions() override {}
+    void releaseStatements() override;
+    bool readsRestAtOnce() const override { return true; }
+
+    void fetch(const std::vector<qint64>& serials) override;
+    long countAll() override;
+
+    std::optional<qint64> writeRow(const QString& sql, const QVariantList& values) override;
+    qint64 insertRow(const QString& sql, const QVariantList& values, const QString& keyName) override;
+    QString storeName(const QString& name, bool quotedAlready = false) const override;
+    QString holdsValue() const override;
+    QString keyName(int ref) const override;
+
+    void eachKeys(const QString& sql, int first, const std::function<bool(const qint64*)>& take) override;
+    QString condition(const QString& criteria) override;
+    void testRows(MatchSet& set, const QString& condition, long index, int step) override;
+    bool firstRow(const QString& sql, std::vector<qint64>& keys, QVariantList& leading) override;
+    std::optional<qint64> countBy(const QString& sql, const QVariantMap& bound) override;
+    std::vector<qint64> keysInOrder(QString sql, qint64 offset, qint64 count) override;
+    bool makes(const QString& sql) override;
+    // Joins that add no row are kept in on the server (its counts and
+    // orders are not told from the rows).
+    bool wholeNumberColumns(const QString&, const QStringList&) override { return false; }
+    bool holdsOneRowPerKey(const QString&, const QStringList&) override { return false; }
+
+private:
+    struct Tests;
+
+    store::Connection& server() const;
+    // A statement of the layer's own on the server, the source's ":name"
+    // parameters bound; its own values go to parameters named "__qz_...".
+    std::unique_ptr<store::Statement> prepareOnServer(const QString& sql) const;
+    // Binds the source's ":name" parameters of a statement of the layer's own.
+    void bindSourceOnServer(store::Statement& statement) const;
+    void resolveKeysOnServer();
+    // The statement is in the engine's dialect on the server: its TOP is the
+    // list's own limit (the tail), as a file's translated statement has it,
+    // so that every reading of its keys, its count and its last row holds
+    // the same rows (those tied with the last one in its order too).
+    void takeTopOnServer();
+    // The keys of the list's rows in its order (after the select list where
+    // the order or the condition names its aliases).
+    QString keysSqlOnServer();
+    void readKeysOnServer();
+    void readCopyOnServer();
+    void takeServerRow(RowSet::Page& page, const store::Statement& statement, qint64 serial);
+    // Each column's result name by its alias as written, as its table
+    // defines it, or as the select list writes it.
+    void nameColumnsAsWritten();
+    // The columns as the server describes the rows read by key (the keys last).
+    void takeServerColumns(const std::vector<store::ResultColumn>& described);
+
+    bool startCursorOnServer();
+    // A keyed list whose cursor begins the reading connection's transaction
+    // looks for other workstations' changes in the same exchange, rather than
+    // asking first on the database's own connection: the stamp is then taken
+    // from what the look saw (takeLookOnServer); a list read otherwise asks
+    // before it reads (lookNowOnServer).
+    bool m_lookWithCursor = false;
+    void takeLookOnServer();
+    void lookNowOnServer();
+    // A list read through a cursor takes its columns from the cursor's first
+    // batch rather than asking the server first.
+    bool m_describeFromCursor = false;
+    // From row `skip` of the list on.
+    void openCursorOnServer(qint64 skip = 0, bool askOthers = true);
+    void resumeCursorOnServer();
+    // The keys of the rest of the list in one exchange, in the cursor's
+    // transaction where it is open: a find or the last row need no values.
+    void completeOnServer();
+    // The count of a keyed list's rows by the server, in the transaction its
+    // cursor reads in (the rows the list shows, as the rest of its keys would
+    // list them), without their keys; nothing where the list is not read so.
+    std::optional<long> countOnServer();
+    // The first step of a statement read in the transaction the cursor reads in.
+    bool firstStepBesideCursor(store::Statement& statement);
+    // Steps the server's cursor, counting the rows it passed.
+    bool stepServerCursor();
+    // Steps the server's cursor to its next row not listed yet; false at the end.
+    bool stepRowOnServer();
+    qint64 listRowOnServer();
+    void keysOnServer(const store::Statement& statement, int first, qint64* keys) const;
+    // A copy's rows on the server, tested together by their values, each row
+    // beside rows of the statement's own that give the values their columns'
+    // types (the server compares a bound value as the column's type: text
+    // without regard to case, dates as dates).
+    void testCopyRowsOnServer(MatchSet& set, const QString& condition, std::vector<qint64> serials);
+    // Tests one row of a keyed list.
+    bool meets(const QString& condition, qint64 serial);
+
+    std::shared_ptr<server::PostgresReader> m_serverReader;
+    // A cursor of the reading connection, and the transaction it reads in (it
+    // reads no further once that ended).
+    std::unique_ptr<store::Statement> m_cursorRows;
+    quint64 m_cursorTransaction = 0;
+    qint64 m_cursorPassed = 0;         // the rows of the statement it passed (the one it stands on too)
+    std::unique_ptr<store::Statement> m_serverPage;
+    int m_serverPageNulls = -1;
+};
+
+} // namespace dao::detail

@@ -1,0 +1,1198 @@
+#include "platform/dao/sqlite/SqliteRowSource.h"
+
+#include "platform/dao/sqlite/Catalogue.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoError.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/sqlite/DialectFunctions.h"
+#include "platform/dao/FieldTypes.h"
+#include "platform/dao/SchemaPrivate.h"
+#include "platform/dao/SqlDialect.h"
+#include "platform/dao/sqlite/SqliteError.h"
+#include "platform/dao/sqlite/StatementCache.h"
+#include "platform/dao/ValueConvert.h"
+#include "platform/dao/sqlite/SqliteValues.h"
+
+#include <QtCore/QHash>
+#include <algorithm>
+#include <map>
+#include <sqlite3.h>
+
+namespace dao::detail {
+
+namespace {
+
+// Rows read by key at a time (RowSet's pages): a short statement for a few.
+constexpr long kFewRows = RowSet::kFewRowsByKey;
+constexpr long kManyRows = RowSet::kManyRowsByKey;
+// Rows a recordset reads when it opens, on the database's own connection; it
+// reads any more on the reading connection, as the caller goes.
+constexpr long kRowsReadAtOnce = 32;
+
+// The layer's own parameters are numbered from a list's first own parameter
+// on: the statement's named parameters take the numbers below it, and the
+// names the layer adds itself (the values of a place in the order) are fewer
+// than this many. SQLite keeps a slot for every number up to the highest a
+// statement names, made, cleared and freed with the statement: numbering
+// them from a fixed 10,000 cost every statement of a list 10,000 slots.
+constexpr int kOwnParameterMargin = 100;
+// When the source's parameters cannot be counted (a statement the engine
+// refuses, which fails on its own account).
+constexpr int kOwnParametersUncounted = 10000;
+
+QString utf8Text(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
+
+int keyParameter(int firstOwn, int ref, int slot) { return firstOwn + ref * static_cast<int>(kManyRows) + slot; }
+QString parameter(int index) { return QStringLiteral("?%1").arg(index); }
+
+// The number the layer's own parameters start at for statements made of `sql`.
+int firstOwnParameter(sqlite3* handle, const QString& sql)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v2(handle, utf8.constData(), static_cast<int>(utf8.size()), &raw, nullptr);
+    const int count = rc == SQLITE_OK && raw ? sqlite3_bind_parameter_count(raw) : -1;
+    sqlite3_finalize(raw);
+    return count < 0 ? kOwnParametersUncounted : count + kOwnParameterMargin;
+}
+
+// Binds the named parameters of the source (":name", any case) from `params`;
+// 3061 when one has no value. The layer's own parameters start at `firstOwn`.
+void bindSourceParams(sqlite3_stmt* statement, const QVariantMap& params, int firstOwn)
+{
+    const int count = sqlite3_bind_parameter_count(statement);
+    // With the layer's own parameters, the statement's are the named ones numbered before them.
+    const bool own = count >= firstOwn;
+    const int n = std::min(count, firstOwn - 1);
+    int missing = 0;
+    for (int i = 1; i <= n; ++i) {
+        const char* name = sqlite3_bind_parameter_name(statement, i);
+        if (!name && own) { break; }
+        if (!name) { ++missing; continue; }
+        const QString key = QString::fromUtf8(name + 1);
+        auto it = params.constFind(key);
+        if (it == params.constEnd()) {
+            for (auto p = params.constBegin(); p != params.constEnd(); ++p) {
+                if (p.key().compare(key, Qt::CaseInsensitive) == 0) { it = p; break; }
+            }
+        }
+        if (it == params.constEnd()) { ++missing; continue; }
+        bindValue(statement, i, 0, it.value());
+    }
+    if (missing > 0) { raise(Err::TooFewParameters, QString::number(missing)); }
+}
+
+void bindKey(sqlite3_stmt* statement, int index, qint64 key)
+{
+    if (key == kNoRow) { sqlite3_bind_null(statement, index); }
+    else { sqlite3_bind_int64(statement, index, key); }
+}
+
+qint64 keyColumn(sqlite3_stmt* statement, int column)
+{
+    sqlite3_value* value = sqlite3_column_value(statement, column);
+    return sqlite3_value_type(value) == SQLITE_NULL ? kNoRow : sqlite3_value_int64(value);
+}
+
+// One write statement with its values bound in order; the engine's error when
+// it fails. Returns whether the statement gave a row (RETURNING) and its first
+// column.
+std::optional<qint64> runWrite(sqlite3* handle, const QString& sql, const QVariantList& values,
+                               const QString& fileName)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(handle, utf8.constData(), static_cast<int>(utf8.size()), &raw, nullptr) != SQLITE_OK) {
+        raiseSqliteError(handle, fileName);
+    }
+    const std::unique_ptr<sqlite3_stmt, void (*)(sqlite3_stmt*)> statement(raw, giveBackStatement);
+    for (int i = 0; i < values.size(); ++i) { bindValue(raw, i + 1, 0, values[i]); }
+    std::optional<qint64> returned;
+    int rc = sqlite3_step(raw);
+    if (rc == SQLITE_ROW) {
+        returned = sqlite3_column_int64(raw, 0);
+        rc = sqlite3_step(raw);
+    }
+    if (rc != SQLITE_DONE) { raiseSqliteError(sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)), fileName); }
+    return returned;
+}
+
+// What holdsOneRowPerKey found, while the file stands as it was then.
+struct OneRowPerKey {
+    std::weak_ptr<Database> db;
+    quint64 stamp = 0;
+    bool holds = false;
+};
+
+std::map<QString, OneRowPerKey>& oneRowPerKeyFound()
+{
+    static auto* found = new std::map<QString, OneRowPerKey>;
+    return *found;
+}
+
+} // namespace
+
+void SqliteRowSource::StatementDeleter::operator()(sqlite3_stmt* statement) const { giveBackStatement(statement); }
+
+// A find's test of one row: its statement and where the row's keys (or its
+// values) are bound.
+struct SqliteRowSource::Tests : MatchTests {
+    Statement single;
+    std::vector<int> params;
+};
+
+SqliteRowSource::SqliteRowSource(RowSet& list) : RowSource(list), m_handle(bare::handle(*list.m_source.db)) {}
+
+SqliteRowSource::~SqliteRowSource() = default;
+
+void SqliteRowSource::fail() const { raiseSqliteError(m_handle, m_list.m_source.db->Name()); }
+
+SqliteRowSource::Statement SqliteRowSource::prepare(const QString& sql) const { return prepareOn(m_handle, sql); }
+
+SqliteRowSource::Statement SqliteRowSource::prepareOn(sqlite3* handle, const QString& sql) const
+{
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* raw = takeKeptStatement(handle, utf8);
+    if (raw) {
+        Statement statement(raw);
+        bindSourceParams(statement.get(), m_list.m_source.params, m_list.m_firstOwn);
+        return statement;
+    }
+    if (sqlite3_prepare_v2(handle, utf8.constData(), static_cast<int>(utf8.size()), &raw, nullptr) != SQLITE_OK) {
+        raisePrepareError(handle, sql, m_list.m_source.db->Name());
+    }
+    Statement statement(raw);
+    if (!statement) { raise(Err::InvalidOperation); }
+    bindSourceParams(statement.get(), m_list.m_source.params, m_list.m_firstOwn);
+    return statement;
+}
+
+void SqliteRowSource::resolveKeys()
+{
+    const auto refs = m_list.keyableTables();
+    if (!refs) { return; }
+    QList<sqltext::TableReference> tables = *refs;
+    bool overView = false;
+    for (sqltext::TableReference& ref : tables) {
+        bool isView = false;
+        const auto real = m_list.m_source.db->objectName(ref.table, &isView);
+        if (!real) { return; }
+        if (isView) {
+            overView = true;
+            break;
+        }
+        ref.table = *real;
+    }
+    if (overView) {
+        // The rows of a view over tables are the rows of its tables.
+        if (tables.size() != 1 || !expandView()) { return; }
+    } else {
+        m_list.m_tables = tables;
+        for (const sqltext::TableReference& ref : m_list.m_tables) { m_list.m_keyExprs << ref.qualifier + QStringLiteral(".rowid"); }
+    }
+    QStringList aliases;
+    for (const sqltext::SelectItem& item : sqltext::selectItems(m_list.m_parts->selectList)) {
+        if (!item.alias.isEmpty()) { aliases << item.alias; }
+    }
+    m_list.m_width = static_cast<int>(m_list.m_tables.size());
+    m_list.m_keysWithList = sqltext::refersToNames(m_list.m_parts->where, aliases)
+                     || sqltext::refersToNames(m_list.m_parts->orderBy, aliases, true);
+    try {
+        // The rows as read by key; a table without rowids has no keys.
+        const Statement probe = prepare(m_list.rowsByKeySql(QStringLiteral("0")));
+        describeColumns(probe.get(), sqlite3_column_count(probe.get()) - m_list.m_width);
+    } catch (const AppError&) {
+        m_list.m_tables.clear();
+        m_list.m_keyExprs.clear();
+        m_list.m_width = 0;
+        m_pageStatements.clear();
+        m_list.m_columns.clear();
+        m_list.m_from = m_list.m_parts->fromClause;
+        m_list.m_selectList = m_list.m_parts->selectList;
+        return;
+    }
+}
+
+bool SqliteRowSource::expandView()
+{
+    const sqltext::TableReference ref = sqltext::tableReferences(m_list.m_from)->front();
+    bool isView = false;
+    const auto viewName = m_list.m_source.db->objectName(ref.table, &isView);
+    if (!viewName || !isView) { return false; }
+    QString body;
+    QStringList viewColumns;
+    std::vector<std::pair<QString, QString>> origins;
+    {
+        const auto definition = catalogue::find(m_handle, *viewName, {catalogue::Kind::View});
+        if (!definition) { return false; }
+        body = viewBody(definition->sql);
+        const Statement columns = prepare(QStringLiteral("SELECT * FROM ") + sqltext::quoteIdentifier(*viewName));
+        for (int i = 0; i < sqlite3_column_count(columns.get()); ++i) {
+            viewColumns << utf8Text(sqlite3_column_name(columns.get(), i));
+            origins.emplace_back(utf8Text(sqlite3_column_table_name(columns.get(), i)),
+                                 utf8Text(sqlite3_column_origin_name(columns.get(), i)));
+        }
+    }
+    const auto inner = sqltext::parseSelect(body);
+    if (!inner || inner->distinct || inner->aggregate || !inner->groupBy.isEmpty() || !inner->having.isEmpty()
+        || !inner->orderBy.isEmpty() || !inner->tail.isEmpty()) {
+        return false;
+    }
+    const auto innerRefs = sqltext::tableReferences(inner->fromClause);
+    if (!innerRefs || innerRefs->isEmpty() || innerRefs->size() > 31) { return false; }
+    QList<sqltext::TableReference> tables = *innerRefs;
+    for (sqltext::TableReference& table : tables) {
+        bool innerView = false;
+        const auto real = m_list.m_source.db->objectName(table.table, &innerView);
+        if (!real || innerView) { return false; }
+        table.table = *real;
+    }
+    // The view's rows with the keys of their tables after its own columns,
+    // known by the name the statement gives the view.
+    QString rows = QStringLiteral("SELECT ") + inner->selectList;
+    for (int i = 0; i < tables.size(); ++i) {
+        rows += QStringLiteral(", %1.rowid AS __qz_k%2").arg(tables[i].qualifier).arg(i);
+    }
+    rows += QStringLiteral(" FROM ") + inner->fromClause;
+    if (!inner->where.isEmpty()) { rows += QStringLiteral(" WHERE ") + inner->where; }
+    {
+        // Its columns must be the view's (their names may differ in case: a
+        // view names a column as its table does): a view that names its own
+        // columns is left whole.
+        const Statement probe = prepare(QStringLiteral("SELECT * FROM (%1) LIMIT 0").arg(rows));
+        if (sqlite3_column_count(probe.get()) != viewColumns.size() + tables.size()) { return false; }
+        for (int i = 0; i < viewColumns.size(); ++i) {
+            if (utf8Text(sqlite3_column_name(probe.get(), i)).compare(viewColumns[i], Qt::CaseInsensitive) != 0) {
+                return false;
+            }
+        }
+    }
+    const QString list = m_list.m_selectList.trimmed();
+    if (list == QLatin1String("*") || list.compare(ref.qualifier + QStringLiteral(".*"), Qt::CaseInsensitive) == 0
+        || list.compare(ref.name + QStringLiteral(".*"), Qt::CaseInsensitive) == 0) {
+        // The columns under the view's own names.
+        QStringList named;
+        for (const QString& column : viewColumns) {
+            const QString quoted = sqltext::quoteIdentifier(column);
+            named << ref.qualifier + u'.' + quoted + QStringLiteral(" AS ") + quoted;
+        }
+        m_list.m_selectList = named.join(QLatin1String(", "));
+    } else if (list.contains(u'*')) {
+        return false;
+    }
+    m_list.m_from = u'(' + rows + QStringLiteral(") AS ") + ref.qualifier;
+    m_list.m_view = RowSet::ViewRows{inner->fromClause, inner->where, ref.qualifier, viewColumns, origins};
+    m_list.m_tables = tables;
+    for (int i = 0; i < tables.size(); ++i) { m_list.m_keyExprs << ref.qualifier + QStringLiteral(".__qz_k%1").arg(i); }
+    return true;
+}
+
+void SqliteRowSource::describeColumns(sqlite3_stmt* statement, int count)
+{
+    m_list.m_columns.clear();
+    for (int i = 0; i < count; ++i) {
+        int type = 0;
+        int size = 0;
+        const QString declared = utf8Text(sqlite3_column_decltype(statement, i));
+        if (!declared.isEmpty()) { type = typeFromDeclared(declared, &size); }
+        m_list.m_columns.push_back(m_list.placedColumn(utf8Text(sqlite3_column_name(statement, i)), type, size,
+                                         utf8Text(sqlite3_column_table_name(statement, i)),
+                                         utf8Text(sqlite3_column_origin_name(statement, i))));
+    }
+}
+
+void SqliteRowSource::computeExpressionTypes()
+{
+    if (!m_list.m_parts) { return; }
+    const QList<sqltext::SelectItem> items = sqltext::selectItems(m_list.m_parts->selectList);
+    if (items.size() != static_cast<qsizetype>(m_list.m_columns.size())) { return; }
+    for (std::size_t i = 0; i < m_list.m_columns.size(); ++i) {
+        Column& c = m_list.m_columns[i];
+        if (c.type != 0) { continue; }
+        const auto aggregate = sqltext::aggregateOfColumn(items[static_cast<qsizetype>(i)].expression);
+        if (!aggregate) { continue; }
+        // The column inside, as its table declares it.
+        const QByteArray probe =
+            (QStringLiteral("SELECT ") + aggregate->second + QStringLiteral(" FROM ") + m_list.m_parts->fromClause).toUtf8();
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(m_handle, probe.constData(), static_cast<int>(probe.size()), &raw, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(raw);
+            continue;
+        }
+        const Statement statement(raw);
+        const QString declared = utf8Text(sqlite3_column_decltype(raw, 0));
+        if (declared.isEmpty()) { continue; }
+        int size = 0;
+        const int inner = typeFromDeclared(declared, &size);
+        const QString& fn = aggregate->first;
+        const bool numeric = inner == dbByte || inner == dbInteger || inner == dbLong || inner == dbSingle
+                             || inner == dbDouble || inner == dbBigInt || inner == dbDecimal;
+        if (fn == QLatin1String("MAX") || fn == QLatin1String("MIN") || fn == QLatin1String("FIRST")
+            || fn == QLatin1String("LAST")) {
+            c.type = inner;
+            c.size = size;
+        } else if ((fn == QLatin1String("SUM") || fn == QLatin1String("AVG")) && inner == dbCurrency) {
+            c.type = dbCurrency;
+        } else if ((fn == QLatin1String("SUM") && (inner == dbSingle || inner == dbDouble))
+                   || (fn == QLatin1String("AVG") && numeric)) {
+            c.type = dbDouble;
+        }
+    }
+}
+
+void SqliteRowSource::readKeys()
+{
+    const sqltext::SelectParts& p = *m_list.m_parts;
+    // Without an order of their own, rows are listed in the order of their
+    // tables (the same on every reading); the keys are then sorted here, so
+    // that the engine may read them from the smallest index that holds them.
+    const bool sortHere = p.orderBy.isEmpty() && p.tail.isEmpty();
+    const QString order = m_list.listOrder();
+    QString sql = QStringLiteral("SELECT ") + (m_list.m_keysWithList ? m_list.m_selectList + QStringLiteral(", ") : QString())
+                  + m_list.keyColumns() + QStringLiteral(" FROM ") + m_list.m_from;
+    if (!p.where.isEmpty()) { sql += QStringLiteral(" WHERE ") + p.where; }
+    if (!sortHere) { sql += QStringLiteral(" ORDER BY ") + order; }
+    if (!p.tail.isEmpty()) { sql += u' ' + p.tail; }
+
+    const Statement statement = prepare(sql);
+    m_list.reuseKeyMemory();
+    const int first = sqlite3_column_count(statement.get()) - m_list.m_width;
+    int rc;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        for (int ref = 0; ref < m_list.m_width; ++ref) { m_list.m_keys.push_back(keyColumn(statement.get(), first + ref)); }
+    }
+    if (rc != SQLITE_DONE) { fail(); }
+    m_list.m_count = static_cast<qint64>(m_list.m_keys.size()) / m_list.m_width;
+    if (sortHere) { m_list.sortKeys(); }
+}
+
+void SqliteRowSource::readCopy()
+{
+    const Statement statement = prepare(m_list.m_sql);
+    describeColumns(statement.get(), sqlite3_column_count(statement.get()));
+    computeExpressionTypes();
+    int rc;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        if (m_list.m_count % RowSet::kCopyPageRows == 0) {
+            m_list.m_copy.push_back(m_list.newPage(static_cast<std::size_t>(RowSet::kCopyPageRows), m_list.m_columns.size()));
+        }
+        takeRow(*m_list.m_copy.back(), statement.get(), m_list.m_count++);
+    }
+    if (rc != SQLITE_DONE) { fail(); }
+}
+
+bool SqliteRowSource::startCursor()
+{
+    // Inside a transaction of this connection, the reading connection would
+    // not see what it wrote: everything is read here at once.
+    if (!sqlite3_get_autocommit(m_handle)) { return false; }
+    if (!m_list.keyed() && startCopyOnReader()) { return true; }
+    // The first rows are read here, in one go: most recordsets hold no more,
+    // and need nothing else.
+    const Statement first = prepare(m_list.cursorSql());
+    if (!m_list.keyed()) {
+        describeColumns(first.get(), sqlite3_column_count(first.get()));
+        computeExpressionTypes();
+    }
+    m_list.reuseKeyMemory();
+    m_list.m_touchedKeys.resize(static_cast<std::size_t>(m_list.m_width));
+    const quint64 stamp = m_list.m_stamp;
+    m_list.m_firstStamp = stamp;
+    int rc = SQLITE_ROW;
+    long rows = 0;
+    while (rows < kRowsReadAtOnce && (rc = sqlite3_step(first.get())) == SQLITE_ROW) {
+        listRow(first.get(), true);
+        ++rows;
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) { fail(); }
+    m_list.flushFill();
+    if (rc == SQLITE_DONE) { return true; }
+    m_reader = m_list.m_source.db->readerHandle();
+    if (!m_reader) {
+        // No reading connection: the rest now, as the rows were always read.
+        while ((rc = sqlite3_step(first.get())) == SQLITE_ROW) { listRow(first.get(), false); }
+        if (rc != SQLITE_DONE) { fail(); }
+        return true;
+    }
+    // The rest as the caller goes, on the reading connection, from after the
+    // rows read here.
+    m_list.m_complete = false;
+    try {
+        resumeCursor();
+    } catch (const AppError&) {
+        m_reader = nullptr;
+        m_statement.reset();
+        while ((rc = sqlite3_step(first.get())) == SQLITE_ROW) { listRow(first.get(), false); }
+        if (rc != SQLITE_DONE) { fail(); }
+        m_list.m_complete = true;
+        return true;
+    }
+    if (!m_list.keyed() && m_list.m_stamp != stamp) {
+        // A copy holds the data of one reading: the file changed between the
+        // two, so it is read again whole on the reading connection.
+        m_list.m_copy.clear();
+        m_list.m_count = 0;
+        m_list.m_complete = false;
+        openCursor();
+    }
+    return true;
+}
+
+bool SqliteRowSource::startCopyOnReader()
+{
+    // A copy holds the data of one reading, by one statement run once: on the
+    // reading connection from its first row, so that the rows after the first
+    // ones are read as the caller goes without reading the first ones again.
+    // Not where another list reads the file there as it was before a change:
+    // it would have to let go.
+    sqlite3* reader = m_list.m_source.db->readerHandle();
+    if (!reader) { return false; }
+    m_list.checkFresh(true);
+    if (m_list.othersReadAsBefore(reader)) { return false; }
+    m_reader = reader;
+    try {
+        prepareCursor(m_list.m_sql, m_list.m_source.params);
+    } catch (const AppError&) {
+        // A statement the reading connection cannot make (a table of this
+        // connection's own): it is read on the database's connection.
+        m_reader = nullptr;
+        return false;
+    }
+    describeColumns(m_statement.get(), sqlite3_column_count(m_statement.get()));
+    computeExpressionTypes();
+    m_list.m_complete = false;
+    for (long rows = 0; rows < kRowsReadAtOnce; ++rows) {
+        if (!m_list.stepCursor(false)) { return true; }
+    }
+    m_list.scheduleRelease();
+    return true;
+}
+
+void SqliteRowSource::openCursor(qint64 offset)
+{
+    prepareCursor(offset < 0 ? m_list.cursorSql() : m_list.cursorSql() + QStringLiteral(" LIMIT -1 OFFSET ") + parameter(m_list.m_firstOwn),
+                  m_list.m_source.params);
+    if (offset >= 0) { sqlite3_bind_int64(m_statement.get(), m_list.m_firstOwn, offset); }
+    m_list.scheduleRelease();
+}
+
+bool SqliteRowSource::seekCursor(const QVariantList& values, bool throughIndex)
+{
+    // The statement starts at that place through the index of the order,
+    // rather than stepping past every row before it.
+    const auto terms = m_list.orderTerms();
+    if (!terms || terms->size() != static_cast<std::size_t>(values.size())) { return false; }
+    const std::vector<RowSet::OrderTerm>& t = *terms;
+    // The first term bounds the rows read: a range of its index. Going down
+    // a term that may be Null, the Nulls come last and no range holds them.
+    const bool range = !values.front().isNull() && !(t.front().descending && !m_list.neverNull(t.front().expression));
+    if (!range && throughIndex) { return false; }
+    QVariantMap bound = m_list.m_source.params;
+    QStringList equalSoFar;
+    QStringList alternatives = m_list.orderAlternatives(t, values, true, QStringLiteral("__qz_s"), bound, &equalSoFar);
+    // The row at the place itself first: the caller tells by its keys whether it still stands there.
+    alternatives << u'(' + equalSoFar.join(QLatin1String(" AND ")) + u')';
+    QString sql = QStringLiteral("SELECT ") + m_list.m_selectList + QStringLiteral(", ") + m_list.keyColumns() + QStringLiteral(" FROM ")
+                  + m_list.m_from + QStringLiteral(" WHERE ");
+    if (!m_list.m_parts->where.isEmpty()) { sql += u'(' + m_list.m_parts->where + QStringLiteral(") AND "); }
+    if (range) {
+        sql += (t.front().descending ? QStringLiteral("(%1) <= :__qz_s0 AND ") : QStringLiteral("(%1) >= :__qz_s0 AND "))
+                   .arg(t.front().expression);
+    }
+    sql += u'(' + alternatives.join(QLatin1String(" OR ")) + QStringLiteral(") ORDER BY ") + m_list.listOrder();
+    try {
+        prepareCursor(sql, bound);
+    } catch (const AppError&) {
+        return false;
+    }
+    m_list.scheduleRelease();
+    return true;
+}
+
+void SqliteRowSource::keepLastPlace()
+{
+    // While the statement stands on the last row it listed, the reading
+    // connection still reads the file as it was then: the row's values are
+    // read by its keys as they were when it was listed, whatever another
+    // workstation wrote since.
+    sqlite3_stmt* statement = m_statement.get();
+    if (!statement || !m_list.keyed() || m_list.m_cursor.pending || m_list.m_count == 0 || m_list.m_cursor.serial != m_list.m_count - 1
+        || !m_list.canLeaveUnread() || !sqlite3_stmt_busy(statement) || m_list.termsWhenListed(m_list.m_count - 1)) {
+        return;
+    }
+    const auto terms = m_list.orderTerms();
+    if (!terms) { return; }
+    QStringList columns;
+    for (const RowSet::OrderTerm& term : *terms) { columns << u'(' + term.expression + u')'; }
+    QStringList conditions;
+    const qint64* keys = &m_list.m_keys[static_cast<std::size_t>((m_list.m_count - 1) * m_list.m_width)];
+    for (int ref = 0; ref < m_list.m_width; ++ref) {
+        conditions << (keys[ref] == kNoRow ? QStringLiteral("%1 IS NULL").arg(m_list.m_keyExprs[ref])
+                                           : QStringLiteral("%1 = %2").arg(m_list.m_keyExprs[ref], parameter(m_list.m_firstOwn + ref)));
+    }
+    try {
+        const Statement row = prepareOn(m_reader, QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                                      .arg(columns.join(QLatin1String(", ")), m_list.m_from,
+                                                           conditions.join(QLatin1String(" AND "))));
+        for (int ref = 0; ref < m_list.m_width; ++ref) {
+            if (keys[ref] != kNoRow) { sqlite3_bind_int64(row.get(), m_list.m_firstOwn + ref, keys[ref]); }
+        }
+        if (sqlite3_step(row.get()) != SQLITE_ROW) { return; }
+        QVariantList values;
+        for (int i = 0; i < static_cast<int>(terms->size()); ++i) { values.append(storedVariant(storedAt(row.get(), i))); }
+        m_list.m_lastPlace = RowSet::Place{m_list.m_count - 1, values};
+    } catch (const AppError&) {
+    }
+}
+
+void SqliteRowSource::prepareCursor(const QString& sql, const QVariantMap& params)
+{
+    m_statement.reset();
+    m_list.checkFresh(true);
+    // Before the statement is made: it is made on the definitions as the
+    // reading connection has them.
+    m_list.shareReader();
+    const QVariantMap own = m_list.m_source.params;
+    m_list.m_source.params = params;
+    try {
+        m_statement = prepareOn(m_reader, sql);
+    } catch (...) {
+        m_list.m_source.params = own;
+        throw;
+    }
+    m_list.m_source.params = own;
+    m_list.m_cursor.serial = -1;
+    m_list.m_cursor.pending = false;
+    m_list.m_cursor.stamp = m_list.m_stamp;
+    m_list.m_cursor.values = m_list.keyed();
+    m_list.m_cursor.checkDue = false;
+    m_list.m_cursor.stepsSinceCheck = 0;
+    m_list.m_cursor.sinceCheck.start();
+}
+
+bool SqliteRowSource::listedAlready(sqlite3_stmt* statement)
+{
+    if (!m_list.keyed()) { return false; }
+    const int first = static_cast<int>(m_list.m_columns.size());
+    std::vector<qint64> keys(static_cast<std::size_t>(m_list.m_width));
+    for (int ref = 0; ref < m_list.m_width; ++ref) {
+        qint64 key = keyColumn(statement, first + ref);
+        // As listRow would list it.
+        if (const auto it = m_list.m_rekeyed.find({ref, key}); it != m_list.m_rekeyed.end()) { key = it->second; }
+        keys[static_cast<std::size_t>(ref)] = key;
+    }
+    return m_list.serialOfKeys(keys.data()).has_value();
+}
+
+qint64 SqliteRowSource::listRow(sqlite3_stmt* statement, bool keepValues)
+{
+    if (!m_list.keyed()) {
+        if (m_list.m_count % RowSet::kCopyPageRows == 0) { m_list.m_copy.push_back(m_list.newPage(static_cast<std::size_t>(RowSet::kCopyPageRows), m_list.m_columns.size())); }
+        const qint64 serial = m_list.m_count++;
+        takeRow(*m_list.m_copy.back(), statement, serial);
+        return serial;
+    }
+    const int first = static_cast<int>(m_list.m_columns.size());
+    for (int ref = 0; ref < m_list.m_width; ++ref) {
+        qint64 key = keyColumn(statement, first + ref);
+        if (!m_list.m_rekeyed.empty()) {
+            if (const auto it = m_list.m_rekeyed.find({ref, key}); it != m_list.m_rekeyed.end()) { key = it->second; }
+        }
+        m_list.m_keys.push_back(key);
+    }
+    const qint64 serial = m_list.m_count++;
+    if (m_list.m_listed || m_list.m_keysIndexed) { m_list.listSerial(serial); }
+    if (keepValues) {
+        // Read on the database's own connection just now: as good as a page.
+        if (!m_list.m_fill) { m_list.m_fill = m_list.newPage(static_cast<std::size_t>(kManyRows), m_list.m_columns.size()); }
+        takeRow(*m_list.m_fill, statement, serial);
+        if (static_cast<long>(m_list.m_fill->rows.size()) >= kManyRows) { m_list.flushFill(); }
+    }
+    return serial;
+}
+
+bool SqliteRowSource::wholeNumberColumns(const QString& table, const QStringList& columns)
+{
+    QStringList quoted;
+    for (const QString& column : columns) { quoted << sqltext::quoteIdentifier(column); }
+    try {
+        const Statement types = prepare(QStringLiteral("SELECT %1 FROM %2 LIMIT 0")
+                                            .arg(quoted.join(QLatin1String(", ")), sqltext::quoteIdentifier(table)));
+        for (int i = 0; i < sqlite3_column_count(types.get()); ++i) {
+            const int type = typeFromDeclared(utf8Text(sqlite3_column_decltype(types.get(), i)));
+            if (type != dbByte && type != dbInteger && type != dbLong && type != dbBigInt) { return false; }
+        }
+    } catch (const AppError&) {
+        return false;
+    }
+    return true;
+}
+
+bool SqliteRowSource::holdsOneRowPerKey(const QString& table, const QStringList& columns)
+{
+    // A scan of the table's rows (of an index of those columns, where it has
+    // one): kept while the file stands as it was.
+    const QString key = table.toLower() + u'|' + columns.join(u',').toLower();
+    const quint64 stamp = m_list.m_source.db->changeCount(true);
+    OneRowPerKey& found = oneRowPerKeyFound()[key];
+    if (found.db.lock() == m_list.m_source.db && found.stamp == stamp) { return found.holds; }
+    QStringList quoted;
+    QStringList present;
+    for (const QString& column : columns) {
+        quoted << sqltext::quoteIdentifier(column);
+        present << quoted.back() + QStringLiteral(" IS NOT NULL");
+    }
+    bool holds = false;
+    try {
+        const Statement duplicates =
+            prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 GROUP BY %3 HAVING count(*) > 1 LIMIT 1")
+                        .arg(sqltext::quoteIdentifier(table), present.join(QLatin1String(" AND ")),
+                             quoted.join(QLatin1String(", "))));
+        holds = sqlite3_step(duplicates.get()) == SQLITE_DONE;
+    } catch (const AppError&) {
+        holds = false;
+    }
+    found = OneRowPerKey{m_list.m_source.db, stamp, holds};
+    return holds;
+}
+
+SqliteRowSource::Statement& SqliteRowSource::pageStatement(unsigned nullMask, int capacity)
+{
+    Statement& page = m_pageStatements[{nullMask, capacity}];
+    if (page) { return page; }
+    QStringList conditions;
+    for (int ref = 0; ref < m_list.m_width; ++ref) {
+        QStringList marks;
+        for (int slot = 0; slot < capacity; ++slot) { marks << parameter(keyParameter(m_list.m_firstOwn, ref, slot)); }
+        const QString& rowid = m_list.m_keyExprs[ref];
+        QString condition = rowid + QStringLiteral(" IN (") + marks.join(QLatin1String(", ")) + u')';
+        if (nullMask & (1u << ref)) { condition = u'(' + condition + QStringLiteral(" OR ") + rowid + QStringLiteral(" IS NULL)"); }
+        conditions << condition;
+    }
+    page = prepare(m_list.rowsByKeySql(conditions.join(QLatin1String(" AND "))));
+    return page;
+}
+
+SqliteRowSource::Statement& SqliteRowSource::denseStatement()
+{
+    if (!m_dense) {
+        m_dense = prepare(m_list.rowsByKeySql(m_list.m_keyExprs[0] + QStringLiteral(" BETWEEN ")
+                                       + parameter(m_list.m_firstOwn) + QStringLiteral(" AND ")
+                                       + parameter(m_list.m_firstOwn + 1)));
+    }
+    return m_dense;
+}
+
+void SqliteRowSource::takeRow(RowSet::Page& page, sqlite3_stmt* statement, qint64 serial)
+{
+    const int count = static_cast<int>(m_list.m_columns.size());
+    if (m_list.keyed()) { page.rows.emplace_back(serial, static_cast<qint32>(page.cells.size())); }
+    for (int i = 0; i < count; ++i) {
+        // One call for the column; the value's own functions need no lock.
+        sqlite3_value* v = sqlite3_column_value(statement, i);
+        RowSet::Cell cell;
+        cell.integer = 0;
+        cell.storage = static_cast<unsigned char>(sqlite3_value_type(v));
+        switch (cell.storage) {
+        case SQLITE_INTEGER: cell.integer = sqlite3_value_int64(v); break;
+        case SQLITE_FLOAT: cell.real = sqlite3_value_double(v); break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const char* data = cell.storage == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_value_text(v))
+                                                           : static_cast<const char*>(sqlite3_value_blob(v));
+            cell.span.size = static_cast<quint32>(sqlite3_value_bytes(v));
+            cell.span.offset = static_cast<quint32>(page.bytes.size());
+            page.bytes.insert(page.bytes.end(), data, data + cell.span.size);
+            break;
+        }
+        default: break;
+        }
+        page.cells.push_back(cell);
+    }
+}
+
+void SqliteRowSource::fetch(const std::vector<qint64>& serials)
+{
+    std::vector<char> seen(serials.size(), 0);
+    // A few rows (one for Edit) by a short statement, many by a long one.
+    const int capacity = static_cast<long>(serials.size()) <= kFewRows ? static_cast<int>(kFewRows)
+                                                                         : static_cast<int>(kManyRows);
+    const int first = static_cast<int>(m_list.m_columns.size());   // the keys follow the columns
+    sqlite3_stmt* statement = nullptr;
+    // Which requested row a result row is: by key, or by the keys of its tables.
+    std::vector<std::pair<qint64, std::size_t>> byKey;
+    QHash<QByteArray, std::size_t> byKeys;
+    bool dense = false;   // neighbouring rowids: one range, read as the table lies
+    if (m_list.m_width == 1) {
+        for (std::size_t i = 0; i < serials.size(); ++i) { byKey.emplace_back(m_list.keyOf(serials[i], 0), i); }
+        std::sort(byKey.begin(), byKey.end());
+        dense = byKey.size() > 1
+                           && byKey.back().first - byKey.front().first + 1 == static_cast<qint64>(byKey.size())
+                           && std::adjacent_find(byKey.begin(), byKey.end(), [](const auto& a, const auto& b) {
+                                  return a.first == b.first;
+                              }) == byKey.end();
+        if (dense) {
+            statement = denseStatement().get();
+            sqlite3_bind_int64(statement, m_list.m_firstOwn, byKey.front().first);
+            sqlite3_bind_int64(statement, m_list.m_firstOwn + 1, byKey.back().first);
+        } else {
+            statement = pageStatement(0, capacity).get();
+            for (int slot = 0; slot < capacity; ++slot) {
+                if (static_cast<std::size_t>(slot) < byKey.size()) {
+                    sqlite3_bind_int64(statement, keyParameter(m_list.m_firstOwn, 0, slot), byKey[static_cast<std::size_t>(slot)].first);
+                } else {
+                    sqlite3_bind_null(statement, keyParameter(m_list.m_firstOwn, 0, slot));
+                }
+            }
+        }
+    } else {
+        unsigned nullMask = 0;
+        std::vector<std::vector<qint64>> distinct(static_cast<std::size_t>(m_list.m_width));
+        for (std::size_t i = 0; i < serials.size(); ++i) {
+            byKeys.insert(RowSet::keyBytes(&m_list.m_keys[static_cast<std::size_t>(serials[i] * m_list.m_width)], m_list.m_width), i);
+            for (int ref = 0; ref < m_list.m_width; ++ref) {
+                const qint64 key = m_list.keyOf(serials[i], ref);
+                if (key == kNoRow) { nullMask |= 1u << ref; }
+                else { distinct[ref].push_back(key); }
+            }
+        }
+        statement = pageStatement(nullMask, capacity).get();
+        for (int ref = 0; ref < m_list.m_width; ++ref) {
+            std::vector<qint64>& keys = distinct[ref];
+            std::sort(keys.begin(), keys.end());
+            keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+            for (int slot = 0; slot < capacity; ++slot) {
+                if (static_cast<std::size_t>(slot) < keys.size()) {
+                    sqlite3_bind_int64(statement, keyParameter(m_list.m_firstOwn, ref, slot), keys[static_cast<std::size_t>(slot)]);
+                } else {
+                    sqlite3_bind_null(statement, keyParameter(m_list.m_firstOwn, ref, slot));
+                }
+            }
+        }
+    }
+    int rc;
+    RowSet::PagePtr page = m_list.newPage(serials.size(), m_list.m_columns.size());
+    std::vector<qint64> rowKeys(static_cast<std::size_t>(m_list.m_width));
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int ref = 0; ref < m_list.m_width; ++ref) { rowKeys[ref] = keyColumn(statement, first + ref); }
+        std::optional<std::size_t> at;
+        if (dense) {
+            const qint64 offset = rowKeys[0] - byKey.front().first;
+            if (offset >= 0 && offset < static_cast<qint64>(byKey.size())) { at = byKey[static_cast<std::size_t>(offset)].second; }
+        } else if (m_list.m_width == 1) {
+            const auto it = std::lower_bound(byKey.begin(), byKey.end(), std::make_pair(rowKeys[0], std::size_t(0)));
+            if (it != byKey.end() && it->first == rowKeys[0]) { at = it->second; }
+        } else if (const auto it = byKeys.constFind(RowSet::keyBytes(rowKeys.data(), m_list.m_width)); it != byKeys.constEnd()) {
+            at = it.value();
+        }
+        if (!at || seen[*at]) { continue; }
+        seen[*at] = 1;
+        takeRow(*page, statement, serials[*at]);
+    }
+    const int code = sqlite3_extended_errcode(m_handle);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_handle));
+    sqlite3_reset(statement);
+    if (rc != SQLITE_DONE) { raiseSqliteError(code, message, m_list.m_source.db->Name()); }
+    for (std::size_t i = 0; i < serials.size(); ++i) {
+        // Deleted since the keys were read.
+        if (!seen[i]) { page->rows.emplace_back(serials[i], -1); }
+    }
+    m_list.keepPage(std::move(page));
+}
+
+bool SqliteRowSource::meets(Tests& set, const QString& condition, qint64 serial)
+{
+    if (!set.single) {
+        if (m_list.keyed()) {
+            QStringList keys;
+            for (int ref = 0; ref < m_list.m_width; ++ref) {
+                keys << QStringLiteral("%1 IS %2").arg(m_list.m_keyExprs[ref], parameter(m_list.m_firstOwn + ref));
+            }
+            set.single = prepare(QStringLiteral("SELECT 1 FROM (%1) WHERE (%2)")
+                                     .arg(m_list.rowsByKeySql(keys.join(QLatin1String(" AND "))), condition));
+            for (int ref = 0; ref < m_list.m_width; ++ref) { set.params.push_back(m_list.m_firstOwn + ref); }
+        } else {
+            // The copied values stand in for the columns; text compares
+            // without regard to case, as the engine compared it.
+            QStringList columns;
+            for (std::size_t i = 0; i < m_list.m_columns.size(); ++i) {
+                const Column& c = m_list.m_columns[i];
+                const bool text = isTextType(c.type) || c.type == 0;
+                columns << QStringLiteral("%1%2 AS %3")
+                               .arg(parameter(m_list.m_firstOwn + static_cast<int>(i)),
+                                    text ? QStringLiteral(" COLLATE ") + QLatin1String(kNoCaseCollation) : QString(),
+                                    sqltext::quoteIdentifier(c.resultName));
+            }
+            set.single = prepare(QStringLiteral("SELECT 1 FROM (SELECT %1) WHERE (%2)")
+                                     .arg(columns.join(QLatin1String(", ")), condition));
+            for (std::size_t i = 0; i < m_list.m_columns.size(); ++i) { set.params.push_back(m_list.m_firstOwn + static_cast<int>(i)); }
+        }
+    }
+    if (m_list.keyed()) {
+        for (int ref = 0; ref < m_list.m_width; ++ref) { bindKey(set.single.get(), set.params[ref], m_list.keyOf(serial, ref)); }
+    } else {
+        const RowSet::Located row = m_list.locate(serial);
+        for (int i = 0; i < static_cast<int>(m_list.m_columns.size()); ++i) {
+            if (set.params[static_cast<std::size_t>(i)] <= 0) { continue; }
+            const StoredValue v = m_list.stored(row, i);
+            const int at = set.params[static_cast<std::size_t>(i)];
+            switch (v.storage) {
+            case SQLITE_INTEGER: sqlite3_bind_int64(set.single.get(), at, v.integer); break;
+            case SQLITE_FLOAT: sqlite3_bind_double(set.single.get(), at, v.real); break;
+            case SQLITE_TEXT: sqlite3_bind_text(set.single.get(), at, v.data, v.size, SQLITE_STATIC); break;
+            case SQLITE_BLOB: sqlite3_bind_blob(set.single.get(), at, v.data, v.size, SQLITE_STATIC); break;
+            default: sqlite3_bind_null(set.single.get(), at); break;
+            }
+        }
+    }
+    const int rc = sqlite3_step(set.single.get());
+    const int code = sqlite3_extended_errcode(m_handle);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_handle));
+    sqlite3_reset(set.single.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) { raiseSqliteError(code, message, m_list.m_source.db->Name()); }
+    return rc == SQLITE_ROW;
+}
+
+void SqliteRowSource::resumeCursor()
+{
+    if (m_list.m_complete) { return; }
+    if (!m_reader) { raise(Err::ObjectClosed); }
+    openCursor();
+    m_list.m_cursor.checkDue = true;
+    if (m_list.m_count == 0) { return; }
+    sqlite3_stmt* statement = m_statement.get();
+    auto stepOrFail = [&] {
+        const int rc = sqlite3_step(statement);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            const int code = sqlite3_extended_errcode(m_reader);
+            const QString message = QString::fromUtf8(sqlite3_errmsg(m_reader));
+            m_list.finishCursor();
+            raiseSqliteError(code, message, m_list.m_source.db->Name());
+        }
+        return rc == SQLITE_ROW;
+    };
+    if (!m_list.keyed()) {
+        // A copy goes on after as many rows as it holds.
+        for (qint64 i = 0; i < m_list.m_count; ++i) {
+            if (!stepOrFail()) {
+                m_list.finishCursor();
+                m_list.m_complete = true;
+                return;
+            }
+        }
+        return;
+    }
+    // Read ahead as far again as the rows already listed.
+    m_list.m_readAhead = 2 * m_list.m_count;
+    // The file changed since the first rows were listed: rows listed already
+    // may stand anywhere after the place the list goes on from (another
+    // workstation moved them there). From now on they are told by their keys
+    // and not listed again; the rows left unread must then have theirs, where
+    // the file changed since they were counted.
+    if (m_list.m_stamp != m_list.m_firstStamp) { m_list.m_skipListed = true; }
+    if (!m_list.m_unread.empty() && m_list.m_stamp != m_list.m_unreadStamp) { m_list.readAllUnread(); }
+    const int first = static_cast<int>(m_list.m_columns.size());
+    std::vector<qint64> rowKeys(static_cast<std::size_t>(m_list.m_width));
+    auto readKeys = [&] {
+        for (int ref = 0; ref < m_list.m_width; ++ref) { rowKeys[static_cast<std::size_t>(ref)] = keyColumn(statement, first + ref); }
+    };
+    const qint64* last = &m_list.m_keys[static_cast<std::size_t>((m_list.m_count - 1) * m_list.m_width)];
+    // The rows up to the last one listed are passed over; a row after it that
+    // is listed already (it moved in the order meanwhile) is passed over too.
+    bool passedLast = false;
+    if (!m_list.m_listed && m_list.m_parts->tail.isEmpty() && m_list.m_touched.empty() && m_list.m_rekeyed.empty()) {
+        // Straight to the place of the last row listed: where it still stands
+        // there, the rows before it are skipped by the engine, unread (or not
+        // read at all, where its order's values are known).
+        const QVariantList* kept = m_list.termsWhenListed(m_list.m_count - 1);
+        const std::optional<QVariantList> place = kept ? std::optional<QVariantList>(*kept) : std::nullopt;
+        if (!place || !seekCursor(*place, true)) { openCursor(m_list.m_count - 1); }
+        m_list.m_cursor.checkDue = true;
+        statement = m_statement.get();
+        if (stepOrFail()) {
+            readKeys();
+            passedLast = std::equal(rowKeys.begin(), rowKeys.end(), last);
+        }
+        if (passedLast) {
+            m_list.m_readAhead = 0;
+        } else {
+            // The rows moved: the rows listed already are told by their keys,
+            // which the rows left unread must then have.
+            m_list.readAllUnread();
+            if (place && seekCursor(*place, false)) {
+                // Every row from the place the last row listed had when it
+                // was listed, wherever that row stands now: those not listed
+                // yet come next. (Passing over the rows until that row is met
+                // again would pass over the rows it moved past.)
+                passedLast = true;
+                m_list.m_readAhead = 0;
+                m_list.m_skipListed = true;
+            } else {
+                openCursor();
+            }
+            m_list.m_cursor.checkDue = true;
+            statement = m_statement.get();
+        }
+    }
+    while (stepOrFail()) {
+        readKeys();
+        if (!passedLast) {
+            passedLast = std::equal(rowKeys.begin(), rowKeys.end(), last);
+            continue;
+        }
+        if (!m_list.serialOfKeys(rowKeys.data())) {
+            m_list.m_cursor.pending = true;
+            m_list.dropKeyIndex();
+            return;
+        }
+    }
+    m_list.dropKeyIndex();
+    if (passedLast) {
+        m_list.finishCursor();
+        m_list.m_complete = true;
+        return;
+    }
+    // The last row listed is gone or changed its keys: every row not listed
+    // yet comes after the others.
+    openCursor();
+    m_list.m_cursor.checkDue = true;
+    statement = m_statement.get();
+    while (stepOrFail()) {
+        readKeys();
+        if (!m_list.serialOfKeys(rowKeys.data())) {
+            m_list.m_cursor.pending = true;
+            m_list.dropKeyIndex();
+            return;
+        }
+    }
+    m_list.dropKeyIndex();
+    m_list.finishCursor();
+    m_list.m_complete = true;
+}
+
+void SqliteRowSource::layOut()
+{
+    RowSet& list = m_list;
+    // Translated once while the definitions stay as they are: a window opens
+    // the same statements again and again.
+    if (const auto kept = keptTranslation(m_handle, list.m_source.sql)) {
+        list.m_sql = *kept;
+    } else {
+        list.m_sql = dialect::toSqlite(sqltext::withoutTrailingSemicolons(list.m_source.sql), m_handle);
+        keepTranslation(m_handle, list.m_source.sql, list.m_sql);
+    }
+    list.m_stamp = list.m_source.db->changeCount(true);
+    list.noteAsked();
+    if (list.useKeptLayout(schemaVersionOf(m_handle))) { return; }
+    list.m_firstOwn = firstOwnParameter(m_handle, list.m_sql);
+    list.m_parts = sqltext::parseSelect(list.m_sql);
+    if (list.m_parts) {
+        list.m_from = list.m_parts->fromClause;
+        list.m_selectList = list.m_parts->selectList;
+    }
+    if (list.m_source.type != dbOpenSnapshot && list.m_source.type != dbOpenForwardOnly) { resolveKeys(); }
+    list.keepLayout();
+}
+
+void SqliteRowSource::readFirstRows()
+{
+    // The rows are read by statements made from the clauses: the statement
+    // as written must be one the engine runs.
+    if (m_list.keyed()) { prepare(m_list.m_sql); }
+    if (!startCursor()) {
+        if (m_list.keyed()) {
+            readKeys();
+        } else {
+            readCopy();
+        }
+    }
+    m_list.nameColumnsOnce();
+}
+
+QHash<QString, FieldMeta> SqliteRowSource::fieldMeta(const QString& table)
+{
+    return m_list.m_source.db->fileFieldMeta(table);
+}
+
+QStringList SqliteRowSource::columnNames(const QString& table) { return catalogue::columns(m_handle, table); }
+
+QVariant SqliteRowSource::cursorValue(int column) const
+{
+    return readColumn(m_statement.get(), column, m_list.m_columns[static_cast<std::size_t>(column)].type);
+}
+
+std::optional<qint64> SqliteRowSource::stepRow()
+{
+    sqlite3_stmt* statement = m_statement.get();
+    if (!statement) { return std::nullopt; }
+    RowSet::Cursor& cursor = m_list.m_cursor;
+    int rc = SQLITE_ROW;
+    do {
+        if (cursor.pending) {
+            cursor.pending = false;
+        } else {
+            rc = sqlite3_step(statement);
+        }
+        if (rc == SQLITE_DONE) {
+            m_list.finishCursor();
+            m_list.m_complete = true;
+            m_list.m_lost = false;
+            return std::nullopt;
+        }
+        if (rc != SQLITE_ROW) {
+            const int code = sqlite3_extended_errcode(m_reader);
+            const QString message = QString::fromUtf8(sqlite3_errmsg(m_reader));
+            m_list.finishCursor();
+            m_list.m_lost = true;
+            raiseSqliteError(code, message, m_list.m_source.db->Name());
+        }
+    } while (m_list.m_skipListed && listedAlready(statement));
+    return listRow(statement, false);
+}
+
+void SqliteRowSource::completeRows()
+{
+    if (!cursorOpen()) { m_list.resumeCursor(); }
+    while (m_list.stepCursor(false)) {}
+}
+
+void SqliteRowSource::takeCursorRow(qint64 serial)
+{
+    RowSet::PagePtr& fill = m_list.m_fill;
+    if (!fill) { fill = m_list.newPage(static_cast<std::size_t>(kManyRows), m_list.m_columns.size()); }
+    takeRow(*fill, m_statement.get(), serial);
+}
+
+void SqliteRowSource::closeCursor() { m_statement.reset(); }
+
+void SqliteRowSource::takeDefinitions()
+{
+    if (sqlite3_exec(m_reader, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        raiseSqliteError(m_reader, m_list.m_source.db->Name());
+    }
+}
+
+void SqliteRowSource::releaseStatements()
+{
+    m_pageStatements.clear();
+    m_dense.reset();
+}
+
+long SqliteRowSource::countAll()
+{
+    const Statement statement = prepare(m_list.countSql());
+    const int rc = sqlite3_step(statement.get());
+    if (rc != SQLITE_ROW) { fail(); }
+    // Never fewer than the rows listed already.
+    return std::max(m_list.size(), static_cast<long>(sqlite3_column_int64(statement.get(), 0)));
+}
+
+std::optional<qint64> SqliteRowSource::writeRow(const QString& sql, const QVariantList& values)
+{
+    return runWrite(m_handle, sql, values, m_list.m_source.db->Name());
+}
+
+qint64 SqliteRowSource::insertRow(const QString& sql, const QVariantList& values, const QString& keyName)
+{
+    Q_UNUSED(keyName);
+    runWrite(m_handle, sql, values, m_list.m_source.db->Name());
+    return sqlite3_last_insert_rowid(m_handle);
+}
+
+QString SqliteRowSource::storeName(const QString& name, bool quotedAlready) const
+{
+    return quotedAlready ? name : sqltext::quoteIdentifier(name);
+}
+
+QString SqliteRowSource::holdsValue() const { return QStringLiteral(" IS %1"); }
+
+QString SqliteRowSource::keyName(int ref) const
+{
+    Q_UNUSED(ref);
+    return QStringLiteral("rowid");
+}
+
+void SqliteRowSource::eachKeys(const QString& sql, int first, const std::function<bool(const qint64*)>& take)
+{
+    const Statement statement = prepare(sql);
+    std::vector<qint64> keys(static_cast<std::size_t>(m_list.m_width));
+    int rc;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        for (int ref = 0; ref < m_list.m_width; ++ref) {
+            keys[static_cast<std::size_t>(ref)] = keyColumn(statement.get(), first + ref);
+        }
+        if (!take(keys.data())) { return; }
+    }
+    if (rc != SQLITE_DONE) { fail(); }
+}
+
+QString SqliteRowSource::condition(const QString& criteria) { return dialect::conditionToSqlite(criteria); }
+
+void SqliteRowSource::testRows(MatchSet& set, const QString& condition, long index, int step)
+{
+    Q_UNUSED(step);
+    if (!set.tests) { set.tests = std::make_unique<Tests>(); }
+    const qint64 serial = m_list.serialAt(index);
+    set.state[static_cast<std::size_t>(serial)] = meets(static_cast<Tests&>(*set.tests), condition, serial) ? 1 : 0;
+}
+
+bool SqliteRowSource::firstRow(const QString& sql, std::vector<qint64>& keys, QVariantList& leading)
+{
+    const Statement statement = prepare(sql);
+    const int rc = sqlite3_step(statement.get());
+    if (rc == SQLITE_DONE) { return false; }
+    if (rc != SQLITE_ROW) { fail(); }
+    const int width = m_list.m_width;
+    keys.resize(static_cast<std::size_t>(width));
+    const int first = sqlite3_column_count(statement.get()) - width;
+    for (int ref = 0; ref < width; ++ref) { keys[static_cast<std::size_t>(ref)] = keyColumn(statement.get(), first + ref); }
+    leading.clear();
+    for (int i = 0; i < first; ++i) { leading.append(storedVariant(storedAt(statement.get(), i))); }
+    return true;
+}
+
+std::optional<qint64> SqliteRowSource::countBy(const QString& sql, const QVariantMap& bound)
+{
+    // The statement's parameters and the layer's own values, by name.
+    const QVariantMap own = m_list.m_source.params;
+    m_list.m_source.params = bound;
+    Statement statement;
+    try {
+        statement = prepare(sql);
+    } catch (...) {
+        m_list.m_source.params = own;
+        throw;
+    }
+    m_list.m_source.params = own;
+    const int rc = sqlite3_step(statement.get());
+    if (rc != SQLITE_ROW) { return std::nullopt; }
+    return sqlite3_column_int64(statement.get(), 0);
+}
+
+std::vector<qint64> SqliteRowSource::keysInOrder(QString sql, qint64 offset, qint64 count)
+{
+    const int firstOwn = m_list.m_firstOwn;
+    sql += QStringLiteral(" LIMIT %1 OFFSET %2").arg(parameter(firstOwn), parameter(firstOwn + 1));
+    const Statement statement = prepare(sql);
+    sqlite3_bind_int64(statement.get(), firstOwn, count < 0 ? -1 : count);
+    sqlite3_bind_int64(statement.get(), firstOwn + 1, offset);
+    std::vector<qint64> keys;
+    int rc;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        for (int ref = 0; ref < m_list.m_width; ++ref) { keys.push_back(keyColumn(statement.get(), ref)); }
+    }
+    if (rc != SQLITE_DONE) { fail(); }
+    return keys;
+}
+
+bool SqliteRowSource::makes(const QString& sql)
+{
+    try {
+        prepare(sql);
+    } catch (const AppError&) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace dao::detail

@@ -1,0 +1,114 @@
+#pragma once
+// The rows of a recordset over a data folder's file: SQLite's statements on
+// the database's own connection and, where the file has one, on its reading
+// connection (Database::readerHandle), which the statement that lists the
+// rows moves along on as the caller goes. Values are kept as SQLite gave them
+// (RowSet's cells), converted only when a field is read.
+
+#include "platform/dao/RowSet.h"
+#include "platform/dao/RowSource.h"
+
+#include <map>
+#include <memory>
+#include <utility>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace dao::detail {
+
+class SqliteRowSource final : public RowSource {
+public:
+    explicit SqliteRowSource(RowSet& list);
+    ~SqliteRowSource() override;
+
+    void layOut() override;
+    void readFirstRows() override;
+    bool askingIsCheap() const override { return true; }
+    bool describesColumns() const override { return false; }
+    QHash<QString, FieldMeta> fieldMeta(const QString& table) override;
+    QStringList columnNames(const QString& table) override;
+
+    bool cursorOpen() const override { return m_statement != nullptr; }
+    QVariant cursorValue(int column) const override;
+    std::optional<qint64> stepRow() override;
+    void resumeCursor() override;
+    void completeRows() override;
+    void takeCursorRow(qint64 serial) override;
+    void keepLastPlace() override;
+    void closeCursor() override;
+    const void* readerKey() const override { return m_reader; }
+    void takeDefinitions() override;
+    void releaseStatements() override;
+    bool readsRestAtOnce() const override { return false; }
+
+    void fetch(const std::vector<qint64>& serials) override;
+    long countAll() override;
+
+    std::optional<qint64> writeRow(const QString& sql, const QVariantList& values) override;
+    qint64 insertRow(const QString& sql, const QVariantList& values, const QString& keyName) override;
+    QString storeName(const QString& name, bool quotedAlready = false) const override;
+    QString holdsValue() const override;
+    QString keyName(int ref) const override;
+
+    void eachKeys(const QString& sql, int first, const std::function<bool(const qint64*)>& take) override;
+    QString condition(const QString& criteria) override;
+    void testRows(MatchSet& set, const QString& condition, long index, int step) override;
+    bool firstRow(const QString& sql, std::vector<qint64>& keys, QVariantList& leading) override;
+    std::optional<qint64> countBy(const QString& sql, const QVariantMap& bound) override;
+    std::vector<qint64> keysInOrder(QString sql, qint64 offset, qint64 count) override;
+    bool makes(const QString& sql) override;
+    bool wholeNumberColumns(const QString& table, const QStringList& columns) override;
+    bool holdsOneRowPerKey(const QString& table, const QStringList& columns) override;
+
+private:
+    struct StatementDeleter {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+    struct Tests;
+
+    [[noreturn]] void fail() const;
+    Statement prepare(const QString& sql) const;
+    Statement prepareOn(sqlite3* handle, const QString& sql) const;
+
+    void resolveKeys();
+    bool expandView();
+    void describeColumns(sqlite3_stmt* statement, int count);
+    void computeExpressionTypes();
+    void readKeys();
+    void readCopy();
+
+    // The list read as the caller goes.
+    bool startCursor();
+    // A copy read on the reading connection from its first row; false when
+    // it is read on the database's own connection instead.
+    bool startCopyOnReader();
+    // From row `offset` of the list on, when not -1.
+    void openCursor(qint64 offset = -1);
+    // From the place in the order that `values` (the values of the order's
+    // terms) hold on: the rows there, in order. With `throughIndex`, only
+    // where the first term bounds a range of the rows; false when it does not
+    // or the rows cannot be compared term by term.
+    bool seekCursor(const QVariantList& values, bool throughIndex);
+    // Makes the moving statement; its callers have it let go after a while (scheduleRelease).
+    void prepareCursor(const QString& sql, const QVariantMap& params);
+    // Whether the row the statement stands on is listed already (by its keys).
+    bool listedAlready(sqlite3_stmt* statement);
+    // Lists the row the statement stands on (its keys, or its values in the
+    // copy); with `keepValues`, a keyed row's values are kept with the pages.
+    qint64 listRow(sqlite3_stmt* statement, bool keepValues);
+
+    Statement& pageStatement(unsigned nullMask, int capacity);
+    Statement& denseStatement();
+    void takeRow(RowSet::Page& page, sqlite3_stmt* statement, qint64 serial);
+    bool meets(Tests& tests, const QString& condition, qint64 serial);
+
+    sqlite3* m_handle = nullptr;
+    sqlite3* m_reader = nullptr;           // the reading connection, when the list is read on it
+    Statement m_statement;                 // the statement that lists the rows, on the reading connection
+    std::map<std::pair<unsigned, int>, Statement> m_pageStatements;   // by missing tables and size
+    Statement m_dense;
+};
+
+} // namespace dao::detail

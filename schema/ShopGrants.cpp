@@ -1,0 +1,165 @@
+#include "schema/ShopGrants.h"
+
+#include "core/CardNumbers.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/Recordset.h"
+#include "platform/runtime/VbValue.h"
+#include "schema/CatalogueBuilder.h"
+
+namespace schema {
+
+namespace {
+
+const QString kSales = QStringLiteral("modSales");
+const QString kInventory = QStringLiteral("modInventory");
+const QString kCommissions = QStringLiteral("modCommissions");
+const QString kReporting = QStringLiteral("modReporting");
+const QString kUtilities = QStringLiteral("modUtilities");
+const QString kSystemAccess = QStringLiteral("modSystemAccess");
+const QString kUserSetup = QStringLiteral("modUserSetup");
+const QString kDeleteAuthority = QStringLiteral("modDeleteAuthority");
+const QString kIncomePayout = QStringLiteral("modIncomePayout");
+
+using Adder = void (*)(QList<CatalogueTable>&);
+
+// Tables a right's menus and windows write beyond its own area of the
+// catalogue, and those whose rows they delete without Delete Authority.
+struct Reached {
+    const char* table;
+    QStringList writers;
+    QStringList deleters;
+};
+const Reached kReached[] = {
+    // The report catalogue is kept by who designs reports; the accounting
+    // menu keeps its Word invoice documents, whose listing deletes for
+    // everyone who reaches it.
+    {"Reports", {kReporting, kCommissions}, {kCommissions}},
+    // The order window removes an equipment line at once.
+    {"tblOrderDetail", {}, {kSales}},
+    // The accounting menu keeps the sales tax tables (their listings delete
+    // for everyone who reaches them, a tax group its members) and the
+    // programming providers.
+    {"tlkpTaxCodes", {kCommissions}, {kCommissions}},
+    {"tlkpTaxGroup", {kCommissions}, {kCommissions}},
+    {"tlkpTaxItem", {kCommissions}, {kCommissions}},
+    {"tlkpTaxGroupItems", {kCommissions}, {kCommissions}},
+    {"tlkpProgrammingProviders", {kCommissions}, {}},
+};
+
+// Work tables (their names begin with "tmp") are filled and emptied by
+// whoever runs the report or the load that uses them.
+bool isWorkTable(const QString& name)
+{
+    return name.startsWith(QLatin1String("tmp"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+const QStringList& serverRights()
+{
+    static const QStringList rights{kSales,        kInventory, kCommissions,     kReporting,    kUtilities,
+                                    kSystemAccess, kUserSetup, kDeleteAuthority, kIncomePayout};
+    return rights;
+}
+
+dao::server::ShopGrants shopGrants()
+{
+    dao::server::ShopGrants grants;
+    grants.rights = serverRights();
+    grants.deleteRight = kDeleteAuthority;
+    grants.userSetupRights = {kSystemAccess, kUserSetup};
+    grants.usersTable = QStringLiteral("Users");
+    grants.usersIdColumn = QStringLiteral("UserID");
+    grants.usersHashColumn = QStringLiteral("Password");
+    // The numbers the program shows whole only to who keeps the store's
+    // income and payouts; the server gives everyone else the same mask.
+    grants.lastFourColumns = cardNumbers::lastFourFields();
+    grants.hiddenColumns = {cardNumbers::securityCodeField()};
+    grants.clearRight = kIncomePayout;
+    grants.ownRowColumns = {QStringLiteral("LocationNum"),         QStringLiteral("DefaultPrinterActive"),
+                            QStringLiteral("ReportPrinterName"),   QStringLiteral("ReportPrinterDriver"),
+                            QStringLiteral("ReportPrinterPort"),   QStringLiteral("LabelPrinterActive"),
+                            QStringLiteral("LabelPrinterName"),    QStringLiteral("LabelPrinterDriver"),
+                            QStringLiteral("LabelPrinterPort")};
+
+    // Each area of the catalogue and the rights whose windows write it: an
+    // order's save draws its units from the stock, a payment's reconciliation
+    // and the commission payouts write the payouts, the reference lists are
+    // the utilities'.
+    const std::pair<Adder, QStringList> areas[] = {
+        {detail::addOrderTables, {kSales}},
+        {detail::addContractsTables, {kSales}},
+        {detail::addInventoryTables, {kInventory, kSales}},
+        {detail::addProviderTables, {kIncomePayout, kUtilities}},
+        {detail::addPayoutTables, {kCommissions, kIncomePayout}},
+        {detail::addLookupTables, {kUtilities}},
+        {detail::addSystemTables, {kSystemAccess}},
+    };
+    for (const auto& [add, rights] : areas) {
+        QList<CatalogueTable> tables;
+        add(tables);
+        for (const CatalogueTable& table : tables) {
+            if (table.engineOwned || table.name.compare(grants.usersTable, Qt::CaseInsensitive) == 0) { continue; }
+            const auto db = shopDatabaseOf(table.db);
+            if (isWorkTable(table.name)) {
+                grants.everyoneWrites.append({db, table.name});
+                continue;
+            }
+            QStringList writers = rights;
+            QStringList deleters;
+            for (const Reached& reached : kReached) {
+                if (table.name.compare(QLatin1String(reached.table), Qt::CaseInsensitive) != 0) { continue; }
+                writers << reached.writers;
+                deleters << reached.deleters;
+            }
+            grants.writers.append({db, table.name, writers});
+            if (!deleters.isEmpty()) { grants.deleters.append({db, table.name, deleters}); }
+        }
+    }
+    // The logs and the counters: every save and every login writes them.
+    QList<CatalogueTable> logs;
+    detail::addLogTables(logs);
+    for (const CatalogueTable& table : logs) {
+        if (!table.engineOwned) { grants.everyoneWrites.append({shopDatabaseOf(table.db), table.name}); }
+    }
+    for (const auto& [db, table] : {std::pair{Db::Data, "tblUniqueID"}, std::pair{Db::System, "UniqueID"}}) {
+        grants.everyoneWrites.append({shopDatabaseOf(db), QLatin1String(table)});
+    }
+    return grants;
+}
+
+void establishShopRoles(const dao::server::Settings& owner)
+{
+    dao::server::establishShopRoles(owner, shopGrants());
+}
+
+void userLoginChanged(dao::Database& system, const QString& userID, const QString& password)
+{
+    if (!system.onServer()) { return; }
+    const QStringList& rights = serverRights();
+    QStringList held;
+    bool anyRow = false;
+    auto rs = system.OpenRecordset(QStringLiteral("SELECT * FROM [Users] WHERE [UserID] = :user"), dao::dbOpenSnapshot,
+                                   0, {{QStringLiteral("user"), userID}});
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        anyRow = true;
+        for (const QString& right : rights) {
+            const QVariant value = rs->Fields(right).Value();
+            if (value.isValid() && !vb::IsNull(value) && vb::CBool(value) && !held.contains(right)) { held << right; }
+        }
+    }
+    rs->Close();
+    if (!anyRow) {
+        dao::server::dropShopLogin(system, userID);
+        return;
+    }
+    dao::server::setShopLogin(system, userID, password, held);
+}
+
+bool keepsPasswordHashes(const dao::Database& system)
+{
+    return !system.onServer();
+}
+
+} // namespace schema

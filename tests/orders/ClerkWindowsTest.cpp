@@ -1,0 +1,155 @@
+// The order and customer windows of a clerk without the income and payout
+// right, on a whole shop: on a data folder the program masks the card and
+// identity numbers itself; on the shop's server the clerk logs on as his own
+// login, which reads them only masked, and the windows must show and save
+// exactly as on the folder.
+
+#include "core/Globals.h"
+#include "core/WindowOpeners.h"
+#include "core/clsData.h"
+#include "orders/CardNumberBox.h"
+#include "orders/OrderWindowLink.h"
+#include "orders/frmCustomerAdd.h"
+#include "orders/frmOrderNew.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/RecordsetModel.h"
+#include "platform/runtime/MessageService.h"
+#include "tests/shell/StoreFolder.h"
+#include "tests/support/TestStores.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QFocusEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class ClerkWindows : public ::testing::TestWithParam<Store> {
+protected:
+    void SetUp() override
+    {
+        resetProgramState();
+        store.open();
+        ASSERT_TRUE(gclsData && gclsData->dbData());
+        store.execute(Data, QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, LastName, FirstName, "
+                                           "SocialSecurityNumber, DriversLicenseNumber) VALUES "
+                                           "(1, 60, 'Baker', 'Ann', '987-65-4321', 'L7654321')"));
+        store.execute(Data, QStringLiteral("INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum, LastName, "
+                                           "PromoID, PromoName, OrderStatusID, CreditCardNumber, CCSecurityCode, "
+                                           "SocialSecurityNumber, DriversLicenseNumber) VALUES (1, 60, 700, 'Baker', "
+                                           "4, 'Spring', 10, '4111222233334444', '987', '123-45-6789', 'D1234567')"));
+        // A clerk of sales alone, logged in: on the server as his own login.
+        store.addUser(QStringLiteral("CLERK"), QStringLiteral("CLERKPW"), 1, {.sales = true});
+        if (GetParam() == Store::Server) {
+            ASSERT_TRUE(gclsData->logOnAs(QStringLiteral("CLERK"), QStringLiteral("CLERKPW")));
+        }
+        gsUserID = QStringLiteral("CLERK");
+        gbIncomePayout = false;
+        db = gclsData->dbData();
+        windowOpeners().registerOpener(orders::kOrderWindow, [] {
+            auto* w = new frmOrderNew;
+            w->setSystemDatabase(gclsData->dbSystem());
+            return w;
+        });
+    }
+    void TearDown() override
+    {
+        const QList<QWidget*> open = windowOpeners().openWindows();
+        for (QWidget* w : open) {
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            delete w;
+        }
+        windowOpeners().unregisterOpener(orders::kOrderWindow);
+        db.reset();
+        resetProgramState();
+    }
+
+    frmOrderNew* openOrder()
+    {
+        QWidget* w = windowOpeners().openNew(orders::kOrderWindow,
+                                             {{QStringLiteral("LocationNum"), 1},
+                                              {QStringLiteral("OrderNum"), 700},
+                                              {QStringLiteral("PushedButton"), 1}},
+                                             [this](QWidget& window) {
+                                                 static_cast<frmOrderNew&>(window).setDataDatabase(db);
+                                                 invokeDisplay(window);
+                                             });
+        return qobject_cast<frmOrderNew*>(w);
+    }
+    // A field as the shop keeps it, read by the shop's owner.
+    QString stored(const char* table, const char* field) const
+    {
+        return store.scalar(Data, QStringLiteral("SELECT [%1] FROM [%2] WHERE CustNum = 60")
+                                      .arg(QLatin1String(field), QLatin1String(table)))
+            .toString();
+    }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const ShownMessage& m : messages.shown()) { out.append(m.text); }
+        return out;
+    }
+
+    ScopedScriptedMessages messages;
+    StoreFolder store{GetParam()};
+    std::shared_ptr<dao::Database> db;
+};
+INSTANTIATE_TEST_SUITE_P(Stores, ClerkWindows, everyStore(), storeName);
+
+TEST_P(ClerkWindows, TheOrderWindowShowsTheNumbersMaskedAndKeepsThemWhole)
+{
+    frmOrderNew* w = openOrder();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->txtCreditCardNumber->shownText(), QStringLiteral("****4444"));
+    EXPECT_EQ(w->txtSocialSecurityNumber->shownText(), QStringLiteral("****6789"));
+    EXPECT_EQ(w->txtDriversLicenseNumber->shownText(), QStringLiteral("****4567"));
+
+    // A save of another change keeps the numbers the clerk did not touch.
+    w->txtFirstName->setText(QStringLiteral("Cleo"));
+    w->cmdNew()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(stored("tblOrderHeader", "FirstName"), QStringLiteral("Cleo"));
+    EXPECT_EQ(stored("tblOrderHeader", "CreditCardNumber"), QStringLiteral("4111222233334444"));
+    EXPECT_EQ(stored("tblOrderHeader", "SocialSecurityNumber"), QStringLiteral("123-45-6789"));
+    EXPECT_EQ(stored("tblOrderHeader", "DriversLicenseNumber"), QStringLiteral("D1234567"));
+
+    // A number the clerk types is stored whole and shown masked.
+    w = openOrder();
+    ASSERT_TRUE(w);
+    QLineEdit* edit = w->txtCreditCardNumber->lineEdit();
+    QTest::keyClicks(edit, QStringLiteral("5500000000000004"));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(edit, &out);
+    w->cmdNew()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(stored("tblOrderHeader", "CreditCardNumber"), QStringLiteral("5500000000000004"));
+    EXPECT_EQ(stored("tblOrderHeader", "SocialSecurityNumber"), QStringLiteral("123-45-6789"));
+    w = openOrder();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->txtCreditCardNumber->shownText(), QStringLiteral("****0004"));
+}
+
+TEST_P(ClerkWindows, TheCustomerWindowListsTheOrdersMaskedAndKeepsTheNumbersWhole)
+{
+    auto w = std::make_unique<frmCustomerAdd>();
+    w->setDataDatabase(db);
+    w->setLocationNum(1);
+    w->setCustNum(60);
+    w->setPushedButton(1);
+    w->Display();
+    ASSERT_EQ(w->ordersModel()->rowCount(), 1);
+    EXPECT_EQ(w->orders()->Fields(QStringLiteral("CreditCardNumber")).Value(), QVariant(QStringLiteral("****4444")));
+
+    w->txtFirstName->setText(QStringLiteral("Anne"));
+    w->cmdNew()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(stored("tblCustomers", "FirstName"), QStringLiteral("Anne"));
+    EXPECT_EQ(stored("tblCustomers", "SocialSecurityNumber"), QStringLiteral("987-65-4321"));
+    EXPECT_EQ(stored("tblCustomers", "DriversLicenseNumber"), QStringLiteral("L7654321"));
+}
+
+} // namespace
