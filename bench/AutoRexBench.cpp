@@ -9,7 +9,7 @@
 //
 // Run: build/bench/quenzar_autorex_bench
 
-#include "platform/dao/BareConnection.h"
+#include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "reconciliation/clsAutoRex.h"

@@ -35,7 +35,7 @@
 #include "orders/frmOrderNew.h"
 #include "payouts/frmPayInstallerAdd.h"
 #include "platform/dao/Database.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/RecordsetModel.h"
 #include "platform/runtime/AppError.h"

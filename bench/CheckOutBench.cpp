@@ -18,7 +18,7 @@
 #include "bench/LargeStore.h"
 #include "inventory/CheckScanPass.h"
 #include "inventory/OnHandCount.h"
-#include "platform/dao/BareConnection.h"
+#include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "tests/orders/CatalogueTables.h"
 

@@ -4,7 +4,7 @@
 // both figures are bound by the commit of the write-ahead log.
 
 #include "core/SqlLiterals.h"
-#include "platform/dao/BareConnection.h"
+#include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/Database.h"
 
 #include <QtCore/QTemporaryDir>

@@ -3,7 +3,7 @@
 // 1,000,000 rows, beside a bare loop that converts the same values to Qt's
 // types as a field's value does.
 
-#include "platform/dao/BareConnection.h"
+#include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Properties.h"

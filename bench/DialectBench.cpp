@@ -1,7 +1,7 @@
 // The translation of the engine's SQL dialect, and the exact sum of money over
 // 100,000 rows against SQLite's own sum on a bare connection to the same file.
 
-#include "platform/dao/BareConnection.h"
+#include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/SqlDialect.h"
 

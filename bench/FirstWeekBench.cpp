@@ -17,7 +17,7 @@
 #include "orders/InvoicePrinting.h"
 #include "orders/frmEquipmentAdd.h"
 #include "orders/frmOrderNew.h"
-#include "platform/dao/BareConnection.h"
+#include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/print/PrintPreview.h"

@@ -8,7 +8,7 @@
 #include "imaging/PageSet.h"
 #include "imaging/PageStore.h"
 #include "imaging/TiffCodec.h"
-#include "platform/dao/BareConnection.h"
+#include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"

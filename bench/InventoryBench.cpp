@@ -11,7 +11,7 @@
 #include "core/controls/GridCombo.h"
 #include "inventory/UnitStatus.h"
 #include "inventory/frmInventoryLst.h"
-#include "platform/dao/BareConnection.h"
+#include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/QueryDef.h"
 #include "platform/dao/Recordset.h"

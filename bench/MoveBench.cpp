@@ -25,7 +25,7 @@
 #include "maintenance/FolderMove.h"
 #include "maintenance/ServerTools.h"
 #include "platform/dao/Database.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "platform/runtime/MessageService.h"
 #include "schema/DataFolder.h"
 #include "schema/SchemaTools.h"

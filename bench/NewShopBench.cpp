@@ -19,7 +19,7 @@
 #include "bench/CpuTime.h"
 #include "bench/MadeOnce.h"
 #include "maintenance/ServerTools.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/Workgroup.h"
 #include "platform/runtime/MessageService.h"
 #include "schema/NewShop.h"

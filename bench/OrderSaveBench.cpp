@@ -15,7 +15,7 @@
 #include "core/controls/GridCombo.h"
 #include "orders/frmEquipmentAdd.h"
 #include "orders/frmOrderNew.h"
-#include "platform/dao/BareConnection.h"
+#include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"

@@ -8,7 +8,7 @@
 #include "bench/LargeStore.h"
 #include "core/controls/NumericEdit.h"
 #include "orders/frmOrderNew.h"
-#include "platform/dao/BareConnection.h"
+#include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/runtime/Currency.h"
 #include "tests/orders/CatalogueTables.h"

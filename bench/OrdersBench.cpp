@@ -13,7 +13,7 @@
 #include "core/search/frmSearch.h"
 #include "orders/frmCustomerLst.h"
 #include "orders/frmOrderLst.h"
-#include "platform/dao/BareConnection.h"
+#include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/RecordsetModel.h"

@@ -16,7 +16,7 @@
 #include "core/controls/GridCombo.h"
 #include "core/entry/RecordGrid.h"
 #include "payouts/frmPayInstallerAdd.h"
-#include "platform/dao/BareConnection.h"
+#include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/RecordsetModel.h"
 #include "tests/orders/CatalogueTables.h"

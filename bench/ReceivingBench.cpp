@@ -10,7 +10,7 @@
 
 #include "bench/LargeStore.h"
 #include "inventory/ReceivingPass.h"
-#include "platform/dao/BareConnection.h"
+#include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "tests/orders/CatalogueTables.h"
 

@@ -11,7 +11,7 @@
 
 #include "core/controls/DateCombo.h"
 #include "core/controls/GridCombo.h"
-#include "platform/dao/BareConnection.h"
+#include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/runtime/MessageService.h"
 #include "reconciliation/frmPaymentsAdd.h"

@@ -10,7 +10,7 @@
 #include "core/NewFolderRows.h"
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
-#include "platform/dao/BareConnection.h"
+#include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"

@@ -5,7 +5,7 @@
 
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
-#include "platform/dao/BareConnection.h"
+#include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/runtime/MessageService.h"

@@ -18,7 +18,7 @@
 #include "maintenance/ServerArchive.h"
 #include "maintenance/ServerTools.h"
 #include "platform/dao/Database.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "tests/support/PgCluster.h"
 
 #include <QtCore/QFile>

@@ -15,7 +15,7 @@
 #include "platform/dao/ChangeMarks.h"
 #include "platform/dao/Counter.h"
 #include "platform/dao/Database.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/Currency.h"

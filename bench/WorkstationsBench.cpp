@@ -4,7 +4,7 @@
 // frames of the write-ahead log that a checkpoint could not copy back (a
 // reader that holds its statement open keeps them).
 
-#include "platform/dao/BareConnection.h"
+#include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/AppError.h"

@@ -1,7 +1,7 @@
 #include "core/DataFileCheck.h"
 
 #include "core/FileFunctions.h"
-#include "platform/dao/DatabaseFile.h"
+#include "platform/dao/sqlite/DatabaseFile.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>

@@ -1,6 +1,6 @@
 #include "core/ServerRoster.h"
 
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "platform/runtime/AppError.h"
 
 #include <QtCore/QElapsedTimer>

@@ -4,9 +4,9 @@
 #include "core/clsData.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
-#include "platform/dao/PostgresStore.h"
-#include "platform/dao/ServerLogon.h"
-#include "platform/dao/ServerRoles.h"
+#include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/postgres/ServerLogon.h"
+#include "platform/dao/postgres/ServerRoles.h"
 
 #include <QtCore/QFile>
 

@@ -6,7 +6,7 @@
 // these, adding the backup, the restore and the compaction.
 
 #include "core/DataAdministration.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 
 class FolderAdministration : public DataAdministration {
 public:

@@ -2,7 +2,7 @@
 
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
-#include "platform/dao/DatabaseFile.h"
+#include "platform/dao/sqlite/DatabaseFile.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Recordset.h"

@@ -6,7 +6,7 @@
 #include "core/PrivateFiles.h"
 #include "maintenance/FileInUse.h"
 #include "platform/dao/DaoError.h"
-#include "platform/dao/DatabaseFile.h"
+#include "platform/dao/sqlite/DatabaseFile.h"
 #include "platform/runtime/AppError.h"
 
 #include <QtCore/QFile>

@@ -2,7 +2,7 @@
 
 #include "core/ServerRoster.h"
 #include "maintenance/FileInUse.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "platform/runtime/AppError.h"
 
 namespace maintenance {

@@ -1,8 +1,8 @@
 #include "maintenance/ServerTools.h"
 
 #include "core/PrivateFiles.h"
-#include "platform/dao/PostgresStore.h"
-#include "platform/dao/ServerLogon.h"
+#include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/postgres/ServerLogon.h"
 #include "platform/runtime/AppError.h"
 
 #include <QtCore/QCoreApplication>

@@ -7,8 +7,8 @@
 #include "core/ShopServer.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
-#include "platform/dao/PostgresStore.h"
-#include "platform/dao/ServerLogon.h"
+#include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/postgres/ServerLogon.h"
 
 namespace maintenance {
 

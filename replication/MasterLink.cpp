@@ -1,8 +1,8 @@
 #include "replication/MasterLink.h"
 
 #include "platform/dao/DaoError.h"
-#include "platform/dao/PostgresStore.h"
-#include "platform/dao/PostgresValues.h"
+#include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/postgres/PostgresValues.h"
 #include "platform/dao/SqlDialect.h"
 
 #include <QtCore/QDateTime>

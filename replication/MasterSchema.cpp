@@ -1,7 +1,7 @@
 #include "replication/MasterSchema.h"
 
 #include "platform/dao/DaoError.h"
-#include "platform/dao/PostgresValues.h"
+#include "platform/dao/postgres/PostgresValues.h"
 #include "replication/MasterLink.h"
 #include "replication/ReplicationSet.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/CardNumbers.h"
 #include "platform/dao/Database.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/VbValue.h"
 #include "schema/CatalogueBuilder.h"

@@ -6,7 +6,7 @@
 // look-ups and reports of the daily work) and writes the login log, the
 // change logs, the counters and the work tables of reports and loads.
 
-#include "platform/dao/ServerRoles.h"
+#include "platform/dao/postgres/ServerRoles.h"
 
 namespace schema {
 

@@ -92,4 +92,14 @@ void raiseWith(long number, const QString& description)
     throw AppError(number, QStringLiteral("DAO.Database"), description);
 }
 
+long statementSyntaxError(const QString& keyword)
+{
+    const QString word = keyword.toUpper();
+    if (word == QLatin1String("UPDATE")) { return Err::UpdateSyntax; }
+    if (word == QLatin1String("INSERT")) { return Err::InsertSyntax; }
+    if (word == QLatin1String("DELETE")) { return Err::DeleteWithoutTable; }
+    if (word == QLatin1String("SELECT") || word == QLatin1String("WITH")) { return Err::SelectSyntax; }
+    return 0;
+}
+
 } // namespace dao

@@ -68,4 +68,8 @@ QString engineDescription(long number);
 // the engine has no number of its own for).
 [[noreturn]] void raiseWith(long number, const QString& description);
 
+// The statement's own number for a syntax error in a statement that starts
+// with `keyword` (UPDATE, INSERT, DELETE, SELECT); 0 for any other.
+long statementSyntaxError(const QString& keyword);
+
 } // namespace dao

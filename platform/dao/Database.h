@@ -1,13 +1,15 @@
 #pragma once
-// One database: a file (a SQLite connection through Qt SQL with the SQLite C
-// API on the same handle), or a schema of the shop's PostgreSQL server (see
-// PostgresStore.h; what a server database does so far is marked below). Statements run with the engine's options; recordsets read
+// One database over one store connection (Store.h): a file (the SQLite
+// store, sqlite/SqliteStore.h), or a schema of the shop's PostgreSQL server
+// (postgres/PostgresStore.h; what a server database does so far is marked
+// below). Statements run with the engine's options; recordsets read
 // tables, views, stored queries and SQL text. Everything a caller needs of the
 // store is asked here in the engine's terms (its dialect, its objects, its
 // counters and transactions): nothing outside the engine layer reaches the
 // connection beneath.
 
 #include "platform/dao/DaoConstants.h"
+#include "platform/dao/Store.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
@@ -20,7 +22,6 @@
 #include <vector>
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace dao {
 
@@ -50,7 +51,9 @@ class SqliteRowSource;
 class SchemaStore;
 }
 namespace store {
+class Connection;
 class Statement;
+class SqliteConnection;
 }
 namespace server {
 struct Settings;
@@ -66,6 +69,9 @@ namespace detail {
 // a file), for the engine layer's own statements in the server's terms (the
 // change marks' and the written-through views' triggers).
 server::PostgresConnection* serverOf(const Database& db);
+// The store connection beneath an open database (3420 once it is closed),
+// for the engine layer's objects written over the store's primitives.
+store::Connection& storeOf(const Database& db);
 }
 
 class Database : public std::enable_shared_from_this<Database> {
@@ -87,7 +93,7 @@ public:
     // raises 3251.
     static std::shared_ptr<Database> openServer(const server::Settings& settings, server::ShopDatabase which);
     // Whether the database is a schema of the shop's server, not a file.
-    bool onServer() const { return m_server != nullptr; }
+    bool onServer() const;
     // On the server, how many times this database has waited for the
     // server's answer so far (a listing, a find or a save should take a few,
     // whatever the table's size); 0 for a file.
@@ -98,7 +104,7 @@ public:
 
     // The path the database was opened with.
     QString Name() const { return m_name; }
-    bool isOpen() const { return m_handle != nullptr || m_server != nullptr; }
+    bool isOpen() const { return m_store != nullptr; }
     bool Updatable() const { return !m_readOnly; }
     // Closes the recordsets on this database and the connection; later use of
     // them raises 3420.
@@ -170,7 +176,7 @@ public:
     // The store's catalogue: its tables, views, indexes and triggers (the
     // engine layer's own objects left out), and the columns of a table or
     // view, in order.
-    enum class ObjectKind { Table, View, Index, Trigger };
+    using ObjectKind = store::ObjectKind;
     QStringList objectNames(ObjectKind kind);
     bool hasObject(ObjectKind kind, const QString& name);
     QStringList columnNames(const QString& tableOrView);
@@ -243,25 +249,22 @@ private:
     friend sqlite3* bare::handle(const Database& db);
     friend QSqlDatabase bare::connection(const Database& db);
     friend server::PostgresConnection* detail::serverOf(const Database& db);
-    QSqlDatabase connection() const { return m_connection; }
+    friend store::Connection& detail::storeOf(const Database& db);
+    QSqlDatabase connection() const;
     // Raises 3420 on a closed database, 3251 on a server's where the store
     // has no such object yet.
     void requireFile() const;
-    sqlite3* handle() const { return m_handle; }
+    sqlite3* handle() const;
     void attach(Recordset* rs) { m_recordsets.push_back(rs); }
     void detach(Recordset* rs);
-    void exec(const char* sql);
-    // The first column of the first row of a statement, as text.
-    QString pragmaText(const char* sql);
-    void runStatements(const QString& sql, bool failOnError, const QVariantMap* values = nullptr);
+    // The text of the stored query `sql` names, or `sql`.
+    QString storedQueryText(const QString& sql);
+    // Execute's run of a statement text (or a stored query's name).
+    long executeText(const QString& text, const QVariantMap* values, bool failOnError);
     // ExecuteEach's runs: `bind` binds run `i`'s values and answers the
     // number of parameters left without one.
-    QList<long> executeEach(const QString& sql, qsizetype runs, const std::function<int(sqlite3_stmt*, qsizetype)>& bind);
-    // On the server: the text of the stored query `sql` names, or `sql`.
-    QString storedQueryText(const QString& sql);
-    // The same on the shop's server.
-    QList<long> serverEach(const QString& sql, qsizetype runs,
-                           const std::function<int(store::Statement&, qsizetype)>& bind);
+    QList<long> executeEach(const QString& sql, qsizetype runs,
+                            const std::function<int(store::Statement&, qsizetype)>& bind);
     // On the shop's server: the store of its definitions, and the rules and
     // properties of a table's fields (keyed by the field's name in lower
     // case) as its catalogue and metadata tell them, read once per table
@@ -272,27 +275,21 @@ private:
     // definitions and metadata stand: no definition made, no metadata
     // written here or committed by another connection since.
     QHash<QString, FieldMeta> fileFieldMeta(const QString& table);
-    // The file's data version (PRAGMA data_version): it moves with every
-    // commit of another connection; -2 when it cannot be read.
-    qint64 readDataVersion();
 
     QString m_name;
-    QString m_connectionName;
-    QSqlDatabase m_connection;
-    sqlite3* m_handle = nullptr;
     bool m_readOnly = false;
     long m_recordsAffected = 0;
     std::shared_ptr<detail::Levels> m_levels;
+    // Grows with every rollback; the store's own count adds to it.
     quint64 m_changes = 0;
-    qint64 m_totalChanges = 0;
-    qint64 m_dataVersion = -1;
-    sqlite3_stmt* m_dataVersionStatement = nullptr;
-    bool m_walMode = false;
-    sqlite3* m_reader = nullptr;
-    bool m_readerFailed = false;
-    sqlite3_stmt* m_temporaryObjects = nullptr;
     std::vector<Recordset*> m_recordsets;
     std::unique_ptr<dao::Schema> m_schema;
+    // The store beneath, and the same connection as the store chosen at the
+    // open knows it (one of the two), for what the engine's objects do not
+    // yet ask through the store's primitives: the definitions' stores and
+    // the file's or the server's rows of a recordset.
+    std::shared_ptr<store::Connection> m_store;
+    store::SqliteConnection* m_file = nullptr;
     std::shared_ptr<server::PostgresConnection> m_server;
     struct ServerDefinitions;
     std::unique_ptr<ServerDefinitions> m_serverDefinitions;

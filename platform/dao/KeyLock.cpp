@@ -2,7 +2,7 @@
 
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/Store.h"
 
 namespace dao {
 
@@ -12,10 +12,7 @@ void lockKey(Database& db, const QString& key)
     if (db.transactionLevel() == 0) {
         raiseWith(Err::NoTransaction, QStringLiteral("The lock '%1' is taken inside a transaction.").arg(key));
     }
-    server::PostgresConnection* server = detail::serverOf(db);
-    if (!server) { return; }
-    server->catalogueRows("SELECT pg_advisory_xact_lock(hashtextextended(current_schema() || ':' || $1, 0))::text",
-                          {key.toUtf8()});
+    detail::storeOf(db).lockKey(key);
 }
 
 } // namespace dao

@@ -1,6 +1,6 @@
 #include "platform/dao/Metadata.h"
 
-#include "platform/dao/Catalogue.h"
+#include "platform/dao/sqlite/Catalogue.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/SchemaPrivate.h"

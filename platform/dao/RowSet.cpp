@@ -4,6 +4,7 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/ValueConvert.h"
+#include "platform/dao/sqlite/SqliteValues.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>

@@ -1,6 +1,6 @@
 #include "platform/dao/Schema.h"
 
-#include "platform/dao/Catalogue.h"
+#include "platform/dao/sqlite/Catalogue.h"
 #include "platform/dao/TransactionLevels.h"
 
 #include "platform/dao/SchemaPrivate.h"

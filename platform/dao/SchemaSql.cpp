@@ -2,7 +2,7 @@
 #include "platform/dao/SchemaPrivate.h"
 
 #include "platform/dao/SqlText.h"
-#include "platform/dao/UnansweredWrites.h"
+#include "platform/dao/postgres/UnansweredWrites.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QRegularExpression>

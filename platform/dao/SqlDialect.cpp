@@ -2,7 +2,6 @@
 
 #include "platform/dao/DaoError.h"
 #include "platform/dao/DialectTranslator.h"
-#include "platform/dao/SqliteError.h"
 
 namespace dao::dialect {
 

@@ -3,10 +3,10 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/DialectLexer.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/QueryDef.h"
 #include "platform/dao/SqlDialect.h"
-#include "platform/dao/SqliteError.h"
+#include "platform/dao/sqlite/SqliteError.h"
 #include "platform/dao/SqlText.h"
 
 #include <sqlite3.h>

@@ -13,10 +13,46 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
+#include <QtCore/QVariantMap>
 #include <memory>
+#include <optional>
 #include <vector>
 
+namespace dao {
+struct WritableView;
+}
+namespace dao::detail {
+class Levels;
+}
+
 namespace dao::store {
+
+// What stores do differently by their nature, asked where the engine's work
+// depends on it (as a driver is asked what it has).
+enum class Feature {
+    // A statement that fails is undone whole by the store and leaves the
+    // transaction around it as it was (a file); a server's failure ends the
+    // transaction, so a statement that may fail runs at a level of its own.
+    FailedStatementLeavesTransaction,
+    // The outermost transaction takes the write lock at its start: a write
+    // outside one runs in one of its own, so that it waits there for another
+    // connection's write instead of finding it in its way halfway.
+    WriteLockAtBegin,
+    // A reading works out (and sends) its whole result before its first
+    // row: a reading of one value asks for one row.
+    WholeResultFirst,
+    // The store is a schema of the shop's server, not a file: what the
+    // engine's objects still ask as a whole (Database::onServer) until each
+    // difference is a feature of its own.
+    Server,
+    // The store keeps views of its own over the tables (the masked views of
+    // the numbers a right unmasks): a statement that changes a table sets
+    // them aside and makes them again.
+    OwnViewsOverTables,
+};
+
+// The kinds of objects of a store's catalogue.
+enum class ObjectKind { Table, View, Index, Trigger };
 
 // A column of a statement's result as the store describes it: its name, the
 // base table and column it reads (empty for an expression), and the engine's
@@ -39,6 +75,9 @@ public:
     virtual QString parameterName(int index) const = 0;
     // Binds parameter `index` (from 0) for the next run; a null QVariant is Null.
     virtual void bind(int index, const QVariant& value) = 0;
+    // Binds every named parameter from `values` (names compared without
+    // regard to case); answers how many had no value.
+    virtual int bindByName(const QVariantMap& values);
     // Every parameter back to Null, and the statement to the start of its rows.
     virtual void reset() = 0;
     // The first call runs the statement; each call moves to its next row.
@@ -61,12 +100,24 @@ public:
     // The name the errors give the store (a file's path, or where the server is
     // without its secret).
     virtual QString name() const = 0;
+    virtual bool hasFeature(Feature feature) const = 0;
     // A statement of the engine's dialect; raises the engine's error for text
     // the store will not make a statement of.
     virtual std::unique_ptr<Statement> prepare(const QString& sql) = 0;
+    // The same for a statement the caller runs again and again (a counter
+    // drawn): a store may keep it made for the next time, where looking for
+    // it costs less than making it.
+    virtual std::unique_ptr<Statement> prepareKept(const QString& sql) { return prepare(sql); }
     // Statements in the store's own terms, without values: the transaction
     // verbs and the layer's own statements, never outside text.
     virtual void runNative(const char* sql) = 0;
+    // Runs a text of the engine's dialect of one statement or several (see
+    // Database::Execute), at the transaction levels `levels`, values bound
+    // by name when given; answers the rows changed. Written once over the
+    // primitives here (StoreOperations.h); a store whose statements depend on
+    // those before them runs the text its own way.
+    virtual long execute(const QString& sql, const QVariantMap* values, bool failOnError,
+                         const std::shared_ptr<detail::Levels>& levels);
     // Whether a transaction is open on the connection.
     virtual bool inTransaction() = 0;
     // The verb that opens an outermost transaction. A file's takes the write
@@ -75,6 +126,10 @@ public:
     // Inside a transaction: no other connection adds to `table` until it ends
     // (numbers drawn after a column's greatest value stay this one's).
     virtual void lockForNumbers(const QString& table) = 0;
+    // Inside a transaction: a lock named `key` among every connection of the
+    // store, held until the transaction ends. A store whose transaction holds
+    // the whole store's write lock has it already.
+    virtual void lockKey(const QString& key) = 0;
     // How long a statement waits for another connection's lock before 3260.
     virtual void setLockWait(int milliseconds) = 0;
     // A count that grows whenever the data may have changed: by this
@@ -92,6 +147,46 @@ public:
     // The store's tables (the layer's own left out) and a table's columns, in order.
     virtual QStringList tableNames() = 0;
     virtual QStringList columnNames(const QString& table) = 0;
+    // The catalogue (see Database::objectNames, hasObject and objectName).
+    virtual QStringList objectNames(ObjectKind kind) = 0;
+    virtual bool hasObject(ObjectKind kind, const QString& name) = 0;
+    virtual std::optional<QString> objectName(const QString& name, bool* isView) = 0;
+    // The stamp of the program and its schema version (see Database::schemaStamp).
+    virtual std::optional<int> schemaStamp(int applicationId) = 0;
+    virtual void setSchemaStamp(int applicationId, int version) = 0;
+    // The engine's own catalogue tables (see Database::ensureSystemCatalogue).
+    virtual void ensureSystemCatalogue() = 0;
+    // Whether `sql` is one statement that only reads, as the store tells it;
+    // nothing where the store cannot make a statement of the text, or tells
+    // no kinds of statements (the engine's plan of it tells then).
+    virtual std::optional<bool> isOneReadingStatement(const QString& sql)
+    {
+        static_cast<void>(sql);
+        return std::nullopt;
+    }
+    // The marks that tell replication a row changed (ChangeMarks.h): made
+    // on every table with the replication fields that lacks them, in a
+    // transaction at `levels`; and whether this connection's writes are
+    // marked from here on, inside its transaction.
+    virtual void ensureChangeMarks(const std::shared_ptr<detail::Levels>& levels) = 0;
+    virtual void markWrites(bool on) = 0;
+    // The write triggers of a view (WritableViews.h), made where they are
+    // missing over the view's `columns`; and a trigger an earlier version
+    // of the program put on a view, dropped where it is.
+    virtual bool makeViewWritable(const WritableView& view, const QStringList& columns,
+                                  const std::shared_ptr<detail::Levels>& levels) = 0;
+    virtual void dropFormerTrigger(const QString& name, const std::shared_ptr<detail::Levels>& levels) = 0;
+    // How many times the connection waited for the store's answer; 0 where
+    // an answer costs no wait.
+    virtual quint64 roundTrips() const { return 0; }
+    // Readings sent ahead together and kept for their first reading (see
+    // ListsTogether); a store where a reading costs no wait reads none ahead.
+    virtual void readTogether(const QStringList& statements) { static_cast<void>(statements); }
+    virtual void forgetReadAhead() {}
+    // Makes the store's own indexes the engine's indexes call for (see
+    // ensureStoreIndexes), in a transaction at `levels`; a store without any
+    // has nothing to do.
+    virtual void matchStoreIndexes(const std::shared_ptr<detail::Levels>& levels) { static_cast<void>(levels); }
     // The column a keyed recordset tells the rows of `table` by: a whole
     // number that stays with its row while the row lives (a file's rowid;
     // on the server the table's whole-number key, or its hidden key column).

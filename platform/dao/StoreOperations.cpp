@@ -87,7 +87,7 @@ long executeOn(store::Connection& store, const std::shared_ptr<Levels>& levels, 
         prepared.push_back(store.prepare(text));
         store::Statement& statement = *prepared.back();
         if (values) {
-            if (const int missing = bindByName(statement, *values)) { raise(Err::TooFewParameters, QString::number(missing)); }
+            if (const int missing = statement.bindByName(*values)) { raise(Err::TooFewParameters, QString::number(missing)); }
         } else if (statement.parameterCount() > 0) {
             raise(Err::TooFewParameters, QString::number(statement.parameterCount()));
         }
@@ -150,8 +150,9 @@ namespace {
 // otherwise work out every row of the result (and send them) before the
 // first is read, where a file stops at the first row. A statement that limits
 // its rows already, or is no plain query, is left as written.
-QString firstRowOnly(const QString& sql)
+QString firstRowOnly(const store::Connection& store, const QString& sql)
 {
+    if (!store.hasFeature(store::Feature::WholeResultFirst)) { return sql; }
     const std::optional<sqltext::SelectParts> parts = sqltext::parseSelect(sql);
     if (!parts || !parts->tail.isEmpty()) { return sql; }
     static const QRegularExpression limitsOrMakes(QStringLiteral("^\\s*TOP\\b|\\bINTO\\b"),
@@ -164,8 +165,8 @@ QString firstRowOnly(const QString& sql)
 
 std::optional<QVariant> firstValueOn(store::Connection& store, const QString& sql, const QVariantMap& values)
 {
-    const std::unique_ptr<store::Statement> statement = store.prepare(firstRowOnly(sql));
-    if (const int missing = bindByName(*statement, values)) { raise(Err::TooFewParameters, QString::number(missing)); }
+    const std::unique_ptr<store::Statement> statement = store.prepare(firstRowOnly(store, sql));
+    if (const int missing = statement->bindByName(values)) { raise(Err::TooFewParameters, QString::number(missing)); }
     if (!statement->step()) { return std::nullopt; }
     return statement->value(0);
 }
@@ -196,9 +197,9 @@ qint64 drawNumbersOn(store::Connection& store, const std::shared_ptr<Levels>& le
                    : QStringLiteral("UPDATE %1 SET %2 = %2 + :qzCount WHERE %3 = :qzKey AND %2 IS NOT NULL RETURNING %2"))
                   .arg(table, column, name(counter.keyColumn));
     }
-    const std::unique_ptr<store::Statement> statement = store.prepare(sql);
+    const std::unique_ptr<store::Statement> statement = store.prepareKept(sql);
     if (!counter.keyColumn.isEmpty()) {
-        bindByName(*statement, QVariantMap{{QStringLiteral("qzCount"), count}, {QStringLiteral("qzKey"), counter.key}});
+        statement->bindByName(QVariantMap{{QStringLiteral("qzCount"), count}, {QStringLiteral("qzKey"), counter.key}});
     }
     std::optional<qint64> last;
     while (statement->step()) {
@@ -215,3 +216,15 @@ qint64 drawNumbersOn(store::Connection& store, const std::shared_ptr<Levels>& le
 }
 
 } // namespace dao::detail
+
+namespace dao::store {
+
+int Statement::bindByName(const QVariantMap& values) { return detail::bindByName(*this, values); }
+
+long Connection::execute(const QString& sql, const QVariantMap* values, bool failOnError,
+                         const std::shared_ptr<detail::Levels>& levels)
+{
+    return detail::executeOn(*this, levels, sql, values, failOnError);
+}
+
+} // namespace dao::store

@@ -2,7 +2,7 @@
 
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
-#include "platform/dao/SqliteFile.h"
+#include "platform/dao/sqlite/SqliteFile.h"
 #include "platform/dao/TransactionLevels.h"
 #include "platform/dao/Workspace.h"
 

@@ -1,7 +1,7 @@
 #include "platform/dao/TransactionLevels.h"
 
 #include "platform/dao/DaoError.h"
-#include "platform/dao/SqliteStore.h"
+#include "platform/dao/sqlite/SqliteStore.h"
 
 namespace dao::detail {
 

@@ -1,12 +1,11 @@
 #pragma once
-// Values between SQLite's storage and the engine's field types: Boolean -1/0,
+// Values between a file's storage and the engine's field types: Boolean -1/0,
 // Currency as REAL rounded to 4 decimals, dates as canonical text. This is the
-// one place where a Currency is written to and read from the file.
+// one place where a Currency is written to and read from the file (read and
+// bound on SQLite's statements in sqlite/SqliteValues.h).
 
 #include <QtCore/QVariant>
 #include <QtCore/QVariantMap>
-
-struct sqlite3_stmt;
 
 namespace dao {
 
@@ -24,12 +23,10 @@ struct StoredValue {
     const char* data = nullptr;
     int size = 0;
 };
-StoredValue storedAt(sqlite3_stmt* stmt, int column);
 
 // The value as a field of `type` shows it (a null QVariant for Null). Type 0
 // takes the value by its storage class.
 QVariant fieldValue(const StoredValue& value, int type);
-QVariant readColumn(sqlite3_stmt* stmt, int column, int type);
 
 // The value exactly as it is stored (whole number, real, text, bytes or
 // Null), to be bound again where a row is compared with it.
@@ -40,12 +37,5 @@ QVariant storedVariant(const StoredValue& value);
 // Raises 3421 when the value does not convert and 3163 when text is too long.
 QVariant normalizeForField(int type, int size, const QVariant& value);
 
-// Binds a value (already normalized for `type`, or any value when type is 0)
-// to parameter `index`, in the stored form.
-void bindValue(sqlite3_stmt* stmt, int index, int type, const QVariant& value);
-
-// Binds every named parameter of the statement (":name") from `values`, the
-// name compared without regard to case. Answers how many had no value.
-int bindNamedValues(sqlite3_stmt* stmt, const QVariantMap& values);
 
 } // namespace dao

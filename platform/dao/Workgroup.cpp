@@ -1,11 +1,11 @@
 #include "platform/dao/Workgroup.h"
 
 #include "platform/dao/DaoError.h"
-#include "platform/dao/DialectFunctions.h"
+#include "platform/dao/sqlite/DialectFunctions.h"
 #include "platform/dao/Engine.h"
-#include "platform/dao/PostgresStore.h"
-#include "platform/dao/SqliteError.h"
-#include "platform/dao/SqliteStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/sqlite/SqliteError.h"
+#include "platform/dao/sqlite/SqliteStore.h"
 #include "platform/dao/StoreOperations.h"
 #include "platform/runtime/AppError.h"
 

@@ -4,7 +4,7 @@
 // whole in a process of its own, worked as tests/app/ProgramRun.cpp says.
 // Two accounts stand for two workstations.
 
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QProcess>

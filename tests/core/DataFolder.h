@@ -5,7 +5,7 @@
 // global data object and the counters read, and the workgroup's account, its
 // password in the settings so that clsData can log on to a folder.
 
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/Workgroup.h"
 #include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"

@@ -3,7 +3,7 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
-#include "platform/dao/ServerLogon.h"
+#include "platform/dao/postgres/ServerLogon.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateText.h"
 

@@ -7,7 +7,7 @@
 #include "imaging/Pagelift.h"
 #include "imaging/TiffCodec.h"
 #include "imaging/frmTiffView.h"
-#include "platform/dao/BareConnection.h"
+#include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"

@@ -10,7 +10,7 @@
 #include "maintenance/DataFolderArchive.h"
 #include "maintenance/FolderMove.h"
 #include "maintenance/RestoreJournal.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 

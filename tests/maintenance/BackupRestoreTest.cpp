@@ -13,7 +13,7 @@
 #include "maintenance/frmBackup.h"
 #include "maintenance/frmRestore.h"
 #include "platform/dao/Database.h"
-#include "platform/dao/DatabaseFile.h"
+#include "platform/dao/sqlite/DatabaseFile.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "platform/zip/ZipArchive.h"

@@ -9,7 +9,7 @@
 #include "maintenance/RepairWindow.h"
 #include "maintenance/frmRprDB.h"
 #include "platform/dao/DaoError.h"
-#include "platform/dao/ServerLogon.h"
+#include "platform/dao/postgres/ServerLogon.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/MessageService.h"

@@ -16,7 +16,7 @@
 #include "maintenance/ServerTools.h"
 #include "platform/dao/ChangeMarks.h"
 #include "platform/dao/Database.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"

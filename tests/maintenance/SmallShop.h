@@ -7,7 +7,7 @@
 // opens it as the start-up does. Beside it: another workstation working on
 // the shop's data, and a look at the server's data beneath the program.
 
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
 

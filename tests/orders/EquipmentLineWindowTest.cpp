@@ -10,7 +10,7 @@
 #include "core/controls/NumericEdit.h"
 #include "orders/frmEquipmentAdd.h"
 #include "orders/rules/EquipmentNumberCheck.h"
-#include "platform/dao/BareConnection.h"
+#include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/TableDef.h"
 #include "tests/orders/OrderWindowFixture.h"
 

@@ -13,7 +13,7 @@
 #include "orders/frmOrderLst.h"
 #include "orders/rules/InstallerPayout.h"
 #include "orders/rules/OrderLineQueries.h"
-#include "platform/dao/BareConnection.h"
+#include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/RecordsetModel.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/Currency.h"

@@ -4,7 +4,7 @@
 
 #include "core/calculators/clsIncomeInPayments.h"
 
-#include "platform/dao/BareConnection.h"
+#include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Recordset.h"

@@ -7,7 +7,7 @@
 // global data object opens the copy as the program does, upgrade and schema
 // check included.
 
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
 

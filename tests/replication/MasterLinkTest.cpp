@@ -5,7 +5,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/FieldTypes.h"
-#include "platform/dao/PostgresValues.h"
+#include "platform/dao/postgres/PostgresValues.h"
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"

@@ -12,7 +12,7 @@
 #include "core/FileFunctions.h"
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 #include "schema/DataFolder.h"

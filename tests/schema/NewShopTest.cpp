@@ -11,7 +11,7 @@
 #include "core/clsData.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/Workgroup.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"

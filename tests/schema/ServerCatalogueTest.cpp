@@ -3,7 +3,7 @@
 // the same, definition for definition.
 
 #include "platform/dao/Database.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/Properties.h"
 #include "platform/dao/QueryDef.h"
 #include "platform/dao/Schema.h"

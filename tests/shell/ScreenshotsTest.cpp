@@ -5,7 +5,7 @@
 
 #include "core/Globals.h"
 #include "core/clsData.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "platform/runtime/MessageService.h"
 #include "shell/OrgInfo.h"
 #include "shell/LoginSession.h"

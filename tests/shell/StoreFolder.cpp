@@ -1,7 +1,7 @@
 #include "tests/shell/StoreFolder.h"
 
-#include "platform/dao/ServerLogon.h"
-#include "platform/dao/ServerRoles.h"
+#include "platform/dao/postgres/ServerLogon.h"
+#include "platform/dao/postgres/ServerRoles.h"
 #include "schema/ShopGrants.h"
 
 #include "core/ProgramEnd.h"

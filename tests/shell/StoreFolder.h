@@ -7,7 +7,7 @@
 // settings helpers of the start-up's tests.
 
 #include "core/Globals.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/Workgroup.h"
 #include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"

@@ -16,7 +16,7 @@
 // made of and of every library of the build, so that a build that changed any
 // of them makes it again.
 
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 
 #include <QtCore/QString>
 #include <functional>

@@ -4,7 +4,7 @@
 // schemas of its own in the shop database of the PostgreSQL server the test
 // program starts (one server per program, see PgCluster).
 
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 
 #include <QtCore/QVariant>
 #include <gtest/gtest.h>

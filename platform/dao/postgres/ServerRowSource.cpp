@@ -2,8 +2,8 @@
 
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
-#include "platform/dao/DialectFunctions.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/sqlite/DialectFunctions.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqlText.h"
 #include "platform/dao/Store.h"
@@ -63,9 +63,7 @@ ServerRowSource::~ServerRowSource() = default;
 
 store::Connection& ServerRowSource::server() const
 {
-    store::Connection* connection = serverOf(*m_list.m_source.db);
-    if (!connection) { raise(Err::ObjectClosed); }
-    return *connection;
+    return storeOf(*m_list.m_source.db);
 }
 
 std::unique_ptr<store::Statement> ServerRowSource::prepareOnServer(const QString& sql) const

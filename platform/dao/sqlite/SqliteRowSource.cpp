@@ -1,16 +1,17 @@
 #include "platform/dao/sqlite/SqliteRowSource.h"
 
-#include "platform/dao/Catalogue.h"
+#include "platform/dao/sqlite/Catalogue.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
-#include "platform/dao/DialectFunctions.h"
+#include "platform/dao/sqlite/DialectFunctions.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/SchemaPrivate.h"
 #include "platform/dao/SqlDialect.h"
-#include "platform/dao/SqliteError.h"
-#include "platform/dao/StatementCache.h"
+#include "platform/dao/sqlite/SqliteError.h"
+#include "platform/dao/sqlite/StatementCache.h"
 #include "platform/dao/ValueConvert.h"
+#include "platform/dao/sqlite/SqliteValues.h"
 
 #include <QtCore/QHash>
 #include <algorithm>

@@ -2,7 +2,7 @@
 #include "core/controls/GridCombo.h"
 #include "core/controls/NumericEdit.h"
 #include "core/entry/clsDAOEntry.h"
-#include "platform/dao/BareConnection.h"
+#include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"

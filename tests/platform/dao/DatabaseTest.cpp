@@ -3,7 +3,7 @@
 
 #include "DaoTestSupport.h"
 
-#include "platform/dao/BareConnection.h"
+#include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/DaoError.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateText.h"

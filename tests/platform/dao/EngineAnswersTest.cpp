@@ -6,7 +6,7 @@
 
 #include "DaoTestSupport.h"
 
-#include "platform/dao/BareConnection.h"
+#include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/runtime/Currency.h"

@@ -1,4 +1,4 @@
-#include "platform/dao/EngineFunctions.h"
+#include "platform/dao/sqlite/EngineFunctions.h"
 #include "platform/runtime/DateText.h"
 #include "tests/support/TestSupport.h"
 

@@ -3,8 +3,8 @@
 // and the workgroup's accounts kept in a file or on the server by the same rules.
 
 #include "platform/dao/DaoError.h"
-#include "platform/dao/PostgresStore.h"
-#include "platform/dao/ServerLogon.h"
+#include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/postgres/ServerLogon.h"
 #include "platform/dao/Workgroup.h"
 #include "tests/platform/dao/DaoTestSupport.h"
 #include "tests/support/PgCluster.h"

@@ -2,7 +2,7 @@
 // small store through the translation, with the rows they give.
 #include "DaoTestSupport.h"
 
-#include "platform/dao/BareConnection.h"
+#include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/QueryDef.h"
 #include "platform/dao/SqlDialect.h"

@@ -4,7 +4,7 @@
 
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/DaoError.h"
-#include "platform/dao/SqliteFile.h"
+#include "platform/dao/sqlite/SqliteFile.h"
 #include "platform/dao/ValueConvert.h"
 #include "tests/platform/dao/DaoTestSupport.h"
 

@@ -6,7 +6,7 @@
 // data stands for another workstation of the shop.
 
 #include "platform/dao/Database.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
 

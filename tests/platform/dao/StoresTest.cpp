@@ -5,7 +5,7 @@
 
 #include "platform/dao/Counter.h"
 #include "platform/dao/DialectLexer.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/StoreIndexes.h"
 #include "platform/dao/TableDef.h"

@@ -6,9 +6,9 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/Schema.h"
-#include "platform/dao/UnansweredWrites.h"
+#include "platform/dao/postgres/UnansweredWrites.h"
 #include "platform/runtime/AppError.h"
 #include "tests/platform/dao/StoreFixture.h"
 

@@ -3,7 +3,7 @@
 // a label sheet of three columns, a subreport, and bar codes decoded from a
 // picture of the page.
 
-#include "platform/dao/BareConnection.h"
+#include "platform/dao/sqlite/BareConnection.h"
 #include "platform/print/PrintOutput.h"
 #include "platform/print/TextMetrics.h"
 #include "platform/report/ReportError.h"

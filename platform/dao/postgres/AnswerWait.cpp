@@ -1,6 +1,6 @@
-#include "platform/dao/AnswerWait.h"
+#include "platform/dao/postgres/AnswerWait.h"
 
-#include "platform/dao/ServerLogon.h"
+#include "platform/dao/postgres/ServerLogon.h"
 
 #include <cerrno>
 #include <libpq-fe.h>

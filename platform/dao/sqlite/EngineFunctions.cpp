@@ -1,7 +1,7 @@
-#include "platform/dao/EngineFunctions.h"
+#include "platform/dao/sqlite/EngineFunctions.h"
 
-#include "platform/dao/DialectFunctions.h"
-#include "platform/dao/SqlFunctionSupport.h"
+#include "platform/dao/sqlite/DialectFunctions.h"
+#include "platform/dao/sqlite/SqlFunctionSupport.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateText.h"

@@ -1,8 +1,8 @@
-#include "platform/dao/DatabaseFile.h"
+#include "platform/dao/sqlite/DatabaseFile.h"
 
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Engine.h"
-#include "platform/dao/SqliteFile.h"
+#include "platform/dao/sqlite/SqliteFile.h"
 #include "platform/runtime/AppError.h"
 
 #include <QtCore/QFile>

@@ -36,6 +36,9 @@ public:
     SqliteFile(const QString& path, Mode mode, int busyMs, const QString& reportedName = QString());
     // The connection of an open database, borrowed: closing this leaves it open.
     explicit SqliteFile(Database& db);
+    // Lends itself to a connection its owner keeps open and closes (`name`
+    // names it in errors).
+    SqliteFile(sqlite3* handle, const QString& name);
     ~SqliteFile();
     SqliteFile(const SqliteFile&) = delete;
     SqliteFile& operator=(const SqliteFile&) = delete;

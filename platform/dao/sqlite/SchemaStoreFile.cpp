@@ -4,7 +4,7 @@
 
 #include "platform/dao/SchemaPrivate.h"
 
-#include "platform/dao/Catalogue.h"
+#include "platform/dao/sqlite/Catalogue.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqlText.h"
 

@@ -1,4 +1,4 @@
-#include "platform/dao/Catalogue.h"
+#include "platform/dao/sqlite/Catalogue.h"
 
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlDriver>

@@ -1,11 +1,10 @@
-// The engine's own catalogue tables: views of the connection (on the shop's
-// server, temporary views of its connection; see PostgresStore.cpp).
+// The engine's own catalogue tables on a file: temporary views of its
+// connection (the server's are made in PostgresStore.cpp).
 
-#include "platform/dao/Database.h"
+#include "platform/dao/sqlite/SqliteStore.h"
 
 #include "platform/dao/DaoError.h"
-#include "platform/dao/PostgresStore.h"
-#include "platform/dao/SqliteFile.h"
+#include "platform/dao/sqlite/SqliteFile.h"
 #include "platform/runtime/AppError.h"
 
 namespace dao {
@@ -31,14 +30,9 @@ bool hasCatalogueObject(SqliteFile& connection, const char* schemaName, const ch
 
 } // namespace
 
-void Database::ensureSystemCatalogue()
+void store::SqliteConnection::ensureSystemCatalogue()
 {
-    if (m_server) {
-        m_server->ensureSystemCatalogue();
-        return;
-    }
-    if (!m_handle) { raise(Err::ObjectClosed); }
-    SqliteFile connection(*this);
+    SqliteFile connection(open(), m_fileName);
     if (hasCatalogueObject(connection, "temp", "view", "MSysObjects")) { return; }
     const bool queries = hasCatalogueObject(connection, "main", "table", "qz_querydefs");
 

@@ -1,4 +1,4 @@
-#include "platform/dao/SqliteError.h"
+#include "platform/dao/sqlite/SqliteError.h"
 
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Metadata.h"
@@ -70,16 +70,6 @@ void raiseSqliteError(int code, const QString& message, const QString& fileName)
         raise(Err::NoSuchObject, name);
     }
     raiseWith(Err::ReservedError, message);
-}
-
-long statementSyntaxError(const QString& keyword)
-{
-    const QString word = keyword.toUpper();
-    if (word == QLatin1String("UPDATE")) { return Err::UpdateSyntax; }
-    if (word == QLatin1String("INSERT")) { return Err::InsertSyntax; }
-    if (word == QLatin1String("DELETE")) { return Err::DeleteWithoutTable; }
-    if (word == QLatin1String("SELECT") || word == QLatin1String("WITH")) { return Err::SelectSyntax; }
-    return 0;
 }
 
 namespace {

@@ -1,12 +1,13 @@
-#include "platform/dao/SqliteFile.h"
+#include "platform/dao/sqlite/SqliteFile.h"
 
-#include "platform/dao/Catalogue.h"
+#include "platform/dao/sqlite/Catalogue.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/FieldTypes.h"
-#include "platform/dao/SqliteError.h"
+#include "platform/dao/sqlite/SqliteError.h"
 #include "platform/dao/TransactionLevels.h"
 #include "platform/dao/ValueConvert.h"
+#include "platform/dao/sqlite/SqliteValues.h"
 #include "platform/runtime/VbValue.h"
 
 #include <QtCore/QFile>
@@ -67,6 +68,11 @@ SqliteFile::SqliteFile(const QString& path, Mode mode, int busyMs, const QString
 }
 
 SqliteFile::SqliteFile(Database& db) : m_db(db.handle()), m_owned(false), m_path(db.Name())
+{
+    if (!m_db) { raise(Err::ObjectClosed); }
+}
+
+SqliteFile::SqliteFile(sqlite3* handle, const QString& name) : m_db(handle), m_owned(false), m_path(name)
 {
     if (!m_db) { raise(Err::ObjectClosed); }
 }

@@ -1,8 +1,8 @@
-#include "platform/dao/ServerRoles.h"
+#include "platform/dao/postgres/ServerRoles.h"
 
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonDocument>

@@ -1,4 +1,4 @@
-#include "platform/dao/PostgresValues.h"
+#include "platform/dao/postgres/PostgresValues.h"
 
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/KeyList.h"

@@ -1,7 +1,7 @@
-#include "platform/dao/DialectFunctions.h"
+#include "platform/dao/sqlite/DialectFunctions.h"
 
 #include "platform/dao/LikePattern.h"
-#include "platform/dao/SqlFunctionSupport.h"
+#include "platform/dao/sqlite/SqlFunctionSupport.h"
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/VbValue.h"
 

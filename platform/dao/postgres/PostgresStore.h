@@ -165,7 +165,7 @@ public:
     // How many times this connection and its reading connection have waited
     // for the server's answer since they were made (the logons' own exchange
     // not counted).
-    quint64 roundTrips() const;
+    quint64 roundTrips() const override;
     // A second connection to the same schema for reading a recordset's rows
     // as the caller goes (see PostgresReader), made when first asked for;
     // null when it cannot be had (the rows are then read at once).
@@ -175,11 +175,15 @@ public:
     const Settings& settings() const { return m_settings; }
 
     QString name() const override { return m_name; }
+    bool hasFeature(store::Feature feature) const override;
     std::unique_ptr<store::Statement> prepare(const QString& sql) override;
     void runNative(const char* sql) override;
     bool inTransaction() override;
     const char* beginVerb() const override { return "BEGIN"; }
     void lockForNumbers(const QString& table) override;
+    // A lock of the server's own (an advisory lock), named after the schema
+    // and `key`, held until the transaction ends.
+    void lockKey(const QString& key) override;
     void setLockWait(int milliseconds) override;
     quint64 changeCount(bool askOthers) override;
     // Readings of the engine's dialect without values (a window's look-up
@@ -190,9 +194,9 @@ public:
     // refused is kept for none: asked again, it fails as it would have);
     // anything else sent on the connection first, or a change by another
     // workstation seen, drops them. Inside a transaction nothing is read ahead.
-    void readTogether(const QStringList& statements);
+    void readTogether(const QStringList& statements) override;
     // Drops the rows read ahead and not taken.
-    void forgetReadAhead();
+    void forgetReadAhead() override;
     // Takes in the server's snapshot as a look of the reading connection saw
     // it (PostgresReader::lookWithNextBegin), as changeCount's asking takes
     // it in; true when the data may have changed since the last one.
@@ -200,6 +204,10 @@ public:
     bool askedWithin(qint64 milliseconds) const override;
     QStringList tableNames() override;
     QStringList columnNames(const QString& table) override;
+    QStringList objectNames(store::ObjectKind kind) override;
+    bool hasObject(store::ObjectKind kind, const QString& name) override;
+    // The server keeps a name folded to lower case, as it finds it.
+    std::optional<QString> objectName(const QString& name, bool* isView) override;
     // The hidden key column "__qz_key" where a table has one, else a
     // whole-number column that is not Null and alone unique (its primary key
     // first).
@@ -225,7 +233,12 @@ public:
     // temporary views of this connection over the schema's catalogue and
     // the layer's metadata (see Database::ensureSystemCatalogue), made when
     // the connection lacks them.
-    void ensureSystemCatalogue();
+    void ensureSystemCatalogue() override;
+    void ensureChangeMarks(const std::shared_ptr<detail::Levels>& levels) override;
+    void markWrites(bool on) override;
+    bool makeViewWritable(const WritableView& view, const QStringList& columns,
+                          const std::shared_ptr<detail::Levels>& levels) override;
+    void dropFormerTrigger(const QString& name, const std::shared_ptr<detail::Levels>& levels) override;
     // What the schema's relation of that name (looked up as the server
     // folds names) is: "table", "view", "index", "other" (a sequence, ...),
     // or empty when there is none.
@@ -236,6 +249,9 @@ public:
     // Makes the store's own prefix indexes (kPrefixIndex) that the schema's
     // indexes call for and drops those no index calls for any more.
     void matchPrefixIndexes();
+    // The prefix indexes matched under a lock among the workstations, in a
+    // transaction of their own.
+    void matchStoreIndexes(const std::shared_ptr<detail::Levels>& levels) override;
     // Makes the prefix indexes that the indexes of `table` call for and
     // lacks: what an index made on it needs (it makes none unneeded), found
     // without going through every index of the schema.
@@ -243,8 +259,8 @@ public:
     // The stamp the schema carries, as a file carries it in its header: the
     // program that made it and the version of its tables; none when another
     // program's or none was set.
-    std::optional<int> schemaStamp(int applicationId);
-    void setSchemaStamp(int applicationId, int version);
+    std::optional<int> schemaStamp(int applicationId) override;
+    void setSchemaStamp(int applicationId, int version) override;
 
     // For the statements of this store: a write seen.
     void noteWrite() { ++m_changes; }

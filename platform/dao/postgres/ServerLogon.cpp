@@ -1,7 +1,7 @@
-#include "platform/dao/ServerLogon.h"
+#include "platform/dao/postgres/ServerLogon.h"
 
 #include "platform/dao/DaoError.h"
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QList>

@@ -10,11 +10,11 @@
 #include "platform/dao/SchemaPrivate.h"
 
 #include "platform/dao/DialectLexer.h"
-#include "platform/dao/PostgresStore.h"
-#include "platform/dao/PostgresValues.h"
+#include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/postgres/PostgresValues.h"
 #include "platform/dao/SqlText.h"
 #include "platform/dao/TransactionLevels.h"
-#include "platform/dao/UnansweredWrites.h"
+#include "platform/dao/postgres/UnansweredWrites.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/dao/StatementCache.h"
+#include "platform/dao/sqlite/StatementCache.h"
 
 #include <QtCore/QHash>
 #include <cstring>

@@ -20,7 +20,7 @@
 // the TCP connection, a proxy or a firewall that keeps the connection as well
 // as the server; the look from another connection does not depend on them.
 
-#include "platform/dao/PostgresStore.h"
+#include "platform/dao/postgres/PostgresStore.h"
 
 #include <QtCore/QString>
 

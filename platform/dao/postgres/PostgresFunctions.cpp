@@ -1,4 +1,4 @@
-#include "platform/dao/PostgresFunctions.h"
+#include "platform/dao/postgres/PostgresFunctions.h"
 
 // Each function keeps the meaning its SQLite twin has (DialectFunctions.cpp,
 // EngineFunctions.cpp): the SQL functions are plain enough for the server to

@@ -22,9 +22,6 @@ namespace dao {
 // number of such names); a syntax error is the statement's own (3144 UPDATE,
 // 3134 INSERT, 3128 DELETE, 3141 SELECT). Anything else as raiseSqliteError.
 [[noreturn]] void raisePrepareError(sqlite3* db, const QString& sql, const QString& fileName = QString());
-// The statement's own number for a syntax error in a statement that starts
-// with `keyword` (UPDATE, INSERT, DELETE, SELECT); 0 for any other.
-long statementSyntaxError(const QString& keyword);
 // The same for an error that a QSqlQuery on an engine connection reported.
 [[noreturn]] void raiseSqlError(const QSqlError& error, const QString& fileName = QString());
 

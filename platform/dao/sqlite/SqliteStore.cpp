@@ -1,0 +1,565 @@
+#include "platform/dao/sqlite/SqliteStore.h"
+
+#include "platform/dao/sqlite/Catalogue.h"
+#include "platform/dao/DaoError.h"
+#include "platform/dao/FieldTypes.h"
+#include "platform/dao/SqlDialect.h"
+#include "platform/dao/SqlText.h"
+#include "platform/dao/sqlite/SqliteError.h"
+#include "platform/dao/Engine.h"
+#include "platform/dao/Transaction.h"
+#include "platform/dao/TransactionLevels.h"
+#include "platform/dao/ValueConvert.h"
+#include "platform/dao/sqlite/SqliteValues.h"
+#include "platform/dao/sqlite/EngineFunctions.h"
+#include "platform/dao/sqlite/SqliteFile.h"
+#include "platform/dao/sqlite/StatementCache.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QUrl>
+#include <QtSql/QSqlDriver>
+#include <QtSql/QSqlError>
+#include <atomic>
+#include <optional>
+#include <sqlite3.h>
+
+namespace dao::store {
+
+namespace {
+
+class SqliteStatement final : public Statement {
+public:
+    // A `kept` statement goes back to the connection's statements kept for
+    // the next run of the same text.
+    SqliteStatement(sqlite3* handle, sqlite3_stmt* stmt, QString fileName, bool kept)
+        : m_handle(handle), m_stmt(stmt), m_fileName(std::move(fileName)), m_kept(kept)
+    {
+    }
+    ~SqliteStatement() override
+    {
+        if (m_kept) {
+            detail::giveBackStatement(m_stmt);
+        } else {
+            sqlite3_finalize(m_stmt);
+        }
+    }
+
+    int parameterCount() const override { return sqlite3_bind_parameter_count(m_stmt); }
+    QString parameterName(int index) const override
+    {
+        const char* name = sqlite3_bind_parameter_name(m_stmt, index + 1);
+        // "?NNN" is positional; ":name", "@name" and "$name" are named.
+        if (!name || name[0] == '?') { return QString(); }
+        return QString::fromUtf8(name + 1);
+    }
+    void bind(int index, const QVariant& value) override { bindValue(m_stmt, index + 1, 0, value); }
+    int bindByName(const QVariantMap& values) override { return bindNamedValues(m_stmt, values); }
+    void reset() override
+    {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        m_started = false;
+    }
+    bool step() override
+    {
+        if (!m_started) {
+            sqlite3_reset(m_stmt);
+            m_started = true;
+        }
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW) { return true; }
+        if (rc == SQLITE_DONE) {
+            m_changes = static_cast<long>(sqlite3_changes(m_handle));
+            return false;
+        }
+        const int code = sqlite3_extended_errcode(m_handle);
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        sqlite3_reset(m_stmt);
+        m_started = false;
+        raiseSqliteError(code, message, m_fileName);
+    }
+    int columnCount() const override { return sqlite3_column_count(m_stmt); }
+    QVariant value(int column) const override { return storedVariant(storedAt(m_stmt, column)); }
+    long changes() const override { return m_changes; }
+    std::vector<ResultColumn> resultColumns() const override
+    {
+        auto text = [](const char* t) { return t ? QString::fromUtf8(t) : QString(); };
+        std::vector<ResultColumn> columns;
+        for (int i = 0; i < sqlite3_column_count(m_stmt); ++i) {
+            ResultColumn c;
+            c.name = text(sqlite3_column_name(m_stmt, i));
+            c.table = text(sqlite3_column_table_name(m_stmt, i));
+            c.origin = text(sqlite3_column_origin_name(m_stmt, i));
+            // The declared type carries the engine's type code.
+            const QString declared = text(sqlite3_column_decltype(m_stmt, i));
+            if (!declared.isEmpty()) { c.type = typeFromDeclared(declared, &c.size); }
+            columns.push_back(c);
+        }
+        return columns;
+    }
+
+private:
+    sqlite3* m_handle;
+    sqlite3_stmt* m_stmt;
+    QString m_fileName;
+    bool m_kept = false;
+    bool m_started = false;
+    long m_changes = 0;
+};
+
+// The file with this name in its folder, found without regard to case as the
+// data folder's files are.
+QString resolveFileName(const QString& path)
+{
+    if (QFileInfo::exists(path)) { return path; }
+    const QFileInfo info(path);
+    const QDir dir = info.dir();
+    if (!dir.exists()) { return path; }
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries) {
+        if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0) { return dir.filePath(entry); }
+    }
+    return path;
+}
+
+QString nextConnectionName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("dao-%1").arg(++counter);
+}
+
+bool isSchemaStatement(const QString& keyword)
+{
+    return keyword == QLatin1String("CREATE") || keyword == QLatin1String("DROP") || keyword == QLatin1String("ALTER")
+           || keyword == QLatin1String("VACUUM") || keyword == QLatin1String("REINDEX");
+}
+
+// Qt keeps its register of connections among the program's statics and takes
+// it down when the program ends: a database closed after that (one a static
+// held) must not ask it to forget its connection. The watch is made just after
+// the register, so it is taken down just before it.
+bool connectionRegisterGone = false;
+
+struct ConnectionRegisterWatch {
+    ~ConnectionRegisterWatch() { connectionRegisterGone = true; }
+};
+
+void watchConnectionRegister() { static ConnectionRegisterWatch watch; }
+
+// SQLite gives every page cache it opens a first block of twenty pages, and
+// a statement opens one for each temporary table it makes: the IN lists of
+// the tables' CHECK rules make several for every run of an INSERT. Freed at
+// the top of the heap, each block is handed back to the system and asked for
+// again at the next run, a system call and a flush of every processor's
+// address cache each time, which made a write of a row cost fifty times its
+// own work. Without the first block the pages are allocated as they are
+// needed. Asked before SQLite starts; when it has started already (another
+// part of the program opened a connection first) it keeps its own setting,
+// and only the speed is lost.
+void configureSqlite()
+{
+    static const int configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    Q_UNUSED(configured);
+}
+
+detail::catalogue::Kind catalogueKind(ObjectKind kind)
+{
+    switch (kind) {
+    case ObjectKind::Table: return detail::catalogue::Kind::Table;
+    case ObjectKind::View: return detail::catalogue::Kind::View;
+    case ObjectKind::Index: return detail::catalogue::Kind::Index;
+    case ObjectKind::Trigger: return detail::catalogue::Kind::Trigger;
+    }
+    return detail::catalogue::Kind::Table;
+}
+
+} // namespace
+
+std::shared_ptr<SqliteConnection> SqliteConnection::openFile(const QString& pathIn, const QString& name, bool readOnly,
+                                                             bool create, bool unchanged)
+{
+    configureSqlite();
+    const QString path = resolveFileName(pathIn);
+    if (!create && !QFileInfo(path).isFile()) { raise(Err::FileNotFound, pathIn); }
+
+    std::shared_ptr<SqliteConnection> c(new SqliteConnection);
+    c->m_owned = true;
+    c->m_fileName = name;
+    c->m_connectionName = nextConnectionName();
+    {
+        QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->m_connectionName);
+        watchConnectionRegister();
+        const QFileInfo log(path + QStringLiteral("-wal"));
+        if (unchanged && (!log.exists() || log.size() == 0)) {
+            // With nothing in the log the file alone holds the data: read as
+            // a file nobody changes, which makes no log and no shared memory.
+            QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+            uri.setQuery(QStringLiteral("immutable=1"));
+            connection.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+            connection.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        } else {
+            connection.setDatabaseName(path);
+            if (readOnly) { connection.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY")); }
+        }
+        c->m_qt = connection;
+    }
+    // From here on a failure closes what was opened before the error is raised.
+    try {
+        if (!c->m_qt.open()) { raiseSqlError(c->m_qt.lastError(), pathIn); }
+        const QVariant handle = c->m_qt.driver()->handle();
+        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+            raiseWith(Err::ReservedError, QStringLiteral("The SQLite driver gave no connection handle."));
+        }
+        c->m_handle = *static_cast<sqlite3* const*>(handle.constData());
+        sqlite3_busy_timeout(c->m_handle, engine().busyTimeout());
+        sqlite3_extended_result_codes(c->m_handle, 1);
+        if (!readOnly) { c->exec("PRAGMA journal_mode=WAL"); }
+        c->m_walMode = c->pragmaText("PRAGMA journal_mode").compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+        c->exec("SELECT count(*) FROM sqlite_master");
+        c->exec("PRAGMA foreign_keys=OFF");
+        c->exec("PRAGMA case_sensitive_like=OFF");
+        registerEngineFunctions(c->m_handle);
+        c->changeCount(true);
+    } catch (...) {
+        c->close();
+        throw;
+    }
+    return c;
+}
+
+SqliteConnection::~SqliteConnection() { close(); }
+
+void SqliteConnection::close()
+{
+    if (!m_owned) { return; }
+    sqlite3_finalize(m_dataVersionStatement);
+    m_dataVersionStatement = nullptr;
+    sqlite3_finalize(m_temporaryObjects);
+    m_temporaryObjects = nullptr;
+    // The statements kept for the next recordsets would keep the file open.
+    detail::forgetKeptStatements(m_reader);
+    detail::forgetKeptStatements(m_handle);
+    // Statements still open on it (a recordset's clone kept elsewhere) let it
+    // close when they are finalized.
+    sqlite3_close_v2(m_reader);
+    m_reader = nullptr;
+    m_handle = nullptr;
+    if (!m_connectionName.isEmpty()) {
+        m_qt.close();
+        m_qt = QSqlDatabase();
+        if (!connectionRegisterGone) { QSqlDatabase::removeDatabase(m_connectionName); }
+        m_connectionName.clear();
+    }
+}
+
+void SqliteConnection::exec(const char* sql) { execOrRaise(m_handle, sql, m_fileName); }
+
+QString SqliteConnection::pragmaText(const char* sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    QString text;
+    if (sqlite3_prepare_v2(m_handle, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+        text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    }
+    sqlite3_finalize(stmt);
+    return text;
+}
+
+bool SqliteConnection::hasFeature(Feature feature) const
+{
+    switch (feature) {
+    case Feature::FailedStatementLeavesTransaction: return true;
+    case Feature::WriteLockAtBegin: return true;
+    case Feature::WholeResultFirst: return false;
+    case Feature::Server: return false;
+    case Feature::OwnViewsOverTables: return false;
+    }
+    return false;
+}
+
+sqlite3* SqliteConnection::readerHandle()
+{
+    if (!m_handle || !m_walMode || m_readerFailed) { return nullptr; }
+    if (!m_temporaryObjects) {
+        sqlite3_prepare_v3(m_handle, "SELECT count(*) FROM temp.sqlite_master", -1, SQLITE_PREPARE_PERSISTENT,
+                           &m_temporaryObjects, nullptr);
+    }
+    bool temporary = true;
+    if (m_temporaryObjects && sqlite3_step(m_temporaryObjects) == SQLITE_ROW) {
+        temporary = sqlite3_column_int(m_temporaryObjects, 0) != 0;
+    }
+    sqlite3_reset(m_temporaryObjects);
+    if (temporary) { return nullptr; }
+    if (!m_reader) {
+        const char* file = sqlite3_db_filename(m_handle, "main");
+        if (!file || !*file) {
+            m_readerFailed = true;
+            return nullptr;
+        }
+        sqlite3* reader = nullptr;
+        // Used only where the database's own connection is, which the SQL
+        // driver opens without SQLite's locks: so is this one (each call of a
+        // walk would take and give back a lock otherwise).
+        if (sqlite3_open_v2(file, &reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(reader);
+            m_readerFailed = true;
+            return nullptr;
+        }
+        sqlite3_busy_timeout(reader, engine().busyTimeout());
+        sqlite3_extended_result_codes(reader, 1);
+        sqlite3_exec(reader, "PRAGMA case_sensitive_like=OFF", nullptr, nullptr, nullptr);
+        registerEngineFunctions(reader);
+        m_reader = reader;
+    }
+    return m_reader;
+}
+
+qint64 SqliteConnection::readDataVersion()
+{
+    if (!m_handle) { return -2; }
+    if (!m_owned) {
+        // A borrowed connection keeps no statement of its own on the file.
+        sqlite3_stmt* stmt = nullptr;
+        qint64 version = -2;
+        if (sqlite3_prepare_v2(m_handle, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK
+            && sqlite3_step(stmt) == SQLITE_ROW) {
+            version = sqlite3_column_int64(stmt, 0);
+        }
+        sqlite3_finalize(stmt);
+        return version;
+    }
+    if (!m_dataVersionStatement) {
+        sqlite3_prepare_v3(m_handle, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &m_dataVersionStatement,
+                           nullptr);
+    }
+    qint64 version = -2;
+    if (m_dataVersionStatement && sqlite3_step(m_dataVersionStatement) == SQLITE_ROW) {
+        version = sqlite3_column_int64(m_dataVersionStatement, 0);
+    }
+    if (m_dataVersionStatement) { sqlite3_reset(m_dataVersionStatement); }
+    return version;
+}
+
+sqlite3* SqliteConnection::open() const
+{
+    if (!m_handle) { raise(Err::ObjectClosed); }
+    return m_handle;
+}
+
+std::unique_ptr<Statement> SqliteConnection::prepare(const QString& sql)
+{
+    sqlite3* db = open();
+    const QString translated = dialect::toSqlite(sqltext::withoutTrailingSemicolons(sql), db);
+    const QByteArray utf8 = translated.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr) != SQLITE_OK || !stmt) {
+        sqlite3_finalize(stmt);
+        raisePrepareError(db, translated, m_fileName);
+    }
+    return std::make_unique<SqliteStatement>(db, stmt, m_fileName, false);
+}
+
+std::unique_ptr<Statement> SqliteConnection::prepareKept(const QString& sql)
+{
+    if (!m_owned) { return prepare(sql); }
+    sqlite3* db = open();
+    const QString source = sqltext::withoutTrailingSemicolons(sql);
+    QString translated;
+    if (const auto kept = detail::keptTranslation(db, source)) {
+        translated = *kept;
+    } else {
+        translated = dialect::toSqlite(source, db);
+        detail::keepTranslation(db, source, translated);
+    }
+    const QByteArray utf8 = translated.toUtf8();
+    sqlite3_stmt* stmt = detail::takeKeptStatement(db, utf8);
+    if (stmt) { return std::make_unique<SqliteStatement>(db, stmt, m_fileName, true); }
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, &tail) != SQLITE_OK || !stmt) {
+        sqlite3_finalize(stmt);
+        raisePrepareError(db, translated, m_fileName);
+    }
+    // Only a statement that is the whole text is kept.
+    const bool whole = tail == utf8.constData() + utf8.size();
+    return std::make_unique<SqliteStatement>(db, stmt, m_fileName, whole);
+}
+
+long SqliteConnection::execute(const QString& sql, const QVariantMap* values, bool failOnError,
+                               const std::shared_ptr<detail::Levels>& levels)
+{
+    sqlite3* const handle = open();
+    long affected = 0;
+    // A statement run again and again (a row written at a time) is translated
+    // once while the definitions stay as they are, and made once.
+    QString translated;
+    if (const auto kept = detail::keptTranslation(handle, sql)) {
+        translated = *kept;
+    } else {
+        translated = dialect::toSqlite(sql, handle);
+        detail::keepTranslation(handle, sql, translated);
+    }
+    const QByteArray utf8 = translated.toUtf8();
+    const char* p = utf8.constData();
+    const char* const end = p + utf8.size();
+    // Several statements with the fail-on-error option stand or fall together;
+    // outside a transaction they take the write lock first, so that a later
+    // statement does not find another connection's write in its way. A
+    // failure rolls them back as its error leaves. One statement inside an
+    // open transaction needs no level of its own: SQLite undoes a statement
+    // that fails whole, and a savepoint opened and released for every row of
+    // a long pass costs more than the row's own write.
+    std::optional<Transaction> level;
+    const bool inTransaction = levels->depth() > 0 && !sqlite3_get_autocommit(handle);
+    if (failOnError && !inTransaction) { level.emplace(levels); }
+    auto enterLevel = [&](bool oneStatement) {
+        if (failOnError && !level && !oneStatement) { level.emplace(levels); }
+    };
+    // A statement SQLite will not prepare: with the fail-on-error option, it
+    // fails as the engine's statement fails (an unknown name is a parameter
+    // without a value, 3061; a syntax error is the statement's own); without
+    // it, with SQLite's message.
+    auto refused = [&](const QString& statement) {
+        if (failOnError) { raisePrepareError(handle, statement, m_fileName); }
+        raiseSqliteError(handle, m_fileName);
+    };
+    while (p < end) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* tail = nullptr;
+        // Only a text that is one whole statement is kept for the next run.
+        if (p == utf8.constData() && failOnError) { stmt = detail::takeKeptStatement(handle, utf8); }
+        const bool keptBefore = stmt != nullptr;
+        if (stmt) {
+            tail = end;
+        } else if (sqlite3_prepare_v2(handle, p, static_cast<int>(end - p), &stmt, &tail) != SQLITE_OK) {
+            refused(QString::fromUtf8(p, static_cast<int>(end - p)));
+        }
+        const bool whole = p == utf8.constData() && tail == end && failOnError;
+        const QString text = QString::fromUtf8(p, static_cast<int>(tail - p));
+        enterLevel(p == utf8.constData() && tail == end);
+        p = tail;
+        if (!stmt) { continue; }
+        // (A statement kept from before changes no definition.)
+        const QString keyword = keptBefore ? QString() : sqltext::leadingKeyword(text);
+        if (!failOnError) {
+            if (const auto ignoring = sqltext::ignoringConflicts(text)) {
+                sqlite3_finalize(stmt);
+                stmt = nullptr;
+                const QByteArray rewritten = ignoring->toUtf8();
+                if (sqlite3_prepare_v2(handle, rewritten.constData(), static_cast<int>(rewritten.size()), &stmt,
+                                       nullptr) != SQLITE_OK) {
+                    refused(*ignoring);
+                }
+            }
+        }
+        if (values) {
+            if (const int missing = bindNamedValues(stmt, *values)) {
+                sqlite3_finalize(stmt);
+                raise(Err::TooFewParameters, QString::number(missing));
+            }
+        }
+        // Recordsets read the definitions again; their rows may have changed
+        // shape. A CREATE or DROP that found its object as it wanted it (IF
+        // NOT EXISTS, IF EXISTS) changed nothing, and leaves what they kept.
+        const bool schemaStatement = isSchemaStatement(keyword);
+        const bool mayLeaveSchema = keyword == QLatin1String("CREATE") || keyword == QLatin1String("DROP");
+        const qint64 schemaBefore = schemaStatement && mayLeaveSchema ? detail::schemaVersionOf(handle) : -1;
+        const sqlite3_int64 totalBefore = sqlite3_total_changes64(handle);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {}
+        if (schemaStatement
+            && (rc != SQLITE_DONE || schemaBefore < 0 || detail::schemaVersionOf(handle) != schemaBefore)) {
+            ++m_changes;
+        }
+        const bool changesRows = !sqlite3_stmt_readonly(stmt) && !isSchemaStatement(keyword);
+        if (rc != SQLITE_DONE) {
+            const int code = sqlite3_extended_errcode(handle);
+            const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+            sqlite3_finalize(stmt);
+            if (!failOnError && isConstraintError(code)) { continue; }
+            raiseSqliteError(code, message, m_fileName);
+        }
+        if (whole && !isSchemaStatement(keyword)) {
+            detail::giveBackStatement(stmt);
+        } else {
+            sqlite3_finalize(stmt);
+        }
+        if (changesRows) {
+            // A write through a view is done by its INSTEAD OF triggers, whose
+            // rows SQLite leaves out of sqlite3_changes: count those instead.
+            const long direct = static_cast<long>(sqlite3_changes(handle));
+            affected += direct != 0 ? direct : static_cast<long>(sqlite3_total_changes64(handle) - totalBefore);
+        }
+    }
+    if (level) { level->commit(); }
+    return affected;
+}
+
+void SqliteConnection::runNative(const char* sql) { execOrRaise(open(), sql, m_fileName); }
+
+bool SqliteConnection::inTransaction() { return m_handle && !sqlite3_get_autocommit(m_handle); }
+
+void SqliteConnection::setLockWait(int milliseconds) { sqlite3_busy_timeout(open(), milliseconds); }
+
+quint64 SqliteConnection::changeCount(bool askOthers)
+{
+    if (!m_handle) { return m_changes; }
+    const qint64 total = sqlite3_total_changes64(m_handle);
+    if (m_totalChanges >= 0 && total != m_totalChanges) { m_changes += static_cast<quint64>(total - m_totalChanges); }
+    m_totalChanges = total;
+    if (askOthers) {
+        // When it cannot be read, the data counts as changed.
+        const qint64 version = readDataVersion();
+        if (version != m_dataVersion || version == -2) {
+            if (m_dataVersion != -1) { ++m_changes; }
+            m_dataVersion = version;
+        }
+    }
+    return m_changes;
+}
+
+QStringList SqliteConnection::tableNames() { return detail::catalogue::names(open(), detail::catalogue::Kind::Table); }
+
+QStringList SqliteConnection::columnNames(const QString& table) { return detail::catalogue::columns(open(), table); }
+
+QStringList SqliteConnection::objectNames(ObjectKind kind)
+{
+    return detail::catalogue::names(open(), catalogueKind(kind));
+}
+
+bool SqliteConnection::hasObject(ObjectKind kind, const QString& name)
+{
+    return detail::catalogue::find(open(), name, {catalogueKind(kind)}).has_value();
+}
+
+std::optional<QString> SqliteConnection::objectName(const QString& name, bool* isView)
+{
+    const auto found =
+        detail::catalogue::find(open(), name, {detail::catalogue::Kind::Table, detail::catalogue::Kind::View});
+    if (!found) { return std::nullopt; }
+    if (isView) { *isView = found->kind == detail::catalogue::Kind::View; }
+    return found->name;
+}
+
+std::optional<int> SqliteConnection::schemaStamp(int applicationId)
+{
+    SqliteFile connection(open(), m_fileName);
+    if (connection.firstValue(QStringLiteral("PRAGMA application_id")).value_or(QVariant()).toInt() != applicationId) {
+        return std::nullopt;
+    }
+    return connection.firstValue(QStringLiteral("PRAGMA user_version")).value_or(QVariant()).toInt();
+}
+
+void SqliteConnection::setSchemaStamp(int applicationId, int version)
+{
+    SqliteFile(open(), m_fileName)
+        .each(QStringLiteral("PRAGMA application_id = %1; PRAGMA user_version = %2").arg(applicationId).arg(version));
+}
+
+std::optional<bool> SqliteConnection::isOneReadingStatement(const QString& sql)
+{
+    sqlite3* db = open();
+    return SqliteFile(db, m_fileName).isOneReadingStatement(dialect::toSqlite(sql, db));
+}
+
+} // namespace dao::store
