@@ -9,7 +9,7 @@
 #include "downloads/PaymentImport.h"
 #include "reconciliation/AutoRexRun.h"
 #include "reconciliation/clsAutoRex.h"
-#include "platform/dao/ServerRoles.h"
+#include "platform/dao/postgres/ServerRoles.h"
 
 #include "tests/import/ImportTestFiles.h"
 #include "tests/reconciliation/RexStore.h"
