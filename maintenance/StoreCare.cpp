@@ -74,14 +74,12 @@ void FolderCare::compact(const QString& database) const
     CompactDatabaseFile(dataFolder(), database);
 }
 
-void ServerCare::backup(const QString&, const QString& archivePath, const DataProgress& progress) const
+// The whole shop's data, every person's rows among them, is its owner's
+// alone to read or replace: the person's login asks the owner's password
+// (nobody is asked when the session is the owner's). `refused` tells what
+// was not done when the password was not given.
+dao::server::Settings ServerCare::ownerForTheWholeShop(const QString& refused) const
 {
-    BackupShopServer(settings(), archivePath, progress);
-}
-
-std::unique_ptr<DataRestore> ServerCare::restore(const QString& archivePath) const
-{
-    // The restore makes the shop's tables again, which only its owner may.
     const dao::server::Settings person = settings();
     std::optional<dao::server::Settings> owner;
     {
@@ -89,12 +87,25 @@ std::unique_ptr<DataRestore> ServerCare::restore(const QString& archivePath) con
         owner = shopServer::ownerLogin(person, *system);
         system->Close();
     }
-    if (!owner) {
-        dao::raiseWith(dao::server::kLogonFailed,
-                       QStringLiteral("A restore replaces the shop's data on its server, which only the shop's owner "
-                                      "may do, and the owner's password was not given. Nothing was restored."));
-    }
-    return std::make_unique<ServerSchemasRestore>(*owner, archivePath);
+    if (!owner) { dao::raiseWith(dao::server::kLogonFailed, refused); }
+    return *owner;
+}
+
+void ServerCare::backup(const QString&, const QString& archivePath, const DataProgress& progress) const
+{
+    BackupShopServer(ownerForTheWholeShop(QStringLiteral("A backup reads the whole shop's data on its server, which only "
+                                                         "the shop's owner may do, and the owner's password was not "
+                                                         "given. Nothing was backed up.")),
+                     archivePath, progress);
+}
+
+std::unique_ptr<DataRestore> ServerCare::restore(const QString& archivePath) const
+{
+    // The restore makes the shop's tables again, which only its owner may.
+    return std::make_unique<ServerSchemasRestore>(
+        ownerForTheWholeShop(QStringLiteral("A restore replaces the shop's data on its server, which only the shop's "
+                                            "owner may do, and the owner's password was not given. Nothing was restored.")),
+        archivePath);
 }
 
 void ServerCare::compact(const QString& database) const
