@@ -5,10 +5,12 @@
 #include "maintenance/ServerArchive.h"
 #include "maintenance/ServerCompact.h"
 #include "core/ShopServer.h"
+#include "platform/dao/ChangeMarks.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/PostgresStore.h"
 #include "platform/dao/ServerLogon.h"
+#include "platform/dao/StoreIndexes.h"
 
 namespace maintenance {
 
@@ -32,8 +34,8 @@ private:
 
 class ServerSchemasRestore final : public DataRestore {
 public:
-    ServerSchemasRestore(dao::server::Settings settings, const QString& archivePath)
-        : m_restore(std::move(settings), archivePath)
+    ServerSchemasRestore(dao::server::Settings owner, const QString& archivePath)
+        : m_owner(owner), m_restore(std::move(owner), archivePath)
     {
     }
 
@@ -44,9 +46,23 @@ public:
         return tested.reason;
     }
     // The shop's schemas are the place: there is no folder to choose.
-    void restore(const QString&, const DataProgress& progress) override { m_restore.restore(progress); }
+    void restore(const QString&, const DataProgress& progress) override
+    {
+        m_restore.restore(progress);
+        // The tables restored are new ones: the store's own definitions
+        // that follow them (the indexes named after each table, the marks of
+        // changed rows) are made now, as the owner who made the tables,
+        // rather than refused to the person whose login opens them next.
+        for (const auto which : {dao::server::ShopDatabase::Data, dao::server::ShopDatabase::System}) {
+            const auto db = dao::Database::openServer(m_owner, which);
+            dao::ensureChangeMarks(*db);
+            dao::ensureStoreIndexes(*db);
+            db->Close();
+        }
+    }
 
 private:
+    dao::server::Settings m_owner;
     ServerRestore m_restore;
 };
 
@@ -110,7 +126,11 @@ std::unique_ptr<DataRestore> ServerCare::restore(const QString& archivePath) con
 
 void ServerCare::compact(const QString& database) const
 {
-    CompactServerDatabase(settings(), database);
+    // The tables rebuilt and their indexes made again are the owner's.
+    CompactServerDatabase(ownerForTheWholeShop(QStringLiteral("A repair rebuilds the shop's tables on its server, which only "
+                                                              "the shop's owner may do, and the owner's password was not "
+                                                              "given. Nothing was repaired.")),
+                          database);
 }
 
 void installStoreCare()

@@ -397,9 +397,9 @@ void OfficeWalk::backUpRestoreAndRepair()
 {
     const QString archive = office.file(QStringLiteral("evening.qzb"));
     // On the server the whole shop's data, the users' rows among them, is its
-    // owner's to read and replace: the manager types the owner's password
-    // when the backup and the restore ask it (the test server's owner logs
-    // on from the loopback address without one).
+    // owner's to read, replace and rebuild: the manager types the owner's
+    // password when the backup, the restore and the repair ask it (the test
+    // server's owner logs on from the loopback address without one).
     QStringList ownerAsked;
     QTimer ownerPrompt;
     QObject::connect(&ownerPrompt, &QTimer::timeout, [&ownerAsked] {
@@ -467,6 +467,7 @@ void OfficeWalk::backUpRestoreAndRepair()
     EXPECT_EQ(boxesSeen(), QStringList{QStringLiteral("Repair Database:: Have you made a backup of the Database?")});
     ASSERT_NE(repair->repairWindow(), nullptr);
     EXPECT_EQ(repair->repairWindow()->labStatus()->text(), QStringLiteral("Database Repair Complete."));
+    expectOwnerAsked();
     repair->repairWindow()->close();
     pause();
     ASSERT_NE(gclsData, nullptr);
