@@ -79,14 +79,15 @@ void registerSubsystems()
         values.DBType = QStringLiteral("ODBC");
         storePreferences(values);
     });
-    // Work that changes the definitions of a shop on its server (an upgrade,
-    // a restore) asks the shop's owner's password, kept for that work alone.
+    // Work on the whole of a shop on its server (an upgrade, a backup, a
+    // restore, a repair) asks the shop's owner's password, kept for that work alone.
     shopServer::setOwnerPasswordPrompt([](const QString& ownerRole, const QString& database) -> std::optional<QString> {
         bool ok = false;
         const QString password = QInputDialog::getText(
             QApplication::activeWindow(), QStringLiteral("The Shop's Server:"),
-            QStringLiteral("This work changes the definitions of the shop's data in the database \"%1\", which only "
-                           "the shop's owner may do.\n\nThe password of the role %2:")
+            QStringLiteral("This work reaches the whole of the shop's data in the database \"%1\" (bringing it to a new "
+                           "version, backing it up, restoring or repairing it), which only the shop's owner may do.\n\n"
+                           "The password of the role %2:")
                 .arg(database, ownerRole),
             QLineEdit::Password, QString(), &ok);
         if (!ok) { return std::nullopt; }

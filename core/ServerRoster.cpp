@@ -1,10 +1,10 @@
 #include "core/ServerRoster.h"
 
+#include "core/clsData.h"
 #include "platform/dao/postgres/PostgresStore.h"
 #include "platform/runtime/AppError.h"
 
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QSettings>
 #include <QtCore/QThread>
 #include <algorithm>
 #include <libpq-fe.h>
@@ -221,6 +221,5 @@ dao::server::Settings shopServerSettings()
 {
     // The data open is the person's own login: its work goes as that person.
     if (gclsData && gclsData->serverSettings()) { return *gclsData->serverSettings(); }
-    QSettings settings;
-    return dao::server::Settings::fromSettings(settings);
+    return namedServerAsLoggedOn();
 }

@@ -237,15 +237,7 @@ void clsData::setDBType(const QString& vNewValue)
         dao::engine().setSystemDB(m_dbPath + QStringLiteral("SECURE.MDW"));
         m_wsKVR = dao::engine().CreateWorkspace(QStringLiteral("New"), m_dbUserID, m_dbPassword, dao::dbUseJet);
     } else if (m_dbType == kOdbc) {
-        // The shop's server, as group "Server" of the settings names it;
-        // without a role there, as the person logged on to it.
-        QSettings settings;
-        dao::server::Settings server = dao::server::Settings::fromSettings(settings);
-        if (server.role.isEmpty() && g_personLogin && samePlace(server, *g_personLogin)) {
-            server.role = g_personLogin->role;
-            server.password = g_personLogin->password;
-        }
-        useServer(server);
+        useServer(namedServerAsLoggedOn());
         // Its administration reads the settings again for each piece of
         // work: the preferences may name another server meanwhile.
         m_administration = serverAdministration();
@@ -335,6 +327,17 @@ void openGlobalData(const QString& dbType, const QString& folder)
         if (gclsData->serverSettings()->role.isEmpty()) { return; }
         gclsData->dbOpenODBC();
     }
+}
+
+dao::server::Settings namedServerAsLoggedOn()
+{
+    QSettings settings;
+    dao::server::Settings server = dao::server::Settings::fromSettings(settings);
+    if (server.role.isEmpty() && g_personLogin && samePlace(server, *g_personLogin)) {
+        server.role = g_personLogin->role;
+        server.password = g_personLogin->password;
+    }
+    return server;
 }
 
 void forgetServerLogin()

@@ -179,6 +179,9 @@ extern std::shared_ptr<clsData> gclsData;
 // (clsData::logOnAs); before anyone did, the object is made and nothing
 // opened: the login opens it. Fails as dbOpenAccess and dbOpenODBC do.
 void openGlobalData(const QString& dbType, const QString& folder);
+// The shop's server as group "Server" of the settings names it; named
+// without a role there, as the person logged on to it in this program.
+dao::server::Settings namedServerAsLoggedOn();
 // Forgets the person logged on to the shop's server in this program (the
 // program's state put back to its start).
 void forgetServerLogin();

@@ -5,8 +5,10 @@
 #include "maintenance/ServerArchive.h"
 #include "maintenance/ServerCompact.h"
 #include "core/ShopServer.h"
+#include "platform/dao/ChangeMarks.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/StoreIndexes.h"
 #include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/postgres/ServerLogon.h"
 
@@ -32,8 +34,8 @@ private:
 
 class ServerSchemasRestore final : public DataRestore {
 public:
-    ServerSchemasRestore(dao::server::Settings settings, const QString& archivePath)
-        : m_restore(std::move(settings), archivePath)
+    ServerSchemasRestore(dao::server::Settings owner, const QString& archivePath)
+        : m_owner(owner), m_restore(std::move(owner), archivePath)
     {
     }
 
@@ -44,9 +46,23 @@ public:
         return tested.reason;
     }
     // The shop's schemas are the place: there is no folder to choose.
-    void restore(const QString&, const DataProgress& progress) override { m_restore.restore(progress); }
+    void restore(const QString&, const DataProgress& progress) override
+    {
+        m_restore.restore(progress);
+        // The tables restored are new ones: the store's own definitions
+        // that follow them (the indexes named after each table, the marks of
+        // changed rows) are made now, as the owner who made the tables,
+        // rather than refused to the person whose login opens them next.
+        for (const auto which : {dao::server::ShopDatabase::Data, dao::server::ShopDatabase::System}) {
+            const auto db = dao::Database::openServer(m_owner, which);
+            dao::ensureChangeMarks(*db);
+            dao::ensureStoreIndexes(*db);
+            db->Close();
+        }
+    }
 
 private:
+    dao::server::Settings m_owner;
     ServerRestore m_restore;
 };
 
@@ -74,14 +90,12 @@ void FolderCare::compact(const QString& database) const
     CompactDatabaseFile(dataFolder(), database);
 }
 
-void ServerCare::backup(const QString&, const QString& archivePath, const DataProgress& progress) const
+// The whole shop's data, every person's rows among them, is its owner's
+// alone to read or replace: the person's login asks the owner's password
+// (nobody is asked when the session is the owner's). `refused` tells what
+// was not done when the password was not given.
+dao::server::Settings ServerCare::ownerForTheWholeShop(const QString& refused) const
 {
-    BackupShopServer(settings(), archivePath, progress);
-}
-
-std::unique_ptr<DataRestore> ServerCare::restore(const QString& archivePath) const
-{
-    // The restore makes the shop's tables again, which only its owner may.
     const dao::server::Settings person = settings();
     std::optional<dao::server::Settings> owner;
     {
@@ -89,17 +103,34 @@ std::unique_ptr<DataRestore> ServerCare::restore(const QString& archivePath) con
         owner = shopServer::ownerLogin(person, *system);
         system->Close();
     }
-    if (!owner) {
-        dao::raiseWith(dao::server::kLogonFailed,
-                       QStringLiteral("A restore replaces the shop's data on its server, which only the shop's owner "
-                                      "may do, and the owner's password was not given. Nothing was restored."));
-    }
-    return std::make_unique<ServerSchemasRestore>(*owner, archivePath);
+    if (!owner) { dao::raiseWith(dao::server::kLogonFailed, refused); }
+    return *owner;
+}
+
+void ServerCare::backup(const QString&, const QString& archivePath, const DataProgress& progress) const
+{
+    BackupShopServer(ownerForTheWholeShop(QStringLiteral("A backup reads the whole shop's data on its server, which only "
+                                                         "the shop's owner may do, and the owner's password was not "
+                                                         "given. Nothing was backed up.")),
+                     archivePath, progress);
+}
+
+std::unique_ptr<DataRestore> ServerCare::restore(const QString& archivePath) const
+{
+    // The restore makes the shop's tables again, which only its owner may.
+    return std::make_unique<ServerSchemasRestore>(
+        ownerForTheWholeShop(QStringLiteral("A restore replaces the shop's data on its server, which only the shop's "
+                                            "owner may do, and the owner's password was not given. Nothing was restored.")),
+        archivePath);
 }
 
 void ServerCare::compact(const QString& database) const
 {
-    CompactServerDatabase(settings(), database);
+    // The tables rebuilt and their indexes made again are the owner's.
+    CompactServerDatabase(ownerForTheWholeShop(QStringLiteral("A repair rebuilds the shop's tables on its server, which only "
+                                                              "the shop's owner may do, and the owner's password was not "
+                                                              "given. Nothing was repaired.")),
+                          database);
 }
 
 void installStoreCare()

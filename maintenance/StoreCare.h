@@ -25,6 +25,9 @@ public:
     void backup(const QString& folder, const QString& archivePath, const DataProgress& progress) const override;
     std::unique_ptr<DataRestore> restore(const QString& archivePath) const override;
     void compact(const QString& database) const override;
+
+private:
+    dao::server::Settings ownerForTheWholeShop(const QString& refused) const;
 };
 
 // Makes the data objects choose FolderCare and ServerCare from now on.

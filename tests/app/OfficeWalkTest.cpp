@@ -54,6 +54,7 @@
 #include "tests/import/ImportTestFiles.h"
 #include "tests/shell/StoreFolder.h"
 #include "tests/support/PdfReader.h"
+#include "tests/support/PgCluster.h"
 #include "tests/support/SaneTestDevice.h"
 #include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
@@ -69,6 +70,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QGraphicsProxyWidget>
+#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -82,6 +84,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -102,6 +105,15 @@ protected:
         users::createFirstUser(*gclsData->dbSystem(), 1, Password);
         LoginSession login(*gclsData);
         ASSERT_EQ(login.OkButtonClick(QStringLiteral("MANAGER"), Password), LoginSession::Outcome::LoggedIn) << texts();
+        if (onServer()) {
+            // The workstation keeps where the server is, not who logs on to
+            // it: the data opened again (after a backup, a restore) opens as
+            // the person logged in.
+            dao::server::Settings place = store->server();
+            place.role.clear();
+            QSettings settings;
+            place.save(settings);
+        }
         openMainWindow(*login.rights());
     }
 
@@ -384,6 +396,29 @@ void OfficeWalk::buildAQuery()
 void OfficeWalk::backUpRestoreAndRepair()
 {
     const QString archive = office.file(QStringLiteral("evening.qzb"));
+    // On the server the whole shop's data, the users' rows among them, is its
+    // owner's to read, replace and rebuild: the manager types the owner's
+    // password when the backup, the restore and the repair ask it (the test
+    // server's owner logs on from the loopback address without one).
+    QStringList ownerAsked;
+    QTimer ownerPrompt;
+    QObject::connect(&ownerPrompt, &QTimer::timeout, [&ownerAsked] {
+        auto* asked = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!asked || !asked->isVisible()) { return; }
+        ownerAsked << asked->windowTitle() + QStringLiteral(": ") + asked->labelText();
+        asked->setTextValue(QStringLiteral("Owner-Typed-1"));
+        asked->accept();
+    });
+    ownerPrompt.start(30);
+    const auto expectOwnerAsked = [this, &ownerAsked] {
+        const QStringList asked = std::exchange(ownerAsked, {});
+        ASSERT_EQ(asked.size(), onServer() ? 1 : 0) << asked.join(u'|').toStdString();
+        if (onServer()) {
+            EXPECT_TRUE(asked.first().startsWith(QLatin1String("The Shop's Server:: "))
+                        && asked.first().contains(QStringLiteral("The password of the role ") + PgCluster::owner()))
+                << asked.first().toStdString();
+        }
+    };
     withModal(
         [this, archive](QWidget& window) {
             auto* backup = qobject_cast<maintenance::frmBackup*>(&window);
@@ -395,6 +430,7 @@ void OfficeWalk::backUpRestoreAndRepair()
         },
         [this] { menu("mnuFileBackup"); });
     EXPECT_EQ(boxesSeen(), QStringList{QStringLiteral("Backup Status:: Backup Completed Successfully")});
+    expectOwnerAsked();
     ASSERT_TRUE(QFileInfo::exists(archive));
     backAtTheMenu();
 
@@ -417,6 +453,7 @@ void OfficeWalk::backUpRestoreAndRepair()
     ASSERT_EQ(restored.size(), 2) << restored.join(u'|').toStdString();
     EXPECT_TRUE(restored.first().startsWith(QLatin1String("Restore Option: Warning:"))) << restored.first().toStdString();
     EXPECT_EQ(restored.last(), QStringLiteral("Restore Status:: Restore Completed Successfully"));
+    expectOwnerAsked();
     ASSERT_NE(gclsData, nullptr);
     EXPECT_EQ(data("SELECT LastName FROM tblCustomers WHERE CustNum = 102"), QStringLiteral("Behan"));
     backAtTheMenu();
@@ -430,6 +467,7 @@ void OfficeWalk::backUpRestoreAndRepair()
     EXPECT_EQ(boxesSeen(), QStringList{QStringLiteral("Repair Database:: Have you made a backup of the Database?")});
     ASSERT_NE(repair->repairWindow(), nullptr);
     EXPECT_EQ(repair->repairWindow()->labStatus()->text(), QStringLiteral("Database Repair Complete."));
+    expectOwnerAsked();
     repair->repairWindow()->close();
     pause();
     ASSERT_NE(gclsData, nullptr);

@@ -244,10 +244,15 @@ int main(int argc, char* argv[])
     program::Options options;
     options.messages = &messages;
     // The modal windows are worked from a timer, which runs in their own
-    // event loops too.
+    // event loops too. A timer is not fired again while its own tick is
+    // being handled, so a tick only posts the work: a window that work opens
+    // (the first user from Set Preferences' OK, a password asked by a move or
+    // an upgrade) is then answered by the next tick, in that window's loop.
     options.applicationMade = [password] {
         auto* dialogs = new QTimer(QCoreApplication::instance());
-        QObject::connect(dialogs, &QTimer::timeout, [password] { workModal(password); });
+        QObject::connect(dialogs, &QTimer::timeout, [password] {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [password] { workModal(password); }, Qt::QueuedConnection);
+        });
         dialogs->start(50);
     };
     options.beforeEventLoop = [steps](MDIForm& window) {

@@ -139,7 +139,6 @@ protected:
     // that run's settings name.
     void openNewShop()
     {
-        QStringList typed;
         if (onServer()) {
             ASSERT_NO_FATAL_FAILURE(makeReadmeShopDatabase(QStringLiteral("week"), kWeekRoleSecret, server));
             typed = WorkstationAccount::workOnServer(server);
@@ -157,23 +156,18 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startWorkstation());
     }
 
-    // What a workstation's start does with the store in its settings.
+    // What a workstation's start does with the store in its settings. The
+    // server is named there without a login: its data opens only as the
+    // person who logs in.
     void startWorkstation()
     {
-        gclsData = std::make_shared<clsData>();
         if (onServer()) {
-            {
-                QSettings settings;
-                server.save(settings);
-            }
-            gclsData->setDBType(QStringLiteral("ODBC"));
-            gclsData->dbOpenODBC();
-        } else {
-            gclsData->setDBPath(folder);
-            gclsData->setDBType(QStringLiteral("ACCESS"));
-            gclsData->dbOpenAccess();
+            QSettings settings;
+            server.save(settings);
         }
-        ASSERT_TRUE(gclsData->dbData()) << texts();
+        openGlobalData(onServer() ? QStringLiteral("ODBC") : QStringLiteral("ACCESS"), folder);
+        ASSERT_TRUE(gclsData);
+        EXPECT_EQ(gclsData->dbData() != nullptr, !onServer()) << texts();
     }
 
     // The shop's first user logs in with the password the first run gave.
@@ -287,6 +281,10 @@ protected:
     WorkstationAccount firstRun;
     // On the server: how the workstations reach the shop's database.
     dao::server::Settings server;
+    // On the server: what the person setting up a workstation types in Set
+    // Preferences, the shop's owner's role among it (its password is the
+    // run's secret) to try the shop.
+    QStringList typed;
     std::optional<RightsPolicy> rights;
     std::unique_ptr<QTimer> closeModalsLater;
     const QDate today = QDate::currentDate();
@@ -1012,13 +1010,13 @@ TEST_P(WeekWalk, AShopsFirstWeekRunsThroughTheWindows)
     EXPECT_FALSE(gclsData);
 
     // Another workstation of the shop: on the server, a new user's first run
-    // that chooses the same server, which finds the shop there; with the
-    // folder, another account given it. It logs in and opens the week's order.
+    // that chooses the same server as the first one did, which finds the shop
+    // there; with the folder, another account given it. It logs in and opens
+    // the week's order.
     WorkstationAccount second;
     if (!onServer()) { second.useFolder(folder); }
-    const WorkstationAccount::Run next = second.run(
-        QStringLiteral("WEEK"), QStringLiteral("open+end"),
-        onServer() ? WorkstationAccount::workOnServer(server) : QStringList(), kWeekRoleSecret);
+    const WorkstationAccount::Run next =
+        second.run(QStringLiteral("WEEK"), QStringLiteral("open+end"), typed, kWeekRoleSecret);
     EXPECT_TRUE(next.endedCleanly()) << next.output.toStdString();
     EXPECT_TRUE(next.said(QStringLiteral("LOGIN ASKED"))) << next.output.toStdString();
     EXPECT_FALSE(next.said(QStringLiteral("Make a new shop's data there now?"))) << next.output.toStdString();
