@@ -17,7 +17,6 @@ using namespace dao;
 
 TEST_P(DaoFixture, InsertSelectWithDuplicatesSkipsThemWithoutFailOnError)
 {
-    if (onServer()) { GTEST_SKIP() << "the server skips the whole statement where a file skips only the rows that break a key"; }
     addCustomers(3);
     db->Execute(QStringLiteral("CREATE TABLE Incoming (CustNum INTEGER, LastName TEXT(20))"));
     db->Execute(QStringLiteral("INSERT INTO Incoming VALUES (2, 'name2'), (4, 'Four'), (5, NULL), (6, 'Six'), (1, 'x')"));
@@ -39,7 +38,6 @@ TEST_P(DaoFixture, InsertSelectWithDuplicatesSkipsThemWithoutFailOnError)
 
 TEST_P(DaoFixture, UpdateHittingAUniqueKeySkipsOrFailsWhole)
 {
-    if (onServer()) { GTEST_SKIP() << "the server skips the whole statement where a file skips only the rows that break a key"; }
     addCustomers(3);
     // Every row would get the same name: without the option the first one takes it.
     db->Execute(QStringLiteral("UPDATE Customers SET LastName = 'Same'"), dbSeeChanges);
@@ -118,7 +116,6 @@ TEST_P(DaoFixture, BoundValuesAreWrittenAsTheyAreAndNeverChangeTheStatement)
 
 TEST_P(DaoFixture, BoundStatementsFailWholeUnlessToldToSkip)
 {
-    if (onServer()) { GTEST_SKIP() << "the server skips the whole statement where a file skips only the rows that break a key"; }
     addCustomers(2);
     struct Case { const char* sql; QVariantMap values; long number; };
     const Case cases[] = {
