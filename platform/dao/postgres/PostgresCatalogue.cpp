@@ -16,6 +16,8 @@ bool PostgresConnection::hasFeature(store::Feature feature) const
     case store::Feature::FailedStatementLeavesTransaction: return false;
     case store::Feature::WriteLockAtBegin: return false;
     case store::Feature::WholeResultFirst: return true;
+    case store::Feature::TellsActions: return false;
+    case store::Feature::FoldsNames: return true;
     case store::Feature::Server: return true;
     }
     return false;
