@@ -96,7 +96,8 @@ std::shared_ptr<Database> Database::openServer(const server::Settings& settings,
 
 quint64 Database::serverRoundTrips() const { return m_store ? m_store->roundTrips() : 0; }
 
-bool Database::onServer() const { return m_store && m_store->hasFeature(store::Feature::Server); }
+bool Database::onServer() const { return hasFeature(store::Feature::Server); }
+bool Database::hasFeature(store::Feature feature) const { return m_store && m_store->hasFeature(feature); }
 
 sqlite3* Database::handle() const { return m_file ? m_file->handle() : nullptr; }
 
@@ -306,10 +307,16 @@ QString Database::storedQueryText(const QString& sql)
     // (A statement is told from a name at once, without reading it whole.)
     const auto name = sqltext::singleIdentifier(sql);
     if (!name) { return sql; }
+    return storedQuery(*name).value_or(sql);
+}
+
+std::optional<QString> Database::storedQuery(const QString& name)
+{
     // A file's stored query is read without making its definitions' objects.
-    if (m_file) { return readQueryDefSql(connection(), *name).value_or(sql); }
-    const auto stored = QueryDefs().find(*name);
-    return stored ? stored->SQL() : sql;
+    if (m_file) { return readQueryDefSql(connection(), name); }
+    const auto stored = QueryDefs().find(name);
+    if (!stored) { return std::nullopt; }
+    return stored->SQL();
 }
 
 dao::Schema& Database::schema()

@@ -94,6 +94,8 @@ public:
     static std::shared_ptr<Database> openServer(const server::Settings& settings, server::ShopDatabase which);
     // Whether the database is a schema of the shop's server, not a file.
     bool onServer() const;
+    // What its store does differently by its nature (Store.h).
+    bool hasFeature(store::Feature feature) const;
     // On the server, how many times this database has waited for the
     // server's answer so far (a listing, a find or a save should take a few,
     // whatever the table's size); 0 for a file.
@@ -210,6 +212,9 @@ public:
     // The stored name of a table or view, looked up without regard to case
     // (on the server, the name as it folds it).
     std::optional<QString> objectName(const QString& name, bool* isView = nullptr) const;
+    // The text of the stored query `name` (on a file also a view made by
+    // plain SQL); nothing when there is none.
+    std::optional<QString> storedQuery(const QString& name);
 
     // A second connection to the file that only reads, for recordsets that read
     // their rows as they are visited: a statement left open on it between calls

@@ -3,13 +3,13 @@
 #include "platform/dao/DialectTranslator.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/SqlText.h"
+#include "platform/dao/sqlite/Catalogue.h"
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/VbValue.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <algorithm>
-#include <sqlite3.h>
 #include <utility>
 
 namespace dao::dialect::detail {
@@ -166,16 +166,11 @@ std::vector<Column> Translator::columnsOf(const QString& table) const
 {
     std::vector<Column> columns;
     if (!m_db) { return columns; }
-    const QByteArray sql = (QStringLiteral("SELECT * FROM ") + table.trimmed() + QStringLiteral(" LIMIT 0")).toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK && stmt) {
-        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-            const char* declared = sqlite3_column_decltype(stmt, i);
-            columns.push_back({QString::fromUtf8(sqlite3_column_name(stmt, i)),
-                               declared ? typeFromDeclared(QString::fromUtf8(declared)) : 0});
-        }
+    const auto found = dao::detail::catalogue::resultColumns(m_db, QStringLiteral("SELECT * FROM ") + table.trimmed()
+                                                          + QStringLiteral(" LIMIT 0"));
+    for (const dao::detail::catalogue::DeclaredColumn& c : found.value_or(QList<dao::detail::catalogue::DeclaredColumn>())) {
+        columns.push_back({c.name, c.declared.isEmpty() ? 0 : typeFromDeclared(c.declared)});
     }
-    sqlite3_finalize(stmt);
     return columns;
 }
 
@@ -577,24 +572,17 @@ QString Translator::tableFromQuery(const QString& create, const QString& name, c
     const QString body = u' ' + querySql.trimmed();
     const QString plain = create + name + QStringLiteral(" AS") + body;
     if (!m_db || ifNotExists) { return plain; }
-    const QByteArray utf8 = body.toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr) != SQLITE_OK
-        || !stmt) {
-        // Left to SQLite, which reports what is wrong with the query, or
-        // runs it when it names a table made earlier in the same text.
-        sqlite3_finalize(stmt);
-        return plain;
-    }
+    const auto result = dao::detail::catalogue::resultColumns(m_db, body);
+    // Left to SQLite, which reports what is wrong with the query, or runs it
+    // when it names a table made earlier in the same text.
+    if (!result) { return plain; }
     QStringList columns;
     QSet<QString> seen;
-    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-        QString column = QString::fromUtf8(sqlite3_column_name(stmt, i));
-        for (int n = 1; seen.contains(column.toLower()); ++n) {
-            column = QString::fromUtf8(sqlite3_column_name(stmt, i)) + u'_' + QString::number(n);
-        }
+    for (const dao::detail::catalogue::DeclaredColumn& c : *result) {
+        QString column = c.name;
+        for (int n = 1; seen.contains(column.toLower()); ++n) { column = c.name + u'_' + QString::number(n); }
         seen.insert(column.toLower());
-        const QString declared = QString::fromUtf8(sqlite3_column_decltype(stmt, i));
+        const QString& declared = c.declared;
         QString definition = sqltext::quoteIdentifier(column);
         if (!declared.isEmpty()) { definition += u' ' + declared; }
         if (declared.isEmpty() || isTextType(typeFromDeclared(declared))) {
@@ -602,7 +590,6 @@ QString Translator::tableFromQuery(const QString& create, const QString& name, c
         }
         columns << definition;
     }
-    sqlite3_finalize(stmt);
     return create + name + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral("); INSERT INTO ")
            + name.trimmed() + body;
 }

@@ -4,7 +4,6 @@
 #include "platform/dao/Workgroup.h"
 #include "platform/dao/Workspace.h"
 
-#include <sqlite3.h>
 
 namespace dao {
 
@@ -20,7 +19,5 @@ std::shared_ptr<Workspace> DBEngine::CreateWorkspace(const QString& name, const 
     if (type == dbUseJet && !checkWorkgroupAccount(m_systemDB, user, password)) { raise(Err::WorkgroupLogon); }
     return std::make_shared<Workspace>(name, user, type, m_systemDB);
 }
-
-QString storeLibraryVersion() { return QString::fromUtf8(sqlite3_libversion()); }
 
 } // namespace dao

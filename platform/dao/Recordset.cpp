@@ -221,34 +221,14 @@ std::shared_ptr<Recordset> Recordset::open(std::shared_ptr<Database> db, const Q
     if (translated) {
         d.name = source.left(256);
         sql = source;
-    } else if (db->onServer()) {
-        // The server's store translates the engine's dialect as it prepares.
-        if (const auto ident = sqltext::singleIdentifier(source)) {
-            // A table, or a stored query's view.
-            const QStringList tables =
-                db->objectNames(Database::ObjectKind::Table) + db->objectNames(Database::ObjectKind::View);
-            const auto real = std::find_if(tables.begin(), tables.end(), [&](const QString& table) {
-                return table.compare(*ident, Qt::CaseInsensitive) == 0;
-            });
-            d.name = *ident;
-            if (real != tables.end()) {
-                sql = QStringLiteral("SELECT * FROM ") + sqltext::quoteIdentifier(*real);
-            } else if (const auto stored = db->QueryDefs().find(*ident)) {
-                // A stored query without a view (one with parameters) runs from its text.
-                sql = stored->SQL();
-            } else {
-                raise(Err::NoSuchObject, *ident);
-            }
-        } else {
-            d.name = source.left(256);
-            sql = source;
-        }
     } else if (const auto ident = sqltext::singleIdentifier(source)) {
+        // A table, or a stored query (on the server a view is made of it
+        // where it takes no parameters).
         bool isView = false;
         if (const auto real = db->objectName(*ident, &isView)) {
-            d.name = *real;
+            d.name = db->hasFeature(store::Feature::FoldsNames) ? *ident : *real;
             sql = QStringLiteral("SELECT * FROM ") + sqltext::quoteIdentifier(*real);
-        } else if (const auto stored = readQueryDefSql(db->connection(), *ident)) {
+        } else if (const auto stored = db->storedQuery(*ident)) {
             d.name = *ident;
             sql = *stored;
         } else {
@@ -258,9 +238,9 @@ std::shared_ptr<Recordset> Recordset::open(std::shared_ptr<Database> db, const Q
         d.name = source.left(256);
         sql = source;
     }
-    if ((options & dbLockRows) && db->onServer()) {
-        // A server's transaction holds no lock from its start: the rows read
-        // are locked as they are read, until the transaction ends.
+    if ((options & dbLockRows) && !db->hasFeature(store::Feature::WriteLockAtBegin)) {
+        // A transaction that holds no lock from its start (a server's): the
+        // rows read are locked as they are read, until the transaction ends.
         const QString locking = QStringLiteral("SELECT 1 FROM (%1) AS __qz_locked FOR UPDATE")
                                     .arg(sqltext::withoutTrailingSemicolons(sql));
         db->firstValue(locking, params);
@@ -545,11 +525,7 @@ void Recordset::setSort(const QString& sort) { d->sort = sort; }
 std::shared_ptr<Recordset> Recordset::OpenRecordset(int type, int options)
 {
     d->checkOpen();
-    // The server's store translates the engine's dialect itself.
-    const bool onServer = d->db->onServer();
-    const QString condition = d->filter.trimmed().isEmpty() ? QString()
-                              : onServer                    ? d->filter
-                                                            : dialect::conditionToSqlite(d->filter);
+    const QString condition = d->filter.trimmed().isEmpty() ? QString() : d->rows->storeCondition(d->filter);
     const QString sort = d->sort.trimmed();
     const auto& p = d->rows->parts();
     QString text;
@@ -566,8 +542,8 @@ std::shared_ptr<Recordset> Recordset::OpenRecordset(int type, int options)
         if (!order.isEmpty()) { text += QStringLiteral(" ORDER BY ") + order; }
         if (!p->tail.isEmpty()) { text += u' ' + p->tail; }
     } else {
-        text = QStringLiteral("SELECT * FROM (%1)").arg(d->rows->source().sql);
-        if (onServer) { text += QStringLiteral(" AS __qz_q"); }
+        // (Named: a server wants a name for every table a query reads.)
+        text = QStringLiteral("SELECT * FROM (%1) AS __qz_q").arg(d->rows->source().sql);
         if (!condition.isEmpty()) { text += QStringLiteral(" WHERE ") + condition; }
         if (!sort.isEmpty()) { text += QStringLiteral(" ORDER BY ") + sort; }
     }

@@ -189,6 +189,8 @@ public:
     // the FROM clause may know only qualified (two joined tables that share
     // a column name) or not at all (an alias).
     QString inListTerms(const QString& clause);
+    // Criteria of the engine's dialect in the store's terms.
+    QString storeCondition(const QString& criteria);
 
     // Lets go of the prepared statements (they are made again when needed).
     void releaseStatements();

@@ -189,6 +189,8 @@ std::optional<long> RowSet::findFirstByStatement(const QString& condition)
     return index;
 }
 
+QString RowSet::storeCondition(const QString& criteria) { return m_rowSource->condition(criteria); }
+
 QString RowSet::inListTerms(const QString& clause)
 {
     if (!m_fieldTerms) {
@@ -243,7 +245,7 @@ long RowSet::find(const QString& criteria, long start, int step)
     checkFresh(true);
     m_cursor.checkDue = true;
     if (!m_conditions.contains(criteria)) {
-        m_conditions.insert(criteria, m_rowSource->condition(criteria));
+        m_conditions.insert(criteria, storeCondition(criteria));
     }
     const QString condition = m_conditions.value(criteria);
     if (keyed() && start == 0 && step == 1) {

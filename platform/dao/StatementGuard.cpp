@@ -8,6 +8,7 @@
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/sqlite/SqliteError.h"
 #include "platform/dao/SqlText.h"
+#include "platform/dao/sqlite/Authorizer.h"
 
 #include <sqlite3.h>
 #include <optional>
@@ -222,7 +223,7 @@ int guard(void* self, int action, const char* a1, const char* a2, const char* da
 // Takes the authorizer off the connection however the plan ends.
 struct AuthorizerOff {
     sqlite3* handle;
-    ~AuthorizerOff() { sqlite3_set_authorizer(handle, nullptr, nullptr); }
+    ~AuthorizerOff() { detail::setAuthorizer(handle, nullptr, nullptr); }
 };
 
 // What the words of a statement tell, read before anything of it is prepared.
@@ -599,12 +600,12 @@ QString statementText(Database& db, const QString& sql)
     return sql;
 }
 
-// What the words of the statements tell: on a file, what they refuse; on the
-// server, what they would do.
+// What the words of the statements tell: where the store tells a statement's
+// actions (a file), what they refuse; elsewhere (the server), what they would do.
 StatementActions readWords(Database& db, const QString& sql)
 {
     StatementActions actions;
-    const bool server = db.onServer();
+    const bool server = !db.hasFeature(store::Feature::TellsActions);
     ServerWords serverWords(db, actions);
     for (const Words& w : statementsOf(sql)) {
         for (const WrittenName& table : writtenTables(w)) {
@@ -643,27 +644,13 @@ StatementActions planStatements(Database& db, const QString& sqlIn)
     if (!db.isOpen()) { raise(Err::ObjectClosed); }
     const QString sql = statementText(db, sqlIn);
     StatementActions words = readWords(db, sql);
-    if (!words.refused.isEmpty() || db.onServer()) { return words; }
-    const QByteArray utf8 = dialect::toSqlite(sql, db.handle()).toUtf8();
+    if (!words.refused.isEmpty() || !db.hasFeature(store::Feature::TellsActions)) { return words; }
     sqlite3* handle = db.handle();
     PlanCollector collector;
-    sqlite3_set_authorizer(handle, &collect, &collector);
+    detail::setAuthorizer(handle, &collect, &collector);
     const AuthorizerOff off{handle};
-    const char* p = utf8.constData();
-    const char* const end = p + utf8.size();
-    while (p < end) {
-        sqlite3_stmt* stmt = nullptr;
-        const char* tail = nullptr;
-        collector.startStatement();
-        if (sqlite3_prepare_v2(handle, p, static_cast<int>(end - p), &stmt, &tail) != SQLITE_OK) {
-            // An action refused as it was met failed the prepare: told, not raised.
-            if (!collector.actions.refused.isEmpty()) { return collector.actions; }
-            raisePrepareError(handle, QString::fromUtf8(p, static_cast<int>(end - p)), db.Name());
-        }
-        const QString statement = QString::fromUtf8(p, static_cast<int>(tail - p));
-        p = tail;
-        if (!stmt) { continue; }
-        sqlite3_finalize(stmt);
+    const auto unmade = detail::makeEachStatement(handle, dialect::toSqlite(sql, handle), [&] { collector.startStatement(); },
+                                          [&](const QString& statement) {
         collector.endStatement();
         if (!collector.sawAction) {
             collector.actions.unknownStatement = true;
@@ -672,7 +659,9 @@ StatementActions planStatements(Database& db, const QString& sqlIn)
                     QStringLiteral("it is a statement (%1) that does not tell what it touches").arg(sqltext::leadingKeyword(statement));
             }
         }
-    }
+    });
+    // An action refused as it was met failed the making: told, not raised.
+    if (unmade && collector.actions.refused.isEmpty()) { raisePrepareError(handle, *unmade, db.Name()); }
     return collector.actions;
 }
 
@@ -680,13 +669,13 @@ StatementGuard::StatementGuard(Database& db, unsigned allowedKinds)
     : m_handle(db.handle()), m_allowed(allowedKinds | Transactions)
 {
     if (!db.isOpen()) { raise(Err::ObjectClosed); }
-    if (db.onServer()) { return; }
-    sqlite3_set_authorizer(m_handle, &guard, this);
+    if (!db.hasFeature(store::Feature::TellsActions)) { return; }
+    detail::setAuthorizer(m_handle, &guard, this);
 }
 
 StatementGuard::~StatementGuard()
 {
-    if (m_handle) { sqlite3_set_authorizer(m_handle, nullptr, nullptr); }
+    if (m_handle) { detail::setAuthorizer(m_handle, nullptr, nullptr); }
 }
 
 int StatementGuard::authorize(int action, const char* a1, const char* a2, const char* database, const char*)

@@ -41,6 +41,15 @@ enum class Feature {
     // A reading works out (and sends) its whole result before its first
     // row: a reading of one value asks for one row.
     WholeResultFirst,
+    // The store tells each action a statement would take as it makes the
+    // statement (a file's authorizer): the engine's plans and guards of
+    // statements are the store's answers. Where it tells none, what a
+    // statement does is read from its words.
+    TellsActions,
+    // The store keeps names in one case of its own (the server folds them):
+    // a name as the caller wrote it is nearer the name as made than the
+    // store's.
+    FoldsNames,
     // The store is a schema of the shop's server, not a file: what the
     // engine's objects still ask as a whole (Database::onServer) until each
     // difference is a feature of its own.

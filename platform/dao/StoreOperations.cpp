@@ -75,6 +75,158 @@ bool breaksKeyOrRule(long number)
     }
 }
 
+// Of those, the errors a file's statement does not skip a row for but fails
+// whole on: a relation broken (the file's form that skips rows skips only a
+// row that breaks a key or rule of its own table).
+bool breaksRelation(long number) { return number == Err::HasRelatedRecords || number == Err::RelatedRecordRequired; }
+
+// The index of the token that closes the parenthesis opened at `open`, or -1.
+int closingParenthesis(const std::vector<dialect::Token>& tokens, int open)
+{
+    int depth = 0;
+    for (int i = open; i < int(tokens.size()); ++i) {
+        if (tokens[std::size_t(i)].isSymbol("(")) { ++depth; }
+        if (tokens[std::size_t(i)].isSymbol(")") && --depth == 0) { return i; }
+    }
+    return -1;
+}
+
+// One row of a statement written as a statement of its own.
+struct RowStatement {
+    QString sql;
+    QVariantMap values;
+};
+
+// Reads the rows of a reading statement of the engine's dialect.
+QList<QVariantList> readRows(store::Connection& store, const QString& sql, const QVariantMap& values)
+{
+    const std::unique_ptr<store::Statement> statement = store.prepare(sql);
+    statement->bindByName(values);
+    QList<QVariantList> rows;
+    while (statement->step()) {
+        QVariantList row;
+        for (int c = 0; c < statement->columnCount(); ++c) { row << statement->value(c); }
+        rows << row;
+    }
+    return rows;
+}
+
+// An INSERT of several rows, with the rows of a list of values or of a
+// query (read first, as a file reads them before it writes), as one
+// statement for each row. Nothing for any other statement.
+std::optional<QList<RowStatement>> insertRowsApart(store::Connection& store, const QString& sql,
+                                                   const std::vector<dialect::Token>& tokens, const QVariantMap& values)
+{
+    const auto at = [&](int i) -> const dialect::Token& { return tokens[std::min(std::size_t(i), tokens.size() - 1)]; };
+    if (!at(1).isWord("INTO") || !at(2).isName() || at(3).isSymbol(".")) { return std::nullopt; }
+    int source = 3;
+    if (at(source).isSymbol("(") && !at(source + 1).isWord("SELECT")) {
+        source = closingParenthesis(tokens, source) + 1;
+        if (source == 0) { return std::nullopt; }
+    }
+    const QString into = sql.left(at(source).start);
+    QList<RowStatement> rows;
+    if (at(source).isWord("VALUES")) {
+        int i = source + 1;
+        while (at(i).isSymbol("(")) {
+            const int close = closingParenthesis(tokens, i);
+            if (close < 0) { return std::nullopt; }
+            rows.append({into + QStringLiteral("VALUES ") + sql.mid(at(i).start, at(close).end - at(i).start), values});
+            i = close + 1;
+            if (!at(i).isSymbol(",")) { break; }
+            ++i;
+        }
+        if (at(i).kind != dialect::Token::End) { return std::nullopt; }
+        return rows;
+    }
+    if (!at(source).isWord("SELECT") && !at(source).isSymbol("(")) { return std::nullopt; }
+    for (const QVariantList& read : readRows(store, sql.mid(at(source).start), values)) {
+        RowStatement row;
+        QStringList parameters;
+        for (qsizetype c = 0; c < read.size(); ++c) {
+            const QString name = QStringLiteral("qzRowValue%1").arg(c);
+            parameters << u':' + name;
+            row.values.insert(name, read[c]);
+        }
+        row.sql = into + QStringLiteral("VALUES (") + parameters.join(QStringLiteral(", ")) + u')';
+        rows.append(row);
+    }
+    return rows;
+}
+
+// An UPDATE of one table as one statement for each row it finds, told by
+// the table's key, in the order of the key (as a file goes through its
+// rows). Nothing for an UPDATE over joins, of a table without such a key,
+// or that changes the key itself.
+std::optional<QList<RowStatement>> updateRowsApart(store::Connection& store, const QString& sql,
+                                                   const std::vector<dialect::Token>& tokens, const QVariantMap& values)
+{
+    const auto at = [&](int i) -> const dialect::Token& { return tokens[std::min(std::size_t(i), tokens.size() - 1)]; };
+    if (!at(1).isName() || !at(2).isWord("SET")) { return std::nullopt; }
+    const QString key = store.rowKey(at(1).name());
+    if (key.isEmpty()) { return std::nullopt; }
+    int depth = 0;
+    int where = -1;
+    for (int i = 3; at(i).kind != dialect::Token::End; ++i) {
+        const dialect::Token& t = at(i);
+        if (t.isSymbol("(")) { ++depth; }
+        if (t.isSymbol(")")) { --depth; }
+        if (depth == 0 && t.isWord("WHERE")) {
+            where = i;
+            break;
+        }
+        if (t.isName() && t.name().compare(key, Qt::CaseInsensitive) == 0) { return std::nullopt; }
+    }
+    const QString table = at(1).text;
+    const QString keyName = u'[' + key + u']';
+    const QString condition = where < 0 ? QString() : sql.mid(at(where).end);
+    const QString setClause = sql.mid(at(2).end, (where < 0 ? at(int(tokens.size()) - 1).start : at(where).start) - at(2).end);
+    const QString find = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1")
+                             .arg(keyName, table, condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition);
+    QList<RowStatement> rows;
+    for (const QVariantList& read : readRows(store, find, values)) {
+        RowStatement row{QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :qzRowKey").arg(table, setClause, keyName), values};
+        row.values.insert(QStringLiteral("qzRowKey"), read.value(0));
+        rows.append(row);
+    }
+    return rows;
+}
+
+// A statement refused for a row that breaks a key or rule, run again one
+// row at a time as a file's statement that skips such rows runs: the rows
+// that break a key or rule are left out, the others written; a row that
+// breaks a relation fails it whole, as it fails a file's. Answers the rows
+// written, or nothing when the statement has no form of one row at a time.
+std::optional<long> skippingRows(store::Connection& store, const std::shared_ptr<Levels>& levels, const QString& sql,
+                                 const QVariantMap* values)
+{
+    const std::vector<dialect::Token> tokens = dialect::tokenize(sql);
+    const QVariantMap given = values ? *values : QVariantMap();
+    Transaction whole(levels);
+    std::optional<QList<RowStatement>> rows;
+    if (tokens.front().isWord("INSERT")) { rows = insertRowsApart(store, sql, tokens, given); }
+    if (tokens.front().isWord("UPDATE")) { rows = updateRowsApart(store, sql, tokens, given); }
+    if (!rows) { return std::nullopt; }
+    long changes = 0;
+    for (const RowStatement& row : *rows) {
+        Transaction level(levels);
+        const std::unique_ptr<store::Statement> statement = store.prepare(row.sql);
+        statement->bindByName(row.values);
+        try {
+            while (statement->step()) {}
+        } catch (const AppError& error) {
+            if (!breaksKeyOrRule(error.number())) { throw; }
+            if (breaksRelation(error.number())) { return 0; }
+            level.rollback();
+            continue;
+        }
+        level.commit();
+        changes += statement->changes();
+    }
+    whole.commit();
+    return changes;
+}
+
 } // namespace
 
 long executeOn(store::Connection& store, const std::shared_ptr<Levels>& levels, const QString& sql,
@@ -101,7 +253,8 @@ long executeOn(store::Connection& store, const std::shared_ptr<Levels>& levels, 
         // Inside a transaction each statement at a level of its own, so that
         // one that is refused leaves the work before it and the transaction
         // usable (outside one, a refused statement changed nothing).
-        for (const auto& statement : prepared) {
+        for (std::size_t i = 0; i < prepared.size(); ++i) {
+            store::Statement* const statement = prepared[i].get();
             std::optional<Transaction> level;
             if (levels->depth() > 0) { level.emplace(levels); }
             try {
@@ -109,6 +262,9 @@ long executeOn(store::Connection& store, const std::shared_ptr<Levels>& levels, 
             } catch (const AppError& error) {
                 if (!breaksKeyOrRule(error.number())) { throw; }
                 if (level) { level->rollback(); }
+                if (!breaksRelation(error.number())) {
+                    changes += skippingRows(store, levels, statements[qsizetype(i)], values).value_or(0);
+                }
                 continue;
             }
             if (level) { level->commit(); }

@@ -37,10 +37,11 @@ int bindByPosition(store::Statement& statement, const QVariantList& values);
 
 // One statement of the engine's dialect, values bound by name when given.
 // With `failOnError` the statements stand or fall whole and together: a row
-// that breaks a key or rule fails them and raises. Without it, a statement
-// that breaks a key or rule is skipped, nothing raised, and the others run,
-// as a file's statement skips such rows (a statement of many rows is
-// skipped whole, where a file keeps its other rows). Answers the rows
+// that breaks a key or rule fails them and raises. Without it, the rows of
+// an INSERT or of an UPDATE of one table that break a key or rule are left
+// out and its other rows written, as a file's statement skips such rows; a
+// statement that breaks a relation, or has no form of one row at a time, is
+// skipped whole; nothing is raised, and the others run. Answers the rows
 // changed.
 long executeOn(store::Connection& store, const std::shared_ptr<Levels>& levels, const QString& sql,
                const QVariantMap* values, bool failOnError = true);

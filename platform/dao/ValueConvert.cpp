@@ -5,12 +5,12 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/KeyList.h"
+#include "platform/dao/sqlite/SqliteValues.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateText.h"
 
 #include <cmath>
 #include <limits>
-#include <sqlite3.h>
 
 namespace dao {
 
@@ -98,11 +98,7 @@ QVariant fieldValue(const StoredValue& v, int type)
         if (storage == StoredBlob) { return byStorage(v); }
         // A number kept in a text column reads as SQLite writes it as text.
         if (storage == StoredInteger) { return QVariant(QString::number(v.integer)); }
-        {
-            char text[64];
-            sqlite3_snprintf(sizeof text, text, "%!.15g", v.real);
-            return QVariant(QString::fromLatin1(text));
-        }
+        return QVariant(storedRealText(v.real));
     case dbByte:
     case dbInteger:
     case dbLong:

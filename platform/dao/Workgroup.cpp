@@ -1,10 +1,8 @@
 #include "platform/dao/Workgroup.h"
 
 #include "platform/dao/DaoError.h"
-#include "platform/dao/sqlite/DialectFunctions.h"
 #include "platform/dao/Engine.h"
 #include "platform/dao/postgres/PostgresStore.h"
-#include "platform/dao/sqlite/SqliteError.h"
 #include "platform/dao/sqlite/SqliteStore.h"
 #include "platform/dao/StoreOperations.h"
 #include "platform/runtime/AppError.h"
@@ -13,7 +11,6 @@
 #include <QtCore/QVariantMap>
 #include <initializer_list>
 #include <sodium.h>
-#include <sqlite3.h>
 
 namespace dao {
 
@@ -45,19 +42,7 @@ public:
             return;
         }
         m_path = place.filePath();
-        if (!create && !QFileInfo::exists(m_path)) { raise(Err::FileNotFound, m_path); }
-        const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-        if (sqlite3_open_v2(m_path.toUtf8().constData(), &m_db, flags, nullptr) != SQLITE_OK) {
-            const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
-            const int code = sqlite3_extended_errcode(m_db);
-            sqlite3_close(m_db);
-            m_db = nullptr;
-            raiseSqliteError(code, message, m_path);
-        }
-        sqlite3_busy_timeout(m_db, engine().busyTimeout());
-        // The dialect's statements compare names with the engine's collation.
-        registerDialectFunctions(m_db);
-        m_conn = std::make_unique<store::SqliteConnection>(m_db, m_path);
+        m_conn = store::SqliteConnection::openPlainFile(m_path, create);
     }
     ~WorkgroupStore()
     {
@@ -68,8 +53,6 @@ public:
                 // Closing the connection ends the transaction as well.
             }
         }
-        m_conn.reset();
-        if (m_db) { sqlite3_close_v2(m_db); }
     }
     WorkgroupStore(const WorkgroupStore&) = delete;
     WorkgroupStore& operator=(const WorkgroupStore&) = delete;
@@ -126,14 +109,13 @@ private:
             return statement;
         } catch (const AppError& error) {
             // A file of another kind has none of the tables.
-            if (m_db && error.number() == Err::NoSuchObject) { raise(Err::DamagedFile, m_path); }
+            if (!m_path.isEmpty() && error.number() == Err::NoSuchObject) { raise(Err::DamagedFile, m_path); }
             throw;
         }
     }
 
     TableNames m_tables;
     QString m_path;
-    sqlite3* m_db = nullptr;
     std::unique_ptr<store::Connection> m_conn;
 };
 

@@ -16,6 +16,8 @@ bool PostgresConnection::hasFeature(store::Feature feature) const
     case store::Feature::FailedStatementLeavesTransaction: return false;
     case store::Feature::WriteLockAtBegin: return false;
     case store::Feature::WholeResultFirst: return true;
+    case store::Feature::TellsActions: return false;
+    case store::Feature::FoldsNames: return true;
     case store::Feature::Server: return true;
     case store::Feature::OwnViewsOverTables: return true;
     }
@@ -184,7 +186,7 @@ void PostgresConnection::learnSchema()
     // a wait for the server's answer for each on a slow network.
     Result result(m_conn->exec(
         "SELECT 'c', c.oid::text, c.relname::text, a.attnum::text, a.attname::text, coalesce(d.description, ''), "
-        "a.attnotnull::text "
+        "CASE WHEN a.attidentity = 'd' THEN 'i' ELSE a.attnotnull::text END "
         "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
         "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
         "LEFT JOIN pg_description d ON d.objoid = c.oid AND d.classoid = 'pg_catalog.pg_class'::regclass "
@@ -209,14 +211,20 @@ void PostgresConnection::learnSchema()
         const char kind = *PQgetvalue(result.r, row, 0);
         if (kind == 'c') {
             takeColumnDetails(result.r, row, 1);
-            if (*PQgetvalue(result.r, row, 6) == 't') {
+            const char notNull = *PQgetvalue(result.r, row, 6);
+            if (notNull == 't' || notNull == 'i') {
                 m_neverNull.insert(QString::fromUtf8(PQgetvalue(result.r, row, 2)) + u'\x1f'
                                    + QString::fromUtf8(PQgetvalue(result.r, row, 4)).toLower());
+            }
+            if (notNull == 'i') {
+                m_counters.insert(QString::fromUtf8(PQgetvalue(result.r, row, 2)),
+                                  QString::fromUtf8(PQgetvalue(result.r, row, 4)));
             }
         } else if (kind == 'r') {
             const QString name = QString::fromUtf8(PQgetvalue(result.r, row, 2));
             m_relations.insert(name);
             const char relkind = *PQgetvalue(result.r, row, 3);
+            if ((relkind == 'r' || relkind == 'p') && !m_counters.contains(name)) { m_counters.insert(name, QString()); }
             if (relkind == 'r' || relkind == 'p' || relkind == 'v' || relkind == 'm') {
                 m_rowKeys.insert(name, PQgetisnull(result.r, row, 4) ? QString()
                                                                      : QString::fromUtf8(PQgetvalue(result.r, row, 4)));
@@ -349,6 +357,7 @@ void PostgresConnection::forgetDefinitions()
     m_yesNo.clear();
     m_engineTypes.clear();
     m_rowKeys.clear();
+    m_counters.clear();
     m_relations.clear();
     m_schemaLearnt = false;
     m_knownColumns.clear();
@@ -405,6 +414,23 @@ QString PostgresConnection::rowKey(const QString& table)
         "ORDER BY a.attname = '__qz_key' DESC, i.indisprimary DESC, a.attnum LIMIT 1",
         {folded.toUtf8()});
     it = m_rowKeys.insert(folded, key.value(0));
+    return *it;
+}
+
+QString PostgresConnection::counterOf(const QString& table)
+{
+    const QString folded = table.toLower();
+    auto it = m_counters.find(folded);
+    if (it == m_counters.end()) {
+        // Asked of the table alone: a write is not held up by a reading of
+        // the whole schema (definitions just made have it read again).
+        const QStringList counter =
+            textColumn("SELECT a.attname::text FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                       "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                       "WHERE n.nspname = current_schema() AND c.relname = $1 AND a.attidentity = 'd' LIMIT 1",
+                       {folded.toUtf8()});
+        it = m_counters.insert(folded, counter.value(0));
+    }
     return *it;
 }
 

@@ -3,6 +3,8 @@
 
 #include "platform/dao/postgres/PostgresWire.h"
 
+#include "platform/dao/DialectLexer.h"
+
 namespace dao::server {
 
 namespace {
@@ -357,7 +359,9 @@ private:
             makeTableFromQuery(text, pointers);
             return;
         }
-        if (m_unanswered && !ensure && goesUnanswered(text, keyword, definition)) { return; }
+        if (keyword == QLatin1String("INSERT") && !m_counterPast) { m_counterPast = counterPastStatement(); }
+        const bool movesCounter = m_counterPast && !m_counterPast->sql.isEmpty();
+        if (m_unanswered && !ensure && !movesCounter && goesUnanswered(text, keyword, definition)) { return; }
         // Readings and writes may be kept prepared; a definition never is.
         const bool keep = keyword == QLatin1String("SELECT") || keyword == QLatin1String("WITH")
                           || keyword == QLatin1String("INSERT") || keyword == QLatin1String("UPDATE")
@@ -383,6 +387,7 @@ private:
         }
         m_result.reset(result);
         m_changes = QByteArray(PQcmdTuples(result)).toLong();
+        if (movesCounter && m_changes > 0) { moveCounterPast(); }
         // The server tells a SELECT's rows as it tells a write's; rows read
         // are no write, or every reading would make the recordsets on this
         // connection read their rows again. (SELECT ... INTO answers no rows.)
@@ -507,6 +512,45 @@ private:
         m_conn.prefixIndexesDue = true;
         return true;
     }
+    // An INSERT that gives a counter its numbers moves the counter past the
+    // greatest it holds, as a file's counter goes on after it: the next row
+    // given none would otherwise be given one already taken.
+    struct CounterPast {
+        QByteArray sql;   // empty where the statement gives the counter no number
+        QByteArray table;
+        QByteArray column;
+    };
+    CounterPast counterPastStatement()
+    {
+        const std::vector<dialect::Token> tokens = dialect::tokenize(m_sql);
+        const auto at = [&](std::size_t i) -> const dialect::Token& { return tokens[std::min(i, tokens.size() - 1)]; };
+        if (!at(1).isWord("INTO") || !at(2).isName() || at(3).isSymbol(".") || at(3).isWord("DEFAULT")) { return {}; }
+        const QString table = at(2).name().toLower();
+        // The layer's own tables number nothing of the shop's.
+        if (table.startsWith(QLatin1String("qz_"))) { return {}; }
+        const QString counter = m_owner.counterOf(table);
+        if (counter.isEmpty()) { return {}; }
+        // Without a list of columns, the statement gives every column its value.
+        if (at(3).isSymbol("(") && !at(4).isWord("SELECT")) {
+            bool named = false;
+            for (std::size_t i = 4; !at(i).isSymbol(")") && at(i).kind != dialect::Token::End; ++i) {
+                named = named || (at(i).isName() && at(i).name().compare(counter, Qt::CaseInsensitive) == 0);
+            }
+            if (!named) { return {}; }
+        }
+        const QByteArray column = quotedIdentifier(m_conn.pg, counter);
+        return {"SELECT setval(s, m) FROM (SELECT pg_get_serial_sequence(format('%I.%I', current_schema(), $1::text), "
+                "$2::text)::regclass AS s, (SELECT max(" + column + ") FROM " + quotedIdentifier(m_conn.pg, table)
+                    + ") AS m) x WHERE m > coalesce(pg_sequence_last_value(s), 0)",
+                table.toUtf8(), counter.toUtf8()};
+    }
+    void moveCounterPast()
+    {
+        const char* values[] = {m_counterPast->table.constData(), m_counterPast->column.constData()};
+        Result moved(m_conn.exec(m_counterPast->sql.constData(), 2, values, PostgresConnection::Conn::Use::Kept));
+        if (!succeeded(moved.r)) { raiseResultError(moved.r, m_conn.pg, QStringLiteral("SELECT")); }
+    }
+
     // Queues the statement as a write nobody waits for, where it is one and
     // may go so (UnansweredWrites.h): it then answers no rows and changed
     // nothing that it tells. `definition`: it changes the definitions.
@@ -547,6 +591,7 @@ private:
     std::vector<Described> m_described;
     std::vector<int> m_shown;   // the result's columns each column is
     bool m_unanswered = false;
+    std::optional<CounterPast> m_counterPast;
 };
 
 // Rows a recordset reads as it goes: a statement read through a cursor of the

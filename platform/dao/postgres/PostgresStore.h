@@ -280,6 +280,8 @@ public:
     // that name as it is stored, as learnt outside a transaction; false
     // where that cannot be told without asking.
     bool hasRelation(const QString& name);
+    // The counter column of a table of the schema (lower case), empty when it has none.
+    QString counterOf(const QString& table);
     void forgetDefinitions();
     // An index was made sure of (IF NOT EXISTS) on this connection: what
     // was learnt of the tables stays, their keys too unless it is unique.
@@ -333,6 +335,7 @@ private:
     QHash<unsigned int, QHash<int, std::pair<int, int>>> m_engineTypes;   // type and size
     QHash<unsigned int, QString> m_typeNames;
     QHash<QString, QString> m_rowKeys;
+    QHash<QString, QString> m_counters;   // by table, as learnt: empty for a table without one
     // The schema's relations, as learnt; whether they were learnt outside a
     // transaction (so that every workstation sees them), and whether the
     // schema was learnt since the definitions last changed.

@@ -125,4 +125,20 @@ QStringList columns(sqlite3* db, const QString& tableOrView)
     return found;
 }
 
+std::optional<QList<DeclaredColumn>> resultColumns(sqlite3* db, const QString& sql)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr) != SQLITE_OK || !stmt) {
+        sqlite3_finalize(stmt);
+        return std::nullopt;
+    }
+    QList<DeclaredColumn> columns;
+    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+        columns.append({QString::fromUtf8(sqlite3_column_name(stmt, i)), QString::fromUtf8(sqlite3_column_decltype(stmt, i))});
+    }
+    sqlite3_finalize(stmt);
+    return columns;
+}
+
 } // namespace dao::detail::catalogue

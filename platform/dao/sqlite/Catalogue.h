@@ -37,4 +37,14 @@ bool hasTables(sqlite3* db, const QStringList& names);
 // The columns of a table or view, in order; empty when there is none.
 QStringList columns(sqlite3* db, const QString& tableOrView);
 
+// A column of a statement's result with the type its table declares (empty
+// for an expression).
+struct DeclaredColumn {
+    QString name;
+    QString declared;
+};
+// The columns of the result of `sql` (SQLite's own), as the statement made
+// without running it tells them; nothing when SQLite cannot make it.
+std::optional<QList<DeclaredColumn>> resultColumns(sqlite3* db, const QString& sql);
+
 } // namespace dao::detail::catalogue

@@ -1,6 +1,7 @@
 #include "platform/dao/sqlite/SqliteStore.h"
 
 #include "platform/dao/sqlite/Catalogue.h"
+#include "platform/dao/sqlite/DialectFunctions.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/SqlDialect.h"
@@ -228,10 +229,36 @@ std::shared_ptr<SqliteConnection> SqliteConnection::openFile(const QString& path
     return c;
 }
 
+std::unique_ptr<SqliteConnection> SqliteConnection::openPlainFile(const QString& path, bool create)
+{
+    if (!create && !QFileInfo::exists(path)) { raise(Err::FileNotFound, path); }
+    sqlite3* handle = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+        const int code = sqlite3_extended_errcode(handle);
+        sqlite3_close(handle);
+        raiseSqliteError(code, message, path);
+    }
+    sqlite3_busy_timeout(handle, engine().busyTimeout());
+    // The dialect's statements compare names with the engine's collation.
+    registerDialectFunctions(handle);
+    std::unique_ptr<SqliteConnection> c(new SqliteConnection(handle, path));
+    c->m_closesHandle = true;
+    return c;
+}
+
 SqliteConnection::~SqliteConnection() { close(); }
 
 void SqliteConnection::close()
 {
+    if (m_closesHandle) {
+        detail::forgetKeptStatements(m_handle);
+        sqlite3_close_v2(m_handle);
+        m_handle = nullptr;
+        m_closesHandle = false;
+        return;
+    }
     if (!m_owned) { return; }
     sqlite3_finalize(m_dataVersionStatement);
     m_dataVersionStatement = nullptr;
@@ -272,6 +299,8 @@ bool SqliteConnection::hasFeature(Feature feature) const
     case Feature::FailedStatementLeavesTransaction: return true;
     case Feature::WriteLockAtBegin: return true;
     case Feature::WholeResultFirst: return false;
+    case Feature::TellsActions: return true;
+    case Feature::FoldsNames: return false;
     case Feature::Server: return false;
     case Feature::OwnViewsOverTables: return false;
     }
@@ -563,3 +592,9 @@ std::optional<bool> SqliteConnection::isOneReadingStatement(const QString& sql)
 }
 
 } // namespace dao::store
+
+namespace dao {
+
+QString storeLibraryVersion() { return QString::fromUtf8(sqlite3_libversion()); }
+
+} // namespace dao

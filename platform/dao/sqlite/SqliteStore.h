@@ -22,6 +22,10 @@ public:
     // the engine's error, having closed what it opened.
     static std::shared_ptr<SqliteConnection> openFile(const QString& path, const QString& name, bool readOnly,
                                                       bool create, bool unchanged);
+    // Opens (or with `create`, makes) a small file of the engine's own at
+    // `path` (a workgroup's), read and written through this connection
+    // alone and closed with it; raises the engine's error.
+    static std::unique_ptr<SqliteConnection> openPlainFile(const QString& path, bool create);
     ~SqliteConnection() override;
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
@@ -92,6 +96,8 @@ private:
     qint64 m_dataVersion = -1;
     // What an open database's own connection has besides its handle.
     bool m_owned = false;
+    // A plain file's connection closes its handle.
+    bool m_closesHandle = false;
     QString m_connectionName;
     QSqlDatabase m_qt;
     sqlite3_stmt* m_dataVersionStatement = nullptr;

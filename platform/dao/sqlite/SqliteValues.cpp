@@ -16,6 +16,13 @@ bool isWholeFieldType(int type) { return type == dbByte || type == dbInteger || 
 
 } // namespace
 
+QString storedRealText(double value)
+{
+    char text[64];
+    sqlite3_snprintf(sizeof text, text, "%!.15g", value);
+    return QString::fromLatin1(text);
+}
+
 StoredValue storedAt(sqlite3_stmt* stmt, int column)
 {
     // One call for the column (each sqlite3_column_ call takes the

@@ -8,6 +8,9 @@ struct sqlite3_stmt;
 
 namespace dao {
 
+// A real number kept in a text column, as SQLite writes it as text.
+QString storedRealText(double value);
+
 // A result column's value as SQLite gives it (see StoredValue).
 StoredValue storedAt(sqlite3_stmt* stmt, int column);
 // The value as a field of `type` shows it (fieldValue of storedAt), text and

@@ -11,13 +11,13 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <functional>
 #include <sqlite3.h>
 
 using namespace dao;
 
 TEST_P(DaoFixture, InsertSelectWithDuplicatesSkipsThemWithoutFailOnError)
 {
-    if (onServer()) { GTEST_SKIP() << "the server skips the whole statement where a file skips only the rows that break a key"; }
     addCustomers(3);
     db->Execute(QStringLiteral("CREATE TABLE Incoming (CustNum INTEGER, LastName TEXT(20))"));
     db->Execute(QStringLiteral("INSERT INTO Incoming VALUES (2, 'name2'), (4, 'Four'), (5, NULL), (6, 'Six'), (1, 'x')"));
@@ -39,7 +39,6 @@ TEST_P(DaoFixture, InsertSelectWithDuplicatesSkipsThemWithoutFailOnError)
 
 TEST_P(DaoFixture, UpdateHittingAUniqueKeySkipsOrFailsWhole)
 {
-    if (onServer()) { GTEST_SKIP() << "the server skips the whole statement where a file skips only the rows that break a key"; }
     addCustomers(3);
     // Every row would get the same name: without the option the first one takes it.
     db->Execute(QStringLiteral("UPDATE Customers SET LastName = 'Same'"), dbSeeChanges);
@@ -118,7 +117,6 @@ TEST_P(DaoFixture, BoundValuesAreWrittenAsTheyAreAndNeverChangeTheStatement)
 
 TEST_P(DaoFixture, BoundStatementsFailWholeUnlessToldToSkip)
 {
-    if (onServer()) { GTEST_SKIP() << "the server skips the whole statement where a file skips only the rows that break a key"; }
     addCustomers(2);
     struct Case { const char* sql; QVariantMap values; long number; };
     const Case cases[] = {
@@ -165,6 +163,50 @@ TEST_P(DaoFixture, BoundStatementsFailWholeUnlessToldToSkip)
                           {{QStringLiteral("name"), QStringLiteral("Same")}}, 0),
               1);
     EXPECT_EQ(count(QStringLiteral("LastName = 'Same'")), 1);
+}
+
+// A counter given a number by a write goes on after the greatest it holds:
+// the next row given none takes the number after it, not one already taken.
+TEST_P(DaoFixture, ACounterGivenANumberGoesOnAfterIt)
+{
+    addCustomers(3);
+    db->Execute(QStringLiteral("CREATE TABLE tblCounted (Num COUNTER PRIMARY KEY, Name TEXT(10))"), dbFailOnError);
+    db->Execute(QStringLiteral("INSERT INTO tblCounted (Name) VALUES ('first')"), dbFailOnError);
+    struct Case { const char* how; std::function<void()> give; int next; };
+    const Case cases[] = {
+        {"a list of values", [&] { db->Execute(QStringLiteral("INSERT INTO tblCounted (Num, Name) VALUES (10, 'ten')"), dbFailOnError); }, 11},
+        {"a bound value", [&] {
+             db->Execute(QStringLiteral("INSERT INTO [tblCounted] ([NUM], Name) VALUES (:num, 'twenty')"),
+                         {{QStringLiteral("num"), 20}});
+         }, 21},
+        {"the rows of a query, without a list of columns", [&] {
+             db->Execute(QStringLiteral("INSERT INTO tblCounted SELECT CustNum + 30, LastName FROM Customers"), dbFailOnError);
+         }, 34},
+        {"a recordset's new row", [&] {
+             auto rs = db->OpenRecordset(QStringLiteral("tblCounted"), dbOpenDynaset);
+             rs->AddNew();
+             rs->Fields(QStringLiteral("Num")).setValue(50);
+             rs->Fields(QStringLiteral("Name")).setValue(QStringLiteral("fifty"));
+             rs->Update();
+         }, 51},
+        {"a number below the greatest", [&] { db->Execute(QStringLiteral("INSERT INTO tblCounted (Num, Name) VALUES (5, 'five')"), dbFailOnError); }, 52},
+        {"a write that skips the rows breaking a key", [&] {
+             // 52 is taken: 58 and 64 are written.
+             db->Execute(QStringLiteral("INSERT INTO tblCounted (Num, Name) SELECT CustNum * 6 + 46, LastName FROM Customers"));
+             EXPECT_EQ(db->RecordsAffected(), 2);
+         }, 65},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.give();
+        const QString name = QStringLiteral("next%1").arg(++made);
+        db->Execute(QStringLiteral("INSERT INTO tblCounted (Name) VALUES ('%1')").arg(name), dbFailOnError);
+        EXPECT_EQ(db->firstValue(QStringLiteral("SELECT Num FROM tblCounted WHERE Name = :name"), {{QStringLiteral("name"), name}})
+                      .value_or(QVariant())
+                      .toInt(),
+                  c.next);
+    }
 }
 
 TEST_P(DaoFixture, OneStatementRunForManySetsOfValuesAnswersEachRunAndFailsWhole)
