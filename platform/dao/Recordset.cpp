@@ -6,7 +6,6 @@
 #include "platform/dao/Metadata.h"
 #include "platform/dao/QueryDef.h"
 #include "platform/dao/RowSet.h"
-#include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqlText.h"
 #include "platform/dao/ValueConvert.h"
 
@@ -206,7 +205,7 @@ struct Recordset::Impl {
 Recordset::Recordset() : d(std::make_unique<Impl>()) {}
 
 std::shared_ptr<Recordset> Recordset::open(std::shared_ptr<Database> db, const QString& source, int type, int options,
-                                           const QVariantMap& params, bool translated)
+                                           const QVariantMap& params)
 {
     // A lock on the rows read lasts as long as the transaction that reads
     // them: outside one it would end with the reading.
@@ -218,10 +217,7 @@ std::shared_ptr<Recordset> Recordset::open(std::shared_ptr<Database> db, const Q
     d.db = db;
     d.type = type;
     QString sql;
-    if (translated) {
-        d.name = source.left(256);
-        sql = source;
-    } else if (const auto ident = sqltext::singleIdentifier(source)) {
+    if (const auto ident = sqltext::singleIdentifier(source)) {
         // A table, or a stored query (on the server a view is made of it
         // where it takes no parameters).
         bool isView = false;
@@ -525,9 +521,13 @@ void Recordset::setSort(const QString& sort) { d->sort = sort; }
 std::shared_ptr<Recordset> Recordset::OpenRecordset(int type, int options)
 {
     d->checkOpen();
-    const QString condition = d->filter.trimmed().isEmpty() ? QString() : d->rows->storeCondition(d->filter);
+    // The new recordset's statement is written in the engine's dialect, as
+    // the source, the filter and the sort are: its row source translates it
+    // once, as it does every statement it reads.
+    const QString& source = d->rows->source().sql;
+    const QString condition = d->filter.trimmed();
     const QString sort = d->sort.trimmed();
-    const auto& p = d->rows->parts();
+    const auto p = sqltext::parseSelect(source);
     QString text;
     if (p && !p->distinct && !p->aggregate && p->groupBy.isEmpty() && p->having.isEmpty()) {
         // Rows of tables stay rows of tables: the new recordset can be keyed
@@ -536,18 +536,18 @@ std::shared_ptr<Recordset> Recordset::OpenRecordset(int type, int options)
         text = QStringLiteral("SELECT %1 FROM %2").arg(p->selectList, p->fromClause);
         QStringList conditions;
         if (!p->where.isEmpty()) { conditions.append(u'(' + p->where + u')'); }
-        if (!condition.isEmpty()) { conditions.append(u'(' + d->rows->inListTerms(condition) + u')'); }
+        if (!condition.isEmpty()) { conditions.append(u'(' + d->rows->inListTerms(condition, true) + u')'); }
         if (!conditions.isEmpty()) { text += QStringLiteral(" WHERE ") + conditions.join(QLatin1String(" AND ")); }
-        const QString order = sort.isEmpty() ? p->orderBy : d->rows->inListTerms(sort);
+        const QString order = sort.isEmpty() ? p->orderBy : d->rows->inListTerms(sort, true);
         if (!order.isEmpty()) { text += QStringLiteral(" ORDER BY ") + order; }
         if (!p->tail.isEmpty()) { text += u' ' + p->tail; }
     } else {
         // (Named: a server wants a name for every table a query reads.)
-        text = QStringLiteral("SELECT * FROM (%1) AS __qz_q").arg(d->rows->source().sql);
+        text = QStringLiteral("SELECT * FROM (%1) AS __qz_q").arg(source);
         if (!condition.isEmpty()) { text += QStringLiteral(" WHERE ") + condition; }
         if (!sort.isEmpty()) { text += QStringLiteral(" ORDER BY ") + sort; }
     }
-    auto rs = open(d->db, text, type < 0 ? d->type : type, options, d->rows->source().params, true);
+    auto rs = open(d->db, text, type < 0 ? d->type : type, options, d->rows->source().params);
     rs->d->name = d->name;
     return rs;
 }

@@ -104,10 +104,9 @@ private:
     friend class Field;
     struct Impl;
     Recordset();
-    // `source`: a table or query name, or SQL text in the engine's dialect;
-    // with `translated`, SQL text already in SQLite's terms.
+    // `source`: a table or query name, or SQL text in the engine's dialect.
     static std::shared_ptr<Recordset> open(std::shared_ptr<Database> db, const QString& source, int type, int options,
-                                           const QVariantMap& params, bool translated = false);
+                                           const QVariantMap& params);
     std::unique_ptr<Impl> d;
 };
 

@@ -184,13 +184,12 @@ public:
     long find(const QString& criteria, long start, int step);
 
     // A condition or an order over the recordset's fields (in the store's
-    // terms), as a clause beside the list's own FROM clause: a field's name
-    // stands for the column or expression the select list gives it, which
-    // the FROM clause may know only qualified (two joined tables that share
-    // a column name) or not at all (an alias).
-    QString inListTerms(const QString& clause);
-    // Criteria of the engine's dialect in the store's terms.
-    QString storeCondition(const QString& criteria);
+    // terms; with `sourceDialect`, in the engine's dialect beside the
+    // source's own clauses), as a clause beside the list's own FROM clause:
+    // a field's name stands for the column or expression the select list
+    // gives it, which the FROM clause may know only qualified (two joined
+    // tables that share a column name) or not at all (an alias).
+    QString inListTerms(const QString& clause, bool sourceDialect = false);
 
     // Lets go of the prepared statements (they are made again when needed).
     void releaseStatements();
@@ -497,6 +496,7 @@ private:
     bool m_keysIndexed = false;
     QHash<QString, QString> m_conditions;  // criteria as written -> the store's terms
     std::optional<QHash<QString, QString>> m_fieldTerms;   // field name (lower case) -> its term
+    std::optional<QHash<QString, QString>> m_sourceFieldTerms;   // the same in the source's dialect
     std::vector<std::pair<QString, std::unique_ptr<MatchSet>>> m_matches;
 };
 

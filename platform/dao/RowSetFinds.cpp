@@ -189,11 +189,15 @@ std::optional<long> RowSet::findFirstByStatement(const QString& condition)
     return index;
 }
 
-QString RowSet::storeCondition(const QString& criteria) { return m_rowSource->condition(criteria); }
-
-QString RowSet::inListTerms(const QString& clause)
+QString RowSet::inListTerms(const QString& clause, bool sourceDialect)
 {
-    if (!m_fieldTerms) {
+    std::optional<QHash<QString, QString>>& kept = sourceDialect ? m_sourceFieldTerms : m_fieldTerms;
+    if (!kept) {
+        // In the source's own dialect, the select list and the FROM clause as
+        // the source writes them; a table's column by a star named in brackets.
+        const std::optional<sqltext::SelectParts> source =
+            sourceDialect ? sqltext::parseSelect(m_source.sql) : std::optional<sqltext::SelectParts>{};
+        if (sourceDialect && !source) { return clause; }
         QHash<QString, QString> terms;
         // How many of the FROM clause's tables have a column of each name: a
         // name one of them has alone reads that column, as the list's own
@@ -204,7 +208,7 @@ QString RowSet::inListTerms(const QString& clause)
         if (keyed()) {
             if (!m_view) { refs = m_tables; }
         } else if (m_parts) {
-            refs = sqltext::tableReferences(m_parts->fromClause);
+            refs = sqltext::tableReferences(source ? source->fromClause : m_parts->fromClause);
         }
         for (const sqltext::TableReference& ref : refs.value_or(QList<sqltext::TableReference>{})) {
             const QStringList columns = m_rowSource->columnNames(ref.table);
@@ -212,7 +216,7 @@ QString RowSet::inListTerms(const QString& clause)
         }
         QHash<QString, int> uses;
         for (const Column& c : m_columns) { ++uses[c.resultName.toLower()]; }
-        const QList<sqltext::SelectItem> items = sqltext::selectItems(m_selectList);
+        const QList<sqltext::SelectItem> items = sqltext::selectItems(source ? source->selectList : m_selectList);
         const bool aligned = items.size() == static_cast<qsizetype>(m_columns.size())
                              && std::none_of(items.begin(), items.end(), [](const sqltext::SelectItem& item) {
                                     return item.expression.trimmed().endsWith(u'*');
@@ -229,15 +233,17 @@ QString RowSet::inListTerms(const QString& clause)
                 term = item.expression;
             } else if (c.tableRef >= 0 && !c.origin.isEmpty() && c.origin.compare(c.resultName, Qt::CaseInsensitive) == 0) {
                 // A table's columns by a star: each as its table gives it.
-                term = storeName(m_tables[c.tableRef].qualifier, true) + u'.' + storeName(c.origin);
+                const sqltext::TableReference& table = m_tables[c.tableRef];
+                term = source ? u'[' + table.name + QStringLiteral("].[") + c.origin + u']'
+                              : storeName(table.qualifier, true) + u'.' + storeName(c.origin);
             } else {
                 continue;
             }
             terms.insert(name, u'(' + term + u')');
         }
-        m_fieldTerms = std::move(terms);
+        kept = std::move(terms);
     }
-    return sqltext::replaceNames(clause, *m_fieldTerms);
+    return sqltext::replaceNames(clause, *kept);
 }
 
 long RowSet::find(const QString& criteria, long start, int step)
@@ -245,7 +251,7 @@ long RowSet::find(const QString& criteria, long start, int step)
     checkFresh(true);
     m_cursor.checkDue = true;
     if (!m_conditions.contains(criteria)) {
-        m_conditions.insert(criteria, storeCondition(criteria));
+        m_conditions.insert(criteria, m_rowSource->condition(criteria));
     }
     const QString condition = m_conditions.value(criteria);
     if (keyed() && start == 0 && step == 1) {

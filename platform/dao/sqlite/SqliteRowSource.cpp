@@ -15,6 +15,7 @@
 
 #include <QtCore/QHash>
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <sqlite3.h>
 
@@ -54,6 +55,28 @@ int firstOwnParameter(sqlite3* handle, const QString& sql)
     const int count = rc == SQLITE_OK && raw ? sqlite3_bind_parameter_count(raw) : -1;
     sqlite3_finalize(raw);
     return count < 0 ? kOwnParametersUncounted : count + kOwnParameterMargin;
+}
+
+// Whether SQLite sorts the rows of `sql` by its whole ORDER BY, every row
+// read before the first is given; not where an index gives the order or the
+// start of it (the rows then sorted a stretch at a time).
+bool sortsWholeList(sqlite3* handle, const QString& sql)
+{
+    const QByteArray utf8 = QByteArrayLiteral("EXPLAIN QUERY PLAN ") + sql.toUtf8();
+    sqlite3_stmt* plan = nullptr;
+    if (sqlite3_prepare_v2(handle, utf8.constData(), static_cast<int>(utf8.size()), &plan, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(plan);
+        return false;
+    }
+    bool whole = false;
+    while (!whole && sqlite3_step(plan) == SQLITE_ROW) {
+        // Columns: id, parent, (unused), detail; the statement's own steps have parent 0.
+        const auto* detail = reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
+        whole = sqlite3_column_int(plan, 1) == 0 && detail
+                && std::strcmp(detail, "USE TEMP B-TREE FOR ORDER BY") == 0;
+    }
+    sqlite3_finalize(plan);
+    return whole;
 }
 
 // Binds the named parameters of the source (":name", any case) from `params`;
@@ -400,6 +423,7 @@ bool SqliteRowSource::startCursor()
     m_list.m_firstStamp = stamp;
     int rc = SQLITE_ROW;
     long rows = 0;
+    const int sortsBefore = sqlite3_stmt_status(first.get(), SQLITE_STMTSTATUS_SORT, 0);
     while (rows < kRowsReadAtOnce && (rc = sqlite3_step(first.get())) == SQLITE_ROW) {
         listRow(first.get(), true);
         ++rows;
@@ -407,9 +431,15 @@ bool SqliteRowSource::startCursor()
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) { fail(); }
     m_list.flushFill();
     if (rc == SQLITE_DONE) { return true; }
+    const bool sorted = sqlite3_stmt_status(first.get(), SQLITE_STMTSTATUS_SORT, 0) != sortsBefore;
     m_reader = m_list.m_source.db->readerHandle();
-    if (!m_reader) {
-        // No reading connection: the rest now, as the rows were always read.
+    if (!m_reader || (sorted && sortsWholeList(m_handle, m_list.cursorSql()))) {
+        // Without a reading connection, the rest now, as the rows were always
+        // read. A statement that sorts the rows by its whole order (no index
+        // gives it) has read every one of them before giving the first: the
+        // rest are listed now at next to no cost, where a statement on the
+        // reading connection would read and sort them all again.
+        m_reader = nullptr;
         while ((rc = sqlite3_step(first.get())) == SQLITE_ROW) { listRow(first.get(), false); }
         if (rc != SQLITE_DONE) { fail(); }
         return true;

@@ -64,6 +64,74 @@ TEST_P(ReadingFile, TheFileHasAReadingConnectionOfItsOwn)
     EXPECT_EQ(walk(*rs), (std::vector<int>{3000, 5000}));
 }
 
+// A list whose order no index gives is sorted whole by the statement that
+// reads its first rows: that statement lists the rest too, rather than a
+// statement on the reading connection sorting every row again. A list an
+// index orders still reads the rows after its first ones as the walk goes.
+TEST_P(ReadingFile, AListSortedWholeIsSortedOnce)
+{
+    struct Case {
+        const char* source;
+        bool sortedOnce;
+    };
+    const Case cases[] = {
+        // Text ordered by the engine's collation, which no index of the file has.
+        {"SELECT CustNum, LastName FROM Customers WHERE CustNum > 100 ORDER BY LastName DESC", true},
+        {"SELECT CustNum, LastName FROM Customers WHERE Active <> 0 ORDER BY Balance, LastName", true},
+        {"SELECT CustNum, LastName FROM Customers WHERE CustNum > 100 ORDER BY CustNum", false},
+    };
+    // The statements each connection runs.
+    struct Runs {
+        QStringList sql;
+        static int take(unsigned, void* context, void* statement, void*)
+        {
+            static_cast<Runs*>(context)->sql << QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+            return 0;
+        }
+        // The statements that read the customers in an order.
+        long ordered() const
+        {
+            return std::count_if(sql.begin(), sql.end(), [](const QString& s) {
+                return s.contains(QLatin1String("FROM Customers")) && s.contains(QLatin1String("ORDER BY"));
+            });
+        }
+    };
+    sqlite3* own = dao::bare::handle(*db);
+    sqlite3* reader = db->readerHandle();
+    ASSERT_NE(reader, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        const QString source = QString::fromUtf8(c.source);
+        std::vector<int> expected;
+        {
+            auto copy = db->OpenRecordset(source, dbOpenSnapshot);
+            for (; !copy->EOF_(); copy->MoveNext()) { expected.push_back(custNum(*copy)); }
+        }
+        ASSERT_GT(expected.size(), 1000u);
+        Runs onOwn;
+        Runs onReader;
+        sqlite3_trace_v2(own, SQLITE_TRACE_STMT, &Runs::take, &onOwn);
+        sqlite3_trace_v2(reader, SQLITE_TRACE_STMT, &Runs::take, &onReader);
+        std::vector<int> walked;
+        long counted = 0;
+        {
+            auto rs = db->OpenRecordset(source);
+            walked = walk(*rs);
+            rs->MoveLast();
+            counted = rs->RecordCount();
+        }
+        sqlite3_trace_v2(own, 0, nullptr, nullptr);
+        sqlite3_trace_v2(reader, 0, nullptr, nullptr);
+        EXPECT_EQ(walked, expected);
+        EXPECT_EQ(counted, static_cast<long>(expected.size()));
+        if (c.sortedOnce) {
+            EXPECT_EQ(onOwn.ordered() + onReader.ordered(), 1) << (onOwn.sql + onReader.sql).join(u'\n').toStdString();
+        } else {
+            EXPECT_GE(onReader.ordered(), 1) << onReader.sql.join(u'\n').toStdString();
+        }
+    }
+}
+
 // Changes another workstation makes to rows ahead of a walk show when the walk
 // reaches them, whichever way the rows are being read at that moment.
 TEST_P(Reading, AnotherWorkstationsChangesAheadOfAWalkShowWhenReached)
@@ -732,16 +800,33 @@ TEST_P(Reading, TheLastRowListedMovedElsewhereLeavesNoRowOutAndNoneTwice)
         }
     }
     // A row the far find left unread moves later too, past the place the
-    // list goes on from: every row is still listed, each once.
-    for (const char* source : {"SELECT * FROM Customers ORDER BY LastName DESC", "SELECT * FROM Customers ORDER BY LastName"}) {
+    // list goes on from: every row is still listed, each once. A file's list
+    // that SQLite sorts whole lists every row as it opens (none is left
+    // unread): the row stays where it was listed; one an index orders is read
+    // as the caller goes, as every list on the server is.
+    db->Execute(QStringLiteral("CREATE INDEX Customers_Balance ON Customers (Balance)"), dbFailOnError);
+    struct Far {
+        const char* source;
+        const char* move;   // the change that puts row %2 just after row %1
+        bool sortedWhole;
+    };
+    const Far far[] = {
+        {"SELECT * FROM Customers ORDER BY LastName DESC",
+         "UPDATE Customers SET LastName = (SELECT LastName FROM Customers WHERE CustNum = %1) || 'x' WHERE CustNum = %2", true},
+        {"SELECT * FROM Customers ORDER BY LastName",
+         "UPDATE Customers SET LastName = (SELECT LastName FROM Customers WHERE CustNum = %1) || 'x' WHERE CustNum = %2", true},
+        {"SELECT * FROM Customers ORDER BY Balance",
+         "UPDATE Customers SET Balance = (SELECT Balance FROM Customers WHERE CustNum = %1) + 0.01 WHERE CustNum = %2", false},
+    };
+    for (const Far& f : far) {
+        const char* source = f.source;
         SCOPED_TRACE(source);
         const std::vector<int> before = walk(*db->OpenRecordset(QString::fromUtf8(source), dbOpenSnapshot));
         auto rs = db->OpenRecordset(QString::fromUtf8(source));
         rs->FindFirst(QStringLiteral("CustNum = %1").arg(before[1330]));
         ASSERT_FALSE(rs->NoMatch());
         for (const auto& [from, to] : {std::pair{1000, 2000}, std::pair{1330, 1500}}) {
-            other->Execute(QStringLiteral("UPDATE Customers SET LastName = (SELECT LastName FROM Customers WHERE "
-                                          "CustNum = %1) || 'x' WHERE CustNum = %2")
+            other->Execute(QString::fromUtf8(f.move)
                                .arg(before[static_cast<std::size_t>(to)])
                                .arg(before[static_cast<std::size_t>(from)]),
                            dbFailOnError);
@@ -749,14 +834,19 @@ TEST_P(Reading, TheLastRowListedMovedElsewhereLeavesNoRowOutAndNoneTwice)
         std::vector<int> after;
         for (rs->MoveNext(); !rs->EOF_(); rs->MoveNext()) { after.push_back(custNum(*rs)); }
         EXPECT_EQ(std::find(after.begin(), after.end(), before[1330]), after.end()) << "the row found listed again";
-        EXPECT_NE(std::find(after.begin(), after.end(), before[1000]), after.end()) << "the unread row not listed after";
+        if (f.sortedWhole && !onServer()) {
+            EXPECT_EQ(after, std::vector<int>(before.begin() + 1331, before.end())) << "the rows listed as it opened";
+        } else {
+            EXPECT_NE(std::find(after.begin(), after.end(), before[1000]), after.end()) << "the unread row not listed after";
+        }
         // Its serial among the unread rows is a row no longer there.
         std::vector<int> every;
         for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) { errorNumberOf([&] { every.push_back(custNum(*rs)); }); }
         std::sort(every.begin(), every.end());
         EXPECT_EQ(std::adjacent_find(every.begin(), every.end()), every.end()) << "a row listed twice";
         EXPECT_EQ(every.size(), before.size());
-        other->Execute(QStringLiteral("UPDATE Customers SET LastName = 'Name' || CustNum WHERE CustNum IN (%1, %2)")
+        other->Execute(QStringLiteral("UPDATE Customers SET LastName = 'Name' || CustNum, Balance = CustNum * 1.25 "
+                                      "WHERE CustNum IN (%1, %2)")
                            .arg(before[1000])
                            .arg(before[1330]),
                        dbFailOnError);

@@ -698,6 +698,16 @@ TEST_P(PrefixSearches, TheSameRowsOnEachStoreWrittenOrBound)
                                             "AND c.CustNum > 0 ORDER BY CustNum"),
                              {{QStringLiteral("p"), pattern}}),
                       QLatin1String(c.rows));
+            // A listing's filter: the list's own statement with the
+            // criteria and the sort added, each read once in the engine's form.
+            auto all = db->OpenRecordset(QStringLiteral("SELECT CustNum, LastName FROM Customers"));
+            all->setFilter(QStringLiteral("LastName Like ") + dao::dialect::stringLiteral(pattern));
+            all->setSort(QStringLiteral("CustNum"));
+            QStringList filtered;
+            for (auto rs = all->OpenRecordset(); !rs->EOF_(); rs->MoveNext()) {
+                filtered << rs->Fields(0).Value().toString();
+            }
+            EXPECT_EQ(filtered.join(u';'), QLatin1String(c.rows));
         } catch (const AppError& e) {
             ADD_FAILURE() << e.description().toStdString();
         }
