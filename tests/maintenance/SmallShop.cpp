@@ -1,5 +1,7 @@
 #include "tests/maintenance/SmallShop.h"
 
+#include <QtCore/QRegularExpression>
+
 #include "core/DataFolderRoster.h"
 #include "core/clsData.h"
 #include "platform/dao/Database.h"
@@ -10,6 +12,7 @@
 #include "platform/dao/Workgroup.h"
 #include "tests/support/PgCluster.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSettings>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -268,8 +271,15 @@ QStringList serverContents(const dao::server::Settings& settings)
             out << schema + u'.' + table;
             out += look.rows(QStringLiteral("SELECT * FROM %1.%2 t ORDER BY t::text").arg(schema, table));
         }
-        out += look.rows(
+        // A prefix index is named after its table's number in the server's
+        // catalogue, which a restore's new tables change: it counts by what
+        // it indexes.
+        static const QRegularExpression tableNumber(QStringLiteral("qz_prefix_[0-9]+_"));
+        QStringList indexes = look.rows(
             QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = '%1' ORDER BY 1").arg(schema));
+        for (QString& index : indexes) { index.replace(tableNumber, QStringLiteral("qz_prefix_#_")); }
+        indexes.sort();
+        out += indexes;
     }
     return out;
 }
