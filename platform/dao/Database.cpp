@@ -11,9 +11,7 @@
 #include "platform/dao/Schema.h"
 #include "platform/dao/SchemaStore.h"
 #include "platform/dao/SqlText.h"
-#include "platform/dao/sqlite/SqliteFile.h"
 #include "platform/dao/sqlite/SqliteStore.h"
-#include "platform/dao/sqlite/StatementCache.h"
 #include "platform/dao/StatementGuard.h"
 #include "platform/dao/Transaction.h"
 #include "platform/dao/TransactionLevels.h"
@@ -57,41 +55,32 @@ std::shared_ptr<Database> Database::openFile(const QString& pathIn, bool readOnl
     std::shared_ptr<Database> db(new Database);
     db->m_name = pathIn;
     db->m_readOnly = readOnly;
-    const auto file = store::SqliteConnection::openFile(pathIn, pathIn, readOnly, create, unchanged);
-    db->m_file = file.get();
-    db->m_store = file;
-    db->m_levels = std::make_shared<detail::Levels>(db->m_store);
-    // A rollback may have undone rows and definitions read meanwhile.
-    db->m_levels->rolledBack = [raw = db.get()] {
-        ++raw->m_changes;
-        if (raw->m_schema) { raw->m_schema->invalidate(); }
-        raw->m_fileDefinitions.reset();
-    };
+    db->m_store = store::SqliteConnection::openFile(pathIn, pathIn, readOnly, create, unchanged);
+    db->keepLevels();
     return db;
 }
-
-struct Database::ServerDefinitions {
-    std::shared_ptr<detail::SchemaStore> store;
-    // The definitions' version the fields were read at (PostgresConnection::definitionsVersion).
-    quint64 version = 0;
-    QHash<QString, QHash<QString, FieldMeta>> fields;
-};
 
 std::shared_ptr<Database> Database::openServer(const server::Settings& settings, server::ShopDatabase which)
 {
     std::shared_ptr<Database> db(new Database);
-    db->m_server = std::make_shared<server::PostgresConnection>(settings, which);
-    db->m_store = db->m_server;
+    db->m_store = std::make_shared<server::PostgresConnection>(settings, which);
     db->m_name = db->m_store->name();
     db->m_store->setLockWait(engine().busyTimeout());
-    db->m_levels = std::make_shared<detail::Levels>(db->m_store);
-    db->m_levels->rolledBack = [raw = db.get()] {
-        ++raw->m_changes;
-        if (raw->m_schema) { raw->m_schema->invalidate(); }
-        if (raw->m_serverDefinitions) { raw->m_serverDefinitions->fields.clear(); }
-    };
+    db->keepLevels();
     db->m_store->changeCount(true);
     return db;
+}
+
+void Database::keepLevels()
+{
+    m_levels = std::make_shared<detail::Levels>(m_store);
+    // A rollback may have undone rows and definitions read meanwhile.
+    m_levels->rolledBack = [this] {
+        ++m_changes;
+        if (m_schema) { m_schema->invalidate(); }
+        m_fields.clear();
+        m_fieldsMark.reset();
+    };
 }
 
 quint64 Database::serverRoundTrips() const { return m_store ? m_store->roundTrips() : 0; }
@@ -99,76 +88,26 @@ quint64 Database::serverRoundTrips() const { return m_store ? m_store->roundTrip
 bool Database::onServer() const { return hasFeature(store::Feature::Server); }
 bool Database::hasFeature(store::Feature feature) const { return m_store && m_store->hasFeature(feature); }
 
-sqlite3* Database::handle() const { return m_file ? m_file->handle() : nullptr; }
-
-QSqlDatabase Database::connection() const { return m_file ? m_file->qtConnection() : QSqlDatabase(); }
-
-std::shared_ptr<detail::SchemaStore> Database::serverSchemaStore()
+std::shared_ptr<detail::SchemaStore> Database::definitions()
 {
-    if (!m_server) { raise(Err::ObjectClosed); }
-    if (!m_serverDefinitions) {
-        m_serverDefinitions = std::make_unique<ServerDefinitions>();
-        m_serverDefinitions->store = detail::serverStore(m_server, m_levels);
-        m_serverDefinitions->version = m_server->definitionsVersion();
-    }
-    return m_serverDefinitions->store;
+    if (!m_store) { raise(Err::ObjectClosed); }
+    if (!m_definitions) { m_definitions = m_store->schemaStore(m_levels); }
+    return m_definitions;
 }
 
-QHash<QString, FieldMeta> Database::serverFieldMeta(const QString& table)
+QHash<QString, FieldMeta> Database::fieldMeta(const QString& table)
 {
-    const auto store = serverSchemaStore();
-    ServerDefinitions& kept = *m_serverDefinitions;
-    if (kept.version != m_server->definitionsVersion()) {
-        kept.fields.clear();
-        kept.version = m_server->definitionsVersion();
+    const auto store = definitions();
+    const std::optional<store::DefinitionsMark> mark = m_store->definitionsMark();
+    if (!mark) { return readTableFieldMeta(*store, table); }
+    if (mark != m_fieldsMark) {
+        m_fields.clear();
+        m_fieldsMark = mark;
     }
     const QString key = table.toLower();
-    auto it = kept.fields.constFind(key);
-    if (it == kept.fields.constEnd()) { it = kept.fields.insert(key, readTableFieldMeta(*store, table)); }
+    auto it = m_fields.constFind(key);
+    if (it == m_fields.constEnd()) { it = m_fields.insert(key, readTableFieldMeta(*store, table)); }
     return *it;
-}
-
-struct Database::FileDefinitions {
-    // What the fields were read under: the schema version, the data version
-    // (another connection's commits) and the metadata writes of this process.
-    qint64 schemaVersion = -1;
-    qint64 dataVersion = -1;
-    quint64 writes = 0;
-    QHash<QString, QHash<QString, FieldMeta>> fields;
-};
-
-QHash<QString, FieldMeta> Database::fileFieldMeta(const QString& table)
-{
-    requireFile();
-    const qint64 schemaVersion = detail::schemaVersionOf(m_file->handle());
-    const qint64 dataVersion = m_file->readDataVersion();
-    const quint64 writes = detail::fileDefinitionWrites();
-    if (schemaVersion < 0 || dataVersion < 0) { return readTableFieldMeta(connection(), table); }
-    if (!m_fileDefinitions || m_fileDefinitions->schemaVersion != schemaVersion
-        || m_fileDefinitions->dataVersion != dataVersion || m_fileDefinitions->writes != writes) {
-        m_fileDefinitions = std::make_unique<FileDefinitions>();
-        m_fileDefinitions->schemaVersion = schemaVersion;
-        m_fileDefinitions->dataVersion = dataVersion;
-        m_fileDefinitions->writes = writes;
-    }
-    const QString key = table.toLower();
-    auto it = m_fileDefinitions->fields.constFind(key);
-    if (it == m_fileDefinitions->fields.constEnd()) {
-        it = m_fileDefinitions->fields.insert(key, readTableFieldMeta(connection(), table));
-    }
-    return *it;
-}
-
-void Database::requireFile() const
-{
-    if (m_file) { return; }
-    if (m_server) {
-        raiseWith(Err::OperationNotSupported,
-                  QStringLiteral("Operation is not supported for this type of object. (%1 is a database of the shop's "
-                                 "server.)")
-                      .arg(m_name));
-    }
-    raise(Err::ObjectClosed);
 }
 
 Database::~Database()
@@ -182,12 +121,11 @@ void Database::Close()
     for (Recordset* rs : recordsets) { rs->Close(); }
     m_recordsets.clear();
     m_schema.reset();
-    m_fileDefinitions.reset();
-    m_serverDefinitions.reset();
+    m_definitions.reset();
+    m_fields.clear();
+    m_fieldsMark.reset();
     // The count goes on from where the store's stood.
     if (m_store) { m_changes += m_store->changeCount(false); }
-    m_file = nullptr;
-    m_server.reset();
     m_store.reset();
     // Closing rolls back what is open (the store closes with the levels'
     // hold on it); the guards of it find nothing left.
@@ -201,8 +139,6 @@ void Database::detach(Recordset* rs)
 {
     m_recordsets.erase(std::remove(m_recordsets.begin(), m_recordsets.end(), rs), m_recordsets.end());
 }
-
-sqlite3* Database::readerHandle() { return m_file ? m_file->readerHandle() : nullptr; }
 
 quint64 Database::changeCount(bool askOthers)
 {
@@ -240,11 +176,11 @@ long Database::executeText(const QString& text, const QVariantMap* values, bool 
         m_recordsAffected = m_store->execute(sql, values, failOnError, m_levels);
         return m_recordsAffected;
     }
-    const std::shared_ptr<detail::SchemaStore> definitions = serverSchemaStore();
+    const std::shared_ptr<detail::SchemaStore> store = definitions();
     Transaction level(m_levels);
-    definitions->liftOwnViews();
+    store->liftOwnViews();
     const long changed = m_store->execute(sql, values, failOnError, m_levels);
-    definitions->remakeOwnViews();
+    store->remakeOwnViews();
     level.commit();
     m_recordsAffected = changed;
     return m_recordsAffected;
@@ -312,22 +248,14 @@ QString Database::storedQueryText(const QString& sql)
 
 std::optional<QString> Database::storedQuery(const QString& name)
 {
-    // A file's stored query is read without making its definitions' objects.
-    if (m_file) { return readQueryDefSql(connection(), name); }
-    const auto stored = QueryDefs().find(name);
-    if (!stored) { return std::nullopt; }
-    return stored->SQL();
+    if (!m_store) { raise(Err::ObjectClosed); }
+    return m_store->storedQuery(name, [this]() -> dao::Schema& { return schema(); });
 }
 
 dao::Schema& Database::schema()
 {
     if (m_schema) { return *m_schema; }
-    if (m_server) {
-        m_schema = std::make_unique<dao::Schema>(serverSchemaStore(), m_levels);
-    } else {
-        requireFile();
-        m_schema = std::make_unique<dao::Schema>(connection(), m_levels);
-    }
+    m_schema = std::make_unique<dao::Schema>(definitions(), m_levels);
     return *m_schema;
 }
 
@@ -431,14 +359,7 @@ void Database::ensureSystemCatalogue()
     m_store->ensureSystemCatalogue();
 }
 
-namespace bare {
-
-sqlite3* handle(const Database& db) { return db.handle(); }
-QSqlDatabase connection(const Database& db) { return db.connection(); }
-
-} // namespace bare
-
-server::PostgresConnection* detail::serverOf(const Database& db) { return db.m_server.get(); }
+store::Connection* detail::storeIfOpen(const Database& db) { return db.m_store.get(); }
 
 store::Connection& detail::storeOf(const Database& db)
 {

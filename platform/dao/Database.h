@@ -15,13 +15,10 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariantMap>
-#include <QtSql/QSqlDatabase>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
-
-struct sqlite3;
 
 namespace dao {
 
@@ -39,7 +36,6 @@ class Properties;
 class Property;
 class Database;
 struct Counter;
-class SqliteFile;
 
 struct FieldMeta;
 
@@ -53,25 +49,18 @@ class SchemaStore;
 namespace store {
 class Connection;
 class Statement;
-class SqliteConnection;
 }
 namespace server {
 struct Settings;
 enum class ShopDatabase;
-class PostgresConnection;
-}
-namespace bare {
-sqlite3* handle(const Database& db);
-QSqlDatabase connection(const Database& db);
 }
 namespace detail {
-// The server's connection beneath a database of the shop's server (null for
-// a file), for the engine layer's own statements in the server's terms (the
-// change marks' and the written-through views' triggers).
-server::PostgresConnection* serverOf(const Database& db);
 // The store connection beneath an open database (3420 once it is closed),
 // for the engine layer's objects written over the store's primitives.
 store::Connection& storeOf(const Database& db);
+// The same, null once the database is closed: for a store's own code, which
+// tells its own connection from it (sqlite::fileOf, server::serverOf).
+store::Connection* storeIfOpen(const Database& db);
 }
 
 class Database : public std::enable_shared_from_this<Database> {
@@ -216,14 +205,6 @@ public:
     // plain SQL); nothing when there is none.
     std::optional<QString> storedQuery(const QString& name);
 
-    // A second connection to the file that only reads, for recordsets that read
-    // their rows as they are visited: a statement left open on it between calls
-    // holds nothing this connection needs (the file is in WAL mode) and does not
-    // keep this connection on the data as it was. None where the file cannot
-    // have one (not in WAL mode, in memory) or where this connection has
-    // temporary objects the other would not see.
-    sqlite3* readerHandle();
-
     // A count that grows whenever the data of the file may have changed: by
     // the rows this connection wrote and, when `askOthers`, by a commit of
     // another connection seen since the last time (one more each). Recordsets
@@ -243,23 +224,15 @@ public:
 private:
     Database() = default;
     static std::shared_ptr<Database> openFile(const QString& path, bool readOnly, bool create, bool unchanged);
+    // The transaction levels over the store just opened.
+    void keepLevels();
     friend class Recordset;
     friend class detail::RowSet;
     friend class detail::ServerRowSource;
     friend class detail::SqliteRowSource;
-    friend class SqliteFile;
-    // The statement box's guard sits on the connection itself.
-    friend class StatementGuard;
     friend StatementActions planStatements(Database& db, const QString& sql);
-    friend sqlite3* bare::handle(const Database& db);
-    friend QSqlDatabase bare::connection(const Database& db);
-    friend server::PostgresConnection* detail::serverOf(const Database& db);
     friend store::Connection& detail::storeOf(const Database& db);
-    QSqlDatabase connection() const;
-    // Raises 3420 on a closed database, 3251 on a server's where the store
-    // has no such object yet.
-    void requireFile() const;
-    sqlite3* handle() const;
+    friend store::Connection* detail::storeIfOpen(const Database& db);
     void attach(Recordset* rs) { m_recordsets.push_back(rs); }
     void detach(Recordset* rs);
     // The text of the stored query `sql` names, or `sql`.
@@ -270,16 +243,12 @@ private:
     // number of parameters left without one.
     QList<long> executeEach(const QString& sql, qsizetype runs,
                             const std::function<int(store::Statement&, qsizetype)>& bind);
-    // On the shop's server: the store of its definitions, and the rules and
-    // properties of a table's fields (keyed by the field's name in lower
-    // case) as its catalogue and metadata tell them, read once per table
-    // while the definitions stand.
-    std::shared_ptr<detail::SchemaStore> serverSchemaStore();
-    QHash<QString, FieldMeta> serverFieldMeta(const QString& table);
-    // The same of a file's table, read once per table while the file's
-    // definitions and metadata stand: no definition made, no metadata
-    // written here or committed by another connection since.
-    QHash<QString, FieldMeta> fileFieldMeta(const QString& table);
+    // The store of its definitions (made when first asked for), and the
+    // rules and properties of a table's fields (keyed by the field's name in
+    // lower case) as the store's catalogue and metadata tell them, read once
+    // per table while the store's definitions stand (its DefinitionsMark).
+    std::shared_ptr<detail::SchemaStore> definitions();
+    QHash<QString, FieldMeta> fieldMeta(const QString& table);
 
     QString m_name;
     bool m_readOnly = false;
@@ -289,17 +258,12 @@ private:
     quint64 m_changes = 0;
     std::vector<Recordset*> m_recordsets;
     std::unique_ptr<dao::Schema> m_schema;
-    // The store beneath, and the same connection as the store chosen at the
-    // open knows it (one of the two), for what the engine's objects do not
-    // yet ask through the store's primitives: the definitions' stores and
-    // the file's or the server's rows of a recordset.
     std::shared_ptr<store::Connection> m_store;
-    store::SqliteConnection* m_file = nullptr;
-    std::shared_ptr<server::PostgresConnection> m_server;
-    struct ServerDefinitions;
-    std::unique_ptr<ServerDefinitions> m_serverDefinitions;
-    struct FileDefinitions;
-    std::unique_ptr<FileDefinitions> m_fileDefinitions;
+    std::shared_ptr<detail::SchemaStore> m_definitions;
+    // The fields read of each table (by its name in lower case), and the
+    // mark of the definitions they were read under.
+    QHash<QString, QHash<QString, FieldMeta>> m_fields;
+    std::optional<store::DefinitionsMark> m_fieldsMark;
 };
 
 } // namespace dao

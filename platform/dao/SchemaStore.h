@@ -25,9 +25,6 @@ class QSqlDatabase;
 namespace dao {
 
 struct FieldDefData;
-namespace server {
-class PostgresConnection;
-}
 
 namespace detail {
 
@@ -191,10 +188,6 @@ std::shared_ptr<SchemaStore> fileStore(const QSqlDatabase& db);
 // stores have run in this process: what was read of them before is read
 // again once it has grown.
 quint64 fileDefinitionWrites();
-// The store of a schema of the shop's server; the Database's transaction
-// levels give the savepoints a statement that may fail runs in.
-std::shared_ptr<SchemaStore> serverStore(const std::shared_ptr<server::PostgresConnection>& connection,
-                                         const std::shared_ptr<Levels>& levels);
 
 } // namespace detail
 } // namespace dao

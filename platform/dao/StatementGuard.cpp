@@ -9,6 +9,7 @@
 #include "platform/dao/sqlite/SqliteError.h"
 #include "platform/dao/SqlText.h"
 #include "platform/dao/sqlite/Authorizer.h"
+#include "platform/dao/sqlite/BareConnection.h"
 
 #include <sqlite3.h>
 #include <optional>
@@ -455,7 +456,7 @@ private:
         if (qualifiers.isEmpty()) { return; }
         // A qualifier is a table's name or alias, or a schema: the three
         // databases of the shop are schemas of one server database.
-        server::PostgresConnection* connection = detail::serverOf(m_db);
+        server::PostgresConnection* connection = server::serverOf(m_db);
         const QString own = connection->schema();
         for (const QStringList& row : connection->catalogueRows("SELECT nspname FROM pg_namespace", {})) {
             const QString schema = row.value(0);
@@ -645,7 +646,7 @@ StatementActions planStatements(Database& db, const QString& sqlIn)
     const QString sql = statementText(db, sqlIn);
     StatementActions words = readWords(db, sql);
     if (!words.refused.isEmpty() || !db.hasFeature(store::Feature::TellsActions)) { return words; }
-    sqlite3* handle = db.handle();
+    sqlite3* handle = bare::handle(db);
     PlanCollector collector;
     detail::setAuthorizer(handle, &collect, &collector);
     const AuthorizerOff off{handle};
@@ -666,7 +667,7 @@ StatementActions planStatements(Database& db, const QString& sqlIn)
 }
 
 StatementGuard::StatementGuard(Database& db, unsigned allowedKinds)
-    : m_handle(db.handle()), m_allowed(allowedKinds | Transactions)
+    : m_handle(bare::handle(db)), m_allowed(allowedKinds | Transactions)
 {
     if (!db.isOpen()) { raise(Err::ObjectClosed); }
     if (!db.hasFeature(store::Feature::TellsActions)) { return; }

@@ -14,15 +14,19 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <QtCore/QVariantMap>
+#include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace dao {
+class Schema;
 struct WritableView;
 }
 namespace dao::detail {
 class Levels;
+class SchemaStore;
 }
 
 namespace dao::store {
@@ -59,6 +63,10 @@ enum class Feature {
     // them aside and makes them again.
     OwnViewsOverTables,
 };
+
+// What a store counts the changes of its definitions by (each store its
+// own counts): what was read of the definitions stands while it stays.
+using DefinitionsMark = std::array<qint64, 3>;
 
 // The kinds of objects of a store's catalogue.
 enum class ObjectKind { Table, View, Index, Trigger };
@@ -165,6 +173,17 @@ public:
     virtual void setSchemaStamp(int applicationId, int version) = 0;
     // The engine's own catalogue tables (see Database::ensureSystemCatalogue).
     virtual void ensureSystemCatalogue() = 0;
+    // The store of the definitions (SchemaStore.h) of a database over this
+    // connection; `levels` are the database's transaction levels.
+    virtual std::shared_ptr<detail::SchemaStore> schemaStore(const std::shared_ptr<detail::Levels>& levels) = 0;
+    // A mark that moves whenever the definitions may have changed (by this
+    // connection or another's commit); nothing where the store cannot tell
+    // it now: what is read of them is then read again each time.
+    virtual std::optional<DefinitionsMark> definitionsMark() = 0;
+    // The text of the stored query `name` (see Database::storedQuery). A
+    // store that cannot read it alone asks `definitions` (the database's
+    // Schema, made when first asked for).
+    virtual std::optional<QString> storedQuery(const QString& name, const std::function<Schema&()>& definitions);
     // Whether `sql` is one statement that only reads, as the store tells it;
     // nothing where the store cannot make a statement of the text, or tells
     // no kinds of statements (the engine's plan of it tells then).

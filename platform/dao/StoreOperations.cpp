@@ -3,6 +3,8 @@
 #include "platform/dao/Counter.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/DialectLexer.h"
+#include "platform/dao/QueryDef.h"
+#include "platform/dao/Schema.h"
 #include "platform/dao/SqlText.h"
 #include "platform/dao/Store.h"
 #include "platform/dao/Transaction.h"
@@ -376,6 +378,13 @@ qint64 drawNumbersOn(store::Connection& store, const std::shared_ptr<Levels>& le
 namespace dao::store {
 
 int Statement::bindByName(const QVariantMap& values) { return detail::bindByName(*this, values); }
+
+std::optional<QString> Connection::storedQuery(const QString& name, const std::function<Schema&()>& definitions)
+{
+    const auto stored = definitions().QueryDefs().find(name);
+    if (!stored) { return std::nullopt; }
+    return stored->SQL();
+}
 
 long Connection::execute(const QString& sql, const QVariantMap* values, bool failOnError,
                          const std::shared_ptr<detail::Levels>& levels)

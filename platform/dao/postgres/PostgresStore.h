@@ -132,7 +132,8 @@ bool isPlainName(const QString& name);
 class AnswerWait;
 class PostgresReader;
 
-class PostgresConnection final : public store::Connection {
+class PostgresConnection final : public store::Connection,
+                                 public std::enable_shared_from_this<PostgresConnection> {
 public:
     // Connects to the server and works in `which`'s schema; 3146 naming where
     // it went (never the secret) when the server cannot be reached or refuses.
@@ -234,6 +235,11 @@ public:
     // the layer's metadata (see Database::ensureSystemCatalogue), made when
     // the connection lacks them.
     void ensureSystemCatalogue() override;
+    // The definitions of a connection a Database holds (made shared).
+    std::shared_ptr<detail::SchemaStore> schemaStore(const std::shared_ptr<detail::Levels>& levels) override;
+    // The definitions' version (definitionsVersion): the server's catalogue
+    // is read again once this connection changed the definitions.
+    std::optional<store::DefinitionsMark> definitionsMark() override;
     void ensureChangeMarks(const std::shared_ptr<detail::Levels>& levels) override;
     void markWrites(bool on) override;
     bool makeViewWritable(const WritableView& view, const QStringList& columns,
@@ -468,5 +474,17 @@ private:
     quint64 m_roundTrips = 0;
     quint64 m_names = 0;
 };
+
+} // namespace dao::server
+
+namespace dao {
+class Database;
+}
+namespace dao::server {
+
+// The server's connection beneath a database of the shop's server (null for
+// a file, or once closed): for the server store's own code (its row source,
+// its roles, its triggers) and the statements' words weighed in its terms.
+PostgresConnection* serverOf(const Database& db);
 
 } // namespace dao::server

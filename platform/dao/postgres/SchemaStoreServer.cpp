@@ -9,6 +9,7 @@
 
 #include "platform/dao/SchemaPrivate.h"
 
+#include "platform/dao/Database.h"
 #include "platform/dao/DialectLexer.h"
 #include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/postgres/PostgresValues.h"
@@ -609,10 +610,23 @@ private:
 
 } // namespace
 
-StoreRef serverStore(const std::shared_ptr<server::PostgresConnection>& connection,
-                     const std::shared_ptr<Levels>& levels)
+} // namespace dao::detail
+
+namespace dao::server {
+
+std::shared_ptr<detail::SchemaStore> PostgresConnection::schemaStore(const std::shared_ptr<detail::Levels>& levels)
 {
-    return std::make_shared<ServerStore>(connection, levels);
+    return std::make_shared<detail::ServerStore>(shared_from_this(), levels);
 }
 
-} // namespace dao::detail
+std::optional<store::DefinitionsMark> PostgresConnection::definitionsMark()
+{
+    return store::DefinitionsMark{qint64(m_definitions), 0, 0};
+}
+
+PostgresConnection* serverOf(const Database& db)
+{
+    return dynamic_cast<PostgresConnection*>(detail::storeIfOpen(db));
+}
+
+} // namespace dao::server

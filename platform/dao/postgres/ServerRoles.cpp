@@ -454,7 +454,7 @@ QMap<QString, std::pair<QString, QStringList>> rightsOfUsers(PostgresConnection&
 
 PostgresConnection& connectionOf(const Database& system)
 {
-    PostgresConnection* conn = detail::serverOf(system);
+    PostgresConnection* conn = serverOf(system);
     if (!conn) { raise(Err::InvalidOperation); }
     return *conn;
 }

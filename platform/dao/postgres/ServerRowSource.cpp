@@ -127,7 +127,7 @@ void ServerRowSource::resolveKeysOnServer()
     m_list.m_keysWithList = sqltext::refersToNames(m_list.m_parts->where, aliases)
                      || sqltext::refersToNames(m_list.m_parts->orderBy, aliases, true);
     // Read as the caller goes, the list's first batch tells its columns.
-    if (!store.inTransaction() && serverOf(*m_list.m_source.db)->reader()) {
+    if (!store.inTransaction() && server::serverOf(*m_list.m_source.db)->reader()) {
         m_describeFromCursor = true;
         return;
     }
@@ -135,7 +135,7 @@ void ServerRowSource::resolveKeysOnServer()
         // The rows as read by key, described by the server; the same
         // description again (a save's recordsets) is the one kept.
         const QString described = m_list.rowsByKeySql(QStringLiteral("1 = 0"));
-        server::PostgresConnection& own = *serverOf(*m_list.m_source.db);
+        server::PostgresConnection& own = *server::serverOf(*m_list.m_source.db);
         if (const auto* known = own.knownColumns(described)) {
             takeServerColumns(*known);
             return;
@@ -301,7 +301,7 @@ bool ServerRowSource::startCursorOnServer()
 {
     // Inside a transaction of the database's own connection, the reading
     // connection would not see what it wrote: the keys are read at once there.
-    server::PostgresConnection& own = *serverOf(*m_list.m_source.db);
+    server::PostgresConnection& own = *server::serverOf(*m_list.m_source.db);
     if (own.inTransaction()) { return false; }
     m_serverReader = own.reader();
     if (!m_serverReader) { return false; }
@@ -665,7 +665,7 @@ void ServerRowSource::nameColumnsAsWritten()
         }
         // A table's column: as its table defines it.
         if (!c.table.isEmpty() && !c.origin.isEmpty() && c.resultName.compare(c.origin, Qt::CaseInsensitive) == 0) {
-            const QString defined = serverOf(*m_list.m_source.db)->writtenColumnName(c.table, c.origin);
+            const QString defined = server::serverOf(*m_list.m_source.db)->writtenColumnName(c.table, c.origin);
             if (!defined.isEmpty()) {
                 c.resultName = defined;
                 continue;
@@ -682,7 +682,7 @@ void ServerRowSource::takeLookOnServer()
     // so that a change since is taken for one (and they are read again).
     const QByteArray look = m_serverReader->takeLook();
     if (look.isEmpty()) { return; }
-    serverOf(*m_list.m_source.db)->noteSnapshot(look);
+    server::serverOf(*m_list.m_source.db)->noteSnapshot(look);
     m_list.checkFresh(false);
     // The rows the cursor reads are those of the look's moment, and so are
     // those of every list that shares its transaction.
@@ -709,7 +709,7 @@ void ServerRowSource::layOut()
     if (!copy && !server().inTransaction()) {
         // A cursor that will begin the reading connection's transaction asks
         // in the same exchange.
-        const auto reader = serverOf(*list.m_source.db)->reader();
+        const auto reader = server::serverOf(*list.m_source.db)->reader();
         m_lookWithCursor = reader && reader->openCursors() == 0;
     }
     list.m_stamp = list.m_source.db->changeCount(!server().inTransaction() && !m_lookWithCursor
@@ -750,7 +750,7 @@ void ServerRowSource::readFirstRows()
 
 QHash<QString, FieldMeta> ServerRowSource::fieldMeta(const QString& table)
 {
-    return m_list.m_source.db->serverFieldMeta(table);
+    return m_list.m_source.db->fieldMeta(table);
 }
 
 QStringList ServerRowSource::columnNames(const QString& table) { return server().columnNames(table); }

@@ -15,6 +15,8 @@ namespace bare {
 
 sqlite3* handle(const Database& db);
 QSqlDatabase connection(const Database& db);
+// The file's second connection that only reads (SqliteConnection::readerHandle).
+sqlite3* readerHandle(const Database& db);
 
 } // namespace bare
 } // namespace dao

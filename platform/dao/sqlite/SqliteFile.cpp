@@ -2,6 +2,7 @@
 
 #include "platform/dao/sqlite/Catalogue.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/sqlite/SqliteError.h"
@@ -67,7 +68,7 @@ SqliteFile::SqliteFile(const QString& path, Mode mode, int busyMs, const QString
     sqlite3_busy_timeout(m_db, busyMs);
 }
 
-SqliteFile::SqliteFile(Database& db) : m_db(db.handle()), m_owned(false), m_path(db.Name())
+SqliteFile::SqliteFile(Database& db) : m_db(bare::handle(db)), m_owned(false), m_path(db.Name())
 {
     if (!m_db) { raise(Err::ObjectClosed); }
 }

@@ -4,6 +4,7 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/sqlite/DialectFunctions.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/SchemaPrivate.h"
@@ -432,7 +433,7 @@ bool SqliteRowSource::startCursor()
     m_list.flushFill();
     if (rc == SQLITE_DONE) { return true; }
     const bool sorted = sqlite3_stmt_status(first.get(), SQLITE_STMTSTATUS_SORT, 0) != sortsBefore;
-    m_reader = m_list.m_source.db->readerHandle();
+    m_reader = bare::readerHandle(*m_list.m_source.db);
     if (!m_reader || (sorted && sortsWholeList(m_handle, m_list.cursorSql()))) {
         // Without a reading connection, the rest now, as the rows were always
         // read. A statement that sorts the rows by its whole order (no index
@@ -475,7 +476,7 @@ bool SqliteRowSource::startCopyOnReader()
     // ones are read as the caller goes without reading the first ones again.
     // Not where another list reads the file there as it was before a change:
     // it would have to let go.
-    sqlite3* reader = m_list.m_source.db->readerHandle();
+    sqlite3* reader = bare::readerHandle(*m_list.m_source.db);
     if (!reader) { return false; }
     m_list.checkFresh(true);
     if (m_list.othersReadAsBefore(reader)) { return false; }
@@ -1041,7 +1042,7 @@ void SqliteRowSource::readFirstRows()
 
 QHash<QString, FieldMeta> SqliteRowSource::fieldMeta(const QString& table)
 {
-    return m_list.m_source.db->fileFieldMeta(table);
+    return m_list.m_source.db->fieldMeta(table);
 }
 
 QStringList SqliteRowSource::columnNames(const QString& table) { return catalogue::columns(m_handle, table); }

@@ -15,6 +15,10 @@
 #include "platform/dao/sqlite/EngineFunctions.h"
 #include "platform/dao/sqlite/SqliteFile.h"
 #include "platform/dao/sqlite/StatementCache.h"
+#include "platform/dao/sqlite/BareConnection.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Metadata.h"
+#include "platform/dao/SchemaStore.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -591,7 +595,56 @@ std::optional<bool> SqliteConnection::isOneReadingStatement(const QString& sql)
     return SqliteFile(db, m_fileName).isOneReadingStatement(dialect::toSqlite(sql, db));
 }
 
+std::shared_ptr<detail::SchemaStore> SqliteConnection::schemaStore(const std::shared_ptr<detail::Levels>&)
+{
+    return detail::fileStore(m_qt);
+}
+
+std::optional<DefinitionsMark> SqliteConnection::definitionsMark()
+{
+    const qint64 schemaVersion = detail::schemaVersionOf(m_handle);
+    const qint64 dataVersion = readDataVersion();
+    if (schemaVersion < 0 || dataVersion < 0) { return std::nullopt; }
+    return DefinitionsMark{schemaVersion, dataVersion, qint64(detail::fileDefinitionWrites())};
+}
+
+std::optional<QString> SqliteConnection::storedQuery(const QString& name, const std::function<Schema&()>&)
+{
+    return readQueryDefSql(m_qt, name);
+}
+
 } // namespace dao::store
+
+namespace dao::sqlite {
+
+store::SqliteConnection* fileOf(const Database& db)
+{
+    return dynamic_cast<store::SqliteConnection*>(detail::storeIfOpen(db));
+}
+
+} // namespace dao::sqlite
+
+namespace dao::bare {
+
+sqlite3* handle(const Database& db)
+{
+    const auto* file = sqlite::fileOf(db);
+    return file ? file->handle() : nullptr;
+}
+
+QSqlDatabase connection(const Database& db)
+{
+    const auto* file = sqlite::fileOf(db);
+    return file ? file->qtConnection() : QSqlDatabase();
+}
+
+sqlite3* readerHandle(const Database& db)
+{
+    auto* file = sqlite::fileOf(db);
+    return file ? file->readerHandle() : nullptr;
+}
+
+} // namespace dao::bare
 
 namespace dao {
 

@@ -37,8 +37,12 @@ public:
     // The connection is gone: every primitive raises 3420 from here on.
     void forget() { m_handle = nullptr; }
 
-    // A second connection to the file that only reads (see
-    // Database::readerHandle); null where there can be none.
+    // A second connection to the file that only reads, for recordsets that
+    // read their rows as they are visited: a statement left open on it
+    // between calls holds nothing this connection needs (the file is in WAL
+    // mode) and does not keep this connection on the data as it was. Null
+    // where the file cannot have one (not in WAL mode, in memory) or where
+    // this connection has temporary objects the other would not see.
     sqlite3* readerHandle();
     // The file's data version (PRAGMA data_version): it moves with every
     // commit of another connection; -2 when it cannot be read.
@@ -76,6 +80,13 @@ public:
     void setSchemaStamp(int applicationId, int version) override;
     void ensureSystemCatalogue() override;
     std::optional<bool> isOneReadingStatement(const QString& sql) override;
+    std::shared_ptr<detail::SchemaStore> schemaStore(const std::shared_ptr<detail::Levels>& levels) override;
+    // The file's schema version, its data version (another connection's
+    // commits) and this process's writes of the layer's metadata.
+    std::optional<DefinitionsMark> definitionsMark() override;
+    // A file's stored query (also a view made by plain SQL) is read without
+    // making its definitions' objects.
+    std::optional<QString> storedQuery(const QString& name, const std::function<Schema&()>& definitions) override;
     void ensureChangeMarks(const std::shared_ptr<detail::Levels>& levels) override;
     void markWrites(bool on) override;
     bool makeViewWritable(const WritableView& view, const QStringList& columns,
@@ -108,3 +119,14 @@ private:
 };
 
 } // namespace dao::store
+
+namespace dao {
+class Database;
+}
+namespace dao::sqlite {
+
+// The file's connection beneath an open database of a file (null for one of
+// the shop's server, or once closed): for the SQLite store's own code.
+store::SqliteConnection* fileOf(const Database& db);
+
+} // namespace dao::sqlite

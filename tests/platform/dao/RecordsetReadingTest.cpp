@@ -55,8 +55,8 @@ class ReadingFile : public Reading {};
 
 TEST_P(ReadingFile, TheFileHasAReadingConnectionOfItsOwn)
 {
-    ASSERT_NE(db->readerHandle(), nullptr);
-    EXPECT_NE(db->readerHandle(), dao::bare::handle(*db));
+    ASSERT_NE(dao::bare::readerHandle(*db), nullptr);
+    EXPECT_NE(dao::bare::readerHandle(*db), dao::bare::handle(*db));
     // Inside a transaction the rows are read on the connection that wrote them.
     Transaction transaction(*db);
     db->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (5000, 'Uncommitted')"));
@@ -97,7 +97,7 @@ TEST_P(ReadingFile, AListSortedWholeIsSortedOnce)
         }
     };
     sqlite3* own = dao::bare::handle(*db);
-    sqlite3* reader = db->readerHandle();
+    sqlite3* reader = dao::bare::readerHandle(*db);
     ASSERT_NE(reader, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);

@@ -81,7 +81,7 @@ void makeDefinitions(Database& db)
 // them), constraints, views and the layer's metadata rows.
 QString storeContents(Database& db)
 {
-    server::PostgresConnection* server = detail::serverOf(db);
+    server::PostgresConnection* server = server::serverOf(db);
     if (!server) { return QStringLiteral("not on the server"); }
     QStringList lines;
     const char* const readings[] = {
