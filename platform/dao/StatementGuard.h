@@ -31,12 +31,14 @@
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-
-struct sqlite3;
+#include <memory>
 
 namespace dao {
 
 class Database;
+namespace store {
+class ActionGuard;
+}
 
 namespace Err {
 constexpr long NoPermission = 3033;  // the person's rights do not cover the statement
@@ -97,20 +99,20 @@ public:
 
     // The first action refused while the guard stood, in words ("it
     // changes the rows of tblX"); empty when none was.
-    QString refused() const { return m_refused; }
-
-    // Called by SQLite's authorizer.
-    int authorize(int action, const char* a1, const char* a2, const char* database, const char* trigger);
+    QString refused() const;
 
 private:
-    sqlite3* m_handle = nullptr;
-    unsigned m_allowed = 0;
-    QString m_refused;
-    QStringList m_droppedTables;  // whose triggers go with them
+    // The store's own guard (a file's authorizer); none where the store
+    // tells no actions.
+    std::unique_ptr<store::ActionGuard> m_guard;
 };
 
 // Whether a table is the engine's own (SQLite's catalogue and statistics, or
 // the engine layer's metadata of properties, relations and stored queries).
 bool isEngineTable(const QString& name);
+
+// Whether a pragma only tells about the database (with an argument, or
+// without one), and so only reads.
+bool isReadingPragma(const QString& name, bool hasArgument);
 
 } // namespace dao

@@ -22,6 +22,7 @@
 
 namespace dao {
 class Schema;
+struct StatementActions;
 struct WritableView;
 }
 namespace dao::detail {
@@ -111,6 +112,15 @@ public:
     virtual std::vector<ResultColumn> resultColumns() const { return {}; }
 };
 
+// A store's guard of the actions of statements (see StatementGuard): while
+// it stands, an action outside those let through fails its statement.
+class ActionGuard {
+public:
+    virtual ~ActionGuard() = default;
+    // The first action refused, in words; empty when none was.
+    virtual QString refused() const = 0;
+};
+
 class Connection {
 public:
     virtual ~Connection() = default;
@@ -192,6 +202,23 @@ public:
         static_cast<void>(sql);
         return std::nullopt;
     }
+    // Where the store tells each action a statement would take
+    // (Feature::TellsActions): what the statements of `sql` (the engine's
+    // dialect) would do, made without running any (see planStatements), and
+    // a guard that, while it stands, refuses every action outside
+    // `allowedKinds` and every action never let through (see
+    // StatementGuard). A store that tells none plans nothing and guards
+    // nothing: the statements' words tell what they do.
+    virtual StatementActions planActions(const QString& sql);
+    virtual std::unique_ptr<ActionGuard> guardActions(unsigned allowedKinds)
+    {
+        static_cast<void>(allowedKinds);
+        return nullptr;
+    }
+    // The store's other schemas, which a name's qualifier would reach beyond
+    // the database (on the server, the shop's other databases and its own
+    // catalogue); none where the store has no such neighbours.
+    virtual QStringList otherSchemas() { return {}; }
     // The marks that tell replication a row changed (ChangeMarks.h): made
     // on every table with the replication fields that lacks them, in a
     // transaction at `levels`; and whether this connection's writes are

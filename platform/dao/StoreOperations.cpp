@@ -6,6 +6,7 @@
 #include "platform/dao/QueryDef.h"
 #include "platform/dao/Schema.h"
 #include "platform/dao/SqlText.h"
+#include "platform/dao/StatementGuard.h"
 #include "platform/dao/Store.h"
 #include "platform/dao/Transaction.h"
 #include "platform/dao/TransactionLevels.h"
@@ -378,6 +379,12 @@ qint64 drawNumbersOn(store::Connection& store, const std::shared_ptr<Levels>& le
 namespace dao::store {
 
 int Statement::bindByName(const QVariantMap& values) { return detail::bindByName(*this, values); }
+
+StatementActions Connection::planActions(const QString& sql)
+{
+    static_cast<void>(sql);
+    return {};
+}
 
 std::optional<QString> Connection::storedQuery(const QString& name, const std::function<Schema&()>& definitions)
 {

@@ -497,6 +497,15 @@ void PostgresConnection::ensureSystemCatalogue()
     runNative((objects + "; " + columns + names).constData());
 }
 
+QStringList PostgresConnection::otherSchemas()
+{
+    QStringList others;
+    for (const QStringList& row : catalogueRows("SELECT nspname FROM pg_namespace", {})) {
+        if (row.value(0).compare(m_schema, Qt::CaseInsensitive) != 0) { others << row.value(0); }
+    }
+    return others;
+}
+
 QString PostgresConnection::relationKind(const QString& name)
 {
     const QList<QStringList> rows = catalogueRows(

@@ -249,6 +249,8 @@ public:
     // folds names) is: "table", "view", "index", "other" (a sequence, ...),
     // or empty when there is none.
     QString relationKind(const QString& name);
+    // Every schema of the server database but this connection's.
+    QStringList otherSchemas() override;
     // The schema's views and indexes (the layer's own left out).
     QStringList viewNames();
     QStringList indexNames();

@@ -15,6 +15,7 @@
 #include "platform/dao/sqlite/EngineFunctions.h"
 #include "platform/dao/sqlite/SqliteFile.h"
 #include "platform/dao/sqlite/StatementCache.h"
+#include "platform/dao/sqlite/Authorizer.h"
 #include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Metadata.h"
@@ -593,6 +594,17 @@ std::optional<bool> SqliteConnection::isOneReadingStatement(const QString& sql)
 {
     sqlite3* db = open();
     return SqliteFile(db, m_fileName).isOneReadingStatement(dialect::toSqlite(sql, db));
+}
+
+StatementActions SqliteConnection::planActions(const QString& sql)
+{
+    sqlite3* db = open();
+    return detail::planFileStatements(db, dialect::toSqlite(sql, db), m_fileName);
+}
+
+std::unique_ptr<ActionGuard> SqliteConnection::guardActions(unsigned allowedKinds)
+{
+    return std::make_unique<detail::FileActionGuard>(m_handle, allowedKinds);
 }
 
 std::shared_ptr<detail::SchemaStore> SqliteConnection::schemaStore(const std::shared_ptr<detail::Levels>&)

@@ -80,6 +80,8 @@ public:
     void setSchemaStamp(int applicationId, int version) override;
     void ensureSystemCatalogue() override;
     std::optional<bool> isOneReadingStatement(const QString& sql) override;
+    StatementActions planActions(const QString& sql) override;
+    std::unique_ptr<ActionGuard> guardActions(unsigned allowedKinds) override;
     std::shared_ptr<detail::SchemaStore> schemaStore(const std::shared_ptr<detail::Levels>& levels) override;
     // The file's schema version, its data version (another connection's
     // commits) and this process's writes of the layer's metadata.
