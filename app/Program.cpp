@@ -23,7 +23,7 @@
 #include "maintenance/RestoreJournal.h"
 #include "orders/OrdersWindows.h"
 #include "payouts/PayoutsWindows.h"
-#include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/ServerSettings.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/MessageService.h"

@@ -6,7 +6,7 @@
 // these, adding the backup, the restore and the compaction.
 
 #include "core/DataAdministration.h"
-#include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/ServerSettings.h"
 
 class FolderAdministration : public DataAdministration {
 public:

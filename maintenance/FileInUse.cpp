@@ -2,7 +2,7 @@
 
 #include "core/DataFolderRoster.h"
 #include "core/ServerRoster.h"
-#include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/ServerSettings.h"
 #include "platform/runtime/AppError.h"
 
 

@@ -17,7 +17,7 @@
 // the shop's data is as it was.
 
 #include "maintenance/DataFolderArchive.h"
-#include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/ServerSettings.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>

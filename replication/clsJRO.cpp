@@ -12,7 +12,7 @@
 #include "replication/clsReplication.h"
 #include "schema/Catalogue.h"
 #include "platform/dao/Database.h"
-#include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/ServerSettings.h"
 #include "core/DataAdministration.h"
 #include "core/Globals.h"
 #include "core/clsData.h"

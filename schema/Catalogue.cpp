@@ -1,6 +1,6 @@
 #include "schema/Catalogue.h"
 
-#include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/ServerSettings.h"
 
 #include "schema/CatalogueBuilder.h"
 

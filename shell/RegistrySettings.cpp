@@ -7,7 +7,7 @@
 #include "core/ProgressWindow.h"
 #include "core/ReportsFolder.h"
 #include "core/Registry.h"
-#include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/ServerSettings.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"

@@ -13,7 +13,7 @@
 #include "core/controls/ServerSettingsBox.h"
 #include "core/clsData.h"
 #include "platform/dao/Database.h"
-#include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/ServerSettings.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/TableDef.h"
 #include "platform/runtime/AppError.h"

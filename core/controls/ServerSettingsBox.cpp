@@ -3,7 +3,7 @@
 #include "core/CommonDialog.h"
 #include "core/MessageBoxes.h"
 #include "core/controls/BoundBox.h"
-#include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/ServerSettings.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>

@@ -63,7 +63,7 @@ std::shared_ptr<Database> Database::openFile(const QString& pathIn, bool readOnl
 std::shared_ptr<Database> Database::openServer(const server::Settings& settings, server::ShopDatabase which)
 {
     std::shared_ptr<Database> db(new Database);
-    db->m_store = std::make_shared<server::PostgresConnection>(settings, which);
+    db->m_store = server::openStore(settings, which);
     db->m_name = db->m_store->name();
     db->m_store->setLockWait(engine().busyTimeout());
     db->keepLevels();

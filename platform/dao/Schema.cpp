@@ -1,6 +1,7 @@
 #include "platform/dao/Schema.h"
 
 #include "platform/dao/sqlite/Catalogue.h"
+#include "platform/dao/sqlite/SqliteStore.h"
 #include "platform/dao/TransactionLevels.h"
 
 #include "platform/dao/SchemaPrivate.h"
@@ -34,7 +35,7 @@ void SchemaData::setBuiltIn(const QString&, const QVariant&)
 Schema::Schema(const QSqlDatabase& db, std::shared_ptr<detail::Levels> levels) : d(std::make_shared<SchemaData>())
 {
     d->db = fileStore(db);
-    d->levels = levels ? std::move(levels) : std::make_shared<detail::Levels>(detail::catalogue::handleOf(db), db.databaseName());
+    d->levels = levels ? std::move(levels) : sqlite::borrowedLevels(detail::catalogue::handleOf(db), db.databaseName());
 }
 
 Schema::Schema(std::shared_ptr<detail::SchemaStore> store, std::shared_ptr<detail::Levels> levels)

@@ -1,14 +1,9 @@
 #include "platform/dao/TransactionLevels.h"
 
 #include "platform/dao/DaoError.h"
-#include "platform/dao/sqlite/SqliteStore.h"
+#include "platform/dao/Store.h"
 
 namespace dao::detail {
-
-Levels::Levels(sqlite3* handle, QString fileName)
-    : m_store(std::make_shared<store::SqliteConnection>(handle, std::move(fileName)))
-{
-}
 
 void Levels::exec(const char* sql)
 {

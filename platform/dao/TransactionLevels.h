@@ -12,8 +12,6 @@
 #include <functional>
 #include <memory>
 
-struct sqlite3;
-
 namespace dao::store {
 class Connection;
 }
@@ -22,8 +20,6 @@ namespace dao::detail {
 
 class Levels {
 public:
-    // The levels of a SQLite connection (borrowed).
-    Levels(sqlite3* handle, QString fileName);
     explicit Levels(std::shared_ptr<store::Connection> store) : m_store(std::move(store)) {}
     Levels(const Levels&) = delete;
     Levels& operator=(const Levels&) = delete;

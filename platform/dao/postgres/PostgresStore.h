@@ -20,6 +20,7 @@
 // - a lock not had within the wait (lock_timeout) is 3260; a deadlock and a
 //   serialization failure likewise leave the transaction to be tried again.
 
+#include "platform/dao/ServerSettings.h"
 #include "platform/dao/Store.h"
 
 #include <QtCore/QElapsedTimer>
@@ -68,42 +69,6 @@ inline constexpr const char* kPrefixIndex = "qz_prefix_";
 // stand-ins of its own (temporary views, which the server looks up before
 // the schema's tables), so that the program's statements stay as they are.
 inline QString maskedSchemaOf(const QString& schema) { return schema.toLower() + QStringLiteral("_masked"); }
-
-// One of the three databases of a shop.
-enum class ShopDatabase { Data, System, Contracts };
-
-struct Settings {
-    QString host;
-    int port = 5432;
-    QString database;
-    QString role;
-    QString password;           // empty when a password file holds the secret
-    QString passFile;           // a libpq password file
-    QString sslMode = QStringLiteral("prefer");
-    QString sslRootCert;        // certificate authority for "verify-ca"/"verify-full"
-    QString dataSchema = QStringLiteral("quenzar_data");
-    QString systemSchema = QStringLiteral("quenzar_system");
-    QString contractsSchema = QStringLiteral("quenzar_contracts");
-    // How long, in seconds, a workstation waits for the server in silence:
-    // for a logon, and for an answer before it looks whether the server
-    // still works on the request (AnswerWait.h). A shop's network answers in
-    // milliseconds; a statement that runs longer is waited for all the same.
-    int answerWait = 10;
-
-    bool isComplete() const { return !host.isEmpty() && !database.isEmpty() && !role.isEmpty(); }
-    QString schemaOf(ShopDatabase which) const;
-    // Where a connection goes, without the secret: "role@host:port/database".
-    QString describe() const;
-    // answerWait in milliseconds, at least two seconds (libpq's least
-    // connect timeout).
-    int answerWaitMilliseconds() const;
-
-    // Group "Server" of the program's settings: Host, Port, Database, Role,
-    // Password, PassFile, SSLMode, SSLRootCert, DataSchema, SystemSchema,
-    // ContractsSchema, AnswerWait.
-    static Settings fromSettings(QSettings& settings);
-    void save(QSettings& settings) const;
-};
 
 // The keywords and values a connection to the server `settings` name goes
 // out with (the role, the TLS mode and root certificate, the waits, the
@@ -488,5 +453,9 @@ namespace dao::server {
 // a file, or once closed): for the server store's own code (its row source,
 // its roles, its triggers) and the statements' words weighed in its terms.
 PostgresConnection* serverOf(const Database& db);
+
+// A connection to `which`'s schema for an open Database (see
+// Database::openServer).
+std::shared_ptr<store::Connection> openStore(const Settings& settings, ShopDatabase which);
 
 } // namespace dao::server

@@ -624,6 +624,11 @@ std::optional<store::DefinitionsMark> PostgresConnection::definitionsMark()
     return store::DefinitionsMark{qint64(m_definitions), 0, 0};
 }
 
+std::shared_ptr<store::Connection> openStore(const Settings& settings, ShopDatabase which)
+{
+    return std::make_shared<PostgresConnection>(settings, which);
+}
+
 PostgresConnection* serverOf(const Database& db)
 {
     return dynamic_cast<PostgresConnection*>(detail::storeIfOpen(db));

@@ -7,6 +7,7 @@
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/sqlite/SqliteError.h"
 #include "platform/dao/TransactionLevels.h"
+#include "platform/dao/sqlite/SqliteStore.h"
 #include "platform/dao/ValueConvert.h"
 #include "platform/dao/sqlite/SqliteValues.h"
 #include "platform/runtime/VbValue.h"
@@ -102,7 +103,7 @@ std::unique_ptr<SqliteFile> SqliteFile::tryOpen(const QString& path, Mode mode, 
 
 const std::shared_ptr<detail::Levels>& SqliteFile::levels()
 {
-    if (!m_levels) { m_levels = std::make_shared<detail::Levels>(m_db, m_path); }
+    if (!m_levels) { m_levels = sqlite::borrowedLevels(m_db, m_path); }
     return m_levels;
 }
 

@@ -634,6 +634,11 @@ store::SqliteConnection* fileOf(const Database& db)
     return dynamic_cast<store::SqliteConnection*>(detail::storeIfOpen(db));
 }
 
+std::shared_ptr<detail::Levels> borrowedLevels(sqlite3* handle, QString fileName)
+{
+    return std::make_shared<detail::Levels>(std::make_shared<store::SqliteConnection>(handle, std::move(fileName)));
+}
+
 } // namespace dao::sqlite
 
 namespace dao::bare {

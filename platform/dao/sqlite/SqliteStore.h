@@ -131,4 +131,7 @@ namespace dao::sqlite {
 // the shop's server, or once closed): for the SQLite store's own code.
 store::SqliteConnection* fileOf(const Database& db);
 
+// The transaction levels of a connection its owner opened and closes.
+std::shared_ptr<detail::Levels> borrowedLevels(sqlite3* handle, QString fileName);
+
 } // namespace dao::sqlite
