@@ -5,6 +5,8 @@
 #include "core/controls/BoundBox.h"
 #include "platform/dao/ServerSettings.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -167,7 +169,14 @@ void ServerSettingsBox::cmdBrowseRootCert_Click()
     try {
         cCommonDialog dialog;
         dialog.setTitle(QStringLiteral("Select the Root Certificate of the Shop's Server"));
-        dialog.setStartDirectory(m_txtServerRootCert->text());
+        // An empty box starts where the server's client keeps its
+        // certificates (~/.postgresql) when the person has that folder.
+        QString start = m_txtServerRootCert->text().trimmed();
+        if (start.isEmpty()) {
+            const QString clientFolder = QDir::home().filePath(QStringLiteral(".postgresql"));
+            start = QFileInfo(clientFolder).isDir() ? clientFolder : QDir::homePath();
+        }
+        dialog.setStartDirectory(start);
         dialog.setFilter(CustomFilter);
         dialog.setCustomFilter(QStringLiteral("Certificates") + QChar(0) + QStringLiteral("*.crt;*.pem") + QChar(0));
         if (!dialog.ShowOpen()) { return; }

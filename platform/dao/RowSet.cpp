@@ -217,6 +217,10 @@ std::shared_ptr<RowSet::Layout> RowSet::keptLayout(const Source& source, qint64 
     // ones again and again.
     constexpr std::size_t kKeptLayouts = 64;
     static auto* kept = new std::vector<std::shared_ptr<Layout>>;
+    // Workstations of one program may open their lists on threads of their
+    // own (each with its own database): the register is one for all.
+    static auto* keeping = new std::mutex;
+    const std::lock_guard<std::mutex> hold(*keeping);
     for (auto it = kept->begin(); it != kept->end(); ++it) {
         const std::shared_ptr<Layout>& layout = *it;
         if (layout->type != source.type || layout->sql != source.sql) { continue; }

@@ -478,6 +478,14 @@ TEST_F(FolderMove, AMoveKilledAtRandomLeavesTheServerAsItWasAndTheNextMoveIsWhol
             const ProbeRun run = runProbe({QStringLiteral("move"), store.path()}, atStep ? moment : 0, atStep ? 0 : moment);
             if (run.killed) {
                 ++killed;
+                // A kill after a time may land once the move has committed,
+                // while the program still lets go of its connections: the
+                // shop is then moved whole, which is checked as such.
+                if (!atStep && serverHoldsShop(server)) {
+                    auto data = dao::Database::openServer(server, ShopDatabase::Data);
+                    if (countOf(*data, QStringLiteral("tblOrderHeader")) == 150) { orders = 150; }
+                    data->Close();
+                }
             } else {
                 ASSERT_EQ(run.steps, steps) << run.output.toStdString();
                 orders = 150;

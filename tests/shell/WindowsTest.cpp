@@ -35,6 +35,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSettings>
 #include <QtCore/QSysInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QKeySequence>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -391,6 +392,35 @@ TEST_F(PreferencesTest, EachUnderlinedLetterOfTheServerBoxGoesToItsBox)
         QTest::keyClick(&dialog, c.key, Qt::AltModifier);
         EXPECT_EQ(QApplication::focusWidget(), c.box) << "Alt+" << QKeySequence(c.key).toString().toStdString();
     }
+}
+
+// The root certificate's Browse starts at the certificate typed, else in the
+// folder where the server's client keeps certificates, else at home.
+TEST_F(PreferencesTest, TheCertificatesBrowseStartsWhereCertificatesAreKept)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray savedHome = qgetenv("HOME");
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", savedHome); });
+    qputenv("HOME", QFile::encodeName(home.path()));
+    dialog.setDBType(QStringLiteral("ODBC"));
+    auto* browse = dialog.findChild<QPushButton*>(QStringLiteral("cmdBrowseRootCert"));
+    ASSERT_NE(browse, nullptr);
+
+    files.queueCancel();
+    browse->click();
+    EXPECT_EQ(files.last().startDirectory, QDir::homePath());
+
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral(".postgresql")));
+    files.queueFileName(home.filePath(QStringLiteral(".postgresql/shop-root.crt")));
+    browse->click();
+    EXPECT_EQ(files.last().startDirectory, home.filePath(QStringLiteral(".postgresql")));
+    EXPECT_EQ(dialog.txtServerRootCert()->text(), home.filePath(QStringLiteral(".postgresql/shop-root.crt")));
+
+    files.queueCancel();
+    browse->click();
+    EXPECT_EQ(files.last().startDirectory, home.filePath(QStringLiteral(".postgresql/shop-root.crt")));
+    EXPECT_TRUE(messages.shown().isEmpty());
 }
 
 TEST_F(PreferencesTest, BrowseChangesPropertyAndBoxTogether)

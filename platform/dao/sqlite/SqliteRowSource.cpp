@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <sqlite3.h>
 
 namespace dao::detail {
@@ -148,9 +149,16 @@ struct OneRowPerKey {
     bool holds = false;
 };
 
-std::map<QString, OneRowPerKey>& oneRowPerKeyFound()
+// One for the program, whose workstations may read on threads of their own:
+// looked at and written under its lock.
+struct OneRowPerKeyFound {
+    std::mutex mutex;
+    std::map<QString, OneRowPerKey> byKey;
+};
+
+OneRowPerKeyFound& oneRowPerKeyFound()
 {
-    static auto* found = new std::map<QString, OneRowPerKey>;
+    static auto* found = new OneRowPerKeyFound;
     return *found;
 }
 
@@ -665,8 +673,14 @@ bool SqliteRowSource::holdsOneRowPerKey(const QString& table, const QStringList&
     // one): kept while the file stands as it was.
     const QString key = table.toLower() + u'|' + columns.join(u',').toLower();
     const quint64 stamp = m_list.m_source.db->changeCount(true);
-    OneRowPerKey& found = oneRowPerKeyFound()[key];
-    if (found.db.lock() == m_list.m_source.db && found.stamp == stamp) { return found.holds; }
+    OneRowPerKeyFound& found = oneRowPerKeyFound();
+    {
+        const std::lock_guard<std::mutex> hold(found.mutex);
+        const auto it = found.byKey.find(key);
+        if (it != found.byKey.end() && it->second.db.lock() == m_list.m_source.db && it->second.stamp == stamp) {
+            return it->second.holds;
+        }
+    }
     QStringList quoted;
     QStringList present;
     for (const QString& column : columns) {
@@ -683,7 +697,8 @@ bool SqliteRowSource::holdsOneRowPerKey(const QString& table, const QStringList&
     } catch (const AppError&) {
         holds = false;
     }
-    found = OneRowPerKey{m_list.m_source.db, stamp, holds};
+    const std::lock_guard<std::mutex> hold(found.mutex);
+    found.byKey[key] = OneRowPerKey{m_list.m_source.db, stamp, holds};
     return holds;
 }
 

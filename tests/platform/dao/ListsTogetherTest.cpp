@@ -19,6 +19,10 @@
 #include <QtCore/QThread>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 class ListsTogetherTest : public StoreTest {
@@ -142,6 +146,41 @@ TEST_P(ListsTogetherTest, AnIndexMadeSureOfIsThereAfterADropAndAfterARollback)
     db->Rollback();
     db->Execute(ensure, dao::dbFailOnError);
     EXPECT_TRUE(indexed());
+}
+
+// Workstations run in one program on threads of their own (each with its own
+// connection) open their lists at the same moment: each list has its rows, and
+// the program goes on (the lists' worked-out layouts are kept for the whole
+// program, more statements than it keeps).
+TEST_P(ListsTogetherTest, WorkstationsOnThreadsOfTheirOwnOpenListsAtOnce)
+{
+    constexpr int kWorkstations = 4;
+    constexpr int kLists = 400;
+    std::vector<std::shared_ptr<dao::Database>> stations;
+    for (int w = 0; w < kWorkstations; ++w) { stations.push_back(openStore()); }
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kWorkstations; ++w) {
+        threads.emplace_back([&, w] {
+            for (int i = 0; i < (onServer() ? kLists / 4 : kLists); ++i) {
+                // Statements of their own and statements every workstation opens.
+                const QString sql = i % 2 ? QStringLiteral("SELECT ColorID, Name FROM Colors WHERE ColorID < %1")
+                                                .arg(10 + w * 1000 + i)
+                                          : QStringLiteral("SELECT ColorID, Name FROM Colors WHERE ColorID <= %1").arg(i % 3);
+                try {
+                    long count = 0;
+                    for (auto rs = stations[w]->OpenRecordset(sql, dao::dbOpenDynaset); !rs->EOF_(); rs->MoveNext()) {
+                        ++count;
+                    }
+                    if (count != (i % 2 ? 3 : i % 3)) { ++wrong; }
+                } catch (const AppError&) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& t : threads) { t.join(); }
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ListsTogetherTest, everyStore(), storeName);
