@@ -140,7 +140,7 @@ void establishShopRoles(const dao::server::Settings& owner)
 
 void userLoginChanged(dao::Database& system, const QString& userID, const QString& password)
 {
-    if (!system.onServer()) { return; }
+    if (!system.hasFeature(dao::store::Feature::KeepsLogins)) { return; }
     const QStringList& rights = serverRights();
     QStringList held;
     bool anyRow = false;
@@ -163,7 +163,7 @@ void userLoginChanged(dao::Database& system, const QString& userID, const QStrin
 
 bool keepsPasswordHashes(const dao::Database& system)
 {
-    return !system.onServer();
+    return !system.hasFeature(dao::store::Feature::KeepsLogins);
 }
 
 } // namespace schema

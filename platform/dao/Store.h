@@ -63,6 +63,10 @@ enum class Feature {
     // the numbers a right unmasks): a statement that changes a table sets
     // them aside and makes them again.
     OwnViewsOverTables,
+    // The store keeps the workgroup's logins and their passwords itself (a
+    // server's roles): a user's row holds no password, and a user's rights
+    // are also the login's memberships.
+    KeepsLogins,
 };
 
 // What a store counts the changes of its definitions by (each store its

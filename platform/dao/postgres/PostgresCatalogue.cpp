@@ -20,6 +20,7 @@ bool PostgresConnection::hasFeature(store::Feature feature) const
     case store::Feature::FoldsNames: return true;
     case store::Feature::Server: return true;
     case store::Feature::OwnViewsOverTables: return true;
+    case store::Feature::KeepsLogins: return true;
     }
     return false;
 }

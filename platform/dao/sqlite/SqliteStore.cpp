@@ -308,6 +308,7 @@ bool SqliteConnection::hasFeature(Feature feature) const
     case Feature::FoldsNames: return false;
     case Feature::Server: return false;
     case Feature::OwnViewsOverTables: return false;
+    case Feature::KeepsLogins: return false;
     }
     return false;
 }
