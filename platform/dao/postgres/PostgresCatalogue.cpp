@@ -5,6 +5,7 @@
 #include "platform/dao/postgres/PostgresWire.h"
 
 #include "platform/dao/DaoError.h"
+#include "platform/dao/DialectLexer.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
 
@@ -359,6 +360,7 @@ void PostgresConnection::forgetDefinitions()
     m_engineTypes.clear();
     m_rowKeys.clear();
     m_counters.clear();
+    m_countersGiven.clear();
     m_relations.clear();
     m_schemaLearnt = false;
     m_knownColumns.clear();
@@ -433,6 +435,33 @@ QString PostgresConnection::counterOf(const QString& table)
         it = m_counters.insert(folded, counter.value(0));
     }
     return *it;
+}
+
+std::pair<QString, QString> PostgresConnection::counterGivenBy(const QString& insert)
+{
+    if (const auto known = m_countersGiven.constFind(insert); known != m_countersGiven.constEnd()) { return *known; }
+    const auto work = [&]() -> std::pair<QString, QString> {
+        const std::vector<dialect::Token> tokens = dialect::tokenize(insert);
+        const auto at = [&](std::size_t i) -> const dialect::Token& { return tokens[std::min(i, tokens.size() - 1)]; };
+        if (!at(1).isWord("INTO") || !at(2).isName() || at(3).isSymbol(".") || at(3).isWord("DEFAULT")) { return {}; }
+        const QString table = at(2).name().toLower();
+        // The layer's own tables number nothing of the shop's.
+        if (table.startsWith(QLatin1String("qz_"))) { return {}; }
+        const QString counter = counterOf(table);
+        if (counter.isEmpty()) { return {}; }
+        // Without a list of columns, the statement gives every column its value.
+        if (at(3).isSymbol("(") && !at(4).isWord("SELECT")) {
+            bool named = false;
+            for (std::size_t i = 4; !at(i).isSymbol(")") && at(i).kind != dialect::Token::End; ++i) {
+                named = named || (at(i).isName() && at(i).name().compare(counter, Qt::CaseInsensitive) == 0);
+            }
+            if (!named) { return {}; }
+        }
+        return {table, counter};
+    };
+    // Statements with their values written in are many and seldom come again.
+    if (m_countersGiven.size() >= 512) { m_countersGiven.clear(); }
+    return *m_countersGiven.insert(insert, work());
 }
 
 QString PostgresConnection::writtenColumnName(const QString& table, const QString& column)

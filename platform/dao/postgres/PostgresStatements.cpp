@@ -3,8 +3,6 @@
 
 #include "platform/dao/postgres/PostgresWire.h"
 
-#include "platform/dao/DialectLexer.h"
-
 namespace dao::server {
 
 namespace {
@@ -522,22 +520,8 @@ private:
     };
     CounterPast counterPastStatement()
     {
-        const std::vector<dialect::Token> tokens = dialect::tokenize(m_sql);
-        const auto at = [&](std::size_t i) -> const dialect::Token& { return tokens[std::min(i, tokens.size() - 1)]; };
-        if (!at(1).isWord("INTO") || !at(2).isName() || at(3).isSymbol(".") || at(3).isWord("DEFAULT")) { return {}; }
-        const QString table = at(2).name().toLower();
-        // The layer's own tables number nothing of the shop's.
-        if (table.startsWith(QLatin1String("qz_"))) { return {}; }
-        const QString counter = m_owner.counterOf(table);
+        const auto [table, counter] = m_owner.counterGivenBy(m_sql);
         if (counter.isEmpty()) { return {}; }
-        // Without a list of columns, the statement gives every column its value.
-        if (at(3).isSymbol("(") && !at(4).isWord("SELECT")) {
-            bool named = false;
-            for (std::size_t i = 4; !at(i).isSymbol(")") && at(i).kind != dialect::Token::End; ++i) {
-                named = named || (at(i).isName() && at(i).name().compare(counter, Qt::CaseInsensitive) == 0);
-            }
-            if (!named) { return {}; }
-        }
         const QByteArray column = quotedIdentifier(m_conn.pg, counter);
         return {"SELECT setval(s, m) FROM (SELECT pg_get_serial_sequence(format('%I.%I', current_schema(), $1::text), "
                 "$2::text)::regclass AS s, (SELECT max(" + column + ") FROM " + quotedIdentifier(m_conn.pg, table)

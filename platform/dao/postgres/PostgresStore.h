@@ -255,6 +255,10 @@ public:
     bool hasRelation(const QString& name);
     // The counter column of a table of the schema (lower case), empty when it has none.
     QString counterOf(const QString& table);
+    // The table (lower case) and counter column that an INSERT gives numbers
+    // to, worked out once for each text until the definitions change; both
+    // empty where it gives none.
+    std::pair<QString, QString> counterGivenBy(const QString& insert);
     void forgetDefinitions();
     // An index was made sure of (IF NOT EXISTS) on this connection: what
     // was learnt of the tables stays, their keys too unless it is unique.
@@ -309,6 +313,7 @@ private:
     QHash<unsigned int, QString> m_typeNames;
     QHash<QString, QString> m_rowKeys;
     QHash<QString, QString> m_counters;   // by table, as learnt: empty for a table without one
+    QHash<QString, std::pair<QString, QString>> m_countersGiven;   // by INSERT text (counterGivenBy)
     // The schema's relations, as learnt; whether they were learnt outside a
     // transaction (so that every workstation sees them), and whether the
     // schema was learnt since the definitions last changed.

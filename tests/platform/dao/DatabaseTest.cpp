@@ -209,6 +209,19 @@ TEST_P(DaoFixture, ACounterGivenANumberGoesOnAfterIt)
     }
 }
 
+// What an INSERT gives numbers to is learnt again when the table is made anew.
+TEST_P(DaoFixture, ACounterGivenANumberGoesOnAfterItInATableMadeAnewWithOne)
+{
+    const QString insert = QStringLiteral("INSERT INTO tblLater (Num, Name) VALUES (:num, :name)");
+    db->Execute(QStringLiteral("CREATE TABLE tblLater (Num LONG PRIMARY KEY, Name TEXT(10))"), dbFailOnError);
+    db->Execute(insert, {{QStringLiteral("num"), 3}, {QStringLiteral("name"), QStringLiteral("plain")}});
+    db->Execute(QStringLiteral("DROP TABLE tblLater"), dbFailOnError);
+    db->Execute(QStringLiteral("CREATE TABLE tblLater (Num COUNTER PRIMARY KEY, Name TEXT(10))"), dbFailOnError);
+    db->Execute(insert, {{QStringLiteral("num"), 7}, {QStringLiteral("name"), QStringLiteral("given")}});
+    db->Execute(QStringLiteral("INSERT INTO tblLater (Name) VALUES ('next')"), dbFailOnError);
+    EXPECT_EQ(db->firstValue(QStringLiteral("SELECT Num FROM tblLater WHERE Name = 'next'")).value_or(QVariant()).toInt(), 8);
+}
+
 TEST_P(DaoFixture, OneStatementRunForManySetsOfValuesAnswersEachRunAndFailsWhole)
 {
     addCustomers(3);
