@@ -313,6 +313,8 @@ bool EntryWindow::PostSave()
 void EntryWindow::Display()
 {
     loadOnce();
+    // Binding, showing the row and the change snapshot walk the controls once.
+    const BoundControls::SharedWalk walk(this);
     try {
         m_entry->setDBConnection(dataDatabase());
         m_entry->Bind(m_settings.table, rowSql(), this, m_settings.table, QString(), rowParameters());

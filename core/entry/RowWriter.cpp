@@ -18,7 +18,6 @@
 #include "platform/runtime/VbValue.h"
 
 #include <QtCore/QDateTime>
-#include <QtCore/QRegularExpression>
 
 namespace RowWriter {
 
@@ -103,10 +102,29 @@ QString FormatSQLValue(const QVariant& value, int type)
     return SQLNumber(value);
 }
 
+namespace {
+
+// A name of letters, digits and underscores that does not start with a digit
+// (a line break may end it): written as it is. Every column of every row a
+// save writes is named through here.
+bool isPlainName(const QString& name)
+{
+    QStringView rest(name);
+    if (rest.endsWith(u'\n')) { rest.chop(1); }
+    if (rest.isEmpty()) { return false; }
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const char16_t c = rest[i].unicode();
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+        if (!letter && (i == 0 || c < u'0' || c > u'9')) { return false; }
+    }
+    return true;
+}
+
+} // namespace
+
 QString sqlName(const QString& name)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (plain.match(name).hasMatch()) { return name; }
+    if (isPlainName(name)) { return name; }
     QString escaped = name;
     escaped.remove(u']');
     return u'[' + escaped + u']';

@@ -219,6 +219,7 @@ void clsDAOEntry::Bind(const QString& sTableName, const QString& sSql, IDAOEntry
     m_recType = sRecType;
     // One walk over the window's controls serves the tracker and the checks below.
     QWidget* w = window();
+    const BoundControls::SharedWalk walk(w);
     const QList<QWidget*> controls = w ? BoundControls::boundControls(w) : QList<QWidget*>();
     for (QWidget* control : controls) { m_tracker->track(control); }
     if (sSql.isEmpty()) { return; }
@@ -332,6 +333,9 @@ bool clsDAOEntry::UpdateInOwnTransaction() { return write(nullptr); }
 bool clsDAOEntry::write(dao::Transaction* given)
 {
     const WaitCursor hourglass;
+    // The read-back, the checks, and the showing of the saved row again
+    // (PostSave) walk the window's controls once.
+    const BoundControls::SharedWalk walk(window());
     try {
         if (!m_form || !m_form->PreSave()) { return false; }
         if (!BoundControls::MoveFormToDBRow(*m_row, window())) { return false; }
@@ -472,11 +476,10 @@ void clsDAOEntry::ResetDataChanged()
     m_snapshot.Clear();
     const QList<QWidget*> controls = BoundControls::boundControls(window());
     for (QWidget* control : controls) {
+        // Tracking clears the control's DataChanged.
         m_tracker->track(control);
         if (BoundControls::isValueControl(control)) {
             m_snapshot.Add(control->objectName(), BoundControls::snapshotValue(control));
-        } else {
-            setDataChanged(control, false);
         }
     }
 }
