@@ -34,26 +34,23 @@ public:
     std::optional<BoundControls::FieldInfo> field(const QString& name) const override
     {
         if (!m_owner.m_rs) { return std::nullopt; }
-        // A field's definition stays what it is while the window binds the
-        // same columns: it is read once, not at each pass over the controls
-        // nor at each showing of a row.
-        const QString key = name.toUpper();
-        if (const auto known = m_fields.constFind(key); known != m_fields.constEnd()) { return *known; }
-        std::optional<BoundControls::FieldInfo> info;
-        if (funcDAOResultset::FieldExists(*m_owner.m_rs, name)) {
-            const dao::Field& f = m_owner.m_rs->Fields(name);
-            info.emplace();
-            info->type = f.Type();
-            info->size = f.Size();
-            info->required = f.Required();
-            // A field without a Format property: only a time edit needs one.
-            info->format = f.ownProperty(QStringLiteral("Format")).value_or(QVariant());
-        }
-        m_fields.insert(key, info);
-        return info;
+        const std::optional<KnownField>& known = knownField(name);
+        if (!known) { return std::nullopt; }
+        return known->info;
     }
 
-    QVariant value(const QString& name) const override { return m_owner.m_rs->Fields(name).Value(); }
+    QVariant value(const QString& name) const override
+    {
+        // A field known already is taken by its place rather than by its
+        // name, at each showing of a row.
+        const auto known = m_fields.constFind(name.toUpper());
+        if (const auto& rs = m_owner.m_rs; rs && known != m_fields.constEnd() && *known
+                                           && (*known)->ordinal < rs->FieldCount()) {
+            const dao::Field& f = rs->Fields((*known)->ordinal);
+            if (f.Name() == (*known)->name) { return f.Value(); }
+        }
+        return m_owner.m_rs->Fields(name).Value();
+    }
 
     void addColumn(const QString& name, const QVariant& value, int type, bool required) override
     {
@@ -88,10 +85,38 @@ public:
     }
 
 private:
+    struct KnownField {
+        BoundControls::FieldInfo info;
+        int ordinal = -1;
+        QString name;
+    };
+
+    // A field's definition stays what it is while the window binds the same
+    // columns: it is read once, not at each pass over the controls nor at
+    // each showing of a row. Asked only while the recordset is open.
+    const std::optional<KnownField>& knownField(const QString& name) const
+    {
+        const QString key = name.toUpper();
+        if (const auto known = m_fields.constFind(key); known != m_fields.constEnd()) { return *known; }
+        std::optional<KnownField> known;
+        if (funcDAOResultset::FieldExists(*m_owner.m_rs, name)) {
+            const dao::Field& f = m_owner.m_rs->Fields(name);
+            known.emplace();
+            known->info.type = f.Type();
+            known->info.size = f.Size();
+            known->info.required = f.Required();
+            // A field without a Format property: only a time edit needs one.
+            known->info.format = f.ownProperty(QStringLiteral("Format")).value_or(QVariant());
+            known->ordinal = f.OrdinalPosition();
+            known->name = f.Name();
+        }
+        return *m_fields.insert(key, known);
+    }
+
     clsDAOEntry& m_owner;
     std::weak_ptr<dao::Database> m_db;
     QStringList m_columns;
-    mutable QHash<QString, std::optional<BoundControls::FieldInfo>> m_fields;
+    mutable QHash<QString, std::optional<KnownField>> m_fields;
 };
 
 namespace {
