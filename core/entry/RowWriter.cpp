@@ -151,7 +151,7 @@ QString boundWhereClause(const ColumnList& columns, QVariantMap& values)
     QStringList terms;
     for (const ColumnDescriptor& column : columns) {
         if (!column.PrimaryKey) { continue; }
-        const QString parameter = QStringLiteral("k%1").arg(terms.size());
+        const QString parameter = u'k' + QString::number(terms.size());
         terms.append(sqlName(column.ColName) + QStringLiteral(" = :") + parameter);
         values.insert(parameter, boundValue(column.BaseValue, column.ColType));
     }
@@ -289,7 +289,7 @@ std::optional<InsertPlan> insertStatement(const QString& table, const ColumnList
     QStringList parameters;
     InsertPlan plan;
     for (const ColumnDescriptor& column : columns) {
-        const QString parameter = QStringLiteral("v%1").arg(parameters.size());
+        const QString parameter = u'v' + QString::number(parameters.size());
         names.append(sqlName(column.ColName));
         parameters.append(u':' + parameter);
         plan.values.insert(parameter, boundValue(column.CurrentValue, column.ColType));
@@ -308,7 +308,7 @@ std::optional<UpdatePlan> updateStatement(const QString& table, const ColumnList
     UpdatePlan plan;
     for (const ColumnDescriptor& column : columns) {
         if (column.PrimaryKey || !columnChanged(column)) { continue; }
-        const QString parameter = QStringLiteral("v%1").arg(assignments.size());
+        const QString parameter = u'v' + QString::number(assignments.size());
         assignments.append(sqlName(column.ColName) + QStringLiteral(" = :") + parameter);
         written.append(sqlName(column.ColName) + QStringLiteral(" = ") + FormatSQLValue(column.CurrentValue, column.ColType));
         plan.values.insert(parameter, boundValue(column.CurrentValue, column.ColType));
