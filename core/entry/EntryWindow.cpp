@@ -428,6 +428,9 @@ bool EntryWindow::updateStoredRow()
 
 bool EntryWindow::saveRecord()
 {
+    // The key boxes, the save and the showing of the saved row again walk the
+    // controls once.
+    const BoundControls::SharedWalk walk(this);
     bool saved = false;
     try {
         if (!readyToSave()) { return false; }
